@@ -1,0 +1,43 @@
+# The project's entry points. Every target installs what is missing first.
+#   make run     build and start the program headless (pictures of its windows go to out/)
+#   make test    build and run every test
+#   make bench   build optimised and run the benchmarks
+#   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
+#   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand
+
+SANITIZE ?=
+JOBS ?= $(shell nproc)
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+BUILD := build$(if $(SANITIZE),-$(SANITIZE))
+RELEASE := build-release
+FUZZBUILD := build-fuzz
+
+.PHONY: deps configure build test run bench fuzz clean
+
+deps:
+	@devtools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=$(SANITIZE) -DZM_BENCH=OFF $(LAUNCHER) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: build
+	@devtools/run.sh $(BUILD)
+
+bench: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZM_BENCH=ON $(LAUNCHER) >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+	@for b in $(RELEASE)/bench-bin/*; do echo "== $$b"; $$b || exit 1; done
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_FUZZ=ON -DZM_BENCH=OFF -DZM_SANITIZE=address $(LAUNCHER) >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS)
+	@echo "fuzz targets are in $(FUZZBUILD); run one with its seed folder, e.g. -max_total_time=600"
+
+clean:
+	rm -rf build build-* out

@@ -1,0 +1,13 @@
+if(ZM_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZM_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ZM_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ZM_SANITIZE must be address, thread or empty, not '${ZM_SANITIZE}'")
+endif()
+
+if(ZM_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
