@@ -17,13 +17,17 @@ function(zm_warnings target)
   target_compile_options(${target} PRIVATE ${ZM_WARNINGS})
 endfunction()
 
-# zm_library(<name> [INCLUDE <dir>] [DEPS <public libs>...] [PRIVATE_DEPS <libs>...])
-# Sources: every .cpp under the calling folder except those under tests/, fuzz/ and bench/.
+# zm_library(<name> [INCLUDE <dir>] [EXCLUDE <regex>] [DEPS <public libs>...] [PRIVATE_DEPS <libs>...])
+# Sources: every .cpp under the calling folder except those under tests/, fuzz/ and bench/, and those whose
+# path relative to the folder matches EXCLUDE (a subfolder that is a library of its own).
 # Headers: the folder's include/ when it has one, else the folder given by INCLUDE.
 function(zm_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE;EXCLUDE" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
-  list(FILTER sources EXCLUDE REGEX "^(tests|fuzz|bench)/")
+  list(FILTER sources EXCLUDE REGEX "(^|/)(tests|fuzz|bench)/")
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   add_library(${name} STATIC ${sources})
   if(ARG_INCLUDE)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
