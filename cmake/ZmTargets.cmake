@@ -54,7 +54,7 @@ function(zm_tests library)
   target_include_directories(${library}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   zm_warnings(${library}_tests)
   gtest_discover_tests(${library}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
 endfunction()
 
 # zm_fuzzer(<name> SOURCE <file> DEPS <libs>... [SEEDS <folder>])
@@ -75,7 +75,7 @@ function(zm_fuzzer name)
       set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS})
     endif()
     add_test(NAME ${name} COMMAND ${name} ${seeds})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
   endif()
 endfunction()
 
