@@ -1,6 +1,11 @@
 # Helpers every library, test program, fuzz target and benchmark of the project is declared with.
 
 set(ZM_WARNINGS -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor)
+# g++ 12 reports false -Wrestrict/-Warray-bounds/-Wstringop-overflow hits inside libstdc++'s inlined string
+# code once optimising (GCC bugs 105329, 105651); the Debug build keeps them on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZM_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
+endif()
 
 # Adds each immediate subfolder of <folder> that has a CMakeLists.txt, in name order.
 function(zm_add_subdirectories folder)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What `make run` starts: for now the stand-ins' demonstration, until the program itself can start.
+# What `make run` starts: for now the stand-ins' demonstration and the sample pages drawn by the
+# renderer, until the program itself can start.
 set -euo pipefail
 build=${1:-build}
 mkdir -p out
@@ -7,4 +8,10 @@ if [[ -x "$build/devtools/demo" ]]; then
   "$build/devtools/demo" out
 else
   echo "nothing to run yet: the demonstration program has not been built"
+fi
+if [[ -x "$build/devtools/render-page/render-page" ]]; then
+  echo "sample pages drawn into out/:"
+  "$build/devtools/render-page/render-page" --width 640 --out-dir out Resources/CommonRes/html/samples/*.html
+else
+  echo "the sample pages are not drawn: render-page has not been built"
 fi

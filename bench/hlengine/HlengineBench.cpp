@@ -1,0 +1,107 @@
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <litehtml/litehtml.h>
+
+#include "BenchPages.h"
+#include "NullContainer.h"
+#include "hlengine/Document.h"
+#include "hlengine/Element.h"
+#include "hlengine/Query.h"
+#include "hlengine/Selector.h"
+
+namespace {
+
+constexpr int kTableRows = 100000;
+constexpr int kMixedElements = 3000;
+constexpr int kQueries = 10000;
+
+const std::string& Table() {
+  static const std::string page = hlengine::bench::TablePage(kTableRows);
+  return page;
+}
+
+const std::string& Mixed() {
+  static const std::string page = hlengine::bench::MixedPage(kMixedElements);
+  return page;
+}
+
+void ParseWithEngine(benchmark::State& state, const std::string& page) {
+  for (auto _ : state) {
+    hlengine::Document document;
+    document.LoadHtml(page, u"bench:page.htm");
+    benchmark::DoNotOptimize(document.Root());
+  }
+}
+
+void ParseWithLitehtml(benchmark::State& state, const std::string& page) {
+  hlengine::bench::NullContainer container;
+  litehtml::context context;
+  context.load_master_stylesheet(hlengine::bench::ReferenceMasterSheet());
+  for (auto _ : state) {
+    auto document = litehtml::document::createFromString(page.c_str(), &container, &context);
+    benchmark::DoNotOptimize(document.get());
+  }
+}
+
+void BM_Table100k_Engine(benchmark::State& state) { ParseWithEngine(state, Table()); }
+void BM_Table100k_Litehtml(benchmark::State& state) { ParseWithLitehtml(state, Table()); }
+void BM_Page3000_Engine(benchmark::State& state) { ParseWithEngine(state, Mixed()); }
+void BM_Page3000_Litehtml(benchmark::State& state) { ParseWithLitehtml(state, Mixed()); }
+
+void BM_Page3000_10000Queries(benchmark::State& state) {
+  hlengine::Document document;
+  document.LoadHtml(Mixed(), u"bench:page.htm");
+  const auto& selectors = hlengine::bench::QuerySelectors();
+  for (auto _ : state) {
+    size_t found = 0;
+    for (int query = 0; query < kQueries; ++query) {
+      const auto compiled = hlengine::SelectorList::Compile(selectors[static_cast<size_t>(query) % selectors.size()]);
+      hlengine::ForEachMatch(*document.Root(), *compiled, [&](hlengine::Element&) {
+        ++found;
+        return false;
+      });
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+BENCHMARK(BM_Table100k_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Table100k_Litehtml)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Page3000_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page3000_Litehtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Page3000_10000Queries)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every run so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const char* page, const std::string& engine, const std::string& reference) const {
+    const auto ours = times_.find(engine);
+    const auto theirs = times_.find(reference);
+    if (ours == times_.end() || theirs == times_.end() || ours->second <= 0) return;
+    std::printf("%s: engine %.2f ms, litehtml %.2f ms, engine takes %.3f of litehtml's time (%.1fx faster)\n", page,
+                ours->second, theirs->second, ours->second / theirs->second, theirs->second / ours->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("100,000-row table", "BM_Table100k_Engine", "BM_Table100k_Litehtml");
+  reporter.PrintRatio("3,000-element page", "BM_Page3000_Engine", "BM_Page3000_Litehtml");
+  benchmark::Shutdown();
+  return 0;
+}

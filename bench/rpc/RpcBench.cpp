@@ -1,0 +1,113 @@
+// A null call's round trip through the runtime against a plain Unix-socket exchange of the same bytes
+// (the request frame out, the reply frame back), measured in the same run; prints their ratio.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "rpcrt/ClientCall.h"
+#include "rpcrt/ProcedureCodec.h"
+#include "rpcrt/Server.h"
+#include "rpcrt/WireFormat.h"
+#include "machine/TemporaryPrefix.h"
+
+namespace {
+
+const rpcrt::InterfaceFormat& NullInterface() {
+  static const rpcrt::InterfaceFormat format{
+      {0xbe4c0001, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, 1, 0, {{"Null", false, {}}}};
+  return format;
+}
+
+void NullCall(benchmark::State& state) {
+  machine::TemporaryPrefix prefix;
+  rpcrt::Server server(NullInterface(), {[](const std::shared_ptr<rpcrt::ServerCall>& call) { call->Complete(0); }});
+  const rpcrt::StubDescriptor stub{&NullInterface(), std::malloc, std::free};
+  RPC_BINDING_HANDLE binding = nullptr;
+  RpcBindingFromStringBindingW(u"ncalrpc:", &binding);
+  for (auto _ : state) benchmark::DoNotOptimize(rpcrt::ClientCall(stub, 0, binding, {}));
+  RpcBindingFree(&binding);
+}
+
+bool ReadExactly(int fd, uint8_t* data, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t got = read(fd, data + done, size - done);
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+void PlainExchange(benchmark::State& state) {
+  machine::TemporaryPrefix prefix;
+  const std::string path = (prefix.Root() / "echo").string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  listen(listener, 1);
+
+  const auto request = rpcrt::EncodeFrameHeader({rpcrt::FrameKind::Request, 1, 1, 0, 0});
+  const std::vector<uint8_t> replyBody = rpcrt::EncodeReply(NullInterface().procedures[0], {}, 0);
+  auto reply = std::vector<uint8_t>(rpcrt::kFrameHeaderSize + replyBody.size());
+  std::thread echo([&] {
+    const int connection = accept(listener, nullptr, nullptr);
+    std::vector<uint8_t> buffer(request.size());
+    while (ReadExactly(connection, buffer.data(), buffer.size()))
+      if (write(connection, reply.data(), reply.size()) < 0) break;
+    close(connection);
+  });
+
+  const int client = socket(AF_UNIX, SOCK_STREAM, 0);
+  connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  std::vector<uint8_t> answer(reply.size());
+  for (auto _ : state) {
+    if (write(client, request.data(), request.size()) < 0 || !ReadExactly(client, answer.data(), answer.size()))
+      state.SkipWithError("echo failed");
+  }
+  close(client);
+  echo.join();
+  close(listener);
+}
+
+// Medians of several repetitions, so that a busy machine disturbs the ratio less.
+BENCHMARK(NullCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(PlainExchange)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    const auto call = medians_.find("NullCall");
+    const auto plain = medians_.find("PlainExchange");
+    if (call == medians_.end() || plain == medians_.end() || plain->second <= 0) return;
+    std::printf("null call / plain exchange (medians): %.2f (goal <= 1.5)\n", call->second / plain->second);
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}

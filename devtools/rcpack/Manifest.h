@@ -1,0 +1,38 @@
+#pragma once
+
+// What goes into a resource module, read from a manifest: one directive a line, paths relative to the
+// manifest's folder, "#" starting a comment line.
+//
+//   resource <type> <name> <file>   one resource; a type or name "#23" (or a plain number) is a number
+//   tree <folder>                    every file below the folder, named by the res: rule
+//                                    ("img/logo-small.png" is IDR_HTM_IMG_LOGO_SMALL_PNG), of type 23 for
+//                                    .htm, .html, .css and .js, 1 for .cur, "HTML_IMG" otherwise
+//   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rcpack {
+
+struct ManifestResource {
+  std::u16string type;  // canonical
+  std::u16string name;  // canonical
+  std::filesystem::path file;
+};
+
+struct Manifest {
+  std::vector<ManifestResource> resources;
+  std::vector<std::filesystem::path> stringFiles;
+  // The tree folders and their subfolders: a file added to one changes its time and so rebuilds the module.
+  std::vector<std::filesystem::path> folders;
+};
+
+// Throws std::runtime_error naming the line of a malformed directive or a missing file.
+Manifest ReadManifest(const std::filesystem::path& manifestFile);
+
+// The res: rule for a path below a tree folder.
+std::u16string TreeResourceName(const std::filesystem::path& relative);
+std::u16string TreeResourceType(const std::filesystem::path& relative);
+
+}  // namespace rcpack

@@ -1,0 +1,87 @@
+#include "ModuleWriter.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include <zip.h>
+
+#include "crt/Utf.h"
+#include "modules/ResourceArchive.h"
+
+namespace rcpack {
+namespace {
+
+struct ZipCloser {
+  void operator()(void* file) const { zipClose(file, nullptr); }
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  if (!in) {
+    throw std::runtime_error("cannot read " + file.string());
+  }
+  return content.str();
+}
+
+void AddEntry(zipFile archive, const std::string& name, const std::string& content) {
+  zip_fileinfo info{};
+  info.tmz_date.tm_year = 1980;
+  info.tmz_date.tm_mday = 1;
+  if (zipOpenNewFileInZip64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION, 1) != ZIP_OK ||
+      zipWriteInFileInZip(archive, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK ||
+      zipCloseFileInZip(archive) != ZIP_OK) {
+    throw std::runtime_error("cannot write entry " + name);
+  }
+}
+
+std::string StringTable(const std::vector<std::filesystem::path>& files) {
+  std::map<uint32_t, std::u16string> strings;
+  for (const auto& file : files) {
+    auto parsed = modules::ParseStringTable(ReadFile(file));
+    if (!parsed) {
+      throw std::runtime_error("malformed string table " + file.string());
+    }
+    parsed->merge(strings);
+    strings = std::move(*parsed);
+  }
+  return modules::SerializeStringTable(strings);
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const std::filesystem::path& output) {
+  std::map<std::string, std::filesystem::path> entries;
+  for (const auto& resource : manifest.resources) {
+    const std::string name = modules::EntryName(resource.type, resource.name);
+    if (!entries.emplace(name, resource.file).second) {
+      throw std::runtime_error("resource " + name + " comes from both " + entries[name].string() + " and " +
+                               resource.file.string());
+    }
+  }
+  const std::filesystem::path temporary = output.string() + ".tmp";
+  std::vector<std::filesystem::path> inputs = manifest.stringFiles;
+  {
+    std::unique_ptr<void, ZipCloser> archive(zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE));
+    if (!archive) {
+      throw std::runtime_error("cannot create " + temporary.string());
+    }
+    for (const auto& [name, file] : entries) {
+      AddEntry(archive.get(), name, ReadFile(file));
+      inputs.push_back(file);
+    }
+    if (!manifest.stringFiles.empty()) {
+      AddEntry(archive.get(), modules::kStringTableEntry, StringTable(manifest.stringFiles));
+    }
+  }
+  std::filesystem::rename(temporary, output);
+  return inputs;
+}
+
+}  // namespace rcpack

@@ -1,0 +1,31 @@
+#pragma once
+
+// What tests reach of the simulated data library beside its four engine exports: the journal of calls and
+// failure injection. Tests look these up by name in the loaded library (GetProcAddress or dlsym), so one
+// loaded copy of the library is one simulated engine.
+
+#include <cstdint>
+
+extern "C" {
+
+// The journal as UTF-8 text, one call a line ("SetPropertyString(zemrocfg://zemro5/Common/X, 1) -> 0"),
+// each line ended by "\n". Answers the bytes the text needs with its terminating zero and copies it only
+// when `size` is at least that.
+uint32_t enginesim_Journal(char* buffer, uint32_t size);
+void enginesim_ClearJournal();
+// The next call of the named operation ("GetPropertyString", "kdwGetFirewall") answers `status` and does
+// nothing else. Injections for one operation queue up in order.
+void enginesim_InjectFailure(const char* operation, uint32_t status);
+}
+
+namespace enginesim {
+
+using JournalFunction = uint32_t (*)(char* buffer, uint32_t size);
+using ClearJournalFunction = void (*)();
+using InjectFailureFunction = void (*)(const char* operation, uint32_t status);
+
+inline constexpr const char* kJournalExport = "enginesim_Journal";
+inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
+inline constexpr const char* kInjectFailureExport = "enginesim_InjectFailure";
+
+}  // namespace enginesim

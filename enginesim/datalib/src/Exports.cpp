@@ -1,0 +1,62 @@
+// The library's exported functions: the four engine entry points and the test control.
+
+#include <cstring>
+#include <string>
+
+#include "SimulatedEngine.h"
+#include "crt/ErrorCodes.h"
+#include "enginesim/DataLibraryControl.h"
+
+#define ENGINESIM_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using enginesim::SimulatedEngine;
+
+template <typename Interface>
+DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& object) {
+  return SimulatedEngine::Instance().Call(name, std::to_string(reserved), [&]() -> DWORD {
+    if (reserved != 0 || out == nullptr) return ERROR_INVALID_PARAMETER;
+    *out = &object;
+    return ERROR_SUCCESS;
+  });
+}
+
+}  // namespace
+
+// The variant built to test the loader against a library that lacks this export leaves it out.
+#ifndef ENGINESIM_WITHOUT_GET_ZEMRO
+ENGINESIM_EXPORT DWORD kdwGetZemro(DWORD reserved, IZemroCore** core) {
+  return HandOut<IZemroCore>("kdwGetZemro", reserved, core, SimulatedEngine::Instance().core());
+}
+#endif
+
+ENGINESIM_EXPORT DWORD kdwGetLog(DWORD reserved, IZemroLog** log) {
+  return HandOut<IZemroLog>("kdwGetLog", reserved, log, SimulatedEngine::Instance().log());
+}
+
+ENGINESIM_EXPORT DWORD kdwGetFirewall(DWORD reserved, IZemroFirewall** firewall) {
+  return HandOut<IZemroFirewall>("kdwGetFirewall", reserved, firewall, SimulatedEngine::Instance().firewall());
+}
+
+ENGINESIM_EXPORT DWORD kdwFreeZemro(DWORD reserved) {
+  SimulatedEngine& engine = SimulatedEngine::Instance();
+  return engine.Call("kdwFreeZemro", std::to_string(reserved), [&]() -> DWORD {
+    if (reserved != 0) return ERROR_INVALID_PARAMETER;
+    engine.core().EndUse();
+    return ERROR_SUCCESS;
+  });
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_Journal(char* buffer, uint32_t size) {
+  const std::string text = SimulatedEngine::Instance().journal().Text();
+  const auto needed = static_cast<uint32_t>(text.size() + 1);
+  if (buffer != nullptr && size >= needed) std::memcpy(buffer, text.c_str(), needed);
+  return needed;
+}
+
+ENGINESIM_EXPORT void enginesim_ClearJournal() { SimulatedEngine::Instance().journal().Clear(); }
+
+ENGINESIM_EXPORT void enginesim_InjectFailure(const char* operation, uint32_t status) {
+  if (operation != nullptr) SimulatedEngine::Instance().failures().Inject(operation, status);
+}

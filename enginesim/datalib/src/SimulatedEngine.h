@@ -1,0 +1,50 @@
+#pragma once
+
+// The simulated engine inside the data library: one per loaded copy of the library, made on first use.
+// Every call goes through Call, which answers an injected status instead of running the call when a test
+// queued one, and journals the call with its status.
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "FailureInjector.h"
+#include "Journal.h"
+#include "SimulatedCore.h"
+#include "SimulatedFirewall.h"
+#include "SimulatedLog.h"
+#include "StoreFile.h"
+
+namespace enginesim {
+
+class SimulatedEngine {
+ public:
+  static SimulatedEngine& Instance();
+
+  DWORD Call(const std::string& name, const std::string& arguments, const std::function<DWORD()>& body);
+
+  Journal& journal() { return journal_; }
+  FailureInjector& failures() { return failures_; }
+  SimulatedCore& core() { return core_; }
+  SimulatedLog& log() { return log_; }
+  SimulatedFirewall& firewall() { return firewall_; }
+
+  // The stores are shared by the library's threads; hold this lock while using them.
+  std::mutex& storeMutex() { return storeMutex_; }
+  StoreFile& settings() { return settings_; }
+  StoreFile& uiValues() { return uiValues_; }
+
+ private:
+  SimulatedEngine();
+
+  Journal journal_;
+  FailureInjector failures_;
+  std::mutex storeMutex_;
+  StoreFile settings_;
+  StoreFile uiValues_;
+  SimulatedCore core_;
+  SimulatedLog log_;
+  SimulatedFirewall firewall_;
+};
+
+}  // namespace enginesim

@@ -1,0 +1,264 @@
+#include "RpcScript.h"
+
+#include <algorithm>
+
+#include "SubscriptionContext.h"
+
+namespace enginesim {
+
+namespace {
+
+std::string Name(const rpcrt::ServerCall& call) { return std::string(call.Format().name); }
+
+// "Name(first, second)" from the call's inputs; context handles are left out.
+std::string Signature(const rpcrt::ServerCall& call) {
+  std::string text = Name(call) + "(";
+  const char* separator = "";
+  for (size_t i = 0; i < call.Format().params.size(); ++i) {
+    const rpcrt::Param param = call.Format().params[i];
+    if (param == rpcrt::Param::InLong)
+      text += separator + std::to_string(call.InLong(i));
+    else if (param == rpcrt::Param::InString)
+      text += separator + call.InString(i);
+    else
+      continue;
+    separator = ", ";
+  }
+  return text + ")";
+}
+
+}  // namespace
+
+void RpcScript::Serve(const std::string& interfaceName, const CallPtr& call) {
+  const std::string name = Name(*call);
+  std::optional<LONG> fault;
+  bool drop = false;
+  bool hold = false;
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({interfaceName, call->Procedure()});
+    if (const auto found = dropNext_.find(name); found != dropNext_.end()) {
+      dropNext_.erase(found);
+      drop = true;
+    } else if (!(fault = TakeScripted(faultNext_, name)) && holding_.count(name)) {
+      held_.emplace(name, call);
+      hold = true;
+    }
+  }
+  changed_.notify_all();
+  if (drop) {
+    Note(Signature(*call) + " dropped");
+    call->DropConnection();
+  } else if (fault) {
+    Note(Signature(*call) + " faults " + std::to_string(*fault));
+    call->Fail(*fault);
+  } else if (!hold) {
+    Reply(call);
+  }
+}
+
+void RpcScript::Reply(const CallPtr& call) {
+  std::optional<LONG> scripted;
+  {
+    std::lock_guard lock(mutex_);
+    scripted = TakeScripted(returnNext_, Name(*call));
+  }
+  if (scripted)
+    Finish(call, *scripted);
+  else
+    Answer(call);
+}
+
+void RpcScript::Answer(const CallPtr& call) {
+  const std::string name = Name(*call);
+  if (call->Format().asynchronous) return AnswerWait(call);
+  if (name == "SoftHealth_State") {
+    std::lock_guard lock(mutex_);
+    call->SetOutLong(0, state_);
+  } else if (name == "SoftHealth_OpenSubscription" || name == "OpenSubscription") {
+    call->SetOutContext(0, std::make_shared<SubscriptionContext>(weak_from_this(), name));
+  } else if (name == "SoftHealth_CloseSubscription" || name == "CloseSubscription") {
+    call->SetOutContext(0, nullptr);
+  } else if (name == "UpdateProductProperty") {
+    std::lock_guard lock(mutex_);
+    productProperty_[{call->InString(0), call->InString(1)}] = call->InString(2);
+  } else if (name == "SoftwareHealth_QueryProperty" || name == "QueryProductIds" || name == "QueryProductProperty" ||
+             name == "QueryProductProperties") {
+    const Lookup value = LookUp(call);
+    if (!value.found) return Finish(call, ERROR_NOT_FOUND);
+    call->SetOutBytes(call->Format().params.size() - 1, value.bytes);
+  }
+  Finish(call, 0);
+}
+
+RpcScript::Lookup RpcScript::LookUp(const CallPtr& call) {
+  const std::string name = Name(*call);
+  std::lock_guard lock(mutex_);
+  if (name == "QueryProductIds") return {true, productIds_};
+  if (name == "SoftwareHealth_QueryProperty") {
+    const auto found = properties_.find(call->InString(0));
+    return found == properties_.end() ? Lookup{} : Lookup{true, found->second};
+  }
+  if (name == "QueryProductProperty") {
+    const auto found = productProperty_.find({call->InString(0), call->InString(1)});
+    return found == productProperty_.end() ? Lookup{} : Lookup{true, found->second};
+  }
+  const auto found = productProperties_.find(call->InString(0));
+  return found == productProperties_.end() ? Lookup{} : Lookup{true, found->second};
+}
+
+void RpcScript::Finish(const CallPtr& call, LONG result) {
+  Note(Signature(*call) + " -> " + std::to_string(result));
+  call->Complete(result);
+}
+
+void RpcScript::AnswerWait(const CallPtr& call) {
+  const std::string name = Name(*call);
+  std::optional<Delivery> delivery;
+  {
+    std::lock_guard lock(mutex_);
+    auto& queued = deliveries_[name];
+    if (!queued.empty()) {
+      delivery = queued.front();
+      queued.pop_front();
+    } else {
+      pending_[name].push_back(call);
+    }
+  }
+  if (delivery) return CompleteWait(call, *delivery);
+  Note(Signature(*call) + " pending");
+  changed_.notify_all();
+  call->OnAbandoned([weak = weak_from_this(), call = std::weak_ptr<rpcrt::ServerCall>(call), name] {
+    const auto self = weak.lock();
+    if (!self) return;
+    {
+      std::lock_guard lock(self->mutex_);
+      std::erase_if(self->pending_[name], [&call](const CallPtr& entry) { return entry == call.lock(); });
+    }
+    self->Note(name + " cancelled");
+  });
+}
+
+void RpcScript::CompleteWait(const CallPtr& call, const Delivery& delivery) {
+  if (delivery.result == 0) {
+    if (Name(*call) == "SoftHealth_WaitStatus") call->SetOutLong(2, delivery.status);
+    if (Name(*call) == "WaitNotification") call->SetOutBytes(2, delivery.text);
+  }
+  Finish(call, delivery.result);
+}
+
+void RpcScript::Deliver(const std::string& procedure, const Delivery& delivery) {
+  CallPtr call;
+  {
+    std::lock_guard lock(mutex_);
+    auto& waiting = pending_[procedure];
+    if (waiting.empty()) {
+      deliveries_[procedure].push_back(delivery);
+      return;
+    }
+    call = waiting.front();
+    waiting.pop_front();
+  }
+  CompleteWait(call, delivery);
+}
+
+void RpcScript::WaitUntilPending(const std::string& procedure, size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return pending_[procedure].size() >= count; });
+}
+
+std::optional<LONG> RpcScript::TakeScripted(std::map<std::string, std::deque<LONG>>& table,
+                                            const std::string& procedure) {
+  auto& queued = table[procedure];
+  if (queued.empty()) return std::nullopt;
+  const LONG status = queued.front();
+  queued.pop_front();
+  return status;
+}
+
+void RpcScript::SetState(LONG state) {
+  std::lock_guard lock(mutex_);
+  state_ = state;
+}
+
+void RpcScript::SetProperty(const std::string& name, std::optional<std::string> value) {
+  std::lock_guard lock(mutex_);
+  properties_[name] = std::move(value);
+}
+
+void RpcScript::SetProductIds(const std::string& ids) {
+  std::lock_guard lock(mutex_);
+  productIds_ = ids;
+}
+
+void RpcScript::SetProductProperty(const std::string& productId, const std::string& name, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  productProperty_[{productId, name}] = value;
+}
+
+void RpcScript::SetProductProperties(const std::string& productId, const std::string& properties) {
+  std::lock_guard lock(mutex_);
+  productProperties_[productId] = properties;
+}
+
+void RpcScript::ReturnNext(const std::string& procedure, LONG status) {
+  std::lock_guard lock(mutex_);
+  returnNext_[procedure].push_back(status);
+}
+
+void RpcScript::FaultNext(const std::string& procedure, LONG status) {
+  std::lock_guard lock(mutex_);
+  faultNext_[procedure].push_back(status);
+}
+
+void RpcScript::DropNext(const std::string& procedure) {
+  std::lock_guard lock(mutex_);
+  dropNext_.insert(procedure);
+}
+
+void RpcScript::HoldCalls(const std::string& procedure) {
+  std::lock_guard lock(mutex_);
+  holding_.insert(procedure);
+}
+
+void RpcScript::WaitUntilHeld(const std::string& procedure, size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return held_.count(procedure) >= count; });
+}
+
+void RpcScript::ReleaseHeld(const std::string& procedure) {
+  std::vector<CallPtr> released;
+  {
+    std::lock_guard lock(mutex_);
+    holding_.erase(procedure);
+    const auto [first, last] = held_.equal_range(procedure);
+    for (auto entry = first; entry != last; ++entry) released.push_back(entry->second);
+    held_.erase(first, last);
+  }
+  for (const auto& call : released) Reply(call);
+}
+
+void RpcScript::Note(const std::string& line) {
+  {
+    std::lock_guard lock(mutex_);
+    journal_.push_back(line);
+  }
+  changed_.notify_all();
+}
+
+std::vector<std::string> RpcScript::Journal() const {
+  std::lock_guard lock(mutex_);
+  return journal_;
+}
+
+void RpcScript::WaitForJournal(const std::string& line) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return std::find(journal_.begin(), journal_.end(), line) != journal_.end(); });
+}
+
+std::vector<ProcedureCall> RpcScript::Calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+}  // namespace enginesim

@@ -1,0 +1,89 @@
+#pragma once
+
+// The state and the scripted answers behind both interfaces, and the journal of what was called.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "enginesim/rpcserver/RpcServices.h"
+#include "rpcrt/ServerCall.h"
+
+namespace enginesim {
+
+class RpcScript : public std::enable_shared_from_this<RpcScript> {
+ public:
+  void Serve(const std::string& interfaceName, const std::shared_ptr<rpcrt::ServerCall>& call);
+
+  void SetState(LONG state);
+  void SetProperty(const std::string& name, std::optional<std::string> value);
+  void SetProductIds(const std::string& ids);
+  void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
+  void SetProductProperties(const std::string& productId, const std::string& properties);
+
+  void ReturnNext(const std::string& procedure, LONG status);
+  void FaultNext(const std::string& procedure, LONG status);
+  void DropNext(const std::string& procedure);
+  void HoldCalls(const std::string& procedure);
+  void WaitUntilHeld(const std::string& procedure, size_t count);
+  void ReleaseHeld(const std::string& procedure);
+
+  struct Delivery {
+    LONG result = 0;
+    LONG status = 0;
+    std::string text;
+  };
+  void Deliver(const std::string& procedure, const Delivery& delivery);
+  void WaitUntilPending(const std::string& procedure, size_t count);
+
+  void Note(const std::string& line);
+  std::vector<std::string> Journal() const;
+  void WaitForJournal(const std::string& line) const;
+  std::vector<ProcedureCall> Calls() const;
+
+ private:
+  using CallPtr = std::shared_ptr<rpcrt::ServerCall>;
+
+  // Scripted status or the procedure's own answer.
+  void Reply(const CallPtr& call);
+  void Answer(const CallPtr& call);
+  void Finish(const CallPtr& call, LONG result);
+  void AnswerWait(const CallPtr& call);
+  void CompleteWait(const CallPtr& call, const Delivery& delivery);
+  std::optional<LONG> TakeScripted(std::map<std::string, std::deque<LONG>>& table, const std::string& procedure);
+  // A query's answer: not found, or bytes (empty: a null buffer).
+  struct Lookup {
+    bool found = false;
+    std::optional<std::string> bytes;
+  };
+  Lookup LookUp(const CallPtr& call);
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+
+  LONG state_ = 2;
+  std::map<std::string, std::optional<std::string>> properties_;
+  std::string productIds_;
+  std::map<std::pair<std::string, std::string>, std::string> productProperty_;
+  std::map<std::string, std::string> productProperties_;
+
+  std::map<std::string, std::deque<LONG>> returnNext_;
+  std::map<std::string, std::deque<LONG>> faultNext_;
+  std::multiset<std::string> dropNext_;
+  std::set<std::string> holding_;
+  std::multimap<std::string, CallPtr> held_;
+  std::map<std::string, std::deque<Delivery>> deliveries_;
+  std::map<std::string, std::deque<CallPtr>> pending_;
+
+  std::vector<std::string> journal_;
+  std::vector<ProcedureCall> calls_;
+};
+
+}  // namespace enginesim

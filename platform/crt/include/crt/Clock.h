@@ -1,0 +1,105 @@
+#pragma once
+
+// The one source of time of the process: tick counts, system time, and the timed wait that every
+// wait with a time-out goes through, so that a manual clock wakes those waits when a test advances it.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include "crt/WinTypes.h"
+
+namespace crt {
+
+// A deadline in tick milliseconds that never comes.
+inline constexpr uint64_t kNoDeadline = UINT64_MAX;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Milliseconds since an arbitrary start, never going back.
+  virtual uint64_t TickCount() = 0;
+  // 100-ns intervals since 1 January 1601 (UTC).
+  virtual uint64_t SystemFileTime() = 0;
+  // Added to UTC to give local time; zero unless a test sets one.
+  virtual int64_t LocalOffsetMinutes() { return 0; }
+
+  // Waits on `signal` with `lock` held by the caller until `ready()` answers true or TickCount()
+  // reaches `deadline` (kNoDeadline: no time-out). Answers the last ready(). Whoever makes ready()
+  // true must change its state under the same mutex and notify `signal`.
+  virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal,
+                         uint64_t deadline, const std::function<bool()>& ready) = 0;
+
+  // The deadline `milliseconds` from now; INFINITE (0xFFFFFFFF) gives kNoDeadline.
+  uint64_t DeadlineAfter(DWORD milliseconds);
+};
+
+class RealClock final : public Clock {
+ public:
+  uint64_t TickCount() override;
+  uint64_t SystemFileTime() override;
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
+                 const std::function<bool()>& ready) override;
+};
+
+// Time stands still until a test advances it; advancing wakes every timed wait so it can look again.
+class ManualClock final : public Clock {
+ public:
+  // Starts at tick 0 and at 1 January 2025, 00:00:00 UTC.
+  ManualClock();
+
+  void Advance(uint64_t milliseconds);
+  void SetSystemTime(const SYSTEMTIME& utc);
+  void SetSystemFileTime(uint64_t fileTime);
+  void SetLocalOffsetMinutes(int64_t minutes);
+  // How many waits with a deadline are blocked on this clock right now: lets a test see that a thread
+  // has gone to wait before it advances the clock.
+  size_t WaiterCount();
+  // Blocks (without time passing) until at least `count` such waits are blocked on this clock.
+  void WaitForWaiters(size_t count);
+
+  uint64_t TickCount() override;
+  uint64_t SystemFileTime() override;
+  int64_t LocalOffsetMinutes() override;
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
+                 const std::function<bool()>& ready) override;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable waiterCountChanged_;
+  std::multiset<std::condition_variable_any*> waiters_;
+  uint64_t tick_ = 0;
+  uint64_t fileTime_;
+  int64_t localOffsetMinutes_ = 0;
+};
+
+// The installed clock; a RealClock unless a ScopedClock says otherwise.
+Clock& CurrentClock();
+
+// Installs a clock for its lifetime and puts the previous one back.
+class ScopedClock {
+ public:
+  explicit ScopedClock(Clock& clock);
+  ~ScopedClock();
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  Clock* previous_;
+};
+
+}  // namespace crt
+
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+DWORD GetTickCount();
+ULONGLONG GetTickCount64();
+void GetSystemTime(SYSTEMTIME* utc);
+void GetLocalTime(SYSTEMTIME* local);
+void GetSystemTimeAsFileTime(FILETIME* fileTime);
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+void Sleep(DWORD milliseconds);

@@ -1,0 +1,61 @@
+#include "FsSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
+#include "machine/WindowsPath.h"
+
+namespace fs {
+
+DWORD ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC: return ERROR_DISK_FULL;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EBUSY: return ERROR_BUSY;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_ACCESS_DENIED;
+  }
+}
+
+std::u16string_view ArgumentText(LPCWSTR text) {
+  return text == nullptr ? std::u16string_view() : std::u16string_view(text, crt::WideLength(text));
+}
+
+DWORD MapExistingFolderPath(LPCWSTR path, std::filesystem::path& host) {
+  if (path == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  if (const DWORD error = machine::MapWindowsPath(ArgumentText(path), host); error != ERROR_SUCCESS) {
+    return error;
+  }
+  std::error_code ignored;
+  return std::filesystem::is_directory(host.parent_path(), ignored) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
+}
+
+DWORD CopyTextOut(const std::u16string& text, LPWSTR buffer, DWORD bufferLength) {
+  if (buffer == nullptr || bufferLength <= text.size()) {
+    return static_cast<DWORD>(text.size() + 1);
+  }
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = u'\0';
+  return static_cast<DWORD>(text.size());
+}
+
+FILETIME ToFileTime(const struct timespec& time) {
+  constexpr uint64_t kUnixEpochIn100ns = 116444736000000000ULL;
+  const uint64_t units = kUnixEpochIn100ns + static_cast<uint64_t>(time.tv_sec) * 10000000ULL +
+                         static_cast<uint64_t>(time.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
+}  // namespace fs

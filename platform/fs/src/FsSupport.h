@@ -1,0 +1,37 @@
+#pragma once
+
+// Shared by the file-system functions: error translation, path arguments and the home platform's rules
+// for copying texts out.
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "crt/LastError.h"
+#include "crt/WinTypes.h"
+
+namespace fs {
+
+DWORD ErrorFromErrno(int error);
+
+// Sets the last error and answers `answer`.
+template <class T>
+T FailWith(DWORD error, T answer) {
+  SetLastError(error);
+  return answer;
+}
+
+std::u16string_view ArgumentText(LPCWSTR text);
+
+// Maps a path argument; ERROR_INVALID_PARAMETER for null, ERROR_PATH_NOT_FOUND when the folder that
+// would hold it does not exist.
+DWORD MapExistingFolderPath(LPCWSTR path, std::filesystem::path& host);
+
+// Copies `text` with its terminator when it fits: answers its length; otherwise the size needed with the
+// terminator, copying nothing.
+DWORD CopyTextOut(const std::u16string& text, LPWSTR buffer, DWORD bufferLength);
+
+FILETIME ToFileTime(const struct timespec& time);
+
+}  // namespace fs

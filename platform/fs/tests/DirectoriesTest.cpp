@@ -1,0 +1,99 @@
+#include "fs/Directories.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "crt/Utf.h"
+#include "machine/TemporaryPrefix.h"
+
+namespace {
+
+class DirectoriesTest : public ::testing::Test {
+ protected:
+  DirectoriesTest() {
+    std::filesystem::create_directories(data_ / "Logs");
+    std::ofstream(data_ / "setup.ini") << "[Common]";
+    std::ofstream(data_ / "Stats.ini") << "[Stats]\n";
+    std::ofstream(data_ / "servers.def") << "x";
+  }
+
+  std::vector<std::string> Find(const char16_t* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(pattern, &data);
+    if (search == INVALID_HANDLE_VALUE) {
+      names.push_back("<error " + std::to_string(GetLastError()) + ">");
+      return names;
+    }
+    do {
+      names.push_back(crt::Utf16ToUtf8(data.cFileName) + ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : ""));
+    } while (FindNextFileW(search, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(search));
+    return names;
+  }
+
+  machine::TemporaryPrefix prefix_;
+  std::filesystem::path data_ = prefix_.Root() / "drive_c" / "ProgramData" / "Zemro";
+};
+
+TEST_F(DirectoriesTest, SearchesMatchPatternsWithoutRegardToCase) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Find(u"C:\\ProgramData\\Zemro\\*"), (Names{"./", "../", "Logs/", "servers.def", "setup.ini", "Stats.ini"}));
+  EXPECT_EQ(Find(u"c:\\programdata\\zemro\\*.INI"), (Names{"setup.ini", "Stats.ini"}));
+  EXPECT_EQ(Find(u"C:\\ProgramData\\Zemro\\s?tup.*"), (Names{"setup.ini"}));
+  EXPECT_EQ(Find(u"C:\\ProgramData\\Zemro\\STATS.INI"), (Names{"Stats.ini"}));
+  EXPECT_EQ(Find(u"C:\\ProgramData\\Zemro\\*.exe"), (Names{"<error 2>"}));
+  EXPECT_EQ(Find(u"C:\\Absent\\*"), (Names{"<error 3>"}));
+}
+
+TEST_F(DirectoriesTest, AttributesTellFoldersFromFiles) {
+  EXPECT_EQ(GetFileAttributesW(u"C:\\ProgramData\\Zemro\\logs") & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\ProgramData\\Zemro\\setup.ini") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\ProgramData\\Zemro\\absent.ini"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Absent\\absent.ini"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\ProgramData\\Zemro\\setup.ini", FILE_ATTRIBUTE_READONLY));
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(u"C:\\ProgramData\\Zemro\\setup.ini", GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(data.nFileSizeLow, 8u);
+}
+
+TEST_F(DirectoriesTest, FoldersAreMadeAndRemovedAsAtHome) {
+  EXPECT_TRUE(CreateDirectoryW(u"C:\\ProgramData\\Zemro\\New", nullptr));
+  EXPECT_FALSE(CreateDirectoryW(u"C:\\ProgramData\\Zemro\\NEW", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreateDirectoryW(u"C:\\ProgramData\\Absent\\New", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(RemoveDirectoryW(u"C:\\ProgramData\\Zemro"));
+  EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+  EXPECT_TRUE(RemoveDirectoryW(u"C:\\ProgramData\\Zemro\\New"));
+  EXPECT_FALSE(std::filesystem::exists(data_ / "New"));
+}
+
+TEST_F(DirectoriesTest, MovesCopiesAndDeletesKeepTargetsUnlessAsked) {
+  EXPECT_FALSE(MoveFileExW(u"C:\\ProgramData\\Zemro\\setup.ini", u"C:\\ProgramData\\Zemro\\Stats.ini", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(MoveFileExW(u"C:\\ProgramData\\Zemro\\setup.ini", u"C:\\ProgramData\\Zemro\\stats.INI", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(std::filesystem::exists(data_ / "setup.ini"));
+  EXPECT_EQ(std::filesystem::file_size(data_ / "Stats.ini"), 8u);
+
+  EXPECT_FALSE(CopyFileW(u"C:\\ProgramData\\Zemro\\Stats.ini", u"C:\\ProgramData\\Zemro\\servers.def", TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_TRUE(CopyFileW(u"C:\\ProgramData\\Zemro\\Stats.ini", u"C:\\ProgramData\\Zemro\\servers.def", FALSE));
+  EXPECT_EQ(std::filesystem::file_size(data_ / "servers.def"), 8u);
+
+  EXPECT_TRUE(DeleteFileW(u"C:\\ProgramData\\Zemro\\SERVERS.DEF"));
+  EXPECT_FALSE(DeleteFileW(u"C:\\ProgramData\\Zemro\\servers.def"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileW(u"C:\\ProgramData\\Zemro\\Logs"));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "fs/Files.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "fs/Directories.h"
+#include "machine/TemporaryPrefix.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() { std::filesystem::create_directories(folder_); }
+  ~FilesTest() override {
+    for (HANDLE handle : handles_) {
+      CloseHandle(handle);
+    }
+  }
+
+  HANDLE Open(const char16_t* path, DWORD access, DWORD disposition, DWORD flags = 0) {
+    HANDLE handle = CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition, flags, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      handles_.push_back(handle);
+    }
+    return handle;
+  }
+
+  std::string HostText(const char* name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  machine::TemporaryPrefix prefix_;
+  std::filesystem::path folder_ = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro" / "defs";
+  std::vector<HANDLE> handles_;
+};
+
+TEST_F(FilesTest, TwoSpellingsOfOnePathReachTheSameFile) {
+  HANDLE writer = Open(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\x.ini", GENERIC_WRITE, CREATE_ALWAYS);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writer, "[Common]", 8, &written, nullptr));
+  EXPECT_EQ(written, 8u);
+
+  HANDLE reader = Open(u"c:/program files/zemro software/zemro/DEFS/X.INI", GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  char buffer[16] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(reader, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(std::string(buffer, read), "[Common]");
+  EXPECT_EQ(HostText("x.ini"), "[Common]");
+}
+
+struct DispositionCase {
+  const char* name;
+  bool fileExists;
+  const char16_t* path;
+  DWORD disposition;
+  bool succeeds;
+  DWORD lastError;
+  std::string contentAfter;
+};
+
+class DispositionTest : public FilesTest, public ::testing::WithParamInterface<DispositionCase> {};
+
+TEST_P(DispositionTest, OpensCreatesOrFailsAsAtHome) {
+  if (GetParam().fileExists) {
+    std::ofstream(folder_ / "f.txt") << "old";
+  }
+  HANDLE handle = Open(GetParam().path, GENERIC_READ | GENERIC_WRITE, GetParam().disposition);
+  EXPECT_EQ(handle != INVALID_HANDLE_VALUE, GetParam().succeeds);
+  EXPECT_EQ(GetLastError(), GetParam().lastError);
+  if (GetParam().succeeds) {
+    EXPECT_EQ(HostText("f.txt"), GetParam().contentAfter);
+  }
+}
+
+const char16_t kFile[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\f.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispositions, DispositionTest,
+    ::testing::Values(DispositionCase{"CreateNewOnExisting", true, kFile, CREATE_NEW, false, ERROR_FILE_EXISTS, ""},
+                      DispositionCase{"CreateNewOnMissing", false, kFile, CREATE_NEW, true, ERROR_SUCCESS, ""},
+                      DispositionCase{"CreateAlwaysOnExisting", true, kFile, CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, ""},
+                      DispositionCase{"OpenAlwaysOnExisting", true, kFile, OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, "old"},
+                      DispositionCase{"OpenAlwaysOnMissing", false, kFile, OPEN_ALWAYS, true, ERROR_SUCCESS, ""},
+                      DispositionCase{"OpenExistingOnMissing", false, kFile, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, ""},
+                      DispositionCase{"TruncateExisting", true, kFile, TRUNCATE_EXISTING, true, ERROR_SUCCESS, ""},
+                      DispositionCase{"MissingFolder", false, u"C:\\Absent\\f.txt", OPEN_ALWAYS, false, ERROR_PATH_NOT_FOUND, ""},
+                      DispositionCase{"Folder", false, u"C:\\Program Files", OPEN_EXISTING, false, ERROR_ACCESS_DENIED, ""},
+                      DispositionCase{"NetworkPath", false, u"\\\\server\\share\\f.txt", OPEN_EXISTING, false, ERROR_BAD_PATHNAME, ""},
+                      DispositionCase{"UnknownDisposition", false, kFile, 9, false, ERROR_INVALID_PARAMETER, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilesTest, PointerSizeAndEndOfFile) {
+  HANDLE file = Open(kFile, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "0123456789", 10, &written, nullptr));
+  EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  ASSERT_TRUE(SetEndOfFile(file));
+  LARGE_INTEGER size{};
+  ASSERT_TRUE(GetFileSizeEx(file, &size));
+  EXPECT_EQ(size.QuadPart, 4);
+  EXPECT_EQ(SetFilePointer(file, -5, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+
+  OVERLAPPED at2;
+  at2.Offset = 2;
+  char buffer[8] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, &at2));
+  EXPECT_EQ(std::string(buffer, read), "23");
+  EXPECT_EQ(HostText("f.txt"), "0123");
+}
+
+TEST_F(FilesTest, AccessNotAskedForIsDenied) {
+  std::ofstream(folder_ / "f.txt") << "text";
+  HANDLE reader = Open(kFile, GENERIC_READ, OPEN_EXISTING);
+  DWORD written = 0;
+  EXPECT_FALSE(WriteFile(reader, "x", 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(ReadFile(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x999)), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FilesTest, ByteRangeLocksExcludeOtherHandlesUntilClosed) {
+  HANDLE first = Open(kFile, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  HANDLE second = Open(kFile, GENERIC_READ, OPEN_EXISTING);
+  OVERLAPPED start;
+  ASSERT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK, 0, 0xFFFFFFFF, 0, &start));
+  EXPECT_FALSE(LockFileEx(second, LOCKFILE_FAIL_IMMEDIATELY, 0, 0xFFFFFFFF, 0, &start));
+  EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+
+  ASSERT_TRUE(UnlockFileEx(first, 0, 0xFFFFFFFF, 0, &start));
+  ASSERT_TRUE(LockFileEx(first, 0, 0, 0xFFFFFFFF, 0, &start));
+  EXPECT_TRUE(LockFileEx(second, LOCKFILE_FAIL_IMMEDIATELY, 0, 0xFFFFFFFF, 0, &start));
+  EXPECT_TRUE(UnlockFileEx(second, 0, 0xFFFFFFFF, 0, &start));
+
+  ASSERT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK, 0, 0xFFFFFFFF, 0, &start));
+  ASSERT_TRUE(CloseHandle(first));
+  handles_.erase(handles_.begin());
+  EXPECT_TRUE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 0xFFFFFFFF, 0, &start));
+}
+
+TEST_F(FilesTest, DeleteOnCloseRemovesTheFile) {
+  HANDLE file = Open(kFile, GENERIC_WRITE, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "f.txt"));
+  CloseHandle(file);
+  handles_.clear();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "f.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hlengine/ComputedStyle.h"
+#include "hlengine/ElementExtras.h"
+#include "hlengine/Name.h"
+#include "hlengine/Node.h"
+
+namespace hlengine {
+
+class Document;
+
+struct Attribute {
+  Name name;
+  std::u16string value;
+};
+
+// An element of a document. Its parent owns it while it is in a tree; handles (Use/Unuse) keep it alive
+// after it left the tree, and an element no parent and no handle holds deletes itself.
+class Element final : public Node {
+ public:
+  static Element* Create(Name tag);
+  // A deep copy of the tag, attributes and content, outside any tree.
+  Element* Clone() const;
+  ~Element() override;
+
+  Name Tag() const { return tag_; }
+
+  // Handles and identity
+  void Use() { ++handles_; }
+  void Unuse();
+  uint32_t Handles() const { return handles_; }
+  uint32_t Uid();
+  static Element* FromUid(uint32_t uid);
+  void DisposeIfUnused();
+  bool IsDeleted() const { return deleted_; }
+  void MarkDeleted();
+
+  // Tree
+  Document* OwnerDocument() const;
+  const std::vector<Node*>& Nodes() const { return nodes_; }
+  const std::vector<Element*>& Children() const { return children_; }
+  size_t ChildCount() const { return children_.size(); }
+  Element* Child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  size_t Index() const { return index_; }
+  Element* NextSibling() const;
+  Element* PreviousSibling() const;
+  bool Contains(const Element& other) const;  // other is this element or one of its descendants
+  // Moves child to the element position index (the end when beyond it); false when child is this
+  // element, one of its ancestors or a document's root.
+  bool Insert(Element& child, size_t index);
+  // Puts loose nodes (a parsed fragment) at a position among all child nodes.
+  void InsertNodes(size_t nodePosition, std::vector<Node*> nodes);
+  size_t NodePosition(const Node& node) const;
+  // Leaves the tree but stays alive; DisposeIfUnused ends it when no handle holds it.
+  void RemoveFromParent();
+  void RemoveAllNodes();
+  // Takes all child nodes out; the caller owns them from then on.
+  std::vector<Node*> ReleaseNodes();
+  // Orders the children from first up to last (exclusive), stably, by a three-way comparison.
+  void SortChildren(size_t first, size_t last, const std::function<int(Element&, Element&)>& compare);
+  static bool Swap(Element& first, Element& second);
+
+  // Attributes, in document order
+  const std::vector<Attribute>& Attributes() const { return attributes_; }
+  const std::u16string* FindAttribute(Name name) const;
+  void SetAttribute(Name name, std::u16string_view value);
+  bool RemoveAttribute(Name name);
+  void ClearAttributes();
+
+  // States
+  uint32_t State() const { return state_; }
+  void ChangeState(uint32_t bitsToSet, uint32_t bitsToClear, bool update);
+
+  // Text
+  std::u16string InnerText() const;
+  void SetText(std::u16string_view text);
+
+  // Style
+  const ComputedStyle& Computed();
+  // A property set by the host; it wins over the "style" attribute and asks the view to re-measure.
+  // An empty value drops it.
+  void SetRuntimeStyle(std::string_view property, std::string_view value);
+  const std::string* FindRuntimeStyle(std::string_view property) const;
+
+  // Bumped by every change of the element's own attributes, states or children.
+  uint32_t Generation() const { return generation_; }
+  ElementExtras& Extras();
+
+  // Building without notifications, for the parser.
+  void AppendParsed(Node* node);
+  void AppendParsedAttribute(Name name, std::u16string value);
+
+  // A document holds its root through this link.
+  void SetOwnerDocument(Document* document) { document_ = document; }
+
+  // Tells the document's observers that the view of this element should be updated.
+  void RequestUpdate(bool remeasure);
+
+ private:
+  void NoteChildrenChanged();
+  explicit Element(Name tag) : Node(NodeKind::kElement), tag_(tag) {}
+  void NoteAttributeChanged(Name name);
+  void Renumber(size_t from);
+  void DetachChild(Element& child);
+
+  Name tag_;
+  uint32_t handles_ = 0;
+  uint32_t uid_ = 0;
+  uint32_t state_ = 0;
+  uint32_t generation_ = 0;
+  uint32_t index_ = 0;
+  bool deleted_ = false;
+  Document* document_ = nullptr;
+  std::vector<Attribute> attributes_;
+  std::vector<Node*> nodes_;
+  std::vector<Element*> children_;
+  std::unique_ptr<ElementExtras> extras_;
+};
+
+}  // namespace hlengine

@@ -1,0 +1,75 @@
+#include "hlengine/MasterStyles.h"
+
+#include <mutex>
+
+#include "hlengine/StyleSheet.h"
+
+namespace hlengine {
+namespace {
+
+constexpr std::string_view kDefaultSheet = R"css(
+html, body, div, p, ul, ol, dl, dt, dd, h1, h2, h3, h4, h5, h6, form, fieldset, blockquote, pre, address,
+center, hr, menu, popup, frame, frameset, header, footer, section, article, nav, aside, caption { display: block }
+head, script, style, title, meta, link, base, template { display: none }
+li { display: list-item }
+table { display: table }
+thead { display: table-header-group }
+tbody { display: table-row-group }
+tfoot { display: table-footer-group }
+tr { display: table-row }
+td, th { display: table-cell }
+col { display: table-column }
+colgroup { display: table-column-group }
+table > caption { display: table-caption }
+button, input, select, textarea, widget, img { display: inline-block }
+[hidden] { display: none }
+)css";
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<const StyleSheet>> sheets;
+  uint64_t version = 1;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+std::shared_ptr<const StyleSheet> DefaultSheet() {
+  static const auto sheet = StyleSheet::Parse(kDefaultSheet, u"", "screen");
+  return sheet;
+}
+
+}  // namespace
+
+void MasterStyles::Append(std::string_view css) {
+  auto sheet = StyleSheet::Parse(css, u"", "screen");
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.sheets.push_back(std::move(sheet));
+  ++registry.version;
+}
+
+std::vector<std::shared_ptr<const StyleSheet>> MasterStyles::Sheets() {
+  Registry& registry = TheRegistry();
+  std::vector<std::shared_ptr<const StyleSheet>> sheets{DefaultSheet()};
+  std::lock_guard lock(registry.mutex);
+  sheets.insert(sheets.end(), registry.sheets.begin(), registry.sheets.end());
+  return sheets;
+}
+
+uint64_t MasterStyles::Version() {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  return registry.version;
+}
+
+void MasterStyles::Reset() {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.sheets.clear();
+  ++registry.version;
+}
+
+}  // namespace hlengine

@@ -1,0 +1,101 @@
+#include "hlengine/HtmlParser.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestPage.h"
+
+namespace hlengine {
+namespace {
+
+using testing::LoadPage;
+using testing::Outer;
+
+struct ParseCase {
+  const char* name;
+  const char* markup;
+  const char* written;
+};
+
+class HtmlParserTableTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(HtmlParserTableTest, WritesBackTheExpectedTree) {
+  auto document = LoadPage(GetParam().markup);
+  EXPECT_EQ(Outer(*document->Root()), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HtmlParserTableTest,
+    ::testing::Values(
+        ParseCase{"ListItemsCloseTheirSiblings", "<ul><li>a<li>b</ul>", "<ul><li>a</li><li>b</li></ul>"},
+        ParseCase{"NestedListKeepsItsItems", "<ul><li>a<ul><li>b</ul><li>c</ul>",
+                  "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>"},
+        ParseCase{"CellsAndRowsCloseWithoutBody", "<table><tr><td>1<td>2<tr><th>3</table>",
+                  "<table><tr><td>1</td><td>2</td></tr><tr><th>3</th></tr></table>"},
+        ParseCase{"OptionsCloseTheirSiblings", "<select><option>a<option>b</select>",
+                  "<select><option>a</option><option>b</option></select>"},
+        ParseCase{"DefinitionsCloseTheirSiblings", "<dl><dt>a<dd>b<dt>c</dl>",
+                  "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
+        ParseCase{"ParagraphClosesParagraph", "<div><p>a<p>b</div>", "<div><p>a</p><p>b</p></div>"},
+        ParseCase{"ParagraphInsideInlineStaysNested", "<div><p>a<b><p>b</b></div>",
+                  "<div><p>a<b><p>b</p></b></p></div>"},
+        ParseCase{"SlashClosesAnyTag", "<div><widget type=\"x\"/>t</div>", "<div><widget type=\"x\"></widget>t</div>"},
+        ParseCase{"VoidElementsTakeNoContent", "<p>a<br>b<img src=\"i.png\">c</p>",
+                  "<p>a<br>b<img src=\"i.png\">c</p>"},
+        ParseCase{"AnyTagAnywhere", "<div><caption>c</caption><include src=\"x\"/><popup><menu>m</menu></popup></div>",
+                  "<div><caption>c</caption><include src=\"x\"></include><popup><menu>m</menu></popup></div>"},
+        ParseCase{"ScriptIsRawText", "<div><script>if (a<b && c>d) x = '</div>';</script></div>",
+                  "<div><script>if (a<b && c>d) x = '</div>';</script></div>"},
+        ParseCase{"StyleIsRawText", "<div><style>a > b { color: red }</style></div>",
+                  "<div><style>a > b { color: red }</style></div>"},
+        ParseCase{"CharacterReferences", "<p>&amp;&lt;&#65;&#x42;&quot;&unknown;&#0;</p>",
+                  "<p>&amp;&lt;AB\"&amp;unknown;\xEF\xBF\xBD</p>"},
+        ParseCase{"NonBreakingSpaceReference", "<p>a&nbsp;b</p>", "<p>a\xC2\xA0" "b</p>"},
+        ParseCase{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF<div>x</div>", "<div>x</div>"},
+        ParseCase{"InvalidUtf8BecomesReplacement", "<p>a\xFF" "b</p>", "<p>a\xEF\xBF\xBD" "b</p>"},
+        ParseCase{"CommentsAndDeclarationsAreDropped", "<!DOCTYPE html><div><!-- c -->x<?pi?></div>",
+                  "<div>x</div>"},
+        ParseCase{"StrayEndTagIsIgnored", "<div>a</span>b</div>", "<div>ab</div>"},
+        ParseCase{"UnclosedElementsCloseAtTheEnd", "<div><p>a", "<div><p>a</p></div>"},
+        ParseCase{"EndTagClosesInnerElements", "<div><b><i>x</div>y", "<html><div><b><i>x</i></b></div>y</html>"},
+        ParseCase{"SeveralTopElementsGetOneRoot", "<div></div><div></div>", "<html><div></div><div></div></html>"},
+        ParseCase{"EmptyInputGivesAnEmptyRoot", "", "<html></html>"},
+        ParseCase{"UnterminatedTagStaysText", "<div>x</div><div a=\"y>z", "<html><div>x</div>&lt;div a=\"y&gt;z</html>"},
+        ParseCase{"LoneLessThanIsText", "<p>1 < 2</p>", "<p>1 &lt; 2</p>"},
+        ParseCase{"UnquotedAndBareAttributes", "<td a=1 b c='x y'>", "<td a=\"1\" b c=\"x y\"></td>"},
+        ParseCase{"FirstOfDuplicateAttributesWins", "<td a=1 A=2>", "<td a=\"1\"></td>"},
+        ParseCase{"AttributeValueReferences", "<td title=\"a &amp; &quot;b&quot;\">", "<td title=\"a &amp; &quot;b&quot;\"></td>"},
+        ParseCase{"TagNamesFoldAttributeNamesKeepTheirCase", "<DIV RW=\"x\" IDS=\"5\"></div>",
+                  "<div RW=\"x\" IDS=\"5\"></div>"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(HtmlParserTest, DeepNestingIsCappedWithoutLosingContent) {
+  std::string markup;
+  for (int i = 0; i < 5000; ++i) markup += "<div>";
+  markup += "deep";
+  auto document = LoadPage(markup);
+  EXPECT_EQ(document->Root()->InnerText(), u"deep");
+}
+
+TEST(HtmlParserTest, WrittenMarkupReadsBackToTheSameTree) {
+  const char* page =
+      "<html><head><style>.a { behavior: x }</style></head><body><table class=\"list\"><caption>c</caption>"
+      "<tr p=\"1\"><td>1 &amp; 2</td><td><b>bold</b> tail</td></tr></table><p>a<br>b</p>"
+      "<widget type=\"select-dropdown\"><option>x</option></widget></body></html>";
+  auto first = LoadPage(page);
+  const std::string written = Outer(*first->Root());
+  EXPECT_EQ(written, page);
+  auto second = LoadPage(written);
+  EXPECT_EQ(Outer(*second->Root()), written);
+}
+
+TEST(HtmlParserTest, AppendToKeepsFragmentElementsWhereWritten) {
+  Element* row = Element::Create(Name::Intern("tr"));
+  HtmlParser::AppendTo(*row, "<td>1</td><td>2</td><caption>c</caption>");
+  EXPECT_EQ(Outer(*row), "<tr><td>1</td><td>2</td><caption>c</caption></tr>");
+  row->DisposeIfUnused();
+}
+
+}  // namespace
+}  // namespace hlengine

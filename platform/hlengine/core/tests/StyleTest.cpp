@@ -1,0 +1,154 @@
+#include "hlengine/StyleResolver.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestPage.h"
+#include "hlengine/ElementState.h"
+#include "hlengine/MasterStyles.h"
+#include "hlengine/ResourceLoader.h"
+#include "hlengine/StyleSheet.h"
+
+namespace hlengine {
+namespace {
+
+using testing::ById;
+using testing::LoadPage;
+
+class MapLoader : public ResourceLoader {
+ public:
+  std::optional<std::string> Load(std::u16string_view url, ResourceType type) override {
+    requests.push_back(crt::Utf16ToUtf8(url) + " " + std::to_string(static_cast<unsigned>(type)));
+    const auto found = files.find(crt::Utf16ToUtf8(url));
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  }
+  std::map<std::string, std::string> files;
+  std::vector<std::string> requests;
+};
+
+std::unique_ptr<Document> LoadWith(ResourceLoader& loader, std::string_view markup) {
+  auto document = std::make_unique<Document>();
+  document->SetLoader(&loader);
+  document->LoadHtml(markup, u"res:pages/main.htm");
+  return document;
+}
+
+TEST(StyleTest, BehaviorAppearsWhenAClassChangeMakesARuleMatch) {
+  auto page = LoadPage(
+      "<html><head><style>.button { behavior: zm_button accesskey } div.off .button { behavior: none }</style>"
+      "</head><body><div id=\"box\" class=\"off\"><span id=\"s\"></span></div></body></html>");
+  Element& span = *ById(*page, "s");
+  EXPECT_TRUE(span.Computed().behaviors.empty());
+  span.SetAttribute(Name::Intern("class"), u"button");
+  EXPECT_TRUE(span.Computed().behaviors.empty());
+  ById(*page, "box")->SetAttribute(Name::Intern("class"), u"on");
+  EXPECT_EQ(span.Computed().behaviors, (std::vector<std::string>{"zm_button", "accesskey"}));
+  EXPECT_TRUE(span.Computed().HasBehavior("accesskey"));
+}
+
+TEST(StyleTest, StatesTakePartInTheCascade) {
+  auto page = LoadPage("<html><head><style>tr:checked { visibility: hidden }</style></head>"
+                       "<body><table><tr id=\"r\"><td id=\"c\">x</td></tr></table></body></html>");
+  EXPECT_EQ(ById(*page, "c")->Computed().visibility, Visibility::kVisible);
+  ById(*page, "r")->ChangeState(kStateChecked, 0, false);
+  EXPECT_EQ(ById(*page, "c")->Computed().visibility, Visibility::kHidden);
+}
+
+struct DisplayCase {
+  const char* markup;
+  Display display;
+};
+
+class DisplayTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayTest, ComputesTheDisplayOfTheElementWithIdX) {
+  auto page = LoadPage(GetParam().markup);
+  EXPECT_EQ(ById(*page, "x")->Computed().display, GetParam().display);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cascade, DisplayTest,
+    ::testing::Values(DisplayCase{"<div><div id=x></div></div>", Display::kBlock},
+                      DisplayCase{"<div><span id=x></span></div>", Display::kInline},
+                      DisplayCase{"<table><tr id=x></tr></table>", Display::kTableRow},
+                      DisplayCase{"<table><tr><td id=x></td></tr></table>", Display::kTableCell},
+                      DisplayCase{"<div><widget id=x></widget></div>", Display::kInlineBlock},
+                      DisplayCase{"<div><span id=x hidden></span></div>", Display::kNone},
+                      DisplayCase{"<div><span id=x style=\"display: block\"></span></div>", Display::kBlock},
+                      DisplayCase{"<div><style>#x{display:block}</style><span id=x style=\"display:inline-block\">"
+                                  "</span></div>",
+                                  Display::kInlineBlock},
+                      DisplayCase{"<div><style>#x{display:block !important}</style><span id=x "
+                                  "style=\"display:inline-block\"></span></div>",
+                                  Display::kBlock},
+                      DisplayCase{"<div><style>span{display:block} .a{display:list-item}</style>"
+                                  "<span id=x class=a></span></div>",
+                                  Display::kListItem},
+                      DisplayCase{"<div><style>.a{display:list-item} span{display:block}</style>"
+                                  "<span id=x class=a></span></div>",
+                                  Display::kListItem},
+                      DisplayCase{"<div><style>span{display:block} span{display:table}</style>"
+                                  "<span id=x></span></div>",
+                                  Display::kTable},
+                      DisplayCase{"<div><style>@media print { span{display:block} }</style>"
+                                  "<span id=x></span></div>",
+                                  Display::kInline},
+                      DisplayCase{"<div><style>@media screen { span{display:block} }</style>"
+                                  "<span id=x></span></div>",
+                                  Display::kBlock},
+                      DisplayCase{"<div><style>/* span{display:block} */ span:unknown{display:block} "
+                                  "span{display:table-cell}</style><span id=x></span></div>",
+                                  Display::kTableCell}));
+
+TEST(StyleTest, VisibilityIsInherited) {
+  auto page = LoadPage("<div id=\"outer\" style=\"visibility:hidden\"><p><span id=\"x\"></span></p></div>");
+  EXPECT_EQ(ById(*page, "x")->Computed().visibility, Visibility::kHidden);
+  ById(*page, "x")->SetRuntimeStyle("visibility", "visible");
+  EXPECT_EQ(ById(*page, "x")->Computed().visibility, Visibility::kVisible);
+}
+
+TEST(StyleTest, LinkedSheetsComeThroughTheLoaderRelativeToThePage) {
+  MapLoader loader;
+  loader.files["res:pages/css/main.css"] = ".a { behavior: grid }";
+  auto page = LoadWith(loader,
+                       "<html><head><link rel=\"stylesheet\" href=\"css/main.css\"><link rel=\"icon\" href=\"i.ico\">"
+                       "<link rel=\"stylesheet\" href=\"res:missing.css\"></head>"
+                       "<body><div id=\"x\" class=\"a\"></div></body></html>");
+  EXPECT_EQ(loader.requests, (std::vector<std::string>{"res:pages/css/main.css 2", "res:missing.css 2"}));
+  EXPECT_TRUE(ById(*page, "x")->Computed().HasBehavior("grid"));
+  const auto sheets = page->StyleSheets();
+  EXPECT_EQ(sheets.back()->baseUrl, u"res:pages/css/main.css");
+}
+
+TEST(StyleTest, HostAndMasterSheetsComeBeforeThePage) {
+  MasterStyles::Append("div { behavior: master }");
+  auto page = LoadPage("<html><body><div id=\"x\"></div><p id=\"p\"></p></body></html>");
+  EXPECT_TRUE(ById(*page, "x")->Computed().HasBehavior("master"));
+  page->SetHostStyleSheet("div { behavior: host } p { behavior: host }", u"res:host.css");
+  EXPECT_TRUE(ById(*page, "x")->Computed().HasBehavior("host"));
+  MasterStyles::Reset();
+  EXPECT_TRUE(ById(*page, "p")->Computed().HasBehavior("host"));
+  EXPECT_TRUE(ById(*page, "x")->Computed().HasBehavior("host"));
+}
+
+TEST(StyleTest, DeclarationsToleratesBrokenParts) {
+  const auto declarations = ParseDeclarations("color: red; ; nonsense; width:10px !important; x:\"a;b\"; :1");
+  ASSERT_EQ(declarations.size(), 3u);
+  EXPECT_EQ(declarations[0].property, "color");
+  EXPECT_EQ(declarations[1].value, "10px");
+  EXPECT_TRUE(declarations[1].important);
+  EXPECT_EQ(declarations[2].value, "\"a;b\"");
+}
+
+TEST(StyleTest, BrokenSheetKeepsItsGoodRules) {
+  const auto sheet = StyleSheet::Parse("a { color: red } b[ { color: blue } @import url(x.css); i { x: y", u"", "screen");
+  ASSERT_EQ(sheet->rules.size(), 2u);
+  EXPECT_EQ(sheet->rules[1].declarations[0].property, "x");
+}
+
+}  // namespace
+}  // namespace hlengine

@@ -1,0 +1,34 @@
+#pragma once
+
+// Byte-range locks on open file descriptions: they exclude other threads of the same process as well as
+// other processes, and vanish with the descriptor, so a crashed holder never leaves a stale lock.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "machine/UniqueFd.h"
+
+namespace machine {
+
+enum class LockMode { Shared, Exclusive };
+
+// Both answer 0 or an errno value; EWOULDBLOCK-like conflicts of TryLockRange answer EAGAIN.
+int LockRange(int fd, LockMode mode, uint64_t offset, uint64_t length);
+int TryLockRange(int fd, LockMode mode, uint64_t offset, uint64_t length);
+int UnlockRange(int fd, uint64_t offset, uint64_t length);
+
+// A whole-file lock on a lock file of its own, created when missing.
+class FileLock {
+ public:
+  // Waits until the lock is granted; throws std::system_error when the file cannot be opened.
+  FileLock(const std::filesystem::path& lockFile, LockMode mode);
+  // Empty when another holder conflicts.
+  static std::optional<FileLock> TryAcquire(const std::filesystem::path& lockFile, LockMode mode);
+
+ private:
+  explicit FileLock(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
+};
+
+}  // namespace machine

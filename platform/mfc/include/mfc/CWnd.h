@@ -1,0 +1,154 @@
+#pragma once
+
+// A window object bound to a window handle. Attached objects receive their window's messages through
+// WindowProc and the message maps; FromHandle makes temporary objects for windows nobody attached,
+// deleted at the next idle time.
+
+#include "mfc/AfxTypes.h"
+#include "mfc/CCmdTarget.h"
+#include "mfc/CString.h"
+
+class CWnd : public CCmdTarget {
+ public:
+  CWnd() = default;
+  // Destroys a window still attached (its object goes first, as at home).
+  ~CWnd() override;
+
+  HWND m_hWnd = nullptr;
+  // The procedure the window had before it was subclassed; its defaults come from there.
+  WNDPROC m_pfnSuper = nullptr;
+
+  operator HWND() const { return m_hWnd; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
+
+  static CWnd* FromHandle(HWND window);
+  static CWnd* FromHandlePermanent(HWND window);
+  // Deletes the calling thread's temporary objects.
+  static void DeleteTempMap();
+
+  BOOL Attach(HWND window);
+  HWND Detach();
+  BOOL SubclassWindow(HWND window);
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  HWND UnsubclassWindow();
+
+  // A null class name uses the framework's own window class.
+  virtual BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                        int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+  BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id, LPVOID param = nullptr);
+  // A child window with the given id.
+  virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      LPVOID param = nullptr);
+  virtual BOOL DestroyWindow();
+
+  virtual BOOL PreCreateWindow(CREATESTRUCTW& create);
+  virtual BOOL PreTranslateMessage(MSG* message);
+  // Offers the message to PreTranslateMessage of its window's object and then its parents' objects, up
+  // to `stop`; true when one of them took it.
+  static BOOL WalkPreTranslateTree(HWND stop, MSG* message);
+
+  BOOL ShowWindow(int command);
+  BOOL IsWindowVisible() const;
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const;
+  BOOL IsIconic() const;
+  BOOL IsZoomed() const;
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+  void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+  BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
+  void GetClientRect(LPRECT rect) const;
+  void GetWindowRect(LPRECT rect) const;
+  void ClientToScreen(LPPOINT point) const;
+  void ClientToScreen(LPRECT rect) const;
+  void ScreenToClient(LPPOINT point) const;
+  void ScreenToClient(LPRECT rect) const;
+  void CenterWindow(CWnd* alternateOwner = nullptr);
+
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC callback = nullptr);
+  BOOL KillTimer(UINT_PTR id);
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void Invalidate(BOOL erase = TRUE);
+  void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+  void UpdateWindow();
+
+  CWnd* GetDlgItem(int id) const;
+  int GetDlgCtrlID() const;
+  CWnd* GetParent() const;
+  CWnd* GetTopLevelParent() const;
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  CWnd* SetCapture();
+  CWnd* SetActiveWindow();
+  BOOL SetForegroundWindow();
+
+  void SetWindowText(LPCTSTR text);
+  int GetWindowText(LPTSTR buffer, int capacity) const;
+  void GetWindowText(CString& text) const;
+  int GetWindowTextLength() const;
+  DWORD GetStyle() const;
+  DWORD GetExStyle() const;
+  // True when the style changed; `flags` are SetWindowPos flags applied after a change.
+  BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+  int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Called once the window is attached and subclassed, before its first message through the object.
+  virtual void PreSubclassWindow();
+  // Called after the last message of the window (WM_NCDESTROY); an object that owns itself deletes
+  // itself here.
+  virtual void PostNcDestroy();
+
+  // The current message, given to the window's default procedure.
+  LRESULT Default();
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT create);
+  afx_msg void OnDestroy();
+  afx_msg void OnNcDestroy();
+  afx_msg void OnClose();
+  afx_msg void OnPaint();
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnSize(UINT type, int width, int height);
+  afx_msg void OnMove(int x, int y);
+  afx_msg void OnSetFocus(CWnd* previous);
+  afx_msg void OnKillFocus(CWnd* next);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  afx_msg void OnEnable(BOOL enable);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnChar(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+  afx_msg BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg void OnWindowPosChanged(WINDOWPOS* position);
+  afx_msg void OnWindowPosChanging(WINDOWPOS* position);
+  afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+  afx_msg BOOL OnQueryEndSession();
+  afx_msg void OnEndSession(BOOL ending);
+  afx_msg void OnContextMenu(CWnd* window, CPoint point);
+  afx_msg void OnCaptureChanged(CWnd* window);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool temporary_ = false;
+};
+
+// The procedure of every window with an attached object.
+LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,81 @@
+// The framework pump: idle calls with their counts, PreTranslateMessage before dispatch, and the main
+// window's end posting WM_QUIT.
+
+#include <gtest/gtest.h>
+
+#include "mfc/Mfc.h"
+
+namespace {
+
+class ScriptedThread : public CWinThread {
+ public:
+  std::vector<LONG> idleCounts;
+  std::vector<UINT> preTranslated;
+  int rounds = 0;
+
+  BOOL OnIdle(LONG count) override {
+    idleCounts.push_back(count);
+    CWinThread::OnIdle(count);
+    if (count == 1 && rounds++ == 0) {
+      PostThreadMessageW(GetCurrentThreadId(), WM_USER + 1, 0, 0);
+      return FALSE;
+    }
+    if (count == 0 && rounds == 1) {
+      PostQuitMessage(5);
+    }
+    return count < 1;
+  }
+
+  BOOL PreTranslateMessage(MSG* message) override {
+    preTranslated.push_back(message->message);
+    return CWinThread::PreTranslateMessage(message);
+  }
+};
+
+TEST(CWinThreadRun, CallsIdleWithGrowingCountsAndExitsWithTheQuitCode) {
+  ScriptedThread thread;
+  CWinThread* previous = AfxGetThread();
+  EXPECT_EQ(thread.Run(), 5);
+  AfxSetThread(previous);
+  EXPECT_EQ(thread.idleCounts, (std::vector<LONG>{0, 1, 0}));
+  EXPECT_EQ(thread.preTranslated, std::vector<UINT>{WM_USER + 1});
+}
+
+class KeyEater : public CWnd {
+ public:
+  int eaten = 0;
+  BOOL PreTranslateMessage(MSG* message) override {
+    if (message->message == WM_KEYDOWN) {
+      ++eaten;
+      PostMessage(WM_CLOSE);
+      return TRUE;
+    }
+    return FALSE;
+  }
+};
+
+class MainWindowThread : public CWinThread {
+ public:
+  BOOL OnIdle(LONG count) override {
+    if (count == 0 && m_pMainWnd) {
+      win32::QueueInputMessage(m_pMainWnd->m_hWnd, WM_KEYDOWN, 'A', 0);
+    }
+    return FALSE;
+  }
+};
+
+TEST(CWinThreadRun, MainWindowSeesMessagesFirstAndItsEndQuitsTheLoop) {
+  MainWindowThread thread;
+  KeyEater main;
+  main.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr);
+  thread.m_pMainWnd = &main;
+  CWinThread* previous = AfxGetThread();
+  AfxSetThread(&thread);
+  EXPECT_EQ(thread.Run(), 0);
+  AfxSetThread(previous);
+  EXPECT_EQ(main.eaten, 1);
+  EXPECT_EQ(main.m_hWnd, nullptr);
+  EXPECT_EQ(thread.m_pMainWnd, nullptr);
+}
+
+}  // namespace

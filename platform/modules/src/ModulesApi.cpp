@@ -1,0 +1,171 @@
+#include "modules/Modules.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <dlfcn.h>
+
+#include "ModuleTable.h"
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "crt/Utf.h"
+
+using modules::Module;
+
+namespace {
+
+std::mutex g_programPathMutex;
+std::u16string g_programPath = u"C:\\Program Files\\ZEMRO Software\\Zemro\\zemroui.exe";
+
+std::u16string ResourceId(LPCWSTR id) {
+  if (IS_INTRESOURCE(id)) {
+    return modules::CanonicalResourceId(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(id)));
+  }
+  return modules::CanonicalResourceId(std::u16string_view(id, crt::WideLength(id)));
+}
+
+template <class T>
+T FailWith(DWORD error, T answer) {
+  SetLastError(error);
+  return answer;
+}
+
+}  // namespace
+
+namespace modules {
+
+std::u16string ProgramPath() {
+  std::lock_guard lock(g_programPathMutex);
+  return g_programPath;
+}
+
+void SetProgramPath(std::u16string windowsPath) {
+  std::lock_guard lock(g_programPathMutex);
+  g_programPath = std::move(windowsPath);
+}
+
+}  // namespace modules
+
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
+  if (fileName == nullptr || *fileName == u'\0') {
+    return FailWith<HMODULE>(ERROR_INVALID_PARAMETER, nullptr);
+  }
+  DWORD error = ERROR_SUCCESS;
+  Module* module = modules::AcquireModule(std::u16string(fileName), flags, error);
+  if (module == nullptr) {
+    return FailWith<HMODULE>(error, nullptr);
+  }
+  return modules::HandleOf(module);
+}
+
+HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
+
+BOOL FreeLibrary(HMODULE module) {
+  return modules::ReleaseModule(module) ? TRUE : FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+}
+
+FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
+  Module* module = modules::FindModule(handle);
+  if (module == nullptr) {
+    return FailWith<FARPROC>(ERROR_INVALID_HANDLE, nullptr);
+  }
+  if (!module->code || procName == nullptr || IS_INTRESOURCE(procName)) {
+    return FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
+  }
+  void* symbol = ::dlsym(module->code.get(), procName);
+  if (symbol == nullptr) {
+    return FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
+  }
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+  if (moduleName == nullptr) {
+    return modules::HandleOf(&modules::ProgramModule());
+  }
+  Module* module = modules::FindModuleByName(std::u16string_view(moduleName, crt::WideLength(moduleName)));
+  return module != nullptr ? modules::HandleOf(module) : FailWith<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
+}
+
+DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
+  Module* module = modules::FindModule(handle);
+  if (module == nullptr) {
+    return FailWith<DWORD>(ERROR_MOD_NOT_FOUND, 0);
+  }
+  if (fileName == nullptr || size == 0) {
+    return FailWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
+  }
+  const std::u16string& path = module->windowsPath;
+  const size_t copied = std::min<size_t>(path.size(), size - 1);
+  std::copy_n(path.begin(), copied, fileName);
+  fileName[copied] = u'\0';
+  if (copied < path.size()) {
+    return FailWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, size);
+  }
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(copied);
+}
+
+HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
+  Module* module = modules::FindModule(handle);
+  if (module == nullptr) {
+    return FailWith<HRSRC>(ERROR_INVALID_HANDLE, nullptr);
+  }
+  if (name == nullptr || type == nullptr) {
+    return FailWith<HRSRC>(ERROR_INVALID_PARAMETER, nullptr);
+  }
+  if (!module->resources) {
+    return FailWith<HRSRC>(ERROR_RESOURCE_DATA_NOT_FOUND, nullptr);
+  }
+  const std::u16string canonicalType = ResourceId(type);
+  if (!module->resources->HasType(canonicalType)) {
+    return FailWith<HRSRC>(ERROR_RESOURCE_TYPE_NOT_FOUND, nullptr);
+  }
+  const modules::ResourceEntry* entry = module->resources->Find(canonicalType, ResourceId(name));
+  if (entry == nullptr) {
+    return FailWith<HRSRC>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
+  }
+  return reinterpret_cast<HRSRC>(const_cast<modules::ResourceEntry*>(entry));
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+  if (resource == nullptr) {
+    return FailWith<HGLOBAL>(ERROR_INVALID_HANDLE, nullptr);
+  }
+  auto* entry = reinterpret_cast<modules::ResourceEntry*>(resource);
+  return entry->data.data();
+}
+
+LPVOID LockResource(HGLOBAL resourceData) { return resourceData; }
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  if (resource == nullptr) {
+    return FailWith<DWORD>(ERROR_INVALID_HANDLE, 0);
+  }
+  return reinterpret_cast<const modules::ResourceEntry*>(resource)->size;
+}
+
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+  Module* module = modules::FindModule(instance);
+  if (module == nullptr) {
+    return FailWith<int>(ERROR_INVALID_HANDLE, 0);
+  }
+  if (buffer == nullptr || bufferMax < 0) {
+    return FailWith<int>(ERROR_INVALID_PARAMETER, 0);
+  }
+  const std::u16string* text = module->resources ? module->resources->FindString(id) : nullptr;
+  if (text == nullptr) {
+    if (bufferMax > 0) {
+      buffer[0] = u'\0';
+    }
+    return FailWith<int>(ERROR_RESOURCE_NAME_NOT_FOUND, 0);
+  }
+  if (bufferMax == 0) {
+    *reinterpret_cast<const char16_t**>(buffer) = text->c_str();
+    return static_cast<int>(text->size());
+  }
+  const size_t copied = std::min<size_t>(text->size(), static_cast<size_t>(bufferMax) - 1);
+  std::copy_n(text->begin(), copied, buffer);
+  buffer[copied] = u'\0';
+  return static_cast<int>(copied);
+}

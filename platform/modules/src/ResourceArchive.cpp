@@ -1,0 +1,188 @@
+#include "modules/ResourceArchive.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include <unzip.h>
+
+#include "crt/Utf.h"
+#include "machine/NameFold.h"
+
+namespace modules {
+namespace {
+
+struct UnzipCloser {
+  void operator()(void* file) const { unzClose(file); }
+};
+using UnzipFile = std::unique_ptr<void, UnzipCloser>;
+
+std::optional<uint32_t> ParseDecimal(std::string_view text, uint32_t limit) {
+  uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number >= limit) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+  std::string out;
+  for (size_t index = 0; index < text.size(); ++index) {
+    if (text[index] != '\\') {
+      out += text[index];
+      continue;
+    }
+    if (++index == text.size()) {
+      return std::nullopt;
+    }
+    switch (text[index]) {
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case '\\': out += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile archive, uint64_t size) {
+  if (unzOpenCurrentFile(archive) != UNZ_OK) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> data(size + 1, 0);
+  uint64_t done = 0;
+  while (done < size) {
+    const unsigned chunk = static_cast<unsigned>(std::min<uint64_t>(size - done, 1u << 20));
+    const int count = unzReadCurrentFile(archive, data.data() + done, chunk);
+    if (count <= 0) {
+      unzCloseCurrentFile(archive);
+      return std::nullopt;
+    }
+    done += static_cast<uint64_t>(count);
+  }
+  return unzCloseCurrentFile(archive) == UNZ_OK ? std::optional(std::move(data)) : std::nullopt;
+}
+
+}  // namespace
+
+std::u16string CanonicalResourceId(uint16_t number) { return u"#" + crt::Utf8ToUtf16(std::to_string(number)); }
+
+std::u16string CanonicalResourceId(std::u16string_view id) {
+  if (id.size() > 1 && id[0] == u'#') {
+    if (auto number = ParseDecimal(crt::Utf16ToUtf8(id.substr(1)), 65536)) {
+      return CanonicalResourceId(static_cast<uint16_t>(*number));
+    }
+  }
+  return machine::FoldName(id);
+}
+
+std::string EntryName(std::u16string_view canonicalType, std::u16string_view canonicalName) {
+  return crt::Utf16ToUtf8(canonicalType) + "/" + crt::Utf16ToUtf8(canonicalName);
+}
+
+std::string SerializeStringTable(const std::map<uint32_t, std::u16string>& strings) {
+  std::string text;
+  for (const auto& [id, value] : strings) {
+    text += std::to_string(id);
+    text += '=';
+    for (char character : crt::Utf16ToUtf8(value)) {
+      switch (character) {
+        case '\n': text += "\\n"; break;
+        case '\r': text += "\\r"; break;
+        case '\t': text += "\\t"; break;
+        case '\\': text += "\\\\"; break;
+        default: text += character;
+      }
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::optional<std::map<uint32_t, std::u16string>> ParseStringTable(std::string_view text) {
+  std::map<uint32_t, std::u16string> strings;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    if (line.empty()) {
+      continue;
+    }
+    const size_t equals = line.find('=');
+    auto id = equals == std::string_view::npos ? std::nullopt : ParseDecimal(line.substr(0, equals), 65536);
+    auto value = id ? Unescape(line.substr(equals + 1)) : std::nullopt;
+    if (!value) {
+      return std::nullopt;
+    }
+    strings[*id] = crt::Utf8ToUtf16(*value);
+  }
+  return strings;
+}
+
+std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath) {
+  UnzipFile archive(unzOpen64(hostPath.c_str()));
+  if (!archive) {
+    return std::nullopt;
+  }
+  ResourceArchive result;
+  for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK; status = unzGoToNextFile(archive.get())) {
+    unz_file_info64 info{};
+    char name[1024];
+    if (unzGetCurrentFileInfo64(archive.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      return std::nullopt;
+    }
+    const std::string_view entryName(name);
+    if (entryName.ends_with('/')) {
+      continue;
+    }
+    auto data = ReadCurrentEntry(archive.get(), info.uncompressed_size);
+    if (!data) {
+      return std::nullopt;
+    }
+    if (entryName == kStringTableEntry) {
+      auto strings = ParseStringTable(std::string_view(reinterpret_cast<const char*>(data->data()), info.uncompressed_size));
+      if (!strings) {
+        return std::nullopt;
+      }
+      result.strings_ = std::move(*strings);
+      continue;
+    }
+    const size_t slash = entryName.find('/');
+    if (slash == std::string_view::npos) {
+      continue;
+    }
+    const std::u16string type = CanonicalResourceId(crt::Utf8ToUtf16(entryName.substr(0, slash)));
+    const std::u16string resource = CanonicalResourceId(crt::Utf8ToUtf16(entryName.substr(slash + 1)));
+    result.types_[type][resource] = ResourceEntry{std::move(*data), static_cast<uint32_t>(info.uncompressed_size)};
+  }
+  return result;
+}
+
+bool ResourceArchive::HasType(std::u16string_view canonicalType) const {
+  return types_.find(std::u16string(canonicalType)) != types_.end();
+}
+
+const ResourceEntry* ResourceArchive::Find(std::u16string_view canonicalType, std::u16string_view canonicalName) const {
+  auto type = types_.find(std::u16string(canonicalType));
+  if (type == types_.end()) {
+    return nullptr;
+  }
+  auto entry = type->second.find(std::u16string(canonicalName));
+  return entry == type->second.end() ? nullptr : &entry->second;
+}
+
+const std::u16string* ResourceArchive::FindString(uint32_t id) const {
+  auto found = strings_.find(id);
+  return found == strings_.end() ? nullptr : &found->second;
+}
+
+}  // namespace modules

@@ -1,0 +1,42 @@
+#include "rpcrt/Endpoint.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "machine/Prefix.h"
+
+namespace rpcrt {
+
+namespace {
+
+std::atomic<uid_t> serviceUser{0};
+
+}  // namespace
+
+std::filesystem::path SocketDirectory() { return machine::RunFolder() / "rpc"; }
+
+std::filesystem::path SocketPath(const GUID& interfaceId) { return SocketDirectory() / GuidText(interfaceId); }
+
+void SetServiceUser(uid_t user) { serviceUser = user; }
+
+uid_t ServiceUser() { return serviceUser; }
+
+bool IsTrustedUser(uid_t user) { return user == ServiceUser() || user == getuid(); }
+
+bool IsTrustedSocketDirectory(const std::filesystem::path& directory) {
+  struct stat status {};
+  if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  return IsTrustedUser(status.st_uid) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string GuidText(const GUID& id) {
+  char text[37];
+  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", id.Data1, id.Data2, id.Data3,
+                id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+  return text;
+}
+
+}  // namespace rpcrt

@@ -1,0 +1,3 @@
+#include "rpcrt/RpcException.h"
+
+void RpcRaiseException(RPC_STATUS status) { throw rpcrt::RpcException(status); }

@@ -1,0 +1,92 @@
+#include "rpcrt/Server.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "ServerConnection.h"
+#include "UnixSocket.h"
+#include "rpcrt/Endpoint.h"
+
+namespace rpcrt {
+
+class Server::Impl {
+ public:
+  Impl(const InterfaceFormat& format, std::vector<ServerProcedure> procedures)
+      : format_(format), procedures_(std::move(procedures)), path_(SocketPath(format.id)) {
+    if (procedures_.size() != format_.procedures.size())
+      throw std::invalid_argument("one procedure per entry of the interface's table");
+    listener_ = ListenAt(path_);
+    socketInode_ = InodeOf(path_);
+    wake_ = UniqueFd(eventfd(0, EFD_CLOEXEC));
+    if (!wake_) throw std::system_error(errno, std::generic_category(), "eventfd");
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+  }
+
+  ~Impl() {
+    eventfd_write(wake_.Get(), 1);
+    acceptor_.join();
+    for (const auto& connection : connections_) connection->Shutdown();
+    for (const auto& connection : connections_) connection->Join();
+    // A newer server may have taken the name meanwhile; leave its socket alone.
+    if (InodeOf(path_) == socketInode_) unlink(path_.c_str());
+  }
+
+  size_t OpenContextCount() const { return contexts_->Count(); }
+
+ private:
+  static ino_t InodeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  }
+
+  void AcceptLoop() {
+    pollfd pollers[2] = {{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
+    while (true) {
+      if (poll(pollers, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (pollers[1].revents) return;
+      UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!fd) continue;
+      ReapFinishedConnections();
+      auto connection = std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_);
+      connections_.push_back(connection);
+      connection->Start();
+    }
+  }
+
+  void ReapFinishedConnections() {
+    std::erase_if(connections_, [](const std::shared_ptr<ServerConnection>& connection) {
+      if (!connection->HasFinished()) return false;
+      connection->Join();
+      return true;
+    });
+  }
+
+  const InterfaceFormat& format_;
+  const std::vector<ServerProcedure> procedures_;
+  const std::filesystem::path path_;
+  const std::shared_ptr<ContextTable> contexts_ = std::make_shared<ContextTable>();
+  UniqueFd listener_;
+  ino_t socketInode_ = 0;
+  UniqueFd wake_;
+  // Only the accepting thread changes the list until it has been joined.
+  std::vector<std::shared_ptr<ServerConnection>> connections_;
+  std::thread acceptor_;
+};
+
+Server::Server(const InterfaceFormat& format, std::vector<ServerProcedure> procedures)
+    : impl_(std::make_unique<Impl>(format, std::move(procedures))) {}
+
+Server::~Server() = default;
+
+size_t Server::OpenContextCount() const { return impl_->OpenContextCount(); }
+
+}  // namespace rpcrt

@@ -1,0 +1,78 @@
+#pragma once
+
+// Named events across the processes of one prefix. The first process to create a name binds an abstract
+// socket for it and keeps the event's state; the others connect and mirror it. A name is free again as
+// soon as its owner process ends, whatever handles others still hold. Two threads serve it: one moves
+// socket traffic, one (the forwarder) notices SetEvent calls on local handles.
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CrossProcessEvent.h"
+#include "crt/WinTypes.h"
+#include "machine/UniqueFd.h"
+
+namespace shell {
+
+class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
+ public:
+  NamedEventHub();
+  ~NamedEventHub();
+  NamedEventHub(const NamedEventHub&) = delete;
+  NamedEventHub& operator=(const NamedEventHub&) = delete;
+
+  void Start();
+  void Stop();
+
+  // A new handle to the event of that name, or null with the last error set.
+  HANDLE Create(const std::u16string& name, bool manualReset, bool initialState, bool& alreadyExisted);
+  HANDLE Open(const std::u16string& name);
+
+  // A waiter of this process took an auto-reset event; called with the wait lock held.
+  void QueueTaken(const std::u16string& name);
+
+ private:
+  struct Entry {
+    std::shared_ptr<CrossProcessEvent> event;
+    HANDLE forwarderHandle = nullptr;
+    bool owner = false;
+    bool signaled = false;               // the owner's true state
+    machine::UniqueFd socket;            // the owner's listener, or the connection to the owner
+    std::vector<machine::UniqueFd> peers;  // the owner's connected processes
+    bool gone = false;                   // a mirror whose owner has ended
+    pid_t ownerPid = 0;                  // of a mirror's owner
+  };
+
+  std::shared_ptr<Entry> FindLive(const std::u16string& key);
+  std::shared_ptr<Entry> Join(const std::u16string& name, bool manualReset, bool initialState, bool mayOwn,
+                              bool& alreadyExisted);
+  HANDLE Register(const std::shared_ptr<Entry>& entry);
+
+  void ServeSockets();
+  void Forward();
+  void Wake();
+  using Mirrors = std::vector<std::pair<std::shared_ptr<CrossProcessEvent>, bool>>;
+  // Both run with mutex_ held; the mirrors are applied after it is released, since that takes the wait lock.
+  void OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors);
+  void HandleReadable(int fd, Mirrors& mirrors);
+  void LocalSet(const std::shared_ptr<Entry>& entry);
+
+  // Serialises joins, which may block on another process; never held with mutex_ taken first.
+  std::mutex joinMutex_;
+  std::mutex mutex_;
+  std::map<std::u16string, std::shared_ptr<Entry>> entries_;
+  std::vector<std::u16string> taken_;
+  bool stopping_ = false;
+  machine::UniqueFd wake_;
+  HANDLE forwarderWake_ = nullptr;
+  std::thread sockets_;
+  std::thread forwarder_;
+};
+
+}  // namespace shell

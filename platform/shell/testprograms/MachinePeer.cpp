@@ -1,0 +1,77 @@
+// The other process of the cross-process tests. Shares the prefix given as its argument, publishes a tray
+// window and owns two named events, then reports on standard output, one line each: "ready"; what its
+// window receives ("copydata <tag> <text>", "message <number> <wParam> <lParam>"); "event" when its event
+// was set by someone. Message 0x8010 sets its second event, "Local\ZmPeerReply".
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "crt/Utf.h"
+#include "machine/Prefix.h"
+#include "shell/MachineObjects.h"
+#include "win32/Win32.h"
+
+namespace {
+
+HANDLE g_reply = nullptr;
+
+void Say(const std::string& line) {
+  const std::string text = line + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+}
+
+LRESULT TrayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    const std::u16string text(static_cast<const char16_t*>(copy->lpData), copy->cbData / 2);
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%lx", static_cast<unsigned long>(copy->dwData));
+    Say(std::string("copydata ") + tag + " " + crt::Utf16ToUtf8(text.c_str()));
+    return 1;
+  }
+  if (message == 0x8409) {
+    Say("message 8409 " + std::to_string(wParam) + " " + std::to_string(lParam));
+    return 7;
+  }
+  if (message == 0x8010) {
+    SetEvent(g_reply);
+    return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    return 2;
+  }
+  machine::SetPrefixRoot(argv[1]);
+  shell::MachineObjects objects;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = TrayProcedure;
+  windowClass.lpszClassName = u"kdw_zm_tray_icon_wndclass";
+  RegisterClassExW(&windowClass);
+  HWND tray = CreateWindowExW(0, u"kdw_zm_tray_icon_wndclass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (tray == nullptr || !objects.PublishWindowClass(u"kdw_zm_tray_icon_wndclass")) {
+    return 3;
+  }
+  HANDLE wakeUp = CreateEventW(nullptr, FALSE, FALSE, u"Local\\ZmPeerEvent");
+  g_reply = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ZmPeerReply");
+  std::thread waiter([wakeUp] {
+    if (WaitForSingleObject(wakeUp, 0xFFFFFFFF) == WAIT_OBJECT_0) {
+      Say("event");
+    }
+  });
+  waiter.detach();
+  Say("ready");
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    DispatchMessageW(&message);
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+struct SplitCase {
+  std::u16string commandLine;
+  std::u16string program;
+  std::vector<std::u16string> arguments;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CommandLineTest, SplitsAsTheHomeRuntimeDoes) {
+  const SplitCommand split = SplitCommandLine(GetParam().commandLine);
+  EXPECT_EQ(split.program, GetParam().program);
+  EXPECT_EQ(split.arguments, GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(
+        SplitCase{u"\"C:\\Program Files\\a.exe\" /change_groups", u"C:\\Program Files\\a.exe", {u"/change_groups"}},
+        SplitCase{u"a.exe", u"a.exe", {}},
+        SplitCase{u"  a.exe   x   y  ", u"a.exe", {u"x", u"y"}},
+        SplitCase{u"a.exe \"two words\" \"\"", u"a.exe", {u"two words", u""}},
+        SplitCase{u"a.exe a\\\\\\\"b c\\\\\"d e\"", u"a.exe", {u"a\\\"b", u"c\\d e"}},
+        SplitCase{u"a.exe C:\\dir\\ \"q\"\"q\"", u"a.exe", {u"C:\\dir\\", u"q\"q"}},
+        SplitCase{u"\"C:\\path with blanks\\x.exe", u"C:\\path with blanks\\x.exe", {}}));
+
+}  // namespace
+}  // namespace shell

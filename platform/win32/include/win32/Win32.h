@@ -1,0 +1,26 @@
+#pragma once
+
+// Everything of the window and kernel-object stand-ins.
+
+#include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "crt/WinTypes.h"
+#include "win32/CriticalSection.h"
+#include "win32/CrossProcessHooks.h"
+#include "win32/Display.h"
+#include "win32/Event.h"
+#include "win32/Hooks.h"
+#include "win32/Interlocked.h"
+#include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Mutex.h"
+#include "win32/Recorders.h"
+#include "win32/Semaphore.h"
+#include "win32/Thread.h"
+#include "win32/VirtualKeys.h"
+#include "win32/Waits.h"
+#include "win32/Win32Errors.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"

@@ -1,0 +1,119 @@
+#include "SharedState.h"
+#include "WindowInternals.h"
+#include "win32/MessageQueue.h"
+#include "win32/Window.h"
+
+using namespace win32::detail;
+
+namespace {
+
+constexpr LRESULT MA_ACTIVATE = 1;
+
+LRESULT SetText(HWND window, LPCWSTR text) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowRecord(window);
+  if (!record) {
+    return FALSE;
+  }
+  record->text = text ? text : u"";
+  return TRUE;
+}
+
+LRESULT GetText(HWND window, WPARAM capacity, LPWSTR buffer) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowRecord(window);
+  return record ? CopyText(record->text, buffer, static_cast<int>(capacity)) : 0;
+}
+
+LRESULT GetTextLength(HWND window) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowRecord(window);
+  return record ? static_cast<LRESULT>(record->text.size()) : 0;
+}
+
+// The size and move notifications that follow a position change, as the home default procedure sends.
+void NotifyPositionChanged(HWND window, const WINDOWPOS& position) {
+  RECT rect{};
+  GetClientRect(window, &rect);
+  if (!(position.flags & SWP_NOMOVE)) {
+    SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(position.x), static_cast<WORD>(position.y)));
+  }
+  if (!(position.flags & SWP_NOSIZE)) {
+    WPARAM kind = IsZoomed(window) ? SIZE_MAXIMIZED : (IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);
+    SendMessageW(window, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(rect.right), static_cast<WORD>(rect.bottom)));
+  }
+}
+
+void PaintNothing(HWND window) {
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  EndPaint(window, &paint);
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_SETTEXT:
+      return SetText(window, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT:
+      return GetText(window, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+      return GetTextLength(window);
+    case WM_PAINT:
+      PaintNothing(window);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_WINDOWPOSCHANGED:
+      NotifyPositionChanged(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        SetFocus(window);
+      }
+      return 0;
+    case WM_NCACTIVATE:
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_MOUSEACTIVATE:
+      return MA_ACTIVATE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        SendMessageW(window, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+namespace win32::detail {
+
+LRESULT DefDialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_CLOSE:
+      SendMessageW(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(IDCANCEL), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
+      return 0;
+    case WM_ACTIVATE:
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace win32::detail

@@ -1,0 +1,130 @@
+#include "win32/Display.h"
+
+#include <mutex>
+
+#include "crt/LastError.h"
+#include "win32/Win32Errors.h"
+
+namespace win32 {
+
+namespace {
+
+std::mutex g_lock;
+Display g_display;
+
+}  // namespace
+
+Display CurrentDisplay() {
+  std::lock_guard guard(g_lock);
+  return g_display;
+}
+
+void SetDisplay(const Display& display) {
+  std::lock_guard guard(g_lock);
+  g_display = display;
+}
+
+ScopedDisplay::ScopedDisplay(const Display& display) : previous_(CurrentDisplay()) { SetDisplay(display); }
+
+ScopedDisplay::~ScopedDisplay() { SetDisplay(previous_); }
+
+}  // namespace win32
+
+namespace {
+
+HMONITOR ThePrimaryMonitor() { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10001)); }
+
+// Device contexts carry no state; any non-null value serves.
+HDC TheScreenContext() { return reinterpret_cast<HDC>(static_cast<uintptr_t>(0x20001)); }
+
+}  // namespace
+
+int GetSystemMetrics(int index) {
+  auto display = win32::CurrentDisplay();
+  int scaledBorder = static_cast<int>(display.dpi / 96);
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+      return display.screenWidth;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+      return display.screenHeight;
+    case SM_CXFULLSCREEN:
+      return display.workArea.right - display.workArea.left;
+    case SM_CYFULLSCREEN:
+      return display.workArea.bottom - display.workArea.top;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+      return static_cast<int>(17 * display.dpi / 96);
+    case SM_CYCAPTION:
+      return static_cast<int>(23 * display.dpi / 96);
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return scaledBorder > 0 ? scaledBorder : 1;
+    case SM_CXICON:
+    case SM_CYICON:
+      return static_cast<int>(32 * display.dpi / 96);
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return static_cast<int>(16 * display.dpi / 96);
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+      return 4;
+    case SM_CMONITORS:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
+  if (action != SPI_GETWORKAREA || !pvParam) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *static_cast<RECT*>(pvParam) = win32::CurrentDisplay().workArea;
+  return TRUE;
+}
+
+UINT GetDpiForSystem() { return win32::CurrentDisplay().dpi; }
+
+UINT GetDpiForWindow(HWND) { return win32::CurrentDisplay().dpi; }
+
+HDC GetDC(HWND) { return TheScreenContext(); }
+
+int ReleaseDC(HWND, HDC) { return 1; }
+
+int GetDeviceCaps(HDC, int index) {
+  auto display = win32::CurrentDisplay();
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+      return static_cast<int>(display.dpi);
+    case HORZRES:
+      return display.screenWidth;
+    case VERTRES:
+      return display.screenHeight;
+    default:
+      return 0;
+  }
+}
+
+HMONITOR MonitorFromWindow(HWND, DWORD) { return ThePrimaryMonitor(); }
+
+HMONITOR MonitorFromPoint(POINT, DWORD) { return ThePrimaryMonitor(); }
+
+HMONITOR MonitorFromRect(const RECT*, DWORD) { return ThePrimaryMonitor(); }
+
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
+  if (monitor != ThePrimaryMonitor() || !info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto display = win32::CurrentDisplay();
+  info->rcMonitor = RECT{0, 0, display.screenWidth, display.screenHeight};
+  info->rcWork = display.workArea;
+  info->dwFlags = 1;  // MONITORINFOF_PRIMARY
+  return TRUE;
+}

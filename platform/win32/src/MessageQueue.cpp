@@ -1,0 +1,469 @@
+#include "win32/MessageQueue.h"
+
+#include <algorithm>
+
+#include "SharedState.h"
+#include "WindowInternals.h"
+#include "crt/Clock.h"
+#include "crt/LastError.h"
+#include "win32/VirtualKeys.h"
+#include "win32/Win32Errors.h"
+
+namespace win32::detail {
+
+namespace {
+
+using Lock = std::unique_lock<std::mutex>;
+
+const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+UINT InputKind(UINT message) {
+  if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+    return QS_KEY;
+  }
+  return message == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+}
+
+UINT AvailableBits(const ThreadQueue& queue) {
+  UINT bits = 0;
+  if (!queue.posted.empty() || queue.quitRequested) {
+    bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  }
+  for (const auto& message : queue.input) {
+    bits |= InputKind(message.message);
+  }
+  return bits;
+}
+
+bool AnyWindowToPaint(DWORD threadId) {
+  MSG ignored;
+  return FindWindowToPaint(threadId, MessageFilter{}, ignored);
+}
+
+bool TakeMatching(std::deque<MSG>& messages, const MessageFilter& filter, bool remove, MSG& out) {
+  auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& message) {
+    return filter.AcceptsMessage(message.message) && filter.AcceptsWindow(message.hwnd);
+  });
+  if (found == messages.end()) {
+    return false;
+  }
+  out = *found;
+  if (remove) {
+    messages.erase(found);
+  }
+  return true;
+}
+
+// Handles the oldest send addressed to this thread; the lock is released while the procedure runs.
+void ServeInboundSend(Lock& lock, ThreadQueue& queue) {
+  auto send = queue.inboundSends.front();
+  queue.inboundSends.pop_front();
+  auto record = FindWindowRecord(send->message.hwnd);
+  WNDPROC procedure = (record && record->threadId == queue.threadId) ? record->procedure : nullptr;
+  queue.serving.push_back(send);
+  lock.unlock();
+  const MSG& message = send->message;
+  LRESULT result = procedure ? procedure(message.hwnd, message.message, message.wParam, message.lParam) : 0;
+  lock.lock();
+  queue.serving.pop_back();
+  if (!send->replied) {
+    send->result = result;
+    send->done = true;
+  }
+  WakeAll();
+}
+
+void ServeInboundSends(Lock& lock, ThreadQueue& queue) {
+  while (!queue.inboundSends.empty()) {
+    ServeInboundSend(lock, queue);
+  }
+}
+
+bool TakeQuit(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& out) {
+  if (!queue.quitRequested || !filter.AcceptsMessage(WM_QUIT)) {
+    return false;
+  }
+  out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, queue.lastMessageTime, POINT{}};
+  if (remove) {
+    queue.quitRequested = false;
+  }
+  return true;
+}
+
+// Looks in the order of the home platform: sends (served in place), posted messages, input, the quit
+// request, paint, timers. Waits for something new when asked to.
+bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
+  auto& state = GetState();
+  Lock lock(state.lock);
+  auto queue = CurrentQueue();
+  while (true) {
+    queue->newBits = 0;
+    ServeInboundSends(lock, *queue);
+    if (TakeMatching(queue->posted, filter, remove, out) || TakeMatching(queue->input, filter, remove, out) ||
+        TakeQuit(*queue, filter, remove, out) || FindWindowToPaint(queue->threadId, filter, out) ||
+        TakeDueTimer(*queue, filter, remove, out)) {
+      queue->lastMessageTime = out.time;
+      return true;
+    }
+    if (!wait) {
+      return false;
+    }
+    if (queue->newBits == 0) {
+      crt::CurrentClock().WaitUntil(lock, state.changed, NextTimerDue(*queue), [&] { return queue->newBits != 0; });
+    }
+  }
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return MSG{window, message, wParam, lParam, static_cast<DWORD>(crt::CurrentClock().TickCount()), POINT{}};
+}
+
+bool IsRemote(HWND window) {
+  auto* remote = CurrentRemoteWindowProvider();
+  return window && remote && remote->IsRemoteWindow(window);
+}
+
+// Delivers a send and waits for its answer; false when the window is unknown or the time-out passed.
+bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result) {
+  result = 0;
+  auto& state = GetState();
+  auto& clock = crt::CurrentClock();
+  uint64_t deadline = clock.DeadlineAfter(timeout);
+  Lock lock(state.lock);
+  auto record = FindWindowRecord(window);
+  if (!record) {
+    lock.unlock();
+    if (IsRemote(window)) {
+      result = CurrentRemoteWindowProvider()->SendMessage(window, message, wParam, lParam);
+      return true;
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  if (record->threadId == GetCurrentThreadId()) {
+    WNDPROC procedure = record->procedure;
+    lock.unlock();
+    result = procedure ? procedure(window, message, wParam, lParam) : 0;
+    return true;
+  }
+  auto target = FindQueue(record->threadId);
+  if (!target) {
+    return true;
+  }
+  auto send = std::make_shared<InboundSend>();
+  send->message = MakeMessage(window, message, wParam, lParam);
+  target->inboundSends.push_back(send);
+  target->newBits |= QS_SENDMESSAGE;
+  WakeAll();
+  auto self = CurrentQueue();
+  while (!send->done) {
+    if (!self->inboundSends.empty()) {
+      ServeInboundSend(lock, *self);
+      continue;
+    }
+    auto answered = [&] { return send->done || !self->inboundSends.empty(); };
+    if (!clock.WaitUntil(lock, state.changed, deadline, answered)) {
+      std::erase(target->inboundSends, send);
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    }
+  }
+  result = send->result;
+  return true;
+}
+
+bool PostTo(DWORD threadId, const MSG& message) {
+  auto queue = FindQueue(threadId);
+  if (!queue) {
+    return false;
+  }
+  queue->posted.push_back(message);
+  queue->newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+  WakeAll();
+  return true;
+}
+
+char16_t CharacterOfKey(WPARAM key) {
+  if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_TAB ||
+      key == VK_ESCAPE) {
+    return static_cast<char16_t>(key);
+  }
+  if (key >= 'A' && key <= 'Z') {
+    return static_cast<char16_t>(key - 'A' + 'a');
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool MessageFilter::AcceptsMessage(UINT message) const {
+  return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool MessageFilter::AcceptsWindow(HWND target) const {
+  if (!window) {
+    return true;
+  }
+  if (window == kThreadMessagesOnly) {
+    return target == nullptr;
+  }
+  for (auto record = FindWindowRecord(target); record; record = FindWindowRecord(record->parent)) {
+    if (record->handle == window) {
+      return true;
+    }
+  }
+  return false;
+}
+
+UINT QueueStatusBits(const ThreadQueue& queue, bool available) {
+  UINT bits = available ? AvailableBits(queue) : queue.newBits;
+  if (!queue.inboundSends.empty()) {
+    bits |= QS_SENDMESSAGE;
+  }
+  if (AnyTimerDue(queue)) {
+    bits |= QS_TIMER;
+  }
+  if (AnyWindowToPaint(queue.threadId)) {
+    bits |= QS_PAINT;
+  }
+  return bits;
+}
+
+}  // namespace win32::detail
+
+using namespace win32::detail;
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window) {
+    return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
+  }
+  if (message == WM_COPYDATA) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
+  {
+    std::lock_guard guard(GetState().lock);
+    if (window == HWND_BROADCAST) {
+      for (HWND topLevel : GetState().topLevel) {
+        PostTo(FindWindowRecord(topLevel)->threadId, MakeMessage(topLevel, message, wParam, lParam));
+      }
+      return TRUE;
+    }
+    if (auto record = FindWindowRecord(window)) {
+      return PostTo(record->threadId, MakeMessage(window, message, wParam, lParam)) ? TRUE : FALSE;
+    }
+  }
+  if (IsRemote(window)) {
+    return CurrentRemoteWindowProvider()->PostMessage(window, message, wParam, lParam);
+  }
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return FALSE;
+}
+
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard guard(GetState().lock);
+  if (threadId == GetCurrentThreadId()) {
+    CurrentQueue();
+  }
+  if (!PostTo(threadId, MakeMessage(nullptr, message, wParam, lParam))) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  std::lock_guard guard(GetState().lock);
+  auto queue = CurrentQueue();
+  queue->quitRequested = true;
+  queue->quitCode = exitCode;
+  queue->newBits |= QS_POSTMESSAGE;
+  WakeAll();
+}
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  Send(window, message, wParam, lParam, INFINITE, result);
+  return result;
+}
+
+LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
+                            DWORD_PTR* result) {
+  LRESULT answer = 0;
+  bool delivered = Send(window, message, wParam, lParam, timeout == INFINITE ? INFINITE - 1 : timeout, answer);
+  if (result) {
+    *result = static_cast<DWORD_PTR>(answer);
+  }
+  return delivered ? TRUE : FALSE;
+}
+
+BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard guard(GetState().lock);
+    auto record = FindWindowOrFail(window);
+    if (!record) {
+      return FALSE;
+    }
+    if (record->threadId != GetCurrentThreadId()) {
+      auto target = FindQueue(record->threadId);
+      if (target) {
+        auto send = std::make_shared<InboundSend>();
+        send->message = MakeMessage(window, message, wParam, lParam);
+        send->waited = false;
+        target->inboundSends.push_back(send);
+        target->newBits |= QS_SENDMESSAGE;
+        WakeAll();
+      }
+      return TRUE;
+    }
+  }
+  SendMessageW(window, message, wParam, lParam);
+  return TRUE;
+}
+
+BOOL InSendMessage() {
+  std::lock_guard guard(GetState().lock);
+  return CurrentQueue()->serving.empty() ? FALSE : TRUE;
+}
+
+DWORD InSendMessageEx(LPVOID) {
+  std::lock_guard guard(GetState().lock);
+  auto queue = CurrentQueue();
+  if (queue->serving.empty()) {
+    return ISMEX_NOSEND;
+  }
+  return ISMEX_SEND | (queue->serving.back()->replied ? ISMEX_REPLIED : 0);
+}
+
+BOOL ReplyMessage(LRESULT result) {
+  std::lock_guard guard(GetState().lock);
+  auto queue = CurrentQueue();
+  if (queue->serving.empty() || queue->serving.back()->replied) {
+    return FALSE;
+  }
+  auto& send = queue->serving.back();
+  send->result = result;
+  send->replied = true;
+  send->done = true;
+  WakeAll();
+  return TRUE;
+}
+
+BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
+  if (!message || (window && window != kThreadMessagesOnly && !IsWindow(window))) {
+    SetLastError(message ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  Retrieve(*message, MessageFilter{window, filterMin, filterMax}, true, true);
+  return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (!message) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return Retrieve(*message, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, false)
+             ? TRUE
+             : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* message) {
+  if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
+    return FALSE;
+  }
+  char16_t character = CharacterOfKey(message->wParam);
+  if (character) {
+    std::lock_guard guard(GetState().lock);
+    UINT charMessage = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    CurrentQueue()->posted.push_front(MakeMessage(message->hwnd, charMessage, character, message->lParam));
+    CurrentQueue()->newBits |= QS_POSTMESSAGE;
+  }
+  return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* message) {
+  if (!message) {
+    return 0;
+  }
+  if (message->message == WM_TIMER && message->lParam) {
+    reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+    return 0;
+  }
+  if (!message->hwnd) {
+    return 0;
+  }
+  WNDPROC procedure = nullptr;
+  {
+    std::lock_guard guard(GetState().lock);
+    auto record = FindWindowOrFail(message->hwnd);
+    if (!record) {
+      return 0;
+    }
+    if (record->threadId != GetCurrentThreadId()) {
+      SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+      return 0;
+    }
+    procedure = record->procedure;
+  }
+  return procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam) : 0;
+}
+
+BOOL WaitMessage() {
+  auto& state = GetState();
+  std::unique_lock lock(state.lock);
+  auto queue = CurrentQueue();
+  auto& clock = crt::CurrentClock();
+  auto ready = [&] { return queue->newBits != 0 || !queue->inboundSends.empty() || AnyTimerDue(*queue); };
+  while (!clock.WaitUntil(lock, state.changed, NextTimerDue(*queue), ready)) {
+  }
+  return TRUE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  std::lock_guard guard(GetState().lock);
+  auto queue = CurrentQueue();
+  UINT added = QueueStatusBits(*queue, false) & flags;
+  UINT present = (QueueStatusBits(*queue, true)) & flags;
+  queue->newBits = 0;
+  return MAKELONG(static_cast<WORD>(added), static_cast<WORD>(present));
+}
+
+DWORD GetMessageTime() {
+  std::lock_guard guard(GetState().lock);
+  return CurrentQueue()->lastMessageTime;
+}
+
+UINT RegisterWindowMessageW(LPCWSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string key(name);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; });
+  auto& state = GetState();
+  std::lock_guard guard(state.lock);
+  auto [position, inserted] = state.registeredMessages.try_emplace(key, state.nextRegisteredMessage);
+  if (inserted) {
+    ++state.nextRegisteredMessage;
+  }
+  return position->second;
+}
+
+namespace win32 {
+
+BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowOrFail(window);
+  auto queue = record ? FindQueue(record->threadId) : nullptr;
+  if (!queue) {
+    return FALSE;
+  }
+  queue->input.push_back(MakeMessage(window, message, wParam, lParam));
+  queue->newBits |= InputKind(message);
+  WakeAll();
+  return TRUE;
+}
+
+}  // namespace win32

@@ -1,0 +1,177 @@
+#pragma once
+
+// The state every window and queue function shares: one lock, one condition every waiter waits on,
+// the window table and the per-thread queues. Window procedures are never called with the lock held.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "win32/CrossProcessHooks.h"
+#include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
+#include "win32/Window.h"
+
+namespace win32 {
+class Mutex;
+}
+
+namespace win32::detail {
+
+struct WindowClass {
+  std::u16string name;
+  ATOM atom = 0;
+  WNDCLASSEXW info;
+};
+
+struct WindowRecord {
+  HWND handle = nullptr;
+  DWORD threadId = 0;
+  std::shared_ptr<WindowClass> windowClass;
+  WNDPROC procedure = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  std::u16string text;
+  // Relative to the parent's client area for child windows, to the screen for top-level ones.
+  RECT rect;
+  RECT restoredRect;
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  bool messageOnly = false;
+  // Top of the z-order first.
+  std::vector<HWND> children;
+  std::vector<unsigned char> extraBytes;
+  std::map<std::u16string, HANDLE> properties;
+  bool needsPaint = false;
+  bool eraseOnPaint = false;
+  RECT updateRect;
+  bool destroying = false;
+};
+
+struct Timer {
+  HWND window = nullptr;
+  UINT_PTR id = 0;
+  UINT elapse = 0;
+  TIMERPROC callback = nullptr;
+  uint64_t due = 0;
+};
+
+// A message sent from another thread, waiting for the receiver to handle it.
+struct InboundSend {
+  MSG message;
+  bool waited = true;
+  bool done = false;
+  bool replied = false;
+  LRESULT result = 0;
+};
+
+struct ThreadQueue {
+  DWORD threadId = 0;
+  std::deque<std::shared_ptr<InboundSend>> inboundSends;
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  bool quitRequested = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  // QS_* kinds that arrived since the thread last looked at its queue.
+  UINT newBits = 0;
+  // Sends being handled on this thread, innermost last.
+  std::vector<std::shared_ptr<InboundSend>> serving;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  HWND active = nullptr;
+  DWORD lastMessageTime = 0;
+};
+
+struct State {
+  std::mutex lock;
+  std::condition_variable_any changed;
+  std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+  std::map<HWND, std::shared_ptr<WindowRecord>> windows;
+  // Top of the z-order first; topmost windows stay ahead of the others.
+  std::vector<HWND> topLevel;
+  std::vector<HWND> messageOnly;
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  std::set<win32::Mutex*> mutexes;
+  std::map<std::u16string, UINT> registeredMessages;
+  HWND foreground = nullptr;
+  uintptr_t nextWindow = 0x10020;
+  ATOM nextAtom = 0xC000;
+  UINT nextRegisteredMessage = 0xC000;
+  UINT_PTR nextThreadTimer = 1;
+};
+
+// Never destroyed, so threads that outlive main's statics still find it.
+State& GetState();
+
+// The calling thread's queue, made on first use. The caller holds the state lock.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId);
+// Made on first use; for a thread that is about to start. Locked.
+std::shared_ptr<ThreadQueue> QueueFor(DWORD threadId);
+std::shared_ptr<WindowRecord> FindWindowRecord(HWND window);
+// Sets ERROR_INVALID_WINDOW_HANDLE when there is none.
+std::shared_ptr<WindowRecord> FindWindowOrFail(HWND window);
+
+// Gives the calling thread the id its creator handed out (before anything else runs on it).
+void AdoptThreadId(DWORD threadId);
+DWORD AllocateThreadId();
+// What a thread leaves when it ends: its windows go, sends waiting on it complete with 0, its mutexes
+// are abandoned, its thread object is signalled with `exitCode`. Runs once per thread; takes the lock.
+void EndCurrentThread(DWORD exitCode);
+// Signals the calling thread's thread object, if it has one; the caller holds the lock.
+void SignalCurrentThreadObject(DWORD exitCode);
+
+// Case-insensitive (ASCII) comparison, as class and window names are matched at home.
+bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right);
+// A class name or atom given as a pointer.
+std::u16string NameOrAtomText(LPCWSTR nameOrAtom);
+
+// The calling thread's own thread object (made on first use), for GetCurrentThread's pseudo handle.
+std::shared_ptr<KernelObject> CurrentThreadObject();
+
+NamedObjectProvider& CurrentNamedObjectProvider();
+// Null when none is installed.
+RemoteWindowProvider* CurrentRemoteWindowProvider();
+
+// Which messages a GetMessageW or PeekMessageW call asks for.
+struct MessageFilter {
+  HWND window = nullptr;
+  UINT first = 0;
+  UINT last = 0;
+
+  bool AcceptsMessage(UINT message) const;
+  // Locked.
+  bool AcceptsWindow(HWND target) const;
+};
+
+// The earliest due timer of the queue that passes the filter, as a WM_TIMER; with `remove` the timer's
+// next round starts now. Locked.
+bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message);
+bool AnyTimerDue(const ThreadQueue& queue);
+// A visible window of the thread that waits for WM_PAINT and passes the filter. Locked.
+bool FindWindowToPaint(DWORD threadId, const MessageFilter& filter, MSG& message);
+// Locked.
+bool IsVisibleLocked(const WindowRecord& record);
+
+// QS_* kinds waiting in the queue: sends, timers due and paint requests always count; posted messages
+// and input only when they arrived since the thread last looked, unless `available` asks for all.
+UINT QueueStatusBits(const ThreadQueue& queue, bool available);
+// The tick at which the queue's next timer falls due; crt::kNoDeadline when it has none.
+uint64_t NextTimerDue(const ThreadQueue& queue);
+
+// Wakes every waiter to look again; the caller holds the lock.
+void WakeAll();
+
+}  // namespace win32::detail

@@ -1,0 +1,6 @@
+#include "pages/TrimRight.h"
+
+void TrimRight(std::u16string& text, std::u16string_view characters) {
+  const size_t last = text.find_last_not_of(characters);
+  text.erase(last == std::u16string::npos ? 0 : last + 1);
+}
