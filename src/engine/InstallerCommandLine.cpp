@@ -43,7 +43,8 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (!quoted && IsSeparator(c)) {
-      if (!inSeparatorRun && !(tokens.empty() && current.empty() && i == 0)) {
+      const bool leading = tokens.empty() && current.empty();
+      if (!inSeparatorRun && !leading) {
         tokens.push_back(std::move(current));
         current.clear();
       }

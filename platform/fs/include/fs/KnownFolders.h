@@ -6,14 +6,6 @@
 
 #include "crt/WinTypes.h"
 
-using HRESULT = LONG;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
-
 inline constexpr int CSIDL_DESKTOP = 0x0000;
 inline constexpr int CSIDL_PROGRAMS = 0x0002;
 inline constexpr int CSIDL_PERSONAL = 0x0005;
