@@ -4,8 +4,8 @@
 set -euo pipefail
 build=${1:-build}
 mkdir -p out
-if [[ -x "$build/devtools/demo" ]]; then
-  "$build/devtools/demo" out
+if [[ -x "$build/devtools/demo/demo" ]]; then
+  "$build/devtools/demo/demo" out
 else
   echo "nothing to run yet: the demonstration program has not been built"
 fi

@@ -89,25 +89,40 @@ int CDialog::RunModalLoop() {
     if (!continueModal_) {
       break;
     }
-    if (!GetMessageW(&message, nullptr, 0, 0)) {
+    int quitCode = 0;
+    if (!PumpModalMessage(message, quitCode)) {
       // WM_QUIT ends the dialog and goes on to the loop outside.
-      PostQuitMessage(static_cast<int>(message.wParam));
+      PostQuitMessage(quitCode);
       continueModal_ = false;
       return -1;
     }
     CWinThread* thread = AfxGetThread();
-    bool taken = thread && (thread->ProcessMessageFilter(MSGF_DIALOGBOX, &message) ||
-                            thread->PreTranslateMessage(&message));
-    if (!taken && message.message != WM_KICKIDLE) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
     if (!thread || thread->IsIdleMessage(&message)) {
       idle = true;
       idleCount = 0;
     }
   }
   return modalResult_;
+}
+
+// The thread's own pump serves the loop, so an application's PumpMessage and PreTranslateMessage see
+// the dialog's messages too, as at home.
+bool CDialog::PumpModalMessage(MSG& message, int& quitCode) {
+  if (CWinThread* thread = AfxGetThread()) {
+    bool goOn = thread->PumpMessage();
+    message = thread->m_msgCur;
+    quitCode = static_cast<int>(message.wParam);
+    return goOn;
+  }
+  if (!GetMessageW(&message, nullptr, 0, 0)) {
+    quitCode = static_cast<int>(message.wParam);
+    return false;
+  }
+  if (message.message != WM_KICKIDLE && !WalkPreTranslateTree(m_hWnd, &message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
 }
 
 void CDialog::EndModalLoop(int result) {
@@ -142,14 +157,18 @@ void CDialog::EndDialog(int result) {
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* message) {
-  if (message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST && m_hWnd) {
-    bool ownMessage = message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd);
-    bool dialogKey = message->message == WM_KEYDOWN && (message->wParam == VK_ESCAPE || message->wParam == VK_RETURN);
-    if (ownMessage && dialogKey) {
-      return IsDialogMessageW(m_hWnd, message);
-    }
+  bool keyboard = message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST;
+  bool mouse = message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSELAST;
+  if (!m_hWnd || !(keyboard || mouse) || (message->hwnd != m_hWnd && !::IsChild(m_hWnd, message->hwnd))) {
+    return FALSE;
   }
-  return FALSE;
+  // The dialog-box message filter runs before the dialog's own keyboard handling, as the home
+  // platform's hook does inside IsDialogMessage.
+  CWinThread* thread = AfxGetThread();
+  if (thread && thread->ProcessMessageFilter(MSGF_DIALOGBOX, message)) {
+    return TRUE;
+  }
+  return IsDialogMessageW(m_hWnd, message);
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }

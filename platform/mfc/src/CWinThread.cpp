@@ -89,12 +89,7 @@ BOOL CWinThread::PumpMessage() {
   return TRUE;
 }
 
-BOOL CWinThread::ProcessMessageFilter(int code, LPMSG message) {
-  if (!message || code != MSGF_DIALOGBOX) {
-    return FALSE;
-  }
-  return CWnd::WalkPreTranslateTree(GetAncestor(message->hwnd, GA_ROOT), message);
-}
+BOOL CWinThread::ProcessMessageFilter(int, LPMSG) { return FALSE; }
 
 BOOL CWinThread::IsIdleMessage(MSG* message) {
   if (message->message == WM_MOUSEMOVE || message->message == WM_NCMOUSEMOVE) {

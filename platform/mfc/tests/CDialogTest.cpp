@@ -103,6 +103,39 @@ TEST(DoModalOwner, IsDisabledWhileTheLoopRunsAndTheLoopKicksIdle) {
   owner.DestroyWindow();
 }
 
+class FilteringThread : public CWinThread {
+ public:
+  std::vector<int> filterCodes;
+  int pumped = 0;
+
+  BOOL ProcessMessageFilter(int code, LPMSG message) override {
+    filterCodes.push_back(code);
+    if (message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
+      ::PostMessageW(message->hwnd, WM_COMMAND, kEndFromHandler, 0);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  BOOL PumpMessage() override {
+    ++pumped;
+    return CWinThread::PumpMessage();
+  }
+};
+
+TEST(DoModalThread, LoopPumpsThroughTheThreadAndOffersDialogKeysToTheMessageFilter) {
+  FilteringThread thread;
+  CWinThread* previous = AfxGetThread();
+  AfxSetThread(&thread);
+  ScriptedDialog dialog(nullptr, [](ScriptedDialog& self) {
+    win32::QueueInputMessage(self.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), 7) << "the filter took Escape, so the dialog was not cancelled";
+  AfxSetThread(previous);
+  EXPECT_EQ(thread.filterCodes, std::vector<int>{MSGF_DIALOGBOX});
+  EXPECT_GE(thread.pumped, 2);
+}
+
 TEST(DoModalQuit, QuitIsPostedAgainForTheOuterLoop) {
   ScriptedDialog dialog(nullptr, [](ScriptedDialog&) { PostQuitMessage(4); });
   EXPECT_EQ(dialog.DoModal(), -1);

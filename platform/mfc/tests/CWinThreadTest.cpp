@@ -7,6 +7,13 @@
 
 namespace {
 
+// Earlier tests on this thread may leave wake-up messages (a modal loop's WM_NULL) behind.
+void DrainQueue() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 class ScriptedThread : public CWinThread {
  public:
   std::vector<LONG> idleCounts;
@@ -33,6 +40,7 @@ class ScriptedThread : public CWinThread {
 };
 
 TEST(CWinThreadRun, CallsIdleWithGrowingCountsAndExitsWithTheQuitCode) {
+  DrainQueue();
   ScriptedThread thread;
   CWinThread* previous = AfxGetThread();
   EXPECT_EQ(thread.Run(), 5);
@@ -65,6 +73,7 @@ class MainWindowThread : public CWinThread {
 };
 
 TEST(CWinThreadRun, MainWindowSeesMessagesFirstAndItsEndQuitsTheLoop) {
+  DrainQueue();
   MainWindowThread thread;
   KeyEater main;
   main.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr);

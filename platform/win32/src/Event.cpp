@@ -18,9 +18,10 @@ void Event::Reset() {
 }
 
 void Event::Pulse() {
-  // Waiters re-check only after they wake, so a pulse cannot promise to release them; at home it
-  // cannot either. The pulse wakes them and leaves the event reset.
-  ChangeState([this] { signaled_ = false; });
+  ChangeState([this] {
+    detail::PulseWaiters(*this, manualReset_);
+    signaled_ = false;
+  });
 }
 
 bool Event::IsSignaled() const { return signaled_; }

@@ -183,6 +183,17 @@ bool PostTo(DWORD threadId, const MSG& message) {
   return true;
 }
 
+// A WM_TIMER's lParam is called only when it is the callback of a timer of this thread: a message
+// posted with any other value must not become a call to an arbitrary address.
+bool IsLiveTimerCallback(const MSG& message) {
+  std::lock_guard guard(GetState().lock);
+  const auto& timers = CurrentQueue()->timers;
+  return std::any_of(timers.begin(), timers.end(), [&](const Timer& timer) {
+    return timer.window == message.hwnd && timer.id == message.wParam &&
+           reinterpret_cast<LPARAM>(timer.callback) == message.lParam;
+  });
+}
+
 char16_t CharacterOfKey(WPARAM key) {
   if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_TAB ||
       key == VK_ESCAPE) {
@@ -216,7 +227,9 @@ bool MessageFilter::AcceptsWindow(HWND target) const {
 }
 
 UINT QueueStatusBits(const ThreadQueue& queue, bool available) {
-  UINT bits = available ? AvailableBits(queue) : queue.newBits;
+  // Sends, timers and paint count while they are there; only posted messages and input count as new.
+  constexpr UINT kArrivals = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT | QS_HOTKEY;
+  UINT bits = available ? AvailableBits(queue) : (queue.newBits & kArrivals);
   if (!queue.inboundSends.empty()) {
     bits |= QS_SENDMESSAGE;
   }
@@ -290,6 +303,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
                             DWORD_PTR* result) {
   LRESULT answer = 0;
+  // Here INFINITE is a time-out like any other (some 49 days), not a wait without end.
   bool delivered = Send(window, message, wParam, lParam, timeout == INFINITE ? INFINITE - 1 : timeout, answer);
   if (result) {
     *result = static_cast<DWORD_PTR>(answer);
@@ -309,7 +323,6 @@ BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       if (target) {
         auto send = std::make_shared<InboundSend>();
         send->message = MakeMessage(window, message, wParam, lParam);
-        send->waited = false;
         target->inboundSends.push_back(send);
         target->newBits |= QS_SENDMESSAGE;
         WakeAll();
@@ -387,7 +400,9 @@ LRESULT DispatchMessageW(const MSG* message) {
     return 0;
   }
   if (message->message == WM_TIMER && message->lParam) {
-    reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+    if (IsLiveTimerCallback(*message)) {
+      reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+    }
     return 0;
   }
   if (!message->hwnd) {

@@ -70,7 +70,6 @@ struct Timer {
 // A message sent from another thread, waiting for the receiver to handle it.
 struct InboundSend {
   MSG message;
-  bool waited = true;
   bool done = false;
   bool replied = false;
   LRESULT result = 0;
@@ -94,6 +93,13 @@ struct ThreadQueue {
   DWORD lastMessageTime = 0;
 };
 
+// A wait in progress, so that a pulse can release the threads waiting at that moment.
+struct ActiveWait {
+  std::vector<const Waitable*> objects;
+  // Objects pulsed since the wait last looked; they count as signalled for that one look.
+  std::set<const Waitable*> pulsed;
+};
+
 struct State {
   std::mutex lock;
   std::condition_variable_any changed;
@@ -104,6 +110,8 @@ struct State {
   std::vector<HWND> messageOnly;
   std::vector<std::shared_ptr<WindowClass>> classes;
   std::set<win32::Mutex*> mutexes;
+  // In the order the waits began.
+  std::vector<ActiveWait*> activeWaits;
   std::map<std::u16string, UINT> registeredMessages;
   HWND foreground = nullptr;
   uintptr_t nextWindow = 0x10020;
@@ -170,6 +178,9 @@ bool IsVisibleLocked(const WindowRecord& record);
 UINT QueueStatusBits(const ThreadQueue& queue, bool available);
 // The tick at which the queue's next timer falls due; crt::kNoDeadline when it has none.
 uint64_t NextTimerDue(const ThreadQueue& queue);
+
+// Marks `object` pulsed for the waits on it now: all of them, or the one that began first. Locked.
+void PulseWaiters(const Waitable& object, bool all);
 
 // Wakes every waiter to look again; the caller holds the lock.
 void WakeAll();

@@ -29,30 +29,59 @@ bool ResolveHandles(DWORD count, const HANDLE* handles, WaitableList& objects) {
   return true;
 }
 
-// Takes the object and answers its wait code (abandoned mutexes answer the abandoned code).
-DWORD Take(win32::Waitable& object, DWORD index) {
+// Registers a wait for pulses while it lasts; the caller holds the lock at both ends.
+class ActiveWaitScope {
+ public:
+  explicit ActiveWaitScope(const WaitableList& objects) {
+    for (const auto& object : objects) {
+      wait_.objects.push_back(object.get());
+    }
+    win32::detail::GetState().activeWaits.push_back(&wait_);
+  }
+  ~ActiveWaitScope() { std::erase(win32::detail::GetState().activeWaits, &wait_); }
+  ActiveWaitScope(const ActiveWaitScope&) = delete;
+  ActiveWaitScope& operator=(const ActiveWaitScope&) = delete;
+
+  bool Pulsed(const win32::Waitable& object) const { return wait_.pulsed.contains(&object); }
+  void ForgetPulses() { wait_.pulsed.clear(); }
+
+ private:
+  win32::detail::ActiveWait wait_;
+};
+
+// Takes the object and answers its wait code (abandoned mutexes answer the abandoned code). A pulsed
+// object is released by the pulse itself and has nothing to take.
+DWORD Take(win32::Waitable& object, DWORD index, const ActiveWaitScope& wait) {
+  if (!object.IsSignaled() && wait.Pulsed(object)) {
+    return WAIT_OBJECT_0 + index;
+  }
   object.Acquire();
   auto* mutex = dynamic_cast<win32::Mutex*>(&object);
   return (mutex && mutex->TakeAbandoned()) ? WAIT_ABANDONED_0 + index : WAIT_OBJECT_0 + index;
 }
 
-bool TryTakeAny(const WaitableList& objects, DWORD& answer) {
+bool Ready(const win32::Waitable& object, const ActiveWaitScope& wait) {
+  return object.IsSignaled() || wait.Pulsed(object);
+}
+
+bool TryTakeAny(const WaitableList& objects, DWORD& answer, const ActiveWaitScope& wait) {
   for (DWORD i = 0; i < objects.size(); ++i) {
-    if (objects[i]->IsSignaled()) {
-      answer = Take(*objects[i], i);
+    if (Ready(*objects[i], wait)) {
+      answer = Take(*objects[i], i, wait);
       return true;
     }
   }
   return false;
 }
 
-bool TryTakeAll(const WaitableList& objects, DWORD& answer) {
-  if (objects.empty() || !std::all_of(objects.begin(), objects.end(), [](auto& o) { return o->IsSignaled(); })) {
+bool TryTakeAll(const WaitableList& objects, DWORD& answer, const ActiveWaitScope& wait) {
+  if (objects.empty() ||
+      !std::all_of(objects.begin(), objects.end(), [&](auto& object) { return Ready(*object, wait); })) {
     return false;
   }
   answer = WAIT_OBJECT_0;
   for (DWORD i = 0; i < objects.size(); ++i) {
-    DWORD taken = Take(*objects[i], i);
+    DWORD taken = Take(*objects[i], i, wait);
     if (taken != WAIT_OBJECT_0 + i) {
       answer = taken;
     }
@@ -74,9 +103,12 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
   auto& state = win32::detail::GetState();
   std::unique_lock lock(state.lock);
   auto queue = withQueue ? win32::detail::CurrentQueue() : nullptr;
+  ActiveWaitScope wait(objects);
   DWORD answer = WAIT_TIMEOUT;
   auto ready = [&] {
-    if (waitAll ? TryTakeAll(objects, answer) : TryTakeAny(objects, answer)) {
+    bool taken = waitAll ? TryTakeAll(objects, answer, wait) : TryTakeAny(objects, answer, wait);
+    wait.ForgetPulses();
+    if (taken) {
       return true;
     }
     if (queue && (win32::detail::QueueStatusBits(*queue, inputAvailable) & wakeMask)) {
@@ -100,6 +132,21 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
 }
 
 }  // namespace
+
+namespace win32::detail {
+
+void PulseWaiters(const Waitable& object, bool all) {
+  for (ActiveWait* wait : GetState().activeWaits) {
+    if (std::find(wait->objects.begin(), wait->objects.end(), &object) != wait->objects.end()) {
+      wait->pulsed.insert(&object);
+      if (!all) {
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace win32::detail
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return Wait(1, &handle, false, milliseconds, 0, false, false);

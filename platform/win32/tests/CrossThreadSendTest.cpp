@@ -103,6 +103,25 @@ TEST(CrossThreadSend, ReplyMessageReleasesTheSenderBeforeTheHandlerEnds) {
   CloseHandle(handlerMayFinish);
 }
 
+TEST(CrossThreadSend, NotifyMessageDoesNotWaitForTheReceiver) {
+  HANDLE handled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE mayHandle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  Worker worker([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != kAskWorker) {
+      return std::nullopt;
+    }
+    WaitForSingleObject(mayHandle, INFINITE);
+    SetEvent(handled);
+    return 0;
+  });
+  EXPECT_TRUE(SendNotifyMessageW(worker.Window(), kAskWorker, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(handled, 0), WAIT_TIMEOUT) << "the sender went on before the handler ran";
+  SetEvent(mayHandle);
+  EXPECT_EQ(WaitForSingleObject(handled, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(handled);
+  CloseHandle(mayHandle);
+}
+
 TEST(CrossThreadSend, SendToAThreadThatEndsCompletesWithZero) {
   HANDLE windowReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HWND window = nullptr;

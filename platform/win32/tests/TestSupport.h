@@ -4,8 +4,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "win32/Win32.h"
 
@@ -39,16 +37,5 @@ class TestThread {
 
 // Pumps the calling thread's queue with PeekMessageW until it is empty.
 void PumpPending();
-
-// Names of messages in the order a handler saw them.
-class MessageLog {
- public:
-  void Add(UINT message) { messages_.push_back(message); }
-  const std::vector<UINT>& Messages() const { return messages_; }
-  void Clear() { messages_.clear(); }
-
- private:
-  std::vector<UINT> messages_;
-};
 
 }  // namespace win32test

@@ -91,6 +91,16 @@ TEST_F(TimerTest, ThreadTimersCallTheirCallbackThroughDispatch) {
   KillTimer(nullptr, id);
 }
 
+TEST_F(TimerTest, APostedTimerMessageNeverCallsAnAddressThatIsNoCallback) {
+  g_callbackCount = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 50, CountCallback);
+  PostMessageW(nullptr, WM_TIMER, id + 1, reinterpret_cast<LPARAM>(&CountCallback));
+  PostMessageW(nullptr, WM_TIMER, id, 0x1234);
+  win32test::PumpPending();
+  EXPECT_EQ(g_callbackCount, 0);
+  KillTimer(nullptr, id);
+}
+
 TEST_F(TimerTest, GetMessageSleepsUntilTheClockReachesTheTimer) {
   std::atomic<bool> gotTimer{false};
   TestThread pump([&] {

@@ -102,6 +102,27 @@ TEST_F(ClockedWait, SignalBeforeTheDeadlineWins) {
   EXPECT_EQ(answer, WAIT_OBJECT_0);
 }
 
+TEST_F(ClockedWait, PulseReleasesTheThreadsWaitingNowAndLeavesTheEventReset) {
+  for (BOOL manualReset : {TRUE, FALSE}) {
+    HANDLE event = CreateEventW(nullptr, manualReset, FALSE, nullptr);
+    TestThread first([&] { return WaitForSingleObject(event, 1000); });
+    clock_.WaitForWaiters(1);
+    TestThread second([&] { return WaitForSingleObject(event, 1000); });
+    clock_.WaitForWaiters(2);
+    EXPECT_TRUE(PulseEvent(event));
+    if (manualReset) {
+      EXPECT_EQ(first.Join(), WAIT_OBJECT_0);
+      EXPECT_EQ(second.Join(), WAIT_OBJECT_0);
+    } else {
+      EXPECT_EQ(first.Join(), WAIT_OBJECT_0) << "the waiter that began first";
+      clock_.Advance(1000);
+      EXPECT_EQ(second.Join(), WAIT_TIMEOUT);
+    }
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
+  }
+}
+
 TEST(ManualResetEvent, ReleasesEveryWaiterAndStaysSet) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   TestThread first([&] { return WaitForSingleObject(event, INFINITE); });

@@ -198,6 +198,17 @@ TEST(FindWindow, MatchesClassAndTitleIgnoringCase) {
   EXPECT_EQ(FindWindowW(nullptr, u"Zemro Main"), nullptr);
 }
 
+TEST(MessageOnlyWindows, AreFoundOnlyUnderHwndMessageAndNeverEnumerated) {
+  HWND hidden = CreateWindowExW(0, u"Static", u"ZmHidden", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, u"ZmHidden"), nullptr);
+  EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, u"static", u"ZmHidden"), hidden);
+  EXPECT_TRUE(TopLevelOrder({hidden}).empty());
+  EXPECT_TRUE(PostMessageW(hidden, WM_USER, 0, 0));
+  win32test::PumpPending();
+  DestroyWindow(hidden);
+}
+
 TEST(Activation, ShowingActivatesAndFocusMovesWithMessages) {
   std::vector<std::pair<std::string, UINT>> seen;
   auto logger = [&](const std::string& name) {

@@ -9,12 +9,19 @@
 
 namespace hlengine {
 
-WindowlessDocument::WindowlessDocument() { document_.SetLoader(this); }
+WindowlessDocument::WindowlessDocument() : attacher_(*this) { document_.SetLoader(this); }
+
+WindowlessDocument::~WindowlessDocument() { attacher_.DetachAll(); }
 
 void WindowlessDocument::Load(std::string_view markup, std::u16string_view baseUrl) {
+  attacher_.Suspend(true);
   document_.LoadHtml(markup, baseUrl);
   RequestImages();
+  attacher_.Suspend(false);
+  attacher_.AttachWithin(*document_.Root());
 }
+
+LRESULT WindowlessDocument::Notify(NMHDR& header) { return callback_ ? callback_(Handle(), &header) : 0; }
 
 std::optional<std::string> WindowlessDocument::Load(std::u16string_view url, ResourceType type) {
   if (!callback_) return std::nullopt;
@@ -24,7 +31,7 @@ std::optional<std::string> WindowlessDocument::Load(std::u16string_view url, Res
   record.uri = uri.c_str();
   record.dataType = static_cast<UINT>(type);
   record.principal = ToHandle(document_.Root());
-  if (callback_(Handle(), &record.hdr) == LOAD_DISCARD || !record.outData) return std::nullopt;
+  if (Notify(record.hdr) == LOAD_DISCARD || !record.outData) return std::nullopt;
   return std::string(static_cast<const char*>(record.outData), record.outDataSize);
 }
 

@@ -16,6 +16,7 @@ namespace {
 struct Host {
   std::map<std::u16string, std::string> files;
   std::vector<std::string> requests;
+  std::vector<std::string> behaviors;
   UINT imageAnswer = LOAD_DISCARD;
 };
 
@@ -23,6 +24,7 @@ UINT HostCallback(HTMLITE lite, LPNMHDR hdr) {
   LPVOID tag = nullptr;
   HTMLiteGetTag(lite, &tag);
   Host& host = *static_cast<Host*>(tag);
+  if (hdr->code == HLN_ATTACH_BEHAVIOR) host.behaviors.push_back(reinterpret_cast<NMHL_ATTACH_BEHAVIOR*>(hdr)->behaviorName);
   if (hdr->code != HLN_LOAD_DATA) return 0;
   auto* record = reinterpret_cast<NMHL_LOAD_DATA*>(hdr);
   host.requests.push_back(crt::Utf16ToUtf8(record->uri) + " " + std::to_string(record->dataType));
@@ -87,6 +89,7 @@ TEST(WindowlessApiTest, HostAnswersStyleSheetsAndIsToldOfImages) {
   HTMLayoutGetStyleAttribute(htmlayout::dom::element(root).find_first("#d"), "behavior", &behavior);
   ASSERT_NE(behavior, nullptr);
   EXPECT_EQ(std::u16string(behavior), u"pooled");
+  EXPECT_EQ(host.behaviors, (std::vector<std::string>{"pooled"}));
 }
 
 TEST(WindowlessApiTest, ElementHeldPastTheInstanceBecomesPassive) {

@@ -167,7 +167,12 @@ void Element::InsertNodes(size_t nodePosition, std::vector<Node*> nodes) {
 }
 
 void Element::RemoveFromParent() {
-  if (Element* parent = Parent()) parent->DetachChild(*this);
+  Element* parent = Parent();
+  if (!parent) return;
+  // Observers told of the change may drop their handles; the caller decides when the element goes.
+  ++handles_;
+  parent->DetachChild(*this);
+  --handles_;
 }
 
 void Element::DetachChild(Element& child) {

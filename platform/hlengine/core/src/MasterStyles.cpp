@@ -23,6 +23,22 @@ colgroup { display: table-column-group }
 table > caption { display: table-caption }
 button, input, select, textarea, widget, img { display: inline-block }
 [hidden] { display: none }
+button, input[type="button"], input[type="submit"], input[type="reset"], widget[type="button"] { behavior: button }
+input[type="checkbox"], widget[type="checkbox"] { behavior: checkbox }
+input[type="radio"], widget[type="radio"] { behavior: radio }
+input:not([type]), input[type="text"], widget[type="text"], widget[type="edit"] { behavior: edit }
+input[type="password"], widget[type="password"] { behavior: password }
+input[type="number"], widget[type="number"] { behavior: number }
+textarea, widget[type="textarea"] { behavior: textarea }
+select, widget[type="select"] { behavior: select }
+select[multiple], widget[type="select"][multiple] { behavior: select-multiple }
+select[type="select-dropdown"], widget[type="select-dropdown"] { behavior: dropdown-select }
+a[href] { behavior: hyperlink }
+menu { behavior: menu }
+progress, widget[type="progress"] { behavior: progress }
+input[type="range"], widget[type="slider"] { behavior: slider }
+widget[type="scrollbar"] { behavior: scrollbar }
+frame { behavior: frame }
 )css";
 
 struct Registry {

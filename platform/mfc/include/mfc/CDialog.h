@@ -36,6 +36,8 @@ class CDialog : public CWnd {
 
  private:
   BOOL CreateDialogWindow(HWND owner, bool visible);
+  // False when WM_QUIT arrived (its code in `quitCode`).
+  bool PumpModalMessage(MSG& message, int& quitCode);
   HWND ModalOwner() const;
 
   bool modal_ = false;

@@ -24,6 +24,8 @@ class CWinThread : public CCmdTarget {
   virtual BOOL OnIdle(LONG count);
   // False when WM_QUIT arrived.
   virtual BOOL PumpMessage();
+  // Modal loops offer each message here first (code MSGF_DIALOGBOX); true takes it. The default takes
+  // nothing.
   virtual BOOL ProcessMessageFilter(int code, LPMSG message);
   virtual BOOL IsIdleMessage(MSG* message);
   virtual int ExitInstance();

@@ -14,8 +14,8 @@ class Event : public Waitable {
 
   void Set();
   void Reset();
-  // Releases the threads waiting now (all of them for a manual-reset event, one otherwise) and leaves
-  // the event non-signalled.
+  // Releases the threads waiting on it now (all of them for a manual-reset event, the one that began
+  // waiting first otherwise) and leaves the event non-signalled.
   void Pulse();
 
   bool IsSignaled() const override;

@@ -8,6 +8,7 @@
 #include "crt/WinTypes.h"
 #include "win32/CriticalSection.h"
 #include "win32/CrossProcessHooks.h"
+#include "win32/Desktop.h"
 #include "win32/Display.h"
 #include "win32/Event.h"
 #include "win32/Hooks.h"

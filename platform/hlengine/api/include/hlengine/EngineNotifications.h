@@ -4,6 +4,7 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
+#include "hlengine/EventTypes.h"
 #include "win32/Messages.h"
 
 inline constexpr UINT HLN_CREATE_CONTROL = 0xB00;
@@ -35,4 +36,49 @@ struct NMHL_LOAD_DATA {
   UINT dataType = 0;
   HELEMENT principal = nullptr;
   HELEMENT initiator = nullptr;
+};
+
+// 0xB00 and 0xB02: a window for an element whose "type" names a window class.
+struct NMHL_CREATE_CONTROL {
+  NMHDR hdr;
+  HELEMENT helement = nullptr;
+  HWND inHwndParent = nullptr;
+  HWND outControlHwnd = nullptr;
+  LPARAM reserved1 = 0;
+  LPARAM reserved2 = 0;
+};
+
+// 0xB06: the element of a control window leaves the document.
+struct NMHL_DESTROY_CONTROL {
+  NMHDR hdr;
+  HELEMENT helement = nullptr;
+  HWND inoutControlHwnd = nullptr;
+  DWORD reserved1 = 0;
+};
+
+// 0xB03: data the engine fetched itself arrived (status 200), or could not be had (status 404).
+struct NMHL_DATA_LOADED {
+  NMHDR hdr;
+  LPCWSTR uri = nullptr;
+  LPVOID data = nullptr;
+  DWORD dataSize = 0;
+  UINT dataType = 0;
+  UINT status = 0;
+};
+
+// 0xB07: the host may give a handler for one behaviour name of an element by filling the out fields.
+struct NMHL_ATTACH_BEHAVIOR {
+  NMHDR hdr;
+  HELEMENT element = nullptr;
+  LPCSTR behaviorName = nullptr;
+  LPELEMENT_EVENT_PROC elementProc = nullptr;
+  LPVOID elementTag = nullptr;
+  UINT elementEvents = 0;
+};
+
+// 0xB0A and 0xB04: a document (the window's top one, or a frame's) was loaded or completed.
+struct NMHL_DOCUMENT_COMPLETE {
+  NMHDR hdr;
+  HELEMENT root = nullptr;
+  UINT elementUid = 0;
 };

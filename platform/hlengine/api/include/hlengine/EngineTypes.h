@@ -7,6 +7,8 @@
 struct hlengine_element;
 using HELEMENT = hlengine_element*;
 
+using LPCBYTE = const BYTE*;
+
 using HLDOM_RESULT = INT;
 inline constexpr HLDOM_RESULT HLDOM_OK = 0;
 inline constexpr HLDOM_RESULT HLDOM_INVALID_HWND = 1;

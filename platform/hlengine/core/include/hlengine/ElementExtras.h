@@ -9,11 +9,18 @@
 
 namespace hlengine {
 
+// Any procedure, kept untyped here; the event layer knows its real type.
+using HandlerProcedure = void (*)();
+
 // An event handler attached to one element (a procedure and its tag), kept for the event layer.
 struct EventHandlerSlot {
-  void* procedure = nullptr;
+  HandlerProcedure procedure = nullptr;
   void* tag = nullptr;
   uint32_t subscription = 0;
+  // The behaviour name the handler was attached for; empty for a handler attached directly.
+  std::string behavior;
+  // One of the engine's own controls: it acts after the host's handlers and does not end the routing.
+  bool engineOwned = false;
 };
 
 // What only some elements need; allocated on first use so plain table cells stay small.
@@ -25,6 +32,9 @@ struct ElementExtras {
   // Texts handed out by pointer through the published functions live here until the next such call.
   std::u16string wideScratch;
   std::string narrowScratch;
+  // The selection of a text control, in UTF-16 units.
+  uint32_t selectionStart = 0;
+  uint32_t selectionEnd = 0;
 };
 
 }  // namespace hlengine

@@ -1,0 +1,98 @@
+// render-page: draws HTML pages as the engine lays them out, for page authors.
+//   render-page [--width N] [--height N] page.html out.png
+//   render-page [--width N] [--height N] --out-dir DIR page.html...   (DIR/<page name>.png each)
+// A height of 0 (the default) takes the height the page needs at that width.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FileLoader.h"
+#include "crt/Utf.h"
+#include "hlengine/Document.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+#include "hlengine/Query.h"
+#include "hlengine/Selector.h"
+#include "hlrender/Snapshot.h"
+#include "hlrender/Views.h"
+
+namespace {
+
+struct Options {
+  int width = 640;
+  int height = 0;
+  std::string outDir;
+  std::vector<std::string> files;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (argument == "--width" && hasValue) options.width = std::atoi(argv[++i]);
+    else if (argument == "--height" && hasValue) options.height = std::atoi(argv[++i]);
+    else if (argument == "--out-dir" && hasValue) options.outDir = argv[++i];
+    else if (argument.rfind("--", 0) == 0) return false;
+    else options.files.push_back(argument);
+  }
+  if (options.width <= 0 || options.height < 0) return false;
+  return options.outDir.empty() ? options.files.size() == 2 : !options.files.empty();
+}
+
+// What the engine's controls make of these attributes when they attach; the pages are drawn without them.
+void SetInitialStates(hlengine::Document& document) {
+  const std::pair<const char16_t*, uint32_t> initial[] = {{u"[checked]", hlengine::kStateChecked},
+                                                          {u"[disabled]", hlengine::kStateDisabled}};
+  for (const auto& [selector, state] : initial)
+    hlengine::ForEachMatch(*document.Root(), *hlengine::SelectorList::Compile(selector), [state](hlengine::Element& element) {
+      element.ChangeState(state, 0, false);
+      return false;
+    });
+}
+
+bool Render(const std::string& page, const std::string& png, const Options& options) {
+  const auto markup = renderpage::ReadFile(page);
+  if (!markup) {
+    std::fprintf(stderr, "render-page: cannot read %s\n", page.c_str());
+    return false;
+  }
+  renderpage::FileLoader loader;
+  hlengine::Document document;
+  document.SetLoader(&loader);
+  document.LoadHtml(*markup, crt::Utf8ToUtf16(std::filesystem::absolute(page).string()));
+  SetInitialStates(document);
+  hlrender::ViewOf(document).SetResourceLoader(&loader);
+  hlrender::Surface surface = hlrender::RenderDocument(document, options.width, options.height);
+  hlrender::ForgetView(document);
+  if (!hlrender::WritePng(surface.get(), png)) {
+    std::fprintf(stderr, "render-page: cannot write %s\n", png.c_str());
+    return false;
+  }
+  std::printf("%s -> %s (%dx%d)\n", page.c_str(), png.c_str(), cairo_image_surface_get_width(surface.get()),
+              cairo_image_surface_get_height(surface.get()));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: render-page [--width N] [--height N] page.html out.png\n"
+                 "       render-page [--width N] [--height N] --out-dir DIR page.html...\n");
+    return 2;
+  }
+  if (options.outDir.empty()) return Render(options.files[0], options.files[1], options) ? 0 : 1;
+  std::error_code error;
+  std::filesystem::create_directories(options.outDir, error);
+  bool ok = true;
+  for (const std::string& page : options.files) {
+    const std::string png = (std::filesystem::path(options.outDir) / std::filesystem::path(page).stem()).string() + ".png";
+    ok = Render(page, png, options) && ok;
+  }
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "crt/WinTypes.h"
+
+namespace hlengine {
+
+class Document;
+class Element;
+
+// Where elements are, for the event layer: mouse positions relative to an element, hit-testing of
+// window input, popups placed at an anchor. The renderer registers itself here; until then a plain box
+// model answers (every shown element a block as wide as its parent, a leaf one line of 20 pixels high,
+// stacked in document order).
+class GeometryProvider {
+ public:
+  virtual ~GeometryProvider() = default;
+  // The border box in document coordinates; nothing for an element that is not shown.
+  virtual std::optional<RECT> BorderBox(Element& element) = 0;
+  // The deepest shown element at a point of the document, or null.
+  virtual Element* ElementAt(Document& document, POINT point) = 0;
+};
+
+// Null puts the box model back. The provider must outlive its registration.
+void SetGeometryProvider(GeometryProvider* provider);
+GeometryProvider& Geometry();
+
+}  // namespace hlengine

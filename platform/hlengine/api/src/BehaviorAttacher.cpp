@@ -1,0 +1,197 @@
+#include "BehaviorAttacher.h"
+
+#include <algorithm>
+
+#include "BuiltinControls.h"
+#include "Handles.h"
+#include "hlengine/Document.h"
+#include "hlengine/Element.h"
+#include "hlengine/EngineNotifications.h"
+
+namespace hlengine {
+namespace {
+
+void SendInitialization(const EventHandlerSlot& slot, Element& element, UINT command) {
+  if (!slot.procedure) return;
+  INITIALIZATION_PARAMS params;
+  params.cmd = command;
+  reinterpret_cast<LPELEMENT_EVENT_PROC>(slot.procedure)(slot.tag, ToHandle(&element), HANDLE_INITIALIZATION, &params);
+}
+
+bool NamesWindowClass(const Element& element) {
+  static const Name kWidget = Name::Intern("widget");
+  static const Name kObject = Name::Intern("object");
+  static const Name kType = Name::Intern("type");
+  if (!(element.Tag() == kWidget || element.Tag() == kObject)) return false;
+  const std::u16string* type = element.FindAttribute(kType);
+  return type && !type->empty() && type->find(u'/') == std::u16string::npos && !IsBuiltinWidgetType(*type);
+}
+
+void CollectSubtree(Element& scope, std::vector<Element*>& elements) {
+  elements.push_back(&scope);
+  for (Element* child : scope.Children()) CollectSubtree(*child, elements);
+}
+
+bool HasSlot(Element& element, const std::string& name) {
+  const auto& slots = element.Extras().handlers;
+  return std::any_of(slots.begin(), slots.end(), [&](const EventHandlerSlot& slot) { return slot.behavior == name; });
+}
+
+}  // namespace
+
+BehaviorAttacher::BehaviorAttacher(AttachmentHost& host) : host_(host) { host_.Doc().AddObserver(this); }
+
+BehaviorAttacher::~BehaviorAttacher() {
+  DetachAll();
+  if (observing_) host_.Doc().RemoveObserver(this);
+}
+
+void BehaviorAttacher::AttachWithin(Element& scope) {
+  std::vector<Element*> elements;
+  CollectSubtree(scope, elements);
+  for (Element* element : elements) element->Use();
+  for (Element* element : elements)
+    if (InDocument(*element) && !controls_.count(element) && NamesWindowClass(*element)) CreateControl(*element);
+  for (Element* element : elements)
+    if (InDocument(*element)) UpdateBehaviors(*element);
+  for (Element* element : elements) element->Unuse();
+}
+
+void BehaviorAttacher::UpdateBehaviors(Element& element) {
+  const std::vector<std::string> names = element.Computed().behaviors;
+  std::vector<std::string> stale;
+  for (const EventHandlerSlot& slot : element.Extras().handlers)
+    if (!slot.behavior.empty() && std::find(names.begin(), names.end(), slot.behavior) == names.end())
+      stale.push_back(slot.behavior);
+  for (const std::string& name : stale) Detach(element, name);
+  for (const std::string& name : names)
+    if (!HasSlot(element, name) && InDocument(element)) Attach(element, name);
+}
+
+void BehaviorAttacher::Attach(Element& element, const std::string& name) {
+  EventHandlerSlot slot;
+  slot.behavior = name;
+  if (const BuiltinControl* control = FindBuiltinControl(name); control && !control->offeredToHost) {
+    slot.procedure = reinterpret_cast<HandlerProcedure>(control->procedure);
+    slot.subscription = HANDLE_ALL;
+    slot.engineOwned = true;
+  } else {
+    NMHL_ATTACH_BEHAVIOR record;
+    record.hdr.code = HLN_ATTACH_BEHAVIOR;
+    record.element = ToHandle(&element);
+    record.behaviorName = name.c_str();
+    host_.Notify(record.hdr);
+    if (record.elementProc) {
+      slot.procedure = reinterpret_cast<HandlerProcedure>(record.elementProc);
+      slot.tag = record.elementTag;
+      slot.subscription = record.elementEvents;
+    } else if (control) {
+      slot.procedure = reinterpret_cast<HandlerProcedure>(control->procedure);
+      slot.subscription = HANDLE_ALL;
+      slot.engineOwned = true;
+    }
+  }
+  if (HasSlot(element, name) || !InDocument(element)) return;
+  element.Extras().handlers.push_back(slot);
+  Track(element);
+  SendInitialization(slot, element, BEHAVIOR_ATTACH);
+}
+
+void BehaviorAttacher::Detach(Element& element, const std::string& name) {
+  auto& slots = element.Extras().handlers;
+  const auto found =
+      std::find_if(slots.begin(), slots.end(), [&](const EventHandlerSlot& slot) { return slot.behavior == name; });
+  if (found == slots.end()) return;
+  const EventHandlerSlot slot = *found;
+  slots.erase(found);
+  SendInitialization(slot, element, BEHAVIOR_DETACH);
+}
+
+void BehaviorAttacher::CreateControl(Element& element) {
+  NMHL_CREATE_CONTROL record;
+  record.hdr.code = HLN_CREATE_CONTROL;
+  record.helement = ToHandle(&element);
+  record.inHwndParent = host_.Window();
+  host_.Notify(record.hdr);
+  element.Use();
+  controls_[&element] = record.outControlHwnd;
+  if (!record.outControlHwnd) return;
+  record.hdr.code = HLN_CONTROL_CREATED;
+  host_.Notify(record.hdr);
+}
+
+void BehaviorAttacher::DestroyControl(Element& element, HWND control) {
+  if (control) {
+    NMHL_DESTROY_CONTROL record;
+    record.hdr.code = HLN_DESTROY_CONTROL;
+    record.helement = ToHandle(&element);
+    record.inoutControlHwnd = control;
+    host_.Notify(record.hdr);
+  }
+  element.Unuse();
+}
+
+void BehaviorAttacher::Track(Element& element) {
+  if (std::find(tracked_.begin(), tracked_.end(), &element) != tracked_.end()) return;
+  element.Use();
+  tracked_.push_back(&element);
+}
+
+bool BehaviorAttacher::InDocument(const Element& element) const {
+  return !IsPassive(element) && element.OwnerDocument() == &host_.Doc();
+}
+
+void BehaviorAttacher::DetachLeavers() {
+  std::vector<Element*> leaving;
+  for (Element* element : tracked_)
+    if (!InDocument(*element)) leaving.push_back(element);
+  for (Element* element : leaving) {
+    tracked_.erase(std::find(tracked_.begin(), tracked_.end(), element));
+    std::vector<std::string> names;
+    for (const EventHandlerSlot& slot : element->Extras().handlers)
+      if (!slot.behavior.empty()) names.push_back(slot.behavior);
+    for (const std::string& name : names) Detach(*element, name);
+    element->Unuse();
+  }
+  std::vector<std::pair<Element*, HWND>> gone;
+  for (const auto& [element, control] : controls_)
+    if (!InDocument(*element)) gone.emplace_back(element, control);
+  for (const auto& [element, control] : gone) {
+    controls_.erase(element);
+    DestroyControl(*element, control);
+  }
+}
+
+void BehaviorAttacher::DetachAll() {
+  std::vector<Element*> tracked;
+  tracked.swap(tracked_);
+  for (Element* element : tracked) {
+    std::vector<std::string> names;
+    for (const EventHandlerSlot& slot : element->Extras().handlers)
+      if (!slot.behavior.empty()) names.push_back(slot.behavior);
+    for (const std::string& name : names) Detach(*element, name);
+    element->Unuse();
+  }
+  std::map<Element*, HWND> controls;
+  controls.swap(controls_);
+  for (const auto& [element, control] : controls) DestroyControl(*element, control);
+}
+
+void BehaviorAttacher::OnAttributeChanged(Element& element, Name /*name*/) {
+  if (!suspended_) AttachWithin(element);
+}
+
+void BehaviorAttacher::OnChildrenChanged(Element& parent) {
+  if (suspended_) return;
+  DetachLeavers();
+  AttachWithin(parent);
+}
+
+void BehaviorAttacher::OnDocumentLoaded(Element& /*root*/) { DetachLeavers(); }
+
+void BehaviorAttacher::OnDocumentDestroyed(Document& /*document*/) {
+  DetachAll();
+  observing_ = false;
+}
+
+}  // namespace hlengine

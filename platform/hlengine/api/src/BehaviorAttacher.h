@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "win32/Messages.h"
+#include "hlengine/DomObserver.h"
+
+namespace hlengine {
+
+class Document;
+class Element;
+
+// Whoever shows a document and hears its notifications: a window's engine host or a windowless document.
+class AttachmentHost {
+ public:
+  virtual ~AttachmentHost() = default;
+  virtual Document& Doc() = 0;
+  virtual LRESULT Notify(NMHDR& header) = 0;
+  // The window control windows are made in; null without one.
+  virtual HWND Window() const = 0;
+};
+
+// Keeps each element's behaviours in step with its computed "behavior" names: the engine's own controls
+// attach directly, every other name is offered to the host once (0xB07); a name that goes away, or an
+// element that leaves the document, detaches. Elements whose "type" names a window class get a control
+// window from the host (0xB00, 0xB02) and give it back when they leave (0xB06).
+class BehaviorAttacher final : public DomObserver {
+ public:
+  explicit BehaviorAttacher(AttachmentHost& host);
+  ~BehaviorAttacher() override;
+  BehaviorAttacher(const BehaviorAttacher&) = delete;
+  BehaviorAttacher& operator=(const BehaviorAttacher&) = delete;
+
+  // While suspended, changes are not looked at; the page loader attaches everything at the end.
+  void Suspend(bool suspended) { suspended_ = suspended; }
+  void AttachWithin(Element& scope);
+  void DetachLeavers();
+  void DetachAll();
+
+  void OnAttributeChanged(Element& element, Name name) override;
+  void OnChildrenChanged(Element& parent) override;
+  void OnDocumentLoaded(Element& root) override;
+  void OnDocumentDestroyed(Document& document) override;
+
+ private:
+  void UpdateBehaviors(Element& element);
+  void Attach(Element& element, const std::string& name);
+  void Detach(Element& element, const std::string& name);
+  void CreateControl(Element& element);
+  void DestroyControl(Element& element, HWND control);
+  bool InDocument(const Element& element) const;
+  void Track(Element& element);
+
+  AttachmentHost& host_;
+  bool suspended_ = false;
+  bool observing_ = true;
+  std::vector<Element*> tracked_;
+  std::map<Element*, HWND> controls_;
+};
+
+}  // namespace hlengine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "hlengine/GeometryProvider.h"
+
+namespace hlengine {
+
+// The stand-in geometry: blocks stacked in document order, recomputed after any change of any document.
+class BoxModel final : public GeometryProvider {
+ public:
+  std::optional<RECT> BorderBox(Element& element) override;
+  Element* ElementAt(Document& document, POINT point) override;
+
+  static constexpr LONG kLineHeight = 20;
+  static constexpr LONG kDefaultWidth = 800;
+
+ private:
+  void LayOut(Document& document);
+  LONG Place(Element& element, LONG top, LONG width);
+
+  std::unordered_map<const Document*, uint64_t> epochs_;
+  std::unordered_map<const Element*, RECT> boxes_;
+};
+
+}  // namespace hlengine

@@ -1,0 +1,163 @@
+#include "Dispatch.h"
+
+#include <deque>
+
+#include "EngineHost.h"
+#include "Handles.h"
+#include "hlengine/Element.h"
+#include "hlengine/GeometryProvider.h"
+
+namespace hlengine {
+namespace {
+
+struct DeferredEvent {
+  Element* target;
+  Element* source;
+  UINT code;
+  UINT_PTR reason;
+};
+
+struct Deferred {
+  int depth = 0;
+  std::deque<DeferredEvent> events;
+  std::vector<std::function<void()>> tasks;
+};
+
+Deferred& TheDeferred() {
+  static thread_local Deferred deferred;
+  return deferred;
+}
+
+void MakeRelative(Element& element, MOUSE_PARAMS& mouse) {
+  const auto box = Geometry().BorderBox(element);
+  const POINT origin = box ? POINT{box->left, box->top} : POINT{};
+  mouse.pos = POINT{mouse.pos_document.x - origin.x, mouse.pos_document.y - origin.y};
+}
+
+bool Subscribed(const EventHandlerSlot& slot, UINT group) {
+  return slot.procedure && (group == HANDLE_INITIALIZATION || (slot.subscription & group) != 0);
+}
+
+BOOL Call(const EventHandlerSlot& slot, HELEMENT he, UINT group, void* record) {
+  return reinterpret_cast<LPELEMENT_EVENT_PROC>(slot.procedure)(slot.tag, he, group, record);
+}
+
+void MarkHandled(void* record) { *static_cast<UINT*>(record) |= HANDLED; }
+
+// The element and its ancestors, outermost first, each held for the routing.
+std::vector<Element*> Chain(Element& target) {
+  std::vector<Element*> chain;
+  for (Element* at = &target; at; at = at->Parent()) chain.insert(chain.begin(), at);
+  for (Element* element : chain) element->Use();
+  return chain;
+}
+
+void Release(const std::vector<Element*>& chain) {
+  for (Element* element : chain) element->Unuse();
+}
+
+// Answers true when the routing ends here.
+bool Visit(Element& element, UINT group, void* record) {
+  const HandledBy by = CallHandlers(element, group, record);
+  if (by == HandledBy::kEngine) MarkHandled(record);
+  return by == HandledBy::kHost;
+}
+
+bool VisitWindow(EngineHost* host, Element& root, UINT group, void* record) {
+  if (!host) return false;
+  const HandledBy by = CallSlots(host->WindowHandlers(), ToHandle(&root), group, record);
+  return by == HandledBy::kHost;
+}
+
+}  // namespace
+
+HandledBy CallSlots(const std::vector<EventHandlerSlot>& slots, HELEMENT he, UINT group, void* record) {
+  const std::vector<EventHandlerSlot> copy(slots);
+  HandledBy result = HandledBy::kNobody;
+  for (const bool engineOwned : {false, true}) {
+    for (const EventHandlerSlot& slot : copy) {
+      if (slot.engineOwned != engineOwned || !Subscribed(slot, group)) continue;
+      if (!Call(slot, he, group, record)) continue;
+      if (!engineOwned) return HandledBy::kHost;
+      result = HandledBy::kEngine;
+    }
+  }
+  return result;
+}
+
+HandledBy CallHandlers(Element& element, UINT group, void* record) {
+  if (element.Extras().handlers.empty()) return HandledBy::kNobody;
+  if (group == HANDLE_MOUSE) MakeRelative(element, *static_cast<MOUSE_PARAMS*>(record));
+  return CallSlots(element.Extras().handlers, ToHandle(&element), group, record);
+}
+
+bool RouteEvent(Element& target, UINT group, void* record) {
+  UINT& code = *static_cast<UINT*>(record);
+  const UINT plain = code & ~(SINKING | HANDLED);
+  const std::vector<Element*> chain = Chain(target);
+  EngineHost* host = EngineHost::Of(target);
+  bool handled = false;
+  code = plain | SINKING;
+  handled = VisitWindow(host, *chain.front(), group, record);
+  for (auto at = chain.begin(); !handled && at != chain.end(); ++at) handled = Visit(**at, group, record);
+  if (!handled) {
+    code = plain | (code & HANDLED);
+    for (auto at = chain.rbegin(); !handled && at != chain.rend(); ++at) handled = Visit(**at, group, record);
+  }
+  if (!handled) handled = VisitWindow(host, *chain.front(), group, record);
+  Release(chain);
+  return handled || (code & HANDLED) != 0;
+}
+
+DispatchScope::DispatchScope() { ++TheDeferred().depth; }
+
+DispatchScope::~DispatchScope() {
+  Deferred& deferred = TheDeferred();
+  if (deferred.depth == 1) {
+    while (!deferred.events.empty()) {
+      const DeferredEvent event = deferred.events.front();
+      deferred.events.pop_front();
+      if (!IsPassive(*event.target)) {
+        BEHAVIOR_EVENT_PARAMS params;
+        params.cmd = event.code;
+        params.heTarget = ToHandle(event.target);
+        params.he = ToHandle(event.source);
+        params.reason = event.reason;
+        RouteEvent(*event.target, HANDLE_BEHAVIOR_EVENT, &params);
+      }
+      event.target->Unuse();
+      if (event.source) event.source->Unuse();
+    }
+  }
+  --deferred.depth;
+  if (deferred.depth == 0) {
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(deferred.tasks);
+    for (const auto& task : tasks) task();
+  }
+}
+
+void RunAfterDispatch(std::function<void()> task) {
+  Deferred& deferred = TheDeferred();
+  if (deferred.depth > 0) deferred.tasks.push_back(std::move(task));
+  else task();
+}
+
+void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR reason) {
+  Deferred& deferred = TheDeferred();
+  if (deferred.depth > 0) {
+    target.Use();
+    if (source) source->Use();
+    deferred.events.push_back({&target, source, code, reason});
+    return;
+  }
+  DispatchScope scope;
+  BEHAVIOR_EVENT_PARAMS params;
+  params.cmd = code;
+  params.heTarget = ToHandle(&target);
+  params.he = ToHandle(source);
+  params.reason = reason;
+  RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
+}
+
+}  // namespace hlengine

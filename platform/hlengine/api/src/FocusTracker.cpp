@@ -1,0 +1,118 @@
+#include "FocusTracker.h"
+
+#include <vector>
+
+#include "BuiltinControls.h"
+#include "Dispatch.h"
+#include "EngineHost.h"
+#include "Handles.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+
+namespace hlengine {
+namespace {
+
+bool Shown(Element& element) {
+  for (Element* at = &element; at; at = at->Parent()) {
+    const ComputedStyle& style = at->Computed();
+    if (style.display == Display::kNone || style.visibility != Visibility::kVisible) return false;
+  }
+  return true;
+}
+
+bool Disabled(const Element& element) {
+  static const Name kDisabled = Name::Intern("disabled");
+  return (element.State() & kStateDisabled) || element.FindAttribute(kDisabled);
+}
+
+bool HasTabIndex(const Element& element) {
+  static const Name kTabIndex = Name::Intern("tabindex");
+  const std::u16string* index = element.FindAttribute(kTabIndex);
+  return index && !index->empty() && (*index)[0] != u'-';
+}
+
+void CollectFocusable(Element& scope, std::vector<Element*>& found) {
+  if (FocusTracker::IsFocusable(scope)) found.push_back(&scope);
+  for (Element* child : scope.Children()) CollectFocusable(*child, found);
+}
+
+void RouteFocus(Element& target, UINT command, bool byMouse) {
+  FOCUS_PARAMS params;
+  params.cmd = command;
+  params.target = ToHandle(&target);
+  params.by_mouse_click = byMouse ? TRUE : FALSE;
+  RouteEvent(target, HANDLE_FOCUS, &params);
+}
+
+}  // namespace
+
+FocusTracker::FocusTracker(EngineHost& host) : host_(host) { host_.Doc().AddObserver(this); }
+
+FocusTracker::~FocusTracker() {
+  Hold(nullptr);
+  if (observing_) host_.Doc().RemoveObserver(this);
+}
+
+Element* FocusTracker::Current() const { return current_ && !IsPassive(*current_) ? current_ : nullptr; }
+
+bool FocusTracker::IsFocusable(Element& element) {
+  if (Disabled(element)) return false;
+  const UINT type = ControlTypeOf(element);
+  const bool focusableType = type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME &&
+                             type != CTL_MENU;
+  return (focusableType || HasTabIndex(element)) && Shown(element);
+}
+
+Element* FocusTracker::FocusableAncestor(Element* element) {
+  for (Element* at = element; at; at = at->Parent())
+    if (IsFocusable(*at)) return at;
+  return nullptr;
+}
+
+void FocusTracker::SetFocus(Element* element, bool byMouse, bool byKeyboard) {
+  Element* old = Current();
+  if (old == element || moving_) return;
+  moving_ = true;
+  DispatchScope scope;
+  Hold(element);
+  if (old) {
+    old->Use();
+    old->ChangeState(0, kStateFocus | kStateTabFocus, true);
+    RouteFocus(*old, FOCUS_LOST, byMouse);
+    old->Unuse();
+  }
+  if (element && current_ == element) {
+    element->ChangeState(kStateFocus | (byKeyboard ? uint32_t{kStateTabFocus} : 0u), 0, true);
+    RouteFocus(*element, FOCUS_GOT, byMouse);
+  }
+  moving_ = false;
+}
+
+void FocusTracker::Advance(bool backwards) {
+  std::vector<Element*> focusable;
+  if (Element* root = host_.Doc().Root()) CollectFocusable(*root, focusable);
+  if (focusable.empty()) return;
+  size_t next = backwards ? focusable.size() - 1 : 0;
+  for (size_t i = 0; i < focusable.size(); ++i) {
+    if (focusable[i] != Current()) continue;
+    next = backwards ? (i + focusable.size() - 1) % focusable.size() : (i + 1) % focusable.size();
+  }
+  SetFocus(focusable[next], false, true);
+}
+
+void FocusTracker::Forget() { Hold(nullptr); }
+
+void FocusTracker::Hold(Element* element) {
+  if (element) element->Use();
+  if (current_) current_->Unuse();
+  current_ = element;
+}
+
+void FocusTracker::OnStateChanged(Element& element, uint32_t oldState, bool /*update*/) {
+  const bool gained = (element.State() & kStateFocus) && !(oldState & kStateFocus);
+  if (gained && !moving_ && &element != Current()) SetFocus(&element, false, false);
+}
+
+void FocusTracker::OnDocumentDestroyed(Document& /*document*/) { observing_ = false; }
+
+}  // namespace hlengine

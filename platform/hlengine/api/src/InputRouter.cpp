@@ -1,0 +1,182 @@
+#include "InputRouter.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dispatch.h"
+#include "EngineHost.h"
+#include "Handles.h"
+#include "crt/Utf.h"
+#include "hlengine/Document.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+#include "hlengine/GeometryProvider.h"
+#include "hlengine/Query.h"
+#include "hlengine/Selector.h"
+#include "hlengine/StyleResolver.h"
+#include "win32/VirtualKeys.h"
+#include "win32/Window.h"
+
+namespace hlengine {
+namespace {
+
+std::vector<Element*> AncestorsOf(Element* element) {
+  std::vector<Element*> chain;
+  for (Element* at = element; at; at = at->Parent()) chain.push_back(at);
+  return chain;
+}
+
+bool Among(const std::vector<Element*>& elements, Element* element) {
+  for (Element* candidate : elements)
+    if (candidate == element) return true;
+  return false;
+}
+
+}  // namespace
+
+InputRouter::~InputRouter() { Forget(); }
+
+void InputRouter::Hold(Element*& slot, Element* element) {
+  if (element) element->Use();
+  if (slot) slot->Unuse();
+  slot = element;
+}
+
+void InputRouter::Forget() {
+  Hold(capture_, nullptr);
+  Hold(hover_, nullptr);
+}
+
+void InputRouter::SetCapture(Element* element) {
+  Hold(capture_, element);
+  if (element && host_.Window()) ::SetCapture(host_.Window());
+}
+
+Element* InputRouter::Capture() const {
+  if (!capture_ || IsPassive(*capture_)) return nullptr;
+  return host_.Window() && GetCapture() != host_.Window() ? nullptr : capture_;
+}
+
+Element* InputRouter::Hover() const { return hover_ && !IsPassive(*hover_) ? hover_ : nullptr; }
+
+Element* InputRouter::Target(POINT point, Element* target) const {
+  if (Element* captured = Capture()) return captured;
+  if (target) return target;
+  if (Element* hit = Geometry().ElementAt(host_.Doc(), point)) return hit;
+  return host_.Doc().Root();
+}
+
+bool InputRouter::Mouse(UINT command, POINT point, UINT buttons, UINT keyboardStates, Element* target,
+                        INT wheelDelta) {
+  DispatchScope scope;
+  Element* at = Target(point, target);
+  if (!at) return false;
+  at->Use();
+  if (command == MOUSE_MOVE || command == MOUSE_DOWN) MoveHover(at, point, buttons, keyboardStates);
+  if (command == MOUSE_DOWN || command == MOUSE_DCLICK) {
+    host_.PopupList().DismissOutside(*at);
+    if (Element* focusable = FocusTracker::FocusableAncestor(at)) host_.Focus().SetFocus(focusable, true, false);
+  }
+  const bool handled = !IsPassive(*at) && RouteMouse(*at, command, point, buttons, keyboardStates, wheelDelta);
+  if (!handled && command == MOUSE_UP && (buttons & PROP_MOUSE_BUTTON) && !IsPassive(*at)) OpenContextMenu(*at, point);
+  at->Unuse();
+  return handled;
+}
+
+void InputRouter::MoveHover(Element* element, POINT point, UINT buttons, UINT keyboardStates) {
+  Element* old = Hover();
+  if (old == element) return;
+  const std::vector<Element*> oldChain = AncestorsOf(old);
+  const std::vector<Element*> newChain = AncestorsOf(element);
+  for (Element* left : oldChain)
+    if (!Among(newChain, left)) left->ChangeState(0, kStateHover, true);
+  for (Element* entered : newChain)
+    if (!Among(oldChain, entered)) entered->ChangeState(kStateHover, 0, true);
+  Element* previous = old;
+  if (previous) previous->Use();
+  Hold(hover_, element);
+  if (previous) {
+    RouteMouse(*previous, MOUSE_LEAVE, point, buttons, keyboardStates, 0);
+    previous->Unuse();
+  }
+  if (element && !IsPassive(*element)) RouteMouse(*element, MOUSE_ENTER, point, buttons, keyboardStates, 0);
+}
+
+bool InputRouter::RouteMouse(Element& target, UINT command, POINT point, UINT buttons, UINT keyboardStates,
+                             INT wheelDelta) {
+  MOUSE_PARAMS params;
+  params.cmd = command;
+  params.target = ToHandle(&target);
+  params.pos_document = point;
+  params.button_state = buttons;
+  params.alt_state = keyboardStates;
+  params.wheel_delta = wheelDelta;
+  return RouteEvent(target, HANDLE_MOUSE, &params);
+}
+
+namespace {
+
+// Routes a behaviour event at once, even inside an input event: the host must see it before what follows.
+bool RouteNow(Element& target, UINT code, Element& source) {
+  BEHAVIOR_EVENT_PARAMS params;
+  params.cmd = code;
+  params.heTarget = ToHandle(&target);
+  params.he = ToHandle(&source);
+  return RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
+}
+
+Element* ContextMenuOf(Document& document, Element& target) {
+  for (Element* at = &target; at; at = at->Parent()) {
+    std::optional<std::string> named = document.Resolver().Cascade(*at, "context-menu");
+    if (!named || named->empty() || *named == "none") continue;
+    std::string selector = *named;
+    if (selector.rfind("selector(", 0) == 0 && selector.back() == ')') selector = selector.substr(9, selector.size() - 10);
+    return document.Root() ? FirstMatch(*document.Root(), *SelectorList::Compile(crt::Utf8ToUtf16(selector))) : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InputRouter::OpenContextMenu(Element& target, POINT point) {
+  if (RouteNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) return;
+  Element* menu = ContextMenuOf(host_.Doc(), target);
+  if (!menu) return;
+  menu->Use();
+  RouteNow(*menu, CONTEXT_MENU_SETUP, target);
+  if (!IsPassive(*menu)) host_.PopupList().Show(*menu, nullptr, point);
+  menu->Unuse();
+}
+
+bool InputRouter::Key(UINT command, UINT keyCode, UINT keyboardStates) {
+  DispatchScope scope;
+  Element* target = host_.Focus().Current();
+  if (!target) target = host_.Doc().Root();
+  if (!target) return false;
+  target->Use();
+  KEY_PARAMS params;
+  params.cmd = command;
+  params.target = ToHandle(target);
+  params.key_code = keyCode;
+  params.alt_state = keyboardStates;
+  bool handled = RouteEvent(*target, HANDLE_KEY, &params);
+  target->Unuse();
+  if (handled || command != KEY_DOWN) return handled;
+  if (keyCode == static_cast<UINT>(VK_TAB)) {
+    host_.Focus().Advance((keyboardStates & SHIFT_KEY_PRESSED) != 0);
+    return true;
+  }
+  if (keyCode == static_cast<UINT>(VK_ESCAPE)) return host_.PopupList().DismissTop();
+  return false;
+}
+
+void InputRouter::TrackModifier(UINT virtualKey, bool down) {
+  UINT bit = 0;
+  if (virtualKey == static_cast<UINT>(VK_CONTROL)) bit = CONTROL_KEY_PRESSED;
+  if (virtualKey == static_cast<UINT>(VK_SHIFT)) bit = SHIFT_KEY_PRESSED;
+  if (virtualKey == static_cast<UINT>(VK_MENU)) bit = ALT_KEY_PRESSED;
+  keyboardStates_ = down ? (keyboardStates_ | bit) : (keyboardStates_ & ~bit);
+}
+
+}  // namespace hlengine

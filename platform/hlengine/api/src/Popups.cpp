@@ -1,0 +1,106 @@
+#include "Popups.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Dispatch.h"
+#include "EngineHost.h"
+#include "hlengine/ExtraCallbacks.h"
+#include "Handles.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+#include "hlengine/GeometryProvider.h"
+
+namespace hlengine {
+namespace {
+
+std::string Pixels(LONG value) { return std::to_string(value) + "px"; }
+
+RECT BoxOf(Element& element) { return Geometry().BorderBox(element).value_or(RECT{}); }
+
+}  // namespace
+
+Popups::~Popups() { Forget(); }
+
+POINT Popups::PlaceAtAnchor(Element& popup, Element& anchor, UINT placement) {
+  const RECT box = BoxOf(anchor);
+  const RECT own = BoxOf(popup);
+  const LONG width = own.right - own.left;
+  const LONG height = own.bottom - own.top;
+  const UINT key = placement & 0xF;
+  POINT at{box.left, box.bottom};
+  if (key == 1 || key == 4 || key == 7) at.x = box.left - width;
+  if (key == 3 || key == 6 || key == 9) at.x = box.right;
+  if (key == 5) at.x = box.left;
+  if (key == 7 || key == 8 || key == 9) at.y = box.top - height;
+  if (key == 4 || key == 5 || key == 6) at.y = box.top;
+  return at;
+}
+
+void Popups::Show(Element& popup, Element* anchor, POINT at) {
+  DispatchScope scope;
+  if (IsShown(popup)) Hide(popup);
+  popup.Use();
+  if (anchor) anchor->Use();
+  shown_.push_back({&popup, anchor});
+  popup.SetRuntimeStyle("position", "absolute");
+  popup.SetRuntimeStyle("left", Pixels(at.x));
+  popup.SetRuntimeStyle("top", Pixels(at.y));
+  popup.ChangeState(kStatePopup, 0, true);
+  if (anchor) anchor->ChangeState(kStateOwnsPopup, 0, true);
+  RaiseBehaviorEvent(popup, POPUP_READY, anchor ? anchor : &popup, 0);
+}
+
+bool Popups::IsShown(const Element& popup) const {
+  return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup == &popup; });
+}
+
+bool Popups::Hide(Element& popup) {
+  const auto found = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup == &popup; });
+  if (found == shown_.end()) return false;
+  const Shown shown = *found;
+  shown_.erase(found);
+  Close(shown);
+  return true;
+}
+
+void Popups::Close(Shown shown) {
+  DispatchScope scope;
+  Element& popup = *shown.popup;
+  popup.ChangeState(0, kStatePopup, true);
+  for (const char* property : {"position", "left", "top"}) popup.SetRuntimeStyle(property, "");
+  if (shown.anchor) shown.anchor->ChangeState(0, kStateOwnsPopup, true);
+  if (!IsPassive(popup)) RaiseBehaviorEvent(popup, POPUP_DISMISSED, shown.anchor ? shown.anchor : &popup, 0);
+  popup.Unuse();
+  if (shown.anchor) shown.anchor->Unuse();
+}
+
+bool Popups::MayClose() const {
+  const auto& test = BeforeMenuCloseCallback();
+  return !test || test(host_.Window());
+}
+
+void Popups::DismissOutside(Element& pressed) {
+  std::vector<Shown> closing;
+  for (const Shown& shown : shown_) {
+    const bool inside = shown.popup->Contains(pressed) || (shown.anchor && shown.anchor->Contains(pressed));
+    if (!inside) closing.push_back(shown);
+  }
+  if (closing.empty() || !MayClose()) return;
+  for (const Shown& shown : closing) Hide(*shown.popup);
+}
+
+bool Popups::DismissTop() {
+  if (shown_.empty() || !MayClose()) return false;
+  return Hide(*shown_.back().popup);
+}
+
+void Popups::Forget() {
+  for (const Shown& shown : shown_) {
+    shown.popup->Unuse();
+    if (shown.anchor) shown.anchor->Unuse();
+  }
+  shown_.clear();
+}
+
+}  // namespace hlengine

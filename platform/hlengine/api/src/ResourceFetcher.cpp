@@ -1,0 +1,143 @@
+#include "ResourceFetcher.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "EngineHost.h"
+#include "Handles.h"
+#include "crt/Utf.h"
+#include "hlengine/EngineNotifications.h"
+#include "hlengine/Query.h"
+#include "hlengine/Selector.h"
+
+namespace hlengine {
+namespace {
+
+HTMLAYOUT_DATA_LOADER* dataLoader = nullptr;
+
+// What the data loader writes while it is being asked.
+thread_local std::optional<std::string>* loaderSink = nullptr;
+
+BOOL WriteLoadedData(LPCWSTR /*uri*/, UINT /*dataType*/, LPCBYTE data, UINT dataLength) {
+  if (!loaderSink || (!data && dataLength)) return FALSE;
+  *loaderSink = std::string(reinterpret_cast<const char*>(data), dataLength);
+  return TRUE;
+}
+
+std::optional<std::string> AskDataLoader(const std::u16string& uri, UINT dataType) {
+  if (!dataLoader) return std::nullopt;
+  std::optional<std::string> written;
+  std::optional<std::string>* outer = loaderSink;
+  loaderSink = &written;
+  const BOOL answered = dataLoader(uri.c_str(), dataType, &WriteLoadedData);
+  loaderSink = outer;
+  return answered ? written : std::nullopt;
+}
+
+// The engine's own loading: local files named by file: URLs.
+std::optional<std::string> LoadLocalFile(const std::u16string& uri) {
+  constexpr std::u16string_view kScheme = u"file://";
+  if (uri.size() <= kScheme.size() || uri.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
+  std::ifstream file(crt::Utf16ToUtf8(uri.substr(kScheme.size())), std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ResourceFetcher::~ResourceFetcher() {
+  for (const Pending& pending : pending_)
+    if (pending.principal) pending.principal->Unuse();
+}
+
+void ResourceFetcher::SetDataLoader(HTMLAYOUT_DATA_LOADER* loader) { dataLoader = loader; }
+
+std::optional<std::string> ResourceFetcher::Load(std::u16string_view url, ResourceType type) {
+  return Fetch(url, static_cast<UINT>(type), host_.Doc().Root(), nullptr);
+}
+
+std::optional<std::string> ResourceFetcher::Fetch(std::u16string_view url, UINT dataType, Element* principal,
+                                                  Element* initiator) {
+  const std::u16string uri(url);
+  bool discarded = false;
+  if (auto answered = AskHost(uri, dataType, principal, initiator, discarded)) return answered;
+  if (discarded) return std::nullopt;
+  std::optional<std::string> data = AskDataLoader(uri, dataType);
+  if (!data) data = LoadLocalFile(uri);
+  if (data) AnnounceLoaded(uri, dataType, *data);
+  else Remember(uri, dataType, principal);
+  return data;
+}
+
+std::optional<std::string> ResourceFetcher::AskHost(const std::u16string& uri, UINT dataType, Element* principal,
+                                                    Element* initiator, bool& discarded) {
+  Open open{uri, std::nullopt};
+  open_.push_back(&open);
+  NMHL_LOAD_DATA record;
+  record.hdr.code = HLN_LOAD_DATA;
+  record.uri = uri.c_str();
+  record.dataType = dataType;
+  record.principal = ToHandle(principal);
+  record.initiator = ToHandle(initiator);
+  discarded = host_.Notify(record.hdr) == LOAD_DISCARD;
+  open_.pop_back();
+  if (open.data) return open.data;
+  if (record.outData) return std::string(static_cast<const char*>(record.outData), record.outDataSize);
+  return std::nullopt;
+}
+
+bool ResourceFetcher::Answer(std::u16string_view uri, std::string data) {
+  for (auto at = open_.rbegin(); at != open_.rend(); ++at) {
+    if ((*at)->uri != uri) continue;
+    (*at)->data = std::move(data);
+    return true;
+  }
+  return false;
+}
+
+void ResourceFetcher::AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string& data) {
+  NMHL_DATA_LOADED record;
+  record.hdr.code = HLN_DATA_LOADED;
+  record.uri = uri.c_str();
+  record.data = const_cast<char*>(data.data());
+  record.dataSize = static_cast<DWORD>(data.size());
+  record.dataType = dataType;
+  record.status = 200;
+  host_.Notify(record.hdr);
+}
+
+void ResourceFetcher::Remember(const std::u16string& uri, UINT dataType, Element* principal) {
+  if (principal) principal->Use();
+  pending_.push_back({uri, dataType, principal});
+}
+
+std::optional<ResourceFetcher::Pending> ResourceFetcher::TakePending(std::u16string_view uri) {
+  for (auto at = pending_.begin(); at != pending_.end(); ++at) {
+    if (at->uri != uri) continue;
+    Pending taken = *at;
+    pending_.erase(at);
+    if (taken.principal) taken.principal->Unuse();
+    return taken;
+  }
+  return std::nullopt;
+}
+
+void ResourceFetcher::RequestLinkedResources(Element& scope, std::u16string_view baseUrl) {
+  static const auto kLinked = SelectorList::Compile(u"img[src], script[src]");
+  static const Name kSrc = Name::Intern("src");
+  static const Name kImg = Name::Intern("img");
+  struct Request {
+    std::u16string url;
+    UINT type;
+    Element* element;
+  };
+  std::vector<Request> requests;
+  ForEachMatch(scope, *kLinked, [&](Element& element) {
+    const UINT type = element.Tag() == kImg ? HLRT_DATA_IMAGE : HLRT_DATA_SCRIPT;
+    requests.push_back({CombineUrl(baseUrl, *element.FindAttribute(kSrc)), type, &element});
+    return false;
+  });
+  for (const Request& request : requests) Fetch(request.url, request.type, request.element, nullptr);
+}
+
+}  // namespace hlengine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "hlengine/ResourceLoader.h"
+#include "hlengine/WindowApi.h"
+
+namespace hlengine {
+
+class Element;
+class EngineHost;
+
+// Gets the data a page asks for: the host's answer to the load notification first (data handed over with
+// HTMLayoutDataReady inside it, or put into the record), then the process-wide data loader, then the
+// engine's own loading of local files. Data got the last two ways is announced as loaded.
+class ResourceFetcher final : public ResourceLoader {
+ public:
+  explicit ResourceFetcher(EngineHost& host) : host_(host) {}
+  ~ResourceFetcher() override;
+  ResourceFetcher(const ResourceFetcher&) = delete;
+  ResourceFetcher& operator=(const ResourceFetcher&) = delete;
+
+  std::optional<std::string> Load(std::u16string_view url, ResourceType type) override;
+  std::optional<std::string> Fetch(std::u16string_view url, UINT dataType, Element* principal, Element* initiator);
+  // Asks for the images and scripts under scope.
+  void RequestLinkedResources(Element& scope, std::u16string_view baseUrl);
+
+  // Data for a request being asked about right now; false when no such request is open.
+  bool Answer(std::u16string_view uri, std::string data);
+  // Takes a request that nobody answered yet.
+  struct Pending {
+    std::u16string uri;
+    UINT dataType;
+    Element* principal;
+  };
+  std::optional<Pending> TakePending(std::u16string_view uri);
+
+  static void SetDataLoader(HTMLAYOUT_DATA_LOADER* loader);
+
+ private:
+  struct Open {
+    std::u16string uri;
+    std::optional<std::string> data;
+  };
+  std::optional<std::string> AskHost(const std::u16string& uri, UINT dataType, Element* principal, Element* initiator,
+                                     bool& discarded);
+  void AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string& data);
+  void Remember(const std::u16string& uri, UINT dataType, Element* principal);
+
+  EngineHost& host_;
+  std::vector<Open*> open_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace hlengine

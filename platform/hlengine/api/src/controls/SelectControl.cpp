@@ -1,0 +1,92 @@
+#include "BuiltinControls.h"
+#include "ControlSupport.h"
+#include "Dispatch.h"
+#include "OptionList.h"
+#include "Handles.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+#include "win32/VirtualKeys.h"
+
+// A list of options shown in place: a press on an option makes it current (Control toggles it in a
+// multiple list), the up and down arrows move through the list.
+namespace hlengine {
+namespace {
+
+using controls::Bubbling;
+using controls::Plain;
+using controls::Self;
+
+void Choose(Element& self, Element* option) {
+  if (!option || option == controls::CurrentOption(self)) return;
+  controls::MakeCurrent(self, option);
+  RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
+}
+
+BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
+  static const Name kOption = Name::Intern("option");
+  if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_DOWN || !(mouse.button_state & MAIN_MOUSE_BUTTON)) return FALSE;
+  Element* option = controls::ClosestWithin(self, ToElement(mouse.target), kOption);
+  if (!option || controls::IsDisabled(*option) || controls::IsDisabled(self)) return FALSE;
+  if (ControlTypeOf(self) == CTL_SELECT_MULTIPLE && (mouse.alt_state & CONTROL_KEY_PRESSED)) {
+    const bool checked = (option->State() & kStateChecked) != 0;
+    if (checked) option->ChangeState(0, kStateChecked, true);
+    else option->ChangeState(kStateChecked, 0, true);
+    RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
+    return TRUE;
+  }
+  Choose(self, option);
+  return TRUE;
+}
+
+BOOL OnKey(Element& self, const KEY_PARAMS& key) {
+  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN) return FALSE;
+  if (key.key_code == static_cast<UINT>(VK_DOWN)) Choose(self, controls::OptionNextTo(self, 1));
+  else if (key.key_code == static_cast<UINT>(VK_UP)) Choose(self, controls::OptionNextTo(self, -1));
+  else return FALSE;
+  return TRUE;
+}
+
+BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
+  if (method.methodID == GET_VALUE) {
+    Element* current = controls::CurrentOption(self);
+    VALUE& value = static_cast<VALUE_PARAMS&>(method).val;
+    if (current) controls::SetStringValue(value, controls::OptionValue(*current));
+    return TRUE;
+  }
+  if (method.methodID == SET_VALUE) {
+    const auto text = controls::ValueAsText(static_cast<VALUE_PARAMS&>(method).val);
+    controls::MakeCurrent(self, text ? controls::OptionWithValue(self, *text) : nullptr);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void OnAttached(Element& self) {
+  static const Name kSelected = Name::Intern("selected");
+  for (Element* option : controls::OptionsOf(self))
+    if (option->FindAttribute(kSelected)) {
+      controls::MakeCurrent(self, option);
+      return;
+    }
+}
+
+}  // namespace
+
+BOOL SelectControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
+  Element& self = Self(he);
+  switch (group) {
+    case HANDLE_INITIALIZATION:
+      if (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH) OnAttached(self);
+      return TRUE;
+    case HANDLE_MOUSE:
+      return OnMouse(self, *static_cast<MOUSE_PARAMS*>(record));
+    case HANDLE_KEY:
+      return OnKey(self, *static_cast<KEY_PARAMS*>(record));
+    case HANDLE_METHOD_CALL:
+      return OnMethod(self, *static_cast<METHOD_PARAMS*>(record));
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace hlengine

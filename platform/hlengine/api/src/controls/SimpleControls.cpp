@@ -1,0 +1,152 @@
+#include "BuiltinControls.h"
+#include "ControlSupport.h"
+#include "Dispatch.h"
+#include "EngineHost.h"
+#include "Handles.h"
+#include "crt/Utf.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+#include "win32/VirtualKeys.h"
+
+// The smaller controls: hyperlinks, menus, value ranges (progress, slider, scroll bar) and frames.
+namespace hlengine {
+namespace {
+
+using controls::Bubbling;
+using controls::Plain;
+using controls::Self;
+
+int IntAttribute(const Element& element, const char* name, int fallback) {
+  const std::u16string text = controls::AttributeText(element, name);
+  if (text.empty()) return fallback;
+  VALUE value;
+  controls::SetStringValue(value, text);
+  const int number = controls::ValueAsInt(value).value_or(fallback);
+  ValueClear(&value);
+  return number;
+}
+
+void SetIntAttribute(Element& element, const char* name, int number) {
+  element.SetAttribute(Name::Intern(name), crt::Utf8ToUtf16(std::to_string(number)));
+}
+
+BOOL OnHyperlinkMouse(Element& self, const MOUSE_PARAMS& mouse) {
+  if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) return FALSE;
+  RaiseBehaviorEvent(self, HYPERLINK_CLICK, &self, 0);
+  return TRUE;
+}
+
+Element* MenuItem(Element& menu, HELEMENT target) {
+  static const Name kItem = Name::Intern("li");
+  Element* item = controls::ClosestWithin(menu, ToElement(target), kItem);
+  return item && !controls::IsDisabled(*item) ? item : nullptr;
+}
+
+void Activate(Element& menu, Element& item) {
+  if (item.State() & kStateCurrent) return;
+  for (Element* other : menu.Children()) other->ChangeState(0, kStateCurrent, true);
+  item.ChangeState(kStateCurrent, 0, true);
+  RaiseBehaviorEvent(item, MENU_ITEM_ACTIVE, &item, 0);
+}
+
+// A chosen item is announced, then the popup the menu is shown in closes.
+void ClickItem(Element& menu, Element& item) {
+  RaiseBehaviorEvent(item, MENU_ITEM_CLICK, &item, 0);
+  EngineHost* host = EngineHost::Of(menu);
+  if (!host) return;
+  for (Element* at = &menu; at; at = at->Parent())
+    if (host->PopupList().IsShown(*at)) {
+      host->PopupList().Hide(*at);
+      return;
+    }
+}
+
+BOOL OnMenuMouse(Element& self, const MOUSE_PARAMS& mouse) {
+  if (!Bubbling(mouse.cmd)) return FALSE;
+  Element* item = MenuItem(self, mouse.target);
+  if (!item) return FALSE;
+  if (Plain(mouse.cmd) == MOUSE_MOVE || Plain(mouse.cmd) == MOUSE_ENTER) Activate(self, *item);
+  if (Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) return FALSE;
+  ClickItem(self, *item);
+  return TRUE;
+}
+
+BOOL OnRangeKey(Element& self, const KEY_PARAMS& key) {
+  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN || ControlTypeOf(self) != CTL_SLIDER) return FALSE;
+  int step = 0;
+  if (key.key_code == static_cast<UINT>(VK_RIGHT) || key.key_code == static_cast<UINT>(VK_UP)) step = 1;
+  if (key.key_code == static_cast<UINT>(VK_LEFT) || key.key_code == static_cast<UINT>(VK_DOWN)) step = -1;
+  if (step == 0) return FALSE;
+  const int minimum = IntAttribute(self, "min", 0);
+  const int maximum = IntAttribute(self, "max", 100);
+  int value = IntAttribute(self, "value", minimum) + step * IntAttribute(self, "step", 1);
+  value = value < minimum ? minimum : (value > maximum ? maximum : value);
+  SetIntAttribute(self, "value", value);
+  RaiseBehaviorEvent(self, BUTTON_STATE_CHANGED, &self, 0);
+  return TRUE;
+}
+
+BOOL OnRangeMethod(Element& self, METHOD_PARAMS& method) {
+  switch (method.methodID) {
+    case GET_VALUE:
+      controls::SetIntValue(static_cast<VALUE_PARAMS&>(method).val, IntAttribute(self, "value", 0));
+      return TRUE;
+    case SET_VALUE:
+      SetIntAttribute(self, "value", controls::ValueAsInt(static_cast<VALUE_PARAMS&>(method).val).value_or(0));
+      return TRUE;
+    case SCROLL_BAR_GET_VALUE: {
+      auto& params = static_cast<SCROLLBAR_VALUE_PARAMS&>(method);
+      params.value = IntAttribute(self, "value", 0);
+      params.min_value = IntAttribute(self, "min", 0);
+      params.max_value = IntAttribute(self, "max", 100);
+      params.page_value = IntAttribute(self, "page", 10);
+      params.step_value = IntAttribute(self, "step", 1);
+      return TRUE;
+    }
+    case SCROLL_BAR_SET_VALUE: {
+      const auto& params = static_cast<SCROLLBAR_VALUE_PARAMS&>(method);
+      SetIntAttribute(self, "min", params.min_value);
+      SetIntAttribute(self, "max", params.max_value);
+      SetIntAttribute(self, "page", params.page_value);
+      SetIntAttribute(self, "step", params.step_value);
+      SetIntAttribute(self, "value", params.value);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+BOOL HyperlinkControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
+  Element& self = Self(he);
+  if (group == HANDLE_INITIALIZATION) return TRUE;
+  if (group == HANDLE_MOUSE) return OnHyperlinkMouse(self, *static_cast<MOUSE_PARAMS*>(record));
+  if (group == HANDLE_METHOD_CALL && static_cast<METHOD_PARAMS*>(record)->methodID == DO_CLICK) {
+    RaiseBehaviorEvent(self, HYPERLINK_CLICK, &self, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL MenuControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
+  Element& self = Self(he);
+  if (group == HANDLE_INITIALIZATION) return TRUE;
+  if (group == HANDLE_MOUSE) return OnMenuMouse(self, *static_cast<MOUSE_PARAMS*>(record));
+  return FALSE;
+}
+
+BOOL RangeControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
+  Element& self = Self(he);
+  if (group == HANDLE_INITIALIZATION) return TRUE;
+  if (group == HANDLE_KEY) return OnRangeKey(self, *static_cast<KEY_PARAMS*>(record));
+  if (group == HANDLE_METHOD_CALL) return OnRangeMethod(self, *static_cast<METHOD_PARAMS*>(record));
+  return FALSE;
+}
+
+BOOL FrameControlProc(LPVOID /*tag*/, HELEMENT /*he*/, UINT group, LPVOID /*record*/) {
+  return group == HANDLE_INITIALIZATION ? TRUE : FALSE;
+}
+
+}  // namespace hlengine

@@ -1,0 +1,208 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EngineWindow.h"
+#include "crt/Utf.h"
+#include "hlengine/EventApi.h"
+
+namespace hlengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::string_view kPage =
+    "<html><head><link rel='stylesheet' href='style.css'></head><body>"
+    "<img src='logo.png'><div id='host' style='behavior: first second'><button>b</button></div>"
+    "<frame src='frame.htm'></frame></body></html>";
+
+BOOL IgnoreEvents(LPVOID, HELEMENT, UINT, LPVOID) { return FALSE; }
+
+// The host's side of a page load: answers every load request from a table, hands a recording handler to
+// every behaviour, and keeps a line per notification.
+class LoadingHost {
+ public:
+  explicit LoadingHost(EngineWindow& window) : window_(window) {
+    window.OnNotification([this](NMHDR& header) { return Notified(header); });
+  }
+  std::map<std::u16string, std::string> resources;
+  std::vector<std::string> log;
+
+ private:
+  LRESULT Notified(NMHDR& header) {
+    switch (header.code) {
+      case HLN_LOAD_DATA: {
+        auto& record = reinterpret_cast<NMHL_LOAD_DATA&>(header);
+        log.push_back("load " + crt::Utf16ToUtf8(record.uri));
+        const auto found = resources.find(record.uri);
+        if (found != resources.end())
+          HTMLayoutDataReady(window_.Hwnd(), record.uri, reinterpret_cast<LPCBYTE>(found->second.data()),
+                             static_cast<DWORD>(found->second.size()));
+        return LOAD_OK;
+      }
+      case HLN_DATA_LOADED:
+        log.push_back("loaded " + crt::Utf16ToUtf8(reinterpret_cast<NMHL_DATA_LOADED&>(header).uri));
+        return 0;
+      case HLN_ATTACH_BEHAVIOR: {
+        auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
+        log.push_back(std::string("attach ") + record.behaviorName);
+        record.elementProc = &IgnoreEvents;
+        record.elementEvents = HANDLE_ALL;
+        return 0;
+      }
+      case HLN_DOCUMENT_LOADED:
+      case HLN_DOCUMENT_COMPLETE: {
+        auto& record = reinterpret_cast<NMHL_DOCUMENT_COMPLETE&>(header);
+        HELEMENT parent = nullptr;
+        HTMLayoutGetParentElement(record.root, &parent);
+        const std::string which = parent ? "frame" : "top";
+        log.push_back((header.code == HLN_DOCUMENT_LOADED ? "document loaded " : "document complete ") + which);
+        return 0;
+      }
+      default:
+        return 0;
+    }
+  }
+  EngineWindow& window_;
+};
+
+std::string Quote(std::string_view text) { return std::string(text); }
+
+TEST(NotificationsTest, PageWithResourcesBehavioursAndFrameReportsInOrder) {
+  EngineWindow window;
+  LoadingHost host(window);
+  host.resources = {{u"res:style.css", ".x { color: red }"},
+                    {u"res:logo.png", "PNG"},
+                    {u"res:frame.htm", "<html><body><p style='behavior: third'>in frame</p></body></html>"}};
+  window.Load(kPage);
+  EXPECT_THAT(host.log, ElementsAre("load res:style.css", "load res:logo.png", "load res:frame.htm", "attach first",
+                                    "attach second", "attach third", "document loaded top", "document complete top",
+                                    "document loaded frame", "document complete frame"));
+}
+
+std::vector<std::u16string> loaderAsked;
+
+BOOL RecordingLoader(LPCWSTR uri, UINT dataType, HTMLAYOUT_DATA_WRITER* writer) {
+  loaderAsked.emplace_back(uri);
+  static const std::string kData = "from the loader";
+  return writer(uri, dataType, reinterpret_cast<LPCBYTE>(kData.data()), static_cast<UINT>(kData.size()));
+}
+
+class DataLoaderTest : public ::testing::Test {
+ protected:
+  DataLoaderTest() {
+    loaderAsked.clear();
+    HTMLayoutSetDataLoader(&RecordingLoader);
+  }
+  ~DataLoaderTest() override { HTMLayoutSetDataLoader(nullptr); }
+};
+
+TEST_F(DataLoaderTest, DataReadyInsideTheRequestIsNotLoadedAgain) {
+  EngineWindow window;
+  LoadingHost host(window);
+  host.resources = {{u"res:a.png", "PNG"}};
+  window.Load("<html><body><img src='a.png'><img src='b.png'></body></html>");
+  EXPECT_THAT(loaderAsked, ElementsAre(u"res:b.png"));
+  EXPECT_THAT(host.log, ElementsAre("load res:a.png", "load res:b.png", "loaded res:b.png", "document loaded top",
+                                    "document complete top"));
+}
+
+TEST(NotificationsTest, EngineControlsAreNotOfferedToTheHost) {
+  EngineWindow window;
+  LoadingHost host(window);
+  window.Load("<html><body><button/><input type='checkbox'><select><option>1</option></select>"
+              "<a href='x' style='behavior: hyperlink'>l</a></body></html>");
+  EXPECT_THAT(host.log, ElementsAre("attach hyperlink", "document loaded top", "document complete top"));
+}
+
+// Records the initialisation calls a behaviour gets.
+std::vector<std::string> lifecycle;
+
+BOOL LifecycleProc(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  if (group == HANDLE_INITIALIZATION)
+    lifecycle.push_back(std::string(static_cast<const char*>(tag)) +
+                        (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH ? " attached" : " detached"));
+  return FALSE;
+}
+
+class BehaviourLifecycleTest : public ::testing::Test {
+ protected:
+  BehaviourLifecycleTest() {
+    lifecycle.clear();
+    window_.OnNotification([](NMHDR& header) -> LRESULT {
+      if (header.code != HLN_ATTACH_BEHAVIOR) return 0;
+      auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
+      static const std::string kNames[] = {"alpha", "beta"};
+      for (const std::string& name : kNames)
+        if (name == record.behaviorName) record.elementTag = const_cast<char*>(name.c_str());
+      record.elementProc = &LifecycleProc;
+      return 0;
+    });
+    window_.Load("<html><head><style>.a { behavior: alpha } .b { behavior: beta }</style></head>"
+                 "<body><div id='x' class='a'><span class='b'>t</span></div></body></html>");
+  }
+  EngineWindow window_;
+};
+
+TEST_F(BehaviourLifecycleTest, DetachesWhenTheElementLeavesTheTree) {
+  HTMLayoutDetachElement(window_.Find(u"#x"));
+  EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached", "alpha detached", "beta detached"));
+}
+
+TEST_F(BehaviourLifecycleTest, DetachesWhenTheNameGoesAndAttachesANewOne) {
+  HTMLayoutSetAttributeByName(window_.Find(u"#x"), "class", u"b");
+  EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached", "alpha detached", "beta attached"));
+}
+
+TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
+  EngineWindow window;
+  const HWND child = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
+  std::vector<std::string> log;
+  window.OnNotification([&](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_CREATE_CONTROL) {
+      auto& record = reinterpret_cast<NMHL_CREATE_CONTROL&>(header);
+      LPCWSTR type = nullptr;
+      HTMLayoutGetAttributeByName(record.helement, "type", &type);
+      log.push_back("create " + crt::Utf16ToUtf8(type));
+      EXPECT_EQ(record.inHwndParent, window.Hwnd());
+      record.outControlHwnd = child;
+    }
+    if (header.code == HLN_CONTROL_CREATED) log.push_back("created");
+    if (header.code == HLN_DESTROY_CONTROL)
+      log.push_back(reinterpret_cast<NMHL_DESTROY_CONTROL&>(header).inoutControlHwnd == child ? "destroy" : "?");
+    return 0;
+  });
+  window.Load("<html><body><widget type='ZmHtm_Child' id='w'/><widget type='select-dropdown'/>"
+              "<script type='text/javascript'></script></body></html>");
+  HTMLayoutDeleteElement(window.Find(u"#w"));
+  EXPECT_THAT(log, ElementsAre("create ZmHtm_Child", "created", "destroy"));
+  DestroyWindow(child);
+}
+
+TEST(NotificationsTest, FrameLoadedOnRequestReportsItsDocument) {
+  EngineWindow window;
+  LoadingHost host(window);
+  host.resources = {{u"res:later.htm", "<html><body>later</body></html>"}};
+  window.Load("<html><body><frame id='f'></frame></body></html>");
+  host.log.clear();
+  ASSERT_EQ(HTMLayoutRequestElementData(window.Find(u"#f"), u"later.htm", HLRT_DATA_HTML, nullptr), HLDOM_OK);
+  EXPECT_THAT(host.log, ElementsAre("load res:later.htm", "document loaded frame", "document complete frame"));
+  EXPECT_NE(window.Find(u"#f body"), nullptr);
+}
+
+TEST(NotificationsTest, RequestAnsweredLaterFillsTheFrame) {
+  EngineWindow window;
+  LoadingHost host(window);
+  window.Load("<html><body><frame id='f' src='slow.htm'></frame></body></html>");
+  EXPECT_EQ(window.Find(u"#f p"), nullptr);
+  const std::string page = "<html><body><p>arrived</p></body></html>";
+  HTMLayoutDataReady(window.Hwnd(), u"res:slow.htm", reinterpret_cast<LPCBYTE>(page.data()), static_cast<DWORD>(page.size()));
+  EXPECT_NE(window.Find(u"#f p"), nullptr);
+  EXPECT_EQ(host.log.back(), Quote("document complete frame"));
+}
+
+}  // namespace
+}  // namespace hlengine::testing

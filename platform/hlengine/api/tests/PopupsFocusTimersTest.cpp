@@ -1,0 +1,198 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EngineWindow.h"
+#include "hlengine/Element.h"
+#include "hlengine/EventApi.h"
+#include "hlengine/ExtraCallbacks.h"
+#include "hlengine/GeometryProvider.h"
+#include "hlengine/TestInput.h"
+#include "win32/VirtualKeys.h"
+
+namespace hlengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+UINT StateOf(HELEMENT he) {
+  UINT state = 0;
+  HTMLayoutGetElementState(he, &state);
+  return state;
+}
+
+BOOL RecordPopupEvents(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  const auto* event = static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
+  if (group == HANDLE_BEHAVIOR_EVENT && !(event->cmd & SINKING))
+    static_cast<std::vector<UINT>*>(tag)->push_back(event->cmd & 0xFFF);
+  return FALSE;
+}
+
+class PopupTest : public ::testing::Test {
+ protected:
+  PopupTest() {
+    window_.Load("<html><body><div id='anchor'>anchor</div><p id='elsewhere'>x</p>"
+                 "<menu id='menu'><li id='one'>one</li></menu></body></html>");
+    HTMLayoutWindowAttachEventHandler(window_.Hwnd(), &RecordPopupEvents, &events_, HANDLE_BEHAVIOR_EVENT);
+  }
+  ~PopupTest() override { SetBeforeMenuCloseCallback(nullptr); }
+  HELEMENT Find(const char16_t* selector) { return window_.Find(selector); }
+  RECT Box(HELEMENT he) { return Geometry().BorderBox(*reinterpret_cast<Element*>(he)).value(); }
+
+  EngineWindow window_;
+  std::vector<UINT> events_;
+};
+
+TEST_F(PopupTest, ShownAtAnchorAndDismissedByEscape) {
+  ASSERT_EQ(HTMLayoutShowPopup(Find(u"#menu"), Find(u"#anchor"), 2), HLDOM_OK);
+  EXPECT_TRUE(StateOf(Find(u"#menu")) & STATE_POPUP);
+  EXPECT_TRUE(StateOf(Find(u"#anchor")) & STATE_OWNS_POPUP);
+  LPCWSTR top = nullptr;
+  HTMLayoutGetStyleAttribute(Find(u"#menu"), "top", &top);
+  const std::u16string expected = std::u16string(u"20px");
+  EXPECT_EQ(std::u16string(top), expected) << "placement 2 puts the popup below its anchor";
+  EXPECT_TRUE(KeyPress(window_.Hwnd(), VK_ESCAPE));
+  EXPECT_FALSE(StateOf(Find(u"#menu")) & STATE_POPUP);
+  EXPECT_FALSE(StateOf(Find(u"#anchor")) & STATE_OWNS_POPUP);
+  EXPECT_THAT(events_, ElementsAre(POPUP_READY, POPUP_DISMISSED));
+}
+
+TEST_F(PopupTest, PressOutsideDismissesUnlessTheHostKeepsIt) {
+  HTMLayoutShowPopupAt(Find(u"#menu"), POINT{10, 10}, FALSE);
+  int asked = 0;
+  SetBeforeMenuCloseCallback([&](HWND hwnd) {
+    ++asked;
+    EXPECT_EQ(hwnd, window_.Hwnd());
+    return asked > 1;
+  });
+  Click(Find(u"#elsewhere"));
+  EXPECT_TRUE(StateOf(Find(u"#menu")) & STATE_POPUP);
+  Click(Find(u"#elsewhere"));
+  EXPECT_FALSE(StateOf(Find(u"#menu")) & STATE_POPUP);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(PopupTest, MenuItemClickClosesThePopupMenu) {
+  HTMLayoutShowPopupAt(Find(u"#menu"), POINT{10, 10}, FALSE);
+  Click(Find(u"#one"));
+  EXPECT_THAT(events_, ElementsAre(POPUP_READY, MENU_ITEM_ACTIVE, MENU_ITEM_CLICK, POPUP_DISMISSED));
+  EXPECT_EQ(HTMLayoutHidePopup(Find(u"#menu")), HLDOM_OK_NOT_HANDLED);
+}
+
+TEST(FocusTest, TabCyclesThroughFocusableElementsAndShiftTabGoesBack) {
+  EngineWindow window;
+  window.Load("<html><body><input id='a'><p>text</p><button id='b'>b</button><button id='off' disabled>x</button>"
+              "<div id='c' tabindex='0'>c</div><div tabindex='-1'>no</div></body></html>");
+  std::vector<std::u16string> visited;
+  auto focused = [&] {
+    for (const char16_t* id : {u"#a", u"#b", u"#c", u"#off"})
+      if (StateOf(window.Find(id)) & STATE_FOCUS) return std::u16string(id);
+    return std::u16string(u"none");
+  };
+  for (int i = 0; i < 4; ++i) {
+    KeyPress(window.Hwnd(), VK_TAB);
+    visited.push_back(focused());
+  }
+  KeyPress(window.Hwnd(), VK_TAB, SHIFT_KEY_PRESSED);
+  visited.push_back(focused());
+  EXPECT_THAT(visited, ElementsAre(u"#a", u"#b", u"#c", u"#a", u"#c"));
+}
+
+BOOL RecordFocus(LPVOID tag, HELEMENT he, UINT group, LPVOID record) {
+  const auto* focus = static_cast<FOCUS_PARAMS*>(record);
+  if (group == HANDLE_FOCUS && focus->target == he && !(focus->cmd & SINKING))
+    static_cast<std::vector<std::string>*>(tag)->push_back(focus->cmd == FOCUS_GOT ? "got" : "lost");
+  return FALSE;
+}
+
+TEST(FocusTest, SettingTheFocusStateMovesTheFocus) {
+  EngineWindow window;
+  window.Load("<html><body><input id='a'><input id='b'></body></html>");
+  std::vector<std::string> events;
+  HTMLayoutAttachEventHandlerEx(window.Find(u"#a"), &RecordFocus, &events, HANDLE_FOCUS);
+  Focus(window.Find(u"#a"));
+  HTMLayoutSetElementState(window.Find(u"#b"), STATE_FOCUS, 0, TRUE);
+  EXPECT_FALSE(StateOf(window.Find(u"#a")) & STATE_FOCUS);
+  EXPECT_THAT(events, ElementsAre("got", "lost"));
+}
+
+struct TimerLog {
+  std::vector<UINT_PTR> ticks;
+  size_t keepFor = 100;
+  static BOOL Tick(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+    if (group != HANDLE_TIMER) return FALSE;
+    auto* log = static_cast<TimerLog*>(tag);
+    log->ticks.push_back(static_cast<TIMER_PARAMS*>(record)->timerId);
+    return log->ticks.size() < log->keepFor;
+  }
+};
+
+class ElementTimerTest : public ::testing::Test {
+ protected:
+  ElementTimerTest() {
+    window_.Load("<html><body><div id='t'>t</div></body></html>");
+    HTMLayoutAttachEventHandlerEx(Target(), &TimerLog::Tick, &log_, HANDLE_TIMER);
+  }
+  HELEMENT Target() { return window_.Find(u"#t"); }
+  void Advance(uint64_t milliseconds) {
+    window_.Clock().Advance(milliseconds);
+    EngineWindow::Pump();
+  }
+
+  EngineWindow window_;
+  TimerLog log_;
+};
+
+TEST_F(ElementTimerTest, FiresOnlyWhenTheClockAdvances) {
+  HTMLayoutSetTimerEx(Target(), 100, 7);
+  HTMLayoutSetTimer(Target(), 250);
+  EngineWindow::Pump();
+  EXPECT_THAT(log_.ticks, IsEmpty());
+  Advance(99);
+  EXPECT_THAT(log_.ticks, IsEmpty());
+  Advance(1);
+  EXPECT_THAT(log_.ticks, ElementsAre(7u));
+  Advance(150);
+  EXPECT_THAT(log_.ticks, ElementsAre(7u, 7u, 0u));
+}
+
+TEST_F(ElementTimerTest, HandlerAnsweringFalseStopsItsTimer) {
+  log_.keepFor = 2;
+  HTMLayoutSetTimerEx(Target(), 10, 1);
+  for (int i = 0; i < 5; ++i) Advance(10);
+  EXPECT_THAT(log_.ticks, ElementsAre(1u, 1u));
+}
+
+TEST_F(ElementTimerTest, ZeroMillisecondsStopsAndRemovalEndsIt) {
+  HTMLayoutSetTimerEx(Target(), 10, 1);
+  HTMLayoutSetTimerEx(Target(), 0, 1);
+  Advance(20);
+  EXPECT_THAT(log_.ticks, IsEmpty());
+  HTMLayoutSetTimerEx(Target(), 10, 2);
+  HTMLayoutDetachElement(Target());
+  Advance(20);
+  EXPECT_THAT(log_.ticks, IsEmpty());
+}
+
+}  // namespace
+}  // namespace hlengine::testing
+
+namespace hlengine::testing {
+namespace {
+
+TEST(ContextMenuTest, RightClickSetsUpAndShowsTheNamedMenu) {
+  EngineWindow window;
+  window.Load("<html><head><style>#area { context-menu: selector(#ctx) }</style></head><body>"
+              "<div id='area'><span id='inner'>x</span></div><menu id='ctx'><li>cut</li></menu></body></html>");
+  std::vector<UINT> events;
+  HTMLayoutWindowAttachEventHandler(window.Hwnd(), &RecordPopupEvents, &events, HANDLE_BEHAVIOR_EVENT);
+  RightClick(window.Find(u"#inner"));
+  EXPECT_THAT(events, ElementsAre(CONTEXT_MENU_REQUEST, CONTEXT_MENU_SETUP, POPUP_READY));
+  EXPECT_TRUE(StateOf(window.Find(u"#ctx")) & STATE_POPUP);
+}
+
+}  // namespace
+}  // namespace hlengine::testing

@@ -1,0 +1,83 @@
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "hlengine/ExtraCallbacks.h"
+#include "machine/TemporaryPrefix.h"
+#include "modules/Modules.h"
+
+namespace {
+
+using Setter = void (*)(std::function<bool(HWND)>);
+using ClassName = const char* (*)();
+
+// The program's lookup of a setter by its full name; ELF cannot export the "@24" suffix, so the name
+// without it answers when the full one does not.
+FARPROC FindSetter(HMODULE module, const std::string& name) {
+  if (FARPROC found = GetProcAddress(module, name.c_str())) return found;
+  const size_t at = name.rfind('@');
+  return at == std::string::npos ? nullptr : GetProcAddress(module, name.substr(0, at).c_str());
+}
+
+// The engine module put beside a program in a fresh prefix, as the program finds it at start.
+class EngineModuleTest : public ::testing::Test {
+ protected:
+  HMODULE Install(const char* build) {
+    const std::filesystem::path folder = prefix_.Root() / "drive_c" / "Program";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(build, folder / "HTMLayout.dll", std::filesystem::copy_options::overwrite_existing);
+    module_ = LoadLibraryExW(u"C:\\Program\\HTMLayout.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return module_;
+  }
+  ~EngineModuleTest() override {
+    if (module_) FreeLibrary(module_);
+  }
+
+  machine::TemporaryPrefix prefix_;
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(EngineModuleTest, ExportsTheClassNameAndTheFourSetters) {
+  HMODULE module = Install(ZM_ENGINE_MODULE);
+  ASSERT_NE(module, nullptr);
+  const auto className = reinterpret_cast<ClassName>(GetProcAddress(module, "HTMLayoutClassNameA"));
+  ASSERT_NE(className, nullptr);
+  EXPECT_STREQ(className(), "HTMLayout");
+  for (const char* name : {"_HTMLayoutSetBeforeMenuCloseCallback@24", "_HTMLayoutSetCookieStoreCallback@24",
+                           "_HTMLayoutSetBuildCookieCallback@24", "_HTMLayoutSetRemoteContentLogCallback@24"})
+    EXPECT_NE(FindSetter(module, name), nullptr) << name;
+}
+
+TEST_F(EngineModuleTest, CallbackGivenToTheModuleReachesTheEngine) {
+  HMODULE module = Install(ZM_ENGINE_MODULE);
+  ASSERT_NE(module, nullptr);
+  const auto setter = reinterpret_cast<Setter>(FindSetter(module, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
+  ASSERT_NE(setter, nullptr);
+  HWND asked = nullptr;
+  setter([&](HWND popup) {
+    asked = popup;
+    return false;
+  });
+  const auto& callback = hlengine::BeforeMenuCloseCallback();
+  ASSERT_TRUE(callback);
+  EXPECT_FALSE(callback(reinterpret_cast<HWND>(0x10)));
+  EXPECT_EQ(asked, reinterpret_cast<HWND>(0x10));
+  setter(nullptr);
+}
+
+TEST_F(EngineModuleTest, PartialBuildLacksTheCookieStoreSetter) {
+  HMODULE module = Install(ZM_ENGINE_MODULE_PARTIAL);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(FindSetter(module, "_HTMLayoutSetCookieStoreCallback@24"), nullptr);
+  EXPECT_NE(FindSetter(module, "_HTMLayoutSetBuildCookieCallback@24"), nullptr);
+  EXPECT_NE(GetProcAddress(module, "HTMLayoutClassNameA"), nullptr);
+}
+
+TEST_F(EngineModuleTest, MissingModuleDoesNotLoad) {
+  EXPECT_EQ(LoadLibraryExW(u"C:\\Program\\HTMLayout.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
+  EXPECT_FALSE(hlengine::BeforeMenuCloseCallback());
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <cairo.h>
+
+namespace hlengine {
+class ResourceLoader;
+}
+
+namespace hlrender {
+
+// Decoded images of one view by URL. PNG only (cairo decodes it); anything else stays empty.
+class ImageCache {
+ public:
+  // Forgets what was loaded through the previous loader.
+  void SetLoader(hlengine::ResourceLoader* loader) {
+    loader_ = loader;
+    images_.clear();
+  }
+  // Loads the image on first request; null when it cannot be had.
+  cairo_surface_t* Get(const std::u16string& url);
+
+ private:
+  struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  };
+  using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+  Surface Decode(const std::string& bytes) const;
+
+  hlengine::ResourceLoader* loader_ = nullptr;
+  std::map<std::u16string, Surface> images_;
+};
+
+}  // namespace hlrender

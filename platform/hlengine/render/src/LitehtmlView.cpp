@@ -1,0 +1,337 @@
+#include "LitehtmlView.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "MasterSheet.h"
+#include "hlengine/Document.h"
+#include "hlengine/Element.h"
+
+namespace hlrender {
+namespace {
+
+constexpr int kScrollBarWidth = 8;
+
+RECT Grown(const RECT& box, const litehtml::margins& by) {
+  return RECT{box.left - by.left, box.top - by.top, box.right + by.right, box.bottom + by.bottom};
+}
+
+bool Contains(const RECT& box, POINT point) {
+  return point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
+}
+
+bool IsRowOrGroup(const litehtml::element& element) {
+  switch (element.get_display()) {
+    case litehtml::display_table_row:
+    case litehtml::display_table_row_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_footer_group:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ElementBoxes BoxesOf(litehtml::element& element);
+
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+ElementBoxes PlacedBoxesOf(const litehtml::element& element) {
+  const litehtml::position placement = element.get_placement();
+  ElementBoxes boxes;
+  boxes.content = RECT{placement.left(), placement.top(), placement.right(), placement.bottom()};
+  boxes.padding = Grown(boxes.content, element.get_paddings());
+  boxes.border = Grown(boxes.padding, element.get_borders());
+  boxes.margin = Grown(boxes.border, element.get_margins());
+  return boxes;
+}
+
+// The pieces of an inline element, one per line it runs over, in document coordinates. litehtml gives
+// them relative to the block that holds the lines, whose content box is where the element itself sits.
+std::vector<RECT> InlineBoxesOf(litehtml::element& element) {
+  litehtml::position::vector pieces;
+  element.get_inline_boxes(pieces);
+  const litehtml::position origin = element.get_placement();
+  std::vector<RECT> boxes;
+  for (const litehtml::position& piece : pieces)
+    boxes.push_back(RECT{origin.x + piece.left(), origin.y + piece.top(), origin.x + piece.right(),
+                         origin.y + piece.bottom()});
+  return boxes;
+}
+
+ElementBoxes InlineElementBoxesOf(litehtml::element& element) {
+  ElementBoxes boxes{};
+  const std::vector<RECT> pieces = InlineBoxesOf(element);
+  if (pieces.empty()) return PlacedBoxesOf(element);
+  boxes.border = pieces.front();
+  for (const RECT& piece : pieces) boxes.border = Union(boxes.border, piece);
+  boxes.margin = boxes.border;
+  const litehtml::margins borders = element.get_borders();
+  boxes.padding = boxes.border;
+  boxes.padding.left += borders.left;
+  boxes.padding.right -= borders.right;
+  const litehtml::margins paddings = element.get_paddings();
+  boxes.content = boxes.padding;
+  boxes.content.left += paddings.left;
+  boxes.content.right -= paddings.right;
+  return boxes;
+}
+
+// Rows and row groups get no place of their own: theirs is the area their cells cover.
+ElementBoxes RowBoxesOf(litehtml::element& element) {
+  ElementBoxes boxes{};
+  bool any = false;
+  for (size_t i = 0; i < element.get_children_count(); ++i) {
+    const litehtml::element::ptr child = element.get_child(static_cast<int>(i));
+    if (child->get_display() == litehtml::display_none) continue;
+    const RECT cell = BoxesOf(*child).border;
+    boxes.content = any ? Union(boxes.content, cell) : cell;
+    any = true;
+  }
+  boxes.padding = boxes.border = boxes.margin = boxes.content;
+  return boxes;
+}
+
+// Laid out at all: neither the element nor an ancestor is display none.
+bool IsDisplayed(litehtml::element& element) {
+  for (litehtml::element::ptr at = element.shared_from_this(); at; at = at->parent())
+    if (at->get_display() == litehtml::display_none || at->skip()) return false;
+  return true;
+}
+
+bool IsInline(const litehtml::element& element) { return element.get_display() == litehtml::display_inline; }
+
+ElementBoxes BoxesOf(litehtml::element& element) {
+  if (IsRowOrGroup(element)) return RowBoxesOf(element);
+  if (IsInline(element) && !element.is_replaced() && element.get_position().width == 0)
+    return InlineElementBoxesOf(element);
+  return PlacedBoxesOf(element);
+}
+
+}  // namespace
+
+LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch) {
+  context_.load_master_stylesheet(MasterSheet());
+  container_.SetViewport(viewport_.cx, viewport_.cy);
+}
+
+void LitehtmlView::SetViewport(SIZE size) {
+  if (size.cx == viewport_.cx && size.cy == viewport_.cy) return;
+  viewport_ = size;
+  container_.SetViewport(size.cx, size.cy);
+  laidOutWidth_ = -1;
+}
+
+void LitehtmlView::SetResourceLoader(hlengine::ResourceLoader* loader) {
+  container_.Images().SetLoader(loader);
+  builtAt_ = 0;
+}
+
+bool LitehtmlView::Prepare(int width) {
+  if (!watch_.Alive()) return false;
+  if (builtAt_ != watch_.Changes() || !mirror_.document) {
+    builtAt_ = watch_.Changes();
+    container_.SetBaseUrl(watch_.Document().BaseUrl());
+    mirror_ = BuildMirror(watch_.Document(), container_, context_);
+    ++rebuilds_;
+    laidOutWidth_ = -1;
+  }
+  if (!mirror_.document || !mirror_.document->root()) return false;
+  if (laidOutWidth_ != width) {
+    neededWidth_ = mirror_.document->render(std::max(width, 1));
+    laidOutWidth_ = width;
+    MeasureScrollers();
+  }
+  return true;
+}
+
+uint32_t LitehtmlView::UidOf(const litehtml::element& element) { return mirror_.toDom.at(&element)->Uid(); }
+
+LitehtmlView::Scroller* LitehtmlView::ScrollerOf(const litehtml::element& element) {
+  if (std::find(mirror_.scrollers.begin(), mirror_.scrollers.end(), &element) == mirror_.scrollers.end())
+    return nullptr;
+  return &scrollers_[UidOf(element)];
+}
+
+void LitehtmlView::MeasureScrollers() {
+  for (litehtml::element* element : mirror_.scrollers) {
+    const litehtml::position& box = element->get_position();
+    const SIZE view{box.width + element->padding_left() + element->padding_right(),
+                    box.height + element->padding_top() + element->padding_bottom()};
+    int right = 0, bottom = 0;
+    for (size_t i = 0; i < element->get_children_count(); ++i) {
+      const litehtml::element::ptr child = element->get_child(static_cast<int>(i));
+      const litehtml::position& at = child->get_position();
+      right = std::max(right, at.right() + child->content_margins_right());
+      bottom = std::max(bottom, at.bottom() + child->content_margins_bottom());
+    }
+    Scroller& scroller = scrollers_[UidOf(*element)];
+    scroller.content = SIZE{std::max(view.cx, right + element->padding_left() + element->padding_right()),
+                            std::max(view.cy, bottom + element->padding_top() + element->padding_bottom())};
+    scroller.position.x = std::clamp<LONG>(scroller.position.x, 0, scroller.content.cx - view.cx);
+    scroller.position.y = std::clamp<LONG>(scroller.position.y, 0, scroller.content.cy - view.cy);
+    Shift(*element, -scroller.position.x, -scroller.position.y);
+  }
+}
+
+void LitehtmlView::Shift(litehtml::element& scroller, int dx, int dy) {
+  for (size_t i = 0; i < scroller.get_children_count(); ++i) {
+    litehtml::position& at = scroller.get_child(static_cast<int>(i))->get_position();
+    at.x += dx;
+    at.y += dy;
+  }
+}
+
+litehtml::element* LitehtmlView::MirrorOf(hlengine::Element& element) {
+  if (!Prepare()) return nullptr;
+  const auto found = mirror_.toMirror.find(&element);
+  return found == mirror_.toMirror.end() ? nullptr : found->second;
+}
+
+SIZE LitehtmlView::ContentSize() {
+  if (!Prepare()) return SIZE{};
+  return SIZE{mirror_.document->width(), mirror_.document->height()};
+}
+
+// Laid out at one pixel every line breaks wherever it can; litehtml then answers the width its widest
+// piece needs with everything around it, which the document's extent misses on the far side.
+int LitehtmlView::MinWidth() {
+  if (!Prepare(1)) return 0;
+  return neededWidth_;
+}
+
+int LitehtmlView::MinHeight(int width) {
+  if (!Prepare(width)) return 0;
+  return mirror_.document->height();
+}
+
+std::optional<ElementBoxes> LitehtmlView::Boxes(hlengine::Element& element) {
+  litehtml::element* mirrored = MirrorOf(element);
+  if (!mirrored || !IsDisplayed(*mirrored)) return std::nullopt;
+  return BoxesOf(*mirrored);
+}
+
+hlengine::Element* LitehtmlView::ElementAt(POINT point) {
+  if (!Prepare()) return nullptr;
+  return HitTest(*mirror_.document->root(), point);
+}
+
+hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point) {
+  if (element.get_display() == litehtml::display_none || element.get_display() == litehtml::display_inline_text)
+    return nullptr;
+  const auto dom = mirror_.toDom.find(&element);
+  const bool inside = IsInline(element) && element.get_position().width == 0
+                          ? std::ranges::any_of(InlineBoxesOf(element), [&](const RECT& box) { return Contains(box, point); })
+                          : Contains(BoxesOf(element).border, point);
+  // Rows are exactly the area of their cells, and what overflow hides cannot be hit.
+  if (!inside && (element.get_overflow() > litehtml::overflow_visible || IsRowOrGroup(element))) return nullptr;
+  for (size_t i = element.get_children_count(); i-- > 0;)
+    if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) return hit;
+  if (inside && dom != mirror_.toDom.end() && element.get_visibility() == litehtml::visibility_visible)
+    return dom->second;
+  return nullptr;
+}
+
+bool LitehtmlView::IsVisible(hlengine::Element& element) {
+  litehtml::element* mirrored = MirrorOf(element);
+  return mirrored && mirrored->get_visibility() == litehtml::visibility_visible && IsDisplayed(*mirrored);
+}
+
+std::optional<ScrollArea> LitehtmlView::Scrolling(hlengine::Element& element) {
+  litehtml::element* mirrored = MirrorOf(element);
+  if (!mirrored) return std::nullopt;
+  ScrollArea area;
+  area.view = BoxesOf(*mirrored).padding;
+  area.content = SIZE{area.view.right - area.view.left, area.view.bottom - area.view.top};
+  if (const Scroller* scroller = ScrollerOf(*mirrored)) {
+    area.content = scroller->content;
+    area.position = scroller->position;
+  }
+  return area;
+}
+
+bool LitehtmlView::ScrollTo(hlengine::Element& element, POINT position) {
+  litehtml::element* mirrored = MirrorOf(element);
+  Scroller* scroller = mirrored ? ScrollerOf(*mirrored) : nullptr;
+  if (!scroller) return false;
+  const RECT view = BoxesOf(*mirrored).padding;
+  position.x = std::clamp<LONG>(position.x, 0, std::max<LONG>(0, scroller->content.cx - (view.right - view.left)));
+  position.y = std::clamp<LONG>(position.y, 0, std::max<LONG>(0, scroller->content.cy - (view.bottom - view.top)));
+  Shift(*mirrored, scroller->position.x - position.x, scroller->position.y - position.y);
+  scroller->position = position;
+  return true;
+}
+
+bool LitehtmlView::ScrollIntoView(hlengine::Element& element, bool toTop) {
+  litehtml::element* mirrored = MirrorOf(element);
+  if (!mirrored) return false;
+  for (litehtml::element::ptr at = mirrored->parent(); at; at = at->parent()) {
+    Scroller* scroller = ScrollerOf(*at);
+    if (!scroller) continue;
+    const RECT box = BoxesOf(*mirrored).border;
+    const RECT view = BoxesOf(*at).padding;
+    POINT position = scroller->position;
+    if (toTop || box.top < view.top) position.y += box.top - view.top;
+    else if (box.bottom > view.bottom) position.y += std::min(box.bottom - view.bottom, box.top - view.top);
+    if (box.left < view.left) position.x += box.left - view.left;
+    else if (box.right > view.right) position.x += std::min(box.right - view.right, box.left - view.left);
+    ScrollTo(*mirror_.toDom.at(at.get()), position);
+  }
+  return true;
+}
+
+// As in browsers, the root's background covers the whole view, and the body's when the root has none.
+litehtml::web_color LitehtmlView::CanvasColor() {
+  const litehtml::element::ptr root = mirror_.document->root();
+  auto colorOf = [this](const litehtml::element& element) {
+    const char* color = element.get_style_property("background-color", false, nullptr);
+    return color && litehtml::web_color::is_color(color) ? litehtml::web_color::from_string(color, &container_)
+                                                          : litehtml::web_color(0, 0, 0, 0);
+  };
+  litehtml::web_color canvas = colorOf(*root);
+  for (size_t i = 0; !canvas.alpha && i < root->get_children_count(); ++i)
+    if (std::string_view(root->get_child(static_cast<int>(i))->get_tagName()) == "body")
+      canvas = colorOf(*root->get_child(static_cast<int>(i)));
+  return canvas.alpha ? canvas : litehtml::web_color(255, 255, 255);
+}
+
+void LitehtmlView::Paint(cairo_t* cairo) {
+  cairo_save(cairo);
+  cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
+  cairo_clip(cairo);
+  cairo_set_source_rgb(cairo, 1, 1, 1);
+  cairo_paint(cairo);
+  if (Prepare()) {
+    const litehtml::web_color canvas = CanvasColor();
+    cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
+    cairo_paint(cairo);
+    const litehtml::position clip(0, 0, viewport_.cx, viewport_.cy);
+    mirror_.document->draw(reinterpret_cast<litehtml::uint_ptr>(cairo), 0, 0, &clip);
+    PaintScrollBars(cairo);
+  }
+  cairo_restore(cairo);
+}
+
+void LitehtmlView::PaintScrollBars(cairo_t* cairo) {
+  for (litehtml::element* element : mirror_.scrollers) {
+    const Scroller* scroller = ScrollerOf(*element);
+    const RECT view = BoxesOf(*element).padding;
+    const int height = view.bottom - view.top;
+    if (!scroller || scroller->content.cy <= height || height <= 0) continue;
+    const double left = view.right - kScrollBarWidth;
+    cairo_set_source_rgb(cairo, 0.88, 0.88, 0.88);
+    cairo_rectangle(cairo, left, view.top, kScrollBarWidth, height);
+    cairo_fill(cairo);
+    const double thumb = std::max(16.0, static_cast<double>(height) * height / scroller->content.cy);
+    const double top = view.top + (height - thumb) * scroller->position.y / (scroller->content.cy - height);
+    cairo_set_source_rgb(cairo, 0.55, 0.55, 0.55);
+    cairo_rectangle(cairo, left + 1, top, kScrollBarWidth - 2, thumb);
+    cairo_fill(cairo);
+  }
+}
+
+}  // namespace hlrender

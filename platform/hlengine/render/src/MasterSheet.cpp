@@ -1,0 +1,80 @@
+#include "MasterSheet.h"
+
+namespace hlrender {
+
+const char* MasterSheet() {
+  return R"css(
+html { display: block; color: black; font-family: "DejaVu Sans"; font-size: 13px; }
+head, script, style, title, meta, link, base, template, option, [hidden], popup, menu.popup { display: none }
+body { display: block; margin: 8px; }
+div, p, ul, ol, dl, dt, dd, form, fieldset, blockquote, pre, address, center, hr, menu, frame, frameset,
+header, footer, section, article, nav, aside, caption, h1, h2, h3, h4, h5, h6 { display: block }
+p, ul, ol, dl, blockquote, pre { margin-top: 1em; margin-bottom: 1em; }
+ul, ol { padding-left: 40px; }
+li { display: list-item; }
+ul > li { list-style-type: disc; }
+ol > li { list-style-type: decimal; }
+dd { margin-left: 40px; }
+h1 { font-size: 2em; margin-top: 0.67em; margin-bottom: 0.67em; font-weight: bold; }
+h2 { font-size: 1.5em; margin-top: 0.83em; margin-bottom: 0.83em; font-weight: bold; }
+h3 { font-size: 1.17em; margin-top: 1em; margin-bottom: 1em; font-weight: bold; }
+h4, h5, h6 { margin-top: 1.33em; margin-bottom: 1.33em; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, em, cite, var, address { font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+pre, code, tt, kbd, samp { font-family: "DejaVu Sans Mono"; }
+pre { white-space: pre; }
+center { text-align: center; }
+hr { border: 1px inset gray; margin-top: 0.5em; margin-bottom: 0.5em; }
+a[href] { color: #0645ad; text-decoration: underline; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; }
+tbody { display: table-row-group; }
+tfoot { display: table-footer-group; }
+tr { display: table-row; }
+td, th { display: table-cell; padding: 1px; vertical-align: middle; }
+th { text-align: center; }
+table > caption { display: table-caption; text-align: center; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+
+button, input, select, textarea, widget, progress { display: inline-block; font-family: "DejaVu Sans"; font-size: 13px; }
+button, input[type="button"], input[type="submit"], widget[type="button"] {
+  border: 1px solid #707070; background-color: #e8e8e8; padding: 3px 10px; text-align: center; color: black;
+}
+button[hlstate-4], button[hlstate-4000000], widget[type="button"][hlstate-4] { background-color: #c8c8c8; }
+button[hlstate-8], input[hlstate-8], select[hlstate-8], widget[hlstate-8] { border-color: #2060c0; }
+button[hlstate-80], input[hlstate-80], select[hlstate-80], widget[hlstate-80] { color: #909090; border-color: #b0b0b0; }
+input[type="checkbox"], input[type="radio"], widget[type="checkbox"], widget[type="radio"] {
+  width: 11px; height: 11px; min-width: 0; min-height: 0; padding: 0; border: 1px solid #505050;
+  background-color: white; margin: 2px 4px 0 2px; vertical-align: middle;
+}
+input[type="radio"], widget[type="radio"] { border-radius: 7px; }
+input[type="hidden"] { display: none; }
+input[type="checkbox"][hlstate-40], widget[type="checkbox"][hlstate-40],
+input[type="radio"][hlstate-40], widget[type="radio"][hlstate-40] {
+  background-color: #2a5db0; border-color: #17407f;
+}
+input, input[type="text"], input[type="password"], textarea, widget[type="edit"] {
+  border: 1px solid #7a7a7a; background-color: white; padding: 2px 3px; min-width: 120px; min-height: 1.2em;
+  white-space: nowrap; overflow: hidden;
+}
+select, widget[type="select-dropdown"], widget[type="select"] {
+  border: 1px solid #7a7a7a; background-color: white; padding: 2px 4px; min-width: 80px; white-space: nowrap;
+}
+hlmirror-arrow { display: inline-block; margin-left: 6px; color: #404040; }
+progress, widget[type="progress"] {
+  width: 120px; height: 12px; border: 1px solid #7a7a7a; background-color: #f0f0f0;
+}
+hlmirror-bar { display: block; height: 100%; background-color: #3c8d3c; }
+widget[type="vscrollbar"] { display: block; width: 14px; background-color: #e8e8e8; border-left: 1px solid #c0c0c0; }
+widget[type="hscrollbar"] { display: block; height: 14px; background-color: #e8e8e8; border-top: 1px solid #c0c0c0; }
+popup[hlstate-8000000], menu[hlstate-8000000], [hlstate-8000000] {
+  display: block; position: absolute; z-index: 100; background-color: white; border: 1px solid #808080;
+}
+)css";
+}
+
+}  // namespace hlrender

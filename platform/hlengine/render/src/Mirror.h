@@ -1,0 +1,34 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include <litehtml/litehtml.h>
+
+namespace hlengine {
+class Document;
+class Element;
+}  // namespace hlengine
+
+namespace hlrender {
+
+class CairoContainer;
+
+// A litehtml document built from one of ours, with the links between their elements.
+struct Mirror {
+  litehtml::document::ptr document;
+  std::unordered_map<const litehtml::element*, hlengine::Element*> toDom;
+  std::unordered_map<const hlengine::Element*, litehtml::element*> toMirror;
+  // Elements whose own cascade lets them scroll (overflow-x or overflow-y auto or scroll).
+  std::vector<litehtml::element*> scrollers;
+  // Table rows: litehtml neither places nor paints them, so their cells carry what the row shows.
+  std::vector<litehtml::element*> rows;
+};
+
+// Builds the mirror straight from the tree: elements with their attributes and states, text runs,
+// the page's style sheets with state pseudo-classes made attribute selectors, "tbody" around rows that
+// sit directly in a table, and the visible parts of the built-in controls (an edit's value, a drop-down's
+// chosen option, a progress bar's fill).
+Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context);
+
+}  // namespace hlrender

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace window {
+
+// Writes every visible top-level window (popups included) to dir/NNNN-<class>-<title>.png, NNNN counting
+// on across calls; answers the paths written.
+std::vector<std::string> ScreenshotAll(const std::string& dir);
+
+}  // namespace window

@@ -1,0 +1,98 @@
+#include "window/HeadlessBackend.h"
+
+#include <string>
+
+#include "ChildWindows.h"
+#include "crt/Utf.h"
+#include "hlengine/Document.h"
+#include "hlrender/Views.h"
+#include "win32/Window.h"
+
+namespace window {
+namespace {
+
+std::string TitleOf(HWND window) {
+  char16_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  return crt::Utf16ToUtf8(title);
+}
+
+// A window without a page: a grey face with a frame and its title, so that a picture still says what
+// it shows.
+void PaintPlainFace(cairo_t* cairo, HWND window, int width, int height) {
+  cairo_set_source_rgb(cairo, 0.94, 0.94, 0.94);
+  cairo_paint(cairo);
+  cairo_set_source_rgb(cairo, 0.5, 0.5, 0.5);
+  cairo_set_line_width(cairo, 1);
+  cairo_rectangle(cairo, 0.5, 0.5, width - 1, height - 1);
+  cairo_stroke(cairo);
+  cairo_select_font_face(cairo, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cairo, 12);
+  cairo_set_source_rgb(cairo, 0.1, 0.1, 0.1);
+  cairo_move_to(cairo, 6, 16);
+  cairo_show_text(cairo, TitleOf(window).c_str());
+}
+
+void PaintDocumentOf(cairo_t* cairo, HWND topLevel, HWND window) {
+  hlengine::Document* document = hlengine::Document::FromWindow(window);
+  RECT client;
+  if (!document || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return;
+  POINT origin{};
+  if (window != topLevel) MapWindowPoints(window, topLevel, &origin, 1);
+  hlrender::PageView& view = hlrender::ViewOf(*document);
+  view.SetViewport(SIZE{client.right, client.bottom});
+  cairo_save(cairo);
+  cairo_translate(cairo, origin.x, origin.y);
+  view.Paint(cairo);
+  cairo_restore(cairo);
+}
+
+// The window's page, then its visible children from the bottom of the z-order up.
+void PaintTree(cairo_t* cairo, HWND topLevel, HWND window) {
+  PaintDocumentOf(cairo, topLevel, window);
+  const std::vector<HWND> children = ChildrenTopFirst(window);
+  for (auto child = children.rbegin(); child != children.rend(); ++child)
+    if (IsWindowVisible(*child)) PaintTree(cairo, topLevel, *child);
+}
+
+}  // namespace
+
+HeadlessBackend& Headless() {
+  static HeadlessBackend backend;
+  return backend;
+}
+
+cairo_surface_t* HeadlessBackend::Paint(HWND topLevel) {
+  DropClosedWindows();
+  RECT rect;
+  if (!GetWindowRect(topLevel, &rect)) return nullptr;
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return nullptr;
+  cairo_surface_t* surface = SurfaceOfSize(topLevel, width, height);
+  cairo_t* cairo = cairo_create(surface);
+  PaintPlainFace(cairo, topLevel, width, height);
+  PaintTree(cairo, topLevel, topLevel);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+cairo_surface_t* HeadlessBackend::Surface(HWND topLevel) const {
+  const auto found = surfaces_.find(topLevel);
+  return found == surfaces_.end() ? nullptr : found->second.get();
+}
+
+cairo_surface_t* HeadlessBackend::SurfaceOfSize(HWND topLevel, int width, int height) {
+  SurfacePtr& surface = surfaces_[topLevel];
+  if (!surface || cairo_image_surface_get_width(surface.get()) != width ||
+      cairo_image_surface_get_height(surface.get()) != height)
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  return surface.get();
+}
+
+void HeadlessBackend::DropClosedWindows() {
+  std::erase_if(surfaces_, [](const auto& entry) { return !IsWindow(entry.first); });
+}
+
+}  // namespace window

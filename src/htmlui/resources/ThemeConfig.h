@@ -1,0 +1,21 @@
+#pragma once
+
+// The theme module's configuration: "key=value" lines.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace htmlui {
+
+using ThemeConfigMap = std::map<std::string, std::string>;
+
+// Lines end at "\r\n", or at "\n" once no "\r\n" follows. Keys and values are kept untrimmed; a later key
+// replaces an earlier one. Nothing for an empty text or when a non-empty line has no "=".
+std::optional<ThemeConfigMap> ParseThemeConfig(std::string_view text);
+
+// The leading decimal integer of a value, as atoi reads it; 0 without one.
+int LeadingInteger(std::string_view value);
+
+}  // namespace htmlui

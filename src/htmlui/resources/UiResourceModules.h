@@ -1,0 +1,25 @@
+#pragma once
+
+// The resource modules the process keeps from start-up to exit, and the UI language that decides
+// right-to-left mirroring.
+
+#include "crt/WinTypes.h"
+#include "htmlui/resources/ResDLL.h"
+#include "htmlui/resources/ThemeResDll.h"
+
+namespace htmlui {
+
+struct UiResourceModules {
+  ResDLL language{true};
+  ResDLL common{false};
+  ResDLL vorar{false};
+  ThemeResDll theme;
+};
+
+UiResourceModules& ResourceModules();
+
+// 1033 until the application core sets the configured language.
+DWORD UiLanguageId();
+void SetUiLanguageId(DWORD languageId);
+
+}  // namespace htmlui

@@ -1,0 +1,3 @@
+#include "notify/ZmToasterManager.h"
+
+void ZmToasterManager::CloseAll() { closing_ = true; }
