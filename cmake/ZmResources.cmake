@@ -10,11 +10,12 @@ function(zm_resource_module target)
   get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(output ${ARG_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   get_filename_component(outputFolder ${output} DIRECTORY)
+  set(depfile ${CMAKE_CURRENT_BINARY_DIR}/${target}.d)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outputFolder}
-    COMMAND rcpack --depfile ${output}.d ${manifest} ${output}
+    COMMAND rcpack --depfile ${depfile} ${manifest} ${output}
     DEPENDS rcpack ${manifest}
-    DEPFILE ${output}.d
+    DEPFILE ${depfile}
     COMMENT "Packing resource module ${output}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})

@@ -140,3 +140,7 @@ constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWORD(stat
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
   return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
 }
+
+// A resource named by number rather than by text, as the home resource calls take it.
+inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(const void* resource) { return (reinterpret_cast<uintptr_t>(resource) >> 16) == 0; }

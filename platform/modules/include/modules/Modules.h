@@ -18,9 +18,6 @@ inline constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x00000008;
 inline constexpr DWORD LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x00000020;
 inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE = 0x00000040;
 
-inline bool IS_INTRESOURCE(const void* resource) { return (reinterpret_cast<uintptr_t>(resource) >> 16) == 0; }
-inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id)); }
-
 inline const LPCWSTR RT_CURSOR = MAKEINTRESOURCEW(1);
 inline const LPCWSTR RT_BITMAP = MAKEINTRESOURCEW(2);
 inline const LPCWSTR RT_ICON = MAKEINTRESOURCEW(3);
