@@ -72,39 +72,90 @@ void RpcScript::Reply(const CallPtr& call) {
 void RpcScript::Answer(const CallPtr& call) {
   const std::string name = Name(*call);
   if (call->Format().asynchronous) return AnswerWait(call);
+  if (name == "SoftHealth_Start" || name == "SoftHealth_Stop" || name == "SoftHealth_Reinitialize")
+    return AnswerAction(call);
+  if (name == "UpdateProductProperty") return AnswerUpdate(call);
   if (name == "SoftHealth_State") {
     std::lock_guard lock(mutex_);
-    call->SetOutLong(0, state_);
+    call->SetOutLong(0, model_.State());
   } else if (name == "SoftHealth_OpenSubscription" || name == "OpenSubscription") {
     call->SetOutContext(0, std::make_shared<SubscriptionContext>(weak_from_this(), name));
   } else if (name == "SoftHealth_CloseSubscription" || name == "CloseSubscription") {
     call->SetOutContext(0, nullptr);
-  } else if (name == "UpdateProductProperty") {
-    std::lock_guard lock(mutex_);
-    productProperty_[{call->InString(0), call->InString(1)}] = call->InString(2);
   } else if (name == "SoftwareHealth_QueryProperty" || name == "QueryProductIds" || name == "QueryProductProperty" ||
              name == "QueryProductProperties") {
-    const Lookup value = LookUp(call);
+    const SoftwareHealthModel::Lookup value = LookUp(call);
     if (!value.found) return Finish(call, ERROR_NOT_FOUND);
     call->SetOutBytes(call->Format().params.size() - 1, value.bytes);
   }
   Finish(call, 0);
 }
 
-RpcScript::Lookup RpcScript::LookUp(const CallPtr& call) {
+SoftwareHealthModel::Lookup RpcScript::LookUp(const CallPtr& call) {
   const std::string name = Name(*call);
   std::lock_guard lock(mutex_);
-  if (name == "QueryProductIds") return {true, productIds_};
-  if (name == "SoftwareHealth_QueryProperty") {
-    const auto found = properties_.find(call->InString(0));
-    return found == properties_.end() ? Lookup{} : Lookup{true, found->second};
+  if (name == "QueryProductIds") return model_.ProductIds();
+  if (name == "SoftwareHealth_QueryProperty") return model_.Property(call->InString(0));
+  if (name == "QueryProductProperty") return model_.ProductProperty(call->InString(0), call->InString(1));
+  return model_.ProductProperties(call->InString(0));
+}
+
+void RpcScript::AnswerAction(const CallPtr& call) {
+  const std::string name = Name(*call);
+  SoftwareHealthModel::Action action;
+  {
+    std::lock_guard lock(mutex_);
+    action = name == "SoftHealth_Start"  ? model_.Start()
+             : name == "SoftHealth_Stop" ? model_.Stop()
+                                         : model_.Reinitialize();
   }
-  if (name == "QueryProductProperty") {
-    const auto found = productProperty_.find({call->InString(0), call->InString(1)});
-    return found == productProperty_.end() ? Lookup{} : Lookup{true, found->second};
+  Finish(call, action.result);
+  PublishStates(action.states);
+}
+
+void RpcScript::AnswerUpdate(const CallPtr& call) {
+  {
+    std::lock_guard lock(mutex_);
+    model_.SetProductProperty(call->InString(0), call->InString(1), call->InString(2));
   }
-  const auto found = productProperties_.find(call->InString(0));
-  return found == productProperties_.end() ? Lookup{} : Lookup{true, found->second};
+  Finish(call, 0);
+  PublishNotification(call->InString(0));
+}
+
+void RpcScript::CompleteDiscovery(const CallPtr& call, LONG result) {
+  std::string found;
+  if (result == 0) {
+    std::lock_guard lock(mutex_);
+    found = model_.CompleteDiscovery();
+  }
+  Finish(call, result);
+  if (!found.empty()) PublishNotification(found);
+}
+
+void RpcScript::PublishStates(const std::vector<LONG>& states) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!openSubscriptions_["SoftHealth_OpenSubscription"]) return;
+  }
+  for (const LONG state : states) Deliver("SoftHealth_WaitStatus", {0, state, {}});
+}
+
+void RpcScript::PublishNotification(const std::string& text) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!openSubscriptions_["OpenSubscription"]) return;
+  }
+  Deliver("WaitNotification", {0, 0, text});
+}
+
+void RpcScript::SubscriptionOpened(const std::string& openedBy) {
+  std::lock_guard lock(mutex_);
+  ++openSubscriptions_[openedBy];
+}
+
+void RpcScript::SubscriptionEnded(const std::string& openedBy) {
+  std::lock_guard lock(mutex_);
+  --openSubscriptions_[openedBy];
 }
 
 void RpcScript::Finish(const CallPtr& call, LONG result) {
@@ -144,6 +195,7 @@ void RpcScript::CompleteWait(const CallPtr& call, const Delivery& delivery) {
     if (Name(*call) == "SoftHealth_WaitStatus") call->SetOutLong(2, delivery.status);
     if (Name(*call) == "WaitNotification") call->SetOutBytes(2, delivery.text);
   }
+  if (Name(*call) == "DiscoverProducts") return CompleteDiscovery(call, delivery.result);
   Finish(call, delivery.result);
 }
 
@@ -178,27 +230,33 @@ std::optional<LONG> RpcScript::TakeScripted(std::map<std::string, std::deque<LON
 
 void RpcScript::SetState(LONG state) {
   std::lock_guard lock(mutex_);
-  state_ = state;
+  model_.SetState(state);
 }
 
 void RpcScript::SetProperty(const std::string& name, std::optional<std::string> value) {
   std::lock_guard lock(mutex_);
-  properties_[name] = std::move(value);
+  model_.SetProperty(name, std::move(value));
 }
 
 void RpcScript::SetProductIds(const std::string& ids) {
   std::lock_guard lock(mutex_);
-  productIds_ = ids;
+  model_.SetProductIds(ids);
 }
 
 void RpcScript::SetProductProperty(const std::string& productId, const std::string& name, const std::string& value) {
   std::lock_guard lock(mutex_);
-  productProperty_[{productId, name}] = value;
+  model_.SetProductProperty(productId, name, value);
 }
 
 void RpcScript::SetProductProperties(const std::string& productId, const std::string& properties) {
   std::lock_guard lock(mutex_);
-  productProperties_[productId] = properties;
+  model_.SetProductProperties(productId, properties);
+}
+
+void RpcScript::AddUndiscoveredProduct(const std::string& productId,
+                                       const SoftwareHealthModel::Properties& properties) {
+  std::lock_guard lock(mutex_);
+  model_.AddUndiscoveredProduct(productId, properties);
 }
 
 void RpcScript::ReturnNext(const std::string& procedure, LONG status) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SoftwareHealthModel.h"
 #include "enginesim/rpcserver/RpcServices.h"
 #include "rpcrt/ServerCall.h"
 
@@ -27,6 +28,7 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   void SetProductIds(const std::string& ids);
   void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
   void SetProductProperties(const std::string& productId, const std::string& properties);
+  void AddUndiscoveredProduct(const std::string& productId, const SoftwareHealthModel::Properties& properties);
 
   void ReturnNext(const std::string& procedure, LONG status);
   void FaultNext(const std::string& procedure, LONG status);
@@ -43,6 +45,10 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   void Deliver(const std::string& procedure, const Delivery& delivery);
   void WaitUntilPending(const std::string& procedure, size_t count);
 
+  // Model changes reach the status and notification subscriptions that are open.
+  void SubscriptionOpened(const std::string& openedBy);
+  void SubscriptionEnded(const std::string& openedBy);
+
   void Note(const std::string& line);
   std::vector<std::string> Journal() const;
   void WaitForJournal(const std::string& line) const;
@@ -57,22 +63,19 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   void Finish(const CallPtr& call, LONG result);
   void AnswerWait(const CallPtr& call);
   void CompleteWait(const CallPtr& call, const Delivery& delivery);
+  void AnswerAction(const CallPtr& call);
+  void AnswerUpdate(const CallPtr& call);
+  void CompleteDiscovery(const CallPtr& call, LONG result);
+  void PublishStates(const std::vector<LONG>& states);
+  void PublishNotification(const std::string& text);
   std::optional<LONG> TakeScripted(std::map<std::string, std::deque<LONG>>& table, const std::string& procedure);
-  // A query's answer: not found, or bytes (empty: a null buffer).
-  struct Lookup {
-    bool found = false;
-    std::optional<std::string> bytes;
-  };
-  Lookup LookUp(const CallPtr& call);
+  SoftwareHealthModel::Lookup LookUp(const CallPtr& call);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
 
-  LONG state_ = 2;
-  std::map<std::string, std::optional<std::string>> properties_;
-  std::string productIds_;
-  std::map<std::pair<std::string, std::string>, std::string> productProperty_;
-  std::map<std::string, std::string> productProperties_;
+  SoftwareHealthModel model_;
+  std::map<std::string, size_t> openSubscriptions_;
 
   std::map<std::string, std::deque<LONG>> returnNext_;
   std::map<std::string, std::deque<LONG>> faultNext_;

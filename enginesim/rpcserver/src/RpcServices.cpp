@@ -49,6 +49,11 @@ void RpcServices::SetProductProperties(const std::string& productId, const std::
   script_->SetProductProperties(productId, properties);
 }
 
+void RpcServices::AddProductToDiscover(const std::string& productId,
+                                       const std::vector<std::pair<std::string, std::string>>& properties) {
+  script_->AddUndiscoveredProduct(productId, properties);
+}
+
 void RpcServices::ReturnNext(const std::string& procedure, LONG status) { script_->ReturnNext(procedure, status); }
 void RpcServices::FaultNext(const std::string& procedure, LONG status) { script_->FaultNext(procedure, status); }
 void RpcServices::DropNext(const std::string& procedure) { script_->DropNext(procedure); }

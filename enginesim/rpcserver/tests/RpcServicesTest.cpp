@@ -1,5 +1,6 @@
 #include "enginesim/rpcserver/RpcServices.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,6 +56,7 @@ TEST(RpcServicesTest, DaemonServesUntilItIsStopped) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::string program = ZM_ENGINESIM_RPCD;
   std::string argument = prefix.Root().string();
   char* argv[] = {program.data(), argument.data(), nullptr};

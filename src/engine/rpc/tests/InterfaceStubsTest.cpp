@@ -56,6 +56,7 @@ RPC_ASYNC_STATE SignallingState(rpcrt::testing::TestEvent& event) {
 
 TEST_F(InterfaceStubsTest, EveryProcedureTravelsUnderItsOwnNumber) {
   rpcrt::testing::TestEvent event;
+  services_.SetState(4);
   LONG state = 0;
   EXPECT_EQ(invokeGuarded([&] { return SoftHealth_State(binding_, &state); }), 0);
   EXPECT_EQ(invokeGuarded([&] { return SoftHealth_Start(binding_); }), 0);
@@ -153,6 +154,7 @@ TEST_F(InterfaceStubsTest, ValuesAreTakenByExactLength) {
 }
 
 TEST_F(InterfaceStubsTest, ScriptedStatusesComeBackPerCall) {
+  services_.SetState(4);
   services_.ReturnNext("SoftHealth_Start", 1);
   services_.FaultNext("SoftHealth_Stop", RPC_S_CALL_FAILED);
   EXPECT_EQ(invokeGuarded([&] { return SoftHealth_Start(binding_); }), 1);

@@ -1,13 +1,17 @@
 #pragma once
 
 // The engine service's two RPC interfaces (server control and engine client), served from the run
-// directory's sockets with answers that tests script: values, a status per call, replies held until
-// released, connections dropped mid-reply, and pending waits completed on demand. Every call is written
-// to a journal ("SoftwareHealth_QueryProperty(Version) -> 0").
+// directory's sockets. The software-health service behind them keeps its state (start: 1 then 2; stop: 3
+// then 4; reinitialise: 1 then back), its properties and its products, and publishes state changes to an
+// open status subscription and product changes (an update, a discovery's finds) to an open notification
+// subscription; one subscription of each kind is served at a time. Tests script answers on top: values,
+// a status per call, replies held until released, connections dropped mid-reply, and pending waits
+// completed on demand. Every call is written to a journal ("SoftwareHealth_QueryProperty(Version) -> 0").
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crt/WinTypes.h"
@@ -36,6 +40,9 @@ class RpcServices {
   void SetProductIds(const std::string& ids);
   void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
   void SetProductProperties(const std::string& productId, const std::string& properties);
+  // A product, with its properties, that the next discovery to end with 0 finds.
+  void AddProductToDiscover(const std::string& productId,
+                            const std::vector<std::pair<std::string, std::string>>& properties);
 
   // The next call of `procedure` answers `status` (and no outputs).
   void ReturnNext(const std::string& procedure, LONG status);

@@ -1,0 +1,28 @@
+#pragma once
+
+// The daemon's control lines, which the tests that start it write to its standard input: one command a
+// line, answered by one line, "ok" or "error: " and the reason.
+//
+//   state <n>                          property <name> [<value>]        (no value: a null buffer)
+//   product <id> [<name>=<value>...]   (found by the next discovery that ends with 0)
+//   return-next <procedure> <status>   fault-next <procedure> <status>   drop-next <procedure>
+//   push-status <result> [<status>]    push-notification <result> [<text>]   discovery-end <result>
+//   wait-pending <procedure> <count>   wait-journal <line>
+
+#include <string>
+
+namespace enginesim {
+
+class RpcServices;
+
+class ControlCommands {
+ public:
+  explicit ControlCommands(RpcServices& services) : services_(services) {}
+
+  std::string Run(const std::string& line);
+
+ private:
+  RpcServices& services_;
+};
+
+}  // namespace enginesim

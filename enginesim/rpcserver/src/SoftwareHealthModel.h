@@ -1,0 +1,67 @@
+#pragma once
+
+// The software-health service as the simulated engine keeps it: the service's state with the states it
+// passes through on start, stop and reinitialisation, its properties, and the products with their
+// properties, those known and those the next discovery finds. Guarded by its owner's lock.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "crt/WinTypes.h"
+
+namespace enginesim {
+
+class SoftwareHealthModel {
+ public:
+  // A query's answer: not found, or bytes (empty: a null buffer).
+  struct Lookup {
+    bool found = false;
+    std::optional<std::string> bytes;
+  };
+  // 0 when the action was taken, 1 when it was not; the states it went through, in order.
+  struct Action {
+    LONG result = 0;
+    std::vector<LONG> states;
+  };
+  using Properties = std::vector<std::pair<std::string, std::string>>;
+
+  LONG State() const { return state_; }
+  void SetState(LONG state) { state_ = state; }
+  Action Start();
+  Action Stop();
+  Action Reinitialize();
+
+  void SetProperty(const std::string& name, std::optional<std::string> value);
+  Lookup Property(const std::string& name) const;
+
+  void SetProductIds(const std::string& ids) { productIds_ = ids; }
+  void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
+  void SetProductProperties(const std::string& productId, const std::string& properties);
+  // A product that the next successful discovery finds.
+  void AddUndiscoveredProduct(const std::string& productId, const Properties& properties);
+  // Lists the products found; answers their ids as a notification text, empty when none were found.
+  std::string CompleteDiscovery();
+
+  Lookup ProductIds() const { return {true, productIds_}; }
+  Lookup ProductProperty(const std::string& productId, const std::string& name) const;
+  // As set, else "NAME=VALUE" lines of the product's properties.
+  Lookup ProductProperties(const std::string& productId) const;
+
+ private:
+  static constexpr LONG kStarting = 1;
+  static constexpr LONG kRunning = 2;
+  static constexpr LONG kStopping = 3;
+  static constexpr LONG kStopped = 4;
+
+  LONG state_ = kRunning;
+  std::map<std::string, std::optional<std::string>> properties_;
+  std::string productIds_;
+  std::map<std::pair<std::string, std::string>, std::string> productProperty_;
+  std::map<std::string, std::string> productProperties_;
+  std::vector<std::pair<std::string, Properties>> undiscovered_;
+};
+
+}  // namespace enginesim
