@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 
@@ -64,6 +66,21 @@ BOOL FreeLibrary(HMODULE module) {
   return modules::ReleaseModule(module) ? TRUE : FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
 }
 
+namespace {
+
+// ELF cannot carry a stdcall-decorated name: the linker reads "name@24" as a symbol version. Modules
+// export such functions undecorated, so a decorated lookup falls back to the name without its "@N".
+std::string_view WithoutStdcallSuffix(std::string_view name) {
+  const size_t at = name.rfind('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == name.size()) return name;
+  for (size_t i = at + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return name;
+  }
+  return name.substr(0, at);
+}
+
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
   Module* module = modules::FindModule(handle);
   if (module == nullptr) {
@@ -73,6 +90,10 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
     return FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
   }
   void* symbol = ::dlsym(module->code.get(), procName);
+  const std::string_view undecorated = WithoutStdcallSuffix(procName);
+  if (symbol == nullptr && undecorated.size() != std::char_traits<char>::length(procName)) {
+    symbol = ::dlsym(module->code.get(), std::string(undecorated).c_str());
+  }
   if (symbol == nullptr) {
     return FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
   }

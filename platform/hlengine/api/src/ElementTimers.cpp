@@ -8,7 +8,9 @@
 
 namespace hlengine {
 
-ElementTimers::~ElementTimers() {
+ElementTimers::~ElementTimers() { StopAll(); }
+
+void ElementTimers::StopAll() {
   while (!timers_.empty()) Stop(timers_.size() - 1);
 }
 
@@ -23,12 +25,6 @@ void ElementTimers::Set(Element& element, UINT milliseconds, UINT_PTR timerId) {
   if (!SetTimer(host_.Window(), windowTimerId, milliseconds, nullptr)) return;
   element.Use();
   timers_.push_back({&element, timerId, windowTimerId});
-}
-
-bool ElementTimers::Running(const Element& element, UINT_PTR timerId) const {
-  for (const Timer& timer : timers_)
-    if (timer.element == &element && timer.timerId == timerId) return true;
-  return false;
 }
 
 bool ElementTimers::Tick(UINT_PTR windowTimerId) {

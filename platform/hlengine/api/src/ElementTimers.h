@@ -22,7 +22,7 @@ class ElementTimers {
   void Set(Element& element, UINT milliseconds, UINT_PTR timerId);
   // A window timer went off; false when it is none of these.
   bool Tick(UINT_PTR windowTimerId);
-  bool Running(const Element& element, UINT_PTR timerId) const;
+  void StopAll();
 
  private:
   struct Timer {

@@ -82,9 +82,21 @@ void EngineHost::DestroyForWindow(HWND window) {
     host.reset(found->second.release());
     registry.hosts.erase(found);
   }
+  host->WindowGone();
   // A handler of this very window may have destroyed it: the routing under way still uses the host.
-  host->document_.SetWindow(nullptr);
   RunAfterDispatch([host] {});
+}
+
+void EngineHost::WindowGone() {
+  timers_.StopAll();
+  popups_.Forget();
+  input_.Forget();
+  focus_.Forget();
+  attacher_.DetachAll();
+  attacher_.Suspend(true);
+  callback_ = nullptr;
+  windowHandlers_.clear();
+  document_.SetWindow(nullptr);
 }
 
 void EngineHost::SetCallback(LPHTMLAYOUT_NOTIFY callback, LPVOID param) {
@@ -110,6 +122,7 @@ void EngineHost::LoadPage(std::string_view markup, std::u16string_view baseUrl) 
   fetcher_.RequestLinkedResources(root, baseUrl);
   std::vector<Completion> frames;
   LoadFrames(root, frames);
+  if (!frames.empty()) document_.RefreshPageStyleSheets();
   attacher_.Suspend(false);
   attacher_.AttachWithin(root);
   ReportLoaded(root, HLN_DOCUMENT_LOADED);
@@ -136,6 +149,7 @@ void EngineHost::LoadFrame(Element& frame, std::string_view markup, std::u16stri
     frames.push_back({root});
     LoadFrames(*root, frames);
   }
+  document_.RefreshPageStyleSheets();
   attacher_.Suspend(false);
   attacher_.DetachLeavers();
   attacher_.AttachWithin(frame);

@@ -67,6 +67,8 @@ class EngineHost final : public AttachmentHost {
   struct Completion {
     Element* root;
   };
+  // The window is being destroyed: behaviours and controls detach, the host hears nothing more.
+  void WindowGone();
   void LoadFrames(Element& scope, std::vector<Completion>& loaded);
   void PutIntoFrame(Element& frame, std::string_view markup, std::u16string_view url);
   void ReportLoaded(Element& root, UINT code);

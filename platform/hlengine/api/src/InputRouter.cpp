@@ -80,6 +80,7 @@ bool InputRouter::Mouse(UINT command, POINT point, UINT buttons, UINT keyboardSt
   }
   const bool handled = !IsPassive(*at) && RouteMouse(*at, command, point, buttons, keyboardStates, wheelDelta);
   if (!handled && command == MOUSE_UP && (buttons & PROP_MOUSE_BUTTON) && !IsPassive(*at)) OpenContextMenu(*at, point);
+  if (!handled && command == MOUSE_WHEEL && wheelDelta != 0 && !IsPassive(*at)) RouteScroll(*at, wheelDelta);
   at->Unuse();
   return handled;
 }
@@ -138,6 +139,17 @@ Element* ContextMenuOf(Document& document, Element& target) {
 }
 
 }  // namespace
+
+// A wheel turn nobody handled as a mouse event scrolls: one step down for each notch turned towards the
+// user, up for each notch away.
+bool InputRouter::RouteScroll(Element& target, INT wheelDelta) {
+  SCROLL_PARAMS params;
+  params.cmd = wheelDelta < 0 ? SCROLL_STEP_PLUS : SCROLL_STEP_MINUS;
+  params.target = ToHandle(&target);
+  params.pos = wheelDelta;
+  params.vertical = TRUE;
+  return RouteEvent(target, HANDLE_SCROLL, &params);
+}
 
 void InputRouter::OpenContextMenu(Element& target, POINT point) {
   if (RouteNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) return;

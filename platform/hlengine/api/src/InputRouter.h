@@ -37,6 +37,7 @@ class InputRouter {
   // A release of the right button nobody handled opens the element's context menu: the one its
   // "context-menu" style names (a selector, also as "selector(...)"), searched up from the element.
   void OpenContextMenu(Element& target, POINT point);
+  bool RouteScroll(Element& target, INT wheelDelta);
   static void Hold(Element*& slot, Element* element);
 
   EngineHost& host_;

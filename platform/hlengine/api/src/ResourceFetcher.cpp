@@ -9,6 +9,7 @@
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/Query.h"
 #include "hlengine/Selector.h"
+#include "hlengine/StyleResolver.h"
 
 namespace hlengine {
 namespace {
@@ -122,21 +123,57 @@ std::optional<ResourceFetcher::Pending> ResourceFetcher::TakePending(std::u16str
   return std::nullopt;
 }
 
+namespace {
+
+// The URL of a style value "url(...)", quotes and blanks taken off; empty for any other value.
+std::u16string StyleUrl(const std::string& value) {
+  constexpr std::string_view kStart = "url(";
+  const size_t start = value.find(kStart);
+  const size_t end = value.rfind(')');
+  if (start == std::string::npos || end == std::string::npos || end < start + kStart.size()) return u"";
+  std::string url = value.substr(start + kStart.size(), end - start - kStart.size());
+  while (!url.empty() && (url.front() == ' ' || url.front() == '"' || url.front() == '\'')) url.erase(0, 1);
+  while (!url.empty() && (url.back() == ' ' || url.back() == '"' || url.back() == '\'')) url.pop_back();
+  return crt::Utf8ToUtf16(url);
+}
+
+struct Request {
+  std::u16string url;
+  UINT type;
+  Element* element;
+};
+
+void AddStyleRequests(Element& element, const StyleResolver& resolver, std::u16string_view baseUrl,
+                      std::vector<Request>& requests) {
+  static const std::pair<const char*, UINT> kProperties[] = {{"background-image", HLRT_DATA_IMAGE},
+                                                             {"cursor", HLRT_DATA_CURSOR}};
+  for (const auto& [property, type] : kProperties) {
+    const auto value = resolver.Cascade(element, property);
+    const std::u16string url = value ? StyleUrl(*value) : u"";
+    if (url.empty()) continue;
+    const std::u16string absolute = CombineUrl(baseUrl, url);
+    bool known = false;
+    for (const Request& request : requests) known = known || (request.url == absolute && request.type == type);
+    if (!known) requests.push_back({absolute, type, &element});
+  }
+  for (Element* child : element.Children()) AddStyleRequests(*child, resolver, baseUrl, requests);
+}
+
+}  // namespace
+
+// Images and scripts the markup links, then the images and cursors the style sheets give elements (each
+// URL once, relative to the page).
 void ResourceFetcher::RequestLinkedResources(Element& scope, std::u16string_view baseUrl) {
   static const auto kLinked = SelectorList::Compile(u"img[src], script[src]");
   static const Name kSrc = Name::Intern("src");
   static const Name kImg = Name::Intern("img");
-  struct Request {
-    std::u16string url;
-    UINT type;
-    Element* element;
-  };
   std::vector<Request> requests;
   ForEachMatch(scope, *kLinked, [&](Element& element) {
     const UINT type = element.Tag() == kImg ? HLRT_DATA_IMAGE : HLRT_DATA_SCRIPT;
     requests.push_back({CombineUrl(baseUrl, *element.FindAttribute(kSrc)), type, &element});
     return false;
   });
+  AddStyleRequests(scope, host_.Doc().Resolver(), baseUrl, requests);
   for (const Request& request : requests) Fetch(request.url, request.type, request.element, nullptr);
 }
 

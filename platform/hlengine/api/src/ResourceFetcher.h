@@ -26,7 +26,7 @@ class ResourceFetcher final : public ResourceLoader {
 
   std::optional<std::string> Load(std::u16string_view url, ResourceType type) override;
   std::optional<std::string> Fetch(std::u16string_view url, UINT dataType, Element* principal, Element* initiator);
-  // Asks for the images and scripts under scope.
+  // Asks for the images, scripts and cursors under scope.
   void RequestLinkedResources(Element& scope, std::u16string_view baseUrl);
 
   // Data for a request being asked about right now; false when no such request is open.

@@ -6,6 +6,7 @@
 
 #include "EngineWindow.h"
 #include "hlengine/Element.h"
+#include "hlengine/DomElement.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/GeometryProvider.h"
 #include "hlengine/TestInput.h"
@@ -87,6 +88,8 @@ struct TypeCase {
   const char16_t* selector;
   UINT type;
 };
+
+void PrintTo(const TypeCase& row, std::ostream* out) { *out << "type " << row.type; }
 
 class ControlTypeTest : public ControlsTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -225,6 +228,30 @@ TEST_F(ControlsTest, HyperlinkAndMenuRaiseTheirEvents) {
   Click(Find(u"#link"));
   Click(Find(u"#menu li"));
   EXPECT_THAT(events_.lines, ElementsAre("128 link", "10 ?", "11 ?"));
+}
+
+}  // namespace
+}  // namespace hlengine::testing
+
+namespace hlengine::testing {
+namespace {
+
+TEST(DomElementEventsTest, WrapperReachesValuesTypesAndEvents) {
+  EngineWindow window;
+  window.Load("<html><body><input type='checkbox' id='c'><input id='e'></body></html>");
+  htmlayout::dom::element check = window.Find(u"#c");
+  htmlayout::dom::element edit = window.Find(u"#e");
+  EXPECT_EQ(check.get_ctl_type(), static_cast<UINT>(CTL_CHECKBOX));
+  check.set_value(json::value(true));
+  EXPECT_TRUE(check.get_state(STATE_CHECKED));
+  edit.set_value(json::value(std::u16string_view(u"text")));
+  EXPECT_EQ(edit.get_value().get_string(), u"text");
+  EventLog events;
+  HTMLayoutWindowAttachEventHandler(window.Hwnd(), &EventLog::Record, &events, HANDLE_BEHAVIOR_EVENT);
+  EXPECT_FALSE(edit.send_event(0x300));
+  edit.post_event(0x301);
+  EngineWindow::Pump();
+  EXPECT_THAT(events.lines, ElementsAre("768 e", "769 e"));
 }
 
 }  // namespace

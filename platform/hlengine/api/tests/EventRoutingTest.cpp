@@ -7,6 +7,7 @@
 #include "EngineWindow.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
+#include "hlengine/DomElement.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/TestInput.h"
 
@@ -175,6 +176,59 @@ TEST_F(EventRoutingTest, MousePositionIsRelativeToEachHandlersElement) {
   EXPECT_EQ(positions[2].y, 5);
   EXPECT_EQ(positions[3].y, 25);
   EXPECT_EQ(positions[3].x, 30);
+}
+
+}  // namespace
+}  // namespace hlengine::testing
+
+namespace hlengine::testing {
+namespace {
+
+BOOL DestroyOnClick(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  if (group == HANDLE_BEHAVIOR_EVENT && static_cast<BEHAVIOR_EVENT_PARAMS*>(record)->cmd == BUTTON_CLICK)
+    DestroyWindow(*static_cast<HWND*>(tag));
+  return FALSE;
+}
+
+TEST(WindowLifetimeTest, HandlerMayDestroyItsWindowDuringTheClick) {
+  EngineWindow window;
+  window.Load("<html><body><div id='d'><button id='b'>close</button></div></body></html>");
+  HWND hwnd = window.Hwnd();
+  HTMLayoutAttachEventHandlerEx(window.Find(u"#d"), &DestroyOnClick, &hwnd, HANDLE_BEHAVIOR_EVENT);
+  htmlayout::dom::element button = window.Find(u"#b");
+  Click(button);
+  EXPECT_FALSE(IsWindow(hwnd));
+  HELEMENT root = nullptr;
+  EXPECT_EQ(HTMLayoutGetRootElement(hwnd, &root), HLDOM_INVALID_HWND);
+  UINT count = 0;
+  EXPECT_EQ(HTMLayoutGetChildrenCount(button, &count), HLDOM_PASSIVE_HANDLE);
+}
+
+}  // namespace
+}  // namespace hlengine::testing
+
+namespace hlengine::testing {
+namespace {
+
+BOOL RecordGroups(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  if (group == HANDLE_SCROLL || group == HANDLE_DRAW)
+    static_cast<std::vector<std::string>*>(tag)->push_back(
+        (group == HANDLE_SCROLL ? "scroll " : "draw ") + std::to_string(*static_cast<UINT*>(record) & 0xFF));
+  return FALSE;
+}
+
+TEST(WindowInputTest, WheelScrollsAndPaintDraws) {
+  EngineWindow window;
+  window.Load("<html><body><div id='d'>x</div></body></html>");
+  std::vector<std::string> seen;
+  HTMLayoutAttachEventHandlerEx(window.Find(u"#d"), &RecordGroups, &seen, HANDLE_SCROLL | HANDLE_DRAW);
+  POINT screen{5, 5};
+  ClientToScreen(window.Hwnd(), &screen);
+  BOOL handled = FALSE;
+  HTMLayoutProcND(window.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(screen.x, screen.y), &handled);
+  InvalidateRect(window.Hwnd(), nullptr, TRUE);
+  HTMLayoutProcND(window.Hwnd(), WM_PAINT, 0, 0, &handled);
+  EXPECT_THAT(seen, ElementsAre("scroll 2", "scroll 2", "draw 0", "draw 1", "draw 2"));
 }
 
 }  // namespace

@@ -110,6 +110,14 @@ TEST_F(DataLoaderTest, DataReadyInsideTheRequestIsNotLoadedAgain) {
                                     "document complete top"));
 }
 
+TEST(NotificationsTest, StyleImagesAndCursorsAreRequestedOnce) {
+  EngineWindow window;
+  LoadingHost host(window);
+  window.Load("<html><head><style>p { background-image: url('dot.png') } .c { cursor: url(hand.cur) }</style>"
+              "</head><body><p>1</p><p class='c'>2</p></body></html>");
+  EXPECT_THAT(host.log, ElementsAre("load res:dot.png", "load res:hand.cur", "document loaded top", "document complete top"));
+}
+
 TEST(NotificationsTest, EngineControlsAreNotOfferedToTheHost) {
   EngineWindow window;
   LoadingHost host(window);
@@ -180,6 +188,19 @@ TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
   HTMLayoutDeleteElement(window.Find(u"#w"));
   EXPECT_THAT(log, ElementsAre("create ZmHtm_Child", "created", "destroy"));
   DestroyWindow(child);
+}
+
+TEST(NotificationsTest, FramePageStylesNameBehavioursAndTopSheetsAreNotAskedAgain) {
+  EngineWindow window;
+  LoadingHost host(window);
+  host.resources = {{u"res:top.css", "#t { behavior: topmost }"},
+                    {u"res:inner.htm", "<html><head><style>.in { behavior: framed }</style></head>"
+                                       "<body><p class='in'>x</p></body></html>"}};
+  window.Load("<html><head><link rel='stylesheet' href='top.css'></head><body id='t'>"
+              "<frame src='inner.htm'></frame></body></html>");
+  EXPECT_THAT(host.log, ElementsAre("load res:top.css", "load res:inner.htm", "attach topmost", "attach framed",
+                                    "document loaded top", "document complete top", "document loaded frame",
+                                    "document complete frame"));
 }
 
 TEST(NotificationsTest, FrameLoadedOnRequestReportsItsDocument) {

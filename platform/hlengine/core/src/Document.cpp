@@ -68,6 +68,7 @@ Document::~Document() {
 void Document::LoadHtml(std::string_view markup, std::u16string_view baseUrl) {
   baseUrl_ = std::u16string(baseUrl);
   ReplaceRoot(HtmlParser::ParseDocument(markup));
+  linkedSheets_.clear();
   CollectPageStyleSheets();
   InvalidateStyles();
   for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnDocumentLoaded(*root_);
@@ -101,9 +102,22 @@ void Document::CollectPageStyleSheets() {
     const std::u16string* href = source.FindAttribute(kHref);
     if (!href || !loader_ || !IsStyleSheetLink(source)) return false;
     const std::u16string url = CombineUrl(baseUrl_, *href);
-    if (auto data = loader_->Load(url, ResourceType::kStyle)) pageSheets_.push_back(StyleSheet::Parse(*data, url, mediaType_));
+    for (const auto& [loadedUrl, sheet] : linkedSheets_)
+      if (loadedUrl == url) {
+        pageSheets_.push_back(sheet);
+        return false;
+      }
+    if (auto data = loader_->Load(url, ResourceType::kStyle)) {
+      pageSheets_.push_back(StyleSheet::Parse(*data, url, mediaType_));
+      linkedSheets_.emplace_back(url, pageSheets_.back());
+    }
     return false;
   });
+}
+
+void Document::RefreshPageStyleSheets() {
+  CollectPageStyleSheets();
+  InvalidateStyles();
 }
 
 void Document::SetMediaType(std::string mediaType) {

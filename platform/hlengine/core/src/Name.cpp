@@ -62,6 +62,5 @@ const char* Name::Spelling() const { return entry_->text.c_str(); }
 
 const char* Name::Folded() const { return entry_->folded->text.c_str(); }
 
-bool Name::IsEmpty() const { return entry_->folded->text.empty(); }
 
 }  // namespace hlengine

@@ -53,6 +53,9 @@ const StyleResolver::Candidate* StyleResolver::FirstMatch(const Element& element
       if (important) break;
       continue;
     }
+    // Most rules name a tag: a different one rules them out without matching the whole selector.
+    const auto& compounds = candidate.selector->compounds;
+    if (!compounds.empty() && !compounds.back().tag.IsEmpty() && !(compounds.back().tag == element.Tag())) continue;
     if (SelectorList::Matches(*candidate.selector, element)) return &candidate;
   }
   return nullptr;

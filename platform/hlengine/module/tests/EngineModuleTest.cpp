@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <functional>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,14 +11,6 @@ namespace {
 
 using Setter = void (*)(std::function<bool(HWND)>);
 using ClassName = const char* (*)();
-
-// The program's lookup of a setter by its full name; ELF cannot export the "@24" suffix, so the name
-// without it answers when the full one does not.
-FARPROC FindSetter(HMODULE module, const std::string& name) {
-  if (FARPROC found = GetProcAddress(module, name.c_str())) return found;
-  const size_t at = name.rfind('@');
-  return at == std::string::npos ? nullptr : GetProcAddress(module, name.substr(0, at).c_str());
-}
 
 // The engine module put beside a program in a fresh prefix, as the program finds it at start.
 class EngineModuleTest : public ::testing::Test {
@@ -39,6 +30,7 @@ class EngineModuleTest : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
+// The setters are looked up by their decorated names, as the program does at home.
 TEST_F(EngineModuleTest, ExportsTheClassNameAndTheFourSetters) {
   HMODULE module = Install(ZM_ENGINE_MODULE);
   ASSERT_NE(module, nullptr);
@@ -47,13 +39,13 @@ TEST_F(EngineModuleTest, ExportsTheClassNameAndTheFourSetters) {
   EXPECT_STREQ(className(), "HTMLayout");
   for (const char* name : {"_HTMLayoutSetBeforeMenuCloseCallback@24", "_HTMLayoutSetCookieStoreCallback@24",
                            "_HTMLayoutSetBuildCookieCallback@24", "_HTMLayoutSetRemoteContentLogCallback@24"})
-    EXPECT_NE(FindSetter(module, name), nullptr) << name;
+    EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
 }
 
 TEST_F(EngineModuleTest, CallbackGivenToTheModuleReachesTheEngine) {
   HMODULE module = Install(ZM_ENGINE_MODULE);
   ASSERT_NE(module, nullptr);
-  const auto setter = reinterpret_cast<Setter>(FindSetter(module, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
+  const auto setter = reinterpret_cast<Setter>(GetProcAddress(module, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
   ASSERT_NE(setter, nullptr);
   HWND asked = nullptr;
   setter([&](HWND popup) {
@@ -70,8 +62,8 @@ TEST_F(EngineModuleTest, CallbackGivenToTheModuleReachesTheEngine) {
 TEST_F(EngineModuleTest, PartialBuildLacksTheCookieStoreSetter) {
   HMODULE module = Install(ZM_ENGINE_MODULE_PARTIAL);
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(FindSetter(module, "_HTMLayoutSetCookieStoreCallback@24"), nullptr);
-  EXPECT_NE(FindSetter(module, "_HTMLayoutSetBuildCookieCallback@24"), nullptr);
+  EXPECT_EQ(GetProcAddress(module, "_HTMLayoutSetCookieStoreCallback@24"), nullptr);
+  EXPECT_NE(GetProcAddress(module, "_HTMLayoutSetBuildCookieCallback@24"), nullptr);
   EXPECT_NE(GetProcAddress(module, "HTMLayoutClassNameA"), nullptr);
 }
 

@@ -8,6 +8,9 @@
 
 #include "crt/Utf.h"
 #include "hlengine/ElementApi.h"
+#include "hlengine/EventApi.h"
+#include "hlengine/Value.h"
+#include "hlengine/WindowApi.h"
 
 namespace htmlayout::dom {
 
@@ -191,6 +194,42 @@ class element {
   void sort(comparator& order, int start = 0, int end = -1) {
     const UINT last = end < 0 ? children_count() : static_cast<UINT>(end);
     HTMLayoutSortElements(he_, static_cast<UINT>(start), last, &comparator::compare_handles, &order);
+  }
+
+  // Events, behaviour methods and control values
+  bool send_event(UINT code, UINT_PTR reason = 0, HELEMENT source = nullptr) const {
+    BOOL handled = FALSE;
+    HTMLayoutSendEvent(he_, code, source ? source : he_, reason, &handled);
+    return handled != FALSE;
+  }
+  void post_event(UINT code, UINT_PTR reason = 0, HELEMENT source = nullptr) const {
+    HTMLayoutPostEvent(he_, code, source ? source : he_, reason);
+  }
+  bool call_behavior_method(METHOD_PARAMS* params) const {
+    return HTMLayoutCallBehaviorMethod(he_, params) == HLDOM_OK;
+  }
+  UINT get_ctl_type() const {
+    UINT type = CTL_NO;
+    HTMLayoutControlGetType(he_, &type);
+    return type;
+  }
+  json::value get_value() const {
+    json::value result;
+    HTMLayoutControlGetValue(he_, &result.raw());
+    return result;
+  }
+  void set_value(const json::value& value) { HTMLayoutControlSetValue(he_, &value.raw()); }
+  void attach_event_handler(LPELEMENT_EVENT_PROC proc, LPVOID tag, UINT subscription = HANDLE_ALL) {
+    HTMLayoutAttachEventHandlerEx(he_, proc, tag, subscription);
+  }
+  void detach_event_handler(LPELEMENT_EVENT_PROC proc, LPVOID tag) { HTMLayoutDetachEventHandler(he_, proc, tag); }
+  void set_timer(UINT milliseconds, UINT_PTR timerId = 0) { HTMLayoutSetTimerEx(he_, milliseconds, timerId); }
+  void set_capture() { HTMLayoutSetCapture(he_); }
+  void show_popup(HELEMENT anchor, UINT placement) { HTMLayoutShowPopup(he_, anchor, placement); }
+  void show_popup_at(POINT position, bool animate = false) { HTMLayoutShowPopupAt(he_, position, animate ? TRUE : FALSE); }
+  void hide_popup() { HTMLayoutHidePopup(he_); }
+  void request_data(const char16_t* url, UINT dataType = HLRT_DATA_HTML, HELEMENT initiator = nullptr) {
+    HTMLayoutRequestElementData(he_, url, dataType, initiator);
   }
 
   // Lookup; selectors take no formatting here, callers escape outside text themselves.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "crt/WinTypes.h"
@@ -43,6 +44,9 @@ class Document {
   // In cascade order: master sheets, the host's sheet, the page's sheets.
   std::vector<std::shared_ptr<const StyleSheet>> StyleSheets() const;
   const StyleResolver& Resolver();
+  // Collects the page's sheets again, after content with its own "style" or "link" elements (a frame's
+  // page) came into the tree; linked sheets already loaded for this page are not asked for again.
+  void RefreshPageStyleSheets();
 
   void AddObserver(DomObserver* observer);
   void RemoveObserver(DomObserver* observer);
@@ -67,6 +71,7 @@ class Document {
   ResourceLoader* loader_ = nullptr;
   std::shared_ptr<const StyleSheet> hostSheet_;
   std::vector<std::shared_ptr<const StyleSheet>> pageSheets_;
+  std::vector<std::pair<std::u16string, std::shared_ptr<const StyleSheet>>> linkedSheets_;
   std::unique_ptr<StyleResolver> resolver_;
   uint64_t resolverMasterVersion_ = 0;
   std::vector<DomObserver*> observers_;

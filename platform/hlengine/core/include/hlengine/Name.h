@@ -15,7 +15,7 @@ class Name {
 
   const char* Spelling() const;
   const char* Folded() const;
-  bool IsEmpty() const;
+  bool IsEmpty() const { return entry_->folded->text.empty(); }
 
   friend bool operator==(Name left, Name right) { return left.entry_->folded == right.entry_->folded; }
 
