@@ -18,7 +18,6 @@ namespace {
 
 using controls::Bubbling;
 using controls::Plain;
-using controls::Self;
 
 std::vector<Element*> RadioGroup(Element& radio) {
   static const Name kName = Name::Intern("name");
@@ -117,20 +116,7 @@ void OnAttached(Element& self) {
 }  // namespace
 
 BOOL ClickableControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  Element& self = Self(he);
-  switch (group) {
-    case HANDLE_INITIALIZATION:
-      if (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH) OnAttached(self);
-      return TRUE;
-    case HANDLE_MOUSE:
-      return OnMouse(self, *static_cast<MOUSE_PARAMS*>(record));
-    case HANDLE_KEY:
-      return OnKey(self, *static_cast<KEY_PARAMS*>(record));
-    case HANDLE_METHOD_CALL:
-      return OnMethod(self, *static_cast<METHOD_PARAMS*>(record));
-    default:
-      return FALSE;
-  }
+  return controls::DispatchControlEvent({OnAttached, OnMouse, OnKey, OnMethod}, he, group, record);
 }
 
 }  // namespace hlengine

@@ -11,6 +11,24 @@ namespace hlengine::controls {
 
 Element& Self(HELEMENT he) { return *ToElement(he); }
 
+BOOL DispatchControlEvent(const ControlHandlers& handlers, HELEMENT he, UINT group, LPVOID record) {
+  Element& self = Self(he);
+  switch (group) {
+    case HANDLE_INITIALIZATION:
+      if (handlers.attached && static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH)
+        handlers.attached(self);
+      return TRUE;
+    case HANDLE_MOUSE:
+      return handlers.mouse ? handlers.mouse(self, *static_cast<MOUSE_PARAMS*>(record)) : FALSE;
+    case HANDLE_KEY:
+      return handlers.key ? handlers.key(self, *static_cast<KEY_PARAMS*>(record)) : FALSE;
+    case HANDLE_METHOD_CALL:
+      return handlers.method ? handlers.method(self, *static_cast<METHOD_PARAMS*>(record)) : FALSE;
+    default:
+      return FALSE;
+  }
+}
+
 bool IsDisabled(const Element& element) {
   static const Name kDisabled = Name::Intern("disabled");
   return (element.State() & kStateDisabled) || element.FindAttribute(kDisabled);

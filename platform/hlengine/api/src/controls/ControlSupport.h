@@ -30,6 +30,16 @@ std::optional<std::u16string> ValueAsText(const VALUE& value);
 // An int, a bool, a float (truncated) or a string of decimal digits.
 std::optional<int> ValueAsInt(const VALUE& value);
 
+// What a control does with each group of events; a group without a handler is left to others.
+struct ControlHandlers {
+  void (*attached)(Element&) = nullptr;
+  BOOL (*mouse)(Element&, const MOUSE_PARAMS&) = nullptr;
+  BOOL (*key)(Element&, const KEY_PARAMS&) = nullptr;
+  BOOL (*method)(Element&, METHOD_PARAMS&) = nullptr;
+};
+// The element procedure every control shares: it always takes initialisation.
+BOOL DispatchControlEvent(const ControlHandlers& handlers, HELEMENT he, UINT group, LPVOID record);
+
 // The nearest element with the tag from `from` up to (not beyond) scope.
 Element* ClosestWithin(Element& scope, Element* from, Name tag);
 // The value of an option: its "value" attribute, else its text.

@@ -16,7 +16,6 @@ namespace {
 
 using controls::Bubbling;
 using controls::Plain;
-using controls::Self;
 
 const Name& CaptionTag() {
   static const Name tag = Name::Intern("caption");
@@ -129,20 +128,7 @@ void Assemble(Element& self) {
 }  // namespace
 
 BOOL DropdownControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  Element& self = Self(he);
-  switch (group) {
-    case HANDLE_INITIALIZATION:
-      if (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH) Assemble(self);
-      return TRUE;
-    case HANDLE_MOUSE:
-      return OnMouse(self, *static_cast<MOUSE_PARAMS*>(record));
-    case HANDLE_KEY:
-      return OnKey(self, *static_cast<KEY_PARAMS*>(record));
-    case HANDLE_METHOD_CALL:
-      return OnMethod(self, *static_cast<METHOD_PARAMS*>(record));
-    default:
-      return FALSE;
-  }
+  return controls::DispatchControlEvent({Assemble, OnMouse, OnKey, OnMethod}, he, group, record);
 }
 
 }  // namespace hlengine

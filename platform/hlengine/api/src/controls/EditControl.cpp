@@ -16,7 +16,6 @@ namespace {
 
 using controls::Bubbling;
 using controls::Plain;
-using controls::Self;
 
 bool KeepsTextInValue(const Element& self) {
   static const Name kTextArea = Name::Intern("textarea");
@@ -168,23 +167,15 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
   }
 }
 
+void PutCaretAtEnd(Element& self) {
+  const auto end = static_cast<uint32_t>(TextOf(self).size());
+  Select(self, end, end);
+}
+
 }  // namespace
 
 BOOL EditControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  Element& self = Self(he);
-  switch (group) {
-    case HANDLE_INITIALIZATION: {
-      const auto end = static_cast<uint32_t>(TextOf(self).size());
-      Select(self, end, end);
-      return TRUE;
-    }
-    case HANDLE_KEY:
-      return OnKey(self, *static_cast<KEY_PARAMS*>(record));
-    case HANDLE_METHOD_CALL:
-      return OnMethod(self, *static_cast<METHOD_PARAMS*>(record));
-    default:
-      return FALSE;
-  }
+  return controls::DispatchControlEvent({.attached = PutCaretAtEnd, .key = OnKey, .method = OnMethod}, he, group, record);
 }
 
 }  // namespace hlengine

@@ -14,7 +14,6 @@ namespace {
 
 using controls::Bubbling;
 using controls::Plain;
-using controls::Self;
 
 int IntAttribute(const Element& element, const char* name, int fallback) {
   const std::u16string text = controls::AttributeText(element, name);
@@ -117,36 +116,28 @@ BOOL OnRangeMethod(Element& self, METHOD_PARAMS& method) {
   }
 }
 
+BOOL OnHyperlinkMethod(Element& self, METHOD_PARAMS& method) {
+  if (method.methodID != DO_CLICK) return FALSE;
+  RaiseBehaviorEvent(self, HYPERLINK_CLICK, &self, 0);
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL HyperlinkControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  Element& self = Self(he);
-  if (group == HANDLE_INITIALIZATION) return TRUE;
-  if (group == HANDLE_MOUSE) return OnHyperlinkMouse(self, *static_cast<MOUSE_PARAMS*>(record));
-  if (group == HANDLE_METHOD_CALL && static_cast<METHOD_PARAMS*>(record)->methodID == DO_CLICK) {
-    RaiseBehaviorEvent(self, HYPERLINK_CLICK, &self, 0);
-    return TRUE;
-  }
-  return FALSE;
+  return controls::DispatchControlEvent({.mouse = OnHyperlinkMouse, .method = OnHyperlinkMethod}, he, group, record);
 }
 
 BOOL MenuControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  Element& self = Self(he);
-  if (group == HANDLE_INITIALIZATION) return TRUE;
-  if (group == HANDLE_MOUSE) return OnMenuMouse(self, *static_cast<MOUSE_PARAMS*>(record));
-  return FALSE;
+  return controls::DispatchControlEvent({.mouse = OnMenuMouse}, he, group, record);
 }
 
 BOOL RangeControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  Element& self = Self(he);
-  if (group == HANDLE_INITIALIZATION) return TRUE;
-  if (group == HANDLE_KEY) return OnRangeKey(self, *static_cast<KEY_PARAMS*>(record));
-  if (group == HANDLE_METHOD_CALL) return OnRangeMethod(self, *static_cast<METHOD_PARAMS*>(record));
-  return FALSE;
+  return controls::DispatchControlEvent({.key = OnRangeKey, .method = OnRangeMethod}, he, group, record);
 }
 
-BOOL FrameControlProc(LPVOID /*tag*/, HELEMENT /*he*/, UINT group, LPVOID /*record*/) {
-  return group == HANDLE_INITIALIZATION ? TRUE : FALSE;
+BOOL FrameControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
+  return controls::DispatchControlEvent({}, he, group, record);
 }
 
 }  // namespace hlengine
