@@ -3,7 +3,6 @@
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlrender/Views.h"
-#include "win32/Window.h"
 
 namespace {
 
@@ -18,14 +17,8 @@ bool IsPassive(const Element& element) {
   return false;
 }
 
-// The view of the element's document, sized to its window when it has one.
 hlrender::PageView* ViewOf(hlengine::Document* document) {
-  if (!document) return nullptr;
-  hlrender::PageView& view = hlrender::ViewOf(*document);
-  RECT client;
-  if (document->Window() && GetClientRect(document->Window(), &client) && client.right > 0 && client.bottom > 0)
-    view.SetViewport(SIZE{client.right, client.bottom});
-  return &view;
+  return document ? &hlrender::WindowViewOf(*document) : nullptr;
 }
 
 // Checks the handle and finds the view; a result other than HLDOM_OK ends the call.

@@ -226,7 +226,9 @@ class MirrorBuilder {
 litehtml::css PageStyles(hlengine::Document& document, const litehtml::document::ptr& mirror) {
   litehtml::css styles;
   for (const auto& sheet : document.StyleSheets()) {
-    const std::string text = RewriteStateSelectors(sheet->text);
+    // litehtml strips comments with a loop that never ends when an unclosed "/*" stands at offset 1;
+    // two leading blanks keep every "/*" past that offset.
+    const std::string text = "  " + RewriteStateSelectors(sheet->text);
     styles.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror, nullptr);
   }
   styles.sort_selectors();

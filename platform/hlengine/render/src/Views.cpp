@@ -4,6 +4,7 @@
 
 #include "LitehtmlView.h"
 #include "hlengine/Document.h"
+#include "win32/Window.h"
 
 namespace hlrender {
 namespace {
@@ -19,7 +20,7 @@ ViewFactory& Factory() {
 }
 
 std::map<const hlengine::Document*, Entry>& Entries() {
-  static std::map<const hlengine::Document*, Entry> entries;
+  thread_local std::map<const hlengine::Document*, Entry> entries;
   return entries;
 }
 
@@ -42,6 +43,14 @@ PageView& ViewOf(hlengine::Document& document) {
     entry.view = MakeView(*entry.watch);
   }
   return *entry.view;
+}
+
+PageView& WindowViewOf(hlengine::Document& document) {
+  PageView& view = ViewOf(document);
+  RECT client;
+  if (document.Window() && GetClientRect(document.Window(), &client) && client.right > 0 && client.bottom > 0)
+    view.SetViewport(SIZE{client.right, client.bottom});
+  return view;
 }
 
 void ForgetView(hlengine::Document& document) { Entries().erase(&document); }
