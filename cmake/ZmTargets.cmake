@@ -67,7 +67,7 @@ endfunction()
 # seeds and a few thousand deterministic mutations of them, run by ctest under the label "fuzz".
 function(zm_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE;SEEDS" "DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCE})
+  add_executable(${name} ${ARG_SOURCE} ${ZM_SANITIZER_SUPPRESSIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   zm_warnings(${name})
   if(ZM_FUZZ)

@@ -1,5 +1,5 @@
-// fontconfig and pango keep their caches for the life of the process, and fontconfig fills them on a
-// thread of its own that the race checker cannot see into; the sanitizers are told so.
+// Compiled into every test and fuzz program. fontconfig and pango keep their caches for the life of the
+// process, and fontconfig fills them on a thread of its own that the race checker cannot see into.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n";
 }
