@@ -16,6 +16,7 @@
 #include "htmlui/ChromiumWindowDescription.h"
 #include "htmlui/CommandTracking.h"
 #include "htmlui/GlobalBehavior.h"
+#include "htmlui/commands/Invoker.h"
 #include "htmlui/kdwRemoteCache.h"
 #include "mfc/CWinApp.h"
 #include "win32/CriticalSection.h"
@@ -32,7 +33,7 @@ struct ZmBuiltInBehaviors {
   std::function<std::unique_ptr<htmlui::GlobalBehavior>()> accessibleFactory;
 };
 
-class ZmApp : public CWinApp {
+class ZmApp : public CWinApp, public Invoker {
  public:
   // `libraryFile`: the engine module beside the program, loaded before anything binds the engine.
   explicit ZmApp(LPCWSTR libraryFile = nullptr, const ZmBuiltInBehaviors& builtIns = {});

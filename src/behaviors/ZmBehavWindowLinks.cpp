@@ -1,0 +1,47 @@
+#include "behaviors/ZmBehavWindowLinks.h"
+
+#include "behaviors/ZmBehav.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+
+ZmHtm_Base* GetHtmWindowOfElement(HELEMENT element) {
+  if (element == nullptr) {
+    return nullptr;
+  }
+  return ZmHtm_Base::FromHwnd(htmlayout::dom::element(element).get_element_hwnd(true));
+}
+
+namespace behaviors {
+namespace {
+
+bool HasId(HELEMENT element) { return htmlayout::dom::element(element).get_attribute("id") != nullptr; }
+
+}  // namespace
+
+bool SubscribeInHtmlWindow(int group, HELEMENT element) {
+  if (!HasId(element)) {
+    return false;
+  }
+  ZmHtm_Base* window = GetHtmWindowOfElement(element);
+  if (window == nullptr) {
+    return false;
+  }
+  window->Subscribe(group, element);
+  return true;
+}
+
+void UnsubscribeInHtmlWindow(HELEMENT element) {
+  if (!HasId(element)) {
+    return;
+  }
+  if (ZmHtm_Base* window = GetHtmWindowOfElement(element)) {
+    window->Unsubscribe(element);
+  }
+}
+
+void TrackElementCommand(std::u16string_view name, HELEMENT target, HELEMENT element) {
+  ZmHtm_Command(name, target, nullptr).Track(GetHtmWindowOfElement(element));
+}
+
+}  // namespace behaviors

@@ -1,0 +1,125 @@
+#pragma once
+
+// The HTML half of every window that shows a page (dialogs, frames, popups, nested windows): it attaches
+// the engine to a window, loads the page from the resources, a URL or HTML text, answers the engine's
+// notifications (data, controls, behaviours, documents loaded and complete), keeps the page's arguments
+// and start parameters, and registers itself in the application's list of open HTML windows.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "crt/WinTypes.h"
+#include "hlengine/DomElement.h"
+#include "hlengine/EngineNotifications.h"
+#include "hlengine/EventHandler.h"
+#include "htmlui/NotificationGroups.h"
+#include "htmlui/ZmHtm_Wnd.h"
+
+class ZmHtm_Command;
+
+// Answered by AttachHtml when the page or its style sheet cannot be found.
+inline constexpr DWORD kHtmlResourceMissing = 13;
+// The body of every loaded document (the page and each frame's) gets this behaviour event.
+inline constexpr UINT kDocumentLoadedEvent = 0x20B;
+// The group event a subscribed element receives (reason: the group number).
+inline constexpr UINT kGroupNotificationEvent = 0x202;
+// The same with a queued message (reason: a copy of the message, valid during the call).
+inline constexpr UINT kGroupMessageEvent = 0x203;
+
+class ZmHtm_Base : public htmlayout::event_handler {
+ public:
+  using ParamMap = std::map<std::u16string, std::u16string>;
+
+  ZmHtm_Base();
+  ~ZmHtm_Base() override;
+
+  virtual bool LoadHtml(LPCBYTE html, UINT size);
+  virtual bool LoadUrl(std::u16string_view url, HMODULE module);
+  // True when `replacement` is to be loaded instead of the requested URL.
+  virtual bool RedirectUrl(const NMHL_LOAD_DATA& request, std::u16string& replacement);
+  virtual void SendNotification(int group, LPARAM ignored);
+  // Delivers the message queued for the UI thread under that id to the elements of its group; an id no
+  // longer queued is taken for a group number.
+  virtual void OnEngineNotification(UINT_PTR queueId);
+  // 0 or kHtmlResourceMissing.
+  virtual DWORD AttachHtml(std::u16string_view pageUrl, LPCWSTR styleResource, bool ownChild, HWND parent);
+  virtual void ApplyThemeId(HELEMENT element);
+  virtual LRESULT OnCreateControl(NMHL_CREATE_CONTROL& record);
+  virtual LRESULT OnControlCreated(NMHL_CREATE_CONTROL& record);
+  virtual LRESULT OnDestroyControl(NMHL_DESTROY_CONTROL& record);
+  virtual LRESULT OnLoadData(NMHL_LOAD_DATA& request);
+  virtual LRESULT OnDataLoaded(NMHL_DATA_LOADED& record);
+  virtual void OnDocumentLoaded(UINT uid);
+  virtual LRESULT OnDocumentComplete(UINT uid);
+  virtual DWORD OnContentLoaded(UINT uid);
+  virtual LRESULT OnAttachBehavior(NMHL_ATTACH_BEHAVIOR& record);
+  virtual bool HandleHtmlCommand(ZmHtm_Command& command);
+  virtual void Reload();
+  virtual void Subscribe(int group, HELEMENT element);
+  virtual void Unsubscribe(HELEMENT element);
+  virtual ZmHtm_Wnd* GetChildWnd() const;
+  // The window that carries the HTML: the child's, or null; owners without a child answer their own.
+  virtual HWND GetHwnd() const;
+  // The empty text without a name or without arguments for the page; nothing when the page's arguments
+  // lack the name. No page: this window's.
+  virtual std::optional<std::u16string> GetArg(std::u16string_view name, const std::u16string* page = nullptr) const;
+  virtual void SetArg(std::u16string_view name, std::u16string_view value, const std::u16string* page = nullptr);
+  virtual std::u16string GetPageUrl(HELEMENT element) const;
+  virtual void OnBoundValueSaved();
+
+  htmlayout::dom::element GetRootElement() const;
+  // The element whose "id" is the text, searched from the root; a text beginning with "0" is the root.
+  htmlayout::dom::element GetElementW(std::u16string_view id) const;
+  htmlayout::dom::element GetElement(std::string_view id) const;
+  // As GetElementW, without taking a reference.
+  HELEMENT FindElementHandle(std::u16string_view id) const;
+  // The page URL without its first 8 characters.
+  std::u16string GetPageName() const;
+  // The registered HTML window whose GetHwnd is `window`; null when none.
+  static ZmHtm_Base* FromHwnd(HWND window);
+
+  // Pages shown from text instead of a URL (the dialogs fill it before AttachHtml).
+  void SetHtmlText(std::string_view utf8);
+  bool HasHtmlText() const { return !htmlText_.empty(); }
+  void SetContext(std::u16string_view type, std::u16string_view id);
+  const std::u16string& ContextType() const { return contextType_; }
+  const std::u16string& ContextId() const { return contextId_; }
+  void SetInitPageParams(std::u16string_view first, std::u16string_view second);
+  const std::u16string& InitPageParam1() const { return initPageParam1_; }
+  const std::u16string& InitPageParam2() const { return initPageParam2_; }
+  // The resource name of the page when it came from an "IDR_HTM_" name, else its URL.
+  const std::u16string& LoadedPageName() const { return pageName_; }
+  const std::set<std::u16string>& PendingRemoteDownloads() const { return pendingRemoteDownloads_; }
+  bool IsDocumentComplete() const { return documentComplete_; }
+  bool accessibilityRefresh = false;
+
+ private:
+  static LRESULT NotificationCallback(UINT message, WPARAM wParam, LPARAM lParam, LPVOID param);
+  LRESULT DispatchEngineNotification(NMHDR& header);
+  void CreateChildWindow(HWND parent);
+  void InstallEngineHandlers(HWND html);
+  bool ApplyStyleResource(LPCWSTR name);
+  bool AnswerFromRemoteCache(NMHL_LOAD_DATA& request, bool& failed);
+  void ForgetEngineWindow();
+  void SendToGroup(int group, UINT event, UINT_PTR reason);
+  void MarkLanguageOnRoot(const htmlayout::dom::element& root);
+  void FitChildToDocument();
+
+  std::unique_ptr<ZmHtm_Wnd> childWindow_;
+  std::u16string pageName_;
+  std::u16string contextId_;
+  std::u16string contextType_;
+  std::u16string pageUrl_;
+  htmlui::NotificationGroups groups_;
+  std::string htmlText_;
+  std::map<std::u16string, ParamMap> pageArguments_;
+  std::u16string initPageParam1_;
+  std::u16string initPageParam2_;
+  std::set<std::u16string> pendingRemoteDownloads_;
+  bool documentComplete_ = false;
+  HWND engineWindow_ = nullptr;
+};
