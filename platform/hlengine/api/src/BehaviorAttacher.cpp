@@ -141,40 +141,43 @@ bool BehaviorAttacher::InDocument(const Element& element) const {
   return !IsPassive(element) && element.OwnerDocument() == &host_.Doc();
 }
 
-void BehaviorAttacher::DetachLeavers() {
-  std::vector<Element*> leaving;
+void BehaviorAttacher::DetachBehaviors(Element& element) {
+  std::vector<std::string> names;
+  for (const EventHandlerSlot& slot : element.Extras().handlers)
+    if (!slot.behavior.empty()) names.push_back(slot.behavior);
+  for (const std::string& name : names) Detach(element, name);
+}
+
+// A detach handler may change the tree and so detach others first: every element is held until the end and
+// handled only while it is still tracked.
+void BehaviorAttacher::DetachWhere(const std::function<bool(const Element&)>& leaving) {
+  std::vector<Element*> elements;
   for (Element* element : tracked_)
-    if (!InDocument(*element)) leaving.push_back(element);
-  for (Element* element : leaving) {
-    tracked_.erase(std::find(tracked_.begin(), tracked_.end(), element));
-    std::vector<std::string> names;
-    for (const EventHandlerSlot& slot : element->Extras().handlers)
-      if (!slot.behavior.empty()) names.push_back(slot.behavior);
-    for (const std::string& name : names) Detach(*element, name);
+    if (leaving(*element)) elements.push_back(element);
+  for (Element* element : elements) element->Use();
+  for (Element* element : elements) {
+    const auto found = std::find(tracked_.begin(), tracked_.end(), element);
+    if (found == tracked_.end()) continue;
+    tracked_.erase(found);
+    DetachBehaviors(*element);
     element->Unuse();
   }
+  for (Element* element : elements) element->Unuse();
   std::vector<std::pair<Element*, HWND>> gone;
   for (const auto& [element, control] : controls_)
-    if (!InDocument(*element)) gone.emplace_back(element, control);
+    if (leaving(*element)) gone.emplace_back(element, control);
   for (const auto& [element, control] : gone) {
-    controls_.erase(element);
+    if (!controls_.erase(element)) continue;
     DestroyControl(*element, control);
   }
 }
 
+void BehaviorAttacher::DetachLeavers() {
+  DetachWhere([this](const Element& element) { return !InDocument(element); });
+}
+
 void BehaviorAttacher::DetachAll() {
-  std::vector<Element*> tracked;
-  tracked.swap(tracked_);
-  for (Element* element : tracked) {
-    std::vector<std::string> names;
-    for (const EventHandlerSlot& slot : element->Extras().handlers)
-      if (!slot.behavior.empty()) names.push_back(slot.behavior);
-    for (const std::string& name : names) Detach(*element, name);
-    element->Unuse();
-  }
-  std::map<Element*, HWND> controls;
-  controls.swap(controls_);
-  for (const auto& [element, control] : controls) DestroyControl(*element, control);
+  DetachWhere([](const Element&) { return true; });
 }
 
 void BehaviorAttacher::OnAttributeChanged(Element& element, Name /*name*/) {
@@ -185,6 +188,10 @@ void BehaviorAttacher::OnChildrenChanged(Element& parent) {
   if (suspended_) return;
   DetachLeavers();
   AttachWithin(parent);
+}
+
+void BehaviorAttacher::OnSubtreeLeaving(Element& top) {
+  DetachWhere([&top](const Element& element) { return top.Contains(element); });
 }
 
 void BehaviorAttacher::OnDocumentLoaded(Element& /*root*/) { DetachLeavers(); }

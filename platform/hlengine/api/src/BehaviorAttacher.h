@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class BehaviorAttacher final : public DomObserver {
 
   void OnAttributeChanged(Element& element, Name name) override;
   void OnChildrenChanged(Element& parent) override;
+  void OnSubtreeLeaving(Element& top) override;
   void OnDocumentLoaded(Element& root) override;
   void OnDocumentDestroyed(Document& document) override;
 
@@ -49,6 +51,8 @@ class BehaviorAttacher final : public DomObserver {
   void UpdateBehaviors(Element& element);
   void Attach(Element& element, const std::string& name);
   void Detach(Element& element, const std::string& name);
+  void DetachBehaviors(Element& element);
+  void DetachWhere(const std::function<bool(const Element&)>& leaving);
   void CreateControl(Element& element);
   void DestroyControl(Element& element, HWND control);
   bool InDocument(const Element& element) const;

@@ -325,8 +325,8 @@ HLDOM_RESULT HTMLayoutSetElementHtml(HELEMENT he, const BYTE* html, DWORD htmlLe
       break;
     default:
       target->InsertNodes(target->NodePosition(element), std::move(nodes));
-      element.MarkDeleted();
       element.RemoveFromParent();
+      element.MarkDeleted();
       element.DisposeIfUnused();
       break;
   }
@@ -371,8 +371,9 @@ HLDOM_RESULT HTMLayoutDeleteElement(HELEMENT he) {
   if (const HLDOM_RESULT check = CheckHandle(he)) return check;
   Element& element = *ToElement(he);
   if (element.OwnerDocument() && !element.Parent()) return HLDOM_OPERATION_FAILED;
-  element.MarkDeleted();
+  // Behaviours hear of the deletion while the element is still alive in its window.
   element.RemoveFromParent();
+  element.MarkDeleted();
   element.DisposeIfUnused();
   return HLDOM_OK;
 }

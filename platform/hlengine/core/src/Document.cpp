@@ -66,6 +66,7 @@ Document::~Document() {
 }
 
 void Document::LoadHtml(std::string_view markup, std::u16string_view baseUrl) {
+  if (root_) NotifySubtreeLeaving(*root_);
   baseUrl_ = std::u16string(baseUrl);
   ReplaceRoot(HtmlParser::ParseDocument(markup));
   linkedSheets_.clear();
@@ -167,6 +168,10 @@ void Document::NotifyStateChanged(Element& element, uint32_t oldState, bool upda
 
 void Document::NotifyChildrenChanged(Element& parent) {
   for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnChildrenChanged(parent);
+}
+
+void Document::NotifySubtreeLeaving(Element& top) {
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnSubtreeLeaving(top);
 }
 
 void Document::NotifyUpdateRequested(Element& element, bool remeasure) {

@@ -171,7 +171,9 @@ void Element::RemoveFromParent() {
   if (!parent) return;
   // Observers told of the change may drop their handles; the caller decides when the element goes.
   ++handles_;
-  parent->DetachChild(*this);
+  NoteLeaving();
+  // Whoever heard of the leaving may already have moved the element.
+  if (Element* current = Parent()) current->DetachChild(*this);
   --handles_;
 }
 
@@ -184,6 +186,13 @@ void Element::DetachChild(Element& child) {
 }
 
 std::vector<Node*> Element::ReleaseNodes() {
+  if (OwnerDocument()) {
+    const std::vector<Element*> leaving = children_;
+    for (Element* child : leaving) child->Use();
+    for (Element* child : leaving)
+      if (child->Parent() == this) child->NoteLeaving();
+    for (Element* child : leaving) child->Unuse();
+  }
   std::vector<Node*> released;
   released.swap(nodes_);
   children_.clear();
@@ -366,6 +375,10 @@ void Element::NoteChildrenChanged() {
   ++generation_;
   AdvanceStyleEpoch();
   if (Document* document = OwnerDocument()) document->NotifyChildrenChanged(*this);
+}
+
+void Element::NoteLeaving() {
+  if (Document* document = OwnerDocument()) document->NotifySubtreeLeaving(*this);
 }
 
 void Element::NoteAttributeChanged(Name name) {

@@ -1,5 +1,7 @@
 #include "hlengine/Element.h"
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,58 @@ TEST(ElementTest, ObserverHearsOfLoadsAndOfTheEnd) {
   }
   EXPECT_EQ(observer.events, (std::vector<std::string>{"loaded page", "destroyed"}));
 }
+
+// Notes each subtree said to be leaving and whether it was still in its document then.
+class LeavingObserver : public DomObserver {
+ public:
+  explicit LeavingObserver(Document& document) : document_(document) {}
+  void OnSubtreeLeaving(Element& top) override {
+    heard.push_back(testing::IdOf(top) + (top.OwnerDocument() == &document_ ? " in document" : " gone"));
+  }
+  std::vector<std::string> heard;
+
+ private:
+  Document& document_;
+};
+
+struct RemovalCase {
+  const char* name;
+  std::function<void(Document&)> remove;
+  std::vector<std::string> heard;
+};
+
+class SubtreeLeavingTest : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(SubtreeLeavingTest, ObserverHearsWhileTheSubtreeIsStillInTheDocument) {
+  auto page = LoadPage(kListPage);
+  LeavingObserver observer(*page);
+  page->AddObserver(&observer);
+  GetParam().remove(*page);
+  EXPECT_EQ(observer.heard, GetParam().heard);
+  page->RemoveObserver(&observer);
+}
+
+void PrintTo(const RemovalCase& removal, std::ostream* out) { *out << removal.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, SubtreeLeavingTest,
+    ::testing::Values(
+        RemovalCase{"RemoveFromParent",
+                    [](Document& page) {
+                      Element* item = ById(page, "a");
+                      item->RemoveFromParent();
+                      item->DisposeIfUnused();
+                    },
+                    {"a in document"}},
+        RemovalCase{"RemoveAllNodes", [](Document& page) { ById(page, "list")->RemoveAllNodes(); },
+                    {"c in document", "a in document", "b in document", "d in document"}},
+        RemovalCase{"SetText", [](Document& page) { ById(page, "list")->SetText(u"x"); },
+                    {"c in document", "a in document", "b in document", "d in document"}},
+        RemovalCase{"Reload", [](Document& page) { page.LoadHtml("<p id=\"p\"></p>", u""); }, {"list in document"}},
+        RemovalCase{"MoveWithinTheDocument",
+                    [](Document& page) { ById(page, "list")->Insert(*ById(page, "a"), 0); },
+                    {"a in document"}}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 TEST(ElementTest, HandleKeepsADetachedElementAliveWithItsUid) {
   auto page = LoadPage(kListPage);

@@ -53,6 +53,7 @@ class Document {
   void NotifyAttributeChanged(Element& element, Name name);
   void NotifyStateChanged(Element& element, uint32_t oldState, bool update);
   void NotifyChildrenChanged(Element& parent);
+  void NotifySubtreeLeaving(Element& top);
   void NotifyUpdateRequested(Element& element, bool remeasure);
 
   // The window the document is shown in, for lookups by window handle.

@@ -106,6 +106,7 @@ class Element final : public Node {
 
  private:
   void NoteChildrenChanged();
+  void NoteLeaving();
   explicit Element(Name tag) : Node(NodeKind::kElement), tag_(tag) {}
   void NoteAttributeChanged(Name name);
   void Renumber(size_t from);
