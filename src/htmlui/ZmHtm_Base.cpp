@@ -11,9 +11,13 @@
 #include "hlengine/EventApi.h"
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
+#include "htmlui/AccessibleFocusEvents.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ElementHelpers.h"
+#include "htmlui/HtmlCommandDispatch.h"
+#include "htmlui/HtmlScriptingMethods.h"
 #include "htmlui/RequestedUrlRegistry.h"
+#include "htmlui/UiEventTracer.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/StyleMirror.h"
@@ -327,6 +331,28 @@ LRESULT ZmHtm_Base::OnAttachBehavior(NMHL_ATTACH_BEHAVIOR& record) {
 }
 
 bool ZmHtm_Base::HandleHtmlCommand(ZmHtm_Command&) { return false; }
+
+LRESULT ZmHtm_Base::OnBehaviorCommand(WPARAM code, LPARAM record) {
+  return htmlui::DispatchBehaviorCommand(*this, code, record);
+}
+
+BOOL ZmHtm_Base::handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS& params) {
+  const ZmApp* application = GetZmApp();
+  if (application != nullptr && application->uiEventTracing) {
+    TrackElementEvent(params, GetPageUrl(params.heTarget));
+  }
+  if (params.cmd == BUTTON_CLICK || params.cmd == MENU_ITEM_CLICK) {
+    return htmlui::DispatchClick(*this, params.heTarget) ? TRUE : FALSE;
+  }
+  if (params.cmd == MENU_ITEM_ACTIVE || params.cmd == (SELECT_SELECTION_CHANGED | HANDLED)) {
+    htmlui::AnnounceActiveItem(GetHwnd(), params.heTarget);
+  }
+  return FALSE;
+}
+
+BOOL ZmHtm_Base::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
+  return htmlui::AnswerScriptingCall(*this, element, params) ? TRUE : FALSE;
+}
 
 void ZmHtm_Base::Reload() {}
 

@@ -58,6 +58,9 @@ class ZmHtm_Base : public htmlayout::event_handler {
   virtual DWORD OnContentLoaded(UINT uid);
   virtual LRESULT OnAttachBehavior(NMHL_ATTACH_BEHAVIOR& record);
   virtual bool HandleHtmlCommand(ZmHtm_Command& command);
+  // A behaviour's command record (WM_USER+100, the code as wParam): the owner's window procedure passes it
+  // here. Non-zero when the command was handled.
+  virtual LRESULT OnBehaviorCommand(WPARAM code, LPARAM record);
   virtual void Reload();
   virtual void Subscribe(int group, HELEMENT element);
   virtual void Unsubscribe(HELEMENT element);
@@ -70,6 +73,12 @@ class ZmHtm_Base : public htmlayout::event_handler {
   virtual void SetArg(std::u16string_view name, std::u16string_view value, const std::u16string* page = nullptr);
   virtual std::u16string GetPageUrl(HELEMENT element) const;
   virtual void OnBoundValueSaved();
+
+  // Clicks and menu choices of the page become commands; active menu items and options are told to
+  // accessibility clients.
+  BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) override;
+  // The page's script calls on this window by method name; unknown names are left unhandled.
+  BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) override;
 
   htmlayout::dom::element GetRootElement() const;
   // The element whose "id" is the text, searched from the root; a text beginning with "0" is the root.

@@ -120,9 +120,11 @@ class TestApplication : public ZmApp {
     return false;
   }
   bool UseLocalizedLogo(bool) override { return localizedLogo; }
+  void TrackPageView(const std::u16string& text) override { pageViews.push_back(text); }
 
   std::vector<std::u16string> appCommands;
   std::vector<std::u16string> helperCommands;
+  std::vector<std::u16string> pageViews;
   bool appAnswer = true;
   bool localizedLogo = false;
 };
