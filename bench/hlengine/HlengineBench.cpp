@@ -1,11 +1,11 @@
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <litehtml/litehtml.h>
 
+#include "RatioReporter.h"
 #include "BenchPages.h"
 #include "NullContainer.h"
 #include "hlengine/Document.h"
@@ -75,24 +75,15 @@ BENCHMARK(BM_Page3000_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page3000_Litehtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page3000_10000Queries)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* page, const std::string& engine, const std::string& reference) const {
-    const auto ours = times_.find(engine);
-    const auto theirs = times_.find(reference);
-    if (ours == times_.end() || theirs == times_.end() || ours->second <= 0) return;
-    std::printf("%s: engine %.2f ms, litehtml %.2f ms, engine takes %.3f of litehtml's time (%.1fx faster)\n", page,
-                ours->second, theirs->second, ours->second / theirs->second, theirs->second / ours->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+// One line per page: both times and how our engine's compares with litehtml's.
+void PrintRatio(const RatioReporter& reporter, const char* page, const std::string& engine,
+                const std::string& reference) {
+  const auto ours = reporter.Time(engine);
+  const auto theirs = reporter.Time(reference);
+  if (!ours || !theirs || *ours <= 0) return;
+  std::printf("%s: engine %.2f ms, litehtml %.2f ms, engine takes %.3f of litehtml's time (%.1fx faster)\n", page,
+              *ours, *theirs, *ours / *theirs, *theirs / *ours);
+}
 
 }  // namespace
 
@@ -100,8 +91,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("100,000-row table", "BM_Table100k_Engine", "BM_Table100k_Litehtml");
-  reporter.PrintRatio("3,000-element page", "BM_Page3000_Engine", "BM_Page3000_Litehtml");
+  PrintRatio(reporter, "100,000-row table", "BM_Table100k_Engine", "BM_Table100k_Litehtml");
+  PrintRatio(reporter, "3,000-element page", "BM_Page3000_Engine", "BM_Page3000_Litehtml");
   benchmark::Shutdown();
   return 0;
 }

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <thread>
 
+#include "RatioReporter.h"
 #include "rpcrt/ClientCall.h"
 #include "rpcrt/ProcedureCodec.h"
 #include "rpcrt/Server.h"
@@ -83,31 +83,14 @@ void PlainExchange(benchmark::State& state) {
 BENCHMARK(NullCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(PlainExchange)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto call = medians_.find("NullCall");
-    const auto plain = medians_.find("PlainExchange");
-    if (call == medians_.end() || plain == medians_.end() || plain->second <= 0) return;
-    std::printf("null call / plain exchange (medians): %.2f (goal <= 1.5)\n", call->second / plain->second);
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  if (const auto ratio = reporter.Ratio("NullCall", "PlainExchange"))
+    std::printf("null call / plain exchange (medians): %.2f (goal <= 1.5)\n", *ratio);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,11 +5,11 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "RatioReporter.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -101,36 +101,14 @@ void ConditionVariablePingPong(benchmark::State& state) {
 }
 BENCHMARK(ConditionVariablePingPong)->UseRealTime();
 
-// Prints the runs as usual and keeps each one's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      nanosecondsPerIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void PrintRatio() const {
-    auto send = nanosecondsPerIteration_.find("SendMessageRoundTrip/real_time");
-    auto reference = nanosecondsPerIteration_.find("ConditionVariablePingPong/real_time");
-    if (send != nanosecondsPerIteration_.end() && reference != nanosecondsPerIteration_.end() &&
-        reference->second > 0) {
-      std::printf("SendMessageW round trip / condition-variable ping-pong: %.2f\n", send->second / reference->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> nanosecondsPerIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  if (const auto ratio = reporter.Ratio("SendMessageRoundTrip", "ConditionVariablePingPong"))
+    std::printf("SendMessageW round trip / condition-variable ping-pong: %.2f\n", *ratio);
   benchmark::Shutdown();
   return 0;
 }
