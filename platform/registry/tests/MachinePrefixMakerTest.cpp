@@ -1,13 +1,9 @@
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
+#include "RunToCompletion.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 #include "registry/Registry.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,12 +24,7 @@ TEST(MachinePrefixMakerTest, MakesAPrefixWhoseInstallationKeysReadBack) {
   machine::TemporaryPrefix scratch;
   const std::filesystem::path made = scratch.Root() / "made";
   const std::string target = made.string();
-  const char* arguments[] = {ZM_MKPREFIX, target.c_str(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, ZM_MKPREFIX, nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(testsupport::RunToCompletion({ZM_MKPREFIX, target}), 0);
 
   machine::SetPrefixRoot(made);
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", u"ProgramFolder", 0),

@@ -1,14 +1,10 @@
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "engine/ProductEnvironment.h"
 #include "engine/VerediState.h"
+#include "RunToCompletion.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
-
-extern char** environ;
 
 namespace {
 
@@ -16,12 +12,7 @@ namespace {
 TEST(MkprefixInstallation, StateAndProductEnvironmentLoad) {
   machine::TemporaryPrefix scratch;
   const std::string made = (scratch.Root() / "made").string();
-  const char* arguments[] = {ZM_MKPREFIX, made.c_str(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, ZM_MKPREFIX, nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(testsupport::RunToCompletion({ZM_MKPREFIX, made}), 0);
   machine::SetPrefixRoot(made);
 
   kdw::veredi::State state;
