@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPage.h"
+#include "hlengine/TestPage.h"
 
 namespace {
 
 using htmlui::CommandTrackingFacts;
-using htmlui::testing::TestPage;
+using hlengine::testing::TestPage;
 
 CommandTrackingFacts Facts(std::u16string_view text, std::u16string_view verb, HELEMENT element = nullptr,
                            HWND window = nullptr, std::u16string_view pageUrl = {}, HWND mainWindow = nullptr) {

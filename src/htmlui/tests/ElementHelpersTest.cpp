@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPage.h"
+#include "hlengine/TestPage.h"
 
 namespace {
 
-using htmlui::testing::TestPage;
+using hlengine::testing::TestPage;
 
 TEST(ElementHelpersTest, FindsElementsByIdAcrossTheWindow) {
   TestPage page(R"(<html><body><div id="a"><p id="deep">x</p></div><p id="deep">second</p></body></html>)");

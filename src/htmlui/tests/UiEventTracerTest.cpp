@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestWindow.h"
-#include "TestPage.h"
+#include "crt/Utf.h"
+#include "hlengine/TestPage.h"
 #include "htmlui/ZmApp.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
 
-using htmlui::testing::TestPage;
+using hlengine::testing::TestPage;
 
 constexpr UINT kSinkingClick = UINT{BUTTON_CLICK} | UINT{SINKING};
 constexpr UINT kHandledSelection = UINT{SELECT_SELECTION_CHANGED} | UINT{HANDLED};

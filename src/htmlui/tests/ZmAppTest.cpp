@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPage.h"
+#include "hlengine/TestPage.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -81,7 +81,7 @@ TEST_F(ZmAppTest, TheBuiltInBehavioursAreThereFromConstructionTheFactoryFirst) {
   EXPECT_EQ(app.FindBehavior("AccessKeys"), nullptr) << "names are compared exactly";
   EXPECT_EQ(app.FindBehavior("nothing"), nullptr);
 
-  htmlui::testing::TestPage page("<html><body><p>x</p></body></html>");
+  hlengine::testing::TestPage page("<html><body><p>x</p></body></html>");
   EXPECT_STREQ(app.FindBehavior("ZmBehav_IAccFactory", page.Find(u"p"))->Name(), "ZmBehav_IAccessible");
   EXPECT_EQ(app.FindBehavior("accesskeys", page.Find(u"p")), app.FindBehavior("accesskeys"));
 }

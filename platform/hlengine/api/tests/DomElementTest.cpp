@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ApiPage.h"
+#include "hlengine/TestPage.h"
 #include "hlengine/Element.h"
 
 namespace hlengine {
 namespace {
 
 using htmlayout::dom::element;
-using testing::ApiPage;
+using testing::TestPage;
 
 constexpr const char* kPage =
     "<html><body><ul id=\"list\"><li id=\"b\">2</li><li id=\"c\">3</li><li id=\"a\">1</li></ul>"
@@ -24,7 +24,7 @@ struct ByText : element::comparator {
 };
 
 TEST(DomElementTest, HoldsOneReferenceForItsLifetime) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   element list = element::root_element(page.Window()).find_first("#list");
   ASSERT_TRUE(list.is_valid());
   EXPECT_EQ(HandlesOf(list), 1u);
@@ -37,7 +37,7 @@ TEST(DomElementTest, HoldsOneReferenceForItsLifetime) {
 }
 
 TEST(DomElementTest, FindsReadsAndWrites) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   element root = element::root_element(page.Window());
   element button = root.find_first(u".zm_combobox > .btn");
   ASSERT_TRUE(button.is_valid());
@@ -55,7 +55,7 @@ TEST(DomElementTest, FindsReadsAndWrites) {
 }
 
 TEST(DomElementTest, SortsWithAComparatorAndEditsStructure) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   element list = element::root_element(page.Window()).find_first("#list");
   ByText order;
   list.sort(order);

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ApiPage.h"
+#include "crt/Utf.h"
+#include "hlengine/TestPage.h"
 #include "hlengine/Element.h"
 
 namespace hlengine {
 namespace {
 
-using testing::ApiPage;
+using testing::TestPage;
 
 constexpr const char* kPage =
     "<html><body><div id=\"box\" RW=\"a\"><p id=\"p1\">one</p><p id=\"p2\">two</p></div>"
@@ -34,7 +35,7 @@ std::vector<std::string> Select(HELEMENT scope, const char16_t* selector, HTMLay
 }
 
 TEST(ElementApiTest, NavigatesTheTree) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT box = page.Find(u"#box");
   UINT count = 0;
   ASSERT_EQ(HTMLayoutGetChildrenCount(box, &count), HLDOM_OK);
@@ -58,8 +59,8 @@ TEST(ElementApiTest, NavigatesTheTree) {
 }
 
 TEST(ElementApiTest, UidFindsTheElementInItsOwnWindowOnly) {
-  ApiPage page(kPage);
-  ApiPage other("<div></div>");
+  TestPage page(kPage);
+  TestPage other("<div></div>");
   HELEMENT box = page.Find(u"#box");
   UINT uid = 0;
   ASSERT_EQ(HTMLayoutGetElementUID(box, &uid), HLDOM_OK);
@@ -74,7 +75,7 @@ TEST(ElementApiTest, UidFindsTheElementInItsOwnWindowOnly) {
 }
 
 TEST(ElementApiTest, AttributesByNameIgnoreCaseAndNullRemoves) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT box = page.Find(u"#box");
   LPCWSTR value = nullptr;
   HTMLayoutGetAttributeByName(box, "rw", &value);
@@ -97,7 +98,7 @@ TEST(ElementApiTest, AttributesByNameIgnoreCaseAndNullRemoves) {
 }
 
 TEST(ElementApiTest, StateSetAndClearWithAndWithoutUpdate) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT row = page.Find(u"#r1");
   ASSERT_EQ(HTMLayoutSetElementState(row, STATE_CHECKED | STATE_CURRENT, 0, TRUE), HLDOM_OK);
   UINT state = 0;
@@ -111,7 +112,7 @@ TEST(ElementApiTest, StateSetAndClearWithAndWithoutUpdate) {
 }
 
 TEST(ElementApiTest, SelectStopsWhenTheCallbackSaysSoAndMalformedFindsNothing) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   EXPECT_EQ(Select(page.Root(), u"tr"), (std::vector<std::string>{"r0", "r1", "r2"}));
   EXPECT_EQ(Select(page.Root(), u"tr", StopAtFirst), (std::vector<std::string>{"r0"}));
   EXPECT_TRUE(Select(page.Root(), u"tr[").empty());
@@ -121,7 +122,7 @@ TEST(ElementApiTest, SelectStopsWhenTheCallbackSaysSoAndMalformedFindsNothing) {
 }
 
 TEST(ElementApiTest, SelectParentIncludesTheElementWithinTheDepth) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT cell = page.Find(u"#r2 td");
   HELEMENT found = nullptr;
   HTMLayoutSelectParentW(cell, u"table", 0, &found);
@@ -133,7 +134,7 @@ TEST(ElementApiTest, SelectParentIncludesTheElementWithinTheDepth) {
 }
 
 TEST(ElementApiTest, VisitFiltersByTagAttributeAndDepth) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   std::vector<std::string> ids;
   HTMLayoutVisitElements(page.Root(), "tr", "id", u"r1", Collect, &ids, 0);
   EXPECT_EQ(ids, (std::vector<std::string>{"r1"}));
@@ -153,7 +154,7 @@ INT CompareText(HELEMENT first, HELEMENT second, LPVOID param) {
 }
 
 TEST(ElementApiTest, SortOrdersChildrenUpToTheExclusiveEnd) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT grid = page.Find(u"#grid");
   int calls = 0;
   ASSERT_EQ(HTMLayoutSortElements(grid, 1, 3, CompareText, &calls), HLDOM_OK);
@@ -165,14 +166,14 @@ TEST(ElementApiTest, SortOrdersChildrenUpToTheExclusiveEnd) {
 }
 
 TEST(ElementApiTest, TextIsUtf16AndReplacesContent) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT first = page.Find(u"#p1");
   ASSERT_EQ(HTMLayoutSetElementText(first, u"\u00e9t\u00e9 <b>", 0), HLDOM_OK);
   LPWSTR words = nullptr;
   UINT length = 0;
   HTMLayoutGetElementInnerText16(first, &words, &length);
   EXPECT_EQ(std::u16string(words, length), u"\u00e9t\u00e9 <b>");
-  EXPECT_EQ(ApiPage::Html(first), "<p id=\"p1\">\xC3\xA9t\xC3\xA9 &lt;b&gt;</p>");
+  EXPECT_EQ(TestPage::Html(first), "<p id=\"p1\">\xC3\xA9t\xC3\xA9 &lt;b&gt;</p>");
   std::u16string received;
   HTMLayoutGetElementText(
       first, [](LPCWSTR text, UINT size, LPVOID param) { static_cast<std::u16string*>(param)->assign(text, size); },
@@ -190,13 +191,13 @@ struct HtmlCase {
 class SetHtmlTest : public ::testing::TestWithParam<HtmlCase> {};
 
 TEST_P(SetHtmlTest, PutsTheFragmentWhereAsked) {
-  ApiPage page("<html><body><div id=\"box\"><p id=\"p1\">one</p><p id=\"p2\">two</p></div></body></html>");
+  TestPage page("<html><body><div id=\"box\"><p id=\"p1\">one</p><p id=\"p2\">two</p></div></body></html>");
   const std::string fragment = GetParam().fragment;
   HELEMENT target = GetParam().where >= SOH_REPLACE ? page.Find(u"#p1") : page.Find(u"#box");
   ASSERT_EQ(HTMLayoutSetElementHtml(target, reinterpret_cast<const BYTE*>(fragment.data()),
                                     static_cast<DWORD>(fragment.size()), GetParam().where),
             HLDOM_OK);
-  EXPECT_EQ(ApiPage::Html(page.Find(u"#box")), GetParam().box);
+  EXPECT_EQ(TestPage::Html(page.Find(u"#box")), GetParam().box);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,14 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
 
 TEST(ElementApiTest, InnerAndOuterHtmlRoundTrip) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT grid = page.Find(u"#grid");
-  const std::string outer = ApiPage::Html(grid, true);
-  const std::string inner = ApiPage::Html(grid, false);
+  const std::string outer = TestPage::Html(grid, true);
+  const std::string inner = TestPage::Html(grid, false);
   EXPECT_EQ(outer, "<table id=\"grid\">" + inner + "</table>");
   HTMLayoutSetElementHtml(grid, reinterpret_cast<const BYTE*>(inner.data()), static_cast<DWORD>(inner.size()),
                           SIH_REPLACE_CONTENT);
-  EXPECT_EQ(ApiPage::Html(page.Find(u"#grid")), outer);
+  EXPECT_EQ(TestPage::Html(page.Find(u"#grid")), outer);
   HELEMENT box = page.Find(u"#box");
   HTMLayoutSetElementHtml(box, reinterpret_cast<const BYTE*>(outer.data()), static_cast<DWORD>(outer.size()),
                           SOH_REPLACE);
@@ -235,7 +236,7 @@ TEST(ElementApiTest, InnerAndOuterHtmlRoundTrip) {
 }
 
 TEST(ElementApiTest, CreatedElementIsHeldUntilReleased) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT item = nullptr;
   ASSERT_EQ(HTMLayoutCreateElement("li", u"new", &item), HLDOM_OK);
   HTMLayoutSetAttributeByName(item, "id", u"n");
@@ -246,7 +247,7 @@ TEST(ElementApiTest, CreatedElementIsHeldUntilReleased) {
 }
 
 TEST(ElementApiTest, DeletedElementIsPassiveWhileHeld) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT first = page.Find(u"#p1");
   HTMLayout_UseElement(first);
   ASSERT_EQ(HTMLayoutDeleteElement(first), HLDOM_OK);
@@ -258,7 +259,7 @@ TEST(ElementApiTest, DeletedElementIsPassiveWhileHeld) {
 }
 
 TEST(ElementApiTest, HeldChildOfADeletedElementIsPassiveAndLosesItsUid) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT first = page.Find(u"#p1");
   HTMLayout_UseElement(first);
   UINT uid = 0;
@@ -273,7 +274,7 @@ TEST(ElementApiTest, HeldChildOfADeletedElementIsPassiveAndLosesItsUid) {
 }
 
 TEST(ElementApiTest, DetachedElementCanBeInsertedAgain) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT first = page.Find(u"#p1");
   HTMLayout_UseElement(first);
   ASSERT_EQ(HTMLayoutDetachElement(first), HLDOM_OK);
@@ -283,7 +284,7 @@ TEST(ElementApiTest, DetachedElementCanBeInsertedAgain) {
 }
 
 TEST(ElementApiTest, CloneAndSwap) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   HELEMENT copy = nullptr;
   ASSERT_EQ(HTMLayoutCloneElement(page.Find(u"#p1"), &copy), HLDOM_OK);
   HTMLayoutSetAttributeByName(copy, "id", u"p3");
@@ -294,7 +295,7 @@ TEST(ElementApiTest, CloneAndSwap) {
 }
 
 TEST(ElementApiTest, StyleAttributesCascadeAndOverride) {
-  ApiPage page("<html><head><style>#box { width: 10px; overflow-y: auto }</style></head>"
+  TestPage page("<html><head><style>#box { width: 10px; overflow-y: auto }</style></head>"
                "<body><div id=\"box\" style=\"height: 5px\"></div></body></html>");
   HELEMENT box = page.Find(u"#box");
   LPCWSTR value = nullptr;
@@ -315,7 +316,7 @@ TEST(ElementApiTest, StyleAttributesCascadeAndOverride) {
 }
 
 TEST(ElementApiTest, CombineUrlResolvesAgainstThePageAndChecksTheBuffer) {
-  ApiPage page(kPage);
+  TestPage page(kPage);
   char16_t buffer[32] = u"img/logo.png";
   ASSERT_EQ(HTMLayoutCombineURL(page.Find(u"#box"), buffer, 32), HLDOM_OK);
   EXPECT_EQ(std::u16string(buffer), u"res:img/logo.png");

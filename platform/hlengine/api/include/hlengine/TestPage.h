@@ -1,22 +1,23 @@
 #pragma once
 
+// For tests: a page shown in a made-up window, as an HTML window shows its document, with the lookups
+// tests make of it.
+
 #include <string>
 #include <string_view>
 
-#include "crt/Utf.h"
 #include "hlengine/Document.h"
 #include "hlengine/ElementApi.h"
 
 namespace hlengine::testing {
 
-// A document shown in a made-up window, as the window layer will show it.
-class ApiPage {
+class TestPage {
  public:
-  explicit ApiPage(std::string_view markup) {
-    document_.LoadHtml(markup, u"res:page.htm");
+  explicit TestPage(std::string_view markup, std::u16string_view url = u"res:page.htm") {
+    document_.LoadHtml(markup, url);
     document_.SetWindow(Window());
   }
-  HWND Window() const { return reinterpret_cast<HWND>(const_cast<ApiPage*>(this)); }
+  HWND Window() const { return reinterpret_cast<HWND>(const_cast<TestPage*>(this)); }
   Document& Doc() { return document_; }
   HELEMENT Root() const {
     HELEMENT root = nullptr;
@@ -32,6 +33,16 @@ class ApiPage {
     LPBYTE bytes = nullptr;
     HTMLayoutGetElementHtml(he, &bytes, outer ? TRUE : FALSE);
     return bytes ? reinterpret_cast<const char*>(bytes) : "";
+  }
+  static std::u16string Attribute(HELEMENT element, const char* name) {
+    LPCWSTR value = nullptr;
+    HTMLayoutGetAttributeByName(element, name, &value);
+    return value != nullptr ? std::u16string(value) : u"<absent>";
+  }
+  static UINT State(HELEMENT element) {
+    UINT state = 0;
+    HTMLayoutGetElementState(element, &state);
+    return state;
   }
 
  private:
