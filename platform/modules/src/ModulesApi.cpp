@@ -11,6 +11,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "machine/SystemErrors.h"
 
 using modules::Module;
 
@@ -48,7 +49,7 @@ void SetProgramPath(std::u16string windowsPath) {
 
 }  // namespace modules
 
-HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) try {
   if (fileName == nullptr || *fileName == u'\0') {
     return FailWith<HMODULE>(ERROR_INVALID_PARAMETER, nullptr);
   }
@@ -58,6 +59,8 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
     return FailWith<HMODULE>(error, nullptr);
   }
   return modules::HandleOf(module);
+} catch (...) {
+  return FailWith<HMODULE>(machine::ErrorOfCurrentException(), nullptr);
 }
 
 HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
