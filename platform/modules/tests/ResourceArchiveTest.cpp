@@ -33,7 +33,7 @@ void operator delete(void* memory, size_t) noexcept { std::free(memory); }
 namespace modules {
 namespace {
 
-void Append(std::string& bytes, uint32_t value, int width) {
+void Append(std::string& bytes, uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
