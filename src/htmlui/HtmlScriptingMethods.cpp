@@ -9,7 +9,7 @@
 
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
-#include "htmlui/SystemFacts.h"
+#include "utilities/SystemFacts.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 

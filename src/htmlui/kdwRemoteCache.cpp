@@ -2,7 +2,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
-#include "htmlui/ModuleFolder.h"
+#include "utilities/ModuleFolder.h"
 #include "modules/Modules.h"
 
 namespace kdw {

@@ -6,7 +6,7 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "htmlui/CriticalSectionLock.h"
-#include "htmlui/ModuleFolder.h"
+#include "utilities/ModuleFolder.h"
 #include "modules/Modules.h"
 
 namespace {
