@@ -12,19 +12,24 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
-#include "hlengine/Value.h"
-#include "htmlui/ChromiumWindowDescription.h"
-#include "htmlui/CommandTracking.h"
 #include "htmlui/GlobalBehavior.h"
 #include "htmlui/commands/Invoker.h"
-#include "htmlui/kdwRemoteCache.h"
 #include "mfc/CWinApp.h"
 #include "win32/CriticalSection.h"
 
+class CWnd;
 class ZmHtm_Base;
 class ZmHtm_Command;
 class ZmPopupManager;
 class Zm5_ConfigFactory;
+struct VALUE;
+struct ZmChromiumWindowDescription;
+namespace htmlui {
+struct CommandTrackingFacts;
+}  // namespace htmlui
+namespace kdw {
+class kdwRemoteCache;
+}  // namespace kdw
 
 // The two behaviours every application has from its construction on: the access keys and the factory of
 // accessible elements (linked second, so it is found first).
@@ -93,7 +98,7 @@ class ZmApp : public CWinApp, public Invoker {
 
  private:
   htmlui::GlobalBehaviorList globalBehaviors_;
-  kdw::kdwRemoteCache remoteCache_;
+  std::unique_ptr<kdw::kdwRemoteCache> remoteCache_;
   HANDLE cacheHandle_ = nullptr;
   std::vector<ZmHtm_Base*> htmlWindows_;
   CRITICAL_SECTION windowListLock_;

@@ -7,6 +7,7 @@
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/WindowApi.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/StringSplitting.h"
 #include "htmlui/ZmApp.h"
