@@ -6,7 +6,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
-#include "htmlui/ZmApp.h"
+#include "htmlui/ZmAppServices.h"
 
 namespace htmlui {
 namespace {
@@ -94,7 +94,7 @@ std::optional<std::u16string> ElementEventTrackingText(const BEHAVIOR_EVENT_PARA
 }  // namespace htmlui
 
 void TrackElementEvent(const BEHAVIOR_EVENT_PARAMS& event, std::u16string_view pageUrl) {
-  ZmApp* application = GetZmApp();
+  ZmAppServices* application = GetZmAppServices();
   if (application == nullptr) {
     return;
   }

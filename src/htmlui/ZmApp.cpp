@@ -30,6 +30,8 @@ END_MESSAGE_MAP()
 
 ZmApp* GetZmApp() { return dynamic_cast<ZmApp*>(AfxGetApp()); }
 
+ZmAppServices* GetZmAppServices() { return GetZmApp(); }
+
 ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns)
     : remoteCache_(std::make_unique<kdw::kdwRemoteCache>()) {
   InitializeCriticalSection(&windowListLock_);

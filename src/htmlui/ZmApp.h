@@ -13,20 +13,12 @@
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/GlobalBehavior.h"
+#include "htmlui/ZmAppServices.h"
 #include "htmlui/commands/Invoker.h"
 #include "mfc/CWinApp.h"
 #include "win32/CriticalSection.h"
 
-class CWnd;
 class ZmHtm_Base;
-class ZmHtm_Command;
-class ZmPopupManager;
-class Zm5_ConfigFactory;
-struct VALUE;
-struct ZmChromiumWindowDescription;
-namespace htmlui {
-struct CommandTrackingFacts;
-}  // namespace htmlui
 namespace kdw {
 class kdwRemoteCache;
 }  // namespace kdw
@@ -38,7 +30,7 @@ struct ZmBuiltInBehaviors {
   std::function<std::unique_ptr<htmlui::GlobalBehavior>()> accessibleFactory;
 };
 
-class ZmApp : public CWinApp, public Invoker {
+class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
  public:
   // `libraryFile`: the engine module beside the program, loaded before anything binds the engine.
   explicit ZmApp(LPCWSTR libraryFile = nullptr, const ZmBuiltInBehaviors& builtIns = {});
@@ -47,8 +39,7 @@ class ZmApp : public CWinApp, public Invoker {
   BOOL InitInstance() override;
   int ExitInstance() override;
 
-  // The first global behaviour of that name; with an element, the handler it gives for the element.
-  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr);
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr) override;
   // Links a shared behaviour in front of the others; the application deletes it at exit.
   void LinkGlobalBehavior(std::unique_ptr<htmlui::GlobalBehavior> behavior);
 
@@ -67,27 +58,26 @@ class ZmApp : public CWinApp, public Invoker {
   std::vector<ZmHtm_Base*> HtmlWindows();
   CRITICAL_SECTION& WindowListLock() { return windowListLock_; }
 
-  virtual bool runCommand(ZmHtm_Command& command);
-  virtual void PostAppCommand(LPCWSTR command);
-  virtual std::u16string GetDevResourcePath();
-  virtual ZmPopupManager* GetToasterManager();
-  virtual Zm5_ConfigFactory* GetValueAdapterFactory();
-  // Takes over the element's value; `validation`: its "validation" attribute, null when absent. The message
-  // says what is wrong when the answer is false.
-  virtual bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message);
-  virtual bool RunHelperCommand(ZmHtm_Command& command);
-  virtual bool CallOptionalHandler2(LPCWSTR name, std::u16string& text);
-  virtual int SaveUiValue(LPCWSTR name, const void* data, DWORD size);
-  virtual int LoadUiValue(LPCWSTR name, void* buffer, DWORD size);
-  virtual bool IsScreenReaderActive();
-  virtual bool EvaluateUiFunction(LPCWSTR condition, HELEMENT element);
-  virtual void OpenUrl(LPCWSTR url);
-  virtual void OnSettingsSaved();
-  virtual bool UseLocalizedLogo(bool refresh);
-  virtual CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description);
-  virtual std::u16string GetProductName();
-  virtual void TrackPageView(const std::u16string& text);
-  virtual void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command);
+  // The services, with their defaults.
+  bool runCommand(ZmHtm_Command& command) override;
+  void PostAppCommand(LPCWSTR command) override;
+  std::u16string GetDevResourcePath() override;
+  ZmPopupManager* GetToasterManager() override;
+  Zm5_ConfigFactory* GetValueAdapterFactory() override;
+  bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
+  bool RunHelperCommand(ZmHtm_Command& command) override;
+  bool CallOptionalHandler2(LPCWSTR name, std::u16string& text) override;
+  int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
+  int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
+  bool IsScreenReaderActive() override;
+  bool EvaluateUiFunction(LPCWSTR condition, HELEMENT element) override;
+  void OpenUrl(LPCWSTR url) override;
+  void OnSettingsSaved() override;
+  bool UseLocalizedLogo(bool refresh) override;
+  CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description) override;
+  std::u16string GetProductName() override;
+  void TrackPageView(const std::u16string& text) override;
+  void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) override;
 
   std::u16string helpFilePath;
   bool screenReaderFlag = false;
