@@ -12,8 +12,8 @@ function(zm_collect_targets folder out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# One line per target: name, kind, folder, linked libraries, interface libraries and the headers it claims
-# (its HEADERS file set); tab-separated.
+# One line per target: name, kind, folder, linked libraries, interface libraries, the headers it claims
+# (its HEADERS file set), its sources and the folders it gives its users to include from; tab-separated.
 function(zm_write_include_check_targets file)
   zm_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(lines "")
@@ -26,10 +26,16 @@ function(zm_write_include_check_targets file)
     endif()
     get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
     set(headers "")
+    set(sources "")
+    if(NOT kind STREQUAL "UTILITY" AND NOT kind STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(sources ${target} SOURCES)
+    endif()
     if(NOT kind STREQUAL "UTILITY")
       get_target_property(headers ${target} HEADER_SET)
     endif()
-    string(APPEND lines "${target}\t${kind}\t${folder}\t${links}\t${interface}\t${headers}\n")
+    get_target_property(include_folders ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    string(APPEND lines "${target}\t${kind}\t${folder}\t${links}\t${interface}\t${headers}\t${sources}"
+      "\t${include_folders}\n")
   endforeach()
   file(WRITE ${file} "${lines}")
 endfunction()

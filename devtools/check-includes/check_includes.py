@@ -4,8 +4,9 @@
 Every library of the tree exports a wide include root, so a wrong-direction include compiles; this check
 makes the link graph the rule. Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake) and
 compile_commands.json. A header belongs to the library whose HEADERS file set lists it, else to the library
-declared in the deepest folder that holds it; headers outside the source tree, and those of folders that
-declare no library, are not checked.
+declared in the deepest folder that holds it (when that folder declares several, to those with sources or an
+include folder of their own beside the header, else above it); headers outside the source tree, and those of
+folders that declare no library, are not checked.
 """
 
 import argparse
@@ -20,15 +21,18 @@ LIBRARY_KINDS = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_L
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 NAME = re.compile(r"[A-Za-z0-9_.+-]+(?:::[A-Za-z0-9_.+-]+)*")
 OBJECT_OUTPUT = re.compile(r"CMakeFiles/([^/]+)\.dir/")
+ABSOLUTE_PATH = re.compile(r"/[^;<>$:]*")
 
 
 class Target:
-    def __init__(self, name, kind, folder, links, headers):
+    def __init__(self, name, kind, folder, links, headers, homes):
         self.name = name
         self.kind = kind
         self.folder = os.path.realpath(folder)
         self.links = links
         self.headers = headers
+        # Where its own files lie: the folders of its sources and the include folders inside its folder.
+        self.homes = homes
 
 
 def read_targets(path):
@@ -36,15 +40,20 @@ def read_targets(path):
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             fields = line.rstrip("\n").split("\t")
-            if len(fields) == 6:
+            if len(fields) == 8:
                 rows.append(fields)
     names = {row[0] for row in rows}
     targets = {}
-    for name, kind, folder, links, interface, headers in rows:
+    for name, kind, folder, links, interface, headers, sources, include_folders in rows:
         # Generator expressions such as $<LINK_ONLY:x> wrap names: every known name in the text counts.
         linked = {word for word in NAME.findall(links + " " + interface) if word in names and word != name}
         claimed = [os.path.realpath(header) for header in headers.split(";") if os.path.isabs(header)]
-        targets[name] = Target(name, kind, folder, linked, claimed)
+        folder = os.path.realpath(folder)
+        homes = {os.path.dirname(os.path.realpath(os.path.join(folder, source)))
+                 for source in sources.split(";") if source and not source.endswith("-NOTFOUND")}
+        homes |= {os.path.realpath(path) for path in ABSOLUTE_PATH.findall(include_folders)
+                  if within(os.path.realpath(path), folder)}
+        targets[name] = Target(name, kind, folder, linked, claimed, homes)
     return targets
 
 
@@ -68,24 +77,28 @@ class Owners:
         self.claims = {}
         for target in targets.values():
             if target.kind in LIBRARY_KINDS:
-                self.by_folder.setdefault(target.folder, []).append(target.name)
+                self.by_folder.setdefault(target.folder, []).append(target)
             for header in target.headers:
                 self.claims[header] = [target.name]
-        for names in self.by_folder.values():
-            names.sort()
 
     def of(self, path):
         if path in self.claims:
             return self.claims[path]
         folder = os.path.dirname(path)
         while True:
-            names = self.by_folder.get(folder)
-            if names:
-                return names
+            libraries = self.by_folder.get(folder)
+            if libraries:
+                return self.nearest(libraries, os.path.dirname(path))
             parent = os.path.dirname(folder)
             if parent == folder:
                 return []
             folder = parent
+
+    @staticmethod
+    def nearest(libraries, header_folder):
+        beside = [library.name for library in libraries if header_folder in library.homes]
+        above = [library.name for library in libraries if any(within(header_folder, home) for home in library.homes)]
+        return sorted(beside or above or [library.name for library in libraries])
 
 
 def include_folders(entry):

@@ -18,12 +18,15 @@ SOURCES = {
     "shared/Types.h": "#pragma once\n",
 }
 
-# name, kind, folder, links, interface links, claimed headers
+# name, kind, folder, links, interface links, claimed headers, sources, include folders
 TARGETS = [
-    ("base", "STATIC_LIBRARY", "base", "", "", ""),
-    ("middle", "STATIC_LIBRARY", "middle", "base", "base", ""),
-    ("top", "EXECUTABLE", "top", "$<LINK_ONLY:middle>", "", ""),
-    ("shared_types", "INTERFACE_LIBRARY", "declarations", "", "", "shared/Types.h"),
+    ("base", "STATIC_LIBRARY", "base", "", "", "", "Base.cpp", ""),
+    ("middle", "STATIC_LIBRARY", "middle", "base", "base", "", "Middle.cpp", ""),
+    ("middle_stand_in", "SHARED_LIBRARY", "middle", "", "", "", "testprograms/StandIn.cpp", ""),
+    ("top", "EXECUTABLE", "top", "$<LINK_ONLY:middle>", "", "", "Top.cpp", ""),
+    ("shared_types", "INTERFACE_LIBRARY", "declarations", "", "", "shared/Types.h", "", ""),
+    ("top_helpers", "STATIC_LIBRARY", "top", "", "", "", "Helpers.cpp", ""),
+    ("top_support", "INTERFACE_LIBRARY", "top", "", "", "", "", "$<BUILD_INTERFACE:{root}/top/include>"),
 ]
 
 
@@ -48,9 +51,10 @@ class IncludeCheckTest(unittest.TestCase):
         os.makedirs(build, exist_ok=True)
         targets = os.path.join(build, "targets.txt")
         with open(targets, "w", encoding="utf-8") as file:
-            for name, kind, folder, links, interface, headers in TARGETS:
+            for name, kind, folder, links, interface, headers, sources, include_folders in TARGETS:
                 claimed = os.path.join(self.root, headers) if headers else "headers-NOTFOUND"
-                file.write(f"{name}\t{kind}\t{os.path.join(self.root, folder)}\t{links}\t{interface}\t{claimed}\n")
+                file.write(f"{name}\t{kind}\t{os.path.join(self.root, folder)}\t{links}\t{interface}\t{claimed}"
+                           f"\t{sources}\t{include_folders.format(root=self.root)}\n")
         commands = [{"directory": build, "file": os.path.join(self.root, path),
                      "command": f"c++ -I{self.root} -isystem /usr/include -o {path.split('/')[0]}/CMakeFiles/"
                                 f"{path.split('/')[0]}.dir/{os.path.basename(path)}.o -c {path}"}
@@ -83,6 +87,21 @@ class IncludeCheckTest(unittest.TestCase):
         code, output = self.run_check()
         self.assertEqual(code, 1)
         self.assertIn('"shared/Types.h" belongs to shared_types, which middle does not link', output)
+
+    def test_of_two_libraries_in_one_folder_the_one_with_sources_beside_the_header_owns_it(self):
+        self.write("middle/testprograms/StandIn.h", "#pragma once\n")
+        self.write("top/Top.cpp", '#include "middle/Middle.h"\n#include "middle/testprograms/StandIn.h"\n')
+        code, output = self.run_check()
+        self.assertEqual(code, 1)
+        self.assertEqual(output, 'top/Top.cpp:2: "middle/testprograms/StandIn.h" belongs to middle_stand_in, '
+                                 "which top does not link\n")
+
+    def test_a_library_without_sources_owns_the_headers_of_its_include_folder(self):
+        self.write("top/include/Support.h", "#pragma once\n")
+        self.write("top/Top.cpp", '#include "middle/Middle.h"\n#include "include/Support.h"\n')
+        code, output = self.run_check()
+        self.assertEqual(code, 1)
+        self.assertEqual(output, 'top/Top.cpp:2: "include/Support.h" belongs to top_support, which top does not link\n')
 
     def test_headers_outside_the_tree_are_not_checked(self):
         self.write("base/Base.cpp", '#include "base/Base.h"\n#include "stdio.h"\n#include "absent/Missing.h"\n')
