@@ -6,9 +6,7 @@
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
-ZmHtm_Base* GetHtmWindowOfElement(HELEMENT element) {
-  return ZmHtm_Base::FromHwnd(GetElementRootHwndOf(element));
-}
+ZmHtm_Base* GetHtmWindowOfElement(HELEMENT element) { return ZmHtm_Base::FromHwnd(GetElementRootHwndOf(element)); }
 
 namespace behaviors {
 namespace {
