@@ -1,9 +1,10 @@
 #pragma once
 
-// A factory for classes whose objects are made with `new Object()` and start with one reference. Tests
-// and stand-ins make a creation fail with a chosen HRESULT.
+// A factory for classes whose objects start with one reference, made with `new Object()` or by the maker
+// given. Tests and stand-ins make a creation fail with a chosen HRESULT.
 
 #include <atomic>
+#include <functional>
 #include <new>
 
 #include "com/ComObject.h"
@@ -13,7 +14,12 @@ namespace com {
 template <typename Object>
 class ClassFactory final : public ComObject<IClassFactory> {
  public:
-  static IClassFactory* Make() { return new ClassFactory(); }
+  using Maker = std::function<Object*()>;
+
+  static IClassFactory* Make() {
+    return new ClassFactory([] { return new (std::nothrow) Object(); });
+  }
+  static IClassFactory* Make(Maker maker) { return new ClassFactory(std::move(maker)); }
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -26,7 +32,7 @@ class ClassFactory final : public ComObject<IClassFactory> {
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
     if (FAILED(failure_)) return failure_;
-    Object* made = new (std::nothrow) Object();
+    Object* made = maker_();
     if (!made) return E_OUTOFMEMORY;
     const HRESULT answered = made->QueryInterface(iid, object);
     made->Release();
@@ -39,8 +45,9 @@ class ClassFactory final : public ComObject<IClassFactory> {
   void SetFailure(HRESULT failure) { failure_ = failure; }
 
  private:
-  ClassFactory() = default;
+  explicit ClassFactory(Maker maker) : maker_(std::move(maker)) {}
 
+  Maker maker_;
   std::atomic<HRESULT> failure_{S_OK};
 };
 
