@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
+#include <thread>
 
 #include "TestAccessible.h"
 #include "com/ComPtr.h"
@@ -96,6 +98,31 @@ TEST_P(ServedTreeTest, WindowAnsweringWithACookieIsWalkedIntoItsTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnumeratorOrIndex, ServedTreeTest, testing::Bool());
+
+TEST_F(AccessibilityTest, CallsOfAClientOnAnotherThreadRunOnTheWindowsThread) {
+  std::promise<HWND> served;
+  DWORD windowThread = 0;
+  std::thread owner([&] {
+    windowThread = GetCurrentThreadId();
+    HWND window = MakeWindow(u"Main", {10, 20, 310, 220});
+    Serve(window, ServedTree(false));
+    served.set_value(window);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    DestroyWindow(window);
+    g_servers[window]->Release();
+    g_servers.erase(window);
+  });
+  HWND window = served.get_future().get();
+  {
+    com::ScreenReaderClient reader;
+    EXPECT_EQ(reader.ReadWindow(window), kServedTreeText);
+  }
+  EXPECT_EQ(TestAccessible::nameThread, windowThread);
+  PostThreadMessageW(windowThread, WM_QUIT, 0, 0);
+  owner.join();
+  windows_.clear();
+}
 
 TEST_F(AccessibilityTest, WindowAnsweringNothingGetsTheStandardObjects) {
   HWND window = MakeWindow(u"Main", {10, 20, 310, 220});

@@ -1,5 +1,7 @@
 #include "TestAccessible.h"
 
+#include "win32/MessageQueue.h"
+
 namespace comtest {
 
 namespace {
@@ -91,6 +93,7 @@ HRESULT TestAccessible::get_accChild(VARIANT child, IDispatch** object) {
 }
 
 HRESULT TestAccessible::get_accName(VARIANT child, BSTR* name) {
+  nameThread = GetCurrentThreadId();
   const AccessibleFacts* facts = FactsOf(child);
   return facts ? GiveText(facts->name, name) : E_INVALIDARG;
 }

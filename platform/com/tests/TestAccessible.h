@@ -5,6 +5,7 @@
 // of their own. It may offer IEnumVARIANT over its children, as servers often do. Counts the instances
 // alive, so tests see every reference given back.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class TestAccessible final : public com::ComObject<IAccessible, IEnumVARIANT> {
   ~TestAccessible() override;
 
   static inline int alive = 0;
+  // The thread of the latest call of get_accName, to see where clients' calls run.
+  static inline std::atomic<DWORD> nameThread = 0;
 
   // The object keeps a reference to its object children.
   void AddChild(AccessibleFacts facts);
