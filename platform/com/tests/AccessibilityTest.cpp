@@ -2,11 +2,11 @@
 // standard objects of windows that do not answer, one-time cookies and the focus followed through
 // WinEvents.
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <map>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TestAccessible.h"
 #include "com/ComPtr.h"

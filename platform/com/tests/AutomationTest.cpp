@@ -1,9 +1,9 @@
 // Automation strings, values and arrays: layouts as at home, deep copies, conversions, and every
 // reference given back.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "CountedObject.h"
 #include "com/SafeArray.h"

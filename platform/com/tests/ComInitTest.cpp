@@ -1,9 +1,9 @@
 // Each thread joins one apartment model; repeated and mismatched initialisations answer as at home and
 // only the counted ones need an uninitialisation.
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "com/ComInit.h"
 

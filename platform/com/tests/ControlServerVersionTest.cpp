@@ -1,9 +1,9 @@
 // A control registered with a server file is found in HKEY_CLASSES_ROOT as an installed control is, and
 // the version resource of that file tells which player version is installed.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "com/ComInit.h"
 #include "com/ScriptableTestControl.h"

@@ -1,6 +1,8 @@
 // ActiveX hosting: a control that is not registered is not created, and a registered one gets its window
 // as a child of the host and takes automation calls in order, its exceptions thrown as the framework's.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "com/ClassRegistry.h"

@@ -1,6 +1,5 @@
 #include "modules/Version.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,7 +95,12 @@ BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD, DWORD length, LPVOID data) {
     SetLastError(error);
     return FALSE;
   }
-  std::memcpy(data, resource.data(), std::min<size_t>(length, resource.size()));
+  // A cut block would let VerQueryValueW, which is given no size, read past the caller's buffer.
+  if (length < resource.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(data, resource.data(), resource.size());
   return TRUE;
 }
 

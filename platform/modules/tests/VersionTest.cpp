@@ -60,6 +60,11 @@ TEST_F(VersionTest, PackedModuleAnswersItsFixedInformationTranslationAndTexts) {
   EXPECT_EQ(length, 11u);
   EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904B0\\Comments", &value, &length));
   EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\04070000\\CompanyName", &value, &length));
+
+  std::vector<uint8_t> shortBlock(block.size() - 1);
+  EXPECT_FALSE(GetFileVersionInfoW(u"C:\\Modules\\Versioned.dll", 0, static_cast<DWORD>(shortBlock.size()),
+                                   shortBlock.data()));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
 struct MissingVersion {

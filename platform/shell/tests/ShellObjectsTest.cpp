@@ -1,10 +1,10 @@
 // The shell's COM objects as the program creates them: task-bar progress per window, the visibility
 // answers tests set, and shortcuts saved to the prefix and loaded back.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "ShellLinkFile.h"
 #include "com/ComInit.h"

@@ -1,8 +1,8 @@
 // WinEvent hooks get the events of their range on their own thread, when it looks at its queue.
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 

@@ -36,7 +36,7 @@ inline constexpr DWORD VFT_DLL = 0x2;
 // The size of the file's version resource; 0 with the last error set when the file cannot be read
 // (ERROR_FILE_NOT_FOUND ...) or has none (ERROR_RESOURCE_TYPE_NOT_FOUND).
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle);
-// Copies up to `length` bytes of the version resource into `data`.
+// Copies the version resource into `data`; ERROR_INSUFFICIENT_BUFFER when `length` cannot hold it all.
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD length, LPVOID data);
 // Points `buffer` into `block` at the value named by `subBlock`; false when there is none.
 BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* length);
