@@ -135,6 +135,72 @@ TEST_F(AccessibilityTest, WindowAnsweringNothingGetsTheStandardObjects) {
             u"    role 10 \"Child\" state 0x100000 at 15,25 100x50\n");
 }
 
+VARIANT Self() {
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  return self;
+}
+
+com::ComPtr<IAccessible> AsAccessible(const VARIANT& value) {
+  com::ComPtr<IAccessible> object;
+  if (value.vt == VT_DISPATCH && value.pdispVal) value.pdispVal->QueryInterface(IID_IAccessible, object.PutVoid());
+  return object;
+}
+
+std::u16string NameOf(IAccessible* object) {
+  com::Bstr name;
+  object->get_accName(Self(), name.Put());
+  return std::u16string(name.View());
+}
+
+TEST_F(AccessibilityTest, StandardClientFindsFocusHitsAndNavigatesAmongChildWindows) {
+  HWND window = MakeWindow(u"Main", {10, 20, 310, 220});
+  MakeWindow(u"First", {0, 0, 100, 50}, window);
+  HWND second = MakeWindow(u"Second", {0, 100, 100, 150}, window);
+  com::ComPtr<IAccessible> client;
+  ASSERT_EQ(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible, client.PutVoid()), S_OK);
+
+  SetFocus(second);
+  com::Variant focus;
+  ASSERT_EQ(client->get_accFocus(focus.Get()), S_OK);
+  ASSERT_TRUE(AsAccessible(*focus.Get()));
+  EXPECT_EQ(NameOf(AsAccessible(*focus.Get()).Get()), u"Second");
+
+  com::Variant hit;
+  ASSERT_EQ(client->accHitTest(15, 125, hit.Get()), S_OK) << "screen point inside the second child";
+  ASSERT_TRUE(AsAccessible(*hit.Get()));
+  EXPECT_EQ(NameOf(AsAccessible(*hit.Get()).Get()), u"Second");
+  ASSERT_EQ(client->accHitTest(200, 150, hit.Get()), S_OK);
+  EXPECT_EQ(hit->vt, VT_I4) << "inside the client but on no child";
+  EXPECT_EQ(client->accHitTest(0, 0, hit.Get()), S_FALSE);
+  EXPECT_EQ(hit->vt, VT_EMPTY);
+
+  com::Variant last;
+  ASSERT_EQ(client->accNavigate(NAVDIR_LASTCHILD, Self(), last.Get()), S_OK);
+  EXPECT_EQ(NameOf(AsAccessible(*last.Get()).Get()), u"Second");
+  VARIANT secondId;
+  secondId.vt = VT_I4;
+  secondId.lVal = 2;
+  com::Variant beyond;
+  EXPECT_EQ(client->accNavigate(NAVDIR_NEXT, secondId, beyond.Get()), S_FALSE);
+  EXPECT_EQ(beyond->vt, VT_EMPTY);
+
+  EnableWindow(second, FALSE);
+  ShowWindow(second, SW_HIDE);
+  com::Variant state;
+  ASSERT_EQ(client->get_accState(secondId, state.Get()), S_OK);
+  EXPECT_EQ(state->lVal & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE),
+            STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE);
+  VARIANT text;
+  text.vt = VT_BSTR;
+  text.bstrVal = nullptr;
+  com::Bstr name;
+  EXPECT_EQ(client->get_accName(text, name.Put()), E_INVALIDARG);
+  secondId.lVal = 3;
+  EXPECT_EQ(client->get_accName(secondId, name.Put()), E_INVALIDARG);
+}
+
 TEST_F(AccessibilityTest, StandardObjectsLeadUpToTheDesktop) {
   HWND window = MakeWindow(u"Main", {10, 20, 310, 220});
   HWND child = MakeWindow(u"Child", {5, 5, 105, 55}, window);
