@@ -101,11 +101,13 @@ class TestControlObject final : public ComObject<IDispatch, IZmControlWindow> {
       }
       return DISP_E_EXCEPTION;
     }
-    if (result) {
-      const auto answer = journal_->results.find(member);
-      return answer == journal_->results.end() ? (VariantInit(result), S_OK) : VariantCopy(result, answer->second.Get());
+    if (!result) return S_OK;
+    const auto answer = journal_->results.find(member);
+    if (answer == journal_->results.end()) {
+      VariantInit(result);
+      return S_OK;
     }
-    return S_OK;
+    return VariantCopy(result, answer->second.Get());
   }
 
   HRESULT CreateControlWindow(HWND parent, const RECT* rect, UINT id, DWORD style, HWND* window) override {
