@@ -55,6 +55,8 @@ HRESULT ChildrenByIndex(IAccessible* container, LONG start, LONG count, VARIANT*
 HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
+  // Nobody answers for the desktop window here: it has no procedure.
+  if (window == GetDesktopWindow()) return CreateStdAccessibleObject(window, static_cast<LONG>(objectId), iid, object);
   if (!IsWindow(window)) return E_INVALIDARG;
   const LRESULT answer = SendMessageW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(static_cast<LONG>(objectId)));
   if (answer > 0) return ObjectFromLresult(answer, iid, 0, object);
@@ -99,7 +101,7 @@ HRESULT AccessibleChildren(IAccessible* container, LONG start, LONG count, VARIA
 HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  if (!IsWindow(window)) return E_INVALIDARG;
+  if (!IsWindow(window) && window != GetDesktopWindow()) return E_INVALIDARG;
   if (objectId != OBJID_CLIENT && objectId != OBJID_WINDOW) return E_INVALIDARG;
   auto* made = new (std::nothrow) com::StandardAccessible(window, objectId);
   if (!made) return E_OUTOFMEMORY;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "com/ComPtr.h"
+#include "win32/Display.h"
 #include "win32/Window.h"
 
 namespace com {
@@ -94,6 +95,7 @@ IAccessible* StandardAccessible::MakeChild(LONG id) const {
 
 RECT StandardAccessible::ScreenRect() const {
   RECT rect;
+  if (window_ == GetDesktopWindow()) return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (!IsClient()) {
     GetWindowRect(window_, &rect);
     return rect;
@@ -149,6 +151,10 @@ HRESULT StandardAccessible::get_accName(VARIANT child, BSTR* name) {
   if (!IsSelf(child)) return AskChild(child, [&](IAccessible* object, VARIANT self) {
     return object->get_accName(self, name);
   });
+  if (window_ == GetDesktopWindow()) {
+    *name = AllocBstr(u"Desktop");
+    return *name ? S_OK : E_OUTOFMEMORY;
+  }
   const int length = GetWindowTextLengthW(window_);
   if (length <= 0) return S_FALSE;
   std::u16string text(static_cast<size_t>(length) + 1, u'\0');
@@ -187,8 +193,8 @@ HRESULT StandardAccessible::get_accState(VARIANT child, VARIANT* state) {
   });
   LONG bits = STATE_SYSTEM_FOCUSABLE;
   if (GetFocus() == window_) bits |= STATE_SYSTEM_FOCUSED;
-  if (!IsWindowVisible(window_)) bits |= STATE_SYSTEM_INVISIBLE;
-  if (!IsWindowEnabled(window_)) bits |= STATE_SYSTEM_UNAVAILABLE;
+  if (window_ != GetDesktopWindow() && !IsWindowVisible(window_)) bits |= STATE_SYSTEM_INVISIBLE;
+  if (window_ != GetDesktopWindow() && !IsWindowEnabled(window_)) bits |= STATE_SYSTEM_UNAVAILABLE;
   *state = ChildId(bits);
   return S_OK;
 }

@@ -2,7 +2,8 @@
 
 // The system's accessible object of a window (OBJID_WINDOW) or of its client area (OBJID_CLIENT). The
 // window object has the client object as its only child; the client object has the child windows, each
-// as its window object. Both answer from the window's current state on every call.
+// as its window object. Both answer from the window's current state on every call. The desktop window
+// (a pseudo window here) is named "Desktop" and covers the screen.
 
 #include <vector>
 

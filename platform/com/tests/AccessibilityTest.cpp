@@ -229,6 +229,22 @@ TEST_F(AccessibilityTest, StandardObjectsLeadUpToTheDesktop) {
   EXPECT_EQ(chain[2], std::make_pair(ROLE_SYSTEM_CLIENT, std::u16string(u"Main")));
   EXPECT_EQ(chain[3], std::make_pair(ROLE_SYSTEM_WINDOW, std::u16string(u"Main")));
   EXPECT_EQ(chain[4].first, ROLE_SYSTEM_WINDOW) << "the desktop window ends the chain";
+
+  com::ComPtr<IAccessible> desktop;
+  ASSERT_EQ(AccessibleObjectFromWindow(GetDesktopWindow(), static_cast<DWORD>(OBJID_WINDOW), IID_IAccessible,
+                                       desktop.PutVoid()),
+            S_OK);
+  EXPECT_EQ(NameOf(desktop.Get()), u"Desktop");
+  LONG left = -1;
+  LONG top = -1;
+  LONG width = 0;
+  LONG height = 0;
+  ASSERT_EQ(desktop->accLocation(&left, &top, &width, &height, Self()), S_OK);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(width, GetSystemMetrics(SM_CXSCREEN));
+  com::ComPtr<IDispatch> above;
+  EXPECT_EQ(desktop->get_accParent(above.Put()), S_FALSE);
+  EXPECT_FALSE(above);
 }
 
 TEST_F(AccessibilityTest, CookieIsTakenOnce) {
