@@ -37,17 +37,17 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const 
     return FALSE;
   }
   if (windowName) ::SetWindowTextW(window, windowName);
-  m_pCtrlSite = std::make_unique<COleControlSite>(std::move(dispatch));
+  controlSite_ = std::make_unique<COleControlSite>(std::move(dispatch));
   return TRUE;
 }
 
 void CWnd::InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo,
                         ...) {
-  if (!m_pCtrlSite) AfxThrowOleException(E_UNEXPECTED);
+  if (!controlSite_) AfxThrowOleException(E_UNEXPECTED);
   va_list arguments;
   va_start(arguments, parameterInfo);
   try {
-    m_pCtrlSite->InvokeHelperV(member, flags, returnType, returnValue, parameterInfo, arguments);
+    controlSite_->InvokeHelperV(member, flags, returnType, returnValue, parameterInfo, arguments);
   } catch (...) {
     va_end(arguments);
     throw;
@@ -56,12 +56,12 @@ void CWnd::InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* ret
 }
 
 void CWnd::SetProperty(DISPID member, VARTYPE type, ...) {
-  if (!m_pCtrlSite) AfxThrowOleException(E_UNEXPECTED);
+  if (!controlSite_) AfxThrowOleException(E_UNEXPECTED);
   const BYTE parameterInfo[] = {static_cast<BYTE>(type), 0};
   va_list arguments;
   va_start(arguments, type);
   try {
-    m_pCtrlSite->InvokeHelperV(member, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, parameterInfo, arguments);
+    controlSite_->InvokeHelperV(member, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, parameterInfo, arguments);
   } catch (...) {
     va_end(arguments);
     throw;

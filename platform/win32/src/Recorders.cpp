@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "crt/LastError.h"
 #include "WinEventHooks.h"
+#include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"

@@ -53,7 +53,7 @@ class CWnd : public CCmdTarget {
   // registered or the control cannot be made; a persisted state and a licence key are not supported.
   BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                      CFile* persist = nullptr, BOOL storage = FALSE, BSTR licenseKey = nullptr);
-  COleControlSite* GetControlSite() const { return m_pCtrlSite.get(); }
+  COleControlSite* GetControlSite() const { return controlSite_.get(); }
   // Automation calls on the hosted control; see COleControlSite::InvokeHelperV. COleException with
   // E_UNEXPECTED without a control.
   void InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo,
@@ -167,7 +167,7 @@ class CWnd : public CCmdTarget {
 
  private:
   bool temporary_ = false;
-  std::unique_ptr<COleControlSite> m_pCtrlSite;
+  std::unique_ptr<COleControlSite> controlSite_;
 };
 
 // The procedure of every window with an attached object.
