@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "WinEventHooks.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "win32/KernelObject.h"
@@ -94,8 +95,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 void NotifyWinEvent(DWORD event, HWND window, LONG objectId, LONG childId) {
   auto& records = win32::Records();
-  std::lock_guard guard(records.lock);
-  records.winEvents.push_back({event, window, objectId, childId});
+  {
+    std::lock_guard guard(records.lock);
+    records.winEvents.push_back({event, window, objectId, childId});
+  }
+  win32::DeliverWinEvent(event, window, objectId, childId);
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
