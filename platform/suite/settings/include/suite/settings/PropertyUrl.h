@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace enginesim {
+namespace suite::settings {
 
 struct PropertyUrl {
   std::string store;
@@ -19,4 +19,4 @@ struct PropertyUrl {
   std::string FileSection() const { return store + "/" + section; }
 };
 
-}  // namespace enginesim
+}  // namespace suite::settings

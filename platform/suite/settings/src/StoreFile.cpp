@@ -1,14 +1,20 @@
-#include "StoreFile.h"
+#include "suite/settings/StoreFile.h"
 
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
+#include "machine/FileLock.h"
+#include "machine/UniqueFd.h"
 
-namespace enginesim {
+namespace suite::settings {
 namespace {
 
 constexpr std::string_view kAlwaysEscaped = "%\r\n";
@@ -56,9 +62,10 @@ bool IgnoreAsciiCaseLess::operator()(const std::string& left, const std::string&
   return crt::CompareIgnoreAsciiCase(left, right) < 0;
 }
 
-StoreFile::StoreFile(std::optional<std::filesystem::path> file) : file_(std::move(file)) { Read(); }
+StoreFile::StoreFile(std::optional<std::filesystem::path> file) : file_(std::move(file)) { RefreshIfChanged(); }
 
-std::optional<std::string> StoreFile::Get(const std::string& section, const std::string& key) const {
+std::optional<std::string> StoreFile::Get(const std::string& section, const std::string& key) {
+  RefreshIfChanged();
   const auto values = sections_.find(section);
   if (values == sections_.end()) return std::nullopt;
   const auto value = values->second.find(key);
@@ -67,6 +74,17 @@ std::optional<std::string> StoreFile::Get(const std::string& section, const std:
 }
 
 DWORD StoreFile::Set(const std::string& section, const std::string& key, const std::string& value) {
+  std::optional<machine::FileLock> lock;
+  if (file_) {
+    std::error_code error;
+    std::filesystem::create_directories(file_->parent_path(), error);
+    try {
+      lock.emplace(file_->string() + ".lock", machine::LockMode::Exclusive);
+    } catch (const std::system_error&) {
+      return ERROR_CANTWRITE;
+    }
+    RefreshIfChanged();
+  }
   Sections changed = sections_;
   changed[section][key] = value;
   if (!Write(changed)) return ERROR_CANTWRITE;
@@ -74,8 +92,22 @@ DWORD StoreFile::Set(const std::string& section, const std::string& key, const s
   return ERROR_SUCCESS;
 }
 
-void StoreFile::Read() {
+// Every write replaces the file, so one stat answers whether another version took its place since the last read.
+void StoreFile::RefreshIfChanged() {
   if (!file_) return;
+  struct stat status {};
+  const std::optional<Version> current =
+      ::stat(file_->c_str(), &status) == 0
+          ? std::optional(Version{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                                  status.st_mtim.tv_nsec})
+          : std::nullopt;
+  if (current == version_) return;
+  version_ = current;
+  sections_.clear();
+  if (current) Read();
+}
+
+void StoreFile::Read() {
   std::ifstream in(*file_, std::ios::binary);
   std::string line;
   Values* current = nullptr;
@@ -103,16 +135,22 @@ bool StoreFile::Write(const Sections& sections) const {
     text << "\n";
   }
   std::error_code error;
-  std::filesystem::create_directories(file_->parent_path(), error);
   std::filesystem::path temporary = *file_;
   temporary += ".new";
+  const std::string bytes = text.str();
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    if (!out.flush()) return false;
+    const machine::UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!out.IsValid()) return false;
+    if (::write(out.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(out.Get()) != 0) {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
   }
   std::filesystem::rename(temporary, *file_, error);
-  return !error;
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
 }
 
-}  // namespace enginesim
+}  // namespace suite::settings

@@ -1,18 +1,18 @@
-#include "StoreFile.h"
+#include "suite/settings/StoreFile.h"
 
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "PropertyUrl.h"
+#include "suite/settings/PropertyUrl.h"
 #include "crt/ErrorCodes.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
 
-using enginesim::PropertyUrl;
-using enginesim::StoreFile;
+using suite::settings::PropertyUrl;
+using suite::settings::StoreFile;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

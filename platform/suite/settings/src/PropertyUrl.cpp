@@ -1,8 +1,8 @@
-#include "PropertyUrl.h"
+#include "suite/settings/PropertyUrl.h"
 
 #include "crt/CaseFold.h"
 
-namespace enginesim {
+namespace suite::settings {
 namespace {
 
 constexpr std::string_view kScheme = "zemrocfg://";
@@ -24,4 +24,4 @@ std::optional<PropertyUrl> PropertyUrl::Parse(std::string_view url) {
   return parsed;
 }
 
-}  // namespace enginesim
+}  // namespace suite::settings
