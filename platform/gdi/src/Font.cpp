@@ -67,7 +67,8 @@ Font::Font(const LOGFONTW& logFont) : Object(kKind), logFont_(logFont) {
   SetEmSize(description_, em);
   const PangoMetrics measured = MeasureDescription(description_);
   metrics_.ascent = Rounded(measured.ascent);
-  metrics_.descent = Rounded(measured.descent);
+  // A cell height asked for is the height answered, whatever the rounding of its parts.
+  metrics_.descent = logFont_.lfHeight > 0 ? logFont_.lfHeight - metrics_.ascent : Rounded(measured.descent);
   metrics_.internalLeading = std::max(0, metrics_.Height() - Rounded(em));
   metrics_.averageWidth = Rounded(measured.averageWidth);
   metrics_.maxWidth = Rounded(em);

@@ -94,7 +94,9 @@ void DrawTextRun(cairo_t* cairo, const Font& font, std::u16string_view text, int
   const std::vector<int> edges = CharacterEdges(font, text);
   if (font.IsTestFace()) {
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != u' ') {
+      if (text[i] == u'.') {
+        FillBox(cairo, x + edges[i], top + metrics.Height() - 1, edges[i + 1] - edges[i], 1);
+      } else if (text[i] != u' ') {
         FillBox(cairo, x + edges[i], top, edges[i + 1] - edges[i], metrics.Height());
       }
     }
@@ -104,7 +106,7 @@ void DrawTextRun(cairo_t* cairo, const Font& font, std::u16string_view text, int
     cairo_move_to(cairo, x, top + metrics.ascent - baseline);
     pango_cairo_show_layout(cairo, layout.get());
   }
-  const int underlineY = top + metrics.ascent + (metrics.descent > 0 ? 1 : -1);
+  const int underlineY = top + metrics.ascent;
   const LOGFONTW& logFont = font.LogFont();
   if (logFont.lfUnderline) {
     FillBox(cairo, x, underlineY, edges.back(), 1);

@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include <algorithm>
+
 namespace gditest {
 
 Canvas::Canvas(int width, int height, COLORREF background)
@@ -47,6 +49,19 @@ std::string Canvas::Picture(COLORREF ink) const {
     picture += Row(y, ink) + "\n";
   }
   return picture;
+}
+
+RECT Canvas::InkBox(COLORREF ink) const {
+  RECT box{width_, height_, 0, 0};
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      if (At(x, y) == ink) {
+        box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                   std::max<LONG>(box.bottom, y + 1)};
+      }
+    }
+  }
+  return box.right == 0 ? RECT{} : box;
 }
 
 }  // namespace gditest

@@ -21,6 +21,8 @@ class Canvas {
   COLORREF At(int x, int y) const;
   std::string Row(int y, COLORREF ink) const;
   std::string Picture(COLORREF ink) const;
+  // The smallest rectangle holding every pixel of the ink colour; empty when there is none.
+  RECT InkBox(COLORREF ink) const;
 
  private:
   int width_;

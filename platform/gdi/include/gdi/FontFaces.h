@@ -10,7 +10,8 @@
 namespace gdi {
 
 // Every character of this face is |lfHeight| high and lfWidth wide (|lfHeight| / 2 when lfWidth is 0),
-// all of it above the baseline; its characters draw as filled boxes, spaces as nothing.
+// all of it above the baseline; its characters draw as filled boxes, a period as the box's bottom row, a
+// space as nothing. Underlines take the row below the baseline.
 inline constexpr char16_t kTestFaceName[] = u"Zm Test Fixed";
 
 std::vector<std::u16string> InstalledFaces();

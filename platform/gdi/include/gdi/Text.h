@@ -101,7 +101,6 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCWSTR faceName);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
-int GetTextFaceW(HDC dc, int capacity, LPWSTR faceName);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 // `fit` receives how many characters fit in `maxExtent` (when given), `extents` the extent of each prefix.
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int length, int maxExtent, int* fit, int* extents, SIZE* size);
