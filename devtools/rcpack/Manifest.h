@@ -8,6 +8,9 @@
 //                                    ("img/logo-small.png" is IDR_HTM_IMG_LOGO_SMALL_PNG), of type 23 for
 //                                    .htm, .html, .css and .js, 1 for .cur, "HTML_IMG" otherwise
 //   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
+//   bitmap <name> <file>             an RT_BITMAP: a BMP file, a header-less bitmap or a PNG, packed as it is
+//   icon <name> <file>               an RT_GROUP_ICON: a whole .ico file
+//   cursor <name> <file>             an RT_GROUP_CURSOR: a whole .cur file
 
 #include <filesystem>
 #include <string>

@@ -58,8 +58,10 @@ void DeviceContext::BeginDrawing() {
   }
 }
 
+// Cairo may still hold drawing of its own back; it goes out before the direct writes are announced.
 void DeviceContext::EndDrawing() {
   if (cairo_surface_t* surface = Surface()) {
+    cairo_surface_flush(surface);
     cairo_surface_mark_dirty(surface);
   }
   if (state_.bitmap) {

@@ -1,5 +1,6 @@
 #include "TextDrawing.h"
 
+#include "CairoContext.h"
 #include "Painting.h"
 #include "Raster.h"
 #include "TextRun.h"
@@ -48,11 +49,11 @@ void DrawTextLine(DeviceContext& dc, std::u16string_view text, POINT topLeft, co
   if (surface == nullptr) {
     return;
   }
-  cairo_t* cairo = cairo_create(surface);
+  CairoContext context(surface);
+  cairo_t* cairo = context.Get();
   ClipTo(cairo, VisibleWithin(dc, clip));
   const POINT device = dc.ToDevice(topLeft.x, topLeft.y);
   DrawTextRun(cairo, font, text, device.x, device.y, dc.State().textColor, underlined);
-  cairo_destroy(cairo);
 }
 
 }  // namespace gdi

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "CairoContext.h"
 #include "win32/Window.h"
 
 namespace gdi {
@@ -39,10 +40,10 @@ std::shared_ptr<WindowSurface> SurfaceForWindow(HWND window) {
   if (!surface || surface->Width() != width || surface->Height() != height) {
     auto resized = std::make_shared<WindowSurface>(width, height);
     if (surface) {
-      cairo_t* cairo = cairo_create(resized->Surface());
+      CairoContext context(resized->Surface());
+      cairo_t* cairo = context.Get();
       cairo_set_source_surface(cairo, surface->Surface(), 0, 0);
       cairo_paint(cairo);
-      cairo_destroy(cairo);
     }
     surface = std::move(resized);
   }
