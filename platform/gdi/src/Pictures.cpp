@@ -53,7 +53,8 @@ void PaintPicture(DeviceContext& dc, const Picture& picture, POINT topLeft, SIZE
   }
   CairoContext context(surface);
   cairo_t* cairo = context.Get();
-  for (const RECT& rect : dc.Visible().Rects()) {
+  const Region visible = dc.Visible();
+  for (const RECT& rect : visible.Rects()) {
     cairo_rectangle(cairo, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   }
   cairo_clip(cairo);
