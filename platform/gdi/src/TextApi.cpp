@@ -161,7 +161,10 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     return FALSE;
   }
   if ((options & ETO_OPAQUE) && rect != nullptr) {
-    gdi::FillBackground(*dc, *rect, nullptr);
+    // A rectangle given right to left or bottom to top is filled all the same, as at home.
+    const RECT ordered{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                       std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+    gdi::FillBackground(*dc, ordered, nullptr);
   }
   const std::u16string_view line = TextOf(text, static_cast<int>(length));
   if (line.empty()) {

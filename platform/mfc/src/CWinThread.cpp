@@ -1,5 +1,7 @@
 #include "mfc/CWinThread.h"
 
+#include "mfc/CDC.h"
+#include "mfc/CGdiObject.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
 
@@ -74,6 +76,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* message) {
 BOOL CWinThread::OnIdle(LONG count) {
   if (count >= 1) {
     CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
   }
   return count < 1 ? TRUE : FALSE;
 }
@@ -104,6 +108,8 @@ BOOL CWinThread::IsIdleMessage(MSG* message) {
 
 int CWinThread::ExitInstance() {
   CWnd::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
   return static_cast<int>(m_msgCur.wParam);
 }
 
