@@ -5,12 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "Canvas.h"
 #include "gdi/FontFaces.h"
+#include "gdi/Images.h"
 #include "gdi/Text.h"
+#include "machine/TemporaryPrefix.h"
 
 namespace {
 
@@ -229,6 +233,20 @@ TEST(Fonts, InstalledFacesAreTheLayersOwn) {
   EXPECT_FALSE(gdi::IsFaceInstalled(u"Open Sans"));
 }
 
+TEST(Fonts, APrivateFontFileAddsItsFaces) {
+  machine::TemporaryPrefix prefix;
+  const auto data = prefix.Root() / "drive_c" / "Data";
+  std::filesystem::create_directories(data);
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", data / "Sans.ttf");
+  std::ofstream(data / "broken.ttf") << "not a font";
+  gdi::SetInstalledFaces({});
+  EXPECT_EQ(AddFontResourceExW(u"C:\\Data\\broken.ttf", FR_PRIVATE, nullptr), 0);
+  EXPECT_EQ(AddFontResourceExW(u"C:\\Data\\Sans.ttf", 0, nullptr), 0) << "only private fonts";
+  EXPECT_EQ(AddFontResourceExW(u"C:\\Data\\Sans.ttf", FR_PRIVATE, nullptr), 1);
+  EXPECT_TRUE(gdi::IsFaceInstalled(u"DejaVu Sans"));
+  gdi::ResetInstalledFaces();
+}
+
 TEST(Fonts, PathsAreCompactedInTheMiddle) {
   TextCanvas canvas(4, 4, MakeFont(gdi::kTestFaceName, -10, 6));
   char16_t path[] = u"C:\\Program Files\\Zemro\\zemroui.exe";
@@ -237,6 +255,29 @@ TEST(Fonts, PathsAreCompactedInTheMiddle) {
   char16_t fits[] = u"C:\\a.txt";
   PathCompactPathW(canvas.Dc(), fits, 600);
   EXPECT_EQ(std::u16string(fits), u"C:\\a.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawState, DisabledTextIsEmbossedInShadowAndHighlight) {
+  TextCanvas canvas(10, 12, MakeFont(gdi::kTestFaceName, -10, 6));
+  ASSERT_TRUE(DrawStateW(canvas.Dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(u"a"), 1, 0, 0, 0, 0,
+                         DST_TEXT | DSS_DISABLED));
+  EXPECT_EQ(canvas.At(0, 0), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(canvas.At(6, 10), GetSysColor(COLOR_3DHILIGHT)) << "the highlight shows one pixel down and right";
+  EXPECT_EQ(canvas.At(7, 11), RGB(255, 255, 255));
+}
+
+TEST(DrawFrameControl, TheSizeGripDrawsDiagonalsInTheCorner) {
+  Canvas canvas(12, 12);
+  RECT grip{0, 0, 12, 12};
+  ASSERT_TRUE(DrawFrameControl(canvas.Dc(), &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP));
+  EXPECT_EQ(canvas.At(11, 10), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(canvas.At(11, 9), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(canvas.At(0, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_FALSE(DrawFrameControl(canvas.Dc(), &grip, DFC_SCROLL, 0));
 }
 
 }  // namespace
