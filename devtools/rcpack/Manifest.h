@@ -8,6 +8,8 @@
 //                                    ("img/logo-small.png" is IDR_HTM_IMG_LOGO_SMALL_PNG), of type 23 for
 //                                    .htm, .html, .css and .js, 1 for .cur, "HTML_IMG" otherwise
 //   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
+//   version <file>                   the version resource (type 16, id 1) from a description of
+//                                    "<key>=<value>" lines (modules/VersionResource.h)
 //   bitmap <name> <file>             an RT_BITMAP: a BMP file, a header-less bitmap or a PNG, packed as it is
 //   icon <name> <file>               an RT_GROUP_ICON: a whole .ico file
 //   cursor <name> <file>             an RT_GROUP_CURSOR: a whole .cur file
@@ -22,6 +24,8 @@ struct ManifestResource {
   std::u16string type;  // canonical
   std::u16string name;  // canonical
   std::filesystem::path file;
+  // The file is a version description, packed as the version resource it describes.
+  bool versionDescription = false;
 };
 
 struct Manifest {

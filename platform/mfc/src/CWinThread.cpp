@@ -4,6 +4,7 @@
 #include "mfc/CGdiObject.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
+#include "win32/Win32.h"
 
 namespace {
 
