@@ -86,11 +86,13 @@ void DeviceContext::SelectBitmap(std::shared_ptr<Bitmap> bitmap) {
 }
 
 POINT DeviceContext::ToDevice(int x, int y) const {
-  return POINT{x - state_.windowOrigin.x + state_.viewportOrigin.x, y - state_.windowOrigin.y + state_.viewportOrigin.y};
+  return POINT{x - state_.windowOrigin.x + state_.viewportOrigin.x,
+               y - state_.windowOrigin.y + state_.viewportOrigin.y};
 }
 
 POINT DeviceContext::ToLogical(int x, int y) const {
-  return POINT{x - state_.viewportOrigin.x + state_.windowOrigin.x, y - state_.viewportOrigin.y + state_.windowOrigin.y};
+  return POINT{x - state_.viewportOrigin.x + state_.windowOrigin.x,
+               y - state_.viewportOrigin.y + state_.windowOrigin.y};
 }
 
 RECT DeviceContext::ToDevice(const RECT& rect) const {

@@ -77,8 +77,8 @@ class RegionObject : public Object {
 };
 
 constexpr uint32_t PixelFromColor(COLORREF color) {
-  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) | (static_cast<uint32_t>(GetGValue(color)) << 8) |
-         GetBValue(color);
+  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
+         (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
 }
 
 constexpr COLORREF ColorFromPixel(uint32_t pixel) {

@@ -153,7 +153,8 @@ const uint8_t* RowOf(std::span<const uint8_t> data, size_t start, size_t stride,
 
 // A 32-bit picture whose alpha is all 0 carries no alpha: it is opaque, as at home.
 void MakeOpaqueWithoutAlpha(DecodedImage& image) {
-  const bool anyAlpha = std::any_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return (p >> 24) != 0; });
+  const bool anyAlpha =
+      std::any_of(image.pixels.begin(), image.pixels.end(), [](uint32_t pixel) { return (pixel >> 24) != 0; });
   if (!anyAlpha) {
     for (uint32_t& pixel : image.pixels) {
       pixel |= 0xFF000000u;
@@ -186,7 +187,8 @@ std::optional<DecodedImage> DecodeDib(std::span<const uint8_t> data, bool iconPi
     MakeOpaqueWithoutAlpha(image);
   }
   const bool hasAlpha = layout->bitCount == 32 &&
-                        std::any_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return (p >> 24) != 0xFF; });
+                        std::any_of(image.pixels.begin(), image.pixels.end(),
+                                    [](uint32_t pixel) { return (pixel >> 24) != 0xFF; });
   if (iconPicture && !hasAlpha) {
     for (int y = 0; y < image.height; ++y) {
       const uint8_t* mask = RowOf(data, layout->pixelsOffset + pixelBytes, maskStride, *layout, y);
@@ -268,7 +270,8 @@ bool HasAllItsPixels(std::span<const uint8_t> file) {
     return true;
   }
   const size_t pixelsOffset = Read32(file, 10);
-  return pixelsOffset <= file.size() && file.size() - pixelsOffset >= layout->stride * static_cast<size_t>(layout->height);
+  return pixelsOffset <= file.size() &&
+         file.size() - pixelsOffset >= layout->stride * static_cast<size_t>(layout->height);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ POINT AlignedTopLeft(const DeviceContext& dc, int x, int y, int width) {
 std::u16string ExpandTabs(std::u16string_view text, const DeviceContext& dc, int tabCount, const int* tabStops,
                           int startX, int tabOrigin) {
   const int spaceWidth = std::max(1, gdi::TextWidth(dc, u" "));
-  const int interval = tabCount > 0 && tabStops != nullptr ? std::max(1, tabStops[0])
-                                                            : kTabCharacters * gdi::SelectedFont(dc).Metrics().averageWidth;
+  const int defaultInterval = kTabCharacters * gdi::SelectedFont(dc).Metrics().averageWidth;
+  const int interval = std::max(1, tabCount > 0 && tabStops != nullptr ? tabStops[0] : defaultInterval);
   std::u16string expanded;
   for (char16_t unit : text) {
     if (unit != u'\t') {
@@ -75,7 +75,7 @@ std::u16string ExpandTabs(std::u16string_view text, const DeviceContext& dc, int
       continue;
     }
     const int position = startX + gdi::TextWidth(dc, expanded) - tabOrigin;
-    const int next = (position / std::max(interval, 1) + 1) * std::max(interval, 1);
+    const int next = (position / interval + 1) * interval;
     expanded.append(static_cast<size_t>(std::max(1, (next - position + spaceWidth - 1) / spaceWidth)), u' ');
   }
   return expanded;

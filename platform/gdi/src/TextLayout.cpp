@@ -37,7 +37,8 @@ void Wrap(const LaidOutLine& paragraph, int width, const MeasureText& measure, s
       if (wordEnd == std::u16string::npos) {
         wordEnd = text.size();
       }
-      if (fitted != std::u16string::npos && measure(std::u16string_view(text).substr(lineStart, wordEnd - lineStart)) > width) {
+      const std::u16string_view candidate = std::u16string_view(text).substr(lineStart, wordEnd - lineStart);
+      if (fitted != std::u16string::npos && measure(candidate) > width) {
         break;
       }
       fitted = wordEnd;
