@@ -52,7 +52,6 @@ TEST(CDCTest, SelectObjectAnswersTheWrapperOfThePreviousObject) {
   ASSERT_NE(original, nullptr);
   EXPECT_EQ(original->m_hObject, GetStockObject(BLACK_PEN));
   EXPECT_EQ(canvas.dc.SelectObject(original)->m_hObject, red.m_hObject);
-  CGdiObject::DeleteTempMap();
 }
 
 TEST(CDCTest, Draw3dRectFramesWithTwoColours) {
