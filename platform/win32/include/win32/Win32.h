@@ -13,6 +13,7 @@
 #include "win32/Event.h"
 #include "win32/Hooks.h"
 #include "win32/Interlocked.h"
+#include "win32/MultimediaTimers.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
