@@ -18,6 +18,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Mutex.h"
+#include "win32/OsFacts.h"
 #include "win32/Recorders.h"
 #include "win32/Semaphore.h"
 #include "win32/Thread.h"
