@@ -8,6 +8,7 @@
 //                                    ("img/logo-small.png" is IDR_HTM_IMG_LOGO_SMALL_PNG), of type 23 for
 //                                    .htm, .html, .css and .js, 1 for .cur, "HTML_IMG" otherwise
 //   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
+//   menu <name> <file>               a menu (RT_MENU) written as text, see MenuText.h
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@ struct ManifestResource {
   std::u16string type;  // canonical
   std::u16string name;  // canonical
   std::filesystem::path file;
+  bool menuText = false;  // packed from the text form
 };
 
 struct Manifest {

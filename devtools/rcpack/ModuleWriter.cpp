@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include "MenuText.h"
 #include "crt/Utf.h"
 #include "modules/ResourceArchive.h"
 
@@ -57,11 +58,11 @@ std::string StringTable(const std::vector<std::filesystem::path>& files) {
 }  // namespace
 
 std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const std::filesystem::path& output) {
-  std::map<std::string, std::filesystem::path> entries;
+  std::map<std::string, const ManifestResource*> entries;
   for (const auto& resource : manifest.resources) {
     const std::string name = modules::EntryName(resource.type, resource.name);
-    if (!entries.emplace(name, resource.file).second) {
-      throw std::runtime_error("resource " + name + " comes from both " + entries[name].string() + " and " +
+    if (!entries.emplace(name, &resource).second) {
+      throw std::runtime_error("resource " + name + " comes from both " + entries[name]->file.string() + " and " +
                                resource.file.string());
     }
   }
@@ -72,9 +73,10 @@ std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const s
     if (!archive) {
       throw std::runtime_error("cannot create " + temporary.string());
     }
-    for (const auto& [name, file] : entries) {
-      AddEntry(archive.get(), name, ReadFile(file));
-      inputs.push_back(file);
+    for (const auto& [name, resource] : entries) {
+      const std::string content = ReadFile(resource->file);
+      AddEntry(archive.get(), name, resource->menuText ? MenuTemplateFromText(content) : content);
+      inputs.push_back(resource->file);
     }
     if (!manifest.stringFiles.empty()) {
       AddEntry(archive.get(), modules::kStringTableEntry, StringTable(manifest.stringFiles));

@@ -12,6 +12,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "win32/Menus.h"
 
 using modules::Module;
 
@@ -204,4 +205,13 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
   std::copy_n(text->begin(), copied, buffer);
   buffer[copied] = u'\0';
   return static_cast<int>(copied);
+}
+
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+  HRSRC resource = FindResourceW(instance, name, RT_MENU);
+  HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
+  if (!data) {
+    return nullptr;
+  }
+  return win32::MenuFromTemplate(static_cast<const BYTE*>(LockResource(data)), SizeofResource(instance, resource));
 }

@@ -18,6 +18,7 @@
 #include "win32/Input.h"
 #include "win32/Interlocked.h"
 #include "win32/KernelObject.h"
+#include "win32/Menus.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/MultimediaTimers.h"
