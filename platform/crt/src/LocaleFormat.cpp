@@ -267,10 +267,12 @@ void DropElements(std::vector<PictureElement>& elements, char16_t letter) {
       continue;
     }
     if (i > 0 && elements[i - 1].letter == 0) {
-      elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i - 1), elements.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      const auto first = elements.begin() + static_cast<std::ptrdiff_t>(i - 1);
+      elements.erase(first, first + 2);
       --i;
     } else if (i + 1 < elements.size() && elements[i + 1].letter == 0) {
-      elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i), elements.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      const auto first = elements.begin() + static_cast<std::ptrdiff_t>(i);
+      elements.erase(first, first + 2);
     } else {
       elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i));
     }

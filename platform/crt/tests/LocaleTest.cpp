@@ -97,7 +97,8 @@ TEST_P(CaseMapping, MapsEveryLetter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casing, CaseMapping,
-                         testing::Values(MappingCase{LCMAP_UPPERCASE, u"Zemro \u00e9t\u00e9 \u0434", u"ZEMRO \u00c9T\u00c9 \u0414"},
+                         testing::Values(MappingCase{LCMAP_UPPERCASE, u"Zemro \u00e9t\u00e9 \u0434",
+                                                     u"ZEMRO \u00c9T\u00c9 \u0414"},
                                          MappingCase{LCMAP_LOWERCASE, u"ABC \u00c4\u0392", u"abc \u00e4\u03b2"},
                                          MappingCase{LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, u"X1", u"x1"},
                                          MappingCase{LCMAP_UPPERCASE, u"\U00010428\xD800", u"\U00010400\xD800"}));

@@ -125,7 +125,8 @@ BOOL GetVolumeInformationW(LPCWSTR rootPath, LPWSTR volumeName, DWORD volumeName
   if (info.fileSystem.empty()) {
     return Fail(ERROR_NOT_READY, FALSE);
   }
-  if (!CopyText(info.label, volumeName, volumeNameSize) || !CopyText(info.fileSystem, fileSystemName, fileSystemNameSize)) {
+  if (!CopyText(info.label, volumeName, volumeNameSize) ||
+      !CopyText(info.fileSystem, fileSystemName, fileSystemNameSize)) {
     return Fail(ERROR_BAD_LENGTH, FALSE);
   }
   if (serialNumber) {

@@ -127,7 +127,8 @@ bool InjectTrayEvent(HWND window, UINT id, UINT event, POINT at) {
   }
   if (icon->version == NOTIFYICON_VERSION_4) {
     const WPARAM point = MAKEWPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
-    return PostMessageW(window, icon->callbackMessage, point, MAKELPARAM(static_cast<WORD>(event), static_cast<WORD>(id)));
+    const LPARAM eventAndId = MAKELPARAM(static_cast<WORD>(event), static_cast<WORD>(id));
+    return PostMessageW(window, icon->callbackMessage, point, eventAndId);
   }
   return PostMessageW(window, icon->callbackMessage, id, static_cast<LPARAM>(event));
 }

@@ -83,7 +83,8 @@ bool FindItem(Menu* menu, UINT item, UINT flags, Place& place) {
       place = {menu, i};
       return true;
     }
-    if (Menu* sub = candidate.submenu ? FindMenu(candidate.submenu) : nullptr; sub && FindItem(sub, item, flags, place)) {
+    Menu* sub = candidate.submenu ? FindMenu(candidate.submenu) : nullptr;
+    if (sub && FindItem(sub, item, flags, place)) {
       return true;
     }
   }

@@ -33,4 +33,5 @@
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 #include "win32/WindowPlacement.h"
+#include "win32/WindowProcesses.h"
 #include "win32/WindowStyles.h"
