@@ -23,8 +23,9 @@ void AppendWord(std::string& out, WORD value) {
   out += static_cast<char>(value >> 8);
 }
 
+// Line 0 names the text as a whole.
 [[noreturn]] void Malformed(size_t line, const std::string& why) {
-  throw std::runtime_error("menu line " + std::to_string(line) + ": " + why);
+  throw std::runtime_error((line == 0 ? std::string("menu: ") : "menu line " + std::to_string(line) + ": ") + why);
 }
 
 UINT FlagsOf(const std::string& text, size_t line) {

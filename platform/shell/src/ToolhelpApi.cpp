@@ -117,8 +117,8 @@ std::vector<shell::SimulatedProcess> TakeSnapshot() {
     std::lock_guard lock(g_mutex);
     processes = g_simulated;
   }
-  processes.push_back({static_cast<DWORD>(::getpid()), static_cast<DWORD>(::getppid()), FileNameOf(modules::ProgramPath()),
-                       modules::ProgramPath()});
+  const std::u16string program = modules::ProgramPath();
+  processes.push_back({static_cast<DWORD>(::getpid()), static_cast<DWORD>(::getppid()), FileNameOf(program), program});
   for (auto& process : ProcessesOfThePrefix()) {
     processes.push_back(std::move(process));
   }
