@@ -1,6 +1,7 @@
 #include "shell/NotificationArea.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "crt/ErrorCodes.h"
@@ -12,6 +13,7 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<shell::TrayIcon> g_icons;
+std::map<HICON, shell::IconName> g_iconNames;
 bool g_ready = true;
 
 template <size_t N>
@@ -32,6 +34,8 @@ void Apply(const NOTIFYICONDATAW& data, shell::TrayIcon& icon) {
   }
   if (data.uFlags & NIF_ICON) {
     icon.icon = data.hIcon;
+    auto named = g_iconNames.find(data.hIcon);
+    icon.iconName = named == g_iconNames.end() ? std::nullopt : std::optional<shell::IconName>(named->second);
   }
   if (data.uFlags & NIF_TIP) {
     icon.tip = BoundedText(data.szTip);
@@ -94,6 +98,11 @@ BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
 }
 
 namespace shell {
+
+void NameIcon(HICON icon, IconName name) {
+  std::lock_guard guard(g_mutex);
+  g_iconNames[icon] = std::move(name);
+}
 
 std::optional<TrayIcon> FindTrayIcon(HWND window, UINT id) {
   std::lock_guard guard(g_mutex);

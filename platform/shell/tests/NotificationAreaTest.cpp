@@ -91,6 +91,7 @@ TEST_F(NotificationAreaTest, KeepsTheIconsStateThroughEachCall) {
   auto icon = shell::FindTrayIcon(window_, kIconId);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->icon, kIcon);
+  EXPECT_FALSE(icon->iconName);
   EXPECT_EQ(icon->tip, u"Zemro is protecting you");
   EXPECT_EQ(icon->version, NOTIFYICON_VERSION_4);
   EXPECT_FALSE(icon->hidden);
@@ -112,6 +113,13 @@ TEST_F(NotificationAreaTest, KeepsTheIconsStateThroughEachCall) {
   EXPECT_EQ(icon->balloonTimeout, 15000U);
   EXPECT_EQ(icon->balloonFlags, NIIF_WARNING);
   EXPECT_EQ(icon->tip, u"Zemro is protecting you");
+
+  const HICON protectedIcon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x5678));
+  shell::NameIcon(protectedIcon, {u"CommonRes.dll", 376});
+  NOTIFYICONDATAW frame = Data(NIF_ICON);
+  frame.hIcon = protectedIcon;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &frame));
+  EXPECT_EQ(shell::FindTrayIcon(window_, kIconId)->iconName, (shell::IconName{u"CommonRes.dll", 376}));
 
   NOTIFYICONDATAW remove = Data(0);
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &remove));

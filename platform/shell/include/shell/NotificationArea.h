@@ -77,11 +77,22 @@ BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
 
 namespace shell {
 
+// Which icon a handle stands for: the module and resource id it was loaded from.
+struct IconName {
+  std::u16string module;
+  UINT id = 0;
+  friend bool operator==(const IconName&, const IconName&) = default;
+};
+
+// Whoever loads an icon may name its handle, so the icon table can tell tests which icon is shown.
+void NameIcon(HICON icon, IconName name);
+
 struct TrayIcon {
   HWND window = nullptr;
   UINT id = 0;
   UINT callbackMessage = 0;
   HICON icon = nullptr;
+  std::optional<IconName> iconName;  // when the handle was named
   std::u16string tip;
   bool showTip = false;
   bool hidden = false;
