@@ -1,9 +1,9 @@
 #include "MenuText.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "win32/Menus.h"
 
@@ -18,11 +18,11 @@ TEST(MenuText, PacksNestedPopupsAsTheMenuTemplate) {
       "    item 17 B\n"
       "  separator\n");
   const std::string expected = std::string("\0\0\0\0", 4) +
-                               std::string("\x90\0T\0\0\0", 6) +           // popup T, the last of its level
-                               std::string("\x09\0\x10\0A\0\0\0", 8) +     // item A, grayed and checked
-                               std::string("\x10\0P\0\0\0", 6) +           // popup P
-                               std::string("\x80\0\x11\0B\0\0\0", 8) +     // item B, the last of P
-                               std::string("\x80\x08\0\0\0\0", 6);         // separator, the last of T
+                               std::string("\x90\0T\0\0\0", 6) +        // popup T, the last of its level
+                               std::string("\x09\0\x10\0A\0\0\0", 8) +  // item A, grayed and checked
+                               std::string("\x10\0P\0\0\0", 6) +        // popup P
+                               std::string("\x80\0\x11\0B\0\0\0", 8) +  // item B, the last of P
+                               std::string("\x80\x08\0\0\0\0", 6);      // separator, the last of T
   EXPECT_EQ(packed, expected);
   HMENU menu = win32::MenuFromTemplate(reinterpret_cast<const BYTE*>(packed.data()), packed.size());
   ASSERT_NE(menu, nullptr);
@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "menu line 2: indentation is not a multiple of two"},
                     BrokenCase{"tooDeep", "popup T\n    item 1 A\n", "menu line 2: indented deeper than its popup"},
                     BrokenCase{"emptyPopup", "popup T\n  popup U\n  item 1 A\n", "menu line 2: empty popup"},
-                    BrokenCase{"emptyAtEnd", "popup T\n  item 1 A\n  popup U\n",
-                               "menu: empty popup at the end"},
+                    BrokenCase{"emptyAtEnd", "popup T\n  item 1 A\n  popup U\n", "menu: empty popup at the end"},
                     BrokenCase{"badId", "popup T\n  item x1 A\n", "menu line 2: bad id x1"},
                     BrokenCase{"bigId", "popup T\n  item 70000 A\n", "menu line 2: bad id 70000"},
                     BrokenCase{"badFlag", "popup T\n  item 1 A {bold}\n", "menu line 2: unknown flag bold"},

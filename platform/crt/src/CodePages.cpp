@@ -1,12 +1,12 @@
 #include "crt/CodePages.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include <iconv.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -23,26 +23,41 @@ std::atomic<UINT> g_ansiCodePage{kDefaultAnsiCodePage};
 UINT Resolved(UINT codePage) {
   switch (codePage) {
     case CP_ACP:
-    case CP_THREAD_ACP: return g_ansiCodePage.load();
-    case CP_OEMCP: return kOemCodePage;
-    default: return codePage;
+    case CP_THREAD_ACP:
+      return g_ansiCodePage.load();
+    case CP_OEMCP:
+      return kOemCodePage;
+    default:
+      return codePage;
   }
 }
 
 bool IsWindowsCodePage(UINT codePage) {
-  constexpr UINT kPages[] = {437, 737, 775, 850, 852, 855, 857, 860, 861, 862, 863, 864, 865, 866, 869, 874,
-                             932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+  constexpr UINT kPages[] = {437, 737, 775, 850, 852, 855,  857,  860,  861,  862,  863,  864,  865,  866, 869,
+                             874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
   return std::find(std::begin(kPages), std::end(kPages), codePage) != std::end(kPages);
 }
 
 // The C library's name for a code page, or empty when it is not one we convert.
 std::string IconvName(UINT codePage) {
-  if (codePage == CP_UTF7) return "UTF-7";
-  if (codePage == CP_UTF8) return "UTF-8";
-  if (codePage == 20127) return "ASCII";
-  if (codePage >= 28591 && codePage <= 28599) return "ISO-8859-" + std::to_string(codePage - 28590);
-  if (codePage == 28605) return "ISO-8859-15";
-  if (IsWindowsCodePage(codePage)) return "CP" + std::to_string(codePage);
+  if (codePage == CP_UTF7) {
+    return "UTF-7";
+  }
+  if (codePage == CP_UTF8) {
+    return "UTF-8";
+  }
+  if (codePage == 20127) {
+    return "ASCII";
+  }
+  if (codePage >= 28591 && codePage <= 28599) {
+    return "ISO-8859-" + std::to_string(codePage - 28590);
+  }
+  if (codePage == 28605) {
+    return "ISO-8859-15";
+  }
+  if (IsWindowsCodePage(codePage)) {
+    return "CP" + std::to_string(codePage);
+  }
   return {};
 }
 
@@ -187,10 +202,18 @@ bool IsUnicodeCodePage(UINT codePage) { return codePage == CP_UTF7 || codePage =
 DWORD CheckMultiByteFlags(UINT codePage, DWORD flags) {
   constexpr DWORD kComposite = 0x2;
   constexpr DWORD kGlyphChars = 0x4;
-  if (codePage == CP_UTF7 && flags != 0) return ERROR_INVALID_FLAGS;
-  if (codePage == CP_UTF8 && (flags & ~MB_ERR_INVALID_CHARS) != 0) return ERROR_INVALID_FLAGS;
-  if ((flags & ~(MB_PRECOMPOSED | kComposite | kGlyphChars | MB_ERR_INVALID_CHARS)) != 0) return ERROR_INVALID_FLAGS;
-  if ((flags & MB_PRECOMPOSED) && (flags & kComposite)) return ERROR_INVALID_FLAGS;
+  if (codePage == CP_UTF7 && flags != 0) {
+    return ERROR_INVALID_FLAGS;
+  }
+  if (codePage == CP_UTF8 && (flags & ~MB_ERR_INVALID_CHARS) != 0) {
+    return ERROR_INVALID_FLAGS;
+  }
+  if ((flags & ~(MB_PRECOMPOSED | kComposite | kGlyphChars | MB_ERR_INVALID_CHARS)) != 0) {
+    return ERROR_INVALID_FLAGS;
+  }
+  if ((flags & MB_PRECOMPOSED) && (flags & kComposite)) {
+    return ERROR_INVALID_FLAGS;
+  }
   return ERROR_SUCCESS;
 }
 
@@ -199,7 +222,9 @@ DWORD CheckWideFlags(UINT codePage, DWORD flags, LPCSTR defaultChar, const BOOL*
   constexpr DWORD kSeparateChars = 0x20;
   constexpr DWORD kDefaultChar = 0x40;
   if (IsUnicodeCodePage(codePage)) {
-    if (defaultChar || usedDefaultChar) return ERROR_INVALID_PARAMETER;
+    if (defaultChar || usedDefaultChar) {
+      return ERROR_INVALID_PARAMETER;
+    }
     const DWORD allowed = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : 0;
     return (flags & ~allowed) != 0 ? ERROR_INVALID_FLAGS : ERROR_SUCCESS;
   }

@@ -14,17 +14,16 @@ namespace {
 
 // The suite's languages, with the values their home locales carry, and English as a language only.
 const std::array<LocaleData, 10> kLocales = {{
-    {1025, u"ar", u"SA", u".", u",", u"3;0", 2, 1, 3, u"/", u":", u"dd/MM/yy", u"hh:mm:ss tt", u"\u0635",
-     u"\u0645", 1256},
-    {1028, u"zh", u"TW", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"yyyy/M/d", u"tt hh:mm:ss",
-     u"\u4e0a\u5348", u"\u4e0b\u5348", 950},
+    {1025, u"ar", u"SA", u".", u",", u"3;0", 2, 1, 3, u"/", u":", u"dd/MM/yy", u"hh:mm:ss tt", u"\u0635", u"\u0645",
+     1256},
+    {1028, u"zh", u"TW", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"yyyy/M/d", u"tt hh:mm:ss", u"\u4e0a\u5348",
+     u"\u4e0b\u5348", 950},
     {1031, u"de", u"DE", u",", u".", u"3;0", 2, 1, 1, u".", u":", u"dd.MM.yyyy", u"HH:mm:ss", u"", u"", 1252},
     {1033, u"en", u"US", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"M/d/yyyy", u"h:mm:ss tt", u"AM", u"PM", 1252},
     {1037, u"he", u"IL", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"dd/MM/yyyy", u"HH:mm:ss", u"AM", u"PM", 1255},
-    {1056, u"ur", u"PK", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"dd/MM/yyyy", u"h:mm:ss tt", u"AM", u"PM",
-     1256},
-    {1065, u"fa", u"IR", u".", u",", u"3;0", 2, 1, 3, u"/", u":", u"MM/dd/yyyy", u"hh:mm:ss tt",
-     u"\u0642.\u0638", u"\u0628.\u0638", 1256},
+    {1056, u"ur", u"PK", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"dd/MM/yyyy", u"h:mm:ss tt", u"AM", u"PM", 1256},
+    {1065, u"fa", u"IR", u".", u",", u"3;0", 2, 1, 3, u"/", u":", u"MM/dd/yyyy", u"hh:mm:ss tt", u"\u0642.\u0638",
+     u"\u0628.\u0638", 1256},
     {1081, u"hi", u"IN", u".", u",", u"3;2;0", 2, 1, 1, u"-", u":", u"dd-MM-yyyy", u"HH:mm:ss", u"AM", u"PM", 0},
     {2052, u"zh", u"CN", u".", u",", u"3;0", 2, 1, 1, u"/", u":", u"yyyy/M/d", u"H:mm:ss", u"\u4e0a\u5348",
      u"\u4e0b\u5348", 936},
@@ -47,30 +46,53 @@ LCID Resolved(LCID locale) {
 // A field's text, or null when `type` names no text field.
 const std::u16string* TextField(const LocaleData& data, LCTYPE type) {
   switch (type) {
-    case LOCALE_SDECIMAL: return &data.decimalSeparator;
-    case LOCALE_STHOUSAND: return &data.thousandSeparator;
-    case LOCALE_SGROUPING: return &data.grouping;
-    case LOCALE_SDATE: return &data.dateSeparator;
-    case LOCALE_STIME: return &data.timeSeparator;
-    case LOCALE_SSHORTDATE: return &data.shortDate;
-    case LOCALE_S1159: return &data.amDesignator;
-    case LOCALE_S2359: return &data.pmDesignator;
-    case LOCALE_SISO639LANGNAME: return &data.languageName;
-    case LOCALE_SISO3166CTRYNAME: return &data.countryName;
-    case LOCALE_STIMEFORMAT: return &data.timeFormat;
-    default: return nullptr;
+    case LOCALE_SDECIMAL:
+      return &data.decimalSeparator;
+    case LOCALE_STHOUSAND:
+      return &data.thousandSeparator;
+    case LOCALE_SGROUPING:
+      return &data.grouping;
+    case LOCALE_SDATE:
+      return &data.dateSeparator;
+    case LOCALE_STIME:
+      return &data.timeSeparator;
+    case LOCALE_SSHORTDATE:
+      return &data.shortDate;
+    case LOCALE_S1159:
+      return &data.amDesignator;
+    case LOCALE_S2359:
+      return &data.pmDesignator;
+    case LOCALE_SISO639LANGNAME:
+      return &data.languageName;
+    case LOCALE_SISO3166CTRYNAME:
+      return &data.countryName;
+    case LOCALE_STIMEFORMAT:
+      return &data.timeFormat;
+    default:
+      return nullptr;
   }
 }
 
 // A numeric field's value, or false when `type` names none.
 bool NumberField(const LocaleData& data, LCTYPE type, DWORD& value) {
   switch (type) {
-    case LOCALE_ILANGUAGE: value = LANGIDFROMLCID(data.id); return true;
-    case LOCALE_IDIGITS: value = data.fractionDigits; return true;
-    case LOCALE_ILZERO: value = data.leadingZero; return true;
-    case LOCALE_INEGNUMBER: value = data.negativeOrder; return true;
-    case LOCALE_IDEFAULTANSICODEPAGE: value = data.ansiCodePage; return true;
-    default: return false;
+    case LOCALE_ILANGUAGE:
+      value = LANGIDFROMLCID(data.id);
+      return true;
+    case LOCALE_IDIGITS:
+      value = data.fractionDigits;
+      return true;
+    case LOCALE_ILZERO:
+      value = data.leadingZero;
+      return true;
+    case LOCALE_INEGNUMBER:
+      value = data.negativeOrder;
+      return true;
+    case LOCALE_IDEFAULTANSICODEPAGE:
+      value = data.ansiCodePage;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -80,7 +102,8 @@ std::u16string NumberText(LCTYPE type, DWORD value) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%04x", value);
     return std::string(hex);
-  }() : std::to_string(value);
+  }()
+                                                    : std::to_string(value);
   return std::u16string(text.begin(), text.end());
 }
 
@@ -101,9 +124,8 @@ int CopyOutNumber(DWORD value, LPWSTR buffer, int bufferSize) {
 
 const LocaleData* FindLocale(LCID locale) {
   const LCID wanted = Resolved(locale);
-  auto found = std::find_if(kLocales.begin(), kLocales.end(), [&](const LocaleData& data) {
-    return data.id == wanted;
-  });
+  auto found =
+      std::find_if(kLocales.begin(), kLocales.end(), [&](const LocaleData& data) { return data.id == wanted; });
   return found == kLocales.end() ? nullptr : &*found;
 }
 

@@ -134,11 +134,16 @@ std::u16string Grouped(const std::string& whole, const Grouping& grouping, std::
 
 std::u16string WithSign(const std::u16string& number, UINT order) {
   switch (order) {
-    case 0: return u"(" + number + u")";
-    case 2: return u"- " + number;
-    case 3: return number + u"-";
-    case 4: return number + u" -";
-    default: return u"-" + number;
+    case 0:
+      return u"(" + number + u")";
+    case 2:
+      return u"- " + number;
+    case 3:
+      return number + u"-";
+    case 4:
+      return number + u" -";
+    default:
+      return u"-" + number;
   }
 }
 
@@ -159,7 +164,7 @@ std::u16string FormatNumber(DecimalText number, const NumberPicture& picture) {
 
 bool PictureFrom(const crt::LocaleData& locale, const NUMBERFMTW* format, NumberPicture& picture) {
   if (!format) {
-    picture = {locale.fractionDigits, locale.leadingZero != 0, GroupingFromText(locale.grouping),
+    picture = {locale.fractionDigits,   locale.leadingZero != 0,  GroupingFromText(locale.grouping),
                locale.decimalSeparator, locale.thousandSeparator, locale.negativeOrder};
     return true;
   }
@@ -167,8 +172,8 @@ bool PictureFrom(const crt::LocaleData& locale, const NUMBERFMTW* format, Number
       format->NumDigits > 9) {
     return false;
   }
-  picture = {format->NumDigits, format->LeadingZero != 0, GroupingFromNumber(format->Grouping),
-             format->lpDecimalSep, format->lpThousandSep, format->NegativeOrder};
+  picture = {format->NumDigits,    format->LeadingZero != 0, GroupingFromNumber(format->Grouping),
+             format->lpDecimalSep, format->lpThousandSep,    format->NegativeOrder};
   return true;
 }
 
@@ -218,11 +223,11 @@ std::u16string Digits(unsigned value, size_t width) {
   return std::u16string(text.begin(), text.end());
 }
 
-constexpr std::array<const char16_t*, 7> kDayNames = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday",
-                                                      u"Friday", u"Saturday"};
-constexpr std::array<const char16_t*, 12> kMonthNames = {u"January", u"February", u"March",     u"April",
-                                                         u"May",     u"June",     u"July",      u"August",
-                                                         u"September", u"October", u"November", u"December"};
+constexpr std::array<const char16_t*, 7> kDayNames = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                                      u"Thursday", u"Friday", u"Saturday"};
+constexpr std::array<const char16_t*, 12> kMonthNames = {u"January",   u"February", u"March",    u"April",
+                                                         u"May",       u"June",     u"July",     u"August",
+                                                         u"September", u"October",  u"November", u"December"};
 
 std::u16string NameOf(const char16_t* name, size_t count) {
   const std::u16string full(name);
@@ -238,23 +243,30 @@ std::u16string DateElement(const PictureElement& element, const SYSTEMTIME& date
                                 : NameOf(kMonthNames[date.wMonth - 1], element.count);
     case u'y':
       return element.count <= 2 ? Digits(date.wYear % 100, element.count) : Digits(date.wYear, 4);
-    case u'g': return u"A.D.";
-    default: return element.literal;
+    case u'g':
+      return u"A.D.";
+    default:
+      return element.literal;
   }
 }
 
 std::u16string TimeElement(const PictureElement& element, const SYSTEMTIME& time, const crt::LocaleData& locale) {
   const size_t width = std::min<size_t>(element.count, 2);
   switch (element.letter) {
-    case u'h': return Digits(time.wHour % 12 == 0 ? 12 : time.wHour % 12, width);
-    case u'H': return Digits(time.wHour, width);
-    case u'm': return Digits(time.wMinute, width);
-    case u's': return Digits(time.wSecond, width);
+    case u'h':
+      return Digits(time.wHour % 12 == 0 ? 12 : time.wHour % 12, width);
+    case u'H':
+      return Digits(time.wHour, width);
+    case u'm':
+      return Digits(time.wMinute, width);
+    case u's':
+      return Digits(time.wSecond, width);
     case u't': {
       const std::u16string& marker = time.wHour < 12 ? locale.amDesignator : locale.pmDesignator;
       return element.count == 1 ? marker.substr(0, 1) : marker;
     }
-    default: return element.literal;
+    default:
+      return element.literal;
   }
 }
 

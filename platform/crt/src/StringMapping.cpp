@@ -1,10 +1,10 @@
 #include "crt/StringMapping.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <string>
+
+#include <locale.h>
+#include <wctype.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"

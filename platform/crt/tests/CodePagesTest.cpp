@@ -1,8 +1,8 @@
 #include "crt/CodePages.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -46,15 +46,15 @@ TEST_P(CodePageRoundTrip, ConvertsBothWays) {
   EXPECT_EQ(ToNarrow(GetParam().codePage, 0, GetParam().text), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePages, CodePageRoundTrip,
-    testing::Values(RoundTripCase{CP_ACP, "caf\xE9 \x80", u"caf\u00e9 \u20ac"},
-                    RoundTripCase{1252, "\x93quoted\x94", u"\u201cquoted\u201d"},
-                    RoundTripCase{1251, "\xCF\xF0\xE8", u"\u041f\u0440\u0438"},
-                    RoundTripCase{1256, "\xC7", u"\u0627"}, RoundTripCase{932, "\x82\xA0", u"\u3042"},
-                    RoundTripCase{936, "\xD6\xD0", u"\u4e2d"},
-                    RoundTripCase{CP_UTF8, "\xE4\xB8\xAD \xF0\x9F\x98\x80", u"\u4e2d \U0001F600"},
-                    RoundTripCase{CP_UTF7, "A+ImIDkQ.", u"A\u2262\u0391."}));
+INSTANTIATE_TEST_SUITE_P(CodePages, CodePageRoundTrip,
+                         testing::Values(RoundTripCase{CP_ACP, "caf\xE9 \x80", u"caf\u00e9 \u20ac"},
+                                         RoundTripCase{1252, "\x93quoted\x94", u"\u201cquoted\u201d"},
+                                         RoundTripCase{1251, "\xCF\xF0\xE8", u"\u041f\u0440\u0438"},
+                                         RoundTripCase{1256, "\xC7", u"\u0627"},
+                                         RoundTripCase{932, "\x82\xA0", u"\u3042"},
+                                         RoundTripCase{936, "\xD6\xD0", u"\u4e2d"},
+                                         RoundTripCase{CP_UTF8, "\xE4\xB8\xAD \xF0\x9F\x98\x80", u"\u4e2d \U0001F600"},
+                                         RoundTripCase{CP_UTF7, "A+ImIDkQ.", u"A\u2262\u0391."}));
 
 TEST(WideCharToMultiByte, ReplacesAnUnmappableCharacterAndSaysSo) {
   BOOL used = -1;
@@ -68,7 +68,9 @@ TEST(WideCharToMultiByte, ReplacesAnUnmappableCharacterAndSaysSo) {
 
 TEST(WideCharToMultiByte, KeepsTheUnicodeCodePagesRules) {
   const std::u16string lone{u'a', char16_t(0xD800), u'b'};
-  EXPECT_EQ(ToNarrow(CP_UTF8, 0, lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ToNarrow(CP_UTF8, 0, lone),
+            "a\xEF\xBF\xBD"
+            "b");
   SetLastError(0);
   EXPECT_EQ(ToNarrow(CP_UTF8, WC_ERR_INVALID_CHARS, lone), "<failed>");
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
@@ -82,7 +84,11 @@ TEST(WideCharToMultiByte, KeepsTheUnicodeCodePagesRules) {
 }
 
 TEST(MultiByteToWideChar, ReplacesOrRefusesInvalidBytes) {
-  EXPECT_EQ(ToWide(CP_UTF8, 0, "a\xC0\xAF" "b"), u"a\uFFFD" u"b");
+  EXPECT_EQ(ToWide(CP_UTF8, 0,
+                   "a\xC0\xAF"
+                   "b"),
+            u"a\uFFFD"
+            u"b");
   SetLastError(0);
   EXPECT_EQ(ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC0\xAF"), u"<failed>");
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);

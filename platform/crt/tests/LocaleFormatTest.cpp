@@ -1,8 +1,8 @@
 #include "crt/LocaleFormat.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
@@ -51,17 +51,16 @@ WCHAR g_dot[] = u".";
 WCHAR g_comma[] = u",";
 WCHAR g_space[] = u" ";
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, NumberPicture,
-    testing::Values(PictureCase{{0, 1, 3, g_dot, g_comma, 1}, u"1234567", u"1,234,567"},
-                    PictureCase{{0, 1, 32, g_dot, g_comma, 1}, u"123456789", u"12,34,56,789"},
-                    PictureCase{{0, 1, 30, g_dot, g_comma, 1}, u"123456789", u"123456,789"},
-                    PictureCase{{0, 1, 0, g_dot, g_comma, 1}, u"123456789", u"123456789"},
-                    PictureCase{{3, 0, 3, g_comma, g_space, 1}, u"0.25", u",250"},
-                    PictureCase{{1, 1, 3, g_dot, g_comma, 0}, u"-5", u"(5.0)"},
-                    PictureCase{{1, 1, 3, g_dot, g_comma, 2}, u"-5", u"- 5.0"},
-                    PictureCase{{1, 1, 3, g_dot, g_comma, 3}, u"-5", u"5.0-"},
-                    PictureCase{{1, 1, 3, g_dot, g_comma, 4}, u"-5", u"5.0 -"}));
+INSTANTIATE_TEST_SUITE_P(Pictures, NumberPicture,
+                         testing::Values(PictureCase{{0, 1, 3, g_dot, g_comma, 1}, u"1234567", u"1,234,567"},
+                                         PictureCase{{0, 1, 32, g_dot, g_comma, 1}, u"123456789", u"12,34,56,789"},
+                                         PictureCase{{0, 1, 30, g_dot, g_comma, 1}, u"123456789", u"123456,789"},
+                                         PictureCase{{0, 1, 0, g_dot, g_comma, 1}, u"123456789", u"123456789"},
+                                         PictureCase{{3, 0, 3, g_comma, g_space, 1}, u"0.25", u",250"},
+                                         PictureCase{{1, 1, 3, g_dot, g_comma, 0}, u"-5", u"(5.0)"},
+                                         PictureCase{{1, 1, 3, g_dot, g_comma, 2}, u"-5", u"- 5.0"},
+                                         PictureCase{{1, 1, 3, g_dot, g_comma, 3}, u"-5", u"5.0-"},
+                                         PictureCase{{1, 1, 3, g_dot, g_comma, 4}, u"-5", u"5.0 -"}));
 
 TEST(GetNumberFormatW, RefusesWhatIsNotADecimalNumber) {
   NUMBERFMTW noSeparators{2, 1, 3, nullptr, nullptr, 1};
@@ -96,15 +95,14 @@ TEST_P(DateFormat, WritesThePicture) {
   EXPECT_EQ(std::u16string(buffer), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, DateFormat,
-    testing::Values(DateCase{1033, DATE_SHORTDATE, nullptr, u"3/5/2006"},
-                    DateCase{1031, DATE_SHORTDATE, nullptr, u"05.03.2006"},
-                    DateCase{1025, DATE_SHORTDATE, nullptr, u"05/03/06"},
-                    DateCase{2052, DATE_SHORTDATE, nullptr, u"2006/3/5"},
-                    DateCase{1033, 0, u"dddd, MMMM dd yyyy", u"Sunday, March 05 2006"},
-                    DateCase{1033, 0, u"ddd MMM d yy", u"Sun Mar 5 06"},
-                    DateCase{1033, 0, u"'day' d 'of' M, ''yy", u"day 5 of 3, '06"}));
+INSTANTIATE_TEST_SUITE_P(Pictures, DateFormat,
+                         testing::Values(DateCase{1033, DATE_SHORTDATE, nullptr, u"3/5/2006"},
+                                         DateCase{1031, DATE_SHORTDATE, nullptr, u"05.03.2006"},
+                                         DateCase{1025, DATE_SHORTDATE, nullptr, u"05/03/06"},
+                                         DateCase{2052, DATE_SHORTDATE, nullptr, u"2006/3/5"},
+                                         DateCase{1033, 0, u"dddd, MMMM dd yyyy", u"Sunday, March 05 2006"},
+                                         DateCase{1033, 0, u"ddd MMM d yy", u"Sun Mar 5 06"},
+                                         DateCase{1033, 0, u"'day' d 'of' M, ''yy", u"day 5 of 3, '06"}));
 
 struct TimeCase {
   LCID locale;

@@ -1,8 +1,8 @@
 #include "crt/Locale.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -23,9 +23,7 @@ struct InfoCase {
 
 class LocaleInfo : public testing::TestWithParam<InfoCase> {};
 
-TEST_P(LocaleInfo, AnswersTheTablesValue) {
-  EXPECT_EQ(Info(GetParam().locale, GetParam().type), GetParam().expected);
-}
+TEST_P(LocaleInfo, AnswersTheTablesValue) { EXPECT_EQ(Info(GetParam().locale, GetParam().type), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     SuiteLanguages, LocaleInfo,
@@ -59,8 +57,8 @@ TEST(GetLocaleInfoW, AsksForTheSizeThenFillsAndRefusesSmallBuffers) {
 
 TEST(GetLocaleInfoW, ReturnsNumbersAsBinaryWhenAsked) {
   DWORD value = 0;
-  EXPECT_EQ(GetLocaleInfoW(1037, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-                           reinterpret_cast<LPWSTR>(&value), sizeof value / sizeof(WCHAR)),
+  EXPECT_EQ(GetLocaleInfoW(1037, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&value),
+                           sizeof value / sizeof(WCHAR)),
             2);
   EXPECT_EQ(value, 1255U);
   EXPECT_EQ(GetLocaleInfoW(1033, LOCALE_SDECIMAL | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&value), 2), 0);

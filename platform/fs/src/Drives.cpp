@@ -1,11 +1,11 @@
 #include "fs/Drives.h"
 
-#include <sys/statvfs.h>
-
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include <sys/statvfs.h>
 
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"

@@ -1,9 +1,9 @@
 #include "fs/Drives.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -41,8 +41,11 @@ TEST_F(DrivesTest, TypesComeFromTheTable) {
   fs::DriveInfo cdrom;
   cdrom.type = DRIVE_CDROM;
   fs::ScopedDriveInfo scoped(u'e', cdrom);
-  const TypeCase rows[] = {{u"C:\\", DRIVE_FIXED}, {u"c:", DRIVE_FIXED}, {u"E:\\", DRIVE_CDROM},
-                           {u"D:\\", DRIVE_NO_ROOT_DIR}, {u"\\\\server\\share\\", DRIVE_NO_ROOT_DIR},
+  const TypeCase rows[] = {{u"C:\\", DRIVE_FIXED},
+                           {u"c:", DRIVE_FIXED},
+                           {u"E:\\", DRIVE_CDROM},
+                           {u"D:\\", DRIVE_NO_ROOT_DIR},
+                           {u"\\\\server\\share\\", DRIVE_NO_ROOT_DIR},
                            {nullptr, DRIVE_FIXED}};
   for (const auto& row : rows) {
     EXPECT_EQ(GetDriveTypeW(row.root), row.expected) << (row.root ? "root" : "current directory");
@@ -74,8 +77,10 @@ TEST_F(DrivesTest, VolumeInformationOfAFixedNtfsDriveAndItsErrors) {
     DWORD labelSize;
     DWORD error;
   };
-  const ErrorCase rows[] = {{u"D:\\", 261, ERROR_PATH_NOT_FOUND}, {u"C:", 261, ERROR_INVALID_NAME},
-                            {u"C:\\Data", 261, ERROR_INVALID_NAME}, {u"E:\\", 3, ERROR_BAD_LENGTH}};
+  const ErrorCase rows[] = {{u"D:\\", 261, ERROR_PATH_NOT_FOUND},
+                            {u"C:", 261, ERROR_INVALID_NAME},
+                            {u"C:\\Data", 261, ERROR_INVALID_NAME},
+                            {u"E:\\", 3, ERROR_BAD_LENGTH}};
   for (const auto& row : rows) {
     SetLastError(0);
     EXPECT_FALSE(GetVolumeInformationW(row.root, label, row.labelSize, nullptr, nullptr, nullptr, fileSystem, 261));

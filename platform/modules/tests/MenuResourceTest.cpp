@@ -1,8 +1,8 @@
 // A menu written as text in a module's manifest is packed as a menu template and loads as a menu.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -19,8 +19,8 @@ class MenuResourceTest : public testing::Test {
     const auto folder = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(ZM_TEST_MODULE, folder / "LangRes.dll");
-    module_ = LoadLibraryExW(u"C:\\Program Files\\ZEMRO Software\\Zemro\\LangRes.dll", nullptr,
-                             LOAD_LIBRARY_AS_DATAFILE);
+    module_ =
+        LoadLibraryExW(u"C:\\Program Files\\ZEMRO Software\\Zemro\\LangRes.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module_, nullptr);
     win32::ClearShownMenus();
   }

@@ -78,11 +78,19 @@ bool Change(DWORD message, const NOTIFYICONDATAW& data) {
     return Fail(ERROR_NOT_FOUND);
   }
   switch (message) {
-    case NIM_MODIFY: Apply(data, *found); return true;
-    case NIM_DELETE: g_icons.erase(found); return true;
-    case NIM_SETVERSION: found->version = data.uVersion; return data.uVersion <= NOTIFYICON_VERSION_4;
-    case NIM_SETFOCUS: return true;
-    default: return Fail(ERROR_INVALID_PARAMETER);
+    case NIM_MODIFY:
+      Apply(data, *found);
+      return true;
+    case NIM_DELETE:
+      g_icons.erase(found);
+      return true;
+    case NIM_SETVERSION:
+      found->version = data.uVersion;
+      return data.uVersion <= NOTIFYICON_VERSION_4;
+    case NIM_SETFOCUS:
+      return true;
+    default:
+      return Fail(ERROR_INVALID_PARAMETER);
   }
 }
 

@@ -1,10 +1,10 @@
 #include "shell/ProcessQueries.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "ChildReaper.h"
 #include "ProcessObject.h"

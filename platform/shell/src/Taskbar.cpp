@@ -79,8 +79,8 @@ ScopedTaskbar::ScopedTaskbar() {
   UINT edge = ABE_BOTTOM;
   RECT rect;
   TaskbarPlace(edge, rect);
-  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kTaskbarClass, u"", WS_POPUP, rect.left, rect.top,
-                            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kTaskbarClass, u"", WS_POPUP, rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
   g_taskbar.store(window_);
 }
 

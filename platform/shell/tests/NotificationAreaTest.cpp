@@ -1,8 +1,8 @@
 #include "shell/NotificationArea.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "modules/SystemModules.h"
 #include "shell/Taskbar.h"
@@ -45,8 +45,7 @@ class NotificationAreaTest : public testing::Test {
     windowClass.lpfnWndProc = RecordingProcedure;
     windowClass.lpszClassName = u"ZmTrayTestWindow";
     RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, u"ZmTrayTestWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ = CreateWindowExW(0, u"ZmTrayTestWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     for (const auto& icon : shell::TrayIcons()) {
@@ -178,12 +177,11 @@ TEST_P(TrayClick, ArrivesInTheLayoutOfTheIconsVersion) {
   EXPECT_EQ(received_[0].lParam, GetParam().lParam);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, TrayClick,
-    testing::Values(ClickCase{"version4", NOTIFYICON_VERSION_4, MAKEWPARAM(1850, 0xFFFD),
-                              MAKELPARAM(WM_LBUTTONUP, kIconId)},
-                    ClickCase{"version0", 0, kIconId, WM_LBUTTONUP}),
-    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, TrayClick,
+                         testing::Values(ClickCase{"version4", NOTIFYICON_VERSION_4, MAKEWPARAM(1850, 0xFFFD),
+                                                   MAKELPARAM(WM_LBUTTONUP, kIconId)},
+                                         ClickCase{"version0", 0, kIconId, WM_LBUTTONUP}),
+                         [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NotificationAreaTest, PopupAndBalloonEventsArriveAsTheCallbackMessage) {
   ASSERT_TRUE(AddWithVersion(NOTIFYICON_VERSION_4));
@@ -236,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, TaskbarEdge,
 
 TEST(UserNotificationState, AnswersTheStateSetOrFailsAndIsFoundByName) {
   using Query = HRESULT (*)(QUERY_USER_NOTIFICATION_STATE*);
-  auto query = reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(u"shell32.dll"),
-                                                      "SHQueryUserNotificationState"));
+  auto query =
+      reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(u"shell32.dll"), "SHQueryUserNotificationState"));
   ASSERT_NE(query, nullptr);
   QUERY_USER_NOTIFICATION_STATE state{};
   EXPECT_EQ(query(&state), S_OK);

@@ -1,8 +1,8 @@
 #include "shell/ProcessQueries.h"
 
-#include <unistd.h>
-
 #include <filesystem>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ TEST_F(ProcessQueriesTest, ADeclaredProcessOwnsTheWindowsAttributedToIt) {
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.lpszClassName = u"Chrome_WidgetWin_1";
   RegisterClassExW(&windowClass);
-  HWND window = CreateWindowExW(0, u"Chrome_WidgetWin_1", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                nullptr);
+  HWND window =
+      CreateWindowExW(0, u"Chrome_WidgetWin_1", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   DWORD owner = 0;
   {
     win32::ScopedWindowProcess attributed(window, 4242);
@@ -71,8 +71,8 @@ TEST_F(ProcessQueriesTest, AChildAnswersItsImagePath) {
   std::u16string commandLine = u"C:\\Tools\\helper.exe wait";
   STARTUPINFOW startup;
   PROCESS_INFORMATION started;
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &started));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
   HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, started.dwProcessId);
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(ImagePath(opened), u"C:\\Tools\\helper.exe");

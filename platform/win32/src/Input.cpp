@@ -32,12 +32,16 @@ std::atomic<DWORD> g_lastInputTime{0};
 int GenericKey(int key) {
   switch (key) {
     case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
+    case VK_RSHIFT:
+      return VK_SHIFT;
     case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
+    case VK_RCONTROL:
+      return VK_CONTROL;
     case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return key;
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return key;
   }
 }
 
@@ -51,9 +55,7 @@ void SetKey(KeyStates& states, int key, bool down) {
   }
 }
 
-SHORT StateAnswer(BYTE state) {
-  return static_cast<SHORT>(((state & kDown) ? 0x8000 : 0) | (state & kToggled));
-}
+SHORT StateAnswer(BYTE state) { return static_cast<SHORT>(((state & kDown) ? 0x8000 : 0) | (state & kToggled)); }
 
 UINT ModifiersDown(const KeyStates& states) {
   UINT modifiers = 0;
@@ -65,8 +67,8 @@ UINT ModifiersDown(const KeyStates& states) {
 }
 
 bool IsModifier(int key) {
-  return GenericKey(key) == VK_SHIFT || GenericKey(key) == VK_CONTROL || GenericKey(key) == VK_MENU ||
-         key == VK_LWIN || key == VK_RWIN;
+  return GenericKey(key) == VK_SHIFT || GenericKey(key) == VK_CONTROL || GenericKey(key) == VK_MENU || key == VK_LWIN ||
+         key == VK_RWIN;
 }
 
 // The key message as the system makes it: Alt turns keys into system keys; lParam carries the repeat

@@ -137,7 +137,7 @@ BOOL Remove(HMENU handle, UINT position, UINT flags, bool destroySubmenu) {
   HMENU submenu = place.menu->items[place.position].submenu;
   place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.position));
   const int removed = static_cast<int>(place.position);
-  place.menu->defaultPosition = place.menu->defaultPosition == removed ? -1
+  place.menu->defaultPosition = place.menu->defaultPosition == removed  ? -1
                                 : place.menu->defaultPosition > removed ? place.menu->defaultPosition - 1
                                                                         : place.menu->defaultPosition;
   if (destroySubmenu) {
@@ -166,8 +166,8 @@ std::vector<win32::MenuItemCopy> CopyItems(const Menu& menu) {
     win32::MenuItemCopy copy;
     copy.id = item.id;
     copy.text = item.text;
-    copy.state = (item.flags & (kStateBits | MF_SEPARATOR)) |
-                 (static_cast<int>(i) == menu.defaultPosition ? MF_DEFAULT : 0);
+    copy.state =
+        (item.flags & (kStateBits | MF_SEPARATOR)) | (static_cast<int>(i) == menu.defaultPosition ? MF_DEFAULT : 0);
     if (const Menu* sub = item.submenu ? FindMenu(item.submenu) : nullptr) {
       copy.submenu = CopyItems(*sub);
     }

@@ -24,9 +24,15 @@ struct TimerEvent {
 
 void Deliver(UINT id, const TimerEvent& event) {
   switch (event.kind) {
-    case TIME_CALLBACK_EVENT_SET: SetEvent(reinterpret_cast<HANDLE>(event.callback)); break;
-    case TIME_CALLBACK_EVENT_PULSE: PulseEvent(reinterpret_cast<HANDLE>(event.callback)); break;
-    default: event.callback(id, 0, event.user, 0, 0); break;
+    case TIME_CALLBACK_EVENT_SET:
+      SetEvent(reinterpret_cast<HANDLE>(event.callback));
+      break;
+    case TIME_CALLBACK_EVENT_PULSE:
+      PulseEvent(reinterpret_cast<HANDLE>(event.callback));
+      break;
+    default:
+      event.callback(id, 0, event.user, 0, 0);
+      break;
   }
 }
 

@@ -51,8 +51,7 @@ class MachineKey {
       return false;
     }
     std::vector<WCHAR> buffer(size / sizeof(WCHAR) + 1, u'\0');
-    if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &size) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &size) != ERROR_SUCCESS) {
       return false;
     }
     value = buffer.data();

@@ -1,12 +1,12 @@
 #include "win32/Sessions.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
+
+#include <signal.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"

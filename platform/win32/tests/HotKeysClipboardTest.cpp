@@ -1,8 +1,8 @@
 // Hot keys belong to one registration at a time; the clipboard to one opener at a time.
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 

@@ -1,9 +1,9 @@
 // Synthesised keys reach the focus window as key messages, hot keys take their combinations, and the
 // key state a handler reads follows the messages dispatched so far.
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
@@ -88,8 +88,8 @@ TEST_F(InputTest, AltMakesSystemKeysAndKeybdEventIsOneInput) {
 
 TEST_F(InputTest, ARegisteredCombinationPostsWmHotKeyInsteadOfKeys) {
   ASSERT_TRUE(RegisterHotKey(window_, 7, MOD_CONTROL | MOD_ALT, 'Z'));
-  const INPUT keys[] = {Key(VK_CONTROL), Key(VK_MENU), Key('Z'), Key('Z', true), Key(VK_MENU, true),
-                        Key(VK_CONTROL, true)};
+  const INPUT keys[] = {Key(VK_CONTROL), Key(VK_MENU),       Key('Z'),
+                        Key('Z', true),  Key(VK_MENU, true), Key(VK_CONTROL, true)};
   SendInput(6, keys, sizeof(INPUT));
   win32test::PumpPending();
   EXPECT_EQ(hotKeys_, std::vector<WPARAM>{7});

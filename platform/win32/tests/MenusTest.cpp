@@ -102,14 +102,13 @@ TEST_P(TrackPopup, AnswersOrPostsTheScriptedChoice) {
   DestroyWindow(owner);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, TrackPopup,
-    testing::Values(TrackCase{"returnCommand", TPM_RETURNCMD, 201, 201, false},
-                    TrackCase{"postsCommand", 0, 101, TRUE, true},
-                    TrackCase{"dismissed", TPM_RETURNCMD, 0, FALSE, false},
-                    TrackCase{"dismissedWithoutReturn", 0, 0, FALSE, false},
-                    TrackCase{"noNotify", TPM_NONOTIFY, 101, TRUE, false}),
-    [](const testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, TrackPopup,
+                         testing::Values(TrackCase{"returnCommand", TPM_RETURNCMD, 201, 201, false},
+                                         TrackCase{"postsCommand", 0, 101, TRUE, true},
+                                         TrackCase{"dismissed", TPM_RETURNCMD, 0, FALSE, false},
+                                         TrackCase{"dismissedWithoutReturn", 0, 0, FALSE, false},
+                                         TrackCase{"noNotify", TPM_NONOTIFY, 101, TRUE, false}),
+                         [](const testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
 
 TEST(MenuTemplate, RefusesATruncatedTemplate) {
   const BYTE truncated[] = {0, 0, 0, 0, 0x80, 0, 0x65};

@@ -1,9 +1,9 @@
 #include "win32/MultimediaTimers.h"
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <mutex>
+
+#include <gtest/gtest.h>
 
 #include "win32/Win32.h"
 

@@ -1,11 +1,11 @@
 #include "win32/OsFacts.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
 #include "registry/Registry.h"
@@ -69,9 +69,9 @@ TEST_F(OsFactsTest, ScopedFactsAreAnsweredAndPutBack) {
     EXPECT_EQ(GetSystemMetrics(SM_REMOTESESSION), 1);
     EXPECT_EQ(GetSystemMetrics(SM_CLEANBOOT), 2);
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_READ,
-                            &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_READ, &key),
+        ERROR_SUCCESS);
     WCHAR type[16] = {};
     DWORD size = sizeof type;
     EXPECT_EQ(RegQueryValueExW(key, u"ProductType", nullptr, nullptr, reinterpret_cast<LPBYTE>(type), &size),

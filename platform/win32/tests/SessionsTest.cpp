@@ -1,8 +1,8 @@
 #include "win32/Sessions.h"
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
@@ -50,9 +50,8 @@ TEST(Sessions, EnumeratesTheSettableList) {
   WTSFreeMemory(sessions);
   EXPECT_EQ(WTSGetActiveConsoleSessionId(), 1U);
   {
-    win32::ScopedSessions remote({{0, u"Services", WTSDisconnected}, {1, u"Console", WTSConnected},
-                                  {2, u"RDP-Tcp#0", WTSActive}},
-                                 2);
+    win32::ScopedSessions remote(
+        {{0, u"Services", WTSDisconnected}, {1, u"Console", WTSConnected}, {2, u"RDP-Tcp#0", WTSActive}}, 2);
     ASSERT_TRUE(WTSEnumerateSessionsW(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count));
     ASSERT_EQ(count, 3U);
     EXPECT_EQ(sessions[2].SessionId, 2U);

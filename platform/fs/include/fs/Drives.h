@@ -58,8 +58,8 @@ struct DriveInfo {
   std::u16string label;
   DWORD serialNumber = 0x5A3C1F20;
   std::u16string fileSystem = u"NTFS";  // empty: no medium, the drive is not ready
-  DWORD fileSystemFlags = FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK |
-                          FILE_PERSISTENT_ACLS;
+  DWORD fileSystemFlags =
+      FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK | FILE_PERSISTENT_ACLS;
   DWORD maximumComponentLength = 255;
   std::u16string device;  // empty: "\Device\HarddiskVolume" and a number of the letter
   std::optional<FreeSpace> space;
