@@ -97,9 +97,11 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     if (directive == "resource") {
       manifest.resources.push_back({ManifestId(type), ManifestId(name), file});
     } else if (directive == "menu") {
-      manifest.resources.push_back({modules::CanonicalResourceId(4), ManifestId(name), file, true});
+      manifest.resources.push_back({modules::CanonicalResourceId(4), ManifestId(name), file, false, true});
     } else if (directive == "tree") {
       AddTree(manifest, file);
+    } else if (directive == "version") {
+      manifest.resources.push_back({modules::CanonicalResourceId(16), modules::CanonicalResourceId(1), file, true});
     } else if (directive == "strings") {
       manifest.stringFiles.push_back(file);
     } else {

@@ -12,6 +12,7 @@
 #include "MenuText.h"
 #include "crt/Utf.h"
 #include "modules/ResourceArchive.h"
+#include "modules/VersionResource.h"
 
 namespace rcpack {
 namespace {
@@ -55,6 +56,21 @@ std::string StringTable(const std::vector<std::filesystem::path>& files) {
   return modules::SerializeStringTable(strings);
 }
 
+std::string EntryContent(const ManifestResource& resource) {
+  if (resource.menuText) {
+    return MenuTemplateFromText(ReadFile(resource.file));
+  }
+  if (!resource.versionDescription) {
+    return ReadFile(resource.file);
+  }
+  const auto description = modules::ParseVersionDescription(ReadFile(resource.file));
+  if (!description) {
+    throw std::runtime_error("malformed version description " + resource.file.string());
+  }
+  const std::vector<uint8_t> bytes = modules::BuildVersionResource(*description);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const std::filesystem::path& output) {
@@ -74,8 +90,7 @@ std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const s
       throw std::runtime_error("cannot create " + temporary.string());
     }
     for (const auto& [name, resource] : entries) {
-      const std::string content = ReadFile(resource->file);
-      AddEntry(archive.get(), name, resource->menuText ? MenuTemplateFromText(content) : content);
+      AddEntry(archive.get(), name, EntryContent(*resource));
       inputs.push_back(resource->file);
     }
     if (!manifest.stringFiles.empty()) {
