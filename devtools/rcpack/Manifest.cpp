@@ -98,14 +98,14 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     const std::optional<uint16_t> imageType = ImageResourceType(directive);
     if (directive == "resource") {
       words >> type >> name;
-    } else if (imageType) {
+    } else if (imageType || directive == "menu") {
       words >> name;
     }
     std::string rest;
     std::getline(words, rest);
     const std::filesystem::path file = base / Trimmed(rest);
     const std::string where = manifestFile.string() + ":" + std::to_string(number) + ": ";
-    if (Trimmed(rest).empty() || ((directive == "resource" || imageType) && name.empty())) {
+    if (Trimmed(rest).empty() || ((directive == "resource" || directive == "menu" || imageType) && name.empty())) {
       throw std::runtime_error(where + "incomplete directive");
     }
     if (!std::filesystem::exists(file)) {
@@ -115,6 +115,8 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
       manifest.resources.push_back({ManifestId(type), ManifestId(name), file});
     } else if (imageType) {
       manifest.resources.push_back({modules::CanonicalResourceId(*imageType), ManifestId(name), file});
+    } else if (directive == "menu") {
+      manifest.resources.push_back({modules::CanonicalResourceId(4), ManifestId(name), file, false, true});
     } else if (directive == "tree") {
       AddTree(manifest, file);
     } else if (directive == "version") {
