@@ -142,7 +142,9 @@ LONG TakeReply(const StubDescriptor& stub, const ProcedureFormat& procedure, std
                const FrameHeader& header, std::span<const uint8_t> body) {
   if (header.kind == FrameKind::Fault) {
     const auto status = DecodeFault(body);
-    RpcRaiseException(status ? *status : RPC_S_PROTOCOL_ERROR);
+    if (!status) RpcRaiseException(RPC_S_PROTOCOL_ERROR);
+    // A fault that says "success" would leave the [out] parameters unwritten behind a call that succeeded.
+    RpcRaiseException(*status == RPC_S_OK ? RPC_X_BAD_STUB_DATA : *status);
   }
   const auto reply = DecodeReply(procedure, body);
   if (!reply) RpcRaiseException(RPC_X_BAD_STUB_DATA);

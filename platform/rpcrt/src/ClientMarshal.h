@@ -20,7 +20,8 @@ ParamValues MarshalInputs(const ProcedureFormat& procedure, std::span<const Argu
 bool IsReplyTo(const FrameHeader& request, const FrameHeader& reply);
 
 // Reads a Response or Fault frame into the caller's [out] parameters; answers the procedure's result or
-// raises the fault's status (RPC_X_BAD_STUB_DATA for a reply that does not match the procedure).
+// raises the fault's status (RPC_X_BAD_STUB_DATA for a reply that does not match the procedure, and for a
+// fault of status 0).
 LONG TakeReply(const StubDescriptor& stub, const ProcedureFormat& procedure, std::span<const Argument> arguments,
                const FrameHeader& header, std::span<const uint8_t> body);
 

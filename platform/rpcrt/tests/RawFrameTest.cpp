@@ -174,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](uint32_t id) {
                     return Frame(FrameKind::Fault, id, kSquare, {1, 0});
                   },
-                  RPC_S_PROTOCOL_ERROR}),
+                  RPC_S_PROTOCOL_ERROR},
+        ReplyCase{"fault_with_status_zero",
+                  [](uint32_t id) {
+                    return Frame(FrameKind::Fault, id, kSquare, EncodeFault(RPC_S_OK));
+                  },
+                  RPC_X_BAD_STUB_DATA}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MalformedRequestOnTheWireTest : public ::testing::Test {
