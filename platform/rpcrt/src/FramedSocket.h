@@ -2,6 +2,10 @@
 
 // A connected Unix socket that carries whole frames.
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -19,7 +23,7 @@ enum class ReadOutcome {
 
 class FramedSocket {
  public:
-  explicit FramedSocket(UniqueFd fd) : fd_(std::move(fd)) {}
+  explicit FramedSocket(UniqueFd fd);
 
   // Whole frames from several threads never interleave.
   bool Write(const FrameHeader& header, std::span<const uint8_t> body);
@@ -30,17 +34,35 @@ class FramedSocket {
   // Ends both directions; a thread blocked in Read returns.
   void Shutdown();
 
+  // `handler` runs on the reading thread when a frame has begun to arrive and the reader must wait for the
+  // rest of it; set it before the first Read.
+  void OnIncompleteFrame(std::function<void()> handler) { onIncomplete_ = std::move(handler); }
+  // The tick at which the frame being read began to wait for its rest; crt::kNoDeadline while none does.
+  uint64_t IncompleteSince() const { return incompleteSince_.load(std::memory_order_relaxed); }
+  // What the frame being read holds while it waits for its rest.
+  size_t IncompleteBytes() const { return incompleteBytes_.load(std::memory_order_relaxed); }
+
  private:
+  ReadOutcome ReadWhole(FrameHeader& header, std::vector<uint8_t>& body);
   // Makes at least `size` received bytes wait in the inbox; false when the peer ended or the socket failed.
   bool Buffer(size_t size);
-  // Moves up to `size` buffered bytes to `out`; answers how many.
-  size_t TakeBuffered(uint8_t* out, size_t size);
+  // Fills the body as its bytes arrive, never ahead of them by more than it already holds.
+  bool ReceiveBody(std::vector<uint8_t>& body, size_t length);
+  // One receive into `data`; false when the peer ended or the socket failed.
+  bool ReceiveSome(uint8_t* data, size_t size, size_t& received);
+  void MarkIncomplete(size_t heldBytes);
+  void MarkWhole();
 
   UniqueFd fd_;
   std::mutex writeMutex_;
   // Bytes received ahead of the frame being read, so that a small frame costs one receive.
-  std::vector<uint8_t> inbox_;
+  static constexpr size_t kInboxCapacity = 4096;
+  std::unique_ptr<uint8_t[]> inbox_;
   size_t inboxStart_ = 0;
+  size_t inboxEnd_ = 0;
+  std::function<void()> onIncomplete_;
+  std::atomic<uint64_t> incompleteSince_;
+  std::atomic<size_t> incompleteBytes_{0};
 };
 
 }  // namespace rpcrt

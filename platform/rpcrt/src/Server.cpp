@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ConnectionSet.h"
 #include "ServerConnection.h"
+#include "StallWatch.h"
 #include "UnixSocket.h"
 #include "rpcrt/Endpoint.h"
 
@@ -31,13 +33,15 @@ class Server::Impl {
   ~Impl() {
     eventfd_write(wake_.Get(), 1);
     acceptor_.join();
-    for (const auto& connection : connections_) connection->Shutdown();
-    for (const auto& connection : connections_) connection->Join();
+    connections_.EndAll();
     // A newer server may have taken the name meanwhile; leave its socket alone.
     if (InodeOf(path_) == socketInode_) unlink(path_.c_str());
   }
 
   size_t OpenContextCount() const { return contexts_->Count(); }
+  IncompleteInput Incomplete() const {
+    return {connections_.IncompleteFrames(), connections_.IncompleteBytes()};
+  }
 
  private:
   static ino_t InodeOf(const std::filesystem::path& path) {
@@ -55,19 +59,10 @@ class Server::Impl {
       if (pollers[1].revents) return;
       UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!fd) continue;
-      ReapFinishedConnections();
-      auto connection = std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_);
-      connections_.push_back(connection);
-      connection->Start();
+      // Over the limit the connection is closed at once: its client sees the call fail.
+      connections_.Start(std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_,
+                                                            [this] { stallWatch_.FrameStalled(); }));
     }
-  }
-
-  void ReapFinishedConnections() {
-    std::erase_if(connections_, [](const std::shared_ptr<ServerConnection>& connection) {
-      if (!connection->HasFinished()) return false;
-      connection->Join();
-      return true;
-    });
   }
 
   const InterfaceFormat& format_;
@@ -77,8 +72,8 @@ class Server::Impl {
   UniqueFd listener_;
   ino_t socketInode_ = 0;
   UniqueFd wake_;
-  // Only the accepting thread changes the list until it has been joined.
-  std::vector<std::shared_ptr<ServerConnection>> connections_;
+  ConnectionSet connections_{kMaxConnections};
+  StallWatch stallWatch_{connections_, kStallTimeout};
   std::thread acceptor_;
 };
 
@@ -88,5 +83,7 @@ Server::Server(const InterfaceFormat& format, std::vector<ServerProcedure> proce
 Server::~Server() = default;
 
 size_t Server::OpenContextCount() const { return impl_->OpenContextCount(); }
+
+Server::IncompleteInput Server::Incomplete() const { return impl_->Incomplete(); }
 
 }  // namespace rpcrt

@@ -6,8 +6,10 @@ namespace rpcrt {
 
 ServerConnection::ServerConnection(UniqueFd fd, const InterfaceFormat& format,
                                    const std::vector<ServerProcedure>& procedures,
-                                   std::shared_ptr<ContextTable> contexts)
-    : socket_(std::move(fd)), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {}
+                                   std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame)
+    : socket_(std::move(fd)), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {
+  socket_.OnIncompleteFrame(std::move(onIncompleteFrame));
+}
 
 void ServerConnection::Start() {
   reader_ = std::thread([self = shared_from_this()] { self->Serve(); });

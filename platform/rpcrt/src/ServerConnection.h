@@ -5,6 +5,7 @@
 // still waiting for a reply are abandoned and the association may run its context handles down.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,8 +20,9 @@ namespace rpcrt {
 
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  public:
+  // `onIncompleteFrame` runs on the connection's thread when a frame has begun and waits for its rest.
   ServerConnection(UniqueFd fd, const InterfaceFormat& format, const std::vector<ServerProcedure>& procedures,
-                   std::shared_ptr<ContextTable> contexts);
+                   std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame);
 
   void Start();
   void Shutdown() { socket_.Shutdown(); }

@@ -105,6 +105,7 @@ class TestServer {
     return rundowns_;
   }
   size_t OpenContexts() const { return server_.OpenContextCount(); }
+  Server::IncompleteInput Incomplete() const { return server_.Incomplete(); }
 
  private:
   std::vector<ServerProcedure> Procedures() {
