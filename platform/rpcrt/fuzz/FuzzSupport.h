@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "UniqueFd.h"
+#include "machine/UniqueFd.h"
 #include "rpcrt/InterfaceFormat.h"
 
 namespace rpcrt::fuzzing {
@@ -24,15 +24,15 @@ inline constexpr size_t kStreamedBytes = 64 * 1024;
 
 // A connected pair whose sending end has sent the input's first kStreamedBytes and ended its direction.
 struct FedConnection {
-  UniqueFd receiving;
-  UniqueFd sending;
+  machine::UniqueFd receiving;
+  machine::UniqueFd sending;
   std::span<const uint8_t> sent;
 };
 
 inline FedConnection Feed(std::span<const uint8_t> bytes) {
   int ends[2];
   Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0);
-  FedConnection fed{UniqueFd(ends[1]), UniqueFd(ends[0]), bytes.first(std::min(bytes.size(), kStreamedBytes))};
+  FedConnection fed{machine::UniqueFd(ends[1]), machine::UniqueFd(ends[0]), bytes.first(std::min(bytes.size(), kStreamedBytes))};
   Check(write(ends[0], fed.sent.data(), fed.sent.size()) == static_cast<ssize_t>(fed.sent.size()));
   shutdown(ends[0], SHUT_WR);
   return fed;

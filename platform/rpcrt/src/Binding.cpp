@@ -68,8 +68,8 @@ std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
 }
 
 std::unique_ptr<FramedSocket> Binding::Connect(const InterfaceFormat& format, RPC_STATUS& status) {
-  UniqueFd fd = ConnectTrusted(PathFor(format), status);
-  if (!fd) return nullptr;
+  machine::UniqueFd fd = ConnectTrusted(PathFor(format), status);
+  if (!fd.IsValid()) return nullptr;
   auto connection = std::make_unique<FramedSocket>(std::move(fd));
   const std::vector<uint8_t> body = EncodeBind(association_, format.id);
   FrameHeader header;

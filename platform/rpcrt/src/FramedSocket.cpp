@@ -56,7 +56,7 @@ void FramedSocket::WriteTruncated(const FrameHeader& header) {
   SendAll(fd_.Get(), &vector, 1);
 }
 
-FramedSocket::FramedSocket(UniqueFd fd)
+FramedSocket::FramedSocket(machine::UniqueFd fd)
     : fd_(std::move(fd)),
       inbox_(std::make_unique_for_overwrite<uint8_t[]>(kInboxCapacity)),
       incompleteSince_(crt::kNoDeadline) {}

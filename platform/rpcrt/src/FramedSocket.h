@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "UniqueFd.h"
+#include "machine/UniqueFd.h"
 #include "rpcrt/WireFormat.h"
 
 namespace rpcrt {
@@ -23,7 +23,7 @@ enum class ReadOutcome {
 
 class FramedSocket {
  public:
-  explicit FramedSocket(UniqueFd fd);
+  explicit FramedSocket(machine::UniqueFd fd);
 
   // Whole frames from several threads never interleave.
   bool Write(const FrameHeader& header, std::span<const uint8_t> body);
@@ -53,7 +53,7 @@ class FramedSocket {
   void MarkIncomplete(size_t heldBytes);
   void MarkWhole();
 
-  UniqueFd fd_;
+  machine::UniqueFd fd_;
   std::mutex writeMutex_;
   // Bytes received ahead of the frame being read, so that a small frame costs one receive.
   static constexpr size_t kInboxCapacity = 4096;

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -25,8 +26,8 @@ class Server::Impl {
       throw std::invalid_argument("one procedure per entry of the interface's table");
     listener_ = ListenAt(path_);
     socketInode_ = InodeOf(path_);
-    wake_ = UniqueFd(eventfd(0, EFD_CLOEXEC));
-    if (!wake_) throw std::system_error(errno, std::generic_category(), "eventfd");
+    wake_ = machine::UniqueFd(eventfd(0, EFD_CLOEXEC));
+    if (!wake_.IsValid()) throw std::system_error(errno, std::generic_category(), "eventfd");
     acceptor_ = std::thread([this] { AcceptLoop(); });
   }
 
@@ -57,8 +58,8 @@ class Server::Impl {
         return;
       }
       if (pollers[1].revents) return;
-      UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!fd) continue;
+      machine::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!fd.IsValid()) continue;
       // Over the limit the connection is closed at once: its client sees the call fail.
       connections_.Start(std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_,
                                                             [this] { stallWatch_.FrameStalled(); }));
@@ -69,9 +70,9 @@ class Server::Impl {
   const std::vector<ServerProcedure> procedures_;
   const std::filesystem::path path_;
   const std::shared_ptr<ContextTable> contexts_ = std::make_shared<ContextTable>();
-  UniqueFd listener_;
+  machine::UniqueFd listener_;
   ino_t socketInode_ = 0;
-  UniqueFd wake_;
+  machine::UniqueFd wake_;
   ConnectionSet connections_{kMaxConnections};
   StallWatch stallWatch_{connections_, kStallTimeout};
   std::thread acceptor_;

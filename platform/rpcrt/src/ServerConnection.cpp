@@ -4,7 +4,7 @@
 
 namespace rpcrt {
 
-ServerConnection::ServerConnection(UniqueFd fd, const InterfaceFormat& format,
+ServerConnection::ServerConnection(machine::UniqueFd fd, const InterfaceFormat& format,
                                    const std::vector<ServerProcedure>& procedures,
                                    std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame)
     : socket_(std::move(fd)), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {

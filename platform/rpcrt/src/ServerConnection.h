@@ -21,7 +21,7 @@ namespace rpcrt {
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  public:
   // `onIncompleteFrame` runs on the connection's thread when a frame has begun and waits for its rest.
-  ServerConnection(UniqueFd fd, const InterfaceFormat& format, const std::vector<ServerProcedure>& procedures,
+  ServerConnection(machine::UniqueFd fd, const InterfaceFormat& format, const std::vector<ServerProcedure>& procedures,
                    std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame);
 
   void Start();

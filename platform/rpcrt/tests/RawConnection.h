@@ -10,10 +10,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <vector>
 
 #include "TestInterface.h"
+#include "machine/UniqueFd.h"
 #include "rpcrt/Endpoint.h"
 #include "rpcrt/WireFormat.h"
 
@@ -31,15 +31,10 @@ inline sockaddr_un AddressOf(const std::filesystem::path& path) {
 class RawSocket {
  public:
   explicit RawSocket(int fd) : fd_(fd) {}
-  ~RawSocket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  RawSocket& operator=(RawSocket&&) = delete;
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
 
   void Send(const Bytes& bytes) const {
-    ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(send(Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
   }
   // Reads one frame; false when the peer ended the connection first.
   bool ReceiveFrame(FrameHeader& header, Bytes& body) const {
@@ -54,21 +49,21 @@ class RawSocket {
   // True once the peer has ended the connection, without waiting for it to.
   bool HasEnded() const {
     uint8_t byte = 0;
-    return recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    return recv(Fd(), &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
   }
 
  private:
   bool ReceiveExactly(Bytes& bytes) const {
     size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t got = recv(fd_, bytes.data() + done, bytes.size() - done, 0);
+      const ssize_t got = recv(Fd(), bytes.data() + done, bytes.size() - done, 0);
       if (got <= 0) return false;
       done += static_cast<size_t>(got);
     }
     return true;
   }
 
-  int fd_;
+  machine::UniqueFd fd_;
 };
 
 // A connection to the test interface's listener.
