@@ -18,7 +18,7 @@ void ReadAsAConnectionWould(std::span<const uint8_t> bytes) {
   rpcrt::fuzzing::FedConnection fed = rpcrt::fuzzing::Feed(bytes);
   rpcrt::FramedSocket connection{std::move(fed.receiving)};
   rpcrt::FrameHeader header;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;
   size_t consumed = 0;
   while (connection.Read(header, body) == rpcrt::ReadOutcome::Frame) {
     Check(header.bodyLength <= rpcrt::kMaxBodyLength && body.size() == header.bodyLength);

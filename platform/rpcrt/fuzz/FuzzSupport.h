@@ -32,7 +32,8 @@ struct FedConnection {
 inline FedConnection Feed(std::span<const uint8_t> bytes) {
   int ends[2];
   Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0);
-  FedConnection fed{machine::UniqueFd(ends[1]), machine::UniqueFd(ends[0]), bytes.first(std::min(bytes.size(), kStreamedBytes))};
+  FedConnection fed{machine::UniqueFd(ends[1]), machine::UniqueFd(ends[0]),
+                    bytes.first(std::min(bytes.size(), kStreamedBytes))};
   Check(write(ends[0], fed.sent.data(), fed.sent.size()) == static_cast<ssize_t>(fed.sent.size()));
   shutdown(ends[0], SHUT_WR);
   return fed;

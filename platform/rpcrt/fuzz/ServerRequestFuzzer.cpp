@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   connection->Start();
   rpcrt::FramedSocket client{std::move(fed.sending)};
   rpcrt::FrameHeader header;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;
   size_t replies = 0;
   while (client.Read(header, body) == rpcrt::ReadOutcome::Frame) {
     CheckReply(header, body);

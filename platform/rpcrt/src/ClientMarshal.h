@@ -14,8 +14,10 @@ namespace rpcrt {
 // Raises RPC_S_PROCNUM_OUT_OF_RANGE for a number beyond the table or of the other call kind.
 const ProcedureFormat& CheckedProcedure(const StubDescriptor& stub, UINT procedure, bool asynchronous);
 
-// Raises for an argument missing or of the wrong kind.
-ParamValues MarshalInputs(const ProcedureFormat& procedure, std::span<const Argument> arguments);
+// Appends the request body the inputs make, straight from the caller's arguments; raises for an argument
+// missing, null where it may not be, or of the wrong kind.
+void EncodeArguments(const ProcedureFormat& procedure, std::span<const Argument> arguments,
+                     std::vector<uint8_t>& body);
 
 bool IsReplyTo(const FrameHeader& request, const FrameHeader& reply);
 

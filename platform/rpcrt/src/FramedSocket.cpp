@@ -61,22 +61,31 @@ FramedSocket::FramedSocket(machine::UniqueFd fd)
       inbox_(std::make_unique_for_overwrite<uint8_t[]>(kInboxCapacity)),
       incompleteSince_(crt::kNoDeadline) {}
 
-ReadOutcome FramedSocket::Read(FrameHeader& header, std::vector<uint8_t>& body) {
+ReadOutcome FramedSocket::Read(FrameHeader& header, std::span<const uint8_t>& body) {
   const ReadOutcome outcome = ReadWhole(header, body);
   if (IncompleteSince() != crt::kNoDeadline) MarkWhole();
   return outcome;
 }
 
-ReadOutcome FramedSocket::ReadWhole(FrameHeader& header, std::vector<uint8_t>& body) {
+ReadOutcome FramedSocket::ReadWhole(FrameHeader& header, std::span<const uint8_t>& body) {
   if (!Buffer(kFrameHeaderSize)) return inboxEnd_ == inboxStart_ ? ReadOutcome::Closed : ReadOutcome::Broken;
   const auto decoded = DecodeFrameHeader(std::span<const uint8_t>(&inbox_[inboxStart_], kFrameHeaderSize));
   inboxStart_ += kFrameHeaderSize;
   if (!decoded) return ReadOutcome::Broken;
   header = *decoded;
-  return ReceiveBody(body, header.bodyLength) ? ReadOutcome::Frame : ReadOutcome::Broken;
+  // A body that came with its header is read where it lies.
+  if (inboxEnd_ - inboxStart_ >= header.bodyLength) {
+    body = std::span<const uint8_t>(&inbox_[inboxStart_], header.bodyLength);
+    inboxStart_ += header.bodyLength;
+    return ReadOutcome::Frame;
+  }
+  if (!ReceiveBody(header.bodyLength)) return ReadOutcome::Broken;
+  body = body_;
+  return ReadOutcome::Frame;
 }
 
 bool FramedSocket::Buffer(size_t size) {
+  if (inboxStart_ == inboxEnd_) inboxStart_ = inboxEnd_ = 0;
   if (inboxStart_ + size > kInboxCapacity) {
     std::copy(&inbox_[inboxStart_], &inbox_[inboxEnd_], &inbox_[0]);
     inboxEnd_ -= inboxStart_;
@@ -91,18 +100,18 @@ bool FramedSocket::Buffer(size_t size) {
   return true;
 }
 
-bool FramedSocket::ReceiveBody(std::vector<uint8_t>& body, size_t length) {
-  body.resize(std::min(length, inboxEnd_ - inboxStart_));
-  std::copy_n(&inbox_[inboxStart_], body.size(), body.data());
-  inboxStart_ += body.size();
-  if (inboxStart_ == inboxEnd_) inboxStart_ = inboxEnd_ = 0;
-  while (body.size() < length) {
-    size_t filled = body.size();
-    body.resize(std::min(length, std::max(2 * filled, kFirstBodyChunk)));
-    while (filled < body.size()) {
-      MarkIncomplete(kFrameHeaderSize + body.size());
+bool FramedSocket::ReceiveBody(size_t length) {
+  if (body_.capacity() > kFirstBodyChunk) body_ = {};
+  body_.resize(std::min(length, inboxEnd_ - inboxStart_));
+  std::copy_n(&inbox_[inboxStart_], body_.size(), body_.data());
+  inboxStart_ += body_.size();
+  while (body_.size() < length) {
+    size_t filled = body_.size();
+    body_.resize(std::min(length, std::max(2 * filled, kFirstBodyChunk)));
+    while (filled < body_.size()) {
+      MarkIncomplete(kFrameHeaderSize + body_.size());
       size_t received = 0;
-      if (!ReceiveSome(body.data() + filled, body.size() - filled, received)) return false;
+      if (!ReceiveSome(body_.data() + filled, body_.size() - filled, received)) return false;
       filled += received;
     }
   }

@@ -29,8 +29,8 @@ class FramedSocket {
   bool Write(const FrameHeader& header, std::span<const uint8_t> body);
   // The first half of a frame's header, for servers that are made to fail mid-reply.
   void WriteTruncated(const FrameHeader& header);
-  // One reader at a time.
-  ReadOutcome Read(FrameHeader& header, std::vector<uint8_t>& body);
+  // One reader at a time. `body` stays valid until the next Read: a frame's bytes are not copied again.
+  ReadOutcome Read(FrameHeader& header, std::span<const uint8_t>& body);
   // Ends both directions; a thread blocked in Read returns.
   void Shutdown();
 
@@ -43,11 +43,11 @@ class FramedSocket {
   size_t IncompleteBytes() const { return incompleteBytes_.load(std::memory_order_relaxed); }
 
  private:
-  ReadOutcome ReadWhole(FrameHeader& header, std::vector<uint8_t>& body);
+  ReadOutcome ReadWhole(FrameHeader& header, std::span<const uint8_t>& body);
   // Makes at least `size` received bytes wait in the inbox; false when the peer ended or the socket failed.
   bool Buffer(size_t size);
-  // Fills the body as its bytes arrive, never ahead of them by more than it already holds.
-  bool ReceiveBody(std::vector<uint8_t>& body, size_t length);
+  // Fills body_ as its bytes arrive, never ahead of them by more than it already holds.
+  bool ReceiveBody(size_t length);
   // One receive into `data`; false when the peer ended or the socket failed.
   bool ReceiveSome(uint8_t* data, size_t size, size_t& received);
   void MarkIncomplete(size_t heldBytes);
@@ -60,6 +60,8 @@ class FramedSocket {
   std::unique_ptr<uint8_t[]> inbox_;
   size_t inboxStart_ = 0;
   size_t inboxEnd_ = 0;
+  // The body of a frame that did not come whole with its header; kept for the next one unless it grew large.
+  std::vector<uint8_t> body_;
   std::function<void()> onIncomplete_;
   std::atomic<uint64_t> incompleteSince_;
   std::atomic<size_t> incompleteBytes_{0};

@@ -21,7 +21,7 @@ void ServerConnection::Join() {
 
 void ServerConnection::Serve() {
   FrameHeader header;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;
   while (socket_.Read(header, body) == ReadOutcome::Frame && Handle(header, body)) {
   }
   socket_.Shutdown();
@@ -30,7 +30,7 @@ void ServerConnection::Serve() {
   finished_ = true;
 }
 
-bool ServerConnection::Handle(const FrameHeader& header, const std::vector<uint8_t>& body) {
+bool ServerConnection::Handle(const FrameHeader& header, std::span<const uint8_t> body) {
   switch (header.kind) {
     case FrameKind::Bind:
       return !bound_ && HandleBind(body);
@@ -43,7 +43,7 @@ bool ServerConnection::Handle(const FrameHeader& header, const std::vector<uint8
   }
 }
 
-bool ServerConnection::HandleBind(const std::vector<uint8_t>& body) {
+bool ServerConnection::HandleBind(std::span<const uint8_t> body) {
   GUID interfaceId;
   if (!DecodeBind(body, association_, interfaceId) || !(interfaceId == format_.id)) return false;
   bound_ = true;
@@ -51,7 +51,7 @@ bool ServerConnection::HandleBind(const std::vector<uint8_t>& body) {
   return true;
 }
 
-void ServerConnection::HandleRequest(const FrameHeader& header, const std::vector<uint8_t>& body) {
+void ServerConnection::HandleRequest(const FrameHeader& header, std::span<const uint8_t> body) {
   if (header.interfaceVersion != PackInterfaceVersion(format_.majorVersion, format_.minorVersion))
     return SendFault(header, RPC_S_UNKNOWN_IF);
   if (header.procedure >= format_.procedures.size()) return SendFault(header, RPC_S_PROCNUM_OUT_OF_RANGE);

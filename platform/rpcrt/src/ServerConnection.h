@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -35,9 +36,9 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  private:
   void Serve();
   // False when the connection must end.
-  bool Handle(const FrameHeader& header, const std::vector<uint8_t>& body);
-  bool HandleBind(const std::vector<uint8_t>& body);
-  void HandleRequest(const FrameHeader& header, const std::vector<uint8_t>& body);
+  bool Handle(const FrameHeader& header, std::span<const uint8_t> body);
+  bool HandleBind(std::span<const uint8_t> body);
+  void HandleRequest(const FrameHeader& header, std::span<const uint8_t> body);
   // RPC_S_OK with the objects behind the request's context handles, or the fault to answer.
   RPC_STATUS ResolveContexts(const ProcedureFormat& procedure, const ParamValues& inputs,
                              std::vector<std::shared_ptr<ServerContext>>& resolved) const;
