@@ -28,9 +28,9 @@ struct ZmBehavCommandRecord {
   HELEMENT element;
 };
 
-namespace behaviors {
+namespace htmlui {
 
 // Copies at most 2047 units of the text and a terminating zero.
 void SetRecordText(WCHAR (&field)[kCommandRecordTextUnits], std::u16string_view text);
 
-}  // namespace behaviors
+}  // namespace htmlui

@@ -1,4 +1,4 @@
-#include "htmlui/ModuleFolder.h"
+#include "utilities/ModuleFolder.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "htmlui/SystemFacts.h"
+#include "utilities/SystemFacts.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "behaviors/ZmBehavCommandRecord.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 
 #include <algorithm>
 
-namespace behaviors {
+namespace htmlui {
 
 void SetRecordText(WCHAR (&field)[kCommandRecordTextUnits], std::u16string_view text) {
   const size_t units = std::min(text.size(), kCommandRecordTextUnits - 1);
@@ -10,4 +10,4 @@ void SetRecordText(WCHAR (&field)[kCommandRecordTextUnits], std::u16string_view 
   field[units] = u'\0';
 }
 
-}  // namespace behaviors
+}  // namespace htmlui

@@ -1,5 +1,3 @@
-#include "behaviors/HtmlEventHandlerProc.h"
-
 #include <string>
 #include <vector>
 
@@ -59,9 +57,9 @@ struct ProcCase {
   BOOL answer;
 };
 
-class HtmlEventHandlerProcTest : public ::testing::TestWithParam<ProcCase> {};
+class ElementProcTest : public ::testing::TestWithParam<ProcCase> {};
 
-TEST_P(HtmlEventHandlerProcTest, GroupGoesToItsOperation) {
+TEST_P(ElementProcTest, GroupGoesToItsOperation) {
   const ProcCase& row = GetParam();
   OperationProbe probe;
   AnyRecord record;
@@ -70,12 +68,12 @@ TEST_P(HtmlEventHandlerProcTest, GroupGoesToItsOperation) {
   } else if (row.group == HANDLE_METHOD_CALL) {
     record.call.methodID = row.command;
   }
-  EXPECT_EQ(HtmlEventHandlerProc(&probe, nullptr, row.group, &record), row.answer);
+  EXPECT_EQ(htmlayout::event_handler::element_proc(&probe, nullptr, row.group, &record), row.answer);
   EXPECT_EQ(probe.called, row.called);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Groups, HtmlEventHandlerProcTest,
+    Groups, ElementProcTest,
     ::testing::Values(ProcCase{HANDLE_INITIALIZATION, BEHAVIOR_DETACH, "detached", TRUE},
                       ProcCase{HANDLE_INITIALIZATION, BEHAVIOR_ATTACH, "attached", TRUE},
                       ProcCase{HANDLE_INITIALIZATION, 7, "nothing", TRUE},
@@ -90,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcCase{HANDLE_METHOD_CALL, XCALL, "scripting", TRUE},
                       ProcCase{3, 0, "nothing", FALSE}, ProcCase{0x400, 0, "nothing", FALSE}));
 
-TEST(HtmlEventHandlerProcWithoutTagTest, AnswersFalse) {
+TEST(ElementProcWithoutTagTest, AnswersFalse) {
   BEHAVIOR_EVENT_PARAMS event;
-  EXPECT_FALSE(HtmlEventHandlerProc(nullptr, nullptr, HANDLE_BEHAVIOR_EVENT, &event));
+  EXPECT_FALSE(htmlayout::event_handler::element_proc(nullptr, nullptr, HANDLE_BEHAVIOR_EVENT, &event));
 }
 
 }  // namespace

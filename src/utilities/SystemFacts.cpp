@@ -1,4 +1,4 @@
-#include "htmlui/SystemFacts.h"
+#include "utilities/SystemFacts.h"
 
 #include "crt/ErrorCodes.h"
 #include "modules/Modules.h"

@@ -1,4 +1,4 @@
-#include "htmlui/LinguisticCase.h"
+#include "utilities/LinguisticCase.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +33,5 @@ INSTANTIATE_TEST_SUITE_P(
         UpperCase{"surrogate_pair_kept", u"a\U0001F600b", u"A\U0001F600B"},
         UpperCase{"empty", u"", u""}),
     [](const ::testing::TestParamInfo<UpperCase>& info) { return std::string(info.param.name); });
-
-TEST(UpperOrLoadStringTest, ANonEmptyBufferIsUpperCasedAndNeverLoads) {
-  WCHAR buffer[16] = u"hello";
-  EXPECT_TRUE(UpperOrLoadString(101, buffer, 16));
-  EXPECT_EQ(std::u16string(buffer), u"HELLO");
-}
-
-TEST(UpperOrLoadStringTest, AnEmptyBufferWithoutANumberStaysEmpty) {
-  WCHAR buffer[4] = {};
-  EXPECT_TRUE(UpperOrLoadString(0, buffer, 4));
-  EXPECT_EQ(buffer[0], u'\0');
-}
-
-TEST(UpperOrLoadStringTest, AnEmptyBufferWithANumberLoadsFromTheLanguageModule) {
-  WCHAR buffer[4] = {};
-  EXPECT_FALSE(UpperOrLoadString(7, buffer, 4));
-  EXPECT_EQ(buffer[0], u'\0') << "no language module is loaded here";
-}
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "htmlui/UiFont.h"
+#include "utilities/UiFont.h"
 
 #include <algorithm>
 #include <array>

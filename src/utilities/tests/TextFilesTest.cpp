@@ -1,4 +1,4 @@
-#include "htmlui/TextFiles.h"
+#include "utilities/TextFiles.h"
 
 #include <filesystem>
 #include <fstream>
