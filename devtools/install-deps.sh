@@ -11,7 +11,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libjsoncpp-dev
   zlib1g-dev libminizip-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libcairo2-dev libpango1.0-dev
   liblitehtml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
