@@ -33,7 +33,7 @@ void Waitable::ChangeState(const std::function<void()>& change) {
   auto& state = detail::GetState();
   std::lock_guard guard(state.lock);
   change();
-  detail::WakeAll();
+  detail::WakeObjectWaiters();
 }
 
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {

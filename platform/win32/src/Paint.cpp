@@ -32,9 +32,8 @@ void Invalidate(WindowRecord& record, const RECT* rect, bool erase) {
   record.needsPaint = true;
   record.eraseOnPaint = record.eraseOnPaint || erase;
   if (auto queue = FindQueue(record.threadId)) {
-    queue->newBits |= QS_PAINT;
+    queue->NoteArrival(QS_PAINT);
   }
-  WakeAll();
 }
 
 void Validate(WindowRecord& record, const RECT* rect) {

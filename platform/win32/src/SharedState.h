@@ -1,11 +1,11 @@
 #pragma once
 
-// The state every window and queue function shares: one lock, one condition every waiter waits on,
-// the window table and the per-thread queues. Window procedures are never called with the lock held.
+// The state every window and queue function shares: one lock over the window table, the kernel objects'
+// states and the list of the per-thread queues. A thread sleeps on its own queue (see ThreadQueue.h); the
+// state lock is taken before a queue's lock, never while holding one. Window procedures are never called
+// with either held.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ThreadQueue.h"
 #include "crt/WinTypes.h"
 #include "win32/CrossProcessHooks.h"
 #include "win32/KernelObject.h"
@@ -59,42 +60,10 @@ struct WindowRecord {
   bool destroying = false;
 };
 
-struct Timer {
-  HWND window = nullptr;
-  UINT_PTR id = 0;
-  UINT elapse = 0;
-  TIMERPROC callback = nullptr;
-  uint64_t due = 0;
-};
-
-// A message sent from another thread, waiting for the receiver to handle it.
-struct InboundSend {
-  MSG message;
-  bool done = false;
-  bool replied = false;
-  LRESULT result = 0;
-};
-
-struct ThreadQueue {
-  DWORD threadId = 0;
-  std::deque<std::shared_ptr<InboundSend>> inboundSends;
-  std::deque<MSG> posted;
-  std::deque<MSG> input;
-  bool quitRequested = false;
-  int quitCode = 0;
-  std::vector<Timer> timers;
-  // QS_* kinds that arrived since the thread last looked at its queue.
-  UINT newBits = 0;
-  // Sends being handled on this thread, innermost last.
-  std::vector<std::shared_ptr<InboundSend>> serving;
-  HWND focus = nullptr;
-  HWND capture = nullptr;
-  HWND active = nullptr;
-  DWORD lastMessageTime = 0;
-};
-
 // A wait in progress, so that a pulse can release the threads waiting at that moment.
 struct ActiveWait {
+  // The waiting thread's queue, woken when an object changes.
+  ThreadQueue* waiter = nullptr;
   std::vector<const Waitable*> objects;
   // Objects pulsed since the wait last looked; they count as signalled for that one look.
   std::set<const Waitable*> pulsed;
@@ -102,7 +71,6 @@ struct ActiveWait {
 
 struct State {
   std::mutex lock;
-  std::condition_variable_any changed;
   std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
   std::map<HWND, std::shared_ptr<WindowRecord>> windows;
   // Top of the z-order first; topmost windows stay ahead of the others.
@@ -123,8 +91,10 @@ struct State {
 // Never destroyed, so threads that outlive main's statics still find it.
 State& GetState();
 
-// The calling thread's queue, made on first use. The caller holds the state lock.
+// The calling thread's queue, made and registered on first use. The caller holds the state lock.
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// The queue the calling thread sleeps on, without registering it for messages. Locked.
+std::shared_ptr<ThreadQueue> CurrentWaiterQueue();
 std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId);
 // Made on first use; for a thread that is about to start. Locked.
 std::shared_ptr<ThreadQueue> QueueFor(DWORD threadId);
@@ -141,8 +111,6 @@ void EndCurrentThread(DWORD exitCode);
 // Signals the calling thread's thread object, if it has one; the caller holds the lock.
 void SignalCurrentThreadObject(DWORD exitCode);
 
-// Case-insensitive (ASCII) comparison, as class and window names are matched at home.
-bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right);
 // A class name or atom given as a pointer.
 std::u16string NameOrAtomText(LPCWSTR nameOrAtom);
 
@@ -175,14 +143,14 @@ bool IsVisibleLocked(const WindowRecord& record);
 
 // QS_* kinds waiting in the queue: sends, timers due and paint requests always count; posted messages
 // and input only when they arrived since the thread last looked, unless `available` asks for all.
-UINT QueueStatusBits(const ThreadQueue& queue, bool available);
+UINT QueueStatusBits(ThreadQueue& queue, bool available);
 // The tick at which the queue's next timer falls due; crt::kNoDeadline when it has none.
 uint64_t NextTimerDue(const ThreadQueue& queue);
 
 // Marks `object` pulsed for the waits on it now: all of them, or the one that began first. Locked.
 void PulseWaiters(const Waitable& object, bool all);
 
-// Wakes every waiter to look again; the caller holds the lock.
-void WakeAll();
+// Wakes the threads waiting on kernel objects to look again; the caller holds the lock.
+void WakeObjectWaiters();
 
 }  // namespace win32::detail

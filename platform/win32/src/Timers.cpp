@@ -98,7 +98,6 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback) {
   } else {
     queue->timers.push_back(Timer{window, id, elapse, callback, due});
   }
-  WakeAll();
   return (window && id == 0) ? 1 : id;
 }
 

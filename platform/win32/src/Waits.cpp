@@ -32,7 +32,8 @@ bool ResolveHandles(DWORD count, const HANDLE* handles, WaitableList& objects) {
 // Registers a wait for pulses while it lasts; the caller holds the lock at both ends.
 class ActiveWaitScope {
  public:
-  explicit ActiveWaitScope(const WaitableList& objects) {
+  ActiveWaitScope(const WaitableList& objects, win32::detail::ThreadQueue& waiter) {
+    wait_.waiter = &waiter;
     for (const auto& object : objects) {
       wait_.objects.push_back(object.get());
     }
@@ -103,7 +104,8 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
   auto& state = win32::detail::GetState();
   std::unique_lock lock(state.lock);
   auto queue = withQueue ? win32::detail::CurrentQueue() : nullptr;
-  ActiveWaitScope wait(objects);
+  auto waiter = win32::detail::CurrentWaiterQueue();
+  ActiveWaitScope wait(objects, *waiter);
   DWORD answer = WAIT_TIMEOUT;
   auto ready = [&] {
     bool taken = waitAll ? TryTakeAll(objects, answer, wait) : TryTakeAny(objects, answer, wait);
@@ -117,18 +119,17 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
     }
     return false;
   };
-  while (true) {
+  while (!ready()) {
+    if (clock.TickCount() >= deadline) {
+      return WAIT_TIMEOUT;
+    }
     uint64_t wakeAt = deadline;
     if (queue && (wakeMask & QS_TIMER)) {
       wakeAt = std::min(wakeAt, win32::detail::NextTimerDue(*queue));
     }
-    if (clock.WaitUntil(lock, state.changed, wakeAt, ready)) {
-      return answer;
-    }
-    if (wakeAt == deadline) {
-      return WAIT_TIMEOUT;
-    }
+    waiter->WaitForWake(lock, wakeAt);
   }
+  return answer;
 }
 
 }  // namespace

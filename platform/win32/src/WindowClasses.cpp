@@ -2,6 +2,7 @@
 
 #include "SharedState.h"
 #include "WindowInternals.h"
+#include "crt/CaseFold.h"
 #include "crt/LastError.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
@@ -46,7 +47,7 @@ std::shared_ptr<WindowClass> FindClassQuietly(LPCWSTR nameOrAtom) {
     if (IS_INTRESOURCE(nameOrAtom)) {
       return windowClass->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(nameOrAtom));
     }
-    return SameNameIgnoringCase(windowClass->name, nameOrAtom);
+    return crt::EqualsIgnoreAsciiCase(windowClass->name, nameOrAtom);
   });
   return found == classes.end() ? nullptr : *found;
 }

@@ -2,6 +2,7 @@
 
 #include "SharedState.h"
 #include "WindowInternals.h"
+#include "crt/CaseFold.h"
 #include "crt/LastError.h"
 #include "win32/Display.h"
 #include "win32/Thread.h"
@@ -131,12 +132,12 @@ bool Matches(const WindowRecord& record, LPCWSTR className, LPCWSTR windowName) 
   if (className) {
     bool classMatches = IS_INTRESOURCE(className)
                             ? record.windowClass->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className))
-                            : SameNameIgnoringCase(record.windowClass->name, className);
+                            : crt::EqualsIgnoreAsciiCase(record.windowClass->name, className);
     if (!classMatches) {
       return false;
     }
   }
-  return !windowName || SameNameIgnoringCase(record.text, windowName);
+  return !windowName || crt::EqualsIgnoreAsciiCase(record.text, windowName);
 }
 
 BOOL Enumerate(const std::vector<HWND>& windows, WNDENUMPROC callback, LPARAM param) {
