@@ -1,11 +1,16 @@
 // Message-queue costs against plain standard-library equivalents: posting and taking messages on one
-// thread, and a cross-thread SendMessageW round trip against a mutex/condition-variable ping-pong.
+// thread, and a cross-thread SendMessageW round trip against a mutex/condition-variable ping-pong, once with
+// both threads on one core (where a round trip is two context switches) and once left to the scheduler.
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,6 +18,35 @@
 #include "win32/Win32.h"
 
 namespace {
+
+// Pins the calling thread to one core for its lifetime (when `core` is set) and puts its old set back.
+class ScopedPin {
+ public:
+  explicit ScopedPin(std::optional<int> core) : pinned_(core.has_value()) {
+    if (!pinned_) {
+      return;
+    }
+    pthread_getaffinity_np(pthread_self(), sizeof(previous_), &previous_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(*core, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+  }
+  ~ScopedPin() {
+    if (pinned_) {
+      pthread_setaffinity_np(pthread_self(), sizeof(previous_), &previous_);
+    }
+  }
+  ScopedPin(const ScopedPin&) = delete;
+  ScopedPin& operator=(const ScopedPin&) = delete;
+
+ private:
+  bool pinned_;
+  cpu_set_t previous_{};
+};
+
+// The core both threads of a pinned run share: the one the benchmark starts on.
+std::optional<int> CoreFor(bool pinned) { return pinned ? std::optional<int>(sched_getcpu()) : std::nullopt; }
 
 void PostThenGet(benchmark::State& state) {
   DWORD self = GetCurrentThreadId();
@@ -30,16 +64,22 @@ LRESULT Echo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return message == WM_USER ? static_cast<LRESULT>(wParam) + 1 : DefWindowProcW(window, message, wParam, lParam);
 }
 
+struct EchoThread {
+  std::optional<int> core;
+  HWND window = nullptr;
+};
+
 DWORD PumpEchoWindow(LPVOID parameter) {
+  auto* echo = static_cast<EchoThread*>(parameter);
+  ScopedPin pin(echo->core);
   WNDCLASSEXW windowClass;
   windowClass.lpfnWndProc = Echo;
   windowClass.lpszClassName = u"ZmBenchEcho";
   RegisterClassExW(&windowClass);
-  auto* window = static_cast<HWND*>(parameter);
   MSG message;
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
   HWND created = CreateWindowExW(0, u"ZmBenchEcho", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  __atomic_store_n(window, created, __ATOMIC_RELEASE);
+  __atomic_store_n(&echo->window, created, __ATOMIC_RELEASE);
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     DispatchMessageW(&message);
   }
@@ -47,11 +87,13 @@ DWORD PumpEchoWindow(LPVOID parameter) {
   return 0;
 }
 
-void SendMessageRoundTrip(benchmark::State& state) {
-  HWND window = nullptr;
+void SendMessageRoundTrip(benchmark::State& state, bool pinned) {
+  EchoThread echo{CoreFor(pinned)};
+  ScopedPin pin(echo.core);
   DWORD threadId = 0;
-  HANDLE thread = CreateThread(nullptr, 0, PumpEchoWindow, &window, 0, &threadId);
-  while (!__atomic_load_n(&window, __ATOMIC_ACQUIRE)) {
+  HANDLE thread = CreateThread(nullptr, 0, PumpEchoWindow, &echo, 0, &threadId);
+  HWND window = nullptr;
+  while (!(window = __atomic_load_n(&echo.window, __ATOMIC_ACQUIRE))) {
     std::this_thread::yield();
   }
   WPARAM value = 0;
@@ -64,15 +106,19 @@ void SendMessageRoundTrip(benchmark::State& state) {
   CloseHandle(thread);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(SendMessageRoundTrip)->UseRealTime();
+BENCHMARK_CAPTURE(SendMessageRoundTrip, Pinned, true)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(SendMessageRoundTrip, Unpinned, false)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-void ConditionVariablePingPong(benchmark::State& state) {
+void ConditionVariablePingPong(benchmark::State& state, bool pinned) {
+  const auto core = CoreFor(pinned);
+  ScopedPin pin(core);
   std::mutex mutex;
   std::condition_variable changed;
   bool request = false;
   bool stop = false;
   int value = 0;
   std::thread echo([&] {
+    ScopedPin echoPin(core);
     std::unique_lock lock(mutex);
     while (true) {
       changed.wait(lock, [&] { return request || stop; });
@@ -99,7 +145,14 @@ void ConditionVariablePingPong(benchmark::State& state) {
   benchmark::DoNotOptimize(value);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ConditionVariablePingPong)->UseRealTime();
+BENCHMARK_CAPTURE(ConditionVariablePingPong, Pinned, true)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(ConditionVariablePingPong, Unpinned, false)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -107,8 +160,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.Ratio("SendMessageRoundTrip", "ConditionVariablePingPong"))
-    std::printf("SendMessageW round trip / condition-variable ping-pong: %.2f\n", *ratio);
+  for (const char* run : {"Pinned", "Unpinned"}) {
+    const auto ratio = reporter.Ratio(std::string("SendMessageRoundTrip/") + run,
+                                      std::string("ConditionVariablePingPong/") + run);
+    if (ratio) {
+      std::printf("SendMessageW round trip / condition-variable ping-pong, %s: %.2f (goal at most 1.5)\n", run,
+                  *ratio);
+    }
+  }
   benchmark::Shutdown();
   return 0;
 }
