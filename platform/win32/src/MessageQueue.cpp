@@ -36,13 +36,14 @@ UINT AvailableBits(const ThreadQueue& queue) {
   return bits;
 }
 
-bool AnyWindowToPaint(DWORD threadId) {
+bool AnyWindowToPaint(DWORD threadId) ZM_REQUIRES(GetState().lock) {
   MSG ignored;
   return FindWindowToPaint(threadId, MessageFilter{}, ignored);
 }
 
-bool TakeMatching(std::deque<MSG>& messages, const MessageFilter& filter, bool remove, MSG& out) {
-  auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& message) {
+bool TakeMatching(std::deque<MSG>& messages, const MessageFilter& filter, bool remove, MSG& out)
+    ZM_REQUIRES(GetState().lock) {
+  auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& message) ZM_REQUIRES(GetState().lock) {
     return filter.AcceptsMessage(message.message) && filter.AcceptsWindow(message.hwnd);
   });
   if (found == messages.end()) {
@@ -98,7 +99,7 @@ bool TakeQuit(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG&
 }
 
 // Posted messages, input and the quit request, in that order; both locks held.
-bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& out) {
+bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& out) ZM_REQUIRES(GetState().lock) {
   std::lock_guard guard(queue.lock);
   queue.newBits = 0;
   return TakeMatching(queue.posted, filter, remove, out) || TakeMatching(queue.input, filter, remove, out) ||
@@ -108,8 +109,7 @@ bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MS
 // Looks in the order of the home platform: sends (served in place), posted messages, input, the quit
 // request, paint, timers. Waits for something new when asked to.
 bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
-  auto& state = GetState();
-  Lock lock(state.lock);
+  std::unique_lock lock(GetState().lock);
   auto queue = CurrentQueue();
   while (true) {
     if (queue->HasSends()) {
@@ -126,7 +126,7 @@ bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
     if (!wait) {
       return false;
     }
-    queue->WaitForWake(lock, NextTimerDue(*queue));
+    queue->WaitForWake(GetState().lock, NextTimerDue(*queue));
   }
 }
 
@@ -176,7 +176,7 @@ bool AwaitAnswer(ThreadQueue& self, ThreadQueue& target, InboundSend* send, uint
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result) {
   result = 0;
   uint64_t deadline = crt::CurrentClock().DeadlineAfter(timeout);
-  Lock lock(GetState().lock);
+  std::unique_lock lock(GetState().lock);
   auto record = FindWindowRecord(window);
   if (!record) {
     lock.unlock();
@@ -212,7 +212,7 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout
   return true;
 }
 
-bool PostTo(DWORD threadId, const MSG& message) {
+bool PostTo(DWORD threadId, const MSG& message) ZM_REQUIRES(GetState().lock) {
   auto queue = FindQueue(threadId);
   if (!queue) {
     return false;
@@ -475,14 +475,14 @@ LRESULT DispatchMessageW(const MSG* message) {
 }
 
 BOOL WaitMessage() {
-  Lock lock(GetState().lock);
+  std::lock_guard guard(GetState().lock);
   auto queue = CurrentQueue();
   auto ready = [&] {
     std::lock_guard own(queue->lock);
     return queue->newBits != 0 || queue->firstSend;
   };
   while (!ready() && !AnyTimerDue(*queue)) {
-    queue->WaitForWake(lock, NextTimerDue(*queue));
+    queue->WaitForWake(GetState().lock, NextTimerDue(*queue));
   }
   return TRUE;
 }
@@ -509,7 +509,7 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
   }
   std::u16string key = crt::AsciiToLower(std::u16string_view(name));
   auto& state = GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(GetState().lock);
   auto [position, inserted] = state.registeredMessages.try_emplace(key, state.nextRegisteredMessage);
   if (inserted) {
     ++state.nextRegisteredMessage;

@@ -25,7 +25,7 @@ bool Contains(const RECT& outer, const RECT& inner) {
          outer.bottom >= inner.bottom;
 }
 
-void Invalidate(WindowRecord& record, const RECT* rect, bool erase) {
+void Invalidate(WindowRecord& record, const RECT* rect, bool erase) ZM_REQUIRES(GetState().lock) {
   RECT client = ClientRectOf(record);
   RECT area = rect ? *rect : client;
   record.updateRect = record.needsPaint ? Union(record.updateRect, area) : area;

@@ -21,7 +21,7 @@ struct ThreadEndGuard {
 thread_local ThreadEndGuard t_endGuard;
 thread_local std::shared_ptr<ThreadQueue> t_queue;
 
-void ForgetWindowsOfThread(State& state, DWORD threadId) {
+void ForgetWindowsOfThread(State& state, DWORD threadId) ZM_REQUIRES(GetState().lock) {
   for (auto it = state.windows.begin(); it != state.windows.end();) {
     if (it->second->threadId == threadId) {
       std::erase(state.topLevel, it->first);
@@ -107,7 +107,7 @@ void EndCurrentThread(DWORD exitCode) {
   }
   t_ended = true;
   auto& state = GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(GetState().lock);
   DWORD self = GetCurrentThreadId();
   if (auto queue = FindQueue(self)) {
     state.queues.erase(self);

@@ -15,7 +15,7 @@ DWORD ThreadObject::ExitCode() {
 
 DWORD ThreadObject::Resume() {
   DWORD previous = 0;
-  ChangeState([&] {
+  ChangeState([&]() ZM_REQUIRES(GetState().lock) {
     previous = suspendCount_;
     if (suspendCount_ > 0) {
       --suspendCount_;
@@ -30,10 +30,10 @@ DWORD ThreadObject::Resume() {
 }
 
 void ThreadObject::WaitUntilResumed() {
-  std::unique_lock lock(GetState().lock);
+  std::lock_guard guard(GetState().lock);
   auto queue = CurrentWaiterQueue();
   while (suspendCount_ > 0) {
-    queue->WaitForWake(lock, crt::kNoDeadline);
+    queue->WaitForWake(GetState().lock, crt::kNoDeadline);
   }
 }
 

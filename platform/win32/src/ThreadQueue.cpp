@@ -88,7 +88,7 @@ bool ThreadQueue::Withdraw(InboundSend* send) {
   return false;
 }
 
-bool ThreadQueue::WaitForWake(std::unique_lock<std::mutex>& stateLock, uint64_t deadline) {
+bool ThreadQueue::WaitForWake(StateMutex& stateLock, uint64_t deadline) {
   std::unique_lock own(lock);
   stateLock.unlock();
   bool woken = crt::CurrentClock().WaitUntil(own, signal, deadline, [this] { return wakeRequested; });

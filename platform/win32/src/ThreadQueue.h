@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "StateMutex.h"
 #include "crt/WinTypes.h"
 #include "win32/MessageQueue.h"
 
@@ -95,9 +96,9 @@ struct ThreadQueue {
   // Unlinks a send that nobody has taken yet; false when the receiver already has it.
   bool Withdraw(InboundSend* send);
 
-  // Sleeps until Wake or the tick `deadline` (crt::kNoDeadline: none), with `stateLock` (held by the
+  // Sleeps until Wake or the tick `deadline` (crt::kNoDeadline: none), with the state lock (held by the
   // caller, who found nothing to do) released meanwhile; false when the deadline passed first.
-  bool WaitForWake(std::unique_lock<std::mutex>& stateLock, uint64_t deadline);
+  bool WaitForWake(StateMutex& stateLock, uint64_t deadline) ZM_REQUIRES(stateLock);
 };
 
 // The record for a send from the calling thread, whose queue is `self`.
