@@ -7,8 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +19,21 @@
 
 #include "RatioReporter.h"
 #include "win32/Win32.h"
+
+// Every allocation of the process, so the round trip can show that a send allocates nothing.
+std::atomic<uint64_t> g_allocations{0};
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -96,10 +114,14 @@ void SendMessageRoundTrip(benchmark::State& state, bool pinned) {
   while (!(window = __atomic_load_n(&echo.window, __ATOMIC_ACQUIRE))) {
     std::this_thread::yield();
   }
-  WPARAM value = 0;
+  // The first send fills the sender's record pool and the receiver's lists.
+  auto value = static_cast<WPARAM>(SendMessageW(window, WM_USER, 0, 0));
+  uint64_t allocationsBefore = g_allocations.load();
   for (auto _ : state) {
     value = static_cast<WPARAM>(SendMessageW(window, WM_USER, value, 0));
   }
+  auto allocations = static_cast<double>(g_allocations.load() - allocationsBefore);
+  state.counters["allocations"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
   benchmark::DoNotOptimize(value);
   PostThreadMessageW(threadId, WM_QUIT, 0, 0);
   WaitForSingleObject(thread, INFINITE);

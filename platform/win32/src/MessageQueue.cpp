@@ -217,13 +217,7 @@ bool PostTo(DWORD threadId, const MSG& message) ZM_REQUIRES(GetState().lock) {
   if (!queue) {
     return false;
   }
-  {
-    std::lock_guard guard(queue->lock);
-    queue->posted.push_back(message);
-    queue->newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    queue->WakeLocked();
-  }
-  queue->signal.notify_one();
+  queue->Append(queue->posted, message, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
   return true;
 }
 
@@ -526,11 +520,7 @@ BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   if (!queue) {
     return FALSE;
   }
-  {
-    std::lock_guard own(queue->lock);
-    queue->input.push_back(MakeMessage(window, message, wParam, lParam));
-  }
-  queue->NoteArrival(InputKind(message));
+  queue->Append(queue->input, MakeMessage(window, message, wParam, lParam), InputKind(message));
   return TRUE;
 }
 

@@ -28,6 +28,16 @@ void ThreadQueue::NoteArrival(UINT bits) {
   signal.notify_one();
 }
 
+void ThreadQueue::Append(std::deque<MSG>& messages, const MSG& message, UINT bits) {
+  {
+    std::lock_guard guard(lock);
+    messages.push_back(message);
+    newBits |= bits;
+    WakeLocked();
+  }
+  signal.notify_one();
+}
+
 bool ThreadQueue::Deliver(InboundSend* send) {
   {
     std::lock_guard guard(lock);

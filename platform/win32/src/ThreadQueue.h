@@ -80,11 +80,13 @@ struct ThreadQueue {
   std::vector<ServedSend> serving;
   DWORD lastMessageTime = 0;
 
-  // Wakes the thread if it sleeps; the caller holds `lock`.
+  // Marks the thread to wake; the caller holds `lock` and notifies `signal` once it let go of it.
   void WakeLocked() { wakeRequested = true; }
   void Wake();
   // Records that `bits` (QS_*) arrived and wakes the thread.
   void NoteArrival(UINT bits);
+  // Appends to `messages` (`posted` or `input`), records `bits` and wakes the thread.
+  void Append(std::deque<MSG>& messages, const MSG& message, UINT bits);
 
   // Appends a send and wakes the thread; false once the thread has ended.
   bool Deliver(InboundSend* send);
