@@ -20,10 +20,11 @@
 #include "RatioReporter.h"
 #include "win32/Win32.h"
 
-// Every allocation of the process, so the round trip can show that a send allocates nothing.
+// Every allocation of the process, so the round trip can show that a send allocates nothing. Kept out of
+// line: g++ takes the pair for a mismatch once both are inlined into one caller.
 std::atomic<uint64_t> g_allocations{0};
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* memory = std::malloc(size == 0 ? 1 : size)) {
     return memory;
@@ -31,9 +32,9 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
 
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -149,13 +150,18 @@ void ConditionVariablePingPong(benchmark::State& state, bool pinned) {
       }
       ++value;
       request = false;
-      changed.notify_all();
+      // Notified after letting go of the mutex, as the queues do, so the woken side does not block on it.
+      lock.unlock();
+      changed.notify_one();
+      lock.lock();
     }
   });
   for (auto _ : state) {
     std::unique_lock lock(mutex);
     request = true;
-    changed.notify_all();
+    lock.unlock();
+    changed.notify_one();
+    lock.lock();
     changed.wait(lock, [&] { return !request; });
   }
   {
