@@ -7,6 +7,7 @@
 #include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "crt/LastError.h"
+#include "win32/Input.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Win32Errors.h"
 
@@ -465,6 +466,7 @@ LRESULT DispatchMessageW(const MSG* message) {
     }
     procedure = record->procedure;
   }
+  win32::NoteKeyMessage(message->message, message->wParam);
   return procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam) : 0;
 }
 
@@ -521,6 +523,7 @@ BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return FALSE;
   }
   queue->Append(queue->input, MakeMessage(window, message, wParam, lParam), InputKind(message));
+  win32::NoteUserInput();
   return TRUE;
 }
 

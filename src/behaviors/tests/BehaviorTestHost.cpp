@@ -1,12 +1,12 @@
 #include "BehaviorTestHost.h"
 
-#include "behaviors/HtmlEventHandlerProc.h"
 #include "behaviors/ZmBehav.h"
-#include "behaviors/ZmBehavCommandRecord.h"
+#include "hlengine/DomElement.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/EventHandler.h"
 #include "hlengine/WindowApi.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
@@ -18,11 +18,6 @@ ATOM RegisterHostClass(WNDPROC procedure) {
   windowClass.lpfnWndProc = procedure;
   windowClass.lpszClassName = u"behaviors test host";
   return RegisterClassExW(&windowClass);
-}
-
-BOOL TakeFirst(HELEMENT he, LPVOID param) {
-  *static_cast<HELEMENT*>(param) = he;
-  return TRUE;
 }
 
 ReceivedCommand CopyRecord(WPARAM wParam, const ZmBehavCommandRecord& record) {
@@ -54,9 +49,7 @@ void BehaviorTestHost::Load(std::string_view html) {
 HELEMENT BehaviorTestHost::Find(std::u16string_view selector) const {
   HELEMENT root = nullptr;
   HTMLayoutGetRootElement(child_, &root);
-  HELEMENT found = nullptr;
-  HTMLayoutSelectElementsW(root, std::u16string(selector).c_str(), &TakeFirst, &found);
-  return found;
+  return htmlayout::dom::element(root).find_first(std::u16string(selector).c_str());
 }
 
 LRESULT BehaviorTestHost::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -80,7 +73,7 @@ LRESULT BehaviorTestHost::Notify(UINT, WPARAM, LPARAM lParam, LPVOID) {
   }
   auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
   if (htmlayout::event_handler* handler = FindBehaviorByName(record.behaviorName, record.element)) {
-    record.elementProc = &HtmlEventHandlerProc;
+    record.elementProc = &htmlayout::event_handler::element_proc;
     record.elementTag = handler;
     record.elementEvents = handler->subscribed_to;
   }

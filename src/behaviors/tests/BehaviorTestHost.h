@@ -12,6 +12,7 @@
 #include "crt/Clock.h"
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/ZmApp.h"
 #include "machine/TemporaryPrefix.h"
 

@@ -6,9 +6,9 @@
 #include "BehaviorTestHost.h"
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/TestInput.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 
 namespace behaviors::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "hlengine/DomElement.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/WindowApi.h"
 #include "win32/Window.h"
@@ -33,9 +34,7 @@ class EngineTestWindow {
   HELEMENT Find(std::u16string_view selector) const {
     HELEMENT root = nullptr;
     HTMLayoutGetRootElement(hwnd_, &root);
-    HELEMENT found = nullptr;
-    HTMLayoutSelectElementsW(root, std::u16string(selector).c_str(), &TakeFirst, &found);
-    return found;
+    return htmlayout::dom::element(root).find_first(std::u16string(selector).c_str());
   }
 
  private:
@@ -43,10 +42,6 @@ class EngineTestWindow {
     BOOL handled = FALSE;
     const LRESULT result = HTMLayoutProcND(hwnd, msg, wParam, lParam, &handled);
     return handled ? result : DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-  static BOOL TakeFirst(HELEMENT he, LPVOID param) {
-    *static_cast<HELEMENT*>(param) = he;
-    return TRUE;
   }
 
   HWND hwnd_ = nullptr;

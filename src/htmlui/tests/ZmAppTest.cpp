@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "hlengine/TestPage.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
+#include "hlengine/TestPage.h"
+#include "hlengine/Value.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/ZmPopupManager.h"
