@@ -1,12 +1,12 @@
 // Many threads sending to each other and to one UI thread at once: every answer arrives exactly once,
 // whatever interleaving the queues see, with nested sends, time-outs and a thread that ends mid-way.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
@@ -82,8 +82,8 @@ class MessageStressTest : public testing::Test {
     LRESULT answer = 0;
     if (request.kind == Send::Timed) {
       DWORD_PTR result = 0;
-      request.timedOut = !SendMessageTimeoutW(window, kAsk, id, 0, SMTO_NORMAL, kTimeout, &result) &&
-                         GetLastError() == ERROR_TIMEOUT;
+      request.timedOut =
+          !SendMessageTimeoutW(window, kAsk, id, 0, SMTO_NORMAL, kTimeout, &result) && GetLastError() == ERROR_TIMEOUT;
       answer = static_cast<LRESULT>(result);
     } else {
       answer = SendMessageW(window, request.kind == Send::ThroughUi ? kAskThroughUi : kAsk, id, 0);
@@ -94,9 +94,8 @@ class MessageStressTest : public testing::Test {
   }
 
   DWORD RunWorker(int worker) {
-    windows_[worker] = CreateTestWindow([this](HWND, UINT message, WPARAM wParam, LPARAM) {
-      return Handle(message, wParam);
-    });
+    windows_[worker] =
+        CreateTestWindow([this](HWND, UINT message, WPARAM wParam, LPARAM) { return Handle(message, wParam); });
     SetEvent(ready_[worker]);
     WaitForSingleObject(go_, INFINITE);
     int rounds = worker == kEndingWorker ? kRounds / 2 : kRounds;
@@ -113,6 +112,16 @@ class MessageStressTest : public testing::Test {
     }
     DestroyWindow(windows_[worker]);
     return 0;
+  }
+
+  // The ending worker stops half-way; a nested request exists once the request that asks it was handled.
+  bool WasSent(size_t id) const {
+    if (id >= kNestedBase) {
+      const auto& outer = requests_[id - kNestedBase];
+      return outer.kind == Send::ThroughUi && outer.handled == 1;
+    }
+    int worker = static_cast<int>(id) / kRounds;
+    return worker != kEndingWorker || static_cast<int>(id) % kRounds < kRounds / 2;
   }
 
   void PumpUntilEveryWorkerFinished() {
@@ -157,11 +166,7 @@ TEST_F(MessageStressTest, EveryAnswerArrivesExactlyOnce) {
   int asked = 0;
   for (size_t id = 0; id < requests_.size(); ++id) {
     const auto& request = requests_[id];
-    bool sent = id < kNestedBase ? (static_cast<int>(id) / kRounds != kEndingWorker ||
-                                    static_cast<int>(id) % kRounds < kRounds / 2)
-                                 : requests_[id - kNestedBase].kind == Send::ThroughUi &&
-                                       requests_[id - kNestedBase].handled == 1;
-    if (!sent) {
+    if (!WasSent(id)) {
       EXPECT_EQ(request.handled, 0) << "request " << id;
       continue;
     }
