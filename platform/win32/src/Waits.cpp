@@ -29,7 +29,7 @@ bool ResolveHandles(DWORD count, const HANDLE* handles, WaitableList& objects) {
   return true;
 }
 
-// Registers a wait for pulses while it lasts; the caller holds the lock at both ends.
+// Registers a wait for pulses and for the objects' changes while it lasts.
 class ActiveWaitScope {
  public:
   ActiveWaitScope(const WaitableList& objects, win32::detail::ThreadQueue& waiter)
@@ -40,7 +40,9 @@ class ActiveWaitScope {
     }
     win32::detail::GetState().activeWaits.push_back(&wait_);
   }
-  ~ActiveWaitScope() ZM_REQUIRES(win32::detail::GetState().lock) { std::erase(win32::detail::GetState().activeWaits, &wait_); }
+  ~ActiveWaitScope() ZM_REQUIRES(win32::detail::GetState().lock) {
+    std::erase(win32::detail::GetState().activeWaits, &wait_);
+  }
   ActiveWaitScope(const ActiveWaitScope&) = delete;
   ActiveWaitScope& operator=(const ActiveWaitScope&) = delete;
 
