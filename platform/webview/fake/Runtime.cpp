@@ -11,7 +11,7 @@ std::unique_ptr<Runtime>& Installed() {
 }  // namespace
 
 Runtime::Runtime(const CefSettings& settings, CefRefPtr<CefApp> application)
-    : settings_(settings), application_(std::move(application)) {}
+    : settings_(settings), application_(std::move(application)), cookies_(new CookieStore(settings.cache_path.ToString())) {}
 
 Runtime::~Runtime() { StopThreads(); }
 
@@ -57,6 +57,8 @@ void Runtime::StopThreads() {
   file_.Stop();
   renderer_.Stop();
   ui_.Stop();
+  // What the threads changed is kept: the persistent cookies survive a restart.
+  cookies_->FlushStore();
 }
 
 bool PostFunction(CefThreadId id, std::function<void()> function, uint64_t delayMs) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "CookieStore.h"
 #include "TaskThread.h"
 #include "webview/CefApp.h"
 
@@ -32,6 +33,7 @@ class Runtime {
   TaskThread& Renderer() { return renderer_; }
   // The thread that initialised the library runs the UI queue.
   bool IsUiThread() const { return std::this_thread::get_id() == uiThread_; }
+  CefRefPtr<CookieStore> Cookies() const { return cookies_; }
   // Every thread idle, the UI queue included.
   bool Idle();
   void StopThreads();
@@ -40,6 +42,7 @@ class Runtime {
   const CefSettings settings_;
   const CefRefPtr<CefApp> application_;
   const std::thread::id uiThread_ = std::this_thread::get_id();
+  const CefRefPtr<CookieStore> cookies_;
   TaskThread ui_{TID_UI, false};
   TaskThread io_{TID_IO, true};
   TaskThread file_{TID_FILE, true};
