@@ -1,7 +1,9 @@
 #include <thread>
 #include <utility>
 
+#include "Browser.h"
 #include "Runtime.h"
+#include "SchemeFactories.h"
 #include "SchemeTable.h"
 #include "hlrender/RendererGeometry.h"
 #include "webview/CefApp.h"
@@ -124,7 +126,9 @@ void CefDoMessageLoopWork() {
 }
 
 void CefShutdown() {
+  webview::fake::Browser::CloseAll();
   Runtime::Stop();
+  webview::fake::ForgetSchemeFactories();
   webview::ForgetCustomSchemes();
 }
 

@@ -50,7 +50,11 @@ TaskThread* Runtime::Thread(CefThreadId id) {
   }
 }
 
-bool Runtime::Idle() { return ui_.Idle() && io_.Idle() && file_.Idle() && renderer_.Idle(); }
+bool Runtime::Idle() {
+  const uint64_t before = PostsSoFar();
+  const bool idle = ui_.Idle() && io_.Idle() && file_.Idle() && renderer_.Idle();
+  return idle && PostsSoFar() == before;
+}
 
 void Runtime::StopThreads() {
   io_.Stop();

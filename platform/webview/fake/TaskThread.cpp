@@ -1,11 +1,14 @@
 #include "TaskThread.h"
 
+#include <atomic>
+
 #include "crt/Clock.h"
 
 namespace webview::fake {
 namespace {
 
 thread_local const TaskThread* currentThread = nullptr;
+std::atomic<uint64_t> postsSoFar{0};
 
 }  // namespace
 
@@ -24,6 +27,7 @@ bool TaskThread::Post(Task task, uint64_t delayMs) {
       return false;
     }
     tasks_.emplace(Key{crt::CurrentClock().TickCount() + delayMs, posted_++}, std::move(task));
+    postsSoFar.fetch_add(1, std::memory_order_acq_rel);
   }
   signal_.notify_all();
   return true;
@@ -122,6 +126,6 @@ void TaskThread::Stop() {
 
 bool TaskThread::RunsHere() const { return currentThread == this; }
 
-bool CurrentlyOnTaskThread(CefThreadId id) { return currentThread && currentThread->Id() == id; }
+uint64_t PostsSoFar() { return postsSoFar.load(std::memory_order_acquire); }
 
 }  // namespace webview::fake

@@ -51,7 +51,7 @@ class TaskThread {
   std::thread thread_;
 };
 
-// The id of the library thread the caller runs on, if any.
-bool CurrentlyOnTaskThread(CefThreadId id);
+// Grows with every task posted to any queue: a check of all queues that sees it unchanged saw them at rest.
+uint64_t PostsSoFar();
 
 }  // namespace webview::fake

@@ -16,3 +16,45 @@ const CefSettings& RecordedSettings();
 CefRefPtr<CefCommandLine> RenderProcessCommandLine();
 
 }  // namespace webview::fake
+
+#include <string>
+#include <vector>
+
+#include "webview/CefRequest.h"
+
+namespace webview::fake {
+
+// What the runtime answers for an http or https address nobody else serves; a status 3xx with a
+// "Location" header redirects. Other hosts fail as unknown (-105).
+struct HttpAnswer {
+  int status = 200;
+  std::string mimeType = "text/html";
+  std::string body;
+  CefHeaderMap headers;
+};
+void ServeHttp(const std::string& url, HttpAnswer answer);
+void ForgetHttp();
+
+// A script handed to ExecuteJavaScript, with its frame.
+struct ExecutedScript {
+  int browserId = 0;
+  std::string frameName;
+  bool mainFrame = false;
+  std::string code;
+  std::string scriptUrl;
+  int startLine = 0;
+};
+std::vector<ExecutedScript> ExecutedScripts();
+
+}  // namespace webview::fake
+
+#include "webview/CefBrowser.h"
+
+namespace webview::fake {
+
+// What a user does in a page: follow a link (the render side's OnBeforeNavigation may refuse it), or open a
+// popup (the client's OnBeforePopup may cancel it or change its window and client); false when refused at once.
+void NavigateAsUser(CefRefPtr<CefBrowser> browser, const std::string& url);
+bool OpenPopup(CefRefPtr<CefBrowser> browser, const std::string& url, const CefPopupFeatures& features);
+
+}  // namespace webview::fake
