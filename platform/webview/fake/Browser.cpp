@@ -242,6 +242,7 @@ void Browser::ShowPage(const std::string& markup, const std::string& url, std::s
     pageData_ = std::move(cache);
   }
   InvalidateRect(window_, nullptr, FALSE);
+  CreateRenderContext(this, mainFrame_);
 }
 
 CefRefPtr<Frame> Browser::AddChildFrame(CefRefPtr<Frame> parent, const std::string& name) {

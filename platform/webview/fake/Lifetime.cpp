@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "Browser.h"
+#include "RenderSide.h"
 #include "Runtime.h"
 #include "SchemeFactories.h"
 #include "SchemeTable.h"
@@ -129,6 +130,7 @@ void CefShutdown() {
   webview::fake::Browser::CloseAll();
   Runtime::Stop();
   webview::fake::ForgetSchemeFactories();
+  webview::fake::ForgetExtensions();
   webview::ForgetCustomSchemes();
 }
 

@@ -19,4 +19,9 @@ bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMess
 void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
                              std::function<void()> proceed);
 
+// A new script context for the page a frame shows: OnContextCreated, with the extensions' functions in reach.
+void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+// At shutdown: the render side starts afresh.
+void ForgetExtensions();
+
 }  // namespace webview::fake

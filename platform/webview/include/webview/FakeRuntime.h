@@ -58,3 +58,26 @@ void NavigateAsUser(CefRefPtr<CefBrowser> browser, const std::string& url);
 bool OpenPopup(CefRefPtr<CefBrowser> browser, const std::string& url, const CefPopupFeatures& features);
 
 }  // namespace webview::fake
+
+#include "webview/CefV8.h"
+
+namespace webview::fake {
+
+// A function value as a page hands it over (a callback); calls of it are recorded.
+CefRefPtr<CefV8Value> PageFunction(const std::string& name);
+struct FunctionCall {
+  std::string function;
+  std::vector<std::string> arguments;  // as script literals
+};
+std::vector<FunctionCall> FunctionCalls();
+
+// The page of a browser's main frame calls a native function of a registered extension: it runs on the
+// renderer thread in the page's context. Waits for the answer; never call it on the renderer thread.
+struct NativeOutcome {
+  bool handled = false;
+  CefRefPtr<CefV8Value> retval;
+  std::string exception;
+};
+NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments);
+
+}  // namespace webview::fake
