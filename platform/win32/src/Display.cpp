@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "crt/LastError.h"
+#include "win32/OsFacts.h"
 #include "win32/Win32Errors.h"
 
 namespace win32 {
@@ -33,9 +34,6 @@ ScopedDisplay::~ScopedDisplay() { SetDisplay(previous_); }
 namespace {
 
 HMONITOR ThePrimaryMonitor() { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10001)); }
-
-// Device contexts carry no state; any non-null value serves.
-HDC TheScreenContext() { return reinterpret_cast<HDC>(static_cast<uintptr_t>(0x20001)); }
 
 }  // namespace
 
@@ -74,6 +72,10 @@ int GetSystemMetrics(int index) {
       return 4;
     case SM_CMONITORS:
       return 1;
+    case SM_REMOTESESSION:
+      return win32::CurrentOsFacts().remoteSession ? 1 : 0;
+    case SM_CLEANBOOT:
+      return win32::CurrentOsFacts().cleanBoot;
     default:
       return 0;
   }
@@ -91,25 +93,6 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
 UINT GetDpiForSystem() { return win32::CurrentDisplay().dpi; }
 
 UINT GetDpiForWindow(HWND) { return win32::CurrentDisplay().dpi; }
-
-HDC GetDC(HWND) { return TheScreenContext(); }
-
-int ReleaseDC(HWND, HDC) { return 1; }
-
-int GetDeviceCaps(HDC, int index) {
-  auto display = win32::CurrentDisplay();
-  switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-      return static_cast<int>(display.dpi);
-    case HORZRES:
-      return display.screenWidth;
-    case VERTRES:
-      return display.screenHeight;
-    default:
-      return 0;
-  }
-}
 
 HMONITOR MonitorFromWindow(HWND, DWORD) { return ThePrimaryMonitor(); }
 

@@ -30,7 +30,6 @@ inline constexpr DWORD TME_LEAVE = 0x00000002;
 inline constexpr DWORD TME_CANCEL = 0x80000000;
 inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 
-inline constexpr DWORD NOTIFY_FOR_THIS_SESSION = 0;
 inline constexpr DWORD ASFW_ANY = 0xFFFFFFFF;
 
 struct TRACKMOUSEEVENT {
@@ -45,8 +44,6 @@ struct CHANGEFILTERSTRUCT {
   DWORD ExtStatus = 0;
 };
 
-// The home platform's default scheme colours.
-COLORREF GetSysColor(int index);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 BOOL ChangeWindowMessageFilter(UINT message, DWORD action);
@@ -54,5 +51,3 @@ BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action, CHANGE
 BOOL AllowSetForegroundWindow(DWORD processId);
 // No pointer moves here, so no WM_MOUSEHOVER or WM_MOUSELEAVE follows; the request is accepted.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
-BOOL WTSRegisterSessionNotification(HWND window, DWORD flags);
-BOOL WTSUnRegisterSessionNotification(HWND window);
