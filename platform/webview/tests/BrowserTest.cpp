@@ -327,4 +327,50 @@ TEST_F(BrowserTest, ScriptsAreRecordedWithTheirFrame) {
   EXPECT_EQ(last.startLine, 7);
 }
 
+// The program's answers: no context menu, no drags, quota up to 20 MiB, never the location.
+class PolicyClient final : public CefClient,
+                           public CefContextMenuHandler,
+                           public CefDragHandler,
+                           public CefRequestHandler {
+ public:
+  CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+  CefRefPtr<CefDragHandler> GetDragHandler() override { return this; }
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+  void OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefContextMenuParams> params,
+                           CefRefPtr<CefMenuModel> model) override {
+    menuAt = std::to_string(params->GetXCoord()) + "," + std::to_string(params->GetYCoord());
+    model->Clear();
+  }
+  bool OnDragEnter(CefRefPtr<CefBrowser>, CefRefPtr<CefDragData>, cef_drag_operations_mask_t) override { return true; }
+  bool OnQuotaRequest(CefRefPtr<CefBrowser>, const CefString&, int64_t size,
+                      CefRefPtr<CefQuotaCallback> callback) override {
+    callback->Continue(size <= 20 * 1024 * 1024);
+    return true;
+  }
+  std::string menuAt;
+
+ private:
+  IMPLEMENT_REFCOUNTING(PolicyClient);
+};
+
+TEST_F(BrowserTest, TheClientAnswersMenusDragsAndPermissions) {
+  CefRefPtr<CefBrowser> plain = Open("file://loading.htm");
+  EXPECT_EQ(webview::fake::OpenContextMenu(plain, 5, 6), 3) << "the library's own menu";
+  EXPECT_TRUE(webview::fake::DragLinkOnto(plain, "http://example.com/"));
+  EXPECT_FALSE(webview::fake::RequestQuota(plain, 1024)) << "unanswered requests are refused";
+
+  CefRefPtr<PolicyClient> policy(new PolicyClient);
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{0, 0, 100, 100});
+  CefRefPtr<CefBrowser> browser =
+      CefBrowserHost::CreateBrowserSync(info, policy.get(), CefString("file://loading.htm"), CefBrowserSettings());
+  webview::fake::RunUntilIdle();
+  EXPECT_EQ(webview::fake::OpenContextMenu(browser, 5, 6), 0);
+  EXPECT_EQ(policy->menuAt, "5,6");
+  EXPECT_FALSE(webview::fake::DragLinkOnto(browser, "http://example.com/"));
+  EXPECT_TRUE(webview::fake::RequestQuota(browser, 20 * 1024 * 1024));
+  EXPECT_FALSE(webview::fake::RequestQuota(browser, 20 * 1024 * 1024 + 1));
+  EXPECT_FALSE(webview::fake::RequestGeolocation(browser));
+}
+
 }  // namespace

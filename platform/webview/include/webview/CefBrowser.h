@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "webview/CefBase.h"
+#include "webview/CefContextMenu.h"
 #include "webview/CefProcessMessage.h"
 #include "webview/CefRequest.h"
 #include "webview/CefResourceHandler.h"
@@ -123,6 +124,10 @@ class CefRequestHandler : public virtual CefBase {
     return nullptr;
   }
   virtual void OnResourceRedirect(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString&, CefString&) {}
+  // True when the client answers the callback (now or later); false refuses the quota.
+  virtual bool OnQuotaRequest(CefRefPtr<CefBrowser>, const CefString&, int64_t, CefRefPtr<CefQuotaCallback>) {
+    return false;
+  }
   virtual void OnProtocolExecution(CefRefPtr<CefBrowser>, const CefString&, bool& allowOsExecution) {
     allowOsExecution = false;
   }
@@ -142,8 +147,32 @@ class CefDisplayHandler : public virtual CefBase {
   virtual void OnTitleChange(CefRefPtr<CefBrowser>, const CefString&) {}
 };
 
+class CefContextMenuHandler : public virtual CefBase {
+ public:
+  virtual void OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefContextMenuParams>,
+                                   CefRefPtr<CefMenuModel>) {}
+};
+
+class CefDragHandler : public virtual CefBase {
+ public:
+  // True refuses the drag.
+  virtual bool OnDragEnter(CefRefPtr<CefBrowser>, CefRefPtr<CefDragData>, cef_drag_operations_mask_t) { return false; }
+};
+
+class CefGeolocationHandler : public virtual CefBase {
+ public:
+  // True when the client answers the callback; false refuses the location.
+  virtual bool OnRequestGeolocationPermission(CefRefPtr<CefBrowser>, const CefString&, int,
+                                              CefRefPtr<CefGeolocationCallback>) {
+    return false;
+  }
+};
+
 class CefClient : public virtual CefBase {
  public:
+  virtual CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() { return nullptr; }
+  virtual CefRefPtr<CefDragHandler> GetDragHandler() { return nullptr; }
+  virtual CefRefPtr<CefGeolocationHandler> GetGeolocationHandler() { return nullptr; }
   virtual CefRefPtr<CefDisplayHandler> GetDisplayHandler() { return nullptr; }
   virtual CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() { return nullptr; }
   virtual CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() { return nullptr; }

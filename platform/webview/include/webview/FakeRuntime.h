@@ -81,3 +81,15 @@ struct NativeOutcome {
 NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments);
 
 }  // namespace webview::fake
+
+namespace webview::fake {
+
+// What else a user or a page does. Each answers as the page would see it: the number of context-menu
+// entries left to show, whether a drag of a link was taken, whether quota or location was granted (the
+// client's callback answer, or a refusal when it leaves the request unanswered).
+int OpenContextMenu(CefRefPtr<CefBrowser> browser, int x, int y);
+bool DragLinkOnto(CefRefPtr<CefBrowser> browser, const std::string& url);
+bool RequestQuota(CefRefPtr<CefBrowser> browser, int64_t bytes);
+bool RequestGeolocation(CefRefPtr<CefBrowser> browser);
+
+}  // namespace webview::fake
