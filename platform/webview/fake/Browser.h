@@ -57,7 +57,6 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   // The window went: the client hears OnBeforeClose and the browser leaves the list.
   void Closed();
   bool Closing() const { return closed_; }
-  hlengine::Document* Page() { return page_.get(); }
 
  private:
   Browser(CefRefPtr<CefClient> client, HWND opener, bool popup);

@@ -23,8 +23,6 @@ class Runtime {
   static void Start(std::unique_ptr<Runtime> runtime);
   static void Stop();
 
-  const CefSettings& Settings() const { return settings_; }
-  CefRefPtr<CefApp> Application() const { return application_; }
   CefRefPtr<CefBrowserProcessHandler> BrowserSide() const;
   CefRefPtr<CefRenderProcessHandler> RenderSide() const;
   TaskThread* Thread(CefThreadId id);
@@ -39,7 +37,6 @@ class Runtime {
   void StopThreads();
 
  private:
-  const CefSettings settings_;
   const CefRefPtr<CefApp> application_;
   const std::thread::id uiThread_ = std::this_thread::get_id();
   const CefRefPtr<CookieStore> cookies_;

@@ -34,7 +34,9 @@ class DataStreamReader final : public CefStreamReader {
     return items;
   }
   int Seek(int64_t offset, int whence) override {
-    const int64_t base = whence == 0 ? 0 : whence == 1 ? static_cast<int64_t>(offset_) : static_cast<int64_t>(bytes_.size());
+    const int64_t base = whence == 0   ? 0
+                         : whence == 1 ? static_cast<int64_t>(offset_)
+                                       : static_cast<int64_t>(bytes_.size());
     const int64_t target = base + offset;
     if (whence < 0 || whence > 2 || target < 0 || target > static_cast<int64_t>(bytes_.size())) {
       return -1;

@@ -141,8 +141,9 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
 }
 
 bool CefCreateURL(const CefURLParts& parts, CefString& url) {
-  Pieces pieces{parts.scheme.ToString(), parts.username.ToString(), parts.password.ToString(), parts.host.ToString(),
-                parts.port.ToString(),   parts.path.ToString(),     parts.query.ToString(),    parts.fragment.ToString()};
+  Pieces pieces{parts.scheme.ToString(), parts.username.ToString(), parts.password.ToString(),
+                parts.host.ToString(),   parts.port.ToString(),     parts.path.ToString(),
+                parts.query.ToString(),  parts.fragment.ToString()};
   pieces.scheme = crt::AsciiToLower(pieces.scheme);
   if (!ValidScheme(pieces.scheme)) {
     return false;

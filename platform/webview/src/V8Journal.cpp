@@ -81,7 +81,9 @@ void RecordPageFunctionCall(const std::string& function, const CefV8ValueList& a
 
 namespace fake {
 
-CefRefPtr<CefV8Value> PageFunction(const std::string& name) { return CefV8Value::CreateFunction(CefString(name), nullptr); }
+CefRefPtr<CefV8Value> PageFunction(const std::string& name) {
+  return CefV8Value::CreateFunction(CefString(name), nullptr);
+}
 
 std::vector<FunctionCall> FunctionCalls() {
   std::lock_guard lock(Recorded().mutex);

@@ -239,8 +239,8 @@ TEST_F(BrowserTest, LoadErrorsCarryChromiumsCodes) {
 }
 
 TEST_F(BrowserTest, RedirectsAndRewritesAreFollowed) {
-  webview::fake::ServeHttp("http://a.example.com/old", {302, "text/html", "", {{CefString("Location"),
-                                                                                 CefString("http://a.example.com/new")}}});
+  const CefHeaderMap moved{{CefString("Location"), CefString("http://a.example.com/new")}};
+  webview::fake::ServeHttp("http://a.example.com/old", {302, "text/html", "", moved});
   webview::fake::ServeHttp("http://a.example.com/new", {200, "text/html", "<p>moved</p>", {}});
   webview::fake::ServeHttp("http://new.example.com/", {200, "text/html", "<p>rewritten</p>", {}});
   CefRefPtr<CefBrowser> browser = Open("http://a.example.com/old");
@@ -255,7 +255,8 @@ TEST_F(BrowserTest, RedirectsAndRewritesAreFollowed) {
 }
 
 TEST_F(BrowserTest, AnIframeIsAChildFrameWithItsOwnLoadEnd) {
-  factory_->files["file://host.htm/"] = {"text/html", "<html><body><iframe name='news' src='file://inner.htm/'></iframe></body></html>"};
+  factory_->files["file://host.htm/"] = {
+      "text/html", "<html><body><iframe name='news' src='file://inner.htm/'></iframe></body></html>"};
   factory_->files["file://inner.htm/"] = {"text/html", "<p>inner</p>"};
   CefRefPtr<CefBrowser> browser = Open("file://host.htm/");
   EXPECT_EQ(client_->Take(), (Journal{"created", "loading", "before file://host.htm/", "start main",

@@ -162,7 +162,8 @@ TEST_F(RenderSideTest, ThePageMayRefuseNavigationsItStarted) {
   webview::fake::NavigateAsUser(browser_, "http://my.example.com/next");
   webview::fake::RunUntilIdle();
   EXPECT_EQ(browser_->GetMainFrame()->GetURL().ToString(), "http://my.example.com/next");
-  EXPECT_EQ(app_->Take(), (Journal{"navigation http://my.example.com/forbidden", "navigation http://my.example.com/next",
+  EXPECT_EQ(app_->Take(), (Journal{"navigation http://my.example.com/forbidden",
+                                   "navigation http://my.example.com/next",
                                    "context http://my.example.com/next on renderer entered"}));
 }
 
