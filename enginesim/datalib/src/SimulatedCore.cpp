@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "CallText.h"
-#include "suite/settings/PropertyUrl.h"
+#include "EngineState.h"
+#include "PropertyMarkers.h"
 #include "SimulatedEngine.h"
+#include "suite/settings/PropertyUrl.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
@@ -66,40 +68,88 @@ DWORD SimulatedCore::Disconnect() {
 }
 
 DWORD SimulatedCore::GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) {
-  return engine_.Call("GetPropertyString", CallText(url) + ", " + std::to_string(size), [&]() -> DWORD {
-    std::string value;
-    const DWORD status = ReadSetting(url, value);
-    if (status != ERROR_SUCCESS) return status;
-    const std::u16string text = crt::Utf8ToUtf16(value);
-    if (buffer == nullptr || text.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
-    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return ERROR_SUCCESS;
-  });
+  return engine_.Call("GetPropertyString", CallText(url) + ", " + std::to_string(size),
+                      [&] { return CopyString(UrlText(url), buffer, size); });
 }
 
 DWORD SimulatedCore::SetPropertyString(LPCWSTR url, LPCWSTR value) {
   return engine_.Call("SetPropertyString", CallText(url) + ", " + CallText(value), [&]() -> DWORD {
     if (value == nullptr) return ERROR_INVALID_PARAMETER;
-    return WriteSetting(url, CallText(value));
+    return WriteSetting(UrlText(url), CallText(value));
   });
 }
 
 DWORD SimulatedCore::GetPropertyInt(LPCWSTR url, int32_t* value) {
-  return engine_.Call("GetPropertyInt", CallText(url), [&]() -> DWORD {
-    if (value == nullptr) return ERROR_INVALID_PARAMETER;
-    std::string text;
-    const DWORD status = ReadSetting(url, text);
-    if (status != ERROR_SUCCESS) return status;
-    const std::optional<int32_t> number = ParseDecimal(text);
-    if (!number) return ERROR_INVALID_DATA;
-    *value = *number;
-    return ERROR_SUCCESS;
-  });
+  return engine_.Call("GetPropertyInt", CallText(url), [&] { return ReadInt(UrlText(url), value); });
 }
 
 DWORD SimulatedCore::SetPropertyInt(LPCWSTR url, int32_t value) {
   return engine_.Call("SetPropertyInt", CallText(url) + ", " + std::to_string(value),
-                      [&]() -> DWORD { return WriteSetting(url, std::to_string(value)); });
+                      [&] { return WriteSetting(UrlText(url), std::to_string(value)); });
+}
+
+DWORD SimulatedCore::GetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPWSTR buffer, DWORD size) {
+  return engine_.Call("GetTaskPropertyString", CallText(taskGuid) + ", " + CallText(url) + ", " + std::to_string(size),
+                      [&] { return CopyString(TaskUrl(taskGuid, url), buffer, size); });
+}
+
+DWORD SimulatedCore::SetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPCWSTR value) {
+  return engine_.Call("SetTaskPropertyString", CallText(taskGuid) + ", " + CallText(url) + ", " + CallText(value),
+                      [&]() -> DWORD {
+                        if (value == nullptr) return ERROR_INVALID_PARAMETER;
+                        return WriteSetting(TaskUrl(taskGuid, url), CallText(value));
+                      });
+}
+
+DWORD SimulatedCore::GetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t* value) {
+  return engine_.Call("GetTaskPropertyInt", CallText(taskGuid) + ", " + CallText(url),
+                      [&] { return ReadInt(TaskUrl(taskGuid, url), value); });
+}
+
+DWORD SimulatedCore::SetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t value) {
+  return engine_.Call("SetTaskPropertyInt", CallText(taskGuid) + ", " + CallText(url) + ", " + std::to_string(value),
+                      [&] { return WriteSetting(TaskUrl(taskGuid, url), std::to_string(value)); });
+}
+
+DWORD SimulatedCore::GetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPWSTR buffer, DWORD size) {
+  return engine_.Call("GetProviderPropertyString",
+                      CallText(provider) + ", " + CallText(url) + ", " + std::to_string(size),
+                      [&] { return CopyString(ProviderUrl(provider, url), buffer, size); });
+}
+
+DWORD SimulatedCore::SetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPCWSTR value) {
+  return engine_.Call("SetProviderPropertyString", CallText(provider) + ", " + CallText(url) + ", " + CallText(value),
+                      [&]() -> DWORD {
+                        if (value == nullptr) return ERROR_INVALID_PARAMETER;
+                        return WriteSetting(ProviderUrl(provider, url), CallText(value));
+                      });
+}
+
+DWORD SimulatedCore::GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) {
+  return engine_.Call("GetProviderPropertyInt", CallText(provider) + ", " + CallText(url),
+                      [&] { return ReadInt(ProviderUrl(provider, url), value); });
+}
+
+DWORD SimulatedCore::SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) {
+  return engine_.Call("SetProviderPropertyInt",
+                      CallText(provider) + ", " + CallText(url) + ", " + std::to_string(value),
+                      [&] { return WriteSetting(ProviderUrl(provider, url), std::to_string(value)); });
+}
+
+DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
+  return engine_.Call("GetStatus", std::to_string(size), [&]() -> DWORD {
+    if (record == nullptr || size < kStatusRecordSize) return ERROR_INVALID_PARAMETER;
+    const DWORD stopped = StateValue(kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0;
+    const auto version = static_cast<DWORD>(StateValue(kStateVersionWord, 0));
+    std::memcpy(record + kStatusWordOffset, &stopped, sizeof(stopped));
+    std::memcpy(record + kStatusVersionOffset, &version, sizeof(version));
+    return ERROR_SUCCESS;
+  });
+}
+
+int32_t SimulatedCore::GetEdition() {
+  return static_cast<int32_t>(
+      engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(kStateEdition, 1)); }));
 }
 
 DWORD SimulatedCore::GetUIValue(LPCWSTR name, void* buffer, DWORD size) {
@@ -128,8 +178,29 @@ DWORD SimulatedCore::SetUIValue(LPCWSTR name, const void* data, DWORD size) {
   });
 }
 
-DWORD SimulatedCore::ReadSetting(LPCWSTR url, std::string& value) {
-  const auto parsed = url == nullptr ? std::nullopt : suite::settings::PropertyUrl::Parse(CallText(url));
+DWORD SimulatedCore::CopyString(const std::string& url, LPWSTR buffer, DWORD size) {
+  std::string value;
+  const DWORD status = ReadSetting(url, value);
+  if (status != ERROR_SUCCESS) return status;
+  const std::u16string text = crt::Utf8ToUtf16(value);
+  if (buffer == nullptr || text.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
+  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return ERROR_SUCCESS;
+}
+
+DWORD SimulatedCore::ReadInt(const std::string& url, int32_t* value) {
+  if (value == nullptr) return ERROR_INVALID_PARAMETER;
+  std::string text;
+  const DWORD status = ReadSetting(url, text);
+  if (status != ERROR_SUCCESS) return status;
+  const std::optional<int32_t> number = ParseDecimal(text);
+  if (!number) return ERROR_INVALID_DATA;
+  *value = *number;
+  return ERROR_SUCCESS;
+}
+
+DWORD SimulatedCore::ReadSetting(const std::string& url, std::string& value) {
+  const auto parsed = suite::settings::PropertyUrl::Parse(url);
   if (!parsed) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(engine_.storeMutex());
   const std::optional<std::string> stored = engine_.settings().Get(parsed->FileSection(), parsed->key);
@@ -138,11 +209,21 @@ DWORD SimulatedCore::ReadSetting(LPCWSTR url, std::string& value) {
   return ERROR_SUCCESS;
 }
 
-DWORD SimulatedCore::WriteSetting(LPCWSTR url, const std::string& value) {
-  const auto parsed = url == nullptr ? std::nullopt : suite::settings::PropertyUrl::Parse(CallText(url));
+DWORD SimulatedCore::WriteSetting(const std::string& url, const std::string& value) {
+  const auto parsed = suite::settings::PropertyUrl::Parse(url);
   if (!parsed) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(engine_.storeMutex());
   return engine_.settings().Set(parsed->FileSection(), parsed->key, value);
+}
+
+int32_t SimulatedCore::StateValue(const char* key, int32_t fallback) {
+  std::optional<std::string> stored;
+  {
+    std::lock_guard lock(engine_.storeMutex());
+    stored = engine_.settings().Get(kStateSection, key);
+  }
+  const std::optional<int32_t> number = stored ? ParseDecimal(*stored) : std::nullopt;
+  return number.value_or(fallback);
 }
 
 }  // namespace enginesim

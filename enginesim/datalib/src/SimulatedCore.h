@@ -1,9 +1,11 @@
 #pragma once
 
-// The simulated engine core: settings by property URL and named UI values, both kept in the engine's
-// persistent stores, and the registered notification sink.
+// The simulated engine core: settings by property URL (also of scan tasks and shields) and named UI values,
+// both kept in the engine's persistent stores, the engine's state from its store, and the registered
+// notification sink.
 
 #include <atomic>
+#include <string>
 
 #include "engine/IZemroCore.h"
 
@@ -21,6 +23,16 @@ class SimulatedCore final : public IZemroCore {
   DWORD SetPropertyString(LPCWSTR url, LPCWSTR value) override;
   DWORD GetPropertyInt(LPCWSTR url, int32_t* value) override;
   DWORD SetPropertyInt(LPCWSTR url, int32_t value) override;
+  DWORD GetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPWSTR buffer, DWORD size) override;
+  DWORD SetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPCWSTR value) override;
+  DWORD GetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t* value) override;
+  DWORD SetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t value) override;
+  DWORD GetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPWSTR buffer, DWORD size) override;
+  DWORD SetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPCWSTR value) override;
+  DWORD GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) override;
+  DWORD SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) override;
+  DWORD GetStatus(BYTE* record, DWORD size) override;
+  int32_t GetEdition() override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
 
@@ -28,8 +40,13 @@ class SimulatedCore final : public IZemroCore {
   void EndUse() { sink_ = nullptr; }
 
  private:
-  DWORD ReadSetting(LPCWSTR url, std::string& value);
-  DWORD WriteSetting(LPCWSTR url, const std::string& value);
+  // The bodies shared by the plain, task and provider forms; `url` has its markers resolved.
+  DWORD CopyString(const std::string& url, LPWSTR buffer, DWORD size);
+  DWORD ReadInt(const std::string& url, int32_t* value);
+  DWORD ReadSetting(const std::string& url, std::string& value);
+  DWORD WriteSetting(const std::string& url, const std::string& value);
+  // A number of the engine's own state, from its store.
+  int32_t StateValue(const char* key, int32_t fallback);
 
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;

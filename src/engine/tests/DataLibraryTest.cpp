@@ -215,6 +215,64 @@ TEST_F(DataLibraryTest, CallsAreJournalledAndInjectedFailuresAnswerOnce) {
             "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Manual) -> 0\n");
 }
 
+TEST_F(DataLibraryTest, TaskAndProviderFormsResolveTheirMarkers) {
+  IZemroCore* core = LoadCore();
+  const char16_t* task = u"{8a9b0c1d-2e3f-4a5b-8c7d-9e0f1a2b3c4d}";
+  ASSERT_EQ(core->SetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", u"Quick"), 0u);
+  ASSERT_EQ(core->SetTaskPropertyInt(task, u"zemrocfg://zemro5/***TaskGUID***/ScanFullFiles", 1), 0u);
+  ASSERT_EQ(core->SetProviderPropertyInt(u"WebShield", u"zemrocfg://***ProviderINI***/Common/ScanPUP", 1), 0u);
+  ASSERT_EQ(core->SetProviderPropertyString(u"EmailShield", u"zemrocfg://***ProviderINI***/Common/Name", u"m"), 0u);
+
+  std::array<char16_t, 32> text{};
+  ASSERT_EQ(core->GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", text.data(), 32), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"Quick");
+  EXPECT_EQ(core->GetPropertyString(
+                u"zemrocfg://zemro5/{8a9b0c1d-2e3f-4a5b-8c7d-9e0f1a2b3c4d}/ScanType", text.data(), 32),
+            0u);
+  EXPECT_EQ(core->GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", text.data(), 5),
+            ERROR_INSUFFICIENT_BUFFER);
+  int32_t value = -1;
+  EXPECT_EQ(core->GetTaskPropertyInt(task, u"zemrocfg://zemro5/***TaskGUID***/ScanFullFiles", &value), 0u);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://WebShield/Common/ScanPUP", &value), 0u);
+  EXPECT_EQ(value, 1);
+  value = -1;
+  EXPECT_EQ(core->GetProviderPropertyInt(u"FileSystemShield", u"zemrocfg://***ProviderINI***/Common/ScanPUP", &value),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(value, -1);
+  ASSERT_EQ(core->GetProviderPropertyString(u"EmailShield", u"zemrocfg://***ProviderINI***/Common/Name", text.data(),
+                                            32),
+            0u);
+  EXPECT_EQ(std::u16string(text.data()), u"m");
+  EXPECT_NE(control_.Journal().find("SetProviderPropertyInt(WebShield, zemrocfg://***ProviderINI***/Common/ScanPUP, 1)"
+                                    " -> 0\n"),
+            std::string::npos);
+}
+
+TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
+  IZemroCore* core = LoadCore();
+  std::array<BYTE, kStatusRecordSize> record{};
+  ASSERT_EQ(core->GetStatus(record.data(), record.size()), 0u);
+  DWORD version = 0;
+  DWORD word = 0;
+  std::memcpy(&version, record.data() + kStatusVersionOffset, sizeof version);
+  std::memcpy(&word, record.data() + kStatusWordOffset, sizeof word);
+  EXPECT_EQ(version, (9u << 24) | 2013u);  // a fresh installation of 9.0.2013
+  EXPECT_EQ(word & kStatusServiceStopped, 0u);
+  EXPECT_EQ(core->GetEdition(), 1);  // as the seed's setup.ini names it
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 12), 0u);
+  record.fill(0);
+  ASSERT_EQ(core->GetStatus(record.data(), record.size()), 0u);
+  std::memcpy(&word, record.data() + kStatusWordOffset, sizeof word);
+  EXPECT_EQ(word & kStatusServiceStopped, kStatusServiceStopped);
+  EXPECT_EQ(core->GetEdition(), 12);
+  EXPECT_EQ(core->GetStatus(record.data(), 1000), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(control_.Journal(), "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
+                                "GetStatus(1000) -> 87\n");
+}
+
 struct UiValueRow {
   const char16_t* name;
   DWORD size;
