@@ -24,6 +24,16 @@ class IZemroCore {
   // Called once when the program leaves; no notification arrives afterwards.
   virtual DWORD Disconnect() = 0;
 
+  // The user interface's life as the engine follows it.
+  virtual DWORD RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId, LPCWSTR commandLine) = 0;
+  virtual DWORD NotifyUiStarted(DWORD reserved) = 0;
+  // The HTML engine lacks one of the exports the program expects.
+  virtual DWORD ReportUiLibraryMismatch() = 0;
+  virtual DWORD NotifyLanguageLoaded() = 0;
+  virtual DWORD ReloadLanguage() = 0;
+  // `installed` is 0 or 1; 0 answered means the engine took the gadget's state over.
+  virtual DWORD HandleDesktopGadget(DWORD installed) = 0;
+
   virtual DWORD GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) = 0;
   virtual DWORD SetPropertyString(LPCWSTR url, LPCWSTR value) = 0;
   virtual DWORD GetPropertyInt(LPCWSTR url, int32_t* value) = 0;
@@ -40,15 +50,37 @@ class IZemroCore {
   virtual DWORD GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) = 0;
   virtual DWORD SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) = 0;
 
+  // Brackets a batch of property writes; -1 names no particular store.
+  virtual DWORD BeginPropertyUpdate(LONG store) = 0;
+  virtual DWORD EndPropertyUpdate() = 0;
+
   // Fills the caller's zeroed status record of kStatusRecordSize bytes; see the offsets below.
   virtual DWORD GetStatus(BYTE* record, DWORD size) = 0;
   // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
   virtual int32_t GetEdition() = 0;
+  // Nonzero when the installer component is installed; `extra`, when given, gets its extra value.
+  virtual BOOL GetComponentState(LPCWSTR component, int32_t* extra) = 0;
+  virtual BOOL IsProgramUpToDate(DWORD reserved) = 0;
+  virtual BOOL IsPasswordSet() = 0;
+  // Nonzero when the text is the settings password.
+  virtual BOOL CheckPassword(LPCWSTR password) = 0;
+
+  // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
+  virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  virtual DWORD StopTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  // The first task's GUID and an enumeration handle; FindNextTask answers ERROR_NO_MORE_ITEMS (259) at the
+  // end; FindTaskClose ends the enumeration on every path.
+  virtual DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) = 0;
+  virtual DWORD FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) = 0;
+  virtual DWORD FindTaskClose(HANDLE find) = 0;
 
   // Named values the user interface keeps between runs (window rectangles, element states, list
   // layouts). `size` is in bytes; a read fills the whole buffer or answers an error and leaves it alone.
   virtual DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) = 0;
   virtual DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) = 0;
+  // Named texts the user interface keeps (histories of combo boxes); sizes in characters.
+  virtual DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) = 0;
+  virtual DWORD SetUIString(LPCWSTR name, LPCWSTR text) = 0;
 
  protected:
   virtual ~IZemroCore() = default;

@@ -11,5 +11,16 @@ inline constexpr const char* kStateEdition = "Edition";
 inline constexpr const char* kStateVersionWord = "VersionWord";
 // Nonzero while the engine service is stopped.
 inline constexpr const char* kStateServiceStopped = "ServiceStopped";
+// Nonzero when the program was up to date at the engine's last refresh.
+inline constexpr const char* kStateUpToDate = "UpToDate";
+// The settings password's salt and salted hash, both hexadecimal.
+inline constexpr const char* kStatePasswordSalt = "PasswordSalt";
+inline constexpr const char* kStatePasswordHash = "PasswordHash";
+// The scan tasks' GUIDs, separated by ";".
+inline constexpr const char* kStateScanTasks = "ScanTasks";
+// Installed components by installer id, each with its extra value as a decimal number.
+inline constexpr const char* kComponentsSection = "enginesim/Components";
+// Running scan tasks by GUID, 1 while running.
+inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 
 }  // namespace enginesim

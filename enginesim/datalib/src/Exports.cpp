@@ -1,8 +1,10 @@
 // The library's exported functions: the four engine entry points and the test control.
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
+#include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "enginesim/DataLibraryControl.h"
@@ -59,4 +61,10 @@ ENGINESIM_EXPORT void enginesim_ClearJournal() { SimulatedEngine::Instance().jou
 
 ENGINESIM_EXPORT void enginesim_InjectFailure(const char* operation, uint32_t status) {
   if (operation != nullptr) SimulatedEngine::Instance().failures().Inject(operation, status);
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_SetSettingsPassword(const char16_t* password) {
+  SimulatedEngine& engine = SimulatedEngine::Instance();
+  std::lock_guard lock(engine.storeMutex());
+  return enginesim::SetSettingsPassword(engine.settings(), password == nullptr ? u"" : password);
 }

@@ -1,13 +1,17 @@
 #include "SimulatedCore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "CallText.h"
 #include "EngineState.h"
+#include "HexText.h"
 #include "PropertyMarkers.h"
+#include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "suite/settings/PropertyUrl.h"
 #include "crt/ErrorCodes.h"
@@ -16,8 +20,29 @@
 namespace enginesim {
 namespace {
 
+std::string Number(int64_t value) { return std::to_string(value); }
+
+// Copies the text with its terminator, or answers ERROR_INSUFFICIENT_BUFFER and leaves the buffer alone.
+DWORD CopyText(const std::string& utf8, LPWSTR buffer, DWORD size) {
+  const std::u16string text = crt::Utf8ToUtf16(utf8);
+  if (buffer == nullptr || text.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
+  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return ERROR_SUCCESS;
+}
+
+std::vector<std::string> SplitTasks(const std::string& list) {
+  std::vector<std::string> guids;
+  size_t start = 0;
+  while (start < list.size()) {
+    const size_t end = std::min(list.find(';', start), list.size());
+    if (end > start) guids.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return guids;
+}
+
 constexpr const char* kUiValuesSection = "UIValues";
-constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr const char* kUiStringsSection = "UIStrings";
 
 std::optional<int32_t> ParseDecimal(const std::string& text) {
   int32_t value = 0;
@@ -25,27 +50,6 @@ std::optional<int32_t> ParseDecimal(const std::string& text) {
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   return value;
-}
-
-std::string ToHex(const BYTE* data, DWORD size) {
-  std::string hex;
-  for (DWORD i = 0; i < size; ++i) {
-    hex += kHexDigits[data[i] >> 4];
-    hex += kHexDigits[data[i] & 0x0F];
-  }
-  return hex;
-}
-
-std::optional<std::string> FromHex(const std::string& hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    const auto [stop, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || stop != hex.data() + i + 2) return std::nullopt;
-    bytes += static_cast<char>(value);
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -65,6 +69,35 @@ DWORD SimulatedCore::Disconnect() {
     sink_ = nullptr;
     return ERROR_SUCCESS;
   });
+}
+
+DWORD SimulatedCore::RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId,
+                                       LPCWSTR commandLine) {
+  return engine_.Call(
+      "RegisterUiSession",
+      CallText(windowStation) + ", " + CallText(desktop) + ", " + Number(processId) + ", " + CallText(commandLine),
+      [&]() -> DWORD { return windowStation == nullptr || desktop == nullptr ? ERROR_INVALID_PARAMETER : 0; });
+}
+
+DWORD SimulatedCore::NotifyUiStarted(DWORD reserved) {
+  return engine_.Call("NotifyUiStarted", Number(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ReportUiLibraryMismatch() {
+  return engine_.Call("ReportUiLibraryMismatch", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::NotifyLanguageLoaded() {
+  return engine_.Call("NotifyLanguageLoaded", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ReloadLanguage() {
+  return engine_.Call("ReloadLanguage", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::HandleDesktopGadget(DWORD installed) {
+  return engine_.Call("HandleDesktopGadget", Number(installed),
+                      [&]() -> DWORD { return installed > 1 ? ERROR_INVALID_PARAMETER : 0; });
 }
 
 DWORD SimulatedCore::GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) {
@@ -147,6 +180,81 @@ DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
   });
 }
 
+DWORD SimulatedCore::BeginPropertyUpdate(LONG store) {
+  return engine_.Call("BeginPropertyUpdate", Number(store), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::EndPropertyUpdate() {
+  return engine_.Call("EndPropertyUpdate", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+BOOL SimulatedCore::GetComponentState(LPCWSTR component, int32_t* extra) {
+  return static_cast<BOOL>(engine_.Call("GetComponentState", CallText(component), [&]() -> DWORD {
+    std::string text;
+    if (component == nullptr || ReadEntry(kComponentsSection, CallText(component), text) != ERROR_SUCCESS) return 0;
+    if (extra != nullptr) *extra = ParseDecimal(text).value_or(0);
+    return 1;
+  }));
+}
+
+BOOL SimulatedCore::IsProgramUpToDate(DWORD reserved) {
+  return static_cast<BOOL>(engine_.Call("IsProgramUpToDate", Number(reserved), [&]() -> DWORD {
+    return StateValue(kStateUpToDate, 0) != 0 ? 1 : 0;
+  }));
+}
+
+BOOL SimulatedCore::IsPasswordSet() {
+  return static_cast<BOOL>(engine_.Call("IsPasswordSet", "", [&]() -> DWORD {
+    std::lock_guard lock(engine_.storeMutex());
+    return IsSettingsPasswordSet(engine_.settings()) ? 1 : 0;
+  }));
+}
+
+BOOL SimulatedCore::CheckPassword(LPCWSTR password) {
+  // The journal never carries the text.
+  return static_cast<BOOL>(engine_.Call("CheckPassword", "***", [&]() -> DWORD {
+    if (password == nullptr) return 0;
+    std::lock_guard lock(engine_.storeMutex());
+    return MatchesSettingsPassword(engine_.settings(), password) ? 1 : 0;
+  }));
+}
+
+DWORD SimulatedCore::StartTask(LPCWSTR taskGuid, DWORD flags) {
+  return engine_.Call("StartTask", CallText(taskGuid) + ", " + Number(flags),
+                      [&] { return SetTaskRunning(taskGuid, true); });
+}
+
+DWORD SimulatedCore::StopTask(LPCWSTR taskGuid, DWORD flags) {
+  return engine_.Call("StopTask", CallText(taskGuid) + ", " + Number(flags),
+                      [&] { return SetTaskRunning(taskGuid, false); });
+}
+
+DWORD SimulatedCore::FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) {
+  return engine_.Call("FindFirstTask", Number(size), [&]() -> DWORD {
+    if (find == nullptr) return ERROR_INVALID_PARAMETER;
+    std::string list;
+    ReadEntry(kStateSection, kStateScanTasks, list);
+    *find = taskEnumerations_.Open(SplitTasks(list));
+    std::string guid;
+    const DWORD status = taskEnumerations_.Next(*find, guid);
+    return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
+  });
+}
+
+DWORD SimulatedCore::FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) {
+  return engine_.Call("FindNextTask", Number(reinterpret_cast<uintptr_t>(find)) + ", " + Number(size),
+                      [&]() -> DWORD {
+                        std::string guid;
+                        const DWORD status = taskEnumerations_.Next(find, guid);
+                        return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
+                      });
+}
+
+DWORD SimulatedCore::FindTaskClose(HANDLE find) {
+  return engine_.Call("FindTaskClose", Number(reinterpret_cast<uintptr_t>(find)),
+                      [&] { return taskEnumerations_.Close(find); });
+}
+
 int32_t SimulatedCore::GetEdition() {
   return static_cast<int32_t>(
       engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(kStateEdition, 1)); }));
@@ -174,18 +282,56 @@ DWORD SimulatedCore::SetUIValue(LPCWSTR name, const void* data, DWORD size) {
   return engine_.Call("SetUIValue", CallText(name) + ", " + std::to_string(size), [&]() -> DWORD {
     if (name == nullptr || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(engine_.storeMutex());
-    return engine_.uiValues().Set(kUiValuesSection, CallText(name), ToHex(static_cast<const BYTE*>(data), size));
+    return engine_.uiValues().Set(kUiValuesSection, CallText(name), ToHex(std::string_view(static_cast<const char*>(data), size)));
+  });
+}
+
+DWORD SimulatedCore::GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) {
+  return engine_.Call("GetUIString", CallText(name) + ", " + Number(size), [&]() -> DWORD {
+    if (name == nullptr) return ERROR_INVALID_PARAMETER;
+    std::string value;
+    const DWORD status = ReadEntry(kUiStringsSection, CallText(name), value);
+    return status != ERROR_SUCCESS ? status : CopyText(value, buffer, size);
+  });
+}
+
+DWORD SimulatedCore::SetUIString(LPCWSTR name, LPCWSTR text) {
+  return engine_.Call("SetUIString", CallText(name) + ", " + CallText(text), [&]() -> DWORD {
+    if (name == nullptr || text == nullptr) return ERROR_INVALID_PARAMETER;
+    return WriteEntry(kUiStringsSection, CallText(name), CallText(text));
   });
 }
 
 DWORD SimulatedCore::CopyString(const std::string& url, LPWSTR buffer, DWORD size) {
   std::string value;
   const DWORD status = ReadSetting(url, value);
-  if (status != ERROR_SUCCESS) return status;
-  const std::u16string text = crt::Utf8ToUtf16(value);
-  if (buffer == nullptr || text.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
-  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return status != ERROR_SUCCESS ? status : CopyText(value, buffer, size);
+}
+
+DWORD SimulatedCore::ReadEntry(const std::string& section, const std::string& key, std::string& value) {
+  std::lock_guard lock(engine_.storeMutex());
+  const std::optional<std::string> stored = engine_.settings().Get(section, key);
+  if (!stored) return ERROR_FILE_NOT_FOUND;
+  value = *stored;
   return ERROR_SUCCESS;
+}
+
+DWORD SimulatedCore::WriteEntry(const std::string& section, const std::string& key, const std::string& value) {
+  std::lock_guard lock(engine_.storeMutex());
+  return engine_.settings().Set(section, key, value);
+}
+
+DWORD SimulatedCore::SetTaskRunning(LPCWSTR taskGuid, bool running) {
+  if (taskGuid == nullptr) return ERROR_INVALID_PARAMETER;
+  const std::string guid = CallText(taskGuid);
+  std::string list;
+  ReadEntry(kStateSection, kStateScanTasks, list);
+  const std::vector<std::string> tasks = SplitTasks(list);
+  if (std::find(tasks.begin(), tasks.end(), guid) == tasks.end()) return ERROR_FILE_NOT_FOUND;
+  std::string state;
+  const bool wasRunning = ReadEntry(kRunningTasksSection, guid, state) == ERROR_SUCCESS && state == "1";
+  if (running && wasRunning) return ERROR_ALREADY_EXISTS;
+  return WriteEntry(kRunningTasksSection, guid, running ? "1" : "0");
 }
 
 DWORD SimulatedCore::ReadInt(const std::string& url, int32_t* value) {
@@ -202,28 +348,19 @@ DWORD SimulatedCore::ReadInt(const std::string& url, int32_t* value) {
 DWORD SimulatedCore::ReadSetting(const std::string& url, std::string& value) {
   const auto parsed = suite::settings::PropertyUrl::Parse(url);
   if (!parsed) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(engine_.storeMutex());
-  const std::optional<std::string> stored = engine_.settings().Get(parsed->FileSection(), parsed->key);
-  if (!stored) return ERROR_FILE_NOT_FOUND;
-  value = *stored;
-  return ERROR_SUCCESS;
+  return ReadEntry(parsed->FileSection(), parsed->key, value);
 }
 
 DWORD SimulatedCore::WriteSetting(const std::string& url, const std::string& value) {
   const auto parsed = suite::settings::PropertyUrl::Parse(url);
   if (!parsed) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(engine_.storeMutex());
-  return engine_.settings().Set(parsed->FileSection(), parsed->key, value);
+  return WriteEntry(parsed->FileSection(), parsed->key, value);
 }
 
 int32_t SimulatedCore::StateValue(const char* key, int32_t fallback) {
-  std::optional<std::string> stored;
-  {
-    std::lock_guard lock(engine_.storeMutex());
-    stored = engine_.settings().Get(kStateSection, key);
-  }
-  const std::optional<int32_t> number = stored ? ParseDecimal(*stored) : std::nullopt;
-  return number.value_or(fallback);
+  std::string stored;
+  if (ReadEntry(kStateSection, key, stored) != ERROR_SUCCESS) return fallback;
+  return ParseDecimal(stored).value_or(fallback);
 }
 
 }  // namespace enginesim

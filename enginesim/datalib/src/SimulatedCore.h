@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 
+#include "TaskEnumerations.h"
 #include "engine/IZemroCore.h"
 
 namespace enginesim {
@@ -19,6 +20,12 @@ class SimulatedCore final : public IZemroCore {
 
   DWORD RegisterNotification(IZemroNotification* sink, DWORD reserved1, DWORD reserved2) override;
   DWORD Disconnect() override;
+  DWORD RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId, LPCWSTR commandLine) override;
+  DWORD NotifyUiStarted(DWORD reserved) override;
+  DWORD ReportUiLibraryMismatch() override;
+  DWORD NotifyLanguageLoaded() override;
+  DWORD ReloadLanguage() override;
+  DWORD HandleDesktopGadget(DWORD installed) override;
   DWORD GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) override;
   DWORD SetPropertyString(LPCWSTR url, LPCWSTR value) override;
   DWORD GetPropertyInt(LPCWSTR url, int32_t* value) override;
@@ -31,10 +38,23 @@ class SimulatedCore final : public IZemroCore {
   DWORD SetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPCWSTR value) override;
   DWORD GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) override;
   DWORD SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) override;
+  DWORD BeginPropertyUpdate(LONG store) override;
+  DWORD EndPropertyUpdate() override;
   DWORD GetStatus(BYTE* record, DWORD size) override;
   int32_t GetEdition() override;
+  BOOL GetComponentState(LPCWSTR component, int32_t* extra) override;
+  BOOL IsProgramUpToDate(DWORD reserved) override;
+  BOOL IsPasswordSet() override;
+  BOOL CheckPassword(LPCWSTR password) override;
+  DWORD StartTask(LPCWSTR taskGuid, DWORD flags) override;
+  DWORD StopTask(LPCWSTR taskGuid, DWORD flags) override;
+  DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) override;
+  DWORD FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) override;
+  DWORD FindTaskClose(HANDLE find) override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
+  DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override;
+  DWORD SetUIString(LPCWSTR name, LPCWSTR text) override;
 
   // kdwFreeZemro: the user is gone, so is its sink.
   void EndUse() { sink_ = nullptr; }
@@ -42,14 +62,18 @@ class SimulatedCore final : public IZemroCore {
  private:
   // The bodies shared by the plain, task and provider forms; `url` has its markers resolved.
   DWORD CopyString(const std::string& url, LPWSTR buffer, DWORD size);
+  DWORD ReadEntry(const std::string& section, const std::string& key, std::string& value);
+  DWORD WriteEntry(const std::string& section, const std::string& key, const std::string& value);
   DWORD ReadInt(const std::string& url, int32_t* value);
   DWORD ReadSetting(const std::string& url, std::string& value);
   DWORD WriteSetting(const std::string& url, const std::string& value);
   // A number of the engine's own state, from its store.
   int32_t StateValue(const char* key, int32_t fallback);
+  DWORD SetTaskRunning(LPCWSTR taskGuid, bool running);
 
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
+  TaskEnumerations taskEnumerations_;
 };
 
 }  // namespace enginesim

@@ -43,6 +43,10 @@ class EngineControl {
     reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(module_, enginesim::kInjectFailureExport))(
         operation, status);
   }
+  uint32_t SetSettingsPassword(const char16_t* password) const {
+    return reinterpret_cast<enginesim::SetSettingsPasswordFunction>(
+        GetProcAddress(module_, enginesim::kSetSettingsPasswordExport))(password);
+  }
 
  private:
   HMODULE module_;
@@ -271,6 +275,101 @@ TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   EXPECT_EQ(core->GetStatus(record.data(), 1000), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(control_.Journal(), "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
                                 "GetStatus(1000) -> 87\n");
+}
+
+TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->RegisterUiSession(u"WinSta0", u"Default", 4242, u"zemroui.exe /nogui"), 0u);
+  EXPECT_EQ(core->NotifyUiStarted(0), 0u);
+  EXPECT_EQ(core->ReportUiLibraryMismatch(), 0u);
+  EXPECT_EQ(core->NotifyLanguageLoaded(), 0u);
+  EXPECT_EQ(core->ReloadLanguage(), 0u);
+  EXPECT_EQ(core->HandleDesktopGadget(1), 0u);
+  EXPECT_EQ(core->BeginPropertyUpdate(-1), 0u);
+  EXPECT_EQ(core->EndPropertyUpdate(), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "RegisterUiSession(WinSta0, Default, 4242, zemroui.exe /nogui) -> 0\n"
+            "NotifyUiStarted(0) -> 0\n"
+            "ReportUiLibraryMismatch() -> 0\n"
+            "NotifyLanguageLoaded() -> 0\n"
+            "ReloadLanguage() -> 0\n"
+            "HandleDesktopGadget(1) -> 0\n"
+            "BeginPropertyUpdate(-1) -> 0\n"
+            "EndPropertyUpdate() -> 0\n");
+}
+
+TEST_F(DataLibraryTest, UiStringsRoundTripAndAskForLargerBuffers) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(core->SetUIString(u"Combobox_FW_addresses", u"10.0.0.1;host.lan"), 0u);
+  std::array<char16_t, 32> text{};
+  text.fill(u'#');
+  EXPECT_EQ(core->GetUIString(u"Combobox_FW_addresses", text.data(), 17), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(text[0], u'#');
+  EXPECT_EQ(core->GetUIString(u"Combobox_FW_addresses", text.data(), 18), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"10.0.0.1;host.lan");
+  EXPECT_EQ(core->GetUIString(u"Combobox_other", text.data(), text.size()), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(DataLibraryTest, InstalledComponentsAndUpdateStateComeFromTheStore) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_vpn", 7), 0u);
+  int32_t extra = -1;
+  EXPECT_TRUE(core->GetComponentState(u"zis_shl_fil", &extra));
+  EXPECT_EQ(extra, 0);
+  EXPECT_TRUE(core->GetComponentState(u"zis_cmp_vpn", &extra));
+  EXPECT_EQ(extra, 7);
+  extra = -1;
+  EXPECT_FALSE(core->GetComponentState(u"zis_cmp_sandbox", &extra));
+  EXPECT_EQ(extra, -1);
+  EXPECT_TRUE(core->GetComponentState(u"zis_shl_web", nullptr));
+  EXPECT_TRUE(core->IsProgramUpToDate(0));
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/UpToDate", 0), 0u);
+  EXPECT_FALSE(core->IsProgramUpToDate(0));
+}
+
+TEST_F(DataLibraryTest, SettingsPasswordIsKeptOnlyAsASaltedHash) {
+  IZemroCore* core = LoadCore();
+  EXPECT_FALSE(core->IsPasswordSet());
+  EXPECT_FALSE(core->CheckPassword(u""));
+  ASSERT_EQ(control_.SetSettingsPassword(u"s3cret-\u00E9"), 0u);
+  EXPECT_TRUE(core->IsPasswordSet());
+  EXPECT_TRUE(core->CheckPassword(u"s3cret-\u00E9"));
+  EXPECT_FALSE(core->CheckPassword(u"s3cret-e"));
+  EXPECT_FALSE(core->CheckPassword(nullptr));
+  const std::string store = prefix_.Read(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\settings.ini");
+  EXPECT_EQ(store.find("s3cret"), std::string::npos);
+  EXPECT_EQ(control_.Journal().find("s3cret"), std::string::npos);
+  EXPECT_NE(control_.Journal().find("CheckPassword(***) -> 1\n"), std::string::npos);
+  ASSERT_EQ(control_.SetSettingsPassword(nullptr), 0u);
+  EXPECT_FALSE(core->IsPasswordSet());
+}
+
+TEST_F(DataLibraryTest, TasksAreEnumeratedUntilNoMoreItemsAndStartOnce) {
+  IZemroCore* core = LoadCore();
+  const char16_t* quick = u"{93876F24-B4F5-4dbc-97B9-762CD8066719}";
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
+                                       u"{93876F24-B4F5-4dbc-97B9-762CD8066719};{00000000-0000-4000-8000-000000000001}"),
+            0u);
+  HANDLE find = nullptr;
+  std::array<char16_t, 260> guid{};
+  ASSERT_EQ(core->FindFirstTask(&find, guid.data(), guid.size()), 0u);
+  EXPECT_EQ(std::u16string(guid.data()), quick);
+  ASSERT_EQ(core->FindNextTask(find, guid.data(), guid.size()), 0u);
+  EXPECT_EQ(std::u16string(guid.data()), u"{00000000-0000-4000-8000-000000000001}");
+  EXPECT_EQ(core->FindNextTask(find, guid.data(), guid.size()), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(core->FindTaskClose(find), 0u);
+  EXPECT_EQ(core->FindNextTask(find, guid.data(), guid.size()), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(core->FindTaskClose(find), ERROR_INVALID_HANDLE);
+
+  EXPECT_EQ(core->StartTask(quick, 0), 0u);
+  EXPECT_EQ(core->StartTask(quick, 0), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(core->StopTask(quick, 0), 0u);
+  EXPECT_EQ(core->StartTask(quick, 0), 0u);
+  EXPECT_EQ(core->StartTask(u"{ffffffff-0000-4000-8000-000000000000}", 0), ERROR_FILE_NOT_FOUND);
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks", u""), 0u);
+  EXPECT_EQ(core->FindFirstTask(&find, guid.data(), guid.size()), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(core->FindTaskClose(find), 0u);
 }
 
 struct UiValueRow {
