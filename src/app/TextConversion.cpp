@@ -17,11 +17,17 @@ void to_narrow(std::string& out, const char16_t* text, int length, UINT codePage
   if (text == nullptr && length != 0) {
     throw kdw::exceptions::fatal(ERROR_INVALID_PARAMETER, u"to_narrow<wchar_t> invalid arguments");
   }
-  if (length == -1) length = static_cast<int>(crt::WideLength(text));
-  if (length <= 0) return;
+  if (length == -1) {
+    length = static_cast<int>(crt::WideLength(text));
+  }
+  if (length <= 0) {
+    return;
+  }
   const DWORD flags = codePage < kFirstCodePageWithoutFlags ? WC_NO_BEST_FIT_CHARS : 0;
   const int needed = WideCharToMultiByte(codePage, flags, text, length, nullptr, 0, nullptr, nullptr);
-  if (needed < 1) return;
+  if (needed < 1) {
+    return;
+  }
   out.resize(static_cast<size_t>(needed));
   const int written = WideCharToMultiByte(codePage, flags, text, length, out.data(), needed, nullptr, nullptr);
   out.resize(static_cast<size_t>(written > 0 ? written : 0));
@@ -41,7 +47,9 @@ std::string ToNarrowCodePage(const std::u16string& text, UINT codePage) {
 
 void VFormatWString(std::u16string& out, const char16_t* format, std::span<const crt::FormatArg> args) {
   out.clear();
-  if (format == nullptr || *format == u'\0') return;
+  if (format == nullptr || *format == u'\0') {
+    return;
+  }
   out = crt::FormatV(format, args);
 }
 

@@ -8,9 +8,15 @@
 bool Zm5_EngineInterfaces::LoadEngineInterfaces(const std::u16string& programFolder, IZemroNotification* sink,
                                                 IZfwNotification* firewallSink) {
   const DWORD loaded = library_.Load(programFolder + u"\\" + engine::kDataLibraryFileName);
-  if (loaded == ERROR_PROC_NOT_FOUND) EndForLibraryWithoutCore(loaded);
-  if (loaded != ERROR_SUCCESS) return false;
-  if (ObtainInterfaces(sink, firewallSink)) return true;
+  if (loaded == ERROR_PROC_NOT_FOUND) {
+    EndForLibraryWithoutCore(loaded);
+  }
+  if (loaded != ERROR_SUCCESS) {
+    return false;
+  }
+  if (ObtainInterfaces(sink, firewallSink)) {
+    return true;
+  }
   core_ = nullptr;
   log_ = nullptr;
   firewall_ = nullptr;
@@ -18,14 +24,22 @@ bool Zm5_EngineInterfaces::LoadEngineInterfaces(const std::u16string& programFol
 }
 
 bool Zm5_EngineInterfaces::ObtainInterfaces(IZemroNotification* sink, IZfwNotification* firewallSink) {
-  if (library_.GetZemro(&core_) != ERROR_SUCCESS || library_.GetLog(&log_) != ERROR_SUCCESS) return false;
-  if (core_->RegisterNotification(sink, 0, 0) != ERROR_SUCCESS) return false;
-  if (library_.GetFirewall(&firewall_) != ERROR_SUCCESS) return true;
+  if (library_.GetZemro(&core_) != ERROR_SUCCESS || library_.GetLog(&log_) != ERROR_SUCCESS) {
+    return false;
+  }
+  if (core_->RegisterNotification(sink, 0, 0) != ERROR_SUCCESS) {
+    return false;
+  }
+  if (library_.GetFirewall(&firewall_) != ERROR_SUCCESS) {
+    return true;
+  }
   return firewall_->RegisterNotification(firewallSink) == ERROR_SUCCESS;
 }
 
 void Zm5_EngineInterfaces::Disconnect() {
-  if (core_ == nullptr || disconnected_) return;
+  if (core_ == nullptr || disconnected_) {
+    return;
+  }
   disconnected_ = true;
   core_->Disconnect();
 }

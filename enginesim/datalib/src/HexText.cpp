@@ -21,12 +21,16 @@ std::string ToHex(std::string_view bytes) {
 }
 
 std::optional<std::string> FromHex(const std::string& hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
+  if (hex.size() % 2 != 0) {
+    return std::nullopt;
+  }
   std::string bytes;
   for (size_t i = 0; i < hex.size(); i += 2) {
     unsigned value = 0;
     const auto [stop, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || stop != hex.data() + i + 2) return std::nullopt;
+    if (error != std::errc() || stop != hex.data() + i + 2) {
+      return std::nullopt;
+    }
     bytes += static_cast<char>(value);
   }
   return bytes;

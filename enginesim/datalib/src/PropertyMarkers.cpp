@@ -10,7 +10,9 @@ constexpr std::string_view kProviderMarker = "***ProviderINI***";
 
 std::string Resolve(LPCWSTR url, std::string_view marker, LPCWSTR replacement) {
   std::string text = UrlText(url);
-  if (replacement == nullptr) return text;
+  if (replacement == nullptr) {
+    return text;
+  }
   const std::string name = CallText(replacement);
   for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + name.size())) {
     text.replace(at, marker.size(), name);

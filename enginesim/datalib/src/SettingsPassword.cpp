@@ -19,16 +19,18 @@ std::string SaltedHash(const std::string& salt, const std::u16string& password) 
     bytes += static_cast<char>(unit & 0xFF);
     bytes += static_cast<char>(unit >> 8);
   }
-  const std::vector<uint8_t> digest = suite::crypto::Digest::Of(
-      suite::crypto::DigestAlgorithm::Sha256,
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const std::vector<uint8_t> digest =
+      suite::crypto::Digest::Of(suite::crypto::DigestAlgorithm::Sha256,
+                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   return ToHex(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 std::string NewSalt() {
   std::random_device random;
   std::string salt;
-  for (size_t i = 0; i < kSaltSize; ++i) salt += static_cast<char>(random() & 0xFF);
+  for (size_t i = 0; i < kSaltSize; ++i) {
+    salt += static_cast<char>(random() & 0xFF);
+  }
   return salt;
 }
 
@@ -53,7 +55,9 @@ bool MatchesSettingsPassword(suite::settings::StoreFile& store, const std::u16st
   const std::optional<std::string> hash = store.Get(kStateSection, kStatePasswordHash);
   const std::optional<std::string> saltHex = store.Get(kStateSection, kStatePasswordSalt);
   const std::optional<std::string> salt = saltHex ? FromHex(*saltHex) : std::nullopt;
-  if (!hash || hash->empty() || !salt) return false;
+  if (!hash || hash->empty() || !salt) {
+    return false;
+  }
   return SaltedHash(*salt, password) == *hash;
 }
 

@@ -9,11 +9,11 @@
 
 #include "CallText.h"
 #include "EngineState.h"
+#include "EngineStore.h"
 #include "HexText.h"
 #include "PropertyMarkers.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
-#include "suite/settings/PropertyUrl.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
@@ -22,20 +22,14 @@ namespace {
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
-// Copies the text with its terminator, or answers ERROR_INSUFFICIENT_BUFFER and leaves the buffer alone.
-DWORD CopyText(const std::string& utf8, LPWSTR buffer, DWORD size) {
-  const std::u16string text = crt::Utf8ToUtf16(utf8);
-  if (buffer == nullptr || text.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
-  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-  return ERROR_SUCCESS;
-}
-
 std::vector<std::string> SplitTasks(const std::string& list) {
   std::vector<std::string> guids;
   size_t start = 0;
   while (start < list.size()) {
     const size_t end = std::min(list.find(';', start), list.size());
-    if (end > start) guids.push_back(list.substr(start, end - start));
+    if (end > start) {
+      guids.push_back(list.substr(start, end - start));
+    }
     start = end + 1;
   }
   return guids;
@@ -44,21 +38,15 @@ std::vector<std::string> SplitTasks(const std::string& list) {
 constexpr const char* kUiValuesSection = "UIValues";
 constexpr const char* kUiStringsSection = "UIStrings";
 
-std::optional<int32_t> ParseDecimal(const std::string& text) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 DWORD SimulatedCore::RegisterNotification(IZemroNotification* sink, DWORD reserved1, DWORD reserved2) {
   const std::string arguments = std::string(sink == nullptr ? "(null)" : "sink") + ", " + std::to_string(reserved1) +
                                 ", " + std::to_string(reserved2);
   return engine_.Call("RegisterNotification", arguments, [&]() -> DWORD {
-    if (sink == nullptr) return ERROR_INVALID_PARAMETER;
+    if (sink == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
     sink_ = sink;
     return ERROR_SUCCESS;
   });
@@ -71,8 +59,7 @@ DWORD SimulatedCore::Disconnect() {
   });
 }
 
-DWORD SimulatedCore::RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId,
-                                       LPCWSTR commandLine) {
+DWORD SimulatedCore::RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId, LPCWSTR commandLine) {
   return engine_.Call(
       "RegisterUiSession",
       CallText(windowStation) + ", " + CallText(desktop) + ", " + Number(processId) + ", " + CallText(commandLine),
@@ -102,78 +89,86 @@ DWORD SimulatedCore::HandleDesktopGadget(DWORD installed) {
 
 DWORD SimulatedCore::GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) {
   return engine_.Call("GetPropertyString", CallText(url) + ", " + std::to_string(size),
-                      [&] { return CopyString(UrlText(url), buffer, size); });
+                      [&] { return CopySetting(engine_, UrlText(url), buffer, size); });
 }
 
 DWORD SimulatedCore::SetPropertyString(LPCWSTR url, LPCWSTR value) {
   return engine_.Call("SetPropertyString", CallText(url) + ", " + CallText(value), [&]() -> DWORD {
-    if (value == nullptr) return ERROR_INVALID_PARAMETER;
-    return WriteSetting(UrlText(url), CallText(value));
+    if (value == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    return WriteSetting(engine_, UrlText(url), CallText(value));
   });
 }
 
 DWORD SimulatedCore::GetPropertyInt(LPCWSTR url, int32_t* value) {
-  return engine_.Call("GetPropertyInt", CallText(url), [&] { return ReadInt(UrlText(url), value); });
+  return engine_.Call("GetPropertyInt", CallText(url), [&] { return ReadIntSetting(engine_, UrlText(url), value); });
 }
 
 DWORD SimulatedCore::SetPropertyInt(LPCWSTR url, int32_t value) {
   return engine_.Call("SetPropertyInt", CallText(url) + ", " + std::to_string(value),
-                      [&] { return WriteSetting(UrlText(url), std::to_string(value)); });
+                      [&] { return WriteSetting(engine_, UrlText(url), std::to_string(value)); });
 }
 
 DWORD SimulatedCore::GetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPWSTR buffer, DWORD size) {
   return engine_.Call("GetTaskPropertyString", CallText(taskGuid) + ", " + CallText(url) + ", " + std::to_string(size),
-                      [&] { return CopyString(TaskUrl(taskGuid, url), buffer, size); });
+                      [&] { return CopySetting(engine_, TaskUrl(taskGuid, url), buffer, size); });
 }
 
 DWORD SimulatedCore::SetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPCWSTR value) {
   return engine_.Call("SetTaskPropertyString", CallText(taskGuid) + ", " + CallText(url) + ", " + CallText(value),
                       [&]() -> DWORD {
-                        if (value == nullptr) return ERROR_INVALID_PARAMETER;
-                        return WriteSetting(TaskUrl(taskGuid, url), CallText(value));
+                        if (value == nullptr) {
+                          return ERROR_INVALID_PARAMETER;
+                        }
+                        return WriteSetting(engine_, TaskUrl(taskGuid, url), CallText(value));
                       });
 }
 
 DWORD SimulatedCore::GetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t* value) {
   return engine_.Call("GetTaskPropertyInt", CallText(taskGuid) + ", " + CallText(url),
-                      [&] { return ReadInt(TaskUrl(taskGuid, url), value); });
+                      [&] { return ReadIntSetting(engine_, TaskUrl(taskGuid, url), value); });
 }
 
 DWORD SimulatedCore::SetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t value) {
   return engine_.Call("SetTaskPropertyInt", CallText(taskGuid) + ", " + CallText(url) + ", " + std::to_string(value),
-                      [&] { return WriteSetting(TaskUrl(taskGuid, url), std::to_string(value)); });
+                      [&] { return WriteSetting(engine_, TaskUrl(taskGuid, url), std::to_string(value)); });
 }
 
 DWORD SimulatedCore::GetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPWSTR buffer, DWORD size) {
   return engine_.Call("GetProviderPropertyString",
                       CallText(provider) + ", " + CallText(url) + ", " + std::to_string(size),
-                      [&] { return CopyString(ProviderUrl(provider, url), buffer, size); });
+                      [&] { return CopySetting(engine_, ProviderUrl(provider, url), buffer, size); });
 }
 
 DWORD SimulatedCore::SetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPCWSTR value) {
   return engine_.Call("SetProviderPropertyString", CallText(provider) + ", " + CallText(url) + ", " + CallText(value),
                       [&]() -> DWORD {
-                        if (value == nullptr) return ERROR_INVALID_PARAMETER;
-                        return WriteSetting(ProviderUrl(provider, url), CallText(value));
+                        if (value == nullptr) {
+                          return ERROR_INVALID_PARAMETER;
+                        }
+                        return WriteSetting(engine_, ProviderUrl(provider, url), CallText(value));
                       });
 }
 
 DWORD SimulatedCore::GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) {
   return engine_.Call("GetProviderPropertyInt", CallText(provider) + ", " + CallText(url),
-                      [&] { return ReadInt(ProviderUrl(provider, url), value); });
+                      [&] { return ReadIntSetting(engine_, ProviderUrl(provider, url), value); });
 }
 
 DWORD SimulatedCore::SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) {
   return engine_.Call("SetProviderPropertyInt",
                       CallText(provider) + ", " + CallText(url) + ", " + std::to_string(value),
-                      [&] { return WriteSetting(ProviderUrl(provider, url), std::to_string(value)); });
+                      [&] { return WriteSetting(engine_, ProviderUrl(provider, url), std::to_string(value)); });
 }
 
 DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
   return engine_.Call("GetStatus", std::to_string(size), [&]() -> DWORD {
-    if (record == nullptr || size < kStatusRecordSize) return ERROR_INVALID_PARAMETER;
-    const DWORD stopped = StateValue(kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0;
-    const auto version = static_cast<DWORD>(StateValue(kStateVersionWord, 0));
+    if (record == nullptr || size < kStatusRecordSize) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const DWORD stopped = StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0;
+    const auto version = static_cast<DWORD>(StateValue(engine_, kStateVersionWord, 0));
     std::memcpy(record + kStatusWordOffset, &stopped, sizeof(stopped));
     std::memcpy(record + kStatusVersionOffset, &version, sizeof(version));
     return ERROR_SUCCESS;
@@ -191,15 +186,19 @@ DWORD SimulatedCore::EndPropertyUpdate() {
 BOOL SimulatedCore::GetComponentState(LPCWSTR component, int32_t* extra) {
   return static_cast<BOOL>(engine_.Call("GetComponentState", CallText(component), [&]() -> DWORD {
     std::string text;
-    if (component == nullptr || ReadEntry(kComponentsSection, CallText(component), text) != ERROR_SUCCESS) return 0;
-    if (extra != nullptr) *extra = ParseDecimal(text).value_or(0);
+    if (component == nullptr || ReadEntry(engine_, kComponentsSection, CallText(component), text) != ERROR_SUCCESS) {
+      return 0;
+    }
+    if (extra != nullptr) {
+      *extra = ParseDecimal(text).value_or(0);
+    }
     return 1;
   }));
 }
 
 BOOL SimulatedCore::IsProgramUpToDate(DWORD reserved) {
   return static_cast<BOOL>(engine_.Call("IsProgramUpToDate", Number(reserved), [&]() -> DWORD {
-    return StateValue(kStateUpToDate, 0) != 0 ? 1 : 0;
+    return StateValue(engine_, kStateUpToDate, 0) != 0 ? 1 : 0;
   }));
 }
 
@@ -213,7 +212,9 @@ BOOL SimulatedCore::IsPasswordSet() {
 BOOL SimulatedCore::CheckPassword(LPCWSTR password) {
   // The journal never carries the text.
   return static_cast<BOOL>(engine_.Call("CheckPassword", "***", [&]() -> DWORD {
-    if (password == nullptr) return 0;
+    if (password == nullptr) {
+      return 0;
+    }
     std::lock_guard lock(engine_.storeMutex());
     return MatchesSettingsPassword(engine_.settings(), password) ? 1 : 0;
   }));
@@ -231,9 +232,11 @@ DWORD SimulatedCore::StopTask(LPCWSTR taskGuid, DWORD flags) {
 
 DWORD SimulatedCore::FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) {
   return engine_.Call("FindFirstTask", Number(size), [&]() -> DWORD {
-    if (find == nullptr) return ERROR_INVALID_PARAMETER;
+    if (find == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
     std::string list;
-    ReadEntry(kStateSection, kStateScanTasks, list);
+    ReadEntry(engine_, kStateSection, kStateScanTasks, list);
     *find = taskEnumerations_.Open(SplitTasks(list));
     std::string guid;
     const DWORD status = taskEnumerations_.Next(*find, guid);
@@ -242,12 +245,11 @@ DWORD SimulatedCore::FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) {
 }
 
 DWORD SimulatedCore::FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) {
-  return engine_.Call("FindNextTask", Number(reinterpret_cast<uintptr_t>(find)) + ", " + Number(size),
-                      [&]() -> DWORD {
-                        std::string guid;
-                        const DWORD status = taskEnumerations_.Next(find, guid);
-                        return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
-                      });
+  return engine_.Call("FindNextTask", Number(reinterpret_cast<uintptr_t>(find)) + ", " + Number(size), [&]() -> DWORD {
+    std::string guid;
+    const DWORD status = taskEnumerations_.Next(find, guid);
+    return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
+  });
 }
 
 DWORD SimulatedCore::FindTaskClose(HANDLE find) {
@@ -257,22 +259,32 @@ DWORD SimulatedCore::FindTaskClose(HANDLE find) {
 
 int32_t SimulatedCore::GetEdition() {
   return static_cast<int32_t>(
-      engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(kStateEdition, 1)); }));
+      engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(engine_, kStateEdition, 1)); }));
 }
 
 DWORD SimulatedCore::GetUIValue(LPCWSTR name, void* buffer, DWORD size) {
   return engine_.Call("GetUIValue", CallText(name) + ", " + std::to_string(size), [&]() -> DWORD {
-    if (name == nullptr || (buffer == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
+    if (name == nullptr || (buffer == nullptr && size != 0)) {
+      return ERROR_INVALID_PARAMETER;
+    }
     std::optional<std::string> hex;
     {
       std::lock_guard lock(engine_.storeMutex());
       hex = engine_.uiValues().Get(kUiValuesSection, CallText(name));
     }
-    if (!hex) return ERROR_FILE_NOT_FOUND;
+    if (!hex) {
+      return ERROR_FILE_NOT_FOUND;
+    }
     const std::optional<std::string> bytes = FromHex(*hex);
-    if (!bytes) return ERROR_INVALID_DATA;
-    if (bytes->size() > size) return ERROR_INSUFFICIENT_BUFFER;
-    if (bytes->size() < size) return ERROR_INVALID_DATA;
+    if (!bytes) {
+      return ERROR_INVALID_DATA;
+    }
+    if (bytes->size() > size) {
+      return ERROR_INSUFFICIENT_BUFFER;
+    }
+    if (bytes->size() < size) {
+      return ERROR_INVALID_DATA;
+    }
     std::memcpy(buffer, bytes->data(), bytes->size());
     return ERROR_SUCCESS;
   });
@@ -280,87 +292,52 @@ DWORD SimulatedCore::GetUIValue(LPCWSTR name, void* buffer, DWORD size) {
 
 DWORD SimulatedCore::SetUIValue(LPCWSTR name, const void* data, DWORD size) {
   return engine_.Call("SetUIValue", CallText(name) + ", " + std::to_string(size), [&]() -> DWORD {
-    if (name == nullptr || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
+    if (name == nullptr || (data == nullptr && size != 0)) {
+      return ERROR_INVALID_PARAMETER;
+    }
     std::lock_guard lock(engine_.storeMutex());
-    return engine_.uiValues().Set(kUiValuesSection, CallText(name), ToHex(std::string_view(static_cast<const char*>(data), size)));
+    return engine_.uiValues().Set(kUiValuesSection, CallText(name),
+                                  ToHex(std::string_view(static_cast<const char*>(data), size)));
   });
 }
 
 DWORD SimulatedCore::GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) {
   return engine_.Call("GetUIString", CallText(name) + ", " + Number(size), [&]() -> DWORD {
-    if (name == nullptr) return ERROR_INVALID_PARAMETER;
+    if (name == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
     std::string value;
-    const DWORD status = ReadEntry(kUiStringsSection, CallText(name), value);
+    const DWORD status = ReadEntry(engine_, kUiStringsSection, CallText(name), value);
     return status != ERROR_SUCCESS ? status : CopyText(value, buffer, size);
   });
 }
 
 DWORD SimulatedCore::SetUIString(LPCWSTR name, LPCWSTR text) {
   return engine_.Call("SetUIString", CallText(name) + ", " + CallText(text), [&]() -> DWORD {
-    if (name == nullptr || text == nullptr) return ERROR_INVALID_PARAMETER;
-    return WriteEntry(kUiStringsSection, CallText(name), CallText(text));
+    if (name == nullptr || text == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    return WriteEntry(engine_, kUiStringsSection, CallText(name), CallText(text));
   });
 }
 
-DWORD SimulatedCore::CopyString(const std::string& url, LPWSTR buffer, DWORD size) {
-  std::string value;
-  const DWORD status = ReadSetting(url, value);
-  return status != ERROR_SUCCESS ? status : CopyText(value, buffer, size);
-}
-
-DWORD SimulatedCore::ReadEntry(const std::string& section, const std::string& key, std::string& value) {
-  std::lock_guard lock(engine_.storeMutex());
-  const std::optional<std::string> stored = engine_.settings().Get(section, key);
-  if (!stored) return ERROR_FILE_NOT_FOUND;
-  value = *stored;
-  return ERROR_SUCCESS;
-}
-
-DWORD SimulatedCore::WriteEntry(const std::string& section, const std::string& key, const std::string& value) {
-  std::lock_guard lock(engine_.storeMutex());
-  return engine_.settings().Set(section, key, value);
-}
-
 DWORD SimulatedCore::SetTaskRunning(LPCWSTR taskGuid, bool running) {
-  if (taskGuid == nullptr) return ERROR_INVALID_PARAMETER;
+  if (taskGuid == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::string guid = CallText(taskGuid);
   std::string list;
-  ReadEntry(kStateSection, kStateScanTasks, list);
+  ReadEntry(engine_, kStateSection, kStateScanTasks, list);
   const std::vector<std::string> tasks = SplitTasks(list);
-  if (std::find(tasks.begin(), tasks.end(), guid) == tasks.end()) return ERROR_FILE_NOT_FOUND;
+  if (std::find(tasks.begin(), tasks.end(), guid) == tasks.end()) {
+    return ERROR_FILE_NOT_FOUND;
+  }
   std::string state;
-  const bool wasRunning = ReadEntry(kRunningTasksSection, guid, state) == ERROR_SUCCESS && state == "1";
-  if (running && wasRunning) return ERROR_ALREADY_EXISTS;
-  return WriteEntry(kRunningTasksSection, guid, running ? "1" : "0");
-}
-
-DWORD SimulatedCore::ReadInt(const std::string& url, int32_t* value) {
-  if (value == nullptr) return ERROR_INVALID_PARAMETER;
-  std::string text;
-  const DWORD status = ReadSetting(url, text);
-  if (status != ERROR_SUCCESS) return status;
-  const std::optional<int32_t> number = ParseDecimal(text);
-  if (!number) return ERROR_INVALID_DATA;
-  *value = *number;
-  return ERROR_SUCCESS;
-}
-
-DWORD SimulatedCore::ReadSetting(const std::string& url, std::string& value) {
-  const auto parsed = suite::settings::PropertyUrl::Parse(url);
-  if (!parsed) return ERROR_INVALID_PARAMETER;
-  return ReadEntry(parsed->FileSection(), parsed->key, value);
-}
-
-DWORD SimulatedCore::WriteSetting(const std::string& url, const std::string& value) {
-  const auto parsed = suite::settings::PropertyUrl::Parse(url);
-  if (!parsed) return ERROR_INVALID_PARAMETER;
-  return WriteEntry(parsed->FileSection(), parsed->key, value);
-}
-
-int32_t SimulatedCore::StateValue(const char* key, int32_t fallback) {
-  std::string stored;
-  if (ReadEntry(kStateSection, key, stored) != ERROR_SUCCESS) return fallback;
-  return ParseDecimal(stored).value_or(fallback);
+  const bool wasRunning = ReadEntry(engine_, kRunningTasksSection, guid, state) == ERROR_SUCCESS && state == "1";
+  if (running && wasRunning) {
+    return ERROR_ALREADY_EXISTS;
+  }
+  return WriteEntry(engine_, kRunningTasksSection, guid, running ? "1" : "0");
 }
 
 }  // namespace enginesim

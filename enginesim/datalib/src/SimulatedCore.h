@@ -60,15 +60,6 @@ class SimulatedCore final : public IZemroCore {
   void EndUse() { sink_ = nullptr; }
 
  private:
-  // The bodies shared by the plain, task and provider forms; `url` has its markers resolved.
-  DWORD CopyString(const std::string& url, LPWSTR buffer, DWORD size);
-  DWORD ReadEntry(const std::string& section, const std::string& key, std::string& value);
-  DWORD WriteEntry(const std::string& section, const std::string& key, const std::string& value);
-  DWORD ReadInt(const std::string& url, int32_t* value);
-  DWORD ReadSetting(const std::string& url, std::string& value);
-  DWORD WriteSetting(const std::string& url, const std::string& value);
-  // A number of the engine's own state, from its store.
-  int32_t StateValue(const char* key, int32_t fallback);
   DWORD SetTaskRunning(LPCWSTR taskGuid, bool running);
 
   SimulatedEngine& engine_;

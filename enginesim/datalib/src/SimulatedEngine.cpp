@@ -8,7 +8,9 @@ namespace {
 
 std::optional<std::filesystem::path> StoreFileNamed(const char* name) {
   const std::optional<std::filesystem::path> folder = StoreFolder();
-  if (!folder) return std::nullopt;
+  if (!folder) {
+    return std::nullopt;
+  }
   return *folder / name;
 }
 
@@ -20,11 +22,13 @@ SimulatedEngine& SimulatedEngine::Instance() {
 }
 
 SimulatedEngine::SimulatedEngine()
-    : settings_(StoreFileNamed("settings.ini")), uiValues_(StoreFileNamed("uivalues.ini")), core_(*this),
-      log_(*this), firewall_(*this) {}
+    : settings_(StoreFileNamed("settings.ini")),
+      uiValues_(StoreFileNamed("uivalues.ini")),
+      core_(*this),
+      log_(*this),
+      firewall_(*this) {}
 
-DWORD SimulatedEngine::Call(const std::string& name, const std::string& arguments,
-                            const std::function<DWORD()>& body) {
+DWORD SimulatedEngine::Call(const std::string& name, const std::string& arguments, const std::function<DWORD()>& body) {
   const std::optional<DWORD> injected = failures_.Take(name);
   const DWORD status = injected ? *injected : body();
   journal_.Record(CallLine(name, arguments, status));

@@ -7,7 +7,9 @@ namespace enginesim {
 
 DWORD SimulatedFirewall::RegisterNotification(IZfwNotification* sink) {
   return engine_.Call("Firewall::RegisterNotification", sink == nullptr ? "(null)" : "sink", [&]() -> DWORD {
-    if (sink == nullptr) return ERROR_INVALID_PARAMETER;
+    if (sink == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
     sink_ = sink;
     return ERROR_SUCCESS;
   });

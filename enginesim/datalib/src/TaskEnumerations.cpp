@@ -14,9 +14,13 @@ HANDLE TaskEnumerations::Open(std::vector<std::string> taskGuids) {
 DWORD TaskEnumerations::Next(HANDLE find, std::string& taskGuid) {
   std::lock_guard lock(mutex_);
   const auto found = open_.find(reinterpret_cast<uintptr_t>(find));
-  if (found == open_.end()) return ERROR_INVALID_HANDLE;
+  if (found == open_.end()) {
+    return ERROR_INVALID_HANDLE;
+  }
   Enumeration& enumeration = found->second;
-  if (enumeration.next >= enumeration.taskGuids.size()) return ERROR_NO_MORE_ITEMS;
+  if (enumeration.next >= enumeration.taskGuids.size()) {
+    return ERROR_NO_MORE_ITEMS;
+  }
   taskGuid = enumeration.taskGuids[enumeration.next++];
   return ERROR_SUCCESS;
 }

@@ -1,8 +1,8 @@
 #include "app/TextConversion.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/KdwExceptions.h"
 #include "crt/CodePages.h"
@@ -18,9 +18,13 @@ struct NarrowRow {
 
 TEST(TextConversionTest, NarrowsInTheCodePageAsked) {
   const NarrowRow rows[] = {
-      {"utf8", u"Gr\u00FC\u00DFe \u20AC", CP_UTF8, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+      {"utf8", u"Gr\u00FC\u00DFe \u20AC", CP_UTF8,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC"},
       {"surrogate pair", u"\U0001F600", CP_UTF8, "\xF0\x9F\x98\x80"},
-      {"lone surrogate", std::u16string(1, char16_t{0xD800}) + u"a", CP_UTF8, "\xEF\xBF\xBD" "a"},
+      {"lone surrogate", std::u16string(1, char16_t{0xD800}) + u"a", CP_UTF8,
+       "\xEF\xBF\xBD"
+       "a"},
       {"embedded zero", std::u16string(u"a\0b", 3), CP_UTF8, std::string("a\0b", 3)},
       {"western", u"caf\u00E9", 1252, "caf\xE9"},
       {"outside the code page", u"a\u4E2Db", 1252, "a?b"},
@@ -59,7 +63,9 @@ TEST(TextConversionTest, NullTextWithALengthIsFatal) {
 
 TEST(TextConversionTest, ExceptionMessagesAreFormattedAndUtf8) {
   const kdw::exceptions::fatal error(5, u"%s failed with %d", u"\u00C9criture", -3);
-  EXPECT_STREQ(error.what(), "\xC3\x89" "criture failed with -3");
+  EXPECT_STREQ(error.what(),
+               "\xC3\x89"
+               "criture failed with -3");
   EXPECT_EQ(error.code(), 5u);
   EXPECT_STREQ(kdw::exceptions::fatal(1, u"").what(), "");
   EXPECT_STREQ(kdw::exceptions::fatal(1, nullptr).what(), "");

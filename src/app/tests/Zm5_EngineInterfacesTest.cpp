@@ -1,10 +1,10 @@
 #include "app/Zm5_EngineInterfaces.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -33,7 +33,9 @@ class EngineInterfacesTest : public ::testing::Test {
     ASSERT_NE(control_, nullptr);
   }
   ~EngineInterfacesTest() override {
-    if (control_ != nullptr) FreeLibrary(control_);
+    if (control_ != nullptr) {
+      FreeLibrary(control_);
+    }
   }
 
   std::string Journal() const {
@@ -119,7 +121,9 @@ TEST_F(EngineInterfacesTest, MissingLibraryFailsQuietly) {
 // The box is recorded in the ending process, so the exit line is made to carry it out on standard error.
 void ReportBoxOnExit(const char* line) {
   const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
-  if (boxes.empty()) return;
+  if (boxes.empty()) {
+    return;
+  }
   std::fprintf(stderr, "box \"%s\" type %u at %s\n", crt::Utf16ToUtf8(boxes.back().text).c_str(), boxes.back().type,
                line);
 }

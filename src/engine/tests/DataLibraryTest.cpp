@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/DataLibrary.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "SeededPrefix.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
 #include "suite/settings/Settings.h"
@@ -23,7 +24,9 @@ class EngineControl {
  public:
   explicit EngineControl(const std::u16string& path) : module_(LoadLibraryW(path.c_str())) {}
   ~EngineControl() {
-    if (module_ != nullptr) FreeLibrary(module_);
+    if (module_ != nullptr) {
+      FreeLibrary(module_);
+    }
   }
   EngineControl(const EngineControl&) = delete;
   EngineControl& operator=(const EngineControl&) = delete;
@@ -230,9 +233,9 @@ TEST_F(DataLibraryTest, TaskAndProviderFormsResolveTheirMarkers) {
   std::array<char16_t, 32> text{};
   ASSERT_EQ(core->GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", text.data(), 32), 0u);
   EXPECT_EQ(std::u16string(text.data()), u"Quick");
-  EXPECT_EQ(core->GetPropertyString(
-                u"zemrocfg://zemro5/{8a9b0c1d-2e3f-4a5b-8c7d-9e0f1a2b3c4d}/ScanType", text.data(), 32),
-            0u);
+  EXPECT_EQ(
+      core->GetPropertyString(u"zemrocfg://zemro5/{8a9b0c1d-2e3f-4a5b-8c7d-9e0f1a2b3c4d}/ScanType", text.data(), 32),
+      0u);
   EXPECT_EQ(core->GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", text.data(), 5),
             ERROR_INSUFFICIENT_BUFFER);
   int32_t value = -1;
@@ -244,9 +247,9 @@ TEST_F(DataLibraryTest, TaskAndProviderFormsResolveTheirMarkers) {
   EXPECT_EQ(core->GetProviderPropertyInt(u"FileSystemShield", u"zemrocfg://***ProviderINI***/Common/ScanPUP", &value),
             ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(value, -1);
-  ASSERT_EQ(core->GetProviderPropertyString(u"EmailShield", u"zemrocfg://***ProviderINI***/Common/Name", text.data(),
-                                            32),
-            0u);
+  ASSERT_EQ(
+      core->GetProviderPropertyString(u"EmailShield", u"zemrocfg://***ProviderINI***/Common/Name", text.data(), 32),
+      0u);
   EXPECT_EQ(std::u16string(text.data()), u"m");
   EXPECT_NE(control_.Journal().find("SetProviderPropertyInt(WebShield, zemrocfg://***ProviderINI***/Common/ScanPUP, 1)"
                                     " -> 0\n"),
@@ -273,8 +276,9 @@ TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   EXPECT_EQ(word & kStatusServiceStopped, kStatusServiceStopped);
   EXPECT_EQ(core->GetEdition(), 12);
   EXPECT_EQ(core->GetStatus(record.data(), 1000), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(control_.Journal(), "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
-                                "GetStatus(1000) -> 87\n");
+  EXPECT_EQ(control_.Journal(),
+            "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
+            "GetStatus(1000) -> 87\n");
 }
 
 TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {
@@ -347,9 +351,10 @@ TEST_F(DataLibraryTest, SettingsPasswordIsKeptOnlyAsASaltedHash) {
 TEST_F(DataLibraryTest, TasksAreEnumeratedUntilNoMoreItemsAndStartOnce) {
   IZemroCore* core = LoadCore();
   const char16_t* quick = u"{93876F24-B4F5-4dbc-97B9-762CD8066719}";
-  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
-                                       u"{93876F24-B4F5-4dbc-97B9-762CD8066719};{00000000-0000-4000-8000-000000000001}"),
-            0u);
+  ASSERT_EQ(
+      kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
+                                 u"{93876F24-B4F5-4dbc-97B9-762CD8066719};{00000000-0000-4000-8000-000000000001}"),
+      0u);
   HANDLE find = nullptr;
   std::array<char16_t, 260> guid{};
   ASSERT_EQ(core->FindFirstTask(&find, guid.data(), guid.size()), 0u);
@@ -406,7 +411,9 @@ TEST_F(DataLibraryTest, UiValueReadFillsTheWholeBufferOrNothing) {
 TEST_F(DataLibraryTest, SettingsAndUiValuesOutliveTheLibrary) {
   IZemroCore* core = LoadCore();
   std::array<BYTE, 112> layout{};
-  for (size_t i = 0; i < layout.size(); ++i) layout[i] = static_cast<BYTE>(i * 7);
+  for (size_t i = 0; i < layout.size(); ++i) {
+    layout[i] = static_cast<BYTE>(i * 7);
+  }
   ASSERT_EQ(core->SetUIValue(u"ListView_grid", layout.data(), layout.size()), 0u);
   ASSERT_EQ(core->SetPropertyString(u"zemrocfg://exclusions/Global/ExcludeHashes", u"a=b%c\r\nd"), 0u);
   library_.Unload();

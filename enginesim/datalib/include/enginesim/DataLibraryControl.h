@@ -1,8 +1,8 @@
 #pragma once
 
 // What tests reach of the simulated data library beside its four engine exports: the journal of calls,
-// failure injection and the settings password. Tests look these up by name in the loaded library (GetProcAddress or dlsym), so one
-// loaded copy of the library is one simulated engine.
+// failure injection and the settings password. Tests look these up by name in the loaded library (GetProcAddress or
+// dlsym), so one loaded copy of the library is one simulated engine.
 
 #include <cstdint>
 

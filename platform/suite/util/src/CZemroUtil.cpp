@@ -21,20 +21,28 @@ std::string Text(LPCWSTR text) {
 
 // Copies as much as fits with its terminator; nothing for a buffer without room.
 void CopyTruncated(const std::u16string& text, LPWSTR buffer, DWORD size) {
-  if (buffer == nullptr || size == 0) return;
+  if (buffer == nullptr || size == 0) {
+    return;
+  }
   const size_t count = std::min<size_t>(text.size(), size - 1);
   std::copy_n(text.begin(), count, buffer);
   buffer[count] = u'\0';
 }
 
 std::optional<suite::util::SignatureInfo> SignatureOf(LPCWSTR path) {
-  if (path == nullptr) return std::nullopt;
+  if (path == nullptr) {
+    return std::nullopt;
+  }
   const std::optional<std::string> digest = suite::util::FileSha256(path);
-  if (!digest) return std::nullopt;
+  if (!digest) {
+    return std::nullopt;
+  }
   UtilMachine& machine = UtilMachine::Instance();
   std::lock_guard lock(machine.mutex);
   const auto found = machine.signedFiles.find(*digest);
-  if (found == machine.signedFiles.end()) return std::nullopt;
+  if (found == machine.signedFiles.end()) {
+    return std::nullopt;
+  }
   return found->second;
 }
 
@@ -46,7 +54,9 @@ BOOL CZemroUtil::GetErrorString(DWORD code, LPWSTR buffer, DWORD size) {
   {
     std::lock_guard lock(machine.mutex);
     const auto found = machine.errorStrings.find(code);
-    if (found != machine.errorStrings.end()) text = found->second;
+    if (found != machine.errorStrings.end()) {
+      text = found->second;
+    }
   }
   CopyTruncated(text.value_or(u""), buffer, size);
   const BOOL result = text ? TRUE : FALSE;
@@ -87,7 +97,9 @@ DWORD CZemroUtil::GetFileSignatureDetails(LPCWSTR path, DWORD flags, DWORD* word
                                           DWORD descriptionSize, LPWSTR signer, DWORD signerSize, void* /*time*/,
                                           LONG reserved) {
   const std::optional<suite::util::SignatureInfo> signature = SignatureOf(path);
-  if (word != nullptr) *word = 0;
+  if (word != nullptr) {
+    *word = 0;
+  }
   CopyTruncated(u"", third, thirdSize);
   CopyTruncated(signature ? signature->description : u"", description, descriptionSize);
   CopyTruncated(signature ? signature->signer : u"", signer, signerSize);
@@ -105,7 +117,9 @@ BOOL CZemroUtil::GetLanguagePath(LPWSTR buffer) {
     folder = machine.languagePath;
   }
   const BOOL result = !folder.empty() && folder.size() < kLanguagePathSize ? TRUE : FALSE;
-  if (result) CopyTruncated(folder, buffer, kLanguagePathSize);
+  if (result) {
+    CopyTruncated(folder, buffer, kLanguagePathSize);
+  }
   machine.Record("GetLanguagePath", "", result);
   return result;
 }
@@ -116,22 +130,30 @@ BOOL CZemroUtil::zfwDnsGetHostByAddr(const ZfwIpAddress& address, LPWSTR buffer,
   {
     std::lock_guard lock(machine.mutex);
     const auto found = machine.hostNames.find(suite::util::AddressKey(address));
-    if (found != machine.hostNames.end()) name = found->second;
+    if (found != machine.hostNames.end()) {
+      name = found->second;
+    }
   }
-  if (name) CopyTruncated(*name, buffer, size);
+  if (name) {
+    CopyTruncated(*name, buffer, size);
+  }
   const BOOL result = name ? TRUE : FALSE;
   machine.Record("zfwDnsGetHostByAddr", std::to_string(address.family) + ", " + std::to_string(size), result);
   return result;
 }
 
 void CZemroUtil::zfwGetIPFromString(LPCWSTR text, ZfwIpAddress* address) {
-  if (address == nullptr) return;
+  if (address == nullptr) {
+    return;
+  }
   *address = text == nullptr ? ZfwIpAddress{} : suite::util::ParseAddress(text).value_or(ZfwIpAddress{});
   UtilMachine::Instance().Record("zfwGetIPFromString", Text(text), address->family);
 }
 
 void CZemroUtil::CreatePackerBits(LPCWSTR packers, uint64_t* bits) {
-  if (bits == nullptr) return;
+  if (bits == nullptr) {
+    return;
+  }
   *bits = 0;
   const std::u16string list = packers == nullptr ? u"" : std::u16string(packers);
   UtilMachine& machine = UtilMachine::Instance();
@@ -141,7 +163,9 @@ void CZemroUtil::CreatePackerBits(LPCWSTR packers, uint64_t* bits) {
     while (start <= list.size()) {
       const size_t end = std::min(list.find(u';', start), list.size());
       const auto found = machine.packerBits.find(crt::AsciiToLower(list.substr(start, end - start)));
-      if (found != machine.packerBits.end()) *bits |= found->second;
+      if (found != machine.packerBits.end()) {
+        *bits |= found->second;
+      }
       start = end + 1;
     }
   }

@@ -25,7 +25,9 @@ void SetAdmin(bool admin) {
 
 bool SignFile(const std::u16string& windowsPath, const std::u16string& signer, const std::u16string& description) {
   const std::optional<std::string> digest = FileSha256(windowsPath);
-  if (!digest) return false;
+  if (!digest) {
+    return false;
+  }
   UtilMachine& machine = UtilMachine::Instance();
   std::lock_guard lock(machine.mutex);
   machine.signedFiles[*digest] = SignatureInfo{signer, description};
@@ -40,7 +42,9 @@ void SetLanguagePath(const std::u16string& folder) {
 
 void SetHostName(const std::u16string& address, const std::u16string& hostName) {
   const std::optional<ZfwIpAddress> parsed = ParseAddress(address);
-  if (!parsed) return;
+  if (!parsed) {
+    return;
+  }
   UtilMachine& machine = UtilMachine::Instance();
   std::lock_guard lock(machine.mutex);
   machine.hostNames[AddressKey(*parsed)] = hostName;

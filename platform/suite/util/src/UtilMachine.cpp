@@ -24,11 +24,17 @@ void UtilMachine::Record(const std::string& call, const std::string& arguments, 
 
 std::optional<std::string> FileSha256(const std::u16string& windowsPath) {
   std::filesystem::path host;
-  if (machine::MapWindowsPath(windowsPath, host) != 0) return std::nullopt;
+  if (machine::MapWindowsPath(windowsPath, host) != 0) {
+    return std::nullopt;
+  }
   std::ifstream in(host, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    return std::nullopt;
+  }
   const std::vector<uint8_t> content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) {
+    return std::nullopt;
+  }
   const std::vector<uint8_t> digest = crypto::Digest::Of(crypto::DigestAlgorithm::Sha256, content);
   return std::string(digest.begin(), digest.end());
 }

@@ -1,11 +1,11 @@
 #include "suite/util/CZemroUtil.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
@@ -51,11 +51,11 @@ TEST_F(CZemroUtilTest, AnswersAsSetAndRecordsTheCalls) {
   EXPECT_EQ(std::u16string(folder.data()), u"C:\\Program Files\\ZEMRO Software\\Zemro\\lang");
   util_.ShowSoundControlPanel(nullptr);
 
-  EXPECT_EQ(suite::util::RecordedUtilCalls(),
-            (std::vector<std::string>{"GetErrorString(5, 64) -> 0", "IsGuest() -> 0", "IsAdmin(0) -> 0",
-                                      "GetLanguagePath() -> 0", "GetErrorString(5, 7) -> 1", "IsGuest() -> 1",
-                                      "IsAdmin(0) -> 1", "GetLanguagePath() -> 1",
-                                      "ShowSoundControlPanel((null)) -> 0"}));
+  EXPECT_EQ(
+      suite::util::RecordedUtilCalls(),
+      (std::vector<std::string>{"GetErrorString(5, 64) -> 0", "IsGuest() -> 0", "IsAdmin(0) -> 0",
+                                "GetLanguagePath() -> 0", "GetErrorString(5, 7) -> 1", "IsGuest() -> 1",
+                                "IsAdmin(0) -> 1", "GetLanguagePath() -> 1", "ShowSoundControlPanel((null)) -> 0"}));
 }
 
 TEST_F(CZemroUtilTest, ASignedFileFailsOnceChanged) {
@@ -69,20 +69,20 @@ TEST_F(CZemroUtilTest, ASignedFileFailsOnceChanged) {
   std::array<char16_t, 64> third{};
   std::array<char16_t, 64> description{};
   std::array<char16_t, 64> signer{};
-  EXPECT_EQ(util_.GetFileSignatureDetails(installer.c_str(), 3, &word, third.data(), third.size(), nullptr, 0,
-                                          description.data(), description.size(), signer.data(), signer.size(),
-                                          nullptr, -1),
-            0u);
+  EXPECT_EQ(
+      util_.GetFileSignatureDetails(installer.c_str(), 3, &word, third.data(), third.size(), nullptr, 0,
+                                    description.data(), description.size(), signer.data(), signer.size(), nullptr, -1),
+      0u);
   EXPECT_EQ(std::u16string(signer.data()), u"ZEMRO Software s.r.o.");
   EXPECT_EQ(std::u16string(description.data()), u"Valid signature");
   EXPECT_EQ(word, 0u);
 
   WriteFile(installer, "signed content, then changed");
   EXPECT_FALSE(util_.FileVerifySignature(installer.c_str(), 18));
-  EXPECT_EQ(util_.GetFileSignatureDetails(installer.c_str(), 3, &word, third.data(), third.size(), nullptr, 0,
-                                          description.data(), description.size(), signer.data(), signer.size(),
-                                          nullptr, -1),
-            TRUST_E_NOSIGNATURE);
+  EXPECT_EQ(
+      util_.GetFileSignatureDetails(installer.c_str(), 3, &word, third.data(), third.size(), nullptr, 0,
+                                    description.data(), description.size(), signer.data(), signer.size(), nullptr, -1),
+      TRUST_E_NOSIGNATURE);
   EXPECT_EQ(std::u16string(signer.data()), u"");
   EXPECT_FALSE(util_.FileVerifySignature(u"C:\\missing.exe", 18));
   EXPECT_FALSE(suite::util::SignFile(u"C:\\missing.exe", u"", u""));
@@ -95,8 +95,12 @@ struct AddressRow {
 
 TEST_F(CZemroUtilTest, AddressesAndTheirHostNames) {
   const AddressRow rows[] = {
-      {u"192.168.1.10", kZfwFamilyIpv4}, {u"fe80::1", kZfwFamilyIpv6}, {u"::ffff:10.0.0.1", kZfwFamilyIpv6},
-      {u"192.168.1", 0},                 {u"example.com", 0},          {u"", 0},
+      {u"192.168.1.10", kZfwFamilyIpv4},
+      {u"fe80::1", kZfwFamilyIpv6},
+      {u"::ffff:10.0.0.1", kZfwFamilyIpv6},
+      {u"192.168.1", 0},
+      {u"example.com", 0},
+      {u"", 0},
   };
   for (const AddressRow& row : rows) {
     ZfwIpAddress address;

@@ -29,9 +29,9 @@ class CZemroUtil {
   BOOL FileVerifySignature(LPCWSTR path, DWORD kind);
   // 0 when signed: `signer` and `description` then hold the signer's name and the signature's description.
   // `word` gets 0; the third text is emptied; the second buffer and the time record are not used.
-  DWORD GetFileSignatureDetails(LPCWSTR path, DWORD flags, DWORD* word, LPWSTR third, DWORD thirdSize,
-                                LPWSTR second, DWORD secondSize, LPWSTR description, DWORD descriptionSize,
-                                LPWSTR signer, DWORD signerSize, void* time, LONG reserved);
+  DWORD GetFileSignatureDetails(LPCWSTR path, DWORD flags, DWORD* word, LPWSTR third, DWORD thirdSize, LPWSTR second,
+                                DWORD secondSize, LPWSTR description, DWORD descriptionSize, LPWSTR signer,
+                                DWORD signerSize, void* time, LONG reserved);
   BOOL GetLanguagePath(LPWSTR buffer);
   // Nonzero with the host name of the address in the buffer; 0 when none is known.
   BOOL zfwDnsGetHostByAddr(const ZfwIpAddress& address, LPWSTR buffer, DWORD size);
