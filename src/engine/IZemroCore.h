@@ -9,6 +9,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/IZemroNotification.h"
+#include "engine/IZemroProvider.h"
 
 inline constexpr DWORD kStatusRecordSize = 1360;
 // The second 32-bit word of the status record carries this bit while the engine service is stopped.
@@ -64,6 +65,14 @@ class IZemroCore {
   virtual BOOL IsPasswordSet() = 0;
   // Nonzero when the text is the settings password.
   virtual BOOL CheckPassword(LPCWSTR password) = 0;
+
+  // The shield's provider by name ("WebShield", "AntiSpamShield"); null when the engine has none.
+  virtual IZemroProvider* GetProvider(LPCWSTR name) = 0;
+  virtual DWORD PlaySound(DWORD sound) = 0;
+  // Opens the address in the browser the engine chooses (0) or installs into (1).
+  virtual DWORD LaunchChrome(DWORD mode, LPCWSTR url) = 0;
+  virtual DWORD UpdateGoogleDriveOffer(DWORD reserved) = 0;
+  virtual DWORD UpdateDropboxOffer(DWORD reserved) = 0;
 
   // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
   virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;

@@ -20,6 +20,12 @@ inline constexpr const char* kStatePasswordHash = "PasswordHash";
 inline constexpr const char* kStateScanTasks = "ScanTasks";
 // Installed components by installer id, each with its extra value as a decimal number.
 inline constexpr const char* kComponentsSection = "enginesim/Components";
+// The shields' providers by name, each with its state as a decimal number.
+inline constexpr const char* kProvidersSection = "enginesim/Providers";
+// The providers' lists by "<provider>/<list number>".
+inline constexpr const char* kProviderListsSection = "enginesim/ProviderLists";
+// The firewall's filtering mode.
+inline constexpr const char* kStateFirewallMode = "FirewallMode";
 // Running scan tasks by GUID, 1 while running.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 

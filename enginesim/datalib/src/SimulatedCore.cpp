@@ -220,6 +220,41 @@ BOOL SimulatedCore::CheckPassword(LPCWSTR password) {
   }));
 }
 
+IZemroProvider* SimulatedCore::GetProvider(LPCWSTR name) {
+  IZemroProvider* provider = nullptr;
+  engine_.Call("GetProvider", CallText(name), [&]() -> DWORD {
+    std::string state;
+    if (name == nullptr || ReadEntry(engine_, kProvidersSection, CallText(name), state) != ERROR_SUCCESS) {
+      return ERROR_FILE_NOT_FOUND;
+    }
+    std::lock_guard lock(providersMutex_);
+    std::unique_ptr<SimulatedProvider>& made = providers_[CallText(name)];
+    if (!made) {
+      made = std::make_unique<SimulatedProvider>(engine_, CallText(name));
+    }
+    provider = made.get();
+    return ERROR_SUCCESS;
+  });
+  return provider;
+}
+
+DWORD SimulatedCore::PlaySound(DWORD sound) {
+  return engine_.Call("PlaySound", Number(sound), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::LaunchChrome(DWORD mode, LPCWSTR url) {
+  return engine_.Call("LaunchChrome", Number(mode) + ", " + CallText(url),
+                      [&]() -> DWORD { return url == nullptr || mode > 1 ? ERROR_INVALID_PARAMETER : 0; });
+}
+
+DWORD SimulatedCore::UpdateGoogleDriveOffer(DWORD reserved) {
+  return engine_.Call("UpdateGoogleDriveOffer", Number(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::UpdateDropboxOffer(DWORD reserved) {
+  return engine_.Call("UpdateDropboxOffer", Number(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
 DWORD SimulatedCore::StartTask(LPCWSTR taskGuid, DWORD flags) {
   return engine_.Call("StartTask", CallText(taskGuid) + ", " + Number(flags),
                       [&] { return SetTaskRunning(taskGuid, true); });

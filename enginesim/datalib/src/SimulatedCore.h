@@ -5,8 +5,12 @@
 // notification sink.
 
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "SimulatedProvider.h"
 #include "TaskEnumerations.h"
 #include "engine/IZemroCore.h"
 
@@ -46,6 +50,11 @@ class SimulatedCore final : public IZemroCore {
   BOOL IsProgramUpToDate(DWORD reserved) override;
   BOOL IsPasswordSet() override;
   BOOL CheckPassword(LPCWSTR password) override;
+  IZemroProvider* GetProvider(LPCWSTR name) override;
+  DWORD PlaySound(DWORD sound) override;
+  DWORD LaunchChrome(DWORD mode, LPCWSTR url) override;
+  DWORD UpdateGoogleDriveOffer(DWORD reserved) override;
+  DWORD UpdateDropboxOffer(DWORD reserved) override;
   DWORD StartTask(LPCWSTR taskGuid, DWORD flags) override;
   DWORD StopTask(LPCWSTR taskGuid, DWORD flags) override;
   DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) override;
@@ -65,6 +74,9 @@ class SimulatedCore final : public IZemroCore {
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
   TaskEnumerations taskEnumerations_;
+  // Made on first request and kept, as callers never release them.
+  std::mutex providersMutex_;
+  std::map<std::string, std::unique_ptr<SimulatedProvider>> providers_;
 };
 
 }  // namespace enginesim

@@ -377,6 +377,77 @@ TEST_F(DataLibraryTest, TasksAreEnumeratedUntilNoMoreItemsAndStartOnce) {
   EXPECT_EQ(core->FindTaskClose(find), 0u);
 }
 
+TEST_F(DataLibraryTest, ProvidersAreKeptPerShieldWithTheirListsAndState) {
+  IZemroCore* core = LoadCore();
+  IZemroProvider* antiSpam = core->GetProvider(u"AntiSpamShield");
+  ASSERT_NE(antiSpam, nullptr);
+  EXPECT_EQ(core->GetProvider(u"AntiSpamShield"), antiSpam);
+  EXPECT_EQ(core->GetProvider(u"SharePointShield"), nullptr);
+
+  std::u16string list = u"left over";
+  EXPECT_EQ(antiSpam->GetList(2, list), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(list, u"");
+  ASSERT_EQ(antiSpam->SetList(2, 5, u"a@example.com;b@example.com"), 0u);
+  EXPECT_EQ(antiSpam->GetList(2, list), 0u);
+  EXPECT_EQ(list, u"a@example.com;b@example.com");
+  EXPECT_EQ(antiSpam->GetList(1, list), ERROR_FILE_NOT_FOUND);
+
+  DWORD state = 9;
+  EXPECT_EQ(antiSpam->GetState(&state), 0u);
+  EXPECT_EQ(state, 1u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Providers/AntiSpamShield", 0), 0u);
+  EXPECT_EQ(antiSpam->GetState(&state), 0u);
+  EXPECT_EQ(state, 0u);
+  EXPECT_EQ(antiSpam->SettingsChanged(), 0u);
+  EXPECT_NE(control_.Journal().find("GetProvider(SharePointShield) -> 2\n"
+                                    "Provider(AntiSpamShield)::GetList(2) -> 2\n"),
+            std::string::npos);
+  EXPECT_NE(control_.Journal().find("Provider(AntiSpamShield)::SettingsChanged() -> 0\n"), std::string::npos);
+}
+
+TEST_F(DataLibraryTest, FirewallKeepsItsSettingsAndModeInTheStore) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroFirewall* firewall = nullptr;
+  ASSERT_EQ(library_.GetFirewall(&firewall), 0u);
+  control_.ClearJournal();
+
+  const char16_t* url = u"zemrocfg://Firewall/Common/ProfileName";
+  ASSERT_EQ(firewall->SetPropertyString(url, u"Home", 0), 0u);
+  std::array<char16_t, 8> text{};
+  EXPECT_EQ(firewall->GetPropertyString(url, text.data(), 4, 0), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(firewall->GetPropertyString(url, text.data(), text.size(), 0), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"Home");
+  DWORD mode = 0;
+  EXPECT_EQ(firewall->GetMode(&mode), 0u);
+  EXPECT_EQ(mode, 1u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/FirewallMode", 3), 0u);
+  EXPECT_EQ(firewall->GetMode(&mode), 0u);
+  EXPECT_EQ(mode, 3u);
+  EXPECT_EQ(firewall->BeginChanges(), 0u);
+  EXPECT_EQ(firewall->CommitChanges(), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "Firewall::SetPropertyString(zemrocfg://Firewall/Common/ProfileName, Home, 0) -> 0\n"
+            "Firewall::GetPropertyString(zemrocfg://Firewall/Common/ProfileName, 4, 0) -> 122\n"
+            "Firewall::GetPropertyString(zemrocfg://Firewall/Common/ProfileName, 8, 0) -> 0\n"
+            "Firewall::GetMode() -> 0\nFirewall::GetMode() -> 0\n"
+            "Firewall::BeginChanges() -> 0\nFirewall::CommitChanges() -> 0\n");
+}
+
+TEST_F(DataLibraryTest, RequestsWithoutStateAreJournalled) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->PlaySound(140), 0u);
+  EXPECT_EQ(core->LaunchChrome(0, u"https://example.com/offer"), 0u);
+  EXPECT_EQ(core->LaunchChrome(2, u"https://example.com/offer"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(core->UpdateGoogleDriveOffer(0), 0u);
+  EXPECT_EQ(core->UpdateDropboxOffer(0), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "PlaySound(140) -> 0\n"
+            "LaunchChrome(0, https://example.com/offer) -> 0\n"
+            "LaunchChrome(2, https://example.com/offer) -> 87\n"
+            "UpdateGoogleDriveOffer(0) -> 0\n"
+            "UpdateDropboxOffer(0) -> 0\n");
+}
+
 struct UiValueRow {
   const char16_t* name;
   DWORD size;
