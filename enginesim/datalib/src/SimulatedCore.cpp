@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CallText.h"
+#include "DownloadServer.h"
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "HexText.h"
@@ -240,6 +241,16 @@ IZemroProvider* SimulatedCore::GetProvider(LPCWSTR name) {
 
 DWORD SimulatedCore::PlaySound(DWORD sound) {
   return engine_.Call("PlaySound", Number(sound), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) {
+  return engine_.Call("DownloadFile", CallText(url) + ", " + CallText(file), [&]() -> DWORD {
+    if (url == nullptr || file == nullptr || status == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    *status = ServeDownload(url, file);
+    return *status;
+  });
 }
 
 DWORD SimulatedCore::LaunchChrome(DWORD mode, LPCWSTR url) {

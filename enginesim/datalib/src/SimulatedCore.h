@@ -52,6 +52,7 @@ class SimulatedCore final : public IZemroCore {
   BOOL CheckPassword(LPCWSTR password) override;
   IZemroProvider* GetProvider(LPCWSTR name) override;
   DWORD PlaySound(DWORD sound) override;
+  DWORD DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) override;
   DWORD LaunchChrome(DWORD mode, LPCWSTR url) override;
   DWORD UpdateGoogleDriveOffer(DWORD reserved) override;
   DWORD UpdateDropboxOffer(DWORD reserved) override;

@@ -2,6 +2,7 @@
 
 #include "CallText.h"
 #include "StoreLocation.h"
+#include "machine/Prefix.h"
 
 namespace enginesim {
 namespace {
@@ -26,7 +27,13 @@ SimulatedEngine::SimulatedEngine()
       uiValues_(StoreFileNamed("uivalues.ini")),
       core_(*this),
       log_(*this),
-      firewall_(*this) {}
+      firewall_(*this) {
+  // The library keeps its own copy of the machine layer; the Windows paths it is given are those of the
+  // machine it is installed on.
+  if (const std::optional<std::filesystem::path> prefix = PrefixOfLoadedLibrary()) {
+    machine::SetPrefixRoot(*prefix);
+  }
+}
 
 DWORD SimulatedEngine::Call(const std::string& name, const std::string& arguments, const std::function<DWORD()>& body) {
   const std::optional<DWORD> injected = failures_.Take(name);

@@ -34,6 +34,14 @@ std::optional<std::filesystem::path> DriveOfEnvironmentPrefix() {
 
 }  // namespace
 
+std::optional<std::filesystem::path> PrefixOfLoadedLibrary() {
+  const std::optional<std::filesystem::path> drive = DriveOfLoadedLibrary();
+  if (!drive) {
+    return std::nullopt;
+  }
+  return drive->parent_path();
+}
+
 std::optional<std::filesystem::path> StoreFolder() {
   std::optional<std::filesystem::path> drive = DriveOfLoadedLibrary();
   if (!drive) {

@@ -448,6 +448,23 @@ TEST_F(DataLibraryTest, RequestsWithoutStateAreJournalled) {
             "UpdateDropboxOffer(0) -> 0\n");
 }
 
+TEST_F(DataLibraryTest, DownloadsComeFromTheSimulatedServersFolder) {
+  IZemroCore* core = LoadCore();
+  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\downloads\\setup.exe", "installer bytes");
+  const std::u16string target = std::u16string(enginetest::kDataFolder) + u"\\setup.exe";
+  DWORD status = 99;
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/setup.exe?lang=en", target.c_str(), &status), 0u);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(prefix_.Read(target), "installer bytes");
+
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/other.exe", target.c_str(), &status),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(status, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/", target.c_str(), &status), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/setup.exe", u"C:\\NoSuchFolder\\setup.exe", &status),
+            ERROR_PATH_NOT_FOUND);
+}
+
 struct UiValueRow {
   const char16_t* name;
   DWORD size;
