@@ -18,6 +18,11 @@ inline constexpr DWORD kStatusServiceStopped = 0x1000;
 // The program version word: major in bits 24-31, minor in 16-23, build in 0-15.
 inline constexpr DWORD kStatusVersionOffset = 0x68;
 
+inline constexpr DWORD kTunnelixStatusRecordSize = 1488;
+// The VPN status record starts with the connection state (3 = connected); the program also tests the 32-bit
+// word at this offset against 0.
+inline constexpr DWORD kTunnelixWordOffset = 1160;
+
 class IZemroCore {
  public:
   // Both reserved arguments are 0.
@@ -59,6 +64,8 @@ class IZemroCore {
   virtual DWORD GetStatus(BYTE* record, DWORD size) = 0;
   // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
   virtual int32_t GetEdition() = 0;
+  // Fills the caller's VPN status record of kTunnelixStatusRecordSize bytes.
+  virtual DWORD GetTunnelixStatus(BYTE* record, DWORD size) = 0;
   // Nonzero when the installer component is installed; `extra`, when given, gets its extra value.
   virtual BOOL GetComponentState(LPCWSTR component, int32_t* extra) = 0;
   virtual BOOL IsProgramUpToDate(DWORD reserved) = 0;

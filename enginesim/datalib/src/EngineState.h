@@ -24,6 +24,9 @@ inline constexpr const char* kComponentsSection = "enginesim/Components";
 inline constexpr const char* kProvidersSection = "enginesim/Providers";
 // The providers' lists by "<provider>/<list number>".
 inline constexpr const char* kProviderListsSection = "enginesim/ProviderLists";
+// The VPN's connection state and the word at kTunnelixWordOffset of its status record.
+inline constexpr const char* kStateTunnelixConnection = "TunnelixConnection";
+inline constexpr const char* kStateTunnelixWord = "TunnelixWord1160";
 // The firewall's filtering mode.
 inline constexpr const char* kStateFirewallMode = "FirewallMode";
 // Running scan tasks by GUID, 1 while running.

@@ -303,6 +303,19 @@ DWORD SimulatedCore::FindTaskClose(HANDLE find) {
                       [&] { return taskEnumerations_.Close(find); });
 }
 
+DWORD SimulatedCore::GetTunnelixStatus(BYTE* record, DWORD size) {
+  return engine_.Call("GetTunnelixStatus", Number(size), [&]() -> DWORD {
+    if (record == nullptr || size < kTunnelixStatusRecordSize) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const auto connection = static_cast<DWORD>(StateValue(engine_, kStateTunnelixConnection, 0));
+    const auto word = static_cast<DWORD>(StateValue(engine_, kStateTunnelixWord, 0));
+    std::memcpy(record, &connection, sizeof(connection));
+    std::memcpy(record + kTunnelixWordOffset, &word, sizeof(word));
+    return ERROR_SUCCESS;
+  });
+}
+
 int32_t SimulatedCore::GetEdition() {
   return static_cast<int32_t>(
       engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(engine_, kStateEdition, 1)); }));

@@ -46,6 +46,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD EndPropertyUpdate() override;
   DWORD GetStatus(BYTE* record, DWORD size) override;
   int32_t GetEdition() override;
+  DWORD GetTunnelixStatus(BYTE* record, DWORD size) override;
   BOOL GetComponentState(LPCWSTR component, int32_t* extra) override;
   BOOL IsProgramUpToDate(DWORD reserved) override;
   BOOL IsPasswordSet() override;

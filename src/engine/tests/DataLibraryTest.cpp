@@ -276,9 +276,18 @@ TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   EXPECT_EQ(word & kStatusServiceStopped, kStatusServiceStopped);
   EXPECT_EQ(core->GetEdition(), 12);
   EXPECT_EQ(core->GetStatus(record.data(), 1000), ERROR_INVALID_PARAMETER);
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/TunnelixConnection", 3), 0u);
+  std::array<BYTE, kTunnelixStatusRecordSize> vpn{};
+  ASSERT_EQ(core->GetTunnelixStatus(vpn.data(), vpn.size()), 0u);
+  DWORD connection = 0;
+  std::memcpy(&connection, vpn.data(), sizeof connection);
+  EXPECT_EQ(connection, 3u);
+  std::memcpy(&word, vpn.data() + kTunnelixWordOffset, sizeof word);
+  EXPECT_EQ(word, 0u);
   EXPECT_EQ(control_.Journal(),
             "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
-            "GetStatus(1000) -> 87\n");
+            "GetStatus(1000) -> 87\nGetTunnelixStatus(1488) -> 0\n");
 }
 
 TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {
