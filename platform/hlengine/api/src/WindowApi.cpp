@@ -7,6 +7,7 @@
 #include "EngineHost.h"
 #include "Handles.h"
 #include "crt/Utf.h"
+#include "gdi/Gdi.h"
 #include "hlengine/Element.h"
 #include "hlengine/GeometryProvider.h"
 #include "win32/MessageQueue.h"
