@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "SignedFiles.h"
 #include "UtilMachine.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
@@ -37,13 +38,7 @@ std::optional<suite::util::SignatureInfo> SignatureOf(LPCWSTR path) {
   if (!digest) {
     return std::nullopt;
   }
-  UtilMachine& machine = UtilMachine::Instance();
-  std::lock_guard lock(machine.mutex);
-  const auto found = machine.signedFiles.find(*digest);
-  if (found == machine.signedFiles.end()) {
-    return std::nullopt;
-  }
-  return found->second;
+  return suite::util::FindSignedContent(*digest);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "suite/util/UtilControl.h"
 
+#include "SignedFiles.h"
 #include "UtilMachine.h"
 #include "crt/CaseFold.h"
 
@@ -28,10 +29,7 @@ bool SignFile(const std::u16string& windowsPath, const std::u16string& signer, c
   if (!digest) {
     return false;
   }
-  UtilMachine& machine = UtilMachine::Instance();
-  std::lock_guard lock(machine.mutex);
-  machine.signedFiles[*digest] = SignatureInfo{signer, description};
-  return true;
+  return AddSignedContent(*digest, SignatureInfo{signer, description});
 }
 
 void SetLanguagePath(const std::u16string& folder) {
@@ -68,11 +66,11 @@ void ResetUtil() {
   machine.errorStrings.clear();
   machine.guest = false;
   machine.admin = false;
-  machine.signedFiles.clear();
   machine.languagePath.clear();
   machine.hostNames.clear();
   machine.packerBits.clear();
   machine.calls.clear();
+  ForgetSignedContents();
 }
 
 }  // namespace suite::util

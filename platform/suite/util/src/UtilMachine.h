@@ -14,11 +14,6 @@
 
 namespace suite::util {
 
-struct SignatureInfo {
-  std::u16string signer;
-  std::u16string description;
-};
-
 class UtilMachine {
  public:
   static UtilMachine& Instance();
@@ -27,8 +22,6 @@ class UtilMachine {
   std::map<DWORD, std::u16string> errorStrings;
   bool guest = false;
   bool admin = false;
-  // By the SHA-256 of the signed content.
-  std::map<std::string, SignatureInfo> signedFiles;
   std::u16string languagePath;
   // By the address's family and bytes.
   std::map<std::string, std::u16string> hostNames;

@@ -64,6 +64,11 @@ TEST_F(CZemroUtilTest, ASignedFileFailsOnceChanged) {
   EXPECT_FALSE(util_.FileVerifySignature(installer.c_str(), 18));
   ASSERT_TRUE(suite::util::SignFile(installer, u"ZEMRO Software s.r.o.", u"Valid signature"));
   EXPECT_TRUE(util_.FileVerifySignature(installer.c_str(), 18));
+  // The list is the machine's, so another process of the machine finds the signature too.
+  std::ifstream list(prefix_.Root() / "signed-files.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(list, line));
+  EXPECT_EQ(line.substr(64), "\tZEMRO Software s.r.o.\tValid signature");
 
   DWORD word = 7;
   std::array<char16_t, 64> third{};
