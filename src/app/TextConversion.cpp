@@ -1,5 +1,7 @@
 #include "app/TextConversion.h"
 
+#include <algorithm>
+
 #include "app/KdwExceptions.h"
 #include "crt/CodePages.h"
 #include "crt/ErrorCodes.h"
@@ -51,6 +53,18 @@ void VFormatWString(std::u16string& out, const char16_t* format, std::span<const
     return;
   }
   out = crt::FormatV(format, args);
+}
+
+int VFormatIntoBuffer(char16_t* buffer, size_t count, const char16_t* format, std::span<const crt::FormatArg> args) {
+  if (buffer == nullptr || count == 0) {
+    return -1;
+  }
+  std::u16string text;
+  VFormatWString(text, format, args);
+  const size_t kept = std::min(text.size(), count - 1);
+  std::copy_n(text.begin(), kept, buffer);
+  buffer[kept] = u'\0';
+  return kept == text.size() ? static_cast<int>(kept) : -1;
 }
 
 std::u16string IntToWString(int32_t value) { return crt::FormatW(u"%d", value); }

@@ -29,6 +29,15 @@ std::u16string FormatWString(const char16_t* format, const Args&... args) {
   return out;
 }
 
+// Formats into a caller's buffer of `count` characters, cutting the text to fit with its terminator: the
+// characters written, or -1 when the text was cut. Nothing is written into a buffer of no characters.
+int VFormatIntoBuffer(char16_t* buffer, size_t count, const char16_t* format, std::span<const crt::FormatArg> args);
+template <typename... Args>
+int FormatIntoBuffer(char16_t* buffer, size_t count, const char16_t* format, const Args&... args) {
+  const crt::FormatArg list[] = {crt::FormatArg(args)..., crt::FormatArg(0)};
+  return VFormatIntoBuffer(buffer, count, format, std::span<const crt::FormatArg>(list, sizeof...(Args)));
+}
+
 std::u16string IntToWString(int32_t value);
 // Two digits a byte, high half first, in lower or upper case.
 void BytesToHex(std::u16string& out, const BYTE* bytes, size_t count, bool lowerCase);

@@ -103,4 +103,19 @@ TEST(TextConversionTest, FormattersAndHexText) {
   EXPECT_EQ(FormatWString(u"%d", 7).size(), 1u);
 }
 
+TEST(TextConversionTest, BoundedFormattersCutToTheirBuffer) {
+  char16_t hex[4] = {u'#', u'#', u'#', u'#'};
+  EXPECT_EQ(FormatIntoBuffer(hex, 4, u"%0.2X", 0xAB), 2);
+  EXPECT_EQ(std::u16string(hex), u"AB");
+  EXPECT_EQ(FormatIntoBuffer(hex, 4, u"%s", u"abcdef"), -1);
+  EXPECT_EQ(std::u16string(hex), u"abc");
+
+  char16_t path[256];
+  const std::u16string longKey(300, u'k');
+  EXPECT_EQ(FormatIntoBuffer(path, 256, u"Software\\%s", longKey.c_str()), -1);
+  EXPECT_EQ(std::u16string(path).size(), 255u);
+  EXPECT_EQ(std::u16string(path).substr(0, 9), u"Software\\");
+  EXPECT_EQ(FormatIntoBuffer(path, 0, u"x"), -1);
+}
+
 }  // namespace
