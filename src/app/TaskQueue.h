@@ -1,0 +1,29 @@
+#pragma once
+
+// A first-in first-out queue of callables that several threads share. Closing it wakes every waiting
+// taker for good: a closed queue hands out nothing more, so what is still queued is destroyed unrun.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+using Task = std::function<void()>;
+
+class TaskQueue {
+ public:
+  void Push(Task task);
+  bool TryPop(Task& task);
+  // False once the queue is closed, whatever it still holds.
+  bool WaitPop(Task& task);
+  // Clears the flag only while the queue is empty, so a task pushed after an empty take keeps it set.
+  void ClearIfEmpty(std::atomic<bool>& flag);
+  void Close();
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<Task> items_;
+  bool closed_ = false;
+};
