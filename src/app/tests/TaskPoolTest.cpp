@@ -124,9 +124,11 @@ TEST_F(GuiTaskTest, PostsRacingTheUiThreadAreNeverLost) {
 }
 
 TEST(WorkerTaskTest, NinthTaskWaitsForABusyWorkerWithoutANinthThread) {
-  TaskPool pool;
   std::vector<std::unique_ptr<std::binary_semaphore>> gates;
   std::counting_semaphore<8> started(0);
+  std::binary_semaphore ninthRan(0);
+  // The pool goes first at the end: its workers still touch the test's gates.
+  TaskPool pool;
   for (int i = 0; i < 8; ++i) {
     gates.push_back(std::make_unique<std::binary_semaphore>(0));
     auto* gate = gates.back().get();
@@ -137,7 +139,6 @@ TEST(WorkerTaskTest, NinthTaskWaitsForABusyWorkerWithoutANinthThread) {
     started.acquire();
   }
   EXPECT_EQ(pool.WorkerCount(), 8u);
-  std::binary_semaphore ninthRan(0);
   PostWorkerTask(pool, [&ninthRan] { ninthRan.release(); });
   EXPECT_EQ(pool.WorkerCount(), 8u);
   EXPECT_FALSE(ninthRan.try_acquire());
@@ -160,10 +161,11 @@ struct HoldWorkerOnDestroy {
 };
 
 TEST(WorkerTaskTest, OneIdleWorkerTakesTwoQuickTasksAlone) {
-  TaskPool pool;
   std::binary_semaphore idle(0);
   std::binary_semaphore releaseWorker(0);
   auto holder = std::make_shared<HoldWorkerOnDestroy>(idle, releaseWorker);
+  // The pool goes first at the end: its workers still touch the test's gates.
+  TaskPool pool;
   PostWorkerTask(pool, [holder = std::move(holder)] {});
   idle.acquire();
   std::latch bothRan(2);
@@ -176,13 +178,14 @@ TEST(WorkerTaskTest, OneIdleWorkerTakesTwoQuickTasksAlone) {
 }
 
 TEST(WorkerTaskTest, AThrowingTaskLeavesItsWorkerAliveAndIdle) {
-  TaskPool pool;
   std::binary_semaphore idle(0);
+  std::binary_semaphore ran(0);
+  // The pool goes first at the end: its workers still touch the test's gates.
+  TaskPool pool;
   PostWorkerTask(pool, SignalOnDestroy(idle, [] { throw std::runtime_error("task failed"); }));
   idle.acquire();
   PostWorkerTask(pool, SignalOnDestroy(idle, Task()));
   idle.acquire();
-  std::binary_semaphore ran(0);
   PostWorkerTask(pool, [&ran] { ran.release(); });
   ran.acquire();
   EXPECT_EQ(pool.WorkerCount(), 1u);
@@ -191,12 +194,12 @@ TEST(WorkerTaskTest, AThrowingTaskLeavesItsWorkerAliveAndIdle) {
 TEST(WorkerTaskTest, DestroyingThePoolJoinsIdleWorkersAndDropsQueuedTasksUnrun) {
   bool guiTaskRan = false;
   std::binary_semaphore destroyed(0);
+  std::binary_semaphore idle(0);
   {
     TaskPool pool;
-    std::binary_semaphore idle(0);
-    PostWorkerTask(pool, SignalOnDestroy(idle));
     PostWorkerTask(pool, SignalOnDestroy(idle));
     idle.acquire();
+    PostWorkerTask(pool, SignalOnDestroy(idle));
     idle.acquire();
     pool.PostToGui(SignalOnDestroy(destroyed, [&guiTaskRan] { guiTaskRan = true; }));
   }
