@@ -5,6 +5,10 @@
 #include "crt/ErrorCodes.h"
 
 inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+// The engine's answer when it refuses a stop.
+inline constexpr DWORD ERROR_BAD_ARGUMENTS = 160;
+// The engine service cannot be reached.
+inline constexpr DWORD EPT_S_NOT_REGISTERED = 1753;
 
 // Kernel-style status values, as the GUID text functions answer them.
 using NTSTATUS = LONG;

@@ -76,3 +76,14 @@ ENGINESIM_EXPORT uint32_t enginesim_SetSettingsPassword(const char16_t* password
   std::lock_guard lock(engine.storeMutex());
   return enginesim::SetSettingsPassword(engine.settings(), password == nullptr ? u"" : password);
 }
+
+ENGINESIM_EXPORT void enginesim_SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned,
+                                                  uint32_t detected) {
+  SimulatedEngine::Instance().log().SetProviderCounts(provider == nullptr ? u"" : provider, period, scanned, detected);
+}
+
+ENGINESIM_EXPORT void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value) {
+  if (name != nullptr) {
+    SimulatedEngine::Instance().log().SetCounter(name, period, value);
+  }
+}

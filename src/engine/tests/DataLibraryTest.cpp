@@ -8,6 +8,7 @@
 
 #include "SeededPrefix.h"
 #include "crt/ErrorCodes.h"
+#include "engine/EngineStatusRecord.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
 #include "suite/settings/Settings.h"
@@ -49,6 +50,14 @@ class EngineControl {
   uint32_t SetSettingsPassword(const char16_t* password) const {
     return reinterpret_cast<enginesim::SetSettingsPasswordFunction>(
         GetProcAddress(module_, enginesim::kSetSettingsPasswordExport))(password);
+  }
+  void SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned, uint32_t detected) const {
+    reinterpret_cast<enginesim::SetProviderCountsFunction>(
+        GetProcAddress(module_, enginesim::kSetProviderCountsExport))(provider, period, scanned, detected);
+  }
+  void SetCounter(const char16_t* name, uint32_t period, uint32_t value) const {
+    reinterpret_cast<enginesim::SetCounterFunction>(GetProcAddress(module_, enginesim::kSetCounterExport))(name, period,
+                                                                                                           value);
   }
 
  private:
@@ -258,24 +267,22 @@ TEST_F(DataLibraryTest, TaskAndProviderFormsResolveTheirMarkers) {
 
 TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   IZemroCore* core = LoadCore();
-  std::array<BYTE, kStatusRecordSize> record{};
-  ASSERT_EQ(core->GetStatus(record.data(), record.size()), 0u);
-  DWORD version = 0;
-  DWORD word = 0;
-  std::memcpy(&version, record.data() + kStatusVersionOffset, sizeof version);
-  std::memcpy(&word, record.data() + kStatusWordOffset, sizeof word);
-  EXPECT_EQ(version, (9u << 24) | 2013u);  // a fresh installation of 9.0.2013
-  EXPECT_EQ(word & kStatusServiceStopped, 0u);
+  EngineStatusRecord record{};
+  auto* bytes = reinterpret_cast<BYTE*>(&record);
+  ASSERT_EQ(core->GetStatus(bytes, sizeof record), 0u);
+  EXPECT_EQ(record.version, (9u << 24) | 2013u);  // a fresh installation of 9.0.2013
+  EXPECT_EQ(record.flags & kStatusServiceStopped, 0u);
   EXPECT_EQ(core->GetEdition(), 1);  // as the seed's setup.ini names it
 
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", 1), 0u);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 12), 0u);
-  record.fill(0);
-  ASSERT_EQ(core->GetStatus(record.data(), record.size()), 0u);
-  std::memcpy(&word, record.data() + kStatusWordOffset, sizeof word);
-  EXPECT_EQ(word & kStatusServiceStopped, kStatusServiceStopped);
+  record = {};
+  ASSERT_EQ(core->GetStatus(bytes, sizeof record), 0u);
+  EXPECT_EQ(record.flags & kStatusServiceStopped, kStatusServiceStopped);
   EXPECT_EQ(core->GetEdition(), 12);
-  EXPECT_EQ(core->GetStatus(record.data(), 1000), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(core->GetStatus(bytes, 1000), ERROR_INVALID_PARAMETER);
+
+  DWORD word = 0;
 
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/TunnelixConnection", 3), 0u);
   std::array<BYTE, kTunnelixStatusRecordSize> vpn{};
@@ -528,6 +535,39 @@ TEST_F(DataLibraryTest, SettingsAndUiValuesOutliveTheLibrary) {
   ASSERT_EQ(restartedCore->GetPropertyString(u"zemrocfg://exclusions/Global/ExcludeHashes", text.data(), text.size()),
             0u);
   EXPECT_EQ(std::u16string(text.data()), u"a=b%c\r\nd");
+}
+
+TEST_F(DataLibraryTest, LogCountsAreKeptPerPeriodAndJournalled) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroLog* log = nullptr;
+  ASSERT_EQ(library_.GetLog(&log), 0u);
+  control_.SetProviderCounts(nullptr, 1, 50, 10);
+  control_.SetProviderCounts(u"AntiSpamShield", 1, 30, 4);
+  control_.SetCounter(u"ThreatsFound", 2, 7);
+  control_.ClearJournal();
+
+  DWORD scanned = 99;
+  DWORD detected = 99;
+  EXPECT_EQ(log->GetProviderCounts(nullptr, 1, nullptr, &detected), 0u);
+  EXPECT_EQ(detected, 10u);
+  EXPECT_EQ(log->GetProviderCounts(u"AntiSpamShield", 1, &scanned, &detected), 0u);
+  EXPECT_EQ(scanned, 30u);
+  EXPECT_EQ(detected, 4u);
+  EXPECT_EQ(log->GetProviderCounts(u"AntiSpamShield", 0, &scanned, &detected), 0u);
+  EXPECT_EQ(detected, 0u);
+  DWORD value = 0;
+  EXPECT_EQ(log->GetCounter(u"ThreatsFound", 2, &value), 0u);
+  EXPECT_EQ(value, 7u);
+  EXPECT_EQ(log->GetCounter(u"ThreatsFound", 3, &value), ERROR_NOT_FOUND);
+  control_.InjectFailure("GetProviderCounts", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(log->GetProviderCounts(nullptr, 1, &scanned, &detected), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(control_.Journal(),
+            "GetProviderCounts(, 1) -> 0\n"
+            "GetProviderCounts(AntiSpamShield, 1) -> 0\n"
+            "GetProviderCounts(AntiSpamShield, 0) -> 0\n"
+            "GetCounter(ThreatsFound, 2) -> 0\n"
+            "GetCounter(ThreatsFound, 3) -> 1168\n"
+            "GetProviderCounts(, 1) -> 5\n");
 }
 
 }  // namespace

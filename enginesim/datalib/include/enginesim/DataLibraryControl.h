@@ -19,6 +19,9 @@ void enginesim_InjectFailure(const char* operation, uint32_t status);
 // Sets the settings password the engine checks (kept as a salted hash only); null or empty removes it.
 // Answers the status of writing the engine's store.
 uint32_t enginesim_SetSettingsPassword(const char16_t* password);
+// The log's counts for a period; a null or empty provider sets the counts of all providers together.
+void enginesim_SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned, uint32_t detected);
+void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value);
 }
 
 namespace enginesim {
@@ -27,10 +30,15 @@ using JournalFunction = uint32_t (*)(char* buffer, uint32_t size);
 using ClearJournalFunction = void (*)();
 using InjectFailureFunction = void (*)(const char* operation, uint32_t status);
 using SetSettingsPasswordFunction = uint32_t (*)(const char16_t* password);
+using SetProviderCountsFunction = void (*)(const char16_t* provider, uint32_t period, uint32_t scanned,
+                                           uint32_t detected);
+using SetCounterFunction = void (*)(const char16_t* name, uint32_t period, uint32_t value);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
 inline constexpr const char* kInjectFailureExport = "enginesim_InjectFailure";
 inline constexpr const char* kSetSettingsPasswordExport = "enginesim_SetSettingsPassword";
+inline constexpr const char* kSetProviderCountsExport = "enginesim_SetProviderCounts";
+inline constexpr const char* kSetCounterExport = "enginesim_SetCounter";
 
 }  // namespace enginesim
