@@ -1,0 +1,53 @@
+#include "app/ProductState.h"
+
+#include <gtest/gtest.h>
+
+#include "SimulatedEngineTest.h"
+#include "suite/settings/Settings.h"
+
+namespace {
+
+class ProductStateTest : public apptest::SimulatedEngineTest {
+ protected:
+  void SetUp() override {
+    Install(ZM_DATA_LIBRARY);
+    ASSERT_TRUE(engine_.LoadEngineInterfaces(apptest::kProgramFolder, &sink_, &firewallSink_));
+    ClearJournal();
+  }
+  void ClearJournal() const {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+  }
+  IZemroCore& core() { return *engine_.core(); }
+
+  Zm5_EngineInterfaces engine_;
+  ProductState state_;
+};
+
+TEST_F(ProductStateTest, StartsEmpty) {
+  EXPECT_EQ(state_.GetProductName(), u"");
+  EXPECT_EQ(state_.GetEditionType(), 0);
+}
+
+TEST_F(ProductStateTest, AsksTheEngineOncePerComponentAndKeepsMissingOnesToo) {
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_vpn", 7), 0u);
+  bool extra = false;
+  EXPECT_TRUE(state_.IsComponentInstalled(core(), u"zis_cmp_vpn", &extra));
+  EXPECT_TRUE(extra);
+  EXPECT_TRUE(state_.IsComponentInstalled(core(), u"zis_cmp_vpn", nullptr));
+  EXPECT_FALSE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", &extra));
+  EXPECT_FALSE(extra);
+  EXPECT_FALSE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", &extra));
+  EXPECT_EQ(Journal(), "GetComponentState(zis_cmp_vpn) -> 1\nGetComponentState(zis_cmp_sandbox) -> 0\n");
+}
+
+TEST_F(ProductStateTest, RefreshReadsTheEditionAndEmptiesTheCache) {
+  EXPECT_FALSE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", nullptr));
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_sandbox", 0), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 12), 0u);
+  state_.Refresh(core());
+  EXPECT_EQ(state_.GetEditionType(), 12);
+  EXPECT_EQ(state_.GetProductName(), u"summit");
+  EXPECT_TRUE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+// A prefix whose program folder holds the simulated data library, with the library's test control.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Zm5_EngineInterfaces.h"
+#include "enginesim/DataLibraryControl.h"
+#include "machine/TemporaryPrefix.h"
+#include "machine/WindowsPath.h"
+#include "modules/Modules.h"
+
+namespace apptest {
+
+inline constexpr const char16_t* kProgramFolder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
+
+class NotificationSink final : public IZemroNotification {};
+class FirewallSink final : public IZfwNotification {};
+
+class SimulatedEngineTest : public ::testing::Test {
+ protected:
+  void Install(const char* library) {
+    std::filesystem::path host;
+    ASSERT_EQ(machine::MapWindowsPath(std::u16string(kProgramFolder) + u"\\kdwData.dll", host), 0u);
+    std::filesystem::create_directories(host.parent_path());
+    std::filesystem::copy_file(library, host);
+    control_ = LoadLibraryW((std::u16string(kProgramFolder) + u"\\kdwData.dll").c_str());
+    ASSERT_NE(control_, nullptr);
+  }
+  ~SimulatedEngineTest() override {
+    if (control_ != nullptr) {
+      FreeLibrary(control_);
+    }
+  }
+
+  std::string Journal() const {
+    const auto journal =
+        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport));
+    std::string text(journal(nullptr, 0), '\0');
+    journal(text.data(), static_cast<uint32_t>(text.size()));
+    text.pop_back();
+    return text;
+  }
+  void InjectFailure(const char* operation, uint32_t status) const {
+    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
+        operation, status);
+  }
+
+  machine::TemporaryPrefix prefix_;
+  HMODULE control_ = nullptr;
+  NotificationSink sink_;
+  FirewallSink firewallSink_;
+};
+
+}  // namespace apptest
