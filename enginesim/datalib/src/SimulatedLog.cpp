@@ -24,6 +24,9 @@ DWORD SimulatedLog::GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* sca
   return engine_.Call("GetProviderCounts", crt::Utf16ToUtf8(name) + ", " + std::to_string(period), [&] {
     std::lock_guard guard(lock_);
     auto found = providerCounts_.find(Key(name, period));
+    if (found == providerCounts_.end() && !name.empty()) {
+      return ERROR_NOT_FOUND;
+    }
     ProviderCounts counts = found == providerCounts_.end() ? ProviderCounts() : found->second;
     if (scanned != nullptr) {
       *scanned = counts.scanned;

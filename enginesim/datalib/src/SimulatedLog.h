@@ -23,7 +23,8 @@ class SimulatedLog final : public IZemroLog {
   DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) override;
   DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) override;
 
-  // An empty provider name sets the counts of every provider together.
+  // An empty provider name sets the counts of every provider together, which are 0 until set; a single provider
+  // without counts is not found.
   void SetProviderCounts(const std::u16string& provider, DWORD period, DWORD scanned, DWORD detected);
   void SetCounter(const std::u16string& name, DWORD period, DWORD value);
 

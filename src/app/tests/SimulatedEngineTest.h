@@ -50,6 +50,15 @@ class SimulatedEngineTest : public ::testing::Test {
         operation, status);
   }
 
+  void SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned, uint32_t detected) const {
+    reinterpret_cast<enginesim::SetProviderCountsFunction>(
+        GetProcAddress(control_, enginesim::kSetProviderCountsExport))(provider, period, scanned, detected);
+  }
+  void SetCounter(const char16_t* name, uint32_t period, uint32_t value) const {
+    reinterpret_cast<enginesim::SetCounterFunction>(GetProcAddress(control_, enginesim::kSetCounterExport))(
+        name, period, value);
+  }
+
   machine::TemporaryPrefix prefix_;
   HMODULE control_ = nullptr;
   NotificationSink sink_;

@@ -553,7 +553,8 @@ TEST_F(DataLibraryTest, LogCountsAreKeptPerPeriodAndJournalled) {
   EXPECT_EQ(log->GetProviderCounts(u"AntiSpamShield", 1, &scanned, &detected), 0u);
   EXPECT_EQ(scanned, 30u);
   EXPECT_EQ(detected, 4u);
-  EXPECT_EQ(log->GetProviderCounts(u"AntiSpamShield", 0, &scanned, &detected), 0u);
+  EXPECT_EQ(log->GetProviderCounts(u"AntiSpamShield", 0, &scanned, &detected), ERROR_NOT_FOUND);
+  EXPECT_EQ(log->GetProviderCounts(nullptr, 3, nullptr, &detected), 0u);
   EXPECT_EQ(detected, 0u);
   DWORD value = 0;
   EXPECT_EQ(log->GetCounter(u"ThreatsFound", 2, &value), 0u);
@@ -564,7 +565,8 @@ TEST_F(DataLibraryTest, LogCountsAreKeptPerPeriodAndJournalled) {
   EXPECT_EQ(control_.Journal(),
             "GetProviderCounts(, 1) -> 0\n"
             "GetProviderCounts(AntiSpamShield, 1) -> 0\n"
-            "GetProviderCounts(AntiSpamShield, 0) -> 0\n"
+            "GetProviderCounts(AntiSpamShield, 0) -> 1168\n"
+            "GetProviderCounts(, 3) -> 0\n"
             "GetCounter(ThreatsFound, 2) -> 0\n"
             "GetCounter(ThreatsFound, 3) -> 1168\n"
             "GetProviderCounts(, 1) -> 5\n");
