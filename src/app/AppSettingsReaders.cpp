@@ -1,7 +1,7 @@
 #include "app/AppSettingsReaders.h"
 
 #include "crt/ErrorCodes.h"
-#include "crt/Format.h"
+#include "pages/UnsignedToWString.h"
 
 namespace {
 
@@ -29,4 +29,4 @@ void GetTrayIconSettings(IZemroCore* core, TrayIconSettings& settings) {
   settings.showTaskbarIcon = ReadIntOrZero(*core, u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon");
 }
 
-void UIntToWString(std::u16string& text, DWORD value) { text = crt::FormatW(u"%lu", value); }
+void UIntToWString(std::u16string& text, DWORD value) { text = UnsignedToWString(value); }

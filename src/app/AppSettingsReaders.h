@@ -19,5 +19,5 @@ struct TrayIconSettings {
 DWORD GetUILanguage(IZemroCore* core);
 // Each value is 0 when its read fails; both are 0 without the core.
 void GetTrayIconSettings(IZemroCore* core, TrayIconSettings& settings);
-// "%lu" of a 32-bit value, as the home platform's long is.
+// The value in decimal; the home platform's long is 32 bits wide, so "%lu" and "%u" agree.
 void UIntToWString(std::u16string& text, DWORD value);

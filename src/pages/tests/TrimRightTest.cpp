@@ -28,4 +28,14 @@ TEST(TrimRight, RemovesOnlyTrailingCharactersOfTheSet) {
   }
 }
 
+TEST(TrimRight, SetGivenByLengthOrUpToItsZero) {
+  std::u16string commas = u",,,";
+  EXPECT_EQ(TrimRight(commas, u",", -1), u"");
+  std::u16string plain = u"a,b";
+  EXPECT_EQ(TrimRight(plain, u",", -1), u"a,b");
+  std::u16string counted = u"list;,";
+  EXPECT_EQ(TrimRight(counted, u",;x", 2), u"list");
+  EXPECT_EQ(&TrimRight(counted, u",", 1), &counted);
+}
+
 }  // namespace
