@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
 #include "hlengine/HtmlParser.h"
@@ -208,7 +209,7 @@ HLDOM_RESULT HTMLayoutGetStyleAttribute(HELEMENT he, LPCSTR name, LPCWSTR* p_val
   Element& element = *ToElement(he);
   hlengine::Document* document = element.OwnerDocument();
   if (!document) return HLDOM_OK;
-  const auto value = document->Resolver().Cascade(element, hlengine::FoldAscii(name));
+  const auto value = document->Resolver().Cascade(element, crt::AsciiToLower(name));
   if (!value) return HLDOM_OK;
   std::u16string& scratch = element.Extras().wideScratch;
   scratch = crt::Utf8ToUtf16(*value);

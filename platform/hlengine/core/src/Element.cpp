@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "crt/CaseFold.h"
 #include "hlengine/Document.h"
 #include "hlengine/MasterStyles.h"
 #include "hlengine/StyleResolver.h"
@@ -328,7 +329,7 @@ const ComputedStyle& Element::Computed() {
 }
 
 void Element::SetRuntimeStyle(std::string_view property, std::string_view value) {
-  const std::string key = FoldAscii(property);
+  const std::string key = crt::AsciiToLower(property);
   auto& styles = Extras().runtimeStyle;
   auto found = std::find_if(styles.begin(), styles.end(), [&](const auto& entry) { return entry.first == key; });
   if (value.empty()) {
