@@ -9,6 +9,7 @@
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/HtmlParser.h"
 #include "hlengine/HtmlWriter.h"
 #include "hlengine/MasterStyles.h"
@@ -36,11 +37,10 @@ std::string_view NarrowText(const BYTE* bytes, size_t length) {
 
 // Calls back for each element in turn, holding them all so the callback may change the tree.
 HLDOM_RESULT Enumerate(const std::vector<Element*>& elements, HTMLayoutElementCallback* callback, LPVOID param) {
-  for (Element* element : elements) element->Use();
+  const std::vector<hlengine::ElementRef> held = hlengine::HoldEach(elements);
   bool stopped = false;
   for (Element* element : elements)
     if (!stopped) stopped = callback(ToHandle(element), param) != FALSE;
-  for (Element* element : elements) element->Unuse();
   return HLDOM_OK;
 }
 

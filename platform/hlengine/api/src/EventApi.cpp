@@ -7,6 +7,7 @@
 #include "EngineHost.h"
 #include "Handles.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 
 using hlengine::CheckHandle;
 using hlengine::Element;
@@ -66,10 +67,8 @@ HLDOM_RESULT HTMLayoutSendEvent(HELEMENT he, UINT appEventCode, HELEMENT heSourc
   params.heTarget = he;
   params.he = heSource;
   params.reason = reason;
-  Element& target = *ToElement(he);
-  target.Use();
-  const bool wasHandled = hlengine::RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
-  target.Unuse();
+  const hlengine::ElementRef target(ToElement(he));
+  const bool wasHandled = hlengine::RouteEvent(*target, HANDLE_BEHAVIOR_EVENT, &params);
   if (handled) *handled = wasHandled ? TRUE : FALSE;
   return HLDOM_OK;
 }
@@ -85,14 +84,13 @@ HLDOM_RESULT HTMLayoutCallBehaviorMethod(HELEMENT he, METHOD_PARAMS* params) {
   if (const HLDOM_RESULT check = CheckHandle(he)) return check;
   if (!params) return HLDOM_INVALID_PARAMETER;
   hlengine::DispatchScope scope;
-  Element& element = *ToElement(he);
-  element.Use();
+  const hlengine::ElementRef held(ToElement(he));
+  Element& element = *held;
   hlengine::HandledBy by = hlengine::CallHandlers(element, HANDLE_METHOD_CALL, params);
   // A scripting call nobody on the element took goes to the window, which answers for its page.
   if (by == hlengine::HandledBy::kNobody && params->methodID == XCALL)
     if (EngineHost* host = EngineHost::Of(element); host && host->Doc().Root())
       by = hlengine::CallSlots(host->WindowHandlers(), hlengine::ToHandle(host->Doc().Root()), HANDLE_METHOD_CALL, params);
-  element.Unuse();
   return by == hlengine::HandledBy::kNobody ? HLDOM_OK_NOT_HANDLED : HLDOM_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/GeometryProvider.h"
 #include "win32/MessageQueue.h"
 #include "win32/VirtualKeys.h"
@@ -207,13 +208,12 @@ HLDOM_RESULT HTMLayoutRequestElementData(HELEMENT he, LPCWSTR url, UINT dataType
   if (!host) return HLDOM_INVALID_HWND;
   const std::u16string absolute = hlengine::CombineUrl(host->Doc().BaseUrl(), url);
   hlengine::DispatchScope scope;
-  element.Use();
+  const hlengine::ElementRef held(element);
   const auto data = host->Fetcher().Fetch(absolute, dataType, &element, hlengine::ToElement(initiator));
   if (data && !hlengine::IsPassive(element)) {
     static const hlengine::Name kFrame = hlengine::Name::Intern("frame");
     if (dataType == HLRT_DATA_HTML && element.Tag() == kFrame) host->LoadFrame(element, *data, absolute);
   }
-  element.Unuse();
   return HLDOM_OK;
 }
 
@@ -226,7 +226,7 @@ HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT 
   if (!host) return HLDOM_INVALID_HWND;
   const std::u16string absolute = hlengine::CombineUrl(host->Doc().BaseUrl(), url);
   hlengine::DispatchScope scope;
-  element.Use();
+  const hlengine::ElementRef held(element);
   if (const auto data = host->Fetcher().Fetch(absolute, dataType, &element, nullptr); data && !hlengine::IsPassive(element)) {
     DATA_ARRIVED_PARAMS params;
     params.initiator = he;
@@ -237,7 +237,6 @@ HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT 
     params.uri = absolute.c_str();
     hlengine::CallHandlers(element, HANDLE_DATA_ARRIVED, &params);
   }
-  element.Unuse();
   return HLDOM_OK;
 }
 
