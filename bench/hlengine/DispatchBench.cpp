@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "hlengine/ElementApi.h"
-#include "hlengine/TestInput.h"
 #include "hlengine/WindowApi.h"
+#include "hlengine/testing/TestInput.h"
 #include "win32/Window.h"
 
 namespace {
