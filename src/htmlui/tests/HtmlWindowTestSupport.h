@@ -19,8 +19,8 @@
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
-#include "machine/TemporaryPrefix.h"
 #include "mfc/CWnd.h"
 #include "notify/CMessage.h"
 #include "shell/Shell.h"
@@ -117,8 +117,6 @@ class HtmlWindowTest : public ::testing::Test {
  protected:
   HtmlWindowTest() {
     std::filesystem::create_directories(programFolder_ / "themes");
-    std::filesystem::create_directories(prefix_.Root() / "drive_c" / "ProgramData");
-    Install(ZM_HTMLUI_TEST_ENGINE, "HTMLayout.dll");
     Install(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll", "CommonRes.dll");
     Install(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "theme.dll", "themes/ThemeRes.dll");
     Install(ZM_REMOTE_CACHE_MODULE, "kdwRemoteCache.dll");
@@ -156,8 +154,8 @@ class HtmlWindowTest : public ::testing::Test {
     return value != nullptr ? std::u16string(value) : u"<absent>";
   }
 
-  machine::TemporaryPrefix prefix_;
-  std::filesystem::path programFolder_ = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+  EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  std::filesystem::path programFolder_ = prefix_.ProgramFolder();
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   std::unique_ptr<RecordingApp> app_;
