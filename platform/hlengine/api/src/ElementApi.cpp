@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "ThreadCheck.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
@@ -74,17 +75,20 @@ std::vector<hlengine::Node*> ParseFragment(Name contextTag, std::string_view mar
 
 HLDOM_RESULT HTMLayout_UseElement(HELEMENT he) {
   if (!he) return HLDOM_INVALID_HANDLE;
+  hlengine::ExpectWindowThread(*ToElement(he));
   ToElement(he)->Use();
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayout_UnuseElement(HELEMENT he) {
   if (!he) return HLDOM_INVALID_HANDLE;
+  hlengine::ExpectWindowThread(*ToElement(he));
   ToElement(he)->Unuse();
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutGetRootElement(HWND hwnd, HELEMENT* phe) {
+  hlengine::ExpectWindowThread(hwnd);
   if (!phe) return HLDOM_INVALID_PARAMETER;
   *phe = nullptr;
   hlengine::Document* document = hlengine::Document::FromWindow(hwnd);
@@ -96,11 +100,13 @@ HLDOM_RESULT HTMLayoutGetRootElement(HWND hwnd, HELEMENT* phe) {
 HLDOM_RESULT HTMLayoutGetElementUID(HELEMENT he, UINT* puid) {
   if (!puid) return HLDOM_INVALID_PARAMETER;
   if (!he) return HLDOM_INVALID_HANDLE;
+  hlengine::ExpectWindowThread(*ToElement(he));
   *puid = ToElement(he)->Uid();
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutGetElementByUID(HWND hwnd, UINT uid, HELEMENT* phe) {
+  hlengine::ExpectWindowThread(hwnd);
   if (!phe) return HLDOM_INVALID_PARAMETER;
   *phe = nullptr;
   hlengine::Document* document = hlengine::Document::FromWindow(hwnd);

@@ -1,6 +1,7 @@
 #include "hlengine/EventApi.h"
 
 #include <algorithm>
+#include <source_location>
 
 #include "BuiltinControls.h"
 #include "Dispatch.h"
@@ -17,8 +18,8 @@ using hlengine::ToElement;
 namespace {
 
 // The host of a live element's window, or the reason there is none.
-HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host) {
-  if (const HLDOM_RESULT check = CheckHandle(he)) return check;
+HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host, std::source_location call = std::source_location::current()) {
+  if (const HLDOM_RESULT check = CheckHandle(he, call)) return check;
   host = EngineHost::Of(*ToElement(he));
   return host ? HLDOM_OK : HLDOM_INVALID_HWND;
 }
@@ -73,9 +74,11 @@ HLDOM_RESULT HTMLayoutSendEvent(HELEMENT he, UINT appEventCode, HELEMENT heSourc
   return HLDOM_OK;
 }
 
+// Any thread may post: the event waits for the window's thread.
 HLDOM_RESULT HTMLayoutPostEvent(HELEMENT he, UINT appEventCode, HELEMENT heSource, UINT_PTR reason) {
-  EngineHost* host = nullptr;
-  if (const HLDOM_RESULT result = HostOf(he, host)) return result;
+  if (const HLDOM_RESULT check = hlengine::CheckHandleFromAnyThread(he)) return check;
+  EngineHost* host = EngineHost::Of(*ToElement(he));
+  if (!host) return HLDOM_INVALID_HWND;
   host->PostEvent(*ToElement(he), appEventCode, ToElement(heSource), reason);
   return HLDOM_OK;
 }

@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "EngineHost.h"
 #include "Handles.h"
+#include "ThreadCheck.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementRef.h"
@@ -126,6 +127,7 @@ bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 LRESULT HTMLayoutProcND(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled) {
+  hlengine::ExpectWindowThread(hwnd);
   bool handled = false;
   if (msg == WM_DESTROY || msg == WM_NCDESTROY) {
     EngineHost::DestroyForWindow(hwnd);
@@ -140,10 +142,12 @@ LRESULT HTMLayoutProcND(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, BOOL*
 }
 
 void HTMLayoutSetCallback(HWND hwnd, LPHTMLAYOUT_NOTIFY cb, LPVOID cbParam) {
+  hlengine::ExpectWindowThread(hwnd);
   if (EngineHost* host = EngineHost::ForWindow(hwnd)) host->SetCallback(cb, cbParam);
 }
 
 HLDOM_RESULT HTMLayoutWindowAttachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC proc, LPVOID tag, UINT subscription) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
   if (!host) return HLDOM_INVALID_HWND;
   if (!proc) return HLDOM_INVALID_PARAMETER;
@@ -157,6 +161,7 @@ HLDOM_RESULT HTMLayoutWindowAttachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC p
 }
 
 HLDOM_RESULT HTMLayoutWindowDetachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC proc, LPVOID tag) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::FindForWindow(hwnd);
   if (!host) return HLDOM_INVALID_HWND;
   auto& handlers = host->WindowHandlers();
@@ -171,6 +176,7 @@ HLDOM_RESULT HTMLayoutWindowDetachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC p
 BOOL HTMLayoutLoadHtml(HWND hwnd, LPCBYTE html, UINT htmlSize) { return HTMLayoutLoadHtmlEx(hwnd, html, htmlSize, nullptr); }
 
 BOOL HTMLayoutLoadHtmlEx(HWND hwnd, LPCBYTE html, UINT htmlSize, LPCWSTR baseUrl) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
   if (!host || (!html && htmlSize)) return FALSE;
   host->LoadPage(Bytes(html, htmlSize), baseUrl ? std::u16string_view(baseUrl) : std::u16string_view());
@@ -178,6 +184,7 @@ BOOL HTMLayoutLoadHtmlEx(HWND hwnd, LPCBYTE html, UINT htmlSize, LPCWSTR baseUrl
 }
 
 BOOL HTMLayoutSetCSS(HWND hwnd, LPCBYTE utf8, UINT numBytes, LPCWSTR baseUrl, LPCWSTR mediaType) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
   if (!host || (!utf8 && numBytes)) return FALSE;
   if (mediaType) host->Doc().SetMediaType(crt::Utf16ToUtf8(mediaType));
@@ -191,6 +198,7 @@ BOOL HTMLayoutSetOption(HWND hwnd, UINT option, UINT /*value*/) {
 }
 
 BOOL HTMLayoutDataReady(HWND hwnd, LPCWSTR uri, LPCBYTE data, DWORD dataLength) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::FindForWindow(hwnd);
   if (!host || !uri || (!data && dataLength)) return FALSE;
   hlengine::DispatchScope scope;
@@ -241,6 +249,7 @@ HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT 
 }
 
 BOOL HTMLayoutUpdateWindow(HWND hwnd) {
+  hlengine::ExpectWindowThread(hwnd);
   if (!EngineHost::FindForWindow(hwnd)) return FALSE;
   UpdateWindow(hwnd);
   return TRUE;
