@@ -4,6 +4,7 @@
 #   make bench   build optimised and run the benchmarks
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
 #   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand
+#   make format  reformat the project's C++ sources with .clang-format (not Resources/)
 
 SANITIZE ?=
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ BUILD := build$(if $(SANITIZE),-$(SANITIZE))
 RELEASE := build-release
 FUZZBUILD := build-fuzz
 
-.PHONY: deps configure build test run bench fuzz clean
+.PHONY: deps configure build test run bench fuzz format clean
 
 deps:
 	@devtools/install-deps.sh
@@ -38,6 +39,9 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_FUZZ=ON -DZM_BENCH=OFF -DZM_SANITIZE=address $(LAUNCHER) >/dev/null
 	@cmake --build $(FUZZBUILD) -j $(JOBS)
 	@echo "fuzz targets are in $(FUZZBUILD); run one with its seed folder, e.g. -max_total_time=600"
+
+format: deps
+	@git ls-files -z '*.cpp' '*.h' ':!:Resources/' | xargs -0 clang-format-16 -i
 
 clean:
 	rm -rf build build-* out

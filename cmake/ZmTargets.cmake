@@ -22,18 +22,28 @@ function(zm_warnings target)
   target_compile_options(${target} PRIVATE ${ZM_WARNINGS})
 endfunction()
 
-# zm_library(<name> [INCLUDE <dir>] [EXCLUDE <regex>] [DEPS <public libs>...] [PRIVATE_DEPS <libs>...])
+# zm_library(<name> [INCLUDE <dir>] [EXCLUDE <regex>] [SOURCES <files>...] [HEADERS <files>...]
+#            [DEPS <public libs>...] [PRIVATE_DEPS <libs>...])
 # Sources: every .cpp under the calling folder except those under tests/, fuzz/ and bench/, and those whose
-# path relative to the folder matches EXCLUDE (a subfolder that is a library of its own).
-# Headers: the folder's include/ when it has one, else the folder given by INCLUDE.
+# path relative to the folder matches EXCLUDE (a subfolder that is a library of its own); or only SOURCES,
+# for a library that shares its folder with others.
+# Headers: the folder's include/ when it has one, else the folder given by INCLUDE. HEADERS are the ones the
+# library claims in a folder it shares (the include check counts them as its own).
 function(zm_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE;EXCLUDE" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
-  list(FILTER sources EXCLUDE REGEX "(^|/)(tests|fuzz|bench)/")
+  cmake_parse_arguments(ARG "" "INCLUDE;EXCLUDE" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
+    list(FILTER sources EXCLUDE REGEX "(^|/)(tests|fuzz|bench)/")
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
   add_library(${name} STATIC ${sources})
+  if(ARG_HEADERS)
+    target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${ARG_INCLUDE} FILES ${ARG_HEADERS})
+  endif()
   if(ARG_INCLUDE)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
   elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)

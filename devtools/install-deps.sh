@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build ccache pkg-config
+  build-essential g++ cmake ninja-build ccache pkg-config python3 clang-format-16
   clang libclang-rt-14-dev
   libboost-dev libboost-serialization-dev libboost-thread-dev libboost-chrono-dev
   libboost-date-time-dev libboost-system-dev libboost-iostreams-dev
   libprotobuf-dev protobuf-compiler
   libjsoncpp-dev
   zlib1g-dev libminizip-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libcairo2-dev libpango1.0-dev
   liblitehtml-dev
   libgtest-dev libgmock-dev libbenchmark-dev

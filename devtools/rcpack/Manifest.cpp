@@ -96,6 +96,8 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
       manifest.resources.push_back({ManifestId(type), ManifestId(name), file});
     } else if (directive == "tree") {
       AddTree(manifest, file);
+    } else if (directive == "version") {
+      manifest.resources.push_back({modules::CanonicalResourceId(16), modules::CanonicalResourceId(1), file, true});
     } else if (directive == "strings") {
       manifest.stringFiles.push_back(file);
     } else {

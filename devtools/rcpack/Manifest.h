@@ -8,6 +8,8 @@
 //                                    ("img/logo-small.png" is IDR_HTM_IMG_LOGO_SMALL_PNG), of type 23 for
 //                                    .htm, .html, .css and .js, 1 for .cur, "HTML_IMG" otherwise
 //   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
+//   version <file>                   the version resource (type 16, id 1) from a description of
+//                                    "<key>=<value>" lines (modules/VersionResource.h)
 
 #include <filesystem>
 #include <string>
@@ -19,6 +21,8 @@ struct ManifestResource {
   std::u16string type;  // canonical
   std::u16string name;  // canonical
   std::filesystem::path file;
+  // The file is a version description, packed as the version resource it describes.
+  bool versionDescription = false;
 };
 
 struct Manifest {

@@ -11,6 +11,7 @@
 
 #include "crt/Utf.h"
 #include "modules/ResourceArchive.h"
+#include "modules/VersionResource.h"
 
 namespace rcpack {
 namespace {
@@ -54,14 +55,26 @@ std::string StringTable(const std::vector<std::filesystem::path>& files) {
   return modules::SerializeStringTable(strings);
 }
 
+std::string EntryContent(const ManifestResource& resource) {
+  if (!resource.versionDescription) {
+    return ReadFile(resource.file);
+  }
+  const auto description = modules::ParseVersionDescription(ReadFile(resource.file));
+  if (!description) {
+    throw std::runtime_error("malformed version description " + resource.file.string());
+  }
+  const std::vector<uint8_t> bytes = modules::BuildVersionResource(*description);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const std::filesystem::path& output) {
-  std::map<std::string, std::filesystem::path> entries;
+  std::map<std::string, const ManifestResource*> entries;
   for (const auto& resource : manifest.resources) {
     const std::string name = modules::EntryName(resource.type, resource.name);
-    if (!entries.emplace(name, resource.file).second) {
-      throw std::runtime_error("resource " + name + " comes from both " + entries[name].string() + " and " +
+    if (!entries.emplace(name, &resource).second) {
+      throw std::runtime_error("resource " + name + " comes from both " + entries[name]->file.string() + " and " +
                                resource.file.string());
     }
   }
@@ -72,9 +85,9 @@ std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const s
     if (!archive) {
       throw std::runtime_error("cannot create " + temporary.string());
     }
-    for (const auto& [name, file] : entries) {
-      AddEntry(archive.get(), name, ReadFile(file));
-      inputs.push_back(file);
+    for (const auto& [name, resource] : entries) {
+      AddEntry(archive.get(), name, EntryContent(*resource));
+      inputs.push_back(resource->file);
     }
     if (!manifest.stringFiles.empty()) {
       AddEntry(archive.get(), modules::kStringTableEntry, StringTable(manifest.stringFiles));

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "behaviors/ZmBehavWindowLinks.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/ElementHelpers.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 #include "notify/CMessage.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
@@ -39,22 +40,6 @@ std::u16string ValueAsText(const VALUE& raw) {
   return value.get_string();
 }
 
-// The first descendant, depth first in document order, whose "id" is `id`.
-htmlayout::dom::element FindDescendantById(const htmlayout::dom::element& element, std::u16string_view id) {
-  const UINT count = element.children_count();
-  for (UINT index = 0; index < count; ++index) {
-    const htmlayout::dom::element child = element.child(index);
-    const char16_t* childId = child.get_attribute("id");
-    if (childId != nullptr && id == childId) {
-      return child;
-    }
-    if (htmlayout::dom::element found = FindDescendantById(child, id); found.is_valid()) {
-      return found;
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 ZmBehav::ZmBehav(const char* name, UINT subscription)
@@ -71,11 +56,11 @@ htmlui::GlobalBehavior* ZmBehav::AttachTo(HELEMENT element) {
 }
 
 BOOL ZmBehav::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
-  if (event.cmd == kChannelNotifyEvent && event.heTarget == element) {
+  if (event.cmd == kGroupNotificationEvent && event.heTarget == element) {
     OnChannelNotify(element, static_cast<int>(event.reason));
     return TRUE;
   }
-  if (event.cmd == kChannelDataEvent && event.heTarget == element) {
+  if (event.cmd == kGroupMessageEvent && event.heTarget == element) {
     if (event.reason != 0) {
       OnChannelData(element, *reinterpret_cast<const CMessage*>(event.reason));
     }
@@ -139,8 +124,8 @@ bool ZmBehav::SendCommandToWindow(HELEMENT target, UINT code, DWORD data) {
   record.window = element.get_element_hwnd(true);
   record.controlId = GetDlgCtrlID(record.window);
   record.code = code;
-  behaviors::SetRecordText(record.command, command != nullptr ? command : name);
-  behaviors::SetRecordText(record.name, name);
+  htmlui::SetRecordText(record.command, command != nullptr ? command : name);
+  htmlui::SetRecordText(record.name, name);
   record.data = data;
   record.element = target;
   return SendMessageW(record.window, WM_ZM_BEHAVIOR_COMMAND, code, reinterpret_cast<LPARAM>(&record)) != 0;

@@ -11,17 +11,12 @@
 #include "crt/WinTypes.h"
 #include "hlengine/EventHandler.h"
 #include "htmlui/GlobalBehavior.h"
+#include "htmlui/HtmlWindowEvents.h"
 #include "htmlui/commands/HtmlCommandReceiver.h"
 
 class CMessage;
 class ZmHtm_Base;
 class ZmHtm_Command;
-
-// Behaviour events the HTML windows send to their subscribed elements: a group notification (reason: the
-// group number) and a notification with data (reason: a const CMessage* with the message's type and a copy
-// of its payload, valid during the call).
-inline constexpr UINT kChannelNotifyEvent = 0x202;
-inline constexpr UINT kChannelDataEvent = 0x203;
 
 class ZmBehav : public htmlayout::behavior, public htmlui::GlobalBehavior, public htmlui::HtmlCommandReceiver {
  public:

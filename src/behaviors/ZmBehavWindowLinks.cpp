@@ -2,15 +2,11 @@
 
 #include "behaviors/ZmBehav.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/ElementHelpers.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
-ZmHtm_Base* GetHtmWindowOfElement(HELEMENT element) {
-  if (element == nullptr) {
-    return nullptr;
-  }
-  return ZmHtm_Base::FromHwnd(htmlayout::dom::element(element).get_element_hwnd(true));
-}
+ZmHtm_Base* GetHtmWindowOfElement(HELEMENT element) { return ZmHtm_Base::FromHwnd(GetElementRootHwndOf(element)); }
 
 namespace behaviors {
 namespace {

@@ -27,12 +27,7 @@ htmlayout::dom::element FindById(HELEMENT root, std::u16string_view id) {
   if (root == nullptr) {
     return {};
   }
-  if (HasId(root, id)) {
-    return root;
-  }
-  IdSearch search{std::u16string(id)};
-  HTMLayoutVisitElements(root, nullptr, "id", search.id.c_str(), &TakeFirst, &search, 0);
-  return search.found;
+  return HasId(root, id) ? htmlayout::dom::element(root) : FindDescendantById(root, id);
 }
 
 void* AddressAttribute(HELEMENT element, const char* name) {
@@ -50,6 +45,15 @@ void* AddressAttribute(HELEMENT element, const char* name) {
 void Redraw(HELEMENT element) { HTMLayoutUpdateElement(element, TRUE); }
 
 }  // namespace
+
+htmlayout::dom::element FindDescendantById(HELEMENT element, std::u16string_view id) {
+  if (element == nullptr) {
+    return {};
+  }
+  IdSearch search{std::u16string(id)};
+  HTMLayoutVisitElements(element, nullptr, "id", search.id.c_str(), &TakeFirst, &search, 0);
+  return search.found;
+}
 
 HWND GetElementRootHwndOf(HELEMENT element) {
   HWND window = nullptr;

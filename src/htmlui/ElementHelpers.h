@@ -12,6 +12,8 @@
 HWND GetElementRootHwnd(const htmlayout::dom::element& element);
 HWND GetElementRootHwndOf(HELEMENT element);
 
+// The first descendant, depth first in document order, whose "id" is `id`; none without one.
+htmlayout::dom::element FindDescendantById(HELEMENT element, std::u16string_view id);
 // The first element of the window's document whose "id" is `id`; none without a document.
 htmlayout::dom::element GetElementByIdInWindow(HWND window, std::u16string_view id);
 htmlayout::dom::element GetElementByIdInSameWindow(const htmlayout::dom::element& element, std::u16string_view id);

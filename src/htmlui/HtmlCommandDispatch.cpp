@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "win32/Recorders.h"

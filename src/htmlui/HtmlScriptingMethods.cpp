@@ -9,9 +9,9 @@
 
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
-#include "htmlui/SystemFacts.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "utilities/SystemFacts.h"
 
 namespace htmlui {
 

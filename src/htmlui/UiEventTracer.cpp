@@ -3,9 +3,10 @@
 #include <initializer_list>
 
 #include "crt/Utf.h"
+#include "hlengine/DomElement.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
-#include "htmlui/ZmApp.h"
+#include "htmlui/ZmAppServices.h"
 
 namespace htmlui {
 namespace {
@@ -35,11 +36,6 @@ bool Matches(HELEMENT element, const char16_t* selector) {
   return element != nullptr && HTMLayoutSelectParentW(element, selector, 1, &found) == HLDOM_OK && found == element;
 }
 
-BOOL TakeFirst(HELEMENT element, LPVOID param) {
-  *static_cast<HELEMENT*>(param) = element;
-  return TRUE;
-}
-
 std::optional<std::u16string> ControlText(const BEHAVIOR_EVENT_PARAMS& event) {
   UINT type = CTL_NO;
   HTMLayoutControlGetType(event.heTarget, &type);
@@ -67,9 +63,7 @@ std::optional<std::u16string> ControlText(const BEHAVIOR_EVENT_PARAMS& event) {
 std::u16string SelectionText(const BEHAVIOR_EVENT_PARAMS& event) {
   std::u16string value;
   if (Matches(event.heTarget, u"widget[type=\"select-dropdown\"],popup,select")) {
-    HELEMENT option = nullptr;
-    HTMLayoutSelectElementsW(event.heTarget, u"option:current", &TakeFirst, &option);
-    value = AttributeOf(option, "value");
+    value = AttributeOf(htmlayout::dom::element(event.heTarget).find_first(u"option:current"), "value");
   }
   HELEMENT parent = nullptr;
   if (event.heTarget != nullptr) {
@@ -100,7 +94,7 @@ std::optional<std::u16string> ElementEventTrackingText(const BEHAVIOR_EVENT_PARA
 }  // namespace htmlui
 
 void TrackElementEvent(const BEHAVIOR_EVENT_PARAMS& event, std::u16string_view pageUrl) {
-  ZmApp* application = GetZmApp();
+  ZmAppServices* application = GetZmAppServices();
   if (application == nullptr) {
     return;
   }

@@ -7,11 +7,14 @@
 #include "crt/LastError.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/WindowApi.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/EngineProbe.h"
+#include "htmlui/kdwRemoteCache.h"
 #include "htmlui/resources/EngineDataLoader.h"
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/ResourceName.h"
+#include "mfc/CWnd.h"
 #include "notify/ZmPopupManager.h"
 #include "shell/Shell.h"
 
@@ -27,7 +30,10 @@ END_MESSAGE_MAP()
 
 ZmApp* GetZmApp() { return dynamic_cast<ZmApp*>(AfxGetApp()); }
 
-ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns) {
+ZmAppServices* GetZmAppServices() { return GetZmApp(); }
+
+ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns)
+    : remoteCache_(std::make_unique<kdw::kdwRemoteCache>()) {
   InitializeCriticalSection(&windowListLock_);
   if (libraryFile != nullptr) {
     htmlui::PreloadEngineModule(libraryFile);
@@ -46,7 +52,7 @@ ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns) {
 ZmApp::~ZmApp() {
   // Entries are written through at once; closing the session only gives its memory back.
   if (cacheHandle_ != nullptr) {
-    remoteCache_.uninitialize(cacheHandle_);
+    remoteCache_->uninitialize(cacheHandle_);
   }
   {
     CriticalSectionLock guard(windowListLock_);
@@ -97,14 +103,14 @@ DWORD ZmApp::InitRemoteCache(LPCWSTR cacheFile) {
   if (cacheHandle_ != nullptr) {
     return ERROR_ALREADY_INITIALIZED;
   }
-  if (!remoteCache_.IsLoaded()) {
-    if (const DWORD loaded = remoteCache_.Load(); loaded != ERROR_SUCCESS) {
+  if (!remoteCache_->IsLoaded()) {
+    if (const DWORD loaded = remoteCache_->Load(); loaded != ERROR_SUCCESS) {
       return loaded;
     }
   }
   HANDLE handle = nullptr;
-  if (const DWORD initialized = remoteCache_.initialize(cacheFile, &handle); initialized != ERROR_SUCCESS) {
-    remoteCache_.Unload();
+  if (const DWORD initialized = remoteCache_->initialize(cacheFile, &handle); initialized != ERROR_SUCCESS) {
+    remoteCache_->Unload();
     return initialized;
   }
   cacheHandle_ = handle;
@@ -119,7 +125,7 @@ DWORD ZmApp::ReadRemoteCache(LPCWSTR url, std::unique_ptr<BYTE[]>* buffer, DWORD
     return ERROR_NOT_READY;
   }
   *size = 0;
-  const DWORD sized = remoteCache_.readToBuffer(cacheHandle_, url, nullptr, size, 0);
+  const DWORD sized = remoteCache_->readToBuffer(cacheHandle_, url, nullptr, size, 0);
   if (sized == ERROR_SUCCESS) {
     return sized;
   }
@@ -127,7 +133,7 @@ DWORD ZmApp::ReadRemoteCache(LPCWSTR url, std::unique_ptr<BYTE[]>* buffer, DWORD
   if (!*buffer) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
-  return remoteCache_.readToBuffer(cacheHandle_, url, buffer->get(), size, 0);
+  return remoteCache_->readToBuffer(cacheHandle_, url, buffer->get(), size, 0);
 }
 
 DWORD ZmApp::WriteRemoteCache(LPCWSTR url, const BYTE* data, DWORD size) {
@@ -146,7 +152,7 @@ DWORD ZmApp::WriteRemoteCache(LPCWSTR url, const BYTE* data, DWORD size) {
   if (!FileTimeToSystemTime(&expiryFileTime, &expiry)) {
     return GetLastError();
   }
-  return remoteCache_.writeFromBuffer(cacheHandle_, url, data, size, &expiry, 1);
+  return remoteCache_->writeFromBuffer(cacheHandle_, url, data, size, &expiry, 1);
 }
 
 void ZmApp::AddHtmlWindow(ZmHtm_Base* window) {

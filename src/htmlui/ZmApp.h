@@ -12,19 +12,16 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
-#include "hlengine/Value.h"
-#include "htmlui/ChromiumWindowDescription.h"
-#include "htmlui/CommandTracking.h"
 #include "htmlui/GlobalBehavior.h"
+#include "htmlui/ZmAppServices.h"
 #include "htmlui/commands/Invoker.h"
-#include "htmlui/kdwRemoteCache.h"
 #include "mfc/CWinApp.h"
 #include "win32/CriticalSection.h"
 
 class ZmHtm_Base;
-class ZmHtm_Command;
-class ZmPopupManager;
-class Zm5_ConfigFactory;
+namespace kdw {
+class kdwRemoteCache;
+}  // namespace kdw
 
 // The two behaviours every application has from its construction on: the access keys and the factory of
 // accessible elements (linked second, so it is found first).
@@ -33,7 +30,7 @@ struct ZmBuiltInBehaviors {
   std::function<std::unique_ptr<htmlui::GlobalBehavior>()> accessibleFactory;
 };
 
-class ZmApp : public CWinApp, public Invoker {
+class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
  public:
   // `libraryFile`: the engine module beside the program, loaded before anything binds the engine.
   explicit ZmApp(LPCWSTR libraryFile = nullptr, const ZmBuiltInBehaviors& builtIns = {});
@@ -42,8 +39,7 @@ class ZmApp : public CWinApp, public Invoker {
   BOOL InitInstance() override;
   int ExitInstance() override;
 
-  // The first global behaviour of that name; with an element, the handler it gives for the element.
-  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr);
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr) override;
   // Links a shared behaviour in front of the others; the application deletes it at exit.
   void LinkGlobalBehavior(std::unique_ptr<htmlui::GlobalBehavior> behavior);
 
@@ -62,27 +58,26 @@ class ZmApp : public CWinApp, public Invoker {
   std::vector<ZmHtm_Base*> HtmlWindows();
   CRITICAL_SECTION& WindowListLock() { return windowListLock_; }
 
-  virtual bool runCommand(ZmHtm_Command& command);
-  virtual void PostAppCommand(LPCWSTR command);
-  virtual std::u16string GetDevResourcePath();
-  virtual ZmPopupManager* GetToasterManager();
-  virtual Zm5_ConfigFactory* GetValueAdapterFactory();
-  // Takes over the element's value; `validation`: its "validation" attribute, null when absent. The message
-  // says what is wrong when the answer is false.
-  virtual bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message);
-  virtual bool RunHelperCommand(ZmHtm_Command& command);
-  virtual bool CallOptionalHandler2(LPCWSTR name, std::u16string& text);
-  virtual int SaveUiValue(LPCWSTR name, const void* data, DWORD size);
-  virtual int LoadUiValue(LPCWSTR name, void* buffer, DWORD size);
-  virtual bool IsScreenReaderActive();
-  virtual bool EvaluateUiFunction(LPCWSTR condition, HELEMENT element);
-  virtual void OpenUrl(LPCWSTR url);
-  virtual void OnSettingsSaved();
-  virtual bool UseLocalizedLogo(bool refresh);
-  virtual CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description);
-  virtual std::u16string GetProductName();
-  virtual void TrackPageView(const std::u16string& text);
-  virtual void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command);
+  // The services, with their defaults.
+  bool runCommand(ZmHtm_Command& command) override;
+  void PostAppCommand(LPCWSTR command) override;
+  std::u16string GetDevResourcePath() override;
+  ZmPopupManager* GetToasterManager() override;
+  Zm5_ConfigFactory* GetValueAdapterFactory() override;
+  bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
+  bool RunHelperCommand(ZmHtm_Command& command) override;
+  bool CallOptionalHandler2(LPCWSTR name, std::u16string& text) override;
+  int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
+  int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
+  bool IsScreenReaderActive() override;
+  bool EvaluateUiFunction(LPCWSTR condition, HELEMENT element) override;
+  void OpenUrl(LPCWSTR url) override;
+  void OnSettingsSaved() override;
+  bool UseLocalizedLogo(bool refresh) override;
+  CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description) override;
+  std::u16string GetProductName() override;
+  void TrackPageView(const std::u16string& text) override;
+  void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) override;
 
   std::u16string helpFilePath;
   bool screenReaderFlag = false;
@@ -93,7 +88,7 @@ class ZmApp : public CWinApp, public Invoker {
 
  private:
   htmlui::GlobalBehaviorList globalBehaviors_;
-  kdw::kdwRemoteCache remoteCache_;
+  std::unique_ptr<kdw::kdwRemoteCache> remoteCache_;
   HANDLE cacheHandle_ = nullptr;
   std::vector<ZmHtm_Base*> htmlWindows_;
   CRITICAL_SECTION windowListLock_;

@@ -24,6 +24,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
 #include "notify/CMessage.h"
+#include "notify/FindFirstMatchingDeep.h"
 #include "notify/UiPostQueue.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
@@ -57,10 +58,6 @@ std::u16string Decimal(long long number) { return crt::Utf8ToUtf16(std::to_strin
 
 htmlayout::dom::element ElementByUid(HWND window, UINT uid) {
   return htmlayout::dom::element::element_by_uid(window, uid);
-}
-
-htmlayout::dom::element FirstInSubtree(const htmlayout::dom::element& scope, const char16_t* selector) {
-  return scope.test(selector) ? scope : scope.find_first(selector);
 }
 
 }  // namespace
@@ -197,9 +194,9 @@ void ZmHtm_Base::ApplyThemeId(HELEMENT element) {
   if (!scope.is_valid()) {
     return;
   }
-  htmlayout::dom::element target = FirstInSubtree(scope, u"#body");
+  htmlayout::dom::element target = FindFirstMatchingDeep(scope, u"#body");
   if (!target.is_valid()) {
-    target = FirstInSubtree(scope, u"#caption");
+    target = FindFirstMatchingDeep(scope, u"#caption");
   }
   const ThemeResDll& theme = htmlui::ResourceModules().theme;
   if (target.is_valid() && theme.IsLoaded() && theme.GetThemeId() != 0) {
@@ -263,7 +260,7 @@ LRESULT ZmHtm_Base::OnDataLoaded(NMHL_DATA_LOADED& record) {
 void ZmHtm_Base::OnDocumentLoaded(UINT uid) {
   OnContentLoaded(uid);
   const htmlayout::dom::element root = ElementByUid(GetHwnd(), uid);
-  const htmlayout::dom::element body = root.is_valid() ? FirstInSubtree(root, u"body") : htmlayout::dom::element();
+  const htmlayout::dom::element body = FindFirstMatchingDeep(root, u"body");
   if (body.is_valid()) {
     BOOL handled = FALSE;
     HTMLayoutSendEvent(body, kDocumentLoadedEvent, body, 0, &handled);
@@ -288,7 +285,7 @@ LRESULT ZmHtm_Base::OnDocumentComplete(UINT uid) {
   MarkLanguageOnRoot(root);
   ZmApp* app = GetZmApp();
   if (app != nullptr && app->UseLocalizedLogo(false)) {
-    htmlayout::dom::element body = FirstInSubtree(root, u"body");
+    htmlayout::dom::element body = FindFirstMatchingDeep(root, u"body");
     if (body.is_valid()) {
       body.set_attribute("localized_logo", u"");
     }

@@ -16,6 +16,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/EventHandler.h"
+#include "htmlui/HtmlWindowEvents.h"
 #include "htmlui/NotificationGroups.h"
 #include "htmlui/ZmHtm_Wnd.h"
 
@@ -23,12 +24,6 @@ class ZmHtm_Command;
 
 // Answered by AttachHtml when the page or its style sheet cannot be found.
 inline constexpr DWORD kHtmlResourceMissing = 13;
-// The body of every loaded document (the page and each frame's) gets this behaviour event.
-inline constexpr UINT kDocumentLoadedEvent = 0x20B;
-// The group event a subscribed element receives (reason: the group number).
-inline constexpr UINT kGroupNotificationEvent = 0x202;
-// The same with a queued message (reason: a copy of the message, valid during the call).
-inline constexpr UINT kGroupMessageEvent = 0x203;
 
 class ZmHtm_Base : public htmlayout::event_handler {
  public:

@@ -2,8 +2,8 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
-#include "htmlui/ModuleFolder.h"
 #include "modules/Modules.h"
+#include "utilities/ModuleFolder.h"
 
 namespace kdw {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "CallText.h"
-#include "PropertyUrl.h"
+#include "suite/settings/PropertyUrl.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -129,7 +129,7 @@ DWORD SimulatedCore::SetUIValue(LPCWSTR name, const void* data, DWORD size) {
 }
 
 DWORD SimulatedCore::ReadSetting(LPCWSTR url, std::string& value) {
-  const std::optional<PropertyUrl> parsed = url == nullptr ? std::nullopt : PropertyUrl::Parse(CallText(url));
+  const auto parsed = url == nullptr ? std::nullopt : suite::settings::PropertyUrl::Parse(CallText(url));
   if (!parsed) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(engine_.storeMutex());
   const std::optional<std::string> stored = engine_.settings().Get(parsed->FileSection(), parsed->key);
@@ -139,7 +139,7 @@ DWORD SimulatedCore::ReadSetting(LPCWSTR url, std::string& value) {
 }
 
 DWORD SimulatedCore::WriteSetting(LPCWSTR url, const std::string& value) {
-  const std::optional<PropertyUrl> parsed = url == nullptr ? std::nullopt : PropertyUrl::Parse(CallText(url));
+  const auto parsed = url == nullptr ? std::nullopt : suite::settings::PropertyUrl::Parse(CallText(url));
   if (!parsed) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(engine_.storeMutex());
   return engine_.settings().Set(parsed->FileSection(), parsed->key, value);

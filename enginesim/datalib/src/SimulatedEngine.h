@@ -13,7 +13,7 @@
 #include "SimulatedCore.h"
 #include "SimulatedFirewall.h"
 #include "SimulatedLog.h"
-#include "StoreFile.h"
+#include "suite/settings/StoreFile.h"
 
 namespace enginesim {
 
@@ -31,8 +31,8 @@ class SimulatedEngine {
 
   // The stores are shared by the library's threads; hold this lock while using them.
   std::mutex& storeMutex() { return storeMutex_; }
-  StoreFile& settings() { return settings_; }
-  StoreFile& uiValues() { return uiValues_; }
+  suite::settings::StoreFile& settings() { return settings_; }
+  suite::settings::StoreFile& uiValues() { return uiValues_; }
 
  private:
   SimulatedEngine();
@@ -40,8 +40,8 @@ class SimulatedEngine {
   Journal journal_;
   FailureInjector failures_;
   std::mutex storeMutex_;
-  StoreFile settings_;
-  StoreFile uiValues_;
+  suite::settings::StoreFile settings_;
+  suite::settings::StoreFile uiValues_;
   SimulatedCore core_;
   SimulatedLog log_;
   SimulatedFirewall firewall_;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "crt/CaseFold.h"
+#include "suite/settings/Settings.h"
 
 namespace enginesim {
 namespace {
@@ -31,7 +32,7 @@ std::optional<std::filesystem::path> StoreFolder() {
   std::optional<std::filesystem::path> drive = DriveOfLoadedLibrary();
   if (!drive) drive = DriveOfEnvironmentPrefix();
   if (!drive) return std::nullopt;
-  return *drive / "ProgramData" / "ZEMRO Software" / "Zemro" / "enginesim";
+  return *drive / std::filesystem::path(suite::settings::kStoreFileInDrive).parent_path();
 }
 
 }  // namespace enginesim

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "mfc/CWnd.h"
+#include "win32/Win32.h"
+
 namespace {
 
 std::atomic<CWinApp*> g_app{nullptr};

@@ -2,6 +2,7 @@
 
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
+#include "win32/Win32.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "WinEventHooks.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "win32/KernelObject.h"
@@ -39,8 +41,13 @@ HCURSOR ModuleCursorHandle(LPCWSTR name) {
   return reinterpret_cast<HCURSOR>(0x100000 | (value & 0xFFFFF));
 }
 
+std::atomic<ExitLogger> exitLogger{nullptr};
+
 [[noreturn]] void LogAndEnd(const char* how, UINT exitCode, bool runExitHandlers) {
-  std::fprintf(stderr, "%s(%u): process exits with code %u\n", how, exitCode, exitCode % 256);
+  char line[128];
+  std::snprintf(line, sizeof(line), "%s(%u): process exits with code %u", how, exitCode, exitCode % 256);
+  std::fprintf(stderr, "%s\n", line);
+  if (const ExitLogger logger = exitLogger.load()) logger(line);
   std::fflush(nullptr);
   if (runExitHandlers) {
     std::exit(static_cast<int>(exitCode % 256));
@@ -49,6 +56,8 @@ HCURSOR ModuleCursorHandle(LPCWSTR name) {
 }
 
 }  // namespace
+
+void SetExitLogger(ExitLogger logger) { exitLogger = logger; }
 
 void SetMessageBoxAnswer(int answer) {
   auto& records = Records();
@@ -94,8 +103,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 void NotifyWinEvent(DWORD event, HWND window, LONG objectId, LONG childId) {
   auto& records = win32::Records();
-  std::lock_guard guard(records.lock);
-  records.winEvents.push_back({event, window, objectId, childId});
+  {
+    std::lock_guard guard(records.lock);
+    records.winEvents.push_back({event, window, objectId, childId});
+  }
+  win32::DeliverWinEvent(event, window, objectId, childId);
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {

@@ -2,11 +2,10 @@
 
 #include <optional>
 
-#include "behaviors/HtmlEventHandlerProc.h"
 #include "behaviors/ZmBehav.h"
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/EventHandler.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 
 namespace behaviors::testing {
 namespace {
@@ -22,7 +21,7 @@ LRESULT AttachRegisteredBehavior(NMHDR& header) {
   }
   auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
   if (htmlayout::event_handler* handler = FindBehaviorByName(record.behaviorName, record.element)) {
-    record.elementProc = &HtmlEventHandlerProc;
+    record.elementProc = &htmlayout::event_handler::element_proc;
     record.elementTag = handler;
     record.elementEvents = handler->subscribed_to;
   }

@@ -6,9 +6,9 @@
 #include "BehaviorTestHost.h"
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/TestInput.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 

@@ -7,8 +7,8 @@
 #include "BehaviorTestHost.h"
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "hlengine/EventApi.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "notify/CMessage.h"
@@ -54,26 +54,26 @@ class ZmBehavPageTest : public ::testing::Test {
 
 TEST_F(ZmBehavPageTest, GroupNotificationForTheElementItselfIsTaken) {
   Load("");
-  EXPECT_TRUE(Send(Box(), kChannelNotifyEvent, 16));
+  EXPECT_TRUE(Send(Box(), kGroupNotificationEvent, 16));
   EXPECT_THAT(behavior_.notified, ElementsAre(Pair(Box(), 16)));
 }
 
 TEST_F(ZmBehavPageTest, GroupNotificationForAnotherElementIsNotTaken) {
   Load("<span id='inner'></span>");
-  EXPECT_FALSE(Send(host_.Find(u"#inner"), kChannelNotifyEvent, 16));
+  EXPECT_FALSE(Send(host_.Find(u"#inner"), kGroupNotificationEvent, 16));
   EXPECT_TRUE(behavior_.notified.empty());
 }
 
 TEST_F(ZmBehavPageTest, NotificationWithDataReachesTheElementWithItsMessage) {
   Load("");
   const CMessage message(21, std::u16string(u"payload"));
-  EXPECT_TRUE(Send(Box(), kChannelDataEvent, reinterpret_cast<UINT_PTR>(&message)));
+  EXPECT_TRUE(Send(Box(), kGroupMessageEvent, reinterpret_cast<UINT_PTR>(&message)));
   EXPECT_THAT(behavior_.data, ElementsAre(Pair(Box(), 21)));
 }
 
 TEST_F(ZmBehavPageTest, NotificationWithoutDataIsTakenButNotDelivered) {
   Load("");
-  EXPECT_TRUE(Send(Box(), kChannelDataEvent, 0));
+  EXPECT_TRUE(Send(Box(), kGroupMessageEvent, 0));
   EXPECT_TRUE(behavior_.data.empty());
 }
 

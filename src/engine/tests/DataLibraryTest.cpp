@@ -9,6 +9,7 @@
 #include "engine/DataLibrary.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
+#include "suite/settings/Settings.h"
 
 namespace {
 
@@ -185,6 +186,19 @@ TEST_F(DataLibraryTest, SettingsAreAddressedByPropertyUrl) {
     EXPECT_EQ(core->GetPropertyInt(row.url, &value), row.intStatus);
     EXPECT_EQ(value, row.intValue);
   }
+}
+
+TEST_F(DataLibraryTest, TheEngineAndTheSettingsLibraryShareOneStore) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(core->SetPropertyString(u"zemrocfg://zemro5/Common/IPMv2Domain", u"https://ipm.example/api/"), 0u);
+  std::array<char16_t, 64> text{};
+  EXPECT_EQ(kdw::settings::GetProperty(2, u"Common", u"IPMv2Domain", u"", text.data(), text.size()), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"https://ipm.example/api/");
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Firewall/Enabled", 0), 0u);
+  int32_t enabled = 1;
+  EXPECT_EQ(core->GetPropertyInt(u"zemrocfg://zemro5/Firewall/Enabled", &enabled), 0u);
+  EXPECT_EQ(enabled, 0);
 }
 
 TEST_F(DataLibraryTest, CallsAreJournalledAndInjectedFailuresAnswerOnce) {

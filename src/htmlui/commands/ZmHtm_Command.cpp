@@ -7,6 +7,7 @@
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/WindowApi.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/StringSplitting.h"
 #include "htmlui/ZmApp.h"
@@ -15,6 +16,7 @@
 #include "htmlui/commands/HtmlCommandReceiver.h"
 #include "htmlui/commands/Invoker.h"
 #include "mfc/CWnd.h"
+#include "notify/FindFirstMatchingDeep.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 
@@ -37,14 +39,6 @@ void RemoveLineFeedsAndTabs(std::u16string& text) {
   std::erase_if(text, [](char16_t unit) { return unit == u'\n' || unit == u'\t'; });
 }
 
-HWND WindowOfElement(HELEMENT element) {
-  HWND window = nullptr;
-  if (element != nullptr) {
-    HTMLayoutGetElementHwnd(element, &window, TRUE);
-  }
-  return window;
-}
-
 HELEMENT ClosestWithin(HELEMENT element, const char16_t* selector, UINT depth) {
   HELEMENT found = nullptr;
   if (element == nullptr || HTMLayoutSelectParentW(element, selector, depth, &found) != HLDOM_OK) {
@@ -63,21 +57,6 @@ std::u16string QuotedSelectorValue(std::u16string_view text) {
     escaped += unit;
   }
   return escaped;
-}
-
-HELEMENT FirstMatchFromRoot(HELEMENT root, const std::u16string& selector) {
-  if (ClosestWithin(root, selector.c_str(), 1) != nullptr) {
-    return root;
-  }
-  HELEMENT found = nullptr;
-  HTMLayoutSelectElementsW(
-      root, selector.c_str(),
-      [](HELEMENT element, LPVOID param) -> BOOL {
-        *static_cast<HELEMENT*>(param) = element;
-        return TRUE;
-      },
-      &found);
-  return found;
 }
 
 std::u16string UrlInText(std::u16string_view text) {
@@ -116,7 +95,7 @@ ZmHtm_Base* MainHtmlWindow(CWnd* mainWindow) { return dynamic_cast<ZmHtm_Base*>(
 
 ZmHtm_Command::ZmHtm_Command(std::u16string_view text, HELEMENT sourceElement, ZmHtm_Base* htmlWindow)
     : Command(text), sourceElement_(sourceElement), htmlWindow_(htmlWindow) {
-  window_ = htmlWindow != nullptr ? htmlWindow->GetHwnd() : WindowOfElement(sourceElement);
+  window_ = htmlWindow != nullptr ? htmlWindow->GetHwnd() : GetElementRootHwndOf(sourceElement);
   Parse();
 }
 
@@ -292,7 +271,7 @@ bool ZmHtm_Command::RunChildWindow(HWND window, bool query, BYTE* answer) {
 
 bool ZmHtm_Command::RunClickButton(HWND window) {
   const htmlayout::dom::element root = htmlayout::dom::element::root_element(window);
-  const htmlayout::dom::element button(root.is_valid() ? FirstMatchFromRoot(root, tokens_[1]) : nullptr);
+  const htmlayout::dom::element button = FindFirstMatchingDeep(root, tokens_[1]);
   if (button.is_valid()) {
     BOOL handled = FALSE;
     HTMLayoutSendEvent(button, BUTTON_CLICK, button, 0, &handled);

@@ -6,8 +6,8 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "htmlui/CriticalSectionLock.h"
-#include "htmlui/ModuleFolder.h"
 #include "modules/Modules.h"
+#include "utilities/ModuleFolder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "HtmlWindowTestSupport.h"
-#include "behaviors/ZmBehavCommandRecord.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/Value.h"
 #include "htmlui/CommandTracking.h"
+#include "htmlui/ZmBehavCommandRecord.h"
 
 namespace {
 

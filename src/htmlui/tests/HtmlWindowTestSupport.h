@@ -23,6 +23,7 @@
 #include "htmlui/testing/RecordingApp.h"
 #include "mfc/CWnd.h"
 #include "notify/CMessage.h"
+#include "notify/FindFirstMatchingDeep.h"
 #include "shell/Shell.h"
 #include "win32/MessageQueue.h"
 #include "win32/Recorders.h"
@@ -104,10 +105,7 @@ class TestHtmlWindow : public EventRecorder<ZmHtm_Base> {
   }
   // The root itself first, then its descendants.
   HELEMENT Find(std::u16string_view selector) const {
-    const htmlayout::dom::element root = GetRootElement();
-    const std::u16string text(selector);
-    if (!root.is_valid()) return nullptr;
-    return root.test(text.c_str()) ? root : root.find_first(text.c_str());
+    return FindFirstMatchingDeep(GetRootElement(), selector);
   }
 };
 

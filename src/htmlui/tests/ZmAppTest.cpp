@@ -7,7 +7,9 @@
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
+#include "hlengine/Value.h"
 #include "hlengine/testing/TestPage.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "machine/TemporaryPrefix.h"

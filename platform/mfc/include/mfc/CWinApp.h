@@ -3,9 +3,12 @@
 // The single application object: made once (a global "theApp" at home), it becomes the framework thread
 // of the thread that made it.
 
-#include "mfc/CString.h"
+#include <string>
+
+#include "crt/WinTypes.h"
 #include "mfc/CWinThread.h"
-#include "mfc/CWnd.h"
+#include "win32/Recorders.h"
+#include "win32/WindowStyles.h"
 
 class CWinApp : public CWinThread {
  public:

@@ -3,8 +3,9 @@
 // A thread with a message pump: Run takes messages with PeekMessageW, offers each to PreTranslateMessage
 // and calls OnIdle(count) while the queue is empty.
 
+#include "crt/WinTypes.h"
 #include "mfc/CCmdTarget.h"
-#include "win32/Win32.h"
+#include "win32/Messages.h"
 
 class CWnd;
 

@@ -4,9 +4,15 @@
 // WindowProc and the message maps; FromHandle makes temporary objects for windows nobody attached,
 // deleted at the next idle time.
 
+#include <memory>
+
+#include "com/Guid.h"
 #include "mfc/AfxTypes.h"
 #include "mfc/CCmdTarget.h"
+#include "mfc/COleControlSite.h"
 #include "mfc/CString.h"
+
+class CFile;
 
 class CWnd : public CCmdTarget {
  public:
@@ -41,6 +47,19 @@ class CWnd : public CCmdTarget {
   virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                       LPVOID param = nullptr);
   virtual BOOL DestroyWindow();
+
+  // Hosts an ActiveX control (AfxEnableControlContainer first): the registered class's object makes its
+  // window as a child of `parent`, which this object is then attached to. False when the class is not
+  // registered or the control cannot be made; a persisted state and a licence key are not supported.
+  BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                     CFile* persist = nullptr, BOOL storage = FALSE, BSTR licenseKey = nullptr);
+  COleControlSite* GetControlSite() const { return controlSite_.get(); }
+  // Automation calls on the hosted control; see COleControlSite::InvokeHelperV. COleException with
+  // E_UNEXPECTED without a control.
+  void InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo,
+                    ...);
+  void SetProperty(DISPID member, VARTYPE type, ...);
+  void GetProperty(DISPID member, VARTYPE type, void* value);
 
   virtual BOOL PreCreateWindow(CREATESTRUCTW& create);
   virtual BOOL PreTranslateMessage(MSG* message);
@@ -148,6 +167,7 @@ class CWnd : public CCmdTarget {
 
  private:
   bool temporary_ = false;
+  std::unique_ptr<COleControlSite> controlSite_;
 };
 
 // The procedure of every window with an attached object.

@@ -87,12 +87,16 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
 // On the own process (GetCurrentProcess() or its id's handle) both log the requested code on standard
-// error and end the process with the code modulo 256. TerminateProcess on another handle goes to
+// error and through the exit logger, then end the process with the code modulo 256. TerminateProcess on another handle goes to
 // that object when it is Terminable.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 namespace win32 {
+
+// Receives the line written before the process ends itself (the log library installs one); null removes it.
+using ExitLogger = void (*)(const char* line);
+void SetExitLogger(ExitLogger logger);
 
 // Kernel objects that TerminateProcess can end (process objects of the machine layer).
 class Terminable {

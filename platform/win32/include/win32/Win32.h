@@ -22,6 +22,7 @@
 #include "win32/Thread.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Waits.h"
+#include "win32/WinEventHooks.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"

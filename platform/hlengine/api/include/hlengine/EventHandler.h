@@ -80,10 +80,12 @@ class event_handler {
     auto* handler = static_cast<event_handler*>(tag);
     if (!handler) return FALSE;
     switch (group) {
-      case HANDLE_INITIALIZATION:
-        if (static_cast<INITIALIZATION_PARAMS*>(params)->cmd == BEHAVIOR_DETACH) handler->detached(he);
-        else handler->attached(he);
+      case HANDLE_INITIALIZATION: {
+        const UINT command = static_cast<INITIALIZATION_PARAMS*>(params)->cmd;
+        if (command == BEHAVIOR_DETACH) handler->detached(he);
+        if (command == BEHAVIOR_ATTACH) handler->attached(he);
         return TRUE;
+      }
       case HANDLE_MOUSE: return handler->handle_mouse(he, *static_cast<MOUSE_PARAMS*>(params));
       case HANDLE_KEY: return handler->handle_key(he, *static_cast<KEY_PARAMS*>(params));
       case HANDLE_FOCUS: return handler->handle_focus(he, *static_cast<FOCUS_PARAMS*>(params));

@@ -1,5 +1,6 @@
 #include "hlengine/testing/EngineWindow.h"
 
+#include "hlengine/DomElement.h"
 #include "win32/WindowStyles.h"
 
 namespace hlengine::testing {
@@ -10,11 +11,6 @@ ATOM WindowClass(WNDPROC procedure) {
   windowClass.lpfnWndProc = procedure;
   windowClass.lpszClassName = u"hlengine test window";
   return RegisterClassExW(&windowClass);
-}
-
-BOOL TakeFirst(HELEMENT he, LPVOID param) {
-  *static_cast<HELEMENT*>(param) = he;
-  return TRUE;
 }
 
 }  // namespace
@@ -40,9 +36,7 @@ HELEMENT EngineWindow::Root() const {
 }
 
 HELEMENT EngineWindow::Find(std::u16string_view selector) const {
-  HELEMENT found = nullptr;
-  HTMLayoutSelectElementsW(Root(), std::u16string(selector).c_str(), &TakeFirst, &found);
-  return found;
+  return htmlayout::dom::element(Root()).find_first(std::u16string(selector).c_str());
 }
 
 LRESULT EngineWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

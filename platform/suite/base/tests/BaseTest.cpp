@@ -1,0 +1,109 @@
+#include "suite/base/Base.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
+#include "machine/TemporaryPrefix.h"
+#include "registry/Registry.h"
+
+namespace {
+
+std::u16string Text(const std::array<char16_t, 64>& buffer) { return buffer.data(); }
+
+TEST(BaseTest, ErrorTextsAndTheirBuffers) {
+  std::array<char16_t, 64> text{};
+  EXPECT_EQ(basGetErrorString(5, text.data(), 64), ERROR_SUCCESS);
+  EXPECT_EQ(Text(text), u"Access is denied.");
+  EXPECT_EQ(basGetErrorString(0x7FFF1234, text.data(), 64), ERROR_SUCCESS);
+  EXPECT_EQ(Text(text), u"Error 2147422772.");
+  EXPECT_EQ(basGetErrorString(5, text.data(), 7), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(Text(text), u"Access");
+}
+
+TEST(BaseTest, PathsAreJoinedAndTheirFoldersMade) {
+  const machine::TemporaryPrefix prefix;
+  std::array<char16_t, 64> path{};
+  const struct {
+    const char16_t* folder;
+    const char16_t* name;
+    const char16_t* joined;
+  } rows[] = {{u"C:\\Data", u"webrep\\x.list", u"C:\\Data\\webrep\\x.list"},
+              {u"C:\\Data\\", u"*.scr", u"C:\\Data\\*.scr"},
+              {u"C:\\Data", u"\\a", u"C:\\Data\\a"}};
+  for (const auto& row : rows) {
+    ASSERT_EQ(basCreatePath(row.folder, row.name, path.data(), 64), ERROR_SUCCESS);
+    EXPECT_EQ(Text(path), row.joined);
+  }
+  EXPECT_EQ(basCreatePath(u"C:\\Data", u"long name", path.data(), 10), ERROR_INSUFFICIENT_BUFFER);
+
+  ASSERT_EQ(basValidatePath(u"C:\\Users\\user\\AppData\\Roaming\\ZEMRO Software\\Zemro", 1), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_directory(prefix.Root() / "drive_c/Users/user/AppData/Roaming/ZEMRO Software/Zemro"));
+  ASSERT_EQ(basValidatePath(u"C:\\Chest\\restored\\file.exe", 0), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_directory(prefix.Root() / "drive_c/Chest/restored"));
+  EXPECT_FALSE(std::filesystem::exists(prefix.Root() / "drive_c/Chest/restored/file.exe"));
+  EXPECT_EQ(basValidatePath(u"", 1), ERROR_INVALID_PARAMETER);
+}
+
+TEST(BaseTest, NumbersAreGrouped) {
+  const struct {
+    DWORD low;
+    DWORD high;
+    const char16_t* text;
+  } rows[] = {{0, 0, u"0"}, {999, 0, u"999"}, {1000, 0, u"1,000"}, {1234567, 0, u"1,234,567"},
+              {0, 1, u"4,294,967,296"}, {0xFFFFFFFF, 0xFFFFFFFF, u"18,446,744,073,709,551,615"}};
+  std::array<char16_t, 64> text{};
+  for (const auto& row : rows) {
+    ASSERT_EQ(basFormatNumber(row.low, row.high, text.data(), 64), ERROR_SUCCESS);
+    EXPECT_EQ(Text(text), row.text);
+  }
+  EXPECT_EQ(basFormatNumber(1234567, 0, text.data(), 9), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(BaseTest, ShieldNamesComeFromTheBaseLanguageModule) {
+  const machine::TemporaryPrefix prefix;
+  const auto program = prefix.Root() / "drive_c/Program Files/ZEMRO Software/Zemro";
+  std::filesystem::create_directories(program);
+  std::filesystem::copy_file(ZM_BASE_LANGUAGE_MODULE, program / "kdhBaseLang.dll");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string folder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
+  RegSetValueExW(key, u"ProgramFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>((folder.size() + 1) * 2));
+  RegCloseKey(key);
+
+  ASSERT_NE(basGetBaseLang(), nullptr);
+  EXPECT_EQ(basGetLanguage(1), 1033u);
+  const UINT id = basFriendlyShieldName(u"webshield", 0, 0);
+  EXPECT_EQ(id, 4106u);
+  std::array<char16_t, 64> name{};
+  ASSERT_GT(basGetString(id, name.data(), 64), 0);
+  EXPECT_EQ(Text(name), u"Web Shield");
+  EXPECT_EQ(basFriendlyShieldName(u"NoSuchShield", 0, 0), 0u);
+}
+
+TEST(BaseTest, TheSecureDesktopRunsTheCallbackAtOnceAndRecordsIt) {
+  suite::base::ClearRecordedSecureDesktopCalls();
+  int request = 4;
+  const DWORD result = CallOnSecureDesktop([](void* r) -> DWORD { return *static_cast<int*>(r) + 1; }, &request, 1);
+  EXPECT_EQ(result, 5u);
+  const auto calls = suite::base::RecordedSecureDesktopCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].request, &request);
+  EXPECT_EQ(calls[0].flags, 1u);
+}
+
+TEST(BaseTest, InitialisationIsCountedAndComputerNameGiven) {
+  EXPECT_EQ(basInitLibrary(1), ERROR_SUCCESS);
+  EXPECT_EQ(basFreeLibrary(), ERROR_SUCCESS);
+  std::array<char16_t, 64> name{};
+  EXPECT_EQ(basGetComputerName(name.data(), 64), ERROR_SUCCESS);
+  EXPECT_FALSE(Text(name).empty());
+}
+
+}  // namespace

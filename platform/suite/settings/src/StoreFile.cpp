@@ -1,0 +1,156 @@
+#include "suite/settings/StoreFile.h"
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "crt/CaseFold.h"
+#include "crt/ErrorCodes.h"
+#include "machine/FileLock.h"
+#include "machine/UniqueFd.h"
+
+namespace suite::settings {
+namespace {
+
+constexpr std::string_view kAlwaysEscaped = "%\r\n";
+constexpr std::string_view kEscapedInNames = "%\r\n=[]";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::string Escape(std::string_view text, std::string_view escaped) {
+  std::string result;
+  for (const char c : text) {
+    if (escaped.find(c) == std::string_view::npos) {
+      result += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    result += '%';
+    result += kHexDigits[byte >> 4];
+    result += kHexDigits[byte & 0x0F];
+  }
+  return result;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string Unescape(std::string_view text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      result += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+bool IgnoreAsciiCaseLess::operator()(const std::string& left, const std::string& right) const {
+  return crt::CompareIgnoreAsciiCase(left, right) < 0;
+}
+
+StoreFile::StoreFile(std::optional<std::filesystem::path> file) : file_(std::move(file)) { RefreshIfChanged(); }
+
+std::optional<std::string> StoreFile::Get(const std::string& section, const std::string& key) {
+  RefreshIfChanged();
+  const auto values = sections_.find(section);
+  if (values == sections_.end()) return std::nullopt;
+  const auto value = values->second.find(key);
+  if (value == values->second.end()) return std::nullopt;
+  return value->second;
+}
+
+DWORD StoreFile::Set(const std::string& section, const std::string& key, const std::string& value) {
+  std::optional<machine::FileLock> lock;
+  if (file_) {
+    std::error_code error;
+    std::filesystem::create_directories(file_->parent_path(), error);
+    try {
+      lock.emplace(file_->string() + ".lock", machine::LockMode::Exclusive);
+    } catch (const std::system_error&) {
+      return ERROR_CANTWRITE;
+    }
+    RefreshIfChanged();
+  }
+  Sections changed = sections_;
+  changed[section][key] = value;
+  if (!Write(changed)) return ERROR_CANTWRITE;
+  sections_ = std::move(changed);
+  return ERROR_SUCCESS;
+}
+
+// Every write replaces the file, so one stat answers whether another version took its place since the last read.
+void StoreFile::RefreshIfChanged() {
+  if (!file_) return;
+  struct stat status {};
+  const std::optional<Version> current =
+      ::stat(file_->c_str(), &status) == 0
+          ? std::optional(Version{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                                  status.st_mtim.tv_nsec})
+          : std::nullopt;
+  if (current == version_) return;
+  version_ = current;
+  sections_.clear();
+  if (current) Read();
+}
+
+void StoreFile::Read() {
+  std::ifstream in(*file_, std::ios::binary);
+  std::string line;
+  Values* current = nullptr;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      current = &sections_[Unescape(std::string_view(line).substr(1, line.size() - 2))];
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (current == nullptr || equals == std::string::npos) continue;
+    (*current)[Unescape(std::string_view(line).substr(0, equals))] =
+        Unescape(std::string_view(line).substr(equals + 1));
+  }
+}
+
+bool StoreFile::Write(const Sections& sections) const {
+  if (!file_) return true;
+  std::ostringstream text;
+  for (const auto& [section, values] : sections) {
+    text << "[" << Escape(section, kEscapedInNames) << "]\n";
+    for (const auto& [key, value] : values) {
+      text << Escape(key, kEscapedInNames) << "=" << Escape(value, kAlwaysEscaped) << "\n";
+    }
+    text << "\n";
+  }
+  std::error_code error;
+  std::filesystem::path temporary = *file_;
+  temporary += ".new";
+  const std::string bytes = text.str();
+  {
+    const machine::UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!out.IsValid()) return false;
+    if (::write(out.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(out.Get()) != 0) {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, *file_, error);
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
+}
+
+}  // namespace suite::settings

@@ -1,0 +1,95 @@
+#include "suite/settings/StoreFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "suite/settings/PropertyUrl.h"
+#include "crt/ErrorCodes.h"
+#include "machine/TemporaryPrefix.h"
+
+namespace {
+
+using suite::settings::PropertyUrl;
+using suite::settings::StoreFile;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StoreFileTest : public ::testing::Test {
+ protected:
+  machine::TemporaryPrefix folder_;
+  std::filesystem::path file_ = folder_.Root() / "enginesim" / "uivalues.ini";
+};
+
+TEST_F(StoreFileTest, AnyTextSurvivesTheFile) {
+  const std::string awkward = "res:main.htm:[panel]=1%\r\n";
+  {
+    StoreFile store(file_);
+    ASSERT_EQ(store.Set(awkward, awkward, awkward), ERROR_SUCCESS);
+    ASSERT_EQ(store.Set("zemro5/Common", "Path", "C:\\Program Files\\a=b"), ERROR_SUCCESS);
+  }
+  StoreFile reread(file_);
+  EXPECT_EQ(reread.Get(awkward, awkward), awkward);
+  EXPECT_EQ(reread.Get("ZEMRO5/common", "PATH"), "C:\\Program Files\\a=b");
+  EXPECT_EQ(reread.Get("zemro5/Common", "Missing"), std::nullopt);
+  EXPECT_EQ(reread.Get("Missing", "Path"), std::nullopt);
+}
+
+TEST_F(StoreFileTest, ReadsHandWrittenFilesAndWritesThemPlainly) {
+  std::filesystem::create_directories(file_.parent_path());
+  std::ofstream(file_) << "ignored=before any section\r\n[zemro5/Languages]\r\nEngine=1033\r\nno equals sign\r\n";
+  StoreFile store(file_);
+  EXPECT_EQ(store.Get("zemro5/Languages", "Engine"), "1033");
+  EXPECT_EQ(store.Get("zemro5/Languages", "ignored"), std::nullopt);
+  ASSERT_EQ(store.Set("zemro5/Languages", "Engine", "1031"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(file_), "[zemro5/Languages]\nEngine=1031\n\n");
+}
+
+TEST_F(StoreFileTest, ValueThatCannotBeWrittenIsNotKept) {
+  std::filesystem::create_directories(file_);  // a folder where the file should be
+  StoreFile store(file_);
+  EXPECT_EQ(store.Set("zemro5/Common", "Key", "value"), ERROR_CANTWRITE);
+  EXPECT_EQ(store.Get("zemro5/Common", "Key"), std::nullopt);
+}
+
+TEST(StoreFile, WithoutFileKeepsValuesInMemory) {
+  StoreFile store(std::nullopt);
+  ASSERT_EQ(store.Set("s", "k", "v"), ERROR_SUCCESS);
+  EXPECT_EQ(store.Get("s", "k"), "v");
+}
+
+struct UrlRow {
+  const char* url;
+  bool valid;
+  const char* section;
+  const char* key;
+};
+
+TEST(PropertyUrl, NamesStoreSectionAndKey) {
+  const UrlRow rows[] = {
+      {"zemrocfg://zemro5/Common/DisableIaccessible", true, "zemro5/Common", "DisableIaccessible"},
+      {"ZemroCfg://exclusions/Global/ExcludeHashes", true, "exclusions/Global", "ExcludeHashes"},
+      {"zemrocfg://zemro5/***TaskGUID***/Scan/Type", true, "zemro5/***TaskGUID***", "Scan/Type"},
+      {"zemrocfg://zemro5/Common/", false, "", ""},
+      {"zemrocfg://zemro5//Key", false, "", ""},
+      {"zemrocfg:///Common/Key", false, "", ""},
+      {"zemrocfg://zemro5", false, "", ""},
+      {"file://zemro5/Common/Key", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const UrlRow& row : rows) {
+    const std::optional<PropertyUrl> parsed = PropertyUrl::Parse(row.url);
+    ASSERT_EQ(parsed.has_value(), row.valid) << row.url;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->FileSection(), row.section);
+    EXPECT_EQ(parsed->key, row.key);
+  }
+}
+
+}  // namespace
