@@ -11,8 +11,8 @@ namespace behaviors::testing {
 namespace {
 
 ReceivedCommand CopyRecord(WPARAM wParam, const ZmBehavCommandRecord& record) {
-  return {wParam,      record.window,  record.controlId, record.code, record.target, record.command,
-          record.name, record.data,    record.element};
+  return {wParam,         record.window, record.controlId, record.code,   record.target,
+          record.command, record.name,   record.data,      record.element};
 }
 
 LRESULT AttachRegisteredBehavior(NMHDR& header) {

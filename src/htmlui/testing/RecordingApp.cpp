@@ -1,6 +1,8 @@
 #include "htmlui/testing/RecordingApp.h"
 
 #include "crt/Utf.h"
+#include "htmlui/ChromiumWindowDescription.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
 namespace htmlui::testing {
@@ -24,6 +26,11 @@ std::vector<std::u16string> RecordingApp::Calls(std::u16string_view service) con
 
 void RecordingApp::Record(std::u16string_view service, std::u16string_view arguments) {
   journal_.push_back(std::u16string(service) + u"(" + std::u16string(arguments) + u")");
+}
+
+htmlui::GlobalBehavior* RecordingApp::FindBehavior(const char* name, HELEMENT element) {
+  Record(u"FindBehavior", crt::Utf8ToUtf16(name ? name : ""));
+  return ZmApp::FindBehavior(name, element);
 }
 
 bool RecordingApp::runCommand(ZmHtm_Command& command) {

@@ -25,6 +25,7 @@ class RecordingApp : public ZmApp {
   std::optional<bool> localizedLogoAnswer;
   ZmPopupManager* toasterManager = nullptr;
 
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr) override;
   bool runCommand(ZmHtm_Command& command) override;
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;

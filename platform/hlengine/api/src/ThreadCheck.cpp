@@ -25,16 +25,22 @@ DWORD OwnerThread(HWND window) {
 }  // namespace
 
 void ExpectWindowThread(HWND window, std::source_location call) {
-  if (!window) return;
+  if (!window) {
+    return;
+  }
   const DWORD owner = OwnerThread(window);
-  if (owner == 0 || owner == GetCurrentThreadId()) return;
+  if (owner == 0 || owner == GetCurrentThreadId()) {
+    return;
+  }
   std::fprintf(stderr, "%s: HTML engine call from thread %u for a window of thread %u\n", call.function_name(),
                static_cast<unsigned>(GetCurrentThreadId()), static_cast<unsigned>(owner));
   std::abort();
 }
 
 void ExpectWindowThread(const Element& element, std::source_location call) {
-  if (const Document* document = element.OwnerDocument()) ExpectWindowThread(document->Window(), call);
+  if (const Document* document = element.OwnerDocument()) {
+    ExpectWindowThread(document->Window(), call);
+  }
 }
 
 }  // namespace hlengine

@@ -38,7 +38,9 @@ TEST_F(ThreadCheckDeathTest, ElementAndWindowCallsFromAnotherThreadStopNamingThe
 
 BOOL KeepCode(LPVOID tag, HELEMENT, UINT, LPVOID record) {
   auto& event = *static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
-  if (!(event.cmd & SINKING)) static_cast<std::vector<UINT>*>(tag)->push_back(event.cmd & ~HANDLED);
+  if (!(event.cmd & SINKING)) {
+    static_cast<std::vector<UINT>*>(tag)->push_back(event.cmd & ~HANDLED);
+  }
   return FALSE;
 }
 

@@ -65,7 +65,9 @@ TEST(ElementRefTest, HoldEachKeepsEveryElementUntilReleased) {
   auto page = LoadPage(kListPage);
   Element* list = ById(*page, "list");
   std::vector<ElementRef> held = HoldEach(list->Children());
-  for (const ElementRef& child : held) child->RemoveFromParent();
+  for (const ElementRef& child : held) {
+    child->RemoveFromParent();
+  }
   EXPECT_EQ(list->ChildCount(), 0u);
   const uint32_t uid = held.front()->Uid();
   EXPECT_EQ(held.front()->Handles(), 1u);

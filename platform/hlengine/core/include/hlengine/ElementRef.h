@@ -13,7 +13,9 @@ class ElementRef {
  public:
   ElementRef() = default;
   explicit ElementRef(Element* element) : element_(element) {
-    if (element_) element_->Use();
+    if (element_) {
+      element_->Use();
+    }
   }
   explicit ElementRef(Element& element) : ElementRef(&element) {}
   ElementRef(const ElementRef& other) : ElementRef(other.element_) {}
@@ -33,8 +35,12 @@ class ElementRef {
 
   // Takes the new element before letting the old one go, so holding the same element again is safe.
   void Reset(Element* element = nullptr) {
-    if (element) element->Use();
-    if (Element* old = std::exchange(element_, element)) old->Unuse();
+    if (element) {
+      element->Use();
+    }
+    if (Element* old = std::exchange(element_, element)) {
+      old->Unuse();
+    }
   }
 
   Element* Get() const { return element_; }
