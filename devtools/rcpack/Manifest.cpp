@@ -81,12 +81,14 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     std::string name;
     if (directive == "resource") {
       words >> type >> name;
+    } else if (directive == "menu") {
+      words >> name;
     }
     std::string rest;
     std::getline(words, rest);
     const std::filesystem::path file = base / Trimmed(rest);
     const std::string where = manifestFile.string() + ":" + std::to_string(number) + ": ";
-    if (Trimmed(rest).empty() || (directive == "resource" && name.empty())) {
+    if (Trimmed(rest).empty() || ((directive == "resource" || directive == "menu") && name.empty())) {
       throw std::runtime_error(where + "incomplete directive");
     }
     if (!std::filesystem::exists(file)) {
@@ -94,6 +96,8 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     }
     if (directive == "resource") {
       manifest.resources.push_back({ManifestId(type), ManifestId(name), file});
+    } else if (directive == "menu") {
+      manifest.resources.push_back({modules::CanonicalResourceId(4), ManifestId(name), file, false, true});
     } else if (directive == "tree") {
       AddTree(manifest, file);
     } else if (directive == "version") {

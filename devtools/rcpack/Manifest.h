@@ -10,6 +10,7 @@
 //   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
 //   version <file>                   the version resource (type 16, id 1) from a description of
 //                                    "<key>=<value>" lines (modules/VersionResource.h)
+//   menu <name> <file>               a menu (RT_MENU) written as text, see MenuText.h
 
 #include <filesystem>
 #include <string>
@@ -23,6 +24,7 @@ struct ManifestResource {
   std::filesystem::path file;
   // The file is a version description, packed as the version resource it describes.
   bool versionDescription = false;
+  bool menuText = false;  // packed from the text form
 };
 
 struct Manifest {

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include "MenuText.h"
 #include "crt/Utf.h"
 #include "modules/ResourceArchive.h"
 #include "modules/VersionResource.h"
@@ -56,6 +57,9 @@ std::string StringTable(const std::vector<std::filesystem::path>& files) {
 }
 
 std::string EntryContent(const ManifestResource& resource) {
+  if (resource.menuText) {
+    return MenuTemplateFromText(ReadFile(resource.file));
+  }
   if (!resource.versionDescription) {
     return ReadFile(resource.file);
   }

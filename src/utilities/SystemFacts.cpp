@@ -4,10 +4,15 @@
 #include "modules/Modules.h"
 #include "registry/Registry.h"
 #include "win32/Display.h"
+#include "win32/OsFacts.h"
 
 namespace htmlui {
 
-WindowsVersion CurrentWindowsVersion() { return WindowsVersion{10, 0}; }
+WindowsVersion CurrentWindowsVersion() {
+  OSVERSIONINFOW info;
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) ? WindowsVersion{info.dwMajorVersion, info.dwMinorVersion} : WindowsVersion{};
+}
 
 bool IsVersion7OrLater(WindowsVersion version) {
   return version.major > 6 || (version.major == 6 && version.minor > 0);

@@ -11,7 +11,7 @@ struct WindowsVersion {
   DWORD minor = 0;
 };
 
-// The version this machine reports; the stand-in machine is a Windows 10.
+// The version this machine reports (GetVersionExW).
 WindowsVersion CurrentWindowsVersion();
 
 // True for 6.1 or later.

@@ -6,6 +6,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "crt/TimeZone.h"
 
 namespace crt {
 
@@ -103,11 +104,6 @@ void ManualClock::SetSystemFileTime(uint64_t fileTime) {
   fileTime_ = fileTime;
 }
 
-void ManualClock::SetLocalOffsetMinutes(int64_t minutes) {
-  std::lock_guard guard(mutex_);
-  localOffsetMinutes_ = minutes;
-}
-
 size_t ManualClock::WaiterCount() {
   std::lock_guard guard(mutex_);
   return waiters_.size();
@@ -126,11 +122,6 @@ uint64_t ManualClock::TickCount() {
 uint64_t ManualClock::SystemFileTime() {
   std::lock_guard guard(mutex_);
   return fileTime_;
-}
-
-int64_t ManualClock::LocalOffsetMinutes() {
-  std::lock_guard guard(mutex_);
-  return localOffsetMinutes_;
 }
 
 bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal,
@@ -212,9 +203,9 @@ ULONGLONG GetTickCount64() { return crt::CurrentClock().TickCount(); }
 void GetSystemTime(SYSTEMTIME* utc) { UnitsToSystemTime(crt::CurrentClock().SystemFileTime(), utc); }
 
 void GetLocalTime(SYSTEMTIME* local) {
-  auto& clock = crt::CurrentClock();
-  auto offset = clock.LocalOffsetMinutes() * static_cast<int64_t>(crt::kFileTimeUnitsPerMinute);
-  UnitsToSystemTime(clock.SystemFileTime() + static_cast<uint64_t>(offset), local);
+  const uint64_t utc = crt::CurrentClock().SystemFileTime();
+  const auto offset = crt::LocalOffsetMinutesAt(utc) * static_cast<int64_t>(crt::kFileTimeUnitsPerMinute);
+  UnitsToSystemTime(utc + static_cast<uint64_t>(offset), local);
 }
 
 void GetSystemTimeAsFileTime(FILETIME* fileTime) { *fileTime = FromUnits(crt::CurrentClock().SystemFileTime()); }

@@ -7,6 +7,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "crt/TimeZone.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(ManualClockTest, TickCountWrapsAt32Bits) {
   EXPECT_EQ(GetTickCount64(), 0x100000005ULL);
 }
 
-TEST_F(ManualClockTest, LocalTimeIsUtcUnlessAnOffsetIsSet) {
+TEST_F(ManualClockTest, LocalTimeIsUtcUnlessATimeZoneIsSet) {
   clock_.SetSystemTime(SYSTEMTIME{2024, 3, 0, 31, 23, 30, 0, 0});
   SYSTEMTIME utc;
   SYSTEMTIME local;
@@ -96,7 +97,9 @@ TEST_F(ManualClockTest, LocalTimeIsUtcUnlessAnOffsetIsSet) {
   EXPECT_EQ(local.wHour, utc.wHour);
   EXPECT_EQ(utc.wDayOfWeek, 0);
 
-  clock_.SetLocalOffsetMinutes(60);
+  TIME_ZONE_INFORMATION zone;
+  zone.Bias = -60;
+  crt::ScopedTimeZone central(zone);
   GetLocalTime(&local);
   EXPECT_EQ(local.wMonth, 4);
   EXPECT_EQ(local.wDay, 1);

@@ -8,9 +8,11 @@
 #include <dlfcn.h>
 
 #include "ModuleTable.h"
+#include "SystemModules.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "win32/Menus.h"
 
 using modules::Module;
 
@@ -52,6 +54,9 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
   if (fileName == nullptr || *fileName == u'\0') {
     return FailWith<HMODULE>(ERROR_INVALID_PARAMETER, nullptr);
   }
+  if (HMODULE system = modules::FindSystemModule(fileName)) {
+    return system;
+  }
   DWORD error = ERROR_SUCCESS;
   Module* module = modules::AcquireModule(std::u16string(fileName), flags, error);
   if (module == nullptr) {
@@ -63,6 +68,9 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
 HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (modules::IsSystemModule(module)) {
+    return TRUE;
+  }
   return modules::ReleaseModule(module) ? TRUE : FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
 }
 
@@ -82,6 +90,10 @@ std::string_view WithoutStdcallSuffix(std::string_view name) {
 }  // namespace
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
+  if (modules::IsSystemModule(handle)) {
+    FARPROC function = procName && !IS_INTRESOURCE(procName) ? modules::SystemExport(handle, procName) : nullptr;
+    return function ? function : FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
+  }
   Module* module = modules::FindModule(handle);
   if (module == nullptr) {
     return FailWith<FARPROC>(ERROR_INVALID_HANDLE, nullptr);
@@ -104,7 +116,11 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   if (moduleName == nullptr) {
     return modules::HandleOf(&modules::ProgramModule());
   }
-  Module* module = modules::FindModuleByName(std::u16string_view(moduleName, crt::WideLength(moduleName)));
+  const std::u16string_view name(moduleName, crt::WideLength(moduleName));
+  if (HMODULE system = modules::FindSystemModule(name)) {
+    return system;
+  }
+  Module* module = modules::FindModuleByName(name);
   return module != nullptr ? modules::HandleOf(module) : FailWith<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
 }
 
@@ -189,4 +205,13 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
   std::copy_n(text->begin(), copied, buffer);
   buffer[copied] = u'\0';
   return static_cast<int>(copied);
+}
+
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+  HRSRC resource = FindResourceW(instance, name, RT_MENU);
+  HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
+  if (!data) {
+    return nullptr;
+  }
+  return win32::MenuFromTemplate(static_cast<const BYTE*>(LockResource(data)), SizeofResource(instance, resource));
 }

@@ -88,7 +88,8 @@ std::vector<shell::SimulatedProcess> ProcessesOfThePrefix() {
   std::vector<shell::SimulatedProcess> found;
   std::set<DWORD> known{static_cast<DWORD>(::getpid())};
   for (const auto& child : shell::ChildReaper::Instance().Running()) {
-    found.push_back({static_cast<DWORD>(child->Pid()), static_cast<DWORD>(::getpid()), FileNameOf(child->ImagePath())});
+    found.push_back({static_cast<DWORD>(child->Pid()), static_cast<DWORD>(::getpid()), FileNameOf(child->ImagePath()),
+                     child->ImagePath()});
     known.insert(static_cast<DWORD>(child->Pid()));
   }
   const std::string root = machine::PrefixRoot().string();
@@ -104,7 +105,7 @@ std::vector<shell::SimulatedProcess> ProcessesOfThePrefix() {
       continue;
     }
     found.push_back({static_cast<DWORD>(std::stoul(name)), ParentOf(ReadProcFile(entry->path().string() + "/stat")),
-                     FileNameOf(crt::Utf8ToUtf16(image))});
+                     FileNameOf(crt::Utf8ToUtf16(image)), crt::Utf8ToUtf16(image)});
   }
   std::sort(found.begin(), found.end(), [](const auto& left, const auto& right) { return left.processId < right.processId; });
   return found;
@@ -116,7 +117,8 @@ std::vector<shell::SimulatedProcess> TakeSnapshot() {
     std::lock_guard lock(g_mutex);
     processes = g_simulated;
   }
-  processes.push_back({static_cast<DWORD>(::getpid()), static_cast<DWORD>(::getppid()), FileNameOf(modules::ProgramPath())});
+  const std::u16string program = modules::ProgramPath();
+  processes.push_back({static_cast<DWORD>(::getpid()), static_cast<DWORD>(::getppid()), FileNameOf(program), program});
   for (auto& process : ProcessesOfThePrefix()) {
     processes.push_back(std::move(process));
   }
@@ -143,6 +145,11 @@ namespace shell {
 void SetSimulatedProcesses(std::vector<SimulatedProcess> processes) {
   std::lock_guard lock(g_mutex);
   g_simulated = std::move(processes);
+}
+
+std::vector<SimulatedProcess> SimulatedProcesses() {
+  std::lock_guard lock(g_mutex);
+  return g_simulated;
 }
 
 }  // namespace shell

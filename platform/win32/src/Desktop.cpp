@@ -69,7 +69,3 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   }
   return TRUE;
 }
-
-BOOL WTSRegisterSessionNotification(HWND window, DWORD) { return IsWindow(window); }
-
-BOOL WTSUnRegisterSessionNotification(HWND window) { return IsWindow(window); }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "crt/LastError.h"
+#include "win32/OsFacts.h"
 #include "win32/Win32Errors.h"
 
 namespace win32 {
@@ -74,6 +75,10 @@ int GetSystemMetrics(int index) {
       return 4;
     case SM_CMONITORS:
       return 1;
+    case SM_REMOTESESSION:
+      return win32::CurrentOsFacts().remoteSession ? 1 : 0;
+    case SM_CLEANBOOT:
+      return win32::CurrentOsFacts().cleanBoot;
     default:
       return 0;
   }

@@ -6,6 +6,7 @@
 #include "WindowInternals.h"
 #include "crt/Clock.h"
 #include "crt/LastError.h"
+#include "win32/Input.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Win32Errors.h"
 
@@ -421,6 +422,7 @@ LRESULT DispatchMessageW(const MSG* message) {
     }
     procedure = record->procedure;
   }
+  win32::NoteKeyMessage(message->message, message->wParam);
   return procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam) : 0;
 }
 
@@ -477,6 +479,7 @@ BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
   queue->input.push_back(MakeMessage(window, message, wParam, lParam));
   queue->newBits |= InputKind(message);
+  win32::NoteUserInput();
   WakeAll();
   return TRUE;
 }

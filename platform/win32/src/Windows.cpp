@@ -7,6 +7,7 @@
 #include "win32/Thread.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
+#include "win32/WindowProcesses.h"
 
 namespace win32::detail {
 
@@ -307,7 +308,8 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
     return 0;
   }
   if (processId) {
-    *processId = GetCurrentProcessId();
+    const DWORD attributed = win32::AttributedProcessOf(window);
+    *processId = attributed != 0 ? attributed : GetCurrentProcessId();
   }
   return record->threadId;
 }

@@ -8,6 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "machine/TemporaryPrefix.h"
 #include "registry/Registry.h"
+#include "win32/OsFacts.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ TEST(WindowsVersionTest, SevenIsSixPointOne) {
   EXPECT_FALSE(htmlui::IsVersion7OrLater({6, 0}));
   EXPECT_FALSE(htmlui::IsVersion7OrLater({5, 2}));
   EXPECT_TRUE(IsWindows7OrLater());
+}
+
+TEST(WindowsVersionTest, IsTheVersionTheMachineReports) {
+  machine::TemporaryPrefix prefix;
+  win32::OsFacts vista;
+  vista.majorVersion = 6;
+  vista.minorVersion = 0;
+  win32::ScopedOsFacts facts(vista);
+  EXPECT_EQ(htmlui::CurrentWindowsVersion().major, 6U);
+  EXPECT_FALSE(IsWindows7OrLater());
 }
 
 TEST(CpuMhzTest, ReadsTheFirstProcessorsClockFromTheRegistry) {

@@ -24,8 +24,6 @@ class Clock {
   virtual uint64_t TickCount() = 0;
   // 100-ns intervals since 1 January 1601 (UTC).
   virtual uint64_t SystemFileTime() = 0;
-  // Added to UTC to give local time; zero unless a test sets one.
-  virtual int64_t LocalOffsetMinutes() { return 0; }
 
   // Waits on `signal` with `lock` held by the caller until `ready()` answers true or TickCount()
   // reaches `deadline` (kNoDeadline: no time-out). Answers the last ready(). Whoever makes ready()
@@ -54,7 +52,6 @@ class ManualClock final : public Clock {
   void Advance(uint64_t milliseconds);
   void SetSystemTime(const SYSTEMTIME& utc);
   void SetSystemFileTime(uint64_t fileTime);
-  void SetLocalOffsetMinutes(int64_t minutes);
   // How many waits with a deadline are blocked on this clock right now: lets a test see that a thread
   // has gone to wait before it advances the clock.
   size_t WaiterCount();
@@ -63,7 +60,6 @@ class ManualClock final : public Clock {
 
   uint64_t TickCount() override;
   uint64_t SystemFileTime() override;
-  int64_t LocalOffsetMinutes() override;
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
                  const std::function<bool()>& ready) override;
 
@@ -73,7 +69,6 @@ class ManualClock final : public Clock {
   std::multiset<std::condition_variable_any*> waiters_;
   uint64_t tick_ = 0;
   uint64_t fileTime_;
-  int64_t localOffsetMinutes_ = 0;
 };
 
 // The installed clock; a RealClock unless a ScopedClock says otherwise.

@@ -45,6 +45,8 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL resourceData);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
+// A menu resource (RT_MENU, the home platform's menu template); null module: the program's own.
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 // With `bufferMax` 0, `buffer` receives a pointer to the read-only text, which is not terminated.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
 

@@ -4,6 +4,7 @@
 // then the other live processes of the same prefix started through CreateProcessW or ShellExecuteExW.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crt/WinTypes.h"
@@ -32,12 +33,18 @@ BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 namespace shell {
 
 struct SimulatedProcess {
+  SimulatedProcess() = default;
+  SimulatedProcess(DWORD id, DWORD parentId, std::u16string exe, std::u16string image = {})
+      : processId(id), parentProcessId(parentId), exeFile(std::move(exe)), imagePath(std::move(image)) {}
+
   DWORD processId = 0;
   DWORD parentProcessId = 0;
   std::u16string exeFile;
+  std::u16string imagePath;  // the full Windows path OpenProcess and GetModuleFileNameExW answer
 };
 
 // Replaces the declared processes; an empty list removes them.
 void SetSimulatedProcesses(std::vector<SimulatedProcess> processes);
+std::vector<SimulatedProcess> SimulatedProcesses();
 
 }  // namespace shell

@@ -30,7 +30,6 @@ inline constexpr DWORD TME_LEAVE = 0x00000002;
 inline constexpr DWORD TME_CANCEL = 0x80000000;
 inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 
-inline constexpr DWORD NOTIFY_FOR_THIS_SESSION = 0;
 inline constexpr DWORD ASFW_ANY = 0xFFFFFFFF;
 
 struct TRACKMOUSEEVENT {
@@ -54,5 +53,3 @@ BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action, CHANGE
 BOOL AllowSetForegroundWindow(DWORD processId);
 // No pointer moves here, so no WM_MOUSEHOVER or WM_MOUSELEAVE follows; the request is accepted.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
-BOOL WTSRegisterSessionNotification(HWND window, DWORD flags);
-BOOL WTSUnRegisterSessionNotification(HWND window);

@@ -1,0 +1,163 @@
+#include "crt/TimeZone.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+
+namespace {
+
+constexpr int64_t kUnitsPerMinute = 600000000LL;
+constexpr int64_t kUnitsPerSecond = 10000000LL;
+constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
+constexpr WORD kLastOccurrence = 5;
+
+std::mutex g_mutex;
+TIME_ZONE_INFORMATION g_zone{};
+
+TIME_ZONE_INFORMATION CurrentZone() {
+  std::lock_guard guard(g_mutex);
+  return g_zone;
+}
+
+uint64_t Units(const FILETIME& fileTime) {
+  return (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+}
+
+FILETIME FromUnits(uint64_t units) {
+  return FILETIME{static_cast<DWORD>(units & 0xFFFFFFFFU), static_cast<DWORD>(units >> 32)};
+}
+
+bool HasDaylightTime(const TIME_ZONE_INFORMATION& zone) {
+  return zone.StandardDate.wMonth != 0 && zone.DaylightDate.wMonth != 0;
+}
+
+// The day of `year` a rule names: its wDay-th wDayOfWeek of wMonth, 5 meaning the last one.
+WORD RuleDay(int year, const SYSTEMTIME& rule) {
+  using namespace std::chrono;
+  const year_month ym{std::chrono::year{year}, month{rule.wMonth}};
+  const weekday first{sys_days{ym / 1}};
+  const unsigned lastDay = static_cast<unsigned>((ym / last).day());
+  unsigned day = 1 + (weekday{rule.wDayOfWeek} - first).count() + (std::min<WORD>(rule.wDay, kLastOccurrence) - 1) * 7U;
+  while (day > lastDay) {
+    day -= 7;
+  }
+  return static_cast<WORD>(day);
+}
+
+// The UTC instant of a change of `rule` in `year`, whose hour is read on the clock in force before it.
+int64_t ChangeAt(int year, const SYSTEMTIME& rule, LONG biasBefore) {
+  SYSTEMTIME local = rule;
+  local.wYear = static_cast<WORD>(year);
+  local.wDay = rule.wYear != 0 ? rule.wDay : RuleDay(year, rule);
+  FILETIME fileTime;
+  SystemTimeToFileTime(&local, &fileTime);
+  return static_cast<int64_t>(Units(fileTime)) + biasBefore * kUnitsPerMinute;
+}
+
+bool IsDaylightAt(const TIME_ZONE_INFORMATION& zone, int64_t utc) {
+  if (!HasDaylightTime(zone)) {
+    return false;
+  }
+  SYSTEMTIME standard;
+  const FILETIME asStandard = FromUnits(static_cast<uint64_t>(utc - zone.Bias * kUnitsPerMinute));
+  FileTimeToSystemTime(&asStandard, &standard);
+  const int64_t daylightStarts = ChangeAt(standard.wYear, zone.DaylightDate, zone.Bias + zone.StandardBias);
+  const int64_t standardStarts = ChangeAt(standard.wYear, zone.StandardDate, zone.Bias + zone.DaylightBias);
+  if (daylightStarts < standardStarts) {
+    return utc >= daylightStarts && utc < standardStarts;
+  }
+  return !(utc >= standardStarts && utc < daylightStarts);
+}
+
+int64_t OffsetMinutes(const TIME_ZONE_INFORMATION& zone, int64_t utc) {
+  return -static_cast<int64_t>(zone.Bias + (IsDaylightAt(zone, utc) ? zone.DaylightBias : zone.StandardBias));
+}
+
+int DayOfYear(const SYSTEMTIME& date) {
+  using namespace std::chrono;
+  const sys_days day{year{date.wYear} / month{date.wMonth} / std::chrono::day{date.wDay}};
+  const sys_days first{year{date.wYear} / January / 1};
+  return static_cast<int>((day - first).count());
+}
+
+}  // namespace
+
+namespace crt {
+
+ScopedTimeZone::ScopedTimeZone(const TIME_ZONE_INFORMATION& zone) {
+  std::lock_guard guard(g_mutex);
+  previous_ = g_zone;
+  g_zone = zone;
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  std::lock_guard guard(g_mutex);
+  g_zone = previous_;
+}
+
+int64_t LocalOffsetMinutesAt(uint64_t utcFileTime) {
+  return OffsetMinutes(CurrentZone(), static_cast<int64_t>(utcFileTime));
+}
+
+}  // namespace crt
+
+DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* zone) {
+  *zone = CurrentZone();
+  if (!HasDaylightTime(*zone)) {
+    return TIME_ZONE_ID_UNKNOWN;
+  }
+  const auto now = static_cast<int64_t>(crt::CurrentClock().SystemFileTime());
+  return IsDaylightAt(*zone, now) ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+}
+
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local) {
+  FILETIME fileTime;
+  if (!SystemTimeToFileTime(utc, &fileTime)) {
+    return FALSE;
+  }
+  const auto units = static_cast<int64_t>(Units(fileTime));
+  const int64_t offset = OffsetMinutes(zone ? *zone : CurrentZone(), units);
+  const FILETIME localTime = FromUnits(static_cast<uint64_t>(units + offset * kUnitsPerMinute));
+  return FileTimeToSystemTime(&localTime, local);
+}
+
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
+  const auto units = static_cast<int64_t>(Units(*utc));
+  *local = FromUnits(static_cast<uint64_t>(units + crt::LocalOffsetMinutesAt(Units(*utc)) * kUnitsPerMinute));
+  return TRUE;
+}
+
+// The home platform converts local to UTC with the bias in force now, not at the instant converted.
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
+  const auto now = static_cast<int64_t>(crt::CurrentClock().SystemFileTime());
+  const int64_t offset = OffsetMinutes(CurrentZone(), now);
+  *utc = FromUnits(static_cast<uint64_t>(static_cast<int64_t>(Units(*local)) - offset * kUnitsPerMinute));
+  return TRUE;
+}
+
+std::tm* _localtime64(const int64_t* time) {
+  constexpr int64_t kYear3001 = 32535215999LL;
+  thread_local std::tm result;
+  if (!time || *time < 0 || *time > kYear3001) {
+    return nullptr;
+  }
+  const int64_t utc = kUnixEpochAsFileTime + *time * kUnitsPerSecond;
+  const TIME_ZONE_INFORMATION zone = CurrentZone();
+  const FILETIME localTime = FromUnits(static_cast<uint64_t>(utc + OffsetMinutes(zone, utc) * kUnitsPerMinute));
+  SYSTEMTIME local;
+  FileTimeToSystemTime(&localTime, &local);
+  result = std::tm{};
+  result.tm_year = local.wYear - 1900;
+  result.tm_mon = local.wMonth - 1;
+  result.tm_mday = local.wDay;
+  result.tm_hour = local.wHour;
+  result.tm_min = local.wMinute;
+  result.tm_sec = local.wSecond;
+  result.tm_wday = local.wDayOfWeek;
+  result.tm_yday = DayOfYear(local);
+  result.tm_isdst = IsDaylightAt(zone, utc) ? 1 : 0;
+  return &result;
+}

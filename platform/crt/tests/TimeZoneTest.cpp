@@ -1,0 +1,132 @@
+#include "crt/TimeZone.h"
+
+#include <gtest/gtest.h>
+
+#include "crt/Clock.h"
+
+namespace {
+
+// Central Europe: one hour east of UTC, summer time from the last Sunday of March at 2:00 to the last
+// Sunday of October at 3:00.
+TIME_ZONE_INFORMATION CentralEurope() {
+  TIME_ZONE_INFORMATION zone;
+  zone.Bias = -60;
+  zone.StandardDate = SYSTEMTIME{0, 10, 0, 5, 3, 0, 0, 0};
+  zone.DaylightDate = SYSTEMTIME{0, 3, 0, 5, 2, 0, 0, 0};
+  zone.DaylightBias = -60;
+  return zone;
+}
+
+// South Australia: nine and a half hours east, summer time from the first Sunday of October to the first
+// Sunday of April, across the turn of the year.
+TIME_ZONE_INFORMATION SouthAustralia() {
+  TIME_ZONE_INFORMATION zone;
+  zone.Bias = -570;
+  zone.StandardDate = SYSTEMTIME{0, 4, 0, 1, 3, 0, 0, 0};
+  zone.DaylightDate = SYSTEMTIME{0, 10, 0, 1, 2, 0, 0, 0};
+  zone.DaylightBias = -60;
+  return zone;
+}
+
+struct LocalCase {
+  const char* name;
+  TIME_ZONE_INFORMATION (*zone)();
+  SYSTEMTIME utc;
+  WORD localDay;
+  WORD localHour;
+  WORD localMinute;
+  int isDaylight;
+};
+
+class LocalTime : public testing::TestWithParam<LocalCase> {};
+
+TEST_P(LocalTime, FollowsTheDaylightRules) {
+  const auto& row = GetParam();
+  crt::ScopedTimeZone zone(row.zone());
+  crt::ManualClock clock;
+  crt::ScopedClock install(clock);
+  clock.SetSystemTime(row.utc);
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  EXPECT_EQ(local.wDay, row.localDay);
+  EXPECT_EQ(local.wHour, row.localHour);
+  EXPECT_EQ(local.wMinute, row.localMinute);
+  TIME_ZONE_INFORMATION current;
+  EXPECT_EQ(GetTimeZoneInformation(&current), row.isDaylight ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
+  EXPECT_EQ(current.Bias, row.zone().Bias);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, LocalTime,
+    testing::Values(LocalCase{"winter", CentralEurope, {2024, 1, 0, 15, 12, 0, 0, 0}, 15, 13, 0, false},
+                    LocalCase{"summer", CentralEurope, {2024, 7, 0, 15, 12, 0, 0, 0}, 15, 14, 0, true},
+                    LocalCase{"before spring change", CentralEurope, {2024, 3, 0, 31, 0, 59, 0, 0}, 31, 1, 59, false},
+                    LocalCase{"at spring change", CentralEurope, {2024, 3, 0, 31, 1, 0, 0, 0}, 31, 3, 0, true},
+                    LocalCase{"before autumn change", CentralEurope, {2024, 10, 0, 27, 0, 59, 0, 0}, 27, 2, 59, true},
+                    LocalCase{"at autumn change", CentralEurope, {2024, 10, 0, 27, 1, 0, 0, 0}, 27, 2, 0, false},
+                    LocalCase{"southern summer", SouthAustralia, {2024, 1, 0, 15, 0, 0, 0, 0}, 15, 10, 30, true},
+                    LocalCase{"southern winter", SouthAustralia, {2024, 7, 0, 15, 0, 0, 0, 0}, 15, 9, 30, false}),
+    [](const testing::TestParamInfo<LocalCase>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        c = c == ' ' ? '_' : c;
+      }
+      return name;
+    });
+
+TEST(TimeZone, IsUtcByDefault) {
+  TIME_ZONE_INFORMATION zone;
+  EXPECT_EQ(GetTimeZoneInformation(&zone), TIME_ZONE_ID_UNKNOWN);
+  EXPECT_EQ(zone.Bias, 0);
+  const int64_t time = 1700000000;
+  const std::tm* local = _localtime64(&time);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->tm_year, 123);
+  EXPECT_EQ(local->tm_mon, 10);
+  EXPECT_EQ(local->tm_mday, 14);
+  EXPECT_EQ(local->tm_hour, 22);
+  EXPECT_EQ(local->tm_min, 13);
+  EXPECT_EQ(local->tm_sec, 20);
+  EXPECT_EQ(local->tm_wday, 2);
+  EXPECT_EQ(local->tm_yday, 317);
+}
+
+TEST(TimeZone, LocalTime64FollowsTheZoneAndRefusesTimesBefore1970) {
+  crt::ScopedTimeZone zone(CentralEurope());
+  const int64_t summer = 1720958400;  // 2024-07-14 12:00 UTC
+  const std::tm* local = _localtime64(&summer);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->tm_hour, 14);
+  EXPECT_EQ(local->tm_isdst, 1);
+  const int64_t before = -1;
+  EXPECT_EQ(_localtime64(&before), nullptr);
+}
+
+TEST(TimeZone, ConvertsFileTimesAndSystemTimes) {
+  crt::ScopedTimeZone zone(CentralEurope());
+  const SYSTEMTIME utc{2024, 7, 0, 15, 23, 30, 0, 0};
+  SYSTEMTIME local;
+  ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
+  EXPECT_EQ(local.wDay, 16);
+  EXPECT_EQ(local.wHour, 1);
+  const TIME_ZONE_INFORMATION south = SouthAustralia();
+  ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(&south, &utc, &local));
+  EXPECT_EQ(local.wHour, 9);
+
+  crt::ManualClock clock;
+  crt::ScopedClock install(clock);
+  clock.SetSystemTime(utc);
+  FILETIME utcFile;
+  FILETIME localFile;
+  FILETIME back;
+  ASSERT_TRUE(SystemTimeToFileTime(&utc, &utcFile));
+  ASSERT_TRUE(FileTimeToLocalFileTime(&utcFile, &localFile));
+  ASSERT_TRUE(LocalFileTimeToFileTime(&localFile, &back));
+  EXPECT_EQ(back.dwLowDateTime, utcFile.dwLowDateTime);
+  EXPECT_EQ(back.dwHighDateTime, utcFile.dwHighDateTime);
+  SYSTEMTIME viaFile;
+  FileTimeToSystemTime(&localFile, &viaFile);
+  EXPECT_EQ(viaFile.wHour, 1);
+}
+
+}  // namespace

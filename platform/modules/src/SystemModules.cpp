@@ -1,0 +1,106 @@
+#include "SystemModules.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "crt/CaseFold.h"
+#include "modules/SystemModules.h"
+#include "win32/OsFacts.h"
+
+namespace modules {
+namespace {
+
+struct SystemModule {
+  std::u16string name;
+  std::map<std::string, FARPROC> exports;
+  std::set<std::string> withheld;
+};
+
+std::mutex g_mutex;
+
+// Module names without ".dll", in lower case; the functions the window stand-in itself gives are
+// registered here, other libraries register theirs.
+std::array<SystemModule, 3>& Table() {
+  static std::array<SystemModule, 3> table = {{
+      {u"kernel32", {{"IsWow64Process", reinterpret_cast<FARPROC>(&IsWow64Process)}}, {}},
+      {u"user32", {}, {}},
+      {u"shell32", {}, {}},
+  }};
+  return table;
+}
+
+std::u16string BareName(std::u16string_view name) {
+  const size_t slash = name.find_last_of(u"\\/");
+  std::u16string bare = crt::AsciiToLower(slash == std::u16string_view::npos ? name : name.substr(slash + 1));
+  if (bare.size() > 4 && bare.ends_with(u".dll")) {
+    bare.resize(bare.size() - 4);
+  }
+  return bare;
+}
+
+SystemModule* FindByName(std::u16string_view name) {
+  const std::u16string bare = BareName(name);
+  for (auto& module : Table()) {
+    if (module.name == bare) {
+      return &module;
+    }
+  }
+  return nullptr;
+}
+
+SystemModule* FindByHandle(HMODULE handle) {
+  for (auto& module : Table()) {
+    if (reinterpret_cast<HMODULE>(&module) == handle) {
+      return &module;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterSystemExport(std::u16string_view module, std::string name, FARPROC function) {
+  std::lock_guard lock(g_mutex);
+  if (SystemModule* found = FindByName(module)) {
+    found->exports[std::move(name)] = function;
+  }
+}
+
+ScopedWithheldExport::ScopedWithheldExport(std::u16string_view module, std::string name)
+    : module_(module), name_(std::move(name)) {
+  std::lock_guard lock(g_mutex);
+  if (SystemModule* found = FindByName(module_)) {
+    found->withheld.insert(name_);
+  }
+}
+
+ScopedWithheldExport::~ScopedWithheldExport() {
+  std::lock_guard lock(g_mutex);
+  if (SystemModule* found = FindByName(module_)) {
+    found->withheld.erase(name_);
+  }
+}
+
+HMODULE FindSystemModule(std::u16string_view name) {
+  std::lock_guard lock(g_mutex);
+  return reinterpret_cast<HMODULE>(FindByName(name));
+}
+
+bool IsSystemModule(HMODULE handle) {
+  std::lock_guard lock(g_mutex);
+  return FindByHandle(handle) != nullptr;
+}
+
+FARPROC SystemExport(HMODULE handle, std::string_view name) {
+  std::lock_guard lock(g_mutex);
+  SystemModule* module = FindByHandle(handle);
+  if (!module || module->withheld.contains(std::string(name))) {
+    return nullptr;
+  }
+  auto found = module->exports.find(std::string(name));
+  return found == module->exports.end() ? nullptr : found->second;
+}
+
+}  // namespace modules

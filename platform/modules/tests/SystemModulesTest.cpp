@@ -1,0 +1,49 @@
+#include "modules/SystemModules.h"
+
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+
+namespace {
+
+using IsWow64ProcessFunction = BOOL (*)(HANDLE, BOOL*);
+
+int AnswerSeven() { return 7; }
+
+TEST(SystemModules, AnswerTheFunctionsLookedUpByName) {
+  HMODULE kernel = GetModuleHandleW(u"kernel32.dll");
+  ASSERT_NE(kernel, nullptr);
+  EXPECT_EQ(LoadLibraryW(u"KERNEL32"), kernel);
+  EXPECT_EQ(GetModuleHandleW(u"C:\\Windows\\system32\\Kernel32.DLL"), kernel);
+  EXPECT_TRUE(FreeLibrary(kernel));
+  auto isWow64 = reinterpret_cast<IsWow64ProcessFunction>(GetProcAddress(kernel, "IsWow64Process"));
+  ASSERT_NE(isWow64, nullptr);
+  BOOL wow64 = FALSE;
+  EXPECT_TRUE(isWow64(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)), &wow64));
+  EXPECT_TRUE(wow64);
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(kernel, "NoSuchFunction"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+}
+
+TEST(SystemModules, TakeFunctionsOtherLibrariesRegister) {
+  modules::RegisterSystemExport(u"user32.dll", "AnswerSeven", reinterpret_cast<FARPROC>(&AnswerSeven));
+  auto function = reinterpret_cast<int (*)()>(GetProcAddress(GetModuleHandleW(u"user32.dll"), "AnswerSeven"));
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(function(), 7);
+  EXPECT_NE(GetModuleHandleW(u"shell32.dll"), GetModuleHandleW(u"user32.dll"));
+}
+
+TEST(SystemModules, AWithheldFunctionIsMissingUntilTheScopeEnds) {
+  HMODULE kernel = GetModuleHandleW(u"kernel32.dll");
+  {
+    modules::ScopedWithheldExport olderSystem(u"kernel32.dll", "IsWow64Process");
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(kernel, "IsWow64Process"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  }
+  EXPECT_NE(GetProcAddress(kernel, "IsWow64Process"), nullptr);
+}
+
+}  // namespace
