@@ -1,6 +1,8 @@
 // A null call's round trip through the runtime against a plain Unix-socket exchange of the same bytes
-// (the request frame out, the reply frame back), measured in the same run; prints their ratio.
+// (the request frame out, the reply frame back), measured in the same run with every thread of both sides
+// free to run anywhere and with all of them pinned to one core; prints both ratios.
 
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "RatioReporter.h"
@@ -27,7 +30,28 @@ const rpcrt::InterfaceFormat& NullInterface() {
   return format;
 }
 
-void NullCall(benchmark::State& state) {
+// Keeps the calling thread, and the threads it starts meanwhile, on the core it runs on, or leaves them
+// free; puts the thread's previous placement back at the end.
+class CorePlacement {
+ public:
+  explicit CorePlacement(bool pinned) {
+    sched_getaffinity(0, sizeof previous_, &previous_);
+    if (!pinned) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~CorePlacement() { sched_setaffinity(0, sizeof previous_, &previous_); }
+  CorePlacement(const CorePlacement&) = delete;
+  CorePlacement& operator=(const CorePlacement&) = delete;
+
+ private:
+  cpu_set_t previous_;
+};
+
+void NullCall(benchmark::State& state, bool pinned) {
+  const CorePlacement placement(pinned);
   machine::TemporaryPrefix prefix;
   rpcrt::Server server(NullInterface(), {[](const std::shared_ptr<rpcrt::ServerCall>& call) { call->Complete(0); }});
   const rpcrt::StubDescriptor stub{&NullInterface(), std::malloc, std::free};
@@ -46,7 +70,8 @@ bool ReadExactly(int fd, uint8_t* data, size_t size) {
   return true;
 }
 
-void PlainExchange(benchmark::State& state) {
+void PlainExchange(benchmark::State& state, bool pinned) {
+  const CorePlacement placement(pinned);
   machine::TemporaryPrefix prefix;
   const std::string path = (prefix.Root() / "echo").string();
   sockaddr_un address{};
@@ -80,8 +105,10 @@ void PlainExchange(benchmark::State& state) {
 }
 
 // Medians of several repetitions, so that a busy machine disturbs the ratio less.
-BENCHMARK(NullCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(PlainExchange)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(NullCall, unpinned, false)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PlainExchange, unpinned, false)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(NullCall, pinned, true)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PlainExchange, pinned, true)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -89,8 +116,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.Ratio("NullCall", "PlainExchange"))
-    std::printf("null call / plain exchange (medians): %.2f (goal <= 1.5)\n", *ratio);
+  for (const char* placement : {"unpinned", "pinned"}) {
+    const std::string suffix = std::string("/") + placement;
+    if (const auto ratio = reporter.Ratio("NullCall" + suffix, "PlainExchange" + suffix))
+      std::printf("null call / plain exchange (medians), %s: %.2f (goal <= 1.2)\n", placement, *ratio);
+  }
   benchmark::Shutdown();
   return 0;
 }

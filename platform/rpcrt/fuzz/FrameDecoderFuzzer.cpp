@@ -2,52 +2,28 @@
 // the first short, malformed or oversized frame, and straight to the body decoders of every kind of
 // parameter list, where whatever decodes must encode back to the same bytes.
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <span>
 
 #include "FramedSocket.h"
+#include "FuzzSupport.h"
 #include "rpcrt/ProcedureCodec.h"
 #include "rpcrt/WireFormat.h"
 
 namespace {
 
-const std::vector<rpcrt::ProcedureFormat>& Procedures() {
-  using rpcrt::Param;
-  static const std::vector<rpcrt::ProcedureFormat> procedures{
-      {"Nothing", false, {}},
-      {"Longs", false, {Param::InLong, Param::OutLong}},
-      {"Strings", false, {Param::InString, Param::InString, Param::OutBytes}},
-      {"Contexts", false, {Param::OutContext, Param::InOutContext, Param::InContext}},
-      {"Wait", true, {Param::InContext, Param::InLong, Param::OutBytes, Param::OutLong}},
-  };
-  return procedures;
-}
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// Small enough to sit in a socket's buffer whole, so one thread can write it all before reading.
-constexpr size_t kStreamedBytes = 64 * 1024;
+using rpcrt::fuzzing::Check;
 
 void ReadAsAConnectionWould(std::span<const uint8_t> bytes) {
-  int ends[2];
-  Check(socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0);
-  const std::span<const uint8_t> streamed = bytes.first(std::min(bytes.size(), kStreamedBytes));
-  Check(write(ends[0], streamed.data(), streamed.size()) == static_cast<ssize_t>(streamed.size()));
-  close(ends[0]);
-  rpcrt::FramedSocket connection{rpcrt::UniqueFd(ends[1])};
+  rpcrt::fuzzing::FedConnection fed = rpcrt::fuzzing::Feed(bytes);
+  rpcrt::FramedSocket connection{std::move(fed.receiving)};
   rpcrt::FrameHeader header;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;
   size_t consumed = 0;
   while (connection.Read(header, body) == rpcrt::ReadOutcome::Frame) {
     Check(header.bodyLength <= rpcrt::kMaxBodyLength && body.size() == header.bodyLength);
     consumed += rpcrt::kFrameHeaderSize + body.size();
-    Check(consumed <= streamed.size());
+    Check(consumed <= fed.sent.size());
   }
 }
 
@@ -59,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto header = rpcrt::DecodeFrameHeader(bytes);
   if (header) Check(header->bodyLength <= rpcrt::kMaxBodyLength);
   const auto body = bytes.size() > rpcrt::kFrameHeaderSize ? bytes.subspan(rpcrt::kFrameHeaderSize) : bytes;
-  for (const auto& procedure : Procedures()) {
+  for (const auto& procedure : rpcrt::fuzzing::FuzzInterface().procedures) {
     if (const auto inputs = rpcrt::DecodeRequest(procedure, body)) {
       const auto again = rpcrt::EncodeRequest(procedure, *inputs);
       Check(std::equal(again.begin(), again.end(), body.begin(), body.end()));

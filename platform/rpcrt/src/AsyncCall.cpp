@@ -54,7 +54,7 @@ AsyncCall::~AsyncCall() {
 
 void AsyncCall::WaitForReply() {
   FrameHeader header;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;
   const ReadOutcome outcome = connection_->Read(header, body);
   {
     std::lock_guard lock(mutex_);
@@ -63,7 +63,7 @@ void AsyncCall::WaitForReply() {
     else if (outcome != ReadOutcome::Frame || !IsReplyTo(request_, header))
       transportStatus_ = RPC_S_CALL_FAILED;
     replyHeader_ = header;
-    replyBody_ = std::move(body);
+    replyBody_ = body;
     ended_ = true;
   }
   if (event_) SetEvent(event_);

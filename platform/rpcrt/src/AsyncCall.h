@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -55,7 +56,8 @@ class AsyncCall {
   bool cancelled_ = false;
   RPC_STATUS transportStatus_ = RPC_S_OK;
   FrameHeader replyHeader_;
-  std::vector<uint8_t> replyBody_;
+  // Lies in the connection, which reads nothing more.
+  std::span<const uint8_t> replyBody_;
   std::thread waiter_;
 };
 

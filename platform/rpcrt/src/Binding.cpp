@@ -57,10 +57,9 @@ std::filesystem::path Binding::PathFor(const InterfaceFormat& format) const {
 }
 
 std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
-  const std::filesystem::path path = PathFor(format);
   std::lock_guard lock(mutex_);
   const auto found =
-      std::find_if(idle_.begin(), idle_.end(), [&path](const auto& entry) { return entry.first == path; });
+      std::find_if(idle_.begin(), idle_.end(), [&format](const auto& entry) { return entry.first == format.id; });
   if (found == idle_.end()) return nullptr;
   std::unique_ptr<FramedSocket> connection = std::move(found->second);
   idle_.erase(found);
@@ -68,8 +67,8 @@ std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
 }
 
 std::unique_ptr<FramedSocket> Binding::Connect(const InterfaceFormat& format, RPC_STATUS& status) {
-  UniqueFd fd = ConnectTrusted(PathFor(format), status);
-  if (!fd) return nullptr;
+  machine::UniqueFd fd = ConnectTrusted(PathFor(format), status);
+  if (!fd.IsValid()) return nullptr;
   auto connection = std::make_unique<FramedSocket>(std::move(fd));
   const std::vector<uint8_t> body = EncodeBind(association_, format.id);
   FrameHeader header;
@@ -85,7 +84,7 @@ std::unique_ptr<FramedSocket> Binding::Connect(const InterfaceFormat& format, RP
 
 void Binding::Release(const InterfaceFormat& format, std::unique_ptr<FramedSocket> connection) {
   std::lock_guard lock(mutex_);
-  idle_.emplace_back(PathFor(format), std::move(connection));
+  idle_.emplace_back(format.id, std::move(connection));
 }
 
 RPC_BINDING_HANDLE AddBinding(std::shared_ptr<Binding> binding) {

@@ -41,7 +41,8 @@ class Binding {
   const AssociationId association_;
   std::atomic<uint32_t> lastCallId_{0};
   std::mutex mutex_;
-  std::vector<std::pair<std::filesystem::path, std::unique_ptr<FramedSocket>>> idle_;
+  // Each connection was bound to one interface; a call only ever takes one bound to its own.
+  std::vector<std::pair<GUID, std::unique_ptr<FramedSocket>>> idle_;
 };
 
 RPC_BINDING_HANDLE AddBinding(std::shared_ptr<Binding> binding);

@@ -32,7 +32,33 @@ FrameHeader RequestHeader(Binding& binding, const StubDescriptor& stub, UINT pro
   return header;
 }
 
-SentRequest SendRequest(Binding& binding, const StubDescriptor& stub, UINT procedure, const std::vector<uint8_t>& body,
+// The thread's buffer for request bodies, emptied: a call allocates nothing once its thread has sent one
+// as large. A rare large body does not stay.
+std::vector<uint8_t>& RequestBuffer() {
+  constexpr size_t kKeptCapacity = 64 * 1024;
+  thread_local std::vector<uint8_t> buffer;
+  if (buffer.capacity() > kKeptCapacity) buffer = {};
+  buffer.clear();
+  return buffer;
+}
+
+// Gives the connection back to the binding for reuse once the reply, which lies in it, has been read;
+// also when reading it raised, since the exchange itself ended cleanly.
+class LentConnection {
+ public:
+  LentConnection(Binding& binding, const InterfaceFormat& format, std::unique_ptr<FramedSocket> connection)
+      : binding_(binding), format_(format), connection_(std::move(connection)) {}
+  ~LentConnection() { binding_.Release(format_, std::move(connection_)); }
+  LentConnection(const LentConnection&) = delete;
+  LentConnection& operator=(const LentConnection&) = delete;
+
+ private:
+  Binding& binding_;
+  const InterfaceFormat& format_;
+  std::unique_ptr<FramedSocket> connection_;
+};
+
+SentRequest SendRequest(Binding& binding, const StubDescriptor& stub, UINT procedure, std::span<const uint8_t> body,
                         bool dedicatedConnection) {
   if (!stub.allocate || !stub.free) RpcRaiseException(RPC_S_INVALID_ARG);
   // The server would refuse the frame; a status here says why without spending a connection.
@@ -55,13 +81,14 @@ LONG ClientCall(const StubDescriptor& stub, UINT procedure, RPC_BINDING_HANDLE h
                 std::initializer_list<Argument> arguments) {
   const std::shared_ptr<Binding> binding = LiveBinding(handle);
   const ProcedureFormat& format = CheckedProcedure(stub, procedure, false);
-  const std::vector<uint8_t> body = EncodeRequest(format, MarshalInputs(format, arguments));
+  std::vector<uint8_t>& body = RequestBuffer();
+  EncodeArguments(format, arguments, body);
   SentRequest sent = SendRequest(*binding, stub, procedure, body, false);
   FrameHeader replyHeader;
-  std::vector<uint8_t> replyBody;
+  std::span<const uint8_t> replyBody;
   if (sent.connection->Read(replyHeader, replyBody) != ReadOutcome::Frame || !IsReplyTo(sent.header, replyHeader))
     RpcRaiseException(RPC_S_CALL_FAILED);
-  binding->Release(*stub.format, std::move(sent.connection));
+  const LentConnection lent(*binding, *stub.format, std::move(sent.connection));
   return TakeReply(stub, format, arguments, replyHeader, replyBody);
 }
 
@@ -70,7 +97,8 @@ void AsyncClientCall(const StubDescriptor& stub, UINT procedure, PRPC_ASYNC_STAT
   if (!IsUsableAsyncState(state)) RpcRaiseException(RPC_S_INVALID_ASYNC_HANDLE);
   const std::shared_ptr<Binding> binding = LiveBinding(handle);
   const ProcedureFormat& format = CheckedProcedure(stub, procedure, true);
-  const std::vector<uint8_t> body = EncodeRequest(format, MarshalInputs(format, arguments));
+  std::vector<uint8_t>& body = RequestBuffer();
+  EncodeArguments(format, arguments, body);
   SentRequest sent = SendRequest(*binding, stub, procedure, body, true);
   AsyncCall::Start(state, binding, stub, format, std::vector<Argument>(arguments), std::move(sent.connection),
                    sent.header);

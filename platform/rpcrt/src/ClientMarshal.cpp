@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "BodyWriter.h"
 #include "ClientContext.h"
 #include "rpcrt/RpcException.h"
 
@@ -26,29 +27,33 @@ ContextWire WireOf(RPC_CLIENT_CONTEXT context) {
   return context ? static_cast<ClientContextRecord*>(context)->wire : ContextWire{};
 }
 
-ParamValue MarshalInput(Param param, const Argument& argument) {
+void EncodeArgument(BodyWriter& writer, Param param, const Argument& argument) {
   switch (param) {
     case Param::InLong:
-      return ArgumentAs<LONG>(argument);
+      writer.PutWord(static_cast<uint32_t>(ArgumentAs<LONG>(argument)));
+      return;
     case Param::InString:
-      return std::string(NonNullArgument<const char*>(argument));
+      writer.PutText(NonNullArgument<const char*>(argument));
+      return;
     case Param::InContext: {
       const auto context = ArgumentAs<RPC_CLIENT_CONTEXT>(argument);
       if (!context) RpcRaiseException(RPC_X_SS_IN_NULL_CONTEXT);
-      return WireOf(context);
+      writer.PutBytes(WireOf(context));
+      return;
     }
     case Param::InOutContext:
-      return WireOf(*NonNullArgument<RPC_CLIENT_CONTEXT*>(argument));
+      writer.PutBytes(WireOf(*NonNullArgument<RPC_CLIENT_CONTEXT*>(argument)));
+      return;
     case Param::OutLong:
       NonNullArgument<LONG*>(argument);
-      return std::monostate{};
+      return;
     case Param::OutContext:
       NonNullArgument<RPC_CLIENT_CONTEXT*>(argument);
-      return std::monostate{};
+      return;
     case Param::OutBytes: {
       const auto out = ArgumentAs<OutBytes>(argument);
       if (!out.buffer || !out.length) RpcRaiseException(RPC_X_NULL_REF_POINTER);
-      return std::monostate{};
+      return;
     }
   }
   RpcRaiseException(RPC_S_INVALID_ARG);
@@ -126,11 +131,11 @@ const ProcedureFormat& CheckedProcedure(const StubDescriptor& stub, UINT procedu
   return stub.format->procedures[procedure];
 }
 
-ParamValues MarshalInputs(const ProcedureFormat& procedure, std::span<const Argument> arguments) {
+void EncodeArguments(const ProcedureFormat& procedure, std::span<const Argument> arguments,
+                     std::vector<uint8_t>& body) {
   if (arguments.size() != procedure.params.size()) RpcRaiseException(RPC_S_INVALID_ARG);
-  ParamValues values;
-  for (size_t i = 0; i < arguments.size(); ++i) values.push_back(MarshalInput(procedure.params[i], arguments[i]));
-  return values;
+  BodyWriter writer(body);
+  for (size_t i = 0; i < arguments.size(); ++i) EncodeArgument(writer, procedure.params[i], arguments[i]);
 }
 
 bool IsReplyTo(const FrameHeader& request, const FrameHeader& reply) {
@@ -142,7 +147,9 @@ LONG TakeReply(const StubDescriptor& stub, const ProcedureFormat& procedure, std
                const FrameHeader& header, std::span<const uint8_t> body) {
   if (header.kind == FrameKind::Fault) {
     const auto status = DecodeFault(body);
-    RpcRaiseException(status ? *status : RPC_S_PROTOCOL_ERROR);
+    if (!status) RpcRaiseException(RPC_S_PROTOCOL_ERROR);
+    // A fault that says "success" would leave the [out] parameters unwritten behind a call that succeeded.
+    RpcRaiseException(*status == RPC_S_OK ? RPC_X_BAD_STUB_DATA : *status);
   }
   const auto reply = DecodeReply(procedure, body);
   if (!reply) RpcRaiseException(RPC_X_BAD_STUB_DATA);

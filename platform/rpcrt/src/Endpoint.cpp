@@ -26,10 +26,29 @@ uid_t ServiceUser() { return serviceUser; }
 
 bool IsTrustedUser(uid_t user) { return user == ServiceUser() || user == getuid(); }
 
+namespace {
+
+bool IsTrustedFolder(const struct stat& status) {
+  return S_ISDIR(status.st_mode) && IsTrustedUser(status.st_uid) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
 bool IsTrustedSocketDirectory(const std::filesystem::path& directory) {
+  const std::filesystem::path root = machine::PrefixRoot().lexically_normal();
+  const std::filesystem::path relative = directory.lexically_normal().lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return false;
+  // The root is where the prefix was put on purpose, so it may be reached through a link; below it,
+  // whoever could swap one folder could put a socket of their own in the chain.
   struct stat status {};
-  if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-  return IsTrustedUser(status.st_uid) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (stat(root.c_str(), &status) != 0 || !IsTrustedFolder(status)) return false;
+  std::filesystem::path folder = root;
+  for (const auto& part : relative) {
+    if (part == "." || part.empty()) continue;
+    folder /= part;
+    if (lstat(folder.c_str(), &status) != 0 || !IsTrustedFolder(status)) return false;
+  }
+  return true;
 }
 
 std::string GuidText(const GUID& id) {

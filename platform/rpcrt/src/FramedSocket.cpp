@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "crt/Clock.h"
+
 namespace rpcrt {
 
 namespace {
@@ -34,17 +36,9 @@ bool SendAll(int fd, iovec* vectors, int count) {
   return true;
 }
 
-// Answers the number of bytes read: less than `size` only when the peer closed or the socket failed.
-size_t ReceiveAll(int fd, uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t received = recv(fd, data + done, size - done, 0);
-    if (received < 0 && errno == EINTR) continue;
-    if (received <= 0) break;
-    done += static_cast<size_t>(received);
-  }
-  return done;
-}
+// A body's first allocation; each later one doubles what has arrived, so memory follows the bytes that come
+// and not the length a header announces.
+constexpr size_t kFirstBodyChunk = 64 * 1024;
 
 }  // namespace
 
@@ -62,44 +56,87 @@ void FramedSocket::WriteTruncated(const FrameHeader& header) {
   SendAll(fd_.Get(), &vector, 1);
 }
 
-ReadOutcome FramedSocket::Read(FrameHeader& header, std::vector<uint8_t>& body) {
-  if (!Buffer(kFrameHeaderSize)) return inbox_.size() == inboxStart_ ? ReadOutcome::Closed : ReadOutcome::Broken;
-  std::array<uint8_t, kFrameHeaderSize> headerBytes{};
-  TakeBuffered(headerBytes.data(), headerBytes.size());
-  const auto decoded = DecodeFrameHeader(headerBytes);
+FramedSocket::FramedSocket(machine::UniqueFd fd)
+    : fd_(std::move(fd)),
+      inbox_(std::make_unique_for_overwrite<uint8_t[]>(kInboxCapacity)),
+      incompleteSince_(crt::kNoDeadline) {}
+
+ReadOutcome FramedSocket::Read(FrameHeader& header, std::span<const uint8_t>& body) {
+  const ReadOutcome outcome = ReadWhole(header, body);
+  if (IncompleteSince() != crt::kNoDeadline) MarkWhole();
+  return outcome;
+}
+
+ReadOutcome FramedSocket::ReadWhole(FrameHeader& header, std::span<const uint8_t>& body) {
+  if (!Buffer(kFrameHeaderSize)) return inboxEnd_ == inboxStart_ ? ReadOutcome::Closed : ReadOutcome::Broken;
+  const auto decoded = DecodeFrameHeader(std::span<const uint8_t>(&inbox_[inboxStart_], kFrameHeaderSize));
+  inboxStart_ += kFrameHeaderSize;
   if (!decoded) return ReadOutcome::Broken;
   header = *decoded;
-  body.resize(header.bodyLength);
-  const size_t buffered = TakeBuffered(body.data(), body.size());
-  if (ReceiveAll(fd_.Get(), body.data() + buffered, body.size() - buffered) < body.size() - buffered)
-    return ReadOutcome::Broken;
+  // A body that came with its header is read where it lies.
+  if (inboxEnd_ - inboxStart_ >= header.bodyLength) {
+    body = std::span<const uint8_t>(&inbox_[inboxStart_], header.bodyLength);
+    inboxStart_ += header.bodyLength;
+    return ReadOutcome::Frame;
+  }
+  if (!ReceiveBody(header.bodyLength)) return ReadOutcome::Broken;
+  body = body_;
   return ReadOutcome::Frame;
 }
 
 bool FramedSocket::Buffer(size_t size) {
-  constexpr size_t kInboxCapacity = 4096;
-  if (inboxStart_ == inbox_.size()) {
-    inbox_.clear();
+  if (inboxStart_ == inboxEnd_) inboxStart_ = inboxEnd_ = 0;
+  if (inboxStart_ + size > kInboxCapacity) {
+    std::copy(&inbox_[inboxStart_], &inbox_[inboxEnd_], &inbox_[0]);
+    inboxEnd_ -= inboxStart_;
     inboxStart_ = 0;
   }
-  while (inbox_.size() - inboxStart_ < size) {
-    const size_t end = inbox_.size();
-    inbox_.resize(std::max(end + size, kInboxCapacity));
-    ssize_t received;
-    do {
-      received = recv(fd_.Get(), inbox_.data() + end, inbox_.size() - end, 0);
-    } while (received < 0 && errno == EINTR);
-    inbox_.resize(end + static_cast<size_t>(std::max<ssize_t>(received, 0)));
-    if (received <= 0) return false;
+  while (inboxEnd_ - inboxStart_ < size) {
+    if (inboxEnd_ > inboxStart_) MarkIncomplete(inboxEnd_ - inboxStart_);
+    size_t received = 0;
+    if (!ReceiveSome(&inbox_[inboxEnd_], kInboxCapacity - inboxEnd_, received)) return false;
+    inboxEnd_ += received;
   }
   return true;
 }
 
-size_t FramedSocket::TakeBuffered(uint8_t* out, size_t size) {
-  const size_t count = std::min(size, inbox_.size() - inboxStart_);
-  std::copy_n(inbox_.begin() + static_cast<std::ptrdiff_t>(inboxStart_), count, out);
-  inboxStart_ += count;
-  return count;
+bool FramedSocket::ReceiveBody(size_t length) {
+  if (body_.capacity() > kFirstBodyChunk) body_ = {};
+  body_.resize(std::min(length, inboxEnd_ - inboxStart_));
+  std::copy_n(&inbox_[inboxStart_], body_.size(), body_.data());
+  inboxStart_ += body_.size();
+  while (body_.size() < length) {
+    size_t filled = body_.size();
+    body_.resize(std::min(length, std::max(2 * filled, kFirstBodyChunk)));
+    while (filled < body_.size()) {
+      MarkIncomplete(kFrameHeaderSize + body_.size());
+      size_t received = 0;
+      if (!ReceiveSome(body_.data() + filled, body_.size() - filled, received)) return false;
+      filled += received;
+    }
+  }
+  return true;
+}
+
+bool FramedSocket::ReceiveSome(uint8_t* data, size_t size, size_t& received) {
+  ssize_t count;
+  do {
+    count = recv(fd_.Get(), data, size, 0);
+  } while (count < 0 && errno == EINTR);
+  received = count > 0 ? static_cast<size_t>(count) : 0;
+  return count > 0;
+}
+
+void FramedSocket::MarkIncomplete(size_t heldBytes) {
+  incompleteBytes_.store(heldBytes, std::memory_order_relaxed);
+  if (IncompleteSince() != crt::kNoDeadline) return;
+  incompleteSince_.store(crt::CurrentClock().TickCount(), std::memory_order_relaxed);
+  if (onIncomplete_) onIncomplete_();
+}
+
+void FramedSocket::MarkWhole() {
+  incompleteSince_.store(crt::kNoDeadline, std::memory_order_relaxed);
+  incompleteBytes_.store(0, std::memory_order_relaxed);
 }
 
 void FramedSocket::Shutdown() { ::shutdown(fd_.Get(), SHUT_RDWR); }

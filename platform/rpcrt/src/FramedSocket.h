@@ -2,11 +2,15 @@
 
 // A connected Unix socket that carries whole frames.
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
 
-#include "UniqueFd.h"
+#include "machine/UniqueFd.h"
 #include "rpcrt/WireFormat.h"
 
 namespace rpcrt {
@@ -19,28 +23,48 @@ enum class ReadOutcome {
 
 class FramedSocket {
  public:
-  explicit FramedSocket(UniqueFd fd) : fd_(std::move(fd)) {}
+  explicit FramedSocket(machine::UniqueFd fd);
 
   // Whole frames from several threads never interleave.
   bool Write(const FrameHeader& header, std::span<const uint8_t> body);
   // The first half of a frame's header, for servers that are made to fail mid-reply.
   void WriteTruncated(const FrameHeader& header);
-  // One reader at a time.
-  ReadOutcome Read(FrameHeader& header, std::vector<uint8_t>& body);
+  // One reader at a time. `body` stays valid until the next Read: a frame's bytes are not copied again.
+  ReadOutcome Read(FrameHeader& header, std::span<const uint8_t>& body);
   // Ends both directions; a thread blocked in Read returns.
   void Shutdown();
 
+  // `handler` runs on the reading thread when a frame has begun to arrive and the reader must wait for the
+  // rest of it; set it before the first Read.
+  void OnIncompleteFrame(std::function<void()> handler) { onIncomplete_ = std::move(handler); }
+  // The tick at which the frame being read began to wait for its rest; crt::kNoDeadline while none does.
+  uint64_t IncompleteSince() const { return incompleteSince_.load(std::memory_order_relaxed); }
+  // What the frame being read holds while it waits for its rest.
+  size_t IncompleteBytes() const { return incompleteBytes_.load(std::memory_order_relaxed); }
+
  private:
+  ReadOutcome ReadWhole(FrameHeader& header, std::span<const uint8_t>& body);
   // Makes at least `size` received bytes wait in the inbox; false when the peer ended or the socket failed.
   bool Buffer(size_t size);
-  // Moves up to `size` buffered bytes to `out`; answers how many.
-  size_t TakeBuffered(uint8_t* out, size_t size);
+  // Fills body_ as its bytes arrive, never ahead of them by more than it already holds.
+  bool ReceiveBody(size_t length);
+  // One receive into `data`; false when the peer ended or the socket failed.
+  bool ReceiveSome(uint8_t* data, size_t size, size_t& received);
+  void MarkIncomplete(size_t heldBytes);
+  void MarkWhole();
 
-  UniqueFd fd_;
+  machine::UniqueFd fd_;
   std::mutex writeMutex_;
   // Bytes received ahead of the frame being read, so that a small frame costs one receive.
-  std::vector<uint8_t> inbox_;
+  static constexpr size_t kInboxCapacity = 4096;
+  std::unique_ptr<uint8_t[]> inbox_;
   size_t inboxStart_ = 0;
+  size_t inboxEnd_ = 0;
+  // The body of a frame that did not come whole with its header; kept for the next one unless it grew large.
+  std::vector<uint8_t> body_;
+  std::function<void()> onIncomplete_;
+  std::atomic<uint64_t> incompleteSince_;
+  std::atomic<size_t> incompleteBytes_{0};
 };
 
 }  // namespace rpcrt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BodyWriter.h"
 #include "LittleEndian.h"
 #include "rpcrt/WireFormat.h"
 
@@ -14,46 +15,28 @@ bool IsNullContext(const ContextWire& context) {
 
 namespace {
 
-class BodyWriter {
- public:
-  void PutWord(uint32_t value) {
-    uint8_t bytes[4];
-    StoreLittleEndian32(bytes, value);
-    body_.insert(body_.end(), bytes, bytes + 4);
-  }
-  void PutText(const std::string& text) {
-    PutWord(static_cast<uint32_t>(text.size()));
-    body_.insert(body_.end(), text.begin(), text.end());
-  }
-  void PutValue(Param param, const ParamValue& value) {
-    switch (param) {
-      case Param::InLong:
-      case Param::OutLong:
-        PutWord(static_cast<uint32_t>(std::get<LONG>(value)));
-        break;
-      case Param::InString:
-        PutText(std::get<std::string>(value));
-        break;
-      case Param::OutBytes: {
-        const auto& bytes = std::get<std::optional<std::string>>(value);
-        PutWord(bytes ? 1 : 0);
-        PutText(bytes.value_or(std::string()));
-        break;
-      }
-      case Param::OutContext:
-      case Param::InOutContext:
-      case Param::InContext: {
-        const auto& context = std::get<ContextWire>(value);
-        body_.insert(body_.end(), context.begin(), context.end());
-        break;
-      }
+void PutValue(BodyWriter& writer, Param param, const ParamValue& value) {
+  switch (param) {
+    case Param::InLong:
+    case Param::OutLong:
+      writer.PutWord(static_cast<uint32_t>(std::get<LONG>(value)));
+      break;
+    case Param::InString:
+      writer.PutText(std::get<std::string>(value));
+      break;
+    case Param::OutBytes: {
+      const auto& bytes = std::get<std::optional<std::string>>(value);
+      writer.PutWord(bytes ? 1 : 0);
+      writer.PutText(bytes ? std::string_view(*bytes) : std::string_view());
+      break;
     }
+    case Param::OutContext:
+    case Param::InOutContext:
+    case Param::InContext:
+      writer.PutBytes(std::get<ContextWire>(value));
+      break;
   }
-  std::vector<uint8_t> Take() { return std::move(body_); }
-
- private:
-  std::vector<uint8_t> body_;
-};
+}
 
 class BodyReader {
  public:
@@ -124,7 +107,7 @@ class BodyReader {
 template <class Predicate>
 void Encode(const ProcedureFormat& procedure, const ParamValues& values, Predicate selected, BodyWriter& writer) {
   for (size_t i = 0; i < procedure.params.size(); ++i)
-    if (selected(procedure.params[i])) writer.PutValue(procedure.params[i], values.at(i));
+    if (selected(procedure.params[i])) PutValue(writer, procedure.params[i], values.at(i));
 }
 
 template <class Predicate>
@@ -138,16 +121,18 @@ bool Decode(const ProcedureFormat& procedure, BodyReader& reader, Predicate sele
 }  // namespace
 
 std::vector<uint8_t> EncodeRequest(const ProcedureFormat& procedure, const ParamValues& inputs) {
-  BodyWriter writer;
+  std::vector<uint8_t> body;
+  BodyWriter writer(body);
   Encode(procedure, inputs, IsInput, writer);
-  return writer.Take();
+  return body;
 }
 
 std::vector<uint8_t> EncodeReply(const ProcedureFormat& procedure, const ParamValues& outputs, LONG result) {
-  BodyWriter writer;
+  std::vector<uint8_t> body;
+  BodyWriter writer(body);
   Encode(procedure, outputs, IsOutput, writer);
   writer.PutWord(static_cast<uint32_t>(result));
-  return writer.Take();
+  return body;
 }
 
 std::optional<ParamValues> DecodeRequest(const ProcedureFormat& procedure, std::span<const uint8_t> body) {
@@ -168,9 +153,9 @@ std::optional<Reply> DecodeReply(const ProcedureFormat& procedure, std::span<con
 }
 
 std::vector<uint8_t> EncodeFault(LONG status) {
-  BodyWriter writer;
-  writer.PutWord(static_cast<uint32_t>(status));
-  return writer.Take();
+  std::vector<uint8_t> body;
+  BodyWriter(body).PutWord(static_cast<uint32_t>(status));
+  return body;
 }
 
 std::optional<LONG> DecodeFault(std::span<const uint8_t> body) {

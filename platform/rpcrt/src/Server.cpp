@@ -4,12 +4,15 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
+#include "ConnectionSet.h"
 #include "ServerConnection.h"
+#include "StallWatch.h"
 #include "UnixSocket.h"
 #include "rpcrt/Endpoint.h"
 
@@ -23,21 +26,23 @@ class Server::Impl {
       throw std::invalid_argument("one procedure per entry of the interface's table");
     listener_ = ListenAt(path_);
     socketInode_ = InodeOf(path_);
-    wake_ = UniqueFd(eventfd(0, EFD_CLOEXEC));
-    if (!wake_) throw std::system_error(errno, std::generic_category(), "eventfd");
+    wake_ = machine::UniqueFd(eventfd(0, EFD_CLOEXEC));
+    if (!wake_.IsValid()) throw std::system_error(errno, std::generic_category(), "eventfd");
     acceptor_ = std::thread([this] { AcceptLoop(); });
   }
 
   ~Impl() {
     eventfd_write(wake_.Get(), 1);
     acceptor_.join();
-    for (const auto& connection : connections_) connection->Shutdown();
-    for (const auto& connection : connections_) connection->Join();
+    connections_.EndAll();
     // A newer server may have taken the name meanwhile; leave its socket alone.
     if (InodeOf(path_) == socketInode_) unlink(path_.c_str());
   }
 
   size_t OpenContextCount() const { return contexts_->Count(); }
+  IncompleteInput Incomplete() const {
+    return {connections_.IncompleteFrames(), connections_.IncompleteBytes()};
+  }
 
  private:
   static ino_t InodeOf(const std::filesystem::path& path) {
@@ -53,32 +58,23 @@ class Server::Impl {
         return;
       }
       if (pollers[1].revents) return;
-      UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!fd) continue;
-      ReapFinishedConnections();
-      auto connection = std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_);
-      connections_.push_back(connection);
-      connection->Start();
+      machine::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!fd.IsValid()) continue;
+      // Over the limit the connection is closed at once: its client sees the call fail.
+      connections_.Start(std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_,
+                                                            [this] { stallWatch_.FrameStalled(); }));
     }
-  }
-
-  void ReapFinishedConnections() {
-    std::erase_if(connections_, [](const std::shared_ptr<ServerConnection>& connection) {
-      if (!connection->HasFinished()) return false;
-      connection->Join();
-      return true;
-    });
   }
 
   const InterfaceFormat& format_;
   const std::vector<ServerProcedure> procedures_;
   const std::filesystem::path path_;
   const std::shared_ptr<ContextTable> contexts_ = std::make_shared<ContextTable>();
-  UniqueFd listener_;
+  machine::UniqueFd listener_;
   ino_t socketInode_ = 0;
-  UniqueFd wake_;
-  // Only the accepting thread changes the list until it has been joined.
-  std::vector<std::shared_ptr<ServerConnection>> connections_;
+  machine::UniqueFd wake_;
+  ConnectionSet connections_{kMaxConnections};
+  StallWatch stallWatch_{connections_, kStallTimeout};
   std::thread acceptor_;
 };
 
@@ -88,5 +84,7 @@ Server::Server(const InterfaceFormat& format, std::vector<ServerProcedure> proce
 Server::~Server() = default;
 
 size_t Server::OpenContextCount() const { return impl_->OpenContextCount(); }
+
+Server::IncompleteInput Server::Incomplete() const { return impl_->Incomplete(); }
 
 }  // namespace rpcrt

@@ -4,10 +4,12 @@
 
 namespace rpcrt {
 
-ServerConnection::ServerConnection(UniqueFd fd, const InterfaceFormat& format,
+ServerConnection::ServerConnection(machine::UniqueFd fd, const InterfaceFormat& format,
                                    const std::vector<ServerProcedure>& procedures,
-                                   std::shared_ptr<ContextTable> contexts)
-    : socket_(std::move(fd)), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {}
+                                   std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame)
+    : socket_(std::move(fd)), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {
+  socket_.OnIncompleteFrame(std::move(onIncompleteFrame));
+}
 
 void ServerConnection::Start() {
   reader_ = std::thread([self = shared_from_this()] { self->Serve(); });
@@ -19,7 +21,7 @@ void ServerConnection::Join() {
 
 void ServerConnection::Serve() {
   FrameHeader header;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;
   while (socket_.Read(header, body) == ReadOutcome::Frame && Handle(header, body)) {
   }
   socket_.Shutdown();
@@ -28,7 +30,7 @@ void ServerConnection::Serve() {
   finished_ = true;
 }
 
-bool ServerConnection::Handle(const FrameHeader& header, const std::vector<uint8_t>& body) {
+bool ServerConnection::Handle(const FrameHeader& header, std::span<const uint8_t> body) {
   switch (header.kind) {
     case FrameKind::Bind:
       return !bound_ && HandleBind(body);
@@ -41,7 +43,7 @@ bool ServerConnection::Handle(const FrameHeader& header, const std::vector<uint8
   }
 }
 
-bool ServerConnection::HandleBind(const std::vector<uint8_t>& body) {
+bool ServerConnection::HandleBind(std::span<const uint8_t> body) {
   GUID interfaceId;
   if (!DecodeBind(body, association_, interfaceId) || !(interfaceId == format_.id)) return false;
   bound_ = true;
@@ -49,7 +51,7 @@ bool ServerConnection::HandleBind(const std::vector<uint8_t>& body) {
   return true;
 }
 
-void ServerConnection::HandleRequest(const FrameHeader& header, const std::vector<uint8_t>& body) {
+void ServerConnection::HandleRequest(const FrameHeader& header, std::span<const uint8_t> body) {
   if (header.interfaceVersion != PackInterfaceVersion(format_.majorVersion, format_.minorVersion))
     return SendFault(header, RPC_S_UNKNOWN_IF);
   if (header.procedure >= format_.procedures.size()) return SendFault(header, RPC_S_PROCNUM_OUT_OF_RANGE);

@@ -5,8 +5,10 @@
 // still waiting for a reply are abandoned and the association may run its context handles down.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -19,8 +21,9 @@ namespace rpcrt {
 
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  public:
-  ServerConnection(UniqueFd fd, const InterfaceFormat& format, const std::vector<ServerProcedure>& procedures,
-                   std::shared_ptr<ContextTable> contexts);
+  // `onIncompleteFrame` runs on the connection's thread when a frame has begun and waits for its rest.
+  ServerConnection(machine::UniqueFd fd, const InterfaceFormat& format, const std::vector<ServerProcedure>& procedures,
+                   std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame);
 
   void Start();
   void Shutdown() { socket_.Shutdown(); }
@@ -33,9 +36,9 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  private:
   void Serve();
   // False when the connection must end.
-  bool Handle(const FrameHeader& header, const std::vector<uint8_t>& body);
-  bool HandleBind(const std::vector<uint8_t>& body);
-  void HandleRequest(const FrameHeader& header, const std::vector<uint8_t>& body);
+  bool Handle(const FrameHeader& header, std::span<const uint8_t> body);
+  bool HandleBind(std::span<const uint8_t> body);
+  void HandleRequest(const FrameHeader& header, std::span<const uint8_t> body);
   // RPC_S_OK with the objects behind the request's context handles, or the fault to answer.
   RPC_STATUS ResolveContexts(const ProcedureFormat& procedure, const ParamValues& inputs,
                              std::vector<std::shared_ptr<ServerContext>>& resolved) const;

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,12 +35,12 @@ bool PeerIsTrusted(int fd) {
 
 }  // namespace
 
-UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status) {
+machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status) {
   sockaddr_un address;
   status = RPC_S_SERVER_UNAVAILABLE;
   if (!FillAddress(path, address)) return {};
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return {};
+  machine::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.IsValid()) return {};
   if (!IsTrustedSocketDirectory(path.parent_path())) {
     status = std::filesystem::exists(path.parent_path()) ? RPC_S_ACCESS_DENIED : RPC_S_SERVER_UNAVAILABLE;
     return {};
@@ -57,7 +58,7 @@ UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status) {
   return fd;
 }
 
-UniqueFd ListenAt(const std::filesystem::path& path) {
+machine::UniqueFd ListenAt(const std::filesystem::path& path) {
   sockaddr_un address;
   if (!FillAddress(path, address)) throw std::system_error(ENAMETOOLONG, std::generic_category(), path.native());
   std::error_code ignored;
@@ -65,8 +66,8 @@ UniqueFd ListenAt(const std::filesystem::path& path) {
   if (mkdir(path.parent_path().c_str(), 0755) != 0 && errno != EEXIST) ThrowSystemError("socket folder");
   if (!IsTrustedSocketDirectory(path.parent_path()))
     throw std::system_error(EACCES, std::generic_category(), "socket folder is writable by others");
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) ThrowSystemError("socket");
+  machine::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.IsValid()) ThrowSystemError("socket");
   unlink(path.c_str());
   if (bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ThrowSystemError("bind");
   // Every local user's client may connect; the folder decides who may put a socket there.

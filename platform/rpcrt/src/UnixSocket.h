@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "UniqueFd.h"
+#include "machine/UniqueFd.h"
 #include "rpcrt/Rpc.h"
 
 namespace rpcrt {
@@ -12,9 +12,9 @@ namespace rpcrt {
 // A connection to the listener at `path` whose folder and peer are trusted. On failure the fd is empty
 // and `status` says why: RPC_S_SERVER_UNAVAILABLE when nobody listens, RPC_S_ACCESS_DENIED when the
 // folder or the peer is not trusted.
-UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status);
+machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status);
 
 // A listening socket at `path`, replacing a stale one; throws std::system_error.
-UniqueFd ListenAt(const std::filesystem::path& path);
+machine::UniqueFd ListenAt(const std::filesystem::path& path);
 
 }  // namespace rpcrt

@@ -99,6 +99,19 @@ TEST_F(AsyncCallTest, DroppedConnectionCompletesWithCallFailed) {
   EXPECT_EQ(RpcAsyncCompleteCall(&state_, &reply), RPC_S_CALL_FAILED);
 }
 
+TEST_F(AsyncCallTest, FaultWithStatusZeroIsAProtocolErrorAndWritesNoOutput) {
+  TestServer server;
+  OpenContext();
+  IssueWait();
+  server.WaitForPendingWaits(1);
+  server.FailOldestWait(RPC_S_OK);
+  EXPECT_TRUE(event_.Wait());
+  LONG reply = -1;
+  EXPECT_EQ(RpcAsyncCompleteCall(&state_, &reply), RPC_X_BAD_STUB_DATA);
+  EXPECT_EQ(reply, -1);
+  EXPECT_EQ(value_, -1);
+}
+
 TEST_F(AsyncCallTest, IssueWithoutAServerRaisesServerUnavailable) {
   {
     TestServer server;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -128,6 +129,37 @@ TEST_F(ClientServerTest, FolderThatIsALinkIsNotTrusted) {
   std::filesystem::create_directory_symlink(prefix_.Root() / "real", SocketDirectory());
   EXPECT_EQ(EchoStatus("hello"), RPC_S_ACCESS_DENIED);
 }
+
+struct FolderCase {
+  const char* name;
+  // Spoils one folder of the chain from the prefix's root down to the socket folder.
+  std::function<void(const std::filesystem::path& root)> spoil;
+};
+
+class FolderChainTest : public ClientServerTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderChainTest, EveryFolderFromThePrefixRootDownIsChecked) {
+  TestServer server;
+  GetParam().spoil(prefix_.Root());
+  EXPECT_EQ(EchoStatus("hello"), RPC_S_ACCESS_DENIED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderChainTest,
+    ::testing::Values(
+        FolderCase{"root_writable_by_others",
+                   [](const auto& root) { std::filesystem::permissions(root, std::filesystem::perms::all); }},
+        FolderCase{"run_writable_by_group",
+                   [](const auto& root) {
+                     std::filesystem::permissions(root / "run", std::filesystem::perms::group_write,
+                                                  std::filesystem::perm_options::add);
+                   }},
+        FolderCase{"run_is_a_link",
+                   [](const auto& root) {
+                     std::filesystem::rename(root / "run", root / "real");
+                     std::filesystem::create_directory_symlink(root / "real", root / "run");
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrustedUserTest, OnlyTheServiceUserAndOurOwnAreTrusted) {
   SetServiceUser(0);

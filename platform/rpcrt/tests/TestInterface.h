@@ -82,6 +82,11 @@ class TestServer {
     call->SetOutLong(2, value);
     call->Complete(result);
   }
+  void FailOldestWait(RPC_STATUS status) {
+    std::lock_guard lock(mutex_);
+    waits_.front()->Fail(status);
+    waits_.pop_front();
+  }
   void DropOldestWait() {
     std::lock_guard lock(mutex_);
     waits_.front()->DropConnection();
@@ -100,6 +105,7 @@ class TestServer {
     return rundowns_;
   }
   size_t OpenContexts() const { return server_.OpenContextCount(); }
+  Server::IncompleteInput Incomplete() const { return server_.Incomplete(); }
 
  private:
   std::vector<ServerProcedure> Procedures() {

@@ -3,6 +3,7 @@
 // A listener for one interface: it accepts connections on the interface's socket, checks each request
 // against the interface's table and hands it to the procedure of its number.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,11 @@ using ServerProcedure = std::function<void(const std::shared_ptr<ServerCall>& ca
 
 class Server {
  public:
+  // Connections beyond this many are closed as soon as they are accepted.
+  static constexpr size_t kMaxConnections = 64;
+  // Milliseconds a frame that has begun may wait for its rest before its connection is closed.
+  static constexpr uint64_t kStallTimeout = 10000;
+
   // One procedure per entry of the table, in its order. Makes the socket folder (owner-writable only)
   // when it is missing; throws std::system_error when the socket cannot be made.
   Server(const InterfaceFormat& format, std::vector<ServerProcedure> procedures);
@@ -26,6 +32,12 @@ class Server {
 
   // Context handles that clients hold open.
   size_t OpenContextCount() const;
+  // Frames that have begun to arrive and wait for their rest, and the bytes the server holds for them.
+  struct IncompleteInput {
+    size_t frames = 0;
+    size_t bytes = 0;
+  };
+  IncompleteInput Incomplete() const;
 
  private:
   class Impl;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <boost/function/function_base.hpp>
 
 #include "Recording.h"
@@ -138,6 +140,20 @@ TEST_F(RpuClientTest, NotificationsDeliverTheirWordsInOrder) {
   notifications.waitForSize(3);
   services_.WaitUntilPending("WaitNotification", 1);
   EXPECT_EQ(notifications.values(), (std::vector<Words>{{"p1", "p2", "p3"}, {}, {"p4"}}));
+}
+
+TEST_F(RpuClientTest, FaultWithStatusZeroFailsTheSubscriptionOnceAndDeliversNothing) {
+  testing::Recording<std::string> events;
+  services_.FaultNext("WaitNotification", 0);
+  services_.FaultNext("WaitNotification", 0);
+  const auto subscription =
+      client_->subscribe([&events](auto, auto) { events.add("delivered"); }, [&events] { events.add("failed"); });
+  events.waitForSize(1);
+  EXPECT_EQ(events.values(), std::vector<std::string>{"failed"});
+  const auto journal = services_.Journal();
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                          [](const std::string& line) { return line.starts_with("WaitNotification"); }),
+            1);
 }
 
 TEST_F(RpuClientTest, ReleasingAPendingSubscriptionCallsNoFailHandler) {
