@@ -12,7 +12,7 @@ packages=(
   libjsoncpp-dev
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libssl-dev
-  libcairo2-dev libpango1.0-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libgdk-pixbuf-2.0-dev
   liblitehtml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -39,6 +40,21 @@ void AddTree(Manifest& manifest, const std::filesystem::path& folder) {
     const auto relative = file.lexically_relative(folder);
     manifest.resources.push_back({TreeResourceType(relative), TreeResourceName(relative), file});
   }
+}
+
+// The image directives name their resource type: a bitmap (BMP with or without its file header, or PNG),
+// an icon group as a whole .ico file, a cursor group as a whole .cur file.
+std::optional<uint16_t> ImageResourceType(const std::string& directive) {
+  if (directive == "bitmap") {
+    return 2;
+  }
+  if (directive == "icon") {
+    return 14;
+  }
+  if (directive == "cursor") {
+    return 12;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -79,16 +95,17 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     words >> directive;
     std::string type;
     std::string name;
+    const std::optional<uint16_t> imageType = ImageResourceType(directive);
     if (directive == "resource") {
       words >> type >> name;
-    } else if (directive == "menu") {
+    } else if (imageType || directive == "menu") {
       words >> name;
     }
     std::string rest;
     std::getline(words, rest);
     const std::filesystem::path file = base / Trimmed(rest);
     const std::string where = manifestFile.string() + ":" + std::to_string(number) + ": ";
-    if (Trimmed(rest).empty() || ((directive == "resource" || directive == "menu") && name.empty())) {
+    if (Trimmed(rest).empty() || ((directive == "resource" || directive == "menu" || imageType) && name.empty())) {
       throw std::runtime_error(where + "incomplete directive");
     }
     if (!std::filesystem::exists(file)) {
@@ -96,6 +113,8 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     }
     if (directive == "resource") {
       manifest.resources.push_back({ManifestId(type), ManifestId(name), file});
+    } else if (imageType) {
+      manifest.resources.push_back({modules::CanonicalResourceId(*imageType), ManifestId(name), file});
     } else if (directive == "menu") {
       manifest.resources.push_back({modules::CanonicalResourceId(4), ManifestId(name), file, false, true});
     } else if (directive == "tree") {

@@ -10,6 +10,9 @@
 //   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
 //   version <file>                   the version resource (type 16, id 1) from a description of
 //                                    "<key>=<value>" lines (modules/VersionResource.h)
+//   bitmap <name> <file>             an RT_BITMAP: a BMP file, a header-less bitmap or a PNG, packed as it is
+//   icon <name> <file>               an RT_GROUP_ICON: a whole .ico file
+//   cursor <name> <file>             an RT_GROUP_CURSOR: a whole .cur file
 //   menu <name> <file>               a menu (RT_MENU) written as text, see MenuText.h
 
 #include <filesystem>

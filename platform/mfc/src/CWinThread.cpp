@@ -1,5 +1,7 @@
 #include "mfc/CWinThread.h"
 
+#include "mfc/CDC.h"
+#include "mfc/CGdiObject.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
 #include "win32/Win32.h"
@@ -75,6 +77,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* message) {
 BOOL CWinThread::OnIdle(LONG count) {
   if (count >= 1) {
     CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
   }
   return count < 1 ? TRUE : FALSE;
 }
@@ -105,6 +109,8 @@ BOOL CWinThread::IsIdleMessage(MSG* message) {
 
 int CWinThread::ExitInstance() {
   CWnd::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
   return static_cast<int>(m_msgCur.wParam);
 }
 

@@ -1,6 +1,7 @@
 #include "SharedState.h"
 #include "WindowInternals.h"
 #include "win32/MessageQueue.h"
+#include "win32/PaintRequests.h"
 #include "win32/Window.h"
 
 using namespace win32::detail;
@@ -44,10 +45,13 @@ void NotifyPositionChanged(HWND window, const WINDOWPOS& position) {
   }
 }
 
-void PaintNothing(HWND window) {
-  PAINTSTRUCT paint;
-  BeginPaint(window, &paint);
-  EndPaint(window, &paint);
+void PaintByDefault(HWND window) {
+  if (win32::DefaultPainter painter = win32::GetDefaultPainter()) {
+    painter(window);
+    return;
+  }
+  win32::PaintRequest ignored;
+  win32::TakePaintRequest(window, ignored);
 }
 
 }  // namespace
@@ -66,7 +70,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_GETTEXTLENGTH:
       return GetTextLength(window);
     case WM_PAINT:
-      PaintNothing(window);
+      PaintByDefault(window);
       return 0;
     case WM_ERASEBKGND:
       return 1;

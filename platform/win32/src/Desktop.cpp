@@ -13,27 +13,6 @@ POINT g_cursor;
 
 }  // namespace
 
-COLORREF GetSysColor(int index) {
-  switch (index) {
-    case COLOR_WINDOW:
-    case COLOR_HIGHLIGHTTEXT:
-    case COLOR_BTNHIGHLIGHT:
-      return RGB(255, 255, 255);
-    case COLOR_HIGHLIGHT:
-      return RGB(0, 120, 215);
-    case COLOR_BTNFACE:
-      return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW:
-      return RGB(160, 160, 160);
-    case COLOR_GRAYTEXT:
-      return RGB(109, 109, 109);
-    case COLOR_HOTLIGHT:
-      return RGB(0, 102, 204);
-    default:
-      return RGB(0, 0, 0);
-  }
-}
-
 BOOL GetCursorPos(POINT* point) {
   if (!point) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -35,9 +35,6 @@ namespace {
 
 HMONITOR ThePrimaryMonitor() { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10001)); }
 
-// Device contexts carry no state; any non-null value serves.
-HDC TheScreenContext() { return reinterpret_cast<HDC>(static_cast<uintptr_t>(0x20001)); }
-
 }  // namespace
 
 int GetSystemMetrics(int index) {
@@ -96,25 +93,6 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
 UINT GetDpiForSystem() { return win32::CurrentDisplay().dpi; }
 
 UINT GetDpiForWindow(HWND) { return win32::CurrentDisplay().dpi; }
-
-HDC GetDC(HWND) { return TheScreenContext(); }
-
-int ReleaseDC(HWND, HDC) { return 1; }
-
-int GetDeviceCaps(HDC, int index) {
-  auto display = win32::CurrentDisplay();
-  switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-      return static_cast<int>(display.dpi);
-    case HORZRES:
-      return display.screenWidth;
-    case VERTRES:
-      return display.screenHeight;
-    default:
-      return 0;
-  }
-}
 
 HMONITOR MonitorFromWindow(HWND, DWORD) { return ThePrimaryMonitor(); }
 

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <atomic>
 
 #include "SharedState.h"
 #include "WindowInternals.h"
 #include "crt/LastError.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
+#include "win32/PaintRequests.h"
 #include "win32/Win32Errors.h"
 
 namespace win32::detail {
@@ -167,23 +169,28 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags) {
   return TRUE;
 }
 
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-  bool erase = false;
-  {
-    std::lock_guard guard(GetState().lock);
-    auto record = FindWindowOrFail(window);
-    if (!record || !paint) {
-      return nullptr;
-    }
-    *paint = PAINTSTRUCT{};
-    paint->rcPaint = record->needsPaint ? record->updateRect : RECT{};
-    erase = record->eraseOnPaint;
-    Validate(*record, nullptr);
+namespace win32 {
+
+namespace {
+
+std::atomic<DefaultPainter> g_defaultPainter{nullptr};
+
+}  // namespace
+
+bool TakePaintRequest(HWND window, PaintRequest& request) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowOrFail(window);
+  if (!record) {
+    return false;
   }
-  paint->hdc = GetDC(window);
-  paint->fErase = erase ? (SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE)
-                        : FALSE;
-  return paint->hdc;
+  request.update = record->needsPaint ? record->updateRect : RECT{};
+  request.erase = record->eraseOnPaint;
+  Validate(*record, nullptr);
+  return true;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+void SetDefaultPainter(DefaultPainter painter) { g_defaultPainter = painter; }
+
+DefaultPainter GetDefaultPainter() { return g_defaultPainter; }
+
+}  // namespace win32

@@ -259,10 +259,9 @@ TEST(Paint, InvalidatedVisibleWindowGetsOnePaintWithTheUnionOfAreas) {
     if (message != WM_PAINT) {
       return std::nullopt;
     }
-    PAINTSTRUCT paint;
-    EXPECT_NE(BeginPaint(self, &paint), nullptr);
-    painted.push_back(paint.rcPaint);
-    EndPaint(self, &paint);
+    win32::PaintRequest request;
+    EXPECT_TRUE(win32::TakePaintRequest(self, request));
+    painted.push_back(request.update);
     return 0;
   });
   RECT first{0, 0, 10, 10};
@@ -300,9 +299,7 @@ TEST(Display, TestsSetScreenWorkAreaAndDpi) {
   RECT work;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
   EXPECT_EQ(work.bottom, 680);
-  HDC dc = GetDC(nullptr);
-  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
-  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(GetDpiForSystem(), 144U);
   HWND window = CreateTestWindow(Ignore);
   ShowWindow(window, SW_MAXIMIZE);
   RECT rect;

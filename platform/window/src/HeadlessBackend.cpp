@@ -4,6 +4,7 @@
 
 #include "ChildWindows.h"
 #include "crt/Utf.h"
+#include "gdi/WindowPictures.h"
 #include "hlengine/Document.h"
 #include "hlrender/Views.h"
 #include "win32/Window.h"
@@ -33,26 +34,34 @@ void PaintPlainFace(cairo_t* cairo, HWND window, int width, int height) {
   cairo_show_text(cairo, TitleOf(window).c_str());
 }
 
-void PaintDocumentOf(cairo_t* cairo, HWND topLevel, HWND window) {
+// The cairo context is at the window's client origin.
+void PaintDocumentOf(cairo_t* cairo, HWND window) {
   hlengine::Document* document = hlengine::Document::FromWindow(window);
   RECT client;
   if (!document || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return;
-  POINT origin{};
-  if (window != topLevel) MapWindowPoints(window, topLevel, &origin, 1);
   hlrender::PageView& view = hlrender::ViewOf(*document);
   view.SetViewport(SIZE{client.right, client.bottom});
-  cairo_save(cairo);
-  cairo_translate(cairo, origin.x, origin.y);
   view.Paint(cairo);
-  cairo_restore(cairo);
 }
 
-// The window's page, then its visible children from the bottom of the z-order up.
+// The window's page, what it painted itself, then its visible children from the bottom of the z-order up,
+// all cut by the window's region.
 void PaintTree(cairo_t* cairo, HWND topLevel, HWND window) {
-  PaintDocumentOf(cairo, topLevel, window);
+  POINT origin{};
+  if (window != topLevel) MapWindowPoints(window, topLevel, &origin, 1);
+  cairo_save(cairo);
+  cairo_translate(cairo, origin.x, origin.y);
+  gdi::ClipToWindowRegion(cairo, window);
+  cairo_translate(cairo, -origin.x, -origin.y);
+  cairo_save(cairo);
+  cairo_translate(cairo, origin.x, origin.y);
+  PaintDocumentOf(cairo, window);
+  gdi::ComposeWindowPicture(cairo, window);
+  cairo_restore(cairo);
   const std::vector<HWND> children = ChildrenTopFirst(window);
   for (auto child = children.rbegin(); child != children.rend(); ++child)
     if (IsWindowVisible(*child)) PaintTree(cairo, topLevel, *child);
+  cairo_restore(cairo);
 }
 
 }  // namespace
@@ -71,6 +80,11 @@ cairo_surface_t* HeadlessBackend::Paint(HWND topLevel) {
   if (width <= 0 || height <= 0) return nullptr;
   cairo_surface_t* surface = SurfaceOfSize(topLevel, width, height);
   cairo_t* cairo = cairo_create(surface);
+  cairo_save(cairo);
+  cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cairo);
+  cairo_restore(cairo);
+  gdi::ClipToWindowRegion(cairo, topLevel);
   PaintPlainFace(cairo, topLevel, width, height);
   PaintTree(cairo, topLevel, topLevel);
   cairo_destroy(cairo);

@@ -1,6 +1,7 @@
 #include "window/Input.h"
 
 #include "ChildWindows.h"
+#include "gdi/WindowPictures.h"
 #include "win32/MessageQueue.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Window.h"
@@ -30,7 +31,8 @@ HWND WindowAtPoint(HWND topLevel, POINT& point) {
     deeper = false;
     for (HWND child : ChildrenTopFirst(found)) {
       RECT rect;
-      if (IsWindowVisible(child) && GetWindowRect(child, &rect) && Contains(rect, screen)) {
+      if (IsWindowVisible(child) && GetWindowRect(child, &rect) && Contains(rect, screen) &&
+          gdi::IsInWindowRegion(child, POINT{screen.x - rect.left, screen.y - rect.top})) {
         found = child;
         deeper = true;
         break;

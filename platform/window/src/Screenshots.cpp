@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "crt/Utf.h"
 #include "hlrender/Snapshot.h"
+#include "win32/MessageQueue.h"
 #include "win32/Window.h"
 #include "window/HeadlessBackend.h"
 
@@ -39,9 +41,19 @@ BOOL CollectVisible(HWND window, LPARAM list) {
   return TRUE;
 }
 
+// The calling thread's windows that wait for WM_PAINT get it now, each once, so the pictures are current.
+void RunPendingPaints() {
+  std::set<HWND> painted;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) && painted.insert(message.hwnd).second) {
+    DispatchMessageW(&message);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ScreenshotAll(const std::string& dir) {
+  RunPendingPaints();
   std::vector<HWND> windows;
   EnumWindows(&CollectVisible, reinterpret_cast<LPARAM>(&windows));
   std::vector<std::string> written;

@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "ThreadCheck.h"
 #include "crt/Utf.h"
+#include "gdi/Gdi.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementRef.h"
 #include "hlengine/GeometryProvider.h"

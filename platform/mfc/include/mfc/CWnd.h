@@ -12,7 +12,9 @@
 #include "mfc/COleControlSite.h"
 #include "mfc/CString.h"
 
+class CDC;
 class CFile;
+class CFont;
 
 class CWnd : public CCmdTarget {
  public:
@@ -112,6 +114,13 @@ class CWnd : public CCmdTarget {
   BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
   BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
   int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+  // The window's client context, a temporary object given back with ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
+  void SetRedraw(BOOL redraw = TRUE);
 
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,9 +2,13 @@
 
 // Everything of the framework stand-in.
 
+#include "mfc/AfxResources.h"
 #include "mfc/AfxTypes.h"
 #include "mfc/CCmdTarget.h"
+#include "mfc/CDC.h"
 #include "mfc/CDialog.h"
+#include "mfc/CGdiObject.h"
+#include "mfc/CImageList.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWinThread.h"

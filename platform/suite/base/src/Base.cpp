@@ -12,6 +12,8 @@
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/Locale.h"
+#include "crt/LocaleFormat.h"
 #include "crt/Utf.h"
 #include "machine/WindowsPath.h"
 #include "modules/Modules.h"
@@ -57,13 +59,17 @@ const char16_t* ErrorText(DWORD code) {
   return found == texts.end() ? nullptr : found->second;
 }
 
-std::u16string GroupDigits(const std::u16string& digits, char16_t separator) {
-  std::u16string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
-    grouped += digits[i];
+// The locale's grouping of a whole number: its number format, without the decimals it always adds.
+std::u16string GroupedByUserLocale(uint64_t number) {
+  const std::u16string digits = crt::Utf8ToUtf16(std::to_string(number));
+  char16_t formatted[64] = {};
+  char16_t decimal[8] = {};
+  if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits.c_str(), nullptr, formatted, 64) == 0) return digits;
+  std::u16string text = formatted;
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8) > 1) {
+    text = text.substr(0, text.rfind(decimal));
   }
-  return grouped;
+  return text;
 }
 
 std::mutex recordsMutex;
@@ -144,7 +150,7 @@ UINT basFriendlyShieldName(LPCWSTR providerName, DWORD, DWORD) {
 
 DWORD basFormatNumber(DWORD low, DWORD high, LPWSTR buffer, DWORD size) {
   const uint64_t number = (static_cast<uint64_t>(high) << 32) | low;
-  const std::u16string grouped = GroupDigits(crt::Utf8ToUtf16(std::to_string(number)), u',');
+  const std::u16string grouped = GroupedByUserLocale(number);
   if (buffer == nullptr || grouped.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
   return CopyOut(grouped, buffer, size);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
+#include "crt/Locale.h"
 #include "machine/TemporaryPrefix.h"
 #include "registry/Registry.h"
 
@@ -61,6 +62,9 @@ TEST(BaseTest, NumbersAreGrouped) {
     EXPECT_EQ(Text(text), row.text);
   }
   EXPECT_EQ(basFormatNumber(1234567, 0, text.data(), 9), ERROR_INSUFFICIENT_BUFFER);
+  const crt::ScopedUserLocale hindi(1081);
+  ASSERT_EQ(basFormatNumber(123456789, 0, text.data(), 64), ERROR_SUCCESS);
+  EXPECT_EQ(Text(text), u"12,34,56,789");
 }
 
 TEST(BaseTest, ShieldNamesComeFromTheBaseLanguageModule) {

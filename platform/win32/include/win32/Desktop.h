@@ -44,8 +44,6 @@ struct CHANGEFILTERSTRUCT {
   DWORD ExtStatus = 0;
 };
 
-// The home platform's default scheme colours.
-COLORREF GetSysColor(int index);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 BOOL ChangeWindowMessageFilter(UINT message, DWORD action);

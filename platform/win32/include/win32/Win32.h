@@ -24,6 +24,7 @@
 #include "win32/MultimediaTimers.h"
 #include "win32/Mutex.h"
 #include "win32/OsFacts.h"
+#include "win32/PaintRequests.h"
 #include "win32/Recorders.h"
 #include "win32/Semaphore.h"
 #include "win32/Sessions.h"

@@ -31,7 +31,7 @@ int basGetString(UINT id, LPWSTR buffer, int size);
 UINT basFriendlyShieldName(LPCWSTR providerName, DWORD reserved1, DWORD reserved2);
 // Whether the installation lists the component in the "product.groups" of its setup file as installed (=1).
 BOOL basIsComponentInstalled(LPCWSTR component);
-// The 64-bit number of the two halves with the user locale's digit grouping ("1,234,567") into `buffer`
+// The 64-bit number of the two halves with the user locale's digit grouping (1033: "1,234,567") into `buffer`
 // of `size` units: ERROR_SUCCESS or ERROR_INSUFFICIENT_BUFFER.
 DWORD basFormatNumber(DWORD low, DWORD high, LPWSTR buffer, DWORD size);
 

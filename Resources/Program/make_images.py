@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Draws the program's own skin bitmaps and icons (run by hand; the files are kept in the tree). Sizes and
+meanings are those the lists, headers, scroll bars and the folder dialog expect; the looks are plain."""
+import struct
+
+WHITE, BLACK, RED = (255, 255, 255), (0, 0, 0), (255, 0, 0)
+FRAME, FACE, DARK, GREY = (150, 160, 170), (234, 234, 239), (90, 100, 110), (200, 200, 205)
+
+
+def bmp(pixels):
+    height, width = len(pixels), len(pixels[0])
+    rows = b''
+    for row in reversed(pixels):
+        data = b''.join(bytes((b, g, r)) for r, g, b in row)
+        rows += data + b'\0' * ((4 - len(data) % 4) % 4)
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    return struct.pack('<2sIHHI', b'BM', 54 + len(rows), 0, 0, 54) + header + rows
+
+
+def canvas(width, height, colour):
+    return [[colour] * width for _ in range(height)]
+
+
+def box(pixels, left, top, right, bottom, colour):
+    for y in range(top, bottom):
+        for x in range(left, right):
+            pixels[y][x] = colour
+
+
+def frame(pixels, left, top, right, bottom, colour):
+    for x in range(left, right):
+        pixels[top][x] = pixels[bottom - 1][x] = colour
+    for y in range(top, bottom):
+        pixels[y][left] = pixels[y][right - 1] = colour
+
+
+def glyph(minus):
+    pixels = canvas(14, 14, WHITE)
+    frame(pixels, 2, 2, 11, 11, FRAME)
+    box(pixels, 4, 6, 9, 7, BLACK)
+    if not minus:
+        box(pixels, 6, 4, 7, 9, BLACK)
+    return pixels
+
+
+def triangle(up):
+    pixels = canvas(8, 8, RED)
+    for row in range(4):
+        y = 2 + row if up else 5 - row
+        box(pixels, 3 - row, y, 5 + row, y + 1, DARK)
+    return pixels
+
+
+def arrow(size, direction):
+    pixels = canvas(size, size, FACE)
+    frame(pixels, 0, 0, size, size, FRAME)
+    for step in range(4):
+        if direction in ('up', 'down'):
+            y = 7 + step if direction == 'up' else 10 - step
+            box(pixels, 8 - step, y, 10 + step, y + 1, DARK)
+        else:
+            x = 7 + step if direction == 'left' else 10 - step
+            box(pixels, x, 8 - step, x + 1, 10 + step, DARK)
+    return pixels
+
+
+def grip(width, height):
+    pixels = canvas(width, height, GREY)
+    for y in range(1, height, 2):
+        box(pixels, 1, y, width - 1, y + 1, DARK)
+    return pixels
+
+
+def state_images():
+    pixels = canvas(65, 13, WHITE)
+    for index in range(1, 4):
+        left = index * 13
+        frame(pixels, left + 1, 1, left + 12, 12, DARK)
+        if index in (1, 2):
+            mark = BLACK if index == 1 else GREY
+            for step in range(5):
+                box(pixels, left + 3 + step, 6 + min(step, 2) - max(0, step - 2), left + 4 + step,
+                    8 + min(step, 2) - max(0, step - 2), mark)
+    for x in range(65 - 12, 65 - 1, 2):
+        pixels[6][x] = GREY
+    return pixels
+
+
+def icon(sizes, colour):
+    pictures = []
+    for size in sizes:
+        rows = b''.join(bytes((colour[2], colour[1], colour[0], 255)) * size for _ in range(size))
+        mask = b'\0' * (((size + 31) // 32) * 4 * size)
+        pictures.append(struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0) + rows + mask)
+    out = struct.pack('<HHH', 0, 1, len(sizes))
+    offset = 6 + 16 * len(sizes)
+    for size, data in zip(sizes, pictures):
+        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b''.join(pictures)
+
+
+def header_set(height, first):
+    """separator, right edge, background, left edge: ids first .. first + 3."""
+    separator = canvas(2, height, FACE)
+    box(separator, 0, 3, 1, height - 3, FRAME)
+    box(separator, 1, 3, 2, height - 3, WHITE)
+    right = canvas(6, height, FACE)
+    box(right, 5, 0, 6, height, FRAME)
+    background = canvas(1, height, FACE)
+    box(background, 0, height - 1, 1, height, FRAME)
+    left = canvas(6, height, FACE)
+    box(left, 0, 0, 1, height, FRAME)
+    return {first: separator, first + 1: right, first + 2: background, first + 3: left}
+
+
+bitmaps = {136: glyph(False), 141: glyph(True), 164: triangle(False), 165: triangle(True), 208: state_images()}
+bitmaps.update(header_set(34, 137))
+bitmaps.update(header_set(24, 180))
+bitmaps.update({170: canvas(18, 18, FACE), 166: canvas(18, 18, FACE), 171: arrow(18, 'up'), 167: arrow(18, 'down'),
+                172: arrow(18, 'left'), 173: arrow(18, 'right'), 192: canvas(18, 1, GREY), 193: canvas(18, 5, GREY),
+                194: canvas(18, 5, GREY), 195: grip(8, 7), 188: canvas(1, 18, GREY), 189: canvas(5, 18, GREY),
+                190: canvas(5, 18, GREY), 191: grip(7, 8)})
+with open('Program.manifest', 'w') as manifest:
+    manifest.write('# The program\'s own bitmaps and icons, packed as the program module (written by make_images.py).\n')
+    for number, pixels in sorted(bitmaps.items()):
+        open(f'images/{number}.bmp', 'wb').write(bmp(pixels))
+        manifest.write(f'bitmap {number} images/{number}.bmp\n')
+    open('images/161.ico', 'wb').write(icon((16, 32), (0, 110, 200)))
+    manifest.write('icon 161 images/161.ico\n')

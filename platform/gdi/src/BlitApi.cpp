@@ -1,0 +1,230 @@
+// Copies of pixel blocks between contexts, and gradients.
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "Painting.h"
+#include "Raster.h"
+#include "gdi/Gdi.h"
+
+using gdi::DeviceContext;
+using gdi::Raster;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+
+bool UsesSource(DWORD rop) {
+  const unsigned table = (rop >> 16) & 0xFFu;
+  return ((table >> 2) & 0x33u) != (table & 0x33u);
+}
+
+bool IsMonochrome(const DeviceContext& dc) {
+  return dc.ContextType() == DeviceContext::Type::Memory && dc.State().bitmap && dc.State().bitmap->IsMonochrome();
+}
+
+// A source pixel as the destination sees it: monochrome sources take the destination's text (black) and
+// background (white) colours; colour sources going to a monochrome target are white where they match the
+// source's background colour.
+uint32_t Converted(uint32_t pixel, const DeviceContext& source, const DeviceContext& destination) {
+  const bool sourceMono = IsMonochrome(source);
+  const bool destinationMono = IsMonochrome(destination);
+  if (sourceMono && !destinationMono) {
+    return gdi::PixelFromColor((pixel & 0x00FFFFFF) == 0 ? destination.State().textColor
+                                                          : destination.State().bkColor);
+  }
+  if (!sourceMono && destinationMono) {
+    return gdi::ColorFromPixel(pixel) == source.State().bkColor ? kWhite : kBlack;
+  }
+  return pixel;
+}
+
+struct SourceBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<bool> present;
+  const uint32_t* At(int x, int y) const {
+    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    return present[index] ? &pixels[index] : nullptr;
+  }
+};
+
+// The source rectangle read before anything is written, so a copy within one surface is safe.
+SourceBlock ReadSource(DeviceContext& source, const DeviceContext& destination, int x, int y, int width, int height) {
+  SourceBlock block;
+  block.width = width;
+  block.height = height;
+  block.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  block.present.resize(block.pixels.size());
+  Raster raster(source);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const POINT device = source.ToDevice(x + column, y + row);
+      if (raster.CanDraw() && device.x >= 0 && device.y >= 0 && device.x < raster.Width() &&
+          device.y < raster.Height()) {
+        const size_t index = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+        block.pixels[index] = Converted(*raster.PixelAt(device.x, device.y), source, destination);
+        block.present[index] = true;
+      }
+    }
+  }
+  return block;
+}
+
+uint32_t Average(const SourceBlock& block, int left, int top, int right, int bottom) {
+  uint32_t sums[4] = {};
+  uint32_t count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (const uint32_t* pixel = block.At(x, y)) {
+        for (int channel = 0; channel < 4; ++channel) {
+          sums[channel] += (*pixel >> (8 * channel)) & 0xFFu;
+        }
+        ++count;
+      }
+    }
+  }
+  uint32_t result = 0;
+  for (int channel = 0; channel < 4 && count > 0; ++channel) {
+    result |= ((sums[channel] + count / 2) / count) << (8 * channel);
+  }
+  return result;
+}
+
+struct Destination {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// Each destination pixel takes the source pixel under its centre, or with HALFTONE while shrinking the
+// average of the source pixels it covers.
+template <class Write>
+void Stretch(DeviceContext& destination, const SourceBlock& block, Destination target, bool halftone, Write write) {
+  Raster raster(destination);
+  for (int row = 0; row < target.height; ++row) {
+    for (int column = 0; column < target.width; ++column) {
+      const POINT device = destination.ToDevice(target.x + column, target.y + row);
+      if (!raster.IsVisible(device.x, device.y)) {
+        continue;
+      }
+      const int left = column * block.width / target.width;
+      const int top = row * block.height / target.height;
+      uint32_t source = 0;
+      if (halftone) {
+        const int right = std::max(left + 1, (column + 1) * block.width / target.width);
+        const int bottom = std::max(top + 1, (row + 1) * block.height / target.height);
+        source = Average(block, left, top, right, bottom);
+      } else {
+        const int centreX = static_cast<int>((2 * column + 1) * static_cast<long>(block.width) / (2 * target.width));
+        const int centreY = static_cast<int>((2 * row + 1) * static_cast<long>(block.height) / (2 * target.height));
+        const uint32_t* pixel = block.At(centreX, centreY);
+        if (pixel == nullptr) {
+          continue;
+        }
+        source = *pixel;
+      }
+      write(raster.PixelAt(device.x, device.y), source);
+    }
+  }
+}
+
+BOOL Blit(HDC destinationHandle, Destination target, HDC sourceHandle, RECT sourceRect, DWORD rop, int stretchMode) {
+  auto destination = gdi::FindDc(destinationHandle);
+  if (!destination || target.width <= 0 || target.height <= 0) {
+    return FALSE;
+  }
+  const uint32_t pattern = gdi::PixelFromColor(gdi::BrushColor(*destination).value_or(0));
+  if (!UsesSource(rop)) {
+    return PatBlt(destinationHandle, target.x, target.y, target.width, target.height, rop);
+  }
+  auto source = gdi::FindDc(sourceHandle);
+  const int sourceWidth = sourceRect.right - sourceRect.left;
+  const int sourceHeight = sourceRect.bottom - sourceRect.top;
+  if (!source || sourceWidth <= 0 || sourceHeight <= 0) {
+    return FALSE;
+  }
+  const SourceBlock block = ReadSource(*source, *destination, sourceRect.left, sourceRect.top, sourceWidth,
+                                       sourceHeight);
+  const bool shrinking = sourceWidth > target.width || sourceHeight > target.height;
+  Stretch(*destination, block, target, stretchMode == HALFTONE && shrinking, [&](uint32_t* pixel, uint32_t from) {
+    *pixel = rop == SRCCOPY ? from : gdi::MixRop3(*pixel, from, pattern, rop);
+  });
+  return TRUE;
+}
+
+uint32_t GradientPixel(const TRIVERTEX& from, const TRIVERTEX& to, int step, int steps) {
+  const auto channel = [&](COLOR16 a, COLOR16 b) {
+    const long value = steps <= 1 ? a : a + (static_cast<long>(b) - a) * step / (steps - 1);
+    return static_cast<uint32_t>(value >> 8) & 0xFFu;
+  };
+  return 0xFF000000u | (channel(from.Red, to.Red) << 16) | (channel(from.Green, to.Green) << 8) |
+         channel(from.Blue, to.Blue);
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
+  return Blit(destination, Destination{x, y, width, height}, source,
+              RECT{sourceX, sourceY, sourceX + width, sourceY + height}, rop, COLORONCOLOR);
+}
+
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
+  auto dc = gdi::FindDc(destination);
+  if (!dc) {
+    return FALSE;
+  }
+  return Blit(destination, Destination{x, y, width, height}, source,
+              RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, rop, dc->State().stretchMode);
+}
+
+BOOL TransparentBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX,
+                    int sourceY, int sourceWidth, int sourceHeight, UINT transparent) {
+  auto destination = gdi::FindDc(destinationHandle);
+  auto source = gdi::FindDc(sourceHandle);
+  if (!destination || !source || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
+    return FALSE;
+  }
+  const SourceBlock block = ReadSource(*source, *destination, sourceX, sourceY, sourceWidth, sourceHeight);
+  Stretch(*destination, block, Destination{x, y, width, height}, false, [transparent](uint32_t* pixel, uint32_t from) {
+    if (gdi::ColorFromPixel(from) != transparent) {
+      *pixel = from | 0xFF000000u;
+    }
+  });
+  return TRUE;
+}
+
+// Only rectangles, filled from the first colour at their left (or top) edge to the second at their right (or
+// bottom) edge, both end colours exact.
+BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, PVOID meshes, ULONG meshCount, ULONG mode) {
+  auto dc = gdi::FindDc(handle);
+  if (!dc || vertices == nullptr || meshes == nullptr ||
+      (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) {
+    return FALSE;
+  }
+  const auto* rects = static_cast<const GRADIENT_RECT*>(meshes);
+  Raster raster(*dc);
+  for (ULONG mesh = 0; mesh < meshCount; ++mesh) {
+    if (rects[mesh].UpperLeft >= vertexCount || rects[mesh].LowerRight >= vertexCount) {
+      return FALSE;
+    }
+    const TRIVERTEX& from = vertices[rects[mesh].UpperLeft];
+    const TRIVERTEX& to = vertices[rects[mesh].LowerRight];
+    const RECT area = dc->ToDevice(RECT{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                                        std::max(from.y, to.y)});
+    const bool vertical = mode == GRADIENT_FILL_RECT_V;
+    const int steps = vertical ? area.bottom - area.top : area.right - area.left;
+    for (int step = 0; step < steps; ++step) {
+      const uint32_t color = GradientPixel(from, to, step, steps);
+      const RECT line = vertical ? RECT{area.left, area.top + step, area.right, area.top + step + 1}
+                                 : RECT{area.left + step, area.top, area.left + step + 1, area.bottom};
+      raster.Fill(line, color, R2_COPYPEN);
+    }
+  }
+  return TRUE;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Pictures from resource data: PNG and BMP files through gdk-pixbuf, header-less bitmaps and the icon and
+// cursor directories read by hand. Bad data gives nothing, never a crash.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "crt/WinTypes.h"
+
+namespace gdi {
+
+// Straight (not premultiplied) 0xAARRGGBB pixels, top row first.
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  POINT hotspot;
+};
+
+// A PNG, a BMP file or a header-less bitmap (an info header, its colours, its pixels).
+std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data);
+
+// The picture of an icon (.ico) or cursor (.cur) file nearest to the wanted size, larger ones first on a tie;
+// a wanted size of 0 by 0 takes the first picture.
+std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wantedWidth, int wantedHeight);
+
+}  // namespace gdi

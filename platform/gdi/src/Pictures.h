@@ -1,0 +1,52 @@
+#pragma once
+
+// Pictures with an alpha channel (icons, image-list images) and how they reach a context.
+
+#include <memory>
+
+#include <cairo.h>
+
+#include "DeviceContext.h"
+#include "ImageDecoding.h"
+#include "ObjectTable.h"
+
+namespace gdi {
+
+// A straight 0xAARRGGBB pixel in cairo's premultiplied form.
+uint32_t Premultiplied(uint32_t pixel);
+
+// A premultiplied ARGB picture.
+class Picture {
+ public:
+  Picture(int width, int height);
+  explicit Picture(const DecodedImage& image);
+  ~Picture();
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  int Width() const;
+  int Height() const;
+  cairo_surface_t* Surface() const { return surface_; }
+  std::unique_ptr<Picture> Scaled(int width, int height) const;
+  std::unique_ptr<Picture> Copy() const;
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+class Icon : public Object {
+ public:
+  static constexpr ObjectKind kKind = ObjectKind::Icon;
+  Icon(std::unique_ptr<Picture> picture, bool cursor, POINT hotspot)
+      : Object(kKind), picture(std::move(picture)), cursor(cursor), hotspot(hotspot) {}
+
+  std::unique_ptr<Picture> picture;
+  bool cursor;
+  POINT hotspot;
+  bool shared = false;
+};
+
+// Composes the picture over the context at a logical point, scaled to the given size, through its clip.
+void PaintPicture(DeviceContext& dc, const Picture& picture, POINT topLeft, SIZE size);
+
+}  // namespace gdi
