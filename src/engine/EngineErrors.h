@@ -4,7 +4,6 @@
 
 #include "crt/ErrorCodes.h"
 
-inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 // The engine's answer when it refuses a stop.
 inline constexpr DWORD ERROR_BAD_ARGUMENTS = 160;
 // The engine service cannot be reached.
