@@ -1,0 +1,21 @@
+#include <mutex>
+
+#include "HeaderControl.h"
+#include "ScrollBarControl.h"
+#include "comctl/CommCtrl.h"
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* request) {
+  if (request == nullptr || request->dwSize != sizeof(INITCOMMONCONTROLSEX)) {
+    return FALSE;
+  }
+  InitCommonControls();
+  return TRUE;
+}
+
+void InitCommonControls() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    comctl::ScrollBarControl::Register();
+    comctl::HeaderControl::Register();
+  });
+}

@@ -1,0 +1,88 @@
+#include "ControlTestHost.h"
+
+#include "comctl/CommCtrl.h"
+#include "comctl/Header.h"
+#include "comctl/ScrollBars.h"
+
+namespace comctltest {
+
+namespace {
+
+constexpr const char16_t* kParentClass = u"ComctlTestParent";
+
+bool IsHeaderCode(UINT code) { return code <= HDN_FIRST && code > HDN_FIRST - 100; }
+
+}  // namespace
+
+ControlTestHost::ControlTestHost() {
+  InitCommonControls();
+  WNDCLASSEXW parentClass;
+  parentClass.lpfnWndProc = Procedure;
+  parentClass.lpszClassName = kParentClass;
+  RegisterClassExW(&parentClass);
+  parent_ =
+      CreateWindowExW(0, kParentClass, u"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  SetWindowLongPtrW(parent_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+ControlTestHost::~ControlTestHost() { DestroyWindow(parent_); }
+
+HWND ControlTestHost::MakeControl(LPCWSTR className, DWORD style, RECT rect, int id) {
+  return CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                         nullptr);
+}
+
+std::vector<UINT> ControlTestHost::Codes() const {
+  std::vector<UINT> codes;
+  for (const Report& report : reports) {
+    codes.push_back(report.code);
+  }
+  return codes;
+}
+
+LRESULT ControlTestHost::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* host = reinterpret_cast<ControlTestHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (host != nullptr && (message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL)) {
+    return host->Record(message, wParam, lParam);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT ControlTestHost::Record(UINT message, WPARAM wParam, LPARAM lParam) {
+  Report report{.message = message};
+  if (message != WM_NOTIFY) {
+    report.code = LOWORD(wParam);
+    report.position = static_cast<SHORT>(HIWORD(wParam));
+    report.from = reinterpret_cast<HWND>(lParam);
+    reports.push_back(report);
+    return 0;
+  }
+  const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+  report.code = header.code;
+  report.from = header.hwndFrom;
+  if (IsHeaderCode(header.code)) {
+    const auto& notification = *reinterpret_cast<const NMHEADERW*>(lParam);
+    report.item = notification.iItem;
+    if (notification.pitem != nullptr && (notification.pitem->mask & HDI_WIDTH)) {
+      report.width = notification.pitem->cxy;
+    }
+  }
+  reports.push_back(report);
+  const auto answer = answers.find(header.code);
+  return answer == answers.end() ? 0 : answer->second;
+}
+
+void Press(HWND control, int x, int y) {
+  SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void Move(HWND control, int x, int y) {
+  SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void Release(HWND control, int x, int y) {
+  SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+}  // namespace comctltest

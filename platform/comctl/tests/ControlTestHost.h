@@ -1,0 +1,48 @@
+#pragma once
+
+// A parent window for the controls under test: it records what its children report and answers the
+// notifications the test chose to answer (a veto, for instance).
+
+#include <map>
+#include <vector>
+
+#include "win32/Win32.h"
+
+namespace comctltest {
+
+struct Report {
+  UINT message = 0;
+  UINT code = 0;  // the notification code, or the scroll code of WM_HSCROLL/WM_VSCROLL
+  int item = -1;
+  int width = -1;    // the width a header notification carries, when it carries one
+  int position = 0;  // the position of WM_HSCROLL/WM_VSCROLL
+  HWND from = nullptr;
+};
+
+class ControlTestHost {
+ public:
+  ControlTestHost();
+  ~ControlTestHost();
+  ControlTestHost(const ControlTestHost&) = delete;
+  ControlTestHost& operator=(const ControlTestHost&) = delete;
+
+  HWND Parent() const { return parent_; }
+  HWND MakeControl(LPCWSTR className, DWORD style, RECT rect, int id = 100);
+  std::vector<UINT> Codes() const;
+
+  std::vector<Report> reports;
+  std::map<UINT, LRESULT> answers;
+
+ private:
+  static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Record(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND parent_ = nullptr;
+};
+
+// Mouse messages straight to a control, at a client point.
+void Press(HWND control, int x, int y);
+void Move(HWND control, int x, int y);
+void Release(HWND control, int x, int y);
+
+}  // namespace comctltest
