@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "HeaderControl.h"
+#include "ListViewControl.h"
 #include "ScrollBarControl.h"
 #include "comctl/CommCtrl.h"
 
@@ -17,5 +18,6 @@ void InitCommonControls() {
   std::call_once(registered, [] {
     comctl::ScrollBarControl::Register();
     comctl::HeaderControl::Register();
+    comctl::ListViewControl::Register();
   });
 }

@@ -1,7 +1,11 @@
 #include "ControlTestHost.h"
 
+#include <algorithm>
+#include <string>
+
 #include "comctl/CommCtrl.h"
 #include "comctl/Header.h"
+#include "comctl/ListView.h"
 #include "comctl/ScrollBars.h"
 
 namespace comctltest {
@@ -11,6 +15,7 @@ namespace {
 constexpr const char16_t* kParentClass = u"ComctlTestParent";
 
 bool IsHeaderCode(UINT code) { return code <= HDN_FIRST && code > HDN_FIRST - 100; }
+bool IsListCode(UINT code) { return code <= LVN_FIRST && code > LVN_FIRST - 100; }
 
 }  // namespace
 
@@ -46,6 +51,17 @@ LRESULT ControlTestHost::Procedure(HWND window, UINT message, WPARAM wParam, LPA
   if (host != nullptr && (message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL)) {
     return host->Record(message, wParam, lParam);
   }
+  if (host != nullptr && message == WM_MEASUREITEM) {
+    ++host->measured;
+    if (host->rowHeight != 0) {
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = host->rowHeight;
+    }
+    return TRUE;
+  }
+  if (host != nullptr && message == WM_DRAWITEM) {
+    host->drawn.push_back(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->itemID);
+    return TRUE;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -68,9 +84,38 @@ LRESULT ControlTestHost::Record(UINT message, WPARAM wParam, LPARAM lParam) {
       report.width = notification.pitem->cxy;
     }
   }
+  if (IsListCode(header.code)) {
+    RecordList(report, lParam);
+  }
   reports.push_back(report);
   const auto answer = answers.find(header.code);
   return answer == answers.end() ? 0 : answer->second;
+}
+
+// Rows of an owner-data list are named "row N".
+void ControlTestHost::RecordList(Report& report, LPARAM lParam) {
+  if (report.code == LVN_GETDISPINFOW) {
+    auto& request = *reinterpret_cast<NMLVDISPINFOW*>(lParam);
+    report.item = request.item.iItem;
+    const std::u16string text = u"row " + std::u16string(1, static_cast<char16_t>(u'0' + request.item.iItem % 10));
+    if ((request.item.mask & LVIF_TEXT) && request.item.pszText != nullptr && request.item.cchTextMax > 0) {
+      const size_t count = std::min(text.size(), static_cast<size_t>(request.item.cchTextMax) - 1);
+      text.copy(request.item.pszText, count);
+      request.item.pszText[count] = u'\0';
+    }
+    return;
+  }
+  if (report.code == LVN_ODCACHEHINT) {
+    const auto& hint = *reinterpret_cast<const NMLVCACHEHINT*>(lParam);
+    report.item = hint.iFrom;
+    report.last = hint.iTo;
+    return;
+  }
+  const auto& notification = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+  report.item = notification.iItem;
+  report.subItem = notification.iSubItem;
+  report.newState = notification.uNewState;
+  report.oldState = notification.uOldState;
 }
 
 void Press(HWND control, int x, int y) {

@@ -14,8 +14,12 @@ struct Report {
   UINT message = 0;
   UINT code = 0;  // the notification code, or the scroll code of WM_HSCROLL/WM_VSCROLL
   int item = -1;
-  int width = -1;    // the width a header notification carries, when it carries one
-  int position = 0;  // the position of WM_HSCROLL/WM_VSCROLL
+  int width = -1;     // the width a header notification carries, when it carries one
+  int position = 0;   // the position of WM_HSCROLL/WM_VSCROLL
+  UINT newState = 0;  // list notifications: the states after and before
+  UINT oldState = 0;
+  int subItem = 0;
+  int last = -1;  // the last row of LVN_ODCACHEHINT
   HWND from = nullptr;
 };
 
@@ -32,10 +36,14 @@ class ControlTestHost {
 
   std::vector<Report> reports;
   std::map<UINT, LRESULT> answers;
+  UINT rowHeight = 0;  // the height WM_MEASUREITEM answers; 0 leaves the control's own
+  int measured = 0;
+  std::vector<UINT> drawn;  // the rows WM_DRAWITEM was sent for
 
  private:
   static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Record(UINT message, WPARAM wParam, LPARAM lParam);
+  void RecordList(Report& report, LPARAM lParam);
 
   HWND parent_ = nullptr;
 };
