@@ -3,6 +3,7 @@
 #include "HeaderControl.h"
 #include "ListViewControl.h"
 #include "ScrollBarControl.h"
+#include "TreeViewControl.h"
 #include "comctl/CommCtrl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* request) {
@@ -19,5 +20,6 @@ void InitCommonControls() {
     comctl::ScrollBarControl::Register();
     comctl::HeaderControl::Register();
     comctl::ListViewControl::Register();
+    comctl::TreeViewControl::Register();
   });
 }

@@ -7,6 +7,7 @@
 #include "comctl/Header.h"
 #include "comctl/ListView.h"
 #include "comctl/ScrollBars.h"
+#include "comctl/TreeView.h"
 
 namespace comctltest {
 
@@ -16,6 +17,7 @@ constexpr const char16_t* kParentClass = u"ComctlTestParent";
 
 bool IsHeaderCode(UINT code) { return code <= HDN_FIRST && code > HDN_FIRST - 100; }
 bool IsListCode(UINT code) { return code <= LVN_FIRST && code > LVN_FIRST - 100; }
+bool IsTreeCode(UINT code) { return code <= TVN_FIRST && code > TVN_FIRST - 100 && code != TVN_KEYDOWN; }
 
 }  // namespace
 
@@ -86,6 +88,14 @@ LRESULT ControlTestHost::Record(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (IsListCode(header.code)) {
     RecordList(report, lParam);
+  }
+  if (IsTreeCode(header.code)) {
+    const auto& notification = *reinterpret_cast<const NMTREEVIEWW*>(lParam);
+    report.item = static_cast<int>(notification.action);
+    report.data = notification.itemNew.lParam;
+    report.oldData = notification.itemOld.lParam;
+    report.newState = notification.itemNew.state;
+    report.oldState = notification.itemOld.state;
   }
   reports.push_back(report);
   const auto answer = answers.find(header.code);

@@ -19,7 +19,9 @@ struct Report {
   UINT newState = 0;  // list notifications: the states after and before
   UINT oldState = 0;
   int subItem = 0;
-  int last = -1;  // the last row of LVN_ODCACHEHINT
+  int last = -1;
+  LPARAM data = 0;     // tree notifications: the data of the new item (and the old one's in `oldData`)
+  LPARAM oldData = 0;  // the last row of LVN_ODCACHEHINT
   HWND from = nullptr;
 };
 

@@ -184,7 +184,7 @@ using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
 struct NMLVDISPINFOW {
   NMHDR hdr{};
-  LVITEMW item;
+  LVITEMW item{};
 };
 
 struct NMLVCACHEHINT {
