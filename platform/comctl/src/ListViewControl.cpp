@@ -767,7 +767,9 @@ void ListViewControl::Paint() {
   HDC dc = BeginPaint(window_, &paint);
   const RECT client = Client();
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-  const int last = std::min(Count(), top_ + CountPerPage() + 1) - 1;
+  const int rowsArea = static_cast<int>(client.bottom) - HeaderHeight();
+  const int shownRows = (std::max(rowsArea, 0) + rowHeight_ - 1) / std::max(rowHeight_, 1);  // a cut row counts
+  const int last = std::min(Count(), top_ + shownRows) - 1;
   if (OwnerData() && last >= top_) {
     NMLVCACHEHINT hint{.iFrom = top_, .iTo = last};
     NotifyParent(window_, hint.hdr, LVN_ODCACHEHINT);

@@ -671,7 +671,8 @@ void TreeViewControl::Paint() {
   const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   const auto rows = VisibleItems();
-  const size_t end = std::min(rows.size(), static_cast<size_t>(top_ + RowsPerPage() + 1));
+  const int shownRows = (std::max(static_cast<int>(client.bottom), 0) + itemHeight_ - 1) / std::max(itemHeight_, 1);
+  const size_t end = std::min(rows.size(), static_cast<size_t>(top_ + shownRows));
   for (size_t row = static_cast<size_t>(top_); row < end; ++row) {
     const HTREEITEM item = rows[row];
     const Node& node = nodes_.at(item);

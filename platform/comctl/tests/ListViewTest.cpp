@@ -146,7 +146,7 @@ TEST_F(ListViewTest, OwnerDataAsksOnlyForTheRowsItShows) {
   ASSERT_FALSE(host_.reports.empty());
   EXPECT_EQ(host_.reports.front().code, LVN_ODCACHEHINT);
   EXPECT_EQ(host_.reports.front().item, 100);
-  EXPECT_EQ(host_.reports.front().last, 110);
+  EXPECT_EQ(host_.reports.front().last, 109);
   std::set<int> asked;
   for (const Report& report : host_.reports) {
     if (report.code == LVN_GETDISPINFOW) {
@@ -154,7 +154,7 @@ TEST_F(ListViewTest, OwnerDataAsksOnlyForTheRowsItShows) {
     }
   }
   EXPECT_EQ(*asked.begin(), 100);
-  EXPECT_EQ(*asked.rbegin(), 110);
+  EXPECT_EQ(*asked.rbegin(), 109);
 
   char16_t text[16] = {};
   LVITEMW item{.iSubItem = 0, .pszText = text, .cchTextMax = 16};
@@ -175,7 +175,7 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAtCreationAfterMovesAndForANewFont
   SetWindowPos(list_, nullptr, 0, 0, kListRect.right, kListRect.bottom, SWP_NOZORDER);
   EXPECT_EQ(host_.measured, created + 2);
   SendMessageW(list_, WM_PAINT, 0, 0);
-  EXPECT_EQ(host_.drawn, (std::vector<UINT>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(host_.drawn, (std::vector<UINT>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(ListViewTest, ScrollingStopsAtTheLimitOfTheBars) {

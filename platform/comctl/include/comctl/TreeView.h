@@ -158,6 +158,7 @@ struct TVSORTCB {
   PFNTVCOMPARE lpfnCompare = nullptr;
   LPARAM lParam = 0;
 };
+using LPTVSORTCB = TVSORTCB*;
 
 inline constexpr int kTreeItemHeight = 16;
 inline constexpr int kTreeIndent = 19;
