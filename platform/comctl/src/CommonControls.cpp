@@ -1,8 +1,12 @@
 #include <mutex>
 
+#include "ButtonControl.h"
+#include "ComboBoxControl.h"
+#include "EditControl.h"
 #include "HeaderControl.h"
 #include "ListViewControl.h"
 #include "ScrollBarControl.h"
+#include "StaticControl.h"
 #include "TreeViewControl.h"
 #include "comctl/CommCtrl.h"
 
@@ -21,5 +25,9 @@ void InitCommonControls() {
     comctl::HeaderControl::Register();
     comctl::ListViewControl::Register();
     comctl::TreeViewControl::Register();
+    comctl::ButtonControl::Register();
+    comctl::StaticControl::Register();
+    comctl::EditControl::Register();
+    comctl::ComboBoxControl::Register();
   });
 }

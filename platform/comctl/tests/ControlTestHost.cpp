@@ -50,7 +50,8 @@ std::vector<UINT> ControlTestHost::Codes() const {
 
 LRESULT ControlTestHost::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* host = reinterpret_cast<ControlTestHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (host != nullptr && (message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL)) {
+  if (host != nullptr &&
+      (message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL || message == WM_COMMAND)) {
     return host->Record(message, wParam, lParam);
   }
   if (host != nullptr && message == WM_MEASUREITEM) {
@@ -62,6 +63,7 @@ LRESULT ControlTestHost::Procedure(HWND window, UINT message, WPARAM wParam, LPA
   }
   if (host != nullptr && message == WM_DRAWITEM) {
     host->drawn.push_back(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->itemID);
+    host->drawnStates.push_back(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->itemState);
     return TRUE;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -69,6 +71,13 @@ LRESULT ControlTestHost::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT ControlTestHost::Record(UINT message, WPARAM wParam, LPARAM lParam) {
   Report report{.message = message};
+  if (message == WM_COMMAND) {
+    report.code = HIWORD(wParam);
+    report.item = LOWORD(wParam);
+    report.from = reinterpret_cast<HWND>(lParam);
+    reports.push_back(report);
+    return 0;
+  }
   if (message != WM_NOTIFY) {
     report.code = LOWORD(wParam);
     report.position = static_cast<SHORT>(HIWORD(wParam));

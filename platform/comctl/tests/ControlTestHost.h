@@ -12,7 +12,7 @@ namespace comctltest {
 
 struct Report {
   UINT message = 0;
-  UINT code = 0;  // the notification code, or the scroll code of WM_HSCROLL/WM_VSCROLL
+  UINT code = 0;  // the notification code, the scroll code of WM_HSCROLL/WM_VSCROLL, the WM_COMMAND code
   int item = -1;
   int width = -1;     // the width a header notification carries, when it carries one
   int position = 0;   // the position of WM_HSCROLL/WM_VSCROLL
@@ -40,7 +40,8 @@ class ControlTestHost {
   std::map<UINT, LRESULT> answers;
   UINT rowHeight = 0;  // the height WM_MEASUREITEM answers; 0 leaves the control's own
   int measured = 0;
-  std::vector<UINT> drawn;  // the rows WM_DRAWITEM was sent for
+  std::vector<UINT> drawn;        // the rows WM_DRAWITEM was sent for
+  std::vector<UINT> drawnStates;  // and the ODS_ states of each
 
  private:
   static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
