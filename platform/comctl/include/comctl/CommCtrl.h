@@ -3,6 +3,7 @@
 // Registration of the control classes and the notification codes every control shares.
 
 #include "crt/WinTypes.h"
+#include "win32/WindowStyles.h"
 
 inline constexpr DWORD ICC_LISTVIEW_CLASSES = 0x00000001;
 inline constexpr DWORD ICC_TREEVIEW_CLASSES = 0x00000002;
@@ -28,14 +29,3 @@ inline constexpr UINT NM_RDBLCLK = NM_FIRST - 6;
 inline constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
 inline constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
 
-// What a control asks of the dialog keyboard (WM_GETDLGCODE).
-inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
-inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
-inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
-inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
-inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
-inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
-inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
-inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-inline constexpr LRESULT DLGC_STATIC = 0x0100;
-inline constexpr LRESULT DLGC_BUTTON = 0x2000;
