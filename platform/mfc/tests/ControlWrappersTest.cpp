@@ -142,4 +142,40 @@ TEST_F(ControlWrappers, AScrollBarObjectAnswersItsLimit) {
   EXPECT_EQ(bar.GetScrollPos(), 90);
 }
 
+class OwnerDrawnButton : public CButton {
+ public:
+  std::vector<UINT> states;
+  void DrawItem(LPDRAWITEMSTRUCT draw) override { states.push_back(draw->itemState); }
+};
+
+TEST_F(ControlWrappers, ButtonEditAndComboObjectsReachTheirControls) {
+  OwnerDrawnButton button;
+  ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 80, 20), &parent_, 12));
+  button.SetState(TRUE);
+  button.SendMessage(WM_PAINT);
+  EXPECT_EQ(button.states, (std::vector<UINT>{ODS_SELECTED}));
+
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 30, 120, 50), &parent_, 13));
+  edit.SetLimitText(4);
+  edit.ReplaceSel(u"abcdef");
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, CString(u"abcd"));
+  int start = -1;
+  int end = -1;
+  edit.SetSel(1, 3);
+  edit.GetSel(start, end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 3);
+
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 60, 120, 80), &parent_, 14));
+  combo.AddString(u"first");
+  combo.AddString(u"second");
+  combo.SetCurSel(1);
+  combo.GetLBText(combo.GetCurSel(), text);
+  EXPECT_EQ(text, CString(u"second"));
+}
+
 }  // namespace
