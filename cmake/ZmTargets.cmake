@@ -1,6 +1,10 @@
 # Helpers every library, test program, fuzz target and benchmark of the project is declared with.
 
 set(ZM_WARNINGS -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor)
+# clang checks the lock annotations (ZM_REQUIRES, ZM_GUARDED_BY) of our code; other compilers ignore them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND ZM_WARNINGS -Wthread-safety)
+endif()
 # g++ 12 reports false -Wrestrict/-Warray-bounds/-Wstringop-overflow hits inside libstdc++'s inlined string
 # code once optimising (GCC bugs 105329, 105651); the Debug build keeps them on.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -46,11 +46,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 void SetInitialStates(hlengine::Document& document) {
   const std::pair<const char16_t*, uint32_t> initial[] = {{u"[checked]", hlengine::kStateChecked},
                                                           {u"[disabled]", hlengine::kStateDisabled}};
-  for (const auto& [selector, state] : initial)
+  for (const auto& [selector, bits] : initial) {
+    const uint32_t state = bits;
     hlengine::ForEachMatch(*document.Root(), *hlengine::SelectorList::Compile(selector), [state](hlengine::Element& element) {
       element.ChangeState(state, 0, false);
       return false;
     });
+  }
 }
 
 bool Render(const std::string& page, const std::string& png, const Options& options) {

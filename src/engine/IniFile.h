@@ -2,7 +2,8 @@
 
 // The suite's INI documents: read whole under a shared lock, written whole under an exclusive one, in
 // the encoding they were read in (a new document is UTF-16 little-endian), with dotted section names
-// nested. Errors go to the thread's last error.
+// nested. A save writes a flushed temporary file beside the document and renames it over the old one, so
+// a full disk or a crash mid-save leaves the previous document whole. Errors go to the thread's last error.
 
 #include <optional>
 #include <string>

@@ -5,7 +5,9 @@
 namespace enginesim {
 
 std::string CallText(LPCWSTR text) {
-  if (text == nullptr) return "(null)";
+  if (text == nullptr) {
+    return "(null)";
+  }
   return crt::Utf16ToUtf8(std::u16string_view(text, crt::WideLength(text)));
 }
 

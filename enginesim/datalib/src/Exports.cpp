@@ -1,8 +1,10 @@
 // The library's exported functions: the four engine entry points and the test control.
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
+#include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "enginesim/DataLibraryControl.h"
@@ -16,7 +18,9 @@ using enginesim::SimulatedEngine;
 template <typename Interface>
 DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& object) {
   return SimulatedEngine::Instance().Call(name, std::to_string(reserved), [&]() -> DWORD {
-    if (reserved != 0 || out == nullptr) return ERROR_INVALID_PARAMETER;
+    if (reserved != 0 || out == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
     *out = &object;
     return ERROR_SUCCESS;
   });
@@ -42,7 +46,9 @@ ENGINESIM_EXPORT DWORD kdwGetFirewall(DWORD reserved, IZemroFirewall** firewall)
 ENGINESIM_EXPORT DWORD kdwFreeZemro(DWORD reserved) {
   SimulatedEngine& engine = SimulatedEngine::Instance();
   return engine.Call("kdwFreeZemro", std::to_string(reserved), [&]() -> DWORD {
-    if (reserved != 0) return ERROR_INVALID_PARAMETER;
+    if (reserved != 0) {
+      return ERROR_INVALID_PARAMETER;
+    }
     engine.core().EndUse();
     return ERROR_SUCCESS;
   });
@@ -51,12 +57,22 @@ ENGINESIM_EXPORT DWORD kdwFreeZemro(DWORD reserved) {
 ENGINESIM_EXPORT uint32_t enginesim_Journal(char* buffer, uint32_t size) {
   const std::string text = SimulatedEngine::Instance().journal().Text();
   const auto needed = static_cast<uint32_t>(text.size() + 1);
-  if (buffer != nullptr && size >= needed) std::memcpy(buffer, text.c_str(), needed);
+  if (buffer != nullptr && size >= needed) {
+    std::memcpy(buffer, text.c_str(), needed);
+  }
   return needed;
 }
 
 ENGINESIM_EXPORT void enginesim_ClearJournal() { SimulatedEngine::Instance().journal().Clear(); }
 
 ENGINESIM_EXPORT void enginesim_InjectFailure(const char* operation, uint32_t status) {
-  if (operation != nullptr) SimulatedEngine::Instance().failures().Inject(operation, status);
+  if (operation != nullptr) {
+    SimulatedEngine::Instance().failures().Inject(operation, status);
+  }
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_SetSettingsPassword(const char16_t* password) {
+  SimulatedEngine& engine = SimulatedEngine::Instance();
+  std::lock_guard lock(engine.storeMutex());
+  return enginesim::SetSettingsPassword(engine.settings(), password == nullptr ? u"" : password);
 }

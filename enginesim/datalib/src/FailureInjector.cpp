@@ -10,7 +10,9 @@ void FailureInjector::Inject(const std::string& operation, DWORD status) {
 std::optional<DWORD> FailureInjector::Take(const std::string& operation) {
   std::lock_guard lock(mutex_);
   const auto found = pending_.find(operation);
-  if (found == pending_.end() || found->second.empty()) return std::nullopt;
+  if (found == pending_.end() || found->second.empty()) {
+    return std::nullopt;
+  }
   const DWORD status = found->second.front();
   found->second.pop_front();
   return status;

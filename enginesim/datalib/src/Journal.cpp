@@ -10,7 +10,9 @@ void Journal::Record(std::string line) {
 std::string Journal::Text() const {
   std::lock_guard lock(mutex_);
   std::string text;
-  for (const std::string& line : lines_) text += line + "\n";
+  for (const std::string& line : lines_) {
+    text += line + "\n";
+  }
   return text;
 }
 

@@ -1,12 +1,19 @@
 #include "SimulatedCore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "CallText.h"
-#include "suite/settings/PropertyUrl.h"
+#include "DownloadServer.h"
+#include "EngineState.h"
+#include "EngineStore.h"
+#include "HexText.h"
+#include "PropertyMarkers.h"
+#include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -14,37 +21,23 @@
 namespace enginesim {
 namespace {
 
+std::string Number(int64_t value) { return std::to_string(value); }
+
+std::vector<std::string> SplitTasks(const std::string& list) {
+  std::vector<std::string> guids;
+  size_t start = 0;
+  while (start < list.size()) {
+    const size_t end = std::min(list.find(';', start), list.size());
+    if (end > start) {
+      guids.push_back(list.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return guids;
+}
+
 constexpr const char* kUiValuesSection = "UIValues";
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::optional<int32_t> ParseDecimal(const std::string& text) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
-std::string ToHex(const BYTE* data, DWORD size) {
-  std::string hex;
-  for (DWORD i = 0; i < size; ++i) {
-    hex += kHexDigits[data[i] >> 4];
-    hex += kHexDigits[data[i] & 0x0F];
-  }
-  return hex;
-}
-
-std::optional<std::string> FromHex(const std::string& hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    const auto [stop, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || stop != hex.data() + i + 2) return std::nullopt;
-    bytes += static_cast<char>(value);
-  }
-  return bytes;
-}
+constexpr const char* kUiStringsSection = "UIStrings";
 
 }  // namespace
 
@@ -52,7 +45,9 @@ DWORD SimulatedCore::RegisterNotification(IZemroNotification* sink, DWORD reserv
   const std::string arguments = std::string(sink == nullptr ? "(null)" : "sink") + ", " + std::to_string(reserved1) +
                                 ", " + std::to_string(reserved2);
   return engine_.Call("RegisterNotification", arguments, [&]() -> DWORD {
-    if (sink == nullptr) return ERROR_INVALID_PARAMETER;
+    if (sink == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
     sink_ = sink;
     return ERROR_SUCCESS;
   });
@@ -65,56 +60,290 @@ DWORD SimulatedCore::Disconnect() {
   });
 }
 
+DWORD SimulatedCore::RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId, LPCWSTR commandLine) {
+  return engine_.Call(
+      "RegisterUiSession",
+      CallText(windowStation) + ", " + CallText(desktop) + ", " + Number(processId) + ", " + CallText(commandLine),
+      [&]() -> DWORD { return windowStation == nullptr || desktop == nullptr ? ERROR_INVALID_PARAMETER : 0; });
+}
+
+DWORD SimulatedCore::NotifyUiStarted(DWORD reserved) {
+  return engine_.Call("NotifyUiStarted", Number(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ReportUiLibraryMismatch() {
+  return engine_.Call("ReportUiLibraryMismatch", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::NotifyLanguageLoaded() {
+  return engine_.Call("NotifyLanguageLoaded", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ReloadLanguage() {
+  return engine_.Call("ReloadLanguage", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::HandleDesktopGadget(DWORD installed) {
+  return engine_.Call("HandleDesktopGadget", Number(installed),
+                      [&]() -> DWORD { return installed > 1 ? ERROR_INVALID_PARAMETER : 0; });
+}
+
 DWORD SimulatedCore::GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) {
-  return engine_.Call("GetPropertyString", CallText(url) + ", " + std::to_string(size), [&]() -> DWORD {
-    std::string value;
-    const DWORD status = ReadSetting(url, value);
-    if (status != ERROR_SUCCESS) return status;
-    const std::u16string text = crt::Utf8ToUtf16(value);
-    if (buffer == nullptr || text.size() + 1 > size) return ERROR_INSUFFICIENT_BUFFER;
-    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    return ERROR_SUCCESS;
-  });
+  return engine_.Call("GetPropertyString", CallText(url) + ", " + std::to_string(size),
+                      [&] { return CopySetting(engine_, UrlText(url), buffer, size); });
 }
 
 DWORD SimulatedCore::SetPropertyString(LPCWSTR url, LPCWSTR value) {
   return engine_.Call("SetPropertyString", CallText(url) + ", " + CallText(value), [&]() -> DWORD {
-    if (value == nullptr) return ERROR_INVALID_PARAMETER;
-    return WriteSetting(url, CallText(value));
+    if (value == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    return WriteSetting(engine_, UrlText(url), CallText(value));
   });
 }
 
 DWORD SimulatedCore::GetPropertyInt(LPCWSTR url, int32_t* value) {
-  return engine_.Call("GetPropertyInt", CallText(url), [&]() -> DWORD {
-    if (value == nullptr) return ERROR_INVALID_PARAMETER;
-    std::string text;
-    const DWORD status = ReadSetting(url, text);
-    if (status != ERROR_SUCCESS) return status;
-    const std::optional<int32_t> number = ParseDecimal(text);
-    if (!number) return ERROR_INVALID_DATA;
-    *value = *number;
-    return ERROR_SUCCESS;
-  });
+  return engine_.Call("GetPropertyInt", CallText(url), [&] { return ReadIntSetting(engine_, UrlText(url), value); });
 }
 
 DWORD SimulatedCore::SetPropertyInt(LPCWSTR url, int32_t value) {
   return engine_.Call("SetPropertyInt", CallText(url) + ", " + std::to_string(value),
-                      [&]() -> DWORD { return WriteSetting(url, std::to_string(value)); });
+                      [&] { return WriteSetting(engine_, UrlText(url), std::to_string(value)); });
+}
+
+DWORD SimulatedCore::GetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPWSTR buffer, DWORD size) {
+  return engine_.Call("GetTaskPropertyString", CallText(taskGuid) + ", " + CallText(url) + ", " + std::to_string(size),
+                      [&] { return CopySetting(engine_, TaskUrl(taskGuid, url), buffer, size); });
+}
+
+DWORD SimulatedCore::SetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPCWSTR value) {
+  return engine_.Call("SetTaskPropertyString", CallText(taskGuid) + ", " + CallText(url) + ", " + CallText(value),
+                      [&]() -> DWORD {
+                        if (value == nullptr) {
+                          return ERROR_INVALID_PARAMETER;
+                        }
+                        return WriteSetting(engine_, TaskUrl(taskGuid, url), CallText(value));
+                      });
+}
+
+DWORD SimulatedCore::GetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t* value) {
+  return engine_.Call("GetTaskPropertyInt", CallText(taskGuid) + ", " + CallText(url),
+                      [&] { return ReadIntSetting(engine_, TaskUrl(taskGuid, url), value); });
+}
+
+DWORD SimulatedCore::SetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t value) {
+  return engine_.Call("SetTaskPropertyInt", CallText(taskGuid) + ", " + CallText(url) + ", " + std::to_string(value),
+                      [&] { return WriteSetting(engine_, TaskUrl(taskGuid, url), std::to_string(value)); });
+}
+
+DWORD SimulatedCore::GetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPWSTR buffer, DWORD size) {
+  return engine_.Call("GetProviderPropertyString",
+                      CallText(provider) + ", " + CallText(url) + ", " + std::to_string(size),
+                      [&] { return CopySetting(engine_, ProviderUrl(provider, url), buffer, size); });
+}
+
+DWORD SimulatedCore::SetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPCWSTR value) {
+  return engine_.Call("SetProviderPropertyString", CallText(provider) + ", " + CallText(url) + ", " + CallText(value),
+                      [&]() -> DWORD {
+                        if (value == nullptr) {
+                          return ERROR_INVALID_PARAMETER;
+                        }
+                        return WriteSetting(engine_, ProviderUrl(provider, url), CallText(value));
+                      });
+}
+
+DWORD SimulatedCore::GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) {
+  return engine_.Call("GetProviderPropertyInt", CallText(provider) + ", " + CallText(url),
+                      [&] { return ReadIntSetting(engine_, ProviderUrl(provider, url), value); });
+}
+
+DWORD SimulatedCore::SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) {
+  return engine_.Call("SetProviderPropertyInt",
+                      CallText(provider) + ", " + CallText(url) + ", " + std::to_string(value),
+                      [&] { return WriteSetting(engine_, ProviderUrl(provider, url), std::to_string(value)); });
+}
+
+DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
+  return engine_.Call("GetStatus", std::to_string(size), [&]() -> DWORD {
+    if (record == nullptr || size < kStatusRecordSize) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const DWORD stopped = StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0;
+    const auto version = static_cast<DWORD>(StateValue(engine_, kStateVersionWord, 0));
+    std::memcpy(record + kStatusWordOffset, &stopped, sizeof(stopped));
+    std::memcpy(record + kStatusVersionOffset, &version, sizeof(version));
+    return ERROR_SUCCESS;
+  });
+}
+
+DWORD SimulatedCore::BeginPropertyUpdate(LONG store) {
+  return engine_.Call("BeginPropertyUpdate", Number(store), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::EndPropertyUpdate() {
+  return engine_.Call("EndPropertyUpdate", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+BOOL SimulatedCore::GetComponentState(LPCWSTR component, int32_t* extra) {
+  return static_cast<BOOL>(engine_.Call("GetComponentState", CallText(component), [&]() -> DWORD {
+    std::string text;
+    if (component == nullptr || ReadEntry(engine_, kComponentsSection, CallText(component), text) != ERROR_SUCCESS) {
+      return 0;
+    }
+    if (extra != nullptr) {
+      *extra = ParseDecimal(text).value_or(0);
+    }
+    return 1;
+  }));
+}
+
+BOOL SimulatedCore::IsProgramUpToDate(DWORD reserved) {
+  return static_cast<BOOL>(engine_.Call("IsProgramUpToDate", Number(reserved), [&]() -> DWORD {
+    return StateValue(engine_, kStateUpToDate, 0) != 0 ? 1 : 0;
+  }));
+}
+
+BOOL SimulatedCore::IsPasswordSet() {
+  return static_cast<BOOL>(engine_.Call("IsPasswordSet", "", [&]() -> DWORD {
+    std::lock_guard lock(engine_.storeMutex());
+    return IsSettingsPasswordSet(engine_.settings()) ? 1 : 0;
+  }));
+}
+
+BOOL SimulatedCore::CheckPassword(LPCWSTR password) {
+  // The journal never carries the text.
+  return static_cast<BOOL>(engine_.Call("CheckPassword", "***", [&]() -> DWORD {
+    if (password == nullptr) {
+      return 0;
+    }
+    std::lock_guard lock(engine_.storeMutex());
+    return MatchesSettingsPassword(engine_.settings(), password) ? 1 : 0;
+  }));
+}
+
+IZemroProvider* SimulatedCore::GetProvider(LPCWSTR name) {
+  IZemroProvider* provider = nullptr;
+  engine_.Call("GetProvider", CallText(name), [&]() -> DWORD {
+    std::string state;
+    if (name == nullptr || ReadEntry(engine_, kProvidersSection, CallText(name), state) != ERROR_SUCCESS) {
+      return ERROR_FILE_NOT_FOUND;
+    }
+    std::lock_guard lock(providersMutex_);
+    std::unique_ptr<SimulatedProvider>& made = providers_[CallText(name)];
+    if (!made) {
+      made = std::make_unique<SimulatedProvider>(engine_, CallText(name));
+    }
+    provider = made.get();
+    return ERROR_SUCCESS;
+  });
+  return provider;
+}
+
+DWORD SimulatedCore::PlaySound(DWORD sound) {
+  return engine_.Call("PlaySound", Number(sound), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) {
+  return engine_.Call("DownloadFile", CallText(url) + ", " + CallText(file), [&]() -> DWORD {
+    if (url == nullptr || file == nullptr || status == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    *status = ServeDownload(url, file);
+    return *status;
+  });
+}
+
+DWORD SimulatedCore::LaunchChrome(DWORD mode, LPCWSTR url) {
+  return engine_.Call("LaunchChrome", Number(mode) + ", " + CallText(url),
+                      [&]() -> DWORD { return url == nullptr || mode > 1 ? ERROR_INVALID_PARAMETER : 0; });
+}
+
+DWORD SimulatedCore::UpdateGoogleDriveOffer(DWORD reserved) {
+  return engine_.Call("UpdateGoogleDriveOffer", Number(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::UpdateDropboxOffer(DWORD reserved) {
+  return engine_.Call("UpdateDropboxOffer", Number(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::StartTask(LPCWSTR taskGuid, DWORD flags) {
+  return engine_.Call("StartTask", CallText(taskGuid) + ", " + Number(flags),
+                      [&] { return SetTaskRunning(taskGuid, true); });
+}
+
+DWORD SimulatedCore::StopTask(LPCWSTR taskGuid, DWORD flags) {
+  return engine_.Call("StopTask", CallText(taskGuid) + ", " + Number(flags),
+                      [&] { return SetTaskRunning(taskGuid, false); });
+}
+
+DWORD SimulatedCore::FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) {
+  return engine_.Call("FindFirstTask", Number(size), [&]() -> DWORD {
+    if (find == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    std::string list;
+    ReadEntry(engine_, kStateSection, kStateScanTasks, list);
+    *find = taskEnumerations_.Open(SplitTasks(list));
+    std::string guid;
+    const DWORD status = taskEnumerations_.Next(*find, guid);
+    return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
+  });
+}
+
+DWORD SimulatedCore::FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) {
+  return engine_.Call("FindNextTask", Number(reinterpret_cast<uintptr_t>(find)) + ", " + Number(size), [&]() -> DWORD {
+    std::string guid;
+    const DWORD status = taskEnumerations_.Next(find, guid);
+    return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
+  });
+}
+
+DWORD SimulatedCore::FindTaskClose(HANDLE find) {
+  return engine_.Call("FindTaskClose", Number(reinterpret_cast<uintptr_t>(find)),
+                      [&] { return taskEnumerations_.Close(find); });
+}
+
+DWORD SimulatedCore::GetTunnelixStatus(BYTE* record, DWORD size) {
+  return engine_.Call("GetTunnelixStatus", Number(size), [&]() -> DWORD {
+    if (record == nullptr || size < kTunnelixStatusRecordSize) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const auto connection = static_cast<DWORD>(StateValue(engine_, kStateTunnelixConnection, 0));
+    const auto word = static_cast<DWORD>(StateValue(engine_, kStateTunnelixWord, 0));
+    std::memcpy(record, &connection, sizeof(connection));
+    std::memcpy(record + kTunnelixWordOffset, &word, sizeof(word));
+    return ERROR_SUCCESS;
+  });
+}
+
+int32_t SimulatedCore::GetEdition() {
+  return static_cast<int32_t>(
+      engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(engine_, kStateEdition, 1)); }));
 }
 
 DWORD SimulatedCore::GetUIValue(LPCWSTR name, void* buffer, DWORD size) {
   return engine_.Call("GetUIValue", CallText(name) + ", " + std::to_string(size), [&]() -> DWORD {
-    if (name == nullptr || (buffer == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
+    if (name == nullptr || (buffer == nullptr && size != 0)) {
+      return ERROR_INVALID_PARAMETER;
+    }
     std::optional<std::string> hex;
     {
       std::lock_guard lock(engine_.storeMutex());
       hex = engine_.uiValues().Get(kUiValuesSection, CallText(name));
     }
-    if (!hex) return ERROR_FILE_NOT_FOUND;
+    if (!hex) {
+      return ERROR_FILE_NOT_FOUND;
+    }
     const std::optional<std::string> bytes = FromHex(*hex);
-    if (!bytes) return ERROR_INVALID_DATA;
-    if (bytes->size() > size) return ERROR_INSUFFICIENT_BUFFER;
-    if (bytes->size() < size) return ERROR_INVALID_DATA;
+    if (!bytes) {
+      return ERROR_INVALID_DATA;
+    }
+    if (bytes->size() > size) {
+      return ERROR_INSUFFICIENT_BUFFER;
+    }
+    if (bytes->size() < size) {
+      return ERROR_INVALID_DATA;
+    }
     std::memcpy(buffer, bytes->data(), bytes->size());
     return ERROR_SUCCESS;
   });
@@ -122,27 +351,52 @@ DWORD SimulatedCore::GetUIValue(LPCWSTR name, void* buffer, DWORD size) {
 
 DWORD SimulatedCore::SetUIValue(LPCWSTR name, const void* data, DWORD size) {
   return engine_.Call("SetUIValue", CallText(name) + ", " + std::to_string(size), [&]() -> DWORD {
-    if (name == nullptr || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
+    if (name == nullptr || (data == nullptr && size != 0)) {
+      return ERROR_INVALID_PARAMETER;
+    }
     std::lock_guard lock(engine_.storeMutex());
-    return engine_.uiValues().Set(kUiValuesSection, CallText(name), ToHex(static_cast<const BYTE*>(data), size));
+    return engine_.uiValues().Set(kUiValuesSection, CallText(name),
+                                  ToHex(std::string_view(static_cast<const char*>(data), size)));
   });
 }
 
-DWORD SimulatedCore::ReadSetting(LPCWSTR url, std::string& value) {
-  const auto parsed = url == nullptr ? std::nullopt : suite::settings::PropertyUrl::Parse(CallText(url));
-  if (!parsed) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(engine_.storeMutex());
-  const std::optional<std::string> stored = engine_.settings().Get(parsed->FileSection(), parsed->key);
-  if (!stored) return ERROR_FILE_NOT_FOUND;
-  value = *stored;
-  return ERROR_SUCCESS;
+DWORD SimulatedCore::GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) {
+  return engine_.Call("GetUIString", CallText(name) + ", " + Number(size), [&]() -> DWORD {
+    if (name == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    std::string value;
+    const DWORD status = ReadEntry(engine_, kUiStringsSection, CallText(name), value);
+    return status != ERROR_SUCCESS ? status : CopyText(value, buffer, size);
+  });
 }
 
-DWORD SimulatedCore::WriteSetting(LPCWSTR url, const std::string& value) {
-  const auto parsed = url == nullptr ? std::nullopt : suite::settings::PropertyUrl::Parse(CallText(url));
-  if (!parsed) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(engine_.storeMutex());
-  return engine_.settings().Set(parsed->FileSection(), parsed->key, value);
+DWORD SimulatedCore::SetUIString(LPCWSTR name, LPCWSTR text) {
+  return engine_.Call("SetUIString", CallText(name) + ", " + CallText(text), [&]() -> DWORD {
+    if (name == nullptr || text == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    return WriteEntry(engine_, kUiStringsSection, CallText(name), CallText(text));
+  });
+}
+
+DWORD SimulatedCore::SetTaskRunning(LPCWSTR taskGuid, bool running) {
+  if (taskGuid == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  const std::string guid = CallText(taskGuid);
+  std::string list;
+  ReadEntry(engine_, kStateSection, kStateScanTasks, list);
+  const std::vector<std::string> tasks = SplitTasks(list);
+  if (std::find(tasks.begin(), tasks.end(), guid) == tasks.end()) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  std::string state;
+  const bool wasRunning = ReadEntry(engine_, kRunningTasksSection, guid, state) == ERROR_SUCCESS && state == "1";
+  if (running && wasRunning) {
+    return ERROR_ALREADY_EXISTS;
+  }
+  return WriteEntry(engine_, kRunningTasksSection, guid, running ? "1" : "0");
 }
 
 }  // namespace enginesim

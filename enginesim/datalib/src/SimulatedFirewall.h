@@ -1,6 +1,6 @@
 #pragma once
 
-// The simulated firewall part of the engine.
+// The simulated firewall part of the engine: its settings and mode live in the engine's store.
 
 #include <atomic>
 
@@ -15,6 +15,11 @@ class SimulatedFirewall final : public IZemroFirewall {
   explicit SimulatedFirewall(SimulatedEngine& engine) : engine_(engine) {}
 
   DWORD RegisterNotification(IZfwNotification* sink) override;
+  DWORD GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size, DWORD reserved) override;
+  DWORD SetPropertyString(LPCWSTR url, LPCWSTR value, DWORD reserved) override;
+  DWORD GetMode(DWORD* mode) override;
+  DWORD BeginChanges() override;
+  DWORD CommitChanges() override;
 
  private:
   SimulatedEngine& engine_;

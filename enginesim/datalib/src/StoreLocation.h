@@ -10,5 +10,7 @@
 namespace enginesim {
 
 std::optional<std::filesystem::path> StoreFolder();
+// The root of the machine prefix the library was loaded from; nothing when it lies in none.
+std::optional<std::filesystem::path> PrefixOfLoadedLibrary();
 
 }  // namespace enginesim

@@ -171,9 +171,9 @@ TEST_F(AccessibilityTest, StandardClientFindsFocusHitsAndNavigatesAmongChildWind
   ASSERT_EQ(client->accHitTest(15, 125, hit.Get()), S_OK) << "screen point inside the second child";
   ASSERT_TRUE(AsAccessible(*hit.Get()));
   EXPECT_EQ(NameOf(AsAccessible(*hit.Get()).Get()), u"Second");
-  ASSERT_EQ(client->accHitTest(200, 150, hit.Get()), S_OK);
+  ASSERT_EQ(client->accHitTest(200, 150, hit.Put()), S_OK);
   EXPECT_EQ(hit->vt, VT_I4) << "inside the client but on no child";
-  EXPECT_EQ(client->accHitTest(0, 0, hit.Get()), S_FALSE);
+  EXPECT_EQ(client->accHitTest(0, 0, hit.Put()), S_FALSE);
   EXPECT_EQ(hit->vt, VT_EMPTY);
 
   com::Variant last;

@@ -73,6 +73,16 @@ bool RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_var
   return signal.wait_until(lock, when, ready);
 }
 
+bool RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
+                          const std::function<bool()>& ready) {
+  if (deadline == kNoDeadline) {
+    signal.wait(lock, ready);
+    return true;
+  }
+  std::chrono::steady_clock::time_point when{std::chrono::milliseconds(deadline)};
+  return signal.wait_until(lock, when, ready);
+}
+
 ManualClock::ManualClock() {
   SYSTEMTIME start{};
   start.wYear = 2025;
@@ -84,11 +94,39 @@ ManualClock::ManualClock() {
 }
 
 void ManualClock::Advance(uint64_t milliseconds) {
-  std::lock_guard guard(mutex_);
+  std::unique_lock guard(mutex_);
   tick_ += milliseconds;
   fileTime_ += milliseconds * kFileTimeUnitsPerMillisecond;
+  ++advances_;
   for (auto* waiter : waiters_) {
     waiter->notify_all();
+  }
+  NotifyPlainWaiters(guard);
+}
+
+// A waiter holds its mutex from its deadline check until its wait has begun, and takes the clock's mutex
+// inside its own; so the advance only tries its mutex, and lets go of the clock's to let a busy waiter on.
+void ManualClock::NotifyPlainWaiters(std::unique_lock<std::mutex>& guard) {
+  while (true) {
+    bool busy = false;
+    for (auto* waiter : plainWaiters_) {
+      if (waiter->advancesSeen == advances_) {
+        continue;
+      }
+      if (!waiter->mutex->try_lock()) {
+        busy = true;
+        continue;
+      }
+      waiter->mutex->unlock();
+      waiter->signal->notify_all();
+      waiter->advancesSeen = advances_;
+    }
+    if (!busy) {
+      return;
+    }
+    guard.unlock();
+    std::this_thread::yield();
+    guard.lock();
   }
 }
 
@@ -106,12 +144,12 @@ void ManualClock::SetSystemFileTime(uint64_t fileTime) {
 
 size_t ManualClock::WaiterCount() {
   std::lock_guard guard(mutex_);
-  return waiters_.size();
+  return waiters_.size() + plainWaiters_.size();
 }
 
 void ManualClock::WaitForWaiters(size_t count) {
   std::unique_lock guard(mutex_);
-  waiterCountChanged_.wait(guard, [&] { return waiters_.size() >= count; });
+  waiterCountChanged_.wait(guard, [&] { return waiters_.size() + plainWaiters_.size() >= count; });
 }
 
 uint64_t ManualClock::TickCount() {
@@ -144,6 +182,29 @@ bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
     waiters_.erase(registered);
     waiterCountChanged_.notify_all();
     mutex_.unlock();
+  }
+  return true;
+}
+
+bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
+                            const std::function<bool()>& ready) {
+  if (deadline == kNoDeadline) {
+    signal.wait(lock, ready);
+    return true;
+  }
+  while (!ready()) {
+    std::unique_lock guard(mutex_);
+    if (tick_ >= deadline) {
+      return false;
+    }
+    PlainWaiter waiter{lock.mutex(), &signal, advances_};
+    plainWaiters_.push_back(&waiter);
+    waiterCountChanged_.notify_all();
+    guard.unlock();
+    signal.wait(lock);
+    guard.lock();
+    std::erase(plainWaiters_, &waiter);
+    waiterCountChanged_.notify_all();
   }
   return true;
 }

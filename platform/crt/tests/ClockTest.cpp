@@ -141,6 +141,28 @@ TEST_F(ManualClockTest, TimedWaitSeesTheConditionBeforeTheDeadline) {
   EXPECT_EQ(clock_.WaiterCount(), 0U);
 }
 
+// A plain condition variable's mutex cannot be released with the clock's: the advance must still reach a
+// waiter whose mutex someone else holds at that moment.
+TEST_F(ManualClockTest, AdvanceEndsAPlainTimedWaitAlsoWhileItsMutexIsBusy) {
+  std::mutex mutex;
+  std::condition_variable signal;
+  std::atomic<int> answer{-1};
+  std::thread waiter([&] {
+    std::unique_lock lock(mutex);
+    answer = clock_.WaitUntil(lock, signal, clock_.DeadlineAfter(100), [] { return false; }) ? 1 : 0;
+  });
+  clock_.WaitForWaiters(1);
+  std::thread advancer;
+  {
+    std::lock_guard busy(mutex);
+    advancer = std::thread([&] { clock_.Advance(100); });
+  }
+  advancer.join();
+  waiter.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(clock_.WaiterCount(), 0U);
+}
+
 TEST(ScopedClock, PutsThePreviousClockBack) {
   crt::Clock* before = &crt::CurrentClock();
   {

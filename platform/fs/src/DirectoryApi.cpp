@@ -7,31 +7,25 @@
 
 #include "FsSupport.h"
 #include "crt/ErrorCodes.h"
+#include "machine/SystemErrors.h"
 
 using fs::FailWith;
 
 namespace {
-
-DWORD AttributesOf(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) {
-    return FILE_ATTRIBUTE_DIRECTORY;
-  }
-  return (status.st_mode & S_IWUSR) == 0 ? FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_ARCHIVE;
-}
 
 // Maps a path argument and looks it up; the error when either fails.
 DWORD StatPath(LPCWSTR path, std::filesystem::path& host, struct stat& status) {
   if (const DWORD error = fs::MapExistingFolderPath(path, host); error != ERROR_SUCCESS) {
     return error;
   }
-  return ::stat(host.c_str(), &status) == 0 ? ERROR_SUCCESS : fs::ErrorFromErrno(errno);
+  return ::stat(host.c_str(), &status) == 0 ? ERROR_SUCCESS : machine::ErrorFromErrno(errno);
 }
 
 BOOL CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
   std::error_code error;
   const auto options = replace ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
   if (!std::filesystem::copy_file(from, to, options, error)) {
-    return FailWith<BOOL>(error.value() == EEXIST ? ERROR_FILE_EXISTS : fs::ErrorFromErrno(error.value()), FALSE);
+    return FailWith<BOOL>(error.value() == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(error.value()), FALSE);
   }
   return TRUE;
 }
@@ -47,7 +41,7 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   if (S_ISDIR(status.st_mode)) {
     return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
-  return ::unlink(host.c_str()) == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+  return ::unlink(host.c_str()) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
@@ -75,7 +69,7 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
   if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0 && !S_ISDIR(status.st_mode)) {
     return CopyFileContents(from, to, true) && ::unlink(from.c_str()) == 0 ? TRUE : FALSE;
   }
-  return FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+  return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, MOVEFILE_COPY_ALLOWED); }
@@ -102,7 +96,7 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
   if (const DWORD error = StatPath(fileName, host, status); error != ERROR_SUCCESS) {
     return FailWith<DWORD>(error, INVALID_FILE_ATTRIBUTES);
   }
-  return AttributesOf(status);
+  return fs::AttributesOf(status);
 }
 
 BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
@@ -115,7 +109,7 @@ BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID
     return FailWith<BOOL>(error, FALSE);
   }
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
-  data->dwFileAttributes = AttributesOf(status);
+  data->dwFileAttributes = fs::AttributesOf(status);
   data->ftCreationTime = fs::ToFileTime(status.st_mtim);
   data->ftLastAccessTime = fs::ToFileTime(status.st_atim);
   data->ftLastWriteTime = fs::ToFileTime(status.st_mtim);
@@ -136,7 +130,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
   }
   const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? (status.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
                                                                   : (status.st_mode | S_IWUSR);
-  return ::chmod(host.c_str(), mode & 07777) == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+  return ::chmod(host.c_str(), mode & 07777) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
@@ -144,7 +138,7 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (const DWORD error = fs::MapExistingFolderPath(pathName, host); error != ERROR_SUCCESS) {
     return FailWith<BOOL>(error, FALSE);
   }
-  return ::mkdir(host.c_str(), 0755) == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+  return ::mkdir(host.c_str(), 0755) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName) {
@@ -156,5 +150,5 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
   if (!S_ISDIR(status.st_mode)) {
     return FailWith<BOOL>(ERROR_DIRECTORY, FALSE);
   }
-  return ::rmdir(host.c_str()) == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+  return ::rmdir(host.c_str()) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }

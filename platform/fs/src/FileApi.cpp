@@ -10,6 +10,7 @@
 #include "FsSupport.h"
 #include "crt/ErrorCodes.h"
 #include "machine/FileLock.h"
+#include "machine/SystemErrors.h"
 
 using fs::FailWith;
 using fs::FileObject;
@@ -71,7 +72,7 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD dispositi
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0644;
   machine::UniqueFd fd(::open(host.c_str(), openFlags, mode));
   if (!fd.IsValid()) {
-    return FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : fs::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
+    return FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
   }
   HANDLE handle = win32::InsertHandle(std::make_shared<FileObject>(
       std::move(fd), host, WantsRead(access), WantsWrite(access) && !isDirectory,
@@ -112,7 +113,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
                                   : ::read(object->Fd(), buffer, toRead);
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
-    return FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+    return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
   }
   if (read != nullptr) {
     *read = static_cast<DWORD>(count);
@@ -132,23 +133,24 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
     return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
   const auto* bytes = static_cast<const char*>(buffer);
+  const DWORD allowed = fs::TakeFromWriteBudget(toWrite);
   DWORD done = 0;
-  while (done < toWrite) {
+  while (done < allowed) {
     const ssize_t count = overlapped != nullptr
-                              ? ::pwrite(object->Fd(), bytes + done, toWrite - done, OffsetOf(overlapped) + done)
-                              : ::write(object->Fd(), bytes + done, toWrite - done);
+                              ? ::pwrite(object->Fd(), bytes + done, allowed - done, OffsetOf(overlapped) + done)
+                              : ::write(object->Fd(), bytes + done, allowed - done);
     if (count < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+      return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
     }
     done += static_cast<DWORD>(count);
   }
   if (written != nullptr) {
     *written = done;
   }
-  return TRUE;
+  return allowed == toWrite ? TRUE : FailWith<BOOL>(fs::WriteBudgetSpent(), FALSE);
 }
 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod) {
@@ -166,7 +168,7 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
   }
   const off_t position = ::lseek(object->Fd(), base + distance.QuadPart, SEEK_SET);
   if (position < 0) {
-    return FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+    return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
   }
   if (newPosition != nullptr) {
     newPosition->QuadPart = position;
@@ -199,7 +201,7 @@ BOOL SetEndOfFile(HANDLE file) {
   }
   const off_t position = ::lseek(object->Fd(), 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(object->Fd(), position) != 0) {
-    return FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+    return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
   }
   return TRUE;
 }
@@ -234,7 +236,7 @@ BOOL FlushFileBuffers(HANDLE file) {
   if (!object) {
     return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
-  return ::fdatasync(object->Fd()) == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(errno), FALSE);
+  return ::fdatasync(object->Fd()) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
@@ -252,6 +254,30 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
   if (lastWrite != nullptr) {
     *lastWrite = fs::ToFileTime(status.st_mtim);
   }
+  return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+  auto object = FindFile(file);
+  struct stat status {};
+  if (!object || ::fstat(object->Fd(), &status) != 0) {
+    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+  }
+  if (information == nullptr) {
+    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+  }
+  const auto size = static_cast<uint64_t>(status.st_size);
+  const auto index = static_cast<uint64_t>(status.st_ino);
+  information->dwFileAttributes = fs::AttributesOf(status);
+  information->ftCreationTime = fs::ToFileTime(status.st_mtim);
+  information->ftLastAccessTime = fs::ToFileTime(status.st_atim);
+  information->ftLastWriteTime = fs::ToFileTime(status.st_mtim);
+  information->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
+  information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  information->nFileSizeLow = static_cast<DWORD>(size);
+  information->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+  information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(index);
   return TRUE;
 }
 
@@ -275,7 +301,7 @@ BOOL LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD lengthLow, DWORD lengthHi
   if (error == EAGAIN) {
     return FailWith<BOOL>(ERROR_LOCK_VIOLATION, FALSE);
   }
-  return error == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(error), FALSE);
+  return error == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(error), FALSE);
 }
 
 BOOL UnlockFileEx(HANDLE file, DWORD, DWORD lengthLow, DWORD lengthHigh, LPOVERLAPPED overlapped) {
@@ -291,7 +317,7 @@ BOOL UnlockFileEx(HANDLE file, DWORD, DWORD lengthLow, DWORD lengthHigh, LPOVERL
     return TRUE;
   }
   const int error = machine::UnlockRange(object->LockFd(), static_cast<uint64_t>(OffsetOf(overlapped)), length);
-  return error == 0 ? TRUE : FailWith<BOOL>(fs::ErrorFromErrno(error), FALSE);
+  return error == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(error), FALSE);
 }
 
 BOOL LockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow, DWORD lengthHigh) {

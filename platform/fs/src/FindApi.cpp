@@ -37,10 +37,7 @@ class FileSearch : public win32::KernelObject {
 
 WIN32_FIND_DATAW Describe(const std::u16string& name, const struct stat& status) {
   WIN32_FIND_DATAW data;
-  data.dwFileAttributes = S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (!S_ISDIR(status.st_mode) && (status.st_mode & S_IWUSR) == 0) {
-    data.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
-  }
+  data.dwFileAttributes = fs::AttributesOf(status);
   data.ftCreationTime = fs::ToFileTime(status.st_mtim);
   data.ftLastAccessTime = fs::ToFileTime(status.st_atim);
   data.ftLastWriteTime = fs::ToFileTime(status.st_mtim);

@@ -1,31 +1,13 @@
 #include "FsSupport.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "fs/Files.h"
 #include "machine/WindowsPath.h"
 
 namespace fs {
-
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EBUSY: return ERROR_BUSY;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_ACCESS_DENIED;
-  }
-}
 
 std::u16string_view ArgumentText(LPCWSTR text) {
   return text == nullptr ? std::u16string_view() : std::u16string_view(text, crt::WideLength(text));
@@ -56,6 +38,13 @@ FILETIME ToFileTime(const struct timespec& time) {
   const uint64_t units = kUnixEpochIn100ns + static_cast<uint64_t>(time.tv_sec) * 10000000ULL +
                          static_cast<uint64_t>(time.tv_nsec) / 100;
   return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
+DWORD AttributesOf(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) {
+    return FILE_ATTRIBUTE_DIRECTORY;
+  }
+  return (status.st_mode & S_IWUSR) == 0 ? FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_ARCHIVE;
 }
 
 }  // namespace fs

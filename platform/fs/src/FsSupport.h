@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "crt/LastError.h"
 #include "crt/WinTypes.h"
 
 namespace fs {
-
-DWORD ErrorFromErrno(int error);
 
 // Sets the last error and answers `answer`.
 template <class T>
@@ -33,5 +33,12 @@ DWORD MapExistingFolderPath(LPCWSTR path, std::filesystem::path& host);
 DWORD CopyTextOut(const std::u16string& text, LPWSTR buffer, DWORD bufferLength);
 
 FILETIME ToFileTime(const struct timespec& time);
+
+DWORD AttributesOf(const struct stat& status);
+
+// Takes what a write of `wanted` bytes may put on disk under the tests' write budget (all of it when
+// there is none); when that is less, the write fails afterwards with WriteBudgetSpent().
+DWORD TakeFromWriteBudget(DWORD wanted);
+DWORD WriteBudgetSpent();
 
 }  // namespace fs

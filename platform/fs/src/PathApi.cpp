@@ -11,6 +11,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
+#include "machine/SystemErrors.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
 
@@ -83,7 +84,7 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
       return number;
     }
     if (errno != EEXIST) {
-      return FailWith<UINT>(fs::ErrorFromErrno(errno), 0);
+      return FailWith<UINT>(machine::ErrorFromErrno(errno), 0);
     }
   }
   return FailWith<UINT>(ERROR_FILE_EXISTS, 0);

@@ -15,13 +15,14 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   size_t starAt = std::u16string_view::npos;
   size_t resumeAt = 0;
   while (nameAt < name.size()) {
-    if (patternAt < pattern.size() &&
-        (pattern[patternAt] == u'?' || machine::UpcaseUnit(pattern[patternAt]) == machine::UpcaseUnit(name[nameAt]))) {
-      ++nameAt;
-      ++patternAt;
-    } else if (patternAt < pattern.size() && pattern[patternAt] == u'*') {
+    // A star is a wildcard even where the name holds a star too.
+    if (patternAt < pattern.size() && pattern[patternAt] == u'*') {
       starAt = patternAt++;
       resumeAt = nameAt;
+    } else if (patternAt < pattern.size() && (pattern[patternAt] == u'?' || machine::UpcaseUnit(pattern[patternAt]) ==
+                                                                               machine::UpcaseUnit(name[nameAt]))) {
+      ++nameAt;
+      ++patternAt;
     } else if (starAt != std::u16string_view::npos) {
       patternAt = starAt + 1;
       nameAt = ++resumeAt;

@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "fs/Directories.h"
+#include "fs/WriteBudget.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
@@ -40,6 +42,41 @@ class FilesTest : public ::testing::Test {
   std::filesystem::path folder_ = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro" / "defs";
   std::vector<HANDLE> handles_;
 };
+
+TEST_F(FilesTest, AWriteBudgetWritesWhatFitsThenFailsAsAFullDisk) {
+  HANDLE file = Open(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\full.bin", GENERIC_WRITE, CREATE_ALWAYS);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  {
+    const fs::WriteBudget diskFull(6);
+    EXPECT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
+    EXPECT_FALSE(WriteFile(file, "defghi", 6, &written, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(written, 3u);
+    EXPECT_FALSE(WriteFile(file, "j", 1, &written, nullptr));
+    EXPECT_EQ(written, 0u);
+  }
+  EXPECT_TRUE(WriteFile(file, "k", 1, &written, nullptr));
+  EXPECT_EQ(HostText("full.bin"), "abcdefk");
+}
+
+TEST_F(FilesTest, TheFileIndexNamesOneFileWhateverPathReachedIt) {
+  HANDLE first = Open(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\a.ini", GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE again = Open(u"c:/program files/zemro software/zemro/defs/A.INI", GENERIC_READ, OPEN_EXISTING);
+  HANDLE other = Open(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\b.ini", GENERIC_WRITE, CREATE_ALWAYS);
+  BY_HANDLE_FILE_INFORMATION one;
+  BY_HANDLE_FILE_INFORMATION same;
+  BY_HANDLE_FILE_INFORMATION different;
+  ASSERT_TRUE(GetFileInformationByHandle(first, &one));
+  ASSERT_TRUE(GetFileInformationByHandle(again, &same));
+  ASSERT_TRUE(GetFileInformationByHandle(other, &different));
+  EXPECT_EQ(std::tie(one.dwVolumeSerialNumber, one.nFileIndexHigh, one.nFileIndexLow),
+            std::tie(same.dwVolumeSerialNumber, same.nFileIndexHigh, same.nFileIndexLow));
+  EXPECT_NE(std::tie(one.nFileIndexHigh, one.nFileIndexLow), std::tie(different.nFileIndexHigh, different.nFileIndexLow));
+  EXPECT_EQ(one.nNumberOfLinks, 1u);
+  EXPECT_FALSE(GetFileInformationByHandle(nullptr, &one));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
 
 TEST_F(FilesTest, TwoSpellingsOfOnePathReachTheSameFile) {
   HANDLE writer = Open(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\x.ini", GENERIC_WRITE, CREATE_ALWAYS);

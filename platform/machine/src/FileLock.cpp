@@ -1,7 +1,6 @@
 #include "machine/FileLock.h"
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -26,11 +25,7 @@ int ApplyLock(int fd, int command, short type, uint64_t offset, uint64_t length)
 short LockType(LockMode mode) { return mode == LockMode::Shared ? F_RDLCK : F_WRLCK; }
 
 UniqueFd OpenLockFile(const std::filesystem::path& lockFile) {
-  UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!fd.IsValid()) {
-    throw std::system_error(errno, std::generic_category(), "cannot open lock file " + lockFile.string());
-  }
-  return fd;
+  return UniqueFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
 }
 
 }  // namespace
@@ -45,16 +40,18 @@ int TryLockRange(int fd, LockMode mode, uint64_t offset, uint64_t length) {
 
 int UnlockRange(int fd, uint64_t offset, uint64_t length) { return ApplyLock(fd, F_OFD_SETLK, F_UNLCK, offset, length); }
 
-FileLock::FileLock(const std::filesystem::path& lockFile, LockMode mode) : fd_(OpenLockFile(lockFile)) {
-  const int error = LockRange(fd_.Get(), mode, 0, 0);
+std::optional<FileLock> FileLock::Acquire(const std::filesystem::path& lockFile, LockMode mode, int& error) {
+  UniqueFd fd = OpenLockFile(lockFile);
+  error = fd.IsValid() ? LockRange(fd.Get(), mode, 0, 0) : errno;
   if (error != 0) {
-    throw std::system_error(error, std::generic_category(), "cannot lock " + lockFile.string());
+    return std::nullopt;
   }
+  return FileLock(std::move(fd));
 }
 
 std::optional<FileLock> FileLock::TryAcquire(const std::filesystem::path& lockFile, LockMode mode) {
   UniqueFd fd = OpenLockFile(lockFile);
-  if (TryLockRange(fd.Get(), mode, 0, 0) != 0) {
+  if (!fd.IsValid() || TryLockRange(fd.Get(), mode, 0, 0) != 0) {
     return std::nullopt;
   }
   return FileLock(std::move(fd));

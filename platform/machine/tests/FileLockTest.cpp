@@ -1,5 +1,7 @@
 #include "machine/FileLock.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
@@ -27,6 +29,16 @@ TEST_F(FileLockTest, SharedHoldersCoexistButKeepWritersOut) {
   ASSERT_TRUE(reader.has_value());
   EXPECT_TRUE(FileLock::TryAcquire(lockFile_, LockMode::Shared).has_value());
   EXPECT_FALSE(FileLock::TryAcquire(lockFile_, LockMode::Exclusive).has_value());
+}
+
+TEST_F(FileLockTest, ALockFileThatCannotBeMadeAnswersItsErrorInsteadOfThrowing) {
+  const std::filesystem::path nowhere = prefix_.Root() / "missing" / "test.lock";
+  int error = 0;
+  EXPECT_FALSE(FileLock::Acquire(nowhere, LockMode::Exclusive, error).has_value());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(FileLock::TryAcquire(nowhere, LockMode::Shared).has_value());
+  EXPECT_TRUE(FileLock::Acquire(lockFile_, LockMode::Exclusive, error).has_value());
+  EXPECT_EQ(error, 0);
 }
 
 }  // namespace

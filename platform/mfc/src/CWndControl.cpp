@@ -55,7 +55,7 @@ void CWnd::InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* ret
   va_end(arguments);
 }
 
-void CWnd::SetProperty(DISPID member, VARTYPE type, ...) {
+void CWnd::SetProperty(DISPID member, UINT type, ...) {
   if (!controlSite_) AfxThrowOleException(E_UNEXPECTED);
   const BYTE parameterInfo[] = {static_cast<BYTE>(type), 0};
   va_list arguments;

@@ -23,7 +23,8 @@ enum class FileKind { Missing, Archive, SharedObject, Other };
 FileKind KindOf(const std::filesystem::path& host) {
   std::ifstream file(host, std::ios::binary);
   char magic[4] = {};
-  if (!file || std::filesystem::is_directory(host)) {
+  std::error_code error;
+  if (!file || std::filesystem::is_directory(host, error)) {
     return FileKind::Missing;
   }
   if (!file.read(magic, sizeof magic)) {

@@ -12,6 +12,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "machine/SystemErrors.h"
 #include "win32/Menus.h"
 
 using modules::Module;
@@ -50,7 +51,7 @@ void SetProgramPath(std::u16string windowsPath) {
 
 }  // namespace modules
 
-HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) try {
   if (fileName == nullptr || *fileName == u'\0') {
     return FailWith<HMODULE>(ERROR_INVALID_PARAMETER, nullptr);
   }
@@ -63,6 +64,8 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) {
     return FailWith<HMODULE>(error, nullptr);
   }
   return modules::HandleOf(module);
+} catch (...) {
+  return FailWith<HMODULE>(machine::ErrorOfCurrentException(), nullptr);
 }
 
 HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }

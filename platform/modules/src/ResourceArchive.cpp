@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include <unzip.h>
@@ -47,22 +49,40 @@ std::optional<std::string> Unescape(std::string_view text) {
   return out;
 }
 
-std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile archive, uint64_t size) {
-  if (unzOpenCurrentFile(archive) != UNZ_OK) {
+// Deflate expands its input at most about 1032 times, and no entry's stream is longer than its archive:
+// an entry declaring more is refused before anything is read.
+constexpr uint64_t kMostDeflateExpansion = 1032;
+// Entries grow with what really comes out of the archive, never with what their header announces.
+constexpr size_t kReadChunk = 64 * 1024;
+
+bool DeclaresPossibleSize(const unz_file_info64& info, uint64_t archiveSize) {
+  const uint64_t stream = std::min<uint64_t>(info.compressed_size, archiveSize);
+  return info.uncompressed_size < UINT32_MAX && info.uncompressed_size <= stream * kMostDeflateExpansion;
+}
+
+// The entry's bytes plus a NUL, when it holds exactly the size it declares and its checksum matches.
+std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile archive, const unz_file_info64& info,
+                                                     uint64_t archiveSize) {
+  if (!DeclaresPossibleSize(info, archiveSize) || unzOpenCurrentFile(archive) != UNZ_OK) {
     return std::nullopt;
   }
-  std::vector<uint8_t> data(size + 1, 0);
-  uint64_t done = 0;
-  while (done < size) {
-    const unsigned chunk = static_cast<unsigned>(std::min<uint64_t>(size - done, 1u << 20));
-    const int count = unzReadCurrentFile(archive, data.data() + done, chunk);
-    if (count <= 0) {
-      unzCloseCurrentFile(archive);
-      return std::nullopt;
-    }
-    done += static_cast<uint64_t>(count);
+  const uint64_t size = info.uncompressed_size;
+  std::vector<uint8_t> data;
+  bool whole = true;
+  while (whole && data.size() < size) {
+    const size_t start = data.size();
+    data.resize(start + std::min<uint64_t>(size - start, kReadChunk));
+    const int count = unzReadCurrentFile(archive, data.data() + start, static_cast<unsigned>(data.size() - start));
+    whole = count > 0;
+    data.resize(start + static_cast<size_t>(std::max(count, 0)));
   }
-  return unzCloseCurrentFile(archive) == UNZ_OK ? std::optional(std::move(data)) : std::nullopt;
+  uint8_t beyond = 0;
+  whole = whole && unzReadCurrentFile(archive, &beyond, 1) == 0;
+  if (unzCloseCurrentFile(archive) != UNZ_OK || !whole) {
+    return std::nullopt;
+  }
+  data.push_back(0);
+  return data;
 }
 
 }  // namespace
@@ -129,7 +149,9 @@ std::optional<std::map<uint32_t, std::u16string>> ParseStringTable(std::string_v
 }
 
 std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath) {
-  UnzipFile archive(unzOpen64(hostPath.c_str()));
+  std::error_code error;
+  const uint64_t archiveSize = std::filesystem::file_size(hostPath, error);
+  UnzipFile archive(error ? nullptr : unzOpen64(hostPath.c_str()));
   if (!archive) {
     return std::nullopt;
   }
@@ -144,7 +166,7 @@ std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath
     if (entryName.ends_with('/')) {
       continue;
     }
-    auto data = ReadCurrentEntry(archive.get(), info.uncompressed_size);
+    auto data = ReadCurrentEntry(archive.get(), info, archiveSize);
     if (!data) {
       return std::nullopt;
     }

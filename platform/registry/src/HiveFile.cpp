@@ -10,6 +10,7 @@
 #include "HiveText.h"
 #include "crt/ErrorCodes.h"
 #include "machine/FileLock.h"
+#include "machine/SystemErrors.h"
 #include "machine/UniqueFd.h"
 
 namespace registry {
@@ -44,6 +45,15 @@ bool WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<size_t>(count));
   }
   return true;
+}
+
+// Flushed before it is renamed over the hive, so a crash never leaves a renamed but empty hive.
+DWORD WriteFlushed(const std::filesystem::path& file, std::string_view text) {
+  machine::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!fd.IsValid() || !WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0) {
+    return machine::ErrorFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -101,7 +111,11 @@ DWORD HiveFile::Modify(const std::function<DWORD(HiveKey&)>& change) {
   std::lock_guard lock(mutex_);
   std::error_code ignored;
   std::filesystem::create_directories(file_.parent_path(), ignored);
-  machine::FileLock hiveLock(lockFile_, machine::LockMode::Exclusive);
+  int lockError = 0;
+  const auto hiveLock = machine::FileLock::Acquire(lockFile_, machine::LockMode::Exclusive, lockError);
+  if (!hiveLock) {
+    return machine::ErrorFromErrno(lockError);
+  }
   DWORD error = ReadFresh();
   if (error != ERROR_SUCCESS) {
     return error;
@@ -116,14 +130,13 @@ DWORD HiveFile::Modify(const std::function<DWORD(HiveKey&)>& change) {
 
 DWORD HiveFile::Write(HiveKey&& contents) {
   const std::filesystem::path temporary = file_.string() + ".new";
-  {
-    machine::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!fd.IsValid() || !WriteAll(fd.Get(), SerializeHive(contents))) {
-      return ERROR_CANTWRITE;
-    }
+  DWORD error = WriteFlushed(temporary, SerializeHive(contents));
+  if (error == ERROR_SUCCESS && ::rename(temporary.c_str(), file_.c_str()) != 0) {
+    error = machine::ErrorFromErrno(errno);
   }
-  if (::rename(temporary.c_str(), file_.c_str()) != 0) {
-    return ERROR_CANTWRITE;
+  if (error != ERROR_SUCCESS) {
+    ::unlink(temporary.c_str());
+    return error;
   }
   contents_ = std::make_shared<const HiveKey>(std::move(contents));
   // Still under the hive's lock, so the file is the one just written.

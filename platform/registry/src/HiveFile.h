@@ -24,6 +24,7 @@ class HiveFile {
   // then left as it is), ERROR_CANTREAD when it cannot be read.
   DWORD Read(std::shared_ptr<const HiveKey>& contents);
   // `change` answers ERROR_SUCCESS to have its changes written, any other code to leave the hive alone.
+  // A hive that cannot be written (a read-only folder, a full disk) answers the reason and stays as it was.
   DWORD Modify(const std::function<DWORD(HiveKey&)>& change);
 
  private:

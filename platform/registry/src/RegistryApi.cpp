@@ -8,6 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "machine/NameFold.h"
+#include "machine/SystemErrors.h"
 
 using registry::HiveKey;
 using registry::OpenKey;
@@ -127,9 +128,25 @@ bool IsValidKeyName(std::u16string_view name) {
   return std::none_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x20; });
 }
 
+// Creates the keys of `child` that are missing; ERROR_ALREADY_EXISTS when another writer made them all.
+DWORD CreateKeyPath(const OpenKey& parent, const OpenKey& child, bool& createdAny) {
+  return registry::HiveOf(child.hive).Modify([&](HiveKey& root) -> DWORD {
+    if (!parent.predefined && registry::FindKey(root, parent.path) == nullptr) {
+      return ERROR_KEY_DELETED;
+    }
+    HiveKey* current = &root;
+    for (const std::u16string& part : child.path) {
+      bool created = false;
+      current = &current->AddSubkey(part, created);
+      createdAny = createdAny || created;
+    }
+    return createdAny ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
+  });
+}
+
 }  // namespace
 
-LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {
+LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) try {
   if (result == nullptr) {
     return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
   }
@@ -147,10 +164,12 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY resu
   }
   *result = registry::InsertKey(std::move(child));
   return static_cast<LSTATUS>(ERROR_SUCCESS);
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM access, const void*, PHKEY result,
-                        LPDWORD disposition) {
+                        LPDWORD disposition) try {
   if (result == nullptr || !IsValidKeyName(TextOrEmpty(subKey))) {
     return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
   }
@@ -162,38 +181,37 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM a
     return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
   }
   OpenKey child = ChildKey(*parent, subKey, access);
-  bool createdAny = false;
-  const DWORD error = registry::HiveOf(child.hive).Modify([&](HiveKey& root) -> DWORD {
-    if (!parent->predefined && registry::FindKey(root, parent->path) == nullptr) {
-      return ERROR_KEY_DELETED;
-    }
-    HiveKey* current = &root;
-    for (const std::u16string& part : child.path) {
-      bool created = false;
-      current = &current->AddSubkey(part, created);
-      createdAny = createdAny || created;
-    }
-    // Opening an existing key needs no rewrite of the hive.
-    return createdAny ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
-  });
-  if (error != ERROR_SUCCESS && error != ERROR_ALREADY_EXISTS) {
+  std::shared_ptr<const HiveKey> contents;
+  if (const DWORD error = registry::HiveOf(child.hive).Read(contents); error != ERROR_SUCCESS) {
     return static_cast<LSTATUS>(error);
+  }
+  bool createdAny = false;
+  // Opening a key that exists writes nothing, so it works on a hive that cannot be written.
+  if (registry::FindKey(*contents, child.path) == nullptr) {
+    const DWORD error = CreateKeyPath(*parent, child, createdAny);
+    if (error != ERROR_SUCCESS && error != ERROR_ALREADY_EXISTS) {
+      return static_cast<LSTATUS>(error);
+    }
   }
   if (disposition != nullptr) {
     *disposition = createdAny ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   }
   *result = registry::InsertKey(std::move(child));
   return static_cast<LSTATUS>(ERROR_SUCCESS);
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
-LSTATUS RegCloseKey(HKEY key) {
+LSTATUS RegCloseKey(HKEY key) try {
   if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT) {
     return static_cast<LSTATUS>(ERROR_SUCCESS);
   }
   return static_cast<LSTATUS>(registry::RemoveKey(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) try {
   return ReadKey(key, KEY_QUERY_VALUE, [&](const HiveKey& found) -> DWORD {
     const RegistryValue* value = found.FindValue(TextOrEmpty(valueName));
     if (value == nullptr) {
@@ -204,9 +222,11 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPB
     }
     return CopyOut(value->data.data(), static_cast<DWORD>(value->data.size()), data, dataSize);
   });
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
-LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) try {
   if (data == nullptr && dataSize > 0) {
     return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
   }
@@ -216,15 +236,19 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
     found.SetValue(std::move(value));
     return ERROR_SUCCESS;
   });
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
-LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) try {
   return ChangeKey(key, KEY_SET_VALUE, [&](HiveKey& found) -> DWORD {
     return found.DeleteValue(TextOrEmpty(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
-LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR subKey, REGSAM access, DWORD) {
+LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR subKey, REGSAM access, DWORD) try {
   if (TextOrEmpty(subKey).empty()) {
     return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
   }
@@ -247,12 +271,14 @@ LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR subKey, REGSAM access, DWORD) {
     container->DeleteSubkey(doomed.path.back());
     return ERROR_SUCCESS;
   }));
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return RegDeleteKeyExW(key, subKey, 0, 0); }
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR keyClass,
-                      LPDWORD classLength, FILETIME* lastWriteTime) {
+                      LPDWORD classLength, FILETIME* lastWriteTime) try {
   return ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const HiveKey& found) -> DWORD {
     if (index >= found.Subkeys().size()) {
       return ERROR_NO_MORE_ITEMS;
@@ -266,10 +292,12 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LP
     }
     return CopyName(found.Subkeys()[index].Name(), name, nameLength);
   });
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameLength, LPDWORD, LPDWORD type,
-                      LPBYTE data, LPDWORD dataSize) {
+                      LPBYTE data, LPDWORD dataSize) try {
   return ReadKey(key, KEY_QUERY_VALUE, [&](const HiveKey& found) -> DWORD {
     if (index >= found.Values().size()) {
       return ERROR_NO_MORE_ITEMS;
@@ -283,11 +311,13 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueName
     }
     return CopyOut(value.data.data(), static_cast<DWORD>(value.data.size()), data, dataSize);
   });
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }
 
 LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys,
                          LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
-                         LPDWORD maxValueLength, LPDWORD securityDescriptor, FILETIME* lastWriteTime) {
+                         LPDWORD maxValueLength, LPDWORD securityDescriptor, FILETIME* lastWriteTime) try {
   return ReadKey(key, KEY_QUERY_VALUE, [&](const HiveKey& found) -> DWORD {
     auto set = [](LPDWORD out, size_t number) {
       if (out != nullptr) {
@@ -320,4 +350,6 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD
     }
     return ERROR_SUCCESS;
   });
+} catch (...) {
+  return static_cast<LSTATUS>(machine::ErrorOfCurrentException());
 }

@@ -1,5 +1,6 @@
 #include "SocketChannel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace shell {
 namespace {
 
 constexpr uint32_t kMaximumFrame = 16u << 20;
+constexpr size_t kReadChunk = 64u << 10;
 
 uint64_t Fnv1a(std::string_view text) {
   uint64_t hash = 1469598103934665603ULL;
@@ -207,9 +209,14 @@ std::optional<MessageReader> ReceiveMessageFrame(int fd) {
   if (!ReadAll(fd, &size, sizeof size) || size > kMaximumFrame) {
     return std::nullopt;
   }
-  std::vector<uint8_t> data(size);
-  if (!ReadAll(fd, data.data(), size)) {
-    return std::nullopt;
+  // The buffer grows with the bytes that arrive, not with what the peer announces.
+  std::vector<uint8_t> data;
+  while (data.size() < size) {
+    const size_t start = data.size();
+    data.resize(start + std::min<size_t>(size - start, kReadChunk));
+    if (!ReadAll(fd, data.data() + start, data.size() - start)) {
+      return std::nullopt;
+    }
   }
   return MessageReader(std::move(data));
 }

@@ -18,7 +18,7 @@ void Event::Reset() {
 }
 
 void Event::Pulse() {
-  ChangeState([this] {
+  ChangeState([this]() ZM_REQUIRES(detail::GetState().lock) {
     detail::PulseWaiters(*this, manualReset_);
     signaled_ = false;
   });

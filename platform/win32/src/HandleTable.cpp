@@ -30,10 +30,9 @@ bool IsPseudoHandle(HANDLE handle) { return handle == GetCurrentProcess() || han
 }  // namespace
 
 void Waitable::ChangeState(const std::function<void()>& change) {
-  auto& state = detail::GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(detail::GetState().lock);
   change();
-  detail::WakeAll();
+  detail::WakeObjectWaiters();
 }
 
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {

@@ -4,6 +4,7 @@
 
 #include "SharedState.h"
 #include "WindowInternals.h"
+#include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "crt/LastError.h"
 #include "win32/Input.h"
@@ -36,13 +37,14 @@ UINT AvailableBits(const ThreadQueue& queue) {
   return bits;
 }
 
-bool AnyWindowToPaint(DWORD threadId) {
+bool AnyWindowToPaint(DWORD threadId) ZM_REQUIRES(GetState().lock) {
   MSG ignored;
   return FindWindowToPaint(threadId, MessageFilter{}, ignored);
 }
 
-bool TakeMatching(std::deque<MSG>& messages, const MessageFilter& filter, bool remove, MSG& out) {
-  auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& message) {
+bool TakeMatching(std::deque<MSG>& messages, const MessageFilter& filter, bool remove, MSG& out)
+    ZM_REQUIRES(GetState().lock) {
+  auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& message) ZM_REQUIRES(GetState().lock) {
     return filter.AcceptsMessage(message.message) && filter.AcceptsWindow(message.hwnd);
   });
   if (found == messages.end()) {
@@ -55,28 +57,34 @@ bool TakeMatching(std::deque<MSG>& messages, const MessageFilter& filter, bool r
   return true;
 }
 
-// Handles the oldest send addressed to this thread; the lock is released while the procedure runs.
-void ServeInboundSend(Lock& lock, ThreadQueue& queue) {
-  auto send = queue.inboundSends.front();
-  queue.inboundSends.pop_front();
-  auto record = FindWindowRecord(send->message.hwnd);
-  WNDPROC procedure = (record && record->threadId == queue.threadId) ? record->procedure : nullptr;
-  queue.serving.push_back(send);
-  lock.unlock();
-  const MSG& message = send->message;
-  LRESULT result = procedure ? procedure(message.hwnd, message.message, message.wParam, message.lParam) : 0;
-  lock.lock();
-  queue.serving.pop_back();
-  if (!send->replied) {
-    send->result = result;
-    send->done = true;
-  }
-  WakeAll();
+// The procedure a send to `window` runs on the receiving thread; null when the window is gone or moved.
+WNDPROC ProcedureOfOwnWindow(HWND window, DWORD threadId) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowRecord(window);
+  return (record && record->threadId == threadId) ? record->procedure : nullptr;
 }
 
-void ServeInboundSends(Lock& lock, ThreadQueue& queue) {
-  while (!queue.inboundSends.empty()) {
-    ServeInboundSend(lock, queue);
+// Handles the oldest send addressed to this thread, with no lock held; false when there is none.
+bool ServeInboundSend(ThreadQueue& queue) {
+  InboundSend* send = queue.TakeSend();
+  if (!send) {
+    return false;
+  }
+  // Copied: after ReplyMessage the record may already serve the sender's next send.
+  const MSG message = send->message;
+  WNDPROC procedure = ProcedureOfOwnWindow(message.hwnd, queue.threadId);
+  queue.serving.push_back(ServedSend{send, false});
+  LRESULT result = procedure ? procedure(message.hwnd, message.message, message.wParam, message.lParam) : 0;
+  ServedSend served = queue.serving.back();
+  queue.serving.pop_back();
+  if (!served.replied) {
+    CompleteSend(served.send, result);
+  }
+  return true;
+}
+
+void ServeInboundSends(ThreadQueue& queue) {
+  while (ServeInboundSend(queue)) {
   }
 }
 
@@ -91,17 +99,27 @@ bool TakeQuit(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG&
   return true;
 }
 
+// Posted messages, input and the quit request, in that order; both locks held.
+bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& out) ZM_REQUIRES(GetState().lock) {
+  std::lock_guard guard(queue.lock);
+  queue.newBits = 0;
+  return TakeMatching(queue.posted, filter, remove, out) || TakeMatching(queue.input, filter, remove, out) ||
+         TakeQuit(queue, filter, remove, out);
+}
+
 // Looks in the order of the home platform: sends (served in place), posted messages, input, the quit
 // request, paint, timers. Waits for something new when asked to.
 bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
-  auto& state = GetState();
-  Lock lock(state.lock);
+  std::unique_lock lock(GetState().lock);
   auto queue = CurrentQueue();
   while (true) {
-    queue->newBits = 0;
-    ServeInboundSends(lock, *queue);
-    if (TakeMatching(queue->posted, filter, remove, out) || TakeMatching(queue->input, filter, remove, out) ||
-        TakeQuit(*queue, filter, remove, out) || FindWindowToPaint(queue->threadId, filter, out) ||
+    if (queue->HasSends()) {
+      lock.unlock();
+      ServeInboundSends(*queue);
+      lock.lock();
+      continue;
+    }
+    if (TakeQueued(*queue, filter, remove, out) || FindWindowToPaint(queue->threadId, filter, out) ||
         TakeDueTimer(*queue, filter, remove, out)) {
       queue->lastMessageTime = out.time;
       return true;
@@ -109,9 +127,7 @@ bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
     if (!wait) {
       return false;
     }
-    if (queue->newBits == 0) {
-      crt::CurrentClock().WaitUntil(lock, state.changed, NextTimerDue(*queue), [&] { return queue->newBits != 0; });
-    }
+    queue->WaitForWake(GetState().lock, NextTimerDue(*queue));
   }
 }
 
@@ -124,13 +140,44 @@ bool IsRemote(HWND window) {
   return window && remote && remote->IsRemoteWindow(window);
 }
 
+// Waits for the answer to `send`, serving the sends addressed to this thread meanwhile; false when the
+// deadline passed first and the send was withdrawn or left to the receiver.
+bool AwaitAnswer(ThreadQueue& self, ThreadQueue& target, InboundSend* send, uint64_t deadline, LRESULT& result) {
+  auto& clock = crt::CurrentClock();
+  Lock own(self.lock);
+  while (!send->done) {
+    if (self.firstSend) {
+      own.unlock();
+      ServeInboundSend(self);
+      own.lock();
+      continue;
+    }
+    auto answeredOrAsked = [&self, send] { return send->done || self.firstSend != nullptr; };
+    if (clock.WaitUntil(own, self.signal, deadline, answeredOrAsked)) {
+      continue;
+    }
+    own.unlock();
+    if (target.Withdraw(send)) {
+      ReturnSendRecord(send);
+      return false;
+    }
+    own.lock();
+    if (!send->done) {
+      send->abandoned = true;
+      return false;
+    }
+  }
+  result = send->result;
+  own.unlock();
+  ReturnSendRecord(send);
+  return true;
+}
+
 // Delivers a send and waits for its answer; false when the window is unknown or the time-out passed.
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result) {
   result = 0;
-  auto& state = GetState();
-  auto& clock = crt::CurrentClock();
-  uint64_t deadline = clock.DeadlineAfter(timeout);
-  Lock lock(state.lock);
+  uint64_t deadline = crt::CurrentClock().DeadlineAfter(timeout);
+  std::unique_lock lock(GetState().lock);
   auto record = FindWindowRecord(window);
   if (!record) {
     lock.unlock();
@@ -151,36 +198,27 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout
   if (!target) {
     return true;
   }
-  auto send = std::make_shared<InboundSend>();
-  send->message = MakeMessage(window, message, wParam, lParam);
-  target->inboundSends.push_back(send);
-  target->newBits |= QS_SENDMESSAGE;
-  WakeAll();
   auto self = CurrentQueue();
-  while (!send->done) {
-    if (!self->inboundSends.empty()) {
-      ServeInboundSend(lock, *self);
-      continue;
-    }
-    auto answered = [&] { return send->done || !self->inboundSends.empty(); };
-    if (!clock.WaitUntil(lock, state.changed, deadline, answered)) {
-      std::erase(target->inboundSends, send);
-      SetLastError(ERROR_TIMEOUT);
-      return false;
-    }
+  lock.unlock();
+  InboundSend* send = TakeSendRecord(self);
+  send->message = MakeMessage(window, message, wParam, lParam);
+  if (!target->Deliver(send)) {
+    ReturnSendRecord(send);
+    return true;
   }
-  result = send->result;
+  if (!AwaitAnswer(*self, *target, send, deadline, result)) {
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
   return true;
 }
 
-bool PostTo(DWORD threadId, const MSG& message) {
+bool PostTo(DWORD threadId, const MSG& message) ZM_REQUIRES(GetState().lock) {
   auto queue = FindQueue(threadId);
   if (!queue) {
     return false;
   }
-  queue->posted.push_back(message);
-  queue->newBits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-  WakeAll();
+  queue->Append(queue->posted, message, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
   return true;
 }
 
@@ -227,12 +265,16 @@ bool MessageFilter::AcceptsWindow(HWND target) const {
   return false;
 }
 
-UINT QueueStatusBits(const ThreadQueue& queue, bool available) {
+UINT QueueStatusBits(ThreadQueue& queue, bool available) {
   // Sends, timers and paint count while they are there; only posted messages and input count as new.
   constexpr UINT kArrivals = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT | QS_HOTKEY;
-  UINT bits = available ? AvailableBits(queue) : (queue.newBits & kArrivals);
-  if (!queue.inboundSends.empty()) {
-    bits |= QS_SENDMESSAGE;
+  UINT bits = 0;
+  {
+    std::lock_guard guard(queue.lock);
+    bits = available ? AvailableBits(queue) : (queue.newBits & kArrivals);
+    if (queue.firstSend) {
+      bits |= QS_SENDMESSAGE;
+    }
   }
   if (AnyTimerDue(queue)) {
     bits |= QS_TIMER;
@@ -289,10 +331,12 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 void PostQuitMessage(int exitCode) {
   std::lock_guard guard(GetState().lock);
   auto queue = CurrentQueue();
-  queue->quitRequested = true;
-  queue->quitCode = exitCode;
-  queue->newBits |= QS_POSTMESSAGE;
-  WakeAll();
+  {
+    std::lock_guard own(queue->lock);
+    queue->quitRequested = true;
+    queue->quitCode = exitCode;
+  }
+  queue->NoteArrival(QS_POSTMESSAGE);
 }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -320,13 +364,12 @@ BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return FALSE;
     }
     if (record->threadId != GetCurrentThreadId()) {
-      auto target = FindQueue(record->threadId);
-      if (target) {
-        auto send = std::make_shared<InboundSend>();
+      if (auto target = FindQueue(record->threadId)) {
+        auto send = std::make_unique<InboundSend>();
         send->message = MakeMessage(window, message, wParam, lParam);
-        target->inboundSends.push_back(send);
-        target->newBits |= QS_SENDMESSAGE;
-        WakeAll();
+        if (target->Deliver(send.get())) {
+          send.release();
+        }
       }
       return TRUE;
     }
@@ -346,20 +389,19 @@ DWORD InSendMessageEx(LPVOID) {
   if (queue->serving.empty()) {
     return ISMEX_NOSEND;
   }
-  return ISMEX_SEND | (queue->serving.back()->replied ? ISMEX_REPLIED : 0);
+  return ISMEX_SEND | (queue->serving.back().replied ? ISMEX_REPLIED : 0);
 }
 
 BOOL ReplyMessage(LRESULT result) {
   std::lock_guard guard(GetState().lock);
   auto queue = CurrentQueue();
-  if (queue->serving.empty() || queue->serving.back()->replied) {
+  if (queue->serving.empty() || queue->serving.back().replied) {
     return FALSE;
   }
-  auto& send = queue->serving.back();
-  send->result = result;
-  send->replied = true;
-  send->done = true;
-  WakeAll();
+  ServedSend& served = queue->serving.back();
+  CompleteSend(served.send, result);
+  served.send = nullptr;
+  served.replied = true;
   return TRUE;
 }
 
@@ -390,8 +432,10 @@ BOOL TranslateMessage(const MSG* message) {
   if (character) {
     std::lock_guard guard(GetState().lock);
     UINT charMessage = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    CurrentQueue()->posted.push_front(MakeMessage(message->hwnd, charMessage, character, message->lParam));
-    CurrentQueue()->newBits |= QS_POSTMESSAGE;
+    auto queue = CurrentQueue();
+    std::lock_guard own(queue->lock);
+    queue->posted.push_front(MakeMessage(message->hwnd, charMessage, character, message->lParam));
+    queue->newBits |= QS_POSTMESSAGE;
   }
   return TRUE;
 }
@@ -427,12 +471,14 @@ LRESULT DispatchMessageW(const MSG* message) {
 }
 
 BOOL WaitMessage() {
-  auto& state = GetState();
-  std::unique_lock lock(state.lock);
+  std::lock_guard guard(GetState().lock);
   auto queue = CurrentQueue();
-  auto& clock = crt::CurrentClock();
-  auto ready = [&] { return queue->newBits != 0 || !queue->inboundSends.empty() || AnyTimerDue(*queue); };
-  while (!clock.WaitUntil(lock, state.changed, NextTimerDue(*queue), ready)) {
+  auto ready = [&] {
+    std::lock_guard own(queue->lock);
+    return queue->newBits != 0 || queue->firstSend;
+  };
+  while (!ready() && !AnyTimerDue(*queue)) {
+    queue->WaitForWake(GetState().lock, NextTimerDue(*queue));
   }
   return TRUE;
 }
@@ -442,6 +488,7 @@ DWORD GetQueueStatus(UINT flags) {
   auto queue = CurrentQueue();
   UINT added = QueueStatusBits(*queue, false) & flags;
   UINT present = (QueueStatusBits(*queue, true)) & flags;
+  std::lock_guard own(queue->lock);
   queue->newBits = 0;
   return MAKELONG(static_cast<WORD>(added), static_cast<WORD>(present));
 }
@@ -456,11 +503,9 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::u16string key(name);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; });
+  std::u16string key = crt::AsciiToLower(std::u16string_view(name));
   auto& state = GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(GetState().lock);
   auto [position, inserted] = state.registeredMessages.try_emplace(key, state.nextRegisteredMessage);
   if (inserted) {
     ++state.nextRegisteredMessage;
@@ -477,10 +522,8 @@ BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   if (!queue) {
     return FALSE;
   }
-  queue->input.push_back(MakeMessage(window, message, wParam, lParam));
-  queue->newBits |= InputKind(message);
+  queue->Append(queue->input, MakeMessage(window, message, wParam, lParam), InputKind(message));
   win32::NoteUserInput();
-  WakeAll();
   return TRUE;
 }
 

@@ -9,7 +9,7 @@ namespace win32 {
 
 Mutex::Mutex(bool initialOwner) {
   auto& state = detail::GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(detail::GetState().lock);
   state.mutexes.insert(this);
   if (initialOwner) {
     Acquire();
@@ -18,7 +18,7 @@ Mutex::Mutex(bool initialOwner) {
 
 Mutex::~Mutex() {
   auto& state = detail::GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(detail::GetState().lock);
   state.mutexes.erase(this);
 }
 

@@ -27,16 +27,15 @@ bool Contains(const RECT& outer, const RECT& inner) {
          outer.bottom >= inner.bottom;
 }
 
-void Invalidate(WindowRecord& record, const RECT* rect, bool erase) {
+void Invalidate(WindowRecord& record, const RECT* rect, bool erase) ZM_REQUIRES(GetState().lock) {
   RECT client = ClientRectOf(record);
   RECT area = rect ? *rect : client;
   record.updateRect = record.needsPaint ? Union(record.updateRect, area) : area;
   record.needsPaint = true;
   record.eraseOnPaint = record.eraseOnPaint || erase;
   if (auto queue = FindQueue(record.threadId)) {
-    queue->newBits |= QS_PAINT;
+    queue->NoteArrival(QS_PAINT);
   }
-  WakeAll();
 }
 
 void Validate(WindowRecord& record, const RECT* rect) {

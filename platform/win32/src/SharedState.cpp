@@ -19,10 +19,9 @@ struct ThreadEndGuard {
   ~ThreadEndGuard() { EndCurrentThread(0); }
 };
 thread_local ThreadEndGuard t_endGuard;
+thread_local std::shared_ptr<ThreadQueue> t_queue;
 
-char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-void ForgetWindowsOfThread(State& state, DWORD threadId) {
+void ForgetWindowsOfThread(State& state, DWORD threadId) ZM_REQUIRES(GetState().lock) {
   for (auto it = state.windows.begin(); it != state.windows.end();) {
     if (it->second->threadId == threadId) {
       std::erase(state.topLevel, it->first);
@@ -50,9 +49,26 @@ DWORD AllocateThreadId() { return g_nextThreadId.fetch_add(4); }
 
 void AdoptThreadId(DWORD threadId) { t_threadId = threadId; }
 
+std::shared_ptr<ThreadQueue> CurrentWaiterQueue() {
+  if (!t_queue) {
+    // A thread made by CreateThread finds the queue its creator registered for it.
+    t_queue = FindQueue(GetCurrentThreadId());
+    if (!t_queue) {
+      t_queue = std::make_shared<ThreadQueue>();
+      t_queue->threadId = GetCurrentThreadId();
+    }
+  }
+  return t_queue;
+}
+
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   static_cast<void>(&t_endGuard);
-  return QueueFor(GetCurrentThreadId());
+  auto queue = CurrentWaiterQueue();
+  if (!queue->registered && !t_ended) {
+    queue->registered = true;
+    GetState().queues[queue->threadId] = queue;
+  }
+  return queue;
 }
 
 std::shared_ptr<ThreadQueue> QueueFor(DWORD threadId) {
@@ -60,6 +76,7 @@ std::shared_ptr<ThreadQueue> QueueFor(DWORD threadId) {
   if (!queue) {
     queue = std::make_shared<ThreadQueue>();
     queue->threadId = threadId;
+    queue->registered = true;
   }
   return queue;
 }
@@ -90,32 +107,18 @@ void EndCurrentThread(DWORD exitCode) {
   }
   t_ended = true;
   auto& state = GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(GetState().lock);
   DWORD self = GetCurrentThreadId();
   if (auto queue = FindQueue(self)) {
-    for (auto& send : queue->inboundSends) {
-      send->done = true;
-    }
     state.queues.erase(self);
+    queue->End();
   }
   ForgetWindowsOfThread(state, self);
   for (auto* mutex : state.mutexes) {
     mutex->AbandonIfOwnedBy(self);
   }
   SignalCurrentThreadObject(exitCode);
-  WakeAll();
-}
-
-bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right) {
-  if (left.size() != right.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < left.size(); ++i) {
-    if (FoldAscii(left[i]) != FoldAscii(right[i])) {
-      return false;
-    }
-  }
-  return true;
+  WakeObjectWaiters();
 }
 
 std::u16string NameOrAtomText(LPCWSTR nameOrAtom) {
@@ -126,7 +129,11 @@ std::u16string NameOrAtomText(LPCWSTR nameOrAtom) {
   return std::u16string(narrow.begin(), narrow.end());
 }
 
-void WakeAll() { GetState().changed.notify_all(); }
+void WakeObjectWaiters() {
+  for (ActiveWait* wait : GetState().activeWaits) {
+    wait->waiter->Wake();
+  }
+}
 
 }  // namespace win32::detail
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// The state every window and queue function shares: one lock, one condition every waiter waits on,
-// the window table and the per-thread queues. Window procedures are never called with the lock held.
+// The state every window and queue function shares: one lock over the window table, the kernel objects'
+// states and the list of the per-thread queues. A thread sleeps on its own queue (see ThreadQueue.h); the
+// state lock is taken before a queue's lock, never while holding one. Window procedures are never called
+// with either held.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "StateMutex.h"
+#include "ThreadQueue.h"
 #include "crt/WinTypes.h"
 #include "win32/CrossProcessHooks.h"
 #include "win32/KernelObject.h"
@@ -59,78 +61,48 @@ struct WindowRecord {
   bool destroying = false;
 };
 
-struct Timer {
-  HWND window = nullptr;
-  UINT_PTR id = 0;
-  UINT elapse = 0;
-  TIMERPROC callback = nullptr;
-  uint64_t due = 0;
-};
-
-// A message sent from another thread, waiting for the receiver to handle it.
-struct InboundSend {
-  MSG message;
-  bool done = false;
-  bool replied = false;
-  LRESULT result = 0;
-};
-
-struct ThreadQueue {
-  DWORD threadId = 0;
-  std::deque<std::shared_ptr<InboundSend>> inboundSends;
-  std::deque<MSG> posted;
-  std::deque<MSG> input;
-  bool quitRequested = false;
-  int quitCode = 0;
-  std::vector<Timer> timers;
-  // QS_* kinds that arrived since the thread last looked at its queue.
-  UINT newBits = 0;
-  // Sends being handled on this thread, innermost last.
-  std::vector<std::shared_ptr<InboundSend>> serving;
-  HWND focus = nullptr;
-  HWND capture = nullptr;
-  HWND active = nullptr;
-  DWORD lastMessageTime = 0;
-};
-
 // A wait in progress, so that a pulse can release the threads waiting at that moment.
 struct ActiveWait {
+  // The waiting thread's queue, woken when an object changes.
+  ThreadQueue* waiter = nullptr;
   std::vector<const Waitable*> objects;
   // Objects pulsed since the wait last looked; they count as signalled for that one look.
   std::set<const Waitable*> pulsed;
 };
 
-struct State {
-  std::mutex lock;
-  std::condition_variable_any changed;
-  std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
-  std::map<HWND, std::shared_ptr<WindowRecord>> windows;
-  // Top of the z-order first; topmost windows stay ahead of the others.
-  std::vector<HWND> topLevel;
-  std::vector<HWND> messageOnly;
-  std::vector<std::shared_ptr<WindowClass>> classes;
-  std::set<win32::Mutex*> mutexes;
-  // In the order the waits began.
-  std::vector<ActiveWait*> activeWaits;
-  std::map<std::u16string, UINT> registeredMessages;
-  HWND foreground = nullptr;
-  uintptr_t nextWindow = 0x10020;
-  ATOM nextAtom = 0xC000;
-  UINT nextRegisteredMessage = 0xC000;
-  UINT_PTR nextThreadTimer = 1;
-};
-
+struct State;
 // Never destroyed, so threads that outlive main's statics still find it.
 State& GetState();
 
-// The calling thread's queue, made on first use. The caller holds the state lock.
-std::shared_ptr<ThreadQueue> CurrentQueue();
-std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId);
-// Made on first use; for a thread that is about to start. Locked.
-std::shared_ptr<ThreadQueue> QueueFor(DWORD threadId);
-std::shared_ptr<WindowRecord> FindWindowRecord(HWND window);
+struct State {
+  StateMutex lock;
+  std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues ZM_GUARDED_BY(GetState().lock);
+  std::map<HWND, std::shared_ptr<WindowRecord>> windows ZM_GUARDED_BY(GetState().lock);
+  // Top of the z-order first; topmost windows stay ahead of the others.
+  std::vector<HWND> topLevel ZM_GUARDED_BY(GetState().lock);
+  std::vector<HWND> messageOnly ZM_GUARDED_BY(GetState().lock);
+  std::vector<std::shared_ptr<WindowClass>> classes ZM_GUARDED_BY(GetState().lock);
+  std::set<win32::Mutex*> mutexes ZM_GUARDED_BY(GetState().lock);
+  // In the order the waits began.
+  std::vector<ActiveWait*> activeWaits ZM_GUARDED_BY(GetState().lock);
+  std::map<std::u16string, UINT> registeredMessages ZM_GUARDED_BY(GetState().lock);
+  HWND foreground ZM_GUARDED_BY(GetState().lock) = nullptr;
+  uintptr_t nextWindow ZM_GUARDED_BY(GetState().lock) = 0x10020;
+  ATOM nextAtom ZM_GUARDED_BY(GetState().lock) = 0xC000;
+  UINT nextRegisteredMessage ZM_GUARDED_BY(GetState().lock) = 0xC000;
+  UINT_PTR nextThreadTimer ZM_GUARDED_BY(GetState().lock) = 1;
+};
+
+// The calling thread's queue, made and registered on first use.
+std::shared_ptr<ThreadQueue> CurrentQueue() ZM_REQUIRES(GetState().lock);
+// The queue the calling thread sleeps on, without registering it for messages.
+std::shared_ptr<ThreadQueue> CurrentWaiterQueue() ZM_REQUIRES(GetState().lock);
+std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId) ZM_REQUIRES(GetState().lock);
+// Made on first use; for a thread that is about to start.
+std::shared_ptr<ThreadQueue> QueueFor(DWORD threadId) ZM_REQUIRES(GetState().lock);
+std::shared_ptr<WindowRecord> FindWindowRecord(HWND window) ZM_REQUIRES(GetState().lock);
 // Sets ERROR_INVALID_WINDOW_HANDLE when there is none.
-std::shared_ptr<WindowRecord> FindWindowOrFail(HWND window);
+std::shared_ptr<WindowRecord> FindWindowOrFail(HWND window) ZM_REQUIRES(GetState().lock);
 
 // Gives the calling thread the id its creator handed out (before anything else runs on it).
 void AdoptThreadId(DWORD threadId);
@@ -138,11 +110,9 @@ DWORD AllocateThreadId();
 // What a thread leaves when it ends: its windows go, sends waiting on it complete with 0, its mutexes
 // are abandoned, its thread object is signalled with `exitCode`. Runs once per thread; takes the lock.
 void EndCurrentThread(DWORD exitCode);
-// Signals the calling thread's thread object, if it has one; the caller holds the lock.
-void SignalCurrentThreadObject(DWORD exitCode);
+// Signals the calling thread's thread object, if it has one.
+void SignalCurrentThreadObject(DWORD exitCode) ZM_REQUIRES(GetState().lock);
 
-// Case-insensitive (ASCII) comparison, as class and window names are matched at home.
-bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right);
 // A class name or atom given as a pointer.
 std::u16string NameOrAtomText(LPCWSTR nameOrAtom);
 
@@ -160,29 +130,28 @@ struct MessageFilter {
   UINT last = 0;
 
   bool AcceptsMessage(UINT message) const;
-  // Locked.
-  bool AcceptsWindow(HWND target) const;
+  bool AcceptsWindow(HWND target) const ZM_REQUIRES(GetState().lock);
 };
 
 // The earliest due timer of the queue that passes the filter, as a WM_TIMER; with `remove` the timer's
-// next round starts now. Locked.
-bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message);
-bool AnyTimerDue(const ThreadQueue& queue);
-// A visible window of the thread that waits for WM_PAINT and passes the filter. Locked.
-bool FindWindowToPaint(DWORD threadId, const MessageFilter& filter, MSG& message);
-// Locked.
-bool IsVisibleLocked(const WindowRecord& record);
+// next round starts now.
+bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message)
+    ZM_REQUIRES(GetState().lock);
+bool AnyTimerDue(const ThreadQueue& queue) ZM_REQUIRES(GetState().lock);
+// A visible window of the thread that waits for WM_PAINT and passes the filter.
+bool FindWindowToPaint(DWORD threadId, const MessageFilter& filter, MSG& message) ZM_REQUIRES(GetState().lock);
+bool IsVisibleLocked(const WindowRecord& record) ZM_REQUIRES(GetState().lock);
 
 // QS_* kinds waiting in the queue: sends, timers due and paint requests always count; posted messages
 // and input only when they arrived since the thread last looked, unless `available` asks for all.
-UINT QueueStatusBits(const ThreadQueue& queue, bool available);
+UINT QueueStatusBits(ThreadQueue& queue, bool available) ZM_REQUIRES(GetState().lock);
 // The tick at which the queue's next timer falls due; crt::kNoDeadline when it has none.
-uint64_t NextTimerDue(const ThreadQueue& queue);
+uint64_t NextTimerDue(const ThreadQueue& queue) ZM_REQUIRES(GetState().lock);
 
-// Marks `object` pulsed for the waits on it now: all of them, or the one that began first. Locked.
-void PulseWaiters(const Waitable& object, bool all);
+// Marks `object` pulsed for the waits on it now: all of them, or the one that began first.
+void PulseWaiters(const Waitable& object, bool all) ZM_REQUIRES(GetState().lock);
 
-// Wakes every waiter to look again; the caller holds the lock.
-void WakeAll();
+// Wakes the threads waiting on kernel objects to look again.
+void WakeObjectWaiters() ZM_REQUIRES(GetState().lock);
 
 }  // namespace win32::detail

@@ -15,21 +15,26 @@ DWORD ThreadObject::ExitCode() {
 
 DWORD ThreadObject::Resume() {
   DWORD previous = 0;
-  ChangeState([&] {
+  ChangeState([&]() ZM_REQUIRES(GetState().lock) {
     previous = suspendCount_;
     if (suspendCount_ > 0) {
       --suspendCount_;
+    }
+    if (suspendCount_ == 0) {
+      if (auto queue = FindQueue(threadId_)) {
+        queue->Wake();
+      }
     }
   });
   return previous;
 }
 
 void ThreadObject::WaitUntilResumed() {
-  auto& state = GetState();
-  std::unique_lock lock(state.lock);
-  // Resuming is not a time-out, so the real clock serves even when a test installed a manual one.
-  crt::RealClock clock;
-  clock.WaitUntil(lock, state.changed, crt::kNoDeadline, [this] { return suspendCount_ == 0; });
+  std::lock_guard guard(GetState().lock);
+  auto queue = CurrentWaiterQueue();
+  while (suspendCount_ > 0) {
+    queue->WaitForWake(GetState().lock, crt::kNoDeadline);
+  }
 }
 
 void ThreadObject::MarkEnded(DWORD exitCode) {

@@ -20,7 +20,7 @@ Timer* FindTimer(ThreadQueue& queue, HWND window, UINT_PTR id) {
 }
 
 // The queue that keeps the window's timers: the window's own thread, which must be the caller.
-std::shared_ptr<ThreadQueue> TimerQueueOf(HWND window) {
+std::shared_ptr<ThreadQueue> TimerQueueOf(HWND window) ZM_REQUIRES(GetState().lock) {
   if (!window) {
     return CurrentQueue();
   }
@@ -83,7 +83,7 @@ using namespace win32::detail;
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback) {
   auto& state = GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(GetState().lock);
   auto queue = TimerQueueOf(window);
   if (!queue) {
     return 0;
@@ -98,7 +98,6 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback) {
   } else {
     queue->timers.push_back(Timer{window, id, elapse, callback, due});
   }
-  WakeAll();
   return (window && id == 0) ? 1 : id;
 }
 

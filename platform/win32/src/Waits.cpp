@@ -29,16 +29,20 @@ bool ResolveHandles(DWORD count, const HANDLE* handles, WaitableList& objects) {
   return true;
 }
 
-// Registers a wait for pulses while it lasts; the caller holds the lock at both ends.
+// Registers a wait for pulses and for the objects' changes while it lasts.
 class ActiveWaitScope {
  public:
-  explicit ActiveWaitScope(const WaitableList& objects) {
+  ActiveWaitScope(const WaitableList& objects, win32::detail::ThreadQueue& waiter)
+      ZM_REQUIRES(win32::detail::GetState().lock) {
+    wait_.waiter = &waiter;
     for (const auto& object : objects) {
       wait_.objects.push_back(object.get());
     }
     win32::detail::GetState().activeWaits.push_back(&wait_);
   }
-  ~ActiveWaitScope() { std::erase(win32::detail::GetState().activeWaits, &wait_); }
+  ~ActiveWaitScope() ZM_REQUIRES(win32::detail::GetState().lock) {
+    std::erase(win32::detail::GetState().activeWaits, &wait_);
+  }
   ActiveWaitScope(const ActiveWaitScope&) = delete;
   ActiveWaitScope& operator=(const ActiveWaitScope&) = delete;
 
@@ -100,12 +104,12 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
   }
   auto& clock = crt::CurrentClock();
   uint64_t deadline = clock.DeadlineAfter(milliseconds);
-  auto& state = win32::detail::GetState();
-  std::unique_lock lock(state.lock);
+  std::lock_guard guard(win32::detail::GetState().lock);
   auto queue = withQueue ? win32::detail::CurrentQueue() : nullptr;
-  ActiveWaitScope wait(objects);
+  auto waiter = win32::detail::CurrentWaiterQueue();
+  ActiveWaitScope wait(objects, *waiter);
   DWORD answer = WAIT_TIMEOUT;
-  auto ready = [&] {
+  auto ready = [&]() ZM_REQUIRES(win32::detail::GetState().lock) {
     bool taken = waitAll ? TryTakeAll(objects, answer, wait) : TryTakeAny(objects, answer, wait);
     wait.ForgetPulses();
     if (taken) {
@@ -117,18 +121,17 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
     }
     return false;
   };
-  while (true) {
+  while (!ready()) {
+    if (clock.TickCount() >= deadline) {
+      return WAIT_TIMEOUT;
+    }
     uint64_t wakeAt = deadline;
     if (queue && (wakeMask & QS_TIMER)) {
       wakeAt = std::min(wakeAt, win32::detail::NextTimerDue(*queue));
     }
-    if (clock.WaitUntil(lock, state.changed, wakeAt, ready)) {
-      return answer;
-    }
-    if (wakeAt == deadline) {
-      return WAIT_TIMEOUT;
-    }
+    waiter->WaitForWake(win32::detail::GetState().lock, wakeAt);
   }
+  return answer;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "SharedState.h"
 #include "WindowInternals.h"
+#include "crt/CaseFold.h"
 #include "crt/LastError.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
@@ -10,7 +11,8 @@ namespace win32::detail {
 
 namespace {
 
-std::shared_ptr<WindowClass> MakeClass(const std::u16string& name, const WNDCLASSEXW& info) {
+std::shared_ptr<WindowClass> MakeClass(const std::u16string& name, const WNDCLASSEXW& info)
+    ZM_REQUIRES(GetState().lock) {
   auto& state = GetState();
   auto windowClass = std::make_shared<WindowClass>();
   windowClass->name = name;
@@ -22,7 +24,7 @@ std::shared_ptr<WindowClass> MakeClass(const std::u16string& name, const WNDCLAS
 }
 
 // The system's classes that windows here are made of: dialogs and the plain controls.
-void EnsureSystemClassesLocked() {
+void EnsureSystemClassesLocked() ZM_REQUIRES(GetState().lock) {
   static bool registered = false;
   if (registered) {
     return;
@@ -39,14 +41,14 @@ void EnsureSystemClassesLocked() {
   }
 }
 
-std::shared_ptr<WindowClass> FindClassQuietly(LPCWSTR nameOrAtom) {
+std::shared_ptr<WindowClass> FindClassQuietly(LPCWSTR nameOrAtom) ZM_REQUIRES(GetState().lock) {
   EnsureSystemClassesLocked();
   auto& classes = GetState().classes;
   auto found = std::find_if(classes.begin(), classes.end(), [&](const auto& windowClass) {
     if (IS_INTRESOURCE(nameOrAtom)) {
       return windowClass->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(nameOrAtom));
     }
-    return SameNameIgnoringCase(windowClass->name, nameOrAtom);
+    return crt::EqualsIgnoreAsciiCase(windowClass->name, nameOrAtom);
   });
   return found == classes.end() ? nullptr : *found;
 }

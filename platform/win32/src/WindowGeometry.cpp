@@ -15,12 +15,12 @@ namespace {
 LONG Width(const RECT& rect) { return rect.right - rect.left; }
 LONG Height(const RECT& rect) { return rect.bottom - rect.top; }
 
-bool IsTopmost(HWND window) {
+bool IsTopmost(HWND window) ZM_REQUIRES(GetState().lock) {
   auto record = FindWindowRecord(window);
   return record && (record->exStyle & WS_EX_TOPMOST);
 }
 
-void ApplyZOrder(WindowRecord& record, HWND insertAfter) {
+void ApplyZOrder(WindowRecord& record, HWND insertAfter) ZM_REQUIRES(GetState().lock) {
   auto& siblings = SiblingsOf(record);
   bool topLevel = !record.parent && !record.messageOnly;
   if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
@@ -97,7 +97,8 @@ POINT ScreenOrigin(const WindowRecord& record) {
 void PlaceTopLevelOnTop(HWND window, bool topmost) {
   auto& topLevel = GetState().topLevel;
   std::erase(topLevel, window);
-  auto firstOrdinary = std::find_if(topLevel.begin(), topLevel.end(), [](HWND other) { return !IsTopmost(other); });
+  auto firstOrdinary = std::find_if(topLevel.begin(), topLevel.end(),
+                                    [](HWND other) ZM_REQUIRES(GetState().lock) { return !IsTopmost(other); });
   topLevel.insert(topmost ? topLevel.begin() : firstOrdinary, window);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the window functions. "Locked" ones expect the caller to hold the state lock.
+// Helpers shared by the window functions.
 
 #include <memory>
 #include <vector>
@@ -9,20 +9,20 @@
 
 namespace win32::detail {
 
-// Null with ERROR_CANNOT_FIND_WND_CLASS when no class has the name or atom. Locked.
-std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR nameOrAtom);
+// Null with ERROR_CANNOT_FIND_WND_CLASS when no class has the name or atom.
+std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR nameOrAtom) ZM_REQUIRES(GetState().lock);
 
-// The window's client origin on the screen. Locked.
-POINT ScreenOrigin(const WindowRecord& record);
-// The list a window's z-order lives in: its parent's children or the top-level list. Locked.
-std::vector<HWND>& SiblingsOf(const WindowRecord& record);
-// Puts a top-level window at the top of its group (topmost windows ahead of the others). Locked.
-void PlaceTopLevelOnTop(HWND window, bool topmost);
-// Drops the window's timers and paint request. Locked.
-void ForgetTimersOf(HWND window);
+// The window's client origin on the screen.
+POINT ScreenOrigin(const WindowRecord& record) ZM_REQUIRES(GetState().lock);
+// The list a window's z-order lives in: its parent's children or the top-level list.
+std::vector<HWND>& SiblingsOf(const WindowRecord& record) ZM_REQUIRES(GetState().lock);
+// Puts a top-level window at the top of its group (topmost windows ahead of the others).
+void PlaceTopLevelOnTop(HWND window, bool topmost) ZM_REQUIRES(GetState().lock);
+// Drops the window's timers and paint request.
+void ForgetTimersOf(HWND window) ZM_REQUIRES(GetState().lock);
 
-// Every descendant, each after its parent, siblings in z-order. Locked.
-std::vector<HWND> DescendantsOf(HWND window);
+// Every descendant, each after its parent, siblings in z-order.
+std::vector<HWND> DescendantsOf(HWND window) ZM_REQUIRES(GetState().lock);
 
 int CopyText(const std::u16string& text, LPWSTR buffer, int capacity);
 

@@ -2,6 +2,7 @@
 
 #include "SharedState.h"
 #include "WindowInternals.h"
+#include "crt/CaseFold.h"
 #include "crt/LastError.h"
 #include "win32/Display.h"
 #include "win32/Thread.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
 constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 
-HWND RootOf(HWND window) {
+HWND RootOf(HWND window) ZM_REQUIRES(GetState().lock) {
   auto record = FindWindowRecord(window);
   while (record && record->parent) {
     record = FindWindowRecord(record->parent);
@@ -39,7 +40,7 @@ RECT InitialRect(int x, int y, int width, int height, bool child) {
 
 std::shared_ptr<WindowRecord> MakeRecord(const std::shared_ptr<WindowClass>& windowClass, DWORD exStyle,
                                          LPCWSTR windowName, DWORD style, const RECT& rect, HMENU menu,
-                                         HINSTANCE instance) {
+                                         HINSTANCE instance) ZM_REQUIRES(GetState().lock) {
   auto& state = GetState();
   auto record = std::make_shared<WindowRecord>();
   record->handle = reinterpret_cast<HWND>(state.nextWindow);
@@ -59,7 +60,7 @@ std::shared_ptr<WindowRecord> MakeRecord(const std::shared_ptr<WindowClass>& win
   return record;
 }
 
-void LinkRecord(const std::shared_ptr<WindowRecord>& record, HWND parent) {
+void LinkRecord(const std::shared_ptr<WindowRecord>& record, HWND parent) ZM_REQUIRES(GetState().lock) {
   auto& state = GetState();
   if (parent == HWND_MESSAGE) {
     record->messageOnly = true;
@@ -74,7 +75,7 @@ void LinkRecord(const std::shared_ptr<WindowRecord>& record, HWND parent) {
   state.windows[record->handle] = record;
 }
 
-void Unlink(HWND window) {
+void Unlink(HWND window) ZM_REQUIRES(GetState().lock) {
   auto& state = GetState();
   auto record = FindWindowRecord(window);
   if (!record) {
@@ -132,12 +133,12 @@ bool Matches(const WindowRecord& record, LPCWSTR className, LPCWSTR windowName) 
   if (className) {
     bool classMatches = IS_INTRESOURCE(className)
                             ? record.windowClass->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className))
-                            : SameNameIgnoringCase(record.windowClass->name, className);
+                            : crt::EqualsIgnoreAsciiCase(record.windowClass->name, className);
     if (!classMatches) {
       return false;
     }
   }
-  return !windowName || SameNameIgnoringCase(record.text, windowName);
+  return !windowName || crt::EqualsIgnoreAsciiCase(record.text, windowName);
 }
 
 BOOL Enumerate(const std::vector<HWND>& windows, WNDENUMPROC callback, LPARAM param) {
@@ -254,7 +255,7 @@ BOOL DestroyWindow(HWND window) {
   LONG_PTR id = 0;
   {
     auto& state = GetState();
-    std::lock_guard guard(state.lock);
+    std::lock_guard guard(GetState().lock);
     auto record = FindWindowOrFail(window);
     if (!record) {
       return FALSE;
@@ -460,7 +461,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
   auto& state = GetState();
-  std::lock_guard guard(state.lock);
+  std::lock_guard guard(GetState().lock);
   const std::vector<HWND>* candidates = &state.topLevel;
   if (parent == HWND_MESSAGE) {
     candidates = &state.messageOnly;

@@ -7,8 +7,7 @@
 namespace {
 
 TEST(HtmlayoutModulePathTest, NamesTheEngineBesideTheProgram) {
-  EXPECT_EQ(std::u16string(InitHtmlayoutModulePath()),
-            u"C:\\Program Files\\ZEMRO Software\\Zemro\\HTMLayout.dll");
+  EXPECT_EQ(std::u16string(InitHtmlayoutModulePath()), u"C:\\Program Files\\ZEMRO Software\\Zemro\\HTMLayout.dll");
 }
 
 }  // namespace

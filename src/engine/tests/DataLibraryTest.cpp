@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/DataLibrary.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "SeededPrefix.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
 #include "suite/settings/Settings.h"
@@ -23,7 +24,9 @@ class EngineControl {
  public:
   explicit EngineControl(const std::u16string& path) : module_(LoadLibraryW(path.c_str())) {}
   ~EngineControl() {
-    if (module_ != nullptr) FreeLibrary(module_);
+    if (module_ != nullptr) {
+      FreeLibrary(module_);
+    }
   }
   EngineControl(const EngineControl&) = delete;
   EngineControl& operator=(const EngineControl&) = delete;
@@ -42,6 +45,10 @@ class EngineControl {
   void InjectFailure(const char* operation, uint32_t status) const {
     reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(module_, enginesim::kInjectFailureExport))(
         operation, status);
+  }
+  uint32_t SetSettingsPassword(const char16_t* password) const {
+    return reinterpret_cast<enginesim::SetSettingsPasswordFunction>(
+        GetProcAddress(module_, enginesim::kSetSettingsPasswordExport))(password);
   }
 
  private:
@@ -215,6 +222,258 @@ TEST_F(DataLibraryTest, CallsAreJournalledAndInjectedFailuresAnswerOnce) {
             "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Manual) -> 0\n");
 }
 
+TEST_F(DataLibraryTest, TaskAndProviderFormsResolveTheirMarkers) {
+  IZemroCore* core = LoadCore();
+  const char16_t* task = u"{8a9b0c1d-2e3f-4a5b-8c7d-9e0f1a2b3c4d}";
+  ASSERT_EQ(core->SetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", u"Quick"), 0u);
+  ASSERT_EQ(core->SetTaskPropertyInt(task, u"zemrocfg://zemro5/***TaskGUID***/ScanFullFiles", 1), 0u);
+  ASSERT_EQ(core->SetProviderPropertyInt(u"WebShield", u"zemrocfg://***ProviderINI***/Common/ScanPUP", 1), 0u);
+  ASSERT_EQ(core->SetProviderPropertyString(u"EmailShield", u"zemrocfg://***ProviderINI***/Common/Name", u"m"), 0u);
+
+  std::array<char16_t, 32> text{};
+  ASSERT_EQ(core->GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", text.data(), 32), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"Quick");
+  EXPECT_EQ(
+      core->GetPropertyString(u"zemrocfg://zemro5/{8a9b0c1d-2e3f-4a5b-8c7d-9e0f1a2b3c4d}/ScanType", text.data(), 32),
+      0u);
+  EXPECT_EQ(core->GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScanType", text.data(), 5),
+            ERROR_INSUFFICIENT_BUFFER);
+  int32_t value = -1;
+  EXPECT_EQ(core->GetTaskPropertyInt(task, u"zemrocfg://zemro5/***TaskGUID***/ScanFullFiles", &value), 0u);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://WebShield/Common/ScanPUP", &value), 0u);
+  EXPECT_EQ(value, 1);
+  value = -1;
+  EXPECT_EQ(core->GetProviderPropertyInt(u"FileSystemShield", u"zemrocfg://***ProviderINI***/Common/ScanPUP", &value),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(value, -1);
+  ASSERT_EQ(
+      core->GetProviderPropertyString(u"EmailShield", u"zemrocfg://***ProviderINI***/Common/Name", text.data(), 32),
+      0u);
+  EXPECT_EQ(std::u16string(text.data()), u"m");
+  EXPECT_NE(control_.Journal().find("SetProviderPropertyInt(WebShield, zemrocfg://***ProviderINI***/Common/ScanPUP, 1)"
+                                    " -> 0\n"),
+            std::string::npos);
+}
+
+TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
+  IZemroCore* core = LoadCore();
+  std::array<BYTE, kStatusRecordSize> record{};
+  ASSERT_EQ(core->GetStatus(record.data(), record.size()), 0u);
+  DWORD version = 0;
+  DWORD word = 0;
+  std::memcpy(&version, record.data() + kStatusVersionOffset, sizeof version);
+  std::memcpy(&word, record.data() + kStatusWordOffset, sizeof word);
+  EXPECT_EQ(version, (9u << 24) | 2013u);  // a fresh installation of 9.0.2013
+  EXPECT_EQ(word & kStatusServiceStopped, 0u);
+  EXPECT_EQ(core->GetEdition(), 1);  // as the seed's setup.ini names it
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 12), 0u);
+  record.fill(0);
+  ASSERT_EQ(core->GetStatus(record.data(), record.size()), 0u);
+  std::memcpy(&word, record.data() + kStatusWordOffset, sizeof word);
+  EXPECT_EQ(word & kStatusServiceStopped, kStatusServiceStopped);
+  EXPECT_EQ(core->GetEdition(), 12);
+  EXPECT_EQ(core->GetStatus(record.data(), 1000), ERROR_INVALID_PARAMETER);
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/TunnelixConnection", 3), 0u);
+  std::array<BYTE, kTunnelixStatusRecordSize> vpn{};
+  ASSERT_EQ(core->GetTunnelixStatus(vpn.data(), vpn.size()), 0u);
+  DWORD connection = 0;
+  std::memcpy(&connection, vpn.data(), sizeof connection);
+  EXPECT_EQ(connection, 3u);
+  std::memcpy(&word, vpn.data() + kTunnelixWordOffset, sizeof word);
+  EXPECT_EQ(word, 0u);
+  EXPECT_EQ(control_.Journal(),
+            "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
+            "GetStatus(1000) -> 87\nGetTunnelixStatus(1488) -> 0\n");
+}
+
+TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->RegisterUiSession(u"WinSta0", u"Default", 4242, u"zemroui.exe /nogui"), 0u);
+  EXPECT_EQ(core->NotifyUiStarted(0), 0u);
+  EXPECT_EQ(core->ReportUiLibraryMismatch(), 0u);
+  EXPECT_EQ(core->NotifyLanguageLoaded(), 0u);
+  EXPECT_EQ(core->ReloadLanguage(), 0u);
+  EXPECT_EQ(core->HandleDesktopGadget(1), 0u);
+  EXPECT_EQ(core->BeginPropertyUpdate(-1), 0u);
+  EXPECT_EQ(core->EndPropertyUpdate(), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "RegisterUiSession(WinSta0, Default, 4242, zemroui.exe /nogui) -> 0\n"
+            "NotifyUiStarted(0) -> 0\n"
+            "ReportUiLibraryMismatch() -> 0\n"
+            "NotifyLanguageLoaded() -> 0\n"
+            "ReloadLanguage() -> 0\n"
+            "HandleDesktopGadget(1) -> 0\n"
+            "BeginPropertyUpdate(-1) -> 0\n"
+            "EndPropertyUpdate() -> 0\n");
+}
+
+TEST_F(DataLibraryTest, UiStringsRoundTripAndAskForLargerBuffers) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(core->SetUIString(u"Combobox_FW_addresses", u"10.0.0.1;host.lan"), 0u);
+  std::array<char16_t, 32> text{};
+  text.fill(u'#');
+  EXPECT_EQ(core->GetUIString(u"Combobox_FW_addresses", text.data(), 17), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(text[0], u'#');
+  EXPECT_EQ(core->GetUIString(u"Combobox_FW_addresses", text.data(), 18), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"10.0.0.1;host.lan");
+  EXPECT_EQ(core->GetUIString(u"Combobox_other", text.data(), text.size()), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(DataLibraryTest, InstalledComponentsAndUpdateStateComeFromTheStore) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_vpn", 7), 0u);
+  int32_t extra = -1;
+  EXPECT_TRUE(core->GetComponentState(u"zis_shl_fil", &extra));
+  EXPECT_EQ(extra, 0);
+  EXPECT_TRUE(core->GetComponentState(u"zis_cmp_vpn", &extra));
+  EXPECT_EQ(extra, 7);
+  extra = -1;
+  EXPECT_FALSE(core->GetComponentState(u"zis_cmp_sandbox", &extra));
+  EXPECT_EQ(extra, -1);
+  EXPECT_TRUE(core->GetComponentState(u"zis_shl_web", nullptr));
+  EXPECT_TRUE(core->IsProgramUpToDate(0));
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/UpToDate", 0), 0u);
+  EXPECT_FALSE(core->IsProgramUpToDate(0));
+}
+
+TEST_F(DataLibraryTest, SettingsPasswordIsKeptOnlyAsASaltedHash) {
+  IZemroCore* core = LoadCore();
+  EXPECT_FALSE(core->IsPasswordSet());
+  EXPECT_FALSE(core->CheckPassword(u""));
+  ASSERT_EQ(control_.SetSettingsPassword(u"s3cret-\u00E9"), 0u);
+  EXPECT_TRUE(core->IsPasswordSet());
+  EXPECT_TRUE(core->CheckPassword(u"s3cret-\u00E9"));
+  EXPECT_FALSE(core->CheckPassword(u"s3cret-e"));
+  EXPECT_FALSE(core->CheckPassword(nullptr));
+  const std::string store = prefix_.Read(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\settings.ini");
+  EXPECT_EQ(store.find("s3cret"), std::string::npos);
+  EXPECT_EQ(control_.Journal().find("s3cret"), std::string::npos);
+  EXPECT_NE(control_.Journal().find("CheckPassword(***) -> 1\n"), std::string::npos);
+  ASSERT_EQ(control_.SetSettingsPassword(nullptr), 0u);
+  EXPECT_FALSE(core->IsPasswordSet());
+}
+
+TEST_F(DataLibraryTest, TasksAreEnumeratedUntilNoMoreItemsAndStartOnce) {
+  IZemroCore* core = LoadCore();
+  const char16_t* quick = u"{93876F24-B4F5-4dbc-97B9-762CD8066719}";
+  ASSERT_EQ(
+      kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
+                                 u"{93876F24-B4F5-4dbc-97B9-762CD8066719};{00000000-0000-4000-8000-000000000001}"),
+      0u);
+  HANDLE find = nullptr;
+  std::array<char16_t, 260> guid{};
+  ASSERT_EQ(core->FindFirstTask(&find, guid.data(), guid.size()), 0u);
+  EXPECT_EQ(std::u16string(guid.data()), quick);
+  ASSERT_EQ(core->FindNextTask(find, guid.data(), guid.size()), 0u);
+  EXPECT_EQ(std::u16string(guid.data()), u"{00000000-0000-4000-8000-000000000001}");
+  EXPECT_EQ(core->FindNextTask(find, guid.data(), guid.size()), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(core->FindTaskClose(find), 0u);
+  EXPECT_EQ(core->FindNextTask(find, guid.data(), guid.size()), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(core->FindTaskClose(find), ERROR_INVALID_HANDLE);
+
+  EXPECT_EQ(core->StartTask(quick, 0), 0u);
+  EXPECT_EQ(core->StartTask(quick, 0), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(core->StopTask(quick, 0), 0u);
+  EXPECT_EQ(core->StartTask(quick, 0), 0u);
+  EXPECT_EQ(core->StartTask(u"{ffffffff-0000-4000-8000-000000000000}", 0), ERROR_FILE_NOT_FOUND);
+
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks", u""), 0u);
+  EXPECT_EQ(core->FindFirstTask(&find, guid.data(), guid.size()), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(core->FindTaskClose(find), 0u);
+}
+
+TEST_F(DataLibraryTest, ProvidersAreKeptPerShieldWithTheirListsAndState) {
+  IZemroCore* core = LoadCore();
+  IZemroProvider* antiSpam = core->GetProvider(u"AntiSpamShield");
+  ASSERT_NE(antiSpam, nullptr);
+  EXPECT_EQ(core->GetProvider(u"AntiSpamShield"), antiSpam);
+  EXPECT_EQ(core->GetProvider(u"SharePointShield"), nullptr);
+
+  std::u16string list = u"left over";
+  EXPECT_EQ(antiSpam->GetList(2, list), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(list, u"");
+  ASSERT_EQ(antiSpam->SetList(2, 5, u"a@example.com;b@example.com"), 0u);
+  EXPECT_EQ(antiSpam->GetList(2, list), 0u);
+  EXPECT_EQ(list, u"a@example.com;b@example.com");
+  EXPECT_EQ(antiSpam->GetList(1, list), ERROR_FILE_NOT_FOUND);
+
+  DWORD state = 9;
+  EXPECT_EQ(antiSpam->GetState(&state), 0u);
+  EXPECT_EQ(state, 1u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Providers/AntiSpamShield", 0), 0u);
+  EXPECT_EQ(antiSpam->GetState(&state), 0u);
+  EXPECT_EQ(state, 0u);
+  EXPECT_EQ(antiSpam->SettingsChanged(), 0u);
+  EXPECT_NE(control_.Journal().find("GetProvider(SharePointShield) -> 2\n"
+                                    "Provider(AntiSpamShield)::GetList(2) -> 2\n"),
+            std::string::npos);
+  EXPECT_NE(control_.Journal().find("Provider(AntiSpamShield)::SettingsChanged() -> 0\n"), std::string::npos);
+}
+
+TEST_F(DataLibraryTest, FirewallKeepsItsSettingsAndModeInTheStore) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroFirewall* firewall = nullptr;
+  ASSERT_EQ(library_.GetFirewall(&firewall), 0u);
+  control_.ClearJournal();
+
+  const char16_t* url = u"zemrocfg://Firewall/Common/ProfileName";
+  ASSERT_EQ(firewall->SetPropertyString(url, u"Home", 0), 0u);
+  std::array<char16_t, 8> text{};
+  EXPECT_EQ(firewall->GetPropertyString(url, text.data(), 4, 0), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(firewall->GetPropertyString(url, text.data(), text.size(), 0), 0u);
+  EXPECT_EQ(std::u16string(text.data()), u"Home");
+  DWORD mode = 0;
+  EXPECT_EQ(firewall->GetMode(&mode), 0u);
+  EXPECT_EQ(mode, 1u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/FirewallMode", 3), 0u);
+  EXPECT_EQ(firewall->GetMode(&mode), 0u);
+  EXPECT_EQ(mode, 3u);
+  EXPECT_EQ(firewall->BeginChanges(), 0u);
+  EXPECT_EQ(firewall->CommitChanges(), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "Firewall::SetPropertyString(zemrocfg://Firewall/Common/ProfileName, Home, 0) -> 0\n"
+            "Firewall::GetPropertyString(zemrocfg://Firewall/Common/ProfileName, 4, 0) -> 122\n"
+            "Firewall::GetPropertyString(zemrocfg://Firewall/Common/ProfileName, 8, 0) -> 0\n"
+            "Firewall::GetMode() -> 0\nFirewall::GetMode() -> 0\n"
+            "Firewall::BeginChanges() -> 0\nFirewall::CommitChanges() -> 0\n");
+}
+
+TEST_F(DataLibraryTest, RequestsWithoutStateAreJournalled) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->PlaySound(140), 0u);
+  EXPECT_EQ(core->LaunchChrome(0, u"https://example.com/offer"), 0u);
+  EXPECT_EQ(core->LaunchChrome(2, u"https://example.com/offer"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(core->UpdateGoogleDriveOffer(0), 0u);
+  EXPECT_EQ(core->UpdateDropboxOffer(0), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "PlaySound(140) -> 0\n"
+            "LaunchChrome(0, https://example.com/offer) -> 0\n"
+            "LaunchChrome(2, https://example.com/offer) -> 87\n"
+            "UpdateGoogleDriveOffer(0) -> 0\n"
+            "UpdateDropboxOffer(0) -> 0\n");
+}
+
+TEST_F(DataLibraryTest, DownloadsComeFromTheSimulatedServersFolder) {
+  IZemroCore* core = LoadCore();
+  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\downloads\\setup.exe", "installer bytes");
+  const std::u16string target = std::u16string(enginetest::kDataFolder) + u"\\setup.exe";
+  DWORD status = 99;
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/setup.exe?lang=en", target.c_str(), &status), 0u);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(prefix_.Read(target), "installer bytes");
+
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/other.exe", target.c_str(), &status),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(status, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/", target.c_str(), &status), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/setup.exe", u"C:\\NoSuchFolder\\setup.exe", &status),
+            ERROR_PATH_NOT_FOUND);
+}
+
 struct UiValueRow {
   const char16_t* name;
   DWORD size;
@@ -249,7 +508,9 @@ TEST_F(DataLibraryTest, UiValueReadFillsTheWholeBufferOrNothing) {
 TEST_F(DataLibraryTest, SettingsAndUiValuesOutliveTheLibrary) {
   IZemroCore* core = LoadCore();
   std::array<BYTE, 112> layout{};
-  for (size_t i = 0; i < layout.size(); ++i) layout[i] = static_cast<BYTE>(i * 7);
+  for (size_t i = 0; i < layout.size(); ++i) {
+    layout[i] = static_cast<BYTE>(i * 7);
+  }
   ASSERT_EQ(core->SetUIValue(u"ListView_grid", layout.data(), layout.size()), 0u);
   ASSERT_EQ(core->SetPropertyString(u"zemrocfg://exclusions/Global/ExcludeHashes", u"a=b%c\r\nd"), 0u);
   library_.Unload();

@@ -1,14 +1,17 @@
 #include "engine/IniFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +21,7 @@
 #include "crt/Format.h"
 #include "crt/LastError.h"
 #include "engine/EngineErrors.h"
+#include "fs/WriteBudget.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 
@@ -38,6 +42,23 @@ class IniFileStorage : public ::testing::Test {
 
   static void WriteBytes(const char* name, const std::string& bytes) {
     std::ofstream(HostPath(name), std::ios::binary) << bytes;
+  }
+
+  // The files in the drive's root folder, which is where every document of these tests lives.
+  static std::vector<std::string> DriveFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(machine::DriveFolder('c'))) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Section "Setup" with Key000 to Key099, all holding `value`, as the saver test program writes them.
+  static IniFile HundredKeys(const std::u16string& value) {
+    IniFile document;
+    for (int i = 0; i < 100; ++i) document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), value);
+    return document;
   }
 
   machine::TemporaryPrefix prefix_;
@@ -162,6 +183,8 @@ class ChildProcess {
     EXPECT_EQ(::write(toChild_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
+  void Kill() { ::kill(pid_, SIGKILL); }
+
   int Wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
@@ -213,6 +236,97 @@ TEST_F(IniFileStorage, AReaderWaitsWhileAnotherProcessWrites) {
   const IniSection& setup = read.GetSection(u"Setup");
   EXPECT_EQ(setup.GetKeyNames().size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(setup.GetValue(crt::FormatW(u"Key%03d", i), u""), u"new");
+}
+
+// A whole document from the saver test program: every key there, all holding the same value.
+bool IsWholeSaverDocument(IniFile& document) {
+  const IniSection& setup = document.GetSection(u"Setup");
+  if (setup.GetKeyNames().size() != 100) return false;
+  const std::u16string first = setup.GetValue(u"Key000", u"");
+  for (int i = 1; i < 100; ++i) {
+    if (setup.GetValue(crt::FormatW(u"Key%03d", i), u"") != first) return false;
+  }
+  return true;
+}
+
+TEST_F(IniFileStorage, AFullDiskKeepsTheOldFileByteForByte) {
+  ASSERT_TRUE(HundredKeys(u"old").Save(u"C:\\setup.ini"));
+  const std::string old = FileBytes("setup.ini");
+  const size_t newSize = HundredKeys(u"newer").Serialize()->size();
+  for (const size_t room : {size_t{0}, size_t{1}, newSize / 2, newSize - 1}) {
+    SCOPED_TRACE(room);
+    {
+      const fs::WriteBudget diskFull(room);
+      EXPECT_FALSE(HundredKeys(u"newer").Save(u"C:\\setup.ini"));
+      EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    }
+    EXPECT_EQ(FileBytes("setup.ini"), old);
+    EXPECT_EQ(DriveFiles(), std::vector<std::string>{"setup.ini"});
+    IniFile read;
+    ASSERT_TRUE(read.Load(u"C:\\setup.ini"));
+    EXPECT_EQ(read.GetSection(u"Setup").GetValue(u"Key099", u""), u"old");
+  }
+}
+
+TEST_F(IniFileStorage, AFirstSaveOnAFullDiskLeavesNoFile) {
+  {
+    const fs::WriteBudget diskFull(10);
+    EXPECT_FALSE(HundredKeys(u"new").Save(u"C:\\fresh.ini"));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  }
+  EXPECT_TRUE(DriveFiles().empty());
+  IniFile read;
+  EXPECT_FALSE(read.Load(u"C:\\fresh.ini"));
+}
+
+TEST_F(IniFileStorage, AWriterKilledMidSaveLeavesThePreviousFile) {
+  ASSERT_TRUE(HundredKeys(u"old").Save(u"C:\\setup.ini"));
+  const std::string old = FileBytes("setup.ini");
+  {
+    ChildProcess writer({ZM_INI_SAVER, prefix_.Root().string(), "C:\\setup.ini", "stall", "300"});
+    ASSERT_EQ(writer.ReadLine(), "stalled");
+    writer.Kill();
+  }
+  EXPECT_EQ(FileBytes("setup.ini"), old);
+  IniFile read;
+  ASSERT_TRUE(read.Load(u"C:\\setup.ini"));
+  EXPECT_EQ(read.GetSection(u"Setup").GetValue(u"Key050", u""), u"old");
+
+  ASSERT_TRUE(HundredKeys(u"after").Save(u"C:\\setup.ini"));
+  EXPECT_EQ(DriveFiles(), std::vector<std::string>{"setup.ini"});
+  ASSERT_TRUE(read.Load(u"C:\\setup.ini"));
+  EXPECT_EQ(read.GetSection(u"Setup").GetValue(u"Key050", u""), u"after");
+}
+
+TEST_F(IniFileStorage, AReaderRacingTwoWritingProcessesReadsWholeDocumentsOnly) {
+  ASSERT_TRUE(HundredKeys(u"first").Save(u"C:\\setup.ini"));
+  std::atomic<bool> writing = true;
+  int partial = 0;
+  std::set<std::u16string> seen;
+  std::thread reader([&] {
+    while (writing) {
+      IniFile read;
+      if (!read.Load(u"C:\\setup.ini") || !IsWholeSaverDocument(read)) {
+        ++partial;
+        continue;
+      }
+      seen.insert(read.GetSection(u"Setup").GetValue(u"Key000", u""));
+    }
+  });
+  {
+    ChildProcess writer({ZM_INI_SAVER, prefix_.Root().string(), "C:\\setup.ini", "rounds", "200"});
+    ChildProcess otherWriter({ZM_INI_SAVER, prefix_.Root().string(), "C:\\setup.ini", "rounds", "200"});
+    EXPECT_EQ(writer.Wait(), 0);
+    EXPECT_EQ(otherWriter.Wait(), 0);
+  }
+  writing = false;
+  reader.join();
+  EXPECT_EQ(partial, 0);
+  EXPECT_GE(seen.size(), 1u);
+  IniFile last;
+  ASSERT_TRUE(last.Load(u"C:\\setup.ini"));
+  EXPECT_EQ(last.GetSection(u"Setup").GetValue(u"Key000", u""), u"199");
+  EXPECT_EQ(DriveFiles(), std::vector<std::string>{"setup.ini"});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-// What tests reach of the simulated data library beside its four engine exports: the journal of calls and
-// failure injection. Tests look these up by name in the loaded library (GetProcAddress or dlsym), so one
-// loaded copy of the library is one simulated engine.
+// What tests reach of the simulated data library beside its four engine exports: the journal of calls,
+// failure injection and the settings password. Tests look these up by name in the loaded library (GetProcAddress or
+// dlsym), so one loaded copy of the library is one simulated engine.
 
 #include <cstdint>
 
@@ -16,6 +16,9 @@ void enginesim_ClearJournal();
 // The next call of the named operation ("GetPropertyString", "kdwGetFirewall") answers `status` and does
 // nothing else. Injections for one operation queue up in order.
 void enginesim_InjectFailure(const char* operation, uint32_t status);
+// Sets the settings password the engine checks (kept as a salted hash only); null or empty removes it.
+// Answers the status of writing the engine's store.
+uint32_t enginesim_SetSettingsPassword(const char16_t* password);
 }
 
 namespace enginesim {
@@ -23,9 +26,11 @@ namespace enginesim {
 using JournalFunction = uint32_t (*)(char* buffer, uint32_t size);
 using ClearJournalFunction = void (*)();
 using InjectFailureFunction = void (*)(const char* operation, uint32_t status);
+using SetSettingsPasswordFunction = uint32_t (*)(const char16_t* password);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
 inline constexpr const char* kInjectFailureExport = "enginesim_InjectFailure";
+inline constexpr const char* kSetSettingsPasswordExport = "enginesim_SetSettingsPassword";
 
 }  // namespace enginesim

@@ -103,6 +103,11 @@ class Variant {
 
   VARIANT* Get() { return &value_; }
   const VARIANT* Get() const { return &value_; }
+  // For an out argument: what the variant held is released first, as a callee overwrites it unread.
+  VARIANT* Put() {
+    VariantClear(&value_);
+    return &value_;
+  }
   VARIANT* operator->() { return &value_; }
   const VARIANT* operator->() const { return &value_; }
 

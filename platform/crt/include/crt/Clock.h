@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "crt/WinTypes.h"
 
@@ -30,6 +31,9 @@ class Clock {
   // true must change its state under the same mutex and notify `signal`.
   virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal,
                          uint64_t deadline, const std::function<bool()>& ready) = 0;
+  // The same with a plain condition variable, for waiters that want the cheaper one.
+  virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
+                         const std::function<bool()>& ready) = 0;
 
   // The deadline `milliseconds` from now; INFINITE (0xFFFFFFFF) gives kNoDeadline.
   uint64_t DeadlineAfter(DWORD milliseconds);
@@ -40,6 +44,8 @@ class RealClock final : public Clock {
   uint64_t TickCount() override;
   uint64_t SystemFileTime() override;
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
+                 const std::function<bool()>& ready) override;
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
                  const std::function<bool()>& ready) override;
 };
 
@@ -62,11 +68,25 @@ class ManualClock final : public Clock {
   uint64_t SystemFileTime() override;
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
                  const std::function<bool()>& ready) override;
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
+                 const std::function<bool()>& ready) override;
 
  private:
+  // A wait on a plain condition variable: its mutex cannot be released together with the clock's, so an
+  // advance notifies it only while holding that mutex, and remembers which advance it has seen.
+  struct PlainWaiter {
+    std::mutex* mutex;
+    std::condition_variable* signal;
+    uint64_t advancesSeen;
+  };
+
+  void NotifyPlainWaiters(std::unique_lock<std::mutex>& guard);
+
   std::mutex mutex_;
   std::condition_variable waiterCountChanged_;
   std::multiset<std::condition_variable_any*> waiters_;
+  std::vector<PlainWaiter*> plainWaiters_;
+  uint64_t advances_ = 0;
   uint64_t tick_ = 0;
   uint64_t fileTime_;
 };

@@ -21,9 +21,10 @@ int UnlockRange(int fd, uint64_t offset, uint64_t length);
 // A whole-file lock on a lock file of its own, created when missing.
 class FileLock {
  public:
-  // Waits until the lock is granted; throws std::system_error when the file cannot be opened.
-  FileLock(const std::filesystem::path& lockFile, LockMode mode);
-  // Empty when another holder conflicts.
+  // Waits until the lock is granted; empty, with the errno value in `error`, when the lock file cannot be
+  // opened (a read-only folder, say) or locked.
+  static std::optional<FileLock> Acquire(const std::filesystem::path& lockFile, LockMode mode, int& error);
+  // Empty when another holder conflicts or the lock file cannot be opened.
   static std::optional<FileLock> TryAcquire(const std::filesystem::path& lockFile, LockMode mode);
 
  private:

@@ -35,6 +35,8 @@ class CDialog : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A dialog is made from its template only; the window overloads stay out of reach, as at home.
+  using CWnd::Create;
   BOOL CreateDialogWindow(HWND owner, bool visible);
   // False when WM_QUIT arrived (its code in `quitCode`).
   bool PumpModalMessage(MSG& message, int& quitCode);

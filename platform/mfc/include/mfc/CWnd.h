@@ -63,7 +63,9 @@ class CWnd : public CCmdTarget {
   // E_UNEXPECTED without a control.
   void InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo,
                     ...);
-  void SetProperty(DISPID member, VARTYPE type, ...);
+  // The type is passed widened (a VARTYPE converts): the argument before "..." must be one that variadic
+  // calls do not promote, or va_start is undefined.
+  void SetProperty(DISPID member, UINT type, ...);
   void GetProperty(DISPID member, VARTYPE type, void* value);
 
   virtual BOOL PreCreateWindow(CREATESTRUCTW& create);

@@ -5,7 +5,9 @@
 // view of HKEY_LOCAL_MACHINE\Software (and of HKEY_CLASSES_ROOT) lives under its Wow6432Node key; the
 // program is a 32-bit program, so the view it gets without a view flag is the 32-bit one.
 // Every change is a read-modify-write of its hive under a lock with an atomic rename, so processes
-// writing at the same time never lose each other's values.
+// writing at the same time never lose each other's values. No exception leaves these functions: a hive that
+// cannot be written answers why (5 in a folder the user may not write, 19 on a read-only file system, 112 on a
+// full disk) and stays as it was, and reads go on working.
 
 #include "crt/WinTypes.h"
 

@@ -36,7 +36,7 @@ class LogModuleTest : public ::testing::Test {
     win32::SetExitLogger(nullptr);
   }
 
-  void SetUp(uint64_t maxBytes, bool importantOnly) {
+  void SetUpFile(uint64_t maxBytes, bool importantOnly) {
     ASSERT_EQ(module->SetupFile(kLogPath, maxBytes, importantOnly), 0u);
   }
   std::filesystem::path File() const {
@@ -52,7 +52,7 @@ class LogModuleTest : public ::testing::Test {
 TEST_F(LogModuleTest, OneModuleServesEveryCaller) { EXPECT_EQ(detail::AcquireLogModule(), module); }
 
 TEST_F(LogModuleTest, ALineCarriesTimePidThreadAndLevel) {
-  SetUp(0, false);
+  SetUpFile(0, false);
   logDebugA(7, "Error %lu in %s", 5u, "chestServInit");
   const std::string expected = crt::FormatA("2026-12-12 12:30:05.042 %lu %lu 7 Error 5 in chestServInit\n",
                                        GetCurrentProcessId(), GetCurrentThreadId());
@@ -73,7 +73,7 @@ TEST_F(LogModuleTest, LevelsKeptByFlagAndMaximum) {
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::Message() << test.importantOnly << " " << test.maximum << " " << test.level);
     std::filesystem::remove(File());
-    SetUp(0, test.importantOnly);
+    SetUpFile(0, test.importantOnly);
     logInit(0, test.maximum);
     logDebugA(test.level, "line");
     EXPECT_EQ(FileText(File()).empty(), !test.kept);
@@ -81,7 +81,7 @@ TEST_F(LogModuleTest, LevelsKeptByFlagAndMaximum) {
 }
 
 TEST_F(LogModuleTest, ALineThatWouldPassTheMaximumMovesTheFileAside) {
-  SetUp(100, false);
+  SetUpFile(100, false);
   const std::string text(40, 'a');  // with its prefix a line is 70-80 bytes
   logDebugA(1, "%s", text.c_str());
   logDebugA(1, "%s", text.c_str());
@@ -92,7 +92,7 @@ TEST_F(LogModuleTest, ALineThatWouldPassTheMaximumMovesTheFileAside) {
 }
 
 TEST_F(LogModuleTest, LinesOfManyThreadsStayWhole) {
-  SetUp(0, false);
+  SetUpFile(0, false);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([t] {
@@ -109,7 +109,7 @@ TEST_F(LogModuleTest, LinesOfManyThreadsStayWhole) {
 TEST_F(LogModuleTest, TheProcessEndingItselfLeavesItsRequestedCodeInTheLog) {
   EXPECT_EXIT(
       {
-        SetUp(0, false);
+        SetUpFile(0, false);
         ExitProcess(666);
       },
       ::testing::ExitedWithCode(154), "");

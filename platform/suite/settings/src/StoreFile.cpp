@@ -78,11 +78,9 @@ DWORD StoreFile::Set(const std::string& section, const std::string& key, const s
   if (file_) {
     std::error_code error;
     std::filesystem::create_directories(file_->parent_path(), error);
-    try {
-      lock.emplace(file_->string() + ".lock", machine::LockMode::Exclusive);
-    } catch (const std::system_error&) {
-      return ERROR_CANTWRITE;
-    }
+    int lockError = 0;
+    lock = machine::FileLock::Acquire(file_->string() + ".lock", machine::LockMode::Exclusive, lockError);
+    if (!lock) return ERROR_CANTWRITE;
     RefreshIfChanged();
   }
   Sections changed = sections_;

@@ -37,7 +37,8 @@ struct ActionCase {
 class ServerControlActionTest : public ServerControlClientTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(ServerControlActionTest, ZeroIsTakenOneIsNotAnythingElseThrows) {
-  const auto [procedure, action] = GetParam();
+  const char* procedure = GetParam().procedure;
+  bool (IServerControl::*action)() = GetParam().action;
   services_.ReturnNext(procedure, 0);
   services_.ReturnNext(procedure, 1);
   services_.ReturnNext(procedure, 5);

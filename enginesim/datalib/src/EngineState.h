@@ -1,0 +1,35 @@
+#pragma once
+
+// Where the engine keeps its own state in its settings store, seeded with a fresh installation by mkprefix
+// and changed by tests through the store, so a test and a running program see the same engine.
+
+namespace enginesim {
+
+inline constexpr const char* kStateSection = "enginesim/State";
+inline constexpr const char* kStateEdition = "Edition";
+// The program version word as a decimal number (major << 24 | minor << 16 | build).
+inline constexpr const char* kStateVersionWord = "VersionWord";
+// Nonzero while the engine service is stopped.
+inline constexpr const char* kStateServiceStopped = "ServiceStopped";
+// Nonzero when the program was up to date at the engine's last refresh.
+inline constexpr const char* kStateUpToDate = "UpToDate";
+// The settings password's salt and salted hash, both hexadecimal.
+inline constexpr const char* kStatePasswordSalt = "PasswordSalt";
+inline constexpr const char* kStatePasswordHash = "PasswordHash";
+// The scan tasks' GUIDs, separated by ";".
+inline constexpr const char* kStateScanTasks = "ScanTasks";
+// Installed components by installer id, each with its extra value as a decimal number.
+inline constexpr const char* kComponentsSection = "enginesim/Components";
+// The shields' providers by name, each with its state as a decimal number.
+inline constexpr const char* kProvidersSection = "enginesim/Providers";
+// The providers' lists by "<provider>/<list number>".
+inline constexpr const char* kProviderListsSection = "enginesim/ProviderLists";
+// The VPN's connection state and the word at kTunnelixWordOffset of its status record.
+inline constexpr const char* kStateTunnelixConnection = "TunnelixConnection";
+inline constexpr const char* kStateTunnelixWord = "TunnelixWord1160";
+// The firewall's filtering mode.
+inline constexpr const char* kStateFirewallMode = "FirewallMode";
+// Running scan tasks by GUID, 1 while running.
+inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
+
+}  // namespace enginesim

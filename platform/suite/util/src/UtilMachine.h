@@ -1,0 +1,40 @@
+#pragma once
+
+// The simulated machine's answers behind CZemroUtil and the calls it received.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "suite/util/CZemroUtil.h"
+
+namespace suite::util {
+
+class UtilMachine {
+ public:
+  static UtilMachine& Instance();
+
+  std::mutex mutex;
+  std::map<DWORD, std::u16string> errorStrings;
+  bool guest = false;
+  bool admin = false;
+  std::u16string languagePath;
+  // By the address's family and bytes.
+  std::map<std::string, std::u16string> hostNames;
+  // By the packer's name in lower case.
+  std::map<std::u16string, uint64_t> packerBits;
+  std::vector<std::string> calls;
+
+  void Record(const std::string& call, const std::string& arguments, uint64_t result);
+};
+
+// The SHA-256 of a file's content; nothing when it cannot be read.
+std::optional<std::string> FileSha256(const std::u16string& windowsPath);
+std::optional<ZfwIpAddress> ParseAddress(const std::u16string& text);
+std::string AddressKey(const ZfwIpAddress& address);
+
+}  // namespace suite::util

@@ -1,0 +1,160 @@
+#include <thread>
+#include <utility>
+
+#include "Browser.h"
+#include "RenderSide.h"
+#include "Runtime.h"
+#include "SchemeFactories.h"
+#include "SchemeTable.h"
+#include "hlrender/RendererGeometry.h"
+#include "webview/CefApp.h"
+#include "webview/FakeRuntime.h"
+
+namespace webview::fake {
+namespace {
+
+struct LifetimeRecord {
+  bool failNextInitialize = false;
+  CefSettings settings;
+  CefRefPtr<CefCommandLine> renderCommandLine;
+};
+
+LifetimeRecord& Record() {
+  static LifetimeRecord record;
+  return record;
+}
+
+class Registrar final : public CefSchemeRegistrar {
+ public:
+  bool AddCustomScheme(const CefString& schemeName, bool isStandard, bool, bool) override {
+    if (isStandard) {
+      RegisterStandardScheme(schemeName.ToString());
+    }
+    return true;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(Registrar);
+};
+
+void LoadCommandLine(const CefMainArgs& args) {
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
+  if (args.argc > 0) {
+    commandLine->InitFromArgv(args.argc, args.argv);
+  }
+}
+
+// The render side starts on its own thread: its start-up hooks see what the browser side handed over.
+void LaunchRenderProcess(Runtime& runtime) {
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine()->Copy();
+  commandLine->AppendSwitchWithValue(CefString("type"), CefString("renderer"));
+  CefRefPtr<CefListValue> extraInfo = CefListValue::Create();
+  if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {
+    browserSide->OnBeforeChildProcessLaunch(commandLine);
+    browserSide->OnRenderProcessThreadCreated(extraInfo);
+  }
+  Record().renderCommandLine = commandLine;
+  CefRefPtr<CefRenderProcessHandler> renderSide = runtime.RenderSide();
+  if (renderSide) {
+    CefRefPtr<CefListValue> handedOver = extraInfo->Copy();
+    runtime.Renderer().Post([renderSide, handedOver] {
+      renderSide->OnRenderThreadCreated(handedOver);
+      renderSide->OnWebKitInitialized();
+    }, 0);
+  }
+}
+
+}  // namespace
+
+void FailNextInitialize() { Record().failNextInitialize = true; }
+
+const CefSettings& RecordedSettings() { return Record().settings; }
+
+CefRefPtr<CefCommandLine> RenderProcessCommandLine() { return Record().renderCommandLine; }
+
+void RunUntilIdle() {
+  for (Runtime* runtime = Runtime::Current(); runtime && !runtime->Idle(); runtime = Runtime::Current()) {
+    if (runtime->Ui().RunDue() == 0) {
+      std::this_thread::yield();
+    }
+  }
+}
+
+}  // namespace webview::fake
+
+using webview::fake::Runtime;
+
+int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, void*) {
+  webview::fake::LoadCommandLine(args);
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
+  const CefString processType = commandLine->GetSwitchValue(CefString("type"));
+  if (processType.empty()) {
+    return -1;
+  }
+  if (application) {
+    application->OnBeforeCommandLineProcessing(processType, commandLine);
+  }
+  // The sub-process's work is done in the browser process here; it ends as a finished sub-process does.
+  return 0;
+}
+
+bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefPtr<CefApp> application, void*) {
+  auto& record = webview::fake::Record();
+  if (Runtime::Current() || std::exchange(record.failNextInitialize, false)) {
+    return false;
+  }
+  webview::fake::LoadCommandLine(args);
+  record.settings = settings;
+  if (application) {
+    application->OnBeforeCommandLineProcessing(CefString(), CefCommandLine::GetGlobalCommandLine());
+    application->OnRegisterCustomSchemes(new webview::fake::Registrar);
+  }
+  // The windows of the browsers are laid out as every other window is.
+  hlrender::InstallGeometry();
+  Runtime::Start(std::make_unique<Runtime>(settings, application));
+  Runtime& runtime = *Runtime::Current();
+  if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {
+    browserSide->OnContextInitialized();
+  }
+  webview::fake::LaunchRenderProcess(runtime);
+  return true;
+}
+
+void CefDoMessageLoopWork() {
+  if (Runtime* runtime = Runtime::Current()) {
+    runtime->Ui().RunDue();
+  }
+}
+
+void CefShutdown() {
+  webview::fake::Browser::CloseAll();
+  Runtime::Stop();
+  webview::fake::ForgetSchemeFactories();
+  webview::fake::ForgetExtensions();
+  webview::ForgetCustomSchemes();
+}
+
+bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) { return CefPostDelayedTask(threadId, task, 0); }
+
+bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t delayMs) {
+  if (!task) {
+    return false;
+  }
+  return webview::fake::PostFunction(threadId, [task] { task->Execute(); },
+                                     static_cast<uint64_t>(delayMs < 0 ? 0 : delayMs));
+}
+
+bool CefCurrentlyOn(CefThreadId threadId) {
+  Runtime* runtime = Runtime::Current();
+  webview::fake::TaskThread* thread = runtime ? runtime->Thread(threadId) : nullptr;
+  if (threadId == TID_UI) {
+    return runtime && runtime->IsUiThread();
+  }
+  return thread && thread->RunsHere();
+}
+
+extern "C" {
+void cef_do_message_loop_work() { CefDoMessageLoopWork(); }
+void cef_shutdown() { CefShutdown(); }
+int cef_post_task(int threadId, CefTask* task) { return CefPostTask(static_cast<CefThreadId>(threadId), task) ? 1 : 0; }
+}

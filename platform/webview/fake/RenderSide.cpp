@@ -1,0 +1,167 @@
+#include "RenderSide.h"
+
+#include <future>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <vector>
+
+#include "PageContext.h"
+#include "Runtime.h"
+#include "webview/FakeRuntime.h"
+
+namespace webview::fake {
+namespace {
+
+CefRefPtr<CefRenderProcessHandler> Handler() {
+  Runtime* runtime = Runtime::Current();
+  return runtime ? runtime->RenderSide() : nullptr;
+}
+
+struct Extension {
+  std::string name;
+  std::vector<std::string> nativeFunctions;
+  CefRefPtr<CefV8Handler> handler;
+};
+
+// The extensions and the context of each browser's main-frame page; the render side's own state.
+struct RenderState {
+  std::mutex mutex;
+  std::vector<Extension> extensions;
+  std::map<int, CefRefPtr<CefV8Context>> contexts;
+};
+
+RenderState& State() {
+  static RenderState state;
+  return state;
+}
+
+std::vector<std::string> NativeFunctionsOf(const std::string& code) {
+  static const std::regex declaration(R"(native\s+function\s+([A-Za-z_$][A-Za-z0-9_$]*)\s*\()");
+  std::vector<std::string> names;
+  for (std::sregex_iterator match(code.begin(), code.end(), declaration), end; match != end; ++match) {
+    names.push_back((*match)[1].str());
+  }
+  return names;
+}
+
+CefRefPtr<CefV8Handler> HandlerOf(const std::string& function) {
+  std::lock_guard lock(State().mutex);
+  for (const Extension& extension : State().extensions) {
+    for (const std::string& name : extension.nativeFunctions) {
+      if (name == function) {
+        return extension.handler;
+      }
+    }
+  }
+  return nullptr;
+}
+
+CefRefPtr<CefV8Context> ContextOf(int browserId) {
+  std::lock_guard lock(State().mutex);
+  auto found = State().contexts.find(browserId);
+  return found == State().contexts.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+void AnnounceToRenderSide(CefRefPtr<CefBrowser> browser) {
+  if (CefRefPtr<CefRenderProcessHandler> handler = Handler()) {
+    PostFunction(TID_RENDERER, [handler, browser] { handler->OnBrowserCreated(browser); });
+  }
+}
+
+void ForgetOnRenderSide(CefRefPtr<CefBrowser> browser) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  PostFunction(TID_RENDERER, [handler, browser] {
+    CefRefPtr<CefV8Context> context = ContextOf(browser->GetIdentifier());
+    if (handler && context) {
+      handler->OnContextReleased(browser, context->GetFrame(), context);
+    }
+    {
+      std::lock_guard lock(State().mutex);
+      State().contexts.erase(browser->GetIdentifier());
+    }
+    if (handler) {
+      handler->OnBrowserDestroyed(browser);
+    }
+  });
+}
+
+void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  PostFunction(TID_RENDERER, [handler, browser, frame] {
+    CefRefPtr<CefV8Context> context(new PageContext(browser, frame));
+    {
+      std::lock_guard lock(State().mutex);
+      State().contexts[browser->GetIdentifier()] = context;
+    }
+    if (handler) {
+      ContextScope scope(context);
+      handler->OnContextCreated(browser, frame, context);
+    }
+  });
+}
+
+NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function,
+                         const CefV8ValueList& arguments) {
+  auto outcome = std::make_shared<std::promise<NativeOutcome>>();
+  std::future<NativeOutcome> answer = outcome->get_future();
+  const bool posted = PostFunction(TID_RENDERER, [browser, function, arguments, outcome] {
+    NativeOutcome result;
+    CefRefPtr<CefV8Handler> handler = HandlerOf(function);
+    CefRefPtr<CefV8Context> context = ContextOf(browser->GetIdentifier());
+    if (handler && context) {
+      ContextScope scope(context);
+      CefString exception;
+      result.handled = handler->Execute(CefString(function), context->GetGlobal(), arguments, result.retval,
+                                        exception);
+      result.exception = exception.ToString();
+    }
+    outcome->set_value(result);
+  });
+  return posted ? answer.get() : NativeOutcome{};
+}
+
+void ForgetExtensions() {
+  std::lock_guard lock(State().mutex);
+  State().extensions.clear();
+  State().contexts.clear();
+}
+
+bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMessage> message) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  return PostFunction(TID_RENDERER, [handler, browser, message] {
+    if (handler) {
+      handler->OnProcessMessageReceived(browser, PID_BROWSER, message);
+    }
+  });
+}
+
+void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
+                             std::function<void()> proceed) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  CefRefPtr<CefRequest> request = CefRequest::Create();
+  request->SetURL(CefString(url));
+  request->SetTransitionType(TT_LINK);
+  PostFunction(TID_RENDERER, [handler, browser, frame, request, proceed] {
+    if (handler && handler->OnBeforeNavigation(browser, frame, request, NAVIGATION_LINK_CLICKED, false)) {
+      return;
+    }
+    PostFunction(TID_UI, proceed);
+  });
+}
+
+}  // namespace webview::fake
+
+bool CefRegisterExtension(const CefString& extensionName, const CefString& javascriptCode,
+                          CefRefPtr<CefV8Handler> handler) {
+  if (extensionName.empty() || !webview::fake::Runtime::Current()) {
+    return false;
+  }
+  auto& state = webview::fake::State();
+  std::lock_guard lock(state.mutex);
+  state.extensions.push_back(
+      {extensionName.ToString(), webview::fake::NativeFunctionsOf(javascriptCode.ToString()), std::move(handler)});
+  return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Frame.h"
+#include "webview/CefBrowser.h"
+
+namespace webview::fake {
+
+// The render side of the in-process runtime: its hooks run on the renderer thread.
+
+// OnBrowserCreated for a new browser, OnBrowserDestroyed for a closed one.
+void AnnounceToRenderSide(CefRefPtr<CefBrowser> browser);
+void ForgetOnRenderSide(CefRefPtr<CefBrowser> browser);
+// A message for the render side's OnProcessMessageReceived.
+bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMessage> message);
+// OnBeforeNavigation for a navigation the page started; `proceed` runs on the UI thread unless refused.
+void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
+                             std::function<void()> proceed);
+
+// A new script context for the page a frame shows: OnContextCreated, with the extensions' functions in reach.
+void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+// At shutdown: the render side starts afresh.
+void ForgetExtensions();
+
+}  // namespace webview::fake

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "webview/CefBase.h"
+#include "webview/CefTypes.h"
+
+class CefTask : public virtual CefBase {
+ public:
+  virtual void Execute() = 0;
+};
+
+// Runs the task on a library thread in posting order: the UI thread's tasks run inside
+// CefDoMessageLoopWork, IO and FILE have a thread each, TID_RENDERER is the render side's thread. Delays
+// count on the process clock. False before CefInitialize and after CefShutdown.
+bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task);
+bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t delayMs);
+bool CefCurrentlyOn(CefThreadId threadId);

@@ -1,0 +1,143 @@
+#include "app/Zm5_EngineInterfaces.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
+#include "enginesim/DataLibraryControl.h"
+#include "machine/TemporaryPrefix.h"
+#include "machine/WindowsPath.h"
+#include "modules/Modules.h"
+#include "win32/Recorders.h"
+
+namespace {
+
+constexpr const char16_t* kProgramFolder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
+
+class NotificationSink final : public IZemroNotification {};
+class FirewallSink final : public IZfwNotification {};
+
+// A prefix whose program folder holds the simulated data library, with the library's test control.
+class EngineInterfacesTest : public ::testing::Test {
+ protected:
+  void Install(const char* library) {
+    std::filesystem::path host;
+    ASSERT_EQ(machine::MapWindowsPath(std::u16string(kProgramFolder) + u"\\kdwData.dll", host), 0u);
+    std::filesystem::create_directories(host.parent_path());
+    std::filesystem::copy_file(library, host);
+    control_ = LoadLibraryW((std::u16string(kProgramFolder) + u"\\kdwData.dll").c_str());
+    ASSERT_NE(control_, nullptr);
+  }
+  ~EngineInterfacesTest() override {
+    if (control_ != nullptr) {
+      FreeLibrary(control_);
+    }
+  }
+
+  std::string Journal() const {
+    const auto journal =
+        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport));
+    std::string text(journal(nullptr, 0), '\0');
+    journal(text.data(), static_cast<uint32_t>(text.size()));
+    text.pop_back();
+    return text;
+  }
+  void InjectFailure(const char* operation, uint32_t status) const {
+    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
+        operation, status);
+  }
+
+  machine::TemporaryPrefix prefix_;
+  HMODULE control_ = nullptr;
+  NotificationSink sink_;
+  FirewallSink firewallSink_;
+};
+
+TEST_F(EngineInterfacesTest, ObtainsTheInterfacesInOrderAndDisconnectsOnce) {
+  Install(ZM_DATA_LIBRARY);
+  Zm5_EngineInterfaces engine;
+  ASSERT_TRUE(engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_));
+  EXPECT_NE(engine.core(), nullptr);
+  EXPECT_NE(engine.log(), nullptr);
+  EXPECT_NE(engine.firewall(), nullptr);
+  engine.Disconnect();
+  engine.Disconnect();
+  EXPECT_EQ(Journal(),
+            "kdwGetZemro(0) -> 0\n"
+            "kdwGetLog(0) -> 0\n"
+            "RegisterNotification(sink, 0, 0) -> 0\n"
+            "kdwGetFirewall(0) -> 0\n"
+            "Firewall::RegisterNotification(sink) -> 0\n"
+            "Disconnect() -> 0\n");
+}
+
+struct FailureRow {
+  const char* name;
+  const char* operation;
+  DWORD status;
+  bool result;
+  bool firewall;
+  const char* journal;
+};
+
+TEST_F(EngineInterfacesTest, FailuresOfTheObtainingSteps) {
+  Install(ZM_DATA_LIBRARY);
+  const FailureRow rows[] = {
+      {"log", "kdwGetLog", 5, false, false, "kdwGetZemro(0) -> 0\nkdwGetLog(0) -> 5\n"},
+      {"core registration", "RegisterNotification", 5, false, false,
+       "kdwGetZemro(0) -> 0\nkdwGetLog(0) -> 0\nRegisterNotification(sink, 0, 0) -> 5\n"},
+      {"no firewall", "kdwGetFirewall", 1467, true, false,
+       "kdwGetZemro(0) -> 0\nkdwGetLog(0) -> 0\nRegisterNotification(sink, 0, 0) -> 0\nkdwGetFirewall(0) -> 1467\n"},
+      {"firewall registration", "Firewall::RegisterNotification", 5, false, false,
+       "kdwGetZemro(0) -> 0\nkdwGetLog(0) -> 0\nRegisterNotification(sink, 0, 0) -> 0\nkdwGetFirewall(0) -> 0\n"
+       "Firewall::RegisterNotification(sink) -> 5\n"},
+  };
+  for (const FailureRow& row : rows) {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+    InjectFailure(row.operation, row.status);
+    win32::ClearRecorders();
+    Zm5_EngineInterfaces engine;
+    EXPECT_EQ(engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_), row.result) << row.name;
+    EXPECT_EQ(engine.core() != nullptr, row.result) << row.name;
+    EXPECT_EQ(engine.firewall() != nullptr, row.firewall) << row.name;
+    EXPECT_EQ(Journal().substr(0, std::string(row.journal).size()), row.journal) << row.name;
+    EXPECT_TRUE(win32::RecordedMessageBoxes().empty()) << row.name;
+  }
+}
+
+TEST_F(EngineInterfacesTest, MissingLibraryFailsQuietly) {
+  Zm5_EngineInterfaces engine;
+  win32::ClearRecorders();
+  EXPECT_FALSE(engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_));
+  EXPECT_EQ(engine.core(), nullptr);
+  EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
+  engine.Disconnect();
+}
+
+// The box is recorded in the ending process, so the exit line is made to carry it out on standard error.
+void ReportBoxOnExit(const char* line) {
+  const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
+  if (boxes.empty()) {
+    return;
+  }
+  std::fprintf(stderr, "box \"%s\" type %u at %s\n", crt::Utf16ToUtf8(boxes.back().text).c_str(), boxes.back().type,
+               line);
+}
+
+TEST_F(EngineInterfacesTest, LibraryWithoutGetZemroShowsABoxAndEndsTheProcess) {
+  Install(ZM_DATA_LIBRARY_WITHOUT_GET_ZEMRO);
+  EXPECT_EXIT(
+      {
+        win32::SetExitLogger(&ReportBoxOnExit);
+        Zm5_EngineInterfaces engine;
+        engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_);
+      },
+      ::testing::ExitedWithCode(0x11),
+      "box \"Failed to init kdwData.dll \\(0/127\\)\" type 16 at TerminateProcess\\(2147418129\\)");
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// One shield's provider object, handed out by IZemroCore::GetProvider and never released by the caller.
+
+#include <string>
+
+#include "crt/WinTypes.h"
+
+class IZemroProvider {
+ public:
+  // A list the shield keeps (the anti-spam shield's white list is 2, its black list 1), items separated by ";".
+  // GetList fills the text also when it answers an error.
+  virtual DWORD GetList(DWORD list, std::u16string& text) = 0;
+  virtual DWORD SetList(DWORD list, DWORD kind, const std::u16string& text) = 0;
+  // The shield's settings were changed through their property URLs; it takes them over.
+  virtual DWORD SettingsChanged() = 0;
+  virtual DWORD GetState(DWORD* state) = 0;
+
+ protected:
+  virtual ~IZemroProvider() = default;
+};
