@@ -4,8 +4,6 @@
 
 #include "crt/ErrorCodes.h"
 
-inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
-
 // Kernel-style status values, as the GUID text functions answer them.
 using NTSTATUS = LONG;
 inline constexpr NTSTATUS STATUS_SUCCESS = 0;

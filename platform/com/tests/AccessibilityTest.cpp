@@ -12,6 +12,7 @@
 #include "com/ComPtr.h"
 #include "com/ScreenReaderClient.h"
 #include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ LRESULT ServingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return LresultFromObject(IID_IAccessible, wParam, g_servers[window]);
   }
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void PumpPending() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
 class AccessibilityTest : public testing::Test {
@@ -270,7 +266,7 @@ TEST_F(AccessibilityTest, FocusEventLeadsTheClientToTheFocusedObject) {
   NotifyWinEvent(EVENT_OBJECT_SHOW, window, OBJID_CLIENT, 3);
   NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, 2);
   EXPECT_TRUE(reader.Announcements().empty());
-  PumpPending();
+  win32::testing::DispatchPending();
   ASSERT_EQ(reader.Announcements().size(), 2u);
   EXPECT_EQ(reader.Announcements()[0], u"role 43 \"Start\" state 0x4 at 10,10 80x30");
   EXPECT_EQ(reader.Announcements()[1], u"role 41 \"Status\" state 0x0 value \"Idle\" at 10,50 190x20");

@@ -6,6 +6,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "crt/CaseFold.h"
+
 namespace machine {
 namespace {
 
@@ -21,7 +23,7 @@ locale_t UnicodeLocale() {
 
 char16_t UpcaseUnit(char16_t unit) {
   if (unit < 0x80) {
-    return (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+    return crt::AsciiToUpper(unit);
   }
   if (unit >= 0xD800 && unit <= 0xDFFF) {
     return unit;

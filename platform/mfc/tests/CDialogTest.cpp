@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "mfc/Mfc.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ class DoModal : public testing::TestWithParam<ModalCase> {
   void SetUp() override { owner_.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr); }
   void TearDown() override {
     owner_.DestroyWindow();
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    win32::testing::DiscardPending();
   }
 
   CWnd owner_;

@@ -4,15 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "mfc/Mfc.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
-
-// Earlier tests on this thread may leave wake-up messages (a modal loop's WM_NULL) behind.
-void DrainQueue() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-  }
-}
 
 class ScriptedThread : public CWinThread {
  public:
@@ -40,7 +34,7 @@ class ScriptedThread : public CWinThread {
 };
 
 TEST(CWinThreadRun, CallsIdleWithGrowingCountsAndExitsWithTheQuitCode) {
-  DrainQueue();
+  win32::testing::DiscardPending();  // a modal loop of an earlier test may leave its wake-up WM_NULL
   ScriptedThread thread;
   CWinThread* previous = AfxGetThread();
   EXPECT_EQ(thread.Run(), 5);
@@ -73,7 +67,7 @@ class MainWindowThread : public CWinThread {
 };
 
 TEST(CWinThreadRun, MainWindowSeesMessagesFirstAndItsEndQuitsTheLoop) {
-  DrainQueue();
+  win32::testing::DiscardPending();  // a modal loop of an earlier test may leave its wake-up WM_NULL
   MainWindowThread thread;
   KeyEater main;
   main.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr);

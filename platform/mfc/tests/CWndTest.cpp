@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mfc/Mfc.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -109,10 +110,7 @@ TEST(PostNcDestroy, AnObjectMayDeleteItselfWhenItsWindowGoesFromItsOwnHandler) {
   window->CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
   HWND handle = window->m_hWnd;
   ::PostMessageW(handle, WM_CLOSE, 0, 0);
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    DispatchMessageW(&message);
-  }
+  win32::testing::DispatchPending();
   EXPECT_TRUE(deleted);
   EXPECT_FALSE(::IsWindow(handle));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "data" / "module";
+const std::filesystem::path kFixtures = ZM_TEST_FIXTURES;
 
 std::string FileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -30,8 +30,11 @@ void StallWatch::Run() {
     // Cleared before the look, so that a frame stalling meanwhile wakes the wait below.
     stalled_ = false;
     crt::Clock& clock = crt::CurrentClock();
-    const uint64_t now = clock.TickCount();
-    const uint64_t earliest = connections_.ShutdownStalled(now, timeout_);
+    // The connection set is not looked at under this lock: its lock is held while connection threads are
+    // joined, and those threads take this lock to report a stall.
+    lock.unlock();
+    const uint64_t earliest = connections_.ShutdownStalled(clock.TickCount(), timeout_);
+    lock.lock();
     const uint64_t deadline = earliest == crt::kNoDeadline ? crt::kNoDeadline : earliest + timeout_;
     clock.WaitUntil(lock, signal_, deadline, [this] { return stopping_ || stalled_; });
   }

@@ -7,6 +7,7 @@
 #include "modules/SystemModules.h"
 #include "shell/Taskbar.h"
 #include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    DispatchMessageW(&message);
-  }
 }
 
 class NotificationAreaTest : public testing::Test {
@@ -151,7 +145,7 @@ TEST_F(NotificationAreaTest, AddsFailWhileTheShellIsNotReadyThenTaskbarCreatedRe
 
   shell::RestartShell();
   EXPECT_TRUE(shell::TrayIcons().empty());
-  Pump();
+  win32::testing::DispatchPending();
   const UINT taskbarCreated = RegisterWindowMessageW(u"TaskbarCreated");
   ASSERT_EQ(received_.size(), 1U);
   EXPECT_EQ(received_[0].message, taskbarCreated);
@@ -170,7 +164,7 @@ class TrayClick : public NotificationAreaTest, public testing::WithParamInterfac
 TEST_P(TrayClick, ArrivesInTheLayoutOfTheIconsVersion) {
   ASSERT_TRUE(AddWithVersion(GetParam().version));
   ASSERT_TRUE(shell::InjectTrayEvent(window_, kIconId, WM_LBUTTONUP, POINT{1850, -3}));
-  Pump();
+  win32::testing::DispatchPending();
   ASSERT_EQ(received_.size(), 1U);
   EXPECT_EQ(received_[0].message, kCallbackMessage);
   EXPECT_EQ(received_[0].wParam, GetParam().wParam);
@@ -189,7 +183,7 @@ TEST_F(NotificationAreaTest, PopupAndBalloonEventsArriveAsTheCallbackMessage) {
   shell::InjectTrayEvent(window_, kIconId, NIN_POPUPCLOSE);
   shell::InjectTrayEvent(window_, kIconId, NIN_BALLOONUSERCLICK);
   EXPECT_FALSE(shell::InjectTrayEvent(window_, kIconId + 1, NIN_POPUPOPEN));
-  Pump();
+  win32::testing::DispatchPending();
   ASSERT_EQ(received_.size(), 3U);
   EXPECT_EQ(LOWORD(received_[0].lParam), NIN_POPUPOPEN);
   EXPECT_EQ(GET_X_LPARAM(static_cast<LPARAM>(received_[0].wParam)), 100);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "win32/testing/MessagePump.h"
+
 namespace win32test {
 
 namespace {
@@ -72,12 +74,6 @@ DWORD TestThread::Join() {
   return code;
 }
 
-void PumpPending() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+void PumpPending() { win32::testing::DispatchPending(true); }
 
 }  // namespace win32test

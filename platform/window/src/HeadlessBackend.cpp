@@ -98,7 +98,7 @@ cairo_surface_t* HeadlessBackend::Surface(HWND topLevel) const {
 }
 
 cairo_surface_t* HeadlessBackend::SurfaceOfSize(HWND topLevel, int width, int height) {
-  SurfacePtr& surface = surfaces_[topLevel];
+  hlrender::Surface& surface = surfaces_[topLevel];
   if (!surface || cairo_image_surface_get_width(surface.get()) != width ||
       cairo_image_surface_get_height(surface.get()) != height)
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

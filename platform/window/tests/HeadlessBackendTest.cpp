@@ -14,6 +14,7 @@
 #include "hlengine/Selector.h"
 #include "hlrender/Geometry.h"
 #include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
 #include "window/Input.h"
 #include "window/Screenshots.h"
 
@@ -113,7 +114,7 @@ TEST_F(HeadlessBackendTest, ScreenshotAllWritesVisibleWindowsOnly) {
 
 TEST_F(HeadlessBackendTest, ClickAtAPointReachesTheChildAndTheElementThere) {
   ShowWindow(frame_, SW_SHOW);
-  for (MSG pending; PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&pending);
+  win32::testing::DispatchPending();
   RECT go;
   ASSERT_EQ(HTMLayoutGetElementLocation(reinterpret_cast<HELEMENT>(&Go()), &go, VIEW_RELATIVE | BORDER_BOX), HLDOM_OK);
   const POINT centre{20 + (go.left + go.right) / 2, 30 + (go.top + go.bottom) / 2};

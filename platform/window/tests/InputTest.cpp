@@ -12,6 +12,7 @@
 #include "hlrender/Geometry.h"
 #include "hlrender/RendererGeometry.h"
 #include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
 
 namespace window {
 namespace {
@@ -58,16 +59,12 @@ class InputTest : public ::testing::Test {
     hlengine::SetGeometryProvider(nullptr);
   }
 
-  static void Pump() {
-    for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&message);
-  }
-
   HWND window_ = nullptr;
   std::vector<SeenPress> presses_;
 };
 
 TEST_F(InputTest, AClickAtTheCentreOfTheButtonReachesTheButton) {
-  Pump();
+  win32::testing::DispatchPending();
   hlengine::Document* document = hlengine::Document::FromWindow(window_);
   ASSERT_NE(document, nullptr);
   HELEMENT ok = nullptr;
@@ -82,13 +79,13 @@ TEST_F(InputTest, AClickAtTheCentreOfTheButtonReachesTheButton) {
   EXPECT_EQ(box.right - box.left, 90 + 2 + 20) << "width, the master sheet's border and padding";
 
   ASSERT_TRUE(ClickAt(window_, POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
-  Pump();
+  win32::testing::DispatchPending();
   ASSERT_FALSE(presses_.empty());
   for (const SeenPress& press : presses_) EXPECT_EQ(press.target, ok);
 
   presses_.clear();
   ASSERT_TRUE(ClickAt(window_, POINT{5, 5}));
-  Pump();
+  win32::testing::DispatchPending();
   ASSERT_FALSE(presses_.empty());
   EXPECT_NE(presses_.front().target, ok) << "a click on the text above reaches the paragraph";
 }

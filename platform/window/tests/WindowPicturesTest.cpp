@@ -9,6 +9,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/WindowPictures.h"
 #include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
 #include "window/Input.h"
 #include "window/Screenshots.h"
 
@@ -107,7 +108,7 @@ TEST_F(WindowPictures, ARoundRegionCutsThePictureAndTheHitTest) {
 }
 
 TEST_F(WindowPictures, NoDrawingObjectLeaksAfterAPaintLoop) {
-  for (MSG pending; PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&pending);
+  win32::testing::DispatchPending();
   const size_t before = gdi::LiveObjectCount();
   for (int i = 0; i < 20; ++i) {
     InvalidateRect(child_, nullptr, TRUE);

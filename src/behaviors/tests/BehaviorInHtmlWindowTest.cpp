@@ -10,6 +10,8 @@
 #include "hlengine/ElementApi.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 #include "win32/Window.h"
 
 namespace behaviors::testing {
@@ -61,8 +63,8 @@ class BehaviorInHtmlWindowTest : public ::testing::Test {
   }
   HELEMENT Find(const char16_t* id) const { return window_.FindElementHandle(id); }
 
-  AppPrefix prefix_;
-  TrackingApp app_;
+  htmlui::testing::EnginePrefix prefix_{ZM_ENGINE_MODULE};
+  htmlui::testing::RecordingApp app_;
   SubscribingBehavior* behavior_ = nullptr;
   HWND owner_ = MakeOwnerWindow();
   ZmHtm_Base window_;

@@ -5,6 +5,8 @@
 #include "BehaviorTestHost.h"
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 
 namespace behaviors::testing {
 namespace {
@@ -54,8 +56,8 @@ TEST(BehaviorRegistryTest, PerElementInstancesLeaveTheEngineListWithTheirElement
 }
 
 TEST(BehaviorRegistryTest, ApplicationListGivesTheSharedInstanceOrTheFactorysPerElementOne) {
-  AppPrefix prefix;
-  TrackingApp app;
+  htmlui::testing::EnginePrefix prefix(ZM_ENGINE_MODULE);
+  htmlui::testing::RecordingApp app;
   auto shared = std::make_unique<RecordingBehavior>("shared_probe");
   RecordingBehavior* sharedInstance = shared.get();
   app.LinkGlobalBehavior(std::move(shared));
@@ -75,8 +77,8 @@ TEST(BehaviorRegistryTest, ApplicationListGivesTheSharedInstanceOrTheFactorysPer
 
 TEST(BehaviorRegistryTest, ApplicationExitDeletesItsSharedBehaviours) {
   {
-    AppPrefix prefix;
-    TrackingApp app;
+    htmlui::testing::EnginePrefix prefix(ZM_ENGINE_MODULE);
+    htmlui::testing::RecordingApp app;
     app.LinkGlobalBehavior(std::make_unique<RecordingBehavior>("exit_probe"));
     EXPECT_NE(FindBehaviorByName("exit_probe", nullptr), nullptr);
     app.ExitInstance();

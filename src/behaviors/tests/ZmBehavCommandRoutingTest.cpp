@@ -7,8 +7,10 @@
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
 #include "hlengine/EventApi.h"
-#include "hlengine/TestInput.h"
+#include "hlengine/testing/TestInput.h"
 #include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 
 namespace behaviors::testing {
 namespace {
@@ -28,8 +30,8 @@ class ZmBehavCommandRoutingTest : public ::testing::Test {
     return handled;
   }
 
-  AppPrefix prefix_;
-  TrackingApp app_;
+  htmlui::testing::EnginePrefix prefix_{ZM_ENGINE_MODULE};
+  htmlui::testing::RecordingApp app_;
   RecordingBehavior behavior_;
   BehaviorTestHost host_;
 };
@@ -38,7 +40,7 @@ TEST_F(ZmBehavCommandRoutingTest, ClickOnButtonWithIdIsTrackedOfferedThenSentToT
   Load("<button id='btn_go'>Go</button>");
   HELEMENT button = host_.Find(u"#btn_go");
   size_t trackedWhenOffered = 0;
-  behavior_.onCommand = [&] { trackedWhenOffered = app_.tracked.size(); };
+  behavior_.onCommand = [&] { trackedWhenOffered = app_.Calls(u"TrackHtmlCommand").size(); };
 
   hlengine::testing::Click(button);
 
@@ -47,7 +49,7 @@ TEST_F(ZmBehavCommandRoutingTest, ClickOnButtonWithIdIsTrackedOfferedThenSentToT
   EXPECT_EQ(behavior_.offered[0].element, Box());
   EXPECT_EQ(behavior_.offered[0].target, button);
   EXPECT_EQ(trackedWhenOffered, 1u);
-  EXPECT_THAT(app_.tracked, ElementsAre(u"btn_go"));
+  EXPECT_THAT(app_.Calls(u"TrackHtmlCommand"), ElementsAre(u"btn_go"));
   ASSERT_EQ(host_.commands.size(), 1u);
   const ReceivedCommand& record = host_.commands[0];
   EXPECT_EQ(record.wParam, kCommandCodeDefaultRoute);
@@ -64,7 +66,7 @@ TEST_F(ZmBehavCommandRoutingTest, ClickOnButtonWithIdIsTrackedOfferedThenSentToT
 TEST_F(ZmBehavCommandRoutingTest, ButtonWithItsOwnCommandIsNotTrackedAndSendsThatCommand) {
   Load("<button id='btn_go' zm_command='app:start_scan'>Go</button>");
   hlengine::testing::Click(host_.Find(u"#btn_go"));
-  EXPECT_TRUE(app_.tracked.empty());
+  EXPECT_TRUE(app_.Calls(u"TrackHtmlCommand").empty());
   ASSERT_EQ(behavior_.offered.size(), 1u);
   EXPECT_EQ(behavior_.offered[0].name, u"btn_go");
   ASSERT_EQ(host_.commands.size(), 1u);
@@ -94,7 +96,7 @@ TEST_F(ZmBehavCommandRoutingTest, SelectionChangeGoesToTheWindowWithoutTheBehavi
   HELEMENT choice = host_.Find(u"#choice");
   EXPECT_TRUE(Send(choice, SELECT_SELECTION_CHANGED));
   EXPECT_TRUE(behavior_.offered.empty());
-  EXPECT_TRUE(app_.tracked.empty());
+  EXPECT_TRUE(app_.Calls(u"TrackHtmlCommand").empty());
   ASSERT_EQ(host_.commands.size(), 1u);
   EXPECT_EQ(host_.commands[0].code, kCommandCodeDefaultRoute);
   EXPECT_EQ(host_.commands[0].name, u"choice");
@@ -106,7 +108,7 @@ TEST_F(ZmBehavCommandRoutingTest, MenuItemClickIsOfferedByItsName) {
   Send(host_.Find(u"li"), MENU_ITEM_CLICK);
   ASSERT_EQ(behavior_.offered.size(), 1u);
   EXPECT_EQ(behavior_.offered[0].name, u"open_log");
-  EXPECT_THAT(app_.tracked, ElementsAre(u"open_log"));
+  EXPECT_THAT(app_.Calls(u"TrackHtmlCommand"), ElementsAre(u"open_log"));
   ASSERT_EQ(host_.commands.size(), 1u);
   EXPECT_EQ(host_.commands[0].name, u"open_log");
 }
@@ -115,7 +117,7 @@ TEST_F(ZmBehavCommandRoutingTest, ClickWithoutIdOrNameSkipsTheBehaviour) {
   Load("<button zm_command='app:update_program'>Update</button>");
   hlengine::testing::Click(host_.Find(u"button"));
   EXPECT_TRUE(behavior_.offered.empty());
-  EXPECT_TRUE(app_.tracked.empty());
+  EXPECT_TRUE(app_.Calls(u"TrackHtmlCommand").empty());
   ASSERT_EQ(host_.commands.size(), 1u);
   EXPECT_EQ(host_.commands[0].command, u"app:update_program");
   EXPECT_EQ(host_.commands[0].name, u"app:update_program");

@@ -9,6 +9,8 @@
 #include "behaviors/ZmBehav.h"
 #include "hlengine/EventApi.h"
 #include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 #include "notify/CMessage.h"
 
 namespace behaviors::testing {
@@ -44,8 +46,8 @@ class ZmBehavPageTest : public ::testing::Test {
     return result == HLDOM_OK;
   }
 
-  AppPrefix prefix_;
-  TrackingApp app_;
+  htmlui::testing::EnginePrefix prefix_{ZM_ENGINE_MODULE};
+  htmlui::testing::RecordingApp app_;
   RecordingBehavior behavior_;
   BehaviorTestHost host_;
 };

@@ -165,14 +165,14 @@ TEST_F(CommandRoutesTest, EachRouteReachesItsPlace) {
   ZmHtm_Command(u"load_page:page_scan", nullptr, &page_).Execute(PageHwnd());
   ZmHtm_Command(u"behavior:test_receiver:go", page_.Find(u"#first"), &page_).Execute(nullptr);
   ZmHtm_Command(u"vps:check:a:b", nullptr, &page_).Execute(PageHwnd());
-  EXPECT_EQ(app_->appCommands, (std::vector<std::u16string>{u"start_scan:quick"}));
+  EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"start_scan:quick"}));
   EXPECT_EQ(mainWindow_->handledCommands, (std::vector<std::u16string>{u"load_page:page_scan"}));
   EXPECT_EQ(behaviorCommands_, (std::vector<std::u16string>{u"behavior:test_receiver:go"}));
-  EXPECT_EQ(app_->helperCommands, (std::vector<std::u16string>{u"vps:check:a:b"}));
+  EXPECT_EQ(app_->Calls(u"RunHelperCommand"), (std::vector<std::u16string>{u"vps:check:a:b"}));
 }
 
 TEST_F(CommandRoutesTest, AnswersOfTheAppAndTheMainWindowArePassedOn) {
-  app_->appAnswer = false;
+  app_->commandAnswer = false;
   mainWindow_->handleAnswer = false;
   EXPECT_FALSE(ZmHtm_Command(u"app:scan", nullptr, &page_).Execute(PageHwnd()));
   EXPECT_FALSE(ZmHtm_Command(u"frame:settings", nullptr, &page_).Execute(PageHwnd()));
@@ -259,7 +259,7 @@ TEST_F(CommandRoutesTest, ASequenceIsQueuedWithItsWindow) {
   ASSERT_TRUE(PeekMessageW(&step, sequencer_.GetSafeHwnd(), WM_ZM_SEQUENCE_STEP, WM_ZM_SEQUENCE_STEP, PM_REMOVE));
   EXPECT_EQ(reinterpret_cast<HWND>(step.wParam), PageHwnd());
   app_->StartNext(static_cast<int32_t>(step.lParam), PageHwnd());
-  EXPECT_EQ(app_->appCommands, (std::vector<std::u16string>{u"app:a"}));
+  EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"app:a"}));
 }
 
 class RecordingSink : public htmlui::UiTrackingSink {

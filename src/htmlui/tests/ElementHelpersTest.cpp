@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hlengine/TestPage.h"
+#include "hlengine/testing/TestPage.h"
 
 namespace {
 

@@ -73,20 +73,20 @@ TEST_F(HtmlWindowEventsTest, ADefaultRouteRecordIsTrackedOfferedAndRunWhenTheWin
   EXPECT_EQ(SendRecord(kCommandCodeDefaultRoute, u"app:scan"), 1);
   EXPECT_EQ(window_.offered, (std::vector<std::u16string>{u"app:scan"}));
   EXPECT_EQ(tracked_.actions, (std::vector<std::u16string>{u"app:scan"}));
-  EXPECT_EQ(app_->appCommands, (std::vector<std::u16string>{u"app:scan"}));
+  EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"app:scan"}));
 }
 
 TEST_F(HtmlWindowEventsTest, ACommandTheWindowHandlesDoesNotRun) {
   window_.handles = true;
   EXPECT_EQ(SendRecord(kCommandCodeButton, u"app:scan"), 1);
   EXPECT_EQ(window_.offered, (std::vector<std::u16string>{u"app:scan"}));
-  EXPECT_TRUE(app_->appCommands.empty());
+  EXPECT_TRUE(app_->Calls(u"runCommand").empty());
 }
 
 TEST_F(HtmlWindowEventsTest, ACommandNobodyTakesIsAnsweredZero) {
-  app_->appAnswer = false;
+  app_->commandAnswer = false;
   EXPECT_EQ(SendRecord(kCommandCodeHyperlink, u"app:scan"), 0);
-  EXPECT_EQ(app_->appCommands, (std::vector<std::u16string>{u"app:scan"}));
+  EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"app:scan"}));
 }
 
 TEST_F(HtmlWindowEventsTest, OtherCodesAndEmptyCommandsAreNotCommands) {
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ClickCommandTest,
 
 TEST_F(HtmlWindowEventsTest, AMenuChoiceRunsLikeAClick) {
   EXPECT_TRUE(Click(u"#scan", MENU_ITEM_CLICK));
-  EXPECT_EQ(app_->appCommands, (std::vector<std::u16string>{u"app:scan"}));
+  EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"app:scan"}));
 }
 
 TEST_F(HtmlWindowEventsTest, AClickOnAnElementWithoutCommandIdOrNameIsNeitherHandledNorTracked) {
@@ -157,10 +157,10 @@ TEST_F(HtmlWindowEventsTest, AClickedCheckBoxTellsAccessibilityClientsOfItsSelec
 
 TEST_F(HtmlWindowEventsTest, EventsGoToTheTracerOnlyWhileTheApplicationTracesThem) {
   Click(u"#scan", BUTTON_CLICK | SINKING);
-  EXPECT_TRUE(app_->pageViews.empty());
+  EXPECT_TRUE(app_->Calls(u"TrackPageView").empty());
   app_->uiEventTracing = true;
   Click(u"#scan", BUTTON_CLICK | SINKING);
-  EXPECT_EQ(app_->pageViews, (std::vector<std::u16string>{u"[] {button} app:scan"}));
+  EXPECT_EQ(app_->Calls(u"TrackPageView"), (std::vector<std::u16string>{u"[] {button} app:scan"}));
 }
 
 struct ActiveItemCase {
@@ -269,7 +269,7 @@ TEST_F(ScriptingTest, SendZmCommandIsOfferedToTheWindowThenRunsUntracked) {
   ScriptCall call("SendZmCommand", {u"app:update"});
   EXPECT_TRUE(Call(call));
   EXPECT_EQ(window_.offered, (std::vector<std::u16string>{u"app:update"}));
-  EXPECT_EQ(app_->appCommands, (std::vector<std::u16string>{u"app:update"}));
+  EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"app:update"}));
   EXPECT_TRUE(tracked_.actions.empty());
 
   ScriptCall empty("SendZmCommand", {});

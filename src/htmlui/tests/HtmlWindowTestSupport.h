@@ -19,7 +19,8 @@
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "machine/TemporaryPrefix.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 #include "mfc/CWnd.h"
 #include "notify/CMessage.h"
 #include "notify/FindFirstMatchingDeep.h"
@@ -27,6 +28,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
+#include "win32/testing/MessagePump.h"
 
 namespace htmlui::testing {
 
@@ -107,39 +109,18 @@ class TestHtmlWindow : public EventRecorder<ZmHtm_Base> {
   }
 };
 
-class TestApplication : public ZmApp {
- public:
-  bool runCommand(ZmHtm_Command& command) override {
-    appCommands.push_back(command.Text());
-    return appAnswer;
-  }
-  bool RunHelperCommand(ZmHtm_Command& command) override {
-    helperCommands.push_back(command.Text());
-    return false;
-  }
-  bool UseLocalizedLogo(bool) override { return localizedLogo; }
-  void TrackPageView(const std::u16string& text) override { pageViews.push_back(text); }
-
-  std::vector<std::u16string> appCommands;
-  std::vector<std::u16string> helperCommands;
-  std::vector<std::u16string> pageViews;
-  bool appAnswer = true;
-  bool localizedLogo = false;
-};
-
 // The machine prefix holds the engine module the application probes and the test resource modules; the
 // common module is loaded, the theme module is installed for the tests that load it.
 class HtmlWindowTest : public ::testing::Test {
  protected:
   HtmlWindowTest() {
     std::filesystem::create_directories(programFolder_ / "themes");
-    std::filesystem::create_directories(prefix_.Root() / "drive_c" / "ProgramData");
-    Install(ZM_HTMLUI_TEST_ENGINE, "HTMLayout.dll");
     Install(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll", "CommonRes.dll");
     Install(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "theme.dll", "themes/ThemeRes.dll");
     Install(ZM_REMOTE_CACHE_MODULE, "kdwRemoteCache.dll");
     htmlui::ResourceModules().common.Load(u"CommonRes.dll");
-    app_ = std::make_unique<TestApplication>();
+    app_ = std::make_unique<RecordingApp>();
+    app_->commandAnswer = true;
     mainWindow_ = std::make_unique<TestMainWindow>();
     app_->m_pMainWnd = mainWindow_.get();
     win32::ClearRecorders();
@@ -154,9 +135,7 @@ class HtmlWindowTest : public ::testing::Test {
     modules.theme.Free();
     htmlui::SetUiLanguageId(1033);
     // Step messages and engine events left for windows that are gone must not reach the next test.
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    win32::testing::DiscardPending();
   }
 
   void Install(const std::filesystem::path& from, const char* name) {
@@ -173,11 +152,11 @@ class HtmlWindowTest : public ::testing::Test {
     return value != nullptr ? std::u16string(value) : u"<absent>";
   }
 
-  machine::TemporaryPrefix prefix_;
-  std::filesystem::path programFolder_ = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+  EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  std::filesystem::path programFolder_ = prefix_.ProgramFolder();
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  std::unique_ptr<TestApplication> app_;
+  std::unique_ptr<RecordingApp> app_;
   std::unique_ptr<TestMainWindow> mainWindow_;
 };
 

@@ -1,6 +1,5 @@
 #include "htmlui/commands/Invoker.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,38 +9,17 @@
 #include "crt/Clock.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/commands/ZmHtm_Command.h"
-#include "machine/TemporaryPrefix.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 #include "notify/TrayWindowMessages.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// An application whose commands only leave their verb behind.
-class SequencedApp : public ZmApp {
- public:
-  bool runCommand(ZmHtm_Command& command) override {
-    ran.push_back(command.GetVerbText());
-    return true;
-  }
-  std::vector<std::u16string> ran;
-};
-
-// A machine prefix whose program folder holds the engine module the application object binds.
-class EnginePrefix {
- public:
-  EnginePrefix() {
-    const auto programFolder = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
-    std::filesystem::create_directories(programFolder);
-    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, programFolder / "HTMLayout.dll");
-  }
-
- private:
-  machine::TemporaryPrefix prefix_;
-};
 
 // The tray window's part in sequences: a step message starts the step.
 LRESULT TrayProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -54,13 +32,14 @@ LRESULT TrayProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 class InvokerTest : public ::testing::Test {
  protected:
-  InvokerTest() { app_.SetSequencerWindow(tray_); }
+  InvokerTest() {
+    app_.commandAnswer = true;
+    app_.SetSequencerWindow(tray_);
+  }
   ~InvokerTest() override {
     DestroyWindow(pageWindow_);
     DestroyWindow(tray_);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    win32::testing::DiscardPending();
   }
 
   // Serves the next queued message; false when there is none.
@@ -72,9 +51,13 @@ class InvokerTest : public ::testing::Test {
     DispatchMessageW(&message);
     return true;
   }
-  static void DispatchAll() {
-    while (DispatchOne()) {
+  // The verbs of the application commands run so far.
+  std::vector<std::u16string> Ran() const {
+    std::vector<std::u16string> verbs;
+    for (const std::u16string& text : app_.Calls(u"runCommand")) {
+      verbs.push_back(ZmHtm_Command(text).GetVerbText());
     }
+    return verbs;
   }
 
   static HWND MakeWindow() {
@@ -89,8 +72,8 @@ class InvokerTest : public ::testing::Test {
 
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  EnginePrefix prefix_;
-  SequencedApp app_;
+  htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  htmlui::testing::RecordingApp app_;
   HWND tray_ = MakeWindow();
   // A window the steps act on.
   HWND pageWindow_ = MakeWindow();
@@ -98,12 +81,12 @@ class InvokerTest : public ::testing::Test {
 
 TEST_F(InvokerTest, EachStepStartsOnItsOwnStepMessageAfterThePreviousOneEnded) {
   app_.Post(u"{app:first}{app:second}", nullptr, nullptr, nullptr);
-  EXPECT_THAT(app_.ran, IsEmpty());
+  EXPECT_THAT(Ran(), IsEmpty());
   ASSERT_TRUE(DispatchOne());
-  EXPECT_THAT(app_.ran, ElementsAre(u"first"));
+  EXPECT_THAT(Ran(), ElementsAre(u"first"));
   EXPECT_TRUE(app_.HasSequence(0));
   ASSERT_TRUE(DispatchOne());
-  EXPECT_THAT(app_.ran, ElementsAre(u"first", u"second"));
+  EXPECT_THAT(Ran(), ElementsAre(u"first", u"second"));
   EXPECT_FALSE(app_.HasSequence(0));
   EXPECT_FALSE(DispatchOne());
 }
@@ -127,7 +110,7 @@ TEST_F(InvokerTest, SequenceIdsCountFromZero) {
   app_.Post(u"{app:b}", nullptr, nullptr, nullptr);
   EXPECT_TRUE(app_.HasSequence(0));
   EXPECT_TRUE(app_.HasSequence(1));
-  DispatchAll();
+  win32::testing::DispatchPending();
   app_.Post(u"{app:c}", nullptr, nullptr, nullptr);
   EXPECT_TRUE(app_.HasSequence(2));
 }
@@ -137,8 +120,8 @@ TEST_F(InvokerTest, NewerPageLoadCancelsOlderSequencesThatStillLoadPages) {
   app_.Post(u"{app:unrelated}{app:more}", nullptr, nullptr, nullptr);
   ASSERT_TRUE(DispatchOne());  // the first step of the older sequence
   app_.Post(u"{load_page:page_update}", nullptr, nullptr, nullptr);
-  DispatchAll();
-  EXPECT_THAT(app_.ran, ElementsAre(u"first", u"unrelated", u"more"));
+  win32::testing::DispatchPending();
+  EXPECT_THAT(Ran(), ElementsAre(u"first", u"unrelated", u"more"));
   EXPECT_FALSE(app_.HasSequence(0));
   // The newer sequence's page step has no main window to load into, so it is still waiting.
   EXPECT_TRUE(app_.HasSequence(2));
@@ -156,8 +139,8 @@ TEST_F(InvokerTest, CancelledSequenceIsReleasedAtItsNextStepMessage) {
 TEST_F(InvokerTest, SequenceDoesNotCancelItselfOrSequencesWithoutPageLoads) {
   app_.Post(u"{app:stay}{app:longer}", nullptr, nullptr, nullptr);
   app_.Post(u"{load_page:page_a}{load_page:page_b}", nullptr, nullptr, nullptr);
-  DispatchAll();
-  EXPECT_THAT(app_.ran, ElementsAre(u"stay", u"longer"));
+  win32::testing::DispatchPending();
+  EXPECT_THAT(Ran(), ElementsAre(u"stay", u"longer"));
   EXPECT_TRUE(app_.HasSequence(1));
 }
 
@@ -170,8 +153,8 @@ class InvokerStepTextTest : public InvokerTest, public ::testing::WithParamInter
 
 TEST_P(InvokerStepTextTest, RunsTheStepsTheTextHolds) {
   app_.Post(GetParam().text, nullptr, nullptr, nullptr);
-  DispatchAll();
-  EXPECT_EQ(app_.ran, GetParam().ran);
+  win32::testing::DispatchPending();
+  EXPECT_EQ(Ran(), GetParam().ran);
   EXPECT_FALSE(app_.HasSequence(0));
 }
 
@@ -190,22 +173,22 @@ TEST_F(InvokerTest, LongStepRunsWithItsFirstCharactersOnly) {
   const std::u16string verb(Invoker::kMaxStepLength, u'v');
   const std::u16string text = u"{app:" + verb + u"tail}{app:next}";
   app_.Post(text.c_str(), nullptr, nullptr, nullptr);
-  DispatchAll();
-  ASSERT_EQ(app_.ran.size(), 2u);
-  EXPECT_EQ(app_.ran[0], verb.substr(0, Invoker::kMaxStepLength - 4));
-  EXPECT_EQ(app_.ran[1], u"next");
+  win32::testing::DispatchPending();
+  ASSERT_EQ(Ran().size(), 2u);
+  EXPECT_EQ(Ran()[0], verb.substr(0, Invoker::kMaxStepLength - 4));
+  EXPECT_EQ(Ran()[1], u"next");
 }
 
 TEST_F(InvokerTest, CompletionOfAnotherVerbFinishesNothing) {
   app_.Post(u"{behavior:ZmBehav_Missing:go}{app:after}", nullptr, nullptr, nullptr);
-  DispatchAll();
+  win32::testing::DispatchPending();
   app_.Finished(0, u"other", nullptr);
   EXPECT_FALSE(DispatchOne());
   EXPECT_TRUE(app_.HasSequence(0));
   // The behaviour step never reports itself; whoever ran it reports it with its verb.
   app_.Finished(0, u"ZmBehav_Missing", nullptr);
-  DispatchAll();
-  EXPECT_THAT(app_.ran, ElementsAre(u"after"));
+  win32::testing::DispatchPending();
+  EXPECT_THAT(Ran(), ElementsAre(u"after"));
   EXPECT_FALSE(app_.HasSequence(0));
 }
 

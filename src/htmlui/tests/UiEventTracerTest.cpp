@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestWindow.h"
 #include "crt/Utf.h"
-#include "hlengine/TestPage.h"
-#include "htmlui/ZmApp.h"
-#include "machine/TemporaryPrefix.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "hlengine/testing/TestPage.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(UiEventTracerTest, SelectionChangesNameTheParentAndTheCurrentValue) {
 }
 
 TEST(UiEventTracerTest, CheckBoxesAndRadioButtonsAddTheirBindingAndState) {
-  htmlui::testing::EngineTestWindow window;
+  hlengine::testing::EngineWindow window;
   window.Load(R"(<html><body><input type=checkbox id=box RW="dword:zemrocfg://zemro5/Common/Sound">
                  <input type=radio id=radio name=r><widget type=checkbox RW="" zm_command="x" id=unbound>u</widget>
                  </body></html>)");
@@ -73,22 +73,13 @@ TEST(UiEventTracerTest, CheckBoxesAndRadioButtonsAddTheirBindingAndState) {
   EXPECT_EQ(Text(kSinkingClick, window.Find(u"#unbound")), "[res:main.htm] {checkbox} x (0)");
 }
 
-class TrackingApp : public ZmApp {
- public:
-  void TrackPageView(const std::u16string& text) override { views.push_back(text); }
-  std::vector<std::u16string> views;
-};
-
 TEST(UiEventTracerTest, TextsGoToTheApplicationsPageViewTracker) {
-  machine::TemporaryPrefix prefix;
-  std::filesystem::path program = prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
-  std::filesystem::create_directories(program);
-  std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, program / "HTMLayout.dll");
-  TrackingApp app;
+  htmlui::testing::EnginePrefix prefix(ZM_HTMLUI_TEST_ENGINE);
+  htmlui::testing::RecordingApp app;
   TestPage page(R"(<html><body><a id=cmd zm_command="app:scan">s</a><a>x</a></body></html>)");
   TrackElementEvent(Event(kSinkingClick, page.Find(u"#cmd")), u"res:main.htm");
   TrackElementEvent(Event(kSinkingClick, page.Find(u"a:nth-child(2)")), u"res:main.htm");
-  EXPECT_EQ(app.views, std::vector<std::u16string>{u"[res:main.htm] {button} app:scan"});
+  EXPECT_EQ(app.Calls(u"TrackPageView"), std::vector<std::u16string>{u"[res:main.htm] {button} app:scan"});
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
-#include "hlengine/TestPage.h"
 #include "hlengine/Value.h"
+#include "hlengine/testing/TestPage.h"
 #include "htmlui/CommandTracking.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/RecordingApp.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/ZmPopupManager.h"
 #include "shell/Shell.h"
@@ -96,18 +97,13 @@ TEST_F(ZmAppTest, ALaterBehaviourOfTheSameNameIsFoundFirst) {
   EXPECT_EQ(app.FindBehavior("accesskeys"), expected);
 }
 
-class AppWithPopups : public ZmApp {
- public:
-  using ZmApp::ZmApp;
-  ZmPopupManager* GetToasterManager() override { return &popups; }
-  ZmPopupManager popups;
-};
-
 TEST_F(ZmAppTest, ExitClosesThePopupsAndDeletesTheBehavioursNewestFirst) {
-  AppWithPopups app(nullptr, BuiltIns());
+  ZmPopupManager popups;
+  htmlui::testing::RecordingApp app(nullptr, BuiltIns());
+  app.toasterManager = &popups;
   app.LinkGlobalBehavior(std::make_unique<NamedBehavior>("ZmBehav_Command"));
   app.ExitInstance();
-  EXPECT_TRUE(app.popups.IsClosing());
+  EXPECT_TRUE(popups.IsClosing());
   EXPECT_EQ(Deleted(), (std::vector<std::string>{"ZmBehav_Command", "ZmBehav_IAccFactory", "accesskeys"}));
   EXPECT_EQ(app.FindBehavior("accesskeys"), nullptr);
 }

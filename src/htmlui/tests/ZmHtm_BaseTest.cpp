@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, RootLanguageTest,
                                            LanguageCase{1065, u"rtl"}, LanguageCase{1049, u"ltr"}));
 
 TEST_F(HtmlWindowBaseTest, TheLocalizedLogoMarksTheFirstBody) {
-  app_->localizedLogo = true;
+  app_->localizedLogoAnswer = true;
   TestHtmlWindow window;
   window.Show("<html><body><p>x</p></body></html>", MainHwnd());
   EXPECT_EQ(Attribute(window.Find(u"body"), "localized_logo"), u"");

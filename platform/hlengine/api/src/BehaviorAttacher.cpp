@@ -47,14 +47,13 @@ BehaviorAttacher::~BehaviorAttacher() {
 }
 
 void BehaviorAttacher::AttachWithin(Element& scope) {
-  std::vector<Element*> elements;
-  CollectSubtree(scope, elements);
-  for (Element* element : elements) element->Use();
-  for (Element* element : elements)
-    if (InDocument(*element) && !controls_.count(element) && NamesWindowClass(*element)) CreateControl(*element);
-  for (Element* element : elements)
+  std::vector<Element*> subtree;
+  CollectSubtree(scope, subtree);
+  const std::vector<ElementRef> elements = HoldEach(subtree);
+  for (const ElementRef& element : elements)
+    if (InDocument(*element) && !controls_.count(element.Get()) && NamesWindowClass(*element)) CreateControl(*element);
+  for (const ElementRef& element : elements)
     if (InDocument(*element)) UpdateBehaviors(*element);
-  for (Element* element : elements) element->Unuse();
 }
 
 void BehaviorAttacher::UpdateBehaviors(Element& element) {
@@ -113,8 +112,7 @@ void BehaviorAttacher::CreateControl(Element& element) {
   record.helement = ToHandle(&element);
   record.inHwndParent = host_.Window();
   host_.Notify(record.hdr);
-  element.Use();
-  controls_[&element] = record.outControlHwnd;
+  controls_[&element] = ControlWindow{ElementRef(element), record.outControlHwnd};
   if (!record.outControlHwnd) return;
   record.hdr.code = HLN_CONTROL_CREATED;
   host_.Notify(record.hdr);
@@ -128,13 +126,11 @@ void BehaviorAttacher::DestroyControl(Element& element, HWND control) {
     record.inoutControlHwnd = control;
     host_.Notify(record.hdr);
   }
-  element.Unuse();
 }
 
 void BehaviorAttacher::Track(Element& element) {
-  if (std::find(tracked_.begin(), tracked_.end(), &element) != tracked_.end()) return;
-  element.Use();
-  tracked_.push_back(&element);
+  if (FindTracked(element) != tracked_.end()) return;
+  tracked_.emplace_back(element);
 }
 
 bool BehaviorAttacher::InDocument(const Element& element) const {
@@ -151,25 +147,30 @@ void BehaviorAttacher::DetachBehaviors(Element& element) {
 // A detach handler may change the tree and so detach others first: every element is held until the end and
 // handled only while it is still tracked.
 void BehaviorAttacher::DetachWhere(const std::function<bool(const Element&)>& leaving) {
-  std::vector<Element*> elements;
-  for (Element* element : tracked_)
+  std::vector<ElementRef> elements;
+  for (const ElementRef& element : tracked_)
     if (leaving(*element)) elements.push_back(element);
-  for (Element* element : elements) element->Use();
-  for (Element* element : elements) {
-    const auto found = std::find(tracked_.begin(), tracked_.end(), element);
+  for (const ElementRef& element : elements) {
+    const auto found = FindTracked(*element);
     if (found == tracked_.end()) continue;
+    const ElementRef untracked = std::move(*found);
     tracked_.erase(found);
     DetachBehaviors(*element);
-    element->Unuse();
   }
-  for (Element* element : elements) element->Unuse();
-  std::vector<std::pair<Element*, HWND>> gone;
+  std::vector<Element*> gone;
   for (const auto& [element, control] : controls_)
-    if (leaving(*element)) gone.emplace_back(element, control);
-  for (const auto& [element, control] : gone) {
-    if (!controls_.erase(element)) continue;
-    DestroyControl(*element, control);
+    if (leaving(*element)) gone.push_back(element);
+  for (Element* element : gone) {
+    const auto found = controls_.find(element);
+    if (found == controls_.end()) continue;
+    const ControlWindow control = std::move(found->second);
+    controls_.erase(found);
+    DestroyControl(*control.element, control.window);
   }
+}
+
+std::vector<ElementRef>::iterator BehaviorAttacher::FindTracked(const Element& element) {
+  return std::find_if(tracked_.begin(), tracked_.end(), [&](const ElementRef& held) { return held.Get() == &element; });
 }
 
 void BehaviorAttacher::DetachLeavers() {

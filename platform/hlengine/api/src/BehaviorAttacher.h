@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "win32/Messages.h"
 #include "hlengine/DomObserver.h"
+#include "hlengine/ElementRef.h"
+#include "win32/Messages.h"
 
 namespace hlengine {
 
 class Document;
-class Element;
 
 // Whoever shows a document and hears its notifications: a window's engine host or a windowless document.
 class AttachmentHost {
@@ -48,6 +48,10 @@ class BehaviorAttacher final : public DomObserver {
   void OnDocumentDestroyed(Document& document) override;
 
  private:
+  struct ControlWindow {
+    ElementRef element;
+    HWND window;
+  };
   void UpdateBehaviors(Element& element);
   void Attach(Element& element, const std::string& name);
   void Detach(Element& element, const std::string& name);
@@ -57,12 +61,13 @@ class BehaviorAttacher final : public DomObserver {
   void DestroyControl(Element& element, HWND control);
   bool InDocument(const Element& element) const;
   void Track(Element& element);
+  std::vector<ElementRef>::iterator FindTracked(const Element& element);
 
   AttachmentHost& host_;
   bool suspended_ = false;
   bool observing_ = true;
-  std::vector<Element*> tracked_;
-  std::map<Element*, HWND> controls_;
+  std::vector<ElementRef> tracked_;
+  std::map<Element*, ControlWindow> controls_;
 };
 
 }  // namespace hlengine

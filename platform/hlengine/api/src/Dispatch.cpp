@@ -5,14 +5,15 @@
 #include "EngineHost.h"
 #include "Handles.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/GeometryProvider.h"
 
 namespace hlengine {
 namespace {
 
 struct DeferredEvent {
-  Element* target;
-  Element* source;
+  ElementRef target;
+  ElementRef source;
   UINT code;
   UINT_PTR reason;
 };
@@ -45,15 +46,10 @@ BOOL Call(const EventHandlerSlot& slot, HELEMENT he, UINT group, void* record) {
 void MarkHandled(void* record) { *static_cast<UINT*>(record) |= HANDLED; }
 
 // The element and its ancestors, outermost first, each held for the routing.
-std::vector<Element*> Chain(Element& target) {
+std::vector<ElementRef> Chain(Element& target) {
   std::vector<Element*> chain;
   for (Element* at = &target; at; at = at->Parent()) chain.insert(chain.begin(), at);
-  for (Element* element : chain) element->Use();
-  return chain;
-}
-
-void Release(const std::vector<Element*>& chain) {
-  for (Element* element : chain) element->Unuse();
+  return HoldEach(chain);
 }
 
 // Answers true when the routing ends here.
@@ -94,7 +90,7 @@ HandledBy CallHandlers(Element& element, UINT group, void* record) {
 bool RouteEvent(Element& target, UINT group, void* record) {
   UINT& code = *static_cast<UINT*>(record);
   const UINT plain = code & ~(SINKING | HANDLED);
-  const std::vector<Element*> chain = Chain(target);
+  const std::vector<ElementRef> chain = Chain(target);
   EngineHost* host = EngineHost::Of(target);
   bool handled = false;
   code = plain | SINKING;
@@ -105,7 +101,6 @@ bool RouteEvent(Element& target, UINT group, void* record) {
     for (auto at = chain.rbegin(); !handled && at != chain.rend(); ++at) handled = Visit(**at, group, record);
   }
   if (!handled) handled = VisitWindow(host, *chain.front(), group, record);
-  Release(chain);
   return handled || (code & HANDLED) != 0;
 }
 
@@ -115,18 +110,16 @@ DispatchScope::~DispatchScope() {
   Deferred& deferred = TheDeferred();
   if (deferred.depth == 1) {
     while (!deferred.events.empty()) {
-      const DeferredEvent event = deferred.events.front();
+      const DeferredEvent event = std::move(deferred.events.front());
       deferred.events.pop_front();
       if (!IsPassive(*event.target)) {
         BEHAVIOR_EVENT_PARAMS params;
         params.cmd = event.code;
-        params.heTarget = ToHandle(event.target);
-        params.he = ToHandle(event.source);
+        params.heTarget = ToHandle(event.target.Get());
+        params.he = ToHandle(event.source.Get());
         params.reason = event.reason;
         RouteEvent(*event.target, HANDLE_BEHAVIOR_EVENT, &params);
       }
-      event.target->Unuse();
-      if (event.source) event.source->Unuse();
     }
   }
   --deferred.depth;
@@ -146,9 +139,7 @@ void RunAfterDispatch(std::function<void()> task) {
 void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR reason) {
   Deferred& deferred = TheDeferred();
   if (deferred.depth > 0) {
-    target.Use();
-    if (source) source->Use();
-    deferred.events.push_back({&target, source, code, reason});
+    deferred.events.push_back({ElementRef(target), ElementRef(source), code, reason});
     return;
   }
   DispatchScope scope;

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "Handles.h"
+#include "ThreadCheck.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/HtmlParser.h"
 #include "hlengine/HtmlWriter.h"
 #include "hlengine/MasterStyles.h"
@@ -35,11 +38,10 @@ std::string_view NarrowText(const BYTE* bytes, size_t length) {
 
 // Calls back for each element in turn, holding them all so the callback may change the tree.
 HLDOM_RESULT Enumerate(const std::vector<Element*>& elements, HTMLayoutElementCallback* callback, LPVOID param) {
-  for (Element* element : elements) element->Use();
+  const std::vector<hlengine::ElementRef> held = hlengine::HoldEach(elements);
   bool stopped = false;
   for (Element* element : elements)
     if (!stopped) stopped = callback(ToHandle(element), param) != FALSE;
-  for (Element* element : elements) element->Unuse();
   return HLDOM_OK;
 }
 
@@ -73,17 +75,20 @@ std::vector<hlengine::Node*> ParseFragment(Name contextTag, std::string_view mar
 
 HLDOM_RESULT HTMLayout_UseElement(HELEMENT he) {
   if (!he) return HLDOM_INVALID_HANDLE;
+  hlengine::ExpectWindowThread(*ToElement(he));
   ToElement(he)->Use();
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayout_UnuseElement(HELEMENT he) {
   if (!he) return HLDOM_INVALID_HANDLE;
+  hlengine::ExpectWindowThread(*ToElement(he));
   ToElement(he)->Unuse();
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutGetRootElement(HWND hwnd, HELEMENT* phe) {
+  hlengine::ExpectWindowThread(hwnd);
   if (!phe) return HLDOM_INVALID_PARAMETER;
   *phe = nullptr;
   hlengine::Document* document = hlengine::Document::FromWindow(hwnd);
@@ -95,11 +100,13 @@ HLDOM_RESULT HTMLayoutGetRootElement(HWND hwnd, HELEMENT* phe) {
 HLDOM_RESULT HTMLayoutGetElementUID(HELEMENT he, UINT* puid) {
   if (!puid) return HLDOM_INVALID_PARAMETER;
   if (!he) return HLDOM_INVALID_HANDLE;
+  hlengine::ExpectWindowThread(*ToElement(he));
   *puid = ToElement(he)->Uid();
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutGetElementByUID(HWND hwnd, UINT uid, HELEMENT* phe) {
+  hlengine::ExpectWindowThread(hwnd);
   if (!phe) return HLDOM_INVALID_PARAMETER;
   *phe = nullptr;
   hlengine::Document* document = hlengine::Document::FromWindow(hwnd);
@@ -208,7 +215,7 @@ HLDOM_RESULT HTMLayoutGetStyleAttribute(HELEMENT he, LPCSTR name, LPCWSTR* p_val
   Element& element = *ToElement(he);
   hlengine::Document* document = element.OwnerDocument();
   if (!document) return HLDOM_OK;
-  const auto value = document->Resolver().Cascade(element, hlengine::FoldAscii(name));
+  const auto value = document->Resolver().Cascade(element, crt::AsciiToLower(name));
   if (!value) return HLDOM_OK;
   std::u16string& scratch = element.Extras().wideScratch;
   scratch = crt::Utf8ToUtf16(*value);

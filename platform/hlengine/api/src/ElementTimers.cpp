@@ -16,29 +16,26 @@ void ElementTimers::StopAll() {
 
 void ElementTimers::Set(Element& element, UINT milliseconds, UINT_PTR timerId) {
   for (size_t i = 0; i < timers_.size(); ++i)
-    if (timers_[i].element == &element && timers_[i].timerId == timerId) {
+    if (timers_[i].element.Get() == &element && timers_[i].timerId == timerId) {
       Stop(i);
       break;
     }
   if (milliseconds == 0 || !host_.Window()) return;
   const UINT_PTR windowTimerId = nextWindowTimerId_++;
   if (!SetTimer(host_.Window(), windowTimerId, milliseconds, nullptr)) return;
-  element.Use();
-  timers_.push_back({&element, timerId, windowTimerId});
+  timers_.push_back({ElementRef(element), timerId, windowTimerId});
 }
 
 bool ElementTimers::Tick(UINT_PTR windowTimerId) {
   for (size_t i = 0; i < timers_.size(); ++i) {
     if (timers_[i].windowTimerId != windowTimerId) continue;
-    Element* element = timers_[i].element;
+    const ElementRef element = timers_[i].element;
     bool keep = false;
     if (!IsPassive(*element) && element->OwnerDocument() == &host_.Doc()) {
       DispatchScope scope;
       TIMER_PARAMS params;
       params.timerId = timers_[i].timerId;
-      element->Use();
       keep = CallHandlers(*element, HANDLE_TIMER, &params) != HandledBy::kNobody;
-      element->Unuse();
     }
     // The handler may have set or stopped timers: look the timer up again.
     if (!keep)
@@ -50,10 +47,9 @@ bool ElementTimers::Tick(UINT_PTR windowTimerId) {
 }
 
 void ElementTimers::Stop(size_t index) {
-  const Timer timer = timers_[index];
+  const Timer timer = std::move(timers_[index]);
   timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(index));
   if (host_.Window()) KillTimer(host_.Window(), timer.windowTimerId);
-  timer.element->Unuse();
 }
 
 }  // namespace hlengine

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "hlengine/ElementRef.h"
 
 namespace hlengine {
 
-class Element;
 class EngineHost;
 
 // Element timers of one window, each on a window timer of its own, so they run on the installed clock.
@@ -26,7 +26,7 @@ class ElementTimers {
 
  private:
   struct Timer {
-    Element* element;
+    ElementRef element;
     UINT_PTR timerId;
     UINT_PTR windowTimerId;
   };

@@ -43,10 +43,6 @@ EngineHost::EngineHost(HWND window)
 }
 
 EngineHost::~EngineHost() {
-  for (const auto& [id, event] : posted_) {
-    event.target->Unuse();
-    if (event.source) event.source->Unuse();
-  }
   attacher_.DetachAll();
   document_.SetWindow(nullptr);
 }
@@ -117,53 +113,45 @@ void EngineHost::LoadPage(std::string_view markup, std::u16string_view baseUrl) 
   focus_.Forget();
   attacher_.Suspend(true);
   document_.LoadHtml(markup, baseUrl);
-  Element& root = *document_.Root();
-  root.Use();
+  const ElementRef held(document_.Root());
+  Element& root = *held;
   fetcher_.RequestLinkedResources(root, baseUrl);
-  std::vector<Completion> frames;
+  std::vector<ElementRef> frames;
   LoadFrames(root, frames);
   if (!frames.empty()) document_.RefreshPageStyleSheets();
   attacher_.Suspend(false);
   attacher_.AttachWithin(root);
   ReportLoaded(root, HLN_DOCUMENT_LOADED);
   ReportLoaded(root, HLN_DOCUMENT_COMPLETE);
-  root.Unuse();
-  for (const Completion& frame : frames) {
-    if (!IsPassive(*frame.root)) {
-      ReportLoaded(*frame.root, HLN_DOCUMENT_LOADED);
-      ReportLoaded(*frame.root, HLN_DOCUMENT_COMPLETE);
-    }
-    frame.root->Unuse();
-  }
+  ReportFramesLoaded(frames);
 }
 
 void EngineHost::LoadFrame(Element& frame, std::string_view markup, std::u16string_view url) {
   DispatchScope scope;
-  frame.Use();
+  const ElementRef held(frame);
   attacher_.Suspend(true);
   PutIntoFrame(frame, markup, url);
-  Element* root = frame.Child(0);
-  std::vector<Completion> frames;
-  if (root) {
-    root->Use();
-    frames.push_back({root});
+  std::vector<ElementRef> frames;
+  if (Element* root = frame.Child(0)) {
+    frames.emplace_back(root);
     LoadFrames(*root, frames);
   }
   document_.RefreshPageStyleSheets();
   attacher_.Suspend(false);
   attacher_.DetachLeavers();
   attacher_.AttachWithin(frame);
-  for (const Completion& loaded : frames) {
-    if (!IsPassive(*loaded.root)) {
-      ReportLoaded(*loaded.root, HLN_DOCUMENT_LOADED);
-      ReportLoaded(*loaded.root, HLN_DOCUMENT_COMPLETE);
-    }
-    loaded.root->Unuse();
-  }
-  frame.Unuse();
+  ReportFramesLoaded(frames);
 }
 
-void EngineHost::LoadFrames(Element& scope, std::vector<Completion>& loaded) {
+void EngineHost::ReportFramesLoaded(const std::vector<ElementRef>& roots) {
+  for (const ElementRef& root : roots) {
+    if (IsPassive(*root)) continue;
+    ReportLoaded(*root, HLN_DOCUMENT_LOADED);
+    ReportLoaded(*root, HLN_DOCUMENT_COMPLETE);
+  }
+}
+
+void EngineHost::LoadFrames(Element& scope, std::vector<ElementRef>& loaded) {
   static const Name kSrc = Name::Intern("src");
   for (Element* frame : FramesWithSource(scope)) {
     const std::u16string url = CombineUrl(document_.BaseUrl(), *frame->FindAttribute(kSrc));
@@ -171,8 +159,7 @@ void EngineHost::LoadFrames(Element& scope, std::vector<Completion>& loaded) {
     if (!data) continue;
     PutIntoFrame(*frame, *data, url);
     if (Element* root = frame->Child(0)) {
-      root->Use();
-      loaded.push_back({root});
+      loaded.emplace_back(root);
       LoadFrames(*root, loaded);
     }
   }
@@ -194,7 +181,7 @@ void EngineHost::CompletePending(std::u16string_view uri, std::string data) {
     return;
   }
   DATA_ARRIVED_PARAMS params;
-  params.initiator = ToHandle(pending->principal);
+  params.initiator = ToHandle(pending->principal.Get());
   params.data = reinterpret_cast<LPCBYTE>(data.data());
   params.dataSize = static_cast<UINT>(data.size());
   params.dataType = pending->dataType;
@@ -213,9 +200,7 @@ void EngineHost::PostEvent(Element& target, UINT code, Element* source, UINT_PTR
   {
     std::lock_guard lock(postedMutex_);
     id = nextPostedId_++;
-    target.Use();
-    if (source) source->Use();
-    posted_[id] = PostedEvent{&target, source, code, reason};
+    posted_[id] = PostedEvent{ElementRef(target), ElementRef(source), code, reason};
   }
   PostMessageW(window_, PostedEventMessage(), 0, id);
 }
@@ -226,12 +211,10 @@ void EngineHost::DeliverPosted(LPARAM id) {
     std::lock_guard lock(postedMutex_);
     const auto found = posted_.find(id);
     if (found == posted_.end()) return;
-    event = found->second;
+    event = std::move(found->second);
     posted_.erase(found);
   }
-  if (!IsPassive(*event.target)) RaiseBehaviorEvent(*event.target, event.code, event.source, event.reason);
-  event.target->Unuse();
-  if (event.source) event.source->Unuse();
+  if (!IsPassive(*event.target)) RaiseBehaviorEvent(*event.target, event.code, event.source.Get(), event.reason);
 }
 
 void EngineHost::ReportLoaded(Element& root, UINT code) {

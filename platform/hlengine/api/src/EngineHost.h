@@ -15,6 +15,7 @@
 #include "ResourceFetcher.h"
 #include "hlengine/Document.h"
 #include "hlengine/ElementExtras.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/WindowApi.h"
 
 namespace hlengine {
@@ -64,17 +65,16 @@ class EngineHost final : public AttachmentHost {
   ElementTimers& Timers() { return timers_; }
 
  private:
-  struct Completion {
-    Element* root;
-  };
   // The window is being destroyed: behaviours and controls detach, the host hears nothing more.
   void WindowGone();
-  void LoadFrames(Element& scope, std::vector<Completion>& loaded);
+  // Loads the frames under scope, holding the root of each document put into one.
+  void LoadFrames(Element& scope, std::vector<ElementRef>& loaded);
   void PutIntoFrame(Element& frame, std::string_view markup, std::u16string_view url);
   void ReportLoaded(Element& root, UINT code);
+  void ReportFramesLoaded(const std::vector<ElementRef>& roots);
   struct PostedEvent {
-    Element* target;
-    Element* source;
+    ElementRef target;
+    ElementRef source;
     UINT code;
     UINT_PTR reason;
   };

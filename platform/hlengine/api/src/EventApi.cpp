@@ -1,12 +1,14 @@
 #include "hlengine/EventApi.h"
 
 #include <algorithm>
+#include <source_location>
 
 #include "BuiltinControls.h"
 #include "Dispatch.h"
 #include "EngineHost.h"
 #include "Handles.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 
 using hlengine::CheckHandle;
 using hlengine::Element;
@@ -16,8 +18,8 @@ using hlengine::ToElement;
 namespace {
 
 // The host of a live element's window, or the reason there is none.
-HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host) {
-  if (const HLDOM_RESULT check = CheckHandle(he)) return check;
+HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host, std::source_location call = std::source_location::current()) {
+  if (const HLDOM_RESULT check = CheckHandle(he, call)) return check;
   host = EngineHost::Of(*ToElement(he));
   return host ? HLDOM_OK : HLDOM_INVALID_HWND;
 }
@@ -66,17 +68,17 @@ HLDOM_RESULT HTMLayoutSendEvent(HELEMENT he, UINT appEventCode, HELEMENT heSourc
   params.heTarget = he;
   params.he = heSource;
   params.reason = reason;
-  Element& target = *ToElement(he);
-  target.Use();
-  const bool wasHandled = hlengine::RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
-  target.Unuse();
+  const hlengine::ElementRef target(ToElement(he));
+  const bool wasHandled = hlengine::RouteEvent(*target, HANDLE_BEHAVIOR_EVENT, &params);
   if (handled) *handled = wasHandled ? TRUE : FALSE;
   return HLDOM_OK;
 }
 
+// Any thread may post: the event waits for the window's thread.
 HLDOM_RESULT HTMLayoutPostEvent(HELEMENT he, UINT appEventCode, HELEMENT heSource, UINT_PTR reason) {
-  EngineHost* host = nullptr;
-  if (const HLDOM_RESULT result = HostOf(he, host)) return result;
+  if (const HLDOM_RESULT check = hlengine::CheckHandleFromAnyThread(he)) return check;
+  EngineHost* host = EngineHost::Of(*ToElement(he));
+  if (!host) return HLDOM_INVALID_HWND;
   host->PostEvent(*ToElement(he), appEventCode, ToElement(heSource), reason);
   return HLDOM_OK;
 }
@@ -85,14 +87,13 @@ HLDOM_RESULT HTMLayoutCallBehaviorMethod(HELEMENT he, METHOD_PARAMS* params) {
   if (const HLDOM_RESULT check = CheckHandle(he)) return check;
   if (!params) return HLDOM_INVALID_PARAMETER;
   hlengine::DispatchScope scope;
-  Element& element = *ToElement(he);
-  element.Use();
+  const hlengine::ElementRef held(ToElement(he));
+  Element& element = *held;
   hlengine::HandledBy by = hlengine::CallHandlers(element, HANDLE_METHOD_CALL, params);
   // A scripting call nobody on the element took goes to the window, which answers for its page.
   if (by == hlengine::HandledBy::kNobody && params->methodID == XCALL)
     if (EngineHost* host = EngineHost::Of(element); host && host->Doc().Root())
       by = hlengine::CallSlots(host->WindowHandlers(), hlengine::ToHandle(host->Doc().Root()), HANDLE_METHOD_CALL, params);
-  element.Unuse();
   return by == hlengine::HandledBy::kNobody ? HLDOM_OK_NOT_HANDLED : HLDOM_OK;
 }
 

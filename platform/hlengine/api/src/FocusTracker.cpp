@@ -49,11 +49,10 @@ void RouteFocus(Element& target, UINT command, bool byMouse) {
 FocusTracker::FocusTracker(EngineHost& host) : host_(host) { host_.Doc().AddObserver(this); }
 
 FocusTracker::~FocusTracker() {
-  Hold(nullptr);
   if (observing_) host_.Doc().RemoveObserver(this);
 }
 
-Element* FocusTracker::Current() const { return current_ && !IsPassive(*current_) ? current_ : nullptr; }
+Element* FocusTracker::Current() const { return current_ && !IsPassive(*current_) ? current_.Get() : nullptr; }
 
 bool FocusTracker::IsFocusable(Element& element) {
   if (Disabled(element)) return false;
@@ -70,18 +69,16 @@ Element* FocusTracker::FocusableAncestor(Element* element) {
 }
 
 void FocusTracker::SetFocus(Element* element, bool byMouse, bool byKeyboard) {
-  Element* old = Current();
-  if (old == element || moving_) return;
+  const ElementRef old(Current());
+  if (old.Get() == element || moving_) return;
   moving_ = true;
   DispatchScope scope;
-  Hold(element);
+  current_.Reset(element);
   if (old) {
-    old->Use();
     old->ChangeState(0, kStateFocus | kStateTabFocus, true);
     RouteFocus(*old, FOCUS_LOST, byMouse);
-    old->Unuse();
   }
-  if (element && current_ == element) {
+  if (element && current_.Get() == element) {
     element->ChangeState(kStateFocus | (byKeyboard ? uint32_t{kStateTabFocus} : 0u), 0, true);
     RouteFocus(*element, FOCUS_GOT, byMouse);
   }
@@ -100,13 +97,7 @@ void FocusTracker::Advance(bool backwards) {
   SetFocus(focusable[next], false, true);
 }
 
-void FocusTracker::Forget() { Hold(nullptr); }
-
-void FocusTracker::Hold(Element* element) {
-  if (element) element->Use();
-  if (current_) current_->Unuse();
-  current_ = element;
-}
+void FocusTracker::Forget() { current_.Reset(); }
 
 void FocusTracker::OnStateChanged(Element& element, uint32_t oldState, bool /*update*/) {
   const bool gained = (element.State() & kStateFocus) && !(oldState & kStateFocus);

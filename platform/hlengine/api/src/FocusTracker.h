@@ -1,10 +1,10 @@
 #pragma once
 
 #include "hlengine/DomObserver.h"
+#include "hlengine/ElementRef.h"
 
 namespace hlengine {
 
-class Element;
 class EngineHost;
 
 // The focus element of a window. Setting the focus state on an element moves the focus there as well.
@@ -29,10 +29,8 @@ class FocusTracker final : public DomObserver {
   void OnDocumentDestroyed(Document& document) override;
 
  private:
-  void Hold(Element* element);
-
   EngineHost& host_;
-  Element* current_ = nullptr;
+  ElementRef current_;
   bool moving_ = false;
   bool observing_ = true;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <source_location>
+
+#include "ThreadCheck.h"
 #include "hlengine/Element.h"
 #include "hlengine/EngineTypes.h"
 
@@ -16,9 +19,15 @@ inline bool IsPassive(const Element& element) {
   return false;
 }
 
-inline HLDOM_RESULT CheckHandle(HELEMENT he) {
+// Only for what any thread may do with an element: post an event to its window.
+inline HLDOM_RESULT CheckHandleFromAnyThread(HELEMENT he) {
   if (!he) return HLDOM_INVALID_HANDLE;
   return IsPassive(*ToElement(he)) ? HLDOM_PASSIVE_HANDLE : HLDOM_OK;
+}
+
+inline HLDOM_RESULT CheckHandle(HELEMENT he, std::source_location call = std::source_location::current()) {
+  if (he) ExpectWindowThread(*ToElement(he), call);
+  return CheckHandleFromAnyThread(he);
 }
 
 }  // namespace hlengine

@@ -35,30 +35,22 @@ bool Among(const std::vector<Element*>& elements, Element* element) {
 
 }  // namespace
 
-InputRouter::~InputRouter() { Forget(); }
-
-void InputRouter::Hold(Element*& slot, Element* element) {
-  if (element) element->Use();
-  if (slot) slot->Unuse();
-  slot = element;
-}
-
 void InputRouter::Forget() {
-  Hold(capture_, nullptr);
-  Hold(hover_, nullptr);
+  capture_.Reset();
+  hover_.Reset();
 }
 
 void InputRouter::SetCapture(Element* element) {
-  Hold(capture_, element);
+  capture_.Reset(element);
   if (element && host_.Window()) ::SetCapture(host_.Window());
 }
 
 Element* InputRouter::Capture() const {
   if (!capture_ || IsPassive(*capture_)) return nullptr;
-  return host_.Window() && GetCapture() != host_.Window() ? nullptr : capture_;
+  return host_.Window() && GetCapture() != host_.Window() ? nullptr : capture_.Get();
 }
 
-Element* InputRouter::Hover() const { return hover_ && !IsPassive(*hover_) ? hover_ : nullptr; }
+Element* InputRouter::Hover() const { return hover_ && !IsPassive(*hover_) ? hover_.Get() : nullptr; }
 
 Element* InputRouter::Target(POINT point, Element* target) const {
   if (Element* captured = Capture()) return captured;
@@ -70,18 +62,16 @@ Element* InputRouter::Target(POINT point, Element* target) const {
 bool InputRouter::Mouse(UINT command, POINT point, UINT buttons, UINT keyboardStates, Element* target,
                         INT wheelDelta) {
   DispatchScope scope;
-  Element* at = Target(point, target);
+  const ElementRef at(Target(point, target));
   if (!at) return false;
-  at->Use();
-  if (command == MOUSE_MOVE || command == MOUSE_DOWN) MoveHover(at, point, buttons, keyboardStates);
+  if (command == MOUSE_MOVE || command == MOUSE_DOWN) MoveHover(at.Get(), point, buttons, keyboardStates);
   if (command == MOUSE_DOWN || command == MOUSE_DCLICK) {
     host_.PopupList().DismissOutside(*at);
-    if (Element* focusable = FocusTracker::FocusableAncestor(at)) host_.Focus().SetFocus(focusable, true, false);
+    if (Element* focusable = FocusTracker::FocusableAncestor(at.Get())) host_.Focus().SetFocus(focusable, true, false);
   }
   const bool handled = !IsPassive(*at) && RouteMouse(*at, command, point, buttons, keyboardStates, wheelDelta);
   if (!handled && command == MOUSE_UP && (buttons & PROP_MOUSE_BUTTON) && !IsPassive(*at)) OpenContextMenu(*at, point);
   if (!handled && command == MOUSE_WHEEL && wheelDelta != 0 && !IsPassive(*at)) RouteScroll(*at, wheelDelta);
-  at->Unuse();
   return handled;
 }
 
@@ -94,13 +84,9 @@ void InputRouter::MoveHover(Element* element, POINT point, UINT buttons, UINT ke
     if (!Among(newChain, left)) left->ChangeState(0, kStateHover, true);
   for (Element* entered : newChain)
     if (!Among(oldChain, entered)) entered->ChangeState(kStateHover, 0, true);
-  Element* previous = old;
-  if (previous) previous->Use();
-  Hold(hover_, element);
-  if (previous) {
-    RouteMouse(*previous, MOUSE_LEAVE, point, buttons, keyboardStates, 0);
-    previous->Unuse();
-  }
+  const ElementRef previous(old);
+  hover_.Reset(element);
+  if (previous) RouteMouse(*previous, MOUSE_LEAVE, point, buttons, keyboardStates, 0);
   if (element && !IsPassive(*element)) RouteMouse(*element, MOUSE_ENTER, point, buttons, keyboardStates, 0);
 }
 
@@ -153,27 +139,23 @@ bool InputRouter::RouteScroll(Element& target, INT wheelDelta) {
 
 void InputRouter::OpenContextMenu(Element& target, POINT point) {
   if (RouteNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) return;
-  Element* menu = ContextMenuOf(host_.Doc(), target);
+  const ElementRef menu(ContextMenuOf(host_.Doc(), target));
   if (!menu) return;
-  menu->Use();
   RouteNow(*menu, CONTEXT_MENU_SETUP, target);
   if (!IsPassive(*menu)) host_.PopupList().Show(*menu, nullptr, point);
-  menu->Unuse();
 }
 
 bool InputRouter::Key(UINT command, UINT keyCode, UINT keyboardStates) {
   DispatchScope scope;
-  Element* target = host_.Focus().Current();
-  if (!target) target = host_.Doc().Root();
+  Element* focused = host_.Focus().Current();
+  const ElementRef target(focused ? focused : host_.Doc().Root());
   if (!target) return false;
-  target->Use();
   KEY_PARAMS params;
   params.cmd = command;
-  params.target = ToHandle(target);
+  params.target = ToHandle(target.Get());
   params.key_code = keyCode;
   params.alt_state = keyboardStates;
-  bool handled = RouteEvent(*target, HANDLE_KEY, &params);
-  target->Unuse();
+  const bool handled = RouteEvent(*target, HANDLE_KEY, &params);
   if (handled || command != KEY_DOWN) return handled;
   if (keyCode == static_cast<UINT>(VK_TAB)) {
     host_.Focus().Advance((keyboardStates & SHIFT_KEY_PRESSED) != 0);

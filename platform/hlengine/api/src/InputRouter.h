@@ -1,10 +1,10 @@
 #pragma once
 
 #include "crt/WinTypes.h"
+#include "hlengine/ElementRef.h"
 
 namespace hlengine {
 
-class Element;
 class EngineHost;
 
 // Turns window input into routed mouse and key events: hit-testing (or the capture element), hover
@@ -13,7 +13,6 @@ class EngineHost;
 class InputRouter {
  public:
   explicit InputRouter(EngineHost& host) : host_(host) {}
-  ~InputRouter();
   InputRouter(const InputRouter&) = delete;
   InputRouter& operator=(const InputRouter&) = delete;
 
@@ -38,11 +37,10 @@ class InputRouter {
   // "context-menu" style names (a selector, also as "selector(...)"), searched up from the element.
   void OpenContextMenu(Element& target, POINT point);
   bool RouteScroll(Element& target, INT wheelDelta);
-  static void Hold(Element*& slot, Element* element);
 
   EngineHost& host_;
-  Element* capture_ = nullptr;
-  Element* hover_ = nullptr;
+  ElementRef capture_;
+  ElementRef hover_;
   UINT keyboardStates_ = 0;
 };
 

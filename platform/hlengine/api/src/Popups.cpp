@@ -40,9 +40,7 @@ POINT Popups::PlaceAtAnchor(Element& popup, Element& anchor, UINT placement) {
 void Popups::Show(Element& popup, Element* anchor, POINT at) {
   DispatchScope scope;
   if (IsShown(popup)) Hide(popup);
-  popup.Use();
-  if (anchor) anchor->Use();
-  shown_.push_back({&popup, anchor});
+  shown_.push_back({ElementRef(popup), ElementRef(anchor)});
   popup.SetRuntimeStyle("position", "absolute");
   popup.SetRuntimeStyle("left", Pixels(at.x));
   popup.SetRuntimeStyle("top", Pixels(at.y));
@@ -52,27 +50,26 @@ void Popups::Show(Element& popup, Element* anchor, POINT at) {
 }
 
 bool Popups::IsShown(const Element& popup) const {
-  return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup == &popup; });
+  return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup.Get() == &popup; });
 }
 
 bool Popups::Hide(Element& popup) {
-  const auto found = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup == &popup; });
+  const auto found =
+      std::find_if(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup.Get() == &popup; });
   if (found == shown_.end()) return false;
-  const Shown shown = *found;
+  const Shown shown = std::move(*found);
   shown_.erase(found);
   Close(shown);
   return true;
 }
 
-void Popups::Close(Shown shown) {
+void Popups::Close(const Shown& shown) {
   DispatchScope scope;
   Element& popup = *shown.popup;
   popup.ChangeState(0, kStatePopup, true);
   for (const char* property : {"position", "left", "top"}) popup.SetRuntimeStyle(property, "");
   if (shown.anchor) shown.anchor->ChangeState(0, kStateOwnsPopup, true);
-  if (!IsPassive(popup)) RaiseBehaviorEvent(popup, POPUP_DISMISSED, shown.anchor ? shown.anchor : &popup, 0);
-  popup.Unuse();
-  if (shown.anchor) shown.anchor->Unuse();
+  if (!IsPassive(popup)) RaiseBehaviorEvent(popup, POPUP_DISMISSED, shown.anchor ? shown.anchor.Get() : &popup, 0);
 }
 
 bool Popups::MayClose() const {
@@ -95,12 +92,6 @@ bool Popups::DismissTop() {
   return Hide(*shown_.back().popup);
 }
 
-void Popups::Forget() {
-  for (const Shown& shown : shown_) {
-    shown.popup->Unuse();
-    if (shown.anchor) shown.anchor->Unuse();
-  }
-  shown_.clear();
-}
+void Popups::Forget() { shown_.clear(); }
 
 }  // namespace hlengine

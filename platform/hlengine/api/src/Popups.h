@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "hlengine/ElementRef.h"
 
 namespace hlengine {
 
-class Element;
 class EngineHost;
 
 // The popups a window shows: an element in the popup state, placed at a point of the document, its
@@ -33,11 +33,11 @@ class Popups {
 
  private:
   struct Shown {
-    Element* popup;
-    Element* anchor;
+    ElementRef popup;
+    ElementRef anchor;
   };
   bool MayClose() const;
-  void Close(Shown shown);
+  void Close(const Shown& shown);
 
   EngineHost& host_;
   std::vector<Shown> shown_;

@@ -46,11 +46,6 @@ std::optional<std::string> LoadLocalFile(const std::u16string& uri) {
 
 }  // namespace
 
-ResourceFetcher::~ResourceFetcher() {
-  for (const Pending& pending : pending_)
-    if (pending.principal) pending.principal->Unuse();
-}
-
 void ResourceFetcher::SetDataLoader(HTMLAYOUT_DATA_LOADER* loader) { dataLoader = loader; }
 
 std::optional<std::string> ResourceFetcher::Load(std::u16string_view url, ResourceType type) {
@@ -108,16 +103,14 @@ void ResourceFetcher::AnnounceLoaded(const std::u16string& uri, UINT dataType, c
 }
 
 void ResourceFetcher::Remember(const std::u16string& uri, UINT dataType, Element* principal) {
-  if (principal) principal->Use();
-  pending_.push_back({uri, dataType, principal});
+  pending_.push_back({uri, dataType, ElementRef(principal)});
 }
 
 std::optional<ResourceFetcher::Pending> ResourceFetcher::TakePending(std::u16string_view uri) {
   for (auto at = pending_.begin(); at != pending_.end(); ++at) {
     if (at->uri != uri) continue;
-    Pending taken = *at;
+    Pending taken = std::move(*at);
     pending_.erase(at);
-    if (taken.principal) taken.principal->Unuse();
     return taken;
   }
   return std::nullopt;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/ResourceLoader.h"
 #include "hlengine/WindowApi.h"
 
 namespace hlengine {
 
-class Element;
 class EngineHost;
 
 // Gets the data a page asks for: the host's answer to the load notification first (data handed over with
@@ -20,7 +20,6 @@ class EngineHost;
 class ResourceFetcher final : public ResourceLoader {
  public:
   explicit ResourceFetcher(EngineHost& host) : host_(host) {}
-  ~ResourceFetcher() override;
   ResourceFetcher(const ResourceFetcher&) = delete;
   ResourceFetcher& operator=(const ResourceFetcher&) = delete;
 
@@ -35,7 +34,7 @@ class ResourceFetcher final : public ResourceLoader {
   struct Pending {
     std::u16string uri;
     UINT dataType;
-    Element* principal;
+    ElementRef principal;
   };
   std::optional<Pending> TakePending(std::u16string_view uri);
 

@@ -6,9 +6,11 @@
 #include "Dispatch.h"
 #include "EngineHost.h"
 #include "Handles.h"
+#include "ThreadCheck.h"
 #include "crt/Utf.h"
 #include "gdi/Gdi.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/GeometryProvider.h"
 #include "win32/MessageQueue.h"
 #include "win32/VirtualKeys.h"
@@ -126,6 +128,7 @@ bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 LRESULT HTMLayoutProcND(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled) {
+  hlengine::ExpectWindowThread(hwnd);
   bool handled = false;
   if (msg == WM_DESTROY || msg == WM_NCDESTROY) {
     EngineHost::DestroyForWindow(hwnd);
@@ -140,10 +143,12 @@ LRESULT HTMLayoutProcND(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, BOOL*
 }
 
 void HTMLayoutSetCallback(HWND hwnd, LPHTMLAYOUT_NOTIFY cb, LPVOID cbParam) {
+  hlengine::ExpectWindowThread(hwnd);
   if (EngineHost* host = EngineHost::ForWindow(hwnd)) host->SetCallback(cb, cbParam);
 }
 
 HLDOM_RESULT HTMLayoutWindowAttachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC proc, LPVOID tag, UINT subscription) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
   if (!host) return HLDOM_INVALID_HWND;
   if (!proc) return HLDOM_INVALID_PARAMETER;
@@ -157,6 +162,7 @@ HLDOM_RESULT HTMLayoutWindowAttachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC p
 }
 
 HLDOM_RESULT HTMLayoutWindowDetachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC proc, LPVOID tag) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::FindForWindow(hwnd);
   if (!host) return HLDOM_INVALID_HWND;
   auto& handlers = host->WindowHandlers();
@@ -171,6 +177,7 @@ HLDOM_RESULT HTMLayoutWindowDetachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC p
 BOOL HTMLayoutLoadHtml(HWND hwnd, LPCBYTE html, UINT htmlSize) { return HTMLayoutLoadHtmlEx(hwnd, html, htmlSize, nullptr); }
 
 BOOL HTMLayoutLoadHtmlEx(HWND hwnd, LPCBYTE html, UINT htmlSize, LPCWSTR baseUrl) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
   if (!host || (!html && htmlSize)) return FALSE;
   host->LoadPage(Bytes(html, htmlSize), baseUrl ? std::u16string_view(baseUrl) : std::u16string_view());
@@ -178,6 +185,7 @@ BOOL HTMLayoutLoadHtmlEx(HWND hwnd, LPCBYTE html, UINT htmlSize, LPCWSTR baseUrl
 }
 
 BOOL HTMLayoutSetCSS(HWND hwnd, LPCBYTE utf8, UINT numBytes, LPCWSTR baseUrl, LPCWSTR mediaType) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
   if (!host || (!utf8 && numBytes)) return FALSE;
   if (mediaType) host->Doc().SetMediaType(crt::Utf16ToUtf8(mediaType));
@@ -191,6 +199,7 @@ BOOL HTMLayoutSetOption(HWND hwnd, UINT option, UINT /*value*/) {
 }
 
 BOOL HTMLayoutDataReady(HWND hwnd, LPCWSTR uri, LPCBYTE data, DWORD dataLength) {
+  hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::FindForWindow(hwnd);
   if (!host || !uri || (!data && dataLength)) return FALSE;
   hlengine::DispatchScope scope;
@@ -208,13 +217,12 @@ HLDOM_RESULT HTMLayoutRequestElementData(HELEMENT he, LPCWSTR url, UINT dataType
   if (!host) return HLDOM_INVALID_HWND;
   const std::u16string absolute = hlengine::CombineUrl(host->Doc().BaseUrl(), url);
   hlengine::DispatchScope scope;
-  element.Use();
+  const hlengine::ElementRef held(element);
   const auto data = host->Fetcher().Fetch(absolute, dataType, &element, hlengine::ToElement(initiator));
   if (data && !hlengine::IsPassive(element)) {
     static const hlengine::Name kFrame = hlengine::Name::Intern("frame");
     if (dataType == HLRT_DATA_HTML && element.Tag() == kFrame) host->LoadFrame(element, *data, absolute);
   }
-  element.Unuse();
   return HLDOM_OK;
 }
 
@@ -227,7 +235,7 @@ HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT 
   if (!host) return HLDOM_INVALID_HWND;
   const std::u16string absolute = hlengine::CombineUrl(host->Doc().BaseUrl(), url);
   hlengine::DispatchScope scope;
-  element.Use();
+  const hlengine::ElementRef held(element);
   if (const auto data = host->Fetcher().Fetch(absolute, dataType, &element, nullptr); data && !hlengine::IsPassive(element)) {
     DATA_ARRIVED_PARAMS params;
     params.initiator = he;
@@ -238,11 +246,11 @@ HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT 
     params.uri = absolute.c_str();
     hlengine::CallHandlers(element, HANDLE_DATA_ARRIVED, &params);
   }
-  element.Unuse();
   return HLDOM_OK;
 }
 
 BOOL HTMLayoutUpdateWindow(HWND hwnd) {
+  hlengine::ExpectWindowThread(hwnd);
   if (!EngineHost::FindForWindow(hwnd)) return FALSE;
   UpdateWindow(hwnd);
   return TRUE;

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineWindow.h"
+#include "hlengine/testing/EngineWindow.h"
 
 namespace hlengine::testing {
 namespace {

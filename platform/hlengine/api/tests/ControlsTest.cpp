@@ -4,13 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineWindow.h"
-#include "hlengine/Element.h"
 #include "hlengine/DomElement.h"
+#include "hlengine/Element.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/GeometryProvider.h"
-#include "hlengine/TestInput.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "hlengine/testing/TestInput.h"
 #include "win32/VirtualKeys.h"
+#include "win32/testing/MessagePump.h"
 
 namespace hlengine::testing {
 namespace {
@@ -250,7 +251,7 @@ TEST(DomElementEventsTest, WrapperReachesValuesTypesAndEvents) {
   HTMLayoutWindowAttachEventHandler(window.Hwnd(), &EventLog::Record, &events, HANDLE_BEHAVIOR_EVENT);
   EXPECT_FALSE(edit.send_event(0x300));
   edit.post_event(0x301);
-  EngineWindow::Pump();
+  win32::testing::DispatchPending();
   EXPECT_THAT(events.lines, ElementsAre("768 e", "769 e"));
 }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hlengine/TestPage.h"
 #include "hlengine/Element.h"
+#include "hlengine/testing/TestPage.h"
 
 namespace hlengine {
 namespace {

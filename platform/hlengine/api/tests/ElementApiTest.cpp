@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "crt/Utf.h"
-#include "hlengine/TestPage.h"
 #include "hlengine/Element.h"
+#include "hlengine/testing/TestPage.h"
 
 namespace hlengine {
 namespace {

@@ -4,9 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineWindow.h"
 #include "hlengine/EventHandler.h"
-#include "hlengine/TestInput.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "hlengine/testing/TestInput.h"
+#include "win32/testing/MessagePump.h"
 
 namespace hlengine::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST(EventHandlerTest, BehaviourFoundByNameGetsItsOperationsCalled) {
   ValueClear(&call.retval);
   HTMLayoutSetTimerEx(window.Find(u"#d"), 10, 3);
   window.Clock().Advance(10);
-  EngineWindow::Pump();
+  win32::testing::DispatchPending();
   window.Load("<html><body></body></html>");
   EXPECT_THAT(probe.calls, ElementsAre("attached", "click", "script Ping 0", "timer 3", "detached"));
 }

@@ -4,12 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineWindow.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventApi.h"
-#include "hlengine/TestInput.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "hlengine/testing/TestInput.h"
+#include "win32/testing/MessagePump.h"
 
 namespace hlengine::testing {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(EventRoutingTest, SendEventRoutesAtOnceAndPostEventWaitsForTheQueue) {
   log_.clear();
   HTMLayoutPostEvent(Button(), 0x203, Button(), 0);
   EXPECT_THAT(log_, IsEmpty());
-  EngineWindow::Pump();
+  win32::testing::DispatchPending();
   EXPECT_EQ(log_.size(), 6u);
 }
 

@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineWindow.h"
 #include "crt/Utf.h"
 #include "hlengine/EventApi.h"
+#include "hlengine/testing/EngineWindow.h"
 
 namespace hlengine::testing {
 namespace {

@@ -4,13 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EngineWindow.h"
 #include "hlengine/Element.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/ExtraCallbacks.h"
 #include "hlengine/GeometryProvider.h"
-#include "hlengine/TestInput.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "hlengine/testing/TestInput.h"
 #include "win32/VirtualKeys.h"
+#include "win32/testing/MessagePump.h"
 
 namespace hlengine::testing {
 namespace {
@@ -139,7 +140,7 @@ class ElementTimerTest : public ::testing::Test {
   HELEMENT Target() { return window_.Find(u"#t"); }
   void Advance(uint64_t milliseconds) {
     window_.Clock().Advance(milliseconds);
-    EngineWindow::Pump();
+    win32::testing::DispatchPending();
   }
 
   EngineWindow window_;
@@ -149,7 +150,7 @@ class ElementTimerTest : public ::testing::Test {
 TEST_F(ElementTimerTest, FiresOnlyWhenTheClockAdvances) {
   HTMLayoutSetTimerEx(Target(), 100, 7);
   HTMLayoutSetTimer(Target(), 250);
-  EngineWindow::Pump();
+  win32::testing::DispatchPending();
   EXPECT_THAT(log_.ticks, IsEmpty());
   Advance(99);
   EXPECT_THAT(log_.ticks, IsEmpty());

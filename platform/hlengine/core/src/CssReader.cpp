@@ -1,6 +1,6 @@
 #include "CssReader.h"
 
-#include "hlengine/Name.h"
+#include "crt/CaseFold.h"
 #include "hlengine/Selector.h"
 
 namespace hlengine {
@@ -77,12 +77,12 @@ std::vector<Declaration> ParseDeclarations(std::string_view text) {
     std::string_view value = Trim(part.substr(colon + 1));
     bool important = false;
     if (const size_t bang = value.rfind('!'); bang != std::string_view::npos &&
-                                              FoldAscii(Trim(value.substr(bang + 1))) == "important") {
+                                              crt::AsciiToLower(Trim(value.substr(bang + 1))) == "important") {
       important = true;
       value = Trim(value.substr(0, bang));
     }
     if (property.empty() || value.empty()) continue;
-    declarations.push_back({FoldAscii(property), std::string(value), important});
+    declarations.push_back({crt::AsciiToLower(property), std::string(value), important});
   }
   return declarations;
 }
@@ -110,7 +110,7 @@ void CssReader::ReadAtRule(std::vector<StyleRule>& rules) {
     position_ = end_;
     return;
   }
-  const std::string prelude = FoldAscii(Trim(std::string_view(text_).substr(position_, brace - position_)));
+  const std::string prelude = crt::AsciiToLower(Trim(std::string_view(text_).substr(position_, brace - position_)));
   const size_t close = BlockEnd(brace);
   if (prelude.rfind("@media", 0) == 0 && MediaMatches(std::string_view(prelude).substr(6)) &&
       mediaNesting < kMaxMediaNesting) {
@@ -140,7 +140,7 @@ void CssReader::ReadQualifiedRule(std::vector<StyleRule>& rules) {
 bool CssReader::MediaMatches(std::string_view mediaList) const {
   for (std::string_view medium : SplitOutside(mediaList, ',')) {
     medium = Trim(medium);
-    if (medium.empty() || medium == "all" || medium == FoldAscii(mediaType_)) return true;
+    if (medium.empty() || medium == "all" || medium == crt::AsciiToLower(mediaType_)) return true;
   }
   return false;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/DomObserver.h"
 #include "hlengine/Element.h"
@@ -42,10 +43,7 @@ bool IsStyleSheetLink(const Element& link) {
   static const Name kRel = Name::Intern("rel");
   const std::u16string* rel = link.FindAttribute(kRel);
   if (!rel) return false;
-  std::u16string folded = *rel;
-  for (char16_t& c : folded)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  return folded.find(u"stylesheet") != std::u16string::npos;
+  return crt::FindIgnoreAsciiCase(*rel, u"stylesheet") != std::u16string_view::npos;
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ void Document::CollectPageStyleSheets() {
   pageSheets_.clear();
   ForEachMatch(*root_, *kSources, [&](Element& source) {
     if (const std::u16string* media = source.FindAttribute(kMedia)) {
-      const std::string list = FoldAscii(crt::Utf16ToUtf8(*media));
+      const std::string list = crt::AsciiToLower(crt::Utf16ToUtf8(*media));
       if (list.find(mediaType_) == std::string::npos && list.find("all") == std::string::npos) return false;
     }
     if (source.Tag() == kStyle) {
@@ -122,7 +120,7 @@ void Document::RefreshPageStyleSheets() {
 }
 
 void Document::SetMediaType(std::string mediaType) {
-  mediaType_ = FoldAscii(mediaType);
+  mediaType_ = crt::AsciiToLower(mediaType);
   InvalidateStyles();
 }
 

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "crt/CaseFold.h"
 #include "hlengine/Document.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/MasterStyles.h"
 #include "hlengine/StyleResolver.h"
 #include "hlengine/StyleSheet.h"
@@ -141,7 +143,7 @@ size_t Element::NodePosition(const Node& node) const {
 
 bool Element::Insert(Element& child, size_t index) {
   if (child.Contains(*this) || child.document_) return false;
-  child.Use();
+  const ElementRef held(child);
   child.RemoveFromParent();
   index = std::min(index, children_.size());
   const size_t position = index < children_.size() ? NodePosition(*children_[index]) : nodes_.size();
@@ -150,7 +152,6 @@ bool Element::Insert(Element& child, size_t index) {
   child.parent_ = this;
   child.deleted_ = false;
   Renumber(index);
-  child.Unuse();
   NoteChildrenChanged();
   return true;
 }
@@ -187,11 +188,9 @@ void Element::DetachChild(Element& child) {
 
 std::vector<Node*> Element::ReleaseNodes() {
   if (OwnerDocument()) {
-    const std::vector<Element*> leaving = children_;
-    for (Element* child : leaving) child->Use();
-    for (Element* child : leaving)
+    const std::vector<ElementRef> leaving = HoldEach(children_);
+    for (const ElementRef& child : leaving)
       if (child->Parent() == this) child->NoteLeaving();
-    for (Element* child : leaving) child->Unuse();
   }
   std::vector<Node*> released;
   released.swap(nodes_);
@@ -222,19 +221,15 @@ void Element::SortChildren(size_t first, size_t last, const std::function<int(El
     }
   }
   const std::vector<Node*> before = nodes_;
-  for (Element* child : range) child->Use();
+  const std::vector<ElementRef> held = HoldEach(range);
   MergeSort(range, compare);
   // The comparator may have changed the children; then the order it gave no longer applies.
-  if (nodes_ != before) {
-    for (Element* child : range) child->Unuse();
-    return;
-  }
+  if (nodes_ != before) return;
   for (size_t i = 0; i < range.size(); ++i) {
     nodes_[positions[i]] = range[i];
     children_[first + i] = range[i];
   }
   Renumber(first);
-  for (Element* child : range) child->Unuse();
   NoteChildrenChanged();
 }
 
@@ -328,7 +323,7 @@ const ComputedStyle& Element::Computed() {
 }
 
 void Element::SetRuntimeStyle(std::string_view property, std::string_view value) {
-  const std::string key = FoldAscii(property);
+  const std::string key = crt::AsciiToLower(property);
   auto& styles = Extras().runtimeStyle;
   auto found = std::find_if(styles.begin(), styles.end(), [&](const auto& entry) { return entry.first == key; });
   if (value.empty()) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 
 namespace hlengine {
@@ -33,8 +34,9 @@ char32_t NumericReference(std::string_view digits) {
   char32_t value = 0;
   for (char c : digits) {
     unsigned digit;
+    const char lower = crt::AsciiToLower(c);
     if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    else if (hex && lower >= 'a' && lower <= 'f') digit = static_cast<unsigned>(lower - 'a' + 10);
     else return 0;
     value = value * (hex ? 16 : 10) + digit;
   }

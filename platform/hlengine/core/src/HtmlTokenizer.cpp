@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "Entities.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
 
@@ -195,7 +196,7 @@ void HtmlTokenizer::ReadRawText(Name tag) {
       break;
     }
     const std::string_view candidate = input_.substr(end, closing.size());
-    if (candidate.size() == closing.size() && FoldAscii(candidate) == closing) break;
+    if (candidate.size() == closing.size() && crt::AsciiToLower(candidate) == closing) break;
     end += 2;
   }
   if (end > position_) AppendText(input_.substr(position_, end - position_), false);

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "crt/CaseFold.h"
+
 namespace hlengine {
 namespace {
 
@@ -18,7 +20,7 @@ class NameTable {
   const Name::Entry* Intern(std::string_view spelling) {
     std::lock_guard lock(mutex_);
     if (auto found = bySpelling_.find(spelling); found != bySpelling_.end()) return found->second;
-    const std::string folded = FoldAscii(spelling);
+    const std::string folded = crt::AsciiToLower(spelling);
     const Name::Entry* foldedEntry = InsertLocked(folded, nullptr);
     return folded == spelling ? foldedEntry : InsertLocked(spelling, foldedEntry);
   }
@@ -46,13 +48,6 @@ NameTable& Table() {
 }
 
 }  // namespace
-
-std::string FoldAscii(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
 
 Name::Name() : entry_(Table().Empty()) {}
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/Selector.h"
 
 namespace hlengine {
@@ -20,12 +21,11 @@ bool ForEachMatch(Element& scope, const SelectorList& selectors, const std::func
   std::vector<Element*> matches;
   for (Element* element = NextInDocumentOrder(scope, scope); element; element = NextInDocumentOrder(scope, *element))
     if (selectors.Matches(*element)) matches.push_back(element);
-  for (Element* match : matches) match->Use();
+  const std::vector<ElementRef> held = HoldEach(matches);
   bool stopped = false;
   for (Element* match : matches) {
     if (!stopped) stopped = visit(*match);
   }
-  for (Element* match : matches) match->Unuse();
   return stopped;
 }
 

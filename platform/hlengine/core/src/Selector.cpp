@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "SelectorParser.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
 
@@ -12,14 +13,8 @@ namespace {
 
 constexpr size_t kCacheLimit = 4096;
 
-char16_t FoldUnit(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool SameText(std::u16string_view left, std::u16string_view right, bool ignoreCase) {
-  if (left.size() != right.size()) return false;
-  if (!ignoreCase) return left == right;
-  for (size_t i = 0; i < left.size(); ++i)
-    if (FoldUnit(left[i]) != FoldUnit(right[i])) return false;
-  return true;
+  return ignoreCase ? crt::EqualsIgnoreAsciiCase(left, right) : left == right;
 }
 
 bool ContainsWord(std::u16string_view list, std::u16string_view word, bool ignoreCase) {

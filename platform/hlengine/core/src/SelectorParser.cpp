@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/ElementState.h"
 
@@ -24,14 +25,14 @@ bool IsHexDigit(char16_t c) {
 
 unsigned HexValue(char16_t c) {
   if (c <= u'9') return c - u'0';
-  return (c | 0x20) - u'a' + 10;
+  return crt::AsciiToLower(c) - u'a' + 10;
 }
 
 Name InternWide(std::u16string_view name) { return Name::Intern(crt::Utf16ToUtf8(name)); }
 
 std::string NarrowAscii(std::u16string_view text) {
   std::string narrow;
-  for (char16_t c : text) narrow.push_back(c < 0x80 ? static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c) : '?');
+  for (char16_t c : text) narrow.push_back(c < 0x80 ? static_cast<char>(crt::AsciiToLower(c)) : '?');
   return narrow;
 }
 
@@ -155,7 +156,7 @@ bool SelectorParser::ParseAttribute(CompoundSelector& compound) {
   condition.value = std::move(*value);
   SkipBlanks();
   if (Peek() == u'i' || Peek() == u'I' || Peek() == u's' || Peek() == u'S') {
-    condition.ignoreCase = (Peek() | 0x20) == u'i';
+    condition.ignoreCase = crt::AsciiToLower(Peek()) == u'i';
     ++position_;
     SkipBlanks();
   }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include "hlengine/Document.h"
+#include "hlrender/CairoSurface.h"
 #include "hlrender/PageView.h"
 #include "hlrender/Views.h"
 
@@ -18,11 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)view.MinWidth();
   (void)view.MinHeight(60);
   for (LONG y = 0; y < 90; y += 23) (void)view.ElementAt(POINT{y, y});
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 90);
-  cairo_t* cairo = cairo_create(surface);
+  const hlrender::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 90));
+  cairo_t* cairo = cairo_create(surface.get());
   view.Paint(cairo);
   cairo_destroy(cairo);
-  cairo_surface_destroy(surface);
   hlrender::ForgetView(document);
   return 0;
 }

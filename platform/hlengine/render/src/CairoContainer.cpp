@@ -6,6 +6,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/ResourceLoader.h"
 
@@ -15,15 +16,9 @@ namespace {
 constexpr int kDefaultFontSize = 13;
 constexpr const char* kSansFamily = "DejaVu Sans";
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
-
 // Every family a page names maps onto one of the three DejaVu faces.
 const char* FamilyFor(const char* faceName) {
-  const std::string names = Lower(faceName ? faceName : "");
+  const std::string names = crt::AsciiToLower(faceName ? faceName : "");
   if (names.find("mono") != std::string::npos || names.find("courier") != std::string::npos) return "DejaVu Sans Mono";
   const std::string first = names.substr(0, names.find(','));
   if (first.find("sans") == std::string::npos &&
@@ -350,7 +345,7 @@ void CairoContainer::transform_text(litehtml::tstring& text, litehtml::text_tran
       changed = g_utf8_strdown(text.c_str(), -1);
       break;
     case litehtml::text_transform_capitalize:
-      if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+      if (!text.empty()) text[0] = crt::AsciiToUpper(text[0]);
       return;
     case litehtml::text_transform_none:
       return;

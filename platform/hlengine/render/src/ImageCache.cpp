@@ -35,7 +35,7 @@ cairo_surface_t* ImageCache::Get(const std::u16string& url) {
   return found->second.get();
 }
 
-ImageCache::Surface ImageCache::Decode(const std::string& bytes) const {
+Surface ImageCache::Decode(const std::string& bytes) const {
   ByteReader reader{bytes};
   Surface surface(cairo_image_surface_create_from_png_stream(&ReadBytes, &reader));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include <cairo.h>
+
+#include "hlrender/CairoSurface.h"
 
 namespace hlengine {
 class ResourceLoader;
@@ -24,10 +25,6 @@ class ImageCache {
   cairo_surface_t* Get(const std::u16string& url);
 
  private:
-  struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-  };
-  using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
   Surface Decode(const std::string& bytes) const;
 
   hlengine::ResourceLoader* loader_ = nullptr;

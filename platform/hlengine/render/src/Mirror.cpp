@@ -11,6 +11,7 @@
 
 #include "CairoContainer.h"
 #include "StateSelectors.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -42,7 +43,7 @@ bool IsBlank(std::u16string_view text) {
 }
 
 bool Scrolls(const std::optional<std::string>& overflow) {
-  return overflow && (hlengine::FoldAscii(*overflow) == "auto" || hlengine::FoldAscii(*overflow) == "scroll");
+  return overflow && (crt::AsciiToLower(*overflow) == "auto" || crt::AsciiToLower(*overflow) == "scroll");
 }
 
 std::string AttributeOf(const Element& element, const char* name) {
@@ -121,7 +122,7 @@ class MirrorBuilder {
     if (byAxis) style += ";overflow:hidden";
     // The engine's "collapse" frees the element's place, as display none does.
     const std::optional<std::string> visibility = resolver.Cascade(dom, "visibility");
-    if (visibility && hlengine::FoldAscii(*visibility) == "collapse") style += ";display:none";
+    if (visibility && crt::AsciiToLower(*visibility) == "collapse") style += ";display:none";
     return style;
   }
 
@@ -167,7 +168,7 @@ class MirrorBuilder {
   }
 
   void AddControlFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
-    const std::string type = hlengine::FoldAscii(AttributeOf(dom, "type"));
+    const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
     if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
       std::string value = AttributeOf(dom, "value");
       if (type == "password") value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));

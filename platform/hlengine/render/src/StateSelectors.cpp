@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "crt/CaseFold.h"
 #include "hlengine/ElementState.h"
-#include "hlengine/Name.h"
 
 namespace hlrender {
 namespace {
@@ -39,7 +39,7 @@ std::string RewritePrelude(std::string_view prelude) {
     if (c == ':' && (i == 0 || prelude[i - 1] != ':') && (i + 1 < prelude.size() && prelude[i + 1] != ':')) {
       size_t end = i + 1;
       while (end < prelude.size() && IsNameChar(prelude[end])) ++end;
-      const std::string name = hlengine::FoldAscii(prelude.substr(i + 1, end - i - 1));
+      const std::string name = crt::AsciiToLower(prelude.substr(i + 1, end - i - 1));
       if (const uint32_t bit = hlengine::StateBitOfPseudoClass(name); bit && (end >= prelude.size() || prelude[end] != '(')) {
         out += '[' + StateAttributeName(bit) + ']';
         i = end;
@@ -61,7 +61,7 @@ bool IsAtRule(std::string_view prelude) { return Trimmed(prelude).starts_with('@
 
 // @media and @supports hold rules; other at-rules (@font-face, @page) hold declarations.
 bool HoldsRules(std::string_view prelude) {
-  const std::string name = hlengine::FoldAscii(Trimmed(prelude).substr(0, 9));
+  const std::string name = crt::AsciiToLower(Trimmed(prelude).substr(0, 9));
   return name.starts_with("@media") || name.starts_with("@supports");
 }
 

@@ -15,6 +15,7 @@
 #include "crt/Locale.h"
 #include "crt/LocaleFormat.h"
 #include "crt/Utf.h"
+#include "fs/Profile.h"
 #include "machine/WindowsPath.h"
 #include "modules/Modules.h"
 #include "suite/common/SuiteFolders.h"
@@ -146,6 +147,14 @@ UINT basFriendlyShieldName(LPCWSTR providerName, DWORD, DWORD) {
     if (crt::EqualsIgnoreAsciiCase(std::u16string_view(providerName), name)) return id;
   }
   return 0;
+}
+
+BOOL basIsComponentInstalled(LPCWSTR component) {
+  const std::u16string setup = suite::common::InstallationValue(u"SetupFolder");
+  if (component == nullptr || setup.empty()) return FALSE;
+  char16_t flag[8] = {};
+  GetPrivateProfileStringW(u"product.groups", component, u"0", flag, 8, (setup + u"\\setup.ini").c_str());
+  return std::u16string_view(flag) == u"1" ? TRUE : FALSE;
 }
 
 DWORD basFormatNumber(DWORD low, DWORD high, LPWSTR buffer, DWORD size) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,26 @@ TEST(BaseTest, ShieldNamesComeFromTheBaseLanguageModule) {
   ASSERT_GT(basGetString(id, name.data(), 64), 0);
   EXPECT_EQ(Text(name), u"Web Shield");
   EXPECT_EQ(basFriendlyShieldName(u"NoSuchShield", 0, 0), 0u);
+}
+
+TEST(BaseTest, ComponentsAreTheInstalledGroupsOfTheSetupFile) {
+  const machine::TemporaryPrefix prefix;
+  const auto setup = prefix.Root() / "drive_c/Program Files/ZEMRO Software/Zemro/setup";
+  std::filesystem::create_directories(setup);
+  std::ofstream(setup / "setup.ini") << "[product.groups]\r\nzis_cmp_secdns=1\r\nzis_dll_eng=0\r\n";
+  EXPECT_FALSE(basIsComponentInstalled(u"zis_cmp_secdns")) << "no installation keys yet";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string folder = u"C:\\Program Files\\ZEMRO Software\\Zemro\\setup";
+  RegSetValueExW(key, u"SetupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>((folder.size() + 1) * 2));
+  RegCloseKey(key);
+  EXPECT_TRUE(basIsComponentInstalled(u"ZIS_CMP_SECDNS"));
+  EXPECT_FALSE(basIsComponentInstalled(u"zis_dll_eng"));
+  EXPECT_FALSE(basIsComponentInstalled(u"zis_absent"));
+  EXPECT_FALSE(basIsComponentInstalled(nullptr));
 }
 
 TEST(BaseTest, TheSecureDesktopRunsTheCallbackAtOnceAndRecordsIt) {

@@ -21,17 +21,6 @@ std::u16string WithoutTrailingBackslash(std::u16string path) {
   return path;
 }
 
-std::u16string InstallationValue(LPCWSTR name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallationKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-  std::array<char16_t, MAX_PATH + 1> value{};
-  DWORD type = 0;
-  DWORD bytes = static_cast<DWORD>((value.size() - 1) * sizeof(char16_t));
-  const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes);
-  RegCloseKey(key);
-  if (status != ERROR_SUCCESS || type != REG_SZ) return {};
-  return WithoutTrailingBackslash(value.data());
-}
 
 // The texts handed out, one per kind, replaced only when the answer changed.
 LPCWSTR Keep(const char* kind, std::u16string answer) {
@@ -44,15 +33,15 @@ LPCWSTR Keep(const char* kind, std::u16string answer) {
 }
 
 LPCWSTR DataSubfolder(const char* kind, const char16_t* name) {
-  const std::u16string data = InstallationValue(u"DataFolder");
+  const std::u16string data = suite::common::InstallationValue(u"DataFolder");
   return Keep(kind, data.empty() ? data : data + u"\\" + name);
 }
 
 }  // namespace
 
-LPCWSTR fsGetZemroProgramPath() { return Keep("program", InstallationValue(u"ProgramFolder")); }
+LPCWSTR fsGetZemroProgramPath() { return Keep("program", suite::common::InstallationValue(u"ProgramFolder")); }
 
-LPCWSTR fsGetZemroDataPath() { return Keep("data", InstallationValue(u"DataFolder")); }
+LPCWSTR fsGetZemroDataPath() { return Keep("data", suite::common::InstallationValue(u"DataFolder")); }
 
 LPCWSTR fsGetZemroTempPath() { return DataSubfolder("temp", u"Temp"); }
 
@@ -77,6 +66,22 @@ LPCWSTR GetProgramModulePath() {
   const size_t separator = program.rfind(u'\\');
   return Keep("module", separator == std::u16string::npos ? std::u16string() : program.substr(0, separator));
 }
+
+namespace suite::common {
+
+std::u16string InstallationValue(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallationKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  std::array<char16_t, MAX_PATH + 1> value{};
+  DWORD type = 0;
+  DWORD bytes = static_cast<DWORD>((value.size() - 1) * sizeof(char16_t));
+  const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return {};
+  return WithoutTrailingBackslash(value.data());
+}
+
+}  // namespace suite::common
 
 namespace kdw::root {
 

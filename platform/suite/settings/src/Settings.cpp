@@ -8,6 +8,8 @@
 #include <string>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "fs/Profile.h"
 #include "crt/Utf.h"
 #include "machine/Prefix.h"
 #include "suite/settings/PropertyUrl.h"
@@ -174,6 +176,15 @@ DWORD SetProperty(LPCWSTR url, LPCWSTR value) {
 DWORD SetProperty(LPCWSTR url, int32_t value) { return Write(AddressOf(url), std::to_string(value)); }
 
 DWORD SetProperty(LPCWSTR url, int64_t value) { return Write(AddressOf(url), std::to_string(value)); }
+
+DWORD SetPropertyToCustomFile(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
+  if (file == nullptr || section == nullptr || key == nullptr || value == nullptr) return ERROR_INVALID_PARAMETER;
+  return WritePrivateProfileStringW(section, key, value, file) ? ERROR_SUCCESS : GetLastError();
+}
+
+DWORD SetPropertyToCustomFile(LPCWSTR file, LPCWSTR section, LPCWSTR key, int32_t value) {
+  return SetPropertyToCustomFile(file, section, key, crt::Utf8ToUtf16(std::to_string(value)).c_str());
+}
 
 bool PropertyUsesDefaultValue(LPCWSTR url) {
   const std::optional<Address> address = AddressOf(url);

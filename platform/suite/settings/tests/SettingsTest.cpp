@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,18 @@ TEST_F(SettingsTest, AValueWrittenByAnotherProcessIsRead) {
   int32_t value = 0;
   EXPECT_EQ(GetProperty(u"zemrocfg://zemro5/Common/DebugLogging", &value), ERROR_SUCCESS);
   EXPECT_EQ(value, 1);
+}
+
+TEST_F(SettingsTest, CustomFilesTakeTextAndNumbersUnderTheHomeIniRules) {
+  const char16_t* stats = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\Stats.ini";
+  std::filesystem::create_directories(prefix_.Root() / "drive_c/ProgramData/ZEMRO Software/Zemro");
+  ASSERT_EQ(SetPropertyToCustomFile(stats, u"PushPin", u"State", 0), ERROR_SUCCESS);
+  ASSERT_EQ(SetPropertyToCustomFile(stats, u"Offers", u"Seen", u"yes"), ERROR_SUCCESS);
+  std::ifstream in(prefix_.Root() / "drive_c/ProgramData/ZEMRO Software/Zemro/Stats.ini", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "[PushPin]\r\nState=0\r\n[Offers]\r\nSeen=yes\r\n");
+  EXPECT_EQ(SetPropertyToCustomFile(stats, u"PushPin", nullptr, u"x"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SetPropertyToCustomFile(u"C:\\No\\Such\\Folder\\x.ini", u"A", u"b", u"c"), ERROR_PATH_NOT_FOUND);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
-#include <memory>
 
 #include <cairo.h>
 
 #include "crt/WinTypes.h"
+#include "hlrender/CairoSurface.h"
 
 namespace window {
 
@@ -24,15 +24,10 @@ class HeadlessBackend {
   cairo_surface_t* Surface(HWND topLevel) const;
 
  private:
-  struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-  };
-  using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
   cairo_surface_t* SurfaceOfSize(HWND topLevel, int width, int height);
   void DropClosedWindows();
 
-  std::map<HWND, SurfacePtr> surfaces_;
+  std::map<HWND, hlrender::Surface> surfaces_;
 };
 
 // The process's backend.

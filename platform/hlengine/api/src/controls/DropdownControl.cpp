@@ -7,6 +7,7 @@
 #include "Handles.h"
 #include "OptionList.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementRef.h"
 #include "win32/VirtualKeys.h"
 
 // A drop-down list: a caption showing the current option and a popup list of the options under it.
@@ -67,10 +68,9 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
   if (popup && target && popup->Contains(*target)) {
     Element* option = controls::ClosestWithin(*popup, target, kOption);
     if (!option) return TRUE;
-    self.Use();
+    const ElementRef held(self);
     Choose(self, option);
     if (EngineHost* host = EngineHost::Of(self)) host->PopupList().Hide(*popup);
-    self.Unuse();
     return TRUE;
   }
   TogglePopup(self);

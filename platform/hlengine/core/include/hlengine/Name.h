@@ -29,6 +29,4 @@ class Name {
   const Entry* entry_;
 };
 
-std::string FoldAscii(std::string_view text);
-
 }  // namespace hlengine

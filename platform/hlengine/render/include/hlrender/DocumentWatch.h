@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "hlengine/DomObserver.h"
+#include "hlengine/ElementRef.h"
 
 namespace hlengine {
 class Document;
-class Element;
 }  // namespace hlengine
 
 namespace hlrender {
@@ -32,10 +32,8 @@ class DocumentWatch final : public hlengine::DomObserver {
   void OnDocumentLoaded(hlengine::Element& root) override;
 
  private:
-  void HoldRoot(hlengine::Element* root);
-
   hlengine::Document& document_;
-  hlengine::Element* root_ = nullptr;
+  hlengine::ElementRef root_;
   uint64_t changes_ = 1;
 };
 

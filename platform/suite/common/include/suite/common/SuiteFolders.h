@@ -20,6 +20,14 @@ DWORD fsGetZemroTempFileName(LPWSTR buffer, DWORD size);
 // The folder of the program's module, without a trailing backslash.
 LPCWSTR GetProgramModulePath();
 
+namespace suite::common {
+
+// A text value of the installation's key ("ProgramFolder", "DataFolder", "SetupFolder"), without a
+// trailing backslash; empty when missing.
+std::u16string InstallationValue(const char16_t* name);
+
+}  // namespace suite::common
+
 namespace kdw::root {
 
 // The suite's string object, as far as the program uses it.

@@ -41,6 +41,12 @@ DWORD SetProperty(LPCWSTR url, int64_t value);
 // True while the setting was never written (also for a malformed URL).
 bool PropertyUsesDefaultValue(LPCWSTR url);
 
+// Writes the value under the section and key of an INI file of the caller's choice (a Windows path), with
+// the home platform's INI rules and its document lock, so readers of that file never see half a write.
+// ERROR_SUCCESS, ERROR_INVALID_PARAMETER, or the error of writing.
+DWORD SetPropertyToCustomFile(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPCWSTR value);
+DWORD SetPropertyToCustomFile(LPCWSTR file, LPCWSTR section, LPCWSTR key, int32_t value);
+
 }  // namespace kdw::settings
 
 namespace suite::settings {

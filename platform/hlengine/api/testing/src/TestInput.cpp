@@ -1,4 +1,4 @@
-#include "hlengine/TestInput.h"
+#include "hlengine/testing/TestInput.h"
 
 #include "EngineHost.h"
 #include "Handles.h"

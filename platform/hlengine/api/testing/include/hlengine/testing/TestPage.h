@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "hlengine/Document.h"
+#include "hlengine/DomElement.h"
 #include "hlengine/ElementApi.h"
 
 namespace hlengine::testing {
@@ -25,9 +26,7 @@ class TestPage {
     return root;
   }
   HELEMENT Find(std::u16string_view selector) const {
-    HELEMENT found = nullptr;
-    HTMLayoutSelectElementsW(Root(), std::u16string(selector).c_str(), &TakeFirst, &found);
-    return found;
+    return htmlayout::dom::element(Root()).find_first(std::u16string(selector).c_str());
   }
   static std::string Html(HELEMENT he, bool outer = true) {
     LPBYTE bytes = nullptr;
@@ -46,10 +45,6 @@ class TestPage {
   }
 
  private:
-  static BOOL TakeFirst(HELEMENT he, LPVOID param) {
-    *static_cast<HELEMENT*>(param) = he;
-    return TRUE;
-  }
   Document document_;
 };
 

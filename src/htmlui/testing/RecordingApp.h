@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "htmlui/ZmApp.h"
+
+namespace htmlui::testing {
+
+// An application object for tests: every service the framework asks of the application is written to a
+// journal ("runCommand(app:scan)"), as the simulated engine journals its calls, and then answered with
+// the answer the test set or, without one, as the application base answers.
+class RecordingApp : public ZmApp {
+ public:
+  using ZmApp::ZmApp;
+
+  const std::vector<std::u16string>& Journal() const { return journal_; }
+  // What the calls of one service were given (the text between the parentheses), in order.
+  std::vector<std::u16string> Calls(std::u16string_view service) const;
+
+  std::optional<bool> commandAnswer;
+  std::optional<bool> helperCommandAnswer;
+  std::optional<bool> localizedLogoAnswer;
+  ZmPopupManager* toasterManager = nullptr;
+
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr) override;
+  bool runCommand(ZmHtm_Command& command) override;
+  void PostAppCommand(LPCWSTR command) override;
+  std::u16string GetDevResourcePath() override;
+  ZmPopupManager* GetToasterManager() override;
+  Zm5_ConfigFactory* GetValueAdapterFactory() override;
+  bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
+  bool RunHelperCommand(ZmHtm_Command& command) override;
+  bool CallOptionalHandler2(LPCWSTR name, std::u16string& text) override;
+  int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
+  int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
+  bool IsScreenReaderActive() override;
+  bool EvaluateUiFunction(LPCWSTR condition, HELEMENT element) override;
+  void OpenUrl(LPCWSTR url) override;
+  void OnSettingsSaved() override;
+  bool UseLocalizedLogo(bool refresh) override;
+  CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description) override;
+  std::u16string GetProductName() override;
+  void TrackPageView(const std::u16string& text) override;
+  void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) override;
+
+ private:
+  void Record(std::u16string_view service, std::u16string_view arguments = {});
+
+  std::vector<std::u16string> journal_;
+};
+
+}  // namespace htmlui::testing
