@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
-// The home types come first: glib defines TRUE and FALSE as macros.
-#include "crt/WinTypes.h"
-
 #include <pango/pangocairo.h>
+// glib's TRUE and FALSE macros would hide the platform's constants of the same names, whichever comes first.
+#undef TRUE
+#undef FALSE
+
+#include "crt/WinTypes.h"
 
 namespace gdi {
 

@@ -22,6 +22,9 @@ bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT message, UINT code, UINT id) {
   if (message == WM_COMMAND || message == WM_NOTIFY) {
     return entry.nCode == code && id >= entry.nID && id <= entry.nLastID;
   }
+  if (message == WM_REFLECT_BASE + WM_NOTIFY || message == WM_REFLECT_BASE + WM_COMMAND) {
+    return entry.nCode == code;
+  }
   return true;
 }
 

@@ -363,6 +363,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (HWND child = ReportingChild(m_hWnd, message, lParam); child != nullptr && child != m_hWnd) {
+    CWnd* control = FromHandlePermanent(child);
+    if (control != nullptr && control->OnChildNotify(message, wParam, lParam, result)) {
+      return TRUE;
+    }
+  }
   if (message == WM_COMMAND) {
     if (!OnCommand(wParam, lParam)) {
       return FALSE;
@@ -466,3 +472,80 @@ BOOL CWnd::OnQueryEndSession() { return static_cast<BOOL>(Default()); }
 void CWnd::OnEndSession(BOOL) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
+void CWnd::OnSetFont(HFONT, BOOL) { Default(); }
+
+BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) {
+  if (info == nullptr) {
+    return FALSE;
+  }
+  info->fMask = mask;
+  return ::GetScrollInfo(m_hWnd, bar, info);
+}
+
+BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw) {
+  if (info == nullptr) {
+    return FALSE;
+  }
+  ::SetScrollInfo(m_hWnd, bar, info, redraw);
+  return TRUE;
+}
+
+int CWnd::GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+int CWnd::SetScrollPos(int bar, int position, BOOL redraw) { return ::SetScrollPos(m_hWnd, bar, position, redraw); }
+void CWnd::GetScrollRange(int bar, int* minimum, int* maximum) const {
+  ::GetScrollRange(m_hWnd, bar, minimum, maximum);
+}
+void CWnd::SetScrollRange(int bar, int minimum, int maximum, BOOL redraw) {
+  ::SetScrollRange(m_hWnd, bar, minimum, maximum, redraw);
+}
+
+int CWnd::GetScrollLimit(int bar) {
+  SCROLLINFO info{.fMask = SIF_RANGE | SIF_PAGE};
+  return ::GetScrollInfo(m_hWnd, bar, &info) ? ScrollLimitOf(info) : 0;
+}
+
+HWND CWnd::ReportingChild(HWND window, UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_NOTIFY:
+      return lParam ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : nullptr;
+    case WM_DRAWITEM:
+      return lParam ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
+    case WM_MEASUREITEM:
+      return lParam ? ::GetDlgItem(window, static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID))
+                    : nullptr;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return reinterpret_cast<HWND>(lParam);
+    default:
+      return nullptr;
+  }
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return ReflectChildNotify(message, wParam, lParam, result);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  UINT code = 0;
+  if (message == WM_NOTIFY) {
+    code = reinterpret_cast<const NMHDR*>(lParam)->code;
+  } else if (message == WM_COMMAND) {
+    code = HIWORD(wParam);
+  }
+  const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_REFLECT_BASE + message, code, 0);
+  if (!entry) {
+    return FALSE;
+  }
+  const LRESULT answer = entry->handler(this, wParam, lParam);
+  if (result != nullptr) {
+    *result = answer;
+  }
+  return TRUE;
+}

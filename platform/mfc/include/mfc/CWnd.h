@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "com/Guid.h"
+#include "comctl/OwnerDraw.h"
+#include "comctl/ScrollBars.h"
 #include "mfc/AfxTypes.h"
 #include "mfc/CCmdTarget.h"
 #include "mfc/COleControlSite.h"
@@ -15,6 +17,7 @@
 class CDC;
 class CFile;
 class CFont;
+class CScrollBar;
 
 class CWnd : public CCmdTarget {
  public:
@@ -124,11 +127,25 @@ class CWnd : public CCmdTarget {
   CFont* GetFont() const;
   void SetRedraw(BOOL redraw = TRUE);
 
+  // The window's own bars (SB_HORZ, SB_VERT).
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
+  BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+  int GetScrollPos(int bar) const;
+  int SetScrollPos(int bar, int position, BOOL redraw = TRUE);
+  void GetScrollRange(int bar, int* minimum, int* maximum) const;
+  void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw = TRUE);
+  // The highest position the bar takes: its maximum less the page beyond one.
+  int GetScrollLimit(int bar);
+
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // A message the control sent its parent, offered to the control's object first; true when the object
+  // took it (the parent's handlers are then skipped). By default the reflected message maps answer.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Called once the window is attached and subclassed, before its first message through the object.
   virtual void PreSubclassWindow();
   // Called after the last message of the window (WM_NCDESTROY); an object that owns itself deletes
@@ -173,10 +190,20 @@ class CWnd : public CCmdTarget {
   afx_msg void OnEndSession(BOOL ending);
   afx_msg void OnContextMenu(CWnd* window, CPoint point);
   afx_msg void OnCaptureChanged(CWnd* window);
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw);
+  afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure);
+  afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnNcCalcSize(BOOL validate, NCCALCSIZE_PARAMS* sizes);
+  afx_msg void OnSetFont(HFONT font, BOOL redraw);
 
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The control a message sent to this window comes from, when it is one a control reports with.
+  static HWND ReportingChild(HWND window, UINT message, LPARAM lParam);
+
   bool temporary_ = false;
   std::unique_ptr<COleControlSite> controlSite_;
 };

@@ -73,6 +73,32 @@ struct AFX_MSGMAP {
   ZM_AFX_ENTRY(WM_NOTIFY, code, id, id, LRESULT result = 0;                           \
                self->handler(reinterpret_cast<NMHDR*>(lParam), &result); return result;)
 
+// Reflection: a control's own notifications and owner-draw requests, sent to its parent, are first offered
+// to the control's object under the message number plus WM_REFLECT_BASE.
+inline constexpr UINT WM_REFLECT_BASE = 0xBC00;
+#define ON_NOTIFY_REFLECT(code, handler)                                    \
+  ZM_AFX_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, LRESULT result = 0; \
+               self->handler(reinterpret_cast<NMHDR*>(lParam), &result); return result;)
+#define ON_WM_DRAWITEM_REFLECT() \
+  ZM_AFX_VOID(WM_REFLECT_BASE + WM_DRAWITEM, DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+#define ON_WM_MEASUREITEM_REFLECT() \
+  ZM_AFX_VOID(WM_REFLECT_BASE + WM_MEASUREITEM, MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+#define ON_WM_DRAWITEM() \
+  ZM_AFX_VOID(WM_DRAWITEM, OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+#define ON_WM_MEASUREITEM() \
+  ZM_AFX_VOID(WM_MEASUREITEM, OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+#define ON_WM_HSCROLL()                                                                                    \
+  ZM_AFX_VOID(WM_HSCROLL, OnHScroll(LOWORD(wParam), static_cast<UINT>(static_cast<short>(HIWORD(wParam))), \
+                                    reinterpret_cast<CScrollBar*>(ZM_AFX_WINDOW(lParam))))
+#define ON_WM_VSCROLL()                                                                                    \
+  ZM_AFX_VOID(WM_VSCROLL, OnVScroll(LOWORD(wParam), static_cast<UINT>(static_cast<short>(HIWORD(wParam))), \
+                                    reinterpret_cast<CScrollBar*>(ZM_AFX_WINDOW(lParam))))
+#define ON_WM_ERASEBKGND() \
+  ZM_AFX_ENTRY(WM_ERASEBKGND, 0, 0, 0, return self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));)
+#define ON_WM_NCCALCSIZE() \
+  ZM_AFX_VOID(WM_NCCALCSIZE, OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)))
+#define ON_WM_SETFONT() ZM_AFX_VOID(WM_SETFONT, OnSetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam)))
+
 #define ON_WM_CREATE() \
   ZM_AFX_ENTRY(WM_CREATE, 0, 0, 0, return self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));)
 #define ON_WM_DESTROY() ZM_AFX_VOID(WM_DESTROY, OnDestroy())

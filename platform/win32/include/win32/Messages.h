@@ -214,6 +214,11 @@ struct WINDOWPOS {
   UINT flags = 0;
 };
 
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  WINDOWPOS* lppos = nullptr;
+};
+
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;

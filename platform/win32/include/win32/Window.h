@@ -95,8 +95,11 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC callback, LPARAM param);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
 
-// Handles a message meant for the dialog or one of its controls: Escape and Enter become the commands
-// IDCANCEL and IDOK, anything else is translated and dispatched. False for messages of other windows.
+// Handles a message meant for the dialog or one of its controls: Escape becomes the command IDCANCEL;
+// Enter clicks the focused push button, else the default push button, else IDOK; Tab and Shift+Tab move
+// the focus among the controls with WS_TABSTOP (selecting an edit's text). A control that asks for the key
+// through WM_GETDLGCODE gets it instead; anything else is translated and dispatched. False for messages of
+// other windows.
 BOOL IsDialogMessageW(HWND dialog, MSG* message);
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,85 @@
+#include "StaticControl.h"
+
+#include <utility>
+
+#include "ControlWindow.h"
+#include "comctl/OwnerDraw.h"
+#include "comctl/Static.h"
+#include "gdi/Gdi.h"
+#include "gdi/Text.h"
+
+namespace comctl {
+
+StaticControl::StaticControl(HWND window, const CREATESTRUCTW&) : window_(window) {}
+
+void StaticControl::Register() { RegisterControlClass(WC_STATICW, ControlProcedure<StaticControl>); }
+
+LRESULT StaticControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case STM_SETIMAGE:
+      InvalidateRect(window_, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(std::exchange(image_, reinterpret_cast<HANDLE>(lParam)));
+    case STM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(image_);
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_LBUTTONDOWN:
+      Report(STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      Report(STN_DBLCLK);
+      return 0;
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+      InvalidateRect(window_, nullptr, TRUE);
+      return result;
+    }
+    case WM_PAINT:
+      Paint();
+      return 0;
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void StaticControl::Report(WORD code) {
+  if (Style() & SS_NOTIFY) {
+    SendMessageW(GetParent(window_), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), code),
+                 reinterpret_cast<LPARAM>(window_));
+  }
+}
+
+void StaticControl::Paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  RECT client;
+  GetClientRect(window_, &client);
+  const DWORD type = Style() & SS_TYPEMASK;
+  if (type == SS_OWNERDRAW) {
+    DRAWITEMSTRUCT draw{.CtlType = ODT_STATIC,
+                        .CtlID = static_cast<UINT>(GetDlgCtrlID(window_)),
+                        .itemAction = ODA_DRAWENTIRE,
+                        .hwndItem = window_,
+                        .hDC = dc,
+                        .rcItem = client};
+    SendMessageW(GetParent(window_), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  } else if (type <= SS_RIGHT) {
+    const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    char16_t text[512] = {};
+    GetWindowTextW(window_, text, 512);
+    const UINT alignment = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    DrawTextW(dc, text, -1, &client, alignment | DT_WORDBREAK);
+    if (previousFont) {
+      SelectObject(dc, previousFont);
+    }
+  }
+  EndPaint(window_, &paint);
+}
+
+}  // namespace comctl
