@@ -3,20 +3,22 @@
 namespace hlengine::bench {
 
 std::string TablePage(int rows) {
-  std::string page = "<html><head><style>.row:checked { behavior: grid_row }</style></head><body>"
-                     "<table class=\"list\" fixedrows=\"1\"><tr><th>Name</th><th>Size</th><th>State</th></tr>\n";
+  std::string page =
+      "<html><head><style>.row:checked { behavior: grid_row }</style></head><body>"
+      "<table class=\"list\" fixedrows=\"1\"><tr><th>Name</th><th>Size</th><th>State</th></tr>\n";
   for (int row = 0; row < rows; ++row) {
     const std::string number = std::to_string(row);
-    page += "<tr id=\"r" + number + "\" class=\"row\" p=\"" + number + "\"><td>file_" + number +
-            ".exe</td><td>" + std::to_string(row * 37 % 100000) + " KB</td><td class=\"state\">ok</td></tr>\n";
+    page += "<tr id=\"r" + number + "\" class=\"row\" p=\"" + number + "\"><td>file_" + number + ".exe</td><td>" +
+            std::to_string(row * 37 % 100000) + " KB</td><td class=\"state\">ok</td></tr>\n";
   }
   page += "</table></body></html>";
   return page;
 }
 
 std::string MixedPage(int elements) {
-  std::string page = "<html><head><style>.item[cur] { behavior: current } .btn { behavior: button }</style></head>"
-                     "<body><div id=\"taskbar\" class=\"task_bar\">";
+  std::string page =
+      "<html><head><style>.item[cur] { behavior: current } .btn { behavior: button }</style></head>"
+      "<body><div id=\"taskbar\" class=\"task_bar\">";
   int made = 0;
   for (int block = 0; made < elements; ++block) {
     const std::string n = std::to_string(block);
@@ -25,7 +27,8 @@ std::string MixedPage(int elements) {
             "\">Open</li><li zm_command=\"x\" accesskey=\"S\">Scan</li></ul>"
             "<div class=\"zm_combobox\"><span class=\"btn\">v</span><widget type=\"select-dropdown\">"
             "<option>a</option><option>b</option></widget></div>"
-            "<input RW=\"setting_" + n + "\" enable_when=\"on\"/><button" + (block % 3 == 0 ? " hidden" : "") +
+            "<input RW=\"setting_" +
+            n + "\" enable_when=\"on\"/><button" + (block % 3 == 0 ? " hidden" : "") +
             ">Go</button><table><tr p=\"1\"><td>1</td><td>2</td></tr></table></div>";
     made += 19;
   }
@@ -34,11 +37,22 @@ std::string MixedPage(int elements) {
 }
 
 const std::vector<std::u16string>& QuerySelectors() {
-  static const std::vector<std::u16string> selectors{
-      u"*[RW]", u"*[enable_when],*[show_when]", u"[accesskey='S']", u"li[zm_command]",
-      u".task_bar *[zm_command=\"x\"]", u"div.item[cur]", u".parent.item[expanded]", u"#taskbar *",
-      u".zm_combobox > .btn", u"caption.sbox", u"td > *", u"widget[type=\"select-dropdown\"] option",
-      u"button:not(button[hidden])", u"tr[p]", u"td:nth-child(2), th:nth-child(2)", u"*:focusable"};
+  static const std::vector<std::u16string> selectors{u"*[RW]",
+                                                     u"*[enable_when],*[show_when]",
+                                                     u"[accesskey='S']",
+                                                     u"li[zm_command]",
+                                                     u".task_bar *[zm_command=\"x\"]",
+                                                     u"div.item[cur]",
+                                                     u".parent.item[expanded]",
+                                                     u"#taskbar *",
+                                                     u".zm_combobox > .btn",
+                                                     u"caption.sbox",
+                                                     u"td > *",
+                                                     u"widget[type=\"select-dropdown\"] option",
+                                                     u"button:not(button[hidden])",
+                                                     u"tr[p]",
+                                                     u"td:nth-child(2), th:nth-child(2)",
+                                                     u"*:focusable"};
   return selectors;
 }
 

@@ -21,7 +21,9 @@ BOOL CountEvent(LPVOID tag, HELEMENT, UINT, LPVOID) {
 long handlerCalls = 0;
 
 LRESULT AttachCounter(NMHDR& header) {
-  if (header.code != HLN_ATTACH_BEHAVIOR) return 0;
+  if (header.code != HLN_ATTACH_BEHAVIOR) {
+    return 0;
+  }
   auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
   record.elementProc = &CountEvent;
   record.elementTag = &handlerCalls;
@@ -32,10 +34,13 @@ LRESULT AttachCounter(NMHDR& header) {
 // Twenty nested divisions, every fourth one with a behaviour, and a button inside the deepest.
 std::string DeepPage() {
   std::string page = "<html><body>";
-  for (int level = 0; level < kDepth; ++level)
+  for (int level = 0; level < kDepth; ++level) {
     page += level % 4 == 0 ? "<div style='behavior: level" + std::to_string(level) + "'>" : "<div>";
+  }
   page += "<button id='target'>go</button>";
-  for (int level = 0; level < kDepth; ++level) page += "</div>";
+  for (int level = 0; level < kDepth; ++level) {
+    page += "</div>";
+  }
   return page + "</body></html>";
 }
 
@@ -45,11 +50,15 @@ void ClicksThroughDeepTree(benchmark::State& state) {
   window.Load(DeepPage());
   const HELEMENT button = window.Find(u"#target");
   handlerCalls = 0;
-  for (auto _ : state)
-    for (int click = 0; click < kClicks; ++click) hlengine::testing::Click(button);
+  for (auto _ : state) {
+    for (int click = 0; click < kClicks; ++click) {
+      hlengine::testing::Click(button);
+    }
+  }
   // Every click is four routed events: press, release, the button's press and its click.
   state.counters["events/s"] = benchmark::Counter(4.0 * kClicks, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["handler calls/click"] = static_cast<double>(handlerCalls) / (kClicks * static_cast<double>(state.iterations()));
+  state.counters["handler calls/click"] =
+      static_cast<double>(handlerCalls) / (kClicks * static_cast<double>(state.iterations()));
 }
 
 BENCHMARK(ClicksThroughDeepTree)->Unit(benchmark::kMillisecond);

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <litehtml/litehtml.h>
 
-#include "RatioReporter.h"
 #include "BenchPages.h"
 #include "NullContainer.h"
+#include "RatioReporter.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/Query.h"
@@ -80,7 +80,9 @@ void PrintRatio(const RatioReporter& reporter, const char* page, const std::stri
                 const std::string& reference) {
   const auto ours = reporter.Time(engine);
   const auto theirs = reporter.Time(reference);
-  if (!ours || !theirs || *ours <= 0) return;
+  if (!ours || !theirs || *ours <= 0) {
+    return;
+  }
   std::printf("%s: engine %.2f ms, litehtml %.2f ms, engine takes %.3f of litehtml's time (%.1fx faster)\n", page,
               *ours, *theirs, *ours / *theirs, *theirs / *ours);
 }

@@ -44,8 +44,7 @@ void NullContainer::get_client_rect(litehtml::position& client) const {
   client.width = 800;
   client.height = 600;
 }
-std::shared_ptr<litehtml::element> NullContainer::create_element(const litehtml::tchar_t*,
-                                                                 const litehtml::string_map&,
+std::shared_ptr<litehtml::element> NullContainer::create_element(const litehtml::tchar_t*, const litehtml::string_map&,
                                                                  const std::shared_ptr<litehtml::document>&) {
   return nullptr;
 }

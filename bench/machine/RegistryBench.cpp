@@ -15,7 +15,8 @@ namespace {
 HKEY MakeTypicalHive() {
   for (int keyIndex = 0; keyIndex < 40; ++keyIndex) {
     HKEY key = nullptr;
-    const std::u16string path = u"Software\\ZEMRO Software\\Zemro\\Section" + crt::Utf8ToUtf16(std::to_string(keyIndex));
+    const std::u16string path =
+        u"Software\\ZEMRO Software\\Zemro\\Section" + crt::Utf8ToUtf16(std::to_string(keyIndex));
     RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     for (int valueIndex = 0; valueIndex < 12; ++valueIndex) {
       const std::u16string name = u"Value" + crt::Utf8ToUtf16(std::to_string(valueIndex));

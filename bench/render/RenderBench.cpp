@@ -1,6 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "CairoContainer.h"
 #include "MasterSheet.h"
@@ -21,13 +21,17 @@ std::string BenchPage(bool withRowGroup) {
       "<html><head><style>body { margin: 0; font-size: 12px } table { width: 100%; border-spacing: 0 }"
       "td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 } tr:current { background-color: #3060a0 }"
       "tr[hlstate-20] { background-color: #3060a0 } .state { color: green }</style></head><body><table>";
-  if (withRowGroup) page += "<tbody>";
+  if (withRowGroup) {
+    page += "<tbody>";
+  }
   for (int row = 0; row < kRows; ++row) {
     const std::string n = std::to_string(row);
     page += "<tr id='r" + n + "'><td>file_" + n + ".exe</td><td>" + std::to_string(row * 37 % 100000) +
             " KB</td><td class='state'>ok</td></tr>";
   }
-  if (withRowGroup) page += "</tbody>";
+  if (withRowGroup) {
+    page += "</tbody>";
+  }
   return page + "</table></body></html>";
 }
 

@@ -2,6 +2,12 @@
 // (the request frame out, the reply frame back), measured in the same run with every thread of both sides
 // free to run anywhere and with all of them pinned to one core; prints both ratios.
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,18 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-
 #include "RatioReporter.h"
+#include "machine/TemporaryPrefix.h"
 #include "rpcrt/ClientCall.h"
 #include "rpcrt/ProcedureCodec.h"
 #include "rpcrt/Server.h"
 #include "rpcrt/WireFormat.h"
-#include "machine/TemporaryPrefix.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ class CorePlacement {
  public:
   explicit CorePlacement(bool pinned) {
     sched_getaffinity(0, sizeof previous_, &previous_);
-    if (!pinned) return;
+    if (!pinned) {
+      return;
+    }
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(sched_getcpu(), &one);
@@ -57,14 +59,18 @@ void NullCall(benchmark::State& state, bool pinned) {
   const rpcrt::StubDescriptor stub{&NullInterface(), std::malloc, std::free};
   RPC_BINDING_HANDLE binding = nullptr;
   RpcBindingFromStringBindingW(u"ncalrpc:", &binding);
-  for (auto _ : state) benchmark::DoNotOptimize(rpcrt::ClientCall(stub, 0, binding, {}));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rpcrt::ClientCall(stub, 0, binding, {}));
+  }
   RpcBindingFree(&binding);
 }
 
 bool ReadExactly(int fd, uint8_t* data, size_t size) {
   for (size_t done = 0; done < size;) {
     const ssize_t got = read(fd, data + done, size - done);
-    if (got <= 0) return false;
+    if (got <= 0) {
+      return false;
+    }
     done += static_cast<size_t>(got);
   }
   return true;
@@ -87,8 +93,11 @@ void PlainExchange(benchmark::State& state, bool pinned) {
   std::thread echo([&] {
     const int connection = accept(listener, nullptr, nullptr);
     std::vector<uint8_t> buffer(request.size());
-    while (ReadExactly(connection, buffer.data(), buffer.size()))
-      if (write(connection, reply.data(), reply.size()) < 0) break;
+    while (ReadExactly(connection, buffer.data(), buffer.size())) {
+      if (write(connection, reply.data(), reply.size()) < 0) {
+        break;
+      }
+    }
     close(connection);
   });
 
@@ -96,8 +105,9 @@ void PlainExchange(benchmark::State& state, bool pinned) {
   connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   std::vector<uint8_t> answer(reply.size());
   for (auto _ : state) {
-    if (write(client, request.data(), request.size()) < 0 || !ReadExactly(client, answer.data(), answer.size()))
+    if (write(client, request.data(), request.size()) < 0 || !ReadExactly(client, answer.data(), answer.size())) {
       state.SkipWithError("echo failed");
+    }
   }
   close(client);
   echo.join();
@@ -118,8 +128,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* placement : {"unpinned", "pinned"}) {
     const std::string suffix = std::string("/") + placement;
-    if (const auto ratio = reporter.Ratio("NullCall" + suffix, "PlainExchange" + suffix))
+    if (const auto ratio = reporter.Ratio("NullCall" + suffix, "PlainExchange" + suffix)) {
       std::printf("null call / plain exchange (medians), %s: %.2f (goal <= 1.2)\n", placement, *ratio);
+    }
   }
   benchmark::Shutdown();
   return 0;

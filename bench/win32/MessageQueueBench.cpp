@@ -2,20 +2,20 @@
 // thread, and a cross-thread SendMessageW round trip against a mutex/condition-variable ping-pong, once with
 // both threads on one core (where a round trip is two context switches) and once left to the scheduler.
 
-#include <pthread.h>
-#include <sched.h>
-
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
 #include "win32/Win32.h"
@@ -173,10 +173,7 @@ void ConditionVariablePingPong(benchmark::State& state, bool pinned) {
   benchmark::DoNotOptimize(value);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(ConditionVariablePingPong, Pinned, true)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(ConditionVariablePingPong, Pinned, true)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(ConditionVariablePingPong, Unpinned, false)
     ->UseRealTime()
     ->Repetitions(5)
@@ -189,11 +186,10 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* run : {"Pinned", "Unpinned"}) {
-    const auto ratio = reporter.Ratio(std::string("SendMessageRoundTrip/") + run,
-                                      std::string("ConditionVariablePingPong/") + run);
+    const auto ratio =
+        reporter.Ratio(std::string("SendMessageRoundTrip/") + run, std::string("ConditionVariablePingPong/") + run);
     if (ratio) {
-      std::printf("SendMessageW round trip / condition-variable ping-pong, %s: %.2f (goal at most 1.5)\n", run,
-                  *ratio);
+      std::printf("SendMessageW round trip / condition-variable ping-pong, %s: %.2f (goal at most 1.5)\n", run, *ratio);
     }
   }
   benchmark::Shutdown();

@@ -113,8 +113,7 @@ class DemoApp : public CWinApp {
   BOOL InitInstance() override {
     auto* main = new MainWindow;
     m_pMainWnd = main;
-    if (!main->CreateEx(0, nullptr, u"Demo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 640, 480, nullptr,
-                        nullptr)) {
+    if (!main->CreateEx(0, nullptr, u"Demo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 640, 480, nullptr, nullptr)) {
       return FALSE;
     }
     worker_ = CreateThread(nullptr, 0, AskFromWorker, main->m_hWnd, 0, nullptr);

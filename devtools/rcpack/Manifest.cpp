@@ -13,7 +13,8 @@ namespace rcpack {
 namespace {
 
 std::u16string ManifestId(const std::string& token) {
-  const bool plainNumber = !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool plainNumber =
+      !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
   return modules::CanonicalResourceId(crt::Utf8ToUtf16(plainNumber ? "#" + token : token));
 }
 
@@ -61,13 +62,15 @@ std::optional<uint16_t> ImageResourceType(const std::string& directive) {
 
 std::u16string TreeResourceName(const std::filesystem::path& relative) {
   std::string name = "IDR_HTM_" + relative.generic_string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '.' || c == '-'; }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '.' || c == '-'; }, '_');
   return modules::CanonicalResourceId(crt::Utf8ToUtf16(name));
 }
 
 std::u16string TreeResourceType(const std::filesystem::path& relative) {
   std::string extension = relative.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   if (extension == ".htm" || extension == ".html" || extension == ".css" || extension == ".js") {
     return modules::CanonicalResourceId(23);
   }

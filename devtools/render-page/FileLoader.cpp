@@ -9,7 +9,9 @@ namespace renderpage {
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  if (!file) {
+    return std::nullopt;
+  }
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
@@ -17,8 +19,12 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 std::optional<std::string> FileLoader::Load(std::u16string_view url, hlengine::ResourceType) {
   std::string path = crt::Utf16ToUtf8(url);
-  if (path.rfind("file://", 0) == 0) path.erase(0, 7);
-  if (path.find("://") != std::string::npos || path.find(':') < path.find('/')) return std::nullopt;
+  if (path.rfind("file://", 0) == 0) {
+    path.erase(0, 7);
+  }
+  if (path.find("://") != std::string::npos || path.find(':') < path.find('/')) {
+    return std::nullopt;
+  }
   return ReadFile(path);
 }
 

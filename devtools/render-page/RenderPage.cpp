@@ -32,13 +32,21 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (argument == "--width" && hasValue) options.width = std::atoi(argv[++i]);
-    else if (argument == "--height" && hasValue) options.height = std::atoi(argv[++i]);
-    else if (argument == "--out-dir" && hasValue) options.outDir = argv[++i];
-    else if (argument.rfind("--", 0) == 0) return false;
-    else options.files.push_back(argument);
+    if (argument == "--width" && hasValue) {
+      options.width = std::atoi(argv[++i]);
+    } else if (argument == "--height" && hasValue) {
+      options.height = std::atoi(argv[++i]);
+    } else if (argument == "--out-dir" && hasValue) {
+      options.outDir = argv[++i];
+    } else if (argument.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      options.files.push_back(argument);
+    }
   }
-  if (options.width <= 0 || options.height < 0) return false;
+  if (options.width <= 0 || options.height < 0) {
+    return false;
+  }
   return options.outDir.empty() ? options.files.size() == 2 : !options.files.empty();
 }
 
@@ -48,10 +56,11 @@ void SetInitialStates(hlengine::Document& document) {
                                                           {u"[disabled]", hlengine::kStateDisabled}};
   for (const auto& [selector, bits] : initial) {
     const uint32_t state = bits;
-    hlengine::ForEachMatch(*document.Root(), *hlengine::SelectorList::Compile(selector), [state](hlengine::Element& element) {
-      element.ChangeState(state, 0, false);
-      return false;
-    });
+    hlengine::ForEachMatch(*document.Root(), *hlengine::SelectorList::Compile(selector),
+                           [state](hlengine::Element& element) {
+                             element.ChangeState(state, 0, false);
+                             return false;
+                           });
   }
 }
 
@@ -88,12 +97,15 @@ int main(int argc, char** argv) {
                  "       render-page [--width N] [--height N] --out-dir DIR page.html...\n");
     return 2;
   }
-  if (options.outDir.empty()) return Render(options.files[0], options.files[1], options) ? 0 : 1;
+  if (options.outDir.empty()) {
+    return Render(options.files[0], options.files[1], options) ? 0 : 1;
+  }
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
   bool ok = true;
   for (const std::string& page : options.files) {
-    const std::string png = (std::filesystem::path(options.outDir) / std::filesystem::path(page).stem()).string() + ".png";
+    const std::string png =
+        (std::filesystem::path(options.outDir) / std::filesystem::path(page).stem()).string() + ".png";
     ok = Render(page, png, options) && ok;
   }
   return ok ? 0 : 1;

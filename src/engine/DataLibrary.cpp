@@ -14,13 +14,21 @@ Function Lookup(HMODULE module, const char* name) {
 
 template <typename Interface, typename Function>
 DWORD Acquire(Function function, bool loaded, Interface** out) {
-  if (out == nullptr) return ERROR_INVALID_PARAMETER;
+  if (out == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   *out = nullptr;
-  if (!loaded) return ERROR_INVALID_FUNCTION;
-  if (function == nullptr) return ERROR_PROC_NOT_FOUND;
+  if (!loaded) {
+    return ERROR_INVALID_FUNCTION;
+  }
+  if (function == nullptr) {
+    return ERROR_PROC_NOT_FOUND;
+  }
   Interface* acquired = nullptr;
   const DWORD status = function(0, &acquired);
-  if (status == 0) *out = acquired;
+  if (status == 0) {
+    *out = acquired;
+  }
   return status;
 }
 
@@ -47,7 +55,9 @@ DWORD DataLibrary::Load(const std::u16string& path) {
 }
 
 DWORD DataLibrary::GetZemro(IZemroCore** core) {
-  if (IsLoaded() && getZemro_ != nullptr && core != nullptr) coreRequested_ = true;
+  if (IsLoaded() && getZemro_ != nullptr && core != nullptr) {
+    coreRequested_ = true;
+  }
   return Acquire(getZemro_, IsLoaded(), core);
 }
 
@@ -56,8 +66,12 @@ DWORD DataLibrary::GetLog(IZemroLog** log) { return Acquire(getLog_, IsLoaded(),
 DWORD DataLibrary::GetFirewall(IZemroFirewall** firewall) { return Acquire(getFirewall_, IsLoaded(), firewall); }
 
 void DataLibrary::Unload() {
-  if (module_ == nullptr) return;
-  if (coreRequested_ && freeZemro_ != nullptr) freeZemro_(0);
+  if (module_ == nullptr) {
+    return;
+  }
+  if (coreRequested_ && freeZemro_ != nullptr) {
+    freeZemro_(0);
+  }
   FreeLibrary(module_);
   module_ = nullptr;
   getZemro_ = nullptr;

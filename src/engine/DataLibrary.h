@@ -33,7 +33,6 @@ class DataLibrary {
   void Unload();
 
  private:
-
   HMODULE module_ = nullptr;
   KdwGetZemroFunction getZemro_ = nullptr;
   KdwGetLogFunction getLog_ = nullptr;

@@ -16,23 +16,35 @@ constexpr std::u16string_view kGuidLayout = u"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxx
 constexpr size_t kData4Offsets[8] = {20, 22, 25, 27, 29, 31, 33, 35};
 
 int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'0' && c <= u'9') {
+    return c - u'0';
+  }
+  if (c >= u'a' && c <= u'f') {
+    return c - u'a' + 10;
+  }
+  if (c >= u'A' && c <= u'F') {
+    return c - u'A' + 10;
+  }
   return -1;
 }
 
 bool MatchesLayout(std::u16string_view text) {
-  if (text.size() != kGuidLayout.size()) return false;
+  if (text.size() != kGuidLayout.size()) {
+    return false;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
-    if (kGuidLayout[i] == u'x' ? HexValue(text[i]) < 0 : text[i] != kGuidLayout[i]) return false;
+    if (kGuidLayout[i] == u'x' ? HexValue(text[i]) < 0 : text[i] != kGuidLayout[i]) {
+      return false;
+    }
   }
   return true;
 }
 
 uint32_t HexField(std::u16string_view text, size_t offset, size_t digits) {
   uint32_t value = 0;
-  for (size_t i = 0; i < digits; ++i) value = (value << 4) | static_cast<uint32_t>(HexValue(text[offset + i]));
+  for (size_t i = 0; i < digits; ++i) {
+    value = (value << 4) | static_cast<uint32_t>(HexValue(text[offset + i]));
+  }
   return value;
 }
 
@@ -45,7 +57,9 @@ GUID NewRandomGuid() {
   guid.Data3 = static_cast<WORD>((middle & 0x0FFF) | 0x4000);  // version 4: random
   for (size_t half = 0; half < 2; ++half) {
     const uint32_t bits = source();
-    for (size_t i = 0; i < 4; ++i) guid.Data4[half * 4 + i] = static_cast<BYTE>(bits >> (8 * i));
+    for (size_t i = 0; i < 4; ++i) {
+      guid.Data4[half * 4 + i] = static_cast<BYTE>(bits >> (8 * i));
+    }
   }
   guid.Data4[0] = static_cast<BYTE>((guid.Data4[0] & 0x3F) | 0x80);  // the standard variant
   return guid;
@@ -54,12 +68,16 @@ GUID NewRandomGuid() {
 }  // namespace
 
 NTSTATUS FormatGuidString(const GUID& guid, WCHAR* buffer) {
-  if (buffer == nullptr) return STATUS_INVALID_PARAMETER;
-  const std::string text = crt::FormatA(kGuidFormat, guid.Data1, guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-                                        guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6],
-                                        guid.Data4[7]);
+  if (buffer == nullptr) {
+    return STATUS_INVALID_PARAMETER;
+  }
+  const std::string text =
+      crt::FormatA(kGuidFormat, guid.Data1, guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2],
+                   guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
   const size_t length = std::min(text.size(), engine::kGuidTextLength - 1);
-  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(text[i]);
+  for (size_t i = 0; i < length; ++i) {
+    buffer[i] = static_cast<unsigned char>(text[i]);
+  }
   buffer[length] = 0;
   return STATUS_SUCCESS;
 }
@@ -67,24 +85,32 @@ NTSTATUS FormatGuidString(const GUID& guid, WCHAR* buffer) {
 NTSTATUS GuidToString(const GUID& guid, WCHAR* buffer) { return FormatGuidString(guid, buffer); }
 
 NTSTATUS GuidFromString(const WCHAR* text, GUID* guid) {
-  if (guid == nullptr) return STATUS_INVALID_PARAMETER;
+  if (guid == nullptr) {
+    return STATUS_INVALID_PARAMETER;
+  }
   const std::u16string_view given(text == nullptr ? u"" : text, crt::WideLength(text));
   std::u16string braced(given);
   if (given.size() > 1 && given.front() != u'{') {
     braced.insert(braced.begin(), u'{');
     braced.push_back(u'}');
   }
-  if (!MatchesLayout(braced)) return STATUS_INVALID_PARAMETER;
+  if (!MatchesLayout(braced)) {
+    return STATUS_INVALID_PARAMETER;
+  }
   guid->Data1 = HexField(braced, 1, 8);
   guid->Data2 = static_cast<WORD>(HexField(braced, 10, 4));
   guid->Data3 = static_cast<WORD>(HexField(braced, 15, 4));
-  for (size_t i = 0; i < 8; ++i) guid->Data4[i] = static_cast<BYTE>(HexField(braced, kData4Offsets[i], 2));
+  for (size_t i = 0; i < 8; ++i) {
+    guid->Data4[i] = static_cast<BYTE>(HexField(braced, kData4Offsets[i], 2));
+  }
   return STATUS_SUCCESS;
 }
 
 GUID& GuidFromStringOrNew(GUID& guid, const WCHAR* const* text) {
   const bool hasText = text != nullptr && *text != nullptr && **text != 0;
   // A text that does not parse also gets a fresh GUID, so no two callers end up sharing a stale one.
-  if (!hasText || GuidFromString(*text, &guid) != STATUS_SUCCESS) guid = NewRandomGuid();
+  if (!hasText || GuidFromString(*text, &guid) != STATUS_SUCCESS) {
+    guid = NewRandomGuid();
+  }
   return guid;
 }

@@ -12,19 +12,31 @@ bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 std::optional<int64_t> ParseDecimal(std::u16string_view text, int64_t minimum, int64_t maximum) {
   size_t pos = 0;
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  while (pos < text.size() && IsBlank(text[pos])) {
+    ++pos;
+  }
   const bool negative = pos < text.size() && text[pos] == u'-';
-  if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) ++pos;
-  if (pos >= text.size() || text[pos] < u'0' || text[pos] > u'9') return std::nullopt;
+  if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
+    ++pos;
+  }
+  if (pos >= text.size() || text[pos] < u'0' || text[pos] > u'9') {
+    return std::nullopt;
+  }
   // Accumulated on the negative side, which holds the one extra value of two's complement.
   int64_t value = 0;
   for (; pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9'; ++pos) {
     const int digit = text[pos] - u'0';
-    if (value < (minimum + digit) / 10) return std::nullopt;
+    if (value < (minimum + digit) / 10) {
+      return std::nullopt;
+    }
     value = value * 10 - digit;
   }
-  if (negative) return value;
-  if (value < -maximum) return std::nullopt;
+  if (negative) {
+    return value;
+  }
+  if (value < -maximum) {
+    return std::nullopt;
+  }
   return -value;
 }
 
@@ -37,13 +49,17 @@ bool IniKeyLess::operator()(std::u16string_view left, std::u16string_view right)
 
 IniSection& IniSection::GetSection(std::u16string_view name) {
   const size_t dot = name.find(u'.');
-  if (dot == std::u16string_view::npos) return GetChild(name);
+  if (dot == std::u16string_view::npos) {
+    return GetChild(name);
+  }
   return GetChild(name.substr(0, dot)).GetSection(name.substr(dot + 1));
 }
 
 IniSection& IniSection::GetChild(std::u16string_view name) {
   auto found = children_.find(name);
-  if (found == children_.end()) found = children_.emplace(std::u16string(name), IniSection()).first;
+  if (found == children_.end()) {
+    found = children_.emplace(std::u16string(name), IniSection()).first;
+  }
   return found->second;
 }
 
@@ -54,7 +70,9 @@ std::u16string IniSection::GetValue(std::u16string_view key, std::u16string_view
 
 int32_t IniSection::GetInt(std::u16string_view key, int32_t defaultValue) const {
   const auto found = values_.find(key);
-  if (found == values_.end()) return defaultValue;
+  if (found == values_.end()) {
+    return defaultValue;
+  }
   const auto value =
       ParseDecimal(found->second, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
   return value ? static_cast<int32_t>(*value) : defaultValue;
@@ -62,7 +80,9 @@ int32_t IniSection::GetInt(std::u16string_view key, int32_t defaultValue) const 
 
 int64_t IniSection::GetInt64(std::u16string_view key, int64_t defaultValue) const {
   const auto found = values_.find(key);
-  if (found == values_.end()) return defaultValue;
+  if (found == values_.end()) {
+    return defaultValue;
+  }
   return ParseDecimal(found->second, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())
       .value_or(defaultValue);
 }
@@ -79,7 +99,9 @@ void IniSection::SetValue(std::u16string_view key, std::u16string_view value) {
 std::vector<std::u16string> IniSection::GetKeyNames() const {
   std::vector<std::u16string> keys;
   keys.reserve(values_.size());
-  for (const auto& [key, value] : values_) keys.push_back(key);
+  for (const auto& [key, value] : values_) {
+    keys.push_back(key);
+  }
   return keys;
 }
 

@@ -40,11 +40,15 @@ std::u16string FromUtf8Bytes(std::string_view bytes) { return crt::Utf8ToUtf16(b
 }  // namespace
 
 DecodedIniText DecodeIniBytes(std::string_view bytes) {
-  if (bytes.starts_with(kLittleEndianMark))
+  if (bytes.starts_with(kLittleEndianMark)) {
     return {Utf16Units(bytes.substr(kLittleEndianMark.size()), false), IniEncoding::kUtf16LittleEndian};
-  if (bytes.starts_with(kBigEndianMark))
+  }
+  if (bytes.starts_with(kBigEndianMark)) {
     return {Utf16Units(bytes.substr(kBigEndianMark.size()), true), IniEncoding::kUtf16BigEndian};
-  if (bytes.starts_with(kUtf8Mark)) return {FromUtf8Bytes(bytes.substr(kUtf8Mark.size())), IniEncoding::kUtf8};
+  }
+  if (bytes.starts_with(kUtf8Mark)) {
+    return {FromUtf8Bytes(bytes.substr(kUtf8Mark.size())), IniEncoding::kUtf8};
+  }
   return {FromUtf8Bytes(bytes), IniEncoding::kUtf8};
 }
 

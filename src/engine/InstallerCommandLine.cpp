@@ -9,7 +9,9 @@ std::u16string DoubledQuotes(std::u16string_view text) {
   std::u16string doubled;
   for (const char16_t c : text) {
     doubled += c;
-    if (c == u'"') doubled += u'"';
+    if (c == u'"') {
+      doubled += u'"';
+    }
   }
   return doubled;
 }
@@ -73,7 +75,9 @@ void InstallerCommandLine::Parse(std::u16string_view text) {
   programPath = tokens.front();
   for (size_t i = 1; i < tokens.size(); ++i) {
     const std::u16string& token = tokens[i];
-    if (token.empty()) continue;
+    if (token.empty()) {
+      continue;
+    }
     if (token.front() != u'/') {
       arguments.push_back(token);
       continue;
@@ -89,7 +93,9 @@ void InstallerCommandLine::Parse(std::u16string_view text) {
 
 std::u16string InstallerCommandLine::Build() const {
   std::u16string line;
-  if (!programPath.empty()) line = Quoted(DoubledQuotes(programPath));
+  if (!programPath.empty()) {
+    line = Quoted(DoubledQuotes(programPath));
+  }
   for (const auto& [name, value] : options) {
     line.push_back(u' ');
     line.append(BuildOption(name, value));

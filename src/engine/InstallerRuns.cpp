@@ -38,9 +38,13 @@ DWORD WaitForExitCode(HANDLE process) {
 
 void RemoveGroupsFile(const std::u16string& path) {
   for (int attempt = 0; attempt < kRemoveAttempts && FileExists(path); ++attempt) {
-    if (attempt > 0) Sleep(kRemoveRetryMilliseconds);
+    if (attempt > 0) {
+      Sleep(kRemoveRetryMilliseconds);
+    }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(path.c_str())) return;
+    if (DeleteFileW(path.c_str())) {
+      return;
+    }
   }
 }
 
@@ -48,7 +52,9 @@ bool SaveGroupsFile(const std::vector<GroupChange>& changes, const std::u16strin
   IniFile file;
   IniSection& groups = file.GetSection(u"Groups");
   for (const GroupChange& change : changes) {
-    if (!change.group.empty()) groups.SetValue(change.group, change.install ? u"1" : u"0");
+    if (!change.group.empty()) {
+      groups.SetValue(change.group, change.install ? u"1" : u"0");
+    }
   }
   return file.Save(path);
 }
@@ -61,20 +67,21 @@ bool RunInstaller(const State& state, DWORD* exitCode) {
   std::u16string line = commandLine.Build();
   STARTUPINFOW startup;
   PROCESS_INFORMATION process;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | NORMAL_PRIORITY_CLASS,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | NORMAL_PRIORITY_CLASS, nullptr,
+                      nullptr, &startup, &process)) {
     return false;
   }
   const OwnedHandle processHandle = Own(process.hProcess);
   const OwnedHandle threadHandle = Own(process.hThread);
   AllowSetForegroundWindow(process.dwProcessId);
   ResumeThread(threadHandle.get());
-  if (exitCode != nullptr) *exitCode = WaitForExitCode(processHandle.get());
+  if (exitCode != nullptr) {
+    *exitCode = WaitForExitCode(processHandle.get());
+  }
   return true;
 }
 
-bool RunInstallerElevated(const State& state, const InstallerCommandLine& commandLine, HWND owner,
-                          DWORD& exitCode) {
+bool RunInstallerElevated(const State& state, const InstallerCommandLine& commandLine, HWND owner, DWORD& exitCode) {
   const std::u16string parameters = commandLine.Build();
   SHELLEXECUTEINFOW info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -85,15 +92,21 @@ bool RunInstallerElevated(const State& state, const InstallerCommandLine& comman
   info.lpParameters = parameters.c_str();
   info.lpDirectory = state.setupFolder.c_str();
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info)) return false;
-  if (info.hProcess != nullptr) exitCode = WaitForExitCode(Own(info.hProcess).get());
+  if (!ShellExecuteExW(&info)) {
+    return false;
+  }
+  if (info.hProcess != nullptr) {
+    exitCode = WaitForExitCode(Own(info.hProcess).get());
+  }
   return true;
 }
 
 bool ChangeInstallGroups(const std::vector<GroupChange>& changes, HWND owner, DWORD& exitCode) {
   exitCode = 0;
   State state;
-  if (!state.Load()) return false;
+  if (!state.Load()) {
+    return false;
+  }
   const std::u16string path = PathCombine(state.dataFolder, kGroupsFile);
   RemoveGroupsFile(path);
   if (!SaveGroupsFile(changes, path)) {

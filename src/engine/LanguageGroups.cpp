@@ -36,8 +36,12 @@ bool IsInstalled(const State& state, const char16_t* group) {
 
 bool GetLanguageGroups(LanguageGroup*& table, size_t& count) {
   State state;
-  if (!state.Load()) return false;
-  for (LanguageGroup& row : g_languageGroups) row.wanted = IsInstalled(state, row.group);
+  if (!state.Load()) {
+    return false;
+  }
+  for (LanguageGroup& row : g_languageGroups) {
+    row.wanted = IsInstalled(state, row.group);
+  }
   table = g_languageGroups;
   count = kLanguageGroupCount;
   return true;
@@ -46,7 +50,9 @@ bool GetLanguageGroups(LanguageGroup*& table, size_t& count) {
 bool RequestLanguageInstall(WORD languageId, HWND owner, DWORD& exitCode) {
   LanguageGroup* table = nullptr;
   size_t count = 0;
-  if (!GetLanguageGroups(table, count)) return false;
+  if (!GetLanguageGroups(table, count)) {
+    return false;
+  }
   for (size_t i = 0; i < count; ++i) {
     if (table[i].languageId == languageId) {
       table[i].wanted = true;
@@ -57,13 +63,19 @@ bool RequestLanguageInstall(WORD languageId, HWND owner, DWORD& exitCode) {
 }
 
 bool ApplyLanguageGroups(const LanguageGroup* table, size_t count, HWND owner, DWORD& exitCode) {
-  if (table == nullptr || count == 0) return false;
+  if (table == nullptr || count == 0) {
+    return false;
+  }
   State state;
-  if (!state.Load()) return false;
+  if (!state.Load()) {
+    return false;
+  }
   std::vector<GroupChange> changes;
   for (size_t i = 0; i < count; ++i) {
     const bool installed = IsInstalled(state, table[i].group);
-    if (installed != table[i].wanted) changes.push_back({table[i].group, table[i].wanted});
+    if (installed != table[i].wanted) {
+      changes.push_back({table[i].group, table[i].wanted});
+    }
   }
   if (changes.empty()) {
     exitCode = 0;
@@ -71,7 +83,9 @@ bool ApplyLanguageGroups(const LanguageGroup* table, size_t count, HWND owner, D
   }
   DWORD installerExitCode = 0;
   const bool changed = ChangeInstallGroups(changes, owner, installerExitCode);
-  if (changed) exitCode = installerExitCode;
+  if (changed) {
+    exitCode = installerExitCode;
+  }
   return changed;
 }
 

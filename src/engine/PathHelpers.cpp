@@ -18,13 +18,13 @@ std::u16string TrimBlanks(std::u16string_view text) {
   return trimmed;
 }
 
-bool IsQuoted(std::u16string_view text) {
-  return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
-}
+bool IsQuoted(std::u16string_view text) { return text.size() >= 2 && text.front() == u'"' && text.back() == u'"'; }
 
 std::u16string CommonAppDataFolderJoinedWith(std::u16string_view rest) {
   WCHAR folder[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
+    return {};
+  }
   std::u16string path(folder);
   path += u'\\';
   path += rest;
@@ -36,11 +36,15 @@ std::u16string CommonAppDataFolderJoinedWith(std::u16string_view rest) {
 std::u16string PathCombine(std::u16string_view base, std::u16string_view part) {
   std::u16string joined = TrimBlanks(base);
   const bool quoted = IsQuoted(joined);
-  if (quoted) joined = joined.substr(1, joined.size() - 2);
+  if (quoted) {
+    joined = joined.substr(1, joined.size() - 2);
+  }
   if (joined.empty()) {
     joined = part;
   } else if (!part.empty()) {
-    if (!IsSeparator(joined.back()) && !IsSeparator(part.front())) joined += u'\\';
+    if (!IsSeparator(joined.back()) && !IsSeparator(part.front())) {
+      joined += u'\\';
+    }
     joined += part;
   }
   if (quoted) {

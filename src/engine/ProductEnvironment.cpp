@@ -13,7 +13,9 @@ namespace {
 std::u16string LatestDefinitionsName(const kdw::veredi::State& state) {
   std::u16string name =
       ReadIniValue(PathCombine(state.programFolder, u"defs\\kdwdefs.ini"), u"Definitions", u"Latest", u"");
-  if (!name.empty()) return name;
+  if (!name.empty()) {
+    return name;
+  }
   kdw::veredi::PartInfo definitions;
   const DWORD version = state.setup.FindCurrentPart(u"vps", definitions) ? definitions.version : 0xFFFFFFFFu;
   return crt::FormatW(u"%08X", version);
@@ -31,7 +33,9 @@ bool ProductEnvironment::Load() {
   dataFolder = GetZemroAppDataFolder();
   persistentDataFolder = GetZemroPersistentDataFolder();
   persistentGuid = state.setup.persistentGuid;
-  if (!loaded) return false;
+  if (!loaded) {
+    return false;
+  }
 
   programFolder = state.programFolder;
   setupFolder = state.setupFolder;
@@ -52,7 +56,9 @@ bool ProductEnvironment::Load() {
 
 void ProductEnvironment::ReadStats() {
   IniFile stats;
-  if (!stats.Load(PathCombine(setupFolder, u"Stats.ini"))) return;
+  if (!stats.Load(PathCombine(setupFolder, u"Stats.ini"))) {
+    return;
+  }
   pushPin = stats.GetSection(u"State").GetInt(u"PushPin", 0);
   lastProgramUpdateUrl = stats.GetSection(u"Urls").GetValue(u"LastPgmUrl", u"");
   lastDefinitionsUpdateUrl = stats.GetSection(u"Urls").GetValue(u"LastVpsUrl", u"");

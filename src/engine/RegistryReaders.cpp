@@ -31,7 +31,9 @@ std::optional<std::u16string> ExpandVariables(const std::u16string& text) {
   std::u16string buffer(text.size() + 1, u'\0');
   for (;;) {
     const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (needed == 0) return std::nullopt;
+    if (needed == 0) {
+      return std::nullopt;
+    }
     if (needed <= buffer.size()) {
       buffer.resize(needed - 1);
       return buffer;
@@ -43,10 +45,14 @@ std::optional<std::u16string> ExpandVariables(const std::u16string& text) {
 }  // namespace
 
 bool RegReadValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::vector<BYTE>& data, DWORD& type, REGSAM view) {
-  if (root == nullptr || subKey == nullptr || subKey[0] == 0) return Fail(ERROR_INVALID_PARAMETER);
+  if (root == nullptr || subKey == nullptr || subKey[0] == 0) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
   HKEY opened = nullptr;
   LSTATUS status = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | view, &opened);
-  if (status != ERROR_SUCCESS) return Fail(static_cast<DWORD>(status));
+  if (status != ERROR_SUCCESS) {
+    return Fail(static_cast<DWORD>(status));
+  }
   const OpenedKey key(opened);
 
   DWORD valueType = 0;
@@ -69,12 +75,18 @@ bool RegReadValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::vector<BYTE
 bool RegReadString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::u16string& text, REGSAM view) {
   std::vector<BYTE> data;
   DWORD type = REG_NONE;
-  if (!RegReadValue(root, subKey, valueName, data, type, view)) return false;
+  if (!RegReadValue(root, subKey, valueName, data, type, view)) {
+    return false;
+  }
   auto decoded = engine::DecodeRegistryText(type, data);
-  if (!decoded) return Fail(ERROR_INVALID_DATA);
+  if (!decoded) {
+    return Fail(ERROR_INVALID_DATA);
+  }
   if (type == REG_EXPAND_SZ) {
     decoded = ExpandVariables(*decoded);
-    if (!decoded) return false;
+    if (!decoded) {
+      return false;
+    }
   }
   text = std::move(*decoded);
   return Succeed();
@@ -83,9 +95,13 @@ bool RegReadString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::u16string&
 bool RegReadDwordHklm(LPCWSTR subKey, LPCWSTR valueName, DWORD& value, REGSAM view) {
   std::vector<BYTE> data;
   DWORD type = REG_NONE;
-  if (!RegReadValue(HKEY_LOCAL_MACHINE, subKey, valueName, data, type, view)) return false;
+  if (!RegReadValue(HKEY_LOCAL_MACHINE, subKey, valueName, data, type, view)) {
+    return false;
+  }
   const auto decoded = engine::DecodeRegistryDword(type, data);
-  if (!decoded) return Fail(ERROR_INVALID_DATA);
+  if (!decoded) {
+    return Fail(ERROR_INVALID_DATA);
+  }
   value = *decoded;
   return Succeed();
 }

@@ -24,7 +24,9 @@ Number DecimalOrZero(const std::u16string& field) {
 
 std::optional<PartInfo> ParsePartValue(const std::u16string& value) {
   const std::vector<std::u16string> fields = SplitString(value, u",", true);
-  if (fields.size() != 3) return std::nullopt;
+  if (fields.size() != 3) {
+    return std::nullopt;
+  }
   return PartInfo{fields[0], DecimalOrZero<DWORD>(fields[1]), DecimalOrZero<uint64_t>(fields[2])};
 }
 
@@ -52,7 +54,9 @@ void SetupInfo::Reset() {
 
 bool SetupInfo::ReadSetupIni() {
   IniFile file;
-  if (!file.Load(setupIniPath)) return false;
+  if (!file.Load(setupIniPath)) {
+    return false;
+  }
 
   const IniSection& common = file.GetSection(u"Common");
   installationGuid = common.GetValue(u"GUID", installationGuid);
@@ -64,18 +68,24 @@ bool SetupInfo::ReadSetupIni() {
   currentParts.clear();
   const IniSection& parts = file.GetSection(u"product.parts.current");
   for (const std::u16string& key : parts.GetKeyNames()) {
-    if (const std::optional<PartInfo> part = ParsePartValue(parts.GetValue(key, u""))) currentParts[key] = *part;
+    if (const std::optional<PartInfo> part = ParsePartValue(parts.GetValue(key, u""))) {
+      currentParts[key] = *part;
+    }
   }
 
   componentGroups.clear();
   const IniSection& groups = file.GetSection(u"product.groups");
-  for (const std::u16string& key : groups.GetKeyNames()) componentGroups[key] = groups.GetInt(key, 0) != 0;
+  for (const std::u16string& key : groups.GetKeyNames()) {
+    componentGroups[key] = groups.GetInt(key, 0) != 0;
+  }
   return true;
 }
 
 bool SetupInfo::FindCurrentPart(const std::u16string& part, PartInfo& info) const {
   const auto found = currentParts.find(part);
-  if (found == currentParts.end()) return false;
+  if (found == currentParts.end()) {
+    return false;
+  }
   info = found->second;
   return true;
 }

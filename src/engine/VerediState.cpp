@@ -28,7 +28,9 @@ constexpr REGSAM kRegistryViews[] = {0, KEY_WOW64_64KEY};
 
 std::optional<std::u16string> ReadText(const char16_t* subKey, const char16_t* value, REGSAM view) {
   std::u16string text;
-  if (!RegReadString(HKEY_LOCAL_MACHINE, subKey, value, text, view)) return std::nullopt;
+  if (!RegReadString(HKEY_LOCAL_MACHINE, subKey, value, text, view)) {
+    return std::nullopt;
+  }
   return text;
 }
 
@@ -38,11 +40,15 @@ bool State::FindInstallFolders() {
   for (const REGSAM view : kRegistryViews) {
     for (const InstallLocation& location : kInstallLocations) {
       const std::optional<std::u16string> program = ReadText(location.subKey, location.programFolderValue, view);
-      if (!program) continue;
+      if (!program) {
+        continue;
+      }
       std::optional<std::u16string> data;
       if (location.dataFolderValue != nullptr) {
         data = ReadText(location.subKey, location.dataFolderValue, view);
-        if (!data) continue;
+        if (!data) {
+          continue;
+        }
       }
       programFolder = *program;
       dataFolder = data.value_or(u"");
@@ -55,18 +61,24 @@ bool State::FindInstallFolders() {
 }
 
 bool State::Load() {
-  if (!FindInstallFolders()) return false;
+  if (!FindInstallFolders()) {
+    return false;
+  }
   installerProgram = PathCombine(setupFolder, u"veredi.exe");
   setup.setupFolder = setupFolder;
   setup.setupIniPath = PathCombine(setupFolder, u"setup.ini");
-  if (setup.ReadSetupIni()) return true;
+  if (setup.ReadSetupIni()) {
+    return true;
+  }
   DWORD exitCode = 0;  // asking for it makes the run wait for the installer
   return RunInstaller(*this, &exitCode) && setup.ReadSetupIni();
 }
 
 bool IsVerediComponentInstalled(const std::u16string& group) {
   State state;
-  if (!state.Load()) return false;
+  if (!state.Load()) {
+    return false;
+  }
   const auto found = state.setup.componentGroups.find(group);
   return found != state.setup.componentGroups.end() && found->second;
 }

@@ -8,6 +8,5 @@ std::u16string FormatProgramVersion(DWORD version) {
   if ((version & 0x80000000u) != 0) {
     return crt::FormatW(u"%u.%u", (version >> 16) & 0x7FFF, version & 0xFFFF);
   }
-  return crt::FormatW(u"%u.%u.%u.%u", (version >> 24) + 2005, version >> 24, (version >> 16) & 0xFF,
-                      version & 0xFFFF);
+  return crt::FormatW(u"%u.%u.%u.%u", (version >> 24) + 2005, version >> 24, (version >> 16) & 0xFF, version & 0xFFFF);
 }

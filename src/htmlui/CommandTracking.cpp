@@ -61,10 +61,11 @@ std::u16string MainWindowCategory(const CommandTrackingFacts& facts) {
 }
 
 std::u16string WindowCategory(const CommandTrackingFacts& facts) {
-  const std::u16string_view page =
-      facts.window != nullptr && facts.pageUrl.size() > kPageNameOffset ? facts.pageUrl.substr(kPageNameOffset)
-                                                                         : std::u16string_view();
-  const bool popup = page.find(u"DIALOG") == std::u16string_view::npos && page.find(u"POPUP") != std::u16string_view::npos;
+  const std::u16string_view page = facts.window != nullptr && facts.pageUrl.size() > kPageNameOffset
+                                       ? facts.pageUrl.substr(kPageNameOffset)
+                                       : std::u16string_view();
+  const bool popup =
+      page.find(u"DIALOG") == std::u16string_view::npos && page.find(u"POPUP") != std::u16string_view::npos;
   return (popup ? u"popup/" : u"dialog/") + std::u16string(page);
 }
 

@@ -31,11 +31,11 @@ UiTrackingSink* CurrentUiTrackingSink();
 
 struct CommandTrackingFacts {
   std::u16string_view commandText;
-  std::u16string_view verb;         // the command's second token; empty without one
-  HELEMENT element = nullptr;       // the element the command came from
-  HWND window = nullptr;            // the HTML window it came from; null without one
-  std::u16string_view pageUrl;      // that window's page URL
-  HWND mainWindow = nullptr;        // the application's main window; null without one
+  std::u16string_view verb;                             // the command's second token; empty without one
+  HELEMENT element = nullptr;                           // the element the command came from
+  HWND window = nullptr;                                // the HTML window it came from; null without one
+  std::u16string_view pageUrl;                          // that window's page URL
+  HWND mainWindow = nullptr;                            // the application's main window; null without one
   std::optional<std::u16string_view> mainContentsPage;  // when the main window is a frame
 };
 

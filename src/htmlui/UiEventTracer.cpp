@@ -40,8 +40,8 @@ std::optional<std::u16string> ControlText(const BEHAVIOR_EVENT_PARAMS& event) {
   UINT type = CTL_NO;
   HTMLayoutControlGetType(event.heTarget, &type);
   const bool checkable = type == CTL_CHECKBOX || type == CTL_RADIO;
-  std::u16string kind = type == CTL_CHECKBOX ? u"{checkbox} "
-                        : type == CTL_RADIO  ? u"{radiobutton} "
+  std::u16string kind = type == CTL_CHECKBOX               ? u"{checkbox} "
+                        : type == CTL_RADIO                ? u"{radiobutton} "
                         : event.cmd == kSinkingButtonClick ? u"{button} "
                                                            : u"{menu item} ";
   std::u16string label = checkable ? AttributeOf(event.heTarget, "RW") : std::u16string();
@@ -78,7 +78,8 @@ std::u16string SelectionText(const BEHAVIOR_EVENT_PARAMS& event) {
 
 }  // namespace
 
-std::optional<std::u16string> ElementEventTrackingText(const BEHAVIOR_EVENT_PARAMS& event, std::u16string_view pageUrl) {
+std::optional<std::u16string> ElementEventTrackingText(const BEHAVIOR_EVENT_PARAMS& event,
+                                                       std::u16string_view pageUrl) {
   std::optional<std::u16string> body;
   if (event.cmd == MENU_ITEM_CLICK || event.cmd == kSinkingButtonClick) {
     body = ControlText(event);

@@ -8,7 +8,9 @@
 std::string ToUtf8(std::u16string_view text) { return crt::Utf16ToUtf8(text); }
 
 std::u16string FromUtf8(const char* bytes, int length) {
-  if (bytes == nullptr || length == 0) return {};
+  if (bytes == nullptr || length == 0) {
+    return {};
+  }
   const size_t size = length < 0 ? std::strlen(bytes) : static_cast<size_t>(length);
   return crt::Utf8ToUtf16(std::string_view(bytes, size));
 }

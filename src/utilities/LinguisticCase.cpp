@@ -9,16 +9,26 @@ namespace {
 
 char16_t CorrectedCapital(char16_t unit) {
   switch (unit) {
-    case 0x0386: return 0x0391;
-    case 0x0388: return 0x0395;
-    case 0x0389: return 0x0397;
-    case 0x038A: return 0x0399;
-    case 0x038C: return 0x039F;
-    case 0x038E: return 0x03A5;
-    case 0x038F: return 0x03A9;
-    case 0x0219: return 0x0218;
-    case 0x021B: return 0x021A;
-    default: return unit;
+    case 0x0386:
+      return 0x0391;
+    case 0x0388:
+      return 0x0395;
+    case 0x0389:
+      return 0x0397;
+    case 0x038A:
+      return 0x0399;
+    case 0x038C:
+      return 0x039F;
+    case 0x038E:
+      return 0x03A5;
+    case 0x038F:
+      return 0x03A9;
+    case 0x0219:
+      return 0x0218;
+    case 0x021B:
+      return 0x021A;
+    default:
+      return unit;
   }
 }
 

@@ -20,11 +20,16 @@ std::vector<Input> ReadSeeds(int argc, char** argv) {
   std::vector<Input> seeds;
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path root(argv[i]);
-    if (!std::filesystem::exists(root)) continue;
+    if (!std::filesystem::exists(root)) {
+      continue;
+    }
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(root)) {
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files.push_back(entry.path());
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+          files.push_back(entry.path());
+        }
+      }
     } else {
       files.push_back(root);
     }
@@ -33,7 +38,9 @@ std::vector<Input> ReadSeeds(int argc, char** argv) {
       seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   }
-  if (seeds.empty()) seeds.emplace_back();
+  if (seeds.empty()) {
+    seeds.emplace_back();
+  }
   return seeds;
 }
 
@@ -46,14 +53,18 @@ Input Mutate(const Input& seed, const std::vector<Input>& seeds, std::mt19937& r
     const size_t size = data.size();
     switch (random() % 6) {
       case 0:
-        if (size) data[random() % size] ^= static_cast<uint8_t>(1u << (random() % 8));
+        if (size) {
+          data[random() % size] ^= static_cast<uint8_t>(1u << (random() % 8));
+        }
         break;
       case 1:
         data.insert(data.begin() + static_cast<std::ptrdiff_t>(size ? random() % (size + 1) : 0),
                     static_cast<uint8_t>(random()));
         break;
       case 2:
-        if (size) data.erase(data.begin() + static_cast<std::ptrdiff_t>(random() % size));
+        if (size) {
+          data.erase(data.begin() + static_cast<std::ptrdiff_t>(random() % size));
+        }
         break;
       case 3:
         if (size) {
@@ -74,7 +85,9 @@ Input Mutate(const Input& seed, const std::vector<Input>& seeds, std::mt19937& r
         break;
       }
       default:
-        if (size) data.resize(random() % size);
+        if (size) {
+          data.resize(random() % size);
+        }
         break;
     }
   }
@@ -87,7 +100,9 @@ int main(int argc, char** argv) {
   const std::vector<Input> seeds = ReadSeeds(argc, argv);
   const char* runs_text = std::getenv("ZM_FUZZ_RUNS");
   const long runs = runs_text ? std::strtol(runs_text, nullptr, 10) : 5000;
-  for (const Input& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+  for (const Input& seed : seeds) {
+    LLVMFuzzerTestOneInput(seed.data(), seed.size());
+  }
   std::mt19937 random(20261212);
   for (long run = 0; run < runs; ++run) {
     const Input input = Mutate(seeds[random() % seeds.size()], seeds, random);

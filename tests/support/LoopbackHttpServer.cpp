@@ -16,7 +16,9 @@ bool SendAll(int connection, const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t written = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (written <= 0) return false;
+    if (written <= 0) {
+      return false;
+    }
     sent += static_cast<size_t>(written);
   }
   return true;
@@ -26,7 +28,9 @@ std::string ReadHead(int connection) {
   std::string head;
   char byte = 0;
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    if (::recv(connection, &byte, 1, 0) != 1) break;
+    if (::recv(connection, &byte, 1, 0) != 1) {
+      break;
+    }
     head += byte;
   }
   return head;
@@ -50,7 +54,9 @@ HttpRequest ParseHead(const std::string& head) {
       continue;
     }
     const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
+    if (colon == std::string::npos) {
+      continue;
+    }
     const size_t value = line.find_first_not_of(' ', colon + 1);
     request.headers[Lower(line.substr(0, colon))] = value == std::string::npos ? "" : line.substr(value);
   }
@@ -77,12 +83,16 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (const int connection : connections_) ::shutdown(connection, SHUT_RDWR);
+    for (const int connection : connections_) {
+      ::shutdown(connection, SHUT_RDWR);
+    }
   }
   stopped_.notify_all();
   ::shutdown(listener_, SHUT_RDWR);
   acceptor_.join();
-  for (std::thread& worker : workers_) worker.join();
+  for (std::thread& worker : workers_) {
+    worker.join();
+  }
   ::close(listener_);
 }
 
@@ -105,7 +115,9 @@ void LoopbackHttpServer::AcceptLoop() {
     const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     std::lock_guard lock(mutex_);
     if (connection < 0 || stopping_) {
-      if (connection >= 0) ::close(connection);
+      if (connection >= 0) {
+        ::close(connection);
+      }
       return;
     }
     connections_.push_back(connection);
@@ -127,7 +139,9 @@ void LoopbackHttpServer::Serve(int connection) {
   }
   const HttpAnswer answer = AnswerFor(request.path);
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\nConnection: close\r\n";
-  for (const std::string& header : answer.headers) head += header + "\r\n";
+  for (const std::string& header : answer.headers) {
+    head += header + "\r\n";
+  }
   head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n";
   if (answer.stall) {
     SendAll(connection, head + answer.body.substr(0, answer.body.size() / 2));

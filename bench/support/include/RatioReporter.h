@@ -12,9 +12,11 @@
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name.empty() || run.aggregate_name == "median")
+    for (const Run& run : runs) {
+      if (run.aggregate_name.empty() || run.aggregate_name == "median") {
         times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -27,7 +29,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::optional<double> Ratio(const std::string& measured, const std::string& reference) const {
     const auto ours = Time(measured);
     const auto theirs = Time(reference);
-    if (!ours || !theirs || *theirs <= 0) return std::nullopt;
+    if (!ours || !theirs || *theirs <= 0) {
+      return std::nullopt;
+    }
     return *ours / *theirs;
   }
 

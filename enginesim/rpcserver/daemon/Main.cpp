@@ -3,15 +3,15 @@
 // on its standard input script the service (see ControlCommands.h); the end of that input stops it too
 // when "--controlled" follows the prefix, so that it does not outlive the test that started it.
 
-#include <poll.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include "enginesim/rpcserver/ControlCommands.h"
 #include "enginesim/rpcserver/RpcServices.h"
@@ -38,12 +38,16 @@ void Serve(int stopSignals, bool stopAtEndOfInput, enginesim::ControlCommands& c
   nfds_t count = 2;
   std::string pending;
   while (poll(watched, count, -1) >= 0 || errno == EINTR) {
-    if (watched[0].revents) return;
+    if (watched[0].revents) {
+      return;
+    }
     if (count == 2 && watched[1].revents) {
       char chunk[512];
       const ssize_t read = ::read(STDIN_FILENO, chunk, sizeof chunk);
       if (read <= 0) {
-        if (stopAtEndOfInput) return;
+        if (stopAtEndOfInput) {
+          return;
+        }
         count = 1;
         continue;
       }
@@ -56,7 +60,9 @@ void Serve(int stopSignals, bool stopAtEndOfInput, enginesim::ControlCommands& c
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) machine::SetPrefixRoot(argv[1]);
+  if (argc > 1) {
+    machine::SetPrefixRoot(argv[1]);
+  }
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGTERM);

@@ -17,20 +17,26 @@ class Arguments {
 
   std::string Word() {
     std::string word;
-    if (!(stream_ >> word)) throw std::invalid_argument("missing argument");
+    if (!(stream_ >> word)) {
+      throw std::invalid_argument("missing argument");
+    }
     return word;
   }
   LONG Number() {
     const std::string word = Word();
     size_t used = 0;
     const long value = std::stol(word, &used);
-    if (used != word.size()) throw std::invalid_argument("not a number: " + word);
+    if (used != word.size()) {
+      throw std::invalid_argument("not a number: " + word);
+    }
     return static_cast<LONG>(value);
   }
   LONG NumberOr(LONG fallback) { return AtEnd() ? fallback : Number(); }
   // The rest of the line after one separating space.
   std::string Rest() {
-    if (stream_.peek() == ' ') stream_.get();
+    if (stream_.peek() == ' ') {
+      stream_.get();
+    }
     std::string rest;
     std::getline(stream_, rest);
     return rest;
@@ -44,7 +50,9 @@ class Arguments {
     while (!AtEnd()) {
       const std::string word = Word();
       const size_t equals = word.find('=');
-      if (equals == std::string::npos) throw std::invalid_argument("not NAME=VALUE: " + word);
+      if (equals == std::string::npos) {
+        throw std::invalid_argument("not NAME=VALUE: " + word);
+      }
       pairs.emplace_back(word.substr(0, equals), word.substr(equals + 1));
     }
     return pairs;
@@ -109,7 +117,9 @@ std::string ControlCommands::Run(const std::string& line) {
   try {
     const std::string name = arguments.Word();
     const auto command = Commands().find(name);
-    if (command == Commands().end()) return "error: unknown command " + name;
+    if (command == Commands().end()) {
+      return "error: unknown command " + name;
+    }
     command->second(services_, arguments);
     return "ok";
   } catch (const std::exception& failure) {

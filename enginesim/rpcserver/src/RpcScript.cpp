@@ -16,12 +16,13 @@ std::string Signature(const rpcrt::ServerCall& call) {
   const char* separator = "";
   for (size_t i = 0; i < call.Format().params.size(); ++i) {
     const rpcrt::Param param = call.Format().params[i];
-    if (param == rpcrt::Param::InLong)
+    if (param == rpcrt::Param::InLong) {
       text += separator + std::to_string(call.InLong(i));
-    else if (param == rpcrt::Param::InString)
+    } else if (param == rpcrt::Param::InString) {
       text += separator + call.InString(i);
-    else
+    } else {
       continue;
+    }
     separator = ", ";
   }
   return text + ")";
@@ -63,18 +64,24 @@ void RpcScript::Reply(const CallPtr& call) {
     std::lock_guard lock(mutex_);
     scripted = TakeScripted(returnNext_, Name(*call));
   }
-  if (scripted)
+  if (scripted) {
     Finish(call, *scripted);
-  else
+  } else {
     Answer(call);
+  }
 }
 
 void RpcScript::Answer(const CallPtr& call) {
   const std::string name = Name(*call);
-  if (call->Format().asynchronous) return AnswerWait(call);
-  if (name == "SoftHealth_Start" || name == "SoftHealth_Stop" || name == "SoftHealth_Reinitialize")
+  if (call->Format().asynchronous) {
+    return AnswerWait(call);
+  }
+  if (name == "SoftHealth_Start" || name == "SoftHealth_Stop" || name == "SoftHealth_Reinitialize") {
     return AnswerAction(call);
-  if (name == "UpdateProductProperty") return AnswerUpdate(call);
+  }
+  if (name == "UpdateProductProperty") {
+    return AnswerUpdate(call);
+  }
   if (name == "SoftHealth_State") {
     std::lock_guard lock(mutex_);
     call->SetOutLong(0, model_.State());
@@ -85,7 +92,9 @@ void RpcScript::Answer(const CallPtr& call) {
   } else if (name == "SoftwareHealth_QueryProperty" || name == "QueryProductIds" || name == "QueryProductProperty" ||
              name == "QueryProductProperties") {
     const SoftwareHealthModel::Lookup value = LookUp(call);
-    if (!value.found) return Finish(call, ERROR_NOT_FOUND);
+    if (!value.found) {
+      return Finish(call, ERROR_NOT_FOUND);
+    }
     call->SetOutBytes(call->Format().params.size() - 1, value.bytes);
   }
   Finish(call, 0);
@@ -94,9 +103,15 @@ void RpcScript::Answer(const CallPtr& call) {
 SoftwareHealthModel::Lookup RpcScript::LookUp(const CallPtr& call) {
   const std::string name = Name(*call);
   std::lock_guard lock(mutex_);
-  if (name == "QueryProductIds") return model_.ProductIds();
-  if (name == "SoftwareHealth_QueryProperty") return model_.Property(call->InString(0));
-  if (name == "QueryProductProperty") return model_.ProductProperty(call->InString(0), call->InString(1));
+  if (name == "QueryProductIds") {
+    return model_.ProductIds();
+  }
+  if (name == "SoftwareHealth_QueryProperty") {
+    return model_.Property(call->InString(0));
+  }
+  if (name == "QueryProductProperty") {
+    return model_.ProductProperty(call->InString(0), call->InString(1));
+  }
   return model_.ProductProperties(call->InString(0));
 }
 
@@ -129,21 +144,29 @@ void RpcScript::CompleteDiscovery(const CallPtr& call, LONG result) {
     found = model_.CompleteDiscovery();
   }
   Finish(call, result);
-  if (!found.empty()) PublishNotification(found);
+  if (!found.empty()) {
+    PublishNotification(found);
+  }
 }
 
 void RpcScript::PublishStates(const std::vector<LONG>& states) {
   {
     std::lock_guard lock(mutex_);
-    if (!openSubscriptions_["SoftHealth_OpenSubscription"]) return;
+    if (!openSubscriptions_["SoftHealth_OpenSubscription"]) {
+      return;
+    }
   }
-  for (const LONG state : states) Deliver("SoftHealth_WaitStatus", {0, state, {}});
+  for (const LONG state : states) {
+    Deliver("SoftHealth_WaitStatus", {0, state, {}});
+  }
 }
 
 void RpcScript::PublishNotification(const std::string& text) {
   {
     std::lock_guard lock(mutex_);
-    if (!openSubscriptions_["OpenSubscription"]) return;
+    if (!openSubscriptions_["OpenSubscription"]) {
+      return;
+    }
   }
   Deliver("WaitNotification", {0, 0, text});
 }
@@ -176,12 +199,16 @@ void RpcScript::AnswerWait(const CallPtr& call) {
       pending_[name].push_back(call);
     }
   }
-  if (delivery) return CompleteWait(call, *delivery);
+  if (delivery) {
+    return CompleteWait(call, *delivery);
+  }
   Note(Signature(*call) + " pending");
   changed_.notify_all();
   call->OnAbandoned([weak = weak_from_this(), call = std::weak_ptr<rpcrt::ServerCall>(call), name] {
     const auto self = weak.lock();
-    if (!self) return;
+    if (!self) {
+      return;
+    }
     {
       std::lock_guard lock(self->mutex_);
       std::erase_if(self->pending_[name], [&call](const CallPtr& entry) { return entry == call.lock(); });
@@ -192,10 +219,16 @@ void RpcScript::AnswerWait(const CallPtr& call) {
 
 void RpcScript::CompleteWait(const CallPtr& call, const Delivery& delivery) {
   if (delivery.result == 0) {
-    if (Name(*call) == "SoftHealth_WaitStatus") call->SetOutLong(2, delivery.status);
-    if (Name(*call) == "WaitNotification") call->SetOutBytes(2, delivery.text);
+    if (Name(*call) == "SoftHealth_WaitStatus") {
+      call->SetOutLong(2, delivery.status);
+    }
+    if (Name(*call) == "WaitNotification") {
+      call->SetOutBytes(2, delivery.text);
+    }
   }
-  if (Name(*call) == "DiscoverProducts") return CompleteDiscovery(call, delivery.result);
+  if (Name(*call) == "DiscoverProducts") {
+    return CompleteDiscovery(call, delivery.result);
+  }
   Finish(call, delivery.result);
 }
 
@@ -222,7 +255,9 @@ void RpcScript::WaitUntilPending(const std::string& procedure, size_t count) {
 std::optional<LONG> RpcScript::TakeScripted(std::map<std::string, std::deque<LONG>>& table,
                                             const std::string& procedure) {
   auto& queued = table[procedure];
-  if (queued.empty()) return std::nullopt;
+  if (queued.empty()) {
+    return std::nullopt;
+  }
   const LONG status = queued.front();
   queued.pop_front();
   return status;
@@ -290,10 +325,14 @@ void RpcScript::ReleaseHeld(const std::string& procedure) {
     std::lock_guard lock(mutex_);
     holding_.erase(procedure);
     const auto [first, last] = held_.equal_range(procedure);
-    for (auto entry = first; entry != last; ++entry) released.push_back(entry->second);
+    for (auto entry = first; entry != last; ++entry) {
+      released.push_back(entry->second);
+    }
     held_.erase(first, last);
   }
-  for (const auto& call : released) Reply(call);
+  for (const auto& call : released) {
+    Reply(call);
+  }
 }
 
 void RpcScript::Note(const std::string& line) {

@@ -3,13 +3,17 @@
 namespace enginesim {
 
 SoftwareHealthModel::Action SoftwareHealthModel::Start() {
-  if (state_ == kRunning) return {1, {}};
+  if (state_ == kRunning) {
+    return {1, {}};
+  }
   state_ = kRunning;
   return {0, {kStarting, kRunning}};
 }
 
 SoftwareHealthModel::Action SoftwareHealthModel::Stop() {
-  if (state_ == kStopped) return {1, {}};
+  if (state_ == kStopped) {
+    return {1, {}};
+  }
   state_ = kStopped;
   return {0, {kStopping, kStopped}};
 }
@@ -42,10 +46,14 @@ std::string SoftwareHealthModel::CompleteDiscovery() {
   std::string found;
   for (const auto& [productId, properties] : undiscovered_) {
     found += (found.empty() ? "" : " ") + productId;
-    for (const auto& [name, value] : properties) productProperty_[{productId, name}] = value;
+    for (const auto& [name, value] : properties) {
+      productProperty_[{productId, name}] = value;
+    }
   }
   undiscovered_.clear();
-  if (!found.empty()) productIds_ += (productIds_.empty() ? "" : " ") + found;
+  if (!found.empty()) {
+    productIds_ += (productIds_.empty() ? "" : " ") + found;
+  }
   return found;
 }
 
@@ -56,8 +64,9 @@ SoftwareHealthModel::Lookup SoftwareHealthModel::ProductProperty(const std::stri
 }
 
 SoftwareHealthModel::Lookup SoftwareHealthModel::ProductProperties(const std::string& productId) const {
-  if (const auto found = productProperties_.find(productId); found != productProperties_.end())
+  if (const auto found = productProperties_.find(productId); found != productProperties_.end()) {
     return {true, found->second};
+  }
   Lookup lines{false, std::string()};
   for (auto entry = productProperty_.lower_bound({productId, {}});
        entry != productProperty_.end() && entry->first.first == productId; ++entry) {

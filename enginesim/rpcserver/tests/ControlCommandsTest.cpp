@@ -1,9 +1,10 @@
+#include "enginesim/rpcserver/ControlCommands.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/rpc/EngineClientInterface.h"
 #include "engine/rpc/RpcClient.h"
 #include "engine/rpc/ServerControlInterface.h"
-#include "enginesim/rpcserver/ControlCommands.h"
 #include "enginesim/rpcserver/RpcServices.h"
 #include "machine/TemporaryPrefix.h"
 #include "rpcrt/testing/TestSupport.h"

@@ -1,5 +1,7 @@
 #include "enginesim/rpcserver/RpcServices.h"
 
+#include <system_error>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,8 +9,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <system_error>
 
 #include "engine/rpc/RpcClient.h"
 #include "engine/rpc/ServerControlInterface.h"

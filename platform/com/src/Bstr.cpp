@@ -15,7 +15,9 @@ DWORD* PrefixOf(BSTR string) { return reinterpret_cast<DWORD*>(reinterpret_cast<
 // count terminated as well).
 BSTR AllocateBytes(const void* bytes, UINT byteLength) {
   char* block = static_cast<char*>(std::malloc(kPrefixBytes + byteLength + 3));
-  if (!block) return nullptr;
+  if (!block) {
+    return nullptr;
+  }
   const DWORD length = byteLength;
   std::memcpy(block, &length, kPrefixBytes);
   char* data = block + kPrefixBytes;
@@ -31,7 +33,9 @@ BSTR AllocateBytes(const void* bytes, UINT byteLength) {
 }  // namespace
 
 BSTR SysAllocString(LPCOLESTR text) {
-  if (!text) return nullptr;
+  if (!text) {
+    return nullptr;
+  }
   return SysAllocStringLen(text, static_cast<UINT>(crt::WideLength(text)));
 }
 
@@ -42,16 +46,22 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
 BSTR SysAllocStringByteLen(LPCSTR bytes, UINT length) { return AllocateBytes(bytes, length); }
 
 INT SysReAllocString(BSTR* string, LPCOLESTR text) {
-  if (!string) return FALSE;
+  if (!string) {
+    return FALSE;
+  }
   BSTR replacement = SysAllocString(text);
-  if (text && !replacement) return FALSE;
+  if (text && !replacement) {
+    return FALSE;
+  }
   SysFreeString(*string);
   *string = replacement;
   return TRUE;
 }
 
 void SysFreeString(BSTR string) {
-  if (string) std::free(PrefixOf(string));
+  if (string) {
+    std::free(PrefixOf(string));
+  }
 }
 
 UINT SysStringLen(BSTR string) { return string ? *PrefixOf(string) / sizeof(OLECHAR) : 0; }

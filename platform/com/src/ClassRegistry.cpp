@@ -33,7 +33,9 @@ com::ComPtr<IClassFactory> FindFactory(REFCLSID clsid) {
   std::lock_guard guard(table.lock);
   const auto found = std::find_if(table.classes.rbegin(), table.classes.rend(),
                                   [&](const RegisteredClass& entry) { return entry.clsid == clsid; });
-  if (found == table.classes.rend()) return {};
+  if (found == table.classes.rend()) {
+    return {};
+  }
   found->factory->AddRef();
   return com::ComPtr<IClassFactory>::Adopt(found->factory);
 }
@@ -61,9 +63,13 @@ void RemoveServerFile(REFCLSID clsid) {
 }
 
 HRESULT FactoryFor(REFCLSID clsid, LPVOID* object, com::ComPtr<IClassFactory>& factory) {
-  if (!object) return E_POINTER;
+  if (!object) {
+    return E_POINTER;
+  }
   *object = nullptr;
-  if (!com::IsComInitialized()) return CO_E_NOTINITIALIZED;
+  if (!com::IsComInitialized()) {
+    return CO_E_NOTINITIALIZED;
+  }
   factory = FindFactory(clsid);
   return factory ? S_OK : REGDB_E_CLASSNOTREG;
 }
@@ -73,14 +79,18 @@ HRESULT FactoryFor(REFCLSID clsid, LPVOID* object, com::ComPtr<IClassFactory>& f
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD, REFIID iid, LPVOID* object) {
   com::ComPtr<IClassFactory> factory;
   const HRESULT found = FactoryFor(clsid, object, factory);
-  if (FAILED(found)) return found;
+  if (FAILED(found)) {
+    return found;
+  }
   return factory->CreateInstance(outer, iid, object);
 }
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD, LPVOID, REFIID iid, LPVOID* object) {
   com::ComPtr<IClassFactory> factory;
   const HRESULT found = FactoryFor(clsid, object, factory);
-  if (FAILED(found)) return found;
+  if (FAILED(found)) {
+    return found;
+  }
   return factory->QueryInterface(iid, object);
 }
 
@@ -95,11 +105,15 @@ ClassRegistration::ClassRegistration(REFCLSID clsid, IClassFactory* factory, std
     id_ = table.nextId++;
     table.classes.push_back({clsid, id_, factory});
   }
-  if (!serverFile.empty()) serverWritten_ = WriteServerFile(clsid, serverFile);
+  if (!serverFile.empty()) {
+    serverWritten_ = WriteServerFile(clsid, serverFile);
+  }
 }
 
 ClassRegistration::~ClassRegistration() {
-  if (serverWritten_) RemoveServerFile(clsid_);
+  if (serverWritten_) {
+    RemoveServerFile(clsid_);
+  }
   IClassFactory* factory = nullptr;
   {
     ClassTable& table = Classes();

@@ -1,8 +1,8 @@
 #include "com/ComInit.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
+
+#include <malloc.h>
 
 namespace {
 
@@ -23,7 +23,9 @@ DWORD ModelOf(DWORD flags) { return flags & COINIT_APARTMENTTHREADED; }
 class TaskAllocator final : public IMalloc {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
+    if (!object) {
+      return E_POINTER;
+    }
     if (iid == IID_IUnknown || iid == IID_IMalloc) {
       *object = static_cast<IMalloc*>(this);
       return S_OK;
@@ -50,7 +52,9 @@ HRESULT CoInitializeEx(LPVOID, DWORD flags) {
     apartment.count = 1;
     return S_OK;
   }
-  if (apartment.model != ModelOf(flags)) return RPC_E_CHANGED_MODE;
+  if (apartment.model != ModelOf(flags)) {
+    return RPC_E_CHANGED_MODE;
+  }
   ++apartment.count;
   return S_FALSE;
 }
@@ -59,7 +63,9 @@ HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_A
 
 void CoUninitialize() {
   ThreadApartment& apartment = CurrentApartment();
-  if (apartment.count > 0) --apartment.count;
+  if (apartment.count > 0) {
+    --apartment.count;
+  }
 }
 
 HRESULT OleInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
@@ -73,7 +79,9 @@ LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T size) { return std::realloc(block, 
 void CoTaskMemFree(LPVOID block) { std::free(block); }
 
 HRESULT CoGetMalloc(DWORD, IMalloc** malloc) {
-  if (!malloc) return E_INVALIDARG;
+  if (!malloc) {
+    return E_INVALIDARG;
+  }
   static TaskAllocator allocator;
   *malloc = &allocator;
   return S_OK;

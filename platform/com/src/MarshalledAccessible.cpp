@@ -14,13 +14,19 @@ HRESULT MarshalledAccessible::Make(IUnknown* target, OwnerThreadChannel channel,
     }
     target->Release();
   });
-  if (!ran) return RPC_E_DISCONNECTED;
-  if (!accessible) return E_NOINTERFACE;
+  if (!ran) {
+    return RPC_E_DISCONNECTED;
+  }
+  if (!accessible) {
+    return E_NOINTERFACE;
+  }
   auto* made = new (std::nothrow) MarshalledAccessible(accessible, enumerator, channel);
   if (!made) {
     channel.Run([&] {
       accessible->Release();
-      if (enumerator) enumerator->Release();
+      if (enumerator) {
+        enumerator->Release();
+      }
     });
     return E_OUTOFMEMORY;
   }
@@ -35,14 +41,22 @@ MarshalledAccessible::MarshalledAccessible(IAccessible* target, IEnumVARIANT* en
 MarshalledAccessible::~MarshalledAccessible() {
   channel_.Run([this] {
     target_->Release();
-    if (enumerator_) enumerator_->Release();
+    if (enumerator_) {
+      enumerator_->Release();
+    }
   });
 }
 
 HRESULT MarshalledAccessible::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) return Give<IAccessible>(this, object);
-  if (iid == IID_IEnumVARIANT && enumerator_) return Give<IEnumVARIANT>(this, object);
+  if (!object) {
+    return E_POINTER;
+  }
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    return Give<IAccessible>(this, object);
+  }
+  if (iid == IID_IEnumVARIANT && enumerator_) {
+    return Give<IEnumVARIANT>(this, object);
+  }
   return NoInterface(object);
 }
 
@@ -54,14 +68,18 @@ HRESULT MarshalledAccessible::OnOwner(Call call) {
 }
 
 void MarshalledAccessible::MarshalOut(IDispatch** object) {
-  if (!object || !*object) return;
+  if (!object || !*object) {
+    return;
+  }
   IDispatch* marshalled = nullptr;
   Make(*object, channel_, IID_IDispatch, reinterpret_cast<void**>(&marshalled));
   *object = marshalled;
 }
 
 void MarshalledAccessible::MarshalOut(VARIANT* value) {
-  if (value && value->vt == VT_DISPATCH) MarshalOut(&value->pdispVal);
+  if (value && value->vt == VT_DISPATCH) {
+    MarshalOut(&value->pdispVal);
+  }
 }
 
 HRESULT MarshalledAccessible::GetTypeInfoCount(UINT* count) {
@@ -69,7 +87,9 @@ HRESULT MarshalledAccessible::GetTypeInfoCount(UINT* count) {
 }
 
 HRESULT MarshalledAccessible::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
+  if (info) {
+    *info = nullptr;
+  }
   return E_NOTIMPL;
 }
 
@@ -184,8 +204,12 @@ HRESULT MarshalledAccessible::put_accValue(VARIANT child, BSTR value) {
 HRESULT MarshalledAccessible::Next(ULONG count, VARIANT* items, ULONG* fetched) {
   ULONG given = 0;
   const HRESULT answer = OnOwner([&] { return enumerator_->Next(count, items, &given); });
-  if (fetched) *fetched = given;
-  for (ULONG i = 0; i < given; ++i) MarshalOut(&items[i]);
+  if (fetched) {
+    *fetched = given;
+  }
+  for (ULONG i = 0; i < given; ++i) {
+    MarshalOut(&items[i]);
+  }
   return answer;
 }
 
@@ -198,11 +222,15 @@ HRESULT MarshalledAccessible::Reset() {
 }
 
 HRESULT MarshalledAccessible::Clone(IEnumVARIANT** copy) {
-  if (!copy) return E_POINTER;
+  if (!copy) {
+    return E_POINTER;
+  }
   *copy = nullptr;
   IEnumVARIANT* cloned = nullptr;
   const HRESULT answer = OnOwner([&] { return enumerator_->Clone(&cloned); });
-  if (FAILED(answer) || !cloned) return answer;
+  if (FAILED(answer) || !cloned) {
+    return answer;
+  }
   return Make(cloned, channel_, IID_IEnumVARIANT, reinterpret_cast<void**>(copy));
 }
 

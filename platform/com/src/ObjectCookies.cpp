@@ -30,10 +30,14 @@ CookieTable& Cookies() {
 }  // namespace
 
 LRESULT LresultFromObject(REFIID iid, WPARAM, LPUNKNOWN object) {
-  if (!object) return E_INVALIDARG;
+  if (!object) {
+    return E_INVALIDARG;
+  }
   com::ComPtr<IUnknown> held;
   const HRESULT asked = object->QueryInterface(iid, held.PutVoid());
-  if (FAILED(asked)) return asked;
+  if (FAILED(asked)) {
+    return asked;
+  }
   ServedObject served{std::move(held), com::OwnerThreadChannel::ForCurrentThread()};
   CookieTable& table = Cookies();
   std::lock_guard guard(table.lock);
@@ -43,7 +47,9 @@ LRESULT LresultFromObject(REFIID iid, WPARAM, LPUNKNOWN object) {
 }
 
 HRESULT ObjectFromLresult(LRESULT result, REFIID iid, WPARAM, void** object) {
-  if (!object) return E_POINTER;
+  if (!object) {
+    return E_POINTER;
+  }
   *object = nullptr;
   com::ComPtr<IUnknown> held;
   std::optional<com::OwnerThreadChannel> owner;
@@ -51,12 +57,16 @@ HRESULT ObjectFromLresult(LRESULT result, REFIID iid, WPARAM, void** object) {
     CookieTable& table = Cookies();
     std::lock_guard guard(table.lock);
     const auto found = table.objects.find(result);
-    if (found == table.objects.end()) return E_INVALIDARG;
+    if (found == table.objects.end()) {
+      return E_INVALIDARG;
+    }
     held = std::move(found->second.object);
     owner = found->second.owner;
     table.objects.erase(found);
   }
-  if (owner->Thread() == GetCurrentThreadId()) return held->QueryInterface(iid, object);
+  if (owner->Thread() == GetCurrentThreadId()) {
+    return held->QueryInterface(iid, object);
+  }
   // A client on another thread gets the object with every call delivered on the serving thread.
   return com::MarshalledAccessible::Make(held.Detach(), *owner, iid, object);
 }

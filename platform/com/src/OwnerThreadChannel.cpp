@@ -11,7 +11,9 @@ constexpr UINT kRunCall = WM_USER + 1;
 constexpr const char16_t* kChannelClass = u"ZmAccessibilityChannel";
 
 LRESULT ChannelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kRunCall) return DefWindowProcW(window, message, wParam, lParam);
+  if (message != kRunCall) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
   (*reinterpret_cast<const std::function<void()>*>(lParam))();
   return 1;
 }
@@ -20,7 +22,9 @@ LRESULT ChannelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 struct ThreadChannelWindow {
   HWND window = nullptr;
   ~ThreadChannelWindow() {
-    if (window) DestroyWindow(window);
+    if (window) {
+      DestroyWindow(window);
+    }
   }
 };
 

@@ -35,7 +35,9 @@ std::u16string TextOf(HRESULT (IAccessible::*ask)(VARIANT, BSTR*), IAccessible* 
 
 LONG NumberOf(HRESULT (IAccessible::*ask)(VARIANT, VARIANT*), IAccessible* object, LONG childId) {
   Variant number;
-  if (FAILED((object->*ask)(ChildId(childId), number.Get())) || number->vt != VT_I4) return 0;
+  if (FAILED((object->*ask)(ChildId(childId), number.Get())) || number->vt != VT_I4) {
+    return 0;
+  }
   return number->lVal;
 }
 
@@ -44,7 +46,9 @@ std::u16string DescribeLine(IAccessible* object, LONG childId) {
                                      TextOf(&IAccessible::get_accName, object, childId).c_str(),
                                      NumberOf(&IAccessible::get_accState, object, childId));
   const std::u16string value = TextOf(&IAccessible::get_accValue, object, childId);
-  if (!value.empty()) line += crt::FormatW(u" value \"%s\"", value.c_str());
+  if (!value.empty()) {
+    line += crt::FormatW(u" value \"%s\"", value.c_str());
+  }
   LONG left = 0;
   LONG top = 0;
   LONG width = 0;
@@ -74,8 +78,7 @@ ScreenReaderClient::~ScreenReaderClient() {
 
 std::u16string ScreenReaderClient::ReadWindow(HWND window) const {
   ComPtr<IAccessible> client;
-  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                        client.PutVoid()))) {
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, client.PutVoid()))) {
     return {};
   }
   return ReadTree(client.Get());
@@ -90,10 +93,14 @@ std::u16string ScreenReaderClient::ReadTree(IAccessible* object, LONG childId) c
 void ScreenReaderClient::ReadInto(IAccessible* object, LONG childId, int depth, std::u16string& text) const {
   text += std::u16string(static_cast<size_t>(depth) * 2, u' ') + DescribeLine(object, childId) + u"\n";
   LONG count = 0;
-  if (childId != CHILDID_SELF || FAILED(object->get_accChildCount(&count)) || count <= 0) return;
+  if (childId != CHILDID_SELF || FAILED(object->get_accChildCount(&count)) || count <= 0) {
+    return;
+  }
   std::vector<VARIANT> children(static_cast<size_t>(count));
   LONG obtained = 0;
-  if (FAILED(AccessibleChildren(object, 0, count, children.data(), &obtained))) return;
+  if (FAILED(AccessibleChildren(object, 0, count, children.data(), &obtained))) {
+    return;
+  }
   for (LONG i = 0; i < obtained; ++i) {
     VARIANT& child = children[static_cast<size_t>(i)];
     ComPtr<IAccessible> childObject;
@@ -107,20 +114,21 @@ void ScreenReaderClient::ReadInto(IAccessible* object, LONG childId, int depth, 
   }
 }
 
-void ScreenReaderClient::OnWinEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG objectId, LONG childId, DWORD,
-                                    DWORD) {
+void ScreenReaderClient::OnWinEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG objectId, LONG childId, DWORD, DWORD) {
   ScreenReaderClient* client = nullptr;
   {
     ClientTable& table = Clients();
     std::lock_guard guard(table.lock);
     const auto found = table.clients.find(hook);
-    if (found == table.clients.end()) return;
+    if (found == table.clients.end()) {
+      return;
+    }
     client = found->second;
   }
   ComPtr<IAccessible> object;
   Variant child;
-  if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId), static_cast<DWORD>(childId),
-                                       object.Put(), child.Get()))) {
+  if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId), static_cast<DWORD>(childId), object.Put(),
+                                       child.Get()))) {
     return;
   }
   client->announcements_.push_back(DescribeLine(object.Get(), child->lVal));

@@ -41,14 +41,22 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 std::string KindOf(WORD flags) {
-  if (flags & DISPATCH_PROPERTYPUTREF) return "putref";
-  if (flags & DISPATCH_PROPERTYPUT) return "put";
-  if (flags & DISPATCH_METHOD) return "method";
+  if (flags & DISPATCH_PROPERTYPUTREF) {
+    return "putref";
+  }
+  if (flags & DISPATCH_PROPERTYPUT) {
+    return "put";
+  }
+  if (flags & DISPATCH_METHOD) {
+    return "method";
+  }
   return "get";
 }
 
 std::string ArgumentText(const VARIANT& argument) {
-  if (argument.vt == VT_BSTR) return "\"" + crt::Utf16ToUtf8(BstrView(argument.bstrVal)) + "\"";
+  if (argument.vt == VT_BSTR) {
+    return "\"" + crt::Utf16ToUtf8(BstrView(argument.bstrVal)) + "\"";
+  }
   Variant text;
   if (argument.vt == VT_EMPTY || FAILED(VariantChangeType(text.Get(), &argument, VARIANT_ALPHABOOL, VT_BSTR))) {
     return crt::FormatA("vt%u", static_cast<UINT>(argument.vt));
@@ -60,7 +68,9 @@ std::string InvocationText(DISPID member, WORD flags, const DISPPARAMS* paramete
   std::string text = crt::FormatA("0x%X %s (", static_cast<UINT>(member), KindOf(flags).c_str());
   const UINT count = parameters ? parameters->cArgs : 0;
   for (UINT i = 0; i < count; ++i) {
-    if (i > 0) text += ", ";
+    if (i > 0) {
+      text += ", ";
+    }
     text += ArgumentText(parameters->rgvarg[count - 1 - i]);
   }
   return text + ")";
@@ -70,26 +80,36 @@ class TestControlObject final : public ComObject<IDispatch, IZmControlWindow> {
  public:
   explicit TestControlObject(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
   ~TestControlObject() override {
-    if (IsWindow(window_)) DestroyWindow(window_);
+    if (IsWindow(window_)) {
+      DestroyWindow(window_);
+    }
   }
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) return Give<IDispatch>(this, object);
-    if (iid == IID_IZmControlWindow) return Give<IZmControlWindow>(this, object);
+    if (!object) {
+      return E_POINTER;
+    }
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      return Give<IDispatch>(this, object);
+    }
+    if (iid == IID_IZmControlWindow) {
+      return Give<IZmControlWindow>(this, object);
+    }
     return NoInterface(object);
   }
 
   HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
+    if (!count) {
+      return E_POINTER;
+    }
     *count = 0;
     return S_OK;
   }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
 
-  HRESULT Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                 EXCEPINFO* exception, UINT*) override {
+  HRESULT Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
+                 UINT*) override {
     std::lock_guard guard(journal_->lock);
     journal_->invocations.push_back(InvocationText(member, flags, parameters));
     if (const auto failure = journal_->failures.find(member); failure != journal_->failures.end()) {
@@ -101,7 +121,9 @@ class TestControlObject final : public ComObject<IDispatch, IZmControlWindow> {
       }
       return DISP_E_EXCEPTION;
     }
-    if (!result) return S_OK;
+    if (!result) {
+      return S_OK;
+    }
     const auto answer = journal_->results.find(member);
     if (answer == journal_->results.end()) {
       VariantInit(result);
@@ -111,9 +133,13 @@ class TestControlObject final : public ComObject<IDispatch, IZmControlWindow> {
   }
 
   HRESULT CreateControlWindow(HWND parent, const RECT* rect, UINT id, DWORD style, HWND* window) override {
-    if (!rect || !window) return E_POINTER;
+    if (!rect || !window) {
+      return E_POINTER;
+    }
     *window = nullptr;
-    if (window_) return E_UNEXPECTED;
+    if (window_) {
+      return E_UNEXPECTED;
+    }
     WNDCLASSEXW windowClass;
     windowClass.lpfnWndProc = &ControlProcedure;
     windowClass.lpszClassName = kWindowClass;
@@ -121,7 +147,9 @@ class TestControlObject final : public ComObject<IDispatch, IZmControlWindow> {
     window_ = CreateWindowExW(0, kWindowClass, u"", style | WS_CHILD, rect->left, rect->top, rect->right - rect->left,
                               rect->bottom - rect->top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                               nullptr, journal_.get());
-    if (!window_) return E_FAIL;
+    if (!window_) {
+      return E_FAIL;
+    }
     {
       std::lock_guard guard(journal_->lock);
       journal_->window = window_;

@@ -4,16 +4,22 @@
 #include "com/SafeArray.h"
 
 void VariantInit(VARIANT* value) {
-  if (!value) return;
+  if (!value) {
+    return;
+  }
   *value = VARIANT{};
 }
 
 HRESULT VariantClear(VARIANT* value) {
-  if (!value) return E_INVALIDARG;
+  if (!value) {
+    return E_INVALIDARG;
+  }
   if ((value->vt & VT_BYREF) == 0) {
     if (value->vt & VT_ARRAY) {
       const HRESULT destroyed = SafeArrayDestroy(value->parray);
-      if (FAILED(destroyed)) return destroyed;
+      if (FAILED(destroyed)) {
+        return destroyed;
+      }
     } else if (value->vt == VT_BSTR) {
       SysFreeString(value->bstrVal);
     } else if ((value->vt == VT_UNKNOWN || value->vt == VT_DISPATCH) && value->punkVal) {
@@ -25,18 +31,26 @@ HRESULT VariantClear(VARIANT* value) {
 }
 
 HRESULT VariantCopy(VARIANT* destination, const VARIANT* source) {
-  if (!destination || !source) return E_INVALIDARG;
-  if (destination == source) return S_OK;
+  if (!destination || !source) {
+    return E_INVALIDARG;
+  }
+  if (destination == source) {
+    return S_OK;
+  }
   VARIANT copy = *source;
   if ((source->vt & VT_BYREF) == 0) {
     if (source->vt & VT_ARRAY) {
       if (source->parray) {
         const HRESULT copied = SafeArrayCopy(source->parray, &copy.parray);
-        if (FAILED(copied)) return copied;
+        if (FAILED(copied)) {
+          return copied;
+        }
       }
     } else if (source->vt == VT_BSTR && source->bstrVal) {
       copy.bstrVal = SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal));
-      if (!copy.bstrVal) return E_OUTOFMEMORY;
+      if (!copy.bstrVal) {
+        return E_OUTOFMEMORY;
+      }
     } else if ((source->vt == VT_UNKNOWN || source->vt == VT_DISPATCH) && source->punkVal) {
       source->punkVal->AddRef();
     }

@@ -1,5 +1,5 @@
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -25,14 +25,16 @@ constexpr IntegerRange RangeOf(VARTYPE type) {
 }
 
 constexpr IntegerRange kIntegerRanges[] = {
-    RangeOf<int8_t>(VT_I1),   RangeOf<uint8_t>(VT_UI1),  RangeOf<int16_t>(VT_I2),  RangeOf<uint16_t>(VT_UI2),
-    RangeOf<int32_t>(VT_I4),  RangeOf<uint32_t>(VT_UI4), RangeOf<int64_t>(VT_I8),  RangeOf<uint64_t>(VT_UI8),
+    RangeOf<int8_t>(VT_I1),   RangeOf<uint8_t>(VT_UI1),   RangeOf<int16_t>(VT_I2), RangeOf<uint16_t>(VT_UI2),
+    RangeOf<int32_t>(VT_I4),  RangeOf<uint32_t>(VT_UI4),  RangeOf<int64_t>(VT_I8), RangeOf<uint64_t>(VT_UI8),
     RangeOf<int32_t>(VT_INT), RangeOf<uint32_t>(VT_UINT),
 };
 
 const IntegerRange* IntegerRangeOf(VARTYPE type) {
   for (const IntegerRange& range : kIntegerRanges) {
-    if (range.type == type) return &range;
+    if (range.type == type) {
+      return &range;
+    }
   }
   return nullptr;
 }
@@ -46,39 +48,74 @@ bool IsConvertible(VARTYPE type) {
 std::optional<long double> ParseNumber(std::u16string_view text) {
   const std::string narrow = crt::Utf16ToUtf8(text);
   const size_t first = narrow.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
+  if (first == std::string::npos) {
+    return std::nullopt;
+  }
   const size_t last = narrow.find_last_not_of(" \t");
   const std::string trimmed = narrow.substr(first, last - first + 1);
   char* end = nullptr;
   const long double number = std::strtold(trimmed.c_str(), &end);
-  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(number)) return std::nullopt;
+  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(number)) {
+    return std::nullopt;
+  }
   return number;
 }
 
 // The value as a number; integers of up to 64 bits are exact in a long double.
 HRESULT ReadNumber(const VARIANT& source, long double& number) {
   switch (source.vt) {
-    case VT_EMPTY: number = 0; return S_OK;
-    case VT_I1: number = source.cVal; return S_OK;
-    case VT_UI1: number = source.bVal; return S_OK;
-    case VT_I2: number = source.iVal; return S_OK;
-    case VT_UI2: number = source.uiVal; return S_OK;
-    case VT_I4: number = source.lVal; return S_OK;
-    case VT_INT: number = source.intVal; return S_OK;
-    case VT_UI4: number = source.ulVal; return S_OK;
-    case VT_UINT: number = source.uintVal; return S_OK;
-    case VT_I8: number = static_cast<long double>(source.llVal); return S_OK;
-    case VT_UI8: number = static_cast<long double>(source.ullVal); return S_OK;
-    case VT_R4: number = source.fltVal; return S_OK;
-    case VT_R8: number = source.dblVal; return S_OK;
-    case VT_BOOL: number = source.boolVal ? -1 : 0; return S_OK;
+    case VT_EMPTY:
+      number = 0;
+      return S_OK;
+    case VT_I1:
+      number = source.cVal;
+      return S_OK;
+    case VT_UI1:
+      number = source.bVal;
+      return S_OK;
+    case VT_I2:
+      number = source.iVal;
+      return S_OK;
+    case VT_UI2:
+      number = source.uiVal;
+      return S_OK;
+    case VT_I4:
+      number = source.lVal;
+      return S_OK;
+    case VT_INT:
+      number = source.intVal;
+      return S_OK;
+    case VT_UI4:
+      number = source.ulVal;
+      return S_OK;
+    case VT_UINT:
+      number = source.uintVal;
+      return S_OK;
+    case VT_I8:
+      number = static_cast<long double>(source.llVal);
+      return S_OK;
+    case VT_UI8:
+      number = static_cast<long double>(source.ullVal);
+      return S_OK;
+    case VT_R4:
+      number = source.fltVal;
+      return S_OK;
+    case VT_R8:
+      number = source.dblVal;
+      return S_OK;
+    case VT_BOOL:
+      number = source.boolVal ? -1 : 0;
+      return S_OK;
     case VT_BSTR: {
       const auto parsed = ParseNumber(com::BstrView(source.bstrVal));
-      if (!parsed) return DISP_E_TYPEMISMATCH;
+      if (!parsed) {
+        return DISP_E_TYPEMISMATCH;
+      }
       number = *parsed;
       return S_OK;
     }
-    default: return DISP_E_TYPEMISMATCH;
+    default:
+      return DISP_E_TYPEMISMATCH;
   }
 }
 
@@ -108,7 +145,9 @@ HRESULT ReadText(const VARIANT& source, USHORT flags, std::u16string& text) {
   }
   long double number = 0;
   const HRESULT read = ReadNumber(source, number);
-  if (FAILED(read)) return read;
+  if (FAILED(read)) {
+    return read;
+  }
   text = number < 0 ? ShortestText(static_cast<int64_t>(number)) : ShortestText(static_cast<uint64_t>(number));
   return S_OK;
 }
@@ -127,23 +166,45 @@ HRESULT ReadBool(const VARIANT& source, VARIANT_BOOL& value) {
   }
   long double number = 0;
   const HRESULT read = ReadNumber(source, number);
-  if (FAILED(read)) return read;
+  if (FAILED(read)) {
+    return read;
+  }
   value = number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
 void StoreInteger(VARIANT& result, VARTYPE type, long double rounded) {
   switch (type) {
-    case VT_I1: result.cVal = static_cast<CHAR>(rounded); break;
-    case VT_UI1: result.bVal = static_cast<BYTE>(rounded); break;
-    case VT_I2: result.iVal = static_cast<SHORT>(rounded); break;
-    case VT_UI2: result.uiVal = static_cast<USHORT>(rounded); break;
-    case VT_I4: result.lVal = static_cast<LONG>(rounded); break;
-    case VT_INT: result.intVal = static_cast<INT>(rounded); break;
-    case VT_UI4: result.ulVal = static_cast<ULONG>(rounded); break;
-    case VT_UINT: result.uintVal = static_cast<UINT>(rounded); break;
-    case VT_I8: result.llVal = static_cast<LONGLONG>(rounded); break;
-    default: result.ullVal = static_cast<ULONGLONG>(rounded); break;
+    case VT_I1:
+      result.cVal = static_cast<CHAR>(rounded);
+      break;
+    case VT_UI1:
+      result.bVal = static_cast<BYTE>(rounded);
+      break;
+    case VT_I2:
+      result.iVal = static_cast<SHORT>(rounded);
+      break;
+    case VT_UI2:
+      result.uiVal = static_cast<USHORT>(rounded);
+      break;
+    case VT_I4:
+      result.lVal = static_cast<LONG>(rounded);
+      break;
+    case VT_INT:
+      result.intVal = static_cast<INT>(rounded);
+      break;
+    case VT_UI4:
+      result.ulVal = static_cast<ULONG>(rounded);
+      break;
+    case VT_UINT:
+      result.uintVal = static_cast<UINT>(rounded);
+      break;
+    case VT_I8:
+      result.llVal = static_cast<LONGLONG>(rounded);
+      break;
+    default:
+      result.ullVal = static_cast<ULONGLONG>(rounded);
+      break;
   }
 }
 
@@ -152,26 +213,36 @@ HRESULT Convert(const VARIANT& source, USHORT flags, VARTYPE type, VARIANT& resu
   if (type == VT_BSTR) {
     std::u16string text;
     const HRESULT read = ReadText(source, flags, text);
-    if (FAILED(read)) return read;
+    if (FAILED(read)) {
+      return read;
+    }
     result.bstrVal = com::AllocBstr(text);
     return result.bstrVal ? S_OK : E_OUTOFMEMORY;
   }
-  if (type == VT_BOOL) return ReadBool(source, result.boolVal);
+  if (type == VT_BOOL) {
+    return ReadBool(source, result.boolVal);
+  }
   long double number = 0;
   const HRESULT read = ReadNumber(source, number);
-  if (FAILED(read)) return read;
+  if (FAILED(read)) {
+    return read;
+  }
   if (type == VT_R8) {
     result.dblVal = static_cast<double>(number);
     return S_OK;
   }
   if (type == VT_R4) {
-    if (std::fabs(number) > FLT_MAX) return DISP_E_OVERFLOW;
+    if (std::fabs(number) > FLT_MAX) {
+      return DISP_E_OVERFLOW;
+    }
     result.fltVal = static_cast<float>(number);
     return S_OK;
   }
   const IntegerRange* range = IntegerRangeOf(type);
   const long double rounded = std::nearbyintl(number);
-  if (rounded < range->lowest || rounded > range->highest) return DISP_E_OVERFLOW;
+  if (rounded < range->lowest || rounded > range->highest) {
+    return DISP_E_OVERFLOW;
+  }
   StoreInteger(result, type, rounded);
   return S_OK;
 }
@@ -179,12 +250,20 @@ HRESULT Convert(const VARIANT& source, USHORT flags, VARTYPE type, VARIANT& resu
 }  // namespace
 
 HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type) {
-  if (!destination || !source) return E_INVALIDARG;
-  if (source->vt == type) return VariantCopy(destination, source);
-  if (!IsConvertible(type)) return DISP_E_BADVARTYPE;
+  if (!destination || !source) {
+    return E_INVALIDARG;
+  }
+  if (source->vt == type) {
+    return VariantCopy(destination, source);
+  }
+  if (!IsConvertible(type)) {
+    return DISP_E_BADVARTYPE;
+  }
   VARIANT result;
   const HRESULT converted = Convert(*source, flags, type, result);
-  if (FAILED(converted)) return converted;
+  if (FAILED(converted)) {
+    return converted;
+  }
   VariantClear(destination);
   *destination = result;
   return S_OK;

@@ -39,17 +39,23 @@ class AccessibilityTest : public testing::Test {
   }
 
   void TearDown() override {
-    for (HWND window : windows_) DestroyWindow(window);
-    for (auto& [window, server] : g_servers) server->Release();
+    for (HWND window : windows_) {
+      DestroyWindow(window);
+    }
+    for (auto& [window, server] : g_servers) {
+      server->Release();
+    }
     g_servers.clear();
     EXPECT_EQ(TestAccessible::alive, 0) << "every reference is given back";
   }
 
   HWND MakeWindow(const char16_t* title, RECT rect, HWND parent = nullptr) {
     const DWORD style = WS_VISIBLE | (parent ? WS_CHILD : WS_OVERLAPPED);
-    HWND window = CreateWindowExW(0, u"ZmAccessibilityTest", title, style, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
-    if (!parent) windows_.push_back(window);
+    HWND window = CreateWindowExW(0, u"ZmAccessibilityTest", title, style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+    if (!parent) {
+      windows_.push_back(window);
+    }
     return window;
   }
 
@@ -62,8 +68,8 @@ class AccessibilityTest : public testing::Test {
 TestAccessible* ServedTree(bool rootOffersEnumerator) {
   auto* root = new TestAccessible({u"Scan results", ROLE_SYSTEM_PANE, STATE_SYSTEM_FOCUSABLE, u"", {0, 0, 400, 300}},
                                   rootOffersEnumerator);
-  auto* start = new TestAccessible({u"Start", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSED, u"", {10, 10, 90, 40}},
-                                   false);
+  auto* start =
+      new TestAccessible({u"Start", ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSED, u"", {10, 10, 90, 40}}, false);
   root->AddChild(start);
   start->Release();
   root->AddChild(AccessibleFacts{u"Status", ROLE_SYSTEM_STATICTEXT, 0, u"Idle", {10, 50, 200, 70}});
@@ -104,7 +110,9 @@ TEST_F(AccessibilityTest, CallsOfAClientOnAnotherThreadRunOnTheWindowsThread) {
     Serve(window, ServedTree(false));
     served.set_value(window);
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      DispatchMessageW(&message);
+    }
     DestroyWindow(window);
     g_servers[window]->Release();
     g_servers.erase(window);
@@ -140,7 +148,9 @@ VARIANT Self() {
 
 com::ComPtr<IAccessible> AsAccessible(const VARIANT& value) {
   com::ComPtr<IAccessible> object;
-  if (value.vt == VT_DISPATCH && value.pdispVal) value.pdispVal->QueryInterface(IID_IAccessible, object.PutVoid());
+  if (value.vt == VT_DISPATCH && value.pdispVal) {
+    value.pdispVal->QueryInterface(IID_IAccessible, object.PutVoid());
+  }
   return object;
 }
 
@@ -216,7 +226,9 @@ TEST_F(AccessibilityTest, StandardObjectsLeadUpToTheDesktop) {
     com::ComPtr<IDispatch> parent;
     object->get_accParent(parent.Put());
     com::ComPtr<IAccessible> next;
-    if (parent) parent->QueryInterface(IID_IAccessible, next.PutVoid());
+    if (parent) {
+      parent->QueryInterface(IID_IAccessible, next.PutVoid());
+    }
     object = next;
   }
   ASSERT_EQ(chain.size(), 5u);
@@ -254,7 +266,8 @@ TEST_F(AccessibilityTest, CookieIsTakenOnce) {
   EXPECT_EQ(ObjectFromLresult(cookie, IID_IAccessible, 0, again.PutVoid()), E_INVALIDARG);
   EXPECT_FALSE(again);
   EXPECT_LT(LresultFromObject(IID_IAccessible, 0, nullptr), 0);
-  EXPECT_LT(LresultFromObject(IID_IEnumVARIANT, 0, static_cast<IAccessible*>(object)), 0) << "an interface the object lacks";
+  EXPECT_LT(LresultFromObject(IID_IEnumVARIANT, 0, static_cast<IAccessible*>(object)), 0)
+      << "an interface the object lacks";
   object->Release();
 }
 
@@ -281,7 +294,9 @@ TEST_F(AccessibilityTest, ChildrenFromAnOffsetAndWithoutAWindow) {
   EXPECT_EQ(children[0].vt, VT_I4);
   EXPECT_EQ(children[0].lVal, 2);
   EXPECT_EQ(children[1].vt, VT_DISPATCH);
-  for (LONG i = 0; i < obtained; ++i) VariantClear(&children[i]);
+  for (LONG i = 0; i < obtained; ++i) {
+    VariantClear(&children[i]);
+  }
   root->Release();
 
   com::ComPtr<IAccessible> none;

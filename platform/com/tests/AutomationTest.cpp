@@ -100,28 +100,27 @@ TEST_P(ChangeTypeTest, ConvertsOrRefuses) {
   EXPECT_EQ(com::BstrView(text->bstrVal), conversion.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ChangeTypeTest,
-    testing::Values(Conversion{com::Variant(132), 0, VT_BSTR, S_OK, u"132"},
-                    Conversion{com::Variant(-7), 0, VT_R8, S_OK, u"-7"},
-                    Conversion{com::Variant(u" 42 "), 0, VT_I4, S_OK, u"42"},
-                    Conversion{com::Variant(u"2.5"), 0, VT_I4, S_OK, u"2"},
-                    Conversion{com::Variant(u"3.5"), 0, VT_I4, S_OK, u"4"},
-                    Conversion{Real(42.9), 0, VT_BSTR, S_OK, u"42.9"},
-                    Conversion{Real(-0.5), 0, VT_I2, S_OK, u"0"},
-                    Conversion{com::Variant(300), 0, VT_UI1, DISP_E_OVERFLOW, u""},
-                    Conversion{com::Variant(-1), 0, VT_UI4, DISP_E_OVERFLOW, u""},
-                    Conversion{com::Variant(u"12abc"), 0, VT_I4, DISP_E_TYPEMISMATCH, u""},
-                    Conversion{com::Variant(u""), 0, VT_R8, DISP_E_TYPEMISMATCH, u""},
-                    Conversion{Boolean(true), 0, VT_BSTR, S_OK, u"-1"},
-                    Conversion{Boolean(false), VARIANT_ALPHABOOL, VT_BSTR, S_OK, u"False"},
-                    Conversion{Boolean(true), 0, VT_I4, S_OK, u"-1"},
-                    Conversion{com::Variant(u"TRUE"), 0, VT_BOOL, S_OK, u"True"},
-                    Conversion{com::Variant(u"0"), 0, VT_BOOL, S_OK, u"False"},
-                    Conversion{com::Variant(5), 0, VT_BOOL, S_OK, u"True"},
-                    Conversion{com::Variant(u"yes"), 0, VT_BOOL, DISP_E_TYPEMISMATCH, u""},
-                    Conversion{com::Variant(), 0, VT_I4, S_OK, u"0"},
-                    Conversion{com::Variant(1), 0, VT_DISPATCH, DISP_E_BADVARTYPE, u""}));
+INSTANTIATE_TEST_SUITE_P(Table, ChangeTypeTest,
+                         testing::Values(Conversion{com::Variant(132), 0, VT_BSTR, S_OK, u"132"},
+                                         Conversion{com::Variant(-7), 0, VT_R8, S_OK, u"-7"},
+                                         Conversion{com::Variant(u" 42 "), 0, VT_I4, S_OK, u"42"},
+                                         Conversion{com::Variant(u"2.5"), 0, VT_I4, S_OK, u"2"},
+                                         Conversion{com::Variant(u"3.5"), 0, VT_I4, S_OK, u"4"},
+                                         Conversion{Real(42.9), 0, VT_BSTR, S_OK, u"42.9"},
+                                         Conversion{Real(-0.5), 0, VT_I2, S_OK, u"0"},
+                                         Conversion{com::Variant(300), 0, VT_UI1, DISP_E_OVERFLOW, u""},
+                                         Conversion{com::Variant(-1), 0, VT_UI4, DISP_E_OVERFLOW, u""},
+                                         Conversion{com::Variant(u"12abc"), 0, VT_I4, DISP_E_TYPEMISMATCH, u""},
+                                         Conversion{com::Variant(u""), 0, VT_R8, DISP_E_TYPEMISMATCH, u""},
+                                         Conversion{Boolean(true), 0, VT_BSTR, S_OK, u"-1"},
+                                         Conversion{Boolean(false), VARIANT_ALPHABOOL, VT_BSTR, S_OK, u"False"},
+                                         Conversion{Boolean(true), 0, VT_I4, S_OK, u"-1"},
+                                         Conversion{com::Variant(u"TRUE"), 0, VT_BOOL, S_OK, u"True"},
+                                         Conversion{com::Variant(u"0"), 0, VT_BOOL, S_OK, u"False"},
+                                         Conversion{com::Variant(5), 0, VT_BOOL, S_OK, u"True"},
+                                         Conversion{com::Variant(u"yes"), 0, VT_BOOL, DISP_E_TYPEMISMATCH, u""},
+                                         Conversion{com::Variant(), 0, VT_I4, S_OK, u"0"},
+                                         Conversion{com::Variant(1), 0, VT_DISPATCH, DISP_E_BADVARTYPE, u""}));
 
 TEST(VariantTest, ConvertsInPlace) {
   com::Variant value(u"17");

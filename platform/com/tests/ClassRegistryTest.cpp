@@ -1,11 +1,12 @@
 // Creation answers from the registered factories only, needs COM on the thread, and a registration
 // undoes itself: factory, objects and registry entry leave nothing behind.
 
+#include "com/ClassRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include "CountedObject.h"
 #include "com/ClassFactory.h"
-#include "com/ClassRegistry.h"
 #include "com/ComInit.h"
 #include "com/ComPtr.h"
 #include "crt/ErrorCodes.h"
@@ -27,22 +28,23 @@ class ClassRegistryTest : public testing::Test {
   static bool ServerKeyExists() {
     HKEY key = nullptr;
     const std::u16string path = u"CLSID\\" + com::GuidToString(kClass);
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return false;
+    }
     RegCloseKey(key);
     return true;
   }
 
   machine::TemporaryPrefix prefix_;
-  com::ComPtr<IClassFactory> factory_ = com::ComPtr<IClassFactory>::Adopt(
-      com::ClassFactory<comtest::CountedObject>::Make());
+  com::ComPtr<IClassFactory> factory_ =
+      com::ComPtr<IClassFactory>::Adopt(com::ClassFactory<comtest::CountedObject>::Make());
 };
 
 TEST_F(ClassRegistryTest, NothingRegisteredIsClassNotRegistered) {
   com::ComPtr<IDispatch> object;
   EXPECT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_ALL, IID_IDispatch, object.PutVoid()), REGDB_E_CLASSNOTREG);
   EXPECT_FALSE(object);
-  EXPECT_EQ(CoGetClassObject(kClass, CLSCTX_ALL, nullptr, IID_IClassFactory, object.PutVoid()),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoGetClassObject(kClass, CLSCTX_ALL, nullptr, IID_IClassFactory, object.PutVoid()), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(ClassRegistryTest, WithoutComOnTheThreadNothingIsCreated) {

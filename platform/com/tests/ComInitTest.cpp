@@ -1,11 +1,11 @@
 // Each thread joins one apartment model; repeated and mismatched initialisations answer as at home and
 // only the counted ones need an uninitialisation.
 
+#include "com/ComInit.h"
+
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include "com/ComInit.h"
 
 namespace {
 

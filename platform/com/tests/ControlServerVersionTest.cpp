@@ -22,7 +22,9 @@ constexpr const char16_t* kServerPath = u"C:\\Windows\\SysWOW64\\Macromed\\Flash
 std::u16string ServerFileOf(REFCLSID clsid) {
   HKEY key = nullptr;
   const std::u16string path = u"CLSID\\" + com::GuidToString(clsid) + u"\\InprocServer32";
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return {};
+  }
   WCHAR server[MAX_PATH] = {};
   DWORD size = sizeof server - sizeof(WCHAR);
   const LSTATUS read = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(server), &size);

@@ -15,8 +15,12 @@ class CountedObject final : public com::ComObject<IDispatch> {
   static inline int alive = 0;
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) return Give<IDispatch>(this, object);
+    if (!object) {
+      return E_POINTER;
+    }
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      return Give<IDispatch>(this, object);
+    }
     return NoInterface(object);
   }
   HRESULT GetTypeInfoCount(UINT* count) override {

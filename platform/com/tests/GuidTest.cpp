@@ -1,9 +1,10 @@
 // The braced text form of identifiers, both ways, and what is refused.
 
+#include "com/Guid.h"
+
 #include <gtest/gtest.h>
 
 #include "com/ComErrors.h"
-#include "com/Guid.h"
 #include "crt/CaseFold.h"
 
 namespace {
@@ -55,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedGuidTest,
                                          u"{D27CDB6E-AE6D-11CF-96B8-44455354000}",
                                          u"{D27CDB6E-AE6D-11CF-96B8-4445535400000}",
                                          u"{D27CDB6E+AE6D-11CF-96B8-444553540000}",
-                                         u"{G27CDB6E-AE6D-11CF-96B8-444553540000}",
-                                         u"ShockwaveFlash.ShockwaveFlash"));
+                                         u"{G27CDB6E-AE6D-11CF-96B8-444553540000}", u"ShockwaveFlash.ShockwaveFlash"));
 
 TEST(GuidTest, ShortBufferGetsNothing) {
   WCHAR buffer[38] = {u'x'};

@@ -7,13 +7,17 @@ namespace comtest {
 namespace {
 
 HRESULT GiveText(const std::u16string& text, BSTR* out) {
-  if (!out) return E_POINTER;
+  if (!out) {
+    return E_POINTER;
+  }
   *out = text.empty() ? nullptr : com::AllocBstr(text);
   return text.empty() ? S_FALSE : S_OK;
 }
 
 HRESULT GiveNumber(LONG number, VARIANT* out) {
-  if (!out) return E_POINTER;
+  if (!out) {
+    return E_POINTER;
+  }
   out->vt = VT_I4;
   out->lVal = number;
   return S_OK;
@@ -28,7 +32,9 @@ TestAccessible::TestAccessible(AccessibleFacts facts, bool offersEnumerator)
 
 TestAccessible::~TestAccessible() {
   for (Child& child : children_) {
-    if (child.object) child.object->Release();
+    if (child.object) {
+      child.object->Release();
+    }
   }
   --alive;
 }
@@ -42,21 +48,35 @@ void TestAccessible::AddChild(TestAccessible* object) {
 }
 
 const AccessibleFacts* TestAccessible::FactsOf(const VARIANT& child) const {
-  if (child.vt != VT_I4) return nullptr;
-  if (child.lVal == CHILDID_SELF) return &facts_;
-  if (child.lVal < 1 || child.lVal > static_cast<LONG>(children_.size())) return nullptr;
+  if (child.vt != VT_I4) {
+    return nullptr;
+  }
+  if (child.lVal == CHILDID_SELF) {
+    return &facts_;
+  }
+  if (child.lVal < 1 || child.lVal > static_cast<LONG>(children_.size())) {
+    return nullptr;
+  }
   return &children_[static_cast<size_t>(child.lVal - 1)].facts;
 }
 
 HRESULT TestAccessible::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) return Give<IAccessible>(this, object);
-  if (iid == IID_IEnumVARIANT && offersEnumerator_) return Give<IEnumVARIANT>(this, object);
+  if (!object) {
+    return E_POINTER;
+  }
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    return Give<IAccessible>(this, object);
+  }
+  if (iid == IID_IEnumVARIANT && offersEnumerator_) {
+    return Give<IEnumVARIANT>(this, object);
+  }
   return NoInterface(object);
 }
 
 HRESULT TestAccessible::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
+  if (!count) {
+    return E_POINTER;
+  }
   *count = 0;
   return S_OK;
 }
@@ -68,25 +88,37 @@ HRESULT TestAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*
 }
 
 HRESULT TestAccessible::get_accParent(IDispatch** parent) {
-  if (!parent) return E_POINTER;
+  if (!parent) {
+    return E_POINTER;
+  }
   *parent = parent_;
-  if (!parent_) return S_FALSE;
+  if (!parent_) {
+    return S_FALSE;
+  }
   parent_->AddRef();
   return S_OK;
 }
 
 HRESULT TestAccessible::get_accChildCount(LONG* count) {
-  if (!count) return E_POINTER;
+  if (!count) {
+    return E_POINTER;
+  }
   *count = static_cast<LONG>(children_.size());
   return S_OK;
 }
 
 HRESULT TestAccessible::get_accChild(VARIANT child, IDispatch** object) {
-  if (!object) return E_POINTER;
+  if (!object) {
+    return E_POINTER;
+  }
   *object = nullptr;
-  if (child.vt != VT_I4 || child.lVal < 1 || child.lVal > static_cast<LONG>(children_.size())) return E_INVALIDARG;
+  if (child.vt != VT_I4 || child.lVal < 1 || child.lVal > static_cast<LONG>(children_.size())) {
+    return E_INVALIDARG;
+  }
   TestAccessible* found = children_[static_cast<size_t>(child.lVal - 1)].object;
-  if (!found) return S_FALSE;
+  if (!found) {
+    return S_FALSE;
+  }
   found->AddRef();
   *object = found;
   return S_OK;
@@ -130,7 +162,9 @@ HRESULT TestAccessible::accSelect(LONG, VARIANT) { return S_OK; }
 
 HRESULT TestAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) {
   const AccessibleFacts* facts = FactsOf(child);
-  if (!facts) return E_INVALIDARG;
+  if (!facts) {
+    return E_INVALIDARG;
+  }
   *left = facts->location.left;
   *top = facts->location.top;
   *width = facts->location.right - facts->location.left;
@@ -153,19 +187,25 @@ HRESULT TestAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
 HRESULT TestAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
 
 HRESULT TestAccessible::Next(ULONG count, VARIANT* items, ULONG* fetched) {
-  if (!items) return E_INVALIDARG;
+  if (!items) {
+    return E_INVALIDARG;
+  }
   ULONG given = 0;
   while (given < count && position_ < children_.size()) {
     ++position_;
     GiveNumber(static_cast<LONG>(position_), &items[given++]);
   }
-  if (fetched) *fetched = given;
+  if (fetched) {
+    *fetched = given;
+  }
   return given == count ? S_OK : S_FALSE;
 }
 
 HRESULT TestAccessible::Skip(ULONG count) {
   position_ += count;
-  if (position_ < children_.size()) return S_OK;
+  if (position_ < children_.size()) {
+    return S_OK;
+  }
   position_ = static_cast<ULONG>(children_.size());
   return S_FALSE;
 }
@@ -176,7 +216,9 @@ HRESULT TestAccessible::Reset() {
 }
 
 HRESULT TestAccessible::Clone(IEnumVARIANT** copy) {
-  if (copy) *copy = nullptr;
+  if (copy) {
+    *copy = nullptr;
+  }
   return E_NOTIMPL;
 }
 

@@ -63,8 +63,8 @@ uint64_t RealClock::SystemFileTime() {
   return kUnixEpochAsFileTime + static_cast<uint64_t>(micro) * 10;
 }
 
-bool RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal,
-                          uint64_t deadline, const std::function<bool()>& ready) {
+bool RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
+                          const std::function<bool()>& ready) {
   if (deadline == kNoDeadline) {
     signal.wait(lock, ready);
     return true;
@@ -162,8 +162,8 @@ uint64_t ManualClock::SystemFileTime() {
   return fileTime_;
 }
 
-bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal,
-                            uint64_t deadline, const std::function<bool()>& ready) {
+bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
+                            const std::function<bool()>& ready) {
   if (deadline == kNoDeadline) {
     signal.wait(lock, ready);
     return true;
@@ -289,8 +289,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
     return FALSE;
   }
   int64_t days = sys_days{date}.time_since_epoch().count() + kDaysFrom1601To1970;
-  uint64_t milliseconds = ((systemTime->wHour * 60ULL + systemTime->wMinute) * 60 + systemTime->wSecond) * 1000 +
-                          systemTime->wMilliseconds;
+  uint64_t milliseconds =
+      ((systemTime->wHour * 60ULL + systemTime->wMinute) * 60 + systemTime->wSecond) * 1000 + systemTime->wMilliseconds;
   *fileTime = FromUnits(static_cast<uint64_t>(days) * kUnitsPerDay + milliseconds * 10000);
   return TRUE;
 }

@@ -38,9 +38,15 @@ struct Number {
 const FormatArg kMissingArgument(0);
 
 uint64_t SaturatedInteger(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 9.2e18) return static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  if (value <= -9.2e18) return static_cast<uint64_t>(std::numeric_limits<int64_t>::min());
+  if (std::isnan(value)) {
+    return 0;
+  }
+  if (value >= 9.2e18) {
+    return static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  }
+  if (value <= -9.2e18) {
+    return static_cast<uint64_t>(std::numeric_limits<int64_t>::min());
+  }
   return static_cast<uint64_t>(static_cast<int64_t>(value));
 }
 
@@ -59,8 +65,12 @@ uint64_t RawBits(const FormatArg& arg) {
 }
 
 double FloatingValue(const FormatArg& arg) {
-  if (arg.kind() == FormatArg::Kind::kFloating) return arg.floating();
-  if (arg.kind() == FormatArg::Kind::kSigned) return static_cast<double>(static_cast<int64_t>(arg.integer()));
+  if (arg.kind() == FormatArg::Kind::kFloating) {
+    return arg.floating();
+  }
+  if (arg.kind() == FormatArg::Kind::kSigned) {
+    return static_cast<double>(static_cast<int64_t>(arg.integer()));
+  }
   return static_cast<double>(RawBits(arg));
 }
 
@@ -76,9 +86,15 @@ std::string Digits(uint64_t value, unsigned base, bool upper) {
 }
 
 std::string SignPrefix(bool negative, const Spec& spec) {
-  if (negative) return "-";
-  if (spec.plus) return "+";
-  if (spec.space) return " ";
+  if (negative) {
+    return "-";
+  }
+  if (spec.plus) {
+    return "+";
+  }
+  if (spec.space) {
+    return " ";
+  }
   return "";
 }
 
@@ -92,12 +108,21 @@ Number IntegerNumber(const FormatArg& arg, const Spec& spec) {
 
   Number number;
   number.zeroPadAllowed = spec.precision < 0;
-  if (spec.precision != 0 || magnitude != 0) number.digits = Digits(magnitude, base, spec.conversion == 'X');
-  if (spec.precision > static_cast<int>(number.digits.size()))
+  if (spec.precision != 0 || magnitude != 0) {
+    number.digits = Digits(magnitude, base, spec.conversion == 'X');
+  }
+  if (spec.precision > static_cast<int>(number.digits.size())) {
     number.digits.insert(0, static_cast<size_t>(spec.precision) - number.digits.size(), '0');
-  if (isSigned) number.prefix = SignPrefix(negative, spec);
-  if (spec.alternate && base == 16 && magnitude != 0) number.prefix = spec.conversion == 'X' ? "0X" : "0x";
-  if (spec.alternate && base == 8 && (number.digits.empty() || number.digits[0] != '0')) number.digits.insert(0, "0");
+  }
+  if (isSigned) {
+    number.prefix = SignPrefix(negative, spec);
+  }
+  if (spec.alternate && base == 16 && magnitude != 0) {
+    number.prefix = spec.conversion == 'X' ? "0X" : "0x";
+  }
+  if (spec.alternate && base == 8 && (number.digits.empty() || number.digits[0] != '0')) {
+    number.digits.insert(0, "0");
+  }
   return number;
 }
 
@@ -125,16 +150,24 @@ int DecimalExponent(const std::string& scientific) {
 
 void StripTrailingFractionZeros(std::string& text) {
   const size_t point = text.find('.');
-  if (point == std::string::npos) return;
+  if (point == std::string::npos) {
+    return;
+  }
   const size_t exponent = std::min(text.find('e'), text.size());
   size_t end = exponent;
-  while (end > point + 1 && text[end - 1] == '0') --end;
-  if (end == point + 1) --end;
+  while (end > point + 1 && text[end - 1] == '0') {
+    --end;
+  }
+  if (end == point + 1) {
+    --end;
+  }
   text.erase(end, exponent - end);
 }
 
 void EnsureDecimalPoint(std::string& text) {
-  if (text.find('.') != std::string::npos) return;
+  if (text.find('.') != std::string::npos) {
+    return;
+  }
   text.insert(std::min(text.find('e'), text.size()), ".");
 }
 
@@ -172,24 +205,31 @@ Number FloatingNumber(const FormatArg& arg, const Spec& spec) {
   } else {
     number.digits = GeneralDigits(magnitude, spec);
   }
-  if (spec.alternate) EnsureDecimalPoint(number.digits);
-  if (spec.conversion != lower)
+  if (spec.alternate) {
+    EnsureDecimalPoint(number.digits);
+  }
+  if (spec.conversion != lower) {
     std::transform(number.digits.begin(), number.digits.end(), number.digits.begin(),
                    [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c); });
+  }
   return number;
 }
 
 template <typename CharT>
 size_t BoundedLength(const CharT* text, size_t limit) {
   size_t length = 0;
-  while (length < limit && text[length] != 0) ++length;
+  while (length < limit && text[length] != 0) {
+    ++length;
+  }
   return length;
 }
 
 template <typename SourceT>
 std::basic_string_view<SourceT> TextView(const SourceT* data, size_t length, int precision) {
   const size_t limit = precision < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(precision);
-  if (length == FormatArg::kUnmeasured) return {data, BoundedLength(data, limit)};
+  if (length == FormatArg::kUnmeasured) {
+    return {data, BoundedLength(data, limit)};
+  }
   return {data, std::min(length, limit)};
 }
 
@@ -215,7 +255,9 @@ class Formatter {
     while (position_ < format_.size()) {
       const size_t percent = format_.find(CharT('%'), position_);
       out_.append(format_.substr(position_, percent - position_));
-      if (percent == View::npos) break;
+      if (percent == View::npos) {
+        break;
+      }
       position_ = percent + 1;
       Conversion(percent);
     }
@@ -226,7 +268,9 @@ class Formatter {
   bool AtEnd() const { return position_ >= format_.size(); }
   CharT Peek() const { return AtEnd() ? CharT(0) : format_[position_]; }
   bool Accept(char c) {
-    if (Peek() != CharT(c)) return false;
+    if (Peek() != CharT(c)) {
+      return false;
+    }
     ++position_;
     return true;
   }
@@ -242,7 +286,9 @@ class Formatter {
     ParsePrecision(spec);
     ParseLength(spec);
     const CharT conversion = Peek();
-    if (conversion > 0 && conversion < 0x80) spec.conversion = static_cast<char>(conversion);
+    if (conversion > 0 && conversion < 0x80) {
+      spec.conversion = static_cast<char>(conversion);
+    }
     ++position_;
     if (!Render(spec)) {
       position_ = std::min(position_, format_.size());
@@ -283,12 +329,16 @@ class Formatter {
       return;
     }
     const int64_t width = NextArgAsInt();
-    if (width < 0) spec.left = true;
+    if (width < 0) {
+      spec.left = true;
+    }
     spec.width = static_cast<int>(std::min<int64_t>(width < 0 ? -width : width, kMaxField));
   }
 
   void ParsePrecision(Spec& spec) {
-    if (!Accept('.')) return;
+    if (!Accept('.')) {
+      return;
+    }
     if (!Accept('*')) {
       spec.precision = ParseNumber();
       return;
@@ -359,14 +409,19 @@ class Formatter {
   String Text(const FormatArg& arg, const Spec& spec) {
     switch (arg.kind()) {
       case FormatArg::Kind::kNarrowText:
-        if (arg.narrow() != nullptr) return Convert(TextView(arg.narrow(), arg.length(), spec.precision), Tag());
+        if (arg.narrow() != nullptr) {
+          return Convert(TextView(arg.narrow(), arg.length(), spec.precision), Tag());
+        }
         break;
       case FormatArg::Kind::kWideText:
-        if (arg.wide() != nullptr) return Convert(TextView(arg.wide(), arg.length(), spec.precision), Tag());
+        if (arg.wide() != nullptr) {
+          return Convert(TextView(arg.wide(), arg.length(), spec.precision), Tag());
+        }
         break;
       default:
-        if (arg.kind() == FormatArg::Kind::kFloating || arg.integer() != 0)
+        if (arg.kind() == FormatArg::Kind::kFloating || arg.integer() != 0) {
           return Widened<CharT>(NaturalText(arg));
+        }
         break;
     }
     return Widened<CharT>(std::string_view("(null)").substr(0, static_cast<size_t>(spec.precision)));
@@ -381,7 +436,9 @@ class Formatter {
       const Number number = FloatingNumber(arg, natural);
       return number.prefix + number.digits;
     }
-    if (arg.kind() == FormatArg::Kind::kPointer) return PointerNumber(arg).digits;
+    if (arg.kind() == FormatArg::Kind::kPointer) {
+      return PointerNumber(arg).digits;
+    }
     natural.conversion = arg.kind() == FormatArg::Kind::kSigned ? 'd' : 'u';
     const Number number = IntegerNumber(arg, natural);
     return number.prefix + number.digits;
@@ -391,7 +448,9 @@ class Formatter {
     const bool wide = spec.charWidth == CharWidth::kWide ||
                       (spec.charWidth == CharWidth::kFormat && (spec.conversion == 'c') == IsWideFormat());
     const uint64_t bits = RawBits(arg);
-    if (wide) return Convert(std::u16string(1, static_cast<char16_t>(bits & 0xFFFF)), Tag());
+    if (wide) {
+      return Convert(std::u16string(1, static_cast<char16_t>(bits & 0xFFFF)), Tag());
+    }
     return Convert(std::string(1, static_cast<char>(bits & 0xFF)), Tag());
   }
 
@@ -435,12 +494,16 @@ class Formatter {
 }  // namespace
 
 std::u16string FormatV(const char16_t* format, std::span<const FormatArg> args) {
-  if (format == nullptr) return {};
+  if (format == nullptr) {
+    return {};
+  }
   return Formatter<char16_t>(format, args).Run();
 }
 
 std::string FormatV(const char* format, std::span<const FormatArg> args) {
-  if (format == nullptr) return {};
+  if (format == nullptr) {
+    return {};
+  }
   return Formatter<char>(format, args).Run();
 }
 

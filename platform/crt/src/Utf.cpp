@@ -14,7 +14,9 @@ char32_t Sanitized(char32_t c) { return (IsSurrogate(c) || c > 0x10FFFF) ? kRepl
 // Decodes one code point at `pos`, advancing it past what was consumed (at least one byte).
 char32_t DecodeUtf8(std::string_view text, size_t& pos) {
   const auto lead = static_cast<unsigned char>(text[pos++]);
-  if (lead < 0x80) return lead;
+  if (lead < 0x80) {
+    return lead;
+  }
   int continuation = 0;
   char32_t value = 0;
   char32_t minimum = 0;
@@ -28,7 +30,9 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
     return kReplacement;
   }
   for (int i = 0; i < continuation; ++i) {
-    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return kReplacement;
+    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
+      return kReplacement;
+    }
     value = (value << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
   }
   return value < minimum ? kReplacement : Sanitized(value);
@@ -36,7 +40,9 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
 
 char32_t DecodeUtf16(std::u16string_view text, size_t& pos) {
   const char32_t first = text[pos++];
-  if (!IsSurrogate(first)) return first;
+  if (!IsSurrogate(first)) {
+    return first;
+  }
   if (IsHighSurrogate(first) && pos < text.size() && IsLowSurrogate(text[pos])) {
     const char32_t second = text[pos++];
     return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
@@ -107,33 +113,39 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 std::u32string Utf16ToUtf32(std::u16string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) out += DecodeUtf16(text, pos);
+  for (size_t pos = 0; pos < text.size();) {
+    out += DecodeUtf16(text, pos);
+  }
   return out;
 }
 
 std::u16string Utf32ToUtf16(std::u32string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (char32_t c : text) AppendUtf16(out, c);
+  for (char32_t c : text) {
+    AppendUtf16(out, c);
+  }
   return out;
 }
 
 std::u32string Utf8ToUtf32(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) out += DecodeUtf8(text, pos);
+  for (size_t pos = 0; pos < text.size();) {
+    out += DecodeUtf8(text, pos);
+  }
   return out;
 }
 
 std::string Utf32ToUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) AppendUtf8(out, c);
+  for (char32_t c : text) {
+    AppendUtf8(out, c);
+  }
   return out;
 }
 
-size_t WideLength(const char16_t* text) {
-  return text ? std::char_traits<char16_t>::length(text) : 0;
-}
+size_t WideLength(const char16_t* text) { return text ? std::char_traits<char16_t>::length(text) : 0; }
 
 }  // namespace crt

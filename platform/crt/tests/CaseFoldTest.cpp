@@ -65,7 +65,9 @@ TEST(CaseFold, FindsIgnoringCase) {
       {u"abc", u"C", 3, npos},
       {u"", u"a", 0, npos},
   };
-  for (const auto& row : rows) EXPECT_EQ(crt::FindIgnoreAsciiCase(row.text, row.part, row.from), row.expected);
+  for (const auto& row : rows) {
+    EXPECT_EQ(crt::FindIgnoreAsciiCase(row.text, row.part, row.from), row.expected);
+  }
   EXPECT_EQ(crt::FindIgnoreAsciiCase("Content-Type: x", "content-TYPE"), 0u);
 }
 

@@ -1,9 +1,9 @@
 #include "crt/Clock.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -40,13 +40,12 @@ TEST_P(FileTimeConversion, RoundTripsWithDayOfWeek) {
 }
 
 // wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds.
-INSTANTIATE_TEST_SUITE_P(
-    Dates, FileTimeConversion,
-    testing::Values(DateCase{{1601, 1, 1, 1, 0, 0, 0, 0}, 0},
-                    DateCase{{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ULL},
-                    DateCase{{2000, 2, 2, 29, 23, 59, 59, 999}, 125963423999990000ULL},
-                    DateCase{{2024, 2, 4, 29, 12, 30, 15, 250}, 133536834152500000ULL},
-                    DateCase{{2025, 1, 3, 1, 0, 0, 0, 0}, 133801632000000000ULL}));
+INSTANTIATE_TEST_SUITE_P(Dates, FileTimeConversion,
+                         testing::Values(DateCase{{1601, 1, 1, 1, 0, 0, 0, 0}, 0},
+                                         DateCase{{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ULL},
+                                         DateCase{{2000, 2, 2, 29, 23, 59, 59, 999}, 125963423999990000ULL},
+                                         DateCase{{2024, 2, 4, 29, 12, 30, 15, 250}, 133536834152500000ULL},
+                                         DateCase{{2025, 1, 3, 1, 0, 0, 0, 0}, 133801632000000000ULL}));
 
 TEST(SystemTimeToFileTime, RefusesImpossibleDates) {
   for (SYSTEMTIME time : {SYSTEMTIME{2023, 2, 0, 29, 0, 0, 0, 0}, SYSTEMTIME{2024, 13, 0, 1, 0, 0, 0, 0},

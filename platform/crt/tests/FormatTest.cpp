@@ -124,8 +124,7 @@ TEST(FormatW, FollowsTheHomePlatformsConversions) {
       {u"%#g", {1.0}, u"1.00000"},
       {u"%g", {0.0}, u"0"},
       {u"%f", {-0.0}, u"-0.000000"},
-      {u"%f %F", {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
-       u"inf -INF"},
+      {u"%f %F", {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}, u"inf -INF"},
       {u"[%05f]", {std::numeric_limits<double>::infinity()}, u"[  inf]"},
       {u"%f", {std::numeric_limits<double>::quiet_NaN()}, u"nan"},
       {u"%.1f", {2}, u"2.0"},
@@ -171,7 +170,9 @@ TEST(FormatA, ReversesTheTextWidthsOfAWideFormat) {
       {"%08X|%p", {0xABCDu, nullptr}, "0000ABCD|0000000000000000"},
       {"%.2f%%", {99.5}, "99.50%"},
   };
-  for (const auto& row : rows) EXPECT_EQ(crt::FormatV(row.format, row.args), row.expected) << row.format;
+  for (const auto& row : rows) {
+    EXPECT_EQ(crt::FormatV(row.format, row.args), row.expected) << row.format;
+  }
 }
 
 TEST(FormatW, TextWithAPrecisionIsReadNoFurtherThanThePrecision) {
@@ -188,8 +189,7 @@ TEST(FormatW, TakesArgumentsOfEveryKindDirectly) {
   const std::string path = "C:\\x";
   const long long count = 0x100000007LL;
   int local = 0;
-  EXPECT_EQ(crt::FormatW(u"%s %S %d %I64d %u", name, path, count, count, Level::kHigh),
-            u"scan C:\\x 7 4294967303 3");
+  EXPECT_EQ(crt::FormatW(u"%s %S %d %I64d %u", name, path, count, count, Level::kHigh), u"scan C:\\x 7 4294967303 3");
   EXPECT_EQ(crt::FormatW(u"%s", u"literal"), u"literal");
   EXPECT_EQ(crt::FormatW(u"%p", &local).size(), 16u);
   EXPECT_EQ(crt::FormatA("%s=%d", std::string("key"), 5), "key=5");

@@ -5,7 +5,8 @@
 namespace {
 
 TEST(Utf, RoundTripsThroughEveryEncoding) {
-  const std::u32string samples[] = {U"", U"plain ascii", U"Zemro \u00e9t\u00e9 \u4e2d\u6587", U"\U0001F600 emoji \U0010FFFF"};
+  const std::u32string samples[] = {U"", U"plain ascii", U"Zemro \u00e9t\u00e9 \u4e2d\u6587",
+                                    U"\U0001F600 emoji \U0010FFFF"};
   for (const auto& sample : samples) {
     const std::u16string utf16 = crt::Utf32ToUtf16(sample);
     const std::string utf8 = crt::Utf32ToUtf8(sample);
@@ -47,7 +48,9 @@ TEST(Utf, InvalidUtf8BecomesReplacementCharacters) {
       {"\xF4\x90\x80\x80", u"\uFFFD"},  // beyond U+10FFFF
       {"\xFF", u"\uFFFD"},
   };
-  for (const auto& [utf8, expected] : rows) EXPECT_EQ(crt::Utf8ToUtf16(utf8), expected) << utf8;
+  for (const auto& [utf8, expected] : rows) {
+    EXPECT_EQ(crt::Utf8ToUtf16(utf8), expected) << utf8;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "fs/Directories.h"
-
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -7,6 +5,7 @@
 
 #include "FsSupport.h"
 #include "crt/ErrorCodes.h"
+#include "fs/Directories.h"
 #include "machine/SystemErrors.h"
 
 using fs::FailWith;
@@ -23,7 +22,8 @@ DWORD StatPath(LPCWSTR path, std::filesystem::path& host, struct stat& status) {
 
 BOOL CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
   std::error_code error;
-  const auto options = replace ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
+  const auto options =
+      replace ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
   if (!std::filesystem::copy_file(from, to, options, error)) {
     return FailWith<BOOL>(error.value() == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(error.value()), FALSE);
   }

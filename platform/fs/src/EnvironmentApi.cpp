@@ -1,5 +1,3 @@
-#include "fs/Environment.h"
-
 #include <map>
 #include <mutex>
 #include <optional>
@@ -7,6 +5,7 @@
 #include "FsSupport.h"
 #include "MachineFolders.h"
 #include "crt/ErrorCodes.h"
+#include "fs/Environment.h"
 #include "machine/NameFold.h"
 
 using fs::FailWith;

@@ -1,5 +1,3 @@
-#include "fs/Files.h"
-
 #include <cerrno>
 
 #include <fcntl.h>
@@ -9,6 +7,7 @@
 #include "FileObject.h"
 #include "FsSupport.h"
 #include "crt/ErrorCodes.h"
+#include "fs/Files.h"
 #include "machine/FileLock.h"
 #include "machine/SystemErrors.h"
 
@@ -30,12 +29,18 @@ bool AppendsOnly(DWORD access) {
 // The open(2) flags of a disposition, or -1 when the disposition is unknown.
 int DispositionFlags(DWORD disposition) {
   switch (disposition) {
-    case CREATE_NEW: return O_CREAT | O_EXCL;
-    case CREATE_ALWAYS: return O_CREAT | O_TRUNC;
-    case OPEN_EXISTING: return 0;
-    case OPEN_ALWAYS: return O_CREAT;
-    case TRUNCATE_EXISTING: return O_TRUNC;
-    default: return -1;
+    case CREATE_NEW:
+      return O_CREAT | O_EXCL;
+    case CREATE_ALWAYS:
+      return O_CREAT | O_TRUNC;
+    case OPEN_EXISTING:
+      return 0;
+    case OPEN_ALWAYS:
+      return O_CREAT;
+    case TRUNCATE_EXISTING:
+      return O_TRUNC;
+    default:
+      return -1;
   }
 }
 
@@ -74,9 +79,9 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD dispositi
   if (!fd.IsValid()) {
     return FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
   }
-  HANDLE handle = win32::InsertHandle(std::make_shared<FileObject>(
-      std::move(fd), host, WantsRead(access), WantsWrite(access) && !isDirectory,
-      (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0));
+  HANDLE handle = win32::InsertHandle(std::make_shared<FileObject>(std::move(fd), host, WantsRead(access),
+                                                                   WantsWrite(access) && !isDirectory,
+                                                                   (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0));
   const bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
@@ -178,8 +183,9 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
   LARGE_INTEGER move{};
-  move.QuadPart = distanceHigh != nullptr ? CombineOffset(static_cast<DWORD>(distance), static_cast<DWORD>(*distanceHigh))
-                                          : distance;
+  move.QuadPart = distanceHigh != nullptr
+                      ? CombineOffset(static_cast<DWORD>(distance), static_cast<DWORD>(*distanceHigh))
+                      : distance;
   LARGE_INTEGER position{};
   if (!SetFilePointerEx(file, move, &position, moveMethod)) {
     return INVALID_SET_FILE_POINTER;
@@ -296,8 +302,9 @@ BOOL LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD lengthLow, DWORD lengthHi
   }
   const auto mode = (flags & LOCKFILE_EXCLUSIVE_LOCK) != 0 ? machine::LockMode::Exclusive : machine::LockMode::Shared;
   const uint64_t offset = static_cast<uint64_t>(OffsetOf(overlapped));
-  const int error = (flags & LOCKFILE_FAIL_IMMEDIATELY) != 0 ? machine::TryLockRange(object->LockFd(), mode, offset, length)
-                                                             : machine::LockRange(object->LockFd(), mode, offset, length);
+  const int error = (flags & LOCKFILE_FAIL_IMMEDIATELY) != 0
+                        ? machine::TryLockRange(object->LockFd(), mode, offset, length)
+                        : machine::LockRange(object->LockFd(), mode, offset, length);
   if (error == EAGAIN) {
     return FailWith<BOOL>(ERROR_LOCK_VIOLATION, FALSE);
   }

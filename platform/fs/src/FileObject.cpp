@@ -9,7 +9,11 @@ namespace fs {
 
 FileObject::FileObject(machine::UniqueFd fd, std::filesystem::path host, bool canRead, bool canWrite,
                        bool deleteOnClose)
-    : fd_(std::move(fd)), host_(std::move(host)), canRead_(canRead), canWrite_(canWrite), deleteOnClose_(deleteOnClose) {}
+    : fd_(std::move(fd)),
+      host_(std::move(host)),
+      canRead_(canRead),
+      canWrite_(canWrite),
+      deleteOnClose_(deleteOnClose) {}
 
 FileObject::~FileObject() {
   if (deleteOnClose_) {

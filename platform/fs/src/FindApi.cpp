@@ -1,5 +1,3 @@
-#include "fs/Directories.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "WildcardMatch.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "fs/Directories.h"
 #include "machine/NameFold.h"
 #include "machine/WindowsPath.h"
 #include "win32/KernelObject.h"
@@ -64,7 +63,8 @@ std::vector<WIN32_FIND_DATAW> Matches(const std::filesystem::path& folder, std::
       found.emplace_back(machine::FoldName(name), Describe(name, status));
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& left, const auto& right) { return left.first < right.first; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
   std::vector<WIN32_FIND_DATAW> matches;
   for (auto& [key, data] : found) {
     matches.push_back(data);
@@ -80,7 +80,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
   }
   std::u16string_view text = fs::ArgumentText(pattern);
   const size_t lastSeparator = text.find_last_of(u"\\/");
-  const std::u16string_view lastComponent = lastSeparator == std::u16string_view::npos ? text : text.substr(lastSeparator + 1);
+  const std::u16string_view lastComponent =
+      lastSeparator == std::u16string_view::npos ? text : text.substr(lastSeparator + 1);
   std::u16string folder(lastSeparator == std::u16string_view::npos ? u"." : text.substr(0, lastSeparator + 1));
   if (lastComponent.empty()) {
     return FailWith<HANDLE>(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);

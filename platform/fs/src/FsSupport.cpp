@@ -35,8 +35,8 @@ DWORD CopyTextOut(const std::u16string& text, LPWSTR buffer, DWORD bufferLength)
 
 FILETIME ToFileTime(const struct timespec& time) {
   constexpr uint64_t kUnixEpochIn100ns = 116444736000000000ULL;
-  const uint64_t units = kUnixEpochIn100ns + static_cast<uint64_t>(time.tv_sec) * 10000000ULL +
-                         static_cast<uint64_t>(time.tv_nsec) / 100;
+  const uint64_t units =
+      kUnixEpochIn100ns + static_cast<uint64_t>(time.tv_sec) * 10000000ULL + static_cast<uint64_t>(time.tv_nsec) / 100;
   return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
 }
 

@@ -38,7 +38,9 @@ class LockedFile {
     locked_ = LockFileEx(file_.get(), exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, kWholeFile, 0, &fromStart) != FALSE;
   }
   ~LockedFile() {
-    if (!locked_) return;
+    if (!locked_) {
+      return;
+    }
     OVERLAPPED fromStart;
     UnlockFileEx(file_.get(), 0, kWholeFile, 0, &fromStart);
   }
@@ -74,17 +76,25 @@ bool StillNamedBy(HANDLE file, const std::u16string& path) {
 std::unique_ptr<LockedFile> OpenLocked(const std::u16string& path, DWORD access, DWORD disposition, bool exclusive) {
   for (;;) {
     OpenedFile file = OpenFile(path, access, disposition);
-    if (!file) return nullptr;
+    if (!file) {
+      return nullptr;
+    }
     const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
     auto locked = std::make_unique<LockedFile>(std::move(file), created, exclusive);
-    if (!locked->locked()) return nullptr;
-    if (StillNamedBy(locked->get(), path)) return locked;
+    if (!locked->locked()) {
+      return nullptr;
+    }
+    if (StillNamedBy(locked->get(), path)) {
+      return locked;
+    }
   }
 }
 
 std::optional<std::string> ReadWholeFile(HANDLE file) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size)) return std::nullopt;
+  if (!GetFileSizeEx(file, &size)) {
+    return std::nullopt;
+  }
   if (size.QuadPart >= (LONGLONG{1} << 32)) {
     SetLastError(ERROR_FILE_TOO_LARGE);
     return std::nullopt;
@@ -94,8 +104,12 @@ std::optional<std::string> ReadWholeFile(HANDLE file) {
   while (done < bytes.size()) {
     DWORD read = 0;
     const auto wanted = static_cast<DWORD>(bytes.size() - done);
-    if (!ReadFile(file, bytes.data() + done, wanted, &read, nullptr)) return std::nullopt;
-    if (read == 0) break;
+    if (!ReadFile(file, bytes.data() + done, wanted, &read, nullptr)) {
+      return std::nullopt;
+    }
+    if (read == 0) {
+      break;
+    }
     done += read;
   }
   bytes.resize(done);
@@ -107,8 +121,12 @@ bool WriteWholeFile(HANDLE file, const std::string& bytes) {
   while (done < bytes.size()) {
     DWORD written = 0;
     const auto wanted = static_cast<DWORD>(bytes.size() - done);
-    if (!WriteFile(file, bytes.data() + done, wanted, &written, nullptr)) return false;
-    if (written == 0) return Fail(ERROR_WRITE_FAULT);
+    if (!WriteFile(file, bytes.data() + done, wanted, &written, nullptr)) {
+      return false;
+    }
+    if (written == 0) {
+      return Fail(ERROR_WRITE_FAULT);
+    }
     done += written;
   }
   return SetEndOfFile(file) != FALSE;
@@ -127,8 +145,12 @@ bool ReplaceContents(const std::u16string& path, const std::string& bytes) {
   DeleteFileW(temporary.c_str());
   {
     const OpenedFile file = OpenFile(temporary, FILE_WRITE_DATA, CREATE_NEW);
-    if (!file) return false;
-    if (!WriteWholeFile(file.get(), bytes) || !FlushFileBuffers(file.get())) return DiscardAfterFailure(temporary);
+    if (!file) {
+      return false;
+    }
+    if (!WriteWholeFile(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+      return DiscardAfterFailure(temporary);
+    }
   }
   if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return DiscardAfterFailure(temporary);
@@ -140,20 +162,26 @@ bool ReplaceContents(const std::u16string& path, const std::string& bytes) {
 
 std::optional<std::string> ReadLockedDocument(const std::u16string& path) {
   const auto file = OpenLocked(path, FILE_READ_DATA, OPEN_EXISTING, false);
-  if (!file) return std::nullopt;
+  if (!file) {
+    return std::nullopt;
+  }
   return ReadWholeFile(file->get());
 }
 
 bool ReplaceLockedDocument(const std::u16string& path, const DocumentEdit& edit) {
   const auto current = OpenLocked(path, FILE_READ_DATA | FILE_WRITE_DATA, OPEN_ALWAYS, true);
-  if (!current) return false;
+  if (!current) {
+    return false;
+  }
   const std::optional<std::string> before = current->created() ? std::string() : ReadWholeFile(current->get());
   bool replaced = false;
   if (before) {
     const std::optional<std::string> after = edit(*before);
     replaced = after ? ReplaceContents(path, *after) : Fail(ERROR_INVALID_PARAMETER);
   }
-  if (!replaced && current->created()) return DiscardAfterFailure(path);
+  if (!replaced && current->created()) {
+    return DiscardAfterFailure(path);
+  }
   return replaced;
 }
 

@@ -1,5 +1,3 @@
-#include "fs/Paths.h"
-
 #include <cerrno>
 #include <cstdio>
 
@@ -11,6 +9,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
+#include "fs/Paths.h"
 #include "machine/SystemErrors.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
@@ -95,7 +94,8 @@ DWORD GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer, LPWS
     return FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
   }
   std::u16string normalized;
-  if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(fileName), normalized); error != ERROR_SUCCESS) {
+  if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(fileName), normalized);
+      error != ERROR_SUCCESS) {
     return FailWith<DWORD>(error, 0);
   }
   const DWORD answer = fs::CopyTextOut(normalized, buffer, bufferLength);
@@ -115,7 +115,8 @@ BOOL SetCurrentDirectoryW(LPCWSTR pathName) {
     return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   std::u16string normalized;
-  if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(pathName), normalized); error != ERROR_SUCCESS) {
+  if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(pathName), normalized);
+      error != ERROR_SUCCESS) {
     return FailWith<BOOL>(error, FALSE);
   }
   std::filesystem::path host;

@@ -26,7 +26,9 @@ struct Profile {
 
 std::u16string_view Trimmed(std::u16string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::u16string_view::npos) return {};
+  if (first == std::u16string_view::npos) {
+    return {};
+  }
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
@@ -40,9 +42,11 @@ std::u16string FromAnsi(std::string_view bytes) {
 }
 
 std::string ToAnsi(std::u16string_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  if (text.empty()) {
+    return {};
+  }
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
   WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
@@ -64,7 +68,9 @@ Profile Decode(std::string_view bytes) {
   for (size_t start = 0; start < text.size();) {
     const size_t end = std::min(text.find(u'\n', start), text.size());
     std::u16string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    if (!line.empty() && line.back() == u'\r') {
+      line.pop_back();
+    }
     profile.lines.push_back(std::move(line));
     start = end + 1;
   }
@@ -73,8 +79,12 @@ Profile Decode(std::string_view bytes) {
 
 std::string Encode(const Profile& profile) {
   std::u16string text;
-  for (const std::u16string& line : profile.lines) text.append(line).append(u"\r\n");
-  if (!profile.utf16) return ToAnsi(text);
+  for (const std::u16string& line : profile.lines) {
+    text.append(line).append(u"\r\n");
+  }
+  if (!profile.utf16) {
+    return ToAnsi(text);
+  }
   std::string bytes(kUtf16Mark);
   for (const char16_t unit : text) {
     bytes += static_cast<char>(unit & 0xFF);
@@ -85,15 +95,21 @@ std::string Encode(const Profile& profile) {
 
 std::optional<std::u16string_view> SectionName(std::u16string_view line) {
   const std::u16string_view text = Trimmed(line);
-  if (!text.starts_with(u'[')) return std::nullopt;
+  if (!text.starts_with(u'[')) {
+    return std::nullopt;
+  }
   const size_t close = text.find(u']');
-  if (close == std::u16string_view::npos) return std::nullopt;
+  if (close == std::u16string_view::npos) {
+    return std::nullopt;
+  }
   return Trimmed(text.substr(1, close - 1));
 }
 
 std::optional<std::u16string_view> KeyName(std::u16string_view line) {
   const size_t equals = line.find(u'=');
-  if (equals == std::u16string_view::npos || SectionName(line)) return std::nullopt;
+  if (equals == std::u16string_view::npos || SectionName(line)) {
+    return std::nullopt;
+  }
   return Trimmed(line.substr(0, equals));
 }
 
@@ -107,9 +123,13 @@ struct SectionBody {
 std::optional<SectionBody> FindSection(const Profile& profile, std::u16string_view name) {
   for (size_t i = 0; i < profile.lines.size(); ++i) {
     const auto header = SectionName(profile.lines[i]);
-    if (!header || !crt::EqualsIgnoreAsciiCase(*header, name)) continue;
+    if (!header || !crt::EqualsIgnoreAsciiCase(*header, name)) {
+      continue;
+    }
     size_t end = i + 1;
-    while (end < profile.lines.size() && !SectionName(profile.lines[end])) ++end;
+    while (end < profile.lines.size() && !SectionName(profile.lines[end])) {
+      ++end;
+    }
     return SectionBody{i, i + 1, end};
   }
   return std::nullopt;
@@ -118,7 +138,9 @@ std::optional<SectionBody> FindSection(const Profile& profile, std::u16string_vi
 std::optional<size_t> FindKey(const Profile& profile, const SectionBody& body, std::u16string_view name) {
   for (size_t i = body.begin; i < body.end; ++i) {
     const auto key = KeyName(profile.lines[i]);
-    if (key && crt::EqualsIgnoreAsciiCase(*key, name)) return i;
+    if (key && crt::EqualsIgnoreAsciiCase(*key, name)) {
+      return i;
+    }
   }
   return std::nullopt;
 }
@@ -127,12 +149,17 @@ void Apply(Profile& profile, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
   const std::optional<SectionBody> body = FindSection(profile, section);
   auto& lines = profile.lines;
   if (key == nullptr) {
-    if (body) lines.erase(lines.begin() + static_cast<ptrdiff_t>(body->header), lines.begin() + static_cast<ptrdiff_t>(body->end));
+    if (body) {
+      lines.erase(lines.begin() + static_cast<ptrdiff_t>(body->header),
+                  lines.begin() + static_cast<ptrdiff_t>(body->end));
+    }
     return;
   }
   const std::optional<size_t> line = body ? FindKey(profile, *body, key) : std::nullopt;
   if (value == nullptr) {
-    if (line) lines.erase(lines.begin() + static_cast<ptrdiff_t>(*line));
+    if (line) {
+      lines.erase(lines.begin() + static_cast<ptrdiff_t>(*line));
+    }
     return;
   }
   const std::u16string entry = std::u16string(key) + u"=" + value;
@@ -140,7 +167,9 @@ void Apply(Profile& profile, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
     lines[*line] = entry;
   } else if (body) {
     size_t after = body->end;
-    while (after > body->begin && Trimmed(lines[after - 1]).empty()) --after;
+    while (after > body->begin && Trimmed(lines[after - 1]).empty()) {
+      --after;
+    }
     lines.insert(lines.begin() + static_cast<ptrdiff_t>(after), entry);
   } else {
     lines.push_back(u"[" + std::u16string(section) + u"]");
@@ -149,7 +178,9 @@ void Apply(Profile& profile, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
 }
 
 DWORD CopyValue(std::u16string_view text, LPWSTR buffer, DWORD size) {
-  if (buffer == nullptr || size == 0) return 0;
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
   const size_t copied = std::min<size_t>(text.size(), size - 1);
   std::memcpy(buffer, text.data(), copied * sizeof(char16_t));
   buffer[copied] = u'\0';
@@ -158,9 +189,13 @@ DWORD CopyValue(std::u16string_view text, LPWSTR buffer, DWORD size) {
 
 // Names, each terminated, then one more zero; a list that does not fit ends where it was cut.
 DWORD CopyList(const std::vector<std::u16string_view>& names, LPWSTR buffer, DWORD size) {
-  if (buffer == nullptr || size < 2) return 0;
+  if (buffer == nullptr || size < 2) {
+    return 0;
+  }
   std::u16string list;
-  for (const auto name : names) list.append(name).push_back(u'\0');
+  for (const auto name : names) {
+    list.append(name).push_back(u'\0');
+  }
   if (list.size() + 1 <= size) {
     std::memcpy(buffer, list.data(), list.size() * sizeof(char16_t));
     buffer[list.size()] = u'\0';
@@ -184,7 +219,9 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     Apply(profile, section, key, value);
     return std::optional(Encode(profile));
   });
-  if (written) SetLastError(ERROR_SUCCESS);
+  if (written) {
+    SetLastError(ERROR_SUCCESS);
+  }
   return written ? TRUE : FALSE;
 }
 
@@ -195,7 +232,9 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
   if (section == nullptr) {
     std::vector<std::u16string_view> names;
     for (const auto& line : profile.lines) {
-      if (const auto name = SectionName(line)) names.push_back(*name);
+      if (const auto name = SectionName(line)) {
+        names.push_back(*name);
+      }
     }
     return CopyList(names, buffer, size);
   }
@@ -203,7 +242,9 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
   if (key == nullptr) {
     std::vector<std::u16string_view> names;
     for (size_t i = body ? body->begin : 0; body && i < body->end; ++i) {
-      if (const auto name = KeyName(profile.lines[i])) names.push_back(*name);
+      if (const auto name = KeyName(profile.lines[i])) {
+        names.push_back(*name);
+      }
     }
     return CopyList(names, buffer, size);
   }

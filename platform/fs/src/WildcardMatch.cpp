@@ -20,7 +20,7 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
       starAt = patternAt++;
       resumeAt = nameAt;
     } else if (patternAt < pattern.size() && (pattern[patternAt] == u'?' || machine::UpcaseUnit(pattern[patternAt]) ==
-                                                                               machine::UpcaseUnit(name[nameAt]))) {
+                                                                                machine::UpcaseUnit(name[nameAt]))) {
       ++nameAt;
       ++patternAt;
     } else if (starAt != std::u16string_view::npos) {

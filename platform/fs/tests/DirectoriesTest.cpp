@@ -29,7 +29,8 @@ class DirectoriesTest : public ::testing::Test {
       return names;
     }
     do {
-      names.push_back(crt::Utf16ToUtf8(data.cFileName) + ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : ""));
+      names.push_back(crt::Utf16ToUtf8(data.cFileName) +
+                      ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : ""));
     } while (FindNextFileW(search, &data));
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindClose(search));
@@ -80,7 +81,8 @@ TEST_F(DirectoriesTest, FoldersAreMadeAndRemovedAsAtHome) {
 TEST_F(DirectoriesTest, MovesCopiesAndDeletesKeepTargetsUnlessAsked) {
   EXPECT_FALSE(MoveFileExW(u"C:\\ProgramData\\Zemro\\setup.ini", u"C:\\ProgramData\\Zemro\\Stats.ini", 0));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  EXPECT_TRUE(MoveFileExW(u"C:\\ProgramData\\Zemro\\setup.ini", u"C:\\ProgramData\\Zemro\\stats.INI", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(MoveFileExW(u"C:\\ProgramData\\Zemro\\setup.ini", u"C:\\ProgramData\\Zemro\\stats.INI",
+                          MOVEFILE_REPLACE_EXISTING));
   EXPECT_FALSE(std::filesystem::exists(data_ / "setup.ini"));
   EXPECT_EQ(std::filesystem::file_size(data_ / "Stats.ini"), 8u);
 

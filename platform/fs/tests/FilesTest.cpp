@@ -72,7 +72,8 @@ TEST_F(FilesTest, TheFileIndexNamesOneFileWhateverPathReachedIt) {
   ASSERT_TRUE(GetFileInformationByHandle(other, &different));
   EXPECT_EQ(std::tie(one.dwVolumeSerialNumber, one.nFileIndexHigh, one.nFileIndexLow),
             std::tie(same.dwVolumeSerialNumber, same.nFileIndexHigh, same.nFileIndexLow));
-  EXPECT_NE(std::tie(one.nFileIndexHigh, one.nFileIndexLow), std::tie(different.nFileIndexHigh, different.nFileIndexLow));
+  EXPECT_NE(std::tie(one.nFileIndexHigh, one.nFileIndexLow),
+            std::tie(different.nFileIndexHigh, different.nFileIndexLow));
   EXPECT_EQ(one.nNumberOfLinks, 1u);
   EXPECT_FALSE(GetFileInformationByHandle(nullptr, &one));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -122,17 +123,19 @@ const char16_t kFile[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\f.txt
 
 INSTANTIATE_TEST_SUITE_P(
     Dispositions, DispositionTest,
-    ::testing::Values(DispositionCase{"CreateNewOnExisting", true, kFile, CREATE_NEW, false, ERROR_FILE_EXISTS, ""},
-                      DispositionCase{"CreateNewOnMissing", false, kFile, CREATE_NEW, true, ERROR_SUCCESS, ""},
-                      DispositionCase{"CreateAlwaysOnExisting", true, kFile, CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, ""},
-                      DispositionCase{"OpenAlwaysOnExisting", true, kFile, OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, "old"},
-                      DispositionCase{"OpenAlwaysOnMissing", false, kFile, OPEN_ALWAYS, true, ERROR_SUCCESS, ""},
-                      DispositionCase{"OpenExistingOnMissing", false, kFile, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, ""},
-                      DispositionCase{"TruncateExisting", true, kFile, TRUNCATE_EXISTING, true, ERROR_SUCCESS, ""},
-                      DispositionCase{"MissingFolder", false, u"C:\\Absent\\f.txt", OPEN_ALWAYS, false, ERROR_PATH_NOT_FOUND, ""},
-                      DispositionCase{"Folder", false, u"C:\\Program Files", OPEN_EXISTING, false, ERROR_ACCESS_DENIED, ""},
-                      DispositionCase{"NetworkPath", false, u"\\\\server\\share\\f.txt", OPEN_EXISTING, false, ERROR_BAD_PATHNAME, ""},
-                      DispositionCase{"UnknownDisposition", false, kFile, 9, false, ERROR_INVALID_PARAMETER, ""}),
+    ::testing::Values(
+        DispositionCase{"CreateNewOnExisting", true, kFile, CREATE_NEW, false, ERROR_FILE_EXISTS, ""},
+        DispositionCase{"CreateNewOnMissing", false, kFile, CREATE_NEW, true, ERROR_SUCCESS, ""},
+        DispositionCase{"CreateAlwaysOnExisting", true, kFile, CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, ""},
+        DispositionCase{"OpenAlwaysOnExisting", true, kFile, OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, "old"},
+        DispositionCase{"OpenAlwaysOnMissing", false, kFile, OPEN_ALWAYS, true, ERROR_SUCCESS, ""},
+        DispositionCase{"OpenExistingOnMissing", false, kFile, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, ""},
+        DispositionCase{"TruncateExisting", true, kFile, TRUNCATE_EXISTING, true, ERROR_SUCCESS, ""},
+        DispositionCase{"MissingFolder", false, u"C:\\Absent\\f.txt", OPEN_ALWAYS, false, ERROR_PATH_NOT_FOUND, ""},
+        DispositionCase{"Folder", false, u"C:\\Program Files", OPEN_EXISTING, false, ERROR_ACCESS_DENIED, ""},
+        DispositionCase{"NetworkPath", false, u"\\\\server\\share\\f.txt", OPEN_EXISTING, false, ERROR_BAD_PATHNAME,
+                        ""},
+        DispositionCase{"UnknownDisposition", false, kFile, 9, false, ERROR_INVALID_PARAMETER, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesTest, PointerSizeAndEndOfFile) {

@@ -25,7 +25,8 @@ TEST_F(PathsTest, TheTemporaryFolderExistsInThePrefix) {
   EXPECT_EQ(GetTempPathW(MAX_PATH, path), expected.size());
   EXPECT_EQ(std::u16string(path), expected);
   EXPECT_EQ(GetTempPathW(4, path), expected.size() + 1);
-  EXPECT_TRUE(std::filesystem::is_directory(prefix_.Root() / "drive_c" / "Users" / "user" / "AppData" / "Local" / "Temp"));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(prefix_.Root() / "drive_c" / "Users" / "user" / "AppData" / "Local" / "Temp"));
 
   char16_t name[MAX_PATH];
   const UINT number = GetTempFileNameW(expected.c_str(), u"zmx", 0, name);
@@ -74,13 +75,12 @@ TEST_P(ExpandTest, ReplacesKnownVariablesOnly) {
   EXPECT_EQ(ExpandEnvironmentStringsW(GetParam().source.c_str(), buffer, 1), GetParam().expanded.size() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ExpandTest,
-                         ::testing::Values(ExpandCase{u"%ProgramFiles%\\x", u"C:\\Program Files\\x"},
-                                           ExpandCase{u"%systemroot%;%TEMP%", u"C:\\Windows;C:\\Users\\user\\AppData\\Local\\Temp"},
-                                           ExpandCase{u"%Unknown%\\x", u"%Unknown%\\x"},
-                                           ExpandCase{u"100% sure", u"100% sure"},
-                                           ExpandCase{u"%%windir%", u"%C:\\Windows"},
-                                           ExpandCase{u"", u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ExpandTest,
+    ::testing::Values(ExpandCase{u"%ProgramFiles%\\x", u"C:\\Program Files\\x"},
+                      ExpandCase{u"%systemroot%;%TEMP%", u"C:\\Windows;C:\\Users\\user\\AppData\\Local\\Temp"},
+                      ExpandCase{u"%Unknown%\\x", u"%Unknown%\\x"}, ExpandCase{u"100% sure", u"100% sure"},
+                      ExpandCase{u"%%windir%", u"%C:\\Windows"}, ExpandCase{u"", u""}));
 
 TEST(EnvironmentTest, VariablesCanBeSetReadAndRemoved) {
   ASSERT_TRUE(SetEnvironmentVariableW(u"ZmTestVariable", u"value"));

@@ -48,7 +48,9 @@ TEST_F(ProfileTest, ANewFileIsAnsiTextWithCrLf) {
 TEST_F(ProfileTest, AUtf16FileStaysUtf16AndKeepsItsOtherLines) {
   const std::u16string text = u"; kept\r\n[PushPin]\r\nState = 0 \r\n\r\n[Tail]\r\nx=y\r\n";
   std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  for (const char16_t unit : text) {
+    bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  }
   SetBytes(bytes);
   EXPECT_EQ(Read(u"PushPin", u"State"), u"0");
   ASSERT_TRUE(WritePrivateProfileStringW(u"PushPin", u"State", u"4", kFile));

@@ -43,8 +43,8 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
   if (width == 0 || height == 0) {
     return CreateBitmap(1, 1, 1, 1, nullptr);
   }
-  const bool monochrome = dc->ContextType() == gdi::DeviceContext::Type::Memory && dc->State().bitmap &&
-                          dc->State().bitmap->IsMonochrome();
+  const bool monochrome =
+      dc->ContextType() == gdi::DeviceContext::Type::Memory && dc->State().bitmap && dc->State().bitmap->IsMonochrome();
   auto bitmap = gdi::MakeBitmap(width, height, monochrome ? 1 : 32);
   return bitmap ? gdi::Publish<HBITMAP>(std::move(bitmap)) : Fail(ERROR_INVALID_PARAMETER);
 }

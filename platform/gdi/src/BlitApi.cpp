@@ -32,8 +32,7 @@ uint32_t Converted(uint32_t pixel, const DeviceContext& source, const DeviceCont
   const bool sourceMono = IsMonochrome(source);
   const bool destinationMono = IsMonochrome(destination);
   if (sourceMono && !destinationMono) {
-    return gdi::PixelFromColor((pixel & 0x00FFFFFF) == 0 ? destination.State().textColor
-                                                          : destination.State().bkColor);
+    return gdi::PixelFromColor((pixel & 0x00FFFFFF) == 0 ? destination.State().textColor : destination.State().bkColor);
   }
   if (!sourceMono && destinationMono) {
     return gdi::ColorFromPixel(pixel) == source.State().bkColor ? kWhite : kBlack;
@@ -148,8 +147,8 @@ BOOL Blit(HDC destinationHandle, Destination target, HDC sourceHandle, RECT sour
   if (!source || sourceWidth <= 0 || sourceHeight <= 0) {
     return FALSE;
   }
-  const SourceBlock block = ReadSource(*source, *destination, sourceRect.left, sourceRect.top, sourceWidth,
-                                       sourceHeight);
+  const SourceBlock block =
+      ReadSource(*source, *destination, sourceRect.left, sourceRect.top, sourceWidth, sourceHeight);
   const bool shrinking = sourceWidth > target.width || sourceHeight > target.height;
   Stretch(*destination, block, target, stretchMode == HALFTONE && shrinking, [&](uint32_t* pixel, uint32_t from) {
     *pixel = rop == SRCCOPY ? from : gdi::MixRop3(*pixel, from, pattern, rop);
@@ -215,8 +214,8 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, PVOID mesh
     }
     const TRIVERTEX& from = vertices[rects[mesh].UpperLeft];
     const TRIVERTEX& to = vertices[rects[mesh].LowerRight];
-    const RECT area = dc->ToDevice(RECT{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-                                        std::max(from.y, to.y)});
+    const RECT area = dc->ToDevice(
+        RECT{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)});
     const bool vertical = mode == GRADIENT_FILL_RECT_V;
     const int steps = vertical ? area.bottom - area.top : area.right - area.left;
     for (int step = 0; step < steps; ++step) {

@@ -135,9 +135,9 @@ BOOL PathCompactPathW(HDC handle, LPWSTR path, UINT width) {
     }
   }
   if (best.empty()) {
-    const std::vector<gdi::LaidOutLine> cut = gdi::LayOutLines(
-        u"..." + name, DT_SINGLELINE | DT_END_ELLIPSIS, static_cast<int>(width),
-        [&dc](std::u16string_view text) { return gdi::TextWidth(*dc, text); });
+    const std::vector<gdi::LaidOutLine> cut =
+        gdi::LayOutLines(u"..." + name, DT_SINGLELINE | DT_END_ELLIPSIS, static_cast<int>(width),
+                         [&dc](std::u16string_view text) { return gdi::TextWidth(*dc, text); });
     best = fits(u"..." + name) ? u"..." + name : cut.front().text;
   }
   // The caller's buffer holds the original path, so the result never grows past it.

@@ -1,9 +1,8 @@
-#include "FontObject.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "FontFaces.h"
+#include "FontObject.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "gdi/FontFaces.h"

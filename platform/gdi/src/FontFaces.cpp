@@ -31,26 +31,16 @@ constexpr char kSerif[] = "DejaVu Serif";
 constexpr char kMono[] = "DejaVu Sans Mono";
 
 constexpr std::array<FaceMapping, 20> kFaceTable{{
-    {u"DejaVu Sans", kSans, true},
-    {u"DejaVu Serif", kSerif, true},
-    {u"DejaVu Sans Mono", kMono, true},
-    {u"Segoe UI", kSans, true},
-    {u"Calibri", kSans, true},
-    {u"Arial", kSans, true},
-    {u"Tahoma", kSans, true},
-    {u"Verdana", kSans, true},
-    {u"MS Sans Serif", kSans, true},
-    {u"Microsoft Sans Serif", kSans, true},
-    {u"MS Shell Dlg", kSans, true},
-    {u"MS Shell Dlg 2", kSans, true},
-    {u"System", kSans, true},
-    {u"Open Sans", kSans, false},
-    {u"Times New Roman", kSerif, true},
-    {u"Georgia", kSerif, true},
-    {u"Courier New", kMono, true},
-    {u"Consolas", kMono, true},
-    {u"Lucida Console", kMono, true},
-    {u"Zm Test Fixed", kSans, false},
+    {u"DejaVu Sans", kSans, true},      {u"DejaVu Serif", kSerif, true},
+    {u"DejaVu Sans Mono", kMono, true}, {u"Segoe UI", kSans, true},
+    {u"Calibri", kSans, true},          {u"Arial", kSans, true},
+    {u"Tahoma", kSans, true},           {u"Verdana", kSans, true},
+    {u"MS Sans Serif", kSans, true},    {u"Microsoft Sans Serif", kSans, true},
+    {u"MS Shell Dlg", kSans, true},     {u"MS Shell Dlg 2", kSans, true},
+    {u"System", kSans, true},           {u"Open Sans", kSans, false},
+    {u"Times New Roman", kSerif, true}, {u"Georgia", kSerif, true},
+    {u"Courier New", kMono, true},      {u"Consolas", kMono, true},
+    {u"Lucida Console", kMono, true},   {u"Zm Test Fixed", kSans, false},
 }};
 
 struct PrivateFace {
@@ -180,8 +170,7 @@ int AddFontResourceExW(LPCWSTR fileName, DWORD flags, PVOID) {
     return 0;
   }
   const std::vector<std::string> families = gdi::FamiliesInFile(host.string());
-  if (families.empty() ||
-      !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(host.string().c_str()))) {
+  if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(host.string().c_str()))) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }

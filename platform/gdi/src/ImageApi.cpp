@@ -47,8 +47,8 @@ HBITMAP BitmapFrom(const gdi::DecodedImage& image) {
   for (int y = 0; y < image.height; ++y) {
     uint32_t* row = bitmap->Row(y);
     for (int x = 0; x < image.width; ++x) {
-      row[x] = gdi::Premultiplied(image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                                          static_cast<size_t>(x)]);
+      row[x] = gdi::Premultiplied(
+          image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)]);
     }
   }
   cairo_surface_mark_dirty(bitmap->Surface());
@@ -198,9 +198,9 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info) {
   }
   cairo_surface_mark_dirty(color->Surface());
   cairo_surface_mark_dirty(mask->Surface());
-  *info = ICONINFO{icon->cursor ? FALSE : TRUE, static_cast<DWORD>(icon->hotspot.x),
-                   static_cast<DWORD>(icon->hotspot.y), gdi::Publish<HBITMAP>(std::move(mask)),
-                   gdi::Publish<HBITMAP>(std::move(color))};
+  *info =
+      ICONINFO{icon->cursor ? FALSE : TRUE, static_cast<DWORD>(icon->hotspot.x), static_cast<DWORD>(icon->hotspot.y),
+               gdi::Publish<HBITMAP>(std::move(mask)), gdi::Publish<HBITMAP>(std::move(color))};
   return TRUE;
 }
 

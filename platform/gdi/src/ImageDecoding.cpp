@@ -186,9 +186,8 @@ std::optional<DecodedImage> DecodeDib(std::span<const uint8_t> data, bool iconPi
   if (layout->bitCount == 32) {
     MakeOpaqueWithoutAlpha(image);
   }
-  const bool hasAlpha = layout->bitCount == 32 &&
-                        std::any_of(image.pixels.begin(), image.pixels.end(),
-                                    [](uint32_t pixel) { return (pixel >> 24) != 0xFF; });
+  const bool hasAlpha = layout->bitCount == 32 && std::any_of(image.pixels.begin(), image.pixels.end(),
+                                                              [](uint32_t pixel) { return (pixel >> 24) != 0xFF; });
   if (iconPicture && !hasAlpha) {
     for (int y = 0; y < image.height; ++y) {
       const uint8_t* mask = RowOf(data, layout->pixelsOffset + pixelBytes, maskStride, *layout, y);

@@ -164,8 +164,8 @@ HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR name, int width, int
   if (!loaded) {
     return nullptr;
   }
-  HIMAGELIST list = ImageList_Create(width, loaded->Height(), ILC_COLOR32 | (maskColor != CLR_NONE ? ILC_MASK : 0),
-                                     0, 0);
+  HIMAGELIST list =
+      ImageList_Create(width, loaded->Height(), ILC_COLOR32 | (maskColor != CLR_NONE ? ILC_MASK : 0), 0, 0);
   if (list != nullptr) {
     ImageList_AddMasked(list, bitmap, maskColor);
   }

@@ -19,8 +19,8 @@ Picture::Picture(const DecodedImage& image) : Picture(image.width, image.height)
   for (int y = 0; y < image.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
     for (int x = 0; x < image.width; ++x) {
-      row[x] = Premultiplied(image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                                          static_cast<size_t>(x)]);
+      row[x] = Premultiplied(
+          image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)]);
     }
   }
   cairo_surface_mark_dirty(surface_);

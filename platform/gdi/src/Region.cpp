@@ -149,8 +149,8 @@ Region Region::Combine(const Region& first, const Region& second, Operation oper
   for (auto edge = edges.begin(); edge != edges.end() && std::next(edge) != edges.end(); ++edge) {
     const LONG top = *edge;
     const LONG bottom = *std::next(edge);
-    const Spans spans = CombineSpans(SpansInBand(first.rects_, top, bottom), SpansInBand(second.rects_, top, bottom),
-                                     operation);
+    const Spans spans =
+        CombineSpans(SpansInBand(first.rects_, top, bottom), SpansInBand(second.rects_, top, bottom), operation);
     if (!previous.empty() && previousBottom == top && spans == previous) {
       for (RECT& rect : result.rects_) {
         if (rect.top == previousTop && rect.bottom == top) {

@@ -186,8 +186,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
   }
   Raster raster(*dc);
   const uint32_t pattern = PixelFromColor(gdi::BrushColor(*dc).value_or(0));
-  const RECT area = dc->ToDevice(RECT{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
-                                      std::max(y, y + height)});
+  const RECT area = dc->ToDevice(
+      RECT{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)});
   for (int row = area.top; row < area.bottom; ++row) {
     for (int column = area.left; column < area.right; ++column) {
       if (raster.IsVisible(column, row)) {

@@ -33,8 +33,8 @@ int TextWidth(const DeviceContext& dc, std::u16string_view text) {
 
 void FillBackground(DeviceContext& dc, const RECT& rect, const RECT* clip) {
   Raster raster(dc);
-  const Region area = Region::Combine(Region::FromRect(dc.ToDevice(rect)), VisibleWithin(dc, clip),
-                                      Region::Operation::And);
+  const Region area =
+      Region::Combine(Region::FromRect(dc.ToDevice(rect)), VisibleWithin(dc, clip), Region::Operation::And);
   raster.Fill(area, PixelFromColor(dc.State().bkColor), R2_COPYPEN);
 }
 

@@ -4,8 +4,7 @@
 
 namespace gditest {
 
-Canvas::Canvas(int width, int height, COLORREF background)
-    : width_(width), height_(height), background_(background) {
+Canvas::Canvas(int width, int height, COLORREF background) : width_(width), height_(height), background_(background) {
   HDC screen = GetDC(nullptr);
   dc_ = CreateCompatibleDC(screen);
   bitmap_ = CreateCompatibleBitmap(screen, width, height);

@@ -16,7 +16,8 @@ struct ObjectGuard {
   HDC dc;
   HGDIOBJ object;
   HGDIOBJ previous;
-  ObjectGuard(HDC context, HGDIOBJ selected) : dc(context), object(selected), previous(SelectObject(context, selected)) {}
+  ObjectGuard(HDC context, HGDIOBJ selected)
+      : dc(context), object(selected), previous(SelectObject(context, selected)) {}
   ~ObjectGuard() {
     SelectObject(dc, previous);
     DeleteObject(object);
@@ -109,8 +110,7 @@ TEST(Clipping, OriginsAndClipApplyToEveryOperationBitBltIncluded) {
   IntersectClipRect(canvas.Dc(), 0, 0, 3, 3);
   // Logical (0,0)..(3,3) is device (1,1)..(4,4), clipped to logical (0,0)..(3,3).
   BitBlt(canvas.Dc(), 0, 0, 4, 4, source.Dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(canvas.Picture(kInk),
-            "........\n.###....\n.###....\n.###....\n........\n........\n........\n........\n");
+  EXPECT_EQ(canvas.Picture(kInk), "........\n.###....\n.###....\n.###....\n........\n........\n........\n........\n");
   HBRUSH brush = CreateSolidBrush(kInk);
   RECT outside{3, 3, 6, 6};
   FillRect(canvas.Dc(), &outside, brush);
@@ -154,8 +154,8 @@ TEST(Blits, RasterOperationsCombineSourceAndDestination) {
     DWORD rop;
     COLORREF expected;
   };
-  const Case cases[] = {{SRCCOPY, RGB(0x0F, 0xF0, 0x33)},   {SRCPAINT, RGB(0xFF, 0xF0, 0x33)},
-                        {SRCAND, RGB(0x0F, 0x00, 0x00)},    {SRCINVERT, RGB(0xF0, 0xF0, 0x33)},
+  const Case cases[] = {{SRCCOPY, RGB(0x0F, 0xF0, 0x33)},    {SRCPAINT, RGB(0xFF, 0xF0, 0x33)},
+                        {SRCAND, RGB(0x0F, 0x00, 0x00)},     {SRCINVERT, RGB(0xF0, 0xF0, 0x33)},
                         {NOTSRCCOPY, RGB(0xF0, 0x0F, 0xCC)}, {BLACKNESS, RGB(0, 0, 0)},
                         {DSTINVERT, RGB(0x00, 0xFF, 0xFF)}};
   Canvas source(1, 1, RGB(0x0F, 0xF0, 0x33));
@@ -289,8 +289,7 @@ TEST(Regions, AnEllipseKeepsThePixelsWhoseCentreIsInside) {
   FillRgn(canvas.Dc(), circle, brush);
   DeleteObject(brush);
   DeleteObject(circle);
-  EXPECT_EQ(canvas.Picture(kInk),
-            "..####..\n.######.\n########\n########\n########\n########\n.######.\n..####..\n");
+  EXPECT_EQ(canvas.Picture(kInk), "..####..\n.######.\n########\n########\n########\n########\n.######.\n..####..\n");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Bitmaps, icons and cursors from a packed resource module and from files; image lists.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "Canvas.h"
 #include "crt/ErrorCodes.h"
@@ -91,11 +91,11 @@ TEST_F(Images, IconSizesArePickedAsAtHome) {
     COLORREF color;
   };
   // The icon holds a red 16-pixel and a blue 32-pixel picture.
-  const Case cases[] = {{16, 0, 16, kRed},         {32, 0, 32, kBlue},  {0, LR_DEFAULTSIZE, 32, kBlue},
-                        {0, 0, 16, kRed},          {20, 0, 20, kRed},   {24, 0, 24, kBlue}};
+  const Case cases[] = {{16, 0, 16, kRed}, {32, 0, 32, kBlue}, {0, LR_DEFAULTSIZE, 32, kBlue},
+                        {0, 0, 16, kRed},  {20, 0, 20, kRed},  {24, 0, 24, kBlue}};
   for (const Case& test : cases) {
-    HICON icon = static_cast<HICON>(LoadImageW(module_, MAKEINTRESOURCEW(201), IMAGE_ICON, test.width, test.width,
-                                               test.flags));
+    HICON icon =
+        static_cast<HICON>(LoadImageW(module_, MAKEINTRESOURCEW(201), IMAGE_ICON, test.width, test.width, test.flags));
     ASSERT_NE(icon, nullptr) << test.width;
     ICONINFO info;
     ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -170,8 +170,8 @@ TEST_F(Images, OverlaysAndBlendingDrawOverTheImage) {
   Canvas blended(4, 4);
   ImageList_Draw(list, 0, blended.Dc(), 0, 0, ILD_TRANSPARENT | ILD_BLEND50);
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-  EXPECT_EQ(blended.At(1, 1), RGB((255 + GetRValue(highlight)) / 2, GetGValue(highlight) / 2,
-                                  GetBValue(highlight) / 2));
+  EXPECT_EQ(blended.At(1, 1),
+            RGB((255 + GetRValue(highlight)) / 2, GetGValue(highlight) / 2, GetBValue(highlight) / 2));
   EXPECT_EQ(blended.At(0, 0), kWhite);
   ImageList_Destroy(list);
 }

@@ -1,19 +1,20 @@
 // Fonts, metrics and DrawText, on the fixed test face (layouts computed by hand) and on a real face.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "gdi/Text.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "Canvas.h"
 #include "gdi/FontFaces.h"
 #include "gdi/Images.h"
-#include "gdi/Text.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
@@ -224,10 +225,13 @@ TEST(Fonts, InstalledFacesAreTheLayersOwn) {
   int seen = 0;
   Canvas canvas(1, 1);
   LOGFONTW wanted;
-  EnumFontFamiliesExW(canvas.Dc(), &wanted, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count) {
-    ++*reinterpret_cast<int*>(count);
-    return 1;
-  }, reinterpret_cast<LPARAM>(&seen), 0);
+  EnumFontFamiliesExW(
+      canvas.Dc(), &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count) {
+        ++*reinterpret_cast<int*>(count);
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&seen), 0);
   EXPECT_EQ(seen, 1);
   gdi::ResetInstalledFaces();
   EXPECT_FALSE(gdi::IsFaceInstalled(u"Open Sans"));

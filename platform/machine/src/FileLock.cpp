@@ -38,7 +38,9 @@ int TryLockRange(int fd, LockMode mode, uint64_t offset, uint64_t length) {
   return ApplyLock(fd, F_OFD_SETLK, LockType(mode), offset, length);
 }
 
-int UnlockRange(int fd, uint64_t offset, uint64_t length) { return ApplyLock(fd, F_OFD_SETLK, F_UNLCK, offset, length); }
+int UnlockRange(int fd, uint64_t offset, uint64_t length) {
+  return ApplyLock(fd, F_OFD_SETLK, F_UNLCK, offset, length);
+}
 
 std::optional<FileLock> FileLock::Acquire(const std::filesystem::path& lockFile, LockMode mode, int& error) {
   UniqueFd fd = OpenLockFile(lockFile);

@@ -23,8 +23,8 @@ bool IsDriveLetter(char16_t unit) { return (unit >= u'a' && unit <= u'z') || (un
 bool HasDrive(std::u16string_view path) { return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':'; }
 
 bool IsForbidden(char16_t unit) {
-  return unit < 0x20 || unit == u'<' || unit == u'>' || unit == u':' || unit == u'"' || unit == u'|' ||
-         unit == u'?' || unit == u'*';
+  return unit < 0x20 || unit == u'<' || unit == u'>' || unit == u':' || unit == u'"' || unit == u'|' || unit == u'?' ||
+         unit == u'*';
 }
 
 std::vector<std::u16string> SplitComponents(std::u16string_view path) {
@@ -161,7 +161,8 @@ std::u16string ToWindowsPath(const std::filesystem::path& host) {
     return {};
   }
   const std::string driveFolder = part->string();
-  if (driveFolder.size() != 7 || !driveFolder.starts_with("drive_") || !IsDriveLetter(static_cast<char16_t>(driveFolder[6]))) {
+  if (driveFolder.size() != 7 || !driveFolder.starts_with("drive_") ||
+      !IsDriveLetter(static_cast<char16_t>(driveFolder[6]))) {
     return {};
   }
   std::vector<std::u16string> components;

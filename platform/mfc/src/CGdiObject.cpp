@@ -73,7 +73,7 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::Cre
 
 BOOL CPen::CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount, const DWORD* styles) {
   return Attach(::ExtCreatePen(static_cast<DWORD>(style), static_cast<DWORD>(width), brush,
-                                    static_cast<DWORD>(styleCount), styles));
+                               static_cast<DWORD>(styleCount), styles));
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
@@ -107,9 +107,7 @@ int CFont::GetLogFont(LOGFONTW* font) const { return GetObject(sizeof(LOGFONTW),
 
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEW(static_cast<WORD>(id))); }
 
-BOOL CBitmap::LoadBitmap(LPCTSTR name) {
-  return Attach(::LoadBitmapW(AfxFindResourceHandle(name, RT_BITMAP), name));
-}
+BOOL CBitmap::LoadBitmap(LPCTSTR name) { return Attach(::LoadBitmapW(AfxFindResourceHandle(name, RT_BITMAP), name)); }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
   return dc != nullptr && Attach(::CreateCompatibleBitmap(dc->m_hDC, width, height));

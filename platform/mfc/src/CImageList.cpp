@@ -19,8 +19,8 @@ BOOL CImageList::Create(UINT bitmapId, int width, int grow, COLORREF maskColor) 
     return FALSE;
   }
   LPCWSTR name = MAKEINTRESOURCEW(static_cast<WORD>(bitmapId));
-  m_hImageList = ImageList_LoadImageW(AfxFindResourceHandle(name, RT_BITMAP), name, width, grow, maskColor,
-                                      IMAGE_BITMAP, 0);
+  m_hImageList =
+      ImageList_LoadImageW(AfxFindResourceHandle(name, RT_BITMAP), name, width, grow, maskColor, IMAGE_BITMAP, 0);
   return m_hImageList != nullptr;
 }
 

@@ -18,8 +18,10 @@ bool IsArgumentType(BYTE type) {
     case VT_BSTR:
     case VT_DISPATCH:
     case VT_UNKNOWN:
-    case VT_VARIANT: return true;
-    default: return false;
+    case VT_VARIANT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -59,10 +61,14 @@ VARIANT ReadArgument(BYTE type, va_list& arguments) {
     case VT_UNKNOWN:
       argument.vt = type;
       argument.punkVal = va_arg(arguments, IUnknown*);
-      if (argument.punkVal) argument.punkVal->AddRef();
+      if (argument.punkVal) {
+        argument.punkVal->AddRef();
+      }
       break;
     case VT_VARIANT:
-      if (const VARIANT* given = va_arg(arguments, const VARIANT*)) VariantCopy(&argument, given);
+      if (const VARIANT* given = va_arg(arguments, const VARIANT*)) {
+        VariantCopy(&argument, given);
+      }
       break;
   }
   return argument;
@@ -75,7 +81,9 @@ size_t ParameterCount(const BYTE* parameterInfo) {
 // An unknown type code is refused before any argument is read.
 void CheckParameterInfo(const BYTE* parameterInfo) {
   for (size_t i = 0; i < ParameterCount(parameterInfo); ++i) {
-    if (!IsArgumentType(parameterInfo[i])) AfxThrowOleException(DISP_E_BADVARTYPE);
+    if (!IsArgumentType(parameterInfo[i])) {
+      AfxThrowOleException(DISP_E_BADVARTYPE);
+    }
   }
 }
 
@@ -85,10 +93,14 @@ class Arguments {
   Arguments(const BYTE* parameterInfo, va_list& arguments) {
     const size_t count = ParameterCount(parameterInfo);
     values_.resize(count);
-    for (size_t i = 0; i < count; ++i) values_[count - 1 - i] = ReadArgument(parameterInfo[i], arguments);
+    for (size_t i = 0; i < count; ++i) {
+      values_[count - 1 - i] = ReadArgument(parameterInfo[i], arguments);
+    }
   }
   ~Arguments() {
-    for (VARIANT& value : values_) VariantClear(&value);
+    for (VARIANT& value : values_) {
+      VariantClear(&value);
+    }
   }
   Arguments(const Arguments&) = delete;
   Arguments& operator=(const Arguments&) = delete;
@@ -110,7 +122,9 @@ class Arguments {
 };
 
 [[noreturn]] void ThrowDispatchException(EXCEPINFO& exception) {
-  if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
+  if (exception.pfnDeferredFillIn) {
+    exception.pfnDeferredFillIn(&exception);
+  }
   COleDispatchException thrown(com::BstrView(exception.bstrDescription), exception.dwHelpContext, exception.wCode);
   thrown.m_strSource = com::BstrView(exception.bstrSource);
   thrown.m_scError = exception.scode != 0 ? exception.scode : DISP_E_EXCEPTION;
@@ -126,21 +140,38 @@ void StoreResult(VARIANT& result, VARTYPE returnType, void* returnValue) {
     return;
   }
   const HRESULT converted = VariantChangeType(&result, &result, 0, returnType);
-  if (FAILED(converted)) AfxThrowOleException(converted);
+  if (FAILED(converted)) {
+    AfxThrowOleException(converted);
+  }
   switch (returnType) {
-    case VT_I2: *static_cast<SHORT*>(returnValue) = result.iVal; break;
-    case VT_UI1: *static_cast<BYTE*>(returnValue) = result.bVal; break;
-    case VT_I4: *static_cast<LONG*>(returnValue) = result.lVal; break;
-    case VT_R4: *static_cast<float*>(returnValue) = result.fltVal; break;
-    case VT_R8: *static_cast<double*>(returnValue) = result.dblVal; break;
-    case VT_BOOL: *static_cast<BOOL*>(returnValue) = result.boolVal ? TRUE : FALSE; break;
-    case VT_BSTR: *static_cast<CString*>(returnValue) = CString(com::BstrView(result.bstrVal)); break;
+    case VT_I2:
+      *static_cast<SHORT*>(returnValue) = result.iVal;
+      break;
+    case VT_UI1:
+      *static_cast<BYTE*>(returnValue) = result.bVal;
+      break;
+    case VT_I4:
+      *static_cast<LONG*>(returnValue) = result.lVal;
+      break;
+    case VT_R4:
+      *static_cast<float*>(returnValue) = result.fltVal;
+      break;
+    case VT_R8:
+      *static_cast<double*>(returnValue) = result.dblVal;
+      break;
+    case VT_BOOL:
+      *static_cast<BOOL*>(returnValue) = result.boolVal ? TRUE : FALSE;
+      break;
+    case VT_BSTR:
+      *static_cast<CString*>(returnValue) = CString(com::BstrView(result.bstrVal));
+      break;
     case VT_DISPATCH:
     case VT_UNKNOWN:
       *static_cast<IUnknown**>(returnValue) = result.punkVal;
       result.vt = VT_EMPTY;
       break;
-    default: AfxThrowOleException(DISP_E_BADVARTYPE);
+    default:
+      AfxThrowOleException(DISP_E_BADVARTYPE);
   }
 }
 
@@ -157,10 +188,16 @@ void COleControlSite::InvokeHelperV(DISPID member, WORD flags, VARTYPE returnTyp
   com::Variant result;
   EXCEPINFO exception;
   UINT argumentError = 0;
-  const HRESULT invoked = dispatch_->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
-                                            returnType == VT_EMPTY ? nullptr : result.Get(), &exception,
-                                            &argumentError);
-  if (invoked == DISP_E_EXCEPTION) ThrowDispatchException(exception);
-  if (FAILED(invoked)) AfxThrowOleException(invoked);
-  if (returnType != VT_EMPTY && returnValue) StoreResult(*result.Get(), returnType, returnValue);
+  const HRESULT invoked =
+      dispatch_->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
+                        returnType == VT_EMPTY ? nullptr : result.Get(), &exception, &argumentError);
+  if (invoked == DISP_E_EXCEPTION) {
+    ThrowDispatchException(exception);
+  }
+  if (FAILED(invoked)) {
+    AfxThrowOleException(invoked);
+  }
+  if (returnType != VT_EMPTY && returnValue) {
+    StoreResult(*result.Get(), returnType, returnValue);
+  }
 }

@@ -34,8 +34,8 @@ thread_local HHOOK t_creationHook = nullptr;
 
 void SubclassAttached(CWnd& wnd, HWND window) {
   wnd.PreSubclassWindow();
-  auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  auto previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
   if (previous != &AfxWndProc) {
     wnd.m_pfnSuper = previous;
   }
@@ -184,8 +184,18 @@ HWND CWnd::UnsubclassWindow() {
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU idOrMenu, LPVOID param) {
-  CREATESTRUCTW create{param,  nullptr, idOrMenu,   parent, height, width, y, x, static_cast<LONG>(style),
-                       windowName, className ? className : DefaultClassName(), exStyle};
+  CREATESTRUCTW create{param,
+                       nullptr,
+                       idOrMenu,
+                       parent,
+                       height,
+                       width,
+                       y,
+                       x,
+                       static_cast<LONG>(style),
+                       windowName,
+                       className ? className : DefaultClassName(),
+                       exStyle};
   if (!PreCreateWindow(create)) {
     PostNcDestroy();
     return FALSE;
@@ -200,8 +210,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   return window ? TRUE : FALSE;
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
-                    CWnd* parent, UINT id, LPVOID param) {
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id, LPVOID param) {
   HMENU idOrMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id));
   return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
                   rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, idOrMenu, param);
@@ -258,13 +268,9 @@ void CWnd::GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
 void CWnd::ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
 void CWnd::ScreenToClient(LPPOINT point) const { ::ScreenToClient(m_hWnd, point); }
 
-void CWnd::ClientToScreen(LPRECT rect) const {
-  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
-}
+void CWnd::ClientToScreen(LPRECT rect) const { ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2); }
 
-void CWnd::ScreenToClient(LPRECT rect) const {
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2);
-}
+void CWnd::ScreenToClient(LPRECT rect) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2); }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   CRect area;
@@ -339,7 +345,9 @@ BOOL ModifyLong(HWND window, int index, DWORD remove, DWORD add, UINT flags) {
 
 }  // namespace
 
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyLong(m_hWnd, GWL_STYLE, remove, add, flags); }
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+  return ModifyLong(m_hWnd, GWL_STYLE, remove, add, flags);
+}
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
   return ModifyLong(m_hWnd, GWL_EXSTYLE, remove, add, flags);

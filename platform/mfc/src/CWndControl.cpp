@@ -19,7 +19,9 @@ void AfxEnableControlContainer() { g_containerEnabled = true; }
 
 BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                          CFile* persist, BOOL, BSTR licenseKey) {
-  if (!g_containerEnabled || m_hWnd || persist || licenseKey) return FALSE;
+  if (!g_containerEnabled || m_hWnd || persist || licenseKey) {
+    return FALSE;
+  }
   com::ComPtr<IUnknown> control;
   if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
                               control.PutVoid()))) {
@@ -36,14 +38,18 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const 
       !Attach(window)) {
     return FALSE;
   }
-  if (windowName) ::SetWindowTextW(window, windowName);
+  if (windowName) {
+    ::SetWindowTextW(window, windowName);
+  }
   controlSite_ = std::make_unique<COleControlSite>(std::move(dispatch));
   return TRUE;
 }
 
 void CWnd::InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo,
                         ...) {
-  if (!controlSite_) AfxThrowOleException(E_UNEXPECTED);
+  if (!controlSite_) {
+    AfxThrowOleException(E_UNEXPECTED);
+  }
   va_list arguments;
   va_start(arguments, parameterInfo);
   try {
@@ -56,7 +62,9 @@ void CWnd::InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* ret
 }
 
 void CWnd::SetProperty(DISPID member, UINT type, ...) {
-  if (!controlSite_) AfxThrowOleException(E_UNEXPECTED);
+  if (!controlSite_) {
+    AfxThrowOleException(E_UNEXPECTED);
+  }
   const BYTE parameterInfo[] = {static_cast<BYTE>(type), 0};
   va_list arguments;
   va_start(arguments, type);

@@ -33,8 +33,8 @@ TEST_F(ActiveXTest, FlashIsNotRegisteredAndCreatesNothing) {
   EXPECT_EQ(CoCreateInstance(kShockwaveFlash, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.PutVoid()),
             REGDB_E_CLASSNOTREG);
   CWnd player;
-  EXPECT_FALSE(player.CreateControl(kShockwaveFlash, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &host_,
-                                    1001));
+  EXPECT_FALSE(
+      player.CreateControl(kShockwaveFlash, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &host_, 1001));
   EXPECT_EQ(player.m_hWnd, nullptr);
   EXPECT_EQ(player.GetControlSite(), nullptr);
   EXPECT_THROW(player.InvokeHelper(0x84, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr), COleException);
@@ -44,8 +44,8 @@ TEST_F(ActiveXTest, RegisteredControlIsAChildOfItsHostAndTakesCallsInOrder) {
   com::ScriptableTestControl control(kShockwaveFlash);
   control.SetResult(0x84, com::Variant(0x0B0000));
   CWnd player;
-  ASSERT_TRUE(player.CreateControl(kShockwaveFlash, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 110, 70), &host_,
-                                   1001));
+  ASSERT_TRUE(
+      player.CreateControl(kShockwaveFlash, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 110, 70), &host_, 1001));
   EXPECT_EQ(player.m_hWnd, control.Window());
   EXPECT_EQ(::GetParent(player.m_hWnd), host_.m_hWnd);
   EXPECT_EQ(player.GetDlgCtrlID(), 1001);

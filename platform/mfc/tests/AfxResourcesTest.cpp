@@ -1,8 +1,8 @@
 // Resources are looked for in the resource module first, then in the program.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
 #include "mfc/Mfc.h"

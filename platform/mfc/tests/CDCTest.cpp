@@ -1,8 +1,7 @@
 // The framework's device contexts and drawing objects over the drawing layer.
 
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include "gdi/WindowPictures.h"
 #include "mfc/Mfc.h"

@@ -1,9 +1,9 @@
 // DoModal runs a nested loop with the owner disabled and answers what EndDialog gave, however the
 // dialog was ended.
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "mfc/Mfc.h"
 #include "win32/testing/MessagePump.h"
@@ -61,7 +61,9 @@ struct ModalCase {
 
 class DoModal : public testing::TestWithParam<ModalCase> {
  protected:
-  void SetUp() override { owner_.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr); }
+  void SetUp() override {
+    owner_.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr);
+  }
   void TearDown() override {
     owner_.DestroyWindow();
     win32::testing::DiscardPending();
@@ -126,9 +128,8 @@ TEST(DoModalThread, LoopPumpsThroughTheThreadAndOffersDialogKeysToTheMessageFilt
   FilteringThread thread;
   CWinThread* previous = AfxGetThread();
   AfxSetThread(&thread);
-  ScriptedDialog dialog(nullptr, [](ScriptedDialog& self) {
-    win32::QueueInputMessage(self.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
-  });
+  ScriptedDialog dialog(nullptr,
+                        [](ScriptedDialog& self) { win32::QueueInputMessage(self.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0); });
   EXPECT_EQ(dialog.DoModal(), 7) << "the filter took Escape, so the dialog was not cancelled";
   AfxSetThread(previous);
   EXPECT_EQ(thread.filterCodes, std::vector<int>{MSGF_DIALOGBOX});

@@ -75,8 +75,7 @@ TEST(MessageMap, DispatchesToTheMostDerivedHandlerAndFallsBackToTheBase) {
   EXPECT_EQ(window.SendMessage(WM_NOTIFY, 400, reinterpret_cast<LPARAM>(&header)), 12);
   header.code = static_cast<UINT>(-3);
   EXPECT_EQ(window.SendMessage(WM_NOTIFY, 400, reinterpret_cast<LPARAM>(&header)), 0);
-  EXPECT_EQ(window.log,
-            (std::vector<std::string>{"derived timer 9", "command 205", "clicked", "notify 400"}));
+  EXPECT_EQ(window.log, (std::vector<std::string>{"derived timer 9", "command 205", "clicked", "notify 400"}));
   window.SetWindowText(u"unhandled messages reach the default procedure");
   CString text;
   window.GetWindowText(text);

@@ -14,8 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("zm-archive-fuzz-" + std::to_string(::getpid()) + ".dll");
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (const auto archive = modules::ResourceArchive::Read(file.string())) {
     (void)archive->FindString(1);
     (void)archive->HasType(modules::CanonicalResourceId(23));

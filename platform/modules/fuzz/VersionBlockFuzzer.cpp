@@ -12,7 +12,9 @@
 #include "modules/Version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
+  if (size < 2) {
+    return 0;
+  }
   std::vector<uint8_t> block(data, data + std::min<size_t>(size, 0xFFFF));
   const auto length = static_cast<uint16_t>(std::min<size_t>(block.size(), 0xFFFF));
   uint16_t declared = 0;

@@ -34,12 +34,15 @@ FileKind KindOf(const std::filesystem::path& host) {
   if (head == std::string_view("PK\x03\x04", 4)) {
     return FileKind::Archive;
   }
-  return head == "\x7F" "ELF" ? FileKind::SharedObject : FileKind::Other;
+  return head == "\x7F"
+                 "ELF"
+             ? FileKind::SharedObject
+             : FileKind::Other;
 }
 
 DWORD LoadModuleFile(Module& module, DWORD flags) {
-  const bool dataOnly = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
-                                  LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
+  const bool dataOnly =
+      (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
   switch (KindOf(module.host)) {
     case FileKind::Missing:
       return ERROR_MOD_NOT_FOUND;
@@ -60,9 +63,7 @@ DWORD LoadModuleFile(Module& module, DWORD flags) {
   return ERROR_BAD_FORMAT;
 }
 
-bool HasFolder(std::u16string_view path) {
-  return path.find_first_of(u"\\/:") != std::u16string_view::npos;
-}
+bool HasFolder(std::u16string_view path) { return path.find_first_of(u"\\/:") != std::u16string_view::npos; }
 
 std::u16string FolderOf(const std::u16string& windowsPath) {
   return windowsPath.substr(0, windowsPath.find_last_of(u'\\') + 1);
@@ -154,7 +155,8 @@ Module* FindModuleByName(std::u16string_view name) {
   const bool isPath = HasFolder(name) && machine::NormalizeWindowsPath(name, normalized) == ERROR_SUCCESS;
   std::lock_guard lock(g_mutex);
   for (const auto& [host, module] : g_modules) {
-    const std::u16string_view fileName = std::u16string_view(module->windowsPath).substr(module->windowsPath.find_last_of(u'\\') + 1);
+    const std::u16string_view fileName =
+        std::u16string_view(module->windowsPath).substr(module->windowsPath.find_last_of(u'\\') + 1);
     if (isPath ? machine::NamesEqual(module->windowsPath, normalized) : machine::NamesEqual(fileName, name)) {
       return module.get();
     }

@@ -1,5 +1,3 @@
-#include "modules/Modules.h"
-
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -13,6 +11,7 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "machine/SystemErrors.h"
+#include "modules/Modules.h"
 #include "win32/Menus.h"
 
 using modules::Module;
@@ -83,9 +82,13 @@ namespace {
 // export such functions undecorated, so a decorated lookup falls back to the name without its "@N".
 std::string_view WithoutStdcallSuffix(std::string_view name) {
   const size_t at = name.rfind('@');
-  if (at == std::string_view::npos || at == 0 || at + 1 == name.size()) return name;
+  if (at == std::string_view::npos || at == 0 || at + 1 == name.size()) {
+    return name;
+  }
   for (size_t i = at + 1; i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return name;
+    if (name[i] < '0' || name[i] > '9') {
+      return name;
+    }
   }
   return name.substr(0, at);
 }

@@ -39,11 +39,20 @@ std::optional<std::string> Unescape(std::string_view text) {
       return std::nullopt;
     }
     switch (text[index]) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
-      default: return std::nullopt;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -109,11 +118,20 @@ std::string SerializeStringTable(const std::map<uint32_t, std::u16string>& strin
     text += '=';
     for (char character : crt::Utf16ToUtf8(value)) {
       switch (character) {
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        case '\t': text += "\\t"; break;
-        case '\\': text += "\\\\"; break;
-        default: text += character;
+        case '\n':
+          text += "\\n";
+          break;
+        case '\r':
+          text += "\\r";
+          break;
+        case '\t':
+          text += "\\t";
+          break;
+        case '\\':
+          text += "\\\\";
+          break;
+        default:
+          text += character;
       }
     }
     text += '\n';
@@ -171,7 +189,8 @@ std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath
       return std::nullopt;
     }
     if (entryName == kStringTableEntry) {
-      auto strings = ParseStringTable(std::string_view(reinterpret_cast<const char*>(data->data()), info.uncompressed_size));
+      auto strings =
+          ParseStringTable(std::string_view(reinterpret_cast<const char*>(data->data()), info.uncompressed_size));
       if (!strings) {
         return std::nullopt;
       }

@@ -1,5 +1,3 @@
-#include "modules/Version.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,14 +7,19 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "modules/Modules.h"
+#include "modules/Version.h"
 
 namespace {
 
 // The file's version resource, or an error code.
 DWORD ReadVersionResource(LPCWSTR fileName, std::vector<uint8_t>& resource) {
-  if (!fileName) return ERROR_INVALID_PARAMETER;
+  if (!fileName) {
+    return ERROR_INVALID_PARAMETER;
+  }
   HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (!module) return GetLastError();
+  if (!module) {
+    return GetLastError();
+  }
   DWORD error = ERROR_RESOURCE_TYPE_NOT_FOUND;
   if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION)) {
     const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
@@ -48,17 +51,23 @@ uint16_t WordAt(const uint8_t* block, size_t offset) {
 }
 
 bool ReadNode(const uint8_t* block, size_t start, size_t limit, VersionNode& node) {
-  if (start + 6 > limit) return false;
+  if (start + 6 > limit) {
+    return false;
+  }
   node.start = start;
   node.end = start + WordAt(block, start);
   node.valueLength = WordAt(block, start + 2);
   node.type = WordAt(block, start + 4);
-  if (node.end > limit || node.end < start + 6) return false;
+  if (node.end > limit || node.end < start + 6) {
+    return false;
+  }
   size_t at = start + 6;
   node.key.clear();
   for (; at + 2 <= node.end; at += 2) {
     const uint16_t unit = WordAt(block, at);
-    if (unit == 0) break;
+    if (unit == 0) {
+      break;
+    }
     node.key += static_cast<char16_t>(unit);
   }
   node.valueOffset = Aligned(at + 2);
@@ -69,8 +78,12 @@ bool ReadNode(const uint8_t* block, size_t start, size_t limit, VersionNode& nod
 
 bool FindChild(const uint8_t* block, const VersionNode& parent, std::u16string_view key, VersionNode& child) {
   for (size_t at = parent.childrenOffset; at < parent.end; at = Aligned(child.end)) {
-    if (!ReadNode(block, at, parent.end, child)) return false;
-    if (crt::EqualsIgnoreAsciiCase(child.key, key)) return true;
+    if (!ReadNode(block, at, parent.end, child)) {
+      return false;
+    }
+    if (crt::EqualsIgnoreAsciiCase(child.key, key)) {
+      return true;
+    }
   }
   return false;
 }
@@ -78,7 +91,9 @@ bool FindChild(const uint8_t* block, const VersionNode& parent, std::u16string_v
 }  // namespace
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
-  if (handle) *handle = 0;
+  if (handle) {
+    *handle = 0;
+  }
   std::vector<uint8_t> resource;
   const DWORD error = ReadVersionResource(fileName, resource);
   if (error != ERROR_SUCCESS) {
@@ -105,24 +120,34 @@ BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD, DWORD length, LPVOID data) {
 }
 
 BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* length) {
-  if (!block || !subBlock || !buffer) return FALSE;
+  if (!block || !subBlock || !buffer) {
+    return FALSE;
+  }
   const auto* bytes = static_cast<const uint8_t*>(block);
   VersionNode node;
-  if (!ReadNode(bytes, 0, WordAt(bytes, 0), node)) return FALSE;
+  if (!ReadNode(bytes, 0, WordAt(bytes, 0), node)) {
+    return FALSE;
+  }
   const std::u16string_view path(subBlock, crt::WideLength(subBlock));
   size_t from = 0;
   while (from <= path.size()) {
     size_t to = path.find(u'\\', from);
-    if (to == std::u16string_view::npos) to = path.size();
+    if (to == std::u16string_view::npos) {
+      to = path.size();
+    }
     const std::u16string_view key = path.substr(from, to - from);
     VersionNode child;
     if (!key.empty()) {
-      if (!FindChild(bytes, node, key, child)) return FALSE;
+      if (!FindChild(bytes, node, key, child)) {
+        return FALSE;
+      }
       node = child;
     }
     from = to + 1;
   }
   *buffer = const_cast<uint8_t*>(bytes + node.valueOffset);
-  if (length) *length = node.valueLength;
+  if (length) {
+    *length = node.valueLength;
+  }
   return node.valueLength > 0 ? TRUE : FALSE;
 }

@@ -26,12 +26,16 @@ void AppendWord(std::vector<uint8_t>& out, uint16_t word) {
 }
 
 void AppendText(std::vector<uint8_t>& out, std::u16string_view text) {
-  for (char16_t c : text) AppendWord(out, static_cast<uint16_t>(c));
+  for (char16_t c : text) {
+    AppendWord(out, static_cast<uint16_t>(c));
+  }
   AppendWord(out, 0);
 }
 
 void Align(std::vector<uint8_t>& out) {
-  while (out.size() % 4 != 0) out.push_back(0);
+  while (out.size() % 4 != 0) {
+    out.push_back(0);
+  }
 }
 
 void Append(const Node& node, std::vector<uint8_t>& out) {
@@ -73,11 +77,17 @@ std::optional<std::array<uint16_t, 4>> ParseVersion(std::string_view text) {
   const char* end = text.data() + text.size();
   while (at < end && index < 4) {
     const auto read = std::from_chars(at, end, parts[index++]);
-    if (read.ec != std::errc()) return std::nullopt;
+    if (read.ec != std::errc()) {
+      return std::nullopt;
+    }
     at = read.ptr;
-    if (at < end && *at++ != '.') return std::nullopt;
+    if (at < end && *at++ != '.') {
+      return std::nullopt;
+    }
   }
-  if (at != end || index == 0) return std::nullopt;
+  if (at != end || index == 0) {
+    return std::nullopt;
+  }
   return parts;
 }
 
@@ -90,10 +100,14 @@ bool ParseNumber(std::string_view text, Number& number, int base) {
 bool ApplyLine(VersionDescription& description, std::string_view key, std::string_view value) {
   if (key == "FileVersion" || key == "ProductVersion") {
     const auto version = ParseVersion(value);
-    if (!version) return false;
+    if (!version) {
+      return false;
+    }
     (key == "FileVersion" ? description.fileVersion : description.productVersion) = *version;
   } else if (key == "FileType") {
-    if (value != "app" && value != "dll") return false;
+    if (value != "app" && value != "dll") {
+      return false;
+    }
     description.dll = value == "dll";
     return true;
   } else if (key == "Language") {
@@ -112,10 +126,16 @@ std::optional<VersionDescription> ParseVersionDescription(std::string_view text)
   std::istringstream lines{std::string(text)};
   std::string line;
   while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.starts_with('#')) continue;
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || line.starts_with('#')) {
+      continue;
+    }
     const size_t equals = line.find('=');
-    if (equals == std::string::npos) return std::nullopt;
+    if (equals == std::string::npos) {
+      return std::nullopt;
+    }
     if (!ApplyLine(description, std::string_view(line).substr(0, equals), std::string_view(line).substr(equals + 1))) {
       return std::nullopt;
     }
@@ -136,7 +156,9 @@ std::vector<uint8_t> BuildVersionResource(const VersionDescription& description)
   fixed.dwFileType = description.dll ? VFT_DLL : VFT_APP;
 
   Node table{crt::FormatW(u"%04X%04X", description.language, description.codePage), {}, 0, 1, {}};
-  for (const auto& [name, text] : description.strings) table.children.push_back(TextNode(name, text));
+  for (const auto& [name, text] : description.strings) {
+    table.children.push_back(TextNode(name, text));
+  }
   Node strings{u"StringFileInfo", {}, 0, 1, {table}};
   const DWORD translation = description.language | (static_cast<DWORD>(description.codePage) << 16);
   Node variables{u"VarFileInfo", {}, 0, 1, {BinaryNode(u"Translation", translation)}};

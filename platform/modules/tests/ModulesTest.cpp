@@ -141,13 +141,14 @@ TEST_P(ModuleLoadFailureTest, AnswersNullWithTheReason) {
   EXPECT_EQ(GetLastError(), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ModuleLoadFailureTest,
-                         ::testing::Values(LoadFailure{u"C:\\Absent\\x.dll", ERROR_MOD_NOT_FOUND},
-                                           LoadFailure{u"Absent.dll", ERROR_MOD_NOT_FOUND},
-                                           LoadFailure{u"C:\\Program Files\\ZEMRO Software\\Zemro", ERROR_MOD_NOT_FOUND},
-                                           LoadFailure{u"C:\\Program Files\\ZEMRO Software\\Zemro\\notes.txt", ERROR_BAD_FORMAT},
-                                           LoadFailure{u"\\\\server\\share\\x.dll", ERROR_BAD_PATHNAME},
-                                           LoadFailure{u"", ERROR_INVALID_PARAMETER}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ModuleLoadFailureTest,
+    ::testing::Values(LoadFailure{u"C:\\Absent\\x.dll", ERROR_MOD_NOT_FOUND},
+                      LoadFailure{u"Absent.dll", ERROR_MOD_NOT_FOUND},
+                      LoadFailure{u"C:\\Program Files\\ZEMRO Software\\Zemro", ERROR_MOD_NOT_FOUND},
+                      LoadFailure{u"C:\\Program Files\\ZEMRO Software\\Zemro\\notes.txt", ERROR_BAD_FORMAT},
+                      LoadFailure{u"\\\\server\\share\\x.dll", ERROR_BAD_PATHNAME},
+                      LoadFailure{u"", ERROR_INVALID_PARAMETER}));
 
 TEST_F(ModulesTest, TheProgramModuleIsTheProgramPathAndHoldsItsResources) {
   std::filesystem::copy_file(ZM_TEST_MODULE, programFolder_ / "zemroui.exe");

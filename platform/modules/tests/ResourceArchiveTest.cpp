@@ -23,7 +23,9 @@ void* operator new(size_t size) {
   size_t largest = g_largestAllocation.load();
   while (size > largest && !g_largestAllocation.compare_exchange_weak(largest, size)) {
   }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
   throw std::bad_alloc();
 }
 
@@ -34,7 +36,9 @@ namespace modules {
 namespace {
 
 void Append(std::string& bytes, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < width; ++i) {
+    bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
 }
 
 // A zip archive with one stored entry whose headers declare `declaredSize` bytes: with "#23/#1" and "hello",

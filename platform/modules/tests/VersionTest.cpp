@@ -28,7 +28,9 @@ class VersionTest : public testing::Test {
     const DWORD size = GetFileVersionInfoSizeW(path, &handle);
     EXPECT_EQ(handle, 0u);
     std::vector<uint8_t> block(size);
-    if (size == 0 || !GetFileVersionInfoW(path, 0, size, block.data())) block.clear();
+    if (size == 0 || !GetFileVersionInfoW(path, 0, size, block.data())) {
+      block.clear();
+    }
     return block;
   }
 
@@ -62,8 +64,8 @@ TEST_F(VersionTest, PackedModuleAnswersItsFixedInformationTranslationAndTexts) {
   EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\04070000\\CompanyName", &value, &length));
 
   std::vector<uint8_t> shortBlock(block.size() - 1);
-  EXPECT_FALSE(GetFileVersionInfoW(u"C:\\Modules\\Versioned.dll", 0, static_cast<DWORD>(shortBlock.size()),
-                                   shortBlock.data()));
+  EXPECT_FALSE(
+      GetFileVersionInfoW(u"C:\\Modules\\Versioned.dll", 0, static_cast<DWORD>(shortBlock.size()), shortBlock.data()));
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 

@@ -16,8 +16,9 @@ const RegistryValue* HiveKey::FindValue(std::u16string_view name) const {
 }
 
 void HiveKey::SetValue(RegistryValue value) {
-  auto found = std::find_if(values_.begin(), values_.end(),
-                            [&](const RegistryValue& existing) { return machine::NamesEqual(existing.name, value.name); });
+  auto found = std::find_if(values_.begin(), values_.end(), [&](const RegistryValue& existing) {
+    return machine::NamesEqual(existing.name, value.name);
+  });
   if (found == values_.end()) {
     values_.push_back(std::move(value));
   } else {

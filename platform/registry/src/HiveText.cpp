@@ -15,11 +15,21 @@ void AppendQuoted(std::string& out, std::u16string_view text) {
   for (char character : crt::Utf16ToUtf8(text)) {
     const auto byte = static_cast<unsigned char>(character);
     switch (character) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20 || byte == 0x7F) {
           out += "\\x";
@@ -72,8 +82,8 @@ void AppendValueData(std::string& out, const RegistryValue& value) {
     AppendQuoted(out, *text);
   } else if (value.type == REG_DWORD && value.data.size() == 4) {
     char digits[9];
-    const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                         (static_cast<DWORD>(value.data[3]) << 24);
+    const DWORD number =
+        value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
     std::snprintf(digits, sizeof digits, "%08x", number);
     out += "dword:";
     out += digits;
@@ -114,9 +124,15 @@ void AppendKey(std::string& out, const HiveKey& key, const std::u16string& path)
 }
 
 int HexValue(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  if (digit >= '0' && digit <= '9') {
+    return digit - '0';
+  }
+  if (digit >= 'a' && digit <= 'f') {
+    return digit - 'a' + 10;
+  }
+  if (digit >= 'A' && digit <= 'F') {
+    return digit - 'A' + 10;
+  }
   return -1;
 }
 
@@ -140,11 +156,21 @@ std::optional<std::u16string> ReadQuoted(std::string_view line, size_t& position
       return std::nullopt;
     }
     switch (line[position]) {
-      case '\\': text += '\\'; break;
-      case '"': text += '"'; break;
-      case 'n': text += '\n'; break;
-      case 'r': text += '\r'; break;
-      case 't': text += '\t'; break;
+      case '\\':
+        text += '\\';
+        break;
+      case '"':
+        text += '"';
+        break;
+      case 'n':
+        text += '\n';
+        break;
+      case 'r':
+        text += '\r';
+        break;
+      case 't':
+        text += '\t';
+        break;
       case 'x': {
         const int high = position + 2 < line.size() ? HexValue(line[position + 1]) : -1;
         const int low = position + 2 < line.size() ? HexValue(line[position + 2]) : -1;
@@ -155,7 +181,8 @@ std::optional<std::u16string> ReadQuoted(std::string_view line, size_t& position
         position += 2;
         break;
       }
-      default: return std::nullopt;
+      default:
+        return std::nullopt;
     }
   }
   return std::nullopt;

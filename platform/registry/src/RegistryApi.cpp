@@ -1,5 +1,3 @@
-#include "registry/Registry.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "crt/Utf.h"
 #include "machine/NameFold.h"
 #include "machine/SystemErrors.h"
+#include "registry/Registry.h"
 
 using registry::HiveKey;
 using registry::OpenKey;

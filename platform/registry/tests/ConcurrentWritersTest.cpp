@@ -54,8 +54,8 @@ TEST(ConcurrentWritersTest, ThreadsWritingAtOnceLoseNothing) {
   for (int thread = 0; thread < 4; ++thread) {
     writers.emplace_back([thread] {
       HKEY key = nullptr;
-      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Concurrent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                nullptr),
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Concurrent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr),
                 0);
       for (int index = 0; index < 50; ++index) {
         const std::u16string name = crt::Utf8ToUtf16("t" + std::to_string(thread) + "-" + std::to_string(index));

@@ -63,11 +63,11 @@ TEST(HiveTextTest, WritesTheFamiliarForms) {
     key.SetValue(std::move(value));
   }
   const std::string text = SerializeHive(root);
-  for (const char* line : {"[Software\\Zemro]\n", "@=\"default\"\n",
-                           "\"ProgramFolder\"=\"C:\\\\Program Files\\\\\\\"Q\\\"\"\n", "\"Empty\"=\"\"\n",
-                           "\"Number\"=dword:0000002a\n", "\"Blob\"=hex:de,ad,be,ef\n", "\"Big\"=hex(b):01,02,03",
-                           "\"Expand\"=hex(2):25,00,50,00", "\"Multi\"=hex(7):61,00,00,00,62,00,63,00,00,00,00,00\n",
-                           "\"AfterNul\"=hex(1):", "\"ShortNumber\"=hex(4):01,02,03\n"}) {
+  for (const char* line :
+       {"[Software\\Zemro]\n", "@=\"default\"\n", "\"ProgramFolder\"=\"C:\\\\Program Files\\\\\\\"Q\\\"\"\n",
+        "\"Empty\"=\"\"\n", "\"Number\"=dword:0000002a\n", "\"Blob\"=hex:de,ad,be,ef\n", "\"Big\"=hex(b):01,02,03",
+        "\"Expand\"=hex(2):25,00,50,00", "\"Multi\"=hex(7):61,00,00,00,62,00,63,00,00,00,00,00\n",
+        "\"AfterNul\"=hex(1):", "\"ShortNumber\"=hex(4):01,02,03\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
   }
 }
@@ -84,7 +84,8 @@ TEST(HiveTextTest, ReadsAHandWrittenHive) {
   const HiveKey* key = FindKey(*parsed, {u"SOFTWARE", u"Zemro Software", u"ZEMRO"});
   ASSERT_NE(key, nullptr);
   ASSERT_NE(key->FindValue(u"programfolder"), nullptr);
-  EXPECT_EQ(key->FindValue(u"programfolder")->data, Units(u"C:\\Program Files\\ZEMRO Software\\Zemro\\" + std::u16string(1, u'\0')));
+  EXPECT_EQ(key->FindValue(u"programfolder")->data,
+            Units(u"C:\\Program Files\\ZEMRO Software\\Zemro\\" + std::u16string(1, u'\0')));
   EXPECT_EQ(key->FindValue(u"Edition")->data, (std::vector<BYTE>{1, 0, 0, 0}));
   EXPECT_NE(key->FindSubkey(u"sub"), nullptr);
 }
@@ -94,13 +95,13 @@ class BrokenHiveTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(BrokenHiveTest, IsRefused) { EXPECT_FALSE(ParseHive(GetParam()).has_value()) << GetParam(); }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BrokenHiveTest,
-                         ::testing::Values("\"ValueBeforeAnySection\"=dword:1\n", "[Unclosed\n",
-                                           "[K]\n\"NoEquals\"\n", "[K]\n\"Unterminated=\"x\"\n",
-                                           "[K]\n\"V\"=\"trailing\"junk\n", "[K]\n\"V\"=dword:123456789\n",
-                                           "[K]\n\"V\"=dword:xyz\n", "[K]\n\"V\"=hex:1\n", "[K]\n\"V\"=hex:01,\n",
-                                           "[K]\n\"V\"=hex:0g\n", "[K]\n\"V\"=hex(zz):01\n", "[K]\n\"V\"=hex(2:01\n",
-                                           "[K]\n\"V\"=\"bad \\q escape\"\n", "[K]\n\"V\"=\"\\x4\"\n", "[K]\n\"V\"=\"\\x4\"x\"\n",
-                                           "[K]\n\"\"=dword:1\n", "[K]\n\"V\"=text\n"));
+                         ::testing::Values("\"ValueBeforeAnySection\"=dword:1\n", "[Unclosed\n", "[K]\n\"NoEquals\"\n",
+                                           "[K]\n\"Unterminated=\"x\"\n", "[K]\n\"V\"=\"trailing\"junk\n",
+                                           "[K]\n\"V\"=dword:123456789\n", "[K]\n\"V\"=dword:xyz\n",
+                                           "[K]\n\"V\"=hex:1\n", "[K]\n\"V\"=hex:01,\n", "[K]\n\"V\"=hex:0g\n",
+                                           "[K]\n\"V\"=hex(zz):01\n", "[K]\n\"V\"=hex(2:01\n",
+                                           "[K]\n\"V\"=\"bad \\q escape\"\n", "[K]\n\"V\"=\"\\x4\"\n",
+                                           "[K]\n\"V\"=\"\\x4\"x\"\n", "[K]\n\"\"=dword:1\n", "[K]\n\"V\"=text\n"));
 
 }  // namespace
 }  // namespace registry

@@ -34,7 +34,8 @@ TEST(MachinePrefixMakerTest, MakesAPrefixWhoseInstallationKeysReadBack) {
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", u"ProgramFolder", KEY_WOW64_64KEY),
             u"<no key>");
   EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, u"ZemroPersistentStorage", u"GUID", KEY_WOW64_32KEY).size(), 36u);
-  EXPECT_TRUE(std::filesystem::exists(made / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro" / "setup" / "setup.ini"));
+  EXPECT_TRUE(
+      std::filesystem::exists(made / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro" / "setup" / "setup.ini"));
   EXPECT_TRUE(std::filesystem::is_directory(made / "run"));
 }
 

@@ -1,5 +1,3 @@
-#include "registry/Registry.h"
-
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +6,7 @@
 #include "crt/ErrorCodes.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
+#include "registry/Registry.h"
 
 namespace {
 
@@ -64,8 +63,9 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, ValuesAreKeptInTheHiveTextAndReadBackAfterTheFileChanges) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\ZEMRO Software\\Zemro");
   SetText(key, u"ProgramFolder", u"C:\\Program Files\\ZEMRO Software\\Zemro");
-  EXPECT_NE(HiveText("hkcu.reg").find("[Software\\ZEMRO Software\\Zemro]\n"
-                                      "\"ProgramFolder\"=\"C:\\\\Program Files\\\\ZEMRO Software\\\\Zemro\"\n"),
+  EXPECT_NE(HiveText("hkcu.reg")
+                .find("[Software\\ZEMRO Software\\Zemro]\n"
+                      "\"ProgramFolder\"=\"C:\\\\Program Files\\\\ZEMRO Software\\\\Zemro\"\n"),
             std::string::npos);
 
   std::ofstream(machine::RegistryFolder() / "hkcu.reg")
@@ -86,7 +86,8 @@ TEST_F(RegistryTest, QueryAnswersTheNeededSizeWhenTheBufferIsShort) {
   size = sizeof small;
   EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, nullptr, small, &size), static_cast<LONG>(ERROR_MORE_DATA));
   EXPECT_EQ(size, 26u);
-  EXPECT_EQ(RegQueryValueExW(key, u"Absent", nullptr, nullptr, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegQueryValueExW(key, u"Absent", nullptr, nullptr, nullptr, &size),
+            static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(RegistryTest, EnumerationsEndWithNoMoreItems) {
@@ -139,14 +140,17 @@ TEST_F(RegistryTest, TheTwoViewsAreSeparateAndTheDefaultIsThirtyTwoBits) {
   EXPECT_EQ(GetText(key, u"ProgramFolder"), u"thirty-two");
   ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", KEY_READ | KEY_WOW64_64KEY, key), 0);
   EXPECT_EQ(GetText(key, u"ProgramFolder"), u"sixty-four");
-  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Software\\Wow6432Node\\ZEMRO Software\\Zemro", KEY_READ | KEY_WOW64_64KEY, key), 0);
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Software\\Wow6432Node\\ZEMRO Software\\Zemro", KEY_READ | KEY_WOW64_64KEY, key),
+            0);
   EXPECT_EQ(GetText(key, u"ProgramFolder"), u"thirty-two");
 }
 
 TEST_F(RegistryTest, ClassesRootIsTheMachineClassesKey) {
   SetText(Create(HKEY_CLASSES_ROOT, u"ZemroPersistentStorage", KEY_ALL_ACCESS | KEY_WOW64_32KEY), u"GUID", u"g32");
   HKEY key = nullptr;
-  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Software\\Wow6432Node\\Classes\\ZemroPersistentStorage", KEY_READ | KEY_WOW64_64KEY, key), 0);
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Software\\Wow6432Node\\Classes\\ZemroPersistentStorage",
+                 KEY_READ | KEY_WOW64_64KEY, key),
+            0);
   EXPECT_EQ(GetText(key, u"GUID"), u"g32");
   EXPECT_EQ(Open(HKEY_CLASSES_ROOT, u"ZemroPersistentStorage", KEY_READ | KEY_WOW64_64KEY, key),
             static_cast<LONG>(ERROR_FILE_NOT_FOUND));

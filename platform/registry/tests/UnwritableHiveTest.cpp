@@ -1,5 +1,3 @@
-#include "registry/Registry.h"
-
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -9,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+
 #include "crt/ErrorCodes.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
+#include "registry/Registry.h"
 
 namespace {
 
@@ -26,13 +26,17 @@ namespace {
 class WithoutPermissionOverride {
  public:
   WithoutPermissionOverride() {
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) {
+      return;
+    }
     __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
     reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
     dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
   }
   ~WithoutPermissionOverride() {
-    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    if (dropped_) {
+      ::syscall(SYS_capset, &header_, saved_);
+    }
   }
   WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
   WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
@@ -47,7 +51,9 @@ class UnwritableHiveTest : public ::testing::Test {
  protected:
   ~UnwritableHiveTest() override {
     std::filesystem::permissions(machine::RegistryFolder(), std::filesystem::perms::owner_all);
-    for (HKEY key : opened_) RegCloseKey(key);
+    for (HKEY key : opened_) {
+      RegCloseKey(key);
+    }
   }
 
   HKEY Create(const char16_t* path) {
@@ -65,7 +71,9 @@ class UnwritableHiveTest : public ::testing::Test {
   static std::u16string GetText(HKEY key, const char16_t* name) {
     char16_t buffer[64] = {};
     DWORD size = sizeof buffer;
-    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != 0) return u"<none>";
+    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) != 0) {
+      return u"<none>";
+    }
     return buffer;
   }
 

@@ -21,15 +21,22 @@ struct Outputs {
   explicit Outputs(size_t count)
       : longs(count, kUntouched), buffers(count, nullptr), lengths(count, kUntouched), contexts(count, nullptr) {}
   ~Outputs() {
-    for (unsigned char* buffer : buffers) std::free(buffer);
-    for (RPC_CLIENT_CONTEXT& context : contexts) RpcSsDestroyClientContext(&context);
+    for (unsigned char* buffer : buffers) {
+      std::free(buffer);
+    }
+    for (RPC_CLIENT_CONTEXT& context : contexts) {
+      RpcSsDestroyClientContext(&context);
+    }
   }
   Outputs(const Outputs&) = delete;
   Outputs& operator=(const Outputs&) = delete;
 
   bool Untouched() const {
-    for (size_t i = 0; i < longs.size(); ++i)
-      if (longs[i] != kUntouched || buffers[i] || lengths[i] != kUntouched || contexts[i]) return false;
+    for (size_t i = 0; i < longs.size(); ++i) {
+      if (longs[i] != kUntouched || buffers[i] || lengths[i] != kUntouched || contexts[i]) {
+        return false;
+      }
+    }
     return true;
   }
 
@@ -85,10 +92,14 @@ void TakeAsAClientWould(const rpcrt::ProcedureFormat& procedure, const rpcrt::Fr
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   const auto decoded = rpcrt::DecodeFrameHeader(bytes);
-  if (!decoded) return 0;
+  if (!decoded) {
+    return 0;
+  }
   rpcrt::FrameHeader request = *decoded;
   request.kind = rpcrt::FrameKind::Request;
-  if (!rpcrt::IsReplyTo(request, *decoded)) return 0;
+  if (!rpcrt::IsReplyTo(request, *decoded)) {
+    return 0;
+  }
   const std::span<const uint8_t> body = bytes.subspan(rpcrt::kFrameHeaderSize);
   for (const auto& procedure : rpcrt::fuzzing::FuzzInterface().procedures) {
     TakeAsAClientWould(procedure, *decoded, body);

@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   ReadAsAConnectionWould(bytes);
   const auto header = rpcrt::DecodeFrameHeader(bytes);
-  if (header) Check(header->bodyLength <= rpcrt::kMaxBodyLength);
+  if (header) {
+    Check(header->bodyLength <= rpcrt::kMaxBodyLength);
+  }
   const auto body = bytes.size() > rpcrt::kFrameHeaderSize ? bytes.subspan(rpcrt::kFrameHeaderSize) : bytes;
   for (const auto& procedure : rpcrt::fuzzing::FuzzInterface().procedures) {
     if (const auto inputs = rpcrt::DecodeRequest(procedure, body)) {
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(std::equal(again.begin(), again.end(), body.begin(), body.end()));
     }
   }
-  if (const auto status = rpcrt::DecodeFault(body)) Check(rpcrt::EncodeFault(*status).size() == body.size());
+  if (const auto status = rpcrt::DecodeFault(body)) {
+    Check(rpcrt::EncodeFault(*status).size() == body.size());
+  }
   return 0;
 }

@@ -3,12 +3,12 @@
 // What the runtime's fuzz targets share: the interface they speak (one procedure of each kind of parameter
 // list, under the identifier and version the seeds' frames carry) and a connection fed with the input.
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "machine/UniqueFd.h"
 #include "rpcrt/InterfaceFormat.h"
@@ -16,7 +16,9 @@
 namespace rpcrt::fuzzing {
 
 inline void Check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition) {
+    std::abort();
+  }
 }
 
 // Small enough to sit in a socket's buffer whole, so one thread can write it all before anyone reads.

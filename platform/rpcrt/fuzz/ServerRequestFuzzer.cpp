@@ -49,7 +49,7 @@ void AnswerWithEveryOutput(const std::shared_ptr<rpcrt::ServerCall>& call) {
 
 const std::vector<rpcrt::ServerProcedure>& Procedures() {
   static const std::vector<rpcrt::ServerProcedure> procedures(rpcrt::fuzzing::FuzzInterface().procedures.size(),
-                                                               AnswerWithEveryOutput);
+                                                              AnswerWithEveryOutput);
   return procedures;
 }
 
@@ -68,9 +68,9 @@ void CheckReply(const rpcrt::FrameHeader& header, std::span<const uint8_t> body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rpcrt::fuzzing::FedConnection fed = rpcrt::fuzzing::Feed(std::span<const uint8_t>(data, size));
-  auto connection = std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving),
-                                                              rpcrt::fuzzing::FuzzInterface(), Procedures(),
-                                                              std::make_shared<rpcrt::ContextTable>(), nullptr);
+  auto connection =
+      std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), rpcrt::fuzzing::FuzzInterface(), Procedures(),
+                                                std::make_shared<rpcrt::ContextTable>(), nullptr);
   connection->Start();
   rpcrt::FramedSocket client{std::move(fed.sending)};
   rpcrt::FrameHeader header;

@@ -58,15 +58,18 @@ void AsyncCall::WaitForReply() {
   const ReadOutcome outcome = connection_->Read(header, body);
   {
     std::lock_guard lock(mutex_);
-    if (cancelled_)
+    if (cancelled_) {
       transportStatus_ = RPC_S_CALL_CANCELLED;
-    else if (outcome != ReadOutcome::Frame || !IsReplyTo(request_, header))
+    } else if (outcome != ReadOutcome::Frame || !IsReplyTo(request_, header)) {
       transportStatus_ = RPC_S_CALL_FAILED;
+    }
     replyHeader_ = header;
     replyBody_ = body;
     ended_ = true;
   }
-  if (event_) SetEvent(event_);
+  if (event_) {
+    SetEvent(event_);
+  }
 }
 
 bool AsyncCall::HasEnded() {
@@ -76,10 +79,14 @@ bool AsyncCall::HasEnded() {
 
 RPC_STATUS AsyncCall::Complete(LONG* reply) {
   waiter_.join();
-  if (transportStatus_ != RPC_S_OK) return transportStatus_;
+  if (transportStatus_ != RPC_S_OK) {
+    return transportStatus_;
+  }
   try {
     const LONG result = TakeReply(stub_, format_, arguments_, replyHeader_, replyBody_);
-    if (reply) *reply = result;
+    if (reply) {
+      *reply = result;
+    }
     return RPC_S_OK;
   } catch (const RpcException& failure) {
     return failure.Status();
@@ -98,7 +105,9 @@ void AsyncCall::Cancel() {
 }  // namespace rpcrt
 
 RPC_STATUS RpcAsyncInitializeHandle(PRPC_ASYNC_STATE state, UINT size) {
-  if (!state || size != sizeof(RPC_ASYNC_STATE)) return RPC_S_INVALID_ARG;
+  if (!state || size != sizeof(RPC_ASYNC_STATE)) {
+    return RPC_S_INVALID_ARG;
+  }
   state->Size = size;
   state->Signature = rpcrt::kInitialisedSignature;
   state->RuntimeInfo = nullptr;
@@ -106,26 +115,40 @@ RPC_STATUS RpcAsyncInitializeHandle(PRPC_ASYNC_STATE state, UINT size) {
 }
 
 RPC_STATUS RpcAsyncGetCallStatus(PRPC_ASYNC_STATE state) {
-  if (!rpcrt::IsInitialised(state)) return RPC_S_INVALID_ASYNC_HANDLE;
+  if (!rpcrt::IsInitialised(state)) {
+    return RPC_S_INVALID_ASYNC_HANDLE;
+  }
   rpcrt::AsyncCall* call = rpcrt::CallOf(state);
-  if (!call) return state->Signature == rpcrt::kCancelledSignature ? RPC_S_CALL_CANCELLED : RPC_S_INVALID_ASYNC_HANDLE;
+  if (!call) {
+    return state->Signature == rpcrt::kCancelledSignature ? RPC_S_CALL_CANCELLED : RPC_S_INVALID_ASYNC_HANDLE;
+  }
   return call->HasEnded() ? RPC_S_OK : RPC_S_ASYNC_CALL_PENDING;
 }
 
 RPC_STATUS RpcAsyncCompleteCall(PRPC_ASYNC_STATE state, void* reply) {
-  if (!rpcrt::IsInitialised(state)) return RPC_S_INVALID_ASYNC_HANDLE;
+  if (!rpcrt::IsInitialised(state)) {
+    return RPC_S_INVALID_ASYNC_HANDLE;
+  }
   rpcrt::AsyncCall* call = rpcrt::CallOf(state);
-  if (!call) return state->Signature == rpcrt::kCancelledSignature ? RPC_S_CALL_CANCELLED : RPC_S_INVALID_ASYNC_HANDLE;
-  if (!call->HasEnded()) return RPC_S_ASYNC_CALL_PENDING;
+  if (!call) {
+    return state->Signature == rpcrt::kCancelledSignature ? RPC_S_CALL_CANCELLED : RPC_S_INVALID_ASYNC_HANDLE;
+  }
+  if (!call->HasEnded()) {
+    return RPC_S_ASYNC_CALL_PENDING;
+  }
   state->RuntimeInfo = nullptr;
   const std::unique_ptr<rpcrt::AsyncCall> owned(call);
   return owned->Complete(static_cast<LONG*>(reply));
 }
 
 RPC_STATUS RpcAsyncCancelCall(PRPC_ASYNC_STATE state, BOOL /*abortCall*/) {
-  if (!rpcrt::IsInitialised(state)) return RPC_S_INVALID_ASYNC_HANDLE;
+  if (!rpcrt::IsInitialised(state)) {
+    return RPC_S_INVALID_ASYNC_HANDLE;
+  }
   std::unique_ptr<rpcrt::AsyncCall> call(rpcrt::CallOf(state));
-  if (!call) return RPC_S_INVALID_ASYNC_HANDLE;
+  if (!call) {
+    return RPC_S_INVALID_ASYNC_HANDLE;
+  }
   call->Cancel();
   state->RuntimeInfo = nullptr;
   state->Signature = rpcrt::kCancelledSignature;

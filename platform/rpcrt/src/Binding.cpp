@@ -16,7 +16,9 @@ namespace {
 AssociationId NewAssociationId() {
   std::random_device random;
   AssociationId id;
-  for (auto& byte : id) byte = static_cast<uint8_t>(random());
+  for (auto& byte : id) {
+    byte = static_cast<uint8_t>(random());
+  }
   return id;
 }
 
@@ -60,7 +62,9 @@ std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
   std::lock_guard lock(mutex_);
   const auto found =
       std::find_if(idle_.begin(), idle_.end(), [&format](const auto& entry) { return entry.first == format.id; });
-  if (found == idle_.end()) return nullptr;
+  if (found == idle_.end()) {
+    return nullptr;
+  }
   std::unique_ptr<FramedSocket> connection = std::move(found->second);
   idle_.erase(found);
   return connection;
@@ -68,7 +72,9 @@ std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
 
 std::unique_ptr<FramedSocket> Binding::Connect(const InterfaceFormat& format, RPC_STATUS& status) {
   machine::UniqueFd fd = ConnectTrusted(PathFor(format), status);
-  if (!fd.IsValid()) return nullptr;
+  if (!fd.IsValid()) {
+    return nullptr;
+  }
   auto connection = std::make_unique<FramedSocket>(std::move(fd));
   const std::vector<uint8_t> body = EncodeBind(association_, format.id);
   FrameHeader header;
@@ -104,7 +110,9 @@ bool RemoveBinding(RPC_BINDING_HANDLE handle) {
   std::shared_ptr<Binding> removed;
   std::lock_guard lock(Table().mutex);
   const auto found = Table().bindings.find(handle);
-  if (found == Table().bindings.end()) return false;
+  if (found == Table().bindings.end()) {
+    return false;
+  }
   removed = std::move(found->second);
   Table().bindings.erase(found);
   return true;
@@ -118,7 +126,9 @@ std::vector<uint8_t> EncodeBind(const AssociationId& association, const GUID& in
 }
 
 bool DecodeBind(std::span<const uint8_t> body, AssociationId& association, GUID& interfaceId) {
-  if (body.size() != association.size() + kGuidSize) return false;
+  if (body.size() != association.size() + kGuidSize) {
+    return false;
+  }
   std::copy(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(association.size()), association.begin());
   interfaceId = GetGuid(body.data() + association.size());
   return true;

@@ -13,7 +13,9 @@ namespace {
 
 std::shared_ptr<Binding> LiveBinding(RPC_BINDING_HANDLE handle) {
   std::shared_ptr<Binding> binding = FindBinding(handle);
-  if (!binding) RpcRaiseException(RPC_S_INVALID_BINDING);
+  if (!binding) {
+    RpcRaiseException(RPC_S_INVALID_BINDING);
+  }
   return binding;
 }
 
@@ -37,7 +39,9 @@ FrameHeader RequestHeader(Binding& binding, const StubDescriptor& stub, UINT pro
 std::vector<uint8_t>& RequestBuffer() {
   constexpr size_t kKeptCapacity = 64 * 1024;
   thread_local std::vector<uint8_t> buffer;
-  if (buffer.capacity() > kKeptCapacity) buffer = {};
+  if (buffer.capacity() > kKeptCapacity) {
+    buffer = {};
+  }
   buffer.clear();
   return buffer;
 }
@@ -60,18 +64,28 @@ class LentConnection {
 
 SentRequest SendRequest(Binding& binding, const StubDescriptor& stub, UINT procedure, std::span<const uint8_t> body,
                         bool dedicatedConnection) {
-  if (!stub.allocate || !stub.free) RpcRaiseException(RPC_S_INVALID_ARG);
+  if (!stub.allocate || !stub.free) {
+    RpcRaiseException(RPC_S_INVALID_ARG);
+  }
   // The server would refuse the frame; a status here says why without spending a connection.
-  if (body.size() > kMaxBodyLength) RpcRaiseException(RPC_X_BAD_STUB_DATA);
+  if (body.size() > kMaxBodyLength) {
+    RpcRaiseException(RPC_X_BAD_STUB_DATA);
+  }
   SentRequest sent{dedicatedConnection ? nullptr : binding.TakeIdle(*stub.format),
                    RequestHeader(binding, stub, procedure, body.size())};
   // On a local socket, writing to an idle connection that the server has closed fails at once and
   // delivers nothing, so the request can go again on a new connection.
-  if (sent.connection && sent.connection->Write(sent.header, body)) return sent;
+  if (sent.connection && sent.connection->Write(sent.header, body)) {
+    return sent;
+  }
   RPC_STATUS status = RPC_S_OK;
   sent.connection = binding.Connect(*stub.format, status);
-  if (!sent.connection) RpcRaiseException(status);
-  if (!sent.connection->Write(sent.header, body)) RpcRaiseException(RPC_S_CALL_FAILED_DNE);
+  if (!sent.connection) {
+    RpcRaiseException(status);
+  }
+  if (!sent.connection->Write(sent.header, body)) {
+    RpcRaiseException(RPC_S_CALL_FAILED_DNE);
+  }
   return sent;
 }
 
@@ -86,15 +100,18 @@ LONG ClientCall(const StubDescriptor& stub, UINT procedure, RPC_BINDING_HANDLE h
   SentRequest sent = SendRequest(*binding, stub, procedure, body, false);
   FrameHeader replyHeader;
   std::span<const uint8_t> replyBody;
-  if (sent.connection->Read(replyHeader, replyBody) != ReadOutcome::Frame || !IsReplyTo(sent.header, replyHeader))
+  if (sent.connection->Read(replyHeader, replyBody) != ReadOutcome::Frame || !IsReplyTo(sent.header, replyHeader)) {
     RpcRaiseException(RPC_S_CALL_FAILED);
+  }
   const LentConnection lent(*binding, *stub.format, std::move(sent.connection));
   return TakeReply(stub, format, arguments, replyHeader, replyBody);
 }
 
 void AsyncClientCall(const StubDescriptor& stub, UINT procedure, PRPC_ASYNC_STATE state, RPC_BINDING_HANDLE handle,
                      std::initializer_list<Argument> arguments) {
-  if (!IsUsableAsyncState(state)) RpcRaiseException(RPC_S_INVALID_ASYNC_HANDLE);
+  if (!IsUsableAsyncState(state)) {
+    RpcRaiseException(RPC_S_INVALID_ASYNC_HANDLE);
+  }
   const std::shared_ptr<Binding> binding = LiveBinding(handle);
   const ProcedureFormat& format = CheckedProcedure(stub, procedure, true);
   std::vector<uint8_t>& body = RequestBuffer();

@@ -12,14 +12,18 @@ namespace {
 
 template <class T>
 T ArgumentAs(const Argument& argument) {
-  if (!std::holds_alternative<T>(argument)) RpcRaiseException(RPC_S_INVALID_ARG);
+  if (!std::holds_alternative<T>(argument)) {
+    RpcRaiseException(RPC_S_INVALID_ARG);
+  }
   return std::get<T>(argument);
 }
 
 template <class T>
 T NonNullArgument(const Argument& argument) {
   const T value = ArgumentAs<T>(argument);
-  if (!value) RpcRaiseException(RPC_X_NULL_REF_POINTER);
+  if (!value) {
+    RpcRaiseException(RPC_X_NULL_REF_POINTER);
+  }
   return value;
 }
 
@@ -37,7 +41,9 @@ void EncodeArgument(BodyWriter& writer, Param param, const Argument& argument) {
       return;
     case Param::InContext: {
       const auto context = ArgumentAs<RPC_CLIENT_CONTEXT>(argument);
-      if (!context) RpcRaiseException(RPC_X_SS_IN_NULL_CONTEXT);
+      if (!context) {
+        RpcRaiseException(RPC_X_SS_IN_NULL_CONTEXT);
+      }
       writer.PutBytes(WireOf(context));
       return;
     }
@@ -52,7 +58,9 @@ void EncodeArgument(BodyWriter& writer, Param param, const Argument& argument) {
       return;
     case Param::OutBytes: {
       const auto out = ArgumentAs<OutBytes>(argument);
-      if (!out.buffer || !out.length) RpcRaiseException(RPC_X_NULL_REF_POINTER);
+      if (!out.buffer || !out.length) {
+        RpcRaiseException(RPC_X_NULL_REF_POINTER);
+      }
       return;
     }
   }
@@ -68,11 +76,17 @@ std::vector<BufferOwner> AllocateBuffers(const StubDescriptor& stub, const Proce
   std::vector<BufferOwner> buffers;
   for (size_t i = 0; i < procedure.params.size(); ++i) {
     buffers.emplace_back(nullptr, stub.free);
-    if (procedure.params[i] != Param::OutBytes) continue;
+    if (procedure.params[i] != Param::OutBytes) {
+      continue;
+    }
     const auto& bytes = std::get<std::optional<std::string>>(outputs[i]);
-    if (!bytes) continue;
+    if (!bytes) {
+      continue;
+    }
     buffers.back().reset(stub.allocate(bytes->empty() ? 1 : bytes->size()));
-    if (!buffers.back()) RpcRaiseException(RPC_S_OUT_OF_MEMORY);
+    if (!buffers.back()) {
+      RpcRaiseException(RPC_S_OUT_OF_MEMORY);
+    }
     std::copy(bytes->begin(), bytes->end(), static_cast<char*>(buffers.back().get()));
   }
   return buffers;
@@ -126,16 +140,21 @@ void StoreOutputs(const ProcedureFormat& procedure, std::span<const Argument> ar
 
 const ProcedureFormat& CheckedProcedure(const StubDescriptor& stub, UINT procedure, bool asynchronous) {
   if (!stub.format || procedure >= stub.format->procedures.size() ||
-      stub.format->procedures[procedure].asynchronous != asynchronous)
+      stub.format->procedures[procedure].asynchronous != asynchronous) {
     RpcRaiseException(RPC_S_PROCNUM_OUT_OF_RANGE);
+  }
   return stub.format->procedures[procedure];
 }
 
 void EncodeArguments(const ProcedureFormat& procedure, std::span<const Argument> arguments,
                      std::vector<uint8_t>& body) {
-  if (arguments.size() != procedure.params.size()) RpcRaiseException(RPC_S_INVALID_ARG);
+  if (arguments.size() != procedure.params.size()) {
+    RpcRaiseException(RPC_S_INVALID_ARG);
+  }
   BodyWriter writer(body);
-  for (size_t i = 0; i < arguments.size(); ++i) EncodeArgument(writer, procedure.params[i], arguments[i]);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    EncodeArgument(writer, procedure.params[i], arguments[i]);
+  }
 }
 
 bool IsReplyTo(const FrameHeader& request, const FrameHeader& reply) {
@@ -147,12 +166,16 @@ LONG TakeReply(const StubDescriptor& stub, const ProcedureFormat& procedure, std
                const FrameHeader& header, std::span<const uint8_t> body) {
   if (header.kind == FrameKind::Fault) {
     const auto status = DecodeFault(body);
-    if (!status) RpcRaiseException(RPC_S_PROTOCOL_ERROR);
+    if (!status) {
+      RpcRaiseException(RPC_S_PROTOCOL_ERROR);
+    }
     // A fault that says "success" would leave the [out] parameters unwritten behind a call that succeeded.
     RpcRaiseException(*status == RPC_S_OK ? RPC_X_BAD_STUB_DATA : *status);
   }
   const auto reply = DecodeReply(procedure, body);
-  if (!reply) RpcRaiseException(RPC_X_BAD_STUB_DATA);
+  if (!reply) {
+    RpcRaiseException(RPC_X_BAD_STUB_DATA);
+  }
   std::vector<BufferOwner> buffers = AllocateBuffers(stub, procedure, reply->outputs);
   StoreOutputs(procedure, arguments, reply->outputs, buffers);
   return reply->result;

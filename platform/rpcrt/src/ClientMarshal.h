@@ -16,8 +16,7 @@ const ProcedureFormat& CheckedProcedure(const StubDescriptor& stub, UINT procedu
 
 // Appends the request body the inputs make, straight from the caller's arguments; raises for an argument
 // missing, null where it may not be, or of the wrong kind.
-void EncodeArguments(const ProcedureFormat& procedure, std::span<const Argument> arguments,
-                     std::vector<uint8_t>& body);
+void EncodeArguments(const ProcedureFormat& procedure, std::span<const Argument> arguments, std::vector<uint8_t>& body);
 
 bool IsReplyTo(const FrameHeader& request, const FrameHeader& reply);
 

@@ -9,7 +9,9 @@ namespace rpcrt {
 bool ConnectionSet::Start(std::shared_ptr<ServerConnection> connection) {
   std::lock_guard lock(mutex_);
   ReapFinished();
-  if (connections_.size() >= limit_) return false;
+  if (connections_.size() >= limit_) {
+    return false;
+  }
   connections_.push_back(connection);
   connection->Start();
   return true;
@@ -17,8 +19,12 @@ bool ConnectionSet::Start(std::shared_ptr<ServerConnection> connection) {
 
 void ConnectionSet::EndAll() {
   std::lock_guard lock(mutex_);
-  for (const auto& connection : connections_) connection->Shutdown();
-  for (const auto& connection : connections_) connection->Join();
+  for (const auto& connection : connections_) {
+    connection->Shutdown();
+  }
+  for (const auto& connection : connections_) {
+    connection->Join();
+  }
   connections_.clear();
 }
 
@@ -27,7 +33,9 @@ uint64_t ConnectionSet::ShutdownStalled(uint64_t now, uint64_t timeout) {
   uint64_t earliest = crt::kNoDeadline;
   for (const auto& connection : connections_) {
     const uint64_t since = connection->Socket().IncompleteSince();
-    if (since == crt::kNoDeadline) continue;
+    if (since == crt::kNoDeadline) {
+      continue;
+    }
     if (since <= now && now - since >= timeout) {
       connection->Shutdown();
     } else {
@@ -47,13 +55,17 @@ size_t ConnectionSet::IncompleteFrames() const {
 size_t ConnectionSet::IncompleteBytes() const {
   std::lock_guard lock(mutex_);
   size_t bytes = 0;
-  for (const auto& connection : connections_) bytes += connection->Socket().IncompleteBytes();
+  for (const auto& connection : connections_) {
+    bytes += connection->Socket().IncompleteBytes();
+  }
   return bytes;
 }
 
 void ConnectionSet::ReapFinished() {
   std::erase_if(connections_, [](const std::shared_ptr<ServerConnection>& connection) {
-    if (!connection->HasFinished()) return false;
+    if (!connection->HasFinished()) {
+      return false;
+    }
     connection->Join();
     return true;
   });

@@ -11,7 +11,9 @@ ContextWire NewContextWire() {
   std::random_device random;
   ContextWire wire{};
   // The first four bytes are attributes, zero here; the rest is the handle's identity.
-  for (size_t i = 4; i < wire.size(); ++i) wire[i] = static_cast<uint8_t>(random());
+  for (size_t i = 4; i < wire.size(); ++i) {
+    wire[i] = static_cast<uint8_t>(random());
+  }
   return wire;
 }
 
@@ -30,7 +32,9 @@ ContextWire ContextTable::Add(const AssociationId& association, std::shared_ptr<
 std::shared_ptr<ServerContext> ContextTable::Find(const AssociationId& association, const ContextWire& wire) const {
   std::lock_guard lock(mutex_);
   const auto found = contexts_.find(wire);
-  if (found == contexts_.end() || found->second.association != association) return nullptr;
+  if (found == contexts_.end() || found->second.association != association) {
+    return nullptr;
+  }
   return found->second.context;
 }
 
@@ -38,7 +42,9 @@ void ContextTable::Remove(const ContextWire& wire) {
   std::shared_ptr<ServerContext> removed;
   std::lock_guard lock(mutex_);
   const auto found = contexts_.find(wire);
-  if (found == contexts_.end()) return;
+  if (found == contexts_.end()) {
+    return;
+  }
   removed = std::move(found->second.context);
   contexts_.erase(found);
 }
@@ -57,7 +63,9 @@ void ContextTable::ConnectionClosed(const AssociationId& association) {
   std::vector<std::shared_ptr<ServerContext>> orphans;
   {
     std::lock_guard lock(mutex_);
-    if (--connections_[association] > 0) return;
+    if (--connections_[association] > 0) {
+      return;
+    }
     connections_.erase(association);
     for (auto entry = contexts_.begin(); entry != contexts_.end();) {
       if (entry->second.association == association) {
@@ -68,7 +76,9 @@ void ContextTable::ConnectionClosed(const AssociationId& association) {
       }
     }
   }
-  for (const auto& orphan : orphans) orphan->Rundown();
+  for (const auto& orphan : orphans) {
+    orphan->Rundown();
+  }
 }
 
 }  // namespace rpcrt

@@ -1,10 +1,10 @@
 #include "rpcrt/Endpoint.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "machine/Prefix.h"
 
@@ -37,16 +37,24 @@ bool IsTrustedFolder(const struct stat& status) {
 bool IsTrustedSocketDirectory(const std::filesystem::path& directory) {
   const std::filesystem::path root = machine::PrefixRoot().lexically_normal();
   const std::filesystem::path relative = directory.lexically_normal().lexically_relative(root);
-  if (relative.empty() || *relative.begin() == "..") return false;
+  if (relative.empty() || *relative.begin() == "..") {
+    return false;
+  }
   // The root is where the prefix was put on purpose, so it may be reached through a link; below it,
   // whoever could swap one folder could put a socket of their own in the chain.
   struct stat status {};
-  if (stat(root.c_str(), &status) != 0 || !IsTrustedFolder(status)) return false;
+  if (stat(root.c_str(), &status) != 0 || !IsTrustedFolder(status)) {
+    return false;
+  }
   std::filesystem::path folder = root;
   for (const auto& part : relative) {
-    if (part == "." || part.empty()) continue;
+    if (part == "." || part.empty()) {
+      continue;
+    }
     folder /= part;
-    if (lstat(folder.c_str(), &status) != 0 || !IsTrustedFolder(status)) return false;
+    if (lstat(folder.c_str(), &status) != 0 || !IsTrustedFolder(status)) {
+      return false;
+    }
   }
   return true;
 }

@@ -20,7 +20,9 @@ void InjectFailure(RuntimeStep step, RPC_STATUS status) {
 RPC_STATUS TakeInjectedFailure(RuntimeStep step) {
   std::lock_guard lock(injectedMutex);
   const auto found = injected.find(step);
-  if (found == injected.end()) return RPC_S_OK;
+  if (found == injected.end()) {
+    return RPC_S_OK;
+  }
   const RPC_STATUS status = found->second;
   injected.erase(found);
   return status;

@@ -1,10 +1,10 @@
 #include "FramedSocket.h"
 
-#include <sys/socket.h>
-#include <sys/uio.h>
-
 #include <algorithm>
 #include <cerrno>
+
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include "crt/Clock.h"
 
@@ -19,7 +19,9 @@ bool SendAll(int fd, iovec* vectors, int count) {
     message.msg_iovlen = static_cast<size_t>(count);
     const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
     if (sent < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       return false;
     }
     size_t left = static_cast<size_t>(sent);
@@ -63,15 +65,21 @@ FramedSocket::FramedSocket(machine::UniqueFd fd)
 
 ReadOutcome FramedSocket::Read(FrameHeader& header, std::span<const uint8_t>& body) {
   const ReadOutcome outcome = ReadWhole(header, body);
-  if (IncompleteSince() != crt::kNoDeadline) MarkWhole();
+  if (IncompleteSince() != crt::kNoDeadline) {
+    MarkWhole();
+  }
   return outcome;
 }
 
 ReadOutcome FramedSocket::ReadWhole(FrameHeader& header, std::span<const uint8_t>& body) {
-  if (!Buffer(kFrameHeaderSize)) return inboxEnd_ == inboxStart_ ? ReadOutcome::Closed : ReadOutcome::Broken;
+  if (!Buffer(kFrameHeaderSize)) {
+    return inboxEnd_ == inboxStart_ ? ReadOutcome::Closed : ReadOutcome::Broken;
+  }
   const auto decoded = DecodeFrameHeader(std::span<const uint8_t>(&inbox_[inboxStart_], kFrameHeaderSize));
   inboxStart_ += kFrameHeaderSize;
-  if (!decoded) return ReadOutcome::Broken;
+  if (!decoded) {
+    return ReadOutcome::Broken;
+  }
   header = *decoded;
   // A body that came with its header is read where it lies.
   if (inboxEnd_ - inboxStart_ >= header.bodyLength) {
@@ -79,29 +87,39 @@ ReadOutcome FramedSocket::ReadWhole(FrameHeader& header, std::span<const uint8_t
     inboxStart_ += header.bodyLength;
     return ReadOutcome::Frame;
   }
-  if (!ReceiveBody(header.bodyLength)) return ReadOutcome::Broken;
+  if (!ReceiveBody(header.bodyLength)) {
+    return ReadOutcome::Broken;
+  }
   body = body_;
   return ReadOutcome::Frame;
 }
 
 bool FramedSocket::Buffer(size_t size) {
-  if (inboxStart_ == inboxEnd_) inboxStart_ = inboxEnd_ = 0;
+  if (inboxStart_ == inboxEnd_) {
+    inboxStart_ = inboxEnd_ = 0;
+  }
   if (inboxStart_ + size > kInboxCapacity) {
     std::copy(&inbox_[inboxStart_], &inbox_[inboxEnd_], &inbox_[0]);
     inboxEnd_ -= inboxStart_;
     inboxStart_ = 0;
   }
   while (inboxEnd_ - inboxStart_ < size) {
-    if (inboxEnd_ > inboxStart_) MarkIncomplete(inboxEnd_ - inboxStart_);
+    if (inboxEnd_ > inboxStart_) {
+      MarkIncomplete(inboxEnd_ - inboxStart_);
+    }
     size_t received = 0;
-    if (!ReceiveSome(&inbox_[inboxEnd_], kInboxCapacity - inboxEnd_, received)) return false;
+    if (!ReceiveSome(&inbox_[inboxEnd_], kInboxCapacity - inboxEnd_, received)) {
+      return false;
+    }
     inboxEnd_ += received;
   }
   return true;
 }
 
 bool FramedSocket::ReceiveBody(size_t length) {
-  if (body_.capacity() > kFirstBodyChunk) body_ = {};
+  if (body_.capacity() > kFirstBodyChunk) {
+    body_ = {};
+  }
   body_.resize(std::min(length, inboxEnd_ - inboxStart_));
   std::copy_n(&inbox_[inboxStart_], body_.size(), body_.data());
   inboxStart_ += body_.size();
@@ -111,7 +129,9 @@ bool FramedSocket::ReceiveBody(size_t length) {
     while (filled < body_.size()) {
       MarkIncomplete(kFrameHeaderSize + body_.size());
       size_t received = 0;
-      if (!ReceiveSome(body_.data() + filled, body_.size() - filled, received)) return false;
+      if (!ReceiveSome(body_.data() + filled, body_.size() - filled, received)) {
+        return false;
+      }
       filled += received;
     }
   }
@@ -129,9 +149,13 @@ bool FramedSocket::ReceiveSome(uint8_t* data, size_t size, size_t& received) {
 
 void FramedSocket::MarkIncomplete(size_t heldBytes) {
   incompleteBytes_.store(heldBytes, std::memory_order_relaxed);
-  if (IncompleteSince() != crt::kNoDeadline) return;
+  if (IncompleteSince() != crt::kNoDeadline) {
+    return;
+  }
   incompleteSince_.store(crt::CurrentClock().TickCount(), std::memory_order_relaxed);
-  if (onIncomplete_) onIncomplete_();
+  if (onIncomplete_) {
+    onIncomplete_();
+  }
 }
 
 void FramedSocket::MarkWhole() {

@@ -43,14 +43,18 @@ class BodyReader {
   explicit BodyReader(std::span<const uint8_t> body) : body_(body) {}
 
   bool GetWord(uint32_t& value) {
-    if (Remaining() < 4) return false;
+    if (Remaining() < 4) {
+      return false;
+    }
     value = LoadLittleEndian32(&body_[position_]);
     position_ += 4;
     return true;
   }
   bool GetText(std::string& text) {
     uint32_t count = 0;
-    if (!GetWord(count) || count > Remaining()) return false;
+    if (!GetWord(count) || count > Remaining()) {
+      return false;
+    }
     text.assign(reinterpret_cast<const char*>(&body_[position_]), count);
     position_ += count;
     return true;
@@ -60,13 +64,17 @@ class BodyReader {
       case Param::InLong:
       case Param::OutLong: {
         uint32_t word = 0;
-        if (!GetWord(word)) return false;
+        if (!GetWord(word)) {
+          return false;
+        }
         value = static_cast<LONG>(word);
         return true;
       }
       case Param::InString: {
         std::string text;
-        if (!GetText(text) || text.find('\0') != std::string::npos) return false;
+        if (!GetText(text) || text.find('\0') != std::string::npos) {
+          return false;
+        }
         value = std::move(text);
         return true;
       }
@@ -76,7 +84,9 @@ class BodyReader {
       case Param::InOutContext:
       case Param::InContext: {
         ContextWire context{};
-        if (Remaining() < context.size()) return false;
+        if (Remaining() < context.size()) {
+          return false;
+        }
         std::memcpy(context.data(), &body_[position_], context.size());
         position_ += context.size();
         value = context;
@@ -91,10 +101,16 @@ class BodyReader {
   bool GetBuffer(ParamValue& value) {
     uint32_t present = 0;
     std::string bytes;
-    if (!GetWord(present) || present > 1 || !GetText(bytes)) return false;
-    if (!present && !bytes.empty()) return false;
+    if (!GetWord(present) || present > 1 || !GetText(bytes)) {
+      return false;
+    }
+    if (!present && !bytes.empty()) {
+      return false;
+    }
     // Lengths travel as LONG beside the buffer, so a longer one could not be told to the caller.
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+      return false;
+    }
     value = present ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
     return true;
   }
@@ -106,15 +122,21 @@ class BodyReader {
 
 template <class Predicate>
 void Encode(const ProcedureFormat& procedure, const ParamValues& values, Predicate selected, BodyWriter& writer) {
-  for (size_t i = 0; i < procedure.params.size(); ++i)
-    if (selected(procedure.params[i])) PutValue(writer, procedure.params[i], values.at(i));
+  for (size_t i = 0; i < procedure.params.size(); ++i) {
+    if (selected(procedure.params[i])) {
+      PutValue(writer, procedure.params[i], values.at(i));
+    }
+  }
 }
 
 template <class Predicate>
 bool Decode(const ProcedureFormat& procedure, BodyReader& reader, Predicate selected, ParamValues& values) {
   values.assign(procedure.params.size(), std::monostate{});
-  for (size_t i = 0; i < procedure.params.size(); ++i)
-    if (selected(procedure.params[i]) && !reader.GetValue(procedure.params[i], values[i])) return false;
+  for (size_t i = 0; i < procedure.params.size(); ++i) {
+    if (selected(procedure.params[i]) && !reader.GetValue(procedure.params[i], values[i])) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -138,7 +160,9 @@ std::vector<uint8_t> EncodeReply(const ProcedureFormat& procedure, const ParamVa
 std::optional<ParamValues> DecodeRequest(const ProcedureFormat& procedure, std::span<const uint8_t> body) {
   BodyReader reader(body);
   ParamValues inputs;
-  if (!Decode(procedure, reader, IsInput, inputs) || !reader.AtEnd()) return std::nullopt;
+  if (!Decode(procedure, reader, IsInput, inputs) || !reader.AtEnd()) {
+    return std::nullopt;
+  }
   return inputs;
 }
 
@@ -146,8 +170,9 @@ std::optional<Reply> DecodeReply(const ProcedureFormat& procedure, std::span<con
   BodyReader reader(body);
   Reply reply;
   uint32_t result = 0;
-  if (!Decode(procedure, reader, IsOutput, reply.outputs) || !reader.GetWord(result) || !reader.AtEnd())
+  if (!Decode(procedure, reader, IsOutput, reply.outputs) || !reader.GetWord(result) || !reader.AtEnd()) {
     return std::nullopt;
+  }
   reply.result = static_cast<LONG>(result);
   return reply;
 }
@@ -161,7 +186,9 @@ std::vector<uint8_t> EncodeFault(LONG status) {
 std::optional<LONG> DecodeFault(std::span<const uint8_t> body) {
   BodyReader reader(body);
   uint32_t status = 0;
-  if (!reader.GetWord(status) || !reader.AtEnd()) return std::nullopt;
+  if (!reader.GetWord(status) || !reader.AtEnd()) {
+    return std::nullopt;
+  }
   return static_cast<LONG>(status);
 }
 

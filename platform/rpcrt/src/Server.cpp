@@ -1,14 +1,14 @@
 #include "rpcrt/Server.h"
 
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <stdexcept>
-#include <system_error>
 
 #include "ConnectionSet.h"
 #include "ServerConnection.h"
@@ -22,12 +22,15 @@ class Server::Impl {
  public:
   Impl(const InterfaceFormat& format, std::vector<ServerProcedure> procedures)
       : format_(format), procedures_(std::move(procedures)), path_(SocketPath(format.id)) {
-    if (procedures_.size() != format_.procedures.size())
+    if (procedures_.size() != format_.procedures.size()) {
       throw std::invalid_argument("one procedure per entry of the interface's table");
+    }
     listener_ = ListenAt(path_);
     socketInode_ = InodeOf(path_);
     wake_ = machine::UniqueFd(eventfd(0, EFD_CLOEXEC));
-    if (!wake_.IsValid()) throw std::system_error(errno, std::generic_category(), "eventfd");
+    if (!wake_.IsValid()) {
+      throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
     acceptor_ = std::thread([this] { AcceptLoop(); });
   }
 
@@ -36,13 +39,13 @@ class Server::Impl {
     acceptor_.join();
     connections_.EndAll();
     // A newer server may have taken the name meanwhile; leave its socket alone.
-    if (InodeOf(path_) == socketInode_) unlink(path_.c_str());
+    if (InodeOf(path_) == socketInode_) {
+      unlink(path_.c_str());
+    }
   }
 
   size_t OpenContextCount() const { return contexts_->Count(); }
-  IncompleteInput Incomplete() const {
-    return {connections_.IncompleteFrames(), connections_.IncompleteBytes()};
-  }
+  IncompleteInput Incomplete() const { return {connections_.IncompleteFrames(), connections_.IncompleteBytes()}; }
 
  private:
   static ino_t InodeOf(const std::filesystem::path& path) {
@@ -54,12 +57,18 @@ class Server::Impl {
     pollfd pollers[2] = {{listener_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
     while (true) {
       if (poll(pollers, 2, -1) < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR) {
+          continue;
+        }
         return;
       }
-      if (pollers[1].revents) return;
+      if (pollers[1].revents) {
+        return;
+      }
       machine::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!fd.IsValid()) continue;
+      if (!fd.IsValid()) {
+        continue;
+      }
       // Over the limit the connection is closed at once: its client sees the call fail.
       connections_.Start(std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_,
                                                             [this] { stallWatch_.FrameStalled(); }));

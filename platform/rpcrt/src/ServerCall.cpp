@@ -71,16 +71,22 @@ std::shared_ptr<ServerConnection> ServerCall::TakeConnection() {
 
 void ServerCall::RegisterOutputContexts(const AssociationId& association) {
   for (size_t i = 0; i < format_.params.size(); ++i) {
-    if (!outputContextSet_[i]) continue;
+    if (!outputContextSet_[i]) {
+      continue;
+    }
     auto& wire = std::get<ContextWire>(outputs_[i]);
-    if (format_.params[i] == Param::InOutContext && inputContexts_[i]) contexts_->Remove(wire);
+    if (format_.params[i] == Param::InOutContext && inputContexts_[i]) {
+      contexts_->Remove(wire);
+    }
     wire = outputContexts_[i] ? contexts_->Add(association, outputContexts_[i]) : ContextWire{};
   }
 }
 
 void ServerCall::Complete(LONG result) {
   const auto connection = TakeConnection();
-  if (!connection) return;
+  if (!connection) {
+    return;
+  }
   RegisterOutputContexts(connection->Association());
   std::vector<uint8_t> body = EncodeReply(format_, outputs_, result);
   FrameKind kind = FrameKind::Response;
@@ -93,14 +99,18 @@ void ServerCall::Complete(LONG result) {
 
 void ServerCall::Fail(RPC_STATUS status) {
   const auto connection = TakeConnection();
-  if (!connection) return;
+  if (!connection) {
+    return;
+  }
   const std::vector<uint8_t> body = EncodeFault(status);
   connection->Socket().Write(ReplyHeader(FrameKind::Fault, body.size()), body);
 }
 
 void ServerCall::DropConnection() {
   const auto connection = TakeConnection();
-  if (!connection) return;
+  if (!connection) {
+    return;
+  }
   connection->Socket().WriteTruncated(ReplyHeader(FrameKind::Response, 0));
   connection->Shutdown();
 }
@@ -129,12 +139,16 @@ void ServerCall::Abandon() {
   std::function<void()> handler;
   {
     std::lock_guard lock(mutex_);
-    if (!connection_) return;
+    if (!connection_) {
+      return;
+    }
     connection_.reset();
     abandoned_ = true;
     handler = std::move(abandonedHandler_);
   }
-  if (handler) handler();
+  if (handler) {
+    handler();
+  }
 }
 
 }  // namespace rpcrt

@@ -16,7 +16,9 @@ void ServerConnection::Start() {
 }
 
 void ServerConnection::Join() {
-  if (reader_.joinable()) reader_.join();
+  if (reader_.joinable()) {
+    reader_.join();
+  }
 }
 
 void ServerConnection::Serve() {
@@ -26,7 +28,9 @@ void ServerConnection::Serve() {
   }
   socket_.Shutdown();
   AbandonPendingCalls();
-  if (bound_) contexts_->ConnectionClosed(association_);
+  if (bound_) {
+    contexts_->ConnectionClosed(association_);
+  }
   finished_ = true;
 }
 
@@ -35,7 +39,9 @@ bool ServerConnection::Handle(const FrameHeader& header, std::span<const uint8_t
     case FrameKind::Bind:
       return !bound_ && HandleBind(body);
     case FrameKind::Request:
-      if (!bound_) return false;
+      if (!bound_) {
+        return false;
+      }
       HandleRequest(header, body);
       return true;
     default:
@@ -45,21 +51,30 @@ bool ServerConnection::Handle(const FrameHeader& header, std::span<const uint8_t
 
 bool ServerConnection::HandleBind(std::span<const uint8_t> body) {
   GUID interfaceId;
-  if (!DecodeBind(body, association_, interfaceId) || !(interfaceId == format_.id)) return false;
+  if (!DecodeBind(body, association_, interfaceId) || !(interfaceId == format_.id)) {
+    return false;
+  }
   bound_ = true;
   contexts_->ConnectionOpened(association_);
   return true;
 }
 
 void ServerConnection::HandleRequest(const FrameHeader& header, std::span<const uint8_t> body) {
-  if (header.interfaceVersion != PackInterfaceVersion(format_.majorVersion, format_.minorVersion))
+  if (header.interfaceVersion != PackInterfaceVersion(format_.majorVersion, format_.minorVersion)) {
     return SendFault(header, RPC_S_UNKNOWN_IF);
-  if (header.procedure >= format_.procedures.size()) return SendFault(header, RPC_S_PROCNUM_OUT_OF_RANGE);
+  }
+  if (header.procedure >= format_.procedures.size()) {
+    return SendFault(header, RPC_S_PROCNUM_OUT_OF_RANGE);
+  }
   const ProcedureFormat& procedure = format_.procedures[header.procedure];
   std::optional<ParamValues> inputs = DecodeRequest(procedure, body);
-  if (!inputs) return SendFault(header, RPC_X_BAD_STUB_DATA);
+  if (!inputs) {
+    return SendFault(header, RPC_X_BAD_STUB_DATA);
+  }
   std::vector<std::shared_ptr<ServerContext>> contexts;
-  if (const RPC_STATUS status = ResolveContexts(procedure, *inputs, contexts)) return SendFault(header, status);
+  if (const RPC_STATUS status = ResolveContexts(procedure, *inputs, contexts)) {
+    return SendFault(header, status);
+  }
   auto call = std::make_shared<ServerCall>(shared_from_this(), contexts_, procedure, header.procedure, header.callId,
                                            header.interfaceVersion, std::move(*inputs), std::move(contexts));
   std::erase_if(pending_, [](const std::weak_ptr<ServerCall>& entry) { return entry.expired(); });
@@ -72,14 +87,20 @@ RPC_STATUS ServerConnection::ResolveContexts(const ProcedureFormat& procedure, c
   resolved.assign(procedure.params.size(), nullptr);
   for (size_t i = 0; i < procedure.params.size(); ++i) {
     const Param param = procedure.params[i];
-    if (param != Param::InContext && param != Param::InOutContext) continue;
+    if (param != Param::InContext && param != Param::InOutContext) {
+      continue;
+    }
     const auto& wire = std::get<ContextWire>(inputs[i]);
     if (IsNullContext(wire)) {
-      if (param == Param::InContext) return RPC_X_SS_IN_NULL_CONTEXT;
+      if (param == Param::InContext) {
+        return RPC_X_SS_IN_NULL_CONTEXT;
+      }
       continue;
     }
     resolved[i] = contexts_->Find(association_, wire);
-    if (!resolved[i]) return RPC_X_SS_CONTEXT_MISMATCH;
+    if (!resolved[i]) {
+      return RPC_X_SS_CONTEXT_MISMATCH;
+    }
   }
   return RPC_S_OK;
 }
@@ -93,8 +114,11 @@ void ServerConnection::SendFault(const FrameHeader& request, RPC_STATUS status) 
 }
 
 void ServerConnection::AbandonPendingCalls() {
-  for (const auto& entry : pending_)
-    if (const auto call = entry.lock()) call->Abandon();
+  for (const auto& entry : pending_) {
+    if (const auto call = entry.lock()) {
+      call->Abandon();
+    }
+  }
   pending_.clear();
 }
 

@@ -1,13 +1,13 @@
 #include "UnixSocket.h"
 
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <system_error>
 
 #include "rpcrt/Endpoint.h"
 
@@ -19,7 +19,9 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
   address = {};
   address.sun_family = AF_UNIX;
   const std::string text = path.native();
-  if (text.empty() || text.size() >= sizeof address.sun_path) return false;
+  if (text.empty() || text.size() >= sizeof address.sun_path) {
+    return false;
+  }
   std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
   return true;
 }
@@ -27,7 +29,9 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
 bool PeerIsTrusted(int fd) {
   ucred credentials{};
   socklen_t size = sizeof credentials;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    return false;
+  }
   return IsTrustedUser(credentials.uid);
 }
 
@@ -38,9 +42,13 @@ bool PeerIsTrusted(int fd) {
 machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status) {
   sockaddr_un address;
   status = RPC_S_SERVER_UNAVAILABLE;
-  if (!FillAddress(path, address)) return {};
+  if (!FillAddress(path, address)) {
+    return {};
+  }
   machine::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.IsValid()) return {};
+  if (!fd.IsValid()) {
+    return {};
+  }
   if (!IsTrustedSocketDirectory(path.parent_path())) {
     status = std::filesystem::exists(path.parent_path()) ? RPC_S_ACCESS_DENIED : RPC_S_SERVER_UNAVAILABLE;
     return {};
@@ -49,7 +57,9 @@ machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& 
   do {
     result = connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   } while (result != 0 && errno == EINTR);
-  if (result != 0) return {};
+  if (result != 0) {
+    return {};
+  }
   if (!PeerIsTrusted(fd.Get())) {
     status = RPC_S_ACCESS_DENIED;
     return {};
@@ -60,19 +70,30 @@ machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& 
 
 machine::UniqueFd ListenAt(const std::filesystem::path& path) {
   sockaddr_un address;
-  if (!FillAddress(path, address)) throw std::system_error(ENAMETOOLONG, std::generic_category(), path.native());
+  if (!FillAddress(path, address)) {
+    throw std::system_error(ENAMETOOLONG, std::generic_category(), path.native());
+  }
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path().parent_path(), ignored);
-  if (mkdir(path.parent_path().c_str(), 0755) != 0 && errno != EEXIST) ThrowSystemError("socket folder");
-  if (!IsTrustedSocketDirectory(path.parent_path()))
+  if (mkdir(path.parent_path().c_str(), 0755) != 0 && errno != EEXIST) {
+    ThrowSystemError("socket folder");
+  }
+  if (!IsTrustedSocketDirectory(path.parent_path())) {
     throw std::system_error(EACCES, std::generic_category(), "socket folder is writable by others");
+  }
   machine::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.IsValid()) ThrowSystemError("socket");
+  if (!fd.IsValid()) {
+    ThrowSystemError("socket");
+  }
   unlink(path.c_str());
-  if (bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ThrowSystemError("bind");
+  if (bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ThrowSystemError("bind");
+  }
   // Every local user's client may connect; the folder decides who may put a socket there.
   chmod(path.c_str(), 0666);
-  if (listen(fd.Get(), SOMAXCONN) != 0) ThrowSystemError("listen");
+  if (listen(fd.Get(), SOMAXCONN) != 0) {
+    ThrowSystemError("listen");
+  }
   return fd;
 }
 

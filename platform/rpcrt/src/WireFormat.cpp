@@ -25,12 +25,17 @@ bool IsKnownKind(uint16_t kind) {
 }  // namespace
 
 std::optional<FrameHeader> DecodeFrameHeader(std::span<const uint8_t> bytes) {
-  if (bytes.size() < kFrameHeaderSize) return std::nullopt;
-  if (LoadLittleEndian32(&bytes[0]) != kFrameMagic || LoadLittleEndian16(&bytes[4]) != kWireVersion)
+  if (bytes.size() < kFrameHeaderSize) {
     return std::nullopt;
+  }
+  if (LoadLittleEndian32(&bytes[0]) != kFrameMagic || LoadLittleEndian16(&bytes[4]) != kWireVersion) {
+    return std::nullopt;
+  }
   const uint16_t kind = LoadLittleEndian16(&bytes[6]);
   const uint32_t bodyLength = LoadLittleEndian32(&bytes[20]);
-  if (!IsKnownKind(kind) || bodyLength > kMaxBodyLength) return std::nullopt;
+  if (!IsKnownKind(kind) || bodyLength > kMaxBodyLength) {
+    return std::nullopt;
+  }
   FrameHeader header;
   header.kind = static_cast<FrameKind>(kind);
   header.callId = LoadLittleEndian32(&bytes[8]);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "rpcrt/FailureInjection.h"
 #include "rpcrt/Rpc.h"

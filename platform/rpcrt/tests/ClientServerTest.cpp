@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestInterface.h"
 #include "machine/TemporaryPrefix.h"
@@ -21,7 +21,9 @@ class ClientServerTest : public ::testing::Test {
  protected:
   ClientServerTest() { EXPECT_EQ(RpcBindingFromStringBindingW(u"ncalrpc:", &binding_), RPC_S_OK); }
   ~ClientServerTest() override {
-    if (binding_) RpcBindingFree(&binding_);
+    if (binding_) {
+      RpcBindingFree(&binding_);
+    }
   }
 
   std::string Echo(const char* text, LONG* lengthOut = nullptr) {
@@ -30,7 +32,9 @@ class ClientServerTest : public ::testing::Test {
     EXPECT_EQ(ClientCall(TestStub(), kEcho, binding_, {text, OutBytes{&buffer, &length}}), 0);
     std::string result = buffer ? std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(length)) : "<null>";
     std::free(buffer);
-    if (lengthOut) *lengthOut = length;
+    if (lengthOut) {
+      *lengthOut = length;
+    }
     return result;
   }
 
@@ -144,22 +148,24 @@ TEST_P(FolderChainTest, EveryFolderFromThePrefixRootDownIsChecked) {
   EXPECT_EQ(EchoStatus("hello"), RPC_S_ACCESS_DENIED);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FolderChainTest,
-    ::testing::Values(
-        FolderCase{"root_writable_by_others",
-                   [](const auto& root) { std::filesystem::permissions(root, std::filesystem::perms::all); }},
-        FolderCase{"run_writable_by_group",
-                   [](const auto& root) {
-                     std::filesystem::permissions(root / "run", std::filesystem::perms::group_write,
-                                                  std::filesystem::perm_options::add);
-                   }},
-        FolderCase{"run_is_a_link",
-                   [](const auto& root) {
-                     std::filesystem::rename(root / "run", root / "real");
-                     std::filesystem::create_directory_symlink(root / "real", root / "run");
-                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FolderChainTest,
+                         ::testing::Values(FolderCase{"root_writable_by_others",
+                                                      [](const auto& root) {
+                                                        std::filesystem::permissions(root, std::filesystem::perms::all);
+                                                      }},
+                                           FolderCase{"run_writable_by_group",
+                                                      [](const auto& root) {
+                                                        std::filesystem::permissions(
+                                                            root / "run", std::filesystem::perms::group_write,
+                                                            std::filesystem::perm_options::add);
+                                                      }},
+                                           FolderCase{"run_is_a_link",
+                                                      [](const auto& root) {
+                                                        std::filesystem::rename(root / "run", root / "real");
+                                                        std::filesystem::create_directory_symlink(root / "real",
+                                                                                                  root / "run");
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrustedUserTest, OnlyTheServiceUserAndOurOwnAreTrusted) {
   SetServiceUser(0);
@@ -242,12 +248,15 @@ TEST_F(ClientServerTest, OneBindingServesCallsFromManyThreads) {
       for (LONG value = 0; value < 50; ++value) {
         LONG square = 0;
         if (ClientCall(TestStub(), kSquare, binding_, {value + t, &square}) != value + t ||
-            square != (value + t) * (value + t))
+            square != (value + t) * (value + t)) {
           ++failures[static_cast<size_t>(t)];
+        }
       }
     });
   }
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(failures, std::vector<int>(8, 0));
 }
 

@@ -2,15 +2,15 @@
 
 // Peers that speak the wire protocol byte by byte, for tests that break it on purpose.
 
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <filesystem>
-#include <vector>
 
 #include "TestInterface.h"
 #include "machine/UniqueFd.h"
@@ -39,9 +39,13 @@ class RawSocket {
   // Reads one frame; false when the peer ended the connection first.
   bool ReceiveFrame(FrameHeader& header, Bytes& body) const {
     Bytes headerBytes(kFrameHeaderSize);
-    if (!ReceiveExactly(headerBytes)) return false;
+    if (!ReceiveExactly(headerBytes)) {
+      return false;
+    }
     const auto decoded = DecodeFrameHeader(headerBytes);
-    if (!decoded) return false;
+    if (!decoded) {
+      return false;
+    }
     header = *decoded;
     body.resize(header.bodyLength);
     return ReceiveExactly(body);
@@ -57,7 +61,9 @@ class RawSocket {
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t got = recv(Fd(), bytes.data() + done, bytes.size() - done, 0);
-      if (got <= 0) return false;
+      if (got <= 0) {
+        return false;
+      }
       done += static_cast<size_t>(got);
     }
     return true;

@@ -1,11 +1,11 @@
 // Peers that break the protocol: the runtime on either side answers with a status or ends the
 // connection, and goes on serving everyone else.
 
+#include <thread>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include "RawConnection.h"
 #include "TestInterface.h"
@@ -45,9 +45,13 @@ class ScriptedPeer {
     RawSocket connection(accept(listener_, nullptr, nullptr));
     FrameHeader header;
     Bytes body;
-    if (!connection.ReceiveFrame(header, body) || !connection.ReceiveFrame(header, body)) return;
+    if (!connection.ReceiveFrame(header, body) || !connection.ReceiveFrame(header, body)) {
+      return;
+    }
     const Bytes reply = reply_(header.callId);
-    if (!reply.empty()) connection.Send(reply);
+    if (!reply.empty()) {
+      connection.Send(reply);
+    }
   }
 
   std::function<Bytes(uint32_t)> reply_;
@@ -112,9 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   RPC_S_PROTOCOL_ERROR},
         ReplyCase{"fault_with_status_zero",
-                  [](uint32_t id) {
-                    return Frame(FrameKind::Fault, id, kSquare, EncodeFault(RPC_S_OK));
-                  },
+                  [](uint32_t id) { return Frame(FrameKind::Fault, id, kSquare, EncodeFault(RPC_S_OK)); },
                   RPC_X_BAD_STUB_DATA}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,10 +2,10 @@
 // it holds only the bytes that arrived, ends a stalled frame's connection after the time-out and keeps a
 // bounded number of connections, and a normal client is served throughout.
 
-#include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "RawConnection.h"
 #include "TestInterface.h"
@@ -27,7 +27,9 @@ class ServerLimitsTest : public ::testing::Test {
       connections.back().Send(Frame(FrameKind::Request, 1, kEcho, Bytes(kSentBytes, 'x'), kMaxBodyLength));
     }
     // The server's threads read without time passing; only the scheduler decides when.
-    while (server_.Incomplete().frames < count) std::this_thread::yield();
+    while (server_.Incomplete().frames < count) {
+      std::this_thread::yield();
+    }
     return connections;
   }
 
@@ -55,9 +57,13 @@ TEST_F(ServerLimitsTest, StalledFrameEndsItsConnectionAfterTheTimeOut) {
   clock_.WaitForWaiters(1);
   clock_.Advance(Server::kStallTimeout - 1);
   ExpectServerStillServes();
-  for (const auto& connection : stalling) EXPECT_FALSE(connection.HasEnded());
+  for (const auto& connection : stalling) {
+    EXPECT_FALSE(connection.HasEnded());
+  }
   clock_.Advance(1);
-  for (const auto& connection : stalling) EXPECT_TRUE(IsHungUp(connection));
+  for (const auto& connection : stalling) {
+    EXPECT_TRUE(IsHungUp(connection));
+  }
   ExpectServerStillServes();
 }
 

@@ -28,7 +28,9 @@ inline InterfaceFormat MakeTestInterface(WORD majorVersion = 1, bool extraProced
                           {"Use", false, {Param::InContext, Param::OutLong}},
                           {"Close", false, {Param::InOutContext}},
                           {"Wait", true, {Param::InContext, Param::InLong, Param::OutLong}}}};
-  if (extraProcedure) format.procedures.push_back({"Extra", false, {}});
+  if (extraProcedure) {
+    format.procedures.push_back({"Extra", false, {}});
+  }
   return format;
 }
 
@@ -138,16 +140,21 @@ class TestServer {
 
   static void Echo(ServerCall& call) {
     const std::string& text = call.InString(0);
-    if (text == "drop") return call.DropConnection();
-    if (text == "fault") return call.Fail(RPC_X_BAD_STUB_DATA);
-    if (text == "null")
+    if (text == "drop") {
+      return call.DropConnection();
+    }
+    if (text == "fault") {
+      return call.Fail(RPC_X_BAD_STUB_DATA);
+    }
+    if (text == "null") {
       call.SetOutBytes(1, std::nullopt);
-    else if (text == "huge")
+    } else if (text == "huge") {
       call.SetOutBytes(1, std::string(kMaxBodyLength, 'h'));
-    else if (text == "zeros")
+    } else if (text == "zeros") {
       call.SetOutBytes(1, std::string("x\0y\0", 4));
-    else
+    } else {
       call.SetOutBytes(1, text);
+    }
     call.Complete(0);
   }
 

@@ -1,8 +1,8 @@
 #include "rpcrt/WireFormat.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace rpcrt {
 namespace {

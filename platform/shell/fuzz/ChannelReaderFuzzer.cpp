@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::thread sender([&] {
     for (size_t done = 0; done < size;) {
       const ssize_t count = ::write(writing.Get(), data + done, size - done);
-      if (count <= 0) break;
+      if (count <= 0) {
+        break;
+      }
       done += static_cast<size_t>(count);
     }
     ::shutdown(writing.Get(), SHUT_WR);

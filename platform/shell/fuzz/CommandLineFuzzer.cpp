@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string line = crt::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
   const shell::SplitCommand split = shell::SplitCommandLine(line);
   std::u16string joined;
-  for (const std::u16string& argument : split.arguments) joined += Quoted(argument) + u" ";
+  for (const std::u16string& argument : split.arguments) {
+    joined += Quoted(argument) + u" ";
+  }
   if (shell::SplitArguments(joined) != split.arguments) {
     std::abort();
   }

@@ -10,6 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parsed = shell::ParseShellLink(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (parsed && shell::ParseShellLink(shell::FormatShellLink(*parsed)) != parsed) std::abort();
+  if (parsed && shell::ParseShellLink(shell::FormatShellLink(*parsed)) != parsed) {
+    std::abort();
+  }
   return 0;
 }

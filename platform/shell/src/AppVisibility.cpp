@@ -41,29 +41,43 @@ void ResetAppVisibilityAnswers() {
 }
 
 HRESULT AppVisibility::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IAppVisibility) return Give<IAppVisibility>(this, object);
+  if (!object) {
+    return E_POINTER;
+  }
+  if (iid == IID_IUnknown || iid == IID_IAppVisibility) {
+    return Give<IAppVisibility>(this, object);
+  }
   return NoInterface(object);
 }
 
 HRESULT AppVisibility::GetAppVisibilityOnMonitor(HMONITOR monitor, MONITOR_APP_VISIBILITY* mode) {
-  if (!mode || !monitor) return E_INVALIDARG;
+  if (!mode || !monitor) {
+    return E_INVALIDARG;
+  }
   Answers& answers = CurrentAnswers();
   std::lock_guard guard(answers.lock);
-  if (SUCCEEDED(answers.modeResult)) *mode = answers.mode;
+  if (SUCCEEDED(answers.modeResult)) {
+    *mode = answers.mode;
+  }
   return answers.modeResult;
 }
 
 HRESULT AppVisibility::IsLauncherVisible(BOOL* visible) {
-  if (!visible) return E_INVALIDARG;
+  if (!visible) {
+    return E_INVALIDARG;
+  }
   Answers& answers = CurrentAnswers();
   std::lock_guard guard(answers.lock);
-  if (SUCCEEDED(answers.launcherResult)) *visible = answers.launcherVisible;
+  if (SUCCEEDED(answers.launcherResult)) {
+    *visible = answers.launcherVisible;
+  }
   return answers.launcherResult;
 }
 
 HRESULT AppVisibility::Advise(IAppVisibilityEvents*, DWORD* cookie) {
-  if (cookie) *cookie = 0;
+  if (cookie) {
+    *cookie = 0;
+  }
   return E_NOTIMPL;
 }
 

@@ -3,13 +3,13 @@
 // One thread that collects the children this process started, whoever holds their handles, and tells
 // each process object when its child has ended.
 
-#include <sys/types.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "ProcessObject.h"
 #include "machine/UniqueFd.h"

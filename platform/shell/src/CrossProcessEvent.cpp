@@ -11,7 +11,11 @@ thread_local bool t_isForwarder = false;
 
 CrossProcessEvent::CrossProcessEvent(std::u16string name, bool manualReset, bool signaled,
                                      std::weak_ptr<NamedEventHub> hub)
-    : win32::Event(false, false), name_(std::move(name)), manualReset_(manualReset), mirror_(signaled), hub_(std::move(hub)) {}
+    : win32::Event(false, false),
+      name_(std::move(name)),
+      manualReset_(manualReset),
+      mirror_(signaled),
+      hub_(std::move(hub)) {}
 
 void CrossProcessEvent::BecomeForwarder() { t_isForwarder = true; }
 

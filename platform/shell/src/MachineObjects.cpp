@@ -40,7 +40,8 @@ MachineObjects::~MachineObjects() {
 
 bool MachineObjects::PublishWindowClass(const std::u16string& className) { return publisher_->Publish(className); }
 
-HANDLE MachineObjects::CreateEvent(const std::u16string& name, bool manualReset, bool initialState, bool& alreadyExisted) {
+HANDLE MachineObjects::CreateEvent(const std::u16string& name, bool manualReset, bool initialState,
+                                   bool& alreadyExisted) {
   return events_->Create(SessionName(name), manualReset, initialState, alreadyExisted);
 }
 

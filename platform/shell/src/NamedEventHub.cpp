@@ -1,14 +1,13 @@
 #include "NamedEventHub.h"
 
 #include <cstdint>
-#include <utility>
-
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "SocketChannel.h"
@@ -126,7 +125,8 @@ std::shared_ptr<NamedEventHub::Entry> NamedEventHub::Join(const std::u16string& 
     auto ownerManual = hello ? hello->U8() : std::nullopt;
     auto ownerSignaled = hello ? hello->U8() : std::nullopt;
     if (kind == kHello && ownerManual && ownerSignaled) {
-      entry->event = std::make_shared<CrossProcessEvent>(name, *ownerManual != 0, *ownerSignaled != 0, weak_from_this());
+      entry->event =
+          std::make_shared<CrossProcessEvent>(name, *ownerManual != 0, *ownerSignaled != 0, weak_from_this());
       entry->ownerPid = PeerPid(entry->socket.Get());
       alreadyExisted = true;
       return entry;
@@ -312,7 +312,8 @@ void NamedEventHub::Forward() {
         }
       }
     }
-    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, kNoTimeLimit);
+    const DWORD result =
+        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, kNoTimeLimit);
     if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
       LocalSet(watched[result - WAIT_OBJECT_0]);
     }

@@ -5,14 +5,14 @@
 // soon as its owner process ends, whatever handles others still hold. Two threads serve it: one moves
 // socket traffic, one (the forwarder) notices SetEvent calls on local handles.
 
-#include <sys/types.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "CrossProcessEvent.h"
 #include "crt/WinTypes.h"
@@ -42,11 +42,11 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
     std::shared_ptr<CrossProcessEvent> event;
     HANDLE forwarderHandle = nullptr;
     bool owner = false;
-    bool signaled = false;               // the owner's true state
-    machine::UniqueFd socket;            // the owner's listener, or the connection to the owner
+    bool signaled = false;                 // the owner's true state
+    machine::UniqueFd socket;              // the owner's listener, or the connection to the owner
     std::vector<machine::UniqueFd> peers;  // the owner's connected processes
-    bool gone = false;                   // a mirror whose owner has ended
-    pid_t ownerPid = 0;                  // of a mirror's owner
+    bool gone = false;                     // a mirror whose owner has ended
+    pid_t ownerPid = 0;                    // of a mirror's owner
   };
 
   std::shared_ptr<Entry> FindLive(const std::u16string& key);

@@ -1,10 +1,9 @@
-#include "shell/Processes.h"
-
 #include "CommandLine.h"
 #include "ProcessLauncher.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "shell/Processes.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ BOOL Fail(DWORD error) {
 }  // namespace
 
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID, LPCWSTR currentDirectory, LPSTARTUPINFOW,
-                    LPPROCESS_INFORMATION processInformation) {
+                    DWORD, LPVOID, LPCWSTR currentDirectory, LPSTARTUPINFOW, LPPROCESS_INFORMATION processInformation) {
   if (processInformation == nullptr || (Text(applicationName).empty() && Text(commandLine).empty())) {
     return Fail(ERROR_INVALID_PARAMETER);
   }

@@ -14,9 +14,7 @@ std::shared_ptr<ProcessObject> ProcessObject::Finished(DWORD exitCode) {
 
 ProcessObject::ProcessObject(pid_t pid, std::u16string imagePath) : pid_(pid), imagePath_(std::move(imagePath)) {}
 
-DWORD ProcessObject::ExitCode() const {
-  return ended_ ? exitCode_.load() : STILL_ACTIVE;
-}
+DWORD ProcessObject::ExitCode() const { return ended_ ? exitCode_.load() : STILL_ACTIVE; }
 
 void ProcessObject::Ended(DWORD exitCode) {
   ChangeState([&] {

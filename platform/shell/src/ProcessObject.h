@@ -2,11 +2,11 @@
 
 // A child process behind a process handle: signalled once the child has ended, with its exit code.
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
+
+#include <sys/types.h>
 
 #include "crt/WinTypes.h"
 #include "win32/KernelObject.h"

@@ -22,7 +22,8 @@ std::optional<uint64_t> Ask(const std::u16string& className, const MessageWriter
 HWND RemoteWindowProxies::Find(const std::u16string& className, const char16_t* windowName) {
   MessageWriter request;
   request.U8(kFindWindow).U8(windowName != nullptr ? 1 : 0);
-  request.Text(windowName != nullptr ? std::u16string_view(windowName, crt::WideLength(windowName)) : std::u16string_view());
+  request.Text(windowName != nullptr ? std::u16string_view(windowName, crt::WideLength(windowName))
+                                     : std::u16string_view());
   auto remote = Ask(className, request);
   if (!remote || *remote == 0) {
     return nullptr;
@@ -58,7 +59,8 @@ LRESULT RemoteWindowProxies::Deliver(uint8_t kind, HWND window, UINT message, WP
   MessageWriter request;
   request.U8(kind).U64(target.remoteWindow).U32(message).U64(wParam).U64(static_cast<uint64_t>(lParam));
   request.U8(copy != nullptr ? 1 : 0).U64(copy != nullptr ? copy->dwData : 0);
-  request.Bytes(copy != nullptr ? copy->lpData : nullptr, copy != nullptr && copy->lpData != nullptr ? copy->cbData : 0);
+  request.Bytes(copy != nullptr ? copy->lpData : nullptr,
+                copy != nullptr && copy->lpData != nullptr ? copy->cbData : 0);
   auto result = Ask(target.className, request);
   return result ? static_cast<LRESULT>(*result) : 0;
 }

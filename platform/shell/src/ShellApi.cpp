@@ -1,5 +1,3 @@
-#include "shell/Shell.h"
-
 #include <mutex>
 
 #include "CommandLine.h"
@@ -7,6 +5,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "shell/Shell.h"
 
 namespace {
 
@@ -15,7 +14,9 @@ std::vector<shell::ShellExecuteCall> g_calls;
 bool g_launches = false;
 DWORD g_recordedExitCode = 0;
 
-std::u16string Text(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text, crt::WideLength(text)); }
+std::u16string Text(LPCWSTR text) {
+  return text == nullptr ? std::u16string() : std::u16string(text, crt::WideLength(text));
+}
 
 bool IsUrl(const std::u16string& file) {
   const size_t colon = file.find(u':');
@@ -24,9 +25,12 @@ bool IsUrl(const std::u16string& file) {
 
 int ShellErrorOf(DWORD error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return SE_ERR_FNF;
-    case ERROR_PATH_NOT_FOUND: return SE_ERR_PNF;
-    default: return SE_ERR_ACCESSDENIED;
+    case ERROR_FILE_NOT_FOUND:
+      return SE_ERR_FNF;
+    case ERROR_PATH_NOT_FOUND:
+      return SE_ERR_PNF;
+    default:
+      return SE_ERR_ACCESSDENIED;
   }
 }
 
@@ -90,8 +94,14 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  shell::ShellExecuteCall call{info->hwnd,        Text(info->lpVerb), Text(info->lpFile), Text(info->lpParameters),
-                               Text(info->lpDirectory), info->nShow, info->fMask, false};
+  shell::ShellExecuteCall call{info->hwnd,
+                               Text(info->lpVerb),
+                               Text(info->lpFile),
+                               Text(info->lpParameters),
+                               Text(info->lpDirectory),
+                               info->nShow,
+                               info->fMask,
+                               false};
   DWORD error = ERROR_SUCCESS;
   auto process = Execute(call, error);
   Record(call);

@@ -1,13 +1,13 @@
 #include "ShellLinkFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -61,24 +61,44 @@ Number NumberOr(std::string_view text, Number fallback) {
 }
 
 void SetField(ShellLinkFields& fields, std::string_view key, std::string_view value) {
-  if (key == "Target") fields.target = Unescape(value);
-  if (key == "Arguments") fields.arguments = Unescape(value);
-  if (key == "WorkingDirectory") fields.workingDirectory = Unescape(value);
-  if (key == "IconLocation") fields.iconPath = Unescape(value);
-  if (key == "IconIndex") fields.iconIndex = NumberOr(value, 0);
-  if (key == "Description") fields.description = Unescape(value);
-  if (key == "Hotkey") fields.hotkey = NumberOr<WORD>(value, 0);
-  if (key == "ShowCommand") fields.showCommand = NumberOr(value, 1);
+  if (key == "Target") {
+    fields.target = Unescape(value);
+  }
+  if (key == "Arguments") {
+    fields.arguments = Unescape(value);
+  }
+  if (key == "WorkingDirectory") {
+    fields.workingDirectory = Unescape(value);
+  }
+  if (key == "IconLocation") {
+    fields.iconPath = Unescape(value);
+  }
+  if (key == "IconIndex") {
+    fields.iconIndex = NumberOr(value, 0);
+  }
+  if (key == "Description") {
+    fields.description = Unescape(value);
+  }
+  if (key == "Hotkey") {
+    fields.hotkey = NumberOr<WORD>(value, 0);
+  }
+  if (key == "ShowCommand") {
+    fields.showCommand = NumberOr(value, 1);
+  }
 }
 
 DWORD ErrorOf(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENOSPC: return ERROR_DISK_FULL;
-    default: return ERROR_WRITE_FAULT;
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    default:
+      return ERROR_WRITE_FAULT;
   }
 }
 
@@ -86,8 +106,12 @@ bool WriteAll(int fd, const std::string& bytes) {
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (step < 0 && errno == EINTR) continue;
-    if (step <= 0) return false;
+    if (step < 0 && errno == EINTR) {
+      continue;
+    }
+    if (step <= 0) {
+      return false;
+    }
     written += static_cast<size_t>(step);
   }
   return true;
@@ -111,11 +135,15 @@ std::string FormatShellLink(const ShellLinkFields& fields) {
 std::optional<ShellLinkFields> ParseShellLink(std::string_view text) {
   std::istringstream lines{std::string(text)};
   std::string line;
-  if (!std::getline(lines, line) || line != kHeader) return std::nullopt;
+  if (!std::getline(lines, line) || line != kHeader) {
+    return std::nullopt;
+  }
   ShellLinkFields fields;
   while (std::getline(lines, line)) {
     const size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
+    if (equals == std::string::npos) {
+      continue;
+    }
     SetField(fields, std::string_view(line).substr(0, equals), std::string_view(line).substr(equals + 1));
   }
   return fields;
@@ -124,14 +152,20 @@ std::optional<ShellLinkFields> ParseShellLink(std::string_view text) {
 DWORD SaveShellLinkFile(std::u16string_view windowsPath, const ShellLinkFields& fields) {
   std::filesystem::path file;
   const DWORD mapped = machine::MapWindowsPath(windowsPath, file);
-  if (mapped != ERROR_SUCCESS) return mapped;
+  if (mapped != ERROR_SUCCESS) {
+    return mapped;
+  }
   std::error_code error;
-  if (!std::filesystem::is_directory(file.parent_path(), error)) return ERROR_PATH_NOT_FOUND;
+  if (!std::filesystem::is_directory(file.parent_path(), error)) {
+    return ERROR_PATH_NOT_FOUND;
+  }
   std::filesystem::path temporary = file;
   temporary += ".tmp";
   {
     machine::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.IsValid()) return ErrorOf(errno);
+    if (!fd.IsValid()) {
+      return ErrorOf(errno);
+    }
     if (!WriteAll(fd.Get(), FormatShellLink(fields)) || ::fsync(fd.Get()) != 0) {
       const DWORD failure = ErrorOf(errno);
       ::unlink(temporary.c_str());
@@ -149,13 +183,19 @@ DWORD SaveShellLinkFile(std::u16string_view windowsPath, const ShellLinkFields& 
 DWORD LoadShellLinkFile(std::u16string_view windowsPath, ShellLinkFields& fields) {
   std::filesystem::path file;
   const DWORD mapped = machine::MapWindowsPath(windowsPath, file);
-  if (mapped != ERROR_SUCCESS) return mapped;
+  if (mapped != ERROR_SUCCESS) {
+    return mapped;
+  }
   std::ifstream stream(file, std::ios::binary);
-  if (!stream) return std::filesystem::exists(file.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  if (!stream) {
+    return std::filesystem::exists(file.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  }
   std::ostringstream text;
   text << stream.rdbuf();
   const auto parsed = ParseShellLink(text.str());
-  if (!parsed) return ERROR_BAD_FORMAT;
+  if (!parsed) {
+    return ERROR_BAD_FORMAT;
+  }
   fields = *parsed;
   return ERROR_SUCCESS;
 }

@@ -21,7 +21,9 @@ ProgressRecords& Records() {
 
 template <typename Change>
 HRESULT ChangeProgress(HWND window, Change change) {
-  if (!IsWindow(window)) return E_INVALIDARG;
+  if (!IsWindow(window)) {
+    return E_INVALIDARG;
+  }
   ProgressRecords& records = Records();
   std::lock_guard guard(records.lock);
   change(records.windows[window]);
@@ -36,7 +38,9 @@ std::optional<TaskbarProgress> RecordedTaskbarProgress(HWND window) {
   ProgressRecords& records = Records();
   std::lock_guard guard(records.lock);
   const auto found = records.windows.find(window);
-  if (found == records.windows.end()) return std::nullopt;
+  if (found == records.windows.end()) {
+    return std::nullopt;
+  }
   return found->second;
 }
 
@@ -47,7 +51,9 @@ void ClearTaskbarProgress() {
 }
 
 HRESULT TaskbarList::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
+  if (!object) {
+    return E_POINTER;
+  }
   if (iid == IID_IUnknown || iid == IID_ITaskbarList || iid == IID_ITaskbarList2 || iid == IID_ITaskbarList3) {
     return Give<ITaskbarList3>(this, object);
   }
@@ -66,7 +72,9 @@ HRESULT TaskbarList::SetProgressValue(HWND window, ULONGLONG completed, ULONGLON
     progress.completed = completed;
     progress.total = total;
     // A value shown without a state shows as normal progress, as the home shell does.
-    if (progress.state == TBPF_NOPROGRESS) progress.state = TBPF_NORMAL;
+    if (progress.state == TBPF_NOPROGRESS) {
+      progress.state = TBPF_NORMAL;
+    }
   });
 }
 

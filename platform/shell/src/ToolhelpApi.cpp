@@ -1,5 +1,3 @@
-#include "shell/Toolhelp.h"
-
 #include <algorithm>
 #include <fstream>
 #include <mutex>
@@ -14,6 +12,7 @@
 #include "crt/Utf.h"
 #include "machine/Prefix.h"
 #include "modules/Modules.h"
+#include "shell/Toolhelp.h"
 #include "win32/KernelObject.h"
 
 namespace {
@@ -64,7 +63,8 @@ std::string EnvironmentValue(const std::string& environment, const std::string& 
   size_t start = 0;
   while (start < environment.size()) {
     const size_t end = environment.find('\0', start);
-    const std::string_view entry(environment.data() + start, (end == std::string::npos ? environment.size() : end) - start);
+    const std::string_view entry(environment.data() + start,
+                                 (end == std::string::npos ? environment.size() : end) - start);
     if (entry.starts_with(key)) {
       return std::string(entry.substr(key.size()));
     }
@@ -107,7 +107,8 @@ std::vector<shell::SimulatedProcess> ProcessesOfThePrefix() {
     found.push_back({static_cast<DWORD>(std::stoul(name)), ParentOf(ReadProcFile(entry->path().string() + "/stat")),
                      FileNameOf(crt::Utf8ToUtf16(image)), crt::Utf8ToUtf16(image)});
   }
-  std::sort(found.begin(), found.end(), [](const auto& left, const auto& right) { return left.processId < right.processId; });
+  std::sort(found.begin(), found.end(),
+            [](const auto& left, const auto& right) { return left.processId < right.processId; });
   return found;
 }
 

@@ -122,7 +122,8 @@ void WindowPublisher::Answer(int connection, const std::u16string& className) {
       if (*copyData != 0) {
         COPYDATASTRUCT copy{static_cast<ULONG_PTR>(*tag), static_cast<DWORD>(payload->size()),
                             payload->empty() ? nullptr : payload->data()};
-        result = static_cast<uint64_t>(SendMessageW(WindowOf(*window), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)));
+        result =
+            static_cast<uint64_t>(SendMessageW(WindowOf(*window), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)));
       } else if (kind == kSendToWindow) {
         result = static_cast<uint64_t>(
             SendMessageW(WindowOf(*window), *message, static_cast<WPARAM>(*wParam), static_cast<LPARAM>(*lParam)));

@@ -23,8 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTest,
     ::testing::Values(
         SplitCase{u"\"C:\\Program Files\\a.exe\" /change_groups", u"C:\\Program Files\\a.exe", {u"/change_groups"}},
-        SplitCase{u"a.exe", u"a.exe", {}},
-        SplitCase{u"  a.exe   x   y  ", u"a.exe", {u"x", u"y"}},
+        SplitCase{u"a.exe", u"a.exe", {}}, SplitCase{u"  a.exe   x   y  ", u"a.exe", {u"x", u"y"}},
         SplitCase{u"a.exe \"two words\" \"\"", u"a.exe", {u"two words", u""}},
         SplitCase{u"a.exe a\\\\\\\"b c\\\\\"d e\"", u"a.exe", {u"a\\\"b", u"c\\d e"}},
         SplitCase{u"a.exe C:\\dir\\ \"q\"\"q\"", u"a.exe", {u"C:\\dir\\", u"q\"q"}},

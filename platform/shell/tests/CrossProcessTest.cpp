@@ -1,5 +1,3 @@
-#include "shell/MachineObjects.h"
-
 #include <string>
 
 #include <fcntl.h>
@@ -14,6 +12,7 @@
 #include "crt/LastError.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/UniqueFd.h"
+#include "shell/MachineObjects.h"
 #include "win32/Win32.h"
 
 extern char** environ;

@@ -73,7 +73,8 @@ TEST_F(ProcessesTest, AMissingProgramIsNotStarted) {
   std::u16string commandLine = u"C:\\Absent\\x.exe";
   STARTUPINFOW startup;
   PROCESS_INFORMATION started;
-  EXPECT_FALSE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  EXPECT_FALSE(
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
@@ -81,7 +82,8 @@ TEST_F(ProcessesTest, AnEndedChildReportsTheCodeItWasTerminatedWith) {
   std::u16string commandLine = u"\"" + installer_ + u"\" wait";
   STARTUPINFOW startup;
   PROCESS_INFORMATION started;
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
   DWORD exitCode = 0;
   ASSERT_TRUE(GetExitCodeProcess(started.hProcess, &exitCode));
   EXPECT_EQ(exitCode, STILL_ACTIVE);
@@ -116,7 +118,8 @@ TEST_F(ProcessesTest, ShellExecuteRecordsAndAnswersTheSetExitCodeWithoutLaunchin
   EXPECT_EQ(exitCode, 3u);
   CloseHandle(info.hProcess);
 
-  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"https://example.com/", nullptr, nullptr, 5)), 32);
+  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"https://example.com/", nullptr, nullptr, 5)),
+            32);
   const auto calls = shell::RecordedShellExecutes();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].verb, u"runas");
@@ -144,7 +147,8 @@ TEST_F(ProcessesTest, ShellExecuteStartsAProgramOfThePrefixWhenAsked) {
   CloseHandle(info.hProcess);
   EXPECT_TRUE(shell::RecordedShellExecutes().at(0).launched);
 
-  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"C:\\Absent.exe", nullptr, nullptr, 5)), SE_ERR_FNF);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"C:\\Absent.exe", nullptr, nullptr, 5)),
+            SE_ERR_FNF);
 }
 
 TEST_F(ProcessesTest, SnapshotsListDeclaredProcessesThenThisOne) {

@@ -1,6 +1,8 @@
 // The shell's COM objects as the program creates them: task-bar progress per window, the visibility
 // answers tests set, and shortcuts saved to the prefix and loaded back.
 
+#include "shell/ShellObjects.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,7 +13,6 @@
 #include "com/ComPtr.h"
 #include "crt/ErrorCodes.h"
 #include "machine/TemporaryPrefix.h"
-#include "shell/ShellObjects.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -24,7 +25,9 @@ class ShellObjectsTest : public testing::Test {
     shell::ResetAppVisibilityAnswers();
   }
   void TearDown() override {
-    for (HWND window : windows_) DestroyWindow(window);
+    for (HWND window : windows_) {
+      DestroyWindow(window);
+    }
     CoUninitialize();
   }
 
@@ -33,8 +36,8 @@ class ShellObjectsTest : public testing::Test {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = u"ZmShellObjectsTest";
     RegisterClassExW(&windowClass);
-    windows_.push_back(CreateWindowExW(0, u"ZmShellObjectsTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                       nullptr));
+    windows_.push_back(
+        CreateWindowExW(0, u"ZmShellObjectsTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
     return windows_.back();
   }
 

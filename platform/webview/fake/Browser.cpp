@@ -58,8 +58,8 @@ CefRefPtr<Browser> Browser::Make(const CefWindowInfo& windowInfo, CefRefPtr<CefC
   const bool popup = (windowInfo.style & WS_CHILD) == 0;
   CefRefPtr<Browser> browser(new Browser(std::move(client), opener, popup));
   browser->window_ = CreateWindowExW(windowInfo.ex_style, kWindowClass, windowInfo.window_name.c_str(),
-                                     windowInfo.style, windowInfo.x, windowInfo.y, windowInfo.width,
-                                     windowInfo.height, windowInfo.parent_window, windowInfo.menu, nullptr, nullptr);
+                                     windowInfo.style, windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height,
+                                     windowInfo.parent_window, windowInfo.menu, nullptr, nullptr);
   if (!browser->window_) {
     return nullptr;
   }

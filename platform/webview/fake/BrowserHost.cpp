@@ -4,8 +4,8 @@
 
 using webview::fake::Browser;
 
-bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
-                                   const CefString& url, const CefBrowserSettings&) {
+bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                                   const CefBrowserSettings&) {
   if (!webview::fake::Runtime::Current()) {
     return false;
   }

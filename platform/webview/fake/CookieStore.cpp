@@ -1,13 +1,13 @@
 #include "CookieStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Runtime.h"
 #include "crt/CaseFold.h"
@@ -228,8 +228,8 @@ bool CookieStore::FlushStore() {
     std::lock_guard lock(mutex_);
     for (const CefCookie& cookie : cookies_) {
       if (cookie.has_expires && !Expired(cookie)) {
-        lines << cookie.name.ToString() << '\t' << cookie.value.ToString() << '\t' << cookie.domain.ToString()
-              << '\t' << cookie.path.ToString() << '\t' << cookie.secure << '\t' << cookie.httponly << '\t'
+        lines << cookie.name.ToString() << '\t' << cookie.value.ToString() << '\t' << cookie.domain.ToString() << '\t'
+              << cookie.path.ToString() << '\t' << cookie.secure << '\t' << cookie.httponly << '\t'
               << Seconds(cookie.expires) << '\n';
       }
     }

@@ -58,9 +58,8 @@ void Frame::LoadURL(const CefString& url) {
   CefRefPtr<CefBrowser> browser = GetBrowser();
   CefRefPtr<Frame> self(this);
   if (browser) {
-    PostFunction(TID_UI, [browser, self, url] {
-      static_cast<Browser*>(browser.get())->Load(self, url.ToString(), false);
-    });
+    PostFunction(TID_UI,
+                 [browser, self, url] { static_cast<Browser*>(browser.get())->Load(self, url.ToString(), false); });
   }
 }
 

@@ -57,10 +57,12 @@ void LaunchRenderProcess(Runtime& runtime) {
   CefRefPtr<CefRenderProcessHandler> renderSide = runtime.RenderSide();
   if (renderSide) {
     CefRefPtr<CefListValue> handedOver = extraInfo->Copy();
-    runtime.Renderer().Post([renderSide, handedOver] {
-      renderSide->OnRenderThreadCreated(handedOver);
-      renderSide->OnWebKitInitialized();
-    }, 0);
+    runtime.Renderer().Post(
+        [renderSide, handedOver] {
+          renderSide->OnRenderThreadCreated(handedOver);
+          renderSide->OnWebKitInitialized();
+        },
+        0);
   }
 }
 
@@ -140,8 +142,8 @@ bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t d
   if (!task) {
     return false;
   }
-  return webview::fake::PostFunction(threadId, [task] { task->Execute(); },
-                                     static_cast<uint64_t>(delayMs < 0 ? 0 : delayMs));
+  return webview::fake::PostFunction(
+      threadId, [task] { task->Execute(); }, static_cast<uint64_t>(delayMs < 0 ? 0 : delayMs));
 }
 
 bool CefCurrentlyOn(CefThreadId threadId) {

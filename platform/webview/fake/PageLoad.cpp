@@ -106,16 +106,15 @@ void PageLoad::FetchLinked(const std::string& markup) {
                            });
   }
   int unnamed = 0;
-  hlengine::ForEachMatch(*scan.Root(), *hlengine::SelectorList::Compile(std::string_view("iframe[src]")),
-                         [&](hlengine::Element& element) {
-                           std::string name = CefString(AttributeOf(element, "name")).ToString();
-                           if (name.empty()) {
-                             name = "frame" + std::to_string(unnamed++);
-                           }
-                           childFrames_.push_back(
-                               {name, CefString(hlengine::CombineUrl(base, AttributeOf(element, "src"))).ToString()});
-                           return false;
-                         });
+  hlengine::ForEachMatch(
+      *scan.Root(), *hlengine::SelectorList::Compile(std::string_view("iframe[src]")), [&](hlengine::Element& element) {
+        std::string name = CefString(AttributeOf(element, "name")).ToString();
+        if (name.empty()) {
+          name = "frame" + std::to_string(unnamed++);
+        }
+        childFrames_.push_back({name, CefString(hlengine::CombineUrl(base, AttributeOf(element, "src"))).ToString()});
+        return false;
+      });
   pending_ = linked.size();
   if (pending_ == 0) {
     Settle();

@@ -29,8 +29,7 @@ class PageLoad : public std::enable_shared_from_this<PageLoad> {
     std::string url;
   };
 
-  void Fetch(const std::string& url, cef_resource_type_t type, const std::string& referer,
-             ResourceJob::Done done);
+  void Fetch(const std::string& url, cef_resource_type_t type, const std::string& referer, ResourceJob::Done done);
   void OnPage(const Fetched& page);
   void FetchLinked(const std::string& markup);
   void OnLinked(const std::u16string& url, const Fetched& fetched);

@@ -103,8 +103,7 @@ void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fram
   });
 }
 
-NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function,
-                         const CefV8ValueList& arguments) {
+NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments) {
   auto outcome = std::make_shared<std::promise<NativeOutcome>>();
   std::future<NativeOutcome> answer = outcome->get_future();
   const bool posted = PostFunction(TID_RENDERER, [browser, function, arguments, outcome] {
@@ -114,8 +113,7 @@ NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& funct
     if (handler && context) {
       ContextScope scope(context);
       CefString exception;
-      result.handled = handler->Execute(CefString(function), context->GetGlobal(), arguments, result.retval,
-                                        exception);
+      result.handled = handler->Execute(CefString(function), context->GetGlobal(), arguments, result.retval, exception);
       result.exception = exception.ToString();
     }
     outcome->set_value(result);

@@ -44,13 +44,16 @@ void SetHeader(CefRefPtr<CefRequest> request, const CefString& name, const CefSt
 
 ResourceJob::ResourceJob(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefClient> client,
                          CefRefPtr<CefRequest> request, Done done)
-    : browser_(std::move(browser)), frame_(std::move(frame)), client_(std::move(client)),
-      request_(std::move(request)), done_(std::move(done)) {}
+    : browser_(std::move(browser)),
+      frame_(std::move(frame)),
+      client_(std::move(client)),
+      request_(std::move(request)),
+      done_(std::move(done)) {}
 
 void ResourceJob::Start(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefClient> client,
                         CefRefPtr<CefRequest> request, Done done) {
-  CefRefPtr<ResourceJob> job(new ResourceJob(std::move(browser), std::move(frame), std::move(client),
-                                             std::move(request), std::move(done)));
+  CefRefPtr<ResourceJob> job(
+      new ResourceJob(std::move(browser), std::move(frame), std::move(client), std::move(request), std::move(done)));
   PostFunction(TID_IO, [job] { job->Begin(); });
 }
 

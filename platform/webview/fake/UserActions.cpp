@@ -80,8 +80,8 @@ bool RequestGeolocation(CefRefPtr<CefBrowser> browser) {
   CefRefPtr<CefClient> client = ClientOf(browser);
   CefRefPtr<CefGeolocationHandler> handler = client ? client->GetGeolocationHandler() : nullptr;
   CefRefPtr<PermissionAnswer> answer(new PermissionAnswer);
-  return handler && handler->OnRequestGeolocationPermission(browser, browser->GetMainFrame()->GetURL(), 1,
-                                                            answer.get()) &&
+  return handler &&
+         handler->OnRequestGeolocationPermission(browser, browser->GetMainFrame()->GetURL(), 1, answer.get()) &&
          answer->Allowed();
 }
 

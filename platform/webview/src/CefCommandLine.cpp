@@ -8,9 +8,7 @@ namespace {
 
 bool LooksLikeSwitch(const std::string& word) { return word.size() > 1 && word[0] == '-' && word != "--"; }
 
-std::string Quoted(const std::string& word) {
-  return word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
-}
+std::string Quoted(const std::string& word) { return word.find(' ') == std::string::npos ? word : "\"" + word + "\""; }
 
 std::vector<std::string> SplitWords(const std::string& text) {
   std::vector<std::string> words;

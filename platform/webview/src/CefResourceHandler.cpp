@@ -70,7 +70,10 @@ CefStreamResourceHandler::CefStreamResourceHandler(const CefString& mimeType, Ce
 CefStreamResourceHandler::CefStreamResourceHandler(int statusCode, const CefString& statusText,
                                                    const CefString& mimeType, CefHeaderMap headers,
                                                    CefRefPtr<CefStreamReader> stream)
-    : statusCode_(statusCode), statusText_(statusText), mimeType_(mimeType), headers_(std::move(headers)),
+    : statusCode_(statusCode),
+      statusText_(statusText),
+      mimeType_(mimeType),
+      headers_(std::move(headers)),
       stream_(std::move(stream)) {}
 
 bool CefStreamResourceHandler::ProcessRequest(CefRefPtr<CefRequest>, CefRefPtr<CefCallback> callback) {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "crt/CaseFold.h"
 #include "SchemeTable.h"
+#include "crt/CaseFold.h"
 
 namespace {
 
@@ -135,8 +135,8 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   if (!Split(url.ToString(), pieces)) {
     return false;
   }
-  parts = CefURLParts{Spec(pieces),    pieces.scheme,   pieces.username, pieces.password, pieces.host,
-                      pieces.port,     Origin(pieces),  pieces.path,     pieces.query,    pieces.fragment};
+  parts = CefURLParts{Spec(pieces), pieces.scheme,  pieces.username, pieces.password, pieces.host,
+                      pieces.port,  Origin(pieces), pieces.path,     pieces.query,    pieces.fragment};
   return true;
 }
 

@@ -1,9 +1,8 @@
-#include "webview/CefV8.h"
-
 #include <cmath>
 #include <limits>
 
 #include "V8Journal.h"
+#include "webview/CefV8.h"
 
 CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() { return new CefV8Value(Kind::kUndefined); }
 CefRefPtr<CefV8Value> CefV8Value::CreateNull() { return new CefV8Value(Kind::kNull); }
@@ -45,8 +44,8 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name, CefRefPt
 }
 
 bool CefV8Value::IsInt() const {
-  return kind_ == Kind::kNumber && std::trunc(number_) == number_ &&
-         number_ >= std::numeric_limits<int32_t>::min() && number_ <= std::numeric_limits<int32_t>::max();
+  return kind_ == Kind::kNumber && std::trunc(number_) == number_ && number_ >= std::numeric_limits<int32_t>::min() &&
+         number_ <= std::numeric_limits<int32_t>::max();
 }
 
 bool CefV8Value::IsUInt() const {

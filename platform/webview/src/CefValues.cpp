@@ -94,9 +94,7 @@ CefRefPtr<CefBinaryValue> CefListValue::GetBinary(size_t index) const {
 CefRefPtr<CefDictionaryValue> CefListValue::GetDictionary(size_t index) const {
   return SlotAs<CefRefPtr<CefDictionaryValue>>(At(index));
 }
-CefRefPtr<CefListValue> CefListValue::GetList(size_t index) const {
-  return SlotAs<CefRefPtr<CefListValue>>(At(index));
-}
+CefRefPtr<CefListValue> CefListValue::GetList(size_t index) const { return SlotAs<CefRefPtr<CefListValue>>(At(index)); }
 
 bool CefListValue::Set(size_t index, CefValueSlot value) {
   if (index >= slots_.size()) {

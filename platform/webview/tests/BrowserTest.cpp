@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cairo.h>
-
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
+#include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
@@ -169,12 +168,11 @@ class BrowserTest : public ::testing::Test {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = kHostClass;
     RegisterClassExW(&windowClass);
-    host_ = CreateWindowExW(0, kHostClass, u"Account", WS_POPUP | WS_VISIBLE, 0, 0, 340, 240, nullptr, nullptr,
-                            nullptr, nullptr);
-    factory_->files["file://loading.htm/"] = {
-        "text/html",
-        "<html><head><link rel='stylesheet' href='style.css'></head>"
-        "<body><img src='images/logo.png' width='40' height='30'></body></html>"};
+    host_ = CreateWindowExW(0, kHostClass, u"Account", WS_POPUP | WS_VISIBLE, 0, 0, 340, 240, nullptr, nullptr, nullptr,
+                            nullptr);
+    factory_->files["file://loading.htm/"] = {"text/html",
+                                              "<html><head><link rel='stylesheet' href='style.css'></head>"
+                                              "<body><img src='images/logo.png' width='40' height='30'></body></html>"};
     factory_->files["file://loading.htm/style.css"] = {"text/css",
                                                        "body { margin: 0; background-color: #204060 }"
                                                        "img { display: block; margin: 50px 0 0 100px }"};
@@ -204,10 +202,10 @@ class BrowserTest : public ::testing::Test {
 TEST_F(BrowserTest, ALocalPageLoadsInTheLibrarysOrderAndShowsInTheWindow) {
   CefRefPtr<CefBrowser> browser = Open("file://loading.htm");
   ASSERT_TRUE(browser);
-  EXPECT_EQ(client_->Take(), (Journal{"created", "loading", "before file://loading.htm/", "start main",
-                                      "before file://loading.htm/style.css from file://loading.htm/",
-                                      "before file://loading.htm/images/logo.png from file://loading.htm/",
-                                      "end main 200", "loaded"}));
+  EXPECT_EQ(client_->Take(),
+            (Journal{"created", "loading", "before file://loading.htm/", "start main",
+                     "before file://loading.htm/style.css from file://loading.htm/",
+                     "before file://loading.htm/images/logo.png from file://loading.htm/", "end main 200", "loaded"}));
   EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://loading.htm/");
   EXPECT_TRUE(browser->HasDocument());
   EXPECT_EQ(GetParent(browser->GetHost()->GetWindowHandle()), host_);
@@ -225,8 +223,9 @@ TEST_F(BrowserTest, LoadErrorsCarryChromiumsCodes) {
     const char* error;
   };
   for (const Case& failing : {Case{"file://blocked.htm", "error main -3 net::ERR_ABORTED file://blocked.htm/"},
-                              Case{"http://nowhere.example.com/", "error main -105 net::ERR_NAME_NOT_RESOLVED "
-                                                                  "http://nowhere.example.com/"},
+                              Case{"http://nowhere.example.com/",
+                                   "error main -105 net::ERR_NAME_NOT_RESOLVED "
+                                   "http://nowhere.example.com/"},
                               Case{"file://missing.htm", "error main -6 net::ERR_FILE_NOT_FOUND file://missing.htm/"},
                               Case{"elem:12", "error main -302 net::ERR_UNKNOWN_URL_SCHEME elem:12"}}) {
     browser->GetMainFrame()->LoadURL(CefString(failing.url));
@@ -259,9 +258,9 @@ TEST_F(BrowserTest, AnIframeIsAChildFrameWithItsOwnLoadEnd) {
       "text/html", "<html><body><iframe name='news' src='file://inner.htm/'></iframe></body></html>"};
   factory_->files["file://inner.htm/"] = {"text/html", "<p>inner</p>"};
   CefRefPtr<CefBrowser> browser = Open("file://host.htm/");
-  EXPECT_EQ(client_->Take(), (Journal{"created", "loading", "before file://host.htm/", "start main",
-                                      "before file://inner.htm/", "start news", "end news 200", "end main 200",
-                                      "loaded"}));
+  EXPECT_EQ(client_->Take(),
+            (Journal{"created", "loading", "before file://host.htm/", "start main", "before file://inner.htm/",
+                     "start news", "end news 200", "end main 200", "loaded"}));
   CefRefPtr<CefFrame> news = browser->GetFrame(CefString("news"));
   ASSERT_TRUE(news);
   EXPECT_FALSE(news->IsMain());

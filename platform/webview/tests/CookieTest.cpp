@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <map>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <map>
-#include <string>
+#include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
@@ -96,11 +96,13 @@ TEST_F(CookieTest, CookiesGoOnlyToTheirHost) {
   CefCookie wide = Cookie("wide", "2");
   wide.domain = CefString(".example.com");
   manager->SetCookie(CefString("http://b.example.com/"), wide);
-  EXPECT_FALSE(manager->SetCookie(CefString("http://a.example.com/"), [] {
-    CefCookie foreign = Cookie("foreign", "3");
-    foreign.domain = CefString("other.org");
-    return foreign;
-  }())) << "a host may not set another's cookies";
+  EXPECT_FALSE(manager->SetCookie(CefString("http://a.example.com/"),
+                                  [] {
+                                    CefCookie foreign = Cookie("foreign", "3");
+                                    foreign.domain = CefString("other.org");
+                                    return foreign;
+                                  }()))
+      << "a host may not set another's cookies";
   EXPECT_FALSE(manager->SetCookie(CefString("res:page"), Cookie("res", "1"))) << "res: takes no cookies yet";
   manager->SetSupportedSchemes({CefString("res")});
   EXPECT_EQ(Visit(false, "http://a.example.com/x"), (std::map<std::string, std::string>{{"a", "1"}, {"wide", "2"}}));

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
@@ -116,11 +116,11 @@ TEST_F(LifetimeTest, IoTasksRunInPostingOrderOnOneOtherThread) {
   std::vector<std::thread::id> threads;
   for (int index = 0; index < 20; ++index) {
     ASSERT_TRUE(cef_post_task(6, Task([&, index] {
-      std::lock_guard lock(mutex);
-      order.push_back(index);
-      threads.push_back(std::this_thread::get_id());
-      EXPECT_TRUE(CefCurrentlyOn(TID_IO));
-    }).get()));
+                                   std::lock_guard lock(mutex);
+                                   order.push_back(index);
+                                   threads.push_back(std::this_thread::get_id());
+                                   EXPECT_TRUE(CefCurrentlyOn(TID_IO));
+                                 }).get()));
   }
   webview::fake::RunUntilIdle();
   std::lock_guard lock(mutex);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
@@ -58,8 +58,8 @@ class RenderApp final : public CefApp, public CefRenderProcessHandler {
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefProcessId source,
                                 CefRefPtr<CefProcessMessage> message) override {
     Add("renderer got " + message->GetName().ToString() + (source == PID_BROWSER ? " from browser" : ""));
-    bridge->callback->ExecuteFunction(nullptr, {CefV8Value::CreateString(message->GetArgumentList()->GetString(0)),
-                                                CefV8Value::CreateDouble(2.5)});
+    bridge->callback->ExecuteFunction(
+        nullptr, {CefV8Value::CreateString(message->GetArgumentList()->GetString(0)), CefV8Value::CreateDouble(2.5)});
     return true;
   }
 
@@ -162,9 +162,9 @@ TEST_F(RenderSideTest, ThePageMayRefuseNavigationsItStarted) {
   webview::fake::NavigateAsUser(browser_, "http://my.example.com/next");
   webview::fake::RunUntilIdle();
   EXPECT_EQ(browser_->GetMainFrame()->GetURL().ToString(), "http://my.example.com/next");
-  EXPECT_EQ(app_->Take(), (Journal{"navigation http://my.example.com/forbidden",
-                                   "navigation http://my.example.com/next",
-                                   "context http://my.example.com/next on renderer entered"}));
+  EXPECT_EQ(app_->Take(),
+            (Journal{"navigation http://my.example.com/forbidden", "navigation http://my.example.com/next",
+                     "context http://my.example.com/next on renderer entered"}));
 }
 
 TEST(CefV8ValueTest, NumbersThatFit32BitsAreInts) {

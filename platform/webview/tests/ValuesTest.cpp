@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <ctime>
+
+#include <gtest/gtest.h>
 
 #include "webview/CefCommandLine.h"
 #include "webview/CefTypes.h"
@@ -10,10 +10,14 @@
 namespace {
 
 TEST(CefStringTest, IsUtf16InsideAndUtf8AtTheEdges) {
-  const CefString text(std::string("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80"));
+  const CefString text(
+      std::string("Gr\xC3\xBC\xC3\x9F"
+                  "e \xF0\x9F\x98\x80"));
   EXPECT_EQ(text.ToString16(), u"Grüße \U0001F600");
   EXPECT_EQ(text.length(), 8u);
-  EXPECT_EQ(text.ToString(), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
+  EXPECT_EQ(text.ToString(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xF0\x9F\x98\x80");
 }
 
 TEST(CefValuesTest, ListsGrowAndAnswerTypedEntries) {
@@ -111,17 +115,17 @@ TEST_P(CefParseUrlTest, FollowsChromiumsSchemeRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CefParseUrlTest,
-    ::testing::Values(
-        UrlCase{"HTTPS://Www.Example.COM:443/a/b?x=1#top", true, "https://www.example.com/a/b?x=1#top", "https",
-                "www.example.com", "", "/a/b", "x=1", "https://www.example.com/"},
-        UrlCase{"http://user:pw@host:8080", true, "http://user:pw@host:8080/", "http", "host", "8080", "/", "",
-                "http://host:8080/"},
-        UrlCase{"file://loading.htm", true, "file://loading.htm/", "file", "loading.htm", "", "/", "", "file:///"},
-        UrlCase{"res:zmres.dll/IDR_HTM_MAIN", true, "res:zmres.dll/IDR_HTM_MAIN", "res", "", "",
-                "zmres.dll/IDR_HTM_MAIN", "", ""},
-        UrlCase{"elem:1234", true, "elem:1234", "elem", "", "", "1234", "", ""},
-        UrlCase{"about:blank", true, "about:blank", "about", "", "", "blank", "", ""},
-        UrlCase{"no scheme here", false}, UrlCase{"1http://x/", false}, UrlCase{"http://", false},
-        UrlCase{"http://host:99999/", false}, UrlCase{"http://host:12ab/", false}));
+    ::testing::Values(UrlCase{"HTTPS://Www.Example.COM:443/a/b?x=1#top", true, "https://www.example.com/a/b?x=1#top",
+                              "https", "www.example.com", "", "/a/b", "x=1", "https://www.example.com/"},
+                      UrlCase{"http://user:pw@host:8080", true, "http://user:pw@host:8080/", "http", "host", "8080",
+                              "/", "", "http://host:8080/"},
+                      UrlCase{"file://loading.htm", true, "file://loading.htm/", "file", "loading.htm", "", "/", "",
+                              "file:///"},
+                      UrlCase{"res:zmres.dll/IDR_HTM_MAIN", true, "res:zmres.dll/IDR_HTM_MAIN", "res", "", "",
+                              "zmres.dll/IDR_HTM_MAIN", "", ""},
+                      UrlCase{"elem:1234", true, "elem:1234", "elem", "", "", "1234", "", ""},
+                      UrlCase{"about:blank", true, "about:blank", "about", "", "", "blank", "", ""},
+                      UrlCase{"no scheme here", false}, UrlCase{"1http://x/", false}, UrlCase{"http://", false},
+                      UrlCase{"http://host:99999/", false}, UrlCase{"http://host:12ab/", false}));
 
 }  // namespace

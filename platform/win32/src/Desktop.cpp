@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "crt/LastError.h"
-#include "win32/Window.h"
 #include "win32/Win32Errors.h"
+#include "win32/Window.h"
 
 namespace {
 

@@ -43,7 +43,8 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-  auto self = std::find_if(t_hooks.rbegin(), t_hooks.rend(), [&](const Hook& installed) { return installed.handle == hook; });
+  auto self =
+      std::find_if(t_hooks.rbegin(), t_hooks.rend(), [&](const Hook& installed) { return installed.handle == hook; });
   if (self == t_hooks.rend() || std::next(self) == t_hooks.rend()) {
     return 0;
   }

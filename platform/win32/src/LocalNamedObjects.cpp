@@ -46,8 +46,7 @@ HANDLE LocalNamedObjects::Open(const std::u16string& name) {
 
 HANDLE LocalNamedObjects::CreateEvent(const std::u16string& name, bool manualReset, bool initialState,
                                       bool& alreadyExisted) {
-  return CreateOrOpen<Event>(name, alreadyExisted,
-                             [&] { return std::make_shared<Event>(manualReset, initialState); });
+  return CreateOrOpen<Event>(name, alreadyExisted, [&] { return std::make_shared<Event>(manualReset, initialState); });
 }
 
 HANDLE LocalNamedObjects::OpenEvent(const std::u16string& name) { return Open<Event>(name); }

@@ -419,9 +419,8 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Retrieve(*message, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, false)
-             ? TRUE
-             : FALSE;
+  return Retrieve(*message, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, false) ? TRUE
+                                                                                                                : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* message) {

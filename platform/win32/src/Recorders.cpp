@@ -1,11 +1,11 @@
 #include "win32/Recorders.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include <unistd.h>
 
 #include "WinEventHooks.h"
 #include "crt/LastError.h"
@@ -47,7 +47,9 @@ std::atomic<ExitLogger> exitLogger{nullptr};
   char line[128];
   std::snprintf(line, sizeof(line), "%s(%u): process exits with code %u", how, exitCode, exitCode % 256);
   std::fprintf(stderr, "%s\n", line);
-  if (const ExitLogger logger = exitLogger.load()) logger(line);
+  if (const ExitLogger logger = exitLogger.load()) {
+    logger(line);
+  }
   std::fflush(nullptr);
   if (runExitHandlers) {
     std::exit(static_cast<int>(exitCode % 256));

@@ -1,8 +1,8 @@
 #include "win32/Thread.h"
 
-#include <unistd.h>
-
 #include <thread>
+
+#include <unistd.h>
 
 #include "SharedState.h"
 #include "ThreadObject.h"

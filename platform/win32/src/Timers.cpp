@@ -69,7 +69,7 @@ bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, 
   if (!earliest) {
     return false;
   }
-  message = MSG{earliest->window, WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->callback),
+  message = MSG{earliest->window,        WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->callback),
                 static_cast<DWORD>(now), POINT{}};
   if (remove) {
     earliest->due = now + earliest->elapse;
@@ -107,6 +107,7 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
   if (!queue) {
     return FALSE;
   }
-  auto removed = std::erase_if(queue->timers, [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+  auto removed =
+      std::erase_if(queue->timers, [&](const Timer& timer) { return timer.window == window && timer.id == id; });
   return removed > 0 ? TRUE : FALSE;
 }

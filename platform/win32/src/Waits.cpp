@@ -163,13 +163,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   return Wait(count, handles, waitAll != FALSE, milliseconds, 0, false, false);
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
   return Wait(count, handles, waitAll != FALSE, milliseconds, wakeMask, true, false);
 }
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
-                                  DWORD flags) {
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask, DWORD flags) {
   return Wait(count, handles, (flags & MWMO_WAITALL) != 0, milliseconds, wakeMask, true,
               (flags & MWMO_INPUTAVAILABLE) != 0);
 }

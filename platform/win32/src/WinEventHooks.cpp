@@ -38,9 +38,15 @@ struct Hook {
   std::deque<QueuedEvent> queue;
 
   bool Wants(DWORD event, DWORD thread) const {
-    if (event < eventMin || event > eventMax) return false;
-    if (flags & WINEVENT_SKIPOWNPROCESS) return false;
-    if ((flags & WINEVENT_SKIPOWNTHREAD) && thread == ownerThread) return false;
+    if (event < eventMin || event > eventMax) {
+      return false;
+    }
+    if (flags & WINEVENT_SKIPOWNPROCESS) {
+      return false;
+    }
+    if ((flags & WINEVENT_SKIPOWNTHREAD) && thread == ownerThread) {
+      return false;
+    }
     return threadFilter == 0 || threadFilter == thread;
   }
 };
@@ -65,13 +71,19 @@ std::shared_ptr<Hook> FindHook(HWINEVENTHOOK handle) {
 
 // The sink window of a hook runs one queued event per posted message, on the hook's thread.
 LRESULT SinkProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kRunQueuedEvent) return DefWindowProcW(window, message, wParam, lParam);
+  if (message != kRunQueuedEvent) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
   const auto hook = FindHook(reinterpret_cast<HWINEVENTHOOK>(GetWindowLongPtrW(window, GWLP_USERDATA)));
-  if (!hook) return 0;
+  if (!hook) {
+    return 0;
+  }
   QueuedEvent queued{};
   {
     std::lock_guard guard(hook->queueLock);
-    if (hook->queue.empty()) return 0;
+    if (hook->queue.empty()) {
+      return 0;
+    }
     queued = hook->queue.front();
     hook->queue.pop_front();
   }
@@ -90,11 +102,15 @@ HWND CreateSinkWindow() {
 
 }  // namespace
 
-HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE, WINEVENTPROC procedure, DWORD,
-                              DWORD threadId, DWORD flags) {
-  if (!procedure || eventMin > eventMax) return nullptr;
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE, WINEVENTPROC procedure, DWORD, DWORD threadId,
+                              DWORD flags) {
+  if (!procedure || eventMin > eventMax) {
+    return nullptr;
+  }
   HWND sink = CreateSinkWindow();
-  if (!sink) return nullptr;
+  if (!sink) {
+    return nullptr;
+  }
   auto hook = std::make_shared<Hook>();
   hook->eventMin = eventMin;
   hook->eventMax = eventMax;
@@ -117,7 +133,9 @@ BOOL UnhookWinEvent(HWINEVENTHOOK handle) {
     HookTable& table = Hooks();
     std::lock_guard guard(table.lock);
     const auto found = table.hooks.find(handle);
-    if (found == table.hooks.end() || found->second->ownerThread != GetCurrentThreadId()) return FALSE;
+    if (found == table.hooks.end() || found->second->ownerThread != GetCurrentThreadId()) {
+      return FALSE;
+    }
     hook = found->second;
     table.hooks.erase(found);
   }
@@ -134,7 +152,9 @@ void DeliverWinEvent(DWORD event, HWND window, LONG objectId, LONG childId) {
     HookTable& table = Hooks();
     std::lock_guard guard(table.lock);
     for (const auto& [handle, hook] : table.hooks) {
-      if (hook->Wants(event, thread)) wanting.push_back(hook);
+      if (hook->Wants(event, thread)) {
+        wanting.push_back(hook);
+      }
     }
   }
   for (const auto& hook : wanting) {

@@ -27,7 +27,8 @@ void ApplyZOrder(WindowRecord& record, HWND insertAfter) ZM_REQUIRES(GetState().
     if (!topLevel) {
       insertAfter = HWND_TOP;
     } else {
-      record.exStyle = insertAfter == HWND_TOPMOST ? (record.exStyle | WS_EX_TOPMOST) : (record.exStyle & ~WS_EX_TOPMOST);
+      record.exStyle =
+          insertAfter == HWND_TOPMOST ? (record.exStyle | WS_EX_TOPMOST) : (record.exStyle & ~WS_EX_TOPMOST);
       PlaceTopLevelOnTop(record.handle, insertAfter == HWND_TOPMOST);
       return;
     }
@@ -202,8 +203,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 namespace {
 
 bool ShowCommandActivates(int command) {
-  return command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
-         command != SW_HIDE && command != SW_MINIMIZE && command != SW_FORCEMINIMIZE;
+  return command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE && command != SW_HIDE &&
+         command != SW_MINIMIZE && command != SW_FORCEMINIMIZE;
 }
 
 // Maximising fills the work area; restoring puts the remembered rectangle back.
@@ -284,9 +285,13 @@ BOOL IsWindowVisible(HWND window) {
   return FALSE;
 }
 
-BOOL IsIconic(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & static_cast<LONG>(WS_MINIMIZE)) ? TRUE : FALSE; }
+BOOL IsIconic(HWND window) {
+  return (GetWindowLongW(window, GWL_STYLE) & static_cast<LONG>(WS_MINIMIZE)) ? TRUE : FALSE;
+}
 
-BOOL IsZoomed(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & static_cast<LONG>(WS_MAXIMIZE)) ? TRUE : FALSE; }
+BOOL IsZoomed(HWND window) {
+  return (GetWindowLongW(window, GWL_STYLE) & static_cast<LONG>(WS_MAXIMIZE)) ? TRUE : FALSE;
+}
 
 BOOL EnableWindow(HWND window, BOOL enable) {
   bool wasDisabled = false;

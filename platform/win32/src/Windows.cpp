@@ -221,9 +221,18 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   }
   HWND window = record->handle;
   RECT rect = record->rect;
-  CREATESTRUCTW create{param,     instance,  menu, parent == HWND_MESSAGE ? nullptr : parent,
-                       rect.bottom - rect.top, rect.right - rect.left, rect.top, rect.left,
-                       static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTW create{param,
+                       instance,
+                       menu,
+                       parent == HWND_MESSAGE ? nullptr : parent,
+                       rect.bottom - rect.top,
+                       rect.right - rect.left,
+                       rect.top,
+                       rect.left,
+                       static_cast<LONG>(style),
+                       windowName,
+                       className,
+                       exStyle};
   if (!RunCreateHooks(window, create) || !SendMessageW(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
     SendMessageW(window, WM_NCDESTROY, 0, 0);
     UnlinkLocking(window);

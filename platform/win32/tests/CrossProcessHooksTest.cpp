@@ -97,8 +97,8 @@ TEST(RemoteWindows, FindSendAndPostReachTheProviderWhenNoLocalWindowMatches) {
   COPYDATASTRUCT data{1, 3, payload};
   EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 3);
   DWORD_PTR result = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 1000,
-                                  &result));
+  EXPECT_TRUE(
+      SendMessageTimeoutW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 1000, &result));
   EXPECT_EQ(result, 3U);
   EXPECT_TRUE(PostMessageW(remote, WM_USER, 0, 0));
   win32::SetRemoteWindowProvider(nullptr);

@@ -1,9 +1,9 @@
 // Sends between threads: the sender blocks and serves the sends addressed to it meanwhile, as at home.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 

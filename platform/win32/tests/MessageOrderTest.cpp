@@ -42,7 +42,8 @@ TEST_P(MessageOrder, FollowsTheHomePriorities) {
   for (Kind kind : GetParam().injected) {
     switch (kind) {
       case Kind::Sent:
-        sender = std::make_unique<TestThread>([window] { return static_cast<DWORD>(SendMessageW(window, kSent, 0, 0)); });
+        sender =
+            std::make_unique<TestThread>([window] { return static_cast<DWORD>(SendMessageW(window, kSent, 0, 0)); });
         // Returns once the send is waiting in this thread's queue.
         ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_SENDMESSAGE), WAIT_OBJECT_0);
         break;
@@ -80,16 +81,17 @@ TEST_P(MessageOrder, FollowsTheHomePriorities) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageOrder,
-    testing::Values(
-        OrderCase{"SentBeforePosted", {Kind::Posted, Kind::Sent}, {kSent, kPosted, kPostedLater}},
-        OrderCase{"PostedBeforeInput", {Kind::Input, Kind::Posted}, {kPosted, kPostedLater, WM_KEYDOWN}},
-        OrderCase{"PaintAndTimerAfterPosted", {Kind::Timer, Kind::Paint, Kind::Posted},
-                  {kPosted, kPostedLater, WM_PAINT, WM_TIMER}},
-        OrderCase{"QuitAfterPostedBeforePaint", {Kind::Paint, Kind::Quit, Kind::Posted},
-                  {kPosted, kPostedLater, WM_QUIT, WM_PAINT}},
-        OrderCase{"Everything",
-                  {Kind::Timer, Kind::Paint, Kind::Quit, Kind::Input, Kind::Posted, Kind::Sent},
-                  {kSent, kPosted, kPostedLater, WM_KEYDOWN, WM_QUIT, WM_PAINT, WM_TIMER}}),
+    testing::Values(OrderCase{"SentBeforePosted", {Kind::Posted, Kind::Sent}, {kSent, kPosted, kPostedLater}},
+                    OrderCase{"PostedBeforeInput", {Kind::Input, Kind::Posted}, {kPosted, kPostedLater, WM_KEYDOWN}},
+                    OrderCase{"PaintAndTimerAfterPosted",
+                              {Kind::Timer, Kind::Paint, Kind::Posted},
+                              {kPosted, kPostedLater, WM_PAINT, WM_TIMER}},
+                    OrderCase{"QuitAfterPostedBeforePaint",
+                              {Kind::Paint, Kind::Quit, Kind::Posted},
+                              {kPosted, kPostedLater, WM_QUIT, WM_PAINT}},
+                    OrderCase{"Everything",
+                              {Kind::Timer, Kind::Paint, Kind::Quit, Kind::Input, Kind::Posted, Kind::Sent},
+                              {kSent, kPosted, kPostedLater, WM_KEYDOWN, WM_QUIT, WM_PAINT, WM_TIMER}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageOrderOfCreation, CreateAndDestroySendTheHomeSequence) {

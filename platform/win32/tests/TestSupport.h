@@ -12,8 +12,7 @@ namespace win32test {
 // Answers a value for the messages it handles; std::nullopt sends the message on to DefWindowProcW.
 using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
-HWND CreateTestWindow(Handler handler, HWND parent = nullptr, DWORD style = 0, int id = 0,
-                      const char16_t* title = u"");
+HWND CreateTestWindow(Handler handler, HWND parent = nullptr, DWORD style = 0, int id = 0, const char16_t* title = u"");
 
 // A thread running `body` through CreateThread; the handle is closed by the destructor, which waits for
 // the thread to end first.

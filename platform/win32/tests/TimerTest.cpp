@@ -1,8 +1,8 @@
 // Timers run on the installed clock: WM_TIMER is made when a due timer is looked for, never queued twice.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 

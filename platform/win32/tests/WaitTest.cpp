@@ -1,9 +1,9 @@
 // Waits on kernel objects: any/all, time-outs on the manual clock, mutex ownership and abandonment,
 // semaphores, threads, and message-queue wake-ups.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 

@@ -33,8 +33,8 @@ class WinEventHooksTest : public testing::Test {
 };
 
 TEST_F(WinEventHooksTest, EventsOfAnotherThreadArriveOnTheHookingThreadWhenItPumps) {
-  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS, nullptr, &Record, 0, 0,
-                                       WINEVENT_OUTOFCONTEXT);
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS, nullptr, &Record, 0, 0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
   DWORD raiser = 0;
   win32test::TestThread thread([&] {

@@ -7,8 +7,9 @@ namespace window {
 
 std::vector<HWND> ChildrenTopFirst(HWND parent) {
   std::vector<HWND> children;
-  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     children.push_back(child);
+  }
   return children;
 }
 

@@ -38,7 +38,9 @@ void PaintPlainFace(cairo_t* cairo, HWND window, int width, int height) {
 void PaintDocumentOf(cairo_t* cairo, HWND window) {
   hlengine::Document* document = hlengine::Document::FromWindow(window);
   RECT client;
-  if (!document || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return;
+  if (!document || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) {
+    return;
+  }
   hlrender::PageView& view = hlrender::ViewOf(*document);
   view.SetViewport(SIZE{client.right, client.bottom});
   view.Paint(cairo);
@@ -48,7 +50,9 @@ void PaintDocumentOf(cairo_t* cairo, HWND window) {
 // all cut by the window's region.
 void PaintTree(cairo_t* cairo, HWND topLevel, HWND window) {
   POINT origin{};
-  if (window != topLevel) MapWindowPoints(window, topLevel, &origin, 1);
+  if (window != topLevel) {
+    MapWindowPoints(window, topLevel, &origin, 1);
+  }
   cairo_save(cairo);
   cairo_translate(cairo, origin.x, origin.y);
   gdi::ClipToWindowRegion(cairo, window);
@@ -59,8 +63,11 @@ void PaintTree(cairo_t* cairo, HWND topLevel, HWND window) {
   gdi::ComposeWindowPicture(cairo, window);
   cairo_restore(cairo);
   const std::vector<HWND> children = ChildrenTopFirst(window);
-  for (auto child = children.rbegin(); child != children.rend(); ++child)
-    if (IsWindowVisible(*child)) PaintTree(cairo, topLevel, *child);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (IsWindowVisible(*child)) {
+      PaintTree(cairo, topLevel, *child);
+    }
+  }
   cairo_restore(cairo);
 }
 
@@ -74,10 +81,14 @@ HeadlessBackend& Headless() {
 cairo_surface_t* HeadlessBackend::Paint(HWND topLevel) {
   DropClosedWindows();
   RECT rect;
-  if (!GetWindowRect(topLevel, &rect)) return nullptr;
+  if (!GetWindowRect(topLevel, &rect)) {
+    return nullptr;
+  }
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0) {
+    return nullptr;
+  }
   cairo_surface_t* surface = SurfaceOfSize(topLevel, width, height);
   cairo_t* cairo = cairo_create(surface);
   cairo_save(cairo);
@@ -100,8 +111,9 @@ cairo_surface_t* HeadlessBackend::Surface(HWND topLevel) const {
 cairo_surface_t* HeadlessBackend::SurfaceOfSize(HWND topLevel, int width, int height) {
   hlrender::Surface& surface = surfaces_[topLevel];
   if (!surface || cairo_image_surface_get_width(surface.get()) != width ||
-      cairo_image_surface_get_height(surface.get()) != height)
+      cairo_image_surface_get_height(surface.get()) != height) {
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  }
   return surface.get();
 }
 

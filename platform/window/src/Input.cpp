@@ -18,7 +18,9 @@ LPARAM PointParam(POINT point) { return MAKELPARAM(static_cast<WORD>(point.x), s
 
 BOOL QueueMouse(HWND topLevel, POINT point, UINT message, WPARAM keys) {
   HWND target = WindowAtPoint(topLevel, point);
-  if (!target) return FALSE;
+  if (!target) {
+    return FALSE;
+  }
   return win32::QueueInputMessage(target, message, keys, PointParam(point));
 }
 
@@ -40,7 +42,9 @@ BOOL SendKey(WORD virtualKey, DWORD flags) {
 }  // namespace
 
 HWND WindowAtPoint(HWND topLevel, POINT& point) {
-  if (!IsWindow(topLevel)) return nullptr;
+  if (!IsWindow(topLevel)) {
+    return nullptr;
+  }
   POINT screen = point;
   ClientToScreen(topLevel, &screen);
   HWND found = topLevel;

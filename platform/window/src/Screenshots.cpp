@@ -18,9 +18,12 @@ namespace {
 std::string FileNamePart(const char16_t* text) {
   std::string part;
   for (char c : crt::Utf16ToUtf8(text)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     part += plain ? c : '_';
-    if (part.size() == 60) break;
+    if (part.size() == 60) {
+      break;
+    }
   }
   return part;
 }
@@ -37,7 +40,9 @@ std::string ShotName(HWND window) {
 }
 
 BOOL CollectVisible(HWND window, LPARAM list) {
-  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  if (IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  }
   return TRUE;
 }
 
@@ -62,7 +67,9 @@ std::vector<std::string> ScreenshotAll(const std::string& dir) {
   for (HWND window : windows) {
     cairo_surface_t* surface = Headless().Paint(window);
     const std::string path = (std::filesystem::path(dir) / ShotName(window)).string();
-    if (surface && hlrender::WritePng(surface, path)) written.push_back(path);
+    if (surface && hlrender::WritePng(surface, path)) {
+      written.push_back(path);
+    }
   }
   return written;
 }

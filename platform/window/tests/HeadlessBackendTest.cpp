@@ -1,12 +1,13 @@
 #include "window/HeadlessBackend.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
+
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -60,10 +61,10 @@ class HeadlessBackendTest : public ::testing::Test {
  protected:
   HeadlessBackendTest() {
     RegisterTestClass();
-    frame_ = CreateWindowExW(0, kClassName, u"Scan results", WS_POPUP, 100, 100, 300, 200, nullptr, nullptr,
-                             nullptr, nullptr);
-    html_ = CreateWindowExW(0, kClassName, u"", WS_CHILD | WS_VISIBLE, 20, 30, 260, 150, frame_, nullptr, nullptr,
-                            nullptr);
+    frame_ = CreateWindowExW(0, kClassName, u"Scan results", WS_POPUP, 100, 100, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+    html_ =
+        CreateWindowExW(0, kClassName, u"", WS_CHILD | WS_VISIBLE, 20, 30, 260, 150, frame_, nullptr, nullptr, nullptr);
     document_.LoadHtml(
         "<html><head><style>body { margin: 0; background-color: #102030 }"
         "#go { display: block; margin: 40px; width: 60px; height: 20px; background-color: #e0a000 }"
@@ -76,9 +77,7 @@ class HeadlessBackendTest : public ::testing::Test {
     DestroyWindow(frame_);
   }
 
-  hlengine::Element& Go() {
-    return *hlengine::FirstMatch(*document_.Root(), *hlengine::SelectorList::Compile(u"#go"));
-  }
+  hlengine::Element& Go() { return *hlengine::FirstMatch(*document_.Root(), *hlengine::SelectorList::Compile(u"#go")); }
 
   HWND frame_ = nullptr;
   HWND html_ = nullptr;
@@ -121,7 +120,9 @@ TEST_F(HeadlessBackendTest, ClickAtAPointReachesTheChildAndTheElementThere) {
   ASSERT_TRUE(ClickAt(frame_, centre));
   std::vector<MSG> input;
   MSG message;
-  while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) input.push_back(message);
+  while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    input.push_back(message);
+  }
   ASSERT_EQ(input.size(), 3u);
   EXPECT_EQ(input[1].message, static_cast<UINT>(WM_LBUTTONDOWN));
   EXPECT_EQ(input[1].hwnd, html_);

@@ -1,9 +1,9 @@
 #include "window/Input.h"
 
-#include <gtest/gtest.h>
-
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "hlengine/Document.h"
 #include "hlengine/ElementApi.h"
@@ -31,8 +31,9 @@ struct SeenPress {
 BOOL RecordPresses(LPVOID tag, HELEMENT, UINT group, LPVOID parameters) {
   const auto* mouse = static_cast<const MOUSE_PARAMS*>(parameters);
   const UINT cmd = mouse->cmd & ~SINKING;
-  if (group == HANDLE_MOUSE && (cmd == MOUSE_DOWN || cmd == MOUSE_UP))
+  if (group == HANDLE_MOUSE && (cmd == MOUSE_DOWN || cmd == MOUSE_UP)) {
     static_cast<std::vector<SeenPress>*>(tag)->push_back({cmd, mouse->target});
+  }
   return FALSE;
 }
 
@@ -69,10 +70,14 @@ TEST_F(InputTest, AClickAtTheCentreOfTheButtonReachesTheButton) {
   ASSERT_NE(document, nullptr);
   HELEMENT ok = nullptr;
   HELEMENT root = reinterpret_cast<HELEMENT>(document->Root());
-  ASSERT_EQ(HTMLayoutSelectElementsW(root, u"#ok", [](HELEMENT he, LPVOID found) {
-              *static_cast<HELEMENT*>(found) = he;
-              return TRUE;
-            }, &ok), HLDOM_OK);
+  ASSERT_EQ(HTMLayoutSelectElementsW(
+                root, u"#ok",
+                [](HELEMENT he, LPVOID found) {
+                  *static_cast<HELEMENT*>(found) = he;
+                  return TRUE;
+                },
+                &ok),
+            HLDOM_OK);
   RECT box;
   ASSERT_EQ(HTMLayoutGetElementLocation(ok, &box, VIEW_RELATIVE | BORDER_BOX), HLDOM_OK);
   EXPECT_EQ(box.left, 100);
@@ -81,7 +86,9 @@ TEST_F(InputTest, AClickAtTheCentreOfTheButtonReachesTheButton) {
   ASSERT_TRUE(ClickAt(window_, POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
   win32::testing::DispatchPending();
   ASSERT_FALSE(presses_.empty());
-  for (const SeenPress& press : presses_) EXPECT_EQ(press.target, ok);
+  for (const SeenPress& press : presses_) {
+    EXPECT_EQ(press.target, ok);
+  }
 
   presses_.clear();
   ASSERT_TRUE(ClickAt(window_, POINT{5, 5}));

@@ -1,13 +1,15 @@
 // Windows that paint themselves show in their top-level window's picture, cut by their regions.
 
-#include <gtest/gtest.h>
+#include "gdi/WindowPictures.h"
 
 #include <cstring>
 #include <filesystem>
+
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "gdi/Gdi.h"
-#include "gdi/WindowPictures.h"
 #include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
 #include "window/Input.h"
@@ -59,8 +61,8 @@ class WindowPictures : public testing::Test {
     RegisterClasses();
     frame_ = CreateWindowExW(0, kFrameClass, u"Pictures", WS_POPUP | WS_VISIBLE, 50, 50, 200, 120, nullptr, nullptr,
                              nullptr, nullptr);
-    child_ = CreateWindowExW(0, kRedClass, u"", WS_CHILD | WS_VISIBLE, 40, 30, 60, 60, frame_, nullptr, nullptr,
-                             nullptr);
+    child_ =
+        CreateWindowExW(0, kRedClass, u"", WS_CHILD | WS_VISIBLE, 40, 30, 60, 60, frame_, nullptr, nullptr, nullptr);
     folder_ = std::filesystem::temp_directory_path() / ("window_pictures_" + std::to_string(getpid()));
   }
   ~WindowPictures() override {

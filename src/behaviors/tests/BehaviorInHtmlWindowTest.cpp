@@ -28,7 +28,9 @@ class SubscribingBehavior : public RecordingBehavior {
  public:
   SubscribingBehavior() : RecordingBehavior("subscribing_behavior") {}
   void attached(HELEMENT element) override {
-    if (subscribes) SubscribeToNotification(kGroup, element);
+    if (subscribes) {
+      SubscribeToNotification(kGroup, element);
+    }
   }
   bool OnHtmCommand(ZmHtm_Command& command) override {
     aimedAtMe.push_back(command.Tokens());

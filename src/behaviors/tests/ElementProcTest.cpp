@@ -76,17 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
     Groups, ElementProcTest,
     ::testing::Values(ProcCase{HANDLE_INITIALIZATION, BEHAVIOR_DETACH, "detached", TRUE},
                       ProcCase{HANDLE_INITIALIZATION, BEHAVIOR_ATTACH, "attached", TRUE},
-                      ProcCase{HANDLE_INITIALIZATION, 7, "nothing", TRUE},
-                      ProcCase{HANDLE_MOUSE, 0, "mouse", TRUE}, ProcCase{HANDLE_KEY, 0, "key", TRUE},
-                      ProcCase{HANDLE_FOCUS, 0, "focus", TRUE}, ProcCase{HANDLE_SCROLL, 0, "scroll", TRUE},
-                      ProcCase{HANDLE_TIMER, 0, "timer", TRUE},
+                      ProcCase{HANDLE_INITIALIZATION, 7, "nothing", TRUE}, ProcCase{HANDLE_MOUSE, 0, "mouse", TRUE},
+                      ProcCase{HANDLE_KEY, 0, "key", TRUE}, ProcCase{HANDLE_FOCUS, 0, "focus", TRUE},
+                      ProcCase{HANDLE_SCROLL, 0, "scroll", TRUE}, ProcCase{HANDLE_TIMER, 0, "timer", TRUE},
                       // The size group is answered false whatever the handler did.
                       ProcCase{HANDLE_SIZE, 0, "size", FALSE}, ProcCase{HANDLE_DRAW, 0, "draw", TRUE},
-                      ProcCase{HANDLE_DATA_ARRIVED, 0, "data", TRUE},
-                      ProcCase{HANDLE_BEHAVIOR_EVENT, 0, "event", TRUE},
+                      ProcCase{HANDLE_DATA_ARRIVED, 0, "data", TRUE}, ProcCase{HANDLE_BEHAVIOR_EVENT, 0, "event", TRUE},
                       ProcCase{HANDLE_METHOD_CALL, GET_VALUE, "method", TRUE},
-                      ProcCase{HANDLE_METHOD_CALL, XCALL, "scripting", TRUE},
-                      ProcCase{3, 0, "nothing", FALSE}, ProcCase{0x400, 0, "nothing", FALSE}));
+                      ProcCase{HANDLE_METHOD_CALL, XCALL, "scripting", TRUE}, ProcCase{3, 0, "nothing", FALSE},
+                      ProcCase{0x400, 0, "nothing", FALSE}));
 
 TEST(ElementProcWithoutTagTest, AnswersFalse) {
   BEHAVIOR_EVENT_PARAMS event;

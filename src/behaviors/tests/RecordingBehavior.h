@@ -24,13 +24,13 @@ class RecordingBehavior : public ZmBehav {
 
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override {
     offered.push_back({std::u16string(name), element, target});
-    if (onCommand) onCommand();
+    if (onCommand) {
+      onCommand();
+    }
     return takesCommands;
   }
   void OnChannelNotify(HELEMENT element, int group) override { notified.emplace_back(element, group); }
-  void OnChannelData(HELEMENT element, const CMessage& message) override {
-    data.emplace_back(element, message.Type());
-  }
+  void OnChannelData(HELEMENT element, const CMessage& message) override { data.emplace_back(element, message.Type()); }
 
   bool takesCommands = false;
   std::function<void()> onCommand;

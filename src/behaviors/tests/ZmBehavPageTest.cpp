@@ -38,7 +38,9 @@ class ZmBehavPageTest : public ::testing::Test {
     call.methodID = XCALL;
     call.method_name = method;
     std::vector<VALUE> raw;
-    for (const json::value& argument : arguments) raw.push_back(argument.raw());
+    for (const json::value& argument : arguments) {
+      raw.push_back(argument.raw());
+    }
     call.argc = static_cast<UINT>(raw.size());
     call.argv = raw.data();
     const HLDOM_RESULT result = HTMLayoutCallBehaviorMethod(Box(), &call);
@@ -103,20 +105,20 @@ TEST_P(ButtonPressTest, OffersTheCommandForTheTargetAndSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ButtonPressTest,
-    ::testing::Values(PressCase{"button_press", {json::value(std::u16string_view(u"scan_now"))}, u"box"},
-                      PressCase{"button_press",
-                                {json::value(std::u16string_view(u"scan_now")), json::value(std::u16string_view(u"second"))},
-                                u"second"},
-                      PressCase{"button_press",
-                                {json::value(std::u16string_view(u"scan_now")), json::value(std::u16string_view(u"inner"))},
-                                u"inner"},
-                      // An id no descendant has leaves the behaviour's own element as the target.
-                      PressCase{"button_press",
-                                {json::value(std::u16string_view(u"scan_now")), json::value(std::u16string_view(u"nosuch"))},
-                                u"box"},
-                      PressCase{"button_press", {}, nullptr},
-                      PressCase{"button_press", {json::value(5)}, nullptr},
-                      PressCase{"Button_press", {json::value(std::u16string_view(u"scan_now"))}, nullptr}));
+    ::testing::Values(
+        PressCase{"button_press", {json::value(std::u16string_view(u"scan_now"))}, u"box"},
+        PressCase{"button_press",
+                  {json::value(std::u16string_view(u"scan_now")), json::value(std::u16string_view(u"second"))},
+                  u"second"},
+        PressCase{"button_press",
+                  {json::value(std::u16string_view(u"scan_now")), json::value(std::u16string_view(u"inner"))},
+                  u"inner"},
+        // An id no descendant has leaves the behaviour's own element as the target.
+        PressCase{"button_press",
+                  {json::value(std::u16string_view(u"scan_now")), json::value(std::u16string_view(u"nosuch"))},
+                  u"box"},
+        PressCase{"button_press", {}, nullptr}, PressCase{"button_press", {json::value(5)}, nullptr},
+        PressCase{"Button_press", {json::value(std::u16string_view(u"scan_now"))}, nullptr}));
 
 TEST_F(ZmBehavPageTest, ButtonPressAnswersWhatTheBehaviourAnswers) {
   Load("");
@@ -150,12 +152,12 @@ TEST_P(SendCommandToWindowTest, NamesTheRecordAfterTheFirstNamingAttribute) {
   EXPECT_EQ(host_.commands[0].element, span);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attributes, SendCommandToWindowTest,
-    ::testing::Values(NameCase{"id='a' name='b' type='c' zm_command='app:d'", u"a", u"app:d"},
-                      NameCase{"name='b' type='c'", u"b", u"b"}, NameCase{"type='c'", u"c", u"c"},
-                      NameCase{"zm_command='app:d'", u"app:d", u"app:d"},
-                      NameCase{"id='' name='b'", nullptr, nullptr}, NameCase{"class='plain'", nullptr, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Attributes, SendCommandToWindowTest,
+                         ::testing::Values(NameCase{"id='a' name='b' type='c' zm_command='app:d'", u"a", u"app:d"},
+                                           NameCase{"name='b' type='c'", u"b", u"b"}, NameCase{"type='c'", u"c", u"c"},
+                                           NameCase{"zm_command='app:d'", u"app:d", u"app:d"},
+                                           NameCase{"id='' name='b'", nullptr, nullptr},
+                                           NameCase{"class='plain'", nullptr, nullptr}));
 
 TEST_F(ZmBehavPageTest, LongNameArrivesCutToTheRecordsField) {
   const std::string id(3000, 'n');

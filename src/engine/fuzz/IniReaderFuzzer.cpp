@@ -10,9 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IniFile document;
   document.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto written = document.Serialize();
-  if (!written) __builtin_trap();
+  if (!written) {
+    __builtin_trap();
+  }
   IniFile reread;
   reread.Parse(*written);
-  if (reread.Serialize() != written) __builtin_trap();
+  if (reread.Serialize() != written) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -15,12 +15,18 @@ bool HoldsTabOrLineBreak(const std::u16string& text) { return text.find_first_of
 // written as a quote pair and read back as a literal quote, and an option is quoted only for blanks and
 // quotes, so a tab or line break in it splits it when read back.
 bool SurvivesRebuild(const kdw::veredi::InstallerCommandLine& commandLine) {
-  if (commandLine.programPath.empty() || BeginsWithQuote(commandLine.programPath)) return false;
+  if (commandLine.programPath.empty() || BeginsWithQuote(commandLine.programPath)) {
+    return false;
+  }
   for (const std::u16string& argument : commandLine.arguments) {
-    if (BeginsWithQuote(argument)) return false;
+    if (BeginsWithQuote(argument)) {
+      return false;
+    }
   }
   for (const auto& [name, value] : commandLine.options) {
-    if (HoldsTabOrLineBreak(name) || HoldsTabOrLineBreak(value)) return false;
+    if (HoldsTabOrLineBreak(name) || HoldsTabOrLineBreak(value)) {
+      return false;
+    }
   }
   return true;
 }
@@ -32,7 +38,9 @@ bool SurvivesRebuild(const kdw::veredi::InstallerCommandLine& commandLine) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kdw::veredi::InstallerCommandLine parsed;
   parsed.Parse(crt::Utf8ToUtf16(std::string(reinterpret_cast<const char*>(data), size)));
-  if (!SurvivesRebuild(parsed)) return 0;
+  if (!SurvivesRebuild(parsed)) {
+    return 0;
+  }
   kdw::veredi::InstallerCommandLine reparsed;
   reparsed.Parse(parsed.Build());
   if (reparsed.programPath != parsed.programPath || reparsed.options != parsed.options ||

@@ -15,10 +15,16 @@ class AddSpacesAfterLF : public boost::iostreams::output_filter {
 
   template <typename Sink>
   bool put(Sink& sink, char c) {
-    if (atLineStart_ && c == '\n' && DropEmptyLines) return true;
-    if (atLineStart_)
-      for (int i = 0; i < Width; ++i)
-        if (!boost::iostreams::put(sink, ' ')) return false;
+    if (atLineStart_ && c == '\n' && DropEmptyLines) {
+      return true;
+    }
+    if (atLineStart_) {
+      for (int i = 0; i < Width; ++i) {
+        if (!boost::iostreams::put(sink, ' ')) {
+          return false;
+        }
+      }
+    }
     atLineStart_ = c == '\n';
     return boost::iostreams::put(sink, c);
   }

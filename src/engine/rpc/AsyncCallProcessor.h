@@ -30,10 +30,11 @@ class AsyncCallProcessor : public IDisposable {
   // the thread then finishes on its own, holding what it needs.
   ~AsyncCallProcessor() override {
     signalStop(stopEvent_);
-    if (thread_.get_id() == boost::this_thread::get_id())
+    if (thread_.get_id() == boost::this_thread::get_id()) {
       thread_.detach();
-    else
+    } else {
       thread_.join();
+    }
   }
 
   AsyncCallProcessor(const AsyncCallProcessor&) = delete;

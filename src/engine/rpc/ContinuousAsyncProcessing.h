@@ -27,17 +27,23 @@ struct BasicContinuousAsyncProcessing {
     while (true) {
       const CallEnd end = call.run([&state](PRPC_ASYNC_STATE async) { return state->issue(async); });
       if (end.final) {
-        if (end.status != 0) callHandler([&state] { state->fail(); });
+        if (end.status != 0) {
+          callHandler([&state] { state->fail(); });
+        }
         return;
       }
-      if (end.status == kNothingToDeliver) continue;
+      if (end.status == kNothingToDeliver) {
+        continue;
+      }
       if (end.status != 0) {
         if (failures == kRetries) {
           callHandler([&state] { state->fail(); });
           return;
         }
         ++failures;
-        if (call.pauseUntilStopped(kRetryPause)) return;
+        if (call.pauseUntilStopped(kRetryPause)) {
+          return;
+        }
         continue;
       }
       if (!callHandler([&state] { state->deliver(); })) {

@@ -23,7 +23,9 @@ struct BasicDiscreteAsyncProcessingNoTimeout {
     do {
       end = call.run([&state](PRPC_ASYNC_STATE async) { return state->issue(async); });
     } while (!end.final && end.status == kNothingToDeliver);
-    if (end.final && end.status == 0) return;
+    if (end.final && end.status == 0) {
+      return;
+    }
     callHandler([&state] { state->finish(); });
   }
 };

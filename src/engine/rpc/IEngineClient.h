@@ -2,10 +2,11 @@
 
 // The products that the software-health service manages, as the user interface sees them.
 
-#include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 #include <iterator>
 #include <string>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include "engine/rpc/IDisposable.h"
 

@@ -2,9 +2,10 @@
 
 // The software-health service as the user interface drives it.
 
+#include <string>
+
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
-#include <string>
 
 #include "crt/WinTypes.h"
 #include "engine/rpc/IDisposable.h"

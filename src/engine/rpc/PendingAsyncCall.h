@@ -33,7 +33,9 @@ class PendingAsyncCall {
   // `issue` starts the call on the state it is given and answers the issue status.
   template <class Issue>
   CallEnd run(Issue&& issue) {
-    if (const LONG issued = issue(&async_)) return {issued, false};
+    if (const LONG issued = issue(&async_)) {
+      return {issued, false};
+    }
     switch (WaitForMultipleObjects(2, events_, FALSE, INFINITE)) {
       case WAIT_OBJECT_0:
         return cancel();
@@ -56,7 +58,9 @@ class PendingAsyncCall {
 
   CallEnd complete() {
     LONG reply = 0;
-    if (const LONG failed = Runtime::completeCall(&async_, &reply)) return {failed, true};
+    if (const LONG failed = Runtime::completeCall(&async_, &reply)) {
+      return {failed, true};
+    }
     return {reply, false};
   }
 

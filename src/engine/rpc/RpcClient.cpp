@@ -36,10 +36,12 @@ RPC_BINDING_HANDLE createLocalBinding(const WCHAR* protocolSequence) {
   {
     StringBinding text;
     if (const RPC_STATUS status =
-            RpcStringBindingComposeW(nullptr, protocolSequence, nullptr, nullptr, nullptr, text.Out()))
+            RpcStringBindingComposeW(nullptr, protocolSequence, nullptr, nullptr, nullptr, text.Out())) {
       ThrowBindingFailed("RpcStringBindingCompose", status);
-    if (const RPC_STATUS status = RpcBindingFromStringBindingW(text.Text(), &binding))
+    }
+    if (const RPC_STATUS status = RpcBindingFromStringBindingW(text.Text(), &binding)) {
       ThrowBindingFailed("RpcBindingFromStringBinding", status);
+    }
   }
   RPC_SECURITY_QOS qos;
   qos.Version = RPC_C_SECURITY_QOS_VERSION;
@@ -56,7 +58,9 @@ RPC_BINDING_HANDLE createLocalBinding(const WCHAR* protocolSequence) {
 
 std::string takeRpcBuffer(unsigned char* buffer, LONG length) {
   const std::unique_ptr<unsigned char, delete_rpc_buffer> owned(buffer);
-  if (!owned) return {};
+  if (!owned) {
+    return {};
+  }
   return std::string(reinterpret_cast<const char*>(owned.get()), static_cast<size_t>(length));
 }
 

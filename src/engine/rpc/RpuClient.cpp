@@ -1,7 +1,8 @@
 #include "engine/rpc/RpuClient.h"
 
-#include <boost/make_shared.hpp>
 #include <ostream>
+
+#include <boost/make_shared.hpp>
 
 #include "engine/rpc/AsyncCallProcessor.h"
 #include "engine/rpc/ContinuousAsyncProcessing.h"
@@ -105,73 +106,88 @@ void RpuClient::queryProductIds(const WordsHandler& handler) {
   LONG length = 0;
   const LONG status = client::invokeGuarded([&] { return QueryProductIds(binding->get(), &ids, &length); });
   const std::string text = client::takeRpcBuffer(ids, length);
-  if (status != 0) client::throwCallFailed(" QueryProductIds failed (", status);
+  if (status != 0) {
+    client::throwCallFailed(" QueryProductIds failed (", status);
+  }
   client::deliverWords(handler, text);
 }
 
 std::string RpuClient::queryProductProperty(const char* productId, const char* propName) {
-  if (!productId || !propName)
+  if (!productId || !propName) {
     throwInvalidParameter([&](std::ostream& detail) {
       detail << " invalid parameter in queryProductProperty ("
              << " productId=" << orNull(productId) << " propName=" << orNull(propName);
     });
+  }
   const client::binding_ptr binding = binding_;
   unsigned char* value = nullptr;
   LONG length = 0;
   const LONG status =
       client::invokeGuarded([&] { return QueryProductProperty(binding->get(), productId, propName, &value, &length); });
   std::string text = client::takeRpcBuffer(value, length);
-  if (status != 0) client::throwCallFailed(" QueryProductProperty failed (", status);
+  if (status != 0) {
+    client::throwCallFailed(" QueryProductProperty failed (", status);
+  }
   return text;
 }
 
 std::string RpuClient::queryProductProperties(const char* productId) {
-  if (!productId)
+  if (!productId) {
     throwInvalidParameter([&](std::ostream& detail) {
       detail << " invalid parameter in queryProductProperties ("
              << " productId=" << orNull(productId);
     });
+  }
   const client::binding_ptr binding = binding_;
   unsigned char* properties = nullptr;
   LONG length = 0;
   const LONG status =
       client::invokeGuarded([&] { return QueryProductProperties(binding->get(), productId, &properties, &length); });
   std::string text = client::takeRpcBuffer(properties, length);
-  if (status != 0) client::throwCallFailed(" queryProductProperties failed (", status);
+  if (status != 0) {
+    client::throwCallFailed(" queryProductProperties failed (", status);
+  }
   return text;
 }
 
 void RpuClient::updateProductProperty(const char* productId, const char* propName, const char* propValue) {
-  if (!productId || !propName || !propValue)
+  if (!productId || !propName || !propValue) {
     throwInvalidParameter([&](std::ostream& detail) {
       detail << " invalid parameter in updateProductProperty ("
              << " productId=" << orNull(productId) << " propName=" << orNull(propName)
              << " propValue=" << orNull(propValue);
     });
+  }
   const client::binding_ptr binding = binding_;
   const LONG status =
       client::invokeGuarded([&] { return UpdateProductProperty(binding->get(), productId, propName, propValue); });
-  if (status != 0) client::throwCallFailed(" UpdateProductProperty failed (", status);
+  if (status != 0) {
+    client::throwCallFailed(" UpdateProductProperty failed (", status);
+  }
 }
 
 void RpuClient::sendProductMessage(const char* productId, const char* message) {
-  if (!message)
+  if (!message) {
     throwInvalidParameter([&](std::ostream& detail) {
       detail << " invalid parameter in sendProductMessage("
              << " productId=" << orNull(productId) << " message=" << orNull(message);
     });
+  }
   const client::binding_ptr binding = binding_;
   const char* id = productId ? productId : "";
   const LONG status = client::invokeGuarded([&] { return SendProductMessage(binding->get(), id, message); });
-  if (status != 0) client::throwCallFailed(" SendProductMessage failed (", status);
+  if (status != 0) {
+    client::throwCallFailed(" SendProductMessage failed (", status);
+  }
 }
 
 boost::shared_ptr<IDisposable> RpuClient::subscribe(const WordsHandler& handler, const Handler& fail_handler) {
-  if (handler.empty() || fail_handler.empty())
+  if (handler.empty() || fail_handler.empty()) {
     throwInvalidParameter([&](std::ostream& detail) {
       detail << " invalid parameter in subscribe ("
              << " handler=" << !handler.empty() << " fail_handler=" << !fail_handler.empty();
     });
+  }
   const auto state = boost::make_shared<NotificationSubscription>(binding_, handler, fail_handler);
   return boost::make_shared<client::AsyncCallProcessor<NotificationSubscription, client::ContinuousAsyncProcessing>>(
       state);

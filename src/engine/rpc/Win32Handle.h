@@ -13,7 +13,9 @@ class handle {
  public:
   explicit handle(Raw raw) : raw_(raw) {}
   ~handle() {
-    if (raw_) Traits::close(raw_);
+    if (raw_) {
+      Traits::close(raw_);
+    }
   }
   handle(const handle&) = delete;
   handle& operator=(const handle&) = delete;

@@ -1,7 +1,8 @@
 #include "engine/rpc/server_control_client.h"
 
-#include <boost/make_shared.hpp>
 #include <stdexcept>
+
+#include <boost/make_shared.hpp>
 
 #include "engine/rpc/AsyncCallProcessor.h"
 #include "engine/rpc/ContinuousAsyncProcessing.h"
@@ -28,7 +29,9 @@ class Implementation {
     });
   }
   void deliver() {
-    if (status_ >= 0 && status_ <= 4) handler_(static_cast<IServerControl::ServerStatus>(status_));
+    if (status_ >= 0 && status_ <= 4) {
+      handler_(static_cast<IServerControl::ServerStatus>(status_));
+    }
   }
   void fail() { handler_(static_cast<IServerControl::ServerStatus>(0)); }
 
@@ -47,7 +50,9 @@ server_control_client::server_control_client()
 bool server_control_client::runAction(LONG (*procedure)(handle_t), const char* failureLiteral) {
   const client::binding_ptr binding = binding_;
   const LONG status = client::invokeGuarded([&binding, procedure] { return procedure(binding->get()); });
-  if (status != 0 && status != 1) client::throwCallFailed(failureLiteral, status);
+  if (status != 0 && status != 1) {
+    client::throwCallFailed(failureLiteral, status);
+  }
   return status == 0;
 }
 
@@ -63,8 +68,12 @@ IServerControl::ServerStatus server_control_client::queryState() {
   const client::binding_ptr binding = binding_;
   LONG state = 0;
   const LONG status = client::invokeGuarded([&binding, &state] { return SoftHealth_State(binding->get(), &state); });
-  if (status != 0) client::throwCallFailed(" SoftHealth_State failed (", status);
-  if (state < 1 || state > 4) throw std::runtime_error("Unknown server status value");
+  if (status != 0) {
+    client::throwCallFailed(" SoftHealth_State failed (", status);
+  }
+  if (state < 1 || state > 4) {
+    throw std::runtime_error("Unknown server status value");
+  }
   return static_cast<ServerStatus>(state);
 }
 
@@ -85,7 +94,9 @@ std::string server_control_client::queryProperty(const char* name) {
   const LONG status =
       client::invokeGuarded([&] { return SoftwareHealth_QueryProperty(binding->get(), name, &value, &length); });
   std::string text = client::takeRpcBuffer(value, length);
-  if (status != 0) client::throwCallFailed(" SoftwareHealth_QueryProperty failed (", status);
+  if (status != 0) {
+    client::throwCallFailed(" SoftwareHealth_QueryProperty failed (", status);
+  }
   return text;
 }
 

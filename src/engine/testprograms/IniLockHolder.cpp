@@ -18,7 +18,9 @@ namespace {
 
 std::string NewDocument() {
   IniFile document;
-  for (int i = 0; i < 100; ++i) document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), u"new");
+  for (int i = 0; i < 100; ++i) {
+    document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), u"new");
+  }
   return *document.Serialize();
 }
 
@@ -31,22 +33,32 @@ bool Write(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3) {
+    return 2;
+  }
   machine::SetPrefixRoot(argv[1]);
   const std::u16string path = crt::Utf8ToUtf16(argv[2]);
   HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 3;
+  if (file == INVALID_HANDLE_VALUE) {
+    return 3;
+  }
   OVERLAPPED fromStart;
-  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 0xFFFFFFFF, 0, &fromStart)) return 4;
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 0xFFFFFFFF, 0, &fromStart)) {
+    return 4;
+  }
 
   const std::string document = NewDocument();
   const size_t half = document.size() / 2;
-  if (!Write(file, document.substr(0, half))) return 5;
+  if (!Write(file, document.substr(0, half))) {
+    return 5;
+  }
   std::cout << "locked" << std::endl;
   std::string line;
   std::getline(std::cin, line);
-  if (!Write(file, document.substr(half))) return 6;
+  if (!Write(file, document.substr(half))) {
+    return 6;
+  }
 
   UnlockFileEx(file, 0, 0xFFFFFFFF, 0, &fromStart);
   CloseHandle(file);

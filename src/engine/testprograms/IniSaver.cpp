@@ -19,19 +19,25 @@ namespace {
 
 bool SaveDocument(const std::u16string& path, const std::u16string& value) {
   IniFile document;
-  for (int i = 0; i < 100; ++i) document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), value);
+  for (int i = 0; i < 100; ++i) {
+    document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), value);
+  }
   return document.Save(path);
 }
 
 DWORD StallForEver() {
   std::cout << "stalled" << std::endl;
-  for (;;) ::pause();
+  for (;;) {
+    ::pause();
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 5) {
+    return 2;
+  }
   machine::SetPrefixRoot(argv[1]);
   const std::u16string path = crt::Utf8ToUtf16(argv[2]);
   const std::string mode = argv[3];
@@ -41,7 +47,9 @@ int main(int argc, char** argv) {
     return SaveDocument(path, u"stalled") ? 3 : 4;
   }
   for (unsigned long round = 0; round < number; ++round) {
-    if (!SaveDocument(path, crt::Utf8ToUtf16(std::to_string(round)))) return 5;
+    if (!SaveDocument(path, crt::Utf8ToUtf16(std::to_string(round)))) {
+      return 5;
+    }
   }
   return 0;
 }

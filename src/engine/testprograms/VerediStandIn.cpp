@@ -15,23 +15,29 @@ namespace fs = std::filesystem;
 void RecordRun(const fs::path& folder, int argc, char** argv) {
   std::ofstream runs(folder / "veredi-runs.txt", std::ios::app);
   runs << "run:";
-  for (int index = 1; index < argc; ++index) runs << (index > 1 ? "|" : "") << argv[index];
+  for (int index = 1; index < argc; ++index) {
+    runs << (index > 1 ? "|" : "") << argv[index];
+  }
   runs << "\n";
 }
 
 void KeepGroupsFile(const fs::path& folder) {
   const char* prefix = std::getenv("ZM_PREFIX");
-  if (prefix == nullptr) return;
+  if (prefix == nullptr) {
+    return;
+  }
   const fs::path groups = fs::path(prefix) / "drive_c/ProgramData/ZEMRO Software/Zemro/log/InstallGroups.ini";
   std::error_code ignored;
-  if (fs::exists(groups))
+  if (fs::exists(groups)) {
     fs::copy_file(groups, folder / "InstallGroups.seen", fs::copy_options::overwrite_existing, ignored);
+  }
 }
 
 void RepairSetupIni(const fs::path& folder) {
   std::error_code ignored;
-  if (fs::exists(folder / "setup.ini.after-run"))
+  if (fs::exists(folder / "setup.ini.after-run")) {
     fs::rename(folder / "setup.ini.after-run", folder / "setup.ini", ignored);
+  }
 }
 
 int ExitCode(const fs::path& folder) {

@@ -1,26 +1,26 @@
-#include "engine/IniFile.h"
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
-#include <set>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/LastError.h"
 #include "engine/EngineErrors.h"
+#include "engine/IniFile.h"
 #include "fs/WriteBudget.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
@@ -48,7 +48,9 @@ class IniFileStorage : public ::testing::Test {
   static std::vector<std::string> DriveFiles() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(machine::DriveFolder('c'))) {
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+      if (entry.is_regular_file()) {
+        names.push_back(entry.path().filename().string());
+      }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -57,7 +59,9 @@ class IniFileStorage : public ::testing::Test {
   // Section "Setup" with Key000 to Key099, all holding `value`, as the saver test program writes them.
   static IniFile HundredKeys(const std::u16string& value) {
     IniFile document;
-    for (int i = 0; i < 100; ++i) document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), value);
+    for (int i = 0; i < 100; ++i) {
+      document.GetSection(u"Setup").SetValue(crt::FormatW(u"Key%03d", i), value);
+    }
     return document;
   }
 
@@ -155,7 +159,9 @@ class ChildProcess {
     posix_spawn_file_actions_addclose(&actions, output[0]);
     std::vector<std::string> owned(arguments);
     std::vector<char*> argv;
-    for (auto& argument : owned) argv.push_back(argument.data());
+    for (auto& argument : owned) {
+      argv.push_back(argument.data());
+    }
     argv.push_back(nullptr);
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -168,13 +174,17 @@ class ChildProcess {
   ~ChildProcess() {
     ::close(toChild_);
     ::close(fromChild_);
-    if (pid_ > 0) Wait();
+    if (pid_ > 0) {
+      Wait();
+    }
   }
 
   std::string ReadLine() {
     std::string line;
     char c = 0;
-    while (::read(fromChild_, &c, 1) == 1 && c != '\n') line += c;
+    while (::read(fromChild_, &c, 1) == 1 && c != '\n') {
+      line += c;
+    }
     return line;
   }
 
@@ -201,18 +211,24 @@ class ChildProcess {
 // Whether some lock request on the file's inode is waiting, as the kernel lists it.
 bool SomeLockWaitsOn(const std::filesystem::path& file) {
   struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) return false;
+  if (::stat(file.c_str(), &info) != 0) {
+    return false;
+  }
   const std::string inode = ":" + std::to_string(info.st_ino) + " ";
   std::ifstream locks("/proc/locks");
   std::string line;
   while (std::getline(locks, line)) {
-    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
 
 TEST_F(IniFileStorage, AReaderWaitsWhileAnotherProcessWrites) {
-  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "the kernel does not list its locks here";
+  if (!std::ifstream("/proc/locks")) {
+    GTEST_SKIP() << "the kernel does not list its locks here";
+  }
   IniFile old;
   old.GetSection(u"Setup").SetValue(u"Key000", u"old");
   ASSERT_TRUE(old.Save(u"C:\\setup.ini"));
@@ -227,7 +243,9 @@ TEST_F(IniFileStorage, AReaderWaitsWhileAnotherProcessWrites) {
     succeeded = read.Load(u"C:\\setup.ini");
     loaded = true;
   });
-  while (!loaded && !SomeLockWaitsOn(HostPath("setup.ini"))) std::this_thread::yield();
+  while (!loaded && !SomeLockWaitsOn(HostPath("setup.ini"))) {
+    std::this_thread::yield();
+  }
   writer.WriteLine("go");
   reader.join();
   EXPECT_EQ(writer.Wait(), 0);
@@ -235,16 +253,22 @@ TEST_F(IniFileStorage, AReaderWaitsWhileAnotherProcessWrites) {
   ASSERT_TRUE(succeeded);
   const IniSection& setup = read.GetSection(u"Setup");
   EXPECT_EQ(setup.GetKeyNames().size(), 100u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(setup.GetValue(crt::FormatW(u"Key%03d", i), u""), u"new");
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(setup.GetValue(crt::FormatW(u"Key%03d", i), u""), u"new");
+  }
 }
 
 // A whole document from the saver test program: every key there, all holding the same value.
 bool IsWholeSaverDocument(IniFile& document) {
   const IniSection& setup = document.GetSection(u"Setup");
-  if (setup.GetKeyNames().size() != 100) return false;
+  if (setup.GetKeyNames().size() != 100) {
+    return false;
+  }
   const std::u16string first = setup.GetValue(u"Key000", u"");
   for (int i = 1; i < 100; ++i) {
-    if (setup.GetValue(crt::FormatW(u"Key%03d", i), u"") != first) return false;
+    if (setup.GetValue(crt::FormatW(u"Key%03d", i), u"") != first) {
+      return false;
+    }
   }
   return true;
 }

@@ -49,7 +49,8 @@ TEST(IniFile, RoundTripsInEachEncoding) {
       Utf16Bytes(text, true),
       Utf16Bytes(text, false),
   };
-  const engine::IniEncoding encodings[] = {engine::IniEncoding::kUtf8, engine::IniEncoding::kUtf16BigEndian, engine::IniEncoding::kUtf16LittleEndian};
+  const engine::IniEncoding encodings[] = {engine::IniEncoding::kUtf8, engine::IniEncoding::kUtf16BigEndian,
+                                           engine::IniEncoding::kUtf16LittleEndian};
   for (size_t i = 0; i < 3; ++i) {
     IniFile document;
     document.Parse(forms[i]);

@@ -33,7 +33,9 @@ TEST(IniSection, NamesAndKeysFoldOnlyAsciiLetters) {
 
 TEST(IniSection, KeysIterateInFoldedOrder) {
   IniSection section;
-  for (const char16_t* key : {u"b", u"_x", u"B2", u"a", u"[", u"Ab"}) section.SetValue(key, u"");
+  for (const char16_t* key : {u"b", u"_x", u"B2", u"a", u"[", u"Ab"}) {
+    section.SetValue(key, u"");
+  }
   const std::vector<std::u16string> expected = {u"[", u"_x", u"a", u"Ab", u"b", u"B2"};
   EXPECT_EQ(section.GetKeyNames(), expected);
 }
@@ -54,12 +56,24 @@ struct IntRow {
 
 TEST(IniSection, ReadsIntegersAsTheStandardWideConversionDoes) {
   const IntRow rows[] = {
-      {u"42", 42},           {u"-42", -42},       {u"+42", 42},         {u"  \t12", 12},
-      {u"12abc", 12},        {u"007", 7},         {u"2147483647", 2147483647},
+      {u"42", 42},
+      {u"-42", -42},
+      {u"+42", 42},
+      {u"  \t12", 12},
+      {u"12abc", 12},
+      {u"007", 7},
+      {u"2147483647", 2147483647},
       {u"-2147483648", std::numeric_limits<int32_t>::min()},
-      {u"2147483648", -1},   {u"-2147483649", -1}, {u"99999999999999999999", -1},
-      {u"", -1},             {u"abc", -1},        {u"-", -1},           {u"+ 1", -1},
-      {u"0x10", 0},          {u"1 2", 1},         {u"\u0661", -1},
+      {u"2147483648", -1},
+      {u"-2147483649", -1},
+      {u"99999999999999999999", -1},
+      {u"", -1},
+      {u"abc", -1},
+      {u"-", -1},
+      {u"+ 1", -1},
+      {u"0x10", 0},
+      {u"1 2", 1},
+      {u"\u0661", -1},
   };
   for (const auto& row : rows) {
     IniSection section;

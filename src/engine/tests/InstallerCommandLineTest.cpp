@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/InstallerCommandLine.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/InstallerRuns.h"
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "RegistryFixture.h"
 #include "SeededPrefix.h"
 #include "crt/LastError.h"
-#include "engine/InstallerRuns.h"
 #include "engine/LanguageGroups.h"
 #include "shell/Shell.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "RunToCompletion.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/VerediState.h"
-#include "RunToCompletion.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 

@@ -1,6 +1,7 @@
+#include "engine/PathHelpers.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/PathHelpers.h"
 #include "engine/VersionFormat.h"
 #include "machine/TemporaryPrefix.h"
 

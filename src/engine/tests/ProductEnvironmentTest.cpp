@@ -1,8 +1,9 @@
+#include "engine/ProductEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include "RegistryFixture.h"
 #include "SeededPrefix.h"
-#include "engine/ProductEnvironment.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ TEST(ProductEnvironmentDefinitions, FolderIsNamedByTheLatestDefinitions) {
     SCOPED_TRACE(row.description);
     enginetest::SeededPrefix prefix;
     prefix.Remove(kDefinitionsIni);
-    if (row.definitionsIni != nullptr) prefix.Write(kDefinitionsIni, row.definitionsIni);
+    if (row.definitionsIni != nullptr) {
+      prefix.Write(kDefinitionsIni, row.definitionsIni);
+    }
     prefix.Write(kSetupIni, row.setupIni);
     ProductEnvironment environment;
     ASSERT_TRUE(environment.Load());

@@ -2,9 +2,9 @@
 
 // Writing and removing the installation keys of HKEY_LOCAL_MACHINE in a test prefix.
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "registry/Registry.h"
 

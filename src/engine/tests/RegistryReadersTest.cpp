@@ -102,7 +102,9 @@ TEST_F(RegistryReaders, ReadsNumbersOfExactlyFourBytes) {
 
 TEST_F(RegistryReaders, ReadsRawBytesOfAnySize) {
   std::vector<BYTE> big(70000);
-  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<BYTE>(i * 7);
+  for (size_t i = 0; i < big.size(); ++i) {
+    big[i] = static_cast<BYTE>(i * 7);
+  }
   Set(u"Blob", REG_BINARY, big);
   std::vector<BYTE> data;
   DWORD type = REG_NONE;

@@ -40,7 +40,9 @@ TEST(RegistryValue, ReadsTextUpToItsFirstNul) {
       {"multi-string", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"a\0\0", 3)), std::nullopt},
       {"beyond ASCII", REG_SZ, {0xE9, 0x00, 0x2D, 0x4E}, u"\u00e9\u4e2d"},
   };
-  for (const auto& row : rows) EXPECT_EQ(engine::DecodeRegistryText(row.type, row.data), row.expected) << row.name;
+  for (const auto& row : rows) {
+    EXPECT_EQ(engine::DecodeRegistryText(row.type, row.data), row.expected) << row.name;
+  }
 }
 
 struct DwordRow {
@@ -58,7 +60,9 @@ TEST(RegistryValue, ReadsNumbersOfExactlyFourBytes) {
       {"binary of four bytes", REG_BINARY, {1, 0, 0, 0}, std::nullopt},
       {"text", REG_SZ, Utf16Bytes(u"12"), std::nullopt},
   };
-  for (const auto& row : rows) EXPECT_EQ(engine::DecodeRegistryDword(row.type, row.data), row.expected) << row.name;
+  for (const auto& row : rows) {
+    EXPECT_EQ(engine::DecodeRegistryDword(row.type, row.data), row.expected) << row.name;
+  }
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ TEST(UrlEncodeA, KeepsOnlyTheUnreservedSet) {
       {std::string("\0\x7F\xFF", 3), "%00%7F%FF"},
       {"!*'();:@$,?#[]\"<>\\^`{|}", "%21%2A%27%28%29%3B%3A%40%24%2C%3F%23%5B%5D%22%3C%3E%5C%5E%60%7B%7C%7D"},
   };
-  for (const auto& row : rows) EXPECT_EQ(UrlEncodeA(row.text), row.expected) << row.text;
+  for (const auto& row : rows) {
+    EXPECT_EQ(UrlEncodeA(row.text), row.expected) << row.text;
+  }
 }
 
 }  // namespace

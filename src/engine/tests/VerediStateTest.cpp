@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/VerediState.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "RegistryFixture.h"
 #include "SeededPrefix.h"
-#include "engine/VerediState.h"
 
 namespace {
 
@@ -136,7 +137,9 @@ TEST_F(VerediStateTest, SetupIniValuesAndTheirDefaults) {
   EXPECT_NE(setup.installationGuid, enginetest::kInstallationGuid);
 
   std::vector<std::u16string> parts;
-  for (const auto& [name, part] : setup.currentParts) parts.push_back(name);
+  for (const auto& [name, part] : setup.currentParts) {
+    parts.push_back(name);
+  }
   EXPECT_EQ(parts, (std::vector<std::u16string>{u"gap", u"letters", u"program"}));
   PartInfo part;
   ASSERT_TRUE(setup.FindCurrentPart(u"program", part));

@@ -58,9 +58,7 @@ const BYTE* ResLoader::Content() const {
   return mirrored_.empty() ? data_ : reinterpret_cast<const BYTE*>(mirrored_.data());
 }
 
-DWORD ResLoader::ContentSize() const {
-  return mirrored_.empty() ? size_ : static_cast<DWORD>(mirrored_.size());
-}
+DWORD ResLoader::ContentSize() const { return mirrored_.empty() ? size_ : static_cast<DWORD>(mirrored_.size()); }
 
 std::string_view ResLoader::ContentText() const {
   const BYTE* content = Content();

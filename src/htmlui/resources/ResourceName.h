@@ -19,11 +19,11 @@ inline constexpr UINT kResourceKindCursor = 3;
 inline constexpr UINT kResourceKindScript = 4;
 
 struct ResourceRequest {
-  std::u16string name;      // "IDR_HTM_..."
-  LPCWSTR type = nullptr;   // a number made with MAKEINTRESOURCEW or the named type "HTML_IMG"
-  bool language = false;    // "res:$": the language module is searched too
-  bool theme = false;       // "res:#": the theme module instead of the common module
-  bool mirror = false;      // pages and style sheets are mirrored for right-to-left languages
+  std::u16string name;     // "IDR_HTM_..."
+  LPCWSTR type = nullptr;  // a number made with MAKEINTRESOURCEW or the named type "HTML_IMG"
+  bool language = false;   // "res:$": the language module is searched too
+  bool theme = false;      // "res:#": the theme module instead of the common module
+  bool mirror = false;     // pages and style sheets are mirrored for right-to-left languages
 };
 
 // Nothing for a URL that is no "res:" URL longer than five characters, or a kind without a type.

@@ -37,7 +37,8 @@ bool MatchEntryAt(std::u16string_view text, size_t head, Entry& entry) {
   }
   entry.id = text.substr(idStart, position - idStart);
   const size_t textStart = position + kIdEnd.size();
-  const auto lineEnd = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(textStart), text.end(), IsLineTerminator);
+  const auto lineEnd =
+      std::find_if(text.begin() + static_cast<std::ptrdiff_t>(textStart), text.end(), IsLineTerminator);
   const std::u16string_view line = text.substr(textStart, static_cast<size_t>(lineEnd - text.begin()) - textStart);
   const size_t last = line.rfind(kEntryEnd);
   if (last == std::u16string_view::npos) {

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "htmlui/commands/CommandAliases.h"
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "crt/Utf.h"
-#include "htmlui/commands/CommandAliases.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
 #include "crt/Utf.h"
@@ -205,7 +205,9 @@ TEST_F(CommandRoutesTest, ClickButtonClicksTheFirstMatchWithTheRootItselfFirst) 
   EXPECT_TRUE(ZmHtm_Command(u"click_button:html", nullptr, &page_).Execute(PageHwnd()));
   std::vector<HELEMENT> clicked;
   for (const auto& event : page_.events) {
-    if (event.code == BUTTON_CLICK) clicked.push_back(event.target);
+    if (event.code == BUTTON_CLICK) {
+      clicked.push_back(event.target);
+    }
   }
   EXPECT_EQ(clicked, (std::vector<HELEMENT>{page_.Find(u"#first"), page_.GetRootElement()}));
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-using htmlui::CommandTrackingFacts;
 using hlengine::testing::TestPage;
+using htmlui::CommandTrackingFacts;
 
 CommandTrackingFacts Facts(std::u16string_view text, std::u16string_view verb, HELEMENT element = nullptr,
                            HWND window = nullptr, std::u16string_view pageUrl = {}, HWND mainWindow = nullptr) {
@@ -29,7 +29,8 @@ std::u16string CategoryOf(const CommandTrackingFacts& facts) {
 TEST(CommandTrackingTest, ABannerIsNamedByItsRemoteUrl) {
   TestPage page(R"(<html><body><div ipm_url="x"><frame class="ipm_frame"><a id=link>go</a></frame></div>
                    <frame class="ipm_frame"><a id=bare>go</a></frame><frame><a id=plain>go</a></frame></body></html>)");
-  CommandTrackingFacts facts = Facts(u"app:open", u"open", page.Find(u"#link"), page.Window(), u"IDR_HTM_MAIN", page.Window());
+  CommandTrackingFacts facts =
+      Facts(u"app:open", u"open", page.Find(u"#link"), page.Window(), u"IDR_HTM_MAIN", page.Window());
   EXPECT_EQ(CategoryOf(facts), u"banner/x/");
   facts.element = page.Find(u"#bare");
   EXPECT_EQ(CategoryOf(facts), u"banner/");
@@ -58,10 +59,10 @@ TEST(CommandTrackingTest, OtherWindowsAreDialogsOrPopupsByTheirPageName) {
     const char16_t* url;
     const char16_t* category;
   };
-  for (const Case& c : {Case{u"IDR_HTM_SETTINGS_DIALOG", u"dialog/SETTINGS_DIALOG"},
-                        Case{u"IDR_HTM_SCAN_POPUP", u"popup/SCAN_POPUP"},
-                        Case{u"IDR_HTM_POPUP_DIALOG", u"dialog/POPUP_DIALOG"},
-                        Case{u"IDR_HTM_ABOUT", u"dialog/ABOUT"}, Case{u"short", u"dialog/"}}) {
+  for (const Case& c :
+       {Case{u"IDR_HTM_SETTINGS_DIALOG", u"dialog/SETTINGS_DIALOG"}, Case{u"IDR_HTM_SCAN_POPUP", u"popup/SCAN_POPUP"},
+        Case{u"IDR_HTM_POPUP_DIALOG", u"dialog/POPUP_DIALOG"}, Case{u"IDR_HTM_ABOUT", u"dialog/ABOUT"},
+        Case{u"short", u"dialog/"}}) {
     CommandTrackingFacts facts = Facts(u"dialog:ok", u"ok", page.Find(u"a"), page.Window(), c.url, nullptr);
     EXPECT_EQ(CategoryOf(facts), c.category);
   }

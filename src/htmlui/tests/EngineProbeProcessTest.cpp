@@ -1,9 +1,9 @@
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ struct ProbeRun {
 
 ProbeRun RunProbe(const std::filesystem::path& prefix) {
   const std::filesystem::path outputFile = prefix / "probe-output.txt";
-  const std::string command = std::string("'") + ZM_HTMLUI_PROBE_PROGRAM + "' '" + prefix.string() + "' > '" +
-                              outputFile.string() + "' 2>&1";
+  const std::string command =
+      std::string("'") + ZM_HTMLUI_PROBE_PROGRAM + "' '" + prefix.string() + "' > '" + outputFile.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   ProbeRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
 #include "hlengine/EventApi.h"
@@ -209,8 +209,12 @@ TEST_F(HtmlWindowEventsTest, ClicksAlreadyHandledOrInTheSinkingPhaseAreLeftAlone
 class ScriptCall {
  public:
   ScriptCall(const char* name, std::vector<std::u16string> arguments) : name_(name) {
-    for (const std::u16string& argument : arguments) values_.emplace_back(argument);
-    for (const json::value& value : values_) raw_.push_back(value.raw());
+    for (const std::u16string& argument : arguments) {
+      values_.emplace_back(argument);
+    }
+    for (const json::value& value : values_) {
+      raw_.push_back(value.raw());
+    }
     params_.method_name = name_.c_str();
     params_.argc = static_cast<UINT>(raw_.size());
     params_.argv = raw_.data();

@@ -4,13 +4,13 @@
 // inside a fresh machine prefix with the test resource modules: the routes of commands and the engine's
 // notifications can be watched from here.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "hlengine/ElementApi.h"
@@ -57,7 +57,9 @@ class EventRecorder : public Base {
   std::vector<UINT_PTR> ReasonsOf(UINT code) const {
     std::vector<UINT_PTR> reasons;
     for (const SeenEvent& event : events) {
-      if (event.code == code) reasons.push_back(event.reason);
+      if (event.code == code) {
+        reasons.push_back(event.reason);
+      }
     }
     return reasons;
   }
@@ -104,9 +106,7 @@ class TestHtmlWindow : public EventRecorder<ZmHtm_Base> {
     return AttachHtml(u"", nullptr, true, parent);
   }
   // The root itself first, then its descendants.
-  HELEMENT Find(std::u16string_view selector) const {
-    return FindFirstMatchingDeep(GetRootElement(), selector);
-  }
+  HELEMENT Find(std::u16string_view selector) const { return FindFirstMatchingDeep(GetRootElement(), selector); }
 };
 
 // The machine prefix holds the engine module the application probes and the test resource modules; the

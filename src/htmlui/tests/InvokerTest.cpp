@@ -158,16 +158,16 @@ TEST_P(InvokerStepTextTest, RunsTheStepsTheTextHolds) {
   EXPECT_FALSE(app_.HasSequence(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, InvokerStepTextTest,
-    ::testing::Values(StepCase{u"{app:one}{app:two}{app:three}", {u"one", u"two", u"three"}},
-                      // Text outside the braces is no step.
-                      StepCase{u"before{app:one} between {app:two}after", {u"one", u"two"}},
-                      // An unclosed last step runs to the end of the text.
-                      StepCase{u"{app:one}{app:two", {u"one", u"two"}},
-                      // A step that cannot run ends its sequence.
-                      StepCase{u"{}{app:two}", {}}, StepCase{u"{app:one}{app}{app:three}", {u"one"}},
-                      StepCase{u"no braces at all", {}}));
+INSTANTIATE_TEST_SUITE_P(Texts, InvokerStepTextTest,
+                         ::testing::Values(StepCase{u"{app:one}{app:two}{app:three}", {u"one", u"two", u"three"}},
+                                           // Text outside the braces is no step.
+                                           StepCase{u"before{app:one} between {app:two}after", {u"one", u"two"}},
+                                           // An unclosed last step runs to the end of the text.
+                                           StepCase{u"{app:one}{app:two", {u"one", u"two"}},
+                                           // A step that cannot run ends its sequence.
+                                           StepCase{u"{}{app:two}", {}},
+                                           StepCase{u"{app:one}{app}{app:three}", {u"one"}},
+                                           StepCase{u"no braces at all", {}}));
 
 TEST_F(InvokerTest, LongStepRunsWithItsFirstCharactersOnly) {
   const std::u16string verb(Invoker::kMaxStepLength, u'v');

@@ -11,13 +11,15 @@ namespace {
 
 const std::filesystem::path kPacked = ZM_PACKED_PREFIX;
 const std::filesystem::path kProgram = std::filesystem::path("drive_c") / "Program Files" / "ZEMRO Software" / "Zemro";
-const std::filesystem::path kThemes = std::filesystem::path("drive_c") / "ProgramData" / "ZEMRO Software" / "Zemro" / "themes";
+const std::filesystem::path kThemes =
+    std::filesystem::path("drive_c") / "ProgramData" / "ZEMRO Software" / "Zemro" / "themes";
 
 // The modules the build packs, copied into a fresh prefix.
 class PackedResourcesTest : public ::testing::Test {
  protected:
   PackedResourcesTest() {
-    for (const auto& file : {kProgram / "CommonRes.dll", kProgram / "1033" / "UILangRes.dll", kThemes / "ThemeRes.dll"}) {
+    for (const auto& file :
+         {kProgram / "CommonRes.dll", kProgram / "1033" / "UILangRes.dll", kThemes / "ThemeRes.dll"}) {
       std::filesystem::create_directories((prefix_.Root() / file).parent_path());
       std::filesystem::copy_file(kPacked / file, prefix_.Root() / file);
     }

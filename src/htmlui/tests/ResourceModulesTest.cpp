@@ -36,7 +36,9 @@ class ResourceModulesTest : public ::testing::Test {
     htmlui::SetUiLanguageId(1033);
   }
 
-  void Install(const char* fixture, const char* name) { std::filesystem::copy_file(kModules / fixture, programFolder_ / name); }
+  void Install(const char* fixture, const char* name) {
+    std::filesystem::copy_file(kModules / fixture, programFolder_ / name);
+  }
 
   static void LoadAll() {
     htmlui::UiResourceModules& modules = htmlui::ResourceModules();

@@ -18,8 +18,12 @@ struct NameCase {
 };
 
 std::string TypeText(LPCWSTR type) {
-  if (type == nullptr) return "none";
-  if (IS_INTRESOURCE(type)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(type));
+  if (type == nullptr) {
+    return "none";
+  }
+  if (IS_INTRESOURCE(type)) {
+    return "#" + std::to_string(reinterpret_cast<uintptr_t>(type));
+  }
   return crt::Utf16ToUtf8(type);
 }
 
@@ -44,18 +48,18 @@ const LPCWSTR kImage = u"HTML_IMG";
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, ResourceNameTest,
-    ::testing::Values(
-        NameCase{u"res:common.css", 2, u"IDR_HTM_COMMON_CSS", RT_HTML, false, false, true},
-        NameCase{u"res:$img/logo-small.png", 1, u"IDR_HTM_IMG_LOGO_SMALL_PNG", kImage, true, false, false},
-        NameCase{u"res:#dialog\\main.html", 0, u"IDR_HTM_DIALOG_MAIN_HTML", RT_HTML, false, true, true},
-        NameCase{u"res:arrow.cur", 3, u"IDR_HTM_ARROW_CUR", RT_CURSOR, false, false, false},
-        NameCase{u"res:ab", 0, u"IDR_HTM_AB", RT_HTML, false, false, true},
-        NameCase{u"res:$a", 0, u"IDR_HTM_A", RT_HTML, true, false, true},
-        NameCase{u"res:a", 0, nullptr, nullptr, false, false, false},
-        NameCase{u"res:script.js", 4, nullptr, nullptr, false, false, false},
-        NameCase{u"res:page.html", 9, nullptr, nullptr, false, false, false},
-        NameCase{u"file:page.html", 0, nullptr, nullptr, false, false, false},
-        NameCase{u"RES:page.html", 0, nullptr, nullptr, false, false, false},
-        NameCase{u"http://x/res:page", 0, nullptr, nullptr, false, false, false}));
+    ::testing::Values(NameCase{u"res:common.css", 2, u"IDR_HTM_COMMON_CSS", RT_HTML, false, false, true},
+                      NameCase{u"res:$img/logo-small.png", 1, u"IDR_HTM_IMG_LOGO_SMALL_PNG", kImage, true, false,
+                               false},
+                      NameCase{u"res:#dialog\\main.html", 0, u"IDR_HTM_DIALOG_MAIN_HTML", RT_HTML, false, true, true},
+                      NameCase{u"res:arrow.cur", 3, u"IDR_HTM_ARROW_CUR", RT_CURSOR, false, false, false},
+                      NameCase{u"res:ab", 0, u"IDR_HTM_AB", RT_HTML, false, false, true},
+                      NameCase{u"res:$a", 0, u"IDR_HTM_A", RT_HTML, true, false, true},
+                      NameCase{u"res:a", 0, nullptr, nullptr, false, false, false},
+                      NameCase{u"res:script.js", 4, nullptr, nullptr, false, false, false},
+                      NameCase{u"res:page.html", 9, nullptr, nullptr, false, false, false},
+                      NameCase{u"file:page.html", 0, nullptr, nullptr, false, false, false},
+                      NameCase{u"RES:page.html", 0, nullptr, nullptr, false, false, false},
+                      NameCase{u"http://x/res:page", 0, nullptr, nullptr, false, false, false}));
 
 }  // namespace

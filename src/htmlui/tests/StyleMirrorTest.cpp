@@ -18,15 +18,23 @@ TEST(StyleMirrorTest, HasNoWordBoundaryTestAndLeavesOtherTextAlone) {
 
 TEST(StyleMirrorTest, GrowsBeyondAnyFixedHeadRoom) {
   std::string sheet;
-  for (int i = 0; i < 500; ++i) sheet += "margin-left:1px;";
+  for (int i = 0; i < 500; ++i) {
+    sheet += "margin-left:1px;";
+  }
   std::string expected;
-  for (int i = 0; i < 500; ++i) expected += "margin-right:1px;";
+  for (int i = 0; i < 500; ++i) {
+    expected += "margin-right:1px;";
+  }
   EXPECT_EQ(htmlui::MirrorStyleText(sheet), expected);
 }
 
 TEST(StyleMirrorTest, RightToLeftLanguagesAreArabicHebrewUrduAndFarsi) {
-  for (DWORD language : {1025u, 1037u, 1056u, 1065u}) EXPECT_TRUE(htmlui::IsRightToLeftLanguage(language));
-  for (DWORD language : {1033u, 1031u, 0u, 1024u}) EXPECT_FALSE(htmlui::IsRightToLeftLanguage(language));
+  for (DWORD language : {1025u, 1037u, 1056u, 1065u}) {
+    EXPECT_TRUE(htmlui::IsRightToLeftLanguage(language));
+  }
+  for (DWORD language : {1033u, 1031u, 0u, 1024u}) {
+    EXPECT_FALSE(htmlui::IsRightToLeftLanguage(language));
+  }
 }
 
 }  // namespace

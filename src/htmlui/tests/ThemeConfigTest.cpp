@@ -14,21 +14,23 @@ struct ConfigCase {
 
 class ThemeConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
-TEST_P(ThemeConfigTest, ParsesKeyValueLines) { EXPECT_EQ(htmlui::ParseThemeConfig(GetParam().text), GetParam().expected); }
+TEST_P(ThemeConfigTest, ParsesKeyValueLines) {
+  EXPECT_EQ(htmlui::ParseThemeConfig(GetParam().text), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ThemeConfigTest,
-    ::testing::Values(
-        ConfigCase{"crlf", "ThemeId=7\r\nThemeVersion=3\r\n", Map{{"ThemeId", "7"}, {"ThemeVersion", "3"}}},
-        ConfigCase{"lf", "ThemeId=7\nThemeVersion=3", Map{{"ThemeId", "7"}, {"ThemeVersion", "3"}}},
-        ConfigCase{"blank_lines", "\r\n\r\nA=1\r\n\r\n", Map{{"A", "1"}}},
-        ConfigCase{"untrimmed", "ThemeId = 7", Map{{"ThemeId ", " 7"}}},
-        ConfigCase{"first_equals", "A=b=c", Map{{"A", "b=c"}}},
-        ConfigCase{"later_replaces", "A=1\nA=2", Map{{"A", "2"}}},
-        ConfigCase{"empty_value", "A=", Map{{"A", ""}}},
-        ConfigCase{"line_without_equals", "A=1\r\nbroken\r\nB=2", std::nullopt},
-        ConfigCase{"empty", "", std::nullopt}),
-    [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ThemeConfigTest,
+                         ::testing::Values(ConfigCase{"crlf", "ThemeId=7\r\nThemeVersion=3\r\n",
+                                                      Map{{"ThemeId", "7"}, {"ThemeVersion", "3"}}},
+                                           ConfigCase{"lf", "ThemeId=7\nThemeVersion=3",
+                                                      Map{{"ThemeId", "7"}, {"ThemeVersion", "3"}}},
+                                           ConfigCase{"blank_lines", "\r\n\r\nA=1\r\n\r\n", Map{{"A", "1"}}},
+                                           ConfigCase{"untrimmed", "ThemeId = 7", Map{{"ThemeId ", " 7"}}},
+                                           ConfigCase{"first_equals", "A=b=c", Map{{"A", "b=c"}}},
+                                           ConfigCase{"later_replaces", "A=1\nA=2", Map{{"A", "2"}}},
+                                           ConfigCase{"empty_value", "A=", Map{{"A", ""}}},
+                                           ConfigCase{"line_without_equals", "A=1\r\nbroken\r\nB=2", std::nullopt},
+                                           ConfigCase{"empty", "", std::nullopt}),
+                         [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 TEST(ThemeConfigNumberTest, ReadsTheLeadingInteger) {
   EXPECT_EQ(htmlui::LeadingInteger("7"), 7);

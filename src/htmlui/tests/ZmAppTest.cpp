@@ -43,7 +43,8 @@ class FactoryBehavior : public NamedBehavior {
 };
 
 ZmBuiltInBehaviors BuiltIns() {
-  return {[] { return std::make_unique<NamedBehavior>("accesskeys"); }, [] { return std::make_unique<FactoryBehavior>(); }};
+  return {[] { return std::make_unique<NamedBehavior>("accesskeys"); },
+          [] { return std::make_unique<FactoryBehavior>(); }};
 }
 
 class ZmAppTest : public ::testing::Test {
@@ -56,7 +57,9 @@ class ZmAppTest : public ::testing::Test {
   }
   ~ZmAppTest() override { htmlui::ResourceModules().common.Free(); }
 
-  void InstallRemoteCache() { std::filesystem::copy_file(ZM_REMOTE_CACHE_MODULE, programFolder_ / "kdwRemoteCache.dll"); }
+  void InstallRemoteCache() {
+    std::filesystem::copy_file(ZM_REMOTE_CACHE_MODULE, programFolder_ / "kdwRemoteCache.dll");
+  }
 
   static DWORD Write(ZmApp& app, const char16_t* url, std::string_view data) {
     return app.WriteRemoteCache(url, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
@@ -114,11 +117,17 @@ TEST_F(ZmAppTest, HtmlWindowsComeAndGoUnderTheLockFromAnyThread) {
   std::vector<int> windows(64);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = t * 16; i < (t + 1) * 16; ++i) app.AddHtmlWindow(reinterpret_cast<ZmHtm_Base*>(&windows[i]));
-      for (int i = t * 16; i < (t + 1) * 16; i += 2) app.RemoveHtmlWindow(reinterpret_cast<ZmHtm_Base*>(&windows[i]));
+      for (int i = t * 16; i < (t + 1) * 16; ++i) {
+        app.AddHtmlWindow(reinterpret_cast<ZmHtm_Base*>(&windows[i]));
+      }
+      for (int i = t * 16; i < (t + 1) * 16; i += 2) {
+        app.RemoveHtmlWindow(reinterpret_cast<ZmHtm_Base*>(&windows[i]));
+      }
     });
   }
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads) {
+    thread.join();
+  }
   EXPECT_EQ(app.HtmlWindows().size(), 32u);
 }
 
@@ -188,7 +197,8 @@ TEST_F(ZmAppTest, AModuleWithoutTheEntryPointsIsNoCache) {
 TEST_F(ZmAppTest, TheMasterStyleSheetNeedsCommonCss) {
   ZmApp app;
   EXPECT_FALSE(app.InitMasterCss());
-  std::filesystem::copy_file(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll", programFolder_ / "CommonRes.dll");
+  std::filesystem::copy_file(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll",
+                             programFolder_ / "CommonRes.dll");
   ASSERT_EQ(htmlui::ResourceModules().common.Load(u"CommonRes.dll"), ERROR_SUCCESS);
   EXPECT_TRUE(app.InitMasterCss());
 }

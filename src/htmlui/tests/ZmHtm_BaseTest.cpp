@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "htmlui/ZmHtm_Base.h"
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
 #include "crt/ErrorCodes.h"
 #include "hlengine/EventHandler.h"
 #include "htmlui/RequestedUrlRegistry.h"
-#include "htmlui/ZmHtm_Base.h"
 #include "notify/UiPostQueue.h"
 
 namespace {
@@ -179,7 +180,9 @@ TEST_F(HtmlWindowBaseTest, EachLoadedDocumentTellsItsBodyAndAccessibilityClients
   window.Show("<html><body id=top><frame src=\"res:shared.html\"></frame></body></html>", MainHwnd());
   std::vector<HELEMENT> bodies;
   for (const auto& event : window.events) {
-    if (event.code == kDocumentLoadedEvent) bodies.push_back(event.target);
+    if (event.code == kDocumentLoadedEvent) {
+      bodies.push_back(event.target);
+    }
   }
   ASSERT_EQ(bodies.size(), 1u) << "the frame's document has no body";
   EXPECT_EQ(bodies[0], window.Find(u"#top"));
@@ -187,7 +190,9 @@ TEST_F(HtmlWindowBaseTest, EachLoadedDocumentTellsItsBodyAndAccessibilityClients
   const UINT rootUid = window.GetRootElement().get_element_uid();
   size_t creations = 0;
   for (const win32::WinEventCall& call : win32::RecordedWinEvents()) {
-    if (call.event != EVENT_OBJECT_CREATE) continue;
+    if (call.event != EVENT_OBJECT_CREATE) {
+      continue;
+    }
     ++creations;
     EXPECT_EQ(call.window, window.GetHwnd());
     EXPECT_EQ(call.objectId, static_cast<LONG>(rootUid));

@@ -34,7 +34,9 @@ TEST(UiPostQueueTest, SendersOnSeveralThreadsGetDistinctIds) {
     std::vector<std::jthread> senders;
     for (int thread = 0; thread < kThreads; ++thread) {
       senders.emplace_back([&queue, &mine = ids[thread], thread] {
-        for (int n = 0; n < kEach; ++n) mine.push_back(queue.Put(std::make_shared<CMessage>(thread, n)));
+        for (int n = 0; n < kEach; ++n) {
+          mine.push_back(queue.Put(std::make_shared<CMessage>(thread, n)));
+        }
       });
     }
   }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -14,12 +14,18 @@ namespace testsupport {
 // could not start or did not exit normally.
 inline int RunToCompletion(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
   argv.push_back(nullptr);
   pid_t child = 0;
-  if (arguments.empty() || posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (arguments.empty() || posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    return -1;
+  }
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return -1;
+  }
   return WEXITSTATUS(status);
 }
 

@@ -22,18 +22,30 @@ class ClassFactory final : public ComObject<IClassFactory> {
   static IClassFactory* Make(Maker maker) { return new ClassFactory(std::move(maker)); }
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) return Give<IClassFactory>(this, object);
+    if (!object) {
+      return E_POINTER;
+    }
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+      return Give<IClassFactory>(this, object);
+    }
     return NoInterface(object);
   }
 
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
+    if (!object) {
+      return E_POINTER;
+    }
     *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    if (FAILED(failure_)) return failure_;
+    if (outer) {
+      return CLASS_E_NOAGGREGATION;
+    }
+    if (FAILED(failure_)) {
+      return failure_;
+    }
     Object* made = maker_();
-    if (!made) return E_OUTOFMEMORY;
+    if (!made) {
+      return E_OUTOFMEMORY;
+    }
     const HRESULT answered = made->QueryInterface(iid, object);
     made->Release();
     return answered;

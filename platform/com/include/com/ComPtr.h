@@ -19,7 +19,9 @@ class ComPtr {
     return pointer;
   }
   ComPtr(const ComPtr& other) : object_(other.object_) {
-    if (object_) object_->AddRef();
+    if (object_) {
+      object_->AddRef();
+    }
   }
   ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   ComPtr& operator=(ComPtr other) noexcept {
@@ -40,7 +42,9 @@ class ComPtr {
   void** PutVoid() { return reinterpret_cast<void**>(Put()); }
   Interface* Detach() { return std::exchange(object_, nullptr); }
   void Reset() {
-    if (object_) std::exchange(object_, nullptr)->Release();
+    if (object_) {
+      std::exchange(object_, nullptr)->Release();
+    }
   }
 
  private:

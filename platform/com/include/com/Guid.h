@@ -22,9 +22,15 @@ namespace detail {
 
 template <typename CharT>
 constexpr int HexValue(CharT c) {
-  if (c >= CharT('0') && c <= CharT('9')) return c - CharT('0');
-  if (c >= CharT('a') && c <= CharT('f')) return c - CharT('a') + 10;
-  if (c >= CharT('A') && c <= CharT('F')) return c - CharT('A') + 10;
+  if (c >= CharT('0') && c <= CharT('9')) {
+    return c - CharT('0');
+  }
+  if (c >= CharT('a') && c <= CharT('f')) {
+    return c - CharT('a') + 10;
+  }
+  if (c >= CharT('A') && c <= CharT('F')) {
+    return c - CharT('A') + 10;
+  }
   return -1;
 }
 
@@ -33,7 +39,9 @@ constexpr std::optional<uint64_t> HexField(std::basic_string_view<CharT> text, s
   uint64_t value = 0;
   for (size_t i = at; i < at + digits; ++i) {
     const int digit = HexValue(text[i]);
-    if (digit < 0) return std::nullopt;
+    if (digit < 0) {
+      return std::nullopt;
+    }
     value = value * 16 + static_cast<uint64_t>(digit);
   }
   return value;
@@ -51,12 +59,16 @@ constexpr std::optional<GUID> ParseGuid(std::basic_string_view<CharT> text) {
   const auto data1 = detail::HexField(text, 0, 8);
   const auto data2 = detail::HexField(text, 9, 4);
   const auto data3 = detail::HexField(text, 14, 4);
-  if (!data1 || !data2 || !data3) return std::nullopt;
+  if (!data1 || !data2 || !data3) {
+    return std::nullopt;
+  }
   GUID guid{static_cast<DWORD>(*data1), static_cast<WORD>(*data2), static_cast<WORD>(*data3), {}};
   constexpr size_t kByteOffsets[8] = {19, 21, 24, 26, 28, 30, 32, 34};
   for (size_t i = 0; i < 8; ++i) {
     const auto byte = detail::HexField(text, kByteOffsets[i], 2);
-    if (!byte) return std::nullopt;
+    if (!byte) {
+      return std::nullopt;
+    }
     guid.Data4[i] = static_cast<BYTE>(*byte);
   }
   return guid;
@@ -65,7 +77,9 @@ constexpr std::optional<GUID> ParseGuid(std::basic_string_view<CharT> text) {
 // An identifier written in the source as its 36 characters; a malformed literal does not compile.
 consteval GUID GuidLiteral(const char* text) {
   const auto guid = ParseGuid(std::string_view(text));
-  if (!guid) throw "malformed identifier";
+  if (!guid) {
+    throw "malformed identifier";
+  }
   return *guid;
 }
 

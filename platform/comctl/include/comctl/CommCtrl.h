@@ -28,4 +28,3 @@ inline constexpr UINT NM_RCLICK = NM_FIRST - 5;
 inline constexpr UINT NM_RDBLCLK = NM_FIRST - 6;
 inline constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
 inline constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
-

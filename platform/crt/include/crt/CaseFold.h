@@ -42,17 +42,25 @@ int Compare(std::basic_string_view<CharT> left, std::basic_string_view<CharT> ri
     const CharT a = AsciiToLower(left[i]);
     const CharT b = AsciiToLower(right[i]);
     using Unit = std::make_unsigned_t<CharT>;
-    if (a != b) return static_cast<Unit>(a) < static_cast<Unit>(b) ? -1 : 1;
+    if (a != b) {
+      return static_cast<Unit>(a) < static_cast<Unit>(b) ? -1 : 1;
+    }
   }
-  if (left.size() == right.size()) return 0;
+  if (left.size() == right.size()) {
+    return 0;
+  }
   return left.size() < right.size() ? -1 : 1;
 }
 
 template <CharacterUnit CharT>
 size_t Find(std::basic_string_view<CharT> text, std::basic_string_view<CharT> part, size_t from) {
-  if (from > text.size() || part.size() > text.size() - from) return std::basic_string_view<CharT>::npos;
+  if (from > text.size() || part.size() > text.size() - from) {
+    return std::basic_string_view<CharT>::npos;
+  }
   for (size_t start = from; start + part.size() <= text.size(); ++start) {
-    if (Compare(text.substr(start, part.size()), part) == 0) return start;
+    if (Compare(text.substr(start, part.size()), part) == 0) {
+      return start;
+    }
   }
   return std::basic_string_view<CharT>::npos;
 }

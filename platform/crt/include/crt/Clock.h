@@ -29,8 +29,8 @@ class Clock {
   // Waits on `signal` with `lock` held by the caller until `ready()` answers true or TickCount()
   // reaches `deadline` (kNoDeadline: no time-out). Answers the last ready(). Whoever makes ready()
   // true must change its state under the same mutex and notify `signal`.
-  virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal,
-                         uint64_t deadline, const std::function<bool()>& ready) = 0;
+  virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
+                         const std::function<bool()>& ready) = 0;
   // The same with a plain condition variable, for waiters that want the cheaper one.
   virtual bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
                          const std::function<bool()>& ready) = 0;

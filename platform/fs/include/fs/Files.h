@@ -7,7 +7,6 @@
 #include "crt/WinTypes.h"
 #include "win32/Event.h"
 
-
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
 inline constexpr DWORD GENERIC_EXECUTE = 0x20000000;

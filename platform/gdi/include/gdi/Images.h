@@ -40,8 +40,8 @@ HICON CreateIconIndirect(const ICONINFO* info);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // DST_ICON, DST_BITMAP or DST_TEXT (data is the text), with DSS_NORMAL or DSS_DISABLED (embossed grey).
-BOOL DrawStateW(HDC dc, HBRUSH brush, void* outputProc, LPARAM data, WPARAM length, int x, int y, int width,
-                int height, UINT flags);
+BOOL DrawStateW(HDC dc, HBRUSH brush, void* outputProc, LPARAM data, WPARAM length, int x, int y, int width, int height,
+                UINT flags);
 
 // Image lists.
 inline constexpr UINT ILC_MASK = 0x0001;
@@ -67,8 +67,8 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
 // An index of -1 adds the icon.
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
-HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR bitmap, int width, int grow, COLORREF maskColor,
-                                UINT type, UINT flags);
+HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR bitmap, int width, int grow, COLORREF maskColor, UINT type,
+                                UINT flags);
 // Overlay numbers 1 to 15 name images drawn over others with INDEXTOOVERLAYMASK.
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);

@@ -110,8 +110,7 @@ LONG TabbedTextOutW(HDC dc, int x, int y, LPCWSTR text, int length, int tabCount
 // A length of -1 means the text runs to its terminator. Answers the height of the text drawn.
 int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
 int DrawTextExW(HDC dc, LPWSTR text, int length, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
-BOOL GrayStringW(HDC dc, HBRUSH brush, void* outputProc, LPARAM data, int length, int x, int y, int width,
-                 int height);
+BOOL GrayStringW(HDC dc, HBRUSH brush, void* outputProc, LPARAM data, int length, int x, int y, int width, int height);
 // Shortens a path to fit `width` pixels with "..." in place of its middle folders.
 BOOL PathCompactPathW(HDC dc, LPWSTR path, UINT width);
 int EnumFontFamiliesExW(HDC dc, LOGFONTW* font, FONTENUMPROCW callback, LPARAM lParam, DWORD flags);

@@ -12,7 +12,9 @@ namespace hlengine {
 namespace {
 
 void SendInitialization(const EventHandlerSlot& slot, Element& element, UINT command) {
-  if (!slot.procedure) return;
+  if (!slot.procedure) {
+    return;
+  }
   INITIALIZATION_PARAMS params;
   params.cmd = command;
   reinterpret_cast<LPELEMENT_EVENT_PROC>(slot.procedure)(slot.tag, ToHandle(&element), HANDLE_INITIALIZATION, &params);
@@ -22,14 +24,18 @@ bool NamesWindowClass(const Element& element) {
   static const Name kWidget = Name::Intern("widget");
   static const Name kObject = Name::Intern("object");
   static const Name kType = Name::Intern("type");
-  if (!(element.Tag() == kWidget || element.Tag() == kObject)) return false;
+  if (!(element.Tag() == kWidget || element.Tag() == kObject)) {
+    return false;
+  }
   const std::u16string* type = element.FindAttribute(kType);
   return type && !type->empty() && type->find(u'/') == std::u16string::npos && !IsBuiltinWidgetType(*type);
 }
 
 void CollectSubtree(Element& scope, std::vector<Element*>& elements) {
   elements.push_back(&scope);
-  for (Element* child : scope.Children()) CollectSubtree(*child, elements);
+  for (Element* child : scope.Children()) {
+    CollectSubtree(*child, elements);
+  }
 }
 
 bool HasSlot(Element& element, const std::string& name) {
@@ -43,28 +49,43 @@ BehaviorAttacher::BehaviorAttacher(AttachmentHost& host) : host_(host) { host_.D
 
 BehaviorAttacher::~BehaviorAttacher() {
   DetachAll();
-  if (observing_) host_.Doc().RemoveObserver(this);
+  if (observing_) {
+    host_.Doc().RemoveObserver(this);
+  }
 }
 
 void BehaviorAttacher::AttachWithin(Element& scope) {
   std::vector<Element*> subtree;
   CollectSubtree(scope, subtree);
   const std::vector<ElementRef> elements = HoldEach(subtree);
-  for (const ElementRef& element : elements)
-    if (InDocument(*element) && !controls_.count(element.Get()) && NamesWindowClass(*element)) CreateControl(*element);
-  for (const ElementRef& element : elements)
-    if (InDocument(*element)) UpdateBehaviors(*element);
+  for (const ElementRef& element : elements) {
+    if (InDocument(*element) && !controls_.count(element.Get()) && NamesWindowClass(*element)) {
+      CreateControl(*element);
+    }
+  }
+  for (const ElementRef& element : elements) {
+    if (InDocument(*element)) {
+      UpdateBehaviors(*element);
+    }
+  }
 }
 
 void BehaviorAttacher::UpdateBehaviors(Element& element) {
   const std::vector<std::string> names = element.Computed().behaviors;
   std::vector<std::string> stale;
-  for (const EventHandlerSlot& slot : element.Extras().handlers)
-    if (!slot.behavior.empty() && std::find(names.begin(), names.end(), slot.behavior) == names.end())
+  for (const EventHandlerSlot& slot : element.Extras().handlers) {
+    if (!slot.behavior.empty() && std::find(names.begin(), names.end(), slot.behavior) == names.end()) {
       stale.push_back(slot.behavior);
-  for (const std::string& name : stale) Detach(element, name);
-  for (const std::string& name : names)
-    if (!HasSlot(element, name) && InDocument(element)) Attach(element, name);
+    }
+  }
+  for (const std::string& name : stale) {
+    Detach(element, name);
+  }
+  for (const std::string& name : names) {
+    if (!HasSlot(element, name) && InDocument(element)) {
+      Attach(element, name);
+    }
+  }
 }
 
 void BehaviorAttacher::Attach(Element& element, const std::string& name) {
@@ -90,7 +111,9 @@ void BehaviorAttacher::Attach(Element& element, const std::string& name) {
       slot.engineOwned = true;
     }
   }
-  if (HasSlot(element, name) || !InDocument(element)) return;
+  if (HasSlot(element, name) || !InDocument(element)) {
+    return;
+  }
   element.Extras().handlers.push_back(slot);
   Track(element);
   SendInitialization(slot, element, BEHAVIOR_ATTACH);
@@ -100,7 +123,9 @@ void BehaviorAttacher::Detach(Element& element, const std::string& name) {
   auto& slots = element.Extras().handlers;
   const auto found =
       std::find_if(slots.begin(), slots.end(), [&](const EventHandlerSlot& slot) { return slot.behavior == name; });
-  if (found == slots.end()) return;
+  if (found == slots.end()) {
+    return;
+  }
   const EventHandlerSlot slot = *found;
   slots.erase(found);
   SendInitialization(slot, element, BEHAVIOR_DETACH);
@@ -113,7 +138,9 @@ void BehaviorAttacher::CreateControl(Element& element) {
   record.inHwndParent = host_.Window();
   host_.Notify(record.hdr);
   controls_[&element] = ControlWindow{ElementRef(element), record.outControlHwnd};
-  if (!record.outControlHwnd) return;
+  if (!record.outControlHwnd) {
+    return;
+  }
   record.hdr.code = HLN_CONTROL_CREATED;
   host_.Notify(record.hdr);
 }
@@ -129,7 +156,9 @@ void BehaviorAttacher::DestroyControl(Element& element, HWND control) {
 }
 
 void BehaviorAttacher::Track(Element& element) {
-  if (FindTracked(element) != tracked_.end()) return;
+  if (FindTracked(element) != tracked_.end()) {
+    return;
+  }
   tracked_.emplace_back(element);
 }
 
@@ -139,30 +168,45 @@ bool BehaviorAttacher::InDocument(const Element& element) const {
 
 void BehaviorAttacher::DetachBehaviors(Element& element) {
   std::vector<std::string> names;
-  for (const EventHandlerSlot& slot : element.Extras().handlers)
-    if (!slot.behavior.empty()) names.push_back(slot.behavior);
-  for (const std::string& name : names) Detach(element, name);
+  for (const EventHandlerSlot& slot : element.Extras().handlers) {
+    if (!slot.behavior.empty()) {
+      names.push_back(slot.behavior);
+    }
+  }
+  for (const std::string& name : names) {
+    Detach(element, name);
+  }
 }
 
 // A detach handler may change the tree and so detach others first: every element is held until the end and
 // handled only while it is still tracked.
 void BehaviorAttacher::DetachWhere(const std::function<bool(const Element&)>& leaving) {
   std::vector<ElementRef> elements;
-  for (const ElementRef& element : tracked_)
-    if (leaving(*element)) elements.push_back(element);
+  for (const ElementRef& element : tracked_) {
+    if (leaving(*element)) {
+      elements.push_back(element);
+    }
+  }
   for (const ElementRef& element : elements) {
     const auto found = FindTracked(*element);
-    if (found == tracked_.end()) continue;
+    if (found == tracked_.end()) {
+      continue;
+    }
     const ElementRef untracked = std::move(*found);
     tracked_.erase(found);
     DetachBehaviors(*element);
   }
   std::vector<Element*> gone;
-  for (const auto& [element, control] : controls_)
-    if (leaving(*element)) gone.push_back(element);
+  for (const auto& [element, control] : controls_) {
+    if (leaving(*element)) {
+      gone.push_back(element);
+    }
+  }
   for (Element* element : gone) {
     const auto found = controls_.find(element);
-    if (found == controls_.end()) continue;
+    if (found == controls_.end()) {
+      continue;
+    }
     const ControlWindow control = std::move(found->second);
     controls_.erase(found);
     DestroyControl(*control.element, control.window);
@@ -182,11 +226,15 @@ void BehaviorAttacher::DetachAll() {
 }
 
 void BehaviorAttacher::OnAttributeChanged(Element& element, Name /*name*/) {
-  if (!suspended_) AttachWithin(element);
+  if (!suspended_) {
+    AttachWithin(element);
+  }
 }
 
 void BehaviorAttacher::OnChildrenChanged(Element& parent) {
-  if (suspended_) return;
+  if (suspended_) {
+    return;
+  }
   DetachLeavers();
   AttachWithin(parent);
 }

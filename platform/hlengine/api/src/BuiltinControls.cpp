@@ -27,28 +27,38 @@ constexpr std::array kControls = {
 };
 
 constexpr std::array<std::u16string_view, 16> kWidgetTypes = {
-    u"button", u"checkbox", u"radio", u"text", u"edit", u"password", u"number", u"textarea",
-    u"select", u"select-dropdown", u"progress", u"slider", u"scrollbar", u"menu", u"frame", u"hidden"};
+    u"button", u"checkbox",        u"radio",    u"text",   u"edit",      u"password", u"number", u"textarea",
+    u"select", u"select-dropdown", u"progress", u"slider", u"scrollbar", u"menu",     u"frame",  u"hidden"};
 
 }  // namespace
 
 const BuiltinControl* FindBuiltinControl(std::string_view name) {
-  for (const BuiltinControl& control : kControls)
-    if (name == control.name) return &control;
+  for (const BuiltinControl& control : kControls) {
+    if (name == control.name) {
+      return &control;
+    }
+  }
   return nullptr;
 }
 
 bool IsBuiltinWidgetType(std::u16string_view type) {
-  for (std::u16string_view known : kWidgetTypes)
-    if (type == known) return true;
+  for (std::u16string_view known : kWidgetTypes) {
+    if (type == known) {
+      return true;
+    }
+  }
   return false;
 }
 
 UINT ControlTypeOf(Element& element) {
   for (const EventHandlerSlot& slot : element.Extras().handlers) {
-    if (slot.behavior.empty()) continue;
+    if (slot.behavior.empty()) {
+      continue;
+    }
     const BuiltinControl* control = FindBuiltinControl(slot.behavior);
-    if (control && (slot.engineOwned || control->offeredToHost)) return control->type;
+    if (control && (slot.engineOwned || control->offeredToHost)) {
+      return control->type;
+    }
   }
   return CTL_NO;
 }

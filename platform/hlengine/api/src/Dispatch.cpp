@@ -48,19 +48,25 @@ void MarkHandled(void* record) { *static_cast<UINT*>(record) |= HANDLED; }
 // The element and its ancestors, outermost first, each held for the routing.
 std::vector<ElementRef> Chain(Element& target) {
   std::vector<Element*> chain;
-  for (Element* at = &target; at; at = at->Parent()) chain.insert(chain.begin(), at);
+  for (Element* at = &target; at; at = at->Parent()) {
+    chain.insert(chain.begin(), at);
+  }
   return HoldEach(chain);
 }
 
 // Answers true when the routing ends here.
 bool Visit(Element& element, UINT group, void* record) {
   const HandledBy by = CallHandlers(element, group, record);
-  if (by == HandledBy::kEngine) MarkHandled(record);
+  if (by == HandledBy::kEngine) {
+    MarkHandled(record);
+  }
   return by == HandledBy::kHost;
 }
 
 bool VisitWindow(EngineHost* host, Element& root, UINT group, void* record) {
-  if (!host) return false;
+  if (!host) {
+    return false;
+  }
   const HandledBy by = CallSlots(host->WindowHandlers(), ToHandle(&root), group, record);
   return by == HandledBy::kHost;
 }
@@ -72,9 +78,15 @@ HandledBy CallSlots(const std::vector<EventHandlerSlot>& slots, HELEMENT he, UIN
   HandledBy result = HandledBy::kNobody;
   for (const bool engineOwned : {false, true}) {
     for (const EventHandlerSlot& slot : copy) {
-      if (slot.engineOwned != engineOwned || !Subscribed(slot, group)) continue;
-      if (!Call(slot, he, group, record)) continue;
-      if (!engineOwned) return HandledBy::kHost;
+      if (slot.engineOwned != engineOwned || !Subscribed(slot, group)) {
+        continue;
+      }
+      if (!Call(slot, he, group, record)) {
+        continue;
+      }
+      if (!engineOwned) {
+        return HandledBy::kHost;
+      }
       result = HandledBy::kEngine;
     }
   }
@@ -82,8 +94,12 @@ HandledBy CallSlots(const std::vector<EventHandlerSlot>& slots, HELEMENT he, UIN
 }
 
 HandledBy CallHandlers(Element& element, UINT group, void* record) {
-  if (element.Extras().handlers.empty()) return HandledBy::kNobody;
-  if (group == HANDLE_MOUSE) MakeRelative(element, *static_cast<MOUSE_PARAMS*>(record));
+  if (element.Extras().handlers.empty()) {
+    return HandledBy::kNobody;
+  }
+  if (group == HANDLE_MOUSE) {
+    MakeRelative(element, *static_cast<MOUSE_PARAMS*>(record));
+  }
   return CallSlots(element.Extras().handlers, ToHandle(&element), group, record);
 }
 
@@ -95,12 +111,18 @@ bool RouteEvent(Element& target, UINT group, void* record) {
   bool handled = false;
   code = plain | SINKING;
   handled = VisitWindow(host, *chain.front(), group, record);
-  for (auto at = chain.begin(); !handled && at != chain.end(); ++at) handled = Visit(**at, group, record);
+  for (auto at = chain.begin(); !handled && at != chain.end(); ++at) {
+    handled = Visit(**at, group, record);
+  }
   if (!handled) {
     code = plain | (code & HANDLED);
-    for (auto at = chain.rbegin(); !handled && at != chain.rend(); ++at) handled = Visit(**at, group, record);
+    for (auto at = chain.rbegin(); !handled && at != chain.rend(); ++at) {
+      handled = Visit(**at, group, record);
+    }
   }
-  if (!handled) handled = VisitWindow(host, *chain.front(), group, record);
+  if (!handled) {
+    handled = VisitWindow(host, *chain.front(), group, record);
+  }
   return handled || (code & HANDLED) != 0;
 }
 
@@ -126,14 +148,19 @@ DispatchScope::~DispatchScope() {
   if (deferred.depth == 0) {
     std::vector<std::function<void()>> tasks;
     tasks.swap(deferred.tasks);
-    for (const auto& task : tasks) task();
+    for (const auto& task : tasks) {
+      task();
+    }
   }
 }
 
 void RunAfterDispatch(std::function<void()> task) {
   Deferred& deferred = TheDeferred();
-  if (deferred.depth > 0) deferred.tasks.push_back(std::move(task));
-  else task();
+  if (deferred.depth > 0) {
+    deferred.tasks.push_back(std::move(task));
+  } else {
+    task();
+  }
 }
 
 void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR reason) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "hlengine/EventTypes.h"
 #include "hlengine/ElementExtras.h"
+#include "hlengine/EventTypes.h"
 
 namespace hlengine {
 

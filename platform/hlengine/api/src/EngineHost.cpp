@@ -48,11 +48,15 @@ EngineHost::~EngineHost() {
 }
 
 EngineHost* EngineHost::ForWindow(HWND window) {
-  if (!window) return nullptr;
+  if (!window) {
+    return nullptr;
+  }
   HostRegistry& registry = Hosts();
   std::lock_guard lock(registry.mutex);
   auto& host = registry.hosts[window];
-  if (!host) host = std::make_unique<EngineHost>(window);
+  if (!host) {
+    host = std::make_unique<EngineHost>(window);
+  }
   return host.get();
 }
 
@@ -74,7 +78,9 @@ void EngineHost::DestroyForWindow(HWND window) {
     HostRegistry& registry = Hosts();
     std::lock_guard lock(registry.mutex);
     const auto found = registry.hosts.find(window);
-    if (found == registry.hosts.end()) return;
+    if (found == registry.hosts.end()) {
+      return;
+    }
     host.reset(found->second.release());
     registry.hosts.erase(found);
   }
@@ -101,7 +107,9 @@ void EngineHost::SetCallback(LPHTMLAYOUT_NOTIFY callback, LPVOID param) {
 }
 
 LRESULT EngineHost::Notify(NMHDR& header) {
-  if (!callback_) return 0;
+  if (!callback_) {
+    return 0;
+  }
   header.hwndFrom = window_;
   return callback_(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), callbackParam_);
 }
@@ -118,7 +126,9 @@ void EngineHost::LoadPage(std::string_view markup, std::u16string_view baseUrl) 
   fetcher_.RequestLinkedResources(root, baseUrl);
   std::vector<ElementRef> frames;
   LoadFrames(root, frames);
-  if (!frames.empty()) document_.RefreshPageStyleSheets();
+  if (!frames.empty()) {
+    document_.RefreshPageStyleSheets();
+  }
   attacher_.Suspend(false);
   attacher_.AttachWithin(root);
   ReportLoaded(root, HLN_DOCUMENT_LOADED);
@@ -145,7 +155,9 @@ void EngineHost::LoadFrame(Element& frame, std::string_view markup, std::u16stri
 
 void EngineHost::ReportFramesLoaded(const std::vector<ElementRef>& roots) {
   for (const ElementRef& root : roots) {
-    if (IsPassive(*root)) continue;
+    if (IsPassive(*root)) {
+      continue;
+    }
     ReportLoaded(*root, HLN_DOCUMENT_LOADED);
     ReportLoaded(*root, HLN_DOCUMENT_COMPLETE);
   }
@@ -156,7 +168,9 @@ void EngineHost::LoadFrames(Element& scope, std::vector<ElementRef>& loaded) {
   for (Element* frame : FramesWithSource(scope)) {
     const std::u16string url = CombineUrl(document_.BaseUrl(), *frame->FindAttribute(kSrc));
     const auto data = fetcher_.Fetch(url, HLRT_DATA_HTML, frame, nullptr);
-    if (!data) continue;
+    if (!data) {
+      continue;
+    }
     PutIntoFrame(*frame, *data, url);
     if (Element* root = frame->Child(0)) {
       loaded.emplace_back(root);
@@ -174,7 +188,9 @@ void EngineHost::PutIntoFrame(Element& frame, std::string_view markup, std::u16s
 
 void EngineHost::CompletePending(std::u16string_view uri, std::string data) {
   const auto pending = fetcher_.TakePending(uri);
-  if (!pending || !pending->principal || IsPassive(*pending->principal)) return;
+  if (!pending || !pending->principal || IsPassive(*pending->principal)) {
+    return;
+  }
   static const Name kFrame = Name::Intern("frame");
   if (pending->dataType == HLRT_DATA_HTML && pending->principal->Tag() == kFrame) {
     LoadFrame(*pending->principal, data, uri);
@@ -210,11 +226,15 @@ void EngineHost::DeliverPosted(LPARAM id) {
   {
     std::lock_guard lock(postedMutex_);
     const auto found = posted_.find(id);
-    if (found == posted_.end()) return;
+    if (found == posted_.end()) {
+      return;
+    }
     event = std::move(found->second);
     posted_.erase(found);
   }
-  if (!IsPassive(*event.target)) RaiseBehaviorEvent(*event.target, event.code, event.source.Get(), event.reason);
+  if (!IsPassive(*event.target)) {
+    RaiseBehaviorEvent(*event.target, event.code, event.source.Get(), event.reason);
+  }
 }
 
 void EngineHost::ReportLoaded(Element& root, UINT code) {

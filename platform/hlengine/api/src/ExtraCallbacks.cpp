@@ -1,6 +1,7 @@
 #include "hlengine/ExtraCallbacks.h"
 
 #include <dlfcn.h>
+
 #include <link.h>
 
 namespace hlengine {
@@ -12,12 +13,18 @@ ExtraCallbackSet& OwnSet() {
 }
 
 int FindExporter(dl_phdr_info* info, size_t /*size*/, void* found) {
-  if (!info->dlpi_name || !*info->dlpi_name) return 0;
+  if (!info->dlpi_name || !*info->dlpi_name) {
+    return 0;
+  }
   void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
-  if (!handle) return 0;
+  if (!handle) {
+    return 0;
+  }
   void* symbol = dlsym(handle, kExtraCallbacksSymbol);
   dlclose(handle);
-  if (!symbol) return 0;
+  if (!symbol) {
+    return 0;
+  }
   *static_cast<ExtraCallbackSet**>(found) = reinterpret_cast<ExtraCallbacksFunction>(symbol)();
   return 1;
 }
@@ -33,7 +40,9 @@ ExtraCallbackSet* ModuleSet() {
 template <typename Callback>
 const Callback& Pick(Callback ExtraCallbackSet::*member) {
   static const Callback none;
-  if (const Callback& own = OwnSet().*member) return own;
+  if (const Callback& own = OwnSet().*member) {
+    return own;
+  }
   ExtraCallbackSet* module = ModuleSet();
   return module ? module->*member : none;
 }

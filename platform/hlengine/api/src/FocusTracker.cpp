@@ -15,7 +15,9 @@ namespace {
 bool Shown(Element& element) {
   for (Element* at = &element; at; at = at->Parent()) {
     const ComputedStyle& style = at->Computed();
-    if (style.display == Display::kNone || style.visibility != Visibility::kVisible) return false;
+    if (style.display == Display::kNone || style.visibility != Visibility::kVisible) {
+      return false;
+    }
   }
   return true;
 }
@@ -32,8 +34,12 @@ bool HasTabIndex(const Element& element) {
 }
 
 void CollectFocusable(Element& scope, std::vector<Element*>& found) {
-  if (FocusTracker::IsFocusable(scope)) found.push_back(&scope);
-  for (Element* child : scope.Children()) CollectFocusable(*child, found);
+  if (FocusTracker::IsFocusable(scope)) {
+    found.push_back(&scope);
+  }
+  for (Element* child : scope.Children()) {
+    CollectFocusable(*child, found);
+  }
 }
 
 void RouteFocus(Element& target, UINT command, bool byMouse) {
@@ -49,28 +55,37 @@ void RouteFocus(Element& target, UINT command, bool byMouse) {
 FocusTracker::FocusTracker(EngineHost& host) : host_(host) { host_.Doc().AddObserver(this); }
 
 FocusTracker::~FocusTracker() {
-  if (observing_) host_.Doc().RemoveObserver(this);
+  if (observing_) {
+    host_.Doc().RemoveObserver(this);
+  }
 }
 
 Element* FocusTracker::Current() const { return current_ && !IsPassive(*current_) ? current_.Get() : nullptr; }
 
 bool FocusTracker::IsFocusable(Element& element) {
-  if (Disabled(element)) return false;
+  if (Disabled(element)) {
+    return false;
+  }
   const UINT type = ControlTypeOf(element);
-  const bool focusableType = type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME &&
-                             type != CTL_MENU;
+  const bool focusableType =
+      type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME && type != CTL_MENU;
   return (focusableType || HasTabIndex(element)) && Shown(element);
 }
 
 Element* FocusTracker::FocusableAncestor(Element* element) {
-  for (Element* at = element; at; at = at->Parent())
-    if (IsFocusable(*at)) return at;
+  for (Element* at = element; at; at = at->Parent()) {
+    if (IsFocusable(*at)) {
+      return at;
+    }
+  }
   return nullptr;
 }
 
 void FocusTracker::SetFocus(Element* element, bool byMouse, bool byKeyboard) {
   const ElementRef old(Current());
-  if (old.Get() == element || moving_) return;
+  if (old.Get() == element || moving_) {
+    return;
+  }
   moving_ = true;
   DispatchScope scope;
   current_.Reset(element);
@@ -87,11 +102,17 @@ void FocusTracker::SetFocus(Element* element, bool byMouse, bool byKeyboard) {
 
 void FocusTracker::Advance(bool backwards) {
   std::vector<Element*> focusable;
-  if (Element* root = host_.Doc().Root()) CollectFocusable(*root, focusable);
-  if (focusable.empty()) return;
+  if (Element* root = host_.Doc().Root()) {
+    CollectFocusable(*root, focusable);
+  }
+  if (focusable.empty()) {
+    return;
+  }
   size_t next = backwards ? focusable.size() - 1 : 0;
   for (size_t i = 0; i < focusable.size(); ++i) {
-    if (focusable[i] != Current()) continue;
+    if (focusable[i] != Current()) {
+      continue;
+    }
     next = backwards ? (i + focusable.size() - 1) % focusable.size() : (i + 1) % focusable.size();
   }
   SetFocus(focusable[next], false, true);
@@ -101,7 +122,9 @@ void FocusTracker::Forget() { current_.Reset(); }
 
 void FocusTracker::OnStateChanged(Element& element, uint32_t oldState, bool /*update*/) {
   const bool gained = (element.State() & kStateFocus) && !(oldState & kStateFocus);
-  if (gained && !moving_ && &element != Current()) SetFocus(&element, false, false);
+  if (gained && !moving_ && &element != Current()) {
+    SetFocus(&element, false, false);
+  }
 }
 
 void FocusTracker::OnDocumentDestroyed(Document& /*document*/) { observing_ = false; }

@@ -23,13 +23,18 @@ namespace {
 
 std::vector<Element*> AncestorsOf(Element* element) {
   std::vector<Element*> chain;
-  for (Element* at = element; at; at = at->Parent()) chain.push_back(at);
+  for (Element* at = element; at; at = at->Parent()) {
+    chain.push_back(at);
+  }
   return chain;
 }
 
 bool Among(const std::vector<Element*>& elements, Element* element) {
-  for (Element* candidate : elements)
-    if (candidate == element) return true;
+  for (Element* candidate : elements) {
+    if (candidate == element) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -42,52 +47,83 @@ void InputRouter::Forget() {
 
 void InputRouter::SetCapture(Element* element) {
   capture_.Reset(element);
-  if (element && host_.Window()) ::SetCapture(host_.Window());
+  if (element && host_.Window()) {
+    ::SetCapture(host_.Window());
+  }
 }
 
 Element* InputRouter::Capture() const {
-  if (!capture_ || IsPassive(*capture_)) return nullptr;
+  if (!capture_ || IsPassive(*capture_)) {
+    return nullptr;
+  }
   return host_.Window() && GetCapture() != host_.Window() ? nullptr : capture_.Get();
 }
 
 Element* InputRouter::Hover() const { return hover_ && !IsPassive(*hover_) ? hover_.Get() : nullptr; }
 
 Element* InputRouter::Target(POINT point, Element* target) const {
-  if (Element* captured = Capture()) return captured;
-  if (target) return target;
-  if (Element* hit = Geometry().ElementAt(host_.Doc(), point)) return hit;
+  if (Element* captured = Capture()) {
+    return captured;
+  }
+  if (target) {
+    return target;
+  }
+  if (Element* hit = Geometry().ElementAt(host_.Doc(), point)) {
+    return hit;
+  }
   return host_.Doc().Root();
 }
 
-bool InputRouter::Mouse(UINT command, POINT point, UINT buttons, UINT keyboardStates, Element* target,
-                        INT wheelDelta) {
+bool InputRouter::Mouse(UINT command, POINT point, UINT buttons, UINT keyboardStates, Element* target, INT wheelDelta) {
   DispatchScope scope;
   const ElementRef at(Target(point, target));
-  if (!at) return false;
-  if (command == MOUSE_MOVE || command == MOUSE_DOWN) MoveHover(at.Get(), point, buttons, keyboardStates);
+  if (!at) {
+    return false;
+  }
+  if (command == MOUSE_MOVE || command == MOUSE_DOWN) {
+    MoveHover(at.Get(), point, buttons, keyboardStates);
+  }
   if (command == MOUSE_DOWN || command == MOUSE_DCLICK) {
     host_.PopupList().DismissOutside(*at);
-    if (Element* focusable = FocusTracker::FocusableAncestor(at.Get())) host_.Focus().SetFocus(focusable, true, false);
+    if (Element* focusable = FocusTracker::FocusableAncestor(at.Get())) {
+      host_.Focus().SetFocus(focusable, true, false);
+    }
   }
   const bool handled = !IsPassive(*at) && RouteMouse(*at, command, point, buttons, keyboardStates, wheelDelta);
-  if (!handled && command == MOUSE_UP && (buttons & PROP_MOUSE_BUTTON) && !IsPassive(*at)) OpenContextMenu(*at, point);
-  if (!handled && command == MOUSE_WHEEL && wheelDelta != 0 && !IsPassive(*at)) RouteScroll(*at, wheelDelta);
+  if (!handled && command == MOUSE_UP && (buttons & PROP_MOUSE_BUTTON) && !IsPassive(*at)) {
+    OpenContextMenu(*at, point);
+  }
+  if (!handled && command == MOUSE_WHEEL && wheelDelta != 0 && !IsPassive(*at)) {
+    RouteScroll(*at, wheelDelta);
+  }
   return handled;
 }
 
 void InputRouter::MoveHover(Element* element, POINT point, UINT buttons, UINT keyboardStates) {
   Element* old = Hover();
-  if (old == element) return;
+  if (old == element) {
+    return;
+  }
   const std::vector<Element*> oldChain = AncestorsOf(old);
   const std::vector<Element*> newChain = AncestorsOf(element);
-  for (Element* left : oldChain)
-    if (!Among(newChain, left)) left->ChangeState(0, kStateHover, true);
-  for (Element* entered : newChain)
-    if (!Among(oldChain, entered)) entered->ChangeState(kStateHover, 0, true);
+  for (Element* left : oldChain) {
+    if (!Among(newChain, left)) {
+      left->ChangeState(0, kStateHover, true);
+    }
+  }
+  for (Element* entered : newChain) {
+    if (!Among(oldChain, entered)) {
+      entered->ChangeState(kStateHover, 0, true);
+    }
+  }
   const ElementRef previous(old);
   hover_.Reset(element);
-  if (previous) RouteMouse(*previous, MOUSE_LEAVE, point, buttons, keyboardStates, 0);
-  if (element && !IsPassive(*element)) RouteMouse(*element, MOUSE_ENTER, point, buttons, keyboardStates, 0);
+  if (previous) {
+    RouteMouse(*previous, MOUSE_LEAVE, point, buttons, keyboardStates, 0);
+  }
+  if (element && !IsPassive(*element)) {
+    RouteMouse(*element, MOUSE_ENTER, point, buttons, keyboardStates, 0);
+  }
 }
 
 bool InputRouter::RouteMouse(Element& target, UINT command, POINT point, UINT buttons, UINT keyboardStates,
@@ -116,9 +152,13 @@ bool RouteNow(Element& target, UINT code, Element& source) {
 Element* ContextMenuOf(Document& document, Element& target) {
   for (Element* at = &target; at; at = at->Parent()) {
     std::optional<std::string> named = document.Resolver().Cascade(*at, "context-menu");
-    if (!named || named->empty() || *named == "none") continue;
+    if (!named || named->empty() || *named == "none") {
+      continue;
+    }
     std::string selector = *named;
-    if (selector.rfind("selector(", 0) == 0 && selector.back() == ')') selector = selector.substr(9, selector.size() - 10);
+    if (selector.rfind("selector(", 0) == 0 && selector.back() == ')') {
+      selector = selector.substr(9, selector.size() - 10);
+    }
     return document.Root() ? FirstMatch(*document.Root(), *SelectorList::Compile(crt::Utf8ToUtf16(selector))) : nullptr;
   }
   return nullptr;
@@ -138,38 +178,56 @@ bool InputRouter::RouteScroll(Element& target, INT wheelDelta) {
 }
 
 void InputRouter::OpenContextMenu(Element& target, POINT point) {
-  if (RouteNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) return;
+  if (RouteNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) {
+    return;
+  }
   const ElementRef menu(ContextMenuOf(host_.Doc(), target));
-  if (!menu) return;
+  if (!menu) {
+    return;
+  }
   RouteNow(*menu, CONTEXT_MENU_SETUP, target);
-  if (!IsPassive(*menu)) host_.PopupList().Show(*menu, nullptr, point);
+  if (!IsPassive(*menu)) {
+    host_.PopupList().Show(*menu, nullptr, point);
+  }
 }
 
 bool InputRouter::Key(UINT command, UINT keyCode, UINT keyboardStates) {
   DispatchScope scope;
   Element* focused = host_.Focus().Current();
   const ElementRef target(focused ? focused : host_.Doc().Root());
-  if (!target) return false;
+  if (!target) {
+    return false;
+  }
   KEY_PARAMS params;
   params.cmd = command;
   params.target = ToHandle(target.Get());
   params.key_code = keyCode;
   params.alt_state = keyboardStates;
   const bool handled = RouteEvent(*target, HANDLE_KEY, &params);
-  if (handled || command != KEY_DOWN) return handled;
+  if (handled || command != KEY_DOWN) {
+    return handled;
+  }
   if (keyCode == static_cast<UINT>(VK_TAB)) {
     host_.Focus().Advance((keyboardStates & SHIFT_KEY_PRESSED) != 0);
     return true;
   }
-  if (keyCode == static_cast<UINT>(VK_ESCAPE)) return host_.PopupList().DismissTop();
+  if (keyCode == static_cast<UINT>(VK_ESCAPE)) {
+    return host_.PopupList().DismissTop();
+  }
   return false;
 }
 
 void InputRouter::TrackModifier(UINT virtualKey, bool down) {
   UINT bit = 0;
-  if (virtualKey == static_cast<UINT>(VK_CONTROL)) bit = CONTROL_KEY_PRESSED;
-  if (virtualKey == static_cast<UINT>(VK_SHIFT)) bit = SHIFT_KEY_PRESSED;
-  if (virtualKey == static_cast<UINT>(VK_MENU)) bit = ALT_KEY_PRESSED;
+  if (virtualKey == static_cast<UINT>(VK_CONTROL)) {
+    bit = CONTROL_KEY_PRESSED;
+  }
+  if (virtualKey == static_cast<UINT>(VK_SHIFT)) {
+    bit = SHIFT_KEY_PRESSED;
+  }
+  if (virtualKey == static_cast<UINT>(VK_MENU)) {
+    bit = ALT_KEY_PRESSED;
+  }
   keyboardStates_ = down ? (keyboardStates_ | bit) : (keyboardStates_ & ~bit);
 }
 

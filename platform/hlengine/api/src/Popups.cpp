@@ -5,10 +5,10 @@
 
 #include "Dispatch.h"
 #include "EngineHost.h"
-#include "hlengine/ExtraCallbacks.h"
 #include "Handles.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
+#include "hlengine/ExtraCallbacks.h"
 #include "hlengine/GeometryProvider.h"
 
 namespace hlengine {
@@ -29,23 +29,37 @@ POINT Popups::PlaceAtAnchor(Element& popup, Element& anchor, UINT placement) {
   const LONG height = own.bottom - own.top;
   const UINT key = placement & 0xF;
   POINT at{box.left, box.bottom};
-  if (key == 1 || key == 4 || key == 7) at.x = box.left - width;
-  if (key == 3 || key == 6 || key == 9) at.x = box.right;
-  if (key == 5) at.x = box.left;
-  if (key == 7 || key == 8 || key == 9) at.y = box.top - height;
-  if (key == 4 || key == 5 || key == 6) at.y = box.top;
+  if (key == 1 || key == 4 || key == 7) {
+    at.x = box.left - width;
+  }
+  if (key == 3 || key == 6 || key == 9) {
+    at.x = box.right;
+  }
+  if (key == 5) {
+    at.x = box.left;
+  }
+  if (key == 7 || key == 8 || key == 9) {
+    at.y = box.top - height;
+  }
+  if (key == 4 || key == 5 || key == 6) {
+    at.y = box.top;
+  }
   return at;
 }
 
 void Popups::Show(Element& popup, Element* anchor, POINT at) {
   DispatchScope scope;
-  if (IsShown(popup)) Hide(popup);
+  if (IsShown(popup)) {
+    Hide(popup);
+  }
   shown_.push_back({ElementRef(popup), ElementRef(anchor)});
   popup.SetRuntimeStyle("position", "absolute");
   popup.SetRuntimeStyle("left", Pixels(at.x));
   popup.SetRuntimeStyle("top", Pixels(at.y));
   popup.ChangeState(kStatePopup, 0, true);
-  if (anchor) anchor->ChangeState(kStateOwnsPopup, 0, true);
+  if (anchor) {
+    anchor->ChangeState(kStateOwnsPopup, 0, true);
+  }
   RaiseBehaviorEvent(popup, POPUP_READY, anchor ? anchor : &popup, 0);
 }
 
@@ -56,7 +70,9 @@ bool Popups::IsShown(const Element& popup) const {
 bool Popups::Hide(Element& popup) {
   const auto found =
       std::find_if(shown_.begin(), shown_.end(), [&](const Shown& shown) { return shown.popup.Get() == &popup; });
-  if (found == shown_.end()) return false;
+  if (found == shown_.end()) {
+    return false;
+  }
   const Shown shown = std::move(*found);
   shown_.erase(found);
   Close(shown);
@@ -67,9 +83,15 @@ void Popups::Close(const Shown& shown) {
   DispatchScope scope;
   Element& popup = *shown.popup;
   popup.ChangeState(0, kStatePopup, true);
-  for (const char* property : {"position", "left", "top"}) popup.SetRuntimeStyle(property, "");
-  if (shown.anchor) shown.anchor->ChangeState(0, kStateOwnsPopup, true);
-  if (!IsPassive(popup)) RaiseBehaviorEvent(popup, POPUP_DISMISSED, shown.anchor ? shown.anchor.Get() : &popup, 0);
+  for (const char* property : {"position", "left", "top"}) {
+    popup.SetRuntimeStyle(property, "");
+  }
+  if (shown.anchor) {
+    shown.anchor->ChangeState(0, kStateOwnsPopup, true);
+  }
+  if (!IsPassive(popup)) {
+    RaiseBehaviorEvent(popup, POPUP_DISMISSED, shown.anchor ? shown.anchor.Get() : &popup, 0);
+  }
 }
 
 bool Popups::MayClose() const {
@@ -81,14 +103,22 @@ void Popups::DismissOutside(Element& pressed) {
   std::vector<Shown> closing;
   for (const Shown& shown : shown_) {
     const bool inside = shown.popup->Contains(pressed) || (shown.anchor && shown.anchor->Contains(pressed));
-    if (!inside) closing.push_back(shown);
+    if (!inside) {
+      closing.push_back(shown);
+    }
   }
-  if (closing.empty() || !MayClose()) return;
-  for (const Shown& shown : closing) Hide(*shown.popup);
+  if (closing.empty() || !MayClose()) {
+    return;
+  }
+  for (const Shown& shown : closing) {
+    Hide(*shown.popup);
+  }
 }
 
 bool Popups::DismissTop() {
-  if (shown_.empty() || !MayClose()) return false;
+  if (shown_.empty() || !MayClose()) {
+    return false;
+  }
   return Hide(*shown_.back().popup);
 }
 

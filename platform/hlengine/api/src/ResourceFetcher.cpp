@@ -20,13 +20,17 @@ HTMLAYOUT_DATA_LOADER* dataLoader = nullptr;
 thread_local std::optional<std::string>* loaderSink = nullptr;
 
 BOOL WriteLoadedData(LPCWSTR /*uri*/, UINT /*dataType*/, LPCBYTE data, UINT dataLength) {
-  if (!loaderSink || (!data && dataLength)) return FALSE;
+  if (!loaderSink || (!data && dataLength)) {
+    return FALSE;
+  }
   *loaderSink = std::string(reinterpret_cast<const char*>(data), dataLength);
   return TRUE;
 }
 
 std::optional<std::string> AskDataLoader(const std::u16string& uri, UINT dataType) {
-  if (!dataLoader) return std::nullopt;
+  if (!dataLoader) {
+    return std::nullopt;
+  }
   std::optional<std::string> written;
   std::optional<std::string>* outer = loaderSink;
   loaderSink = &written;
@@ -38,9 +42,13 @@ std::optional<std::string> AskDataLoader(const std::u16string& uri, UINT dataTyp
 // The engine's own loading: local files named by file: URLs.
 std::optional<std::string> LoadLocalFile(const std::u16string& uri) {
   constexpr std::u16string_view kScheme = u"file://";
-  if (uri.size() <= kScheme.size() || uri.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
+  if (uri.size() <= kScheme.size() || uri.compare(0, kScheme.size(), kScheme) != 0) {
+    return std::nullopt;
+  }
   std::ifstream file(crt::Utf16ToUtf8(uri.substr(kScheme.size())), std::ios::binary);
-  if (!file) return std::nullopt;
+  if (!file) {
+    return std::nullopt;
+  }
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -56,12 +64,21 @@ std::optional<std::string> ResourceFetcher::Fetch(std::u16string_view url, UINT 
                                                   Element* initiator) {
   const std::u16string uri(url);
   bool discarded = false;
-  if (auto answered = AskHost(uri, dataType, principal, initiator, discarded)) return answered;
-  if (discarded) return std::nullopt;
+  if (auto answered = AskHost(uri, dataType, principal, initiator, discarded)) {
+    return answered;
+  }
+  if (discarded) {
+    return std::nullopt;
+  }
   std::optional<std::string> data = AskDataLoader(uri, dataType);
-  if (!data) data = LoadLocalFile(uri);
-  if (data) AnnounceLoaded(uri, dataType, *data);
-  else Remember(uri, dataType, principal);
+  if (!data) {
+    data = LoadLocalFile(uri);
+  }
+  if (data) {
+    AnnounceLoaded(uri, dataType, *data);
+  } else {
+    Remember(uri, dataType, principal);
+  }
   return data;
 }
 
@@ -77,14 +94,20 @@ std::optional<std::string> ResourceFetcher::AskHost(const std::u16string& uri, U
   record.initiator = ToHandle(initiator);
   discarded = host_.Notify(record.hdr) == LOAD_DISCARD;
   open_.pop_back();
-  if (open.data) return open.data;
-  if (record.outData) return std::string(static_cast<const char*>(record.outData), record.outDataSize);
+  if (open.data) {
+    return open.data;
+  }
+  if (record.outData) {
+    return std::string(static_cast<const char*>(record.outData), record.outDataSize);
+  }
   return std::nullopt;
 }
 
 bool ResourceFetcher::Answer(std::u16string_view uri, std::string data) {
   for (auto at = open_.rbegin(); at != open_.rend(); ++at) {
-    if ((*at)->uri != uri) continue;
+    if ((*at)->uri != uri) {
+      continue;
+    }
     (*at)->data = std::move(data);
     return true;
   }
@@ -108,7 +131,9 @@ void ResourceFetcher::Remember(const std::u16string& uri, UINT dataType, Element
 
 std::optional<ResourceFetcher::Pending> ResourceFetcher::TakePending(std::u16string_view uri) {
   for (auto at = pending_.begin(); at != pending_.end(); ++at) {
-    if (at->uri != uri) continue;
+    if (at->uri != uri) {
+      continue;
+    }
     Pending taken = std::move(*at);
     pending_.erase(at);
     return taken;
@@ -123,10 +148,16 @@ std::u16string StyleUrl(const std::string& value) {
   constexpr std::string_view kStart = "url(";
   const size_t start = value.find(kStart);
   const size_t end = value.rfind(')');
-  if (start == std::string::npos || end == std::string::npos || end < start + kStart.size()) return u"";
+  if (start == std::string::npos || end == std::string::npos || end < start + kStart.size()) {
+    return u"";
+  }
   std::string url = value.substr(start + kStart.size(), end - start - kStart.size());
-  while (!url.empty() && (url.front() == ' ' || url.front() == '"' || url.front() == '\'')) url.erase(0, 1);
-  while (!url.empty() && (url.back() == ' ' || url.back() == '"' || url.back() == '\'')) url.pop_back();
+  while (!url.empty() && (url.front() == ' ' || url.front() == '"' || url.front() == '\'')) {
+    url.erase(0, 1);
+  }
+  while (!url.empty() && (url.back() == ' ' || url.back() == '"' || url.back() == '\'')) {
+    url.pop_back();
+  }
   return crt::Utf8ToUtf16(url);
 }
 
@@ -143,13 +174,21 @@ void AddStyleRequests(Element& element, const StyleResolver& resolver, std::u16s
   for (const auto& [property, type] : kProperties) {
     const auto value = resolver.Cascade(element, property);
     const std::u16string url = value ? StyleUrl(*value) : u"";
-    if (url.empty()) continue;
+    if (url.empty()) {
+      continue;
+    }
     const std::u16string absolute = CombineUrl(baseUrl, url);
     bool known = false;
-    for (const Request& request : requests) known = known || (request.url == absolute && request.type == type);
-    if (!known) requests.push_back({absolute, type, &element});
+    for (const Request& request : requests) {
+      known = known || (request.url == absolute && request.type == type);
+    }
+    if (!known) {
+      requests.push_back({absolute, type, &element});
+    }
   }
-  for (Element* child : element.Children()) AddStyleRequests(*child, resolver, baseUrl, requests);
+  for (Element* child : element.Children()) {
+    AddStyleRequests(*child, resolver, baseUrl, requests);
+  }
 }
 
 }  // namespace
@@ -167,7 +206,9 @@ void ResourceFetcher::RequestLinkedResources(Element& scope, std::u16string_view
     return false;
   });
   AddStyleRequests(scope, host_.Doc().Resolver(), baseUrl, requests);
-  for (const Request& request : requests) Fetch(request.url, request.type, request.element, nullptr);
+  for (const Request& request : requests) {
+    Fetch(request.url, request.type, request.element, nullptr);
+  }
 }
 
 }  // namespace hlengine

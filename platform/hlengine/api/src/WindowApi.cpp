@@ -31,8 +31,12 @@ POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(l
 
 UINT KeyboardStatesOf(WPARAM wParam, EngineHost& host) {
   UINT states = host.Input().KeyboardStates() & ALT_KEY_PRESSED;
-  if (wParam & MK_CONTROL_FLAG) states |= CONTROL_KEY_PRESSED;
-  if (wParam & MK_SHIFT_FLAG) states |= SHIFT_KEY_PRESSED;
+  if (wParam & MK_CONTROL_FLAG) {
+    states |= CONTROL_KEY_PRESSED;
+  }
+  if (wParam & MK_SHIFT_FLAG) {
+    states |= SHIFT_KEY_PRESSED;
+  }
   return states;
 }
 
@@ -40,15 +44,39 @@ bool HandleMouse(EngineHost& host, UINT msg, WPARAM wParam, LPARAM lParam) {
   UINT command = MOUSE_MOVE;
   UINT buttons = 0;
   switch (msg) {
-    case WM_MOUSEMOVE: command = MOUSE_MOVE; break;
-    case WM_LBUTTONDOWN: command = MOUSE_DOWN; buttons = MAIN_MOUSE_BUTTON; break;
-    case WM_LBUTTONUP: command = MOUSE_UP; buttons = MAIN_MOUSE_BUTTON; break;
-    case WM_LBUTTONDBLCLK: command = MOUSE_DCLICK; buttons = MAIN_MOUSE_BUTTON; break;
-    case WM_RBUTTONDOWN: command = MOUSE_DOWN; buttons = PROP_MOUSE_BUTTON; break;
-    case WM_RBUTTONUP: command = MOUSE_UP; buttons = PROP_MOUSE_BUTTON; break;
-    case WM_MBUTTONDOWN: command = MOUSE_DOWN; buttons = MIDDLE_MOUSE_BUTTON; break;
-    case WM_MBUTTONUP: command = MOUSE_UP; buttons = MIDDLE_MOUSE_BUTTON; break;
-    default: return false;
+    case WM_MOUSEMOVE:
+      command = MOUSE_MOVE;
+      break;
+    case WM_LBUTTONDOWN:
+      command = MOUSE_DOWN;
+      buttons = MAIN_MOUSE_BUTTON;
+      break;
+    case WM_LBUTTONUP:
+      command = MOUSE_UP;
+      buttons = MAIN_MOUSE_BUTTON;
+      break;
+    case WM_LBUTTONDBLCLK:
+      command = MOUSE_DCLICK;
+      buttons = MAIN_MOUSE_BUTTON;
+      break;
+    case WM_RBUTTONDOWN:
+      command = MOUSE_DOWN;
+      buttons = PROP_MOUSE_BUTTON;
+      break;
+    case WM_RBUTTONUP:
+      command = MOUSE_UP;
+      buttons = PROP_MOUSE_BUTTON;
+      break;
+    case WM_MBUTTONDOWN:
+      command = MOUSE_DOWN;
+      buttons = MIDDLE_MOUSE_BUTTON;
+      break;
+    case WM_MBUTTONUP:
+      command = MOUSE_UP;
+      buttons = MIDDLE_MOUSE_BUTTON;
+      break;
+    default:
+      return false;
   }
   host.Input().Mouse(command, PointOf(lParam), buttons, KeyboardStatesOf(wParam, host), nullptr);
   return true;
@@ -64,22 +92,26 @@ bool HandleWheel(EngineHost& host, WPARAM wParam, LPARAM lParam) {
 
 bool HandleKey(EngineHost& host, UINT msg, WPARAM wParam) {
   const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-  if (msg != WM_CHAR) host.Input().TrackModifier(static_cast<UINT>(wParam), down);
+  if (msg != WM_CHAR) {
+    host.Input().TrackModifier(static_cast<UINT>(wParam), down);
+  }
   const UINT command = msg == WM_CHAR ? KEY_CHAR : (down ? KEY_DOWN : KEY_UP);
   return host.Input().Key(command, static_cast<UINT>(wParam), host.Input().KeyboardStates());
 }
 
 void NotifySize(EngineHost& host) {
   hlengine::Element* root = host.Doc().Root();
-  if (!root) return;
+  if (!root) {
+    return;
+  }
   hlengine::CallSlots(host.WindowHandlers(), hlengine::ToHandle(root), HANDLE_SIZE, nullptr);
   hlengine::CallHandlers(*root, HANDLE_SIZE, nullptr);
 }
 
 // Elements whose handlers draw get their three layers, in document order, over their border boxes.
 void DrawLayers(hlengine::Element& element, HDC hdc) {
-  if (!element.Extras().handlers.empty())
-    if (const auto box = hlengine::Geometry().BorderBox(element))
+  if (!element.Extras().handlers.empty()) {
+    if (const auto box = hlengine::Geometry().BorderBox(element)) {
       for (const UINT layer : {DRAW_BACKGROUND, DRAW_CONTENT, DRAW_FOREGROUND}) {
         DRAW_PARAMS params;
         params.cmd = layer;
@@ -87,14 +119,20 @@ void DrawLayers(hlengine::Element& element, HDC hdc) {
         params.area = *box;
         hlengine::CallHandlers(element, HANDLE_DRAW, &params);
       }
+    }
+  }
   const std::vector<hlengine::Element*> children = element.Children();
-  for (hlengine::Element* child : children) DrawLayers(*child, hdc);
+  for (hlengine::Element* child : children) {
+    DrawLayers(*child, hdc);
+  }
 }
 
 void Paint(EngineHost& host, HWND hwnd) {
   PAINTSTRUCT paint;
   BeginPaint(hwnd, &paint);
-  if (hlengine::Element* root = host.Doc().Root()) DrawLayers(*root, paint.hdc);
+  if (hlengine::Element* root = host.Doc().Root()) {
+    DrawLayers(*root, paint.hdc);
+  }
   EndPaint(hwnd, &paint);
 }
 
@@ -138,20 +176,28 @@ LRESULT HTMLayoutProcND(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, BOOL*
     hlengine::DispatchScope scope;
     handled = Dispatch(*host, hwnd, msg, wParam, lParam);
   }
-  if (pbHandled) *pbHandled = handled ? TRUE : FALSE;
+  if (pbHandled) {
+    *pbHandled = handled ? TRUE : FALSE;
+  }
   return 0;
 }
 
 void HTMLayoutSetCallback(HWND hwnd, LPHTMLAYOUT_NOTIFY cb, LPVOID cbParam) {
   hlengine::ExpectWindowThread(hwnd);
-  if (EngineHost* host = EngineHost::ForWindow(hwnd)) host->SetCallback(cb, cbParam);
+  if (EngineHost* host = EngineHost::ForWindow(hwnd)) {
+    host->SetCallback(cb, cbParam);
+  }
 }
 
 HLDOM_RESULT HTMLayoutWindowAttachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC proc, LPVOID tag, UINT subscription) {
   hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
-  if (!host) return HLDOM_INVALID_HWND;
-  if (!proc) return HLDOM_INVALID_PARAMETER;
+  if (!host) {
+    return HLDOM_INVALID_HWND;
+  }
+  if (!proc) {
+    return HLDOM_INVALID_PARAMETER;
+  }
   hlengine::EventHandlerSlot slot;
   slot.procedure = reinterpret_cast<hlengine::HandlerProcedure>(proc);
   slot.tag = tag;
@@ -164,22 +210,30 @@ HLDOM_RESULT HTMLayoutWindowAttachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC p
 HLDOM_RESULT HTMLayoutWindowDetachEventHandler(HWND hwnd, LPELEMENT_EVENT_PROC proc, LPVOID tag) {
   hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::FindForWindow(hwnd);
-  if (!host) return HLDOM_INVALID_HWND;
+  if (!host) {
+    return HLDOM_INVALID_HWND;
+  }
   auto& handlers = host->WindowHandlers();
   for (auto at = handlers.begin(); at != handlers.end(); ++at) {
-    if (at->procedure != reinterpret_cast<hlengine::HandlerProcedure>(proc) || at->tag != tag) continue;
+    if (at->procedure != reinterpret_cast<hlengine::HandlerProcedure>(proc) || at->tag != tag) {
+      continue;
+    }
     handlers.erase(at);
     return HLDOM_OK;
   }
   return HLDOM_OK_NOT_HANDLED;
 }
 
-BOOL HTMLayoutLoadHtml(HWND hwnd, LPCBYTE html, UINT htmlSize) { return HTMLayoutLoadHtmlEx(hwnd, html, htmlSize, nullptr); }
+BOOL HTMLayoutLoadHtml(HWND hwnd, LPCBYTE html, UINT htmlSize) {
+  return HTMLayoutLoadHtmlEx(hwnd, html, htmlSize, nullptr);
+}
 
 BOOL HTMLayoutLoadHtmlEx(HWND hwnd, LPCBYTE html, UINT htmlSize, LPCWSTR baseUrl) {
   hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
-  if (!host || (!html && htmlSize)) return FALSE;
+  if (!host || (!html && htmlSize)) {
+    return FALSE;
+  }
   host->LoadPage(Bytes(html, htmlSize), baseUrl ? std::u16string_view(baseUrl) : std::u16string_view());
   return TRUE;
 }
@@ -187,10 +241,16 @@ BOOL HTMLayoutLoadHtmlEx(HWND hwnd, LPCBYTE html, UINT htmlSize, LPCWSTR baseUrl
 BOOL HTMLayoutSetCSS(HWND hwnd, LPCBYTE utf8, UINT numBytes, LPCWSTR baseUrl, LPCWSTR mediaType) {
   hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::ForWindow(hwnd);
-  if (!host || (!utf8 && numBytes)) return FALSE;
-  if (mediaType) host->Doc().SetMediaType(crt::Utf16ToUtf8(mediaType));
+  if (!host || (!utf8 && numBytes)) {
+    return FALSE;
+  }
+  if (mediaType) {
+    host->Doc().SetMediaType(crt::Utf16ToUtf8(mediaType));
+  }
   host->Doc().SetHostStyleSheet(Bytes(utf8, numBytes), baseUrl ? std::u16string_view(baseUrl) : std::u16string_view());
-  if (hlengine::Element* root = host->Doc().Root()) host->Attacher().AttachWithin(*root);
+  if (hlengine::Element* root = host->Doc().Root()) {
+    host->Attacher().AttachWithin(*root);
+  }
   return TRUE;
 }
 
@@ -201,42 +261,61 @@ BOOL HTMLayoutSetOption(HWND hwnd, UINT option, UINT /*value*/) {
 BOOL HTMLayoutDataReady(HWND hwnd, LPCWSTR uri, LPCBYTE data, DWORD dataLength) {
   hlengine::ExpectWindowThread(hwnd);
   EngineHost* host = EngineHost::FindForWindow(hwnd);
-  if (!host || !uri || (!data && dataLength)) return FALSE;
+  if (!host || !uri || (!data && dataLength)) {
+    return FALSE;
+  }
   hlengine::DispatchScope scope;
   std::string bytes(Bytes(data, dataLength));
-  if (host->Fetcher().Answer(uri, bytes)) return TRUE;
+  if (host->Fetcher().Answer(uri, bytes)) {
+    return TRUE;
+  }
   host->CompletePending(uri, std::move(bytes));
   return TRUE;
 }
 
 HLDOM_RESULT HTMLayoutRequestElementData(HELEMENT he, LPCWSTR url, UINT dataType, HELEMENT initiator) {
-  if (const HLDOM_RESULT check = hlengine::CheckHandle(he)) return check;
-  if (!url) return HLDOM_INVALID_PARAMETER;
+  if (const HLDOM_RESULT check = hlengine::CheckHandle(he)) {
+    return check;
+  }
+  if (!url) {
+    return HLDOM_INVALID_PARAMETER;
+  }
   hlengine::Element& element = *hlengine::ToElement(he);
   EngineHost* host = EngineHost::Of(element);
-  if (!host) return HLDOM_INVALID_HWND;
+  if (!host) {
+    return HLDOM_INVALID_HWND;
+  }
   const std::u16string absolute = hlengine::CombineUrl(host->Doc().BaseUrl(), url);
   hlengine::DispatchScope scope;
   const hlengine::ElementRef held(element);
   const auto data = host->Fetcher().Fetch(absolute, dataType, &element, hlengine::ToElement(initiator));
   if (data && !hlengine::IsPassive(element)) {
     static const hlengine::Name kFrame = hlengine::Name::Intern("frame");
-    if (dataType == HLRT_DATA_HTML && element.Tag() == kFrame) host->LoadFrame(element, *data, absolute);
+    if (dataType == HLRT_DATA_HTML && element.Tag() == kFrame) {
+      host->LoadFrame(element, *data, absolute);
+    }
   }
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT /*requestType*/, LPVOID /*params*/,
                                   UINT /*nParams*/) {
-  if (const HLDOM_RESULT check = hlengine::CheckHandle(he)) return check;
-  if (!url) return HLDOM_INVALID_PARAMETER;
+  if (const HLDOM_RESULT check = hlengine::CheckHandle(he)) {
+    return check;
+  }
+  if (!url) {
+    return HLDOM_INVALID_PARAMETER;
+  }
   hlengine::Element& element = *hlengine::ToElement(he);
   EngineHost* host = EngineHost::Of(element);
-  if (!host) return HLDOM_INVALID_HWND;
+  if (!host) {
+    return HLDOM_INVALID_HWND;
+  }
   const std::u16string absolute = hlengine::CombineUrl(host->Doc().BaseUrl(), url);
   hlengine::DispatchScope scope;
   const hlengine::ElementRef held(element);
-  if (const auto data = host->Fetcher().Fetch(absolute, dataType, &element, nullptr); data && !hlengine::IsPassive(element)) {
+  if (const auto data = host->Fetcher().Fetch(absolute, dataType, &element, nullptr);
+      data && !hlengine::IsPassive(element)) {
     DATA_ARRIVED_PARAMS params;
     params.initiator = he;
     params.data = reinterpret_cast<LPCBYTE>(data->data());
@@ -251,7 +330,9 @@ HLDOM_RESULT HTMLayoutHttpRequest(HELEMENT he, LPCWSTR url, UINT dataType, UINT 
 
 BOOL HTMLayoutUpdateWindow(HWND hwnd) {
   hlengine::ExpectWindowThread(hwnd);
-  if (!EngineHost::FindForWindow(hwnd)) return FALSE;
+  if (!EngineHost::FindForWindow(hwnd)) {
+    return FALSE;
+  }
   UpdateWindow(hwnd);
   return TRUE;
 }
@@ -260,4 +341,6 @@ LPCSTR HTMLayoutClassNameA() { return "HTMLayout"; }
 
 LPCWSTR HTMLayoutClassNameW() { return u"HTMLayout"; }
 
-void HTMLayoutSetDataLoader(HTMLAYOUT_DATA_LOADER* pDataLoader) { hlengine::ResourceFetcher::SetDataLoader(pDataLoader); }
+void HTMLayoutSetDataLoader(HTMLAYOUT_DATA_LOADER* pDataLoader) {
+  hlengine::ResourceFetcher::SetDataLoader(pDataLoader);
+}

@@ -24,14 +24,18 @@ void WindowlessDocument::Load(std::string_view markup, std::u16string_view baseU
 LRESULT WindowlessDocument::Notify(NMHDR& header) { return callback_ ? callback_(Handle(), &header) : 0; }
 
 std::optional<std::string> WindowlessDocument::Load(std::u16string_view url, ResourceType type) {
-  if (!callback_) return std::nullopt;
+  if (!callback_) {
+    return std::nullopt;
+  }
   const std::u16string uri(url);
   NMHL_LOAD_DATA record;
   record.hdr.code = HLN_LOAD_DATA;
   record.uri = uri.c_str();
   record.dataType = static_cast<UINT>(type);
   record.principal = ToHandle(document_.Root());
-  if (Notify(record.hdr) == LOAD_DISCARD || !record.outData) return std::nullopt;
+  if (Notify(record.hdr) == LOAD_DISCARD || !record.outData) {
+    return std::nullopt;
+  }
   return std::string(static_cast<const char*>(record.outData), record.outDataSize);
 }
 
@@ -43,7 +47,9 @@ void WindowlessDocument::RequestImages() {
     sources.push_back(CombineUrl(document_.BaseUrl(), *image.FindAttribute(kSrc)));
     return false;
   });
-  for (const std::u16string& source : sources) Load(source, ResourceType::kImage);
+  for (const std::u16string& source : sources) {
+    Load(source, ResourceType::kImage);
+  }
 }
 
 }  // namespace hlengine

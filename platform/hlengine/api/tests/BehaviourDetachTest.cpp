@@ -24,8 +24,9 @@ struct Sighting {
 std::vector<Sighting> sightings;
 
 BOOL LookForWindowProc(LPVOID, HELEMENT he, UINT group, LPVOID record) {
-  if (group != HANDLE_INITIALIZATION || static_cast<INITIALIZATION_PARAMS*>(record)->cmd != BEHAVIOR_DETACH)
+  if (group != HANDLE_INITIALIZATION || static_cast<INITIALIZATION_PARAMS*>(record)->cmd != BEHAVIOR_DETACH) {
     return FALSE;
+  }
   Sighting sighting;
   HTMLayoutGetElementHwnd(he, &sighting.window, TRUE);
   HELEMENT root = nullptr;
@@ -58,11 +59,14 @@ class BehaviourDetachTest : public ::testing::TestWithParam<Leaving> {
   BehaviourDetachTest() {
     sightings.clear();
     window_.OnNotification([](NMHDR& header) -> LRESULT {
-      if (header.code == HLN_ATTACH_BEHAVIOR) reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header).elementProc = &LookForWindowProc;
+      if (header.code == HLN_ATTACH_BEHAVIOR) {
+        reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header).elementProc = &LookForWindowProc;
+      }
       return 0;
     });
-    window_.Load("<html><body><div id='outer' style='behavior: watcher'>"
-                 "<span style='behavior: watcher'>t</span></div></body></html>");
+    window_.Load(
+        "<html><body><div id='outer' style='behavior: watcher'>"
+        "<span style='behavior: watcher'>t</span></div></body></html>");
   }
   EngineWindow window_;
 };

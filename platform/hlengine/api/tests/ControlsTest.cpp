@@ -51,13 +51,18 @@ bool Checked(HELEMENT he) {
 struct EventLog {
   std::vector<std::string> lines;
   static BOOL Record(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
-    if (group != HANDLE_BEHAVIOR_EVENT) return FALSE;
+    if (group != HANDLE_BEHAVIOR_EVENT) {
+      return FALSE;
+    }
     const auto* event = static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
-    if (event->cmd & SINKING) return FALSE;
+    if (event->cmd & SINKING) {
+      return FALSE;
+    }
     LPCWSTR id = nullptr;
     HTMLayoutGetAttributeByName(event->heTarget, "id", &id);
-    static_cast<EventLog*>(tag)->lines.push_back(std::to_string(event->cmd & 0xFFF) + " " +
-                                                 (id ? std::string(id, id + std::char_traits<char16_t>::length(id)) : "?"));
+    static_cast<EventLog*>(tag)->lines.push_back(
+        std::to_string(event->cmd & 0xFFF) + " " +
+        (id ? std::string(id, id + std::char_traits<char16_t>::length(id)) : "?"));
     return FALSE;
   }
 };

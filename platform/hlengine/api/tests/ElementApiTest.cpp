@@ -28,7 +28,8 @@ BOOL Collect(HELEMENT he, LPVOID param) {
 
 BOOL StopAtFirst(HELEMENT he, LPVOID param) { return Collect(he, param) == FALSE; }
 
-std::vector<std::string> Select(HELEMENT scope, const char16_t* selector, HTMLayoutElementCallback* callback = Collect) {
+std::vector<std::string> Select(HELEMENT scope, const char16_t* selector,
+                                HTMLayoutElementCallback* callback = Collect) {
   std::vector<std::string> ids;
   HTMLayoutSelectElementsW(scope, selector, callback, &ids);
   return ids;
@@ -295,8 +296,9 @@ TEST(ElementApiTest, CloneAndSwap) {
 }
 
 TEST(ElementApiTest, StyleAttributesCascadeAndOverride) {
-  TestPage page("<html><head><style>#box { width: 10px; overflow-y: auto }</style></head>"
-               "<body><div id=\"box\" style=\"height: 5px\"></div></body></html>");
+  TestPage page(
+      "<html><head><style>#box { width: 10px; overflow-y: auto }</style></head>"
+      "<body><div id=\"box\" style=\"height: 5px\"></div></body></html>");
   HELEMENT box = page.Find(u"#box");
   LPCWSTR value = nullptr;
   HTMLayoutGetStyleAttribute(box, "width", &value);

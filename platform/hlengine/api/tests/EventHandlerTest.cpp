@@ -1,10 +1,11 @@
+#include "hlengine/EventHandler.h"
+
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "hlengine/EventHandler.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlengine/testing/TestInput.h"
 #include "win32/testing/MessagePump.h"
@@ -23,7 +24,9 @@ class Probe final : public htmlayout::behavior {
   void attached(HELEMENT) override { calls.push_back("attached"); }
   void detached(HELEMENT) override { calls.push_back("detached"); }
   BOOL on_event(HELEMENT, HELEMENT, UINT code, UINT_PTR) override {
-    if (code == BUTTON_CLICK) calls.push_back("click");
+    if (code == BUTTON_CLICK) {
+      calls.push_back("click");
+    }
     return FALSE;
   }
   BOOL on_script_call(HELEMENT, LPCSTR name, UINT argc, VALUE*, VALUE& retval) override {
@@ -41,7 +44,9 @@ TEST(EventHandlerTest, BehaviourFoundByNameGetsItsOperationsCalled) {
   Probe probe;
   EngineWindow window;
   window.OnNotification([](NMHDR& header) -> LRESULT {
-    if (header.code != HLN_ATTACH_BEHAVIOR) return 0;
+    if (header.code != HLN_ATTACH_BEHAVIOR) {
+      return 0;
+    }
     auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
     if (htmlayout::event_handler* handler = htmlayout::behavior::find(record.behaviorName, record.element)) {
       record.elementProc = &htmlayout::event_handler::element_proc;

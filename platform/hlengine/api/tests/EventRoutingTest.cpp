@@ -29,10 +29,15 @@ struct Recorder {
 
 BOOL Record(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
   auto* recorder = static_cast<Recorder*>(tag);
-  if (group != HANDLE_MOUSE && group != HANDLE_BEHAVIOR_EVENT) return FALSE;
+  if (group != HANDLE_MOUSE && group != HANDLE_BEHAVIOR_EVENT) {
+    return FALSE;
+  }
   const UINT code = *static_cast<UINT*>(record);
-  if (group == HANDLE_MOUSE && (code & 0xFF) != MOUSE_DOWN && (code & 0xFF) != MOUSE_UP) return FALSE;
-  recorder->log->push_back(crt::FormatA("%s %s %x", recorder->name.c_str(), group == HANDLE_MOUSE ? "mouse" : "event", code));
+  if (group == HANDLE_MOUSE && (code & 0xFF) != MOUSE_DOWN && (code & 0xFF) != MOUSE_UP) {
+    return FALSE;
+  }
+  recorder->log->push_back(
+      crt::FormatA("%s %s %x", recorder->name.c_str(), group == HANDLE_MOUSE ? "mouse" : "event", code));
   return code == recorder->stopAt;
 }
 
@@ -43,15 +48,18 @@ class EventRoutingTest : public ::testing::Test {
     inner_ = {"inner", &log_};
     window_ = {"window", &log_};
     engine_.OnNotification([this](NMHDR& header) -> LRESULT {
-      if (header.code != HLN_ATTACH_BEHAVIOR) return 0;
+      if (header.code != HLN_ATTACH_BEHAVIOR) {
+        return 0;
+      }
       auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
       record.elementProc = &Record;
       record.elementTag = std::string(record.behaviorName) == "outer" ? &outer_ : &inner_;
       record.elementEvents = HANDLE_MOUSE | HANDLE_BEHAVIOR_EVENT;
       return 0;
     });
-    engine_.Load("<html><body><div style='behavior: outer'><div style='behavior: inner'>"
-                 "<button id='go'>Go</button></div></div></body></html>");
+    engine_.Load(
+        "<html><body><div style='behavior: outer'><div style='behavior: inner'>"
+        "<button id='go'>Go</button></div></div></body></html>");
     HTMLayoutWindowAttachEventHandler(engine_.Hwnd(), &Record, &window_, HANDLE_MOUSE | HANDLE_BEHAVIOR_EVENT);
   }
   HELEMENT Button() { return engine_.Find(u"#go"); }
@@ -82,8 +90,11 @@ TEST_F(EventRoutingTest, HandlerAnsweringTrueStopsTheRouting) {
   inner_.stopAt = SINKING | BUTTON_CLICK;
   Click(Button());
   std::vector<std::string> clicks;
-  for (const std::string& line : log_)
-    if (line.find("event 8000") != std::string::npos || line.find("event 0") != std::string::npos) clicks.push_back(line);
+  for (const std::string& line : log_) {
+    if (line.find("event 8000") != std::string::npos || line.find("event 0") != std::string::npos) {
+      clicks.push_back(line);
+    }
+  }
   EXPECT_THAT(clicks, ElementsAre("window event 8000", "outer event 8000", "inner event 8000"));
 }
 
@@ -119,9 +130,13 @@ TEST_F(EventRoutingTest, WindowMessagesHitTheElementUnderThePointer) {
 
 // A handler that answers method calls tells its record apart from the plain element.
 BOOL ScriptingMethod(LPVOID, HELEMENT, UINT group, LPVOID record) {
-  if (group != HANDLE_METHOD_CALL) return FALSE;
+  if (group != HANDLE_METHOD_CALL) {
+    return FALSE;
+  }
   auto* call = static_cast<XCALL_PARAMS*>(record);
-  if (call->methodID != XCALL || std::string(call->method_name) != "Twice" || call->argc != 1) return FALSE;
+  if (call->methodID != XCALL || std::string(call->method_name) != "Twice" || call->argc != 1) {
+    return FALSE;
+  }
   INT number = 0;
   ValueIntData(&call->argv[0], &number);
   ValueIntDataSet(&call->retval, number * 2, T_INT, 0);
@@ -156,12 +171,14 @@ TEST_F(EventRoutingTest, ScriptingCallNobodyOnTheElementTookGoesToTheWindow) {
   ValueClear(&call.retval);
   METHOD_PARAMS click;
   click.methodID = 100;
-  EXPECT_EQ(HTMLayoutCallBehaviorMethod(Button(), &click), HLDOM_OK_NOT_HANDLED) << "other methods stay with the element";
+  EXPECT_EQ(HTMLayoutCallBehaviorMethod(Button(), &click), HLDOM_OK_NOT_HANDLED)
+      << "other methods stay with the element";
 }
 
 BOOL MousePositions(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
-  if (group == HANDLE_MOUSE && (static_cast<MOUSE_PARAMS*>(record)->cmd & 0xFF) == MOUSE_DOWN)
+  if (group == HANDLE_MOUSE && (static_cast<MOUSE_PARAMS*>(record)->cmd & 0xFF) == MOUSE_DOWN) {
     static_cast<std::vector<POINT>*>(tag)->push_back(static_cast<MOUSE_PARAMS*>(record)->pos);
+  }
   return FALSE;
 }
 
@@ -186,8 +203,9 @@ namespace hlengine::testing {
 namespace {
 
 BOOL DestroyOnClick(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
-  if (group == HANDLE_BEHAVIOR_EVENT && static_cast<BEHAVIOR_EVENT_PARAMS*>(record)->cmd == BUTTON_CLICK)
+  if (group == HANDLE_BEHAVIOR_EVENT && static_cast<BEHAVIOR_EVENT_PARAMS*>(record)->cmd == BUTTON_CLICK) {
     DestroyWindow(*static_cast<HWND*>(tag));
+  }
   return FALSE;
 }
 
@@ -212,9 +230,10 @@ namespace hlengine::testing {
 namespace {
 
 BOOL RecordGroups(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
-  if (group == HANDLE_SCROLL || group == HANDLE_DRAW)
-    static_cast<std::vector<std::string>*>(tag)->push_back(
-        (group == HANDLE_SCROLL ? "scroll " : "draw ") + std::to_string(*static_cast<UINT*>(record) & 0xFF));
+  if (group == HANDLE_SCROLL || group == HANDLE_DRAW) {
+    static_cast<std::vector<std::string>*>(tag)->push_back((group == HANDLE_SCROLL ? "scroll " : "draw ") +
+                                                           std::to_string(*static_cast<UINT*>(record) & 0xFF));
+  }
   return FALSE;
 }
 
@@ -226,7 +245,8 @@ TEST(WindowInputTest, WheelScrollsAndPaintDraws) {
   POINT screen{5, 5};
   ClientToScreen(window.Hwnd(), &screen);
   BOOL handled = FALSE;
-  HTMLayoutProcND(window.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(screen.x, screen.y), &handled);
+  HTMLayoutProcND(window.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(screen.x, screen.y),
+                  &handled);
   InvalidateRect(window.Hwnd(), nullptr, TRUE);
   HTMLayoutProcND(window.Hwnd(), WM_PAINT, 0, 0, &handled);
   EXPECT_THAT(seen, ElementsAre("scroll 2", "scroll 2", "draw 0", "draw 1", "draw 2"));

@@ -38,9 +38,10 @@ class LoadingHost {
         auto& record = reinterpret_cast<NMHL_LOAD_DATA&>(header);
         log.push_back("load " + crt::Utf16ToUtf8(record.uri));
         const auto found = resources.find(record.uri);
-        if (found != resources.end())
+        if (found != resources.end()) {
           HTMLayoutDataReady(window_.Hwnd(), record.uri, reinterpret_cast<LPCBYTE>(found->second.data()),
                              static_cast<DWORD>(found->second.size()));
+        }
         return LOAD_OK;
       }
       case HLN_DATA_LOADED:
@@ -113,16 +114,19 @@ TEST_F(DataLoaderTest, DataReadyInsideTheRequestIsNotLoadedAgain) {
 TEST(NotificationsTest, StyleImagesAndCursorsAreRequestedOnce) {
   EngineWindow window;
   LoadingHost host(window);
-  window.Load("<html><head><style>p { background-image: url('dot.png') } .c { cursor: url(hand.cur) }</style>"
-              "</head><body><p>1</p><p class='c'>2</p></body></html>");
-  EXPECT_THAT(host.log, ElementsAre("load res:dot.png", "load res:hand.cur", "document loaded top", "document complete top"));
+  window.Load(
+      "<html><head><style>p { background-image: url('dot.png') } .c { cursor: url(hand.cur) }</style>"
+      "</head><body><p>1</p><p class='c'>2</p></body></html>");
+  EXPECT_THAT(host.log,
+              ElementsAre("load res:dot.png", "load res:hand.cur", "document loaded top", "document complete top"));
 }
 
 TEST(NotificationsTest, EngineControlsAreNotOfferedToTheHost) {
   EngineWindow window;
   LoadingHost host(window);
-  window.Load("<html><body><button/><input type='checkbox'><select><option>1</option></select>"
-              "<a href='x' style='behavior: hyperlink'>l</a></body></html>");
+  window.Load(
+      "<html><body><button/><input type='checkbox'><select><option>1</option></select>"
+      "<a href='x' style='behavior: hyperlink'>l</a></body></html>");
   EXPECT_THAT(host.log, ElementsAre("attach hyperlink", "document loaded top", "document complete top"));
 }
 
@@ -130,9 +134,11 @@ TEST(NotificationsTest, EngineControlsAreNotOfferedToTheHost) {
 std::vector<std::string> lifecycle;
 
 BOOL LifecycleProc(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
-  if (group == HANDLE_INITIALIZATION)
-    lifecycle.push_back(std::string(static_cast<const char*>(tag)) +
-                        (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH ? " attached" : " detached"));
+  if (group == HANDLE_INITIALIZATION) {
+    lifecycle.push_back(
+        std::string(static_cast<const char*>(tag)) +
+        (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH ? " attached" : " detached"));
+  }
   return FALSE;
 }
 
@@ -141,16 +147,22 @@ class BehaviourLifecycleTest : public ::testing::Test {
   BehaviourLifecycleTest() {
     lifecycle.clear();
     window_.OnNotification([](NMHDR& header) -> LRESULT {
-      if (header.code != HLN_ATTACH_BEHAVIOR) return 0;
+      if (header.code != HLN_ATTACH_BEHAVIOR) {
+        return 0;
+      }
       auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
       static const std::string kNames[] = {"alpha", "beta"};
-      for (const std::string& name : kNames)
-        if (name == record.behaviorName) record.elementTag = const_cast<char*>(name.c_str());
+      for (const std::string& name : kNames) {
+        if (name == record.behaviorName) {
+          record.elementTag = const_cast<char*>(name.c_str());
+        }
+      }
       record.elementProc = &LifecycleProc;
       return 0;
     });
-    window_.Load("<html><head><style>.a { behavior: alpha } .b { behavior: beta }</style></head>"
-                 "<body><div id='x' class='a'><span class='b'>t</span></div></body></html>");
+    window_.Load(
+        "<html><head><style>.a { behavior: alpha } .b { behavior: beta }</style></head>"
+        "<body><div id='x' class='a'><span class='b'>t</span></div></body></html>");
   }
   EngineWindow window_;
 };
@@ -178,13 +190,17 @@ TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
       EXPECT_EQ(record.inHwndParent, window.Hwnd());
       record.outControlHwnd = child;
     }
-    if (header.code == HLN_CONTROL_CREATED) log.push_back("created");
-    if (header.code == HLN_DESTROY_CONTROL)
+    if (header.code == HLN_CONTROL_CREATED) {
+      log.push_back("created");
+    }
+    if (header.code == HLN_DESTROY_CONTROL) {
       log.push_back(reinterpret_cast<NMHL_DESTROY_CONTROL&>(header).inoutControlHwnd == child ? "destroy" : "?");
+    }
     return 0;
   });
-  window.Load("<html><body><widget type='ZmHtm_Child' id='w'/><widget type='select-dropdown'/>"
-              "<script type='text/javascript'></script></body></html>");
+  window.Load(
+      "<html><body><widget type='ZmHtm_Child' id='w'/><widget type='select-dropdown'/>"
+      "<script type='text/javascript'></script></body></html>");
   HTMLayoutDeleteElement(window.Find(u"#w"));
   EXPECT_THAT(log, ElementsAre("create ZmHtm_Child", "created", "destroy"));
   DestroyWindow(child);
@@ -194,10 +210,12 @@ TEST(NotificationsTest, FramePageStylesNameBehavioursAndTopSheetsAreNotAskedAgai
   EngineWindow window;
   LoadingHost host(window);
   host.resources = {{u"res:top.css", "#t { behavior: topmost }"},
-                    {u"res:inner.htm", "<html><head><style>.in { behavior: framed }</style></head>"
-                                       "<body><p class='in'>x</p></body></html>"}};
-  window.Load("<html><head><link rel='stylesheet' href='top.css'></head><body id='t'>"
-              "<frame src='inner.htm'></frame></body></html>");
+                    {u"res:inner.htm",
+                     "<html><head><style>.in { behavior: framed }</style></head>"
+                     "<body><p class='in'>x</p></body></html>"}};
+  window.Load(
+      "<html><head><link rel='stylesheet' href='top.css'></head><body id='t'>"
+      "<frame src='inner.htm'></frame></body></html>");
   EXPECT_THAT(host.log, ElementsAre("load res:top.css", "load res:inner.htm", "attach topmost", "attach framed",
                                     "document loaded top", "document complete top", "document loaded frame",
                                     "document complete frame"));
@@ -220,7 +238,8 @@ TEST(NotificationsTest, RequestAnsweredLaterFillsTheFrame) {
   window.Load("<html><body><frame id='f' src='slow.htm'></frame></body></html>");
   EXPECT_EQ(window.Find(u"#f p"), nullptr);
   const std::string page = "<html><body><p>arrived</p></body></html>";
-  HTMLayoutDataReady(window.Hwnd(), u"res:slow.htm", reinterpret_cast<LPCBYTE>(page.data()), static_cast<DWORD>(page.size()));
+  HTMLayoutDataReady(window.Hwnd(), u"res:slow.htm", reinterpret_cast<LPCBYTE>(page.data()),
+                     static_cast<DWORD>(page.size()));
   EXPECT_NE(window.Find(u"#f p"), nullptr);
   EXPECT_EQ(host.log.back(), Quote("document complete frame"));
 }

@@ -27,16 +27,18 @@ UINT StateOf(HELEMENT he) {
 
 BOOL RecordPopupEvents(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
   const auto* event = static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
-  if (group == HANDLE_BEHAVIOR_EVENT && !(event->cmd & SINKING))
+  if (group == HANDLE_BEHAVIOR_EVENT && !(event->cmd & SINKING)) {
     static_cast<std::vector<UINT>*>(tag)->push_back(event->cmd & 0xFFF);
+  }
   return FALSE;
 }
 
 class PopupTest : public ::testing::Test {
  protected:
   PopupTest() {
-    window_.Load("<html><body><div id='anchor'>anchor</div><p id='elsewhere'>x</p>"
-                 "<menu id='menu'><li id='one'>one</li></menu></body></html>");
+    window_.Load(
+        "<html><body><div id='anchor'>anchor</div><p id='elsewhere'>x</p>"
+        "<menu id='menu'><li id='one'>one</li></menu></body></html>");
     HTMLayoutWindowAttachEventHandler(window_.Hwnd(), &RecordPopupEvents, &events_, HANDLE_BEHAVIOR_EVENT);
   }
   ~PopupTest() override { SetBeforeMenuCloseCallback(nullptr); }
@@ -85,12 +87,16 @@ TEST_F(PopupTest, MenuItemClickClosesThePopupMenu) {
 
 TEST(FocusTest, TabCyclesThroughFocusableElementsAndShiftTabGoesBack) {
   EngineWindow window;
-  window.Load("<html><body><input id='a'><p>text</p><button id='b'>b</button><button id='off' disabled>x</button>"
-              "<div id='c' tabindex='0'>c</div><div tabindex='-1'>no</div></body></html>");
+  window.Load(
+      "<html><body><input id='a'><p>text</p><button id='b'>b</button><button id='off' disabled>x</button>"
+      "<div id='c' tabindex='0'>c</div><div tabindex='-1'>no</div></body></html>");
   std::vector<std::u16string> visited;
   auto focused = [&] {
-    for (const char16_t* id : {u"#a", u"#b", u"#c", u"#off"})
-      if (StateOf(window.Find(id)) & STATE_FOCUS) return std::u16string(id);
+    for (const char16_t* id : {u"#a", u"#b", u"#c", u"#off"}) {
+      if (StateOf(window.Find(id)) & STATE_FOCUS) {
+        return std::u16string(id);
+      }
+    }
     return std::u16string(u"none");
   };
   for (int i = 0; i < 4; ++i) {
@@ -104,8 +110,9 @@ TEST(FocusTest, TabCyclesThroughFocusableElementsAndShiftTabGoesBack) {
 
 BOOL RecordFocus(LPVOID tag, HELEMENT he, UINT group, LPVOID record) {
   const auto* focus = static_cast<FOCUS_PARAMS*>(record);
-  if (group == HANDLE_FOCUS && focus->target == he && !(focus->cmd & SINKING))
+  if (group == HANDLE_FOCUS && focus->target == he && !(focus->cmd & SINKING)) {
     static_cast<std::vector<std::string>*>(tag)->push_back(focus->cmd == FOCUS_GOT ? "got" : "lost");
+  }
   return FALSE;
 }
 
@@ -124,7 +131,9 @@ struct TimerLog {
   std::vector<UINT_PTR> ticks;
   size_t keepFor = 100;
   static BOOL Tick(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
-    if (group != HANDLE_TIMER) return FALSE;
+    if (group != HANDLE_TIMER) {
+      return FALSE;
+    }
     auto* log = static_cast<TimerLog*>(tag);
     log->ticks.push_back(static_cast<TIMER_PARAMS*>(record)->timerId);
     return log->ticks.size() < log->keepFor;
@@ -163,7 +172,9 @@ TEST_F(ElementTimerTest, FiresOnlyWhenTheClockAdvances) {
 TEST_F(ElementTimerTest, HandlerAnsweringFalseStopsItsTimer) {
   log_.keepFor = 2;
   HTMLayoutSetTimerEx(Target(), 10, 1);
-  for (int i = 0; i < 5; ++i) Advance(10);
+  for (int i = 0; i < 5; ++i) {
+    Advance(10);
+  }
   EXPECT_THAT(log_.ticks, ElementsAre(1u, 1u));
 }
 
@@ -186,8 +197,9 @@ namespace {
 
 TEST(ContextMenuTest, RightClickSetsUpAndShowsTheNamedMenu) {
   EngineWindow window;
-  window.Load("<html><head><style>#area { context-menu: selector(#ctx) }</style></head><body>"
-              "<div id='area'><span id='inner'>x</span></div><menu id='ctx'><li>cut</li></menu></body></html>");
+  window.Load(
+      "<html><head><style>#area { context-menu: selector(#ctx) }</style></head><body>"
+      "<div id='area'><span id='inner'>x</span></div><menu id='ctx'><li>cut</li></menu></body></html>");
   std::vector<UINT> events;
   HTMLayoutWindowAttachEventHandler(window.Hwnd(), &RecordPopupEvents, &events, HANDLE_BEHAVIOR_EVENT);
   RightClick(window.Find(u"#inner"));

@@ -24,11 +24,17 @@ UINT HostCallback(HTMLITE lite, LPNMHDR hdr) {
   LPVOID tag = nullptr;
   HTMLiteGetTag(lite, &tag);
   Host& host = *static_cast<Host*>(tag);
-  if (hdr->code == HLN_ATTACH_BEHAVIOR) host.behaviors.push_back(reinterpret_cast<NMHL_ATTACH_BEHAVIOR*>(hdr)->behaviorName);
-  if (hdr->code != HLN_LOAD_DATA) return 0;
+  if (hdr->code == HLN_ATTACH_BEHAVIOR) {
+    host.behaviors.push_back(reinterpret_cast<NMHL_ATTACH_BEHAVIOR*>(hdr)->behaviorName);
+  }
+  if (hdr->code != HLN_LOAD_DATA) {
+    return 0;
+  }
   auto* record = reinterpret_cast<NMHL_LOAD_DATA*>(hdr);
   host.requests.push_back(crt::Utf16ToUtf8(record->uri) + " " + std::to_string(record->dataType));
-  if (record->dataType == HLRT_DATA_IMAGE) return host.imageAnswer;
+  if (record->dataType == HLRT_DATA_IMAGE) {
+    return host.imageAnswer;
+  }
   if (auto found = host.files.find(record->uri); found != host.files.end()) {
     record->outData = found->second.data();
     record->outDataSize = static_cast<DWORD>(found->second.size());
@@ -79,8 +85,9 @@ TEST(WindowlessApiTest, HostAnswersStyleSheetsAndIsToldOfImages) {
   HTMLiteSetTag(lite, &host);
   HTMLiteSetCallback(lite, HostCallback);
   HTMLiteSetMediaType(lite, u"screen");
-  ASSERT_EQ(LoadInto(lite, "<html><head><link rel=\"stylesheet\" href=\"pool.css\"></head>"
-                           "<body><img src=\"logo.png\"><div id=\"d\" class=\"a\"></div></body></html>"),
+  ASSERT_EQ(LoadInto(lite,
+                     "<html><head><link rel=\"stylesheet\" href=\"pool.css\"></head>"
+                     "<body><img src=\"logo.png\"><div id=\"d\" class=\"a\"></div></body></html>"),
             HLT_OK);
   EXPECT_EQ(host.requests, (std::vector<std::string>{"res:pool.css 2", "res:logo.png 1"}));
   HELEMENT root = nullptr;

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = hlengine::HtmlWriter::Outer(*document.Root());
   hlengine::Document again;
   again.LoadHtml(written, u"fuzz:");
-  if (hlengine::HtmlWriter::Outer(*again.Root()) != written) __builtin_trap();
+  if (hlengine::HtmlWriter::Outer(*again.Root()) != written) {
+    __builtin_trap();
+  }
   (void)document.Root()->Computed();
   return 0;
 }

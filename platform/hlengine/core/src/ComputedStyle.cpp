@@ -38,10 +38,15 @@ bool ParseDisplay(std::string_view text, Display& display) {
 }
 
 bool ParseVisibility(std::string_view text, Visibility& visibility) {
-  if (text == "visible") visibility = Visibility::kVisible;
-  else if (text == "hidden") visibility = Visibility::kHidden;
-  else if (text == "collapse") visibility = Visibility::kCollapse;
-  else return false;
+  if (text == "visible") {
+    visibility = Visibility::kVisible;
+  } else if (text == "hidden") {
+    visibility = Visibility::kHidden;
+  } else if (text == "collapse") {
+    visibility = Visibility::kCollapse;
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -50,14 +55,17 @@ std::vector<std::string> SplitBehaviors(std::string_view text) {
   size_t position = 0;
   while (position < text.size()) {
     while (position < text.size() && (text[position] == ' ' || text[position] == '\t' || text[position] == '\n' ||
-                                      text[position] == '\r' || text[position] == '\f'))
+                                      text[position] == '\r' || text[position] == '\f')) {
       ++position;
+    }
     size_t end = position;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r' &&
-           text[end] != '\f')
+           text[end] != '\f') {
       ++end;
-    if (end > position && text.substr(position, end - position) != "none")
+    }
+    if (end > position && text.substr(position, end - position) != "none") {
       names.emplace_back(text.substr(position, end - position));
+    }
     position = end;
   }
   return names;

@@ -11,8 +11,12 @@ constexpr size_t kMaxMediaNesting = 8;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
   return text;
 }
 
@@ -25,8 +29,11 @@ std::vector<std::string_view> SplitOutside(std::string_view text, char separator
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '(' || c == '[') {
@@ -53,8 +60,11 @@ std::string StripCssComments(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote) {
-      if (c == quote) quote = 0;
-      else if (c == '\\' && i + 1 < text.size()) stripped.push_back(text[i++]);
+      if (c == quote) {
+        quote = 0;
+      } else if (c == '\\' && i + 1 < text.size()) {
+        stripped.push_back(text[i++]);
+      }
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
@@ -72,16 +82,20 @@ std::vector<Declaration> ParseDeclarations(std::string_view text) {
   std::vector<Declaration> declarations;
   for (std::string_view part : SplitOutside(text, ';')) {
     const size_t colon = part.find(':');
-    if (colon == std::string_view::npos) continue;
+    if (colon == std::string_view::npos) {
+      continue;
+    }
     const std::string_view property = Trim(part.substr(0, colon));
     std::string_view value = Trim(part.substr(colon + 1));
     bool important = false;
-    if (const size_t bang = value.rfind('!'); bang != std::string_view::npos &&
-                                              crt::AsciiToLower(Trim(value.substr(bang + 1))) == "important") {
+    if (const size_t bang = value.rfind('!');
+        bang != std::string_view::npos && crt::AsciiToLower(Trim(value.substr(bang + 1))) == "important") {
       important = true;
       value = Trim(value.substr(0, bang));
     }
-    if (property.empty() || value.empty()) continue;
+    if (property.empty() || value.empty()) {
+      continue;
+    }
     declarations.push_back({crt::AsciiToLower(property), std::string(value), important});
   }
   return declarations;
@@ -93,9 +107,14 @@ CssReader::CssReader(std::string_view text, std::string_view mediaType)
 void CssReader::ReadRules(std::vector<StyleRule>& rules) {
   while (true) {
     SkipBlanks();
-    if (position_ >= end_) return;
-    if (text_[position_] == '@') ReadAtRule(rules);
-    else ReadQualifiedRule(rules);
+    if (position_ >= end_) {
+      return;
+    }
+    if (text_[position_] == '@') {
+      ReadAtRule(rules);
+    } else {
+      ReadQualifiedRule(rules);
+    }
   }
 }
 
@@ -133,14 +152,18 @@ void CssReader::ReadQualifiedRule(std::vector<StyleRule>& rules) {
   const std::string_view body = std::string_view(text_).substr(brace + 1, close - brace - 1);
   position_ = close + 1;
   auto selectors = SelectorList::Compile(selector);
-  if (!selectors->IsValid()) return;
+  if (!selectors->IsValid()) {
+    return;
+  }
   rules.push_back({std::move(selectors), ParseDeclarations(body)});
 }
 
 bool CssReader::MediaMatches(std::string_view mediaList) const {
   for (std::string_view medium : SplitOutside(mediaList, ',')) {
     medium = Trim(medium);
-    if (medium.empty() || medium == "all" || medium == crt::AsciiToLower(mediaType_)) return true;
+    if (medium.empty() || medium == "all" || medium == crt::AsciiToLower(mediaType_)) {
+      return true;
+    }
   }
   return false;
 }
@@ -150,8 +173,11 @@ size_t CssReader::FindOutsideQuotes(char wanted, size_t from) const {
   for (size_t i = from; i < end_; ++i) {
     const char c = text_[i];
     if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == wanted) {
@@ -168,8 +194,11 @@ size_t CssReader::BlockEnd(size_t open) const {
   for (size_t i = open; i < end_; ++i) {
     const char c = text_[i];
     if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '{') {
@@ -182,7 +211,9 @@ size_t CssReader::BlockEnd(size_t open) const {
 }
 
 void CssReader::SkipBlanks() {
-  while (position_ < end_ && IsBlank(text_[position_])) ++position_;
+  while (position_ < end_ && IsBlank(text_[position_])) {
+    ++position_;
+  }
 }
 
 }  // namespace hlengine

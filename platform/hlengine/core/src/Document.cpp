@@ -34,15 +34,20 @@ WindowRegistry& Windows() {
 
 std::string RawText(const Element& element) {
   std::u16string text;
-  for (const Node* node : element.Nodes())
-    if (!node->IsElement()) text += static_cast<const Text*>(node)->Value();
+  for (const Node* node : element.Nodes()) {
+    if (!node->IsElement()) {
+      text += static_cast<const Text*>(node)->Value();
+    }
+  }
   return crt::Utf16ToUtf8(text);
 }
 
 bool IsStyleSheetLink(const Element& link) {
   static const Name kRel = Name::Intern("rel");
   const std::u16string* rel = link.FindAttribute(kRel);
-  if (!rel) return false;
+  if (!rel) {
+    return false;
+  }
   return crt::FindIgnoreAsciiCase(*rel, u"stylesheet") != std::u16string_view::npos;
 }
 
@@ -58,19 +63,25 @@ Document::Document() {
 }
 
 Document::~Document() {
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnDocumentDestroyed(*this);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnDocumentDestroyed(*this);
+  }
   SetWindow(nullptr);
   ReplaceRoot(nullptr);
 }
 
 void Document::LoadHtml(std::string_view markup, std::u16string_view baseUrl) {
-  if (root_) NotifySubtreeLeaving(*root_);
+  if (root_) {
+    NotifySubtreeLeaving(*root_);
+  }
   baseUrl_ = std::u16string(baseUrl);
   ReplaceRoot(HtmlParser::ParseDocument(markup));
   linkedSheets_.clear();
   CollectPageStyleSheets();
   InvalidateStyles();
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnDocumentLoaded(*root_);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnDocumentLoaded(*root_);
+  }
 }
 
 void Document::ReplaceRoot(Element* root) {
@@ -80,7 +91,9 @@ void Document::ReplaceRoot(Element* root) {
     old->DisposeIfUnused();
   }
   root_ = root;
-  if (root_) root_->SetOwnerDocument(this);
+  if (root_) {
+    root_->SetOwnerDocument(this);
+  }
 }
 
 void Document::CollectPageStyleSheets() {
@@ -92,20 +105,25 @@ void Document::CollectPageStyleSheets() {
   ForEachMatch(*root_, *kSources, [&](Element& source) {
     if (const std::u16string* media = source.FindAttribute(kMedia)) {
       const std::string list = crt::AsciiToLower(crt::Utf16ToUtf8(*media));
-      if (list.find(mediaType_) == std::string::npos && list.find("all") == std::string::npos) return false;
+      if (list.find(mediaType_) == std::string::npos && list.find("all") == std::string::npos) {
+        return false;
+      }
     }
     if (source.Tag() == kStyle) {
       pageSheets_.push_back(StyleSheet::Parse(RawText(source), baseUrl_, mediaType_));
       return false;
     }
     const std::u16string* href = source.FindAttribute(kHref);
-    if (!href || !loader_ || !IsStyleSheetLink(source)) return false;
+    if (!href || !loader_ || !IsStyleSheetLink(source)) {
+      return false;
+    }
     const std::u16string url = CombineUrl(baseUrl_, *href);
-    for (const auto& [loadedUrl, sheet] : linkedSheets_)
+    for (const auto& [loadedUrl, sheet] : linkedSheets_) {
       if (loadedUrl == url) {
         pageSheets_.push_back(sheet);
         return false;
       }
+    }
     if (auto data = loader_->Load(url, ResourceType::kStyle)) {
       pageSheets_.push_back(StyleSheet::Parse(*data, url, mediaType_));
       linkedSheets_.emplace_back(url, pageSheets_.back());
@@ -131,7 +149,9 @@ void Document::SetHostStyleSheet(std::string_view css, std::u16string_view baseU
 
 std::vector<std::shared_ptr<const StyleSheet>> Document::StyleSheets() const {
   std::vector<std::shared_ptr<const StyleSheet>> sheets = MasterStyles::Sheets();
-  if (hostSheet_) sheets.push_back(hostSheet_);
+  if (hostSheet_) {
+    sheets.push_back(hostSheet_);
+  }
   sheets.insert(sheets.end(), pageSheets_.begin(), pageSheets_.end());
   return sheets;
 }
@@ -157,31 +177,45 @@ void Document::RemoveObserver(DomObserver* observer) {
 }
 
 void Document::NotifyAttributeChanged(Element& element, Name name) {
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnAttributeChanged(element, name);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnAttributeChanged(element, name);
+  }
 }
 
 void Document::NotifyStateChanged(Element& element, uint32_t oldState, bool update) {
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnStateChanged(element, oldState, update);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnStateChanged(element, oldState, update);
+  }
 }
 
 void Document::NotifyChildrenChanged(Element& parent) {
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnChildrenChanged(parent);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnChildrenChanged(parent);
+  }
 }
 
 void Document::NotifySubtreeLeaving(Element& top) {
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnSubtreeLeaving(top);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnSubtreeLeaving(top);
+  }
 }
 
 void Document::NotifyUpdateRequested(Element& element, bool remeasure) {
-  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) observer->OnUpdateRequested(element, remeasure);
+  for (DomObserver* observer : std::vector<DomObserver*>(observers_)) {
+    observer->OnUpdateRequested(element, remeasure);
+  }
 }
 
 void Document::SetWindow(HWND window) {
   WindowRegistry& registry = Windows();
   std::lock_guard lock(registry.mutex);
-  if (window_) registry.documents.erase(window_);
+  if (window_) {
+    registry.documents.erase(window_);
+  }
   window_ = window;
-  if (window_) registry.documents[window_] = this;
+  if (window_) {
+    registry.documents[window_] = this;
+  }
 }
 
 Document* Document::FromWindow(HWND window) {

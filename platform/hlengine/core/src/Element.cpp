@@ -61,9 +61,15 @@ void MergeSort(std::vector<Element*>& items, const std::function<int(Element&, E
       const size_t middle = std::min(left + width, items.size());
       const size_t right = std::min(left + 2 * width, items.size());
       size_t i = left, j = middle, out = left;
-      while (i < middle && j < right) buffer[out++] = compare(*items[j], *items[i]) < 0 ? items[j++] : items[i++];
-      while (i < middle) buffer[out++] = items[i++];
-      while (j < right) buffer[out++] = items[j++];
+      while (i < middle && j < right) {
+        buffer[out++] = compare(*items[j], *items[i]) < 0 ? items[j++] : items[i++];
+      }
+      while (i < middle) {
+        buffer[out++] = items[i++];
+      }
+      while (j < right) {
+        buffer[out++] = items[j++];
+      }
     }
     items.swap(buffer);
   }
@@ -77,14 +83,19 @@ Element* Element::Clone() const {
   Element* copy = Create(tag_);
   copy->attributes_ = attributes_;
   for (const Node* node : nodes_) {
-    if (node->IsElement()) copy->AppendParsed(static_cast<const Element*>(node)->Clone());
-    else copy->AppendParsed(new Text(static_cast<const Text*>(node)->Value()));
+    if (node->IsElement()) {
+      copy->AppendParsed(static_cast<const Element*>(node)->Clone());
+    } else {
+      copy->AppendParsed(new Text(static_cast<const Text*>(node)->Value()));
+    }
   }
   return copy;
 }
 
 Element::~Element() {
-  if (uid_) Uids().Unregister(uid_);
+  if (uid_) {
+    Uids().Unregister(uid_);
+  }
   for (Node* node : nodes_) {
     if (node->IsElement() && static_cast<Element*>(node)->handles_ > 0) {
       Element* survivor = static_cast<Element*>(node);
@@ -97,18 +108,24 @@ Element::~Element() {
 }
 
 void Element::Unuse() {
-  if (handles_ > 0) --handles_;
+  if (handles_ > 0) {
+    --handles_;
+  }
   DisposeIfUnused();
 }
 
 void Element::DisposeIfUnused() {
-  if (handles_ == 0 && !Parent() && !document_) delete this;
+  if (handles_ == 0 && !Parent() && !document_) {
+    delete this;
+  }
 }
 
 void Element::MarkDeleted() { deleted_ = true; }
 
 uint32_t Element::Uid() {
-  if (!uid_) uid_ = Uids().Register(this);
+  if (!uid_) {
+    uid_ = Uids().Register(this);
+  }
   return uid_;
 }
 
@@ -116,21 +133,22 @@ Element* Element::FromUid(uint32_t uid) { return uid ? Uids().Find(uid) : nullpt
 
 Document* Element::OwnerDocument() const {
   const Element* top = this;
-  while (top->Parent()) top = top->Parent();
+  while (top->Parent()) {
+    top = top->Parent();
+  }
   return top->document_;
 }
 
-Element* Element::NextSibling() const {
-  return Parent() ? Parent()->Child(index_ + 1) : nullptr;
-}
+Element* Element::NextSibling() const { return Parent() ? Parent()->Child(index_ + 1) : nullptr; }
 
-Element* Element::PreviousSibling() const {
-  return Parent() && index_ > 0 ? Parent()->Child(index_ - 1) : nullptr;
-}
+Element* Element::PreviousSibling() const { return Parent() && index_ > 0 ? Parent()->Child(index_ - 1) : nullptr; }
 
 bool Element::Contains(const Element& other) const {
-  for (const Element* element = &other; element; element = element->Parent())
-    if (element == this) return true;
+  for (const Element* element = &other; element; element = element->Parent()) {
+    if (element == this) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -142,7 +160,9 @@ size_t Element::NodePosition(const Node& node) const {
 }
 
 bool Element::Insert(Element& child, size_t index) {
-  if (child.Contains(*this) || child.document_) return false;
+  if (child.Contains(*this) || child.document_) {
+    return false;
+  }
   const ElementRef held(child);
   child.RemoveFromParent();
   index = std::min(index, children_.size());
@@ -158,23 +178,32 @@ bool Element::Insert(Element& child, size_t index) {
 
 void Element::InsertNodes(size_t nodePosition, std::vector<Node*> nodes) {
   nodePosition = std::min(nodePosition, nodes_.size());
-  for (Node* node : nodes) node->parent_ = this;
+  for (Node* node : nodes) {
+    node->parent_ = this;
+  }
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(nodePosition), nodes.begin(), nodes.end());
   children_.clear();
-  for (Node* node : nodes_)
-    if (node->IsElement()) children_.push_back(static_cast<Element*>(node));
+  for (Node* node : nodes_) {
+    if (node->IsElement()) {
+      children_.push_back(static_cast<Element*>(node));
+    }
+  }
   Renumber(0);
   NoteChildrenChanged();
 }
 
 void Element::RemoveFromParent() {
   Element* parent = Parent();
-  if (!parent) return;
+  if (!parent) {
+    return;
+  }
   // Observers told of the change may drop their handles; the caller decides when the element goes.
   ++handles_;
   NoteLeaving();
   // Whoever heard of the leaving may already have moved the element.
-  if (Element* current = Parent()) current->DetachChild(*this);
+  if (Element* current = Parent()) {
+    current->DetachChild(*this);
+  }
   --handles_;
 }
 
@@ -189,27 +218,37 @@ void Element::DetachChild(Element& child) {
 std::vector<Node*> Element::ReleaseNodes() {
   if (OwnerDocument()) {
     const std::vector<ElementRef> leaving = HoldEach(children_);
-    for (const ElementRef& child : leaving)
-      if (child->Parent() == this) child->NoteLeaving();
+    for (const ElementRef& child : leaving) {
+      if (child->Parent() == this) {
+        child->NoteLeaving();
+      }
+    }
   }
   std::vector<Node*> released;
   released.swap(nodes_);
   children_.clear();
-  for (Node* node : released) node->parent_ = nullptr;
+  for (Node* node : released) {
+    node->parent_ = nullptr;
+  }
   return released;
 }
 
 void Element::RemoveAllNodes() {
   for (Node* node : ReleaseNodes()) {
-    if (node->IsElement()) static_cast<Element*>(node)->DisposeIfUnused();
-    else delete node;
+    if (node->IsElement()) {
+      static_cast<Element*>(node)->DisposeIfUnused();
+    } else {
+      delete node;
+    }
   }
   NoteChildrenChanged();
 }
 
 void Element::SortChildren(size_t first, size_t last, const std::function<int(Element&, Element&)>& compare) {
   last = std::min(last, children_.size());
-  if (first + 1 >= last) return;
+  if (first + 1 >= last) {
+    return;
+  }
   std::vector<Element*> range(children_.begin() + static_cast<std::ptrdiff_t>(first),
                               children_.begin() + static_cast<std::ptrdiff_t>(last));
   std::vector<size_t> positions;
@@ -217,14 +256,18 @@ void Element::SortChildren(size_t first, size_t last, const std::function<int(El
     const Node* node = nodes_[position];
     if (node->IsElement()) {
       const size_t index = static_cast<const Element*>(node)->index_;
-      if (index >= first && index < last) positions.push_back(position);
+      if (index >= first && index < last) {
+        positions.push_back(position);
+      }
     }
   }
   const std::vector<Node*> before = nodes_;
   const std::vector<ElementRef> held = HoldEach(range);
   MergeSort(range, compare);
   // The comparator may have changed the children; then the order it gave no longer applies.
-  if (nodes_ != before) return;
+  if (nodes_ != before) {
+    return;
+  }
   for (size_t i = 0; i < range.size(); ++i) {
     nodes_[positions[i]] = range[i];
     children_[first + i] = range[i];
@@ -236,8 +279,9 @@ void Element::SortChildren(size_t first, size_t last, const std::function<int(El
 bool Element::Swap(Element& first, Element& second) {
   Element* firstParent = first.Parent();
   Element* secondParent = second.Parent();
-  if (!firstParent || !secondParent || &first == &second || first.Contains(second) || second.Contains(first))
+  if (!firstParent || !secondParent || &first == &second || first.Contains(second) || second.Contains(first)) {
     return false;
+  }
   const size_t firstNode = firstParent->NodePosition(first);
   const size_t secondNode = secondParent->NodePosition(second);
   firstParent->nodes_[firstNode] = &second;
@@ -248,32 +292,44 @@ bool Element::Swap(Element& first, Element& second) {
   first.parent_ = secondParent;
   second.parent_ = firstParent;
   firstParent->NoteChildrenChanged();
-  if (secondParent != firstParent) secondParent->NoteChildrenChanged();
+  if (secondParent != firstParent) {
+    secondParent->NoteChildrenChanged();
+  }
   return true;
 }
 
 void Element::Renumber(size_t from) {
-  for (size_t i = from; i < children_.size(); ++i) children_[i]->index_ = static_cast<uint32_t>(i);
+  for (size_t i = from; i < children_.size(); ++i) {
+    children_[i]->index_ = static_cast<uint32_t>(i);
+  }
 }
 
 const std::u16string* Element::FindAttribute(Name name) const {
-  for (const Attribute& attribute : attributes_)
-    if (attribute.name == name) return &attribute.value;
+  for (const Attribute& attribute : attributes_) {
+    if (attribute.name == name) {
+      return &attribute.value;
+    }
+  }
   return nullptr;
 }
 
 void Element::SetAttribute(Name name, std::u16string_view value) {
   auto found = std::find_if(attributes_.begin(), attributes_.end(),
                             [&](const Attribute& attribute) { return attribute.name == name; });
-  if (found != attributes_.end()) found->value = std::u16string(value);
-  else attributes_.push_back({name, std::u16string(value)});
+  if (found != attributes_.end()) {
+    found->value = std::u16string(value);
+  } else {
+    attributes_.push_back({name, std::u16string(value)});
+  }
   NoteAttributeChanged(name);
 }
 
 bool Element::RemoveAttribute(Name name) {
   auto found = std::find_if(attributes_.begin(), attributes_.end(),
                             [&](const Attribute& attribute) { return attribute.name == name; });
-  if (found == attributes_.end()) return false;
+  if (found == attributes_.end()) {
+    return false;
+  }
   attributes_.erase(found);
   NoteAttributeChanged(name);
   return true;
@@ -287,27 +343,39 @@ void Element::ClearAttributes() {
 void Element::ChangeState(uint32_t bitsToSet, uint32_t bitsToClear, bool update) {
   const uint32_t oldState = state_;
   state_ = (state_ & ~bitsToClear) | bitsToSet;
-  if (state_ == oldState) return;
+  if (state_ == oldState) {
+    return;
+  }
   ++generation_;
   AdvanceStyleEpoch();
-  if (Document* document = OwnerDocument()) document->NotifyStateChanged(*this, oldState, update);
+  if (Document* document = OwnerDocument()) {
+    document->NotifyStateChanged(*this, oldState, update);
+  }
 }
 
 std::u16string Element::InnerText() const {
   std::u16string text;
   for (const Node* node : nodes_) {
-    if (node->IsElement()) text += static_cast<const Element*>(node)->InnerText();
-    else text += static_cast<const Text*>(node)->Value();
+    if (node->IsElement()) {
+      text += static_cast<const Element*>(node)->InnerText();
+    } else {
+      text += static_cast<const Text*>(node)->Value();
+    }
   }
   return text;
 }
 
 void Element::SetText(std::u16string_view text) {
   for (Node* node : ReleaseNodes()) {
-    if (node->IsElement()) static_cast<Element*>(node)->DisposeIfUnused();
-    else delete node;
+    if (node->IsElement()) {
+      static_cast<Element*>(node)->DisposeIfUnused();
+    } else {
+      delete node;
+    }
   }
-  if (!text.empty()) AppendParsed(new Text(std::u16string(text)));
+  if (!text.empty()) {
+    AppendParsed(new Text(std::u16string(text)));
+  }
   NoteChildrenChanged();
 }
 
@@ -327,7 +395,9 @@ void Element::SetRuntimeStyle(std::string_view property, std::string_view value)
   auto& styles = Extras().runtimeStyle;
   auto found = std::find_if(styles.begin(), styles.end(), [&](const auto& entry) { return entry.first == key; });
   if (value.empty()) {
-    if (found != styles.end()) styles.erase(found);
+    if (found != styles.end()) {
+      styles.erase(found);
+    }
   } else if (found != styles.end()) {
     found->second = std::string(value);
   } else {
@@ -339,14 +409,21 @@ void Element::SetRuntimeStyle(std::string_view property, std::string_view value)
 }
 
 const std::string* Element::FindRuntimeStyle(std::string_view property) const {
-  if (!extras_) return nullptr;
-  for (const auto& [name, value] : extras_->runtimeStyle)
-    if (name == property) return &value;
+  if (!extras_) {
+    return nullptr;
+  }
+  for (const auto& [name, value] : extras_->runtimeStyle) {
+    if (name == property) {
+      return &value;
+    }
+  }
   return nullptr;
 }
 
 ElementExtras& Element::Extras() {
-  if (!extras_) extras_ = std::make_unique<ElementExtras>();
+  if (!extras_) {
+    extras_ = std::make_unique<ElementExtras>();
+  }
   return *extras_;
 }
 
@@ -360,26 +437,36 @@ void Element::AppendParsed(Node* node) {
   }
 }
 
-void Element::AppendParsedAttribute(Name name, std::u16string value) { attributes_.push_back({name, std::move(value)}); }
+void Element::AppendParsedAttribute(Name name, std::u16string value) {
+  attributes_.push_back({name, std::move(value)});
+}
 
 void Element::RequestUpdate(bool remeasure) {
-  if (Document* document = OwnerDocument()) document->NotifyUpdateRequested(*this, remeasure);
+  if (Document* document = OwnerDocument()) {
+    document->NotifyUpdateRequested(*this, remeasure);
+  }
 }
 
 void Element::NoteChildrenChanged() {
   ++generation_;
   AdvanceStyleEpoch();
-  if (Document* document = OwnerDocument()) document->NotifyChildrenChanged(*this);
+  if (Document* document = OwnerDocument()) {
+    document->NotifyChildrenChanged(*this);
+  }
 }
 
 void Element::NoteLeaving() {
-  if (Document* document = OwnerDocument()) document->NotifySubtreeLeaving(*this);
+  if (Document* document = OwnerDocument()) {
+    document->NotifySubtreeLeaving(*this);
+  }
 }
 
 void Element::NoteAttributeChanged(Name name) {
   ++generation_;
   AdvanceStyleEpoch();
-  if (Document* document = OwnerDocument()) document->NotifyAttributeChanged(*this, name);
+  if (Document* document = OwnerDocument()) {
+    document->NotifyAttributeChanged(*this, name);
+  }
 }
 
 }  // namespace hlengine

@@ -9,8 +9,11 @@ namespace hlengine {
 namespace {
 
 bool IsBlankText(const Node& node) {
-  for (char16_t c : static_cast<const Text&>(node).Value())
-    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') return false;
+  for (char16_t c : static_cast<const Text&>(node).Value()) {
+    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -33,7 +36,9 @@ Element* HtmlParser::ParseDocument(std::string_view markup) {
       onlyBlankText = false;
     }
   }
-  if (elements != 1 || !onlyBlankText) return root;
+  if (elements != 1 || !onlyBlankText) {
+    return root;
+  }
   single->RemoveFromParent();
   root->DisposeIfUnused();
   return single;

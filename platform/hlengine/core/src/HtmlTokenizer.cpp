@@ -29,10 +29,9 @@ struct KnownNames {
   Name tr = Name::Intern("tr");
   Name dt = Name::Intern("dt");
   Name dd = Name::Intern("dd");
-  std::array<Name, 14> voids{Name::Intern("area"),  Name::Intern("base"),   Name::Intern("br"),
-                             Name::Intern("col"),   Name::Intern("embed"),  Name::Intern("hr"),
-                             Name::Intern("img"),   Name::Intern("input"),  Name::Intern("link"),
-                             Name::Intern("meta"),  Name::Intern("param"),  Name::Intern("source"),
+  std::array<Name, 14> voids{Name::Intern("area"),  Name::Intern("base"), Name::Intern("br"),    Name::Intern("col"),
+                             Name::Intern("embed"), Name::Intern("hr"),   Name::Intern("img"),   Name::Intern("input"),
+                             Name::Intern("link"),  Name::Intern("meta"), Name::Intern("param"), Name::Intern("source"),
                              Name::Intern("track"), Name::Intern("wbr")};
   std::array<Name, 4> rowScope{Name::Intern("table"), Name::Intern("tbody"), Name::Intern("thead"),
                                Name::Intern("tfoot")};
@@ -59,7 +58,9 @@ bool IsOneOf(Name name, std::initializer_list<Name> names) {
 }  // namespace
 
 HtmlTokenizer::HtmlTokenizer(Element& parent, std::string_view markup) : input_(markup) {
-  if (input_.size() >= 3 && input_.substr(0, 3) == "\xEF\xBB\xBF") input_.remove_prefix(3);
+  if (input_.size() >= 3 && input_.substr(0, 3) == "\xEF\xBB\xBF") {
+    input_.remove_prefix(3);
+  }
   open_.push_back(&parent);
 }
 
@@ -67,9 +68,13 @@ void HtmlTokenizer::Run() {
   while (!AtEnd()) {
     const size_t next = input_.find('<', position_);
     const size_t textEnd = next == std::string_view::npos ? input_.size() : next;
-    if (textEnd > position_) AppendText(input_.substr(position_, textEnd - position_), true);
+    if (textEnd > position_) {
+      AppendText(input_.substr(position_, textEnd - position_), true);
+    }
     position_ = textEnd;
-    if (AtEnd()) break;
+    if (AtEnd()) {
+      break;
+    }
     const size_t start = position_;
     if (!ReadMarkup()) {
       // Not markup after all: the '<' is text, and so is everything up to the next '<'.
@@ -81,16 +86,26 @@ void HtmlTokenizer::Run() {
 
 bool HtmlTokenizer::ReadMarkup() {
   const char next = position_ + 1 < input_.size() ? input_[position_ + 1] : '\0';
-  if (IsLetter(next)) return ReadStartTag();
-  if (next == '/') return ReadEndTag();
-  if (next == '!' && input_.substr(position_, 4) == "<!--") return SkipComment();
-  if (next == '!' || next == '?') return SkipDeclaration();
+  if (IsLetter(next)) {
+    return ReadStartTag();
+  }
+  if (next == '/') {
+    return ReadEndTag();
+  }
+  if (next == '!' && input_.substr(position_, 4) == "<!--") {
+    return SkipComment();
+  }
+  if (next == '!' || next == '?') {
+    return SkipDeclaration();
+  }
   return false;
 }
 
 bool HtmlTokenizer::ReadStartTag() {
   size_t end = position_ + 1;
-  while (end < input_.size() && !IsBlank(input_[end]) && input_[end] != '/' && input_[end] != '>') ++end;
+  while (end < input_.size() && !IsBlank(input_[end]) && input_[end] != '/' && input_[end] != '>') {
+    ++end;
+  }
   const size_t start = position_;
   const Name tag = InternName(input_.substr(position_ + 1, end - position_ - 1));
   position_ = end;
@@ -104,14 +119,18 @@ bool HtmlTokenizer::ReadStartTag() {
   CloseImplicitly(tag);
   const bool isVoid = IsOneOf(tag, Known().voids);
   const bool opened = Open(element, selfClosing || isVoid);
-  if (opened && (tag == Known().script || tag == Known().style)) ReadRawText(tag);
+  if (opened && (tag == Known().script || tag == Known().style)) {
+    ReadRawText(tag);
+  }
   return true;
 }
 
 bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
   while (true) {
     SkipBlanks();
-    if (AtEnd()) return false;
+    if (AtEnd()) {
+      return false;
+    }
     const char c = input_[position_];
     if (c == '>') {
       ++position_;
@@ -131,9 +150,10 @@ bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
       continue;
     }
     size_t nameEnd = position_ + 1;
-    while (nameEnd < input_.size() && !IsBlank(input_[nameEnd]) && input_[nameEnd] != '=' &&
-           input_[nameEnd] != '>' && input_[nameEnd] != '/')
+    while (nameEnd < input_.size() && !IsBlank(input_[nameEnd]) && input_[nameEnd] != '=' && input_[nameEnd] != '>' &&
+           input_[nameEnd] != '/') {
       ++nameEnd;
+    }
     const Name name = InternName(input_.substr(position_, nameEnd - position_));
     position_ = nameEnd;
     SkipBlanks();
@@ -141,47 +161,65 @@ bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
     if (!AtEnd() && input_[position_] == '=') {
       ++position_;
       SkipBlanks();
-      if (AtEnd()) return false;
+      if (AtEnd()) {
+        return false;
+      }
       const char quote = input_[position_];
       size_t valueStart = position_;
       size_t valueEnd;
       if (quote == '"' || quote == '\'') {
         valueStart = position_ + 1;
         valueEnd = input_.find(quote, valueStart);
-        if (valueEnd == std::string_view::npos) return false;
+        if (valueEnd == std::string_view::npos) {
+          return false;
+        }
         position_ = valueEnd + 1;
       } else {
         valueEnd = position_;
-        while (valueEnd < input_.size() && !IsBlank(input_[valueEnd]) && input_[valueEnd] != '>') ++valueEnd;
+        while (valueEnd < input_.size() && !IsBlank(input_[valueEnd]) && input_[valueEnd] != '>') {
+          ++valueEnd;
+        }
         position_ = valueEnd;
       }
       AppendDecodedText(input_.substr(valueStart, valueEnd - valueStart), value);
     }
-    if (!element.FindAttribute(name)) element.AppendParsedAttribute(name, std::move(value));
+    if (!element.FindAttribute(name)) {
+      element.AppendParsedAttribute(name, std::move(value));
+    }
   }
 }
 
 bool HtmlTokenizer::ReadEndTag() {
   const size_t close = input_.find('>', position_);
-  if (close == std::string_view::npos) return false;
+  if (close == std::string_view::npos) {
+    return false;
+  }
   size_t end = position_ + 2;
-  while (end < close && !IsBlank(input_[end]) && input_[end] != '/') ++end;
+  while (end < close && !IsBlank(input_[end]) && input_[end] != '/') {
+    ++end;
+  }
   const std::string_view spelling = input_.substr(position_ + 2, end - position_ - 2);
   position_ = close + 1;
-  if (!spelling.empty()) CloseUpTo(InternName(spelling));
+  if (!spelling.empty()) {
+    CloseUpTo(InternName(spelling));
+  }
   return true;
 }
 
 bool HtmlTokenizer::SkipComment() {
   const size_t end = input_.find("-->", position_ + 4);
-  if (end == std::string_view::npos) return false;
+  if (end == std::string_view::npos) {
+    return false;
+  }
   position_ = end + 3;
   return true;
 }
 
 bool HtmlTokenizer::SkipDeclaration() {
   const size_t end = input_.find('>', position_);
-  if (end == std::string_view::npos) return false;
+  if (end == std::string_view::npos) {
+    return false;
+  }
   position_ = end + 1;
   return true;
 }
@@ -196,10 +234,14 @@ void HtmlTokenizer::ReadRawText(Name tag) {
       break;
     }
     const std::string_view candidate = input_.substr(end, closing.size());
-    if (candidate.size() == closing.size() && crt::AsciiToLower(candidate) == closing) break;
+    if (candidate.size() == closing.size() && crt::AsciiToLower(candidate) == closing) {
+      break;
+    }
     end += 2;
   }
-  if (end > position_) AppendText(input_.substr(position_, end - position_), false);
+  if (end > position_) {
+    AppendText(input_.substr(position_, end - position_), false);
+  }
   if (end == input_.size()) {
     position_ = end;
     return;
@@ -212,8 +254,11 @@ void HtmlTokenizer::ReadRawText(Name tag) {
 
 void HtmlTokenizer::AppendText(std::string_view raw, bool decode) {
   std::u16string text;
-  if (decode) AppendDecodedText(raw, text);
-  else text = crt::Utf8ToUtf16(raw);
+  if (decode) {
+    AppendDecodedText(raw, text);
+  } else {
+    text = crt::Utf8ToUtf16(raw);
+  }
   Element& parent = Current();
   if (!parent.Nodes().empty() && !parent.Nodes().back()->IsElement()) {
     static_cast<Text*>(parent.Nodes().back())->Append(text);
@@ -224,7 +269,9 @@ void HtmlTokenizer::AppendText(std::string_view raw, bool decode) {
 
 bool HtmlTokenizer::Open(Element* element, bool selfClosing) {
   Current().AppendParsed(element);
-  if (selfClosing || open_.size() >= kMaxDepth) return false;
+  if (selfClosing || open_.size() >= kMaxDepth) {
+    return false;
+  }
   open_.push_back(element);
   return true;
 }
@@ -233,7 +280,9 @@ bool HtmlTokenizer::Open(Element* element, bool selfClosing) {
 void HtmlTokenizer::CloseImplicitly(Name tag) {
   const KnownNames& known = Known();
   if (tag == known.p) {
-    if (open_.size() > 1 && Current().Tag() == known.p) open_.pop_back();
+    if (open_.size() > 1 && Current().Tag() == known.p) {
+      open_.pop_back();
+    }
     return;
   }
   auto closeSibling = [&](std::initializer_list<Name> siblings, auto isScope) {
@@ -243,19 +292,22 @@ void HtmlTokenizer::CloseImplicitly(Name tag) {
         open_.resize(i);
         return;
       }
-      if (isScope(open)) return;
+      if (isScope(open)) {
+        return;
+      }
     }
   };
-  if (tag == known.td || tag == known.th)
+  if (tag == known.td || tag == known.th) {
     closeSibling({known.td, known.th}, [&](Name open) { return open == known.tr || open == known.table; });
-  else if (tag == known.tr)
+  } else if (tag == known.tr) {
     closeSibling({known.tr}, [&](Name open) { return IsOneOf(open, known.rowScope); });
-  else if (tag == known.li)
+  } else if (tag == known.li) {
     closeSibling({known.li}, [&](Name open) { return IsOneOf(open, known.listScope); });
-  else if (tag == known.option)
+  } else if (tag == known.option) {
     closeSibling({known.option}, [&](Name open) { return IsOneOf(open, known.optionScope); });
-  else if (tag == known.dt || tag == known.dd)
+  } else if (tag == known.dt || tag == known.dd) {
     closeSibling({known.dt, known.dd}, [&](Name open) { return open == known.dl; });
+  }
 }
 
 void HtmlTokenizer::CloseUpTo(Name tag) {
@@ -268,14 +320,18 @@ void HtmlTokenizer::CloseUpTo(Name tag) {
 }
 
 Name HtmlTokenizer::InternName(std::string_view spelling) {
-  if (auto found = names_.find(spelling); found != names_.end()) return found->second;
+  if (auto found = names_.find(spelling); found != names_.end()) {
+    return found->second;
+  }
   const Name name = Name::Intern(spelling);
   names_.emplace(spelling, name);
   return name;
 }
 
 void HtmlTokenizer::SkipBlanks() {
-  while (!AtEnd() && IsBlank(input_[position_])) ++position_;
+  while (!AtEnd() && IsBlank(input_[position_])) {
+    ++position_;
+  }
 }
 
 }  // namespace hlengine

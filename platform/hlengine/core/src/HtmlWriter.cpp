@@ -11,10 +11,9 @@ namespace {
 
 bool IsVoid(Name tag) {
   static const std::array<Name, 14> kVoids{
-      Name::Intern("area"),  Name::Intern("base"),   Name::Intern("br"),    Name::Intern("col"),
-      Name::Intern("embed"), Name::Intern("hr"),     Name::Intern("img"),   Name::Intern("input"),
-      Name::Intern("link"),  Name::Intern("meta"),   Name::Intern("param"), Name::Intern("source"),
-      Name::Intern("track"), Name::Intern("wbr")};
+      Name::Intern("area"),  Name::Intern("base"),   Name::Intern("br"),    Name::Intern("col"),  Name::Intern("embed"),
+      Name::Intern("hr"),    Name::Intern("img"),    Name::Intern("input"), Name::Intern("link"), Name::Intern("meta"),
+      Name::Intern("param"), Name::Intern("source"), Name::Intern("track"), Name::Intern("wbr")};
   return std::find(kVoids.begin(), kVoids.end(), tag) != kVoids.end();
 }
 
@@ -26,11 +25,16 @@ bool IsRawText(Name tag) {
 
 const char* Replacement(char16_t c, bool inAttribute) {
   switch (c) {
-    case u'&': return "&amp;";
-    case u'<': return "&lt;";
-    case u'>': return "&gt;";
-    case u'"': return inAttribute ? "&quot;" : nullptr;
-    default: return nullptr;
+    case u'&':
+      return "&amp;";
+    case u'<':
+      return "&lt;";
+    case u'>':
+      return "&gt;";
+    case u'"':
+      return inAttribute ? "&quot;" : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -38,7 +42,9 @@ void AppendEscaped(std::u16string_view text, bool inAttribute, std::string& out)
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char* replacement = Replacement(text[i], inAttribute);
-    if (!replacement) continue;
+    if (!replacement) {
+      continue;
+    }
     out += crt::Utf16ToUtf8(text.substr(start, i - start));
     out += replacement;
     start = i + 1;
@@ -51,9 +57,13 @@ void WriteElement(const Element& element, std::string& out);
 void WriteChildren(const Element& element, std::string& out) {
   const bool raw = IsRawText(element.Tag());
   for (const Node* node : element.Nodes()) {
-    if (node->IsElement()) WriteElement(*static_cast<const Element*>(node), out);
-    else if (raw) out += crt::Utf16ToUtf8(static_cast<const Text*>(node)->Value());
-    else AppendEscaped(static_cast<const Text*>(node)->Value(), false, out);
+    if (node->IsElement()) {
+      WriteElement(*static_cast<const Element*>(node), out);
+    } else if (raw) {
+      out += crt::Utf16ToUtf8(static_cast<const Text*>(node)->Value());
+    } else {
+      AppendEscaped(static_cast<const Text*>(node)->Value(), false, out);
+    }
   }
 }
 
@@ -70,7 +80,9 @@ void WriteElement(const Element& element, std::string& out) {
     }
   }
   out += '>';
-  if (IsVoid(element.Tag()) && element.Nodes().empty()) return;
+  if (IsVoid(element.Tag()) && element.Nodes().empty()) {
+    return;
+  }
   WriteChildren(element, out);
   out += "</";
   out += element.Tag().Folded();

@@ -19,7 +19,9 @@ class NameTable {
 
   const Name::Entry* Intern(std::string_view spelling) {
     std::lock_guard lock(mutex_);
-    if (auto found = bySpelling_.find(spelling); found != bySpelling_.end()) return found->second;
+    if (auto found = bySpelling_.find(spelling); found != bySpelling_.end()) {
+      return found->second;
+    }
     const std::string folded = crt::AsciiToLower(spelling);
     const Name::Entry* foldedEntry = InsertLocked(folded, nullptr);
     return folded == spelling ? foldedEntry : InsertLocked(spelling, foldedEntry);
@@ -29,9 +31,13 @@ class NameTable {
 
  private:
   Name::Entry* InsertLocked(std::string_view spelling, const Name::Entry* folded) {
-    if (auto found = bySpelling_.find(spelling); found != bySpelling_.end()) return found->second;
+    if (auto found = bySpelling_.find(spelling); found != bySpelling_.end()) {
+      return found->second;
+    }
     Name::Entry* entry = &entries_.emplace_back(Name::Entry{std::string(spelling), folded});
-    if (!folded) entry->folded = entry;
+    if (!folded) {
+      entry->folded = entry;
+    }
     bySpelling_.emplace(entry->text, entry);
     return entry;
   }
@@ -56,6 +62,5 @@ Name Name::Intern(std::string_view spelling) { return Name(Table().Intern(spelli
 const char* Name::Spelling() const { return entry_->text.c_str(); }
 
 const char* Name::Folded() const { return entry_->folded->text.c_str(); }
-
 
 }  // namespace hlengine

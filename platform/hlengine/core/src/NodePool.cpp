@@ -63,7 +63,9 @@ thread_local ThreadSlots slots;
 }  // namespace
 
 void* NodePool::Allocate(size_t size) {
-  if (!kPooled || size == 0 || size > kLargestSlot) return ::operator new(size);
+  if (!kPooled || size == 0 || size > kLargestSlot) {
+    return ::operator new(size);
+  }
   const size_t sizeClass = ClassOf(size);
   if (FreeSlot* slot = slots.free[sizeClass]) {
     slots.free[sizeClass] = slot->next;
@@ -81,7 +83,9 @@ void* NodePool::Allocate(size_t size) {
 }
 
 void NodePool::Release(void* slot, size_t size) {
-  if (!slot) return;
+  if (!slot) {
+    return;
+  }
   if (!kPooled || size == 0 || size > kLargestSlot) {
     ::operator delete(slot);
     return;

@@ -18,13 +18,21 @@ bool SameText(std::u16string_view left, std::u16string_view right, bool ignoreCa
 }
 
 bool ContainsWord(std::u16string_view list, std::u16string_view word, bool ignoreCase) {
-  if (word.empty()) return false;
+  if (word.empty()) {
+    return false;
+  }
   size_t position = 0;
   while (position < list.size()) {
-    while (position < list.size() && IsSelectorBlank(list[position])) ++position;
+    while (position < list.size() && IsSelectorBlank(list[position])) {
+      ++position;
+    }
     size_t end = position;
-    while (end < list.size() && !IsSelectorBlank(list[end])) ++end;
-    if (end > position && SameText(list.substr(position, end - position), word, ignoreCase)) return true;
+    while (end < list.size() && !IsSelectorBlank(list[end])) {
+      ++end;
+    }
+    if (end > position && SameText(list.substr(position, end - position), word, ignoreCase)) {
+      return true;
+    }
     position = end;
   }
   return false;
@@ -32,7 +40,9 @@ bool ContainsWord(std::u16string_view list, std::u16string_view word, bool ignor
 
 bool MatchesAttribute(const AttributeCondition& condition, const Element& element) {
   const std::u16string* found = element.FindAttribute(condition.name);
-  if (!found) return false;
+  if (!found) {
+    return false;
+  }
   const std::u16string_view value = *found;
   const std::u16string_view wanted = condition.value;
   const bool fold = condition.ignoreCase;
@@ -45,25 +55,31 @@ bool MatchesAttribute(const AttributeCondition& condition, const Element& elemen
     case Op::kIncludes:
       return ContainsWord(value, wanted, fold);
     case Op::kDashMatch:
-      return SameText(value, wanted, fold) ||
-             (value.size() > wanted.size() && value[wanted.size()] == u'-' &&
-              SameText(value.substr(0, wanted.size()), wanted, fold));
+      return SameText(value, wanted, fold) || (value.size() > wanted.size() && value[wanted.size()] == u'-' &&
+                                               SameText(value.substr(0, wanted.size()), wanted, fold));
     case Op::kPrefix:
       return !wanted.empty() && value.size() >= wanted.size() && SameText(value.substr(0, wanted.size()), wanted, fold);
     case Op::kSuffix:
       return !wanted.empty() && value.size() >= wanted.size() &&
              SameText(value.substr(value.size() - wanted.size()), wanted, fold);
     case Op::kContains:
-      if (wanted.empty() || value.size() < wanted.size()) return false;
-      for (size_t i = 0; i + wanted.size() <= value.size(); ++i)
-        if (SameText(value.substr(i, wanted.size()), wanted, fold)) return true;
+      if (wanted.empty() || value.size() < wanted.size()) {
+        return false;
+      }
+      for (size_t i = 0; i + wanted.size() <= value.size(); ++i) {
+        if (SameText(value.substr(i, wanted.size()), wanted, fold)) {
+          return true;
+        }
+      }
       return false;
   }
   return false;
 }
 
 bool MatchesPosition(int step, int offset, long position) {
-  if (step == 0) return position == offset;
+  if (step == 0) {
+    return position == offset;
+  }
   const long distance = position - offset;
   return distance % step == 0 && distance / step >= 0;
 }
@@ -97,31 +113,49 @@ bool MatchesPseudo(const PseudoCondition& pseudo, const Element& element) {
 }
 
 bool MatchesCompound(const CompoundSelector& compound, const Element& element) {
-  if (!compound.tag.IsEmpty() && !(compound.tag == element.Tag())) return false;
-  for (const AttributeCondition& condition : compound.attributes)
-    if (!MatchesAttribute(condition, element)) return false;
-  for (const PseudoCondition& pseudo : compound.pseudos)
-    if (!MatchesPseudo(pseudo, element)) return false;
+  if (!compound.tag.IsEmpty() && !(compound.tag == element.Tag())) {
+    return false;
+  }
+  for (const AttributeCondition& condition : compound.attributes) {
+    if (!MatchesAttribute(condition, element)) {
+      return false;
+    }
+  }
+  for (const PseudoCondition& pseudo : compound.pseudos) {
+    if (!MatchesPseudo(pseudo, element)) {
+      return false;
+    }
+  }
   return true;
 }
 
 bool MatchesFrom(const ComplexSelector& selector, size_t index, const Element& element) {
-  if (!MatchesCompound(selector.compounds[index], element)) return false;
-  if (index == 0) return true;
+  if (!MatchesCompound(selector.compounds[index], element)) {
+    return false;
+  }
+  if (index == 0) {
+    return true;
+  }
   switch (selector.combinators[index - 1]) {
     case Combinator::kChild:
       return element.Parent() && MatchesFrom(selector, index - 1, *element.Parent());
     case Combinator::kDescendant:
-      for (const Element* ancestor = element.Parent(); ancestor; ancestor = ancestor->Parent())
-        if (MatchesFrom(selector, index - 1, *ancestor)) return true;
+      for (const Element* ancestor = element.Parent(); ancestor; ancestor = ancestor->Parent()) {
+        if (MatchesFrom(selector, index - 1, *ancestor)) {
+          return true;
+        }
+      }
       return false;
     case Combinator::kAdjacent: {
       const Element* previous = element.PreviousSibling();
       return previous && MatchesFrom(selector, index - 1, *previous);
     }
     case Combinator::kSibling:
-      for (const Element* previous = element.PreviousSibling(); previous; previous = previous->PreviousSibling())
-        if (MatchesFrom(selector, index - 1, *previous)) return true;
+      for (const Element* previous = element.PreviousSibling(); previous; previous = previous->PreviousSibling()) {
+        if (MatchesFrom(selector, index - 1, *previous)) {
+          return true;
+        }
+      }
       return false;
   }
   return false;
@@ -131,8 +165,12 @@ class SelectorCache {
  public:
   std::shared_ptr<const SelectorList> Get(std::u16string_view text) {
     std::lock_guard lock(mutex_);
-    if (auto found = lists_.find(std::u16string(text)); found != lists_.end()) return found->second;
-    if (lists_.size() >= kCacheLimit) lists_.clear();
+    if (auto found = lists_.find(std::u16string(text)); found != lists_.end()) {
+      return found->second;
+    }
+    if (lists_.size() >= kCacheLimit) {
+      lists_.clear();
+    }
     auto list = SelectorList::Parse(text);
     lists_.emplace(std::u16string(text), list);
     return list;
@@ -161,7 +199,9 @@ std::shared_ptr<const SelectorList> SelectorList::Parse(std::u16string_view text
 std::u16string QuoteSelectorValue(std::u16string_view text) {
   std::u16string quoted = u"\"";
   for (char16_t c : text) {
-    if (c == u'"' || c == u'\\') quoted += u'\\';
+    if (c == u'"' || c == u'\\') {
+      quoted += u'\\';
+    }
     if (c == u'\n' || c == u'\r' || c == u'\f') {
       quoted += c == u'\n' ? u"\\a " : c == u'\r' ? u"\\d " : u"\\c ";
       continue;
@@ -172,8 +212,11 @@ std::u16string QuoteSelectorValue(std::u16string_view text) {
 }
 
 bool SelectorList::Matches(const Element& element) const {
-  for (const ComplexSelector& alternative : alternatives_)
-    if (Matches(alternative, element)) return true;
+  for (const ComplexSelector& alternative : alternatives_) {
+    if (Matches(alternative, element)) {
+      return true;
+    }
+  }
   return false;
 }
 

@@ -14,10 +14,15 @@ namespace {
 std::optional<std::string> InlineValue(const Element& element, std::string_view property) {
   static const Name kStyle = Name::Intern("style");
   const std::u16string* style = element.FindAttribute(kStyle);
-  if (!style) return std::nullopt;
+  if (!style) {
+    return std::nullopt;
+  }
   std::optional<std::string> found;
-  for (Declaration& declaration : ParseDeclarations(crt::Utf16ToUtf8(*style)))
-    if (declaration.property == property) found = std::move(declaration.value);
+  for (Declaration& declaration : ParseDeclarations(crt::Utf16ToUtf8(*style))) {
+    if (declaration.property == property) {
+      found = std::move(declaration.value);
+    }
+  }
   return found;
 }
 
@@ -28,17 +33,22 @@ StyleResolver::StyleResolver(std::vector<std::shared_ptr<const StyleSheet>> shee
   for (const auto& sheet : sheets_) {
     for (const StyleRule& rule : sheet->rules) {
       for (const ComplexSelector& selector : rule.selectors->Alternatives()) {
-        for (const Declaration& declaration : rule.declarations)
+        for (const Declaration& declaration : rule.declarations) {
           candidates_[declaration.property].push_back(
               {&selector, &declaration.value, selector.specificity, order, declaration.important});
+        }
         ++order;
       }
     }
   }
   for (auto& [property, list] : candidates_) {
     std::sort(list.begin(), list.end(), [](const Candidate& left, const Candidate& right) {
-      if (left.important != right.important) return left.important;
-      if (left.specificity != right.specificity) return left.specificity > right.specificity;
+      if (left.important != right.important) {
+        return left.important;
+      }
+      if (left.specificity != right.specificity) {
+        return left.specificity > right.specificity;
+      }
       return left.order > right.order;
     });
   }
@@ -47,36 +57,58 @@ StyleResolver::StyleResolver(std::vector<std::shared_ptr<const StyleSheet>> shee
 const StyleResolver::Candidate* StyleResolver::FirstMatch(const Element& element, std::string_view property,
                                                           bool important) const {
   const auto found = candidates_.find(std::string(property));
-  if (found == candidates_.end()) return nullptr;
+  if (found == candidates_.end()) {
+    return nullptr;
+  }
   for (const Candidate& candidate : found->second) {
     if (candidate.important != important) {
-      if (important) break;
+      if (important) {
+        break;
+      }
       continue;
     }
     // Most rules name a tag: a different one rules them out without matching the whole selector.
     const auto& compounds = candidate.selector->compounds;
-    if (!compounds.empty() && !compounds.back().tag.IsEmpty() && !(compounds.back().tag == element.Tag())) continue;
-    if (SelectorList::Matches(*candidate.selector, element)) return &candidate;
+    if (!compounds.empty() && !compounds.back().tag.IsEmpty() && !(compounds.back().tag == element.Tag())) {
+      continue;
+    }
+    if (SelectorList::Matches(*candidate.selector, element)) {
+      return &candidate;
+    }
   }
   return nullptr;
 }
 
 std::optional<std::string> StyleResolver::Cascade(const Element& element, std::string_view property) const {
-  if (const Candidate* important = FirstMatch(element, property, true)) return *important->value;
-  if (const std::string* runtime = element.FindRuntimeStyle(property)) return *runtime;
-  if (auto inlineValue = InlineValue(element, property)) return inlineValue;
-  if (const Candidate* normal = FirstMatch(element, property, false)) return *normal->value;
+  if (const Candidate* important = FirstMatch(element, property, true)) {
+    return *important->value;
+  }
+  if (const std::string* runtime = element.FindRuntimeStyle(property)) {
+    return *runtime;
+  }
+  if (auto inlineValue = InlineValue(element, property)) {
+    return inlineValue;
+  }
+  if (const Candidate* normal = FirstMatch(element, property, false)) {
+    return *normal->value;
+  }
   return std::nullopt;
 }
 
 ComputedStyle StyleResolver::Compute(const Element& element) const {
   ComputedStyle style;
-  if (auto display = Cascade(element, "display")) ParseDisplay(*display, style.display);
+  if (auto display = Cascade(element, "display")) {
+    ParseDisplay(*display, style.display);
+  }
   auto visibility = Cascade(element, "visibility");
   if (!visibility || !ParseVisibility(*visibility, style.visibility)) {
-    if (Element* parent = element.Parent()) style.visibility = parent->Computed().visibility;
+    if (Element* parent = element.Parent()) {
+      style.visibility = parent->Computed().visibility;
+    }
   }
-  if (auto behavior = Cascade(element, "behavior")) style.behaviors = SplitBehaviors(*behavior);
+  if (auto behavior = Cascade(element, "behavior")) {
+    style.behaviors = SplitBehaviors(*behavior);
+  }
   return style;
 }
 

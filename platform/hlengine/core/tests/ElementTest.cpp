@@ -23,7 +23,9 @@ constexpr const char* kListPage =
 
 std::string ChildIds(const Element& parent) {
   std::string ids;
-  for (const Element* child : parent.Children()) ids += testing::IdOf(*child);
+  for (const Element* child : parent.Children()) {
+    ids += testing::IdOf(*child);
+  }
   return ids;
 }
 
@@ -144,9 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                       item->DisposeIfUnused();
                     },
                     {"a in document"}},
-        RemovalCase{"RemoveAllNodes", [](Document& page) { ById(page, "list")->RemoveAllNodes(); },
+        RemovalCase{"RemoveAllNodes",
+                    [](Document& page) { ById(page, "list")->RemoveAllNodes(); },
                     {"c in document", "a in document", "b in document", "d in document"}},
-        RemovalCase{"SetText", [](Document& page) { ById(page, "list")->SetText(u"x"); },
+        RemovalCase{"SetText",
+                    [](Document& page) { ById(page, "list")->SetText(u"x"); },
                     {"c in document", "a in document", "b in document", "d in document"}},
         RemovalCase{"Reload", [](Document& page) { page.LoadHtml("<p id=\"p\"></p>", u""); }, {"list in document"}},
         RemovalCase{"MoveWithinTheDocument",
@@ -204,8 +208,11 @@ TEST(ElementTest, SortOrdersARangeAndLeavesTextInPlace) {
   EXPECT_EQ(ChildIds(list), "abcd");
   list.SortChildren(1, 4, [&](Element& left, Element& right) { return byNumber(right, left); });
   EXPECT_EQ(ChildIds(list), "adcb");
-  EXPECT_EQ(Outer(list), "<ul id=\"list\"><li id=\"a\">1</li> <li id=\"d\">10</li> <li id=\"c\">3</li> <li id=\"b\">2</li></ul>");
-  for (size_t i = 0; i < list.ChildCount(); ++i) EXPECT_EQ(list.Child(i)->Index(), i);
+  EXPECT_EQ(Outer(list),
+            "<ul id=\"list\"><li id=\"a\">1</li> <li id=\"d\">10</li> <li id=\"c\">3</li> <li id=\"b\">2</li></ul>");
+  for (size_t i = 0; i < list.ChildCount(); ++i) {
+    EXPECT_EQ(list.Child(i)->Index(), i);
+  }
 }
 
 TEST(ElementTest, SortSurvivesAComparatorThatIsNoOrder) {
@@ -262,7 +269,9 @@ TEST(ElementSortTest, ComparatorThatChangesTheChildrenLeavesThemAsTheyAre) {
     return 1;
   });
   EXPECT_EQ(list.ChildCount(), 3u);
-  for (size_t i = 0; i < list.ChildCount(); ++i) EXPECT_EQ(list.Child(i)->Index(), i);
+  for (size_t i = 0; i < list.ChildCount(); ++i) {
+    EXPECT_EQ(list.Child(i)->Index(), i);
+  }
 }
 
 TEST(ElementLifetimeTest, HeldElementOfAReplacedPageIsDeleted) {

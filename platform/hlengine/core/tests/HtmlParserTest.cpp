@@ -51,28 +51,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "<div><style>a > b { color: red }</style></div>"},
         ParseCase{"CharacterReferences", "<p>&amp;&lt;&#65;&#x42;&quot;&unknown;&#0;</p>",
                   "<p>&amp;&lt;AB\"&amp;unknown;\xEF\xBF\xBD</p>"},
-        ParseCase{"NonBreakingSpaceReference", "<p>a&nbsp;b</p>", "<p>a\xC2\xA0" "b</p>"},
+        ParseCase{"NonBreakingSpaceReference", "<p>a&nbsp;b</p>",
+                  "<p>a\xC2\xA0"
+                  "b</p>"},
         ParseCase{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF<div>x</div>", "<div>x</div>"},
-        ParseCase{"InvalidUtf8BecomesReplacement", "<p>a\xFF" "b</p>", "<p>a\xEF\xBF\xBD" "b</p>"},
-        ParseCase{"CommentsAndDeclarationsAreDropped", "<!DOCTYPE html><div><!-- c -->x<?pi?></div>",
-                  "<div>x</div>"},
+        ParseCase{"InvalidUtf8BecomesReplacement",
+                  "<p>a\xFF"
+                  "b</p>",
+                  "<p>a\xEF\xBF\xBD"
+                  "b</p>"},
+        ParseCase{"CommentsAndDeclarationsAreDropped", "<!DOCTYPE html><div><!-- c -->x<?pi?></div>", "<div>x</div>"},
         ParseCase{"StrayEndTagIsIgnored", "<div>a</span>b</div>", "<div>ab</div>"},
         ParseCase{"UnclosedElementsCloseAtTheEnd", "<div><p>a", "<div><p>a</p></div>"},
         ParseCase{"EndTagClosesInnerElements", "<div><b><i>x</div>y", "<html><div><b><i>x</i></b></div>y</html>"},
         ParseCase{"SeveralTopElementsGetOneRoot", "<div></div><div></div>", "<html><div></div><div></div></html>"},
         ParseCase{"EmptyInputGivesAnEmptyRoot", "", "<html></html>"},
-        ParseCase{"UnterminatedTagStaysText", "<div>x</div><div a=\"y>z", "<html><div>x</div>&lt;div a=\"y&gt;z</html>"},
+        ParseCase{"UnterminatedTagStaysText", "<div>x</div><div a=\"y>z",
+                  "<html><div>x</div>&lt;div a=\"y&gt;z</html>"},
         ParseCase{"LoneLessThanIsText", "<p>1 < 2</p>", "<p>1 &lt; 2</p>"},
         ParseCase{"UnquotedAndBareAttributes", "<td a=1 b c='x y'>", "<td a=\"1\" b c=\"x y\"></td>"},
         ParseCase{"FirstOfDuplicateAttributesWins", "<td a=1 A=2>", "<td a=\"1\"></td>"},
-        ParseCase{"AttributeValueReferences", "<td title=\"a &amp; &quot;b&quot;\">", "<td title=\"a &amp; &quot;b&quot;\"></td>"},
+        ParseCase{"AttributeValueReferences", "<td title=\"a &amp; &quot;b&quot;\">",
+                  "<td title=\"a &amp; &quot;b&quot;\"></td>"},
         ParseCase{"TagNamesFoldAttributeNamesKeepTheirCase", "<DIV RW=\"x\" IDS=\"5\"></div>",
                   "<div RW=\"x\" IDS=\"5\"></div>"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(HtmlParserTest, DeepNestingIsCappedWithoutLosingContent) {
   std::string markup;
-  for (int i = 0; i < 5000; ++i) markup += "<div>";
+  for (int i = 0; i < 5000; ++i) {
+    markup += "<div>";
+  }
   markup += "deep";
   auto document = LoadPage(markup);
   EXPECT_EQ(document->Root()->InnerText(), u"deep");

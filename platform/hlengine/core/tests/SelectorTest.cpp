@@ -74,16 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectorCase{u".task_bar *[zm_command=\"x\"]", "t1"}, SelectorCase{u"div.item[cur]", "cur1"},
                       SelectorCase{u".parent.item[expanded]", "menu1"}, SelectorCase{u".sub_menu:popup", "sub"},
                       SelectorCase{u"#taskbar *", "t1 t2"}, SelectorCase{u".ipm_frame", "frame1"},
-                      SelectorCase{u"[id='x'],[name='x']", "named x"},
-                      SelectorCase{u".zm_combobox > .btn", "btn1"}, SelectorCase{u"caption.sbox", "cap1"},
-                      SelectorCase{u".list > table > tr > th", "h1 h2"}, SelectorCase{u"td > *", "b3"},
-                      SelectorCase{u"widget[type=\"select-dropdown\"] option", "o1 o2"},
+                      SelectorCase{u"[id='x'],[name='x']", "named x"}, SelectorCase{u".zm_combobox > .btn", "btn1"},
+                      SelectorCase{u"caption.sbox", "cap1"}, SelectorCase{u".list > table > tr > th", "h1 h2"},
+                      SelectorCase{u"td > *", "b3"}, SelectorCase{u"widget[type=\"select-dropdown\"] option", "o1 o2"},
                       SelectorCase{u"option:current", "o2"}, SelectorCase{u"widget#ok,button#ok", "ok ok"},
                       SelectorCase{u"button:not(button[hidden])", "ok b1"}, SelectorCase{u"menu,popup", "m1 p1"},
                       SelectorCase{u"tr:checked", "r1"}, SelectorCase{u"tr:current", "r2"},
                       SelectorCase{u"tr:anchor", "r1"}, SelectorCase{u"tr[p]", "r1"},
-                      SelectorCase{u"td:nth-child(2), th:nth-child(2)", "h2 c2"},
-                      SelectorCase{u"*:focusable", "btn1"}, SelectorCase{u"widget:focus", "dd"}));
+                      SelectorCase{u"td:nth-child(2), th:nth-child(2)", "h2 c2"}, SelectorCase{u"*:focusable", "btn1"},
+                      SelectorCase{u"widget:focus", "dd"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherCss3Forms, SelectorTableTest,
@@ -101,13 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectorCase{u"li:not(:first-child):not([accesskey=T])", "t2"}));
 
 // A malformed selector matches nothing rather than something unexpected.
-INSTANTIATE_TEST_SUITE_P(
-    MalformedMatchNothing, SelectorTableTest,
-    ::testing::Values(SelectorCase{u"[a=", ""}, SelectorCase{u"div >", ""}, SelectorCase{u"li:unknown", ""},
-                      SelectorCase{u",li", ""}, SelectorCase{u"li,", ""}, SelectorCase{u"li:not(", ""},
-                      SelectorCase{u"[zm_command=\"x]", ""}, SelectorCase{u"li::before", ""},
-                      SelectorCase{u"tr:nth-child(x)", ""}, SelectorCase{u"#", ""}, SelectorCase{u".", ""},
-                      SelectorCase{u"li > > li", ""}, SelectorCase{u"", ""}, SelectorCase{u"li[zm_command]}", ""}));
+INSTANTIATE_TEST_SUITE_P(MalformedMatchNothing, SelectorTableTest,
+                         ::testing::Values(SelectorCase{u"[a=", ""}, SelectorCase{u"div >", ""},
+                                           SelectorCase{u"li:unknown", ""}, SelectorCase{u",li", ""},
+                                           SelectorCase{u"li,", ""}, SelectorCase{u"li:not(", ""},
+                                           SelectorCase{u"[zm_command=\"x]", ""}, SelectorCase{u"li::before", ""},
+                                           SelectorCase{u"tr:nth-child(x)", ""}, SelectorCase{u"#", ""},
+                                           SelectorCase{u".", ""}, SelectorCase{u"li > > li", ""},
+                                           SelectorCase{u"", ""}, SelectorCase{u"li[zm_command]}", ""}));
 
 TEST(SelectorCompileTest, SameTextGivesTheSameCompiledList) {
   EXPECT_EQ(SelectorList::Compile(u"tr:checked"), SelectorList::Compile(u"tr:checked"));

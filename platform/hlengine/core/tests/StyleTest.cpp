@@ -1,5 +1,3 @@
-#include "hlengine/StyleResolver.h"
-
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/MasterStyles.h"
 #include "hlengine/ResourceLoader.h"
+#include "hlengine/StyleResolver.h"
 #include "hlengine/StyleSheet.h"
 
 namespace hlengine {
@@ -23,7 +22,9 @@ class MapLoader : public ResourceLoader {
   std::optional<std::string> Load(std::u16string_view url, ResourceType type) override {
     requests.push_back(crt::Utf16ToUtf8(url) + " " + std::to_string(static_cast<unsigned>(type)));
     const auto found = files.find(crt::Utf16ToUtf8(url));
-    if (found == files.end()) return std::nullopt;
+    if (found == files.end()) {
+      return std::nullopt;
+    }
     return found->second;
   }
   std::map<std::string, std::string> files;
@@ -51,8 +52,9 @@ TEST(StyleTest, BehaviorAppearsWhenAClassChangeMakesARuleMatch) {
 }
 
 TEST(StyleTest, StatesTakePartInTheCascade) {
-  auto page = LoadPage("<html><head><style>tr:checked { visibility: hidden }</style></head>"
-                       "<body><table><tr id=\"r\"><td id=\"c\">x</td></tr></table></body></html>");
+  auto page = LoadPage(
+      "<html><head><style>tr:checked { visibility: hidden }</style></head>"
+      "<body><table><tr id=\"r\"><td id=\"c\">x</td></tr></table></body></html>");
   EXPECT_EQ(ById(*page, "c")->Computed().visibility, Visibility::kVisible);
   ById(*page, "r")->ChangeState(kStateChecked, 0, false);
   EXPECT_EQ(ById(*page, "c")->Computed().visibility, Visibility::kHidden);
@@ -145,7 +147,8 @@ TEST(StyleTest, DeclarationsToleratesBrokenParts) {
 }
 
 TEST(StyleTest, BrokenSheetKeepsItsGoodRules) {
-  const auto sheet = StyleSheet::Parse("a { color: red } b[ { color: blue } @import url(x.css); i { x: y", u"", "screen");
+  const auto sheet =
+      StyleSheet::Parse("a { color: red } b[ { color: blue } @import url(x.css); i { x: y", u"", "screen");
   ASSERT_EQ(sheet->rules.size(), 2u);
   EXPECT_EQ(sheet->rules[1].declarations[0].property, "x");
 }

@@ -16,8 +16,9 @@ TEST(ThreadingTest, DocumentsOnSeveralThreadsShareNamesAndSelectors) {
   for (size_t t = 0; t < results.size(); ++t) {
     threads.emplace_back([t, &results] {
       std::string markup = "<table>";
-      for (int row = 0; row < 200; ++row)
+      for (int row = 0; row < 200; ++row) {
         markup += "<tr Attr" + std::to_string(row % 17) + "=\"v\"><td>" + std::to_string(row) + "</td></tr>";
+      }
       markup += "</table>";
       auto page = testing::LoadPage(markup);
       size_t found = 0;
@@ -31,8 +32,12 @@ TEST(ThreadingTest, DocumentsOnSeveralThreadsShareNamesAndSelectors) {
       results[t] = std::to_string(found);
     });
   }
-  for (std::thread& thread : threads) thread.join();
-  for (const std::string& result : results) EXPECT_EQ(result, results[0]);
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (const std::string& result : results) {
+    EXPECT_EQ(result, results[0]);
+  }
   EXPECT_EQ(results[0], "600");
 }
 

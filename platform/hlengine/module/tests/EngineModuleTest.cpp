@@ -23,7 +23,9 @@ class EngineModuleTest : public ::testing::Test {
     return module_;
   }
   ~EngineModuleTest() override {
-    if (module_) FreeLibrary(module_);
+    if (module_) {
+      FreeLibrary(module_);
+    }
   }
 
   machine::TemporaryPrefix prefix_;
@@ -38,8 +40,9 @@ TEST_F(EngineModuleTest, ExportsTheClassNameAndTheFourSetters) {
   ASSERT_NE(className, nullptr);
   EXPECT_STREQ(className(), "HTMLayout");
   for (const char* name : {"_HTMLayoutSetBeforeMenuCloseCallback@24", "_HTMLayoutSetCookieStoreCallback@24",
-                           "_HTMLayoutSetBuildCookieCallback@24", "_HTMLayoutSetRemoteContentLogCallback@24"})
+                           "_HTMLayoutSetBuildCookieCallback@24", "_HTMLayoutSetRemoteContentLogCallback@24"}) {
     EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+  }
 }
 
 TEST_F(EngineModuleTest, CallbackGivenToTheModuleReachesTheEngine) {

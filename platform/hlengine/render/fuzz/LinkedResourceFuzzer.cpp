@@ -31,8 +31,12 @@ class InputLoader : public hlengine::ResourceLoader {
   }
 
   std::optional<std::string> Load(std::u16string_view, hlengine::ResourceType type) override {
-    if (type == hlengine::ResourceType::kStyle) return std::string(sheet_);
-    if (type == hlengine::ResourceType::kImage) return std::string(image_);
+    if (type == hlengine::ResourceType::kStyle) {
+      return std::string(sheet_);
+    }
+    if (type == hlengine::ResourceType::kImage) {
+      return std::string(image_);
+    }
     return std::nullopt;
   }
 
@@ -53,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   view.SetViewport(SIZE{160, 120});
   (void)view.MinWidth();
   (void)view.ContentSize();
-  for (LONG y = 0; y < 120; y += 17) (void)view.ElementAt(POINT{y, y});
+  for (LONG y = 0; y < 120; y += 17) {
+    (void)view.ElementAt(POINT{y, y});
+  }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 120);
   cairo_t* cairo = cairo_create(surface);
   view.Paint(cairo);

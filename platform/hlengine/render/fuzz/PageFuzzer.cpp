@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   view.SetViewport(SIZE{120, 90});
   (void)view.MinWidth();
   (void)view.MinHeight(60);
-  for (LONG y = 0; y < 90; y += 23) (void)view.ElementAt(POINT{y, y});
+  for (LONG y = 0; y < 90; y += 23) {
+    (void)view.ElementAt(POINT{y, y});
+  }
   const hlrender::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 90));
   cairo_t* cairo = cairo_create(surface.get());
   view.Paint(cairo);

@@ -19,12 +19,15 @@ constexpr const char* kSansFamily = "DejaVu Sans";
 // Every family a page names maps onto one of the three DejaVu faces.
 const char* FamilyFor(const char* faceName) {
   const std::string names = crt::AsciiToLower(faceName ? faceName : "");
-  if (names.find("mono") != std::string::npos || names.find("courier") != std::string::npos) return "DejaVu Sans Mono";
+  if (names.find("mono") != std::string::npos || names.find("courier") != std::string::npos) {
+    return "DejaVu Sans Mono";
+  }
   const std::string first = names.substr(0, names.find(','));
   if (first.find("sans") == std::string::npos &&
       (first.find("serif") != std::string::npos || first.find("times") != std::string::npos ||
-       first.find("georgia") != std::string::npos))
+       first.find("georgia") != std::string::npos)) {
     return "DejaVu Serif";
+  }
   return kSansFamily;
 }
 
@@ -77,10 +80,12 @@ PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font,
   pango_layout_set_text(layout, text, -1);
   if (font.decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {
     PangoAttrList* attributes = pango_attr_list_new();
-    if (font.decoration & litehtml::font_decoration_underline)
+    if (font.decoration & litehtml::font_decoration_underline) {
       pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.decoration & litehtml::font_decoration_linethrough)
+    }
+    if (font.decoration & litehtml::font_decoration_linethrough) {
       pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
   }
@@ -136,7 +141,9 @@ litehtml::uint_ptr CairoContainer::create_font(const litehtml::tchar_t* faceName
     g_object_unref(layout);
     font->metrics.x_height = ink.height;
   }
-  if (fm) *fm = font->metrics;
+  if (fm) {
+    *fm = font->metrics;
+  }
   return reinterpret_cast<litehtml::uint_ptr>(font.get());
 }
 
@@ -145,7 +152,9 @@ void CairoContainer::delete_font(litehtml::uint_ptr) {}
 
 int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr fontHandle) {
   auto* font = reinterpret_cast<Font*>(fontHandle);
-  if (!font) return 0;
+  if (!font) {
+    return 0;
+  }
   auto [entry, added] = font->widths.try_emplace(text, 0);
   if (added) {
     PangoLayout* layout = MakeLayout(measuring_.get(), *font, text);
@@ -161,7 +170,9 @@ void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* 
                                litehtml::web_color color, const litehtml::position& pos) {
   auto* cairo = reinterpret_cast<cairo_t*>(hdc);
   auto* font = reinterpret_cast<Font*>(fontHandle);
-  if (!font) return;
+  if (!font) {
+    return;
+  }
   cairo_save(cairo);
   ApplyClips(cairo);
   pango_cairo_update_context(cairo, drawing_.get());
@@ -228,7 +239,9 @@ void CairoContainer::DrawImage(cairo_t* cairo, const litehtml::background_paint&
                                cairo_surface_t* image) const {
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
-  if (width <= 0 || height <= 0 || background.image_size.width <= 0 || background.image_size.height <= 0) return;
+  if (width <= 0 || height <= 0 || background.image_size.width <= 0 || background.image_size.height <= 0) {
+    return;
+  }
   cairo_rectangle(cairo, background.clip_box.x, background.clip_box.y, background.clip_box.width,
                   background.clip_box.height);
   cairo_clip(cairo);
@@ -282,9 +295,11 @@ void CairoContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::bac
                   background.clip_box.height, background.border_radius.top_left_x);
     cairo_fill(cairo);
   }
-  if (!background.image.empty())
-    if (cairo_surface_t* image = images_.Get(ResolveUrl(background.image.c_str(), background.baseurl.c_str())))
+  if (!background.image.empty()) {
+    if (cairo_surface_t* image = images_.Get(ResolveUrl(background.image.c_str(), background.baseurl.c_str()))) {
       DrawImage(cairo, background, image);
+    }
+  }
   cairo_restore(cairo);
 }
 
@@ -307,7 +322,8 @@ void CairoContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::border
   ApplyClips(cairo);
   // Rounded corners are drawn for even borders only, which is what controls such as radio buttons have.
   const int radius = borders.radius.top_left_x;
-  if (radius > 0 && SameBorders(borders) && borders.top.width > 0 && borders.top.style > litehtml::border_style_hidden) {
+  if (radius > 0 && SameBorders(borders) && borders.top.width > 0 &&
+      borders.top.style > litehtml::border_style_hidden) {
     const double half = borders.top.width / 2.0;
     SetColor(cairo, borders.top.color);
     cairo_set_line_width(cairo, borders.top.width);
@@ -317,7 +333,9 @@ void CairoContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::border
     return;
   }
   for (const Side& side : sides) {
-    if (side.border.width <= 0 || side.border.style <= litehtml::border_style_hidden) continue;
+    if (side.border.width <= 0 || side.border.style <= litehtml::border_style_hidden) {
+      continue;
+    }
     SetColor(cairo, side.border.color);
     cairo_rectangle(cairo, side.x, side.y, side.width, side.height);
     cairo_fill(cairo);
@@ -345,7 +363,9 @@ void CairoContainer::transform_text(litehtml::tstring& text, litehtml::text_tran
       changed = g_utf8_strdown(text.c_str(), -1);
       break;
     case litehtml::text_transform_capitalize:
-      if (!text.empty()) text[0] = crt::AsciiToUpper(text[0]);
+      if (!text.empty()) {
+        text[0] = crt::AsciiToUpper(text[0]);
+      }
       return;
     case litehtml::text_transform_none:
       return;
@@ -373,7 +393,9 @@ void CairoContainer::set_clip(const litehtml::position& pos, const litehtml::bor
 }
 
 void CairoContainer::del_clip() {
-  if (!clips_.empty()) clips_.pop_back();
+  if (!clips_.empty()) {
+    clips_.pop_back();
+  }
 }
 
 void CairoContainer::ApplyClips(cairo_t* cairo) const {
@@ -387,8 +409,7 @@ void CairoContainer::get_client_rect(litehtml::position& client) const {
   client = litehtml::position(0, 0, width_, height_);
 }
 
-std::shared_ptr<litehtml::element> CairoContainer::create_element(const litehtml::tchar_t*,
-                                                                  const litehtml::string_map&,
+std::shared_ptr<litehtml::element> CairoContainer::create_element(const litehtml::tchar_t*, const litehtml::string_map&,
                                                                   const std::shared_ptr<litehtml::document>&) {
   return nullptr;
 }

@@ -10,7 +10,9 @@ DocumentWatch::DocumentWatch(hlengine::Document& document) : document_(document)
 }
 
 DocumentWatch::~DocumentWatch() {
-  if (Alive()) document_.RemoveObserver(this);
+  if (Alive()) {
+    document_.RemoveObserver(this);
+  }
 }
 
 bool DocumentWatch::Alive() const { return root_ && root_->OwnerDocument() == &document_; }

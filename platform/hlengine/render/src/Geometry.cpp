@@ -12,8 +12,11 @@ Element* ToElement(HELEMENT he) { return reinterpret_cast<Element*>(he); }
 HELEMENT ToHandle(Element* element) { return reinterpret_cast<HELEMENT>(element); }
 
 bool IsPassive(const Element& element) {
-  for (const Element* at = &element; at; at = at->Parent())
-    if (at->IsDeleted()) return true;
+  for (const Element* at = &element; at; at = at->Parent()) {
+    if (at->IsDeleted()) {
+      return true;
+    }
+  }
   return false;
 }
 
@@ -23,8 +26,12 @@ hlrender::PageView* ViewOf(hlengine::Document* document) {
 
 // Checks the handle and finds the view; a result other than HLDOM_OK ends the call.
 HLDOM_RESULT Lookup(HELEMENT he, hlrender::PageView*& view) {
-  if (!he) return HLDOM_INVALID_HANDLE;
-  if (IsPassive(*ToElement(he))) return HLDOM_PASSIVE_HANDLE;
+  if (!he) {
+    return HLDOM_INVALID_HANDLE;
+  }
+  if (IsPassive(*ToElement(he))) {
+    return HLDOM_PASSIVE_HANDLE;
+  }
   view = ViewOf(ToElement(he)->OwnerDocument());
   return view ? HLDOM_OK : HLDOM_OPERATION_FAILED;
 }
@@ -47,8 +54,11 @@ POINT OriginFor(hlrender::PageView& view, Element& element, const hlrender::Elem
     case SELF_RELATIVE:
       return POINT{boxes.content.left, boxes.content.top};
     case CONTAINER_RELATIVE:
-      if (Element* parent = element.Parent())
-        if (const auto parentBoxes = view.Boxes(*parent)) return POINT{parentBoxes->content.left, parentBoxes->content.top};
+      if (Element* parent = element.Parent()) {
+        if (const auto parentBoxes = view.Boxes(*parent)) {
+          return POINT{parentBoxes->content.left, parentBoxes->content.top};
+        }
+      }
       return POINT{};
     default:
       return POINT{};
@@ -59,15 +69,24 @@ POINT OriginFor(hlrender::PageView& view, Element& element, const hlrender::Elem
 
 HLDOM_RESULT HTMLayoutGetElementLocation(HELEMENT he, RECT* p_location, UINT areas) {
   hlrender::PageView* view = nullptr;
-  if (!p_location) return HLDOM_INVALID_PARAMETER;
-  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) return result;
+  if (!p_location) {
+    return HLDOM_INVALID_PARAMETER;
+  }
+  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) {
+    return result;
+  }
   *p_location = RECT{};
   Element& element = *ToElement(he);
   const auto boxes = view->Boxes(element);
-  if (!boxes) return HLDOM_OK;
+  if (!boxes) {
+    return HLDOM_OK;
+  }
   RECT box = PickBox(*boxes, areas);
-  if ((areas & 0xF0) == SCROLLABLE_AREA)
-    if (const auto scrolling = view->Scrolling(element)) box = scrolling->view;
+  if ((areas & 0xF0) == SCROLLABLE_AREA) {
+    if (const auto scrolling = view->Scrolling(element)) {
+      box = scrolling->view;
+    }
+  }
   const POINT origin = OriginFor(*view, element, *boxes, areas);
   *p_location = RECT{box.left - origin.x, box.top - origin.y, box.right - origin.x, box.bottom - origin.y};
   return HLDOM_OK;
@@ -75,39 +94,61 @@ HLDOM_RESULT HTMLayoutGetElementLocation(HELEMENT he, RECT* p_location, UINT are
 
 HLDOM_RESULT HTMLayoutGetScrollInfo(HELEMENT he, POINT* scrollPos, RECT* viewRect, SIZE* contentSize) {
   hlrender::PageView* view = nullptr;
-  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) return result;
+  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) {
+    return result;
+  }
   const auto area = view->Scrolling(*ToElement(he));
-  if (!area) return HLDOM_OPERATION_FAILED;
-  if (scrollPos) *scrollPos = area->position;
-  if (viewRect) *viewRect = area->view;
-  if (contentSize) *contentSize = area->content;
+  if (!area) {
+    return HLDOM_OPERATION_FAILED;
+  }
+  if (scrollPos) {
+    *scrollPos = area->position;
+  }
+  if (viewRect) {
+    *viewRect = area->view;
+  }
+  if (contentSize) {
+    *contentSize = area->content;
+  }
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutSetScrollPos(HELEMENT he, POINT scrollPos, BOOL) {
   hlrender::PageView* view = nullptr;
-  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) return result;
+  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) {
+    return result;
+  }
   return view->ScrollTo(*ToElement(he), scrollPos) ? HLDOM_OK : HLDOM_OPERATION_FAILED;
 }
 
 HLDOM_RESULT HTMLayoutScrollToView(HELEMENT he, UINT flags) {
   hlrender::PageView* view = nullptr;
-  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) return result;
+  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) {
+    return result;
+  }
   return view->ScrollIntoView(*ToElement(he), (flags & SCROLL_TO_TOP) != 0) ? HLDOM_OK : HLDOM_OPERATION_FAILED;
 }
 
 HLDOM_RESULT HTMLayoutFindElement(HWND hwnd, POINT pt, HELEMENT* phe) {
-  if (!phe) return HLDOM_INVALID_PARAMETER;
+  if (!phe) {
+    return HLDOM_INVALID_PARAMETER;
+  }
   hlrender::PageView* view = ViewOf(hlengine::Document::FromWindow(hwnd));
-  if (!view) return HLDOM_INVALID_HWND;
+  if (!view) {
+    return HLDOM_INVALID_HWND;
+  }
   *phe = ToHandle(view->ElementAt(pt));
   return HLDOM_OK;
 }
 
 HLDOM_RESULT HTMLayoutIsElementVisible(HELEMENT he, BOOL* pVisible) {
   hlrender::PageView* view = nullptr;
-  if (!pVisible) return HLDOM_INVALID_PARAMETER;
-  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) return result;
+  if (!pVisible) {
+    return HLDOM_INVALID_PARAMETER;
+  }
+  if (const HLDOM_RESULT result = Lookup(he, view); result != HLDOM_OK) {
+    return result;
+  }
   *pVisible = view->IsVisible(*ToElement(he)) ? TRUE : FALSE;
   return HLDOM_OK;
 }

@@ -16,7 +16,9 @@ struct ByteReader {
 
 cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
   auto* reader = static_cast<ByteReader*>(closure);
-  if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+  if (reader->bytes.size() - reader->offset < length) {
+    return CAIRO_STATUS_READ_ERROR;
+  }
   std::memcpy(data, reader->bytes.data() + reader->offset, length);
   reader->offset += length;
   return CAIRO_STATUS_SUCCESS;
@@ -28,8 +30,11 @@ cairo_surface_t* ImageCache::Get(const std::u16string& url) {
   auto found = images_.find(url);
   if (found == images_.end()) {
     Surface surface;
-    if (loader_)
-      if (auto bytes = loader_->Load(url, hlengine::ResourceType::kImage)) surface = Decode(*bytes);
+    if (loader_) {
+      if (auto bytes = loader_->Load(url, hlengine::ResourceType::kImage)) {
+        surface = Decode(*bytes);
+      }
+    }
     found = images_.emplace(url, std::move(surface)).first;
   }
   return found->second.get();
@@ -38,7 +43,9 @@ cairo_surface_t* ImageCache::Get(const std::u16string& url) {
 Surface ImageCache::Decode(const std::string& bytes) const {
   ByteReader reader{bytes};
   Surface surface(cairo_image_surface_create_from_png_stream(&ReadBytes, &reader));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return nullptr;
+  }
   return surface;
 }
 

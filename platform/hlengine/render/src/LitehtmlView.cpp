@@ -57,18 +57,23 @@ std::vector<RECT> InlineBoxesOf(litehtml::element& element) {
   element.get_inline_boxes(pieces);
   const litehtml::position origin = element.get_placement();
   std::vector<RECT> boxes;
-  for (const litehtml::position& piece : pieces)
-    boxes.push_back(RECT{origin.x + piece.left(), origin.y + piece.top(), origin.x + piece.right(),
-                         origin.y + piece.bottom()});
+  for (const litehtml::position& piece : pieces) {
+    boxes.push_back(
+        RECT{origin.x + piece.left(), origin.y + piece.top(), origin.x + piece.right(), origin.y + piece.bottom()});
+  }
   return boxes;
 }
 
 ElementBoxes InlineElementBoxesOf(litehtml::element& element) {
   ElementBoxes boxes{};
   const std::vector<RECT> pieces = InlineBoxesOf(element);
-  if (pieces.empty()) return PlacedBoxesOf(element);
+  if (pieces.empty()) {
+    return PlacedBoxesOf(element);
+  }
   boxes.border = pieces.front();
-  for (const RECT& piece : pieces) boxes.border = Union(boxes.border, piece);
+  for (const RECT& piece : pieces) {
+    boxes.border = Union(boxes.border, piece);
+  }
   boxes.margin = boxes.border;
   const litehtml::margins borders = element.get_borders();
   boxes.padding = boxes.border;
@@ -87,7 +92,9 @@ ElementBoxes RowBoxesOf(litehtml::element& element) {
   bool any = false;
   for (size_t i = 0; i < element.get_children_count(); ++i) {
     const litehtml::element::ptr child = element.get_child(static_cast<int>(i));
-    if (child->get_display() == litehtml::display_none) continue;
+    if (child->get_display() == litehtml::display_none) {
+      continue;
+    }
     const RECT cell = BoxesOf(*child).border;
     boxes.content = any ? Union(boxes.content, cell) : cell;
     any = true;
@@ -98,17 +105,23 @@ ElementBoxes RowBoxesOf(litehtml::element& element) {
 
 // Laid out at all: neither the element nor an ancestor is display none.
 bool IsDisplayed(litehtml::element& element) {
-  for (litehtml::element::ptr at = element.shared_from_this(); at; at = at->parent())
-    if (at->get_display() == litehtml::display_none || at->skip()) return false;
+  for (litehtml::element::ptr at = element.shared_from_this(); at; at = at->parent()) {
+    if (at->get_display() == litehtml::display_none || at->skip()) {
+      return false;
+    }
+  }
   return true;
 }
 
 bool IsInline(const litehtml::element& element) { return element.get_display() == litehtml::display_inline; }
 
 ElementBoxes BoxesOf(litehtml::element& element) {
-  if (IsRowOrGroup(element)) return RowBoxesOf(element);
-  if (IsInline(element) && !element.is_replaced() && element.get_position().width == 0)
+  if (IsRowOrGroup(element)) {
+    return RowBoxesOf(element);
+  }
+  if (IsInline(element) && !element.is_replaced() && element.get_position().width == 0) {
     return InlineElementBoxesOf(element);
+  }
   return PlacedBoxesOf(element);
 }
 
@@ -120,7 +133,9 @@ LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch) {
 }
 
 void LitehtmlView::SetViewport(SIZE size) {
-  if (size.cx == viewport_.cx && size.cy == viewport_.cy) return;
+  if (size.cx == viewport_.cx && size.cy == viewport_.cy) {
+    return;
+  }
   viewport_ = size;
   container_.SetViewport(size.cx, size.cy);
   laidOutWidth_ = -1;
@@ -132,7 +147,9 @@ void LitehtmlView::SetResourceLoader(hlengine::ResourceLoader* loader) {
 }
 
 bool LitehtmlView::Prepare(int width) {
-  if (!watch_.Alive()) return false;
+  if (!watch_.Alive()) {
+    return false;
+  }
   if (builtAt_ != watch_.Changes() || !mirror_.document) {
     builtAt_ = watch_.Changes();
     container_.SetBaseUrl(watch_.Document().BaseUrl());
@@ -140,7 +157,9 @@ bool LitehtmlView::Prepare(int width) {
     ++rebuilds_;
     laidOutWidth_ = -1;
   }
-  if (!mirror_.document || !mirror_.document->root()) return false;
+  if (!mirror_.document || !mirror_.document->root()) {
+    return false;
+  }
   if (laidOutWidth_ != width) {
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
@@ -152,8 +171,9 @@ bool LitehtmlView::Prepare(int width) {
 uint32_t LitehtmlView::UidOf(const litehtml::element& element) { return mirror_.toDom.at(&element)->Uid(); }
 
 LitehtmlView::Scroller* LitehtmlView::ScrollerOf(const litehtml::element& element) {
-  if (std::find(mirror_.scrollers.begin(), mirror_.scrollers.end(), &element) == mirror_.scrollers.end())
+  if (std::find(mirror_.scrollers.begin(), mirror_.scrollers.end(), &element) == mirror_.scrollers.end()) {
     return nullptr;
+  }
   return &scrollers_[UidOf(element)];
 }
 
@@ -187,52 +207,72 @@ void LitehtmlView::Shift(litehtml::element& scroller, int dx, int dy) {
 }
 
 litehtml::element* LitehtmlView::MirrorOf(hlengine::Element& element) {
-  if (!Prepare()) return nullptr;
+  if (!Prepare()) {
+    return nullptr;
+  }
   const auto found = mirror_.toMirror.find(&element);
   return found == mirror_.toMirror.end() ? nullptr : found->second;
 }
 
 SIZE LitehtmlView::ContentSize() {
-  if (!Prepare()) return SIZE{};
+  if (!Prepare()) {
+    return SIZE{};
+  }
   return SIZE{mirror_.document->width(), mirror_.document->height()};
 }
 
 // Laid out at one pixel every line breaks wherever it can; litehtml then answers the width its widest
 // piece needs with everything around it, which the document's extent misses on the far side.
 int LitehtmlView::MinWidth() {
-  if (!Prepare(1)) return 0;
+  if (!Prepare(1)) {
+    return 0;
+  }
   return neededWidth_;
 }
 
 int LitehtmlView::MinHeight(int width) {
-  if (!Prepare(width)) return 0;
+  if (!Prepare(width)) {
+    return 0;
+  }
   return mirror_.document->height();
 }
 
 std::optional<ElementBoxes> LitehtmlView::Boxes(hlengine::Element& element) {
   litehtml::element* mirrored = MirrorOf(element);
-  if (!mirrored || !IsDisplayed(*mirrored)) return std::nullopt;
+  if (!mirrored || !IsDisplayed(*mirrored)) {
+    return std::nullopt;
+  }
   return BoxesOf(*mirrored);
 }
 
 hlengine::Element* LitehtmlView::ElementAt(POINT point) {
-  if (!Prepare()) return nullptr;
+  if (!Prepare()) {
+    return nullptr;
+  }
   return HitTest(*mirror_.document->root(), point);
 }
 
 hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point) {
-  if (element.get_display() == litehtml::display_none || element.get_display() == litehtml::display_inline_text)
+  if (element.get_display() == litehtml::display_none || element.get_display() == litehtml::display_inline_text) {
     return nullptr;
+  }
   const auto dom = mirror_.toDom.find(&element);
-  const bool inside = IsInline(element) && element.get_position().width == 0
-                          ? std::ranges::any_of(InlineBoxesOf(element), [&](const RECT& box) { return Contains(box, point); })
-                          : Contains(BoxesOf(element).border, point);
+  const bool inside =
+      IsInline(element) && element.get_position().width == 0
+          ? std::ranges::any_of(InlineBoxesOf(element), [&](const RECT& box) { return Contains(box, point); })
+          : Contains(BoxesOf(element).border, point);
   // Rows are exactly the area of their cells, and what overflow hides cannot be hit.
-  if (!inside && (element.get_overflow() > litehtml::overflow_visible || IsRowOrGroup(element))) return nullptr;
-  for (size_t i = element.get_children_count(); i-- > 0;)
-    if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) return hit;
-  if (inside && dom != mirror_.toDom.end() && element.get_visibility() == litehtml::visibility_visible)
+  if (!inside && (element.get_overflow() > litehtml::overflow_visible || IsRowOrGroup(element))) {
+    return nullptr;
+  }
+  for (size_t i = element.get_children_count(); i-- > 0;) {
+    if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
+      return hit;
+    }
+  }
+  if (inside && dom != mirror_.toDom.end() && element.get_visibility() == litehtml::visibility_visible) {
     return dom->second;
+  }
   return nullptr;
 }
 
@@ -243,7 +283,9 @@ bool LitehtmlView::IsVisible(hlengine::Element& element) {
 
 std::optional<ScrollArea> LitehtmlView::Scrolling(hlengine::Element& element) {
   litehtml::element* mirrored = MirrorOf(element);
-  if (!mirrored) return std::nullopt;
+  if (!mirrored) {
+    return std::nullopt;
+  }
   ScrollArea area;
   area.view = BoxesOf(*mirrored).padding;
   area.content = SIZE{area.view.right - area.view.left, area.view.bottom - area.view.top};
@@ -257,7 +299,9 @@ std::optional<ScrollArea> LitehtmlView::Scrolling(hlengine::Element& element) {
 bool LitehtmlView::ScrollTo(hlengine::Element& element, POINT position) {
   litehtml::element* mirrored = MirrorOf(element);
   Scroller* scroller = mirrored ? ScrollerOf(*mirrored) : nullptr;
-  if (!scroller) return false;
+  if (!scroller) {
+    return false;
+  }
   const RECT view = BoxesOf(*mirrored).padding;
   position.x = std::clamp<LONG>(position.x, 0, std::max<LONG>(0, scroller->content.cx - (view.right - view.left)));
   position.y = std::clamp<LONG>(position.y, 0, std::max<LONG>(0, scroller->content.cy - (view.bottom - view.top)));
@@ -268,17 +312,27 @@ bool LitehtmlView::ScrollTo(hlengine::Element& element, POINT position) {
 
 bool LitehtmlView::ScrollIntoView(hlengine::Element& element, bool toTop) {
   litehtml::element* mirrored = MirrorOf(element);
-  if (!mirrored) return false;
+  if (!mirrored) {
+    return false;
+  }
   for (litehtml::element::ptr at = mirrored->parent(); at; at = at->parent()) {
     Scroller* scroller = ScrollerOf(*at);
-    if (!scroller) continue;
+    if (!scroller) {
+      continue;
+    }
     const RECT box = BoxesOf(*mirrored).border;
     const RECT view = BoxesOf(*at).padding;
     POINT position = scroller->position;
-    if (toTop || box.top < view.top) position.y += box.top - view.top;
-    else if (box.bottom > view.bottom) position.y += std::min(box.bottom - view.bottom, box.top - view.top);
-    if (box.left < view.left) position.x += box.left - view.left;
-    else if (box.right > view.right) position.x += std::min(box.right - view.right, box.left - view.left);
+    if (toTop || box.top < view.top) {
+      position.y += box.top - view.top;
+    } else if (box.bottom > view.bottom) {
+      position.y += std::min(box.bottom - view.bottom, box.top - view.top);
+    }
+    if (box.left < view.left) {
+      position.x += box.left - view.left;
+    } else if (box.right > view.right) {
+      position.x += std::min(box.right - view.right, box.left - view.left);
+    }
     ScrollTo(*mirror_.toDom.at(at.get()), position);
   }
   return true;
@@ -290,12 +344,14 @@ litehtml::web_color LitehtmlView::CanvasColor() {
   auto colorOf = [this](const litehtml::element& element) {
     const char* color = element.get_style_property("background-color", false, nullptr);
     return color && litehtml::web_color::is_color(color) ? litehtml::web_color::from_string(color, &container_)
-                                                          : litehtml::web_color(0, 0, 0, 0);
+                                                         : litehtml::web_color(0, 0, 0, 0);
   };
   litehtml::web_color canvas = colorOf(*root);
-  for (size_t i = 0; !canvas.alpha && i < root->get_children_count(); ++i)
-    if (std::string_view(root->get_child(static_cast<int>(i))->get_tagName()) == "body")
+  for (size_t i = 0; !canvas.alpha && i < root->get_children_count(); ++i) {
+    if (std::string_view(root->get_child(static_cast<int>(i))->get_tagName()) == "body") {
       canvas = colorOf(*root->get_child(static_cast<int>(i)));
+    }
+  }
   return canvas.alpha ? canvas : litehtml::web_color(255, 255, 255);
 }
 
@@ -321,7 +377,9 @@ void LitehtmlView::PaintScrollBars(cairo_t* cairo) {
     const Scroller* scroller = ScrollerOf(*element);
     const RECT view = BoxesOf(*element).padding;
     const int height = view.bottom - view.top;
-    if (!scroller || scroller->content.cy <= height || height <= 0) continue;
+    if (!scroller || scroller->content.cy <= height || height <= 0) {
+      continue;
+    }
     const double left = view.right - kScrollBarWidth;
     cairo_set_source_rgb(cairo, 0.88, 0.88, 0.88);
     cairo_rectangle(cairo, left, view.top, kScrollBarWidth, height);

@@ -28,17 +28,57 @@ using hlengine::Name;
 
 // Properties a host may set at run time (HTMLayoutSetStyleAttribute); the element offers no way to list
 // its run-time styles without allocating, so the mirror asks for these by name.
-constexpr std::string_view kRuntimeProperties[] = {
-    "display", "visibility", "width", "height", "min-width", "min-height", "max-width", "max-height",
-    "left", "top", "right", "bottom", "position", "float", "clear", "margin", "margin-left", "margin-top",
-    "margin-right", "margin-bottom", "padding", "padding-left", "padding-top", "padding-right",
-    "padding-bottom", "border", "border-color", "border-width", "color", "background", "background-color",
-    "background-image", "background-position", "font-size", "font-weight", "font-style", "font-family",
-    "text-align", "vertical-align", "white-space", "overflow", "line-height", "text-decoration", "z-index"};
+constexpr std::string_view kRuntimeProperties[] = {"display",
+                                                   "visibility",
+                                                   "width",
+                                                   "height",
+                                                   "min-width",
+                                                   "min-height",
+                                                   "max-width",
+                                                   "max-height",
+                                                   "left",
+                                                   "top",
+                                                   "right",
+                                                   "bottom",
+                                                   "position",
+                                                   "float",
+                                                   "clear",
+                                                   "margin",
+                                                   "margin-left",
+                                                   "margin-top",
+                                                   "margin-right",
+                                                   "margin-bottom",
+                                                   "padding",
+                                                   "padding-left",
+                                                   "padding-top",
+                                                   "padding-right",
+                                                   "padding-bottom",
+                                                   "border",
+                                                   "border-color",
+                                                   "border-width",
+                                                   "color",
+                                                   "background",
+                                                   "background-color",
+                                                   "background-image",
+                                                   "background-position",
+                                                   "font-size",
+                                                   "font-weight",
+                                                   "font-style",
+                                                   "font-family",
+                                                   "text-align",
+                                                   "vertical-align",
+                                                   "white-space",
+                                                   "overflow",
+                                                   "line-height",
+                                                   "text-decoration",
+                                                   "z-index"};
 
 bool IsBlank(std::u16string_view text) {
-  for (char16_t c : text)
-    if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != u'\f') return false;
+  for (char16_t c : text) {
+    if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != u'\f') {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -57,7 +97,9 @@ bool HasAttribute(const Element& element, const char* name) { return element.Fin
 // span makes a huge grid. Spans stay within 1 and the largest the HTML standard allows.
 void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
   const auto found = attributes.find(name);
-  if (found == attributes.end()) return;
+  if (found == attributes.end()) {
+    return;
+  }
   const long span = std::strtol(found->second.c_str(), nullptr, 10);
   found->second = std::to_string(std::clamp(span, 1L, 1000L));
 }
@@ -69,7 +111,9 @@ class MirrorBuilder {
 
   void Build(Element& root, const litehtml::element::ptr& mirrorRoot) {
     if (std::string_view(root.Tag().Folded()) == "html") {
-      for (const auto& [name, value] : AttributesOf(root)) mirrorRoot->set_attr(name.c_str(), value.c_str());
+      for (const auto& [name, value] : AttributesOf(root)) {
+        mirrorRoot->set_attr(name.c_str(), value.c_str());
+      }
       Link(root, mirrorRoot);
       AddChildren(root, "html", mirrorRoot);
     } else {
@@ -85,44 +129,62 @@ class MirrorBuilder {
 
   void AddElement(Element& dom, const litehtml::element::ptr& parent) {
     const std::string tag = dom.Tag().Folded();
-    if (tag == "style" || tag == "script" || tag == "link" || tag == "meta" || tag == "base") return;
+    if (tag == "style" || tag == "script" || tag == "link" || tag == "meta" || tag == "base") {
+      return;
+    }
     bool scrolls = false;
     litehtml::string_map attributes = AttributesOf(dom);
     attributes["style"] = StyleOf(dom, scrolls);
     litehtml::element::ptr mirrored = mirror_.document->create_element(tag.c_str(), attributes);
     // litehtml's tables take row groups only: what they refuse stays out of the mirror, unrendered.
-    if (!parent->appendChild(mirrored)) return;
+    if (!parent->appendChild(mirrored)) {
+      return;
+    }
     Link(dom, mirrored);
-    if (scrolls) mirror_.scrollers.push_back(mirrored.get());
-    if (tag == "tr") mirror_.rows.push_back(mirrored.get());
+    if (scrolls) {
+      mirror_.scrollers.push_back(mirrored.get());
+    }
+    if (tag == "tr") {
+      mirror_.rows.push_back(mirrored.get());
+    }
     AddChildren(dom, tag, mirrored);
     AddControlFace(dom, tag, mirrored);
   }
 
   litehtml::string_map AttributesOf(const Element& dom) const {
     litehtml::string_map attributes;
-    for (const hlengine::Attribute& attribute : dom.Attributes())
+    for (const hlengine::Attribute& attribute : dom.Attributes()) {
       attributes[attribute.name.Folded()] = crt::Utf16ToUtf8(attribute.value);
+    }
     ClampSpan(attributes, "rowspan");
     ClampSpan(attributes, "colspan");
-    for (uint32_t bit = 1; bit; bit <<= 1)
-      if (dom.State() & bit) attributes[StateAttributeName(bit)] = "";
+    for (uint32_t bit = 1; bit; bit <<= 1) {
+      if (dom.State() & bit) {
+        attributes[StateAttributeName(bit)] = "";
+      }
+    }
     return attributes;
   }
 
   std::string StyleOf(Element& dom, bool& scrolls) {
     std::string style = AttributeOf(dom, "style");
-    for (std::string_view property : kRuntimeProperties)
-      if (const std::string* value = dom.FindRuntimeStyle(property))
+    for (std::string_view property : kRuntimeProperties) {
+      if (const std::string* value = dom.FindRuntimeStyle(property)) {
         style += ';' + std::string(property) + ':' + *value;
+      }
+    }
     const hlengine::StyleResolver& resolver = document_.Resolver();
     const bool byAxis = Scrolls(resolver.Cascade(dom, "overflow-x")) || Scrolls(resolver.Cascade(dom, "overflow-y"));
     scrolls = byAxis || Scrolls(resolver.Cascade(dom, "overflow"));
     // litehtml reads only "overflow"; it must clip what scrolls along one axis too.
-    if (byAxis) style += ";overflow:hidden";
+    if (byAxis) {
+      style += ";overflow:hidden";
+    }
     // The engine's "collapse" frees the element's place, as display none does.
     const std::optional<std::string> visibility = resolver.Cascade(dom, "visibility");
-    if (visibility && crt::AsciiToLower(*visibility) == "collapse") style += ";display:none";
+    if (visibility && crt::AsciiToLower(*visibility) == "collapse") {
+      style += ";display:none";
+    }
     return style;
   }
 
@@ -132,7 +194,9 @@ class MirrorBuilder {
     for (hlengine::Node* node : dom.Nodes()) {
       if (!node->IsElement()) {
         const std::u16string& text = static_cast<hlengine::Text*>(node)->Value();
-        if (!(tableStructure && IsBlank(text))) AddText(crt::Utf16ToUtf8(text), target);
+        if (!(tableStructure && IsBlank(text))) {
+          AddText(crt::Utf16ToUtf8(text), target);
+        }
         continue;
       }
       Element& child = *static_cast<Element*>(node);
@@ -164,17 +228,25 @@ class MirrorBuilder {
                const litehtml::element::ptr& target) {
     litehtml::element::ptr part = mirror_.document->create_element(tag, {{"style", style}});
     target->appendChild(part);
-    if (!text.empty()) AddText(text, part);
+    if (!text.empty()) {
+      AddText(text, part);
+    }
   }
 
   void AddControlFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
     const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
     if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
       std::string value = AttributeOf(dom, "value");
-      if (type == "password") value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));
-      if (!value.empty()) AddText(value, target);
+      if (type == "password") {
+        value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));
+      }
+      if (!value.empty()) {
+        AddText(value, target);
+      }
     } else if (tag == "select" || (tag == "widget" && type == "select-dropdown")) {
-      if (const Element* option = ChosenOption(dom)) AddText(crt::Utf16ToUtf8(option->InnerText()), target);
+      if (const Element* option = ChosenOption(dom)) {
+        AddText(crt::Utf16ToUtf8(option->InnerText()), target);
+      }
       AddPart("hlmirror-arrow", "", "\u25be", target);
     } else if (tag == "progress" || (tag == "widget" && type == "progress")) {
       AddPart("hlmirror-bar", "width:" + std::to_string(ProgressPercent(dom)) + "%", "", target);
@@ -184,10 +256,13 @@ class MirrorBuilder {
   static const Element* ChosenOption(const Element& select) {
     const Element* first = nullptr;
     for (const Element* option = FirstOption(select); option; option = NextOption(select, *option)) {
-      if (!first) first = option;
+      if (!first) {
+        first = option;
+      }
       if (HasAttribute(*option, "selected") ||
-          (option->State() & (hlengine::kStateChecked | hlengine::kStateCurrent)))
+          (option->State() & (hlengine::kStateChecked | hlengine::kStateCurrent))) {
         return option;
+      }
     }
     return first;
   }
@@ -196,8 +271,12 @@ class MirrorBuilder {
 
   static const Element* FirstOption(const Element& scope) {
     for (const Element* child : scope.Children()) {
-      if (IsOption(*child)) return child;
-      if (const Element* inner = FirstOption(*child)) return inner;
+      if (IsOption(*child)) {
+        return child;
+      }
+      if (const Element* inner = FirstOption(*child)) {
+        return inner;
+      }
     }
     return nullptr;
   }
@@ -205,8 +284,12 @@ class MirrorBuilder {
   static const Element* NextOption(const Element& scope, const Element& current) {
     for (const Element* at = &current; at && at != &scope; at = at->Parent()) {
       for (const Element* sibling = at->NextSibling(); sibling; sibling = sibling->NextSibling()) {
-        if (IsOption(*sibling)) return sibling;
-        if (const Element* inner = FirstOption(*sibling)) return inner;
+        if (IsOption(*sibling)) {
+          return sibling;
+        }
+        if (const Element* inner = FirstOption(*sibling)) {
+          return inner;
+        }
       }
     }
     return nullptr;
@@ -239,11 +322,15 @@ litehtml::css PageStyles(hlengine::Document& document, const litehtml::document:
 void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
   for (litehtml::element* row : rows) {
     const char* background = row->get_style_property("background-color", false, nullptr);
-    if (!background) continue;
+    if (!background) {
+      continue;
+    }
     const std::string style = std::string("background-color:") + background;
     for (size_t i = 0; i < row->get_children_count(); ++i) {
       const litehtml::element::ptr cell = row->get_child(static_cast<int>(i));
-      if (!cell->get_style_property("background-color", false, nullptr)) cell->add_style(style, "");
+      if (!cell->get_style_property("background-color", false, nullptr)) {
+        cell->add_style(style, "");
+      }
     }
   }
 }
@@ -256,7 +343,9 @@ Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, lite
   // comes from our tree.
   mirror.document = litehtml::document::createFromUTF8("", &container, &context);
   const litehtml::element::ptr root = mirror.document->root();
-  if (!root) return mirror;
+  if (!root) {
+    return mirror;
+  }
   root->clearRecursive();
   const litehtml::css styles = PageStyles(document, mirror.document);
   MirrorBuilder(document, container, mirror).Build(*document.Root(), root);

@@ -8,9 +8,13 @@ namespace hlrender {
 
 std::optional<RECT> RendererGeometry::BorderBox(hlengine::Element& element) {
   hlengine::Document* document = element.OwnerDocument();
-  if (!document) return std::nullopt;
+  if (!document) {
+    return std::nullopt;
+  }
   const auto boxes = WindowViewOf(*document).Boxes(element);
-  if (!boxes) return std::nullopt;
+  if (!boxes) {
+    return std::nullopt;
+  }
   return boxes->border;
 }
 

@@ -11,7 +11,9 @@ Surface RenderDocument(hlengine::Document& document, int width, int height) {
   PageView& view = ViewOf(document);
   const SIZE previous = view.Viewport();
   width = std::max(width, 1);
-  if (height <= 0) height = std::max(view.MinHeight(width), 1);
+  if (height <= 0) {
+    height = std::max(view.MinHeight(width), 1);
+  }
   view.SetViewport(SIZE{width, height});
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cairo = cairo_create(surface.get());

@@ -38,9 +38,12 @@ std::string RewritePrelude(std::string_view prelude) {
     }
     if (c == ':' && (i == 0 || prelude[i - 1] != ':') && (i + 1 < prelude.size() && prelude[i + 1] != ':')) {
       size_t end = i + 1;
-      while (end < prelude.size() && IsNameChar(prelude[end])) ++end;
+      while (end < prelude.size() && IsNameChar(prelude[end])) {
+        ++end;
+      }
       const std::string name = crt::AsciiToLower(prelude.substr(i + 1, end - i - 1));
-      if (const uint32_t bit = hlengine::StateBitOfPseudoClass(name); bit && (end >= prelude.size() || prelude[end] != '(')) {
+      if (const uint32_t bit = hlengine::StateBitOfPseudoClass(name);
+          bit && (end >= prelude.size() || prelude[end] != '(')) {
         out += '[' + StateAttributeName(bit) + ']';
         i = end;
         continue;
@@ -91,7 +94,9 @@ std::string RewriteStateSelectors(std::string_view css) {
     }
     if (inDeclarations()) {
       out += c;
-      if (c == '}') blocks.pop_back();
+      if (c == '}') {
+        blocks.pop_back();
+      }
       ++i;
       continue;
     }
@@ -105,7 +110,9 @@ std::string RewriteStateSelectors(std::string_view css) {
       out += prelude;
       prelude.clear();
       out += c;
-      if (!blocks.empty()) blocks.pop_back();
+      if (!blocks.empty()) {
+        blocks.pop_back();
+      }
     } else if (c == ';' && IsAtRule(prelude)) {
       out += prelude;
       out += c;

@@ -25,11 +25,15 @@ std::map<const hlengine::Document*, Entry>& Entries() {
 }
 
 std::unique_ptr<PageView> MakeView(const DocumentWatch& watch) {
-  if (Factory()) return Factory()(watch);
+  if (Factory()) {
+    return Factory()(watch);
+  }
   return std::make_unique<LitehtmlView>(watch);
 }
 
-void DropDeadViews() { std::erase_if(Entries(), [](const auto& entry) { return !entry.second.watch->Alive(); }); }
+void DropDeadViews() {
+  std::erase_if(Entries(), [](const auto& entry) { return !entry.second.watch->Alive(); });
+}
 
 }  // namespace
 
@@ -48,8 +52,9 @@ PageView& ViewOf(hlengine::Document& document) {
 PageView& WindowViewOf(hlengine::Document& document) {
   PageView& view = ViewOf(document);
   RECT client;
-  if (document.Window() && GetClientRect(document.Window(), &client) && client.right > 0 && client.bottom > 0)
+  if (document.Window() && GetClientRect(document.Window(), &client) && client.right > 0 && client.bottom > 0) {
     view.SetViewport(SIZE{client.right, client.bottom});
+  }
   return view;
 }
 

@@ -1,7 +1,8 @@
+#include "hlrender/Geometry.h"
+
 #include <gtest/gtest.h>
 
 #include "RenderTestPage.h"
-#include "hlrender/Geometry.h"
 
 namespace hlrender {
 namespace {
@@ -48,10 +49,8 @@ TEST(GeometryTest, LocationFollowsTheRequestedBoxAndOrigin) {
     RECT expected;
   };
   const Case cases[] = {
-      {ROOT_RELATIVE | CONTENT_BOX, {31, 26, 211, 46}},
-      {VIEW_RELATIVE | BORDER_BOX, {27, 22, 215, 50}},
-      {ROOT_RELATIVE | MARGIN_BOX, {21, 18, 221, 54}},
-      {CONTAINER_RELATIVE | BORDER_BOX, {6, 4, 194, 32}},
+      {ROOT_RELATIVE | CONTENT_BOX, {31, 26, 211, 46}}, {VIEW_RELATIVE | BORDER_BOX, {27, 22, 215, 50}},
+      {ROOT_RELATIVE | MARGIN_BOX, {21, 18, 221, 54}},  {CONTAINER_RELATIVE | BORDER_BOX, {6, 4, 194, 32}},
       {SELF_RELATIVE | PADDING_BOX, {-3, -3, 183, 23}},
   };
   for (const Case& c : cases) {
@@ -102,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(GeometryTest, MinHeightIsThePageHeightAtThatWidth) {
-  RenderTestPage page("<html><body style='margin:0'><div style='width:100px;height:30px'></div>"
-                      "<div style='float:left;width:60px;height:20px'></div>"
-                      "<div style='float:left;width:60px;height:20px'></div></body></html>");
+  RenderTestPage page(
+      "<html><body style='margin:0'><div style='width:100px;height:30px'></div>"
+      "<div style='float:left;width:60px;height:20px'></div>"
+      "<div style='float:left;width:60px;height:20px'></div></body></html>");
   EXPECT_EQ(page.View().MinHeight(200), 30 + 20);
   EXPECT_EQ(page.View().MinHeight(100), 30 + 20 + 20);
 }
@@ -115,7 +115,9 @@ class ScrollingTest : public ::testing::Test {
     std::string page =
         "<html><head><style>body { margin: 0 } #list { height: 100px; overflow-y: auto }"
         "#list div { height: 30px }</style></head><body><div id='list'>";
-    for (int i = 0; i < 10; ++i) page += "<div id='i" + std::to_string(i) + "'>item</div>";
+    for (int i = 0; i < 10; ++i) {
+      page += "<div id='i" + std::to_string(i) + "'>item</div>";
+    }
     return page + "</div><div id='after' style='height:50px'></div></body></html>";
   }
 
@@ -216,7 +218,8 @@ TEST(GeometryTest, BadHandlesAndElementsOutsideTheRenderingAreRefusedOrEmpty) {
   hlengine::Element* detached = hlengine::Element::Create(hlengine::Name::Intern("div"));
   detached->Use();
   EXPECT_EQ(HTMLayoutGetElementLocation(reinterpret_cast<HELEMENT>(detached), &location, BORDER_BOX),
-            HLDOM_OPERATION_FAILED) << "an element in no document has no place";
+            HLDOM_OPERATION_FAILED)
+      << "an element in no document has no place";
   detached->Unuse();
 }
 

@@ -47,9 +47,10 @@ TEST(MirrorTest, HiddenAndUnrenderedElementsAreNotVisible) {
 }
 
 TEST(MirrorTest, CollapsedElementsGiveUpTheirPlace) {
-  RenderTestPage page("<html><body style='margin:0'><div id='wait' style='height:30px'>Please wait</div>"
-                      "<div id='content' style='visibility:collapse;height:50px'>Content</div>"
-                      "<div id='after' style='height:5px'></div></body></html>");
+  RenderTestPage page(
+      "<html><body style='margin:0'><div id='wait' style='height:30px'>Please wait</div>"
+      "<div id='content' style='visibility:collapse;height:50px'>Content</div>"
+      "<div id='after' style='height:5px'></div></body></html>");
   EXPECT_EQ(page.View().Boxes(page.Find(u"#after"))->border.top, 30);
   page.Find(u"#wait").SetRuntimeStyle("visibility", "collapse");
   page.Find(u"#content").SetRuntimeStyle("visibility", "visible");
@@ -59,8 +60,9 @@ TEST(MirrorTest, CollapsedElementsGiveUpTheirPlace) {
 }
 
 TEST(MirrorTest, RunTimeStylesWinOverThePageSheet) {
-  RenderTestPage page("<html><head><style>#box { width: 50px; height: 10px }</style></head>"
-                      "<body><div id='box'></div></body></html>");
+  RenderTestPage page(
+      "<html><head><style>#box { width: 50px; height: 10px }</style></head>"
+      "<body><div id='box'></div></body></html>");
   page.Find(u"#box").SetRuntimeStyle("width", "120px");
   page.Find(u"#box").RequestUpdate(true);
   const RECT box = page.View().Boxes(page.Find(u"#box"))->border;

@@ -22,7 +22,9 @@ struct RenderTestPage {
   PageView& View() { return ViewOf(document); }
   hlengine::Element& Find(std::u16string_view selector) {
     hlengine::Element* found = hlengine::FirstMatch(*document.Root(), *hlengine::SelectorList::Compile(selector));
-    if (!found) throw std::runtime_error("no element matches the selector");
+    if (!found) {
+      throw std::runtime_error("no element matches the selector");
+    }
     return *found;
   }
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PixelProbe.h"
 #include "RenderTestPage.h"
@@ -40,7 +40,9 @@ class MapLoader final : public hlengine::ResourceLoader {
   std::map<std::u16string, std::string> files;
   std::optional<std::string> Load(std::u16string_view url, hlengine::ResourceType) override {
     const auto found = files.find(std::u16string(url));
-    if (found == files.end()) return std::nullopt;
+    if (found == files.end()) {
+      return std::nullopt;
+    }
     return found->second;
   }
 };
@@ -55,8 +57,9 @@ std::string DemoPage() {
       "#go { background-color: #30a030; color: white; border: 2px solid #106010; width: 80px; height: 24px }"
       "</style></head><body>"
       "<div id='caption'>Scan results</div><table id='grid'>";
-  for (int row = 0; row < 20; ++row)
+  for (int row = 0; row < 20; ++row) {
     page += "<tr id='r" + std::to_string(row) + "'><td>file_" + std::to_string(row) + ".exe</td><td>ok</td></tr>";
+  }
   page +=
       "</table><button id='go'>Scan</button> <input type='checkbox' id='check' checked/>"
       "<select id='choice'><option>First</option><option selected>Second</option></select>"
@@ -110,8 +113,9 @@ TEST_F(RenderingTest, DemoPageDrawsEveryPartLegibly) {
   const RECT choice = Border(u"#choice");
   EXPECT_GT(choice.right - choice.left, 60);
   bool choiceHasInk = false;
-  for (int x = choice.left + 2; x < choice.right - 2; ++x)
+  for (int x = choice.left + 2; x < choice.right - 2; ++x) {
     choiceHasInk = choiceHasInk || PixelAt(surface.get(), x, Centre(choice).y) != kWhite;
+  }
   EXPECT_TRUE(choiceHasInk);
 
   const RECT logo = Border(u"#logo");

@@ -1,8 +1,8 @@
 #include "hlrender/Views.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "RenderTestPage.h"
 

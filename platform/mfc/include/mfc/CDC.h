@@ -101,14 +101,12 @@ class CDC {
   virtual BOOL TextOut(int x, int y, LPCTSTR text, int count);
   BOOL TextOut(int x, int y, const CString& text);
   virtual BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UINT count, const int* dx);
-  virtual CSize TabbedTextOut(int x, int y, LPCTSTR text, int count, int tabCount, const int* tabStops,
-                              int tabOrigin);
+  virtual CSize TabbedTextOut(int x, int y, LPCTSTR text, int count, int tabCount, const int* tabStops, int tabOrigin);
   virtual int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format);
   int DrawText(const CString& text, LPRECT rect, UINT format);
   virtual int DrawTextEx(LPTSTR text, int count, LPRECT rect, UINT format, DRAWTEXTPARAMS* params);
   // Only the text form: `data` is the text.
-  virtual BOOL GrayString(CBrush* brush, void* outputProc, LPARAM data, int count, int x, int y, int width,
-                          int height);
+  virtual BOOL GrayString(CBrush* brush, void* outputProc, LPARAM data, int count, int x, int y, int width, int height);
   // No device here takes escapes: every escape answers 0 (not supported).
   virtual int Escape(int escape, int count, LPCSTR input, LPVOID output);
 

@@ -61,8 +61,7 @@ class CWnd : public CCmdTarget {
   COleControlSite* GetControlSite() const { return controlSite_.get(); }
   // Automation calls on the hosted control; see COleControlSite::InvokeHelperV. COleException with
   // E_UNEXPECTED without a control.
-  void InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo,
-                    ...);
+  void InvokeHelper(DISPID member, WORD flags, VARTYPE returnType, void* returnValue, const BYTE* parameterInfo, ...);
   // The type is passed widened (a VARTYPE converts): the argument before "..." must be one that variadic
   // calls do not promote, or va_start is undefined.
   void SetProperty(DISPID member, UINT type, ...);

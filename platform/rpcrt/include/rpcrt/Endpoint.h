@@ -5,10 +5,10 @@
 // the service's user or the client's own, and so must the user at the other end of every connection. The
 // same holds for every folder above it up to the prefix's root.
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
+
+#include <sys/types.h>
 
 #include "crt/WinTypes.h"
 

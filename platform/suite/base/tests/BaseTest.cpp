@@ -55,8 +55,12 @@ TEST(BaseTest, NumbersAreGrouped) {
     DWORD low;
     DWORD high;
     const char16_t* text;
-  } rows[] = {{0, 0, u"0"}, {999, 0, u"999"}, {1000, 0, u"1,000"}, {1234567, 0, u"1,234,567"},
-              {0, 1, u"4,294,967,296"}, {0xFFFFFFFF, 0xFFFFFFFF, u"18,446,744,073,709,551,615"}};
+  } rows[] = {{0, 0, u"0"},
+              {999, 0, u"999"},
+              {1000, 0, u"1,000"},
+              {1234567, 0, u"1,234,567"},
+              {0, 1, u"4,294,967,296"},
+              {0xFFFFFFFF, 0xFFFFFFFF, u"18,446,744,073,709,551,615"}};
   std::array<char16_t, 64> text{};
   for (const auto& row : rows) {
     ASSERT_EQ(basFormatNumber(row.low, row.high, text.data(), 64), ERROR_SUCCESS);

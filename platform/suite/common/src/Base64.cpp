@@ -26,10 +26,14 @@ std::string base64Encode(const unsigned char* first, const unsigned char* last) 
 }
 
 DWORD base64Encode(const BYTE* data, DWORD size, char* output, DWORD capacity) {
-  if ((data == nullptr && size != 0) || (output == nullptr && capacity != 0)) return ERROR_INVALID_PARAMETER;
+  if ((data == nullptr && size != 0) || (output == nullptr && capacity != 0)) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::string text = base64Encode(data, data == nullptr ? nullptr : data + size);
   if (text.size() + 1 > capacity) {
-    if (capacity > 0) output[0] = '\0';
+    if (capacity > 0) {
+      output[0] = '\0';
+    }
     return ERROR_INSUFFICIENT_BUFFER;
   }
   std::memcpy(output, text.c_str(), text.size() + 1);

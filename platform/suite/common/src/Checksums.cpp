@@ -15,7 +15,9 @@ constexpr std::array<DWORD, 256> MakeCrcTable() {
   std::array<DWORD, 256> table{};
   for (DWORD byte = 0; byte < 256; ++byte) {
     DWORD crc = byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? (crc >> 1) ^ kCastagnoliReflected : crc >> 1;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 1) != 0 ? (crc >> 1) ^ kCastagnoliReflected : crc >> 1;
+    }
     table[byte] = crc;
   }
   return table;
@@ -28,12 +30,16 @@ constexpr std::array<DWORD, 256> kCrcTable = MakeCrcTable();
 DWORD crcGenerate32c(const void* data, DWORD size) {
   const auto* bytes = static_cast<const BYTE*>(data);
   DWORD crc = 0xFFFFFFFF;
-  for (DWORD i = 0; bytes != nullptr && i < size; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  for (DWORD i = 0; bytes != nullptr && i < size; ++i) {
+    crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  }
   return ~crc;
 }
 
 DWORD sha1GenerateHash(const BYTE* bytes, DWORD length, BYTE* digest) {
-  if ((bytes == nullptr && length != 0) || digest == nullptr) return ERROR_INVALID_PARAMETER;
+  if ((bytes == nullptr && length != 0) || digest == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::vector<uint8_t> hash = suite::crypto::Digest::Of(suite::crypto::DigestAlgorithm::Sha1, {bytes, length});
   std::memcpy(digest, hash.data(), hash.size());
   return ERROR_SUCCESS;

@@ -14,13 +14,17 @@ std::recursive_mutex* LockOf(DEP_CS section) { return static_cast<std::recursive
 DEP_CS dep_csCreate() { return new (std::nothrow) std::recursive_mutex; }
 
 DWORD dep_csWait(DEP_CS section) {
-  if (section == nullptr) return ERROR_INVALID_PARAMETER;
+  if (section == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   LockOf(section)->lock();
   return ERROR_SUCCESS;
 }
 
 DWORD dep_csRelease(DEP_CS section) {
-  if (section == nullptr) return ERROR_INVALID_PARAMETER;
+  if (section == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   LockOf(section)->unlock();
   return ERROR_SUCCESS;
 }

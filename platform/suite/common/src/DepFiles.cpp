@@ -16,14 +16,18 @@ thread_local BOOL wow64Redirection = TRUE;
 DWORD Answer(BOOL succeeded) { return succeeded ? ERROR_SUCCESS : GetLastError(); }
 
 DWORD Open(LPCWSTR path, DWORD mode, HANDLE* file) {
-  if (path == nullptr || file == nullptr) return ERROR_INVALID_PARAMETER;
+  if (path == nullptr || file == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const bool writing = (mode & DEP_FS_WRITE) != 0;
   const DWORD access = (writing ? GENERIC_WRITE : 0) | ((mode & DEP_FS_READ) != 0 ? GENERIC_READ : 0);
-  const DWORD disposition = (mode & DEP_FS_REPLACE) != 0                    ? CREATE_ALWAYS
+  const DWORD disposition = (mode & DEP_FS_REPLACE) != 0                ? CREATE_ALWAYS
                             : (mode & DEP_FS_EXISTING) != 0 || !writing ? OPEN_EXISTING
-                                                                            : OPEN_ALWAYS;
+                                                                        : OPEN_ALWAYS;
   HANDLE opened = CreateFileW(path, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return GetLastError();
+  if (opened == INVALID_HANDLE_VALUE) {
+    return GetLastError();
+  }
   *file = opened;
   return ERROR_SUCCESS;
 }
@@ -36,7 +40,9 @@ DWORD dep_fsExistFile(LPCWSTR path, DWORD) {
 
 int dep_fsExistFileX(LPCWSTR path, DWORD) {
   std::filesystem::path host;
-  if (path == nullptr || machine::MapWindowsPath(path, host) != ERROR_SUCCESS) return -1;
+  if (path == nullptr || machine::MapWindowsPath(path, host) != ERROR_SUCCESS) {
+    return -1;
+  }
   return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }
 
@@ -47,49 +53,71 @@ DWORD dep_fsOpenFileX(LPCWSTR path, DWORD mode, HANDLE* file, DWORD) { return Op
 DWORD dep_fsReadFile(HANDLE file, LPVOID buffer, DWORD size, DWORD* read) {
   DWORD count = 0;
   const DWORD status = Answer(ReadFile(file, buffer, size, &count, nullptr));
-  if (read != nullptr) *read = count;
+  if (read != nullptr) {
+    *read = count;
+  }
   return status;
 }
 
 DWORD dep_fsWriteFile(HANDLE file, LPCVOID data, DWORD size, DWORD* written) {
   DWORD count = 0;
   DWORD status = Answer(WriteFile(file, data, size, &count, nullptr));
-  if (status == ERROR_SUCCESS && count != size) status = ERROR_WRITE_FAULT;
-  if (written != nullptr) *written = count;
+  if (status == ERROR_SUCCESS && count != size) {
+    status = ERROR_WRITE_FAULT;
+  }
+  if (written != nullptr) {
+    *written = count;
+  }
   return status;
 }
 
 DWORD dep_fsCloseFile(HANDLE file) { return Answer(CloseHandle(file)); }
 
 DWORD dep_fsGetFileSize(LPCWSTR path, ULONGLONG* size) {
-  if (path == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
+  if (path == nullptr || size == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   HANDLE file = nullptr;
-  if (const DWORD status = Open(path, DEP_FS_READ, &file); status != ERROR_SUCCESS) return status;
+  if (const DWORD status = Open(path, DEP_FS_READ, &file); status != ERROR_SUCCESS) {
+    return status;
+  }
   LARGE_INTEGER bytes{};
   const DWORD status = Answer(GetFileSizeEx(file, &bytes));
   CloseHandle(file);
-  if (status == ERROR_SUCCESS) *size = static_cast<ULONGLONG>(bytes.QuadPart);
+  if (status == ERROR_SUCCESS) {
+    *size = static_cast<ULONGLONG>(bytes.QuadPart);
+  }
   return status;
 }
 
 DWORD dep_fsGetFileSizeHandle(HANDLE file) { return GetFileSize(file, nullptr); }
 
 DWORD dep_fsMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags, DWORD) {
-  if (from == nullptr || to == nullptr) return ERROR_INVALID_PARAMETER;
+  if (from == nullptr || to == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return Answer(MoveFileExW(from, to, flags));
 }
 
 DWORD dep_fsDeleteFileX(LPCWSTR path, DWORD) {
-  if (path == nullptr) return ERROR_INVALID_PARAMETER;
+  if (path == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return Answer(DeleteFileW(path));
 }
 
 DWORD dep_fsRemoveFolderRecursive(LPCWSTR folder, DWORD, DWORD, DWORD) {
   std::filesystem::path host;
-  if (folder == nullptr) return ERROR_INVALID_PARAMETER;
-  if (const DWORD mapped = machine::MapWindowsPath(folder, host); mapped != ERROR_SUCCESS) return mapped;
+  if (folder == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  if (const DWORD mapped = machine::MapWindowsPath(folder, host); mapped != ERROR_SUCCESS) {
+    return mapped;
+  }
   std::error_code error;
-  if (!std::filesystem::is_directory(host, error)) return ERROR_PATH_NOT_FOUND;
+  if (!std::filesystem::is_directory(host, error)) {
+    return ERROR_PATH_NOT_FOUND;
+  }
   std::filesystem::remove_all(host, error);
   return error ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }

@@ -8,13 +8,17 @@
 
 namespace {
 
-constexpr DWORD kFirstId = 12;           // Windows 5.1 and 5.2
-constexpr DWORD kVistaId = 13;           // Windows 6.0
-constexpr DWORD kMinorsOfVersion6 = 4;   // 6.0 to 6.3
+constexpr DWORD kFirstId = 12;          // Windows 5.1 and 5.2
+constexpr DWORD kVistaId = 13;          // Windows 6.0
+constexpr DWORD kMinorsOfVersion6 = 4;  // 6.0 to 6.3
 
 DWORD IdOf(DWORD major, DWORD minor) {
-  if (major < 6) return kFirstId;
-  if (major == 6) return kVistaId + minor;
+  if (major < 6) {
+    return kFirstId;
+  }
+  if (major == 6) {
+    return kVistaId + minor;
+  }
   return kVistaId + kMinorsOfVersion6;
 }
 
@@ -26,11 +30,15 @@ DWORD dep_osGetID() {
 }
 
 DWORD dep_osGetWinVer(OSVERSIONINFOW* info) {
-  if (info == nullptr) return ERROR_INVALID_PARAMETER;
+  if (info == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   if (info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEXW)) {
     return GetVersionExW(reinterpret_cast<OSVERSIONINFOEXW*>(info)) ? ERROR_SUCCESS : GetLastError();
   }
-  if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW)) return ERROR_INVALID_PARAMETER;
+  if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW)) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return GetVersionExW(info) ? ERROR_SUCCESS : GetLastError();
 }
 

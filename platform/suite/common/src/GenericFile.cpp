@@ -24,8 +24,12 @@ DWORD DigestOfHandle(HANDLE file, std::vector<uint8_t>& digest) {
   std::array<uint8_t, 65536> block{};
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &read, nullptr)) return GetLastError();
-    if (read == 0) break;
+    if (!ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &read, nullptr)) {
+      return GetLastError();
+    }
+    if (read == 0) {
+      break;
+    }
     hash.Update({block.data(), read});
   }
   digest = hash.Finish();
@@ -35,11 +39,15 @@ DWORD DigestOfHandle(HANDLE file, std::vector<uint8_t>& digest) {
 }  // namespace
 
 DWORD sha256GenerateFromHandle(HANDLE file, BYTE* digest) {
-  if (file == nullptr || digest == nullptr) return ERROR_INVALID_PARAMETER;
+  if (file == nullptr || digest == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   std::vector<uint8_t> hash;
   SetLastError(ERROR_SUCCESS);
   const DWORD status = DigestOfHandle(file, hash);
-  if (status == ERROR_SUCCESS) std::memcpy(digest, hash.data(), kSha256Size);
+  if (status == ERROR_SUCCESS) {
+    std::memcpy(digest, hash.data(), kSha256Size);
+  }
   return status;
 }
 
@@ -48,7 +56,9 @@ namespace kdw::root {
 CGenericFile::~CGenericFile() { _Close(); }
 
 DWORD CGenericFile::InitFile(LPCWSTR name) {
-  if (name == nullptr) return ERROR_INVALID_PARAMETER;
+  if (name == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   _Close();
   path_ = name;
   return ERROR_SUCCESS;
@@ -68,27 +78,41 @@ DWORD CGenericFile::InitFile(DWORD openMode) {
 
 DWORD CGenericFile::InitTempFile() {
   CStr temporary;
-  if (const DWORD status = temporary.GetTempFile(); status != ERROR_SUCCESS) return status;
+  if (const DWORD status = temporary.GetTempFile(); status != ERROR_SUCCESS) {
+    return status;
+  }
   InitFile(temporary.c_str());
   return InitFile(kOpenForWriting);
 }
 
 DWORD CGenericFile::writein(const void* data, DWORD size) {
-  if (file_ == nullptr) return ERROR_INVALID_HANDLE;
+  if (file_ == nullptr) {
+    return ERROR_INVALID_HANDLE;
+  }
   DWORD written = 0;
-  if (!WriteFile(file_, data, size, &written, nullptr)) return GetLastError();
+  if (!WriteFile(file_, data, size, &written, nullptr)) {
+    return GetLastError();
+  }
   return written == size ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 DWORD CGenericFile::hashblock(DWORD algorithm, BYTE* digest, DWORD size) {
-  if (algorithm != kHashAlgorithmSha256) return ERROR_NOT_SUPPORTED;
-  if (digest == nullptr || size < kSha256Size) return ERROR_INSUFFICIENT_BUFFER;
-  if (file_ == nullptr) return ERROR_INVALID_HANDLE;
+  if (algorithm != kHashAlgorithmSha256) {
+    return ERROR_NOT_SUPPORTED;
+  }
+  if (digest == nullptr || size < kSha256Size) {
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+  if (file_ == nullptr) {
+    return ERROR_INVALID_HANDLE;
+  }
   return sha256GenerateFromHandle(file_, digest);
 }
 
 void CGenericFile::_Close() {
-  if (file_ != nullptr) CloseHandle(file_);
+  if (file_ != nullptr) {
+    CloseHandle(file_);
+  }
   file_ = nullptr;
 }
 

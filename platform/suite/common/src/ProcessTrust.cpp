@@ -29,10 +29,14 @@ DWORD secPreventHookDllInjection() { return ERROR_SUCCESS; }
 BOOL secIsSelfDefenseEnabled() { return selfDefenseEnabled ? TRUE : FALSE; }
 
 BOOL secIsProcessTrusted(DWORD processId) {
-  if (processId == static_cast<DWORD>(::getpid())) return TRUE;
+  if (processId == static_cast<DWORD>(::getpid())) {
+    return TRUE;
+  }
   const std::u16string program = fsGetZemroProgramPath();
   const std::u16string image = WindowsImagePath(processId);
-  if (program.empty() || image.size() <= program.size() + 1 || image[program.size()] != u'\\') return FALSE;
+  if (program.empty() || image.size() <= program.size() + 1 || image[program.size()] != u'\\') {
+    return FALSE;
+  }
   return crt::EqualsIgnoreAsciiCase(std::u16string_view(image).substr(0, program.size()), program) ? TRUE : FALSE;
 }
 

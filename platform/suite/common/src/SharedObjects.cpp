@@ -11,7 +11,9 @@ std::u16string NameOf(const char16_t* kind, DWORD id) { return crt::FormatW(u"Ze
 
 HANDLE secCreateSharedEvent(LPSECURITY_ATTRIBUTES attributes, DWORD id, DWORD openOnly) {
   const std::u16string name = NameOf(u"SharedEvent", id);
-  if (openOnly != 0) return OpenEventW(EVENT_ALL_ACCESS, FALSE, name.c_str());
+  if (openOnly != 0) {
+    return OpenEventW(EVENT_ALL_ACCESS, FALSE, name.c_str());
+  }
   return CreateEventW(attributes, FALSE, FALSE, name.c_str());
 }
 

@@ -24,11 +24,15 @@ void Say(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3) {
+    return 2;
+  }
   machine::SetPrefixRoot(argv[1]);
   shell::MachineObjects objects;
   HANDLE event = secCreateSharedEvent(nullptr, static_cast<DWORD>(std::strtoul(argv[2], nullptr, 0)), 0);
-  if (event == nullptr) return 1;
+  if (event == nullptr) {
+    return 1;
+  }
   Say("created " + std::to_string(GetLastError()));
   WaitForSingleObject(event, INFINITE);
   Say("signalled");

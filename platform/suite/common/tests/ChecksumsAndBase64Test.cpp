@@ -22,7 +22,8 @@ TEST(Base64Test, BothFormsEncodeAndPad) {
   const struct {
     std::string bytes;
     std::string text;
-  } rows[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\xFF\xFE\x00\x01", 4), "//4AAQ=="}};
+  } rows[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\xFF\xFE\x00\x01", 4), "//4AAQ=="}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     const auto* first = reinterpret_cast<const unsigned char*>(row.bytes.data());

@@ -61,8 +61,8 @@ TEST(DepOsTest, VersionRecordsOfBothSizesAndTheBitness) {
 TEST(DepOsTest, ThreadsStartAndAreWaitedFor) {
   static std::atomic<int> ran{0};
   static int three = 3;
-  HANDLE thread = dep_osBeginThread([](void* argument) -> DWORD { return ran += *static_cast<int*>(argument); },
-                                    &three);
+  HANDLE thread =
+      dep_osBeginThread([](void* argument) -> DWORD { return ran += *static_cast<int*>(argument); }, &three);
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(dep_osWaitForThread(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(ran.load(), 3);

@@ -38,8 +38,7 @@ class Peer {
     const std::string root = prefix.string();
     const std::string number = std::to_string(id);
     const char* arguments[] = {ZM_SHARED_EVENT_PEER, root.c_str(), number.c_str(), nullptr};
-    EXPECT_EQ(posix_spawn(&pid_, ZM_SHARED_EVENT_PEER, &actions, nullptr, const_cast<char**>(arguments), environ),
-              0);
+    EXPECT_EQ(posix_spawn(&pid_, ZM_SHARED_EVENT_PEER, &actions, nullptr, const_cast<char**>(arguments), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Peer() { Kill(); }
@@ -47,12 +46,16 @@ class Peer {
   std::string ReadLine() {
     std::string line;
     char character = 0;
-    while (::read(output_.Get(), &character, 1) == 1 && character != '\n') line += character;
+    while (::read(output_.Get(), &character, 1) == 1 && character != '\n') {
+      line += character;
+    }
     return line;
   }
 
   void Kill() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0) {
+      return;
+    }
     ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);

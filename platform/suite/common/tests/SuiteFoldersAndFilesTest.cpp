@@ -57,7 +57,9 @@ TEST_F(InstalledPrefixTest, FoldersComeFromTheInstallationWithoutTrailingBacksla
       {fsGetZemroLogPath, u"C:\\ProgramData\\ZEMRO Software\\Zemro\\log"},
       {GetProgramModulePath, u"C:\\Program Files\\ZEMRO Software\\Zemro"},
   };
-  for (const auto& row : rows) EXPECT_EQ(std::u16string(row.call()), row.answer);
+  for (const auto& row : rows) {
+    EXPECT_EQ(std::u16string(row.call()), row.answer);
+  }
 }
 
 TEST(SuiteFoldersTest, NoInstallationGivesEmptyFoldersAndNoTemporaryFile) {
@@ -93,8 +95,8 @@ TEST_F(InstalledPrefixTest, TheGenericFileWritesATemporaryFileAndHashesAFile) {
   ASSERT_EQ(file.InitFile(), ERROR_SUCCESS);
   std::array<BYTE, 32> digest{};
   ASSERT_EQ(file.hashblock(kHashAlgorithmSha256, digest.data(), 32), ERROR_SUCCESS);
-  const auto expected = suite::crypto::Digest::Of(suite::crypto::DigestAlgorithm::Sha256,
-                                                  {reinterpret_cast<const uint8_t*>("abc"), 3});
+  const auto expected =
+      suite::crypto::Digest::Of(suite::crypto::DigestAlgorithm::Sha256, {reinterpret_cast<const uint8_t*>("abc"), 3});
   EXPECT_TRUE(std::equal(digest.begin(), digest.end(), expected.begin()));
   EXPECT_EQ(file.hashblock(1, digest.data(), 32), ERROR_NOT_SUPPORTED);
   EXPECT_EQ(file.hashblock(kHashAlgorithmSha256, digest.data(), 20), ERROR_INSUFFICIENT_BUFFER);

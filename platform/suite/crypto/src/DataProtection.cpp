@@ -31,12 +31,16 @@ struct CipherContextFree {
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 std::span<const uint8_t> ViewOf(const DATA_BLOB* blob) {
-  if (blob == nullptr || blob->pbData == nullptr) return {};
+  if (blob == nullptr || blob->pbData == nullptr) {
+    return {};
+  }
   return {blob->pbData, blob->cbData};
 }
 
 void AppendLittleEndian32(Bytes& bytes, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8) {
+    bytes.push_back(static_cast<uint8_t>(value >> shift));
+  }
 }
 
 uint32_t ReadLittleEndian32(const uint8_t* bytes) {
@@ -57,7 +61,9 @@ bool RunGcm(bool seal, const suite::crypto::DataProtectionKey& key, std::span<co
   output.resize(input.size());
   const auto init = seal ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
   const auto update = seal ? EVP_EncryptUpdate : EVP_DecryptUpdate;
-  if (!context || init(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1) return false;
+  if (!context || init(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1) {
+    return false;
+  }
   if (!associated.empty() &&
       update(context.get(), nullptr, &length, associated.data(), static_cast<int>(associated.size())) != 1) {
     return false;
@@ -77,7 +83,9 @@ bool RunGcm(bool seal, const suite::crypto::DataProtectionKey& key, std::span<co
 template <typename T>
 T* CopyToLocal(std::span<const T> data, size_t extraZeroed = 0) {
   auto* copy = static_cast<T*>(LocalAlloc(LPTR, (data.size() + extraZeroed) * sizeof(T)));
-  if (copy != nullptr && !data.empty()) std::memcpy(copy, data.data(), data.size() * sizeof(T));
+  if (copy != nullptr && !data.empty()) {
+    std::memcpy(copy, data.data(), data.size() * sizeof(T));
+  }
   return copy;
 }
 
@@ -104,12 +112,16 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* entropy
   }
   DWORD error = 0;
   const auto key = KeyForFlags(flags, error);
-  if (!key) return Fail(error);
+  if (!key) {
+    return Fail(error);
+  }
 
   const std::u16string_view text = description == nullptr ? std::u16string_view() : description;
   Bytes header(kMagic.begin(), kMagic.end());
   header.resize(4 + kNonceSize);
-  if (RAND_bytes(header.data() + 4, kNonceSize) != 1) return Fail(ERROR_INTERNAL_ERROR);
+  if (RAND_bytes(header.data() + 4, kNonceSize) != 1) {
+    return Fail(ERROR_INTERNAL_ERROR);
+  }
   AppendLittleEndian32(header, static_cast<uint32_t>(text.size()));
   for (const char16_t unit : text) {
     header.push_back(static_cast<uint8_t>(unit));
@@ -125,23 +137,31 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* entropy
   Bytes blob = Concatenate(header, sealed);
   blob.insert(blob.end(), tag, tag + kTagSize);
   dataOut->pbData = CopyToLocal<uint8_t>(blob);
-  if (dataOut->pbData == nullptr) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  if (dataOut->pbData == nullptr) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
   dataOut->cbData = static_cast<DWORD>(blob.size());
   return TRUE;
 }
 
 BOOL CryptUnprotectData(DATA_BLOB* dataIn, LPWSTR* description, DATA_BLOB* entropy, PVOID, CRYPTPROTECT_PROMPTSTRUCT*,
                         DWORD flags, DATA_BLOB* dataOut) {
-  if (dataIn == nullptr || dataOut == nullptr || dataIn->pbData == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (dataIn == nullptr || dataOut == nullptr || dataIn->pbData == nullptr) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
   const std::span<const uint8_t> blob = ViewOf(dataIn);
   if (blob.size() < kFixedHeaderSize + kTagSize || !std::equal(kMagic.begin(), kMagic.end(), blob.begin())) {
     return Fail(ERROR_INVALID_DATA);
   }
   const uint64_t descriptionBytes = uint64_t{ReadLittleEndian32(blob.data() + 4 + kNonceSize)} * 2;
-  if (blob.size() - kFixedHeaderSize - kTagSize < descriptionBytes) return Fail(ERROR_INVALID_DATA);
+  if (blob.size() - kFixedHeaderSize - kTagSize < descriptionBytes) {
+    return Fail(ERROR_INVALID_DATA);
+  }
   DWORD error = 0;
   const auto key = KeyForFlags(flags, error);
-  if (!key) return Fail(error);
+  if (!key) {
+    return Fail(error);
+  }
 
   const auto header = blob.first(kFixedHeaderSize + descriptionBytes);
   const auto sealed = blob.subspan(header.size(), blob.size() - header.size() - kTagSize);
@@ -153,7 +173,9 @@ BOOL CryptUnprotectData(DATA_BLOB* dataIn, LPWSTR* description, DATA_BLOB* entro
   }
 
   BYTE* data = CopyToLocal<uint8_t>(opened);
-  if (data == nullptr) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  if (data == nullptr) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
   if (description != nullptr) {
     std::u16string text(descriptionBytes / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i) {

@@ -21,7 +21,9 @@ struct Digest::Context {
   const EVP_MD* method = nullptr;
 
   void Start() {
-    if (!handle || EVP_DigestInit_ex(handle.get(), method, nullptr) != 1) throw std::bad_alloc();
+    if (!handle || EVP_DigestInit_ex(handle.get(), method, nullptr) != 1) {
+      throw std::bad_alloc();
+    }
   }
 };
 
@@ -33,7 +35,9 @@ Digest::Digest(DigestAlgorithm algorithm) : context_(std::make_unique<Context>()
 Digest::~Digest() = default;
 
 void Digest::Update(std::span<const uint8_t> bytes) {
-  if (!bytes.empty()) EVP_DigestUpdate(context_->handle.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) {
+    EVP_DigestUpdate(context_->handle.get(), bytes.data(), bytes.size());
+  }
 }
 
 std::vector<uint8_t> Digest::Finish() {

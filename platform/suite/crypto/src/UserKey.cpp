@@ -6,8 +6,9 @@
 #include <string>
 
 #include <fcntl.h>
-#include <openssl/rand.h>
 #include <unistd.h>
+
+#include <openssl/rand.h>
 
 #include "fs/KnownFolders.h"
 #include "machine/UniqueFd.h"
@@ -21,7 +22,9 @@ std::optional<DataProtectionKey> testKey;
 
 std::optional<std::filesystem::path> KeyFile() {
   WCHAR appData[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return std::nullopt;
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) {
+    return std::nullopt;
+  }
   std::filesystem::path host;
   if (machine::MapWindowsPath(std::u16string(appData) + u"\\Microsoft\\Protect\\user.key", host) != 0) {
     return std::nullopt;
@@ -31,7 +34,9 @@ std::optional<std::filesystem::path> KeyFile() {
 
 std::optional<DataProtectionKey> ReadKey(const std::filesystem::path& file) {
   const machine::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.IsValid()) return std::nullopt;
+  if (!fd.IsValid()) {
+    return std::nullopt;
+  }
   DataProtectionKey key{};
   uint8_t extra = 0;
   if (::read(fd.Get(), key.data(), key.size()) != static_cast<ssize_t>(key.size()) ||
@@ -47,13 +52,17 @@ bool CreateKey(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   DataProtectionKey key{};
-  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return false;
+  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+    return false;
+  }
   const std::filesystem::path aside = file.string() + "." + std::to_string(::getpid()) + ".new";
   {
     const machine::UniqueFd fd(::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!fd.IsValid()) return false;
-    const bool written = ::write(fd.Get(), key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
-                         ::fsync(fd.Get()) == 0;
+    if (!fd.IsValid()) {
+      return false;
+    }
+    const bool written =
+        ::write(fd.Get(), key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd.Get()) == 0;
     if (!written) {
       ::unlink(aside.c_str());
       return false;
@@ -68,11 +77,19 @@ bool CreateKey(const std::filesystem::path& file) {
 
 std::optional<DataProtectionKey> LoadOrCreateUserKey() {
   std::lock_guard lock(keyMutex);
-  if (testKey) return testKey;
+  if (testKey) {
+    return testKey;
+  }
   const std::optional<std::filesystem::path> file = KeyFile();
-  if (!file) return std::nullopt;
-  if (std::optional<DataProtectionKey> key = ReadKey(*file)) return key;
-  if (std::filesystem::exists(*file) || !CreateKey(*file)) return std::nullopt;
+  if (!file) {
+    return std::nullopt;
+  }
+  if (std::optional<DataProtectionKey> key = ReadKey(*file)) {
+    return key;
+  }
+  if (std::filesystem::exists(*file) || !CreateKey(*file)) {
+    return std::nullopt;
+  }
   return ReadKey(*file);
 }
 

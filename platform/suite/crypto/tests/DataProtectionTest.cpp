@@ -28,15 +28,13 @@ DATA_BLOB In(std::string& bytes) { return {static_cast<DWORD>(bytes.size()), rei
 bool Protect(std::string plain, std::string entropy, Blob& out, LPCWSTR description = u"cookie") {
   DATA_BLOB in = In(plain);
   DATA_BLOB extra = In(entropy);
-  return CryptProtectData(&in, description, entropy.empty() ? nullptr : &extra, nullptr, nullptr, 0, &out.data) ==
-         TRUE;
+  return CryptProtectData(&in, description, entropy.empty() ? nullptr : &extra, nullptr, nullptr, 0, &out.data) == TRUE;
 }
 
 bool Unprotect(const Blob& sealed, std::string entropy, Blob& out) {
   DATA_BLOB in = sealed.data;
   DATA_BLOB extra = In(entropy);
-  return CryptUnprotectData(&in, nullptr, entropy.empty() ? nullptr : &extra, nullptr, nullptr, 0, &out.data) ==
-         TRUE;
+  return CryptUnprotectData(&in, nullptr, entropy.empty() ? nullptr : &extra, nullptr, nullptr, 0, &out.data) == TRUE;
 }
 
 TEST(DataProtectionTest, RoundTripGivesTheDataAndTheDescription) {
@@ -92,7 +90,9 @@ TEST(DataProtectionTest, AnyMismatchFailsWithoutData) {
     copy.data.cbData = sealed.data.cbData;
     copy.data.pbData = static_cast<BYTE*>(LocalAlloc(LPTR, sealed.data.cbData));
     std::copy(sealed.data.pbData, sealed.data.pbData + sealed.data.cbData, copy.data.pbData);
-    if (test.flippedByte != 0) copy.data.pbData[test.flippedByte] ^= 0x01;
+    if (test.flippedByte != 0) {
+      copy.data.pbData[test.flippedByte] ^= 0x01;
+    }
     Blob opened;
     EXPECT_FALSE(Unprotect(copy, test.entropy, opened));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);

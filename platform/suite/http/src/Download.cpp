@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <mutex>
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <curl/curl.h>
 
 #include "machine/UniqueFd.h"
 
@@ -27,9 +28,15 @@ void InitialiseCurlOnce() {
 }
 
 DWORD StatusOfHttpCode(long code) {
-  if (code < 400) return ERROR_SUCCESS;
-  if (code == 404 || code == 410) return ERROR_FILE_NOT_FOUND;
-  if (code == 401 || code == 403 || code == 407) return ERROR_ACCESS_DENIED;
+  if (code < 400) {
+    return ERROR_SUCCESS;
+  }
+  if (code == 404 || code == 410) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  if (code == 401 || code == 403 || code == 407) {
+    return ERROR_ACCESS_DENIED;
+  }
   return ERROR_BAD_NET_RESP;
 }
 
@@ -61,7 +68,9 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* sink) {
 
 int ReportProgress(void* request, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
   const auto& progress = static_cast<const DownloadRequest*>(request)->progress;
-  if (progress) progress(static_cast<uint64_t>(received), static_cast<uint64_t>(total));
+  if (progress) {
+    progress(static_cast<uint64_t>(received), static_cast<uint64_t>(total));
+  }
   return 0;
 }
 
@@ -95,14 +104,18 @@ DownloadResult Download::ToMemory() {
     body.append(data, size);
     return true;
   });
-  if (result.status == ERROR_SUCCESS) result.body = std::move(body);
+  if (result.status == ERROR_SUCCESS) {
+    result.body = std::move(body);
+  }
   return result;
 }
 
 DownloadResult Download::ToFile(const std::filesystem::path& target) {
   const std::filesystem::path aside = target.string() + ".download";
   machine::UniqueFd file(::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!file.IsValid()) return {ERROR_ACCESS_DENIED, 0, {}};
+  if (!file.IsValid()) {
+    return {ERROR_ACCESS_DENIED, 0, {}};
+  }
   DWORD fileError = ERROR_SUCCESS;
   DownloadResult result = Run([&](const char* data, size_t size) {
     for (size_t written = 0; written < size;) {
@@ -115,26 +128,40 @@ DownloadResult Download::ToFile(const std::filesystem::path& target) {
     }
     return true;
   });
-  if (fileError != ERROR_SUCCESS) result.status = fileError;
-  if (result.status == ERROR_SUCCESS && ::fsync(file.Get()) != 0) result.status = ERROR_WRITE_FAULT;
+  if (fileError != ERROR_SUCCESS) {
+    result.status = fileError;
+  }
+  if (result.status == ERROR_SUCCESS && ::fsync(file.Get()) != 0) {
+    result.status = ERROR_WRITE_FAULT;
+  }
   file.Reset();
   std::error_code error;
   if (result.status == ERROR_SUCCESS) {
     std::filesystem::rename(aside, target, error);
-    if (error) result.status = ERROR_ACCESS_DENIED;
+    if (error) {
+      result.status = ERROR_ACCESS_DENIED;
+    }
   }
-  if (result.status != ERROR_SUCCESS) std::filesystem::remove(aside, error);
+  if (result.status != ERROR_SUCCESS) {
+    std::filesystem::remove(aside, error);
+  }
   return result;
 }
 
 DownloadResult Download::Run(const std::function<bool(const char*, size_t)>& sink) {
-  if (cancelled_) return {ERROR_CANCELLED, 0, {}};
+  if (cancelled_) {
+    return {ERROR_CANCELLED, 0, {}};
+  }
   const Easy easy(curl_easy_init());
-  if (!easy || !transfer_->multi) return {ERROR_NOT_ENOUGH_MEMORY, 0, {}};
+  if (!easy || !transfer_->multi) {
+    return {ERROR_NOT_ENOUGH_MEMORY, 0, {}};
+  }
   HeaderList headers;
   for (const std::string& header : request_.headers) {
     curl_slist* head = curl_slist_append(headers.get(), header.c_str());
-    if (head == nullptr) return {ERROR_NOT_ENOUGH_MEMORY, 0, {}};
+    if (head == nullptr) {
+      return {ERROR_NOT_ENOUGH_MEMORY, 0, {}};
+    }
     static_cast<void>(headers.release());  // `head` is the same list, grown
     headers.reset(head);
   }
@@ -150,7 +177,9 @@ DownloadResult Download::Run(const std::function<bool(const char*, size_t)>& sin
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request_.stallTimeout.count() + 999) / 1000));
   }
-  if (!request_.userAgent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, request_.userAgent.c_str());
+  if (!request_.userAgent.empty()) {
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, request_.userAgent.c_str());
+  }
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteToSink);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
@@ -163,11 +192,15 @@ DownloadResult Download::Run(const std::function<bool(const char*, size_t)>& sin
   CURLcode outcome = CURLE_OK;
   for (int running = 1; running > 0 && !cancelled_;) {
     curl_multi_perform(multi, &running);
-    if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    if (running > 0) {
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
   }
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) outcome = message->data.result;
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+      outcome = message->data.result;
+    }
   }
   curl_multi_remove_handle(multi, handle);
 
@@ -177,7 +210,9 @@ DownloadResult Download::Run(const std::function<bool(const char*, size_t)>& sin
     result.status = ERROR_CANCELLED;
   } else {
     result.status = StatusOfCurlCode(outcome);
-    if (result.status == ERROR_SUCCESS) result.status = StatusOfHttpCode(result.httpCode);
+    if (result.status == ERROR_SUCCESS) {
+      result.status = StatusOfHttpCode(result.httpCode);
+    }
   }
   return result;
 }

@@ -76,13 +76,19 @@ std::chrono::milliseconds Limit(int milliseconds) { return std::chrono::millisec
 
 std::vector<std::string> HeaderLines(LPCWSTR headers, DWORD length) {
   std::vector<std::string> lines;
-  if (headers == nullptr) return lines;
-  const std::u16string_view text = length == static_cast<DWORD>(-1) ? std::u16string_view(headers)
-                                                                    : std::u16string_view(headers, length);
+  if (headers == nullptr) {
+    return lines;
+  }
+  const std::u16string_view text =
+      length == static_cast<DWORD>(-1) ? std::u16string_view(headers) : std::u16string_view(headers, length);
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find(u"\r\n", start);
-    if (end == std::u16string_view::npos) end = text.size();
-    if (end > start) lines.push_back(crt::Utf16ToUtf8(text.substr(start, end - start)));
+    if (end == std::u16string_view::npos) {
+      end = text.size();
+    }
+    if (end > start) {
+      lines.push_back(crt::Utf16ToUtf8(text.substr(start, end - start)));
+    }
     start = end + 2;
   }
   return lines;
@@ -101,13 +107,17 @@ BOOL FailCall(DWORD error) {
 }  // namespace
 
 HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD, LPCWSTR, LPCWSTR, DWORD flags) {
-  if ((flags & WINHTTP_FLAG_ASYNC) != 0) return FailHandle(ERROR_NOT_SUPPORTED);
+  if ((flags & WINHTTP_FLAG_ASYNC) != 0) {
+    return FailHandle(ERROR_NOT_SUPPORTED);
+  }
   return Handles().Add(Session{userAgent == nullptr ? "" : crt::Utf16ToUtf8(userAgent)});
 }
 
 BOOL WinHttpSetTimeouts(HINTERNET handle, int, int connectTimeout, int, int receiveTimeout) {
   Session* session = Handles().Find<Session>(handle);
-  if (session == nullptr) return FailCall(ERROR_INVALID_HANDLE);
+  if (session == nullptr) {
+    return FailCall(ERROR_INVALID_HANDLE);
+  }
   session->connectTimeout = Limit(connectTimeout);
   session->receiveTimeout = Limit(receiveTimeout);
   return TRUE;
@@ -115,30 +125,44 @@ BOOL WinHttpSetTimeouts(HINTERNET handle, int, int connectTimeout, int, int rece
 
 HINTERNET WinHttpConnect(HINTERNET handle, LPCWSTR serverName, INTERNET_PORT port, DWORD) {
   const Session* session = Handles().Find<Session>(handle);
-  if (session == nullptr) return FailHandle(ERROR_INVALID_HANDLE);
-  if (serverName == nullptr || *serverName == u'\0') return FailHandle(ERROR_INTERNET_INVALID_URL);
+  if (session == nullptr) {
+    return FailHandle(ERROR_INVALID_HANDLE);
+  }
+  if (serverName == nullptr || *serverName == u'\0') {
+    return FailHandle(ERROR_INTERNET_INVALID_URL);
+  }
   return Handles().Add(Connection{*session, crt::Utf16ToUtf8(serverName), port});
 }
 
 HINTERNET WinHttpOpenRequest(HINTERNET handle, LPCWSTR verb, LPCWSTR objectName, LPCWSTR, LPCWSTR, LPCWSTR*,
                              DWORD flags) {
   const Connection* connection = Handles().Find<Connection>(handle);
-  if (connection == nullptr) return FailHandle(ERROR_INVALID_HANDLE);
-  if (verb != nullptr && std::u16string_view(verb) != u"GET") return FailHandle(ERROR_NOT_SUPPORTED);
+  if (connection == nullptr) {
+    return FailHandle(ERROR_INVALID_HANDLE);
+  }
+  if (verb != nullptr && std::u16string_view(verb) != u"GET") {
+    return FailHandle(ERROR_NOT_SUPPORTED);
+  }
   std::string path = objectName == nullptr ? "/" : crt::Utf16ToUtf8(objectName);
-  if (path.empty() || path.front() != '/') path.insert(0, "/");
+  if (path.empty() || path.front() != '/') {
+    path.insert(0, "/");
+  }
   return Handles().Add(Request{*connection, std::move(path), (flags & WINHTTP_FLAG_SECURE) != 0});
 }
 
 BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LPVOID, DWORD, DWORD, DWORD_PTR) {
   Request* request = Handles().Find<Request>(handle);
-  if (request == nullptr) return FailCall(ERROR_INVALID_HANDLE);
-  if (request->sent) return FailCall(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  if (request == nullptr) {
+    return FailCall(ERROR_INVALID_HANDLE);
+  }
+  if (request->sent) {
+    return FailCall(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  }
   request->sent = true;
   const Connection& connection = request->connection;
   const INTERNET_PORT port = connection.port != INTERNET_DEFAULT_PORT ? connection.port
-                             : request->secure                      ? INTERNET_DEFAULT_HTTPS_PORT
-                                                                    : INTERNET_DEFAULT_HTTP_PORT;
+                             : request->secure                        ? INTERNET_DEFAULT_HTTPS_PORT
+                                                                      : INTERNET_DEFAULT_HTTP_PORT;
   suite::http::DownloadRequest download;
   download.url = std::string(request->secure ? "https://" : "http://") + connection.server + ":" +
                  std::to_string(port) + request->path;
@@ -149,18 +173,26 @@ BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, 
   download.maxRedirects = 10;
   const suite::http::DownloadResult result = suite::http::Download(std::move(download)).ToMemory();
   request->answered = result.httpCode != 0;
-  if (!request->answered) return FailCall(result.status);
+  if (!request->answered) {
+    return FailCall(result.status);
+  }
   return TRUE;
 }
 
 BOOL WinHttpReceiveResponse(HINTERNET handle, LPVOID) {
   const Request* request = Handles().Find<Request>(handle);
-  if (request == nullptr) return FailCall(ERROR_INVALID_HANDLE);
-  if (!request->answered) return FailCall(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  if (request == nullptr) {
+    return FailCall(ERROR_INVALID_HANDLE);
+  }
+  if (!request->answered) {
+    return FailCall(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  }
   return TRUE;
 }
 
 BOOL WinHttpCloseHandle(HINTERNET handle) {
-  if (!Handles().Remove(handle)) return FailCall(ERROR_INVALID_HANDLE);
+  if (!Handles().Remove(handle)) {
+    return FailCall(ERROR_INVALID_HANDLE);
+  }
   return TRUE;
 }

@@ -36,7 +36,9 @@ class DownloadTest : public ::testing::Test {
 
 TEST_F(DownloadTest, AFileArrivesByteForByteWithUserAgentAndHeadersAsSent) {
   std::string body;
-  for (int i = 0; i < 70000; ++i) body += static_cast<char>(i * 7);
+  for (int i = 0; i < 70000; ++i) {
+    body += static_cast<char>(i * 7);
+  }
   server.Answer("/setup.exe", {200, {}, body});
   DownloadRequest request = RequestFor("/setup.exe");
   request.userAgent = "zemro! SimpleHTTP";

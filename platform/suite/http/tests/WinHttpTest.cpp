@@ -17,7 +17,9 @@ using testing_support::LoopbackHttpServer;
 bool SendHit(INTERNET_PORT port, const std::u16string& path) {
   HINTERNET session = WinHttpOpen(u"zemro! SimpleHTTP", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                   WINHTTP_NO_PROXY_BYPASS, 0);
-  if (session == nullptr) return false;
+  if (session == nullptr) {
+    return false;
+  }
   EXPECT_TRUE(WinHttpSetTimeouts(session, 0, 10000, 10000, 10000));
   bool answered = false;
   if (HINTERNET connection = WinHttpConnect(session, u"127.0.0.1", port, 0)) {

@@ -23,7 +23,7 @@ std::string LinePrefix(DWORD level) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   return crt::FormatA("%04u-%02u-%02u %02u:%02u:%02u.%03u %lu %lu %lu ", now.wYear, now.wMonth, now.wDay, now.wHour,
-                 now.wMinute, now.wSecond, now.wMilliseconds, GetCurrentProcessId(), GetCurrentThreadId(), level);
+                      now.wMinute, now.wSecond, now.wMilliseconds, GetCurrentProcessId(), GetCurrentThreadId(), level);
 }
 
 machine::UniqueFd OpenForAppending(const std::string& path) {
@@ -37,11 +37,15 @@ void LogExit(const char* line) { detail::AcquireLogModule()->Write(1, line); }
 DWORD LogModule::SetupFile(std::u16string_view windowsPath, uint64_t maxBytes, bool importantOnly) {
   std::filesystem::path host;
   const DWORD mapped = machine::MapWindowsPath(windowsPath, host);
-  if (mapped != ERROR_SUCCESS) return mapped;
+  if (mapped != ERROR_SUCCESS) {
+    return mapped;
+  }
   std::error_code error;
   std::filesystem::create_directories(host.parent_path(), error);
   machine::UniqueFd file = OpenForAppending(host.string());
-  if (!file.IsValid()) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  if (!file.IsValid()) {
+    return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  }
   {
     std::lock_guard lock(mutex_);
     path_ = host.string();
@@ -67,7 +71,9 @@ void LogModule::Write(DWORD level, std::string_view text) {
   line.append(text);
   line += '\n';
   std::lock_guard lock(mutex_);
-  if (!Keeps(level)) return;
+  if (!Keeps(level)) {
+    return;
+  }
   MakeRoomFor(line.size());
   // One write per line keeps lines whole when several processes append to one file.
   static_cast<void>(::write(file_.Get(), line.data(), line.size()));
@@ -79,9 +85,13 @@ void LogModule::MakeRoomFor(size_t bytes) {
       static_cast<uint64_t>(status.st_size) + bytes <= maxBytes_) {
     return;
   }
-  if (::rename(path_.c_str(), (path_ + ".old").c_str()) != 0) return;
+  if (::rename(path_.c_str(), (path_ + ".old").c_str()) != 0) {
+    return;
+  }
   machine::UniqueFd fresh = OpenForAppending(path_);
-  if (fresh.IsValid()) file_ = std::move(fresh);
+  if (fresh.IsValid()) {
+    file_ = std::move(fresh);
+  }
 }
 
 namespace detail {

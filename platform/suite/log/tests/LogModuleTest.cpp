@@ -55,7 +55,7 @@ TEST_F(LogModuleTest, ALineCarriesTimePidThreadAndLevel) {
   SetUpFile(0, false);
   logDebugA(7, "Error %lu in %s", 5u, "chestServInit");
   const std::string expected = crt::FormatA("2026-12-12 12:30:05.042 %lu %lu 7 Error 5 in chestServInit\n",
-                                       GetCurrentProcessId(), GetCurrentThreadId());
+                                            GetCurrentProcessId(), GetCurrentThreadId());
   EXPECT_EQ(FileText(File()), expected);
 }
 
@@ -67,7 +67,7 @@ TEST_F(LogModuleTest, LevelsKeptByFlagAndMaximum) {
     bool kept;
   };
   const Case cases[] = {
-      {false, 7, 7, true}, {false, 7, 1, true},  {true, 7, 3, true},  {true, 7, 4, false},
+      {false, 7, 7, true},  {false, 7, 1, true}, {true, 7, 3, true},  {true, 7, 4, false},
       {false, 2, 3, false}, {false, 2, 2, true}, {true, 2, 3, false}, {true, 0, 0, true},
   };
   for (const Case& test : cases) {
@@ -96,13 +96,19 @@ TEST_F(LogModuleTest, LinesOfManyThreadsStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 100; ++i) logDebugA(3, "thread %d line %d end", t, i);
+      for (int i = 0; i < 100; ++i) {
+        logDebugA(3, "thread %d line %d end", t, i);
+      }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
   std::istringstream lines(FileText(File()));
   int count = 0;
-  for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.substr(line.size() - 4), " end");
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_EQ(line.substr(line.size() - 4), " end");
+  }
   EXPECT_EQ(count, 800);
 }
 

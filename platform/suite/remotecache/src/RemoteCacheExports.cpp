@@ -1,11 +1,12 @@
 // The library's entry points over RemoteCacheStore. A session handle is the address of its store.
 
+#include "suite/RemoteCacheExports.h"
+
 #include <memory>
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
-#include "suite/RemoteCacheExports.h"
 #include "suite/RemoteCacheStore.h"
 
 namespace {
@@ -54,9 +55,8 @@ __attribute__((visibility("default"))) DWORD kdwRemCacheReadToBuffer(HANDLE sess
   return StoreOf(session)->Read(std::u16string_view(url, crt::WideLength(url)), buffer, size);
 }
 
-__attribute__((visibility("default"))) DWORD kdwRemCacheWriteFromBuffer(HANDLE session, LPCWSTR url,
-                                                                        const BYTE* data, DWORD size,
-                                                                        const SYSTEMTIME* expiry, DWORD) {
+__attribute__((visibility("default"))) DWORD kdwRemCacheWriteFromBuffer(HANDLE session, LPCWSTR url, const BYTE* data,
+                                                                        DWORD size, const SYSTEMTIME* expiry, DWORD) {
   if (session == nullptr) {
     return ERROR_INVALID_HANDLE;
   }

@@ -133,9 +133,8 @@ DWORD RemoteCacheStore::Read(std::u16string_view url, BYTE* buffer, DWORD* size)
 
 DWORD RemoteCacheStore::Write(std::u16string_view url, const BYTE* data, DWORD size, uint64_t expiry) {
   std::lock_guard lock(mutex_);
-  std::erase_if(entries_, [now = crt::CurrentClock().SystemFileTime()](const auto& item) {
-    return item.second.expiry <= now;
-  });
+  std::erase_if(entries_,
+                [now = crt::CurrentClock().SystemFileTime()](const auto& item) { return item.second.expiry <= now; });
   Entry& entry = entries_[std::u16string(url)];
   entry.expiry = expiry;
   entry.data.assign(data, data + size);

@@ -9,8 +9,8 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
-#include "fs/Profile.h"
 #include "crt/Utf.h"
+#include "fs/Profile.h"
 #include "machine/Prefix.h"
 #include "suite/settings/PropertyUrl.h"
 #include "suite/settings/StoreFile.h"
@@ -37,7 +37,9 @@ class Stores {
     std::lock_guard lock(mutex_);
     const std::filesystem::path file = machine::DriveFolder('C') / suite::settings::kStoreFileInDrive;
     auto found = stores_.find(file);
-    if (found == stores_.end()) found = stores_.emplace(file, StoreFile(file)).first;
+    if (found == stores_.end()) {
+      found = stores_.emplace(file, StoreFile(file)).first;
+    }
     return use(found->second);
   }
 
@@ -60,7 +62,9 @@ std::optional<Address> AddressOf(DWORD store, LPCWSTR section, LPCWSTR key) {
 
 std::optional<Address> AddressOf(LPCWSTR url) {
   const std::optional<PropertyUrl> parsed = url == nullptr ? std::nullopt : PropertyUrl::Parse(crt::Utf16ToUtf8(url));
-  if (!parsed) return std::nullopt;
+  if (!parsed) {
+    return std::nullopt;
+  }
   return Address{parsed->FileSection(), parsed->key};
 }
 
@@ -69,7 +73,9 @@ std::optional<std::string> Read(const Address& address) {
 }
 
 DWORD Write(const std::optional<Address>& address, const std::string& value) {
-  if (!address) return ERROR_INVALID_PARAMETER;
+  if (!address) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return TheStores().With([&](StoreFile& store) { return store.Set(address->section, address->key, value); });
 }
 
@@ -78,15 +84,21 @@ std::optional<Number> ParseNumber(const std::string& text) {
   Number value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (text.empty() || error != std::errc() || stop != end) {
+    return std::nullopt;
+  }
   return value;
 }
 
 DWORD CopyText(const std::string& value, LPWSTR buffer, DWORD size, DWORD* needed) {
   const std::u16string text = crt::Utf8ToUtf16(value);
   if (buffer == nullptr || text.size() + 1 > size) {
-    if (needed != nullptr) *needed = static_cast<DWORD>(text.size() + 1);
-    if (buffer != nullptr && size > 0) buffer[0] = u'\0';
+    if (needed != nullptr) {
+      *needed = static_cast<DWORD>(text.size() + 1);
+    }
+    if (buffer != nullptr && size > 0) {
+      buffer[0] = u'\0';
+    }
     return ERROR_INSUFFICIENT_BUFFER;
   }
   std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
@@ -95,13 +107,21 @@ DWORD CopyText(const std::string& value, LPWSTR buffer, DWORD size, DWORD* neede
 
 template <typename Number>
 DWORD GetNumber(const std::optional<Address>& address, Number defaultValue, Number* value) {
-  if (value == nullptr) return ERROR_INVALID_PARAMETER;
+  if (value == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   *value = defaultValue;
-  if (!address) return ERROR_INVALID_PARAMETER;
+  if (!address) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::optional<std::string> stored = Read(*address);
-  if (!stored) return ERROR_SUCCESS;
+  if (!stored) {
+    return ERROR_SUCCESS;
+  }
   const std::optional<Number> number = ParseNumber<Number>(*stored);
-  if (!number) return ERROR_INVALID_DATA;
+  if (!number) {
+    return ERROR_INVALID_DATA;
+  }
   *value = *number;
   return ERROR_SUCCESS;
 }
@@ -109,11 +129,17 @@ DWORD GetNumber(const std::optional<Address>& address, Number defaultValue, Numb
 template <typename Number>
 DWORD GetNumberByUrl(LPCWSTR url, Number* value) {
   const std::optional<Address> address = AddressOf(url);
-  if (!address || value == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!address || value == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::optional<std::string> stored = Read(*address);
-  if (!stored) return ERROR_FILE_NOT_FOUND;
+  if (!stored) {
+    return ERROR_FILE_NOT_FOUND;
+  }
   const std::optional<Number> number = ParseNumber<Number>(*stored);
-  if (!number) return ERROR_INVALID_DATA;
+  if (!number) {
+    return ERROR_INVALID_DATA;
+  }
   *value = *number;
   return ERROR_SUCCESS;
 }
@@ -125,7 +151,9 @@ std::string TextOf(LPCWSTR value) { return value == nullptr ? std::string() : cr
 DWORD GetProperty(DWORD store, LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                   DWORD* needed) {
   const std::optional<Address> address = AddressOf(store, section, key);
-  if (!address) return ERROR_INVALID_PARAMETER;
+  if (!address) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::optional<std::string> stored = Read(*address);
   return CopyText(stored ? *stored : TextOf(defaultValue), buffer, size, needed);
 }
@@ -140,9 +168,13 @@ DWORD GetProperty(DWORD store, LPCWSTR section, LPCWSTR key, int64_t defaultValu
 
 DWORD GetProperty(LPCWSTR url, LPWSTR buffer, DWORD size, DWORD* needed) {
   const std::optional<Address> address = AddressOf(url);
-  if (!address) return ERROR_INVALID_PARAMETER;
+  if (!address) {
+    return ERROR_INVALID_PARAMETER;
+  }
   const std::optional<std::string> stored = Read(*address);
-  if (!stored) return ERROR_FILE_NOT_FOUND;
+  if (!stored) {
+    return ERROR_FILE_NOT_FOUND;
+  }
   return CopyText(*stored, buffer, size, needed);
 }
 
@@ -156,7 +188,9 @@ int32_t ReturnProperty(DWORD store, LPCWSTR section, LPCWSTR key, int32_t defaul
 }
 
 DWORD SetProperty(DWORD store, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
-  if (value == nullptr) return ERROR_INVALID_PARAMETER;
+  if (value == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return Write(AddressOf(store, section, key), TextOf(value));
 }
 
@@ -169,7 +203,9 @@ DWORD SetProperty(DWORD store, LPCWSTR section, LPCWSTR key, int64_t value) {
 }
 
 DWORD SetProperty(LPCWSTR url, LPCWSTR value) {
-  if (value == nullptr) return ERROR_INVALID_PARAMETER;
+  if (value == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return Write(AddressOf(url), TextOf(value));
 }
 
@@ -178,7 +214,9 @@ DWORD SetProperty(LPCWSTR url, int32_t value) { return Write(AddressOf(url), std
 DWORD SetProperty(LPCWSTR url, int64_t value) { return Write(AddressOf(url), std::to_string(value)); }
 
 DWORD SetPropertyToCustomFile(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
-  if (file == nullptr || section == nullptr || key == nullptr || value == nullptr) return ERROR_INVALID_PARAMETER;
+  if (file == nullptr || section == nullptr || key == nullptr || value == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
   return WritePrivateProfileStringW(section, key, value, file) ? ERROR_SUCCESS : GetLastError();
 }
 

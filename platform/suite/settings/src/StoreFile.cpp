@@ -37,9 +37,15 @@ std::string Escape(std::string_view text, std::string_view escaped) {
 }
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
   return -1;
 }
 
@@ -67,9 +73,13 @@ StoreFile::StoreFile(std::optional<std::filesystem::path> file) : file_(std::mov
 std::optional<std::string> StoreFile::Get(const std::string& section, const std::string& key) {
   RefreshIfChanged();
   const auto values = sections_.find(section);
-  if (values == sections_.end()) return std::nullopt;
+  if (values == sections_.end()) {
+    return std::nullopt;
+  }
   const auto value = values->second.find(key);
-  if (value == values->second.end()) return std::nullopt;
+  if (value == values->second.end()) {
+    return std::nullopt;
+  }
   return value->second;
 }
 
@@ -80,29 +90,38 @@ DWORD StoreFile::Set(const std::string& section, const std::string& key, const s
     std::filesystem::create_directories(file_->parent_path(), error);
     int lockError = 0;
     lock = machine::FileLock::Acquire(file_->string() + ".lock", machine::LockMode::Exclusive, lockError);
-    if (!lock) return ERROR_CANTWRITE;
+    if (!lock) {
+      return ERROR_CANTWRITE;
+    }
     RefreshIfChanged();
   }
   Sections changed = sections_;
   changed[section][key] = value;
-  if (!Write(changed)) return ERROR_CANTWRITE;
+  if (!Write(changed)) {
+    return ERROR_CANTWRITE;
+  }
   sections_ = std::move(changed);
   return ERROR_SUCCESS;
 }
 
 // Every write replaces the file, so one stat answers whether another version took its place since the last read.
 void StoreFile::RefreshIfChanged() {
-  if (!file_) return;
+  if (!file_) {
+    return;
+  }
   struct stat status {};
-  const std::optional<Version> current =
-      ::stat(file_->c_str(), &status) == 0
-          ? std::optional(Version{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
-                                  status.st_mtim.tv_nsec})
-          : std::nullopt;
-  if (current == version_) return;
+  const std::optional<Version> current = ::stat(file_->c_str(), &status) == 0
+                                             ? std::optional(Version{status.st_dev, status.st_ino, status.st_size,
+                                                                     status.st_mtim.tv_sec, status.st_mtim.tv_nsec})
+                                             : std::nullopt;
+  if (current == version_) {
+    return;
+  }
   version_ = current;
   sections_.clear();
-  if (current) Read();
+  if (current) {
+    Read();
+  }
 }
 
 void StoreFile::Read() {
@@ -110,20 +129,26 @@ void StoreFile::Read() {
   std::string line;
   Values* current = nullptr;
   while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       current = &sections_[Unescape(std::string_view(line).substr(1, line.size() - 2))];
       continue;
     }
     const size_t equals = line.find('=');
-    if (current == nullptr || equals == std::string::npos) continue;
+    if (current == nullptr || equals == std::string::npos) {
+      continue;
+    }
     (*current)[Unescape(std::string_view(line).substr(0, equals))] =
         Unescape(std::string_view(line).substr(equals + 1));
   }
 }
 
 bool StoreFile::Write(const Sections& sections) const {
-  if (!file_) return true;
+  if (!file_) {
+    return true;
+  }
   std::ostringstream text;
   for (const auto& [section, values] : sections) {
     text << "[" << Escape(section, kEscapedInNames) << "]\n";
@@ -138,7 +163,9 @@ bool StoreFile::Write(const Sections& sections) const {
   const std::string bytes = text.str();
   {
     const machine::UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!out.IsValid()) return false;
+    if (!out.IsValid()) {
+      return false;
+    }
     if (::write(out.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
         ::fsync(out.Get()) != 0) {
       std::filesystem::remove(temporary, error);
@@ -146,7 +173,9 @@ bool StoreFile::Write(const Sections& sections) const {
     }
   }
   std::filesystem::rename(temporary, *file_, error);
-  if (!error) return true;
+  if (!error) {
+    return true;
+  }
   std::filesystem::remove(temporary, error);
   return false;
 }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/settings/PropertyUrl.h"
 #include "crt/ErrorCodes.h"
 #include "machine/TemporaryPrefix.h"
+#include "suite/settings/PropertyUrl.h"
 
 namespace {
 
@@ -86,7 +86,9 @@ TEST(PropertyUrl, NamesStoreSectionAndKey) {
   for (const UrlRow& row : rows) {
     const std::optional<PropertyUrl> parsed = PropertyUrl::Parse(row.url);
     ASSERT_EQ(parsed.has_value(), row.valid) << row.url;
-    if (!parsed) continue;
+    if (!parsed) {
+      continue;
+    }
     EXPECT_EQ(parsed->FileSection(), row.section);
     EXPECT_EQ(parsed->key, row.key);
   }

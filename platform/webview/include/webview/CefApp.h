@@ -22,8 +22,14 @@ class CefBrowserProcessHandler : public virtual CefBase {
   virtual void OnRenderProcessThreadCreated(CefRefPtr<CefListValue>) {}
 };
 
-enum cef_navigation_type_t { NAVIGATION_LINK_CLICKED = 0, NAVIGATION_FORM_SUBMITTED, NAVIGATION_BACK_FORWARD,
-                             NAVIGATION_RELOAD, NAVIGATION_FORM_RESUBMITTED, NAVIGATION_OTHER };
+enum cef_navigation_type_t {
+  NAVIGATION_LINK_CLICKED = 0,
+  NAVIGATION_FORM_SUBMITTED,
+  NAVIGATION_BACK_FORWARD,
+  NAVIGATION_RELOAD,
+  NAVIGATION_FORM_RESUBMITTED,
+  NAVIGATION_OTHER
+};
 using NavigationType = cef_navigation_type_t;
 
 // Render-side hooks. They run on the renderer thread, on values the page hands over.

@@ -26,19 +26,19 @@ class CefRefCount {
   mutable std::atomic<int> count_{0};
 };
 
-#define IMPLEMENT_REFCOUNTING(ClassName)                               \
- public:                                                               \
-  void AddRef() const override { refCount_.AddRef(); }                 \
-  bool Release() const override {                                      \
-    if (refCount_.Release()) {                                         \
-      delete static_cast<const ClassName*>(this);                      \
-      return true;                                                     \
-    }                                                                  \
-    return false;                                                      \
-  }                                                                    \
-  bool HasOneRef() const override { return refCount_.HasOneRef(); }    \
-                                                                       \
- private:                                                              \
+#define IMPLEMENT_REFCOUNTING(ClassName)                            \
+ public:                                                            \
+  void AddRef() const override { refCount_.AddRef(); }              \
+  bool Release() const override {                                   \
+    if (refCount_.Release()) {                                      \
+      delete static_cast<const ClassName*>(this);                   \
+      return true;                                                  \
+    }                                                               \
+    return false;                                                   \
+  }                                                                 \
+  bool HasOneRef() const override { return refCount_.HasOneRef(); } \
+                                                                    \
+ private:                                                           \
   CefRefCount refCount_
 
 // A counted reference, as the browser library's scoped_refptr.

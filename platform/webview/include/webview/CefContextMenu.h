@@ -52,8 +52,12 @@ class CefDragData final : public CefBase {
   IMPLEMENT_REFCOUNTING(CefDragData);
 };
 
-enum cef_drag_operations_mask_t : unsigned { DRAG_OPERATION_NONE = 0, DRAG_OPERATION_COPY = 1,
-                                             DRAG_OPERATION_LINK = 2, DRAG_OPERATION_MOVE = 16 };
+enum cef_drag_operations_mask_t : unsigned {
+  DRAG_OPERATION_NONE = 0,
+  DRAG_OPERATION_COPY = 1,
+  DRAG_OPERATION_LINK = 2,
+  DRAG_OPERATION_MOVE = 16
+};
 
 // Answers a request that waits for the client: allow or not.
 class CefAllowCallback : public virtual CefBase {

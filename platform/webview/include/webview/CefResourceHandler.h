@@ -24,8 +24,7 @@ class CefCallback : public virtual CefBase {
 class CefResourceHandler : public virtual CefBase {
  public:
   virtual bool ProcessRequest(CefRefPtr<CefRequest> request, CefRefPtr<CefCallback> callback) = 0;
-  virtual void GetResponseHeaders(CefRefPtr<CefResponse> response, int64_t& responseLength,
-                                  CefString& redirectUrl) = 0;
+  virtual void GetResponseHeaders(CefRefPtr<CefResponse> response, int64_t& responseLength, CefString& redirectUrl) = 0;
   // True with bytesRead > 0: data; true with 0: call Continue when there is more; false: the end.
   virtual bool ReadResponse(void* dataOut, int bytesToRead, int& bytesRead, CefRefPtr<CefCallback> callback) = 0;
   virtual bool CanGetCookie(const struct CefCookie&) { return true; }
@@ -58,8 +57,8 @@ class CefStreamReader : public virtual CefBase {
 class CefStreamResourceHandler : public CefResourceHandler {
  public:
   CefStreamResourceHandler(const CefString& mimeType, CefRefPtr<CefStreamReader> stream);
-  CefStreamResourceHandler(int statusCode, const CefString& statusText, const CefString& mimeType,
-                           CefHeaderMap headers, CefRefPtr<CefStreamReader> stream);
+  CefStreamResourceHandler(int statusCode, const CefString& statusText, const CefString& mimeType, CefHeaderMap headers,
+                           CefRefPtr<CefStreamReader> stream);
 
   bool ProcessRequest(CefRefPtr<CefRequest> request, CefRefPtr<CefCallback> callback) override;
   void GetResponseHeaders(CefRefPtr<CefResponse> response, int64_t& responseLength, CefString& redirectUrl) override;
@@ -88,6 +87,5 @@ bool CefClearSchemeHandlerFactories();
 
 class CefSchemeRegistrar : public virtual CefBase {
  public:
-  virtual bool AddCustomScheme(const CefString& schemeName, bool isStandard, bool isLocal,
-                               bool isDisplayIsolated) = 0;
+  virtual bool AddCustomScheme(const CefString& schemeName, bool isStandard, bool isLocal, bool isDisplayIsolated) = 0;
 };

@@ -59,8 +59,14 @@ struct CefMainArgs {
   HINSTANCE instance = nullptr;
 };
 
-enum cef_log_severity_t { LOGSEVERITY_DEFAULT, LOGSEVERITY_VERBOSE, LOGSEVERITY_INFO, LOGSEVERITY_WARNING,
-                          LOGSEVERITY_ERROR, LOGSEVERITY_DISABLE = 99 };
+enum cef_log_severity_t {
+  LOGSEVERITY_DEFAULT,
+  LOGSEVERITY_VERBOSE,
+  LOGSEVERITY_INFO,
+  LOGSEVERITY_WARNING,
+  LOGSEVERITY_ERROR,
+  LOGSEVERITY_DISABLE = 99
+};
 
 struct CefSettings {
   bool single_process = false;

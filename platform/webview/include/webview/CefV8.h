@@ -41,8 +41,12 @@ class CefV8Handler : public virtual CefBase {
                        CefRefPtr<CefV8Value>& retval, CefString& exception) = 0;
 };
 
-enum cef_v8_propertyattribute_t { V8_PROPERTY_ATTRIBUTE_NONE = 0, V8_PROPERTY_ATTRIBUTE_READONLY = 1,
-                                  V8_PROPERTY_ATTRIBUTE_DONTENUM = 2, V8_PROPERTY_ATTRIBUTE_DONTDELETE = 4 };
+enum cef_v8_propertyattribute_t {
+  V8_PROPERTY_ATTRIBUTE_NONE = 0,
+  V8_PROPERTY_ATTRIBUTE_READONLY = 1,
+  V8_PROPERTY_ATTRIBUTE_DONTENUM = 2,
+  V8_PROPERTY_ATTRIBUTE_DONTDELETE = 4
+};
 
 // A script value. Numbers that fit 32 bits are ints (and uints when not negative); every number is a double.
 // Functions a page hands over have no handler: calling them is recorded with the page.

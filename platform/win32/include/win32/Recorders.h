@@ -87,8 +87,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
 // On the own process (GetCurrentProcess() or its id's handle) both log the requested code on standard
-// error and through the exit logger, then end the process with the code modulo 256. TerminateProcess on another handle goes to
-// that object when it is Terminable.
+// error and through the exit logger, then end the process with the code modulo 256. TerminateProcess on another handle
+// goes to that object when it is Terminable.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 [[noreturn]] void ExitProcess(UINT exitCode);
 

@@ -12,10 +12,10 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);
 inline constexpr DWORD CREATE_SUSPENDED = 0x00000004;
 inline constexpr DWORD STILL_ACTIVE = 259;
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD flags, LPDWORD threadId);
-uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* parameter,
-                         unsigned flags, unsigned* threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId);
+uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* parameter, unsigned flags,
+                         unsigned* threadId);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 // Answers the previous suspend count, or 0xFFFFFFFF for a handle that is not a thread.
 DWORD ResumeThread(HANDLE thread);

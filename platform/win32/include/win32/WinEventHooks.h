@@ -21,7 +21,7 @@ inline constexpr DWORD EVENT_MAX = 0x7FFFFFFF;
 // `processId` and `threadId` 0 take events of every thread; otherwise only those raised on that thread
 // (this is one process). WINEVENT_SKIPOWNPROCESS then leaves nothing. Null without a procedure or with
 // an empty range.
-HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC procedure,
-                              DWORD processId, DWORD threadId, DWORD flags);
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC procedure, DWORD processId,
+                              DWORD threadId, DWORD flags);
 // On the thread that set the hook; events still queued for it are dropped.
 BOOL UnhookWinEvent(HWINEVENTHOOK hook);

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "engine/rpc/AsyncCallProcessor.h"
 
-#include <boost/make_shared.hpp>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
 #include "ScriptedTransport.h"
 #include "crt/Clock.h"
-#include "engine/rpc/AsyncCallProcessor.h"
 #include "engine/rpc/ContinuousAsyncProcessing.h"
 #include "engine/rpc/DiscreteAsyncProcessingNoTimeout.h"
 
@@ -128,7 +129,9 @@ TEST_F(AsyncCallProcessorTest, NothingToDeliverIsIssuedAgainAtOnceWithoutCountin
   transport_.script({Replies(1725), Replies(1725), Replies(1725), Replies(1725), Replies(1725), Replies(1725),
                      IssueFails(1722), IssueFails(1722), IssueFails(1722)});
   const auto subscription = start<Continuous>();
-  for (size_t issued = 7; issued <= 9; ++issued) passRetryPauseAfter(issued);
+  for (size_t issued = 7; issued <= 9; ++issued) {
+    passRetryPauseAfter(issued);
+  }
   transport_.waitForPending();
   EXPECT_EQ(transport_.issued(), 10u);
   EXPECT_EQ(recorder_.failures(), 0);
@@ -168,7 +171,9 @@ TEST_F(AsyncCallProcessorTest, ADeliveryStartsTheFailureCountAgain) {
   transport_.script({IssueFails(1722), IssueFails(1722), IssueFails(1722), Replies(0), IssueFails(1722),
                      IssueFails(1722), IssueFails(1722)});
   const auto subscription = start<Continuous>();
-  for (size_t issued : {1, 2, 3, 5, 6, 7}) passRetryPauseAfter(issued);
+  for (size_t issued : {1, 2, 3, 5, 6, 7}) {
+    passRetryPauseAfter(issued);
+  }
   transport_.waitForPending();
   EXPECT_EQ(recorder_.deliveries(), 1);
   EXPECT_EQ(recorder_.failures(), 0);

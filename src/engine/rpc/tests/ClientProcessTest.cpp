@@ -1,11 +1,11 @@
+#include <string>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "enginesim/rpcserver/RpcServices.h"
 #include "machine/TemporaryPrefix.h"
@@ -40,11 +40,15 @@ class SubscribingClient {
   std::string FirstLine() {
     std::string line;
     char c;
-    while (read(output_, &c, 1) == 1 && c != '\n') line += c;
+    while (read(output_, &c, 1) == 1 && c != '\n') {
+      line += c;
+    }
     return line;
   }
   void Kill() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0) {
+      return;
+    }
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;

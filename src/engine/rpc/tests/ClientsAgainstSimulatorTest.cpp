@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "Recording.h"
 #include "SimulatorProcess.h"
@@ -24,7 +24,9 @@ IEngineClient::WordsHandler RecordInto(testing::Recording<Words>& recording) {
 
 std::vector<Status> StatusList(std::initializer_list<LONG> values) {
   std::vector<Status> statuses;
-  for (const LONG value : values) statuses.push_back(Status{value});
+  for (const LONG value : values) {
+    statuses.push_back(Status{value});
+  }
   return statuses;
 }
 
@@ -85,8 +87,9 @@ TEST_F(ClientsAgainstSimulatorTest, ProductsAreDiscoveredListedReadAndUpdated) {
 TEST_F(ClientsAgainstSimulatorTest, NotificationsAreDeliveredInOrder) {
   const auto subscription = engine_->subscribe(RecordInto(notifications_), [this] { failures_.add(0); });
   for (const char* line : {"push-notification 0 p1", "push-notification 1725", "push-notification 0 p2  p3",
-                           "push-notification 0", "push-notification 0 p4"})
+                           "push-notification 0", "push-notification 0 p4"}) {
     ASSERT_EQ(service_.command(line), "ok");
+  }
   notifications_.waitForSize(4);
   EXPECT_EQ(notifications_.values(), (std::vector<Words>{{"p1"}, {"p2", "p3"}, {}, {"p4"}}));
 }
@@ -131,10 +134,11 @@ TEST_F(ClientsAgainstSimulatorTest, KillingTheServiceBetweenCallsEndsTheSubscrip
   // A retry pause may still be registered with the clock for a moment after it ended; advancing it again
   // only moves time on.
   while (failures_.values().empty()) {
-    if (clock.WaiterCount() > 0)
+    if (clock.WaiterCount() > 0) {
       clock.Advance(1000);
-    else
+    } else {
       std::this_thread::yield();
+    }
   }
   subscription.reset();
   ASSERT_EQ(failures_.values().size(), 1u);
@@ -145,7 +149,9 @@ TEST_F(ClientsAgainstSimulatorTest, AHandlerThatThrowsEndsItsSubscriptionAndTheP
   ASSERT_EQ(service_.command("state 4"), "ok");
   auto statuses = control_->subscribe([this](Status status) {
     statuses_.add(status);
-    if (status == 2) throw std::runtime_error("handler failed");
+    if (status == 2) {
+      throw std::runtime_error("handler failed");
+    }
   });
   auto notifications = engine_->subscribe(
       [](IEngineClient::WordIterator, IEngineClient::WordIterator) { throw std::runtime_error("handler failed"); },

@@ -1,11 +1,11 @@
 #include "engine/rpc/Exception.h"
 
-#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 #include <boost/iostreams/device/back_inserter.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
-#include <functional>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include "engine/rpc/AddSpacesAfterLF.h"
 #include "engine/rpc/RpcCallFailed.h"

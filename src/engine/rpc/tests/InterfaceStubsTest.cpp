@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/rpc/EngineClientInterface.h"
 #include "engine/rpc/RpcClient.h"
@@ -100,7 +100,9 @@ TEST_F(InterfaceStubsTest, EveryProcedureTravelsUnderItsOwnNumber) {
   EXPECT_TRUE(event.Wait());
 
   std::vector<std::pair<std::string, UINT>> calls;
-  for (const auto& call : services_.Calls()) calls.emplace_back(call.interfaceName, call.number);
+  for (const auto& call : services_.Calls()) {
+    calls.emplace_back(call.interfaceName, call.number);
+  }
   const std::vector<std::pair<std::string, UINT>> expected{
       {"ServerControl", 0}, {"ServerControl", 1}, {"ServerControl", 2}, {"ServerControl", 3}, {"ServerControl", 4},
       {"ServerControl", 6}, {"ServerControl", 5}, {"ServerControl", 7}, {"EngineClient", 0},  {"EngineClient", 1},
@@ -120,13 +122,17 @@ TEST_F(InterfaceStubsTest, EveryProcedureTravelsUnderItsOwnNumber) {
 
 TEST_F(InterfaceStubsTest, TablesHoldExactlyTheProceduresInOrder) {
   std::vector<std::string_view> serverControl;
-  for (const auto& procedure : ServerControlInterface().procedures) serverControl.push_back(procedure.name);
+  for (const auto& procedure : ServerControlInterface().procedures) {
+    serverControl.push_back(procedure.name);
+  }
   EXPECT_EQ(serverControl, (std::vector<std::string_view>{"SoftHealth_State", "SoftHealth_Start", "SoftHealth_Stop",
                                                           "SoftHealth_Reinitialize", "SoftHealth_OpenSubscription",
                                                           "SoftHealth_CloseSubscription", "SoftHealth_WaitStatus",
                                                           "SoftwareHealth_QueryProperty"}));
   std::vector<std::string_view> engineClient;
-  for (const auto& procedure : EngineClientInterface().procedures) engineClient.push_back(procedure.name);
+  for (const auto& procedure : EngineClientInterface().procedures) {
+    engineClient.push_back(procedure.name);
+  }
   EXPECT_EQ(engineClient,
             (std::vector<std::string_view>{"DiscoverProducts", "QueryProductIds", "QueryProductProperty",
                                            "QueryProductProperties", "UpdateProductProperty", "SendProductMessage",

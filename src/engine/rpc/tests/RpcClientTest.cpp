@@ -1,18 +1,18 @@
 #include "engine/rpc/RpcClient.h"
 
-#include <gtest/gtest.h>
-
-#include <boost/shared_ptr.hpp>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#include <boost/shared_ptr.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/rpc/RpcCallFailed.h"
 #include "engine/rpc/RpcClientBindingFailed.h"
 #include "engine/rpc/ServerControlInterface.h"
 #include "engine/rpc/Win32Handle.h"
-#include "rpcrt/FailureInjection.h"
 #include "machine/TemporaryPrefix.h"
+#include "rpcrt/FailureInjection.h"
 
 namespace zsp::rpc::client {
 namespace {

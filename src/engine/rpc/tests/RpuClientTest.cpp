@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/rpc/RpuClient.h"
 
 #include <algorithm>
 
 #include <boost/function/function_base.hpp>
+#include <gtest/gtest.h>
 
 #include "Recording.h"
 #include "engine/rpc/RpcCallFailed.h"
-#include "engine/rpc/RpuClient.h"
 #include "enginesim/rpcserver/RpcServices.h"
 #include "machine/TemporaryPrefix.h"
 

@@ -64,14 +64,19 @@ LONG ScriptedTransport::issue(PRPC_ASYNC_STATE async) {
       step = steps_.front();
       steps_.pop_front();
     }
-    if (!step)
+    if (!step) {
       pending_ = async;
-    else if (step->issueStatus == 0)
+    } else if (step->issueStatus == 0) {
       inFlight_ = step;
+    }
   }
   changed_.notify_all();
-  if (step && step->issueStatus != 0) return step->issueStatus;
-  if (step) SetEvent(async->u.hEvent);
+  if (step && step->issueStatus != 0) {
+    return step->issueStatus;
+  }
+  if (step) {
+    SetEvent(async->u.hEvent);
+  }
   return 0;
 }
 
@@ -79,7 +84,9 @@ RPC_STATUS ScriptedTransport::complete(LONG* reply) {
   std::lock_guard lock(mutex_);
   const ScriptStep step = *inFlight_;
   inFlight_.reset();
-  if (step.completionFailure) return step.completionFailure;
+  if (step.completionFailure) {
+    return step.completionFailure;
+  }
   *reply = step.reply;
   return RPC_S_OK;
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "Recording.h"
 #include "engine/rpc/RpcCallFailed.h"
@@ -99,7 +99,9 @@ TEST(ServerControlClientWithoutServiceTest, IsMadeAndItsFirstCallFails) {
 TEST_F(ServerControlClientTest, SubscriptionDeliversStatusesUpToFourInOrder) {
   testing::Recording<Status> statuses;
   const auto subscription = client_->subscribe([&](Status status) { statuses.add(status); });
-  for (const LONG status : {1, 5, 2, 9, 0, 4}) services_.PushStatus(0, status);
+  for (const LONG status : {1, 5, 2, 9, 0, 4}) {
+    services_.PushStatus(0, status);
+  }
   services_.PushStatus(1725);
   statuses.waitForSize(4);
   services_.WaitUntilPending("SoftHealth_WaitStatus", 1);

@@ -1,12 +1,12 @@
 #include "SimulatorProcess.h"
 
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 extern char** environ;
 
@@ -17,7 +17,9 @@ namespace {
 struct Pipe {
   Pipe() {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
     read.Reset(ends[0]);
     write.Reset(ends[1]);
   }
@@ -40,7 +42,9 @@ SimulatorProcess::SimulatorProcess(const std::string& prefix) {
   char* argv[] = {program.data(), argument.data(), controlled.data(), nullptr};
   const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  if (spawned != 0) {
+    throw std::runtime_error("cannot start " + program);
+  }
   control_ = std::move(control.write);
   answers_ = std::move(answers.read);
   if (readLine() != "ready") {
@@ -53,12 +57,16 @@ SimulatorProcess::~SimulatorProcess() { kill(); }
 
 std::string SimulatorProcess::command(const std::string& line) {
   const std::string text = line + "\n";
-  if (write(control_.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "error: write";
+  if (write(control_.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    return "error: write";
+  }
   return readLine();
 }
 
 void SimulatorProcess::kill() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0) {
+    return;
+  }
   ::kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = 0;
@@ -67,7 +75,9 @@ void SimulatorProcess::kill() {
 std::string SimulatorProcess::readLine() {
   std::string line;
   char c = 0;
-  while (read(answers_.Get(), &c, 1) == 1 && c != '\n') line += c;
+  while (read(answers_.Get(), &c, 1) == 1 && c != '\n') {
+    line += c;
+  }
   return line;
 }
 

@@ -3,9 +3,9 @@
 // The simulated engine service as a process of its own, started on a machine prefix and scripted
 // through its control lines.
 
-#include <sys/types.h>
-
 #include <string>
+
+#include <sys/types.h>
 
 #include "machine/UniqueFd.h"
 

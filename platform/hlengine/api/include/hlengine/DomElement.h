@@ -108,7 +108,9 @@ class element {
   element prev_sibling() const { return sibling(-1); }
   element root() const {
     element top = *this;
-    for (element up = parent(); up.is_valid(); up = up.parent()) top = up;
+    for (element up = parent(); up.is_valid(); up = up.parent()) {
+      top = up;
+    }
     return top;
   }
   const char* get_element_type() const {
@@ -226,7 +228,9 @@ class element {
   void set_timer(UINT milliseconds, UINT_PTR timerId = 0) { HTMLayoutSetTimerEx(he_, milliseconds, timerId); }
   void set_capture() { HTMLayoutSetCapture(he_); }
   void show_popup(HELEMENT anchor, UINT placement) { HTMLayoutShowPopup(he_, anchor, placement); }
-  void show_popup_at(POINT position, bool animate = false) { HTMLayoutShowPopupAt(he_, position, animate ? TRUE : FALSE); }
+  void show_popup_at(POINT position, bool animate = false) {
+    HTMLayoutShowPopupAt(he_, position, animate ? TRUE : FALSE);
+  }
   void hide_popup() { HTMLayoutHidePopup(he_); }
   void request_data(const char16_t* url, UINT dataType = HLRT_DATA_HTML, HELEMENT initiator = nullptr) {
     HTMLayoutRequestElementData(he_, url, dataType, initiator);
@@ -245,17 +249,25 @@ class element {
  private:
   static element adopt(HELEMENT he) {
     element result(he);
-    if (he) HTMLayout_UnuseElement(he);
+    if (he) {
+      HTMLayout_UnuseElement(he);
+    }
     return result;
   }
   void set(HELEMENT he) {
-    if (he) HTMLayout_UseElement(he);
-    if (he_) HTMLayout_UnuseElement(he_);
+    if (he) {
+      HTMLayout_UseElement(he);
+    }
+    if (he_) {
+      HTMLayout_UnuseElement(he_);
+    }
     he_ = he;
   }
   element sibling(int step) const {
     element up = parent();
-    if (!up.is_valid()) return element();
+    if (!up.is_valid()) {
+      return element();
+    }
     const long position = static_cast<long>(index()) + step;
     return position < 0 ? element() : up.child(static_cast<UINT>(position));
   }

@@ -13,8 +13,7 @@ HLDOM_RESULT HTMLayoutAttachEventHandler(HELEMENT he, LPELEMENT_EVENT_PROC proc,
 HLDOM_RESULT HTMLayoutDetachEventHandler(HELEMENT he, LPELEMENT_EVENT_PROC proc, LPVOID tag);
 
 // Routes a behaviour event at once: sinking from the window down to he, then bubbling back.
-HLDOM_RESULT HTMLayoutSendEvent(HELEMENT he, UINT appEventCode, HELEMENT heSource, UINT_PTR reason,
-                                BOOL* handled);
+HLDOM_RESULT HTMLayoutSendEvent(HELEMENT he, UINT appEventCode, HELEMENT heSource, UINT_PTR reason, BOOL* handled);
 // Queues the event to the thread of the element's window; it is routed when the queue gets to it.
 HLDOM_RESULT HTMLayoutPostEvent(HELEMENT he, UINT appEventCode, HELEMENT heSource, UINT_PTR reason);
 // Asks the element's handlers; a scripting call (XCALL) none of them took goes on to the window-level

@@ -73,34 +73,55 @@ class event_handler {
   virtual BOOL on_data_arrived(HELEMENT, HELEMENT /*initiator*/, LPCBYTE /*data*/, UINT /*size*/, UINT /*type*/) {
     return FALSE;
   }
-  virtual BOOL on_scroll(HELEMENT, HELEMENT /*target*/, UINT /*event*/, INT /*pos*/, BOOL /*vertical*/) { return FALSE; }
+  virtual BOOL on_scroll(HELEMENT, HELEMENT /*target*/, UINT /*event*/, INT /*pos*/, BOOL /*vertical*/) {
+    return FALSE;
+  }
 
   // The element event procedure: the tag is the handler.
   static BOOL element_proc(LPVOID tag, HELEMENT he, UINT group, LPVOID params) {
     auto* handler = static_cast<event_handler*>(tag);
-    if (!handler) return FALSE;
+    if (!handler) {
+      return FALSE;
+    }
     switch (group) {
       case HANDLE_INITIALIZATION: {
         const UINT command = static_cast<INITIALIZATION_PARAMS*>(params)->cmd;
-        if (command == BEHAVIOR_DETACH) handler->detached(he);
-        if (command == BEHAVIOR_ATTACH) handler->attached(he);
+        if (command == BEHAVIOR_DETACH) {
+          handler->detached(he);
+        }
+        if (command == BEHAVIOR_ATTACH) {
+          handler->attached(he);
+        }
         return TRUE;
       }
-      case HANDLE_MOUSE: return handler->handle_mouse(he, *static_cast<MOUSE_PARAMS*>(params));
-      case HANDLE_KEY: return handler->handle_key(he, *static_cast<KEY_PARAMS*>(params));
-      case HANDLE_FOCUS: return handler->handle_focus(he, *static_cast<FOCUS_PARAMS*>(params));
-      case HANDLE_SCROLL: return handler->handle_scroll(he, *static_cast<SCROLL_PARAMS*>(params));
-      case HANDLE_TIMER: return handler->handle_timer(he, *static_cast<TIMER_PARAMS*>(params));
-      case HANDLE_SIZE: handler->handle_size(he); return FALSE;
-      case HANDLE_DRAW: return handler->handle_draw(he, *static_cast<DRAW_PARAMS*>(params));
-      case HANDLE_DATA_ARRIVED: return handler->handle_data_arrived(he, *static_cast<DATA_ARRIVED_PARAMS*>(params));
-      case HANDLE_BEHAVIOR_EVENT: return handler->handle_event(he, *static_cast<BEHAVIOR_EVENT_PARAMS*>(params));
+      case HANDLE_MOUSE:
+        return handler->handle_mouse(he, *static_cast<MOUSE_PARAMS*>(params));
+      case HANDLE_KEY:
+        return handler->handle_key(he, *static_cast<KEY_PARAMS*>(params));
+      case HANDLE_FOCUS:
+        return handler->handle_focus(he, *static_cast<FOCUS_PARAMS*>(params));
+      case HANDLE_SCROLL:
+        return handler->handle_scroll(he, *static_cast<SCROLL_PARAMS*>(params));
+      case HANDLE_TIMER:
+        return handler->handle_timer(he, *static_cast<TIMER_PARAMS*>(params));
+      case HANDLE_SIZE:
+        handler->handle_size(he);
+        return FALSE;
+      case HANDLE_DRAW:
+        return handler->handle_draw(he, *static_cast<DRAW_PARAMS*>(params));
+      case HANDLE_DATA_ARRIVED:
+        return handler->handle_data_arrived(he, *static_cast<DATA_ARRIVED_PARAMS*>(params));
+      case HANDLE_BEHAVIOR_EVENT:
+        return handler->handle_event(he, *static_cast<BEHAVIOR_EVENT_PARAMS*>(params));
       case HANDLE_METHOD_CALL: {
         auto* method = static_cast<METHOD_PARAMS*>(params);
-        if (method->methodID == XCALL) return handler->handle_scripting_call(he, *static_cast<XCALL_PARAMS*>(method));
+        if (method->methodID == XCALL) {
+          return handler->handle_scripting_call(he, *static_cast<XCALL_PARAMS*>(method));
+        }
         return handler->handle_method_call(he, *method);
       }
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   }
 
@@ -115,18 +136,22 @@ class behavior : public event_handler {
     first_ = this;
   }
   ~behavior() override {
-    for (behavior** link = &first_; *link; link = &(*link)->next)
+    for (behavior** link = &first_; *link; link = &(*link)->next) {
       if (*link == this) {
         *link = next;
         break;
       }
+    }
   }
 
   static behavior* first() { return first_; }
   // The handler the first behavior of that name gives for the element; null when none has the name.
   static event_handler* find(const char* wanted, HELEMENT he) {
-    for (behavior* at = first_; at; at = at->next)
-      if (std::strcmp(at->name, wanted) == 0) return at->attach(he);
+    for (behavior* at = first_; at; at = at->next) {
+      if (std::strcmp(at->name, wanted) == 0) {
+        return at->attach(he);
+      }
+    }
     return nullptr;
   }
 

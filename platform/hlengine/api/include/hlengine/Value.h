@@ -55,7 +55,9 @@ class value {
   explicit value(std::u16string_view v) { ValueStringDataSet(&v_, v.data(), static_cast<UINT>(v.size()), 0); }
   value(const value& other) { ValueCopy(&v_, &other.v_); }
   value& operator=(const value& other) {
-    if (this != &other) ValueCopy(&v_, &other.v_);
+    if (this != &other) {
+      ValueCopy(&v_, &other.v_);
+    }
     return *this;
   }
   ~value() { ValueClear(&v_); }

@@ -23,7 +23,9 @@ std::vector<Element*> RadioGroup(Element& radio) {
   static const Name kName = Name::Intern("name");
   const std::u16string* name = radio.FindAttribute(kName);
   Element* top = &radio;
-  while (top->Parent()) top = top->Parent();
+  while (top->Parent()) {
+    top = top->Parent();
+  }
   std::vector<Element*> group;
   std::vector<Element*> pending{top};
   while (!pending.empty()) {
@@ -31,28 +33,44 @@ std::vector<Element*> RadioGroup(Element& radio) {
     pending.pop_back();
     if (at != &radio && name && ControlTypeOf(*at) == CTL_RADIO) {
       const std::u16string* other = at->FindAttribute(kName);
-      if (other && *other == *name) group.push_back(at);
+      if (other && *other == *name) {
+        group.push_back(at);
+      }
     }
-    for (Element* child : at->Children()) pending.push_back(child);
+    for (Element* child : at->Children()) {
+      pending.push_back(child);
+    }
   }
   return group;
 }
 
 void Check(Element& element, bool checked) {
-  if (checked && ControlTypeOf(element) == CTL_RADIO)
-    for (Element* other : RadioGroup(element)) other->ChangeState(0, kStateChecked, true);
-  if (checked) element.ChangeState(kStateChecked, 0, true);
-  else element.ChangeState(0, kStateChecked, true);
+  if (checked && ControlTypeOf(element) == CTL_RADIO) {
+    for (Element* other : RadioGroup(element)) {
+      other->ChangeState(0, kStateChecked, true);
+    }
+  }
+  if (checked) {
+    element.ChangeState(kStateChecked, 0, true);
+  } else {
+    element.ChangeState(0, kStateChecked, true);
+  }
 }
 
 void Activate(Element& element) {
   const UINT type = ControlTypeOf(element);
   const bool wasChecked = (element.State() & kStateChecked) != 0;
-  if (type == CTL_CHECKBOX) Check(element, !wasChecked);
-  if (type == CTL_RADIO) Check(element, true);
+  if (type == CTL_CHECKBOX) {
+    Check(element, !wasChecked);
+  }
+  if (type == CTL_RADIO) {
+    Check(element, true);
+  }
   RaiseBehaviorEvent(element, BUTTON_CLICK, &element, 0);
   const bool changed = ((element.State() & kStateChecked) != 0) != wasChecked;
-  if (changed) RaiseBehaviorEvent(element, BUTTON_STATE_CHANGED, &element, 0);
+  if (changed) {
+    RaiseBehaviorEvent(element, BUTTON_STATE_CHANGED, &element, 0);
+  }
 }
 
 bool ReleasedOver(Element& self, POINT point) {
@@ -61,11 +79,15 @@ bool ReleasedOver(Element& self, POINT point) {
 }
 
 BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
-  if (!Bubbling(mouse.cmd) || controls::IsDisabled(self)) return FALSE;
+  if (!Bubbling(mouse.cmd) || controls::IsDisabled(self)) {
+    return FALSE;
+  }
   const UINT command = Plain(mouse.cmd);
   if (command == MOUSE_DOWN && (mouse.button_state & MAIN_MOUSE_BUTTON)) {
     self.ChangeState(kStatePressed | kStateActive, 0, true);
-    if (EngineHost* host = EngineHost::Of(self)) host->Input().SetCapture(&self);
+    if (EngineHost* host = EngineHost::Of(self)) {
+      host->Input().SetCapture(&self);
+    }
     RaiseBehaviorEvent(self, BUTTON_PRESS, &self, 0);
     return TRUE;
   }
@@ -73,17 +95,25 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
     self.ChangeState(0, kStatePressed | kStateActive, true);
     if (EngineHost* host = EngineHost::Of(self)) {
       host->Input().SetCapture(nullptr);
-      if (host->Window() && GetCapture() == host->Window()) ReleaseCapture();
+      if (host->Window() && GetCapture() == host->Window()) {
+        ReleaseCapture();
+      }
     }
-    if (ReleasedOver(self, mouse.pos_document)) Activate(self);
+    if (ReleasedOver(self, mouse.pos_document)) {
+      Activate(self);
+    }
     return TRUE;
   }
   return FALSE;
 }
 
 BOOL OnKey(Element& self, const KEY_PARAMS& key) {
-  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN || controls::IsDisabled(self)) return FALSE;
-  if (key.key_code != static_cast<UINT>(VK_SPACE) && key.key_code != static_cast<UINT>(VK_RETURN)) return FALSE;
+  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN || controls::IsDisabled(self)) {
+    return FALSE;
+  }
+  if (key.key_code != static_cast<UINT>(VK_SPACE) && key.key_code != static_cast<UINT>(VK_RETURN)) {
+    return FALSE;
+  }
   Activate(self);
   return TRUE;
 }
@@ -96,11 +126,15 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
       Activate(self);
       return TRUE;
     case GET_VALUE:
-      if (!checkable) return FALSE;
+      if (!checkable) {
+        return FALSE;
+      }
       controls::SetBoolValue(static_cast<VALUE_PARAMS&>(method).val, (self.State() & kStateChecked) != 0);
       return TRUE;
     case SET_VALUE:
-      if (!checkable) return FALSE;
+      if (!checkable) {
+        return FALSE;
+      }
       Check(self, controls::ValueAsInt(static_cast<VALUE_PARAMS&>(method).val).value_or(0) != 0);
       return TRUE;
     default:
@@ -110,7 +144,9 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
 
 void OnAttached(Element& self) {
   static const Name kChecked = Name::Intern("checked");
-  if (self.FindAttribute(kChecked)) self.ChangeState(kStateChecked, 0, false);
+  if (self.FindAttribute(kChecked)) {
+    self.ChangeState(kStateChecked, 0, false);
+  }
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ BOOL DispatchControlEvent(const ControlHandlers& handlers, HELEMENT he, UINT gro
   Element& self = Self(he);
   switch (group) {
     case HANDLE_INITIALIZATION:
-      if (handlers.attached && static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH)
+      if (handlers.attached && static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH) {
         handlers.attached(self);
+      }
       return TRUE;
     case HANDLE_MOUSE:
       return handlers.mouse ? handlers.mouse(self, *static_cast<MOUSE_PARAMS*>(record)) : FALSE;
@@ -71,7 +72,9 @@ std::optional<std::u16string> ValueAsText(const VALUE& value) {
     while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
       const bool dot = text.back() == '.';
       text.pop_back();
-      if (dot) break;
+      if (dot) {
+        break;
+      }
     }
     return crt::Utf8ToUtf16(text);
   }
@@ -93,14 +96,19 @@ std::optional<int> ValueAsInt(const VALUE& value) {
     const std::string text = crt::Utf16ToUtf8(*ValueAsText(value));
     char* end = nullptr;
     const long number = std::strtol(text.c_str(), &end, 10);
-    if (!text.empty() && end && *end == '\0') return static_cast<int>(number);
+    if (!text.empty() && end && *end == '\0') {
+      return static_cast<int>(number);
+    }
   }
   return std::nullopt;
 }
 
 Element* ClosestWithin(Element& scope, Element* from, Name tag) {
-  for (Element* at = from; at && at != &scope; at = at->Parent())
-    if (at->Tag() == tag) return at;
+  for (Element* at = from; at && at != &scope; at = at->Parent()) {
+    if (at->Tag() == tag) {
+      return at;
+    }
+  }
   return nullptr;
 }
 

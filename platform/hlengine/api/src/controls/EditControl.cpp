@@ -35,8 +35,11 @@ void Select(Element& self, uint32_t start, uint32_t end) {
 
 void StoreText(Element& self, std::u16string_view text) {
   static const Name kValue = Name::Intern("value");
-  if (KeepsTextInValue(self)) self.SetAttribute(kValue, text);
-  else self.SetText(text);
+  if (KeepsTextInValue(self)) {
+    self.SetAttribute(kValue, text);
+  } else {
+    self.SetText(text);
+  }
 }
 
 void SetText(Element& self, std::u16string_view text) {
@@ -46,8 +49,12 @@ void SetText(Element& self, std::u16string_view text) {
 }
 
 bool Accepts(Element& self, char16_t c) {
-  if (c < 0x20 || c == 0x7F) return false;
-  if (ControlTypeOf(self) != CTL_NUMERIC) return true;
+  if (c < 0x20 || c == 0x7F) {
+    return false;
+  }
+  if (ControlTypeOf(self) != CTL_NUMERIC) {
+    return true;
+  }
   return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
 }
 
@@ -69,10 +76,17 @@ void Erase(Element& self, bool backwards) {
   ElementExtras& extras = self.Extras();
   if (extras.selectionStart == extras.selectionEnd) {
     const auto length = static_cast<uint32_t>(TextOf(self).size());
-    if (backwards && extras.selectionStart == 0) return;
-    if (!backwards && extras.selectionEnd >= length) return;
-    if (backwards) --extras.selectionStart;
-    else ++extras.selectionEnd;
+    if (backwards && extras.selectionStart == 0) {
+      return;
+    }
+    if (!backwards && extras.selectionEnd >= length) {
+      return;
+    }
+    if (backwards) {
+      --extras.selectionStart;
+    } else {
+      ++extras.selectionEnd;
+    }
   }
   ReplaceSelection(self, u"");
   Changed(self);
@@ -82,28 +96,42 @@ bool MoveCaret(Element& self, UINT key) {
   const ElementExtras& extras = self.Extras();
   const auto length = static_cast<uint32_t>(TextOf(self).size());
   uint32_t caret = extras.selectionEnd;
-  if (key == static_cast<UINT>(VK_LEFT)) caret = extras.selectionStart > 0 ? extras.selectionStart - 1 : 0;
-  else if (key == static_cast<UINT>(VK_RIGHT)) caret = std::min(caret + 1, length);
-  else if (key == static_cast<UINT>(VK_HOME)) caret = 0;
-  else if (key == static_cast<UINT>(VK_END)) caret = length;
-  else return false;
+  if (key == static_cast<UINT>(VK_LEFT)) {
+    caret = extras.selectionStart > 0 ? extras.selectionStart - 1 : 0;
+  } else if (key == static_cast<UINT>(VK_RIGHT)) {
+    caret = std::min(caret + 1, length);
+  } else if (key == static_cast<UINT>(VK_HOME)) {
+    caret = 0;
+  } else if (key == static_cast<UINT>(VK_END)) {
+    caret = length;
+  } else {
+    return false;
+  }
   Select(self, caret, caret);
   return true;
 }
 
 BOOL OnKey(Element& self, const KEY_PARAMS& key) {
-  if (!Bubbling(key.cmd) || controls::IsDisabled(self)) return FALSE;
+  if (!Bubbling(key.cmd) || controls::IsDisabled(self)) {
+    return FALSE;
+  }
   const UINT command = Plain(key.cmd);
   if (command == KEY_CHAR) {
     const auto c = static_cast<char16_t>(key.key_code);
-    if (controls::IsReadOnly(self) || !Accepts(self, c)) return FALSE;
+    if (controls::IsReadOnly(self) || !Accepts(self, c)) {
+      return FALSE;
+    }
     ReplaceSelection(self, std::u16string_view(&c, 1));
     Changed(self);
     return TRUE;
   }
-  if (command != KEY_DOWN) return FALSE;
+  if (command != KEY_DOWN) {
+    return FALSE;
+  }
   if (key.key_code == static_cast<UINT>(VK_BACK) || key.key_code == static_cast<UINT>(VK_DELETE)) {
-    if (!controls::IsReadOnly(self)) Erase(self, key.key_code == static_cast<UINT>(VK_BACK));
+    if (!controls::IsReadOnly(self)) {
+      Erase(self, key.key_code == static_cast<UINT>(VK_BACK));
+    }
     return TRUE;
   }
   return MoveCaret(self, key.key_code) ? TRUE : FALSE;
@@ -115,7 +143,9 @@ void GetValue(Element& self, VALUE& value) {
     const std::string narrow = crt::Utf16ToUtf8(text);
     char* end = nullptr;
     const long whole = std::strtol(narrow.c_str(), &end, 10);
-    if (end && *end == '\0') return controls::SetIntValue(value, static_cast<int>(whole));
+    if (end && *end == '\0') {
+      return controls::SetIntValue(value, static_cast<int>(whole));
+    }
     const double real = std::strtod(narrow.c_str(), &end);
     if (end && *end == '\0') {
       ValueFloatDataSet(&value, real, T_FLOAT, 0);
@@ -159,7 +189,8 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
     }
     case TEXT_EDIT_REPLACE_SELECTION: {
       const auto& params = static_cast<TEXT_EDIT_REPLACE_SELECTION_PARAMS&>(method);
-      ReplaceSelection(self, params.text ? std::u16string_view(params.text, params.text_length) : std::u16string_view());
+      ReplaceSelection(self,
+                       params.text ? std::u16string_view(params.text, params.text_length) : std::u16string_view());
       return TRUE;
     }
     default:
@@ -175,7 +206,8 @@ void PutCaretAtEnd(Element& self) {
 }  // namespace
 
 BOOL EditControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  return controls::DispatchControlEvent({.attached = PutCaretAtEnd, .key = OnKey, .method = OnMethod}, he, group, record);
+  return controls::DispatchControlEvent({.attached = PutCaretAtEnd, .key = OnKey, .method = OnMethod}, he, group,
+                                        record);
 }
 
 }  // namespace hlengine

@@ -10,8 +10,11 @@ namespace {
 void Collect(Element& scope, std::vector<Element*>& options) {
   static const Name kOption = Name::Intern("option");
   for (Element* child : scope.Children()) {
-    if (child->Tag() == kOption) options.push_back(child);
-    else Collect(*child, options);
+    if (child->Tag() == kOption) {
+      options.push_back(child);
+    } else {
+      Collect(*child, options);
+    }
   }
 }
 
@@ -24,33 +27,53 @@ std::vector<Element*> OptionsOf(Element& list) {
 }
 
 Element* CurrentOption(Element& list) {
-  for (Element* option : OptionsOf(list))
-    if (option->State() & kStateCurrent) return option;
+  for (Element* option : OptionsOf(list)) {
+    if (option->State() & kStateCurrent) {
+      return option;
+    }
+  }
   return nullptr;
 }
 
 void MakeCurrent(Element& list, Element* option) {
-  for (Element* other : OptionsOf(list))
-    if (other != option) other->ChangeState(0, kStateCurrent | kStateChecked, true);
-  if (option) option->ChangeState(kStateCurrent | kStateChecked, 0, true);
+  for (Element* other : OptionsOf(list)) {
+    if (other != option) {
+      other->ChangeState(0, kStateCurrent | kStateChecked, true);
+    }
+  }
+  if (option) {
+    option->ChangeState(kStateCurrent | kStateChecked, 0, true);
+  }
 }
 
 Element* OptionWithValue(Element& list, std::u16string_view value) {
-  for (Element* option : OptionsOf(list))
-    if (OptionValue(*option) == value) return option;
+  for (Element* option : OptionsOf(list)) {
+    if (OptionValue(*option) == value) {
+      return option;
+    }
+  }
   return nullptr;
 }
 
 Element* OptionNextTo(Element& list, int step) {
   const std::vector<Element*> options = OptionsOf(list);
-  if (options.empty()) return nullptr;
+  if (options.empty()) {
+    return nullptr;
+  }
   Element* current = CurrentOption(list);
   long index = step > 0 ? -1 : static_cast<long>(options.size());
-  for (size_t i = 0; i < options.size(); ++i)
-    if (options[i] == current) index = static_cast<long>(i);
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (options[i] == current) {
+      index = static_cast<long>(i);
+    }
+  }
   index += step;
-  if (index < 0) index = 0;
-  if (index >= static_cast<long>(options.size())) index = static_cast<long>(options.size()) - 1;
+  if (index < 0) {
+    index = 0;
+  }
+  if (index >= static_cast<long>(options.size())) {
+    index = static_cast<long>(options.size()) - 1;
+  }
   return options[static_cast<size_t>(index)];
 }
 

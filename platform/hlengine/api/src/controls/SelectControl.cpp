@@ -1,8 +1,8 @@
 #include "BuiltinControls.h"
 #include "ControlSupport.h"
 #include "Dispatch.h"
-#include "OptionList.h"
 #include "Handles.h"
+#include "OptionList.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 #include "win32/VirtualKeys.h"
@@ -16,20 +16,29 @@ using controls::Bubbling;
 using controls::Plain;
 
 void Choose(Element& self, Element* option) {
-  if (!option || option == controls::CurrentOption(self)) return;
+  if (!option || option == controls::CurrentOption(self)) {
+    return;
+  }
   controls::MakeCurrent(self, option);
   RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
 }
 
 BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
   static const Name kOption = Name::Intern("option");
-  if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_DOWN || !(mouse.button_state & MAIN_MOUSE_BUTTON)) return FALSE;
+  if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_DOWN || !(mouse.button_state & MAIN_MOUSE_BUTTON)) {
+    return FALSE;
+  }
   Element* option = controls::ClosestWithin(self, ToElement(mouse.target), kOption);
-  if (!option || controls::IsDisabled(*option) || controls::IsDisabled(self)) return FALSE;
+  if (!option || controls::IsDisabled(*option) || controls::IsDisabled(self)) {
+    return FALSE;
+  }
   if (ControlTypeOf(self) == CTL_SELECT_MULTIPLE && (mouse.alt_state & CONTROL_KEY_PRESSED)) {
     const bool checked = (option->State() & kStateChecked) != 0;
-    if (checked) option->ChangeState(0, kStateChecked, true);
-    else option->ChangeState(kStateChecked, 0, true);
+    if (checked) {
+      option->ChangeState(0, kStateChecked, true);
+    } else {
+      option->ChangeState(kStateChecked, 0, true);
+    }
     RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
     return TRUE;
   }
@@ -38,10 +47,16 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
 }
 
 BOOL OnKey(Element& self, const KEY_PARAMS& key) {
-  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN) return FALSE;
-  if (key.key_code == static_cast<UINT>(VK_DOWN)) Choose(self, controls::OptionNextTo(self, 1));
-  else if (key.key_code == static_cast<UINT>(VK_UP)) Choose(self, controls::OptionNextTo(self, -1));
-  else return FALSE;
+  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN) {
+    return FALSE;
+  }
+  if (key.key_code == static_cast<UINT>(VK_DOWN)) {
+    Choose(self, controls::OptionNextTo(self, 1));
+  } else if (key.key_code == static_cast<UINT>(VK_UP)) {
+    Choose(self, controls::OptionNextTo(self, -1));
+  } else {
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -49,7 +64,9 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
   if (method.methodID == GET_VALUE) {
     Element* current = controls::CurrentOption(self);
     VALUE& value = static_cast<VALUE_PARAMS&>(method).val;
-    if (current) controls::SetStringValue(value, controls::OptionValue(*current));
+    if (current) {
+      controls::SetStringValue(value, controls::OptionValue(*current));
+    }
     return TRUE;
   }
   if (method.methodID == SET_VALUE) {
@@ -62,11 +79,12 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
 
 void OnAttached(Element& self) {
   static const Name kSelected = Name::Intern("selected");
-  for (Element* option : controls::OptionsOf(self))
+  for (Element* option : controls::OptionsOf(self)) {
     if (option->FindAttribute(kSelected)) {
       controls::MakeCurrent(self, option);
       return;
     }
+  }
 }
 
 }  // namespace

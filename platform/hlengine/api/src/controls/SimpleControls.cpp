@@ -17,7 +17,9 @@ using controls::Plain;
 
 int IntAttribute(const Element& element, const char* name, int fallback) {
   const std::u16string text = controls::AttributeText(element, name);
-  if (text.empty()) return fallback;
+  if (text.empty()) {
+    return fallback;
+  }
   VALUE value;
   controls::SetStringValue(value, text);
   const int number = controls::ValueAsInt(value).value_or(fallback);
@@ -30,7 +32,9 @@ void SetIntAttribute(Element& element, const char* name, int number) {
 }
 
 BOOL OnHyperlinkMouse(Element& self, const MOUSE_PARAMS& mouse) {
-  if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) return FALSE;
+  if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) {
+    return FALSE;
+  }
   RaiseBehaviorEvent(self, HYPERLINK_CLICK, &self, 0);
   return TRUE;
 }
@@ -42,8 +46,12 @@ Element* MenuItem(Element& menu, HELEMENT target) {
 }
 
 void Activate(Element& menu, Element& item) {
-  if (item.State() & kStateCurrent) return;
-  for (Element* other : menu.Children()) other->ChangeState(0, kStateCurrent, true);
+  if (item.State() & kStateCurrent) {
+    return;
+  }
+  for (Element* other : menu.Children()) {
+    other->ChangeState(0, kStateCurrent, true);
+  }
   item.ChangeState(kStateCurrent, 0, true);
   RaiseBehaviorEvent(item, MENU_ITEM_ACTIVE, &item, 0);
 }
@@ -52,30 +60,49 @@ void Activate(Element& menu, Element& item) {
 void ClickItem(Element& menu, Element& item) {
   RaiseBehaviorEvent(item, MENU_ITEM_CLICK, &item, 0);
   EngineHost* host = EngineHost::Of(menu);
-  if (!host) return;
-  for (Element* at = &menu; at; at = at->Parent())
+  if (!host) {
+    return;
+  }
+  for (Element* at = &menu; at; at = at->Parent()) {
     if (host->PopupList().IsShown(*at)) {
       host->PopupList().Hide(*at);
       return;
     }
+  }
 }
 
 BOOL OnMenuMouse(Element& self, const MOUSE_PARAMS& mouse) {
-  if (!Bubbling(mouse.cmd)) return FALSE;
+  if (!Bubbling(mouse.cmd)) {
+    return FALSE;
+  }
   Element* item = MenuItem(self, mouse.target);
-  if (!item) return FALSE;
-  if (Plain(mouse.cmd) == MOUSE_MOVE || Plain(mouse.cmd) == MOUSE_ENTER) Activate(self, *item);
-  if (Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) return FALSE;
+  if (!item) {
+    return FALSE;
+  }
+  if (Plain(mouse.cmd) == MOUSE_MOVE || Plain(mouse.cmd) == MOUSE_ENTER) {
+    Activate(self, *item);
+  }
+  if (Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) {
+    return FALSE;
+  }
   ClickItem(self, *item);
   return TRUE;
 }
 
 BOOL OnRangeKey(Element& self, const KEY_PARAMS& key) {
-  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN || ControlTypeOf(self) != CTL_SLIDER) return FALSE;
+  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN || ControlTypeOf(self) != CTL_SLIDER) {
+    return FALSE;
+  }
   int step = 0;
-  if (key.key_code == static_cast<UINT>(VK_RIGHT) || key.key_code == static_cast<UINT>(VK_UP)) step = 1;
-  if (key.key_code == static_cast<UINT>(VK_LEFT) || key.key_code == static_cast<UINT>(VK_DOWN)) step = -1;
-  if (step == 0) return FALSE;
+  if (key.key_code == static_cast<UINT>(VK_RIGHT) || key.key_code == static_cast<UINT>(VK_UP)) {
+    step = 1;
+  }
+  if (key.key_code == static_cast<UINT>(VK_LEFT) || key.key_code == static_cast<UINT>(VK_DOWN)) {
+    step = -1;
+  }
+  if (step == 0) {
+    return FALSE;
+  }
   const int minimum = IntAttribute(self, "min", 0);
   const int maximum = IntAttribute(self, "max", 100);
   int value = IntAttribute(self, "value", minimum) + step * IntAttribute(self, "step", 1);
@@ -117,7 +144,9 @@ BOOL OnRangeMethod(Element& self, METHOD_PARAMS& method) {
 }
 
 BOOL OnHyperlinkMethod(Element& self, METHOD_PARAMS& method) {
-  if (method.methodID != DO_CLICK) return FALSE;
+  if (method.methodID != DO_CLICK) {
+    return FALSE;
+  }
   RaiseBehaviorEvent(self, HYPERLINK_CLICK, &self, 0);
   return TRUE;
 }

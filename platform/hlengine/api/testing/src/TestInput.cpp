@@ -13,7 +13,9 @@ POINT Centre(Element& element) {
 }
 
 bool Mouse(HELEMENT he, UINT command, UINT buttons, UINT keyboardStates) {
-  if (CheckHandle(he) != HLDOM_OK) return false;
+  if (CheckHandle(he) != HLDOM_OK) {
+    return false;
+  }
   Element& element = *ToElement(he);
   EngineHost* host = EngineHost::Of(element);
   return host && host->Input().Mouse(command, Centre(element), buttons, keyboardStates, &element);
@@ -41,7 +43,9 @@ bool Hover(HELEMENT he) { return Mouse(he, MOUSE_MOVE, 0, 0); }
 
 bool KeyPress(HWND hwnd, UINT virtualKey, UINT keyboardStates) {
   EngineHost* host = EngineHost::FindForWindow(hwnd);
-  if (!host) return false;
+  if (!host) {
+    return false;
+  }
   const bool handled = host->Input().Key(KEY_DOWN, virtualKey, keyboardStates);
   host->Input().Key(KEY_UP, virtualKey, keyboardStates);
   return handled;
@@ -49,13 +53,21 @@ bool KeyPress(HWND hwnd, UINT virtualKey, UINT keyboardStates) {
 
 void TypeText(HWND hwnd, std::u16string_view text) {
   EngineHost* host = EngineHost::FindForWindow(hwnd);
-  if (!host) return;
-  for (const char16_t c : text) host->Input().Key(KEY_CHAR, c, 0);
+  if (!host) {
+    return;
+  }
+  for (const char16_t c : text) {
+    host->Input().Key(KEY_CHAR, c, 0);
+  }
 }
 
 void Focus(HELEMENT he) {
-  if (CheckHandle(he) != HLDOM_OK) return;
-  if (EngineHost* host = EngineHost::Of(*ToElement(he))) host->Focus().SetFocus(ToElement(he), true, false);
+  if (CheckHandle(he) != HLDOM_OK) {
+    return;
+  }
+  if (EngineHost* host = EngineHost::Of(*ToElement(he))) {
+    host->Focus().SetFocus(ToElement(he), true, false);
+  }
 }
 
 }  // namespace hlengine::testing

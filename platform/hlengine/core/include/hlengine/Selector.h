@@ -22,7 +22,17 @@ struct AttributeCondition {
 };
 
 struct PseudoCondition {
-  enum class Kind : uint8_t { kState, kFirstChild, kLastChild, kOnlyChild, kNthChild, kNthLastChild, kRoot, kEmpty, kNot };
+  enum class Kind : uint8_t {
+    kState,
+    kFirstChild,
+    kLastChild,
+    kOnlyChild,
+    kNthChild,
+    kNthLastChild,
+    kRoot,
+    kEmpty,
+    kNot
+  };
   Kind kind = Kind::kState;
   uint32_t stateBit = 0;
   int step = 0;    // the a of an+b

@@ -1,9 +1,9 @@
 #pragma once
 
 // kdwCmnBS's folders of the installation, read from its keys in the registry ("ProgramFolder" and
-// "DataFolder" of HKEY_LOCAL_MACHINE\Software\ZEMRO Software\Zemro, 32-bit view), without a trailing backslash. The data
-// folder holds "Temp" (temporary files), "Chest" (the quarantine) and "log". Each answer is an empty text
-// when the installation's keys are missing; it stays valid until a later call finds another installation.
+// "DataFolder" of HKEY_LOCAL_MACHINE\Software\ZEMRO Software\Zemro, 32-bit view), without a trailing backslash. The
+// data folder holds "Temp" (temporary files), "Chest" (the quarantine) and "log". Each answer is an empty text when the
+// installation's keys are missing; it stays valid until a later call finds another installation.
 
 #include <string>
 
