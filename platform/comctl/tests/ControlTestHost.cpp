@@ -124,6 +124,10 @@ void ControlTestHost::RecordList(Report& report, LPARAM lParam) {
     }
     return;
   }
+  if (report.code == LVN_KEYDOWN) {
+    report.item = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+    return;
+  }
   if (report.code == LVN_ODCACHEHINT) {
     const auto& hint = *reinterpret_cast<const NMLVCACHEHINT*>(lParam);
     report.item = hint.iFrom;

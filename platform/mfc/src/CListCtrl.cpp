@@ -21,7 +21,7 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, 
 }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
-  return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
+  return CWnd::FromHandleAs<CHeaderCtrl>(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)));
 }
 
 int CListCtrl::InsertItem(int index, LPCTSTR text) {

@@ -122,7 +122,7 @@ CWnd* CWnd::FromHandle(HWND window) {
   if (CWnd* permanent = FromHandlePermanent(window)) {
     return permanent;
   }
-  auto& temporary = t_temporary[window];
+  auto& temporary = TemporarySlot(window);
   if (!temporary) {
     temporary = std::make_unique<CWnd>();
     temporary->m_hWnd = window;
@@ -137,6 +137,8 @@ void CWnd::DeleteTempMap() {
   }
   t_temporary.clear();
 }
+
+std::unique_ptr<CWnd>& CWnd::TemporarySlot(HWND window) { return t_temporary[window]; }
 
 BOOL CWnd::Attach(HWND window) {
   if (!window || m_hWnd) {

@@ -92,6 +92,11 @@ class RecordingClient final : public CefClient,
     return false;
   }
   void OnBeforeClose(CefRefPtr<CefBrowser>) override { Add("before close"); }
+  // A browser holds its client, so the client lets its browsers go once they are closed, as a real one does.
+  void ForgetBrowsers() {
+    std::lock_guard lock(mutex_);
+    browsers_.clear();
+  }
   void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
     Add(loading ? "loading" : "loaded");
   }
@@ -180,6 +185,7 @@ class BrowserTest : public ::testing::Test {
   }
   ~BrowserTest() override {
     CefShutdown();
+    client_->ForgetBrowsers();
     DestroyWindow(host_);
     webview::fake::ForgetHttp();
   }

@@ -34,6 +34,24 @@ class CWnd : public CCmdTarget {
 
   static CWnd* FromHandle(HWND window);
   static CWnd* FromHandlePermanent(HWND window);
+  // FromHandle for a wrapper class (a list view's header as a CHeaderCtrl): the attached object when it is
+  // one, else a temporary object of that class, where the framework casts a plain temporary CWnd.
+  template <typename Wrapper>
+  static Wrapper* FromHandleAs(HWND window) {
+    if (!window) {
+      return nullptr;
+    }
+    if (auto* attached = dynamic_cast<Wrapper*>(FromHandlePermanent(window))) {
+      return attached;
+    }
+    std::unique_ptr<CWnd>& temporary = TemporarySlot(window);
+    if (!dynamic_cast<Wrapper*>(temporary.get())) {
+      temporary = std::make_unique<Wrapper>();
+      temporary->m_hWnd = window;
+      temporary->temporary_ = true;
+    }
+    return static_cast<Wrapper*>(temporary.get());
+  }
   // Deletes the calling thread's temporary objects.
   static void DeleteTempMap();
 
@@ -202,6 +220,8 @@ class CWnd : public CCmdTarget {
  private:
   // The control a message sent to this window comes from, when it is one a control reports with.
   static HWND ReportingChild(HWND window, UINT message, LPARAM lParam);
+  // The calling thread's temporary object of a window (empty until made).
+  static std::unique_ptr<CWnd>& TemporarySlot(HWND window);
 
   bool temporary_ = false;
   std::unique_ptr<COleControlSite> controlSite_;
