@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chest/ChestClient.h"
 #include "crt/ErrorCodes.h"
 #include "engine/RegistryReaders.h"
 #include "engine/RegistryValue.h"
@@ -31,6 +32,47 @@ DWORD AntiSpamCount(IZemroLog& log, DWORD period, bool scanned) {
   DWORD* scannedOut = scanned ? &value : nullptr;
   DWORD* detectedOut = scanned ? nullptr : &value;
   return log.GetProviderCounts(kAntiSpamShield, period, scannedOut, detectedOut) == ERROR_SUCCESS ? value : 0;
+}
+
+// Gives back what the chest handed out on every way out of the count, an exception included.
+class ChestResource {
+ public:
+  explicit ChestResource(void (*release)(HANDLE)) : release_(release) {}
+  ChestResource(const ChestResource&) = delete;
+  ChestResource& operator=(const ChestResource&) = delete;
+  ~ChestResource() {
+    if (resource_ != nullptr) {
+      release_(resource_);
+    }
+  }
+  HANDLE* out() { return &resource_; }
+  HANDLE get() const { return resource_; }
+
+ private:
+  void (*release_)(HANDLE);
+  HANDLE resource_ = nullptr;
+};
+
+DWORD ItemsInChest() {
+  ChestResource handle(chestFreeHandle);
+  if (chestGetHandle(0, handle.out()) != ERROR_SUCCESS) {
+    return 0;
+  }
+  ChestResource list(chestCloseList);
+  if (chestOpenList(handle.get(), list.out()) != ERROR_SUCCESS) {
+    return 0;
+  }
+  DWORD count = 0;
+  DWORD entryId = 0;
+  try {
+    // Any answer but success ends the list: a failing chest would otherwise keep the count running forever.
+    while (chestNextFile(list.get(), &entryId) == ERROR_SUCCESS) {
+      ++count;
+    }
+  } catch (...) {
+    // The statistics page shows what was counted before the chest broke down.
+  }
+  return count;
 }
 
 DWORD PluginsCleaned() {
@@ -63,6 +105,9 @@ DWORD GetStatisticsCounter(IZemroLog* log, const char16_t* name, DWORD period) {
   }
   if (counter == u"MailsScannedByAntispam") {
     return AntiSpamCount(*log, period, true);
+  }
+  if (counter == u"ItemsInChest") {
+    return ItemsInChest();
   }
   if (counter == u"PluginsCleaned") {
     return PluginsCleaned();

@@ -12,6 +12,8 @@ class BoxModel final : public GeometryProvider {
  public:
   std::optional<RECT> BorderBox(Element& element) override;
   Element* ElementAt(Document& document, POINT point) override;
+  // The box model sets no text, so it has nothing to measure.
+  std::optional<IntrinsicWidths> Widths(Element&) override { return std::nullopt; }
 
   static constexpr LONG kLineHeight = 20;
   static constexpr LONG kDefaultWidth = 800;

@@ -245,6 +245,21 @@ std::optional<ElementBoxes> LitehtmlView::Boxes(hlengine::Element& element) {
   return BoxesOf(*mirrored);
 }
 
+// The element is laid out on its own at one pixel, where every line breaks wherever it can, and at a width
+// nothing reaches, where no line breaks; the page is laid out again when next asked.
+std::optional<hlengine::IntrinsicWidths> LitehtmlView::Widths(hlengine::Element& element) {
+  constexpr int kUnbounded = 1 << 20;
+  litehtml::element* mirrored = MirrorOf(element);
+  if (!mirrored || !IsDisplayed(*mirrored)) {
+    return std::nullopt;
+  }
+  hlengine::IntrinsicWidths widths;
+  widths.minimal = mirrored->render(0, 0, 1);
+  widths.maximal = mirrored->render(0, 0, kUnbounded);
+  laidOutWidth_ = -1;
+  return widths;
+}
+
 hlengine::Element* LitehtmlView::ElementAt(POINT point) {
   if (!Prepare()) {
     return nullptr;

@@ -26,6 +26,7 @@ class LitehtmlView final : public PageView {
   int MinWidth() override;
   int MinHeight(int width) override;
   std::optional<ElementBoxes> Boxes(hlengine::Element& element) override;
+  std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element& element) override;
   hlengine::Element* ElementAt(POINT point) override;
   bool IsVisible(hlengine::Element& element) override;
   std::optional<ScrollArea> Scrolling(hlengine::Element& element) override;

@@ -22,6 +22,14 @@ hlengine::Element* RendererGeometry::ElementAt(hlengine::Document& document, POI
   return WindowViewOf(document).ElementAt(point);
 }
 
+std::optional<hlengine::IntrinsicWidths> RendererGeometry::Widths(hlengine::Element& element) {
+  hlengine::Document* document = element.OwnerDocument();
+  if (!document) {
+    return std::nullopt;
+  }
+  return WindowViewOf(*document).Widths(element);
+}
+
 void InstallGeometry() {
   static RendererGeometry geometry;
   hlengine::SetGeometryProvider(&geometry);

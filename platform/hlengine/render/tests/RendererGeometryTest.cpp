@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestPage.h"
+#include "hlengine/IntrinsicWidthsApi.h"
 
 namespace hlrender {
 namespace {
@@ -25,6 +26,44 @@ TEST_F(RendererGeometryTest, TheEngineAsksTheRenderer) {
   const POINT inside{link->left + 1, link->top + 1};
   EXPECT_EQ(hlengine::Geometry().ElementAt(page_.document, inside), &page_.Find(u"#link"));
   EXPECT_FALSE(hlengine::Geometry().BorderBox(page_.Find(u"#hidden")));
+}
+
+HELEMENT Handle(hlengine::Element& element) { return reinterpret_cast<HELEMENT>(&element); }
+
+// The widest word bounds the minimal width, the whole line the maximal one; measuring leaves the page's layout
+// as it was.
+TEST_F(RendererGeometryTest, IntrinsicWidthsAreTheWidestWordAndTheWholeLine) {
+  testing::RenderTestPage page(
+      "<html><body style='margin:0'><ul style='margin:0;padding:0'><li id='short'>a b c</li>"
+      "<li id='long'>abcdefghijklmnop b c</li></ul><div id='hidden' style='display:none'>x</div></body></html>");
+  const auto before = page.View().Boxes(page.Find(u"#long"));
+  INT shortMin = 0;
+  INT shortMax = 0;
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(page.Find(u"#short")), &shortMin, &shortMax), HLDOM_OK);
+  INT longMin = 0;
+  INT longMax = 0;
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(page.Find(u"#long")), &longMin, &longMax), HLDOM_OK);
+  EXPECT_GT(shortMin, 0);
+  EXPECT_LT(shortMin, shortMax);
+  EXPECT_GT(longMin, shortMin);
+  EXPECT_LT(longMin, longMax);
+  const auto after = page.View().Boxes(page.Find(u"#long"));
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->border.right, before->border.right);
+  EXPECT_EQ(after->border.bottom, before->border.bottom);
+
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(page.Find(u"#hidden")), &longMin, &longMax),
+            HLDOM_OPERATION_FAILED);
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicWidths(nullptr, &longMin, &longMax), HLDOM_INVALID_HANDLE);
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(page.Find(u"#short")), nullptr, &longMax),
+            HLDOM_INVALID_PARAMETER);
+}
+
+TEST(BoxModelWidthsTest, WithoutTheRendererNothingIsMeasured) {
+  testing::RenderTestPage page("<html><body><p id='p'>words</p></body></html>");
+  INT minimal = 0;
+  INT maximal = 0;
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(page.Find(u"#p")), &minimal, &maximal), HLDOM_OPERATION_FAILED);
 }
 
 }  // namespace

@@ -9,6 +9,12 @@ namespace hlengine {
 class Document;
 class Element;
 
+// The narrowest width an element's content fits in, and the width it takes with no line broken.
+struct IntrinsicWidths {
+  int minimal = 0;
+  int maximal = 0;
+};
+
 // Where elements are, for the event layer: mouse positions relative to an element, hit-testing of
 // window input, popups placed at an anchor. The renderer registers itself here; until then a plain box
 // model answers (every shown element a block as wide as its parent, a leaf one line of 20 pixels high,
@@ -20,6 +26,8 @@ class GeometryProvider {
   virtual std::optional<RECT> BorderBox(Element& element) = 0;
   // The deepest shown element at a point of the document, or null.
   virtual Element* ElementAt(Document& document, POINT point) = 0;
+  // Nothing for an element that is not shown, or when the geometry does not measure content.
+  virtual std::optional<IntrinsicWidths> Widths(Element& element) = 0;
 };
 
 // Null puts the box model back. The provider must outlive its registration.

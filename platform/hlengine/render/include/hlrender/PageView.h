@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include "crt/WinTypes.h"
+#include "hlengine/GeometryProvider.h"
 
 namespace hlengine {
 class Element;
@@ -48,6 +49,8 @@ class PageView {
   virtual int MinHeight(int width) = 0;
 
   virtual std::optional<ElementBoxes> Boxes(hlengine::Element& element) = 0;
+  // Nothing for an element that is not shown.
+  virtual std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element& element) = 0;
   // The deepest element under a point of the document, or null.
   virtual hlengine::Element* ElementAt(POINT point) = 0;
   // False for elements that are not shown (display none, hidden, outside the mirror).

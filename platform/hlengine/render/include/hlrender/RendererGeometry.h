@@ -12,6 +12,7 @@ class RendererGeometry final : public hlengine::GeometryProvider {
  public:
   std::optional<RECT> BorderBox(hlengine::Element& element) override;
   hlengine::Element* ElementAt(hlengine::Document& document, POINT point) override;
+  std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element& element) override;
 };
 
 // Makes the renderer the engine's geometry from now on (the host calls it once at start).
