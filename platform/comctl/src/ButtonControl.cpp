@@ -127,8 +127,7 @@ void ButtonControl::Click() {
       break;
   }
   InvalidateRect(window_, nullptr, TRUE);
-  SendMessageW(GetParent(window_), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), BN_CLICKED),
-               reinterpret_cast<LPARAM>(window_));
+  CommandParent(window_, BN_CLICKED);
 }
 
 void ButtonControl::UncheckOtherRadios() {

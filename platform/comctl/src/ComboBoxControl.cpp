@@ -156,10 +156,7 @@ void ComboBoxControl::OnKeyDown(WPARAM key) {
   }
 }
 
-void ComboBoxControl::Report(WORD code) {
-  SendMessageW(GetParent(window_), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), code),
-               reinterpret_cast<LPARAM>(window_));
-}
+void ComboBoxControl::Report(WORD code) { CommandParent(window_, code); }
 
 void ComboBoxControl::Paint() {
   PAINTSTRUCT paint;

@@ -43,5 +43,7 @@ void RegisterControlClass(LPCWSTR name, WNDPROC procedure);
 
 // Sends the parent WM_NOTIFY with `header` filled from the control.
 LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
+// Tells the parent through WM_COMMAND with the control's id and a notification code (BN_, EN_, CBN_, STN_).
+void CommandParent(HWND control, WORD code);
 
 }  // namespace comctl

@@ -188,10 +188,7 @@ void EditControl::OnKeyDown(WPARAM key) {
   Select(extend ? anchor_ : caret, caret);
 }
 
-void EditControl::Report(WORD code) {
-  SendMessageW(GetParent(window_), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), code),
-               reinterpret_cast<LPARAM>(window_));
-}
+void EditControl::Report(WORD code) { CommandParent(window_, code); }
 
 void EditControl::Paint() {
   PAINTSTRUCT paint;

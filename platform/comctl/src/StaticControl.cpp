@@ -49,8 +49,7 @@ LRESULT StaticControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void StaticControl::Report(WORD code) {
   if (Style() & SS_NOTIFY) {
-    SendMessageW(GetParent(window_), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window_)), code),
-                 reinterpret_cast<LPARAM>(window_));
+    CommandParent(window_, code);
   }
 }
 

@@ -43,6 +43,18 @@ class BothLocks {
   std::mutex& clock_;
 };
 
+// Tick counts are milliseconds of the steady clock, so a deadline is a point of that clock.
+template <typename ConditionVariable>
+bool WaitOnSteadyClock(std::unique_lock<std::mutex>& lock, ConditionVariable& signal, uint64_t deadline,
+                       const std::function<bool()>& ready) {
+  if (deadline == kNoDeadline) {
+    signal.wait(lock, ready);
+    return true;
+  }
+  const std::chrono::steady_clock::time_point when{std::chrono::milliseconds(deadline)};
+  return signal.wait_until(lock, when, ready);
+}
+
 }  // namespace
 
 uint64_t Clock::DeadlineAfter(DWORD milliseconds) {
@@ -65,22 +77,12 @@ uint64_t RealClock::SystemFileTime() {
 
 bool RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable_any& signal, uint64_t deadline,
                           const std::function<bool()>& ready) {
-  if (deadline == kNoDeadline) {
-    signal.wait(lock, ready);
-    return true;
-  }
-  std::chrono::steady_clock::time_point when{std::chrono::milliseconds(deadline)};
-  return signal.wait_until(lock, when, ready);
+  return WaitOnSteadyClock(lock, signal, deadline, ready);
 }
 
 bool RealClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, uint64_t deadline,
                           const std::function<bool()>& ready) {
-  if (deadline == kNoDeadline) {
-    signal.wait(lock, ready);
-    return true;
-  }
-  std::chrono::steady_clock::time_point when{std::chrono::milliseconds(deadline)};
-  return signal.wait_until(lock, when, ready);
+  return WaitOnSteadyClock(lock, signal, deadline, ready);
 }
 
 ManualClock::ManualClock() {

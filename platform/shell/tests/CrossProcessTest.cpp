@@ -1,67 +1,17 @@
 #include <string>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "PeerProcess.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/TemporaryPrefix.h"
-#include "machine/UniqueFd.h"
 #include "shell/MachineObjects.h"
 #include "win32/Win32.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr DWORD kNoTimeLimit = 0xFFFFFFFF;
-
-// The peer process with its standard output read line by line. Reads block until the peer writes: the
-// peer is a real process, so the test waits for it as for any child, never for a time.
-class Peer {
- public:
-  explicit Peer(const std::filesystem::path& prefix) {
-    int pipeEnds[2] = {-1, -1};
-    EXPECT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
-    output_.Reset(pipeEnds[0]);
-    machine::UniqueFd writeEnd(pipeEnds[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
-    const std::string root = prefix.string();
-    const char* arguments[] = {ZM_MACHINE_PEER, root.c_str(), nullptr};
-    EXPECT_EQ(posix_spawn(&pid_, ZM_MACHINE_PEER, &actions, nullptr, const_cast<char**>(arguments), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Peer() { Kill(); }
-
-  std::string ReadLine() {
-    std::string line;
-    char character = 0;
-    while (::read(output_.Get(), &character, 1) == 1 && character != '\n') {
-      line += character;
-    }
-    return line;
-  }
-
-  void Kill() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-      pid_ = 0;
-    }
-  }
-
- private:
-  machine::UniqueFd output_;
-  pid_t pid_ = 0;
-};
 
 class CrossProcessTest : public ::testing::Test {
  protected:
@@ -70,7 +20,7 @@ class CrossProcessTest : public ::testing::Test {
 };
 
 TEST_F(CrossProcessTest, ASecondProcessReachesTheFirstOnesWindowAndEvents) {
-  Peer first(prefix_.Root());
+  testing_support::PeerProcess first(ZM_MACHINE_PEER, {prefix_.Root().string()});
   ASSERT_EQ(first.ReadLine(), "ready");
 
   HWND tray = FindWindowW(u"kdw_zm_tray_icon_wndclass", nullptr);
