@@ -74,6 +74,8 @@ widget[type="hscrollbar"] { display: block; height: 14px; background-color: #e8e
 popup[hlstate-8000000], menu[hlstate-8000000], [hlstate-8000000] {
   display: block; position: absolute; z-index: 100; background-color: white; border: 1px solid #808080;
 }
+[hlstate-8000000] option { display: block; padding: 1px 4px; }
+[hlstate-8000000] option[hlstate-20] { background-color: #2a5db0; color: white; }
 )css";
 }
 

@@ -244,7 +244,9 @@ class MirrorBuilder {
         AddText(value, target);
       }
     } else if (tag == "select" || (tag == "widget" && type == "select-dropdown")) {
-      if (const Element* option = ChosenOption(dom)) {
+      // A drop-down the engine assembled shows the chosen text in its caption already.
+      const Element* option = HasCaption(dom) ? nullptr : ChosenOption(dom);
+      if (option) {
         AddText(crt::Utf16ToUtf8(option->InnerText()), target);
       }
       AddPart("hlmirror-arrow", "", "\u25be", target);
@@ -265,6 +267,15 @@ class MirrorBuilder {
       }
     }
     return first;
+  }
+
+  static bool HasCaption(const Element& dom) {
+    for (const Element* child : dom.Children()) {
+      if (std::string_view(child->Tag().Folded()) == "caption") {
+        return true;
+      }
+    }
+    return false;
   }
 
   static bool IsOption(const Element& element) { return std::string_view(element.Tag().Folded()) == "option"; }
