@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "hlengine/ResourceLoader.h"
@@ -29,13 +31,12 @@ cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length
 cairo_surface_t* ImageCache::Get(const std::u16string& url) {
   auto found = images_.find(url);
   if (found == images_.end()) {
-    Surface surface;
-    if (loader_) {
-      if (auto bytes = loader_->Load(url, hlengine::ResourceType::kImage)) {
-        surface = Decode(*bytes);
-      }
+    // An image not there yet is asked for again next time: it may still arrive.
+    std::optional<std::string> bytes = loader_ ? loader_->Load(url, hlengine::ResourceType::kImage) : std::nullopt;
+    if (!bytes) {
+      return nullptr;
     }
-    found = images_.emplace(url, std::move(surface)).first;
+    found = images_.emplace(url, Decode(*bytes)).first;
   }
   return found->second.get();
 }
