@@ -2,6 +2,8 @@
 
 // An off-screen context over a rectangle of a target context: drawing goes to a bitmap of the rectangle's
 // size, in the target's coordinates, and reaches the target in one copy when the object goes away.
+// CDC's text and visibility operations already act on the object's own handle, the memory context, so
+// none needs overriding here.
 
 #include "mfc/CDC.h"
 

@@ -1,10 +1,11 @@
 // The off-screen context: drawing stays in its bitmap until it goes away, then reaches the target over
 // its rectangle only, in the target's coordinates.
 
+#include "behaviors/controls/CMemDC.h"
+
 #include <gtest/gtest.h>
 
 #include "TreeListTesting.h"
-#include "behaviors/controls/CMemDC.h"
 
 namespace {
 

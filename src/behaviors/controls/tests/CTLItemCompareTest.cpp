@@ -36,25 +36,25 @@ TEST_P(CompareTable, AnswersInBothDirections) {
 
 const std::u16string kThirtyDigits = u"123456789012345678901234567890";
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CompareTable,
-    testing::Values(CompareCase{"LargerNumberFirstWhenAscending", u"10", u"9", -1, 1},
-                    CompareCase{"SmallerNumberLastWhenAscending", u"9", u"10", 1, -1},
-                    CompareCase{"TextsInAlphabeticalOrder", u"a", u"b", -1, 1},
-                    CompareCase{"CaseIgnored", u"ABC", u"abc", 0, 0},
-                    CompareCase{"ADigitTextAgainstAMixedOneComparesAsText", u"10", u"9a", -1, 1},
-                    CompareCase{"LeadingZerosDoNotCount", u"007", u"7", 0, 0},
-                    CompareCase{"ThirtyDigitsAgainstTwoWithoutOverflow", kThirtyDigits, u"99", -1, 1},
-                    CompareCase{"TwoDigitsAgainstThirty", u"99", kThirtyDigits, 1, -1},
-                    CompareCase{"SameLengthNumbersByTheirDigits", u"123456789012345678901234567891", kThirtyDigits,
-                                -1, 1},
-                    CompareCase{"ZerosAreEqual", u"0", u"000", 0, 0},
-                    CompareCase{"OwnEmptyGoesLastInBothDirections", u"", u"a", 1, 1},
-                    CompareCase{"OtherEmptyGoesLastInBothDirections", u"5", u"", -1, -1},
-                    CompareCase{"TwoEmptyTextsAreEqual", u"", u"", 0, 0},
-                    CompareCase{"OwnNullText", std::nullopt, u"a", 0, 0},
-                    CompareCase{"OtherNullText", u"a", std::nullopt, 0, 0}),
-    [](const testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CompareTable,
+                         testing::Values(CompareCase{"LargerNumberFirstWhenAscending", u"10", u"9", -1, 1},
+                                         CompareCase{"SmallerNumberLastWhenAscending", u"9", u"10", 1, -1},
+                                         CompareCase{"TextsInAlphabeticalOrder", u"a", u"b", -1, 1},
+                                         CompareCase{"CaseIgnored", u"ABC", u"abc", 0, 0},
+                                         CompareCase{"ADigitTextAgainstAMixedOneComparesAsText", u"10", u"9a", -1, 1},
+                                         CompareCase{"LeadingZerosDoNotCount", u"007", u"7", 0, 0},
+                                         CompareCase{"ThirtyDigitsAgainstTwoWithoutOverflow", kThirtyDigits, u"99", -1,
+                                                     1},
+                                         CompareCase{"TwoDigitsAgainstThirty", u"99", kThirtyDigits, 1, -1},
+                                         CompareCase{"SameLengthNumbersByTheirDigits",
+                                                     u"123456789012345678901234567891", kThirtyDigits, -1, 1},
+                                         CompareCase{"ZerosAreEqual", u"0", u"000", 0, 0},
+                                         CompareCase{"OwnEmptyGoesLastInBothDirections", u"", u"a", 1, 1},
+                                         CompareCase{"OtherEmptyGoesLastInBothDirections", u"5", u"", -1, -1},
+                                         CompareCase{"TwoEmptyTextsAreEqual", u"", u"", 0, 0},
+                                         CompareCase{"OwnNullText", std::nullopt, u"a", 0, 0},
+                                         CompareCase{"OtherNullText", u"a", std::nullopt, 0, 0}),
+                         [](const testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
 
 TEST(CompareRows, NoOtherRowAnswersOneInBothDirections) {
   const TestRow own({u"key", u"a"});

@@ -187,8 +187,8 @@ TEST_F(TreeListItems, SortingReordersTopLevelRowsByTheHeadersColumnAndDirection)
 TEST_F(TreeListItems, SortingMixedNumbersAndTextsEndsInOneOrder) {
   // Numbers against texts make no consistent order; the sort still keeps every row and gives the same
   // answer from the same start.
-  const std::vector<std::u16string> texts{u"10", u"b", u"9", u"", u"a10", u"007", u"A", u"99999999999999999999", u"",
-                                          u"3x"};
+  const std::vector<std::u16string> texts{u"10", u"b", u"9", u"", u"a10", u"007", u"A", u"99999999999999999999",
+                                          u"",   u"3x"};
   std::vector<std::string> first;
   for (int round = 0; round < 2; ++round) {
     host_.list.DeleteAllItems();
@@ -232,6 +232,8 @@ TEST_F(TreeListItems, TheHeaderTotalsItsCountedColumns) {
   header.ComputeTotalWidth();
   EXPECT_EQ(header.totalWidth, 180);
   EXPECT_EQ(header.GetColumnWidth(7), 0);
+  EXPECT_NE(header.leftEdge.m_hObject, nullptr) << "the skin the list loaded for its header";
+  EXPECT_NE(header.sortMarkDirection0.m_hObject, nullptr);
   CSkinHeaderCtrl windowless;
   EXPECT_EQ(windowless.GetColumnWidth(0), 0);
 }

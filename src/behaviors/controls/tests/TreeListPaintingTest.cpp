@@ -175,6 +175,26 @@ TEST_F(TreeListPainting, ColumnTextsLandInTheirColumnsInTheRowsColour) {
   EXPECT_LT(selected.darkestRed, 60) << "a selected row's texts are black";
 }
 
+TEST_F(TreeListPainting, ABoldRowDrawsHeavierText) {
+  const HTREEITEM normal = host_.Add({u"", u"HHHH"});
+  const HTREEITEM bold = host_.Add({u"", u"HHHH"});
+  host_.Row(bold).bold = true;
+  const WindowPicture picture = Paint();
+  const auto inkIn = [&](HTREEITEM item) {
+    CRect row;
+    host_.list.GetItemRect(item, &row, FALSE);
+    int ink = 0;
+    for (int y = row.top; y < row.bottom - 1; ++y) {
+      for (int x = 100; x < 180; ++x) {
+        ink += picture.Pixel(x, y) != kWindow;
+      }
+    }
+    return ink;
+  };
+  EXPECT_GT(inkIn(normal), 0);
+  EXPECT_GT(inkIn(bold), inkIn(normal));
+}
+
 TEST_F(TreeListPainting, TheHorizontalOffsetShiftsTheContent) {
   const HTREEITEM top = host_.Add({u""});
   host_.Add({u""}, top);

@@ -27,7 +27,7 @@ TestRow::~TestRow() {
 
 LPCTSTR TestRow::GetText(int column) const {
   return column >= 0 && static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)].c_str()
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 LPCTSTR TestRow::GetKey() const { return GetText(0); }
