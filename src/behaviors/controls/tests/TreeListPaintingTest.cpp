@@ -145,6 +145,8 @@ TEST_F(TreeListPainting, ColumnTextsLandInTheirColumnsInTheRowsColour) {
   for (HTREEITEM item : {first, second}) {
     host_.Row(item).textColor = RGB(200, 0, 0);
   }
+  HDITEMW rightAligned{.mask = HDI_FORMAT, .fmt = HDF_STRING | HDF_RIGHT};
+  host_.list.Header().SetItem(2, &rightAligned);
   host_.list.SelectItem(second);
   const WindowPicture picture = Paint();
   // Text is smoothed: ink is whatever is neither the band nor the grid line; its darkest red tells the colour.
@@ -168,7 +170,8 @@ TEST_F(TreeListPainting, ColumnTextsLandInTheirColumnsInTheRowsColour) {
   const Ink unselected = inkOf(0, kWindow);
   EXPECT_GE(unselected.columns.find('#'), 100U) << unselected.columns;
   EXPECT_LT(unselected.columns.rfind('#'), 236U) << unselected.columns;
-  EXPECT_NE(unselected.columns.find('#', 180), std::string::npos) << "the third column has its text";
+  EXPECT_GT(unselected.columns.find('#', 180), 200U) << "the third column's text is right-aligned";
+  EXPECT_GE(unselected.columns.rfind('#'), 225U) << unselected.columns;
   EXPECT_GE(unselected.darkestRed, 200) << "red text";
   const Ink selected = inkOf(24, kBand);
   EXPECT_GE(selected.columns.find('#'), 100U) << selected.columns;
