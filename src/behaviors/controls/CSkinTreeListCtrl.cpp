@@ -120,6 +120,8 @@ ON_WM_DESTROY()
 ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, OnSelChangedReflect)
 END_MESSAGE_MAP()
 
+CSkinTreeListCtrl::CSkinTreeListCtrl() { header_.owner = this; }
+
 CSkinTreeListCtrl::~CSkinTreeListCtrl() {
   if (m_hWnd != nullptr) {
     DestroyWindow();

@@ -15,7 +15,8 @@
 
 class CSkinTreeListCtrl : public CTreeCtrl {
  public:
-  CSkinTreeListCtrl() = default;
+  // The header's owner is the list.
+  CSkinTreeListCtrl();
   // Destroys a window still attached first, so that its row objects go with it.
   ~CSkinTreeListCtrl() override;
 

@@ -232,6 +232,7 @@ TEST_F(TreeListItems, TheHeaderTotalsItsCountedColumns) {
   header.ComputeTotalWidth();
   EXPECT_EQ(header.totalWidth, 180);
   EXPECT_EQ(header.GetColumnWidth(7), 0);
+  EXPECT_EQ(header.owner, &host_.list);
   EXPECT_NE(header.leftEdge.m_hObject, nullptr) << "the skin the list loaded for its header";
   EXPECT_NE(header.sortMarkDirection0.m_hObject, nullptr);
   CSkinHeaderCtrl windowless;
