@@ -31,8 +31,9 @@ bool HasTabIndex(const Element& element) {
 
 bool FocusableKind(Element& element) {
   const UINT type = ControlTypeOf(element);
-  const bool focusableType =
-      type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME && type != CTL_MENU;
+  // A scroll bar serves the list beside it, which keeps the keyboard.
+  const bool focusableType = type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME &&
+                             type != CTL_MENU && type != CTL_SCROLLBAR;
   return (focusableType || HasTabIndex(element)) && controls::IsEnabled(element);
 }
 

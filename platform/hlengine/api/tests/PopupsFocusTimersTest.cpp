@@ -121,6 +121,7 @@ constexpr const char* kFocusPage =
     "<input id='a'><p>text</p><button id='b'>b</button><button id='off' disabled>x</button>"
     "<div disabled><input id='inside-off'></div><input id='hidden' class='gone'>"
     "<widget id='dd' type='select-dropdown'><option>x</option></widget><widget id='bar' type='progress'/>"
+    "<widget id='scroll' type='vscrollbar'/>"
     "<div id='c' tabindex='0'>c</div><div tabindex='-1'>no</div></body></html>";
 
 TEST(FocusTest, FocusableMatchesWhatTabReaches) {
@@ -129,7 +130,7 @@ TEST(FocusTest, FocusableMatchesWhatTabReaches) {
   std::vector<std::u16string> reached;
   for (int i = 0; i < 4; ++i) {
     KeyPress(window.Hwnd(), VK_TAB);
-    for (const char16_t* id : {u"#a", u"#b", u"#dd", u"#c", u"#off", u"#inside-off", u"#hidden", u"#bar"}) {
+    for (const char16_t* id : {u"#a", u"#b", u"#dd", u"#c", u"#off", u"#inside-off", u"#hidden", u"#bar", u"#scroll"}) {
       if (StateOf(window.Find(id)) & STATE_FOCUS) {
         reached.push_back(IdOf(window.Find(id)));
       }
