@@ -1,13 +1,12 @@
-#include "shell/FileInfo.h"
-
 #include <algorithm>
 #include <optional>
 
 #include "ItemTypes.h"
-#include "crt/CaseFold.h"
 #include "NamespaceContents.h"
 #include "SystemImageList.h"
+#include "crt/CaseFold.h"
 #include "fs/Files.h"
+#include "shell/FileInfo.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "shell/ItemIdList.h"
-
 #include <cstring>
 
 #include "NamespaceContents.h"
 #include "com/ComInit.h"
+#include "shell/ItemIdList.h"
 
 namespace {
 

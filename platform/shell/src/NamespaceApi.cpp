@@ -1,21 +1,21 @@
-#include "shell/ShellFolder.h"
-
 #include <algorithm>
 
 #include "DesktopFolders.h"
 #include "NamespaceContents.h"
 #include "ShellFolder.h"
 #include "com/ComErrors.h"
+#include "shell/ShellFolder.h"
 
 namespace {
 
 // The place a CSIDL_ number names, when it is one of the desktop's folders or a known folder that exists.
 HRESULT SpecialFolder(int folder, shell::ItemPath& item) {
-  if (folder == CSIDL_DESKTOP) {
+  const int number = folder & ~CSIDL_FLAG_CREATE;
+  if (number == CSIDL_DESKTOP) {
     item.clear();
     return S_OK;
   }
-  if (const shell::DesktopFolder* desktopFolder = shell::FindDesktopFolder(folder)) {
+  if (const shell::DesktopFolder* desktopFolder = shell::FindDesktopFolder(number)) {
     item = {shell::ShellItem::OfShellFolder(desktopFolder->clsid)};
     return S_OK;
   }

@@ -142,9 +142,7 @@ HRESULT ShellFolder::BindToObject(PCUIDLIST_RELATIVE list, IBindCtx*, REFIID iid
   return result;
 }
 
-HRESULT ShellFolder::BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** object) {
-  return NotProvided(object);
-}
+HRESULT ShellFolder::BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** object) { return NotProvided(object); }
 
 HRESULT ShellFolder::CompareIDs(LPARAM, PCUIDLIST_RELATIVE first, PCUIDLIST_RELATIVE second) {
   const auto left = Resolve(first);

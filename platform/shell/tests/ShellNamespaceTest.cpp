@@ -2,8 +2,6 @@
 // folders and files of the prefix, their attributes, names in each STRRET form, item lists and the system
 // image list.
 
-#include "shell/ShellFolder.h"
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "machine/TemporaryPrefix.h"
 #include "shell/FileInfo.h"
 #include "shell/NamespaceTesting.h"
+#include "shell/ShellFolder.h"
 
 namespace {
 
@@ -181,8 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     Items, ShellNamespaceAttributeTest,
     testing::Values(
         AttributeCase{u"C:\\Data\\notes.txt", SFGAO_FILESYSTEM | SFGAO_STREAM},
-        AttributeCase{u"C:\\Data",
-                      SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER},
+        AttributeCase{u"C:\\Data", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER},
         AttributeCase{u"C:\\Data\\Empty", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR},
         AttributeCase{u"C:\\Data\\archive.zip", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_STREAM},
         AttributeCase{u"C:\\", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER},
@@ -197,8 +195,7 @@ TEST_F(ShellNamespaceTest, AttributesAreThoseAskedForAndCommonToAllItems) {
   PIDLIST_RELATIVE music = nullptr;
   ASSERT_EQ(data->ParseDisplayName(nullptr, nullptr, std::u16string(u"notes.txt").data(), nullptr, &text, nullptr),
             S_OK);
-  ASSERT_EQ(data->ParseDisplayName(nullptr, nullptr, std::u16string(u"MUSIC").data(), nullptr, &music, nullptr),
-            S_OK);
+  ASSERT_EQ(data->ParseDisplayName(nullptr, nullptr, std::u16string(u"MUSIC").data(), nullptr, &music, nullptr), S_OK);
   const OwnedList ownedText(text);
   const OwnedList ownedMusic(music);
 
@@ -237,9 +234,9 @@ TEST_F(ShellNamespaceTest, NamesComeInTheStrretFormTheTestAsks) {
   Write("Data/M\xC3\xBCsic.txt");
   auto data = FolderAt(u"C:\\Data");
   PIDLIST_RELATIVE parsed = nullptr;
-  ASSERT_EQ(data->ParseDisplayName(nullptr, nullptr, std::u16string(u"m\u00FCsic.txt").data(), nullptr, &parsed,
-                                   nullptr),
-            S_OK);
+  ASSERT_EQ(
+      data->ParseDisplayName(nullptr, nullptr, std::u16string(u"m\u00FCsic.txt").data(), nullptr, &parsed, nullptr),
+      S_OK);
   const OwnedList item(parsed);
 
   struct FormCase {
@@ -347,8 +344,10 @@ TEST_F(ShellNamespaceTest, SpecialFolderLocations) {
   };
   EXPECT_EQ(ILGetSize(location(CSIDL_DESKTOP).second.get()), 2u);
   EXPECT_TRUE(ILIsEqual(location(CSIDL_DRIVES).second.get(), Parse(u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}").get()));
-  EXPECT_TRUE(ILIsEqual(location(CSIDL_NETWORK).second.get(), Parse(u"::{208D2C60-3AEA-1069-A2D7-08002B30309D}").get()));
-  EXPECT_TRUE(ILIsEqual(location(CSIDL_CONTROLS).second.get(), Parse(u"::{21EC2020-3AEA-1069-A2DD-08002B30309D}").get()));
+  EXPECT_TRUE(
+      ILIsEqual(location(CSIDL_NETWORK).second.get(), Parse(u"::{208D2C60-3AEA-1069-A2D7-08002B30309D}").get()));
+  EXPECT_TRUE(
+      ILIsEqual(location(CSIDL_CONTROLS).second.get(), Parse(u"::{21EC2020-3AEA-1069-A2DD-08002B30309D}").get()));
 
   EXPECT_EQ(location(CSIDL_PERSONAL).first, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   Make("Users/user/Documents");
@@ -376,9 +375,9 @@ TEST_F(ShellNamespaceTest, FoldersBindOnlyToWhatCanBeBrowsed) {
 
   // An unreadable list: an entry with a count too small for its kind.
   const BYTE broken[] = {3, 0, 3, 0, 0};
-  EXPECT_EQ(desktop->BindToObject(reinterpret_cast<PCUIDLIST_RELATIVE>(broken), nullptr, IID_IShellFolder,
-                                  folder.PutVoid()),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      desktop->BindToObject(reinterpret_cast<PCUIDLIST_RELATIVE>(broken), nullptr, IID_IShellFolder, folder.PutVoid()),
+      E_INVALIDARG);
   // A file-system entry straight under the desktop is nowhere in the namespace.
   auto data = FolderAt(u"C:\\Data");
   PIDLIST_RELATIVE music = nullptr;
@@ -522,8 +521,10 @@ TEST_F(ShellNamespaceTest, FileInfoDescribesAnItem) {
   EXPECT_EQ(info.dwAttributes, SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_STREAM);
 
   const std::pair<const char16_t*, const char16_t*> types[] = {
-      {u"C:\\Data", u"File folder"},       {u"C:\\Data\\notes.txt", u"Text Document"},
-      {u"C:\\Data\\Report.PDF", u"PDF File"}, {u"C:\\", u"Local Disk"},
+      {u"C:\\Data", u"File folder"},
+      {u"C:\\Data\\notes.txt", u"Text Document"},
+      {u"C:\\Data\\Report.PDF", u"PDF File"},
+      {u"C:\\", u"Local Disk"},
       {u"::{21EC2020-3AEA-1069-A2DD-08002B30309D}", u"System Folder"},
   };
   for (const auto& [path, type] : types) {

@@ -78,8 +78,8 @@ struct IEnumIDList : IUnknown {
 };
 
 struct IShellFolder : IUnknown {
-  virtual HRESULT ParseDisplayName(HWND owner, IBindCtx* context, LPWSTR name, ULONG* eaten,
-                                   PIDLIST_RELATIVE* list, ULONG* attributes) = 0;
+  virtual HRESULT ParseDisplayName(HWND owner, IBindCtx* context, LPWSTR name, ULONG* eaten, PIDLIST_RELATIVE* list,
+                                   ULONG* attributes) = 0;
   virtual HRESULT EnumObjects(HWND owner, SHCONTF flags, IEnumIDList** items) = 0;
   virtual HRESULT BindToObject(PCUIDLIST_RELATIVE list, IBindCtx* context, REFIID iid, void** object) = 0;
   virtual HRESULT BindToStorage(PCUIDLIST_RELATIVE list, IBindCtx* context, REFIID iid, void** object) = 0;
@@ -111,8 +111,7 @@ HRESULT SHGetDesktopFolder(IShellFolder** desktop);
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, PIDLIST_ABSOLUTE* list);
 // A path or a "::{...}" name from the desktop; `attributes` (may be null) receives those of `wanted` the
 // item has.
-HRESULT SHParseDisplayName(LPCWSTR name, IBindCtx* context, PIDLIST_ABSOLUTE* list, SFGAOF wanted,
-                           SFGAOF* attributes);
+HRESULT SHParseDisplayName(LPCWSTR name, IBindCtx* context, PIDLIST_ABSOLUTE* list, SFGAOF wanted, SFGAOF* attributes);
 // `path` has room for MAX_PATH units; FALSE (and an empty text) for items outside the file system.
 BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path);
 
