@@ -57,6 +57,16 @@ std::optional<std::u16string> WideNameAt(const BYTE* payload, size_t size) {
   return std::nullopt;
 }
 
+template <typename T>
+std::optional<T> FixedPayload(const BYTE* payload, size_t size) {
+  if (size != sizeof(T)) {
+    return std::nullopt;
+  }
+  T value;
+  std::memcpy(&value, payload, sizeof value);
+  return value;
+}
+
 std::optional<ShellItem> DecodeItem(const BYTE* item, size_t size) {
   if (size < kHeaderBytes) {
     return std::nullopt;
@@ -66,22 +76,16 @@ std::optional<ShellItem> DecodeItem(const BYTE* item, size_t size) {
   const BYTE* payload = item + kHeaderBytes;
   const size_t payloadSize = size - kHeaderBytes;
   switch (static_cast<ItemKind>(kind)) {
-    case ItemKind::ShellFolder: {
-      if (payloadSize != sizeof(GUID)) {
-        return std::nullopt;
+    case ItemKind::ShellFolder:
+      if (const auto clsid = FixedPayload<GUID>(payload, payloadSize)) {
+        return ShellItem::OfShellFolder(*clsid);
       }
-      GUID clsid;
-      std::memcpy(&clsid, payload, sizeof clsid);
-      return ShellItem::OfShellFolder(clsid);
-    }
-    case ItemKind::Drive: {
-      if (payloadSize != sizeof(char16_t)) {
-        return std::nullopt;
+      return std::nullopt;
+    case ItemKind::Drive:
+      if (const auto letter = FixedPayload<char16_t>(payload, payloadSize)) {
+        return ShellItem::OfDrive(*letter);
       }
-      char16_t letter;
-      std::memcpy(&letter, payload, sizeof letter);
-      return ShellItem::OfDrive(letter);
-    }
+      return std::nullopt;
     case ItemKind::Entry: {
       auto name = WideNameAt(payload, payloadSize);
       if (!name || name->empty()) {
