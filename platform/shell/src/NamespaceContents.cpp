@@ -28,6 +28,16 @@ struct SearchCloser {
 };
 using SearchHandle = std::unique_ptr<void, SearchCloser>;
 
+// The search, or none when FindFirstFileW failed (its error stays the last error).
+SearchHandle StartSearch(const std::u16string& pattern, WIN32_FIND_DATAW& data) {
+  HANDLE search = FindFirstFileW(pattern.c_str(), &data);
+  return SearchHandle(search == INVALID_HANDLE_VALUE ? nullptr : search);
+}
+
+bool IsDrivePresent(char16_t letter, DWORD drives = GetLogicalDrives()) {
+  return letter >= u'A' && letter <= u'Z' && (drives & (1U << (letter - u'A'))) != 0;
+}
+
 bool IsComputer(const ShellItem& item) {
   return item.kind == ItemKind::ShellFolder && IsEqualCLSID(item.clsid, CLSID_MyComputer);
 }
@@ -59,11 +69,14 @@ std::u16string DesktopDirectory() {
   return path;
 }
 
-bool IsWanted(const WIN32_FIND_DATAW& data, SHCONTF flags) {
-  if ((data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 && (flags & SHCONTF_INCLUDEHIDDEN) == 0) {
+ShellItem EntryOf(const WIN32_FIND_DATAW& data) {
+  return ShellItem::OfEntry(data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+}
+
+bool IsWanted(const ShellItem& entry, bool hidden, SHCONTF flags) {
+  if (entry.name == u"." || entry.name == u".." || (hidden && (flags & SHCONTF_INCLUDEHIDDEN) == 0)) {
     return false;
   }
-  const ShellItem entry = ShellItem::OfEntry(data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   if (entry.folder) {
     return (flags & SHCONTF_FOLDERS) != 0;
   }
@@ -79,16 +92,15 @@ HRESULT ListDirectory(const std::u16string& path, SHCONTF flags, std::vector<She
   }
   const std::u16string pattern = path + (path.ends_with(u'\\') ? u"*" : u"\\*");
   WIN32_FIND_DATAW data;
-  SearchHandle search(FindFirstFileW(pattern.c_str(), &data));
-  if (search.get() == INVALID_HANDLE_VALUE) {
-    search.release();
+  const SearchHandle search = StartSearch(pattern, data);
+  if (!search) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(error);
   }
   do {
-    const std::u16string name = data.cFileName;
-    if (name != u"." && name != u".." && IsWanted(data, flags)) {
-      children.push_back(ShellItem::OfEntry(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0));
+    ShellItem entry = EntryOf(data);
+    if (IsWanted(entry, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0, flags)) {
+      children.push_back(std::move(entry));
     }
   } while (FindNextFileW(search.get(), &data));
   return S_OK;
@@ -97,7 +109,7 @@ HRESULT ListDirectory(const std::u16string& path, SHCONTF flags, std::vector<She
 void ListDrives(std::vector<ShellItem>& children) {
   const DWORD drives = GetLogicalDrives();
   for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-    if ((drives & (1U << (letter - u'A'))) != 0) {
+    if (IsDrivePresent(letter, drives)) {
       children.push_back(ShellItem::OfDrive(letter));
     }
   }
@@ -177,12 +189,10 @@ HRESULT AppendEntry(std::u16string& path, std::u16string_view component, ItemPat
   path += path.ends_with(u'\\') ? u"" : u"\\";
   path += component;
   WIN32_FIND_DATAW data;
-  SearchHandle search(FindFirstFileW(path.c_str(), &data));
-  if (search.get() == INVALID_HANDLE_VALUE) {
-    search.release();
+  if (!StartSearch(path, data)) {
     return HRESULT_FROM_WIN32(GetLastError());
   }
-  item.push_back(ShellItem::OfEntry(data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0));
+  item.push_back(EntryOf(data));
   return S_OK;
 }
 
@@ -193,7 +203,7 @@ HRESULT ParseFileSystemPath(std::u16string_view name, ItemPath& item) {
     return HRESULT_FROM_WIN32(error);
   }
   const char16_t letter = crt::AsciiToUpper(path[0]);
-  if (letter < u'A' || letter > u'Z' || (GetLogicalDrives() & (1U << (letter - u'A'))) == 0) {
+  if (!IsDrivePresent(letter)) {
     return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   }
   item.push_back(ShellItem::OfShellFolder(CLSID_MyComputer));

@@ -31,15 +31,15 @@ bool ExistsAsFolder(const ItemPath& item) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Where the name of the list's last item is kept in ANSI, counted from the start of the list.
-std::optional<UINT> AnsiNameOffsetIn(PCUIDLIST_RELATIVE list, const ItemPath& item, SHGDNF flags) {
-  const bool ownName = (flags & SHGDN_FORPARSING) == 0 || (flags & SHGDN_INFOLDER) != 0;
-  if (item.empty() || item.back().kind != ItemKind::Entry || !ownName) {
+// Where the list's last item keeps `text` in ANSI, counted from the start of the list, when it does.
+std::optional<UINT> AnsiNameOffsetIn(PCUIDLIST_RELATIVE list, const ItemPath& item, const std::u16string& text) {
+  if (list == nullptr || list->mkid.cb == 0 || item.back().kind != ItemKind::Entry || text != item.back().name) {
     return std::nullopt;
   }
-  const auto* last = reinterpret_cast<const BYTE*>(ILFindLastID(list));
+  const ShellItem& last = item.back();
+  const auto* lastItem = reinterpret_cast<const BYTE*>(ILFindLastID(list));
   const auto* first = reinterpret_cast<const BYTE*>(list);
-  return static_cast<UINT>(static_cast<size_t>(last - first) + AnsiNameOffset(item.back()));
+  return static_cast<UINT>(static_cast<size_t>(lastItem - first) + AnsiNameOffset(last));
 }
 
 }  // namespace
@@ -193,9 +193,8 @@ HRESULT ShellFolder::GetDisplayNameOf(PCUITEMID_CHILD item, SHGDNF flags, STRRET
   if (!path) {
     return E_INVALIDARG;
   }
-  const bool ownItem = path->size() > location_.size();
-  return MakeNameRecord(DisplayNameOf(*path, flags), ownItem ? AnsiNameOffsetIn(item, *path, flags) : std::nullopt,
-                        *name);
+  const std::u16string text = DisplayNameOf(*path, flags);
+  return MakeNameRecord(text, AnsiNameOffsetIn(item, *path, text), *name);
 }
 
 HRESULT ShellFolder::SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD* renamed) {
