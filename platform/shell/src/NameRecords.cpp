@@ -69,6 +69,10 @@ std::optional<std::u16string> TakeText(STRRET& record, PCUITEMID_CHILD item) {
 
 HRESULT MakeNameRecord(const std::u16string& text, std::optional<UINT> offset, STRRET& record) {
   const UINT form = RequestedNameForm();
+  if (form != STRRET_WSTR && form != STRRET_OFFSET && form != STRRET_CSTR) {
+    record.uType = form;
+    return S_OK;
+  }
   if (form == STRRET_OFFSET && offset) {
     record.uType = STRRET_OFFSET;
     record.uOffset = *offset;

@@ -262,6 +262,16 @@ TEST_F(ShellNamespaceTest, NamesComeInTheStrretFormTheTestAsks) {
     EXPECT_EQ(std::u16string(text), form.text);
   }
 
+  {
+    constexpr UINT kUnknownForm = 7;
+    const shell::ScopedNameForm unknown(kUnknownForm);
+    STRRET name;
+    ASSERT_EQ(data->GetDisplayNameOf(item.get(), SHGDN_INFOLDER, &name), S_OK);
+    EXPECT_EQ(name.uType, kUnknownForm);
+    WCHAR text[MAX_PATH] = {};
+    EXPECT_EQ(StrRetToBufW(&name, item.get(), text, MAX_PATH), E_INVALIDARG);
+  }
+
   const shell::ScopedNameForm narrow(STRRET_CSTR);
   STRRET name;
   ASSERT_EQ(data->GetDisplayNameOf(item.get(), SHGDN_INFOLDER, &name), S_OK);

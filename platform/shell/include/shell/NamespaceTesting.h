@@ -39,7 +39,8 @@ class ScopedUnreadableFolder {
 };
 
 // Names come as STRRET_OFFSET (where the item holds the name, else as STRRET_CSTR) or STRRET_CSTR (where
-// the ANSI text fits, else as a wide string).
+// the ANSI text fits, else as a wide string). Any other number comes as a record of that type with nothing
+// in it, which no reader understands.
 class ScopedNameForm {
  public:
   explicit ScopedNameForm(UINT form);
