@@ -116,7 +116,7 @@ TEST(EnginePopups, APopupIsALayerOverThePageOnlyWhileShown) {
       "<div id='cover' style='position:relative;z-index:200;height:100px;background:#00ff00'></div></body></html>");
   const HELEMENT menu = window.Find(u"#menu");
   const HELEMENT cover = window.Find(u"#cover");
-  const POINT probe{10, 30};
+  const POINT probe{45, 46};
   struct Step {
     const char* name;
     HLDOM_RESULT (*act)(HELEMENT popup, HELEMENT anchor);
@@ -125,7 +125,7 @@ TEST(EnginePopups, APopupIsALayerOverThePageOnlyWhileShown) {
   };
   const Step steps[] = {
       {"hidden", [](HELEMENT, HELEMENT) { return HLDOM_OK; }, kGreen, u"#cover"},
-      {"shown", [](HELEMENT popup, HELEMENT anchor) { return HTMLayoutShowPopup(popup, anchor, 2); }, kRed, u"#item"},
+      {"shown", [](HELEMENT popup, HELEMENT anchor) { return HTMLayoutShowPopup(popup, anchor, 2); }, kRed, u"#menu"},
       {"dismissed", [](HELEMENT popup, HELEMENT) { return HTMLayoutHidePopup(popup); }, kGreen, u"#cover"},
   };
   for (const Step& step : steps) {
