@@ -53,7 +53,8 @@ struct RedPainter {
 struct LayerCase {
   UINT layer;
   BOOL answer;
-  // The right half of the box, where the handler did not draw.
+  // The right half of the box, where the handler did not draw: the element's green content over its blue
+  // background.
   uint32_t untouched;
   // The left half: the handler's red unless the engine drew its background over it.
   uint32_t drawn;
@@ -64,13 +65,14 @@ class EnginePictures : public testing::TestWithParam<LayerCase> {
   EnginePictures() {
     window_.Load(
         "<html><body style='margin:0;background:white'>"
-        "<div id='box' style='margin:20px 0 0 30px;width:60px;height:40px;background:#0000ff'></div></body></html>");
+        "<div id='box' style='margin:20px 0 0 30px;width:60px;height:40px;background:#0000ff'>"
+        "<div style='margin-left:30px;width:30px;height:40px;background:#00ff00'></div></div></body></html>");
   }
 
   hlengine::testing::EngineWindow window_;
 };
 
-// The box is at 30,20 to 90,60. A handler that answers it drew the background leaves the engine's out.
+// The box is at 30,20 to 90,60. A handler that answers it drew a layer leaves the engine's drawing of it out.
 TEST_P(EnginePictures, BehavioursDrawTheirLayersAtTheirElements) {
   const LayerCase& layerCase = GetParam();
   RedPainter painter;
@@ -94,10 +96,11 @@ TEST_P(EnginePictures, BehavioursDrawTheirLayersAtTheirElements) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, EnginePictures,
-                         testing::Values(LayerCase{DRAW_BACKGROUND, FALSE, kBlue, kBlue},
-                                         LayerCase{DRAW_BACKGROUND, TRUE, kWhite, kRed},
-                                         LayerCase{DRAW_CONTENT, FALSE, kBlue, kRed},
-                                         LayerCase{DRAW_FOREGROUND, FALSE, kBlue, kRed}));
+                         testing::Values(LayerCase{DRAW_BACKGROUND, FALSE, kGreen, kBlue},
+                                         LayerCase{DRAW_BACKGROUND, TRUE, kGreen, kRed},
+                                         LayerCase{DRAW_CONTENT, FALSE, kGreen, kRed},
+                                         LayerCase{DRAW_CONTENT, TRUE, kBlue, kRed},
+                                         LayerCase{DRAW_FOREGROUND, FALSE, kGreen, kRed}));
 
 HELEMENT ElementAt(HWND window, POINT point) {
   HELEMENT found = nullptr;
@@ -106,13 +109,15 @@ HELEMENT ElementAt(HWND window, POINT point) {
 }
 
 // The page's own style shows the popup as a block; until it is shown it still takes no place, shows nothing and
-// is not hit. Shown below its anchor it covers what comes after it, even what the page puts above everything.
+// is not hit. Shown below its anchor it covers what comes after it, even what the page puts above everything,
+// wherever the box that holds it stands.
 TEST(EnginePopups, APopupIsALayerOverThePageOnlyWhileShown) {
   hlengine::testing::EngineWindow window;
   window.Load(
       "<html><head><style>popup { display: block; background: #ff0000; width: 50px; height: 30px }</style></head>"
       "<body style='margin:0;background:white'><div id='anchor' style='width:40px;height:20px'>Open</div>"
-      "<popup id='menu'><div id='item' style='height:20px'>Item</div></popup>"
+      "<div style='position:relative;left:100px;height:0'>"
+      "<popup id='menu'><div id='item' style='height:20px'>Item</div></popup></div>"
       "<div id='cover' style='position:relative;z-index:200;height:100px;background:#00ff00'></div></body></html>");
   const HELEMENT menu = window.Find(u"#menu");
   const HELEMENT cover = window.Find(u"#cover");
@@ -144,6 +149,11 @@ TEST(EnginePopups, APopupIsALayerOverThePageOnlyWhileShown) {
   ASSERT_EQ(HTMLayoutGetElementLocation(menu, &shown, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
   EXPECT_EQ(shown.left, 0);
   EXPECT_EQ(shown.top, 20);
+  // Placed above the anchor's right end, it is measured first.
+  HTMLayoutShowPopup(menu, window.Find(u"#anchor"), 9);
+  ASSERT_EQ(HTMLayoutGetElementLocation(menu, &shown, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+  EXPECT_EQ(shown.left, 40);
+  EXPECT_EQ(shown.bottom, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "LitehtmlView.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -165,6 +167,7 @@ bool LitehtmlView::Prepare(int width) {
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
+    PlacePopups();
   }
   return true;
 }
@@ -196,6 +199,22 @@ void LitehtmlView::MeasureScrollers() {
     scroller.position.x = std::clamp<LONG>(scroller.position.x, 0, scroller.content.cx - view.cx);
     scroller.position.y = std::clamp<LONG>(scroller.position.y, 0, scroller.content.cy - view.cy);
     Shift(*element, -scroller.position.x, -scroller.position.y);
+  }
+}
+
+// The engine places popups in document coordinates (their runtime "left" and "top"), whatever box holds them.
+void LitehtmlView::PlacePopups() {
+  for (litehtml::element* popup : mirror_.popups) {
+    const hlengine::Element& dom = *mirror_.toDom.at(popup);
+    const std::string* left = dom.FindRuntimeStyle("left");
+    const std::string* top = dom.FindRuntimeStyle("top");
+    if (!left || !top) {
+      continue;
+    }
+    const RECT border = BoxesOf(*popup).border;
+    litehtml::position& at = popup->get_position();
+    at.x += std::atoi(left->c_str()) - border.left;
+    at.y += std::atoi(top->c_str()) - border.top;
   }
 }
 

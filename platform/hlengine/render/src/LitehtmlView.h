@@ -46,6 +46,7 @@ class LitehtmlView final : public PageView {
   bool Prepare(int width);
   bool Prepare() { return Prepare(viewport_.cx); }
   void MeasureScrollers();
+  void PlacePopups();
   void Shift(litehtml::element& scroller, int dx, int dy);
   litehtml::element* MirrorOf(hlengine::Element& element);
   hlengine::Element* HitTest(litehtml::element& element, POINT point);
