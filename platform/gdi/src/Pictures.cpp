@@ -1,7 +1,6 @@
 #include "Pictures.h"
 
 #include "CairoContext.h"
-#include "gdi/ImageFiles.h"
 #include "Region.h"
 
 namespace gdi {
@@ -25,11 +24,6 @@ Picture::Picture(const DecodedImage& image) : Picture(image.width, image.height)
     }
   }
   cairo_surface_mark_dirty(surface_);
-}
-
-cairo_surface_t* DecodeImageFile(std::span<const uint8_t> data) {
-  const std::optional<DecodedImage> image = DecodeAnyImageFile(data);
-  return image ? cairo_surface_reference(Picture(*image).Surface()) : nullptr;
 }
 
 Picture::~Picture() { cairo_surface_destroy(surface_); }

@@ -78,8 +78,7 @@ TEST_P(EnginePictures, BehavioursDrawTheirLayersAtTheirElements) {
   RedPainter painter;
   painter.layer = layerCase.layer;
   painter.answer = layerCase.answer;
-  ASSERT_EQ(HTMLayoutAttachEventHandlerEx(window_.Find(u"#box"), &RedPainter::Handle, &painter, HANDLE_DRAW),
-            HLDOM_OK);
+  ASSERT_EQ(HTMLayoutAttachEventHandlerEx(window_.Find(u"#box"), &RedPainter::Handle, &painter, HANDLE_DRAW), HLDOM_OK);
   cairo_surface_t* picture = Headless().Paint(window_.Hwnd());
   ASSERT_TRUE(picture);
   ASSERT_EQ(painter.areas.size(), 1U);

@@ -21,9 +21,6 @@
 namespace hlrender {
 namespace {
 
-// Background first, in place of litehtml's own when the handlers drew it; content right after, before the
-// element's children, which stay out when the handlers drew it; foreground over the finished page. Text
-// that does not fit its box ends in an ellipsis where the element asks for one.
 // The right edge of what the element holds, in document coordinates.
 int ContentRight(litehtml::element& element) {
   int right = std::numeric_limits<int>::min();
@@ -36,6 +33,9 @@ int ContentRight(litehtml::element& element) {
   return right;
 }
 
+// Background first, in place of litehtml's own when the handlers drew it; content right after, before the
+// element's children, which stay out when the handlers drew it; foreground over the finished page. Text
+// that does not fit its box ends in an ellipsis where the element asks for one.
 template <class Base>
 class Drawn final : public Base {
  public:

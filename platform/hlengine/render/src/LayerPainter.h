@@ -4,7 +4,6 @@
 
 #include <litehtml/litehtml.h>
 
-
 namespace hlrender {
 
 // What two boxes have in common; empty at the first one's corner when nothing.

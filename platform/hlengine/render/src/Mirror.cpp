@@ -101,7 +101,8 @@ bool IsPopupElement(const Element& element) {
     return true;
   }
   std::string classes = " " + AttributeOf(element, "class") + " ";
-  std::replace_if(classes.begin(), classes.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      classes.begin(), classes.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   return tag == "menu" && classes.find(" popup ") != std::string::npos;
 }
 

@@ -51,8 +51,8 @@ TEST(TextOverflow, TextThatDoesNotFitEndsInAnEllipsis) {
     SCOPED_TRACE(width);
     RenderTestPage plain(Page("<div id='t' style='" + cut + "width:" + std::to_string(width) +
                               "px'>Quarantined files and folders</div>"));
-    RenderTestPage elided(Page("<div id='t' style='" + cut + "text-overflow:ellipsis;width:" +
-                               std::to_string(width) + "px'>Quarantined files and folders</div>"));
+    RenderTestPage elided(Page("<div id='t' style='" + cut + "text-overflow:ellipsis;width:" + std::to_string(width) +
+                               "px'>Quarantined files and folders</div>"));
     const RECT box = plain.View().Boxes(plain.Find(u"#t"))->border;
     Surface plainPicture = RenderDocument(plain.document, 400, 40);
     Surface elidedPicture = RenderDocument(elided.document, 400, 40);

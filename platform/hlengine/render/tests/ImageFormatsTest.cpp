@@ -20,7 +20,8 @@ constexpr uint32_t kColour = 0x20c040;
 uint32_t Distance(uint32_t a, uint32_t b) {
   uint32_t most = 0;
   for (int shift : {0, 8, 16}) {
-    most = std::max<uint32_t>(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    most = std::max<uint32_t>(most,
+                              std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
   }
   return most;
 }
@@ -37,7 +38,7 @@ TEST_P(ImageFormats, AnImageOfEachFormatShows) {
   const FormatCase& format = GetParam();
   testing::MapLoader loader;
   loader.files[u"picture"] = std::string_view(format.name) == "gif" ? testing::SolidGifFile(kColour)
-                                                                   : testing::SolidPictureFile(format.name, kColour);
+                                                                    : testing::SolidPictureFile(format.name, kColour);
   ASSERT_FALSE(loader.files[u"picture"].empty());
   testing::RenderTestPage page("<html><body style='margin:0'><img id='picture' src='picture'/></body></html>",
                                SIZE{100, 50});
@@ -51,11 +52,10 @@ TEST_P(ImageFormats, AnImageOfEachFormatShows) {
             format.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ImageFormats,
-    ::testing::Values(FormatCase{"png", 0}, FormatCase{"jpeg", 8}, FormatCase{"bmp", 0}, FormatCase{"ico", 0},
-                      FormatCase{"gif", 0}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, ImageFormats,
+                         ::testing::Values(FormatCase{"png", 0}, FormatCase{"jpeg", 8}, FormatCase{"bmp", 0},
+                                           FormatCase{"ico", 0}, FormatCase{"gif", 0}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hlrender
