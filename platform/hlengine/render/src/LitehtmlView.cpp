@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -296,7 +297,7 @@ hlengine::Element* LitehtmlView::ElementAt(POINT point) {
     return nullptr;
   }
   for (auto popup = mirror_.popups.rbegin(); popup != mirror_.popups.rend(); ++popup) {
-    if (hlengine::Element* hit = HitTest(**popup, point)) {
+    if (hlengine::Element* hit = IsDisplayed(**popup) ? HitTest(**popup, point) : nullptr) {
       return hit;
     }
   }
@@ -407,6 +408,10 @@ litehtml::web_color LitehtmlView::CanvasColor() {
 }
 
 void LitehtmlView::Paint(cairo_t* cairo) {
+  // A handler that draws may make the window paint again; the page it is part of is still being drawn.
+  if (painting_) {
+    return;
+  }
   cairo_save(cairo);
   cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
   cairo_clip(cairo);
@@ -430,12 +435,16 @@ void LitehtmlView::Paint(cairo_t* cairo) {
 // The shown popups are left out of the page and painted over it, each with what it holds.
 void LitehtmlView::PaintPage(cairo_t* cairo, const litehtml::position& clip) {
   const auto hdc = reinterpret_cast<litehtml::uint_ptr>(cairo);
-  for (litehtml::element* popup : mirror_.popups) {
+  std::vector<litehtml::element*> popups;
+  std::ranges::copy_if(mirror_.popups, std::back_inserter(popups), [](litehtml::element* popup) {
+    return IsDisplayed(*popup);
+  });
+  for (litehtml::element* popup : popups) {
     popup->skip(true);
   }
   mirror_.document->draw(hdc, 0, 0, &clip);
   PaintScrollBars(cairo);
-  for (litehtml::element* popup : mirror_.popups) {
+  for (litehtml::element* popup : popups) {
     popup->skip(false);
     const litehtml::element::ptr parent = popup->parent();
     const litehtml::position origin = parent ? parent->get_placement() : litehtml::position();
