@@ -101,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(Layers, EnginePictures,
                                          LayerCase{DRAW_CONTENT, TRUE, kBlue, kRed},
                                          LayerCase{DRAW_FOREGROUND, FALSE, kGreen, kRed}));
 
+// A page in a child window draws its behaviours' layers where the child stands in its top-level window's picture.
+TEST(EngineChildPictures, BehavioursDrawWhereTheirChildWindowStands) {
+  hlengine::testing::EngineWindow parent;
+  hlengine::testing::EngineWindow child(parent.Hwnd(), 7);
+  ShowWindow(parent.Hwnd(), SW_SHOW);
+  ASSERT_TRUE(SetWindowPos(child.Hwnd(), nullptr, 50, 40, 200, 100, SWP_NOZORDER | SWP_SHOWWINDOW));
+  child.Load(
+      "<html><body style='margin:0;background:white'>"
+      "<div id='box' style='margin:20px 0 0 30px;width:60px;height:40px;background:#0000ff'></div></body></html>");
+  RedPainter painter;
+  painter.layer = DRAW_CONTENT;
+  ASSERT_EQ(HTMLayoutAttachEventHandlerEx(child.Find(u"#box"), &RedPainter::Handle, &painter, HANDLE_DRAW), HLDOM_OK);
+  cairo_surface_t* picture = Headless().Paint(parent.Hwnd());
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(painter.areas.size(), 1U);
+  EXPECT_EQ(painter.areas[0].left, 30) << "the area is in the child's coordinates";
+  EXPECT_EQ(PixelAt(picture, 50 + 40, 40 + 40), kRed);
+  EXPECT_EQ(PixelAt(picture, 50 + 80, 40 + 40), kBlue);
+  EXPECT_EQ(PixelAt(picture, 50 + 25, 40 + 40), kWhite) << "clipped to the box";
+}
+
 HELEMENT ElementAt(HWND window, POINT point) {
   HELEMENT found = nullptr;
   HTMLayoutFindElement(window, point, &found);
