@@ -436,9 +436,8 @@ void LitehtmlView::Paint(cairo_t* cairo) {
 void LitehtmlView::PaintPage(cairo_t* cairo, const litehtml::position& clip) {
   const auto hdc = reinterpret_cast<litehtml::uint_ptr>(cairo);
   std::vector<litehtml::element*> popups;
-  std::ranges::copy_if(mirror_.popups, std::back_inserter(popups), [](litehtml::element* popup) {
-    return IsDisplayed(*popup);
-  });
+  std::ranges::copy_if(mirror_.popups, std::back_inserter(popups),
+                       [](litehtml::element* popup) { return IsDisplayed(*popup); });
   for (litehtml::element* popup : popups) {
     popup->skip(true);
   }
