@@ -4,17 +4,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "EnginePageTest.h"
 #include "LoopbackHttpServer.h"
+#include "PicturePixels.h"
 #include "crt/Utf.h"
+#include "hlengine/ElementApi.h"
+#include "hlengine/testing/EngineWindow.h"
 #include "hlrender/CairoSurface.h"
+#include "hlrender/Geometry.h"
 #include "win32/testing/MessagePump.h"
+#include "window/HeadlessBackend.h"
 
 namespace window {
 namespace {
 
+using hlengine::testing::EngineWindow;
+using pixels::PixelAt;
 using ::testing::ElementsAre;
-using testing::EnginePage;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -39,7 +44,7 @@ class EngineDownloadsTest : public ::testing::Test {
  protected:
   EngineDownloadsTest() {
     server_.Answer("/red.png", {200, {"Content-Type: image/png"}, RedPng(24, 24)});
-    page_.OnNotification([this](NMHDR& header) -> LRESULT {
+    window_.OnNotification([this](NMHDR& header) -> LRESULT {
       if (header.code == HLN_LOAD_DATA) {
         notes_.push_back("asked " + PathOf(reinterpret_cast<NMHL_LOAD_DATA&>(header).uri));
       }
@@ -72,46 +77,52 @@ class EngineDownloadsTest : public ::testing::Test {
     }
     win32::testing::DispatchPending();
   }
+  RECT PictureBox() const {
+    RECT box{};
+    HTMLayoutGetElementLocation(window_.Find(u"#picture"), &box, VIEW_RELATIVE | BORDER_BOX);
+    return box;
+  }
   std::string Page(const char* path) const {
     return "<html><body style='margin:0;background-color:white'><p style='margin:0;height:20px'>text</p>"
            "<img id='picture' style='width:24px;height:24px' src='" +
            server_.Url(path) + "'></body></html>";
   }
 
+  // The window goes first: its downloads end before the server does.
   testing_support::LoopbackHttpServer server_;
-  EnginePage page_;
+  EngineWindow window_;
   std::vector<std::string> notes_;
 };
 
 TEST_F(EngineDownloadsTest, ImageLeftToTheEngineArrivesAndIsDrawn) {
-  page_.Load(Page("/red.png"));
+  window_.Load(Page("/red.png"));
   EXPECT_THAT(notes_, ElementsAre("asked /red.png")) << "loading the page does not wait for the network";
   WaitForArrivals(1);
   EXPECT_THAT(notes_, ElementsAre("asked /red.png", "loaded /red.png 200 " + std::to_string(RedPng(24, 24).size())));
-  cairo_surface_t* picture = page_.Picture();
+  cairo_surface_t* picture = Headless().Paint(window_.Hwnd());
   ASSERT_NE(picture, nullptr);
-  const RECT box = page_.Box(page_.Find(u"#picture"));
-  EXPECT_EQ(EnginePage::PixelAt(picture, (box.left + box.right) / 2, (box.top + box.bottom) / 2), 0xFF0000u);
+  const RECT box = PictureBox();
+  EXPECT_EQ(PixelAt(picture, (box.left + box.right) / 2, (box.top + box.bottom) / 2), 0xFF0000u);
   EXPECT_EQ(server_.Requests().size(), 1u);
 }
 
 TEST_F(EngineDownloadsTest, MissingImageIsReportedAndThePageStaysDrawn) {
-  page_.Load(Page("/missing.png"));
+  window_.Load(Page("/missing.png"));
   WaitForArrivals(1);
   EXPECT_THAT(notes_, ElementsAre("asked /missing.png", "loaded /missing.png 404 0"));
-  cairo_surface_t* picture = page_.Picture();
+  cairo_surface_t* picture = Headless().Paint(window_.Hwnd());
   ASSERT_NE(picture, nullptr);
-  const RECT box = page_.Box(page_.Find(u"#picture"));
-  EXPECT_NE(EnginePage::PixelAt(picture, (box.left + box.right) / 2, (box.top + box.bottom) / 2), 0xFF0000u);
-  EXPECT_EQ(EnginePage::PixelAt(picture, 300, 150), 0xFFFFFFu) << "the page itself is drawn";
+  const RECT box = PictureBox();
+  EXPECT_NE(PixelAt(picture, (box.left + box.right) / 2, (box.top + box.bottom) / 2), 0xFF0000u);
+  EXPECT_EQ(PixelAt(picture, 300, 150), 0xFFFFFFu) << "the page itself is drawn";
 }
 
 TEST_F(EngineDownloadsTest, StalledDownloadHoldsUpNeitherThePageNorTheWindowsEnd) {
   server_.Answer("/slow.png", {200, {"Content-Length: 100000"}, "partial", true});
-  page_.Load(Page("/slow.png"));
+  window_.Load(Page("/slow.png"));
   win32::testing::DispatchPending();
   EXPECT_THAT(notes_, ElementsAre("asked /slow.png"));
-  EXPECT_NE(page_.Picture(), nullptr) << "the page draws while its image is on its way";
+  EXPECT_NE(Headless().Paint(window_.Hwnd()), nullptr) << "the page draws while its image is on its way";
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class FixedBarGeometry final : public GeometryProvider {
     return inside ? bar_ : document.Root();
   }
   std::optional<IntrinsicWidths> Widths(Element&) override { return std::nullopt; }
+  std::optional<int> Height(Element&, int) override { return std::nullopt; }
 
  private:
   RECT box_;
