@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"HalfAPage", {25, 0, 100, 50, 1}, 116, 16, 16, 37, 42},
                       LayoutCase{"EmptyRangeFillsTheTrack", {0, 0, 0, 10, 1}, 116, 16, 16, 16, 84},
                       LayoutCase{"PageOverTheRangeFillsTheTrack", {0, 0, 20, 30, 1}, 116, 16, 16, 16, 84},
+                      LayoutCase{"LongListKeepsATenthForTheThumb", {0, 0, 1000, 10, 1}, 216, 16, 16, 16, 18},
                       LayoutCase{"ShortBarHalvesItsArrows", {0, 0, 100, 10, 1}, 20, 16, 10, 10, 0},
                       LayoutCase{"ValueOutsideTheRangeStaysOnTheTrack", {500, 0, 100, 10, 1}, 116, 16, 16, 92, 8}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
@@ -132,8 +133,8 @@ class ScrollbarTest : public ::testing::Test {
   ScrollLog log_;
 };
 
-// The bar is 116 pixels long: 16-pixel arrows, a track of 84 and a thumb of 8 moving over 76 pixels for
-// the positions 0 to 90.
+// The bar is 116 pixels long: 16-pixel arrows, a track of 84 and a thumb of a tenth of it for the
+// positions 0 to 90.
 TEST_F(ScrollbarTest, ArrowsTrackAndThumbMoveThePositionWithTheirEvents) {
   Press(12);
   EXPECT_EQ(Position(), 0) << "the up arrow at the top";
@@ -143,7 +144,7 @@ TEST_F(ScrollbarTest, ArrowsTrackAndThumbMoveThePositionWithTheirEvents) {
   EXPECT_EQ(Position(), 11) << "the track below the thumb pages down";
   Press(28);
   EXPECT_EQ(Position(), 1) << "the track above the thumb pages up";
-  const int thumbTop = 10 + 16 + 1 * 76 / 90;
+  const int thumbTop = 10 + 16 + 1;  // a hundredth of the track from the up arrow's end
   Mouse(WM_LBUTTONDOWN, thumbTop + 2);
   Mouse(WM_MOUSEMOVE, thumbTop + 2 + 38);
   Mouse(WM_MOUSEMOVE, 400);
@@ -151,7 +152,7 @@ TEST_F(ScrollbarTest, ArrowsTrackAndThumbMoveThePositionWithTheirEvents) {
   EXPECT_EQ(Position(), 90) << "dragged past the end, the thumb stops at the last page";
   Mouse(WM_MOUSEMOVE, 20, 0);
   EXPECT_EQ(Position(), 90) << "released, the thumb no longer follows";
-  EXPECT_THAT(log_.lines, ElementsAre("3 0 v", "2 1 v", "4 11 v", "5 1 v", "6 45 v", "6 90 v"));
+  EXPECT_THAT(log_.lines, ElementsAre("3 0 v", "2 1 v", "4 11 v", "5 1 v", "6 46 v", "6 90 v"));
 }
 
 TEST_F(ScrollbarTest, WheelStepsPerNotch) {

@@ -1,11 +1,12 @@
 #include "ScrollbarParts.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "hlengine/ScrollbarThumb.h"
 
 namespace hlengine::controls {
 namespace {
-
-constexpr int kShortestThumb = 8;
 
 int TrackOf(const ScrollbarLayout& layout) { return layout.length - 2 * layout.arrow; }
 
@@ -18,17 +19,9 @@ ScrollbarLayout LayOutScrollbar(const RangeValues& range, int length, int thickn
   layout.length = std::max(0, length);
   layout.arrow = std::max(0, std::min(thickness, layout.length / 2));
   const int track = TrackOf(layout);
-  const long span = static_cast<long>(range.maximum) - range.minimum;
-  if (span <= 0 || range.page >= span) {
-    layout.thumbLength = track;
-  } else {
-    const long proportional = static_cast<long>(track) * std::max(0, range.page) / span;
-    layout.thumbLength = static_cast<int>(std::clamp<long>(proportional, std::min(kShortestThumb, track), track));
-  }
-  const long positions = static_cast<long>(LastPosition(range)) - range.minimum;
-  const long offset = std::clamp<long>(static_cast<long>(range.value) - range.minimum, 0, positions);
-  const long room = track - layout.thumbLength;
-  layout.thumbStart = layout.arrow + static_cast<int>(positions > 0 ? offset * room / positions : 0);
+  const ThumbShare thumb = ThumbOnTrack(range.value, range.minimum, range.maximum, range.page);
+  layout.thumbLength = static_cast<int>(std::lround(track * thumb.length));
+  layout.thumbStart = layout.arrow + static_cast<int>(std::lround(track * thumb.start));
   return layout;
 }
 
@@ -46,13 +39,14 @@ ScrollbarPart ScrollbarLayout::PartAt(int at) const {
 }
 
 int ScrollbarLayout::ValueAtThumb(const RangeValues& range, int start) const {
+  const int track = TrackOf(*this);
+  const double room = 1 - ThumbOnTrack(range.value, range.minimum, range.maximum, range.page).length;
   const long positions = static_cast<long>(LastPosition(range)) - range.minimum;
-  const long room = TrackOf(*this) - thumbLength;
-  if (positions <= 0 || room <= 0) {
+  if (track <= 0 || room <= 0 || positions <= 0) {
     return range.minimum;
   }
-  const long offset = std::clamp<long>(start - arrow, 0, room);
-  return range.minimum + static_cast<int>((offset * positions + room / 2) / room);
+  const double share = std::clamp(static_cast<double>(start - arrow) / track, 0.0, room);
+  return range.minimum + static_cast<int>(std::lround(share / room * static_cast<double>(positions)));
 }
 
 }  // namespace hlengine::controls

@@ -20,8 +20,8 @@ struct ScrollbarLayout {
 
 // The highest value: the last page ends at the maximum.
 int LastPosition(const RangeValues& range);
-// Arrows as long as the bar is thick (at most half its length each); the thumb as long as the page is
-// of the range (the whole track when the range is empty), and no shorter than a few pixels.
+// Arrows as long as the bar is thick (at most half its length each), the thumb on the track between them
+// where the bar's face draws it.
 ScrollbarLayout LayOutScrollbar(const RangeValues& range, int length, int thickness);
 
 }  // namespace hlengine::controls
