@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "MasterSheet.h"
+#include "StateSelectors.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
+#include "hlengine/MasterStyles.h"
 
 namespace hlrender {
 namespace {
 
 constexpr int kScrollBarWidth = 8;
+// Past this many separate damaged areas, one area around them all paints faster.
+constexpr size_t kMostDamagedAreas = 16;
 
 RECT Grown(const RECT& box, const litehtml::margins& by) {
   return RECT{box.left - by.left, box.top - by.top, box.right + by.right, box.bottom + by.bottom};
@@ -125,9 +129,63 @@ ElementBoxes BoxesOf(litehtml::element& element) {
   return PlacedBoxesOf(element);
 }
 
+bool Intersects(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Where a subtree paints: its elements' margin boxes and its text runs.
+std::optional<RECT> PaintedArea(litehtml::element& top) {
+  std::optional<RECT> area;
+  auto add = [&area](const RECT& box) { area = area ? Union(*area, box) : box; };
+  std::vector<litehtml::element*> pending{&top};
+  while (!pending.empty()) {
+    litehtml::element& element = *pending.back();
+    pending.pop_back();
+    if (element.get_display() == litehtml::display_none) {
+      continue;
+    }
+    if (element.get_display() == litehtml::display_inline_text) {
+      const litehtml::position at = element.get_placement();
+      add(RECT{at.left(), at.top(), at.right(), at.bottom()});
+      continue;
+    }
+    add(BoxesOf(element).margin);
+    for (size_t i = 0; i < element.get_children_count(); ++i) {
+      pending.push_back(element.get_child(static_cast<int>(i)).get());
+    }
+  }
+  return area;
+}
+
+bool IsTag(const hlengine::Element& element, std::string_view tag) {
+  return std::string_view(element.Tag().Folded()) == tag;
+}
+
+// The control whose face shows the element: the built-in controls themselves, and an option's drop-down.
+hlengine::Element* FaceOwnerOf(hlengine::Element& element) {
+  if (IsTag(element, "input") || IsTag(element, "select") || IsTag(element, "progress") || IsTag(element, "widget")) {
+    return &element;
+  }
+  if (!IsTag(element, "option")) {
+    return nullptr;
+  }
+  for (hlengine::Element* at = element.Parent(); at; at = at->Parent()) {
+    if (IsTag(*at, "select") || IsTag(*at, "widget")) {
+      return at;
+    }
+  }
+  return nullptr;
+}
+
+// Attributes litehtml places its table grid by, or loads from: changing them changes the structure.
+bool IsStructural(hlengine::Name name) {
+  const std::string_view folded = name.Folded();
+  return folded == "colspan" || folded == "rowspan" || folded == "src";
+}
+
 }  // namespace
 
-LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch) {
+LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch), journal_(watch) {
   context_.load_master_stylesheet(MasterSheet());
   container_.SetViewport(viewport_.cx, viewport_.cy);
 }
@@ -143,20 +201,14 @@ void LitehtmlView::SetViewport(SIZE size) {
 
 void LitehtmlView::SetResourceLoader(hlengine::ResourceLoader* loader) {
   container_.Images().SetLoader(loader);
-  builtAt_ = 0;
+  stale_ = true;
 }
 
 bool LitehtmlView::Prepare(int width) {
   if (!watch_.Alive()) {
     return false;
   }
-  if (builtAt_ != watch_.Changes() || !mirror_.document) {
-    builtAt_ = watch_.Changes();
-    container_.SetBaseUrl(watch_.Document().BaseUrl());
-    mirror_ = BuildMirror(watch_.Document(), container_, context_);
-    ++rebuilds_;
-    laidOutWidth_ = -1;
-  }
+  Synchronize();
   if (!mirror_.document || !mirror_.document->root()) {
     return false;
   }
@@ -164,9 +216,132 @@ bool LitehtmlView::Prepare(int width) {
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
+    DamageAll();
   }
   return true;
 }
+
+void LitehtmlView::Synchronize() {
+  const hlengine::Document& document = watch_.Document();
+  if (stale_ || journal_.NeedsRebuild() || !mirror_.document || builtSheets_ != document.SheetsEpoch() ||
+      builtMaster_ != hlengine::MasterStyles::Version()) {
+    journal_.Take();
+    Rebuild();
+    return;
+  }
+  for (const DomChange& change : journal_.Take()) {
+    Apply(change);
+  }
+}
+
+void LitehtmlView::Rebuild() {
+  hlengine::Document& document = watch_.Document();
+  stale_ = false;
+  builtSheets_ = document.SheetsEpoch();
+  builtMaster_ = hlengine::MasterStyles::Version();
+  container_.SetBaseUrl(document.BaseUrl());
+  mirror_ = BuildMirror(document, container_, context_);
+  ++rebuilds_;
+  laidOutWidth_ = -1;
+}
+
+void LitehtmlView::Apply(const DomChange& change) {
+  hlengine::Element& element = *change.element;
+  if (element.OwnerDocument() != &watch_.Document()) {
+    return;
+  }
+  switch (change.kind) {
+    case DomChange::Kind::kChildren:
+      RebuildChildren(element);
+      break;
+    case DomChange::Kind::kAttribute:
+      ApplyAttribute(element, change.attribute);
+      break;
+    case DomChange::Kind::kState:
+      ApplyStates(element, change.changedStates);
+      break;
+    case DomChange::Kind::kUpdate:
+      Restyle(element, change.remeasure);
+      break;
+  }
+}
+
+void LitehtmlView::ApplyAttribute(hlengine::Element& element, hlengine::Name name) {
+  if (hlengine::Element* owner = FaceOwnerOf(element)) {
+    RebuildChildren(*owner);
+  }
+  if (IsStructural(name)) {
+    if (element.Parent()) {
+      RebuildChildren(*element.Parent());
+    } else {
+      stale_ = true;
+    }
+  } else if (mirror_.selectedAttributes.contains(name.Folded())) {
+    Restyle(element, false);
+  }
+}
+
+void LitehtmlView::ApplyStates(hlengine::Element& element, uint32_t changed) {
+  if (hlengine::Element* owner = FaceOwnerOf(element); owner && owner != &element) {
+    RebuildChildren(*owner);
+  }
+  for (uint32_t bit = 1; bit && bit <= changed; bit <<= 1) {
+    if ((changed & bit) && mirror_.selectedAttributes.contains(StateAttributeName(bit))) {
+      Restyle(element, false);
+      return;
+    }
+  }
+}
+
+// Styles the element again, and the elements after it when selectors compare siblings.
+void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
+  for (hlengine::Element* at = &element; at; at = mirror_.siblingSelectors ? at->NextSibling() : nullptr) {
+    bool layoutChanged = false;
+    if (!RestyleMirrored(mirror_, watch_.Document(), container_, context_, *at, layoutChanged)) {
+      continue;
+    }
+    if (layoutChanged || remeasure) {
+      laidOutWidth_ = -1;
+    } else {
+      Damage(*at);
+    }
+  }
+}
+
+void LitehtmlView::RebuildChildren(hlengine::Element& element) {
+  if (RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element)) {
+    laidOutWidth_ = -1;
+  }
+}
+
+// Only while the layout stays: a new layout repaints everything anyway.
+void LitehtmlView::Damage(hlengine::Element& element) {
+  litehtml::element* mirrored = mirror_.toMirror.count(&element) ? mirror_.toMirror.at(&element) : nullptr;
+  if (laidOutWidth_ < 0 || !mirrored || !IsDisplayed(*mirrored)) {
+    return;
+  }
+  // A cell is painted with its row, which is styled with it.
+  litehtml::element* painted = mirrored;
+  if (painted->parent() && painted->parent()->get_display() == litehtml::display_table_row) {
+    painted = painted->parent().get();
+  }
+  const std::optional<RECT> area = PaintedArea(*painted);
+  const RECT view{0, 0, viewport_.cx, viewport_.cy};
+  if (!area || !Intersects(*area, view)) {
+    return;
+  }
+  if (damage_.size() >= kMostDamagedAreas) {
+    RECT all = *area;
+    for (const RECT& damaged : damage_) {
+      all = Union(all, damaged);
+    }
+    damage_.assign(1, all);
+    return;
+  }
+  damage_.push_back(*area);
+}
+
+void LitehtmlView::DamageAll() { damage_.assign(1, RECT{0, 0, viewport_.cx, viewport_.cy}); }
 
 uint32_t LitehtmlView::UidOf(const litehtml::element& element) { return mirror_.toDom.at(&element)->Uid(); }
 
@@ -322,6 +497,7 @@ bool LitehtmlView::ScrollTo(hlengine::Element& element, POINT position) {
   position.y = std::clamp<LONG>(position.y, 0, std::max<LONG>(0, scroller->content.cy - (view.bottom - view.top)));
   Shift(*mirrored, scroller->position.x - position.x, scroller->position.y - position.y);
   scroller->position = position;
+  DamageAll();
   return true;
 }
 
@@ -371,20 +547,47 @@ litehtml::web_color LitehtmlView::CanvasColor() {
 }
 
 void LitehtmlView::Paint(cairo_t* cairo) {
+  const bool shown = Prepare();
+  const int width = std::max<int>(viewport_.cx, 1);
+  const int height = std::max<int>(viewport_.cy, 1);
+  if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
+      cairo_image_surface_get_height(picture_.get()) != height) {
+    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    DamageAll();
+  }
+  if (!damage_.empty()) {
+    RepaintDamage(shown);
+  }
   cairo_save(cairo);
   cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
   cairo_clip(cairo);
+  cairo_set_source_surface(cairo, picture_.get(), 0, 0);
+  cairo_paint(cairo);
+  cairo_restore(cairo);
+}
+
+// litehtml walks only what meets the bounds of the damage; cairo keeps the paint inside its areas.
+void LitehtmlView::RepaintDamage(bool shown) {
+  cairo_t* cairo = cairo_create(picture_.get());
+  RECT bounds = damage_.front();
+  for (const RECT& area : damage_) {
+    cairo_rectangle(cairo, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    bounds = Union(bounds, area);
+  }
+  damage_.clear();
+  cairo_clip(cairo);
   cairo_set_source_rgb(cairo, 1, 1, 1);
   cairo_paint(cairo);
-  if (Prepare()) {
+  if (shown) {
     const litehtml::web_color canvas = CanvasColor();
     cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
     cairo_paint(cairo);
-    const litehtml::position clip(0, 0, viewport_.cx, viewport_.cy);
+    const litehtml::position clip(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     mirror_.document->draw(reinterpret_cast<litehtml::uint_ptr>(cairo), 0, 0, &clip);
     PaintScrollBars(cairo);
   }
-  cairo_restore(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(picture_.get());
 }
 
 void LitehtmlView::PaintScrollBars(cairo_t* cairo) {
