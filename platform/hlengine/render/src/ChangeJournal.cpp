@@ -44,19 +44,19 @@ void ChangeJournal::Record(DomChange change) {
 }
 
 void ChangeJournal::OnAttributeChanged(hlengine::Element& element, hlengine::Name name) {
-  Record(DomChange{DomChange::Kind::kAttribute, hlengine::ElementRef(element), name});
+  Record(DomChange{DomChange::Kind::kAttribute, element.Uid(), name});
 }
 
 void ChangeJournal::OnStateChanged(hlengine::Element& element, uint32_t oldState, bool) {
-  Record(DomChange{DomChange::Kind::kState, hlengine::ElementRef(element), {}, oldState ^ element.State()});
+  Record(DomChange{DomChange::Kind::kState, element.Uid(), {}, oldState ^ element.State()});
 }
 
 void ChangeJournal::OnChildrenChanged(hlengine::Element& parent) {
-  Record(DomChange{DomChange::Kind::kChildren, hlengine::ElementRef(parent), {}});
+  Record(DomChange{DomChange::Kind::kChildren, parent.Uid(), {}});
 }
 
 void ChangeJournal::OnUpdateRequested(hlengine::Element& element, bool remeasure) {
-  Record(DomChange{DomChange::Kind::kUpdate, hlengine::ElementRef(element), {}, 0, remeasure});
+  Record(DomChange{DomChange::Kind::kUpdate, element.Uid(), {}, 0, remeasure});
 }
 
 void ChangeJournal::OnDocumentLoaded(hlengine::Element&) {

@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "hlengine/DomObserver.h"
-#include "hlengine/ElementRef.h"
 #include "hlengine/Name.h"
 
 namespace hlrender {
 
 class DocumentWatch;
 
-// One change of a document, as the mirror takes it up: the element is held until then.
+// One change of a document, as the mirror takes it up. The element is known by its UID, so that the journal
+// neither keeps it alive nor reaches it once it is gone.
 struct DomChange {
   enum class Kind { kAttribute, kState, kChildren, kUpdate };
   Kind kind;
-  hlengine::ElementRef element;
+  uint32_t element;
   hlengine::Name attribute;    // kAttribute
   uint32_t changedStates = 0;  // kState: the bits that differ
   bool remeasure = false;      // kUpdate

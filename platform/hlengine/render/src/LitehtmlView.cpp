@@ -246,10 +246,11 @@ void LitehtmlView::Rebuild() {
 }
 
 void LitehtmlView::Apply(const DomChange& change) {
-  hlengine::Element& element = *change.element;
-  if (element.OwnerDocument() != &watch_.Document()) {
+  hlengine::Element* found = hlengine::Element::FromUid(change.element);
+  if (!found || found->OwnerDocument() != &watch_.Document()) {
     return;
   }
+  hlengine::Element& element = *found;
   switch (change.kind) {
     case DomChange::Kind::kChildren:
       RebuildChildren(element);
@@ -318,6 +319,11 @@ void LitehtmlView::RebuildChildren(hlengine::Element& element) {
 void LitehtmlView::Damage(hlengine::Element& element) {
   litehtml::element* mirrored = mirror_.toMirror.count(&element) ? mirror_.toMirror.at(&element) : nullptr;
   if (laidOutWidth_ < 0 || !mirrored || !IsDisplayed(*mirrored)) {
+    return;
+  }
+  // The root's and the body's backgrounds paint the whole canvas.
+  if (!mirrored->parent() || !mirrored->parent()->parent()) {
+    DamageAll();
     return;
   }
   // A cell is painted with its row, which is styled with it.

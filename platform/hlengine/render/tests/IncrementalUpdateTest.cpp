@@ -23,7 +23,7 @@ constexpr const char* kPage =
     "input:checked + label { font-weight: bold; padding-left: 12px }"
     ".wide { padding: 6px 30px } [data-flag] span { color: #008000; font-size: 16px }"
     ".panel .body { display: none } .panel:expanded .body { display: block; height: 30px; background: #eee }"
-    "a:hover { text-decoration: underline; color: #ff00ff }"
+    "a:hover { text-decoration: underline; color: #ff00ff } body.dark { background-color: #203040 }"
     "</style></head><body>"
     "<table id='t'><tr id='r0'><td>alpha</td><td>1</td></tr><tr id='r1'><td id='c1'>beta</td><td>2</td></tr>"
     "<tr id='r2'><td>gamma</td><td>3</td></tr></table>"
@@ -73,6 +73,8 @@ const ChangeCase kCases[] = {
     {"OptionChosen", [](RenderTestPage& page) { page.Find(u"#two").ChangeState(hlengine::kStateChecked, 0, true); }},
     {"ColspanChanged",
      [](RenderTestPage& page) { page.Find(u"#c1").SetAttribute(hlengine::Name::Intern("colspan"), u"2"); }},
+    {"BodyClassPaintsTheCanvas",
+     [](RenderTestPage& page) { page.Find(u"body").SetAttribute(hlengine::Name::Intern("class"), u"dark"); }},
     {"ChangedAndChangedBack",
      [](RenderTestPage& page) {
        page.Find(u"#r1").ChangeState(hlengine::kStateCurrent, 0, true);
