@@ -199,6 +199,23 @@ TEST(GeometryTest, InlineElementsAreFoundWhereTheirTextIs) {
 namespace hlrender {
 namespace {
 
+// Cells after a spanning cell take the next free column in each row it spans into; the grid keeps, per
+// column, how far spans reach instead of looking back over every earlier row.
+TEST(GeometryTest, RowSpansPushLaterCellsToTheNextFreeColumn) {
+  RenderTestPage page(
+      "<html><head><style>body { margin: 0 } table { border-spacing: 0 } td { padding: 0; width: 40px }"
+      "</style></head><body><table>"
+      "<tr><td id='a' rowspan='3'>a</td><td id='b'>b</td><td id='c'>c</td></tr>"
+      "<tr><td id='d'>d</td><td>e</td></tr>"
+      "<tr><td id='f' rowspan='2'>f</td><td>g</td></tr>"
+      "<tr><td id='h'>h</td><td id='i'>i</td></tr></table></body></html>");
+  auto left = [&](std::u16string_view selector) { return page.View().Boxes(page.Find(selector)).value().border.left; };
+  EXPECT_EQ(left(u"#d"), left(u"#b"));
+  EXPECT_EQ(left(u"#f"), left(u"#b"));
+  EXPECT_EQ(left(u"#h"), left(u"#a"));
+  EXPECT_EQ(left(u"#i"), left(u"#c"));
+}
+
 TEST(GeometryTest, BadHandlesAndElementsOutsideTheRenderingAreRefusedOrEmpty) {
   testing::RenderTestPage page("<html><body><div id='gone' style='display:none'></div></body></html>");
   RECT location{1, 2, 3, 4};
