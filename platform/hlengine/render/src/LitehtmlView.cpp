@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MasterSheet.h"
-#include "StateSelectors.h"
+#include "UpdatePlan.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/MasterStyles.h"
@@ -157,32 +157,6 @@ std::optional<RECT> PaintedArea(litehtml::element& top) {
   return area;
 }
 
-bool IsTag(const hlengine::Element& element, std::string_view tag) {
-  return std::string_view(element.Tag().Folded()) == tag;
-}
-
-// The control whose face shows the element: the built-in controls themselves, and an option's drop-down.
-hlengine::Element* FaceOwnerOf(hlengine::Element& element) {
-  if (IsTag(element, "input") || IsTag(element, "select") || IsTag(element, "progress") || IsTag(element, "widget")) {
-    return &element;
-  }
-  if (!IsTag(element, "option")) {
-    return nullptr;
-  }
-  for (hlengine::Element* at = element.Parent(); at; at = at->Parent()) {
-    if (IsTag(*at, "select") || IsTag(*at, "widget")) {
-      return at;
-    }
-  }
-  return nullptr;
-}
-
-// Attributes litehtml places its table grid by, or loads from: changing them changes the structure.
-bool IsStructural(hlengine::Name name) {
-  const std::string_view folded = name.Folded();
-  return folded == "colspan" || folded == "rowspan" || folded == "src";
-}
-
 }  // namespace
 
 LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch), journal_(watch) {
@@ -229,8 +203,16 @@ void LitehtmlView::Synchronize() {
     Rebuild();
     return;
   }
-  for (const DomChange& change : journal_.Take()) {
-    Apply(change);
+  const UpdatePlan plan(journal_.Take(), document, mirror_);
+  if (plan.RebuildAll()) {
+    Rebuild();
+    return;
+  }
+  for (hlengine::Element* element : plan.Rebuilds()) {
+    RebuildChildren(*element);
+  }
+  for (const UpdatePlan::Restyle& restyle : plan.Restyles()) {
+    Restyle(*restyle.element, restyle.remeasure);
   }
 }
 
@@ -243,55 +225,6 @@ void LitehtmlView::Rebuild() {
   mirror_ = BuildMirror(document, container_, context_);
   ++rebuilds_;
   laidOutWidth_ = -1;
-}
-
-void LitehtmlView::Apply(const DomChange& change) {
-  hlengine::Element* found = hlengine::Element::FromUid(change.element);
-  if (!found || found->OwnerDocument() != &watch_.Document()) {
-    return;
-  }
-  hlengine::Element& element = *found;
-  switch (change.kind) {
-    case DomChange::Kind::kChildren:
-      RebuildChildren(element);
-      break;
-    case DomChange::Kind::kAttribute:
-      ApplyAttribute(element, change.attribute);
-      break;
-    case DomChange::Kind::kState:
-      ApplyStates(element, change.changedStates);
-      break;
-    case DomChange::Kind::kUpdate:
-      Restyle(element, change.remeasure);
-      break;
-  }
-}
-
-void LitehtmlView::ApplyAttribute(hlengine::Element& element, hlengine::Name name) {
-  if (hlengine::Element* owner = FaceOwnerOf(element)) {
-    RebuildChildren(*owner);
-  }
-  if (IsStructural(name)) {
-    if (element.Parent()) {
-      RebuildChildren(*element.Parent());
-    } else {
-      stale_ = true;
-    }
-  } else if (mirror_.selectedAttributes.contains(name.Folded())) {
-    Restyle(element, false);
-  }
-}
-
-void LitehtmlView::ApplyStates(hlengine::Element& element, uint32_t changed) {
-  if (hlengine::Element* owner = FaceOwnerOf(element); owner && owner != &element) {
-    RebuildChildren(*owner);
-  }
-  for (uint32_t bit = 1; bit && bit <= changed; bit <<= 1) {
-    if ((changed & bit) && mirror_.selectedAttributes.contains(StateAttributeName(bit))) {
-      Restyle(element, false);
-      return;
-    }
-  }
 }
 
 // Styles the element again, and the elements after it when selectors compare siblings.
@@ -317,7 +250,8 @@ void LitehtmlView::RebuildChildren(hlengine::Element& element) {
 
 // Only while the layout stays: a new layout repaints everything anyway.
 void LitehtmlView::Damage(hlengine::Element& element) {
-  litehtml::element* mirrored = mirror_.toMirror.count(&element) ? mirror_.toMirror.at(&element) : nullptr;
+  const auto found = mirror_.toMirror.find(&element);
+  litehtml::element* mirrored = found == mirror_.toMirror.end() ? nullptr : found->second;
   if (laidOutWidth_ < 0 || !mirrored || !IsDisplayed(*mirrored)) {
     return;
   }

@@ -50,9 +50,6 @@ class LitehtmlView final : public PageView {
   bool Prepare() { return Prepare(viewport_.cx); }
   void Synchronize();
   void Rebuild();
-  void Apply(const DomChange& change);
-  void ApplyAttribute(hlengine::Element& element, hlengine::Name name);
-  void ApplyStates(hlengine::Element& element, uint32_t changed);
   void Restyle(hlengine::Element& element, bool remeasure);
   void RebuildChildren(hlengine::Element& element);
   void Damage(hlengine::Element& element);

@@ -325,9 +325,24 @@ bool IsAttributeNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// Notes what the selectors of a sheet ask for: the attribute names in brackets, and whether any compares
-// siblings. Selectors are what comes before a "{"; a "+" inside one (an+b) counts too, which only costs
-// a wider update.
+// Whether selectors combine siblings: a "+" or "~" outside brackets and parentheses (where it belongs to an
+// attribute value or an an+b).
+bool CombinesSiblings(std::string_view selectors) {
+  int depth = 0;
+  for (const char c : selectors) {
+    if (c == '(' || c == '[') {
+      ++depth;
+    } else if ((c == ')' || c == ']') && depth > 0) {
+      --depth;
+    } else if ((c == '+' || c == '~') && depth == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Notes what the selectors of a sheet ask for: the attribute names in brackets, and whether any combines
+// siblings. Selectors are what comes before a "{".
 void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
   size_t segment = 0;
   for (size_t i = 0; i < css.size(); ++i) {
@@ -336,7 +351,7 @@ void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
       segment = i + 1;
     } else if (c == '{') {
       const std::string_view selectors = css.substr(segment, i - segment);
-      mirror.siblingSelectors = mirror.siblingSelectors || selectors.find_first_of("+~") != std::string_view::npos;
+      mirror.siblingSelectors = mirror.siblingSelectors || CombinesSiblings(selectors);
       for (size_t open = selectors.find('['); open != std::string_view::npos; open = selectors.find('[', open + 1)) {
         size_t begin = open + 1;
         while (begin < selectors.size() && selectors[begin] == ' ') {

@@ -24,6 +24,7 @@ constexpr const char* kPage =
     ".wide { padding: 6px 30px } [data-flag] span { color: #008000; font-size: 16px }"
     ".panel .body { display: none } .panel:expanded .body { display: block; height: 30px; background: #eee }"
     "a:hover { text-decoration: underline; color: #ff00ff } body.dark { background-color: #203040 }"
+    "li:nth-child(2n+1) { color: #0000c0 }"
     "</style></head><body>"
     "<table id='t'><tr id='r0'><td>alpha</td><td>1</td></tr><tr id='r1'><td id='c1'>beta</td><td>2</td></tr>"
     "<tr id='r2'><td>gamma</td><td>3</td></tr></table>"
@@ -48,6 +49,26 @@ void AppendItem(RenderTestPage& page) {
   item->SetText(u"third, added");
 }
 
+void Remove(hlengine::Element& element) {
+  element.RemoveFromParent();
+  element.DisposeIfUnused();
+}
+
+// Rows added one by one, one of them changed after it came: one rebuild of the table covers them all.
+void AddRows(RenderTestPage& page) {
+  hlengine::Element& table = page.Find(u"#t");
+  for (int row = 0; row < 40; ++row) {
+    hlengine::Element* added = hlengine::Element::Create(hlengine::Name::Intern("tr"));
+    table.Insert(*added, table.ChildCount());
+    hlengine::Element* cell = hlengine::Element::Create(hlengine::Name::Intern("td"));
+    added->Insert(*cell, 0);
+    cell->SetText(u"added row");
+    if (row == 3) {
+      added->ChangeState(hlengine::kStateCurrent, 0, true);
+    }
+  }
+}
+
 const ChangeCase kCases[] = {
     {"RowMadeCurrent", [](RenderTestPage& page) { page.Find(u"#r1").ChangeState(hlengine::kStateCurrent, 0, true); }},
     {"RowHovered", [](RenderTestPage& page) { page.Find(u"#r2").ChangeState(hlengine::kStateHover, 0, true); }},
@@ -65,8 +86,9 @@ const ChangeCase kCases[] = {
      [](RenderTestPage& page) { page.Find(u"#panel").ChangeState(hlengine::kStateExpanded, 0, true); }},
     {"CellTextChanged", [](RenderTestPage& page) { page.Find(u"#c1").SetText(u"a much longer text than before"); }},
     {"ChildAdded", AppendItem},
-    {"ChildRemoved", [](RenderTestPage& page) { page.Find(u"#second").RemoveFromParent(); }},
-    {"RowRemoved", [](RenderTestPage& page) { page.Find(u"#r0").RemoveFromParent(); }},
+    {"RowsAddedOneByOne", AddRows},
+    {"ChildRemoved", [](RenderTestPage& page) { Remove(page.Find(u"#second")); }},
+    {"RowRemoved", [](RenderTestPage& page) { Remove(page.Find(u"#r0")); }},
     {"RuntimeStyle", [](RenderTestPage& page) { page.Find(u"#classy").SetRuntimeStyle("padding-left", "40px"); }},
     {"EditValue",
      [](RenderTestPage& page) { page.Find(u"#edit").SetAttribute(hlengine::Name::Intern("value"), u"changed"); }},
