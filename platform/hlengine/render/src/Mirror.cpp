@@ -451,6 +451,17 @@ std::string LayoutSignature(litehtml::element& top) {
   return signature;
 }
 
+// litehtml makes ::before and ::after elements anew whenever it styles their element, and only layout
+// places the new ones.
+bool HasGeneratedContent(litehtml::element& top) {
+  bool found = false;
+  ForEachInSubtree(top, [&found](litehtml::element& element) {
+    const std::string_view tag = element.get_tagName();
+    found = found || tag == "::before" || tag == "::after";
+  });
+  return found;
+}
+
 bool IsTable(const litehtml::element& element) {
   return element.get_display() == litehtml::display_table || element.get_display() == litehtml::display_inline_table;
 }
@@ -564,7 +575,7 @@ bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContaine
   const std::string before = LayoutSignature(*top);
   MirrorBuilder builder(document, container, mirror);
   StyleSubtree(mirror, context, *top, ResetAttributesAndStyles(mirror, builder, *top));
-  layoutChanged = before != LayoutSignature(*top);
+  layoutChanged = before != LayoutSignature(*top) || HasGeneratedContent(*top);
   if (layoutChanged) {
     InitAround(*top);
   }
