@@ -1,6 +1,7 @@
 #include "LitehtmlView.h"
 
 #include <algorithm>
+#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int kScrollBarWidth = 8;
 // Past this many separate damaged areas, one area around them all paints faster.
 constexpr size_t kMostDamagedAreas = 16;
+// Row groups with more rows than this are hit-tested through their row index.
+constexpr size_t kIndexedRows = 64;
 
 RECT Grown(const RECT& box, const litehtml::margins& by) {
   return RECT{box.left - by.left, box.top - by.top, box.right + by.right, box.bottom + by.bottom};
@@ -187,6 +190,7 @@ bool LitehtmlView::Prepare(int width) {
     return false;
   }
   if (laidOutWidth_ != width) {
+    rowIndexes_.clear();
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
@@ -314,6 +318,7 @@ void LitehtmlView::MeasureScrollers() {
 }
 
 void LitehtmlView::Shift(litehtml::element& scroller, int dx, int dy) {
+  rowIndexes_.clear();
   for (size_t i = 0; i < scroller.get_children_count(); ++i) {
     litehtml::position& at = scroller.get_child(static_cast<int>(i))->get_position();
     at.x += dx;
@@ -395,15 +400,61 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
   if (!inside && (element.get_overflow() > litehtml::overflow_visible || IsRowOrGroup(element))) {
     return nullptr;
   }
-  for (size_t i = element.get_children_count(); i-- > 0;) {
-    if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
-      return hit;
-    }
+  if (hlengine::Element* hit = HitTestChildren(element, point)) {
+    return hit;
   }
   if (inside && dom != mirror_.toDom.end() && element.get_visibility() == litehtml::visibility_visible) {
     return dom->second;
   }
   return nullptr;
+}
+
+// A row can only hold points between its top and its furthest bottom, and rows come down the page in order.
+// Rows without shown cells are hit nowhere and are left out.
+hlengine::Element* LitehtmlView::HitTestChildren(litehtml::element& element, POINT point) {
+  const bool indexed = element.get_children_count() > kIndexedRows && IsRowOrGroup(element) &&
+                       element.get_display() != litehtml::display_table_row;
+  const RowIndex* index = indexed ? &RowIndexOf(element) : nullptr;
+  if (!index || !index->ordered) {
+    for (size_t i = element.get_children_count(); i-- > 0;) {
+      if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
+        return hit;
+      }
+    }
+    return nullptr;
+  }
+  const auto below = std::upper_bound(index->tops.begin(), index->tops.end(), point.y);
+  const auto reaching = std::upper_bound(index->reach.begin(), index->reach.end(), point.y);
+  const ptrdiff_t first = reaching - index->reach.begin();
+  for (ptrdiff_t i = (below - index->tops.begin()) - 1; i >= first; --i) {
+    if (hlengine::Element* hit = HitTest(*element.get_child(index->rows[static_cast<size_t>(i)]), point)) {
+      return hit;
+    }
+  }
+  return nullptr;
+}
+
+const LitehtmlView::RowIndex& LitehtmlView::RowIndexOf(litehtml::element& group) {
+  const auto [found, added] = rowIndexes_.try_emplace(&group);
+  RowIndex& index = found->second;
+  if (!added) {
+    return index;
+  }
+  for (size_t i = 0; i < group.get_children_count(); ++i) {
+    litehtml::element& row = *group.get_child(static_cast<int>(i));
+    const bool hasCells = std::ranges::any_of(std::views::iota(size_t{0}, row.get_children_count()), [&](size_t cell) {
+      return row.get_child(static_cast<int>(cell))->get_display() != litehtml::display_none;
+    });
+    if (row.get_display() == litehtml::display_none || !hasCells) {
+      continue;
+    }
+    const RECT box = BoxesOf(row).border;
+    index.ordered = index.ordered && (index.tops.empty() || box.top >= index.tops.back());
+    index.rows.push_back(static_cast<int>(i));
+    index.tops.push_back(box.top);
+    index.reach.push_back(index.reach.empty() ? box.bottom : std::max(index.reach.back(), box.bottom));
+  }
+  return index;
 }
 
 bool LitehtmlView::IsVisible(hlengine::Element& element) {

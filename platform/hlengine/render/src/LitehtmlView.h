@@ -44,6 +44,14 @@ class LitehtmlView final : public PageView {
     SIZE content;
     POINT position;
   };
+  // The rows of a long row group by position, so that hit-testing looks only at rows near the point: the
+  // shown rows with cells (children indices), their tops, and the furthest bottom of any row up to each.
+  struct RowIndex {
+    std::vector<int> rows;
+    std::vector<LONG> tops;
+    std::vector<LONG> reach;
+    bool ordered = true;
+  };
 
   // Brings the mirror up to date and lays it out at the width; false when there is nothing to show.
   bool Prepare(int width);
@@ -57,8 +65,11 @@ class LitehtmlView final : public PageView {
   void RepaintDamage(bool shown);
   void MeasureScrollers();
   void Shift(litehtml::element& scroller, int dx, int dy);
+  const RowIndex& RowIndexOf(litehtml::element& group);
   litehtml::element* MirrorOf(hlengine::Element& element);
   hlengine::Element* HitTest(litehtml::element& element, POINT point);
+  // The deepest element at the point among a laid-out element's children, the last child first.
+  hlengine::Element* HitTestChildren(litehtml::element& element, POINT point);
   void PaintScrollBars(cairo_t* cairo);
   litehtml::web_color CanvasColor();
   Scroller* ScrollerOf(const litehtml::element& element);
@@ -78,6 +89,8 @@ class LitehtmlView final : public PageView {
   unsigned rebuilds_ = 0;
   // By element UID, so that positions survive rebuilds of the mirror.
   std::unordered_map<uint32_t, Scroller> scrollers_;
+  // Built on first use after each layout or scroll.
+  std::unordered_map<const litehtml::element*, RowIndex> rowIndexes_;
   // The page as last painted, and the parts of it to paint again.
   Surface picture_;
   std::vector<RECT> damage_;
