@@ -122,6 +122,12 @@ bool IsDisplayed(litehtml::element& element) {
 
 bool IsInline(const litehtml::element& element) { return element.get_display() == litehtml::display_inline; }
 
+// Row groups long enough to be hit-tested through their row index.
+bool IsIndexed(const litehtml::element& element) {
+  return element.get_children_count() > kIndexedRows && IsRowOrGroup(element) &&
+         element.get_display() != litehtml::display_table_row;
+}
+
 ElementBoxes BoxesOf(litehtml::element& element) {
   if (IsRowOrGroup(element)) {
     return RowBoxesOf(element);
@@ -395,7 +401,7 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
   const bool inside =
       IsInline(element) && element.get_position().width == 0
           ? std::ranges::any_of(InlineBoxesOf(element), [&](const RECT& box) { return Contains(box, point); })
-          : Contains(BoxesOf(element).border, point);
+          : Contains(IsIndexed(element) ? RowIndexOf(element).box : BoxesOf(element).border, point);
   // Rows are exactly the area of their cells, and what overflow hides cannot be hit.
   if (!inside && (element.get_overflow() > litehtml::overflow_visible || IsRowOrGroup(element))) {
     return nullptr;
@@ -412,9 +418,7 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
 // A row can only hold points between its top and its furthest bottom, and rows come down the page in order.
 // Rows without shown cells are hit nowhere and are left out.
 hlengine::Element* LitehtmlView::HitTestChildren(litehtml::element& element, POINT point) {
-  const bool indexed = element.get_children_count() > kIndexedRows && IsRowOrGroup(element) &&
-                       element.get_display() != litehtml::display_table_row;
-  const RowIndex* index = indexed ? &RowIndexOf(element) : nullptr;
+  const RowIndex* index = IsIndexed(element) ? &RowIndexOf(element) : nullptr;
   if (!index || !index->ordered) {
     for (size_t i = element.get_children_count(); i-- > 0;) {
       if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
@@ -440,15 +444,21 @@ const LitehtmlView::RowIndex& LitehtmlView::RowIndexOf(litehtml::element& group)
   if (!added) {
     return index;
   }
+  bool any = false;
   for (size_t i = 0; i < group.get_children_count(); ++i) {
     litehtml::element& row = *group.get_child(static_cast<int>(i));
-    const bool hasCells = std::ranges::any_of(std::views::iota(size_t{0}, row.get_children_count()), [&](size_t cell) {
-      return row.get_child(static_cast<int>(cell))->get_display() != litehtml::display_none;
-    });
-    if (row.get_display() == litehtml::display_none || !hasCells) {
+    if (row.get_display() == litehtml::display_none) {
       continue;
     }
     const RECT box = BoxesOf(row).border;
+    index.box = any ? Union(index.box, box) : box;
+    any = true;
+    const bool hasCells = std::ranges::any_of(std::views::iota(size_t{0}, row.get_children_count()), [&](size_t cell) {
+      return row.get_child(static_cast<int>(cell))->get_display() != litehtml::display_none;
+    });
+    if (!hasCells) {
+      continue;
+    }
     index.ordered = index.ordered && (index.tops.empty() || box.top >= index.tops.back());
     index.rows.push_back(static_cast<int>(i));
     index.tops.push_back(box.top);

@@ -45,8 +45,10 @@ class LitehtmlView final : public PageView {
     POINT position;
   };
   // The rows of a long row group by position, so that hit-testing looks only at rows near the point: the
-  // shown rows with cells (children indices), their tops, and the furthest bottom of any row up to each.
+  // shown rows with cells (children indices), their tops, and the furthest bottom of any row up to each;
+  // and the group's own box, the area of its shown rows.
   struct RowIndex {
+    RECT box{};
     std::vector<int> rows;
     std::vector<LONG> tops;
     std::vector<LONG> reach;
