@@ -369,9 +369,9 @@ void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
 }
 
 // Attributes litehtml turns into style itself (presentational HTML), and those every sheet may select by.
-constexpr const char* kStyledAttributes[] = {"style", "class", "id", "width", "height", "bgcolor", "background",
-                                             "align", "valign", "color", "face", "size", "border", "cellspacing",
-                                             "cellpadding", "nowrap", "dir", "lang"};
+constexpr const char* kStyledAttributes[] = {"style",      "class",       "id",          "width",  "height", "bgcolor",
+                                             "background", "align",       "valign",      "color",  "face",   "size",
+                                             "border",     "cellspacing", "cellpadding", "nowrap", "dir",    "lang"};
 
 void ParsePageStyles(hlengine::Document& document, Mirror& mirror) {
   mirror.selectedAttributes.insert(std::begin(kStyledAttributes), std::end(kStyledAttributes));
@@ -422,15 +422,56 @@ void StyleSubtree(Mirror& mirror, litehtml::context& context, litehtml::element&
 
 // Everything litehtml's layout reads of an element's style; the rest (colours, backgrounds, visibility,
 // decoration, cursor) only changes how it is painted.
-constexpr const char* kLayoutProperties[] = {
-    "display", "position", "float", "clear", "box-sizing", "width", "height", "min-width", "min-height",
-    "max-width", "max-height", "left", "top", "right", "bottom", "margin-left", "margin-top", "margin-right",
-    "margin-bottom", "padding-left", "padding-top", "padding-right", "padding-bottom", "border-left-width",
-    "border-top-width", "border-right-width", "border-bottom-width", "border-left-style", "border-top-style",
-    "border-right-style", "border-bottom-style", "border-collapse", "-litehtml-border-spacing-x",
-    "-litehtml-border-spacing-y", "font-family", "font-size", "font-style", "font-weight", "line-height",
-    "white-space", "text-align", "text-indent", "text-transform", "vertical-align", "overflow", "z-index",
-    "content", "list-style-type", "list-style-position", "list-style-image"};
+constexpr const char* kLayoutProperties[] = {"display",
+                                             "position",
+                                             "float",
+                                             "clear",
+                                             "box-sizing",
+                                             "width",
+                                             "height",
+                                             "min-width",
+                                             "min-height",
+                                             "max-width",
+                                             "max-height",
+                                             "left",
+                                             "top",
+                                             "right",
+                                             "bottom",
+                                             "margin-left",
+                                             "margin-top",
+                                             "margin-right",
+                                             "margin-bottom",
+                                             "padding-left",
+                                             "padding-top",
+                                             "padding-right",
+                                             "padding-bottom",
+                                             "border-left-width",
+                                             "border-top-width",
+                                             "border-right-width",
+                                             "border-bottom-width",
+                                             "border-left-style",
+                                             "border-top-style",
+                                             "border-right-style",
+                                             "border-bottom-style",
+                                             "border-collapse",
+                                             "-litehtml-border-spacing-x",
+                                             "-litehtml-border-spacing-y",
+                                             "font-family",
+                                             "font-size",
+                                             "font-style",
+                                             "font-weight",
+                                             "line-height",
+                                             "white-space",
+                                             "text-align",
+                                             "text-indent",
+                                             "text-transform",
+                                             "vertical-align",
+                                             "overflow",
+                                             "z-index",
+                                             "content",
+                                             "list-style-type",
+                                             "list-style-position",
+                                             "list-style-image"};
 
 // What the elements of a subtree ask of layout, in one text to compare before and after a change.
 std::string LayoutSignature(litehtml::element& top) {
@@ -490,7 +531,7 @@ void SetScrolling(Mirror& mirror, litehtml::element& element, bool scrolls) {
 // Gives every element of the subtree its attributes again, from the tree where it has an element there;
 // the mirror's own parts keep their inline style. Answers the subtree's rows.
 std::vector<litehtml::element*> ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder,
-                                                          litehtml::element& top) {
+                                                         litehtml::element& top) {
   std::vector<litehtml::element*> rows;
   ForEachInSubtree(top, [&](litehtml::element& element) {
     auto* tag = dynamic_cast<litehtml::html_tag*>(&element);

@@ -43,7 +43,7 @@ Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, lite
 // The mirrored element's children are built again from the element's, and the element is styled again;
 // false when the element has no mirror (nothing of it is shown).
 bool RebuildMirroredChildren(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
-                     litehtml::context& context, hlengine::Element& element);
+                             litehtml::context& context, hlengine::Element& element);
 // The mirrored element and those under it take the element's attributes, states and styles again, in
 // place; true when the element had a mirror. layoutChanged tells whether what they ask of layout differs.
 bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContainer& container,

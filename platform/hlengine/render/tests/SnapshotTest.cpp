@@ -1,9 +1,9 @@
+#include "hlrender/Snapshot.h"
+
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
-
-#include "hlrender/Snapshot.h"
 
 namespace hlrender {
 namespace {

@@ -15,9 +15,7 @@ using hlengine::Name;
 
 class UpdatePlanTest : public ::testing::Test {
  protected:
-  UpdatePlanTest() {
-    mirror_.selectedAttributes = {"class", StateAttributeName(hlengine::kStateCurrent)};
-  }
+  UpdatePlanTest() { mirror_.selectedAttributes = {"class", StateAttributeName(hlengine::kStateCurrent)}; }
 
   DomChange Children(Element& element) { return DomChange{DomChange::Kind::kChildren, element.Uid(), {}}; }
   DomChange Attribute(Element& element, const char* name) {
@@ -39,9 +37,9 @@ class UpdatePlanTest : public ::testing::Test {
 };
 
 TEST_F(UpdatePlanTest, ARebuildCoversTheChangesUnderIt) {
-  const UpdatePlan plan = PlanOf({Children(Find(u"#item")), Attribute(Find(u"#inner"), "class"),
-                                  Children(Find(u"#list")), States(Find(u"#other"), hlengine::kStateCurrent),
-                                  Children(Find(u"#list"))});
+  const UpdatePlan plan =
+      PlanOf({Children(Find(u"#item")), Attribute(Find(u"#inner"), "class"), Children(Find(u"#list")),
+              States(Find(u"#other"), hlengine::kStateCurrent), Children(Find(u"#list"))});
   EXPECT_FALSE(plan.RebuildAll());
   EXPECT_EQ(plan.Rebuilds(), std::vector<Element*>{&Find(u"#list")});
   EXPECT_TRUE(plan.Restyles().empty());
@@ -58,15 +56,15 @@ TEST_F(UpdatePlanTest, AnElementIsStyledOnceAndRemeasuredWhenAnyChangeAsks) {
 }
 
 TEST_F(UpdatePlanTest, WhatNoSelectorReadsAsksForNothing) {
-  const UpdatePlan plan =
-      PlanOf({Attribute(Find(u"#item"), "title"), States(Find(u"#item"), hlengine::kStateHover)});
+  const UpdatePlan plan = PlanOf({Attribute(Find(u"#item"), "title"), States(Find(u"#item"), hlengine::kStateHover)});
   EXPECT_FALSE(plan.RebuildAll());
   EXPECT_TRUE(plan.Rebuilds().empty());
   EXPECT_TRUE(plan.Restyles().empty());
 }
 
 TEST_F(UpdatePlanTest, ControlFacesAndTableStructureRebuildTheirOwners) {
-  const UpdatePlan plan = PlanOf({States(Find(u"#one"), hlengine::kStateChecked), Attribute(Find(u"#item"), "colspan")});
+  const UpdatePlan plan =
+      PlanOf({States(Find(u"#one"), hlengine::kStateChecked), Attribute(Find(u"#item"), "colspan")});
   EXPECT_EQ(plan.Rebuilds(), (std::vector<Element*>{&Find(u"#pick"), &Find(u"#list")}));
   EXPECT_FALSE(plan.RebuildAll());
   EXPECT_TRUE(PlanOf({Attribute(*page_.document.Root(), "src")}).RebuildAll());
