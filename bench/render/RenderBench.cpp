@@ -15,7 +15,6 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlengine/testing/TestInput.h"
-#include "hlrender/RendererGeometry.h"
 #include "hlrender/Snapshot.h"
 #include "hlrender/Views.h"
 
@@ -131,7 +130,6 @@ BENCHMARK(AttributeChange)->Unit(benchmark::kMillisecond);
 // A click through the window layer: hit-testing, the routed events and the states they set, with the view
 // brought up to date, against building the same page's mirror anew and laying it out.
 void WindowClick(benchmark::State& state) {
-  hlrender::InstallGeometry();
   hlengine::testing::EngineWindow window;
   SetWindowPos(window.Hwnd(), nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER);
   window.Load(BenchPage(kRows, false));

@@ -1,10 +1,14 @@
 #include "LitehtmlView.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <ranges>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "DrawEventSender.h"
 #include "MasterSheet.h"
 #include "UpdatePlan.h"
 #include "hlengine/Document.h"
@@ -191,15 +195,19 @@ bool LitehtmlView::Prepare(int width) {
   if (!watch_.Alive()) {
     return false;
   }
-  Synchronize();
+  // Handlers that draw may ask where things are; the mirror stays as it is until the page is done.
+  if (!painting_) {
+    Synchronize();
+  }
   if (!mirror_.document || !mirror_.document->root()) {
     return false;
   }
-  if (laidOutWidth_ != width) {
+  if (laidOutWidth_ != width && !painting_) {
     rowIndexes_.clear();
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
+    PlacePopups();
     DamageAll();
   }
   return true;
@@ -323,6 +331,22 @@ void LitehtmlView::MeasureScrollers() {
   }
 }
 
+// The engine places popups in document coordinates (their runtime "left" and "top"), whatever box holds them.
+void LitehtmlView::PlacePopups() {
+  for (litehtml::element* popup : mirror_.popups) {
+    const hlengine::Element& dom = *mirror_.toDom.at(popup);
+    const std::string* left = dom.FindRuntimeStyle("left");
+    const std::string* top = dom.FindRuntimeStyle("top");
+    if (!left || !top) {
+      continue;
+    }
+    const RECT border = BoxesOf(*popup).border;
+    litehtml::position& at = popup->get_position();
+    at.x += std::atoi(left->c_str()) - border.left;
+    at.y += std::atoi(top->c_str()) - border.top;
+  }
+}
+
 void LitehtmlView::Shift(litehtml::element& scroller, int dx, int dy) {
   rowIndexes_.clear();
   for (size_t i = 0; i < scroller.get_children_count(); ++i) {
@@ -386,9 +410,25 @@ std::optional<hlengine::IntrinsicWidths> LitehtmlView::Widths(hlengine::Element&
   return widths;
 }
 
+// Laid out on its own the same way, at the width asked for; the page is laid out again when next asked.
+std::optional<int> LitehtmlView::Height(hlengine::Element& element, int width) {
+  litehtml::element* mirrored = MirrorOf(element);
+  if (!mirrored || !IsDisplayed(*mirrored)) {
+    return std::nullopt;
+  }
+  mirrored->render(0, 0, std::max(width, 1));
+  laidOutWidth_ = -1;
+  return mirrored->height();
+}
+
 hlengine::Element* LitehtmlView::ElementAt(POINT point) {
   if (!Prepare()) {
     return nullptr;
+  }
+  for (auto popup = mirror_.popups.rbegin(); popup != mirror_.popups.rend(); ++popup) {
+    if (hlengine::Element* hit = IsDisplayed(**popup) ? HitTest(**popup, point) : nullptr) {
+      return hit;
+    }
   }
   return HitTest(*mirror_.document->root(), point);
 }
@@ -548,6 +588,10 @@ litehtml::web_color LitehtmlView::CanvasColor() {
 }
 
 void LitehtmlView::Paint(cairo_t* cairo) {
+  // A handler that draws may make the window paint again; the page it is part of is still being drawn.
+  if (painting_) {
+    return;
+  }
   const bool shown = Prepare();
   const int width = std::max<int>(viewport_.cx, 1);
   const int height = std::max<int>(viewport_.cy, 1);
@@ -584,11 +628,34 @@ void LitehtmlView::RepaintDamage(bool shown) {
     cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
     cairo_paint(cairo);
     const litehtml::position clip(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-    mirror_.document->draw(reinterpret_cast<litehtml::uint_ptr>(cairo), 0, 0, &clip);
-    PaintScrollBars(cairo);
+    painting_ = true;
+    DrawEventSender sender(mirror_, container_, cairo, watch_.Document().Window());
+    PaintPage(cairo, clip);
+    sender.FinishPage();
+    painting_ = false;
   }
   cairo_destroy(cairo);
   cairo_surface_flush(picture_.get());
+}
+
+// The shown popups are left out of the page and painted over it, each with what it holds.
+void LitehtmlView::PaintPage(cairo_t* cairo, const litehtml::position& clip) {
+  const auto hdc = reinterpret_cast<litehtml::uint_ptr>(cairo);
+  std::vector<litehtml::element*> popups;
+  std::ranges::copy_if(mirror_.popups, std::back_inserter(popups),
+                       [](litehtml::element* popup) { return IsDisplayed(*popup); });
+  for (litehtml::element* popup : popups) {
+    popup->skip(true);
+  }
+  mirror_.document->draw(hdc, 0, 0, &clip);
+  PaintScrollBars(cairo);
+  for (litehtml::element* popup : popups) {
+    popup->skip(false);
+    const litehtml::element::ptr parent = popup->parent();
+    const litehtml::position origin = parent ? parent->get_placement() : litehtml::position();
+    popup->draw(hdc, origin.x, origin.y, &clip);
+    popup->draw_stacking_context(hdc, origin.x, origin.y, &clip, true);
+  }
 }
 
 void LitehtmlView::PaintScrollBars(cairo_t* cairo) {

@@ -95,6 +95,19 @@ std::string AttributeOf(const Element& element, const char* name) {
 
 bool HasAttribute(const Element& element, const char* name) { return element.FindAttribute(Name::Intern(name)); }
 
+// A popup element: "popup", or a "menu" of class "popup"; it takes no place in the page, whatever the page's
+// style says, and shows only while the engine shows it.
+bool IsPopupElement(const Element& element) {
+  const std::string_view tag = element.Tag().Folded();
+  if (tag == "popup") {
+    return true;
+  }
+  std::string classes = " " + AttributeOf(element, "class") + " ";
+  std::replace_if(
+      classes.begin(), classes.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return tag == "menu" && classes.find(" popup ") != std::string::npos;
+}
+
 // litehtml indexes its table grid with spans as written: 0 or less reads before the grid and a huge
 // span makes a huge grid. Spans stay within 1 and the largest the HTML standard allows.
 void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
@@ -161,6 +174,10 @@ class MirrorBuilder {
     if (tag == "tr") {
       mirror_.rows.push_back(mirrored.get());
     }
+    if (dom.State() & hlengine::kStatePopup) {
+      mirror_.popups.push_back(mirrored.get());
+    }
+    AddLeadingFace(dom, tag, mirrored);
     AddChildren(dom, tag, mirrored);
     AddControlFace(dom, tag, mirrored);
   }
@@ -196,7 +213,8 @@ class MirrorBuilder {
     }
     // The engine's "collapse" frees the element's place, as display none does.
     const std::optional<std::string> visibility = resolver.Cascade(dom, "visibility");
-    if (visibility && crt::AsciiToLower(*visibility) == "collapse") {
+    if ((visibility && crt::AsciiToLower(*visibility) == "collapse") ||
+        (IsPopupElement(dom) && !(dom.State() & hlengine::kStatePopup))) {
       style += ";display:none";
     }
     return style;
@@ -247,9 +265,32 @@ class MirrorBuilder {
     }
   }
 
+  // A check box or radio widget holds its label: its box goes before the label's text.
+  void AddLeadingFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
+    const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
+    if (tag == "widget" && (type == "checkbox" || type == "radio")) {
+      AddPart("hlmirror-check", "", "", target);
+    }
+  }
+
   void AddControlFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
     const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
-    if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
+    if ((tag == "input" || tag == "widget") && type == "number") {
+      AddText(AttributeOf(dom, "value"), target);
+      AddPart("hlmirror-spin", "", "\u25b2 \u25bc", target);
+    } else if ((tag == "input" && type == "range") || (tag == "widget" && type == "slider")) {
+      AddPart("hlmirror-track", "", "", target);
+      litehtml::element::ptr lane = mirror_.document->create_element("hlmirror-lane", {});
+      target->appendChild(lane);
+      AddPart("hlmirror-thumb", "margin-left:" + std::to_string(RangePercent(dom)) + "%", "", lane);
+    } else if (tag == "widget" && (type == "vscrollbar" || type == "hscrollbar")) {
+      const bool vertical = type == "vscrollbar";
+      AddPart("hlmirror-back", "", vertical ? "\u25b2" : "\u25c0", target);
+      // The thumb, a fifth of the bar, between the arrows.
+      const std::string offset = std::to_string(15 + RangePercent(dom) * 50 / 100) + "%";
+      AddPart("hlmirror-thumb", (vertical ? "top:" : "left:") + offset, "", target);
+      AddPart("hlmirror-forward", "", vertical ? "\u25bc" : "\u25b6", target);
+    } else if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
       std::string value = AttributeOf(dom, "value");
       if (type == "password") {
         value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));
@@ -263,7 +304,7 @@ class MirrorBuilder {
       }
       AddPart("hlmirror-arrow", "", "\u25be", target);
     } else if (tag == "progress" || (tag == "widget" && type == "progress")) {
-      AddPart("hlmirror-bar", "width:" + std::to_string(ProgressPercent(dom)) + "%", "", target);
+      AddPart("hlmirror-bar", "width:" + std::to_string(RangePercent(dom)) + "%", "", target);
     }
   }
 
@@ -309,11 +350,16 @@ class MirrorBuilder {
     return nullptr;
   }
 
-  static int ProgressPercent(const Element& dom) {
+  // Where "value" stands between "min" (0 when not given) and "max" (100 when not above "min"), in percent.
+  static int RangePercent(const Element& dom) {
+    const double min = std::atof(AttributeOf(dom, "min").c_str());
     const double max = std::atof(AttributeOf(dom, "max").c_str());
     const double value = std::atof(AttributeOf(dom, "value").c_str());
-    const double limit = max > 0 ? max : 100.0;
-    return static_cast<int>(std::clamp(value / limit, 0.0, 1.0) * 100.0 + 0.5);
+    const double limit = max > min ? max : 100.0;
+    if (limit <= min) {
+      return 0;
+    }
+    return static_cast<int>(std::clamp((value - min) / (limit - min), 0.0, 1.0) * 100.0 + 0.5);
   }
 
   hlengine::Document& document_;
@@ -519,12 +565,12 @@ void InitAround(litehtml::element& changed) {
   top->init();
 }
 
-void SetScrolling(Mirror& mirror, litehtml::element& element, bool scrolls) {
-  const auto found = std::find(mirror.scrollers.begin(), mirror.scrollers.end(), &element);
-  if (scrolls && found == mirror.scrollers.end()) {
-    mirror.scrollers.push_back(&element);
-  } else if (!scrolls && found != mirror.scrollers.end()) {
-    mirror.scrollers.erase(found);
+void SetMembership(std::vector<litehtml::element*>& members, litehtml::element& element, bool member) {
+  const auto found = std::find(members.begin(), members.end(), &element);
+  if (member && found == members.end()) {
+    members.push_back(&element);
+  } else if (!member && found != members.end()) {
+    members.erase(found);
   }
 }
 
@@ -552,8 +598,9 @@ std::vector<litehtml::element*> ResetAttributesAndStyles(Mirror& mirror, MirrorB
       tag->set_attr(name.c_str(), value.c_str());
     }
     if (element.parent()) {
-      SetScrolling(mirror, element, scrolls);
+      SetMembership(mirror.scrollers, element, scrolls);
     }
+    SetMembership(mirror.popups, element, dom->second->State() & hlengine::kStatePopup);
     if (std::string_view(element.get_tagName()) == "tr") {
       rows.push_back(&element);
     }
@@ -576,6 +623,7 @@ void UnlinkChildren(Mirror& mirror, litehtml::element& parent) {
   }
   std::erase_if(mirror.rows, [&](const litehtml::element* row) { return gone.contains(row); });
   std::erase_if(mirror.scrollers, [&](const litehtml::element* scroller) { return gone.contains(scroller); });
+  std::erase_if(mirror.popups, [&](const litehtml::element* popup) { return gone.contains(popup); });
 }
 
 litehtml::element* MirroredOf(const Mirror& mirror, const Element& element) {

@@ -6,6 +6,7 @@
 #include "StateSelectors.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
 
 namespace hlrender {
 namespace {
@@ -36,7 +37,11 @@ bool IsStructural(hlengine::Name name) {
   return folded == "colspan" || folded == "rowspan" || folded == "src";
 }
 
+// The mirror shows a popup only while the engine shows it, whatever the selectors read.
 bool ReadsAnyState(const Mirror& mirror, uint32_t states) {
+  if (states & hlengine::kStatePopup) {
+    return true;
+  }
   for (uint32_t bit = 1; bit && bit <= states; bit <<= 1) {
     if ((states & bit) && mirror.selectedAttributes.contains(StateAttributeName(bit))) {
       return true;

@@ -35,6 +35,7 @@ constexpr const char* kPage =
     "<p>edit <input id='edit' value='abc'> <select id='pick'><option>one</option><option id='two'>two</option>"
     "</select></p>"
     "<ul id='list'><li>first</li><li id='second'>second</li></ul>"
+    "<popup id='pop' style='background: #ffffc0; border: 1px solid black'>a popup's text</popup>"
     "</body></html>";
 
 struct ChangeCase {
@@ -69,6 +70,14 @@ void AddRows(RenderTestPage& page) {
   }
 }
 
+// Shown as the engine shows popups: placed in document coordinates, then given the popup state.
+void ShowPopup(RenderTestPage& page) {
+  hlengine::Element& popup = page.Find(u"#pop");
+  popup.SetRuntimeStyle("left", "60px");
+  popup.SetRuntimeStyle("top", "40px");
+  popup.ChangeState(hlengine::kStatePopup, 0, true);
+}
+
 const ChangeCase kCases[] = {
     {"RowMadeCurrent", [](RenderTestPage& page) { page.Find(u"#r1").ChangeState(hlengine::kStateCurrent, 0, true); }},
     {"RowHovered", [](RenderTestPage& page) { page.Find(u"#r2").ChangeState(hlengine::kStateHover, 0, true); }},
@@ -96,6 +105,13 @@ const ChangeCase kCases[] = {
      [](RenderTestPage& page) { page.Find(u"#c1").SetAttribute(hlengine::Name::Intern("colspan"), u"2"); }},
     {"BodyClassPaintsTheCanvas",
      [](RenderTestPage& page) { page.Find(u"body").SetAttribute(hlengine::Name::Intern("class"), u"dark"); }},
+    {"PopupShown", ShowPopup},
+    {"PopupShownAndHidden",
+     [](RenderTestPage& page) {
+       ShowPopup(page);
+       page.Find(u"#pop").ChangeState(0, hlengine::kStatePopup, true);
+     },
+     false},
     {"ChangedAndChangedBack",
      [](RenderTestPage& page) {
        page.Find(u"#r1").ChangeState(hlengine::kStateCurrent, 0, true);
