@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "comctl/DialogTemplates.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/TestPage.h"
 #include "htmlui/CommandTracking.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "machine/TemporaryPrefix.h"
+#include "modules/Modules.h"
 #include "notify/ZmPopupManager.h"
 #include "shell/Shell.h"
 
