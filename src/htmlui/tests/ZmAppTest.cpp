@@ -95,6 +95,11 @@ TEST_F(ZmAppTest, TheBuiltInBehavioursAreThereFromConstructionTheFactoryFirst) {
   EXPECT_EQ(app.FindBehavior("accesskeys", page.Find(u"p")), app.FindBehavior("accesskeys"));
 }
 
+TEST_F(ZmAppTest, TheProgramsDialogTemplatesAreThereFromConstruction) {
+  ZmApp app(nullptr, BuiltIns());
+  EXPECT_TRUE(comctl::FindDialogTemplate(GetModuleHandleW(nullptr), htmlui::kHtmlDialogTemplate).has_value());
+}
+
 TEST_F(ZmAppTest, ALaterBehaviourOfTheSameNameIsFoundFirst) {
   ZmApp app(nullptr, BuiltIns());
   auto newer = std::make_unique<NamedBehavior>("accesskeys");
