@@ -92,8 +92,11 @@ Answer Compose(const std::vector<std::u16string>& paths, bool multiple) {
     answer.extensionOffset = static_cast<WORD>(ExtensionStart(path));
     return answer;
   }
-  // Several files: their folder (the first one's), then each name.
-  const std::u16string folder = paths.front().substr(0, std::max<size_t>(NameStart(paths.front()), 1) - 1);
+  // Several files: their folder (the first one's; a drive's root keeps its separator), then each name.
+  std::u16string folder = paths.front().substr(0, std::max<size_t>(NameStart(paths.front()), 1) - 1);
+  if (folder.size() == 2 && folder[1] == u':') {
+    folder += u'\\';
+  }
   answer.text = folder + u'\0';
   answer.fileOffset = static_cast<WORD>(answer.text.size());
   for (const auto& path : paths) {

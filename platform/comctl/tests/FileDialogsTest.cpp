@@ -92,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"C:\\Tools\\a.txt", u"C:\\Tools\\b.txt"},
                    u"C:\\Tools\0a.txt\0b.txt\0\0"s,
                    9,
+                   0},
+        ChoiceCase{"SeveralAtADrivesRoot",
+                   OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+                   {u"C:\\a.txt", u"C:\\b.txt"},
+                   u"C:\\\0a.txt\0b.txt\0\0"s,
+                   4,
                    0}),
     [](const auto& info) { return std::string(info.param.name); });
 

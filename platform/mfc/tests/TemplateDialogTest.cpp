@@ -201,6 +201,55 @@ TEST_F(TemplateDialog, TooLongATextKeepsTheDialogOpenWithTheEditFocusedAndSelect
   EXPECT_EQ(std::u16string(dialog.name.GetString()), u"Bart");
 }
 
+// A control class of the test's own that asks for every key, and the keys it got.
+std::vector<WPARAM>& KeysSeen() {
+  static std::vector<WPARAM> keys;
+  return keys;
+}
+
+LRESULT WantsAllKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) {
+    return DLGC_WANTALLKEYS;
+  }
+  if (message == WM_KEYDOWN) {
+    KeysSeen().push_back(wParam);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(TemplateDialog, AControlThatWantsAllKeysKeepsTabAndEnter) {
+  constexpr UINT kKeysTemplate = 7002;
+  constexpr int kKeysControl = 1004;
+  WNDCLASSEXW keysClass;
+  keysClass.lpfnWndProc = WantsAllKeys;
+  keysClass.lpszClassName = u"WantsAllKeys";
+  RegisterClassExW(&keysClass);
+  comctl::DialogTemplate keys = FormTemplate();
+  keys.items.insert(keys.items.begin() + 1, {u"WantsAllKeys", static_cast<UINT>(kKeysControl), u"",
+                                             WS_VISIBLE | WS_TABSTOP, 0, RECT{4, 16, 116, 20}});
+  comctl::RegisterDialogTemplate(AfxGetResourceHandle(), kKeysTemplate, keys);
+  KeysSeen().clear();
+  std::vector<int> focus;
+  bool stillOpen = false;
+  mfc::testing::DialogInitHook hook(kKeysTemplate, [&](CDialog& shown) {
+    Press(shown, VK_TAB);
+    focus.push_back(FocusedId());
+    Press(shown, VK_TAB);
+    Press(shown, VK_RETURN);
+    focus.push_back(FocusedId());
+    stillOpen = shown.ContinueModal();
+    shown.EndDialog(IDCANCEL);
+  });
+  CDialog dialog(kKeysTemplate);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stillOpen) << "Enter did not press OK";
+  EXPECT_EQ(focus, (std::vector<int>{kKeysControl, kKeysControl}));
+  EXPECT_EQ(KeysSeen(), (std::vector<WPARAM>{VK_TAB, VK_RETURN}));
+  comctl::UnregisterDialogTemplate(AfxGetResourceHandle(), kKeysTemplate);
+  UnregisterClassW(u"WantsAllKeys", nullptr);
+}
+
 TEST_F(TemplateDialog, AnIdWithoutATemplateStillMakesAnEmptyDialog) {
   comctl::UnregisterDialogTemplate(AfxGetResourceHandle(), kFormTemplate);
   FormDialog dialog;
