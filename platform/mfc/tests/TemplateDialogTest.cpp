@@ -1,6 +1,8 @@
 // A dialog made from a template registered in code: frame, font and controls as the template says, the
 // keyboard as at home, and the values of DoDataExchange moved both ways, driven from inside the modal loop.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "comctl/CommCtrl.h"
@@ -90,6 +92,18 @@ void Press(CDialog& dialog, WORD key) {
 
 int FocusedId() { return GetDlgCtrlID(GetFocus()); }
 
+// The steps of a hook, which should end the dialog; one that leaves it open fails the test instead of
+// leaving the modal loop waiting for ever.
+std::function<void(CDialog&)> Steps(std::function<void(CDialog&)> steps) {
+  return [steps = std::move(steps)](CDialog& shown) {
+    steps(shown);
+    if (shown.ContinueModal()) {
+      ADD_FAILURE() << "the steps left the dialog open";
+      shown.EndDialog(-2);
+    }
+  };
+}
+
 class TemplateDialog : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,7 +120,7 @@ class TemplateDialog : public ::testing::Test {
 
 TEST_F(TemplateDialog, FrameAndControlsFollowTheTemplateInDialogUnits) {
   FormDialog dialog;
-  mfc::testing::DialogInitHook hook(kFormTemplate, [](CDialog& shown) {
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([](CDialog& shown) {
     RECT frame;
     shown.GetWindowRect(&frame);
     RECT expected{0, 0, 120, 60};
@@ -122,7 +136,7 @@ TEST_F(TemplateDialog, FrameAndControlsFollowTheTemplateInDialogUnits) {
     EXPECT_EQ(edit.left - frame.left, editUnits.left);
     EXPECT_EQ(edit.bottom - edit.top, editUnits.bottom - editUnits.top);
     shown.EndDialog(IDCANCEL);
-  });
+  }));
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(hook.Runs(), 1);
   EXPECT_EQ(dialog.creationOrder, (std::vector<std::pair<UINT, int>>{{WM_SIZE, 0}, {WM_INITDIALOG, 4}}));
@@ -131,7 +145,7 @@ TEST_F(TemplateDialog, FrameAndControlsFollowTheTemplateInDialogUnits) {
 TEST_F(TemplateDialog, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
   FormDialog dialog;
   std::vector<int> focus;
-  mfc::testing::DialogInitHook hook(kFormTemplate, [&](CDialog& shown) {
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
     focus.push_back(FocusedId());
     for (int step = 0; step < 3; ++step) {
       Press(shown, VK_TAB);
@@ -142,7 +156,7 @@ TEST_F(TemplateDialog, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
     focus.push_back(FocusedId());
     Key(VK_SHIFT, KEYEVENTF_KEYUP);
     Press(shown, VK_ESCAPE);
-  });
+  }));
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(focus, (std::vector<int>{kNameEdit, kRememberCheck, IDOK, kNameEdit, IDOK}));
 }
@@ -152,7 +166,7 @@ TEST_F(TemplateDialog, ValuesGoIntoTheControlsAndComeBackWithEnter) {
   dialog.name = u"Ann";
   std::u16string shownName;
   LRESULT shownCheck = -1;
-  mfc::testing::DialogInitHook hook(kFormTemplate, [&](CDialog& shown) {
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
     CString text;
     shown.GetDlgItem(kNameEdit)->GetWindowText(text);
     shownName = text.GetString();
@@ -161,7 +175,7 @@ TEST_F(TemplateDialog, ValuesGoIntoTheControlsAndComeBackWithEnter) {
     Press(shown, VK_TAB);
     Press(shown, VK_SPACE);
     Press(shown, VK_RETURN);
-  });
+  }));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(shownName, u"Ann");
   EXPECT_EQ(shownCheck, BST_UNCHECKED);
@@ -177,7 +191,7 @@ TEST_F(TemplateDialog, TooLongATextKeepsTheDialogOpenWithTheEditFocusedAndSelect
   LRESULT limit = 0;
   DWORD start = 9;
   DWORD end = 0;
-  mfc::testing::DialogInitHook hook(kFormTemplate, [&](CDialog& shown) {
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
     limit = shown.GetDlgItem(kNameEdit)->SendMessage(EM_GETLIMITTEXT);
     // Set past the limit the edit enforces on typing, as a program may.
     shown.GetDlgItem(kNameEdit)->SetWindowText(u"Bartholomew");
@@ -188,7 +202,7 @@ TEST_F(TemplateDialog, TooLongATextKeepsTheDialogOpenWithTheEditFocusedAndSelect
     texts.push_back(u"focus " + std::u16string(FocusedId() == kNameEdit ? u"edit" : u"elsewhere"));
     shown.GetDlgItem(kNameEdit)->SetWindowText(u"Bart");
     Press(shown, VK_RETURN);
-  });
+  }));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(limit, kNameLimit) << "loading limits the edit to what the check allows";
   EXPECT_TRUE(stillOpen);
@@ -232,7 +246,7 @@ TEST_F(TemplateDialog, AControlThatWantsAllKeysKeepsTabAndEnter) {
   KeysSeen().clear();
   std::vector<int> focus;
   bool stillOpen = false;
-  mfc::testing::DialogInitHook hook(kKeysTemplate, [&](CDialog& shown) {
+  mfc::testing::DialogInitHook hook(kKeysTemplate, Steps([&](CDialog& shown) {
     Press(shown, VK_TAB);
     focus.push_back(FocusedId());
     Press(shown, VK_TAB);
@@ -240,7 +254,7 @@ TEST_F(TemplateDialog, AControlThatWantsAllKeysKeepsTabAndEnter) {
     focus.push_back(FocusedId());
     stillOpen = shown.ContinueModal();
     shown.EndDialog(IDCANCEL);
-  });
+  }));
   CDialog dialog(kKeysTemplate);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_TRUE(stillOpen) << "Enter did not press OK";
@@ -254,10 +268,10 @@ TEST_F(TemplateDialog, AnIdWithoutATemplateStillMakesAnEmptyDialog) {
   comctl::UnregisterDialogTemplate(AfxGetResourceHandle(), kFormTemplate);
   FormDialog dialog;
   bool hadControls = true;
-  mfc::testing::DialogInitHook hook(kFormTemplate, [&](CDialog& shown) {
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
     hadControls = ::GetWindow(shown.m_hWnd, GW_CHILD) != nullptr;
     shown.EndDialog(5);
-  });
+  }));
   // DDX_Control finds no edit: the exchange fails, and the dialog runs on all the same.
   EXPECT_EQ(dialog.DoModal(), 5);
   EXPECT_FALSE(hadControls);
