@@ -32,11 +32,8 @@ RECT ToPixels(const RECT& units, SIZE baseUnits) {
               Scale(units.right, baseUnits.cx, 4), Scale(units.bottom, baseUnits.cy, 8)};
 }
 
+// The work area of the owner's monitor, as DS_CENTER asks (the primary monitor's without an owner).
 RECT CentringArea(HWND owner) {
-  RECT area{};
-  if (owner != nullptr && GetWindowRect(owner, &area) && area.right > area.left) {
-    return area;
-  }
   MONITORINFO monitor;
   if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
     return monitor.rcWork;

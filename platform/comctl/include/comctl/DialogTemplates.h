@@ -44,8 +44,8 @@ HFONT CreateDialogFont(const DialogTemplate& dialog);
 // The average character width and the character height of a font: what one horizontal dialog unit
 // (a quarter of the width) and one vertical unit (an eighth of the height) are measured by.
 SIZE DialogBaseUnits(HFONT font);
-// The frame's screen rectangle: the template's size in pixels, centred on the owner (or the owner's
-// monitor's work area without an owner) for DS_CENTER.
+// The frame's screen rectangle: the template's size in pixels, for DS_CENTER centred in the work area of
+// the owner's monitor.
 RECT DialogFrameRect(const DialogTemplate& dialog, SIZE baseUnits, HWND owner);
 // Makes the template's controls in template order (which is the tab order) and gives each the font.
 // False when a control could not be made (its class is not registered); those before it stay.
