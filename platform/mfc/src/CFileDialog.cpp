@@ -18,8 +18,8 @@ std::u16string_view NameOf(std::u16string_view path) {
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags,
-                         LPCTSTR filter, CWnd* parent, DWORD, BOOL)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                         CWnd* parent, DWORD, BOOL)
     : CDialog(0, parent),
       openFileDialog_(openFileDialog != FALSE),
       defaultExtension_(TextAt(defaultExtension)),
@@ -67,7 +67,7 @@ CString CFileDialog::GetFileExt() const {
 
 POSITION CFileDialog::GetStartPosition() const {
   return m_ofn.lpstrFile != nullptr && m_ofn.lpstrFile[0] != u'\0' ? reinterpret_cast<POSITION>(m_ofn.lpstrFile)
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 // Several names of a multiple selection follow their folder, each terminated; one name comes as a path.

@@ -120,7 +120,7 @@ class TemplateDialog : public ::testing::Test {
 
 TEST_F(TemplateDialog, FrameAndControlsFollowTheTemplateInDialogUnits) {
   FormDialog dialog;
-  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([](CDialog& shown) {
+  auto steps = [](CDialog& shown) {
     RECT frame;
     shown.GetWindowRect(&frame);
     RECT expected{0, 0, 120, 60};
@@ -136,7 +136,8 @@ TEST_F(TemplateDialog, FrameAndControlsFollowTheTemplateInDialogUnits) {
     EXPECT_EQ(edit.left - frame.left, editUnits.left);
     EXPECT_EQ(edit.bottom - edit.top, editUnits.bottom - editUnits.top);
     shown.EndDialog(IDCANCEL);
-  }));
+  };
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps(steps));
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(hook.Runs(), 1);
   EXPECT_EQ(dialog.creationOrder, (std::vector<std::pair<UINT, int>>{{WM_SIZE, 0}, {WM_INITDIALOG, 4}}));
@@ -145,7 +146,7 @@ TEST_F(TemplateDialog, FrameAndControlsFollowTheTemplateInDialogUnits) {
 TEST_F(TemplateDialog, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
   FormDialog dialog;
   std::vector<int> focus;
-  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
+  auto steps = [&](CDialog& shown) {
     focus.push_back(FocusedId());
     for (int step = 0; step < 3; ++step) {
       Press(shown, VK_TAB);
@@ -156,7 +157,8 @@ TEST_F(TemplateDialog, TabAndShiftTabWalkTheTabStopsInTemplateOrder) {
     focus.push_back(FocusedId());
     Key(VK_SHIFT, KEYEVENTF_KEYUP);
     Press(shown, VK_ESCAPE);
-  }));
+  };
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps(steps));
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(focus, (std::vector<int>{kNameEdit, kRememberCheck, IDOK, kNameEdit, IDOK}));
 }
@@ -166,7 +168,7 @@ TEST_F(TemplateDialog, ValuesGoIntoTheControlsAndComeBackWithEnter) {
   dialog.name = u"Ann";
   std::u16string shownName;
   LRESULT shownCheck = -1;
-  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
+  auto steps = [&](CDialog& shown) {
     CString text;
     shown.GetDlgItem(kNameEdit)->GetWindowText(text);
     shownName = text.GetString();
@@ -175,7 +177,8 @@ TEST_F(TemplateDialog, ValuesGoIntoTheControlsAndComeBackWithEnter) {
     Press(shown, VK_TAB);
     Press(shown, VK_SPACE);
     Press(shown, VK_RETURN);
-  }));
+  };
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps(steps));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(shownName, u"Ann");
   EXPECT_EQ(shownCheck, BST_UNCHECKED);
@@ -191,7 +194,7 @@ TEST_F(TemplateDialog, TooLongATextKeepsTheDialogOpenWithTheEditFocusedAndSelect
   LRESULT limit = 0;
   DWORD start = 9;
   DWORD end = 0;
-  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
+  auto steps = [&](CDialog& shown) {
     limit = shown.GetDlgItem(kNameEdit)->SendMessage(EM_GETLIMITTEXT);
     // Set past the limit the edit enforces on typing, as a program may.
     shown.GetDlgItem(kNameEdit)->SetWindowText(u"Bartholomew");
@@ -202,7 +205,8 @@ TEST_F(TemplateDialog, TooLongATextKeepsTheDialogOpenWithTheEditFocusedAndSelect
     texts.push_back(u"focus " + std::u16string(FocusedId() == kNameEdit ? u"edit" : u"elsewhere"));
     shown.GetDlgItem(kNameEdit)->SetWindowText(u"Bart");
     Press(shown, VK_RETURN);
-  }));
+  };
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps(steps));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(limit, kNameLimit) << "loading limits the edit to what the check allows";
   EXPECT_TRUE(stillOpen);
@@ -246,7 +250,7 @@ TEST_F(TemplateDialog, AControlThatWantsAllKeysKeepsTabAndEnter) {
   KeysSeen().clear();
   std::vector<int> focus;
   bool stillOpen = false;
-  mfc::testing::DialogInitHook hook(kKeysTemplate, Steps([&](CDialog& shown) {
+  auto steps = [&](CDialog& shown) {
     Press(shown, VK_TAB);
     focus.push_back(FocusedId());
     Press(shown, VK_TAB);
@@ -254,7 +258,8 @@ TEST_F(TemplateDialog, AControlThatWantsAllKeysKeepsTabAndEnter) {
     focus.push_back(FocusedId());
     stillOpen = shown.ContinueModal();
     shown.EndDialog(IDCANCEL);
-  }));
+  };
+  mfc::testing::DialogInitHook hook(kKeysTemplate, Steps(steps));
   CDialog dialog(kKeysTemplate);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_TRUE(stillOpen) << "Enter did not press OK";
@@ -268,10 +273,11 @@ TEST_F(TemplateDialog, AnIdWithoutATemplateStillMakesAnEmptyDialog) {
   comctl::UnregisterDialogTemplate(AfxGetResourceHandle(), kFormTemplate);
   FormDialog dialog;
   bool hadControls = true;
-  mfc::testing::DialogInitHook hook(kFormTemplate, Steps([&](CDialog& shown) {
+  auto steps = [&](CDialog& shown) {
     hadControls = ::GetWindow(shown.m_hWnd, GW_CHILD) != nullptr;
     shown.EndDialog(5);
-  }));
+  };
+  mfc::testing::DialogInitHook hook(kFormTemplate, Steps(steps));
   // DDX_Control finds no edit: the exchange fails, and the dialog runs on all the same.
   EXPECT_EQ(dialog.DoModal(), 5);
   EXPECT_FALSE(hadControls);

@@ -40,4 +40,3 @@ BOOL ChangeWindowMessageFilterEx(HWND window, UINT, DWORD, CHANGEFILTERSTRUCT*) 
 }
 
 BOOL AllowSetForegroundWindow(DWORD) { return TRUE; }
-

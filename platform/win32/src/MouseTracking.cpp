@@ -25,8 +25,7 @@ LPARAM PointParam(POINT point) { return MAKELPARAM(static_cast<WORD>(point.x), s
 
 // Wheel messages go to the focus, not to the window under the pointer.
 bool FollowsThePointer(UINT message) {
-  return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL &&
-         message != WM_MOUSEHWHEEL;
+  return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL;
 }
 
 void StartHover(MouseTracking& tracking) {
@@ -80,8 +79,7 @@ bool TakeDueHover(ThreadQueue& queue, const MessageFilter& filter, bool remove, 
   if (tracking.hoverDue > now || !filter.AcceptsMessage(WM_MOUSEHOVER) || !filter.AcceptsWindow(tracking.window)) {
     return false;
   }
-  message = MSG{tracking.window, WM_MOUSEHOVER, 0, PointParam(tracking.pointerPoint), static_cast<DWORD>(now),
-                POINT{}};
+  message = MSG{tracking.window, WM_MOUSEHOVER, 0, PointParam(tracking.pointerPoint), static_cast<DWORD>(now), POINT{}};
   if (remove) {
     EndTracking(tracking, TME_HOVER);
   }

@@ -52,9 +52,7 @@ uint64_t NextTimerDue(const ThreadQueue& queue) {
   return next;
 }
 
-bool AnyTimerDue(const ThreadQueue& queue) {
-  return NextTimerDue(queue) <= crt::CurrentClock().TickCount();
-}
+bool AnyTimerDue(const ThreadQueue& queue) { return NextTimerDue(queue) <= crt::CurrentClock().TickCount(); }
 
 bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message) {
   if (queue.timers.empty() || !filter.AcceptsMessage(WM_TIMER)) {
