@@ -1,9 +1,13 @@
 #include "LitehtmlView.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "DrawEventSender.h"
 #include "MasterSheet.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -150,7 +154,7 @@ bool LitehtmlView::Prepare(int width) {
   if (!watch_.Alive()) {
     return false;
   }
-  if (builtAt_ != watch_.Changes() || !mirror_.document) {
+  if ((builtAt_ != watch_.Changes() && !painting_) || !mirror_.document) {
     builtAt_ = watch_.Changes();
     container_.SetBaseUrl(watch_.Document().BaseUrl());
     mirror_ = BuildMirror(watch_.Document(), container_, context_);
@@ -160,10 +164,11 @@ bool LitehtmlView::Prepare(int width) {
   if (!mirror_.document || !mirror_.document->root()) {
     return false;
   }
-  if (laidOutWidth_ != width) {
+  if (laidOutWidth_ != width && !painting_) {
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
+    PlacePopups();
   }
   return true;
 }
@@ -195,6 +200,22 @@ void LitehtmlView::MeasureScrollers() {
     scroller.position.x = std::clamp<LONG>(scroller.position.x, 0, scroller.content.cx - view.cx);
     scroller.position.y = std::clamp<LONG>(scroller.position.y, 0, scroller.content.cy - view.cy);
     Shift(*element, -scroller.position.x, -scroller.position.y);
+  }
+}
+
+// The engine places popups in document coordinates (their runtime "left" and "top"), whatever box holds them.
+void LitehtmlView::PlacePopups() {
+  for (litehtml::element* popup : mirror_.popups) {
+    const hlengine::Element& dom = *mirror_.toDom.at(popup);
+    const std::string* left = dom.FindRuntimeStyle("left");
+    const std::string* top = dom.FindRuntimeStyle("top");
+    if (!left || !top) {
+      continue;
+    }
+    const RECT border = BoxesOf(*popup).border;
+    litehtml::position& at = popup->get_position();
+    at.x += std::atoi(left->c_str()) - border.left;
+    at.y += std::atoi(top->c_str()) - border.top;
   }
 }
 
@@ -260,9 +281,25 @@ std::optional<hlengine::IntrinsicWidths> LitehtmlView::Widths(hlengine::Element&
   return widths;
 }
 
+// Laid out on its own the same way, at the width asked for; the page is laid out again when next asked.
+std::optional<int> LitehtmlView::Height(hlengine::Element& element, int width) {
+  litehtml::element* mirrored = MirrorOf(element);
+  if (!mirrored || !IsDisplayed(*mirrored)) {
+    return std::nullopt;
+  }
+  mirrored->render(0, 0, std::max(width, 1));
+  laidOutWidth_ = -1;
+  return mirrored->height();
+}
+
 hlengine::Element* LitehtmlView::ElementAt(POINT point) {
   if (!Prepare()) {
     return nullptr;
+  }
+  for (auto popup = mirror_.popups.rbegin(); popup != mirror_.popups.rend(); ++popup) {
+    if (hlengine::Element* hit = IsDisplayed(**popup) ? HitTest(**popup, point) : nullptr) {
+      return hit;
+    }
   }
   return HitTest(*mirror_.document->root(), point);
 }
@@ -371,6 +408,10 @@ litehtml::web_color LitehtmlView::CanvasColor() {
 }
 
 void LitehtmlView::Paint(cairo_t* cairo) {
+  // A handler that draws may make the window paint again; the page it is part of is still being drawn.
+  if (painting_) {
+    return;
+  }
   cairo_save(cairo);
   cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
   cairo_clip(cairo);
@@ -381,10 +422,34 @@ void LitehtmlView::Paint(cairo_t* cairo) {
     cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
     cairo_paint(cairo);
     const litehtml::position clip(0, 0, viewport_.cx, viewport_.cy);
-    mirror_.document->draw(reinterpret_cast<litehtml::uint_ptr>(cairo), 0, 0, &clip);
-    PaintScrollBars(cairo);
+    // The handlers that draw may ask where things are, but the mirror stays as it is until the page is done.
+    painting_ = true;
+    DrawEventSender sender(mirror_, container_, cairo, watch_.Document().Window());
+    PaintPage(cairo, clip);
+    sender.FinishPage();
+    painting_ = false;
   }
   cairo_restore(cairo);
+}
+
+// The shown popups are left out of the page and painted over it, each with what it holds.
+void LitehtmlView::PaintPage(cairo_t* cairo, const litehtml::position& clip) {
+  const auto hdc = reinterpret_cast<litehtml::uint_ptr>(cairo);
+  std::vector<litehtml::element*> popups;
+  std::ranges::copy_if(mirror_.popups, std::back_inserter(popups),
+                       [](litehtml::element* popup) { return IsDisplayed(*popup); });
+  for (litehtml::element* popup : popups) {
+    popup->skip(true);
+  }
+  mirror_.document->draw(hdc, 0, 0, &clip);
+  PaintScrollBars(cairo);
+  for (litehtml::element* popup : popups) {
+    popup->skip(false);
+    const litehtml::element::ptr parent = popup->parent();
+    const litehtml::position origin = parent ? parent->get_placement() : litehtml::position();
+    popup->draw(hdc, origin.x, origin.y, &clip);
+    popup->draw_stacking_context(hdc, origin.x, origin.y, &clip, true);
+  }
 }
 
 void LitehtmlView::PaintScrollBars(cairo_t* cairo) {

@@ -27,6 +27,7 @@ class LitehtmlView final : public PageView {
   int MinHeight(int width) override;
   std::optional<ElementBoxes> Boxes(hlengine::Element& element) override;
   std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element& element) override;
+  std::optional<int> Height(hlengine::Element& element, int width) override;
   hlengine::Element* ElementAt(POINT point) override;
   bool IsVisible(hlengine::Element& element) override;
   std::optional<ScrollArea> Scrolling(hlengine::Element& element) override;
@@ -45,9 +46,11 @@ class LitehtmlView final : public PageView {
   bool Prepare(int width);
   bool Prepare() { return Prepare(viewport_.cx); }
   void MeasureScrollers();
+  void PlacePopups();
   void Shift(litehtml::element& scroller, int dx, int dy);
   litehtml::element* MirrorOf(hlengine::Element& element);
   hlengine::Element* HitTest(litehtml::element& element, POINT point);
+  void PaintPage(cairo_t* cairo, const litehtml::position& clip);
   void PaintScrollBars(cairo_t* cairo);
   litehtml::web_color CanvasColor();
   Scroller* ScrollerOf(const litehtml::element& element);
@@ -62,6 +65,7 @@ class LitehtmlView final : public PageView {
   int neededWidth_ = 0;
   SIZE viewport_{800, 600};
   unsigned rebuilds_ = 0;
+  bool painting_ = false;
   // By element UID, so that positions survive rebuilds of the mirror.
   std::unordered_map<uint32_t, Scroller> scrollers_;
 };

@@ -93,6 +93,19 @@ std::string AttributeOf(const Element& element, const char* name) {
 
 bool HasAttribute(const Element& element, const char* name) { return element.FindAttribute(Name::Intern(name)); }
 
+// A popup element: "popup", or a "menu" of class "popup"; it takes no place in the page, whatever the page's
+// style says, and shows only while the engine shows it.
+bool IsPopupElement(const Element& element) {
+  const std::string_view tag = element.Tag().Folded();
+  if (tag == "popup") {
+    return true;
+  }
+  std::string classes = " " + AttributeOf(element, "class") + " ";
+  std::replace_if(
+      classes.begin(), classes.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return tag == "menu" && classes.find(" popup ") != std::string::npos;
+}
+
 // litehtml indexes its table grid with spans as written: 0 or less reads before the grid and a huge
 // span makes a huge grid. Spans stay within 1 and the largest the HTML standard allows.
 void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
@@ -147,6 +160,10 @@ class MirrorBuilder {
     if (tag == "tr") {
       mirror_.rows.push_back(mirrored.get());
     }
+    if (dom.State() & hlengine::kStatePopup) {
+      mirror_.popups.push_back(mirrored.get());
+    }
+    AddLeadingFace(dom, tag, mirrored);
     AddChildren(dom, tag, mirrored);
     AddControlFace(dom, tag, mirrored);
   }
@@ -182,7 +199,8 @@ class MirrorBuilder {
     }
     // The engine's "collapse" frees the element's place, as display none does.
     const std::optional<std::string> visibility = resolver.Cascade(dom, "visibility");
-    if (visibility && crt::AsciiToLower(*visibility) == "collapse") {
+    if ((visibility && crt::AsciiToLower(*visibility) == "collapse") ||
+        (IsPopupElement(dom) && !(dom.State() & hlengine::kStatePopup))) {
       style += ";display:none";
     }
     return style;
@@ -233,9 +251,32 @@ class MirrorBuilder {
     }
   }
 
+  // A check box or radio widget holds its label: its box goes before the label's text.
+  void AddLeadingFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
+    const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
+    if (tag == "widget" && (type == "checkbox" || type == "radio")) {
+      AddPart("hlmirror-check", "", "", target);
+    }
+  }
+
   void AddControlFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
     const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
-    if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
+    if ((tag == "input" || tag == "widget") && type == "number") {
+      AddText(AttributeOf(dom, "value"), target);
+      AddPart("hlmirror-spin", "", "\u25b2 \u25bc", target);
+    } else if ((tag == "input" && type == "range") || (tag == "widget" && type == "slider")) {
+      AddPart("hlmirror-track", "", "", target);
+      litehtml::element::ptr lane = mirror_.document->create_element("hlmirror-lane", {});
+      target->appendChild(lane);
+      AddPart("hlmirror-thumb", "margin-left:" + std::to_string(RangePercent(dom)) + "%", "", lane);
+    } else if (tag == "widget" && (type == "vscrollbar" || type == "hscrollbar")) {
+      const bool vertical = type == "vscrollbar";
+      AddPart("hlmirror-back", "", vertical ? "\u25b2" : "\u25c0", target);
+      // The thumb, a fifth of the bar, between the arrows.
+      const std::string offset = std::to_string(15 + RangePercent(dom) * 50 / 100) + "%";
+      AddPart("hlmirror-thumb", (vertical ? "top:" : "left:") + offset, "", target);
+      AddPart("hlmirror-forward", "", vertical ? "\u25bc" : "\u25b6", target);
+    } else if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
       std::string value = AttributeOf(dom, "value");
       if (type == "password") {
         value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));
@@ -249,7 +290,7 @@ class MirrorBuilder {
       }
       AddPart("hlmirror-arrow", "", "\u25be", target);
     } else if (tag == "progress" || (tag == "widget" && type == "progress")) {
-      AddPart("hlmirror-bar", "width:" + std::to_string(ProgressPercent(dom)) + "%", "", target);
+      AddPart("hlmirror-bar", "width:" + std::to_string(RangePercent(dom)) + "%", "", target);
     }
   }
 
@@ -295,11 +336,16 @@ class MirrorBuilder {
     return nullptr;
   }
 
-  static int ProgressPercent(const Element& dom) {
+  // Where "value" stands between "min" (0 when not given) and "max" (100 when not above "min"), in percent.
+  static int RangePercent(const Element& dom) {
+    const double min = std::atof(AttributeOf(dom, "min").c_str());
     const double max = std::atof(AttributeOf(dom, "max").c_str());
     const double value = std::atof(AttributeOf(dom, "value").c_str());
-    const double limit = max > 0 ? max : 100.0;
-    return static_cast<int>(std::clamp(value / limit, 0.0, 1.0) * 100.0 + 0.5);
+    const double limit = max > min ? max : 100.0;
+    if (limit <= min) {
+      return 0;
+    }
+    return static_cast<int>(std::clamp((value - min) / (limit - min), 0.0, 1.0) * 100.0 + 0.5);
   }
 
   hlengine::Document& document_;

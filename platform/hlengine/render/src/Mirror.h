@@ -23,12 +23,14 @@ struct Mirror {
   std::vector<litehtml::element*> scrollers;
   // Table rows: litehtml neither places nor paints them, so their cells carry what the row shows.
   std::vector<litehtml::element*> rows;
+  // Popups shown now, in tree order: a layer over the page, painted and hit before it.
+  std::vector<litehtml::element*> popups;
 };
 
 // Builds the mirror straight from the tree: elements with their attributes and states, text runs,
 // the page's style sheets with state pseudo-classes made attribute selectors, "tbody" around rows that
-// sit directly in a table, and the visible parts of the built-in controls (an edit's value, a drop-down's
-// chosen option, a progress bar's fill).
+// sit directly in a table, popups left out until they are shown, and the visible parts of the built-in
+// controls (an edit's value, a drop-down's chosen option, a progress bar's fill).
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context);
 
 }  // namespace hlrender
