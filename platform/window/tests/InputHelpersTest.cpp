@@ -18,8 +18,8 @@ struct Seen {
 std::vector<Seen>* g_seen = nullptr;
 
 LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool mouse = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSEHOVER ||
-                     message == WM_MOUSELEAVE;
+  const bool mouse =
+      (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSEHOVER || message == WM_MOUSELEAVE;
   const bool key = message == WM_KEYDOWN || message == WM_KEYUP;
   if (g_seen != nullptr && (mouse || key)) {
     g_seen->push_back({window, message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
