@@ -266,7 +266,7 @@ LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   }
   if (created != nullptr) {
     record.outControlHwnd = created->GetSafeHwnd();
-    createdControl_ = created;
+    element.set_attribute("p", Decimal(static_cast<long long>(reinterpret_cast<uintptr_t>(created))).c_str());
   }
   return 0;
 }
@@ -299,14 +299,8 @@ CWnd* ZmHtm_Base::CreateChromiumWindowFor(const htmlayout::dom::element& element
   return app->CreateChromiumWindow(params);
 }
 
-// The object's address is written once the engine has taken the control: an attribute changed while it
-// is still asking for the control makes the engine ask again.
 LRESULT ZmHtm_Base::OnControlCreated(NMHL_CREATE_CONTROL& record) {
   htmlayout::dom::element element(record.helement);
-  if (createdControl_ != nullptr && createdControl_->GetSafeHwnd() == record.outControlHwnd) {
-    element.set_attribute("p", Decimal(static_cast<long long>(reinterpret_cast<uintptr_t>(createdControl_))).c_str());
-  }
-  createdControl_ = nullptr;
   const char16_t* controlId = element.get_attribute("controlId");
   if (controlId != nullptr && record.outControlHwnd != nullptr) {
     SetWindowLongW(record.outControlHwnd, GWL_ID, LeadingDecimal(controlId));

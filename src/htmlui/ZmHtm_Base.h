@@ -146,6 +146,4 @@ class ZmHtm_Base : public htmlayout::event_handler {
   std::set<std::u16string> pendingRemoteDownloads_;
   bool documentComplete_ = false;
   HWND engineWindow_ = nullptr;
-  // The window OnCreateControl made, until the engine reports it created.
-  CWnd* createdControl_ = nullptr;
 };
