@@ -44,8 +44,8 @@ int CurrentEntry(unzFile reader, unz_file_info64& info, std::string& name) {
     return status;
   }
   name.assign(info.size_filename, '\0');
-  status = unzGetCurrentFileInfo64(reader, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
-                                   nullptr, 0);
+  status =
+      unzGetCurrentFileInfo64(reader, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0);
   return status;
 }
 
@@ -265,9 +265,8 @@ DWORD ResFileZip::OpenFor(OpenMode requested) {
   if (reading) {
     return OpenReader();
   }
-  const bool create =
-      (firstOpen && (disposition_ == CREATE_NEW || disposition_ == CREATE_ALWAYS)) ||
-      (disposition_ == OPEN_ALWAYS && !exists);
+  const bool create = (firstOpen && (disposition_ == CREATE_NEW || disposition_ == CREATE_ALWAYS)) ||
+                      (disposition_ == OPEN_ALWAYS && !exists);
   const DWORD opened = OpenWriter(create);
   // The archive this object made is no longer one that must not exist.
   if (opened == ERROR_SUCCESS && create && disposition_ == CREATE_NEW) {
@@ -442,8 +441,7 @@ DWORD ResFileZip::ExtractFile(LPCWSTR name, LPCWSTR diskPath, bool overwrite) {
     return ERROR_FILE_EXISTS;
   }
   HANDLE file = nullptr;
-  if (const DWORD opened = dep_fsOpenFile(diskPath, DEP_FS_WRITE | DEP_FS_REPLACE, &file, 0);
-      opened != ERROR_SUCCESS) {
+  if (const DWORD opened = dep_fsOpenFile(diskPath, DEP_FS_WRITE | DEP_FS_REPLACE, &file, 0); opened != ERROR_SUCCESS) {
     return opened;
   }
   status = dep_fsWriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr);
@@ -475,8 +473,7 @@ DWORD ResFileZip::AddFile(LPCWSTR name, LPCWSTR diskPath, bool overwrite) {
     return ERROR_FILE_TOO_LARGE;
   }
   HANDLE file = nullptr;
-  if (const DWORD opened = dep_fsOpenFile(diskPath, DEP_FS_READ | DEP_FS_EXISTING, &file, 0);
-      opened != ERROR_SUCCESS) {
+  if (const DWORD opened = dep_fsOpenFile(diskPath, DEP_FS_READ | DEP_FS_EXISTING, &file, 0); opened != ERROR_SUCCESS) {
     return opened;
   }
   std::vector<BYTE> bytes(static_cast<size_t>(size));

@@ -31,9 +31,15 @@ std::string TypeText(LPCWSTR type) {
 
 TEST(BrowserResourcePaths, SchemesAreComparedExactly) {
   const std::pair<const char16_t*, int> rows[] = {
-      {u"file:///index.html", 1}, {u"res:img/ok.png", 2},      {u"https://example.com/", 4},
-      {u"elem:12", 5},            {u"chrome-devtools://x", 7}, {u"http://example.com/", 6},
-      {u"RES:img/ok.png", 6},     {u"no scheme", 6},           {u"", 6},
+      {u"file:///index.html", 1},
+      {u"res:img/ok.png", 2},
+      {u"https://example.com/", 4},
+      {u"elem:12", 5},
+      {u"chrome-devtools://x", 7},
+      {u"http://example.com/", 6},
+      {u"RES:img/ok.png", 6},
+      {u"no scheme", 6},
+      {u"", 6},
   };
   for (const auto& [url, kind] : rows) {
     EXPECT_EQ(kdw::common_ui::GetUrlSchemeKind(url), kind) << crt::Utf16ToUtf8(url);
@@ -69,8 +75,8 @@ TEST(BrowserResourcePaths, MimeTypesComeFromTheExtensionAfterTheLastBackslash) {
 
 TEST(BrowserResourcePaths, ResourceTypesFollowTheExactEnding) {
   const std::pair<const char16_t*, std::string> rows[] = {
-      {u"a.css", "#23"},         {u"a.htm", "#23"},         {u"a.html", "#23"}, {u"a.js", "#23"},
-      {u"a.cur", "#1"},          {u"img/ok.png", "HTML_IMG"}, {u"A.CSS", "HTML_IMG"}, {u"a.json", "HTML_IMG"},
+      {u"a.css", "#23"}, {u"a.htm", "#23"},           {u"a.html", "#23"},     {u"a.js", "#23"},
+      {u"a.cur", "#1"},  {u"img/ok.png", "HTML_IMG"}, {u"A.CSS", "HTML_IMG"}, {u"a.json", "HTML_IMG"},
   };
   for (const auto& [path, type] : rows) {
     EXPECT_EQ(TypeText(kdw::common_ui::GetResourceTypeForName(path)), type) << crt::Utf16ToUtf8(path);
@@ -85,9 +91,9 @@ TEST(BrowserResourcePaths, ResourceNamesUpperCaseOnlyAsciiLetters) {
 
 TEST(BrowserResourcePaths, FilePathsStayBelowTheResourceFolder) {
   const std::pair<const char16_t*, bool> rows[] = {
-      {u"index.html", true},    {u"img/ok.png", true},   {u"img\\ok.png", true},  {u"a..b/c", true},
-      {u"../secret", false},    {u"img/../../x", false}, {u"img\\..\\x", false},   {u"..", false},
-      {u"C:/Windows/x", false}, {u"c:x", false},         {u"\\root.txt", false},  {u"\\\\server\\share", false},
+      {u"index.html", true},    {u"img/ok.png", true},   {u"img\\ok.png", true}, {u"a..b/c", true},
+      {u"../secret", false},    {u"img/../../x", false}, {u"img\\..\\x", false}, {u"..", false},
+      {u"C:/Windows/x", false}, {u"c:x", false},         {u"\\root.txt", false}, {u"\\\\server\\share", false},
   };
   for (const auto& [path, confined] : rows) {
     EXPECT_EQ(kdw::common_ui::IsConfinedResourcePath(path), confined) << crt::Utf16ToUtf8(path);

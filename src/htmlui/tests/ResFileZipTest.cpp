@@ -35,8 +35,7 @@ class ResFileZipTest : public ::testing::Test {
   }
 
   std::filesystem::path HostPath() const {
-    return prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro" / "Resources" /
-           "resources.pak";
+    return prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro" / "Resources" / "resources.pak";
   }
   std::filesystem::path TemporaryFolder() const {
     return prefix_.Root() / "drive_c" / "ProgramData" / "ZEMRO Software" / "Zemro" / "Temp";
