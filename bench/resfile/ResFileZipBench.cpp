@@ -103,7 +103,8 @@ void ReadThroughNameSearch(benchmark::State& state) {
   }
   unzClose(archive);
 }
-BENCHMARK(ReadThroughNameSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Each search walks half the directory on average, about a minute and a half for the 1,000 reads: once is enough.
+BENCHMARK(ReadThroughNameSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const auto ratio = reporter.Ratio("ReadThroughIndex", "ReadThroughNameSearch")) {
-    std::printf("1,000 reads from 10,000 entries, index / minizip's name search (medians): %.3f\n", *ratio);
+    std::printf("1,000 reads from 10,000 entries, index (median) / minizip's name search: %.4f\n", *ratio);
   }
   benchmark::Shutdown();
   return 0;
