@@ -112,22 +112,19 @@ DWORD WriteEntry(zipFile writer, const std::u16string& name, const void* data, D
 
 // Reads exactly `size` bytes of the current entry; the CRC is checked when the entry is closed.
 DWORD ReadCurrentEntry(unzFile reader, void* buffer, DWORD size) {
-  int status = unzOpenCurrentFile(reader);
-  if (status != UNZ_OK) {
-    return ResFileZip::MapZipError(status);
+  if (const int opened = unzOpenCurrentFile(reader); opened != UNZ_OK) {
+    return ResFileZip::MapZipError(opened);
   }
   BYTE* out = static_cast<BYTE*>(buffer);
   DWORD done = 0;
-  while (done < size && status >= 0) {
-    status = unzReadCurrentFile(reader, out + done, std::min<DWORD>(size - done, kLargestRead));
-    if (status == 0) {
-      break;
-    }
-    done += status > 0 ? static_cast<DWORD>(status) : 0;
+  int read = 1;
+  while (done < size && read > 0) {
+    read = unzReadCurrentFile(reader, out + done, std::min<DWORD>(size - done, kLargestRead));
+    done += read > 0 ? static_cast<DWORD>(read) : 0;
   }
   const int closed = unzCloseCurrentFile(reader);
-  if (status < 0) {
-    return ResFileZip::MapZipError(status);
+  if (read < 0) {
+    return ResFileZip::MapZipError(read);
   }
   if (done != size) {
     return ERROR_INVALID_DATA;
@@ -154,10 +151,12 @@ int CopyCurrentEntryRaw(unzFile source, zipFile target, const unz_file_info64& i
   if (status == ZIP_OK) {
     std::vector<char> chunk(kCopyChunk);
     int read = 0;
-    while ((read = unzReadCurrentFile(source, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0 &&
-           status == ZIP_OK) {
-      status = zipWriteInFileInZip(target, chunk.data(), static_cast<unsigned>(read));
-    }
+    do {
+      read = unzReadCurrentFile(source, chunk.data(), static_cast<unsigned>(chunk.size()));
+      if (read > 0) {
+        status = zipWriteInFileInZip(target, chunk.data(), static_cast<unsigned>(read));
+      }
+    } while (read > 0 && status == ZIP_OK);
     if (read < 0 && status == ZIP_OK) {
       status = read;
     }
