@@ -1,5 +1,6 @@
 #include "htmlui/resources/ResFileZip.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -229,6 +230,22 @@ TEST_F(ResFileZipTest, AnExistingNameIsReplacedOnlyWhenAsked) {
 
   ResFileZip readOnly(kArchive, GENERIC_READ, OPEN_EXISTING);
   EXPECT_EQ(Write(readOnly, u"a.css", "x", true), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(ResFileZipTest, AFailedReplacementLeavesTheArchiveAsItWas) {
+  MakeArchive({{u"a.css", "old"}, {u"b.js", "bee"}});
+  std::vector<char> bytes = ArchiveBytes();
+  const std::string localHeader = "PK\x03\x04";
+  const auto last = std::find_end(bytes.begin(), bytes.end(), localHeader.begin(), localHeader.end());
+  ASSERT_NE(last, bytes.end());
+  *last = 'Q';
+  SetArchiveBytes(bytes);
+
+  ResFileZip archive(kArchive, kReadWrite, OPEN_EXISTING);
+  EXPECT_EQ(Write(archive, u"a.css", "new", true), ERROR_INVALID_DATA) << "the last entry cannot be copied";
+  EXPECT_EQ(ArchiveBytes(), bytes);
+  EXPECT_TRUE(std::filesystem::is_empty(TemporaryFolder()));
+  EXPECT_EQ(Read(archive, u"a.css"), "old");
 }
 
 TEST_F(ResFileZipTest, TheInfoRecordHoldsAttributesSizeAndTheEntrysTime) {
