@@ -13,10 +13,6 @@ namespace htmlui {
 
 namespace {
 
-bool IsCommandCode(WPARAM code) {
-  return code == kCommandCodeButton || code == kCommandCodeHyperlink || code == kCommandCodeDefaultRoute;
-}
-
 void AnnounceToggleSelection(const ZmHtm_Base& window, HELEMENT target) {
   const htmlayout::dom::element element(target);
   const UINT type = element.get_ctl_type();
@@ -26,6 +22,10 @@ void AnnounceToggleSelection(const ZmHtm_Base& window, HELEMENT target) {
 }
 
 }  // namespace
+
+bool IsBehaviorCommandCode(WPARAM code) {
+  return code == kCommandCodeButton || code == kCommandCodeHyperlink || code == kCommandCodeDefaultRoute;
+}
 
 std::u16string CommandTextOfElement(HELEMENT element) {
   const htmlayout::dom::element source(element);
@@ -59,7 +59,7 @@ bool DispatchClick(ZmHtm_Base& window, HELEMENT target) {
 }
 
 LRESULT DispatchBehaviorCommand(ZmHtm_Base& window, WPARAM code, LPARAM record) {
-  if (!IsCommandCode(code) || record == 0) {
+  if (!IsBehaviorCommandCode(code) || record == 0) {
     return 0;
   }
   const HELEMENT source = reinterpret_cast<const ZmBehavCommandRecord*>(record)->element;

@@ -14,6 +14,8 @@ class ZmHtm_Base;
 
 namespace htmlui {
 
+// Codes 1, 2 and 10001 of a behaviour's record carry a command.
+bool IsBehaviorCommandCode(WPARAM code);
 // The element's "zm_command", else its "id", else its "name"; empty when it has
 // none.
 std::u16string CommandTextOfElement(HELEMENT element);

@@ -93,6 +93,20 @@ bool InitIPMUrl(Call& call) {
   return true;
 }
 
+bool UpdateUi(Call& call) {
+  call.window.ApplyEnableShowWhen(nullptr, 1);
+  return true;
+}
+
+bool SaveValue(Call& call) {
+  const std::optional<std::u16string> id = TextArgument(call, 0);
+  const htmlayout::dom::element bound = id ? call.window.GetElementW(*id) : htmlayout::dom::element();
+  if (bound.is_valid()) {
+    call.window.SaveBoundValue(bound, 0);
+  }
+  return true;
+}
+
 using Method = std::function<bool(Call&)>;
 
 // A method without arguments that answers the value the function reads.
@@ -120,6 +134,8 @@ const std::unordered_map<std::string_view, Method>& Methods() {
       {"IsDisabledAnimation", Answering([](const ZmHtm_Base&) { return IsAnimationDisabled(); })},
       {"Is64bitPlatform", Answering([](const ZmHtm_Base&) { return std::u16string_view(IsWow64() ? u"1" : u"0"); })},
       {"SetHtml", SetHtml},
+      {"UpdateUI", UpdateUi},
+      {"SaveValue", SaveValue},
   };
   return methods;
 }

@@ -13,7 +13,7 @@ class ZmHtm_Command;
 class ZmPopupManager;
 class Zm5_ConfigFactory;
 struct VALUE;
-struct ZmChromiumWindowDescription;
+struct CefWindowParams;
 namespace htmlui {
 class GlobalBehavior;
 struct CommandTrackingFacts;
@@ -42,7 +42,7 @@ class ZmAppServices {
   virtual void OpenUrl(LPCWSTR url) = 0;
   virtual void OnSettingsSaved() = 0;
   virtual bool UseLocalizedLogo(bool refresh) = 0;
-  virtual CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description) = 0;
+  virtual CWnd* CreateChromiumWindow(const CefWindowParams& params) = 0;
   virtual std::u16string GetProductName() = 0;
   virtual void TrackPageView(const std::u16string& text) = 0;
   virtual void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) = 0;

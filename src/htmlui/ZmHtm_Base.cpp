@@ -1,9 +1,11 @@
 #include "htmlui/ZmHtm_Base.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <string>
 
+#include "browser/CefWindowParams.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
@@ -12,13 +14,17 @@
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/AccessibleFocusEvents.h"
+#include "htmlui/BoundValues.h"
+#include "htmlui/ChildControlIds.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ElementHelpers.h"
+#include "htmlui/EnableShowConditions.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "htmlui/UiEventTracer.h"
 #include "htmlui/ZmApp.h"
+#include "htmlui/ZmHtm_Child.h"
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/StyleMirror.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -38,6 +44,8 @@ constexpr size_t kHtmlTextCapacity = 256;
 constexpr UINT kClearTypeSmoothing = 3;
 constexpr std::u16string_view kResourcePrefix = u"IDR_HTM_";
 constexpr std::u16string_view kResourceScheme = u"res:";
+// The states an element keeps per page: current, checked, expanded, collapsed.
+constexpr UINT kRememberedStates = STATE_CURRENT | STATE_CHECKED | STATE_EXPANDED | STATE_COLLAPSED;
 // Hits for the web-analytics service never go into the remote-content cache.
 constexpr std::u16string_view kAnalyticsHost = u"google-analytics.com";
 
@@ -54,10 +62,49 @@ std::u16string WithoutPrefix(std::u16string_view url) {
   return std::u16string(url.substr(std::min(kPageNameOffset, url.size())));
 }
 
+Zm5_ConfigFactory* ValueAdapterFactory() {
+  ZmApp* app = GetZmApp();
+  return app != nullptr ? app->GetValueAdapterFactory() : nullptr;
+}
+
+std::u16string AttributeText(const htmlayout::dom::element& element, const char* name) {
+  const char16_t* value = element.get_attribute(name);
+  return value != nullptr ? std::u16string(value) : std::u16string();
+}
+
+// In-place content is written between backquotes in the mark-up; one at each end goes.
+std::string WithoutBackquotes(std::string content) {
+  if (content.starts_with('`')) {
+    content.erase(0, 1);
+  }
+  if (content.ends_with('`')) {
+    content.pop_back();
+  }
+  return content;
+}
+
+// The number the text begins with, 0 when it begins with none, as the C library's conversion reads it.
+LONG LeadingDecimal(std::u16string_view text) {
+  const std::string narrow = crt::Utf16ToUtf8(text);
+  const size_t start = narrow.find_first_not_of(" \t");
+  LONG number = 0;
+  if (start != std::string::npos) {
+    const char* first = narrow.c_str() + start;
+    std::from_chars(*first == '+' ? first + 1 : first, narrow.c_str() + narrow.size(), number);
+  }
+  return number;
+}
+
 std::u16string Decimal(long long number) { return crt::Utf8ToUtf16(std::to_string(number)); }
 
 htmlayout::dom::element ElementByUid(HWND window, UINT uid) {
   return htmlayout::dom::element::element_by_uid(window, uid);
+}
+
+// Values and states a page's conditions may read changed.
+bool ChangesConditions(UINT code) {
+  return code == BUTTON_STATE_CHANGED || code == EDIT_VALUE_CHANGED || code == SELECT_SELECTION_CHANGED ||
+         code == UI_STATE_CHANGED;
 }
 
 }  // namespace
@@ -204,9 +251,69 @@ void ZmHtm_Base::ApplyThemeId(HELEMENT element) {
   }
 }
 
-LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL&) { return 0; }
-LRESULT ZmHtm_Base::OnControlCreated(NMHL_CREATE_CONTROL&) { return 0; }
-LRESULT ZmHtm_Base::OnDestroyControl(NMHL_DESTROY_CONTROL&) { return 0; }
+LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
+  htmlayout::dom::element element(record.helement);
+  const char16_t* type = element.get_attribute("type");
+  if (type == nullptr) {
+    return 0;
+  }
+  const std::u16string_view windowClass(type);
+  CWnd* created = nullptr;
+  if (windowClass == u"ZmHtm_Child") {
+    created = CreateNestedHtmlWindow(element);
+  } else if (windowClass == u"Chromium") {
+    created = CreateChromiumWindowFor(element);
+  }
+  if (created != nullptr) {
+    record.outControlHwnd = created->GetSafeHwnd();
+    element.set_attribute("p", Decimal(static_cast<long long>(reinterpret_cast<uintptr_t>(created))).c_str());
+  }
+  return 0;
+}
+
+CWnd* ZmHtm_Base::CreateNestedHtmlWindow(const htmlayout::dom::element& element) {
+  auto child = std::make_unique<ZmHtm_Child>();
+  if (!child->CreateChild(GetHwnd(), htmlui::NextChildControlId())) {
+    return nullptr;
+  }
+  ZmHtm_Child* nested = child.release();
+  nested->SendMessage(kInitialUpdateMessage);
+  const char16_t* page = element.get_attribute("html");
+  nested->AttachHtml(page != nullptr ? page : u"", nullptr, false, nullptr);
+  return nested;
+}
+
+CWnd* ZmHtm_Base::CreateChromiumWindowFor(const htmlayout::dom::element& element) {
+  ZmApp* app = GetZmApp();
+  if (app == nullptr) {
+    return nullptr;
+  }
+  CefWindowParams params;
+  params.url = AttributeText(element, "url");
+  params.className = AttributeText(element, "className");
+  params.id = AttributeText(element, "id");
+  params.loading = crt::Utf16ToUtf8(AttributeText(element, "loading"));
+  params.offline = crt::Utf16ToUtf8(AttributeText(element, "offline"));
+  params.content = WithoutBackquotes(crt::Utf16ToUtf8(AttributeText(element, "content")));
+  params.parent = GetHwnd();
+  return app->CreateChromiumWindow(params);
+}
+
+LRESULT ZmHtm_Base::OnControlCreated(NMHL_CREATE_CONTROL& record) {
+  htmlayout::dom::element element(record.helement);
+  const char16_t* controlId = element.get_attribute("controlId");
+  if (controlId != nullptr && record.outControlHwnd != nullptr) {
+    SetWindowLongW(record.outControlHwnd, GWL_ID, LeadingDecimal(controlId));
+  }
+  return 0;
+}
+
+LRESULT ZmHtm_Base::OnDestroyControl(NMHL_DESTROY_CONTROL& record) {
+  if (record.inoutControlHwnd != nullptr && IsWindow(record.inoutControlHwnd)) {
+    CWnd::FromHandle(record.inoutControlHwnd)->DestroyWindow();
+  }
+  return 0;
+}
 
 LRESULT ZmHtm_Base::OnLoadData(NMHL_LOAD_DATA& request) {
   const std::u16string requested(request.uri);
@@ -273,6 +380,8 @@ DWORD ZmHtm_Base::OnContentLoaded(UINT uid) {
     return ERROR_INVALID_HANDLE;
   }
   ApplyThemeId(element);
+  LoadBoundValues(element, 0);
+  ApplyEnableShowWhen(element, 0);
   NotifyWinEvent(EVENT_OBJECT_CREATE, GetHwnd(), static_cast<LONG>(GetRootElement().get_element_uid()), CHILDID_SELF);
   return ERROR_SUCCESS;
 }
@@ -341,6 +450,10 @@ BOOL ZmHtm_Base::handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS& params) {
   if (params.cmd == BUTTON_CLICK || params.cmd == MENU_ITEM_CLICK) {
     return htmlui::DispatchClick(*this, params.heTarget) ? TRUE : FALSE;
   }
+  if (ChangesConditions(params.cmd)) {
+    ApplyEnableShowWhen(nullptr, 1);
+    return FALSE;
+  }
   if (params.cmd == MENU_ITEM_ACTIVE || params.cmd == (SELECT_SELECTION_CHANGED | HANDLED)) {
     htmlui::AnnounceActiveItem(GetHwnd(), params.heTarget);
   }
@@ -388,6 +501,73 @@ void ZmHtm_Base::SetArg(std::u16string_view name, std::u16string_view value, con
     return;
   }
   pageArguments_[page != nullptr ? *page : pageUrl_][std::u16string(name)] = value;
+}
+
+DWORD ZmHtm_Base::SaveBoundValues(HELEMENT element, int flag) {
+  DWORD answer = ERROR_SUCCESS;
+  for (const htmlayout::dom::element& bound : htmlui::SelectInSubtree(element, 1, u"*[RW]")) {
+    if (htmlui::IsBoundValueSaved(bound) && SaveBoundValue(bound, flag) != ERROR_SUCCESS) {
+      answer = htmlui::kBoundValueNotSaved;
+    }
+  }
+  return answer;
+}
+
+DWORD ZmHtm_Base::SaveBoundValue(HELEMENT element, int) {
+  return htmlui::SaveBoundValue(ValueAdapterFactory(), element, contextId_);
+}
+
+DWORD ZmHtm_Base::LoadBoundValues(HELEMENT element, int flag) {
+  DWORD answer = ERROR_SUCCESS;
+  for (const htmlayout::dom::element& bound : htmlui::SelectInSubtree(element, flag, u"*[RW]")) {
+    if (const DWORD loaded = LoadBoundValue(bound)) {
+      answer = loaded;
+    }
+  }
+  return answer;
+}
+
+DWORD ZmHtm_Base::LoadBoundValue(HELEMENT element) {
+  return htmlui::LoadBoundValue(ValueAdapterFactory(), element, contextId_);
+}
+
+DWORD ZmHtm_Base::SaveElementState(HELEMENT element) {
+  const htmlayout::dom::element remembered(element);
+  const char16_t* name = remembered.get_attribute("REG");
+  ZmApp* app = GetZmApp();
+  if (name != nullptr && app != nullptr) {
+    const DWORD states = remembered.get_state() & kRememberedStates;
+    const std::u16string key = crt::FormatW(u"%s:%s", GetPageUrl(element).c_str(), name);
+    app->SaveUiValue(key.c_str(), &states, sizeof(states));
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD ZmHtm_Base::RestoreElementState(HELEMENT element) {
+  htmlayout::dom::element remembered(element);
+  const char16_t* name = remembered.get_attribute("REG");
+  ZmApp* app = GetZmApp();
+  if (name == nullptr || app == nullptr) {
+    return ERROR_SUCCESS;
+  }
+  const std::u16string key = crt::FormatW(u"%s:%s", GetPageUrl(element).c_str(), name);
+  DWORD states = 0;
+  if (app->LoadUiValue(key.c_str(), &states, sizeof(states)) == ERROR_SUCCESS) {
+    remembered.set_state(0, kRememberedStates, true);
+    remembered.set_state(states & kRememberedStates, 0, true);
+  }
+  return ERROR_SUCCESS;
+}
+
+void ZmHtm_Base::OnBoundValueChanged(HELEMENT element) {
+  SaveBoundValue(element, 0);
+  OnBoundValueSaved();
+  ApplyEnableShowWhen(nullptr, 1);
+}
+
+void ZmHtm_Base::ApplyEnableShowWhen(HELEMENT element, int flag) {
+  const htmlayout::dom::element scope = element != nullptr ? htmlayout::dom::element(element) : GetRootElement();
+  htmlui::ApplyEnableShowWhen(scope, flag, ValueAdapterFactory(), GetZmApp());
 }
 
 std::u16string ZmHtm_Base::GetPageUrl(HELEMENT) const { return pageUrl_; }

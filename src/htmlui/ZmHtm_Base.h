@@ -66,8 +66,25 @@ class ZmHtm_Base : public htmlayout::event_handler {
   // lack the name. No page: this window's.
   virtual std::optional<std::u16string> GetArg(std::u16string_view name, const std::u16string* page = nullptr) const;
   virtual void SetArg(std::u16string_view name, std::u16string_view value, const std::u16string* page = nullptr);
+  // Bound values (flag 0: the engine's selection below the element; flag 1: the element and all its
+  // descendants). 0 or kBoundValueNotSaved.
+  virtual DWORD SaveBoundValues(HELEMENT element, int flag);
+  // 0, kNoValueAdapterFactory, kNoValueAdapter or the adapter's failure.
+  virtual DWORD SaveBoundValue(HELEMENT element, int flag);
+  // 0 or the last failure of an element.
+  virtual DWORD LoadBoundValues(HELEMENT element, int flag);
+  virtual DWORD LoadBoundValue(HELEMENT element);
+  // The element's current, checked, expanded and collapsed states, kept per page under its "REG" value.
+  virtual DWORD SaveElementState(HELEMENT element);
+  virtual DWORD RestoreElementState(HELEMENT element);
   virtual std::u16string GetPageUrl(HELEMENT element) const;
   virtual void OnBoundValueSaved();
+
+  // The user changed a bound control: its value is saved and the conditions of the page applied again.
+  void OnBoundValueChanged(HELEMENT element);
+  // The conditions of the elements under the element (none: the root), chosen by the flag as for bound
+  // values.
+  void ApplyEnableShowWhen(HELEMENT element, int flag);
 
   // Clicks and menu choices of the page become commands; active menu items and options are told to
   // accessibility clients.
@@ -112,6 +129,9 @@ class ZmHtm_Base : public htmlayout::event_handler {
   void SendToGroup(int group, UINT event, UINT_PTR reason);
   void MarkLanguageOnRoot(const htmlayout::dom::element& root);
   void FitChildToDocument();
+  // The windowed controls of elements; null when none was made.
+  CWnd* CreateNestedHtmlWindow(const htmlayout::dom::element& element);
+  CWnd* CreateChromiumWindowFor(const htmlayout::dom::element& element);
 
   std::unique_ptr<ZmHtm_Wnd> childWindow_;
   std::u16string pageName_;

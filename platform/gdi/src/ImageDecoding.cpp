@@ -285,6 +285,19 @@ std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data) {
   return DecodeDib(data, false);
 }
 
+std::optional<DecodedImage> DecodeAnyImageFile(std::span<const uint8_t> data) {
+  if (StartsWith(data, {0, 0, 1, 0})) {
+    return DecodeIconFile(data, 0, 0);
+  }
+  if (StartsWith(data, {0xFF, 0xD8, 0xFF}) || StartsWith(data, {'G', 'I', 'F', '8'})) {
+    return DecodeWithPixbuf(data);
+  }
+  if (StartsWith(data, {0x89, 'P', 'N', 'G'}) || StartsWith(data, {'B', 'M'})) {
+    return DecodeBitmap(data);
+  }
+  return std::nullopt;
+}
+
 std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wantedWidth, int wantedHeight) {
   const std::vector<IconEntry> entries = ReadIconDirectory(data);
   const IconEntry* entry = PickEntry(entries, wantedWidth, wantedHeight);

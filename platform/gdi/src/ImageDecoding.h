@@ -1,7 +1,7 @@
 #pragma once
 
-// Pictures from resource data: PNG and BMP files through gdk-pixbuf, header-less bitmaps and the icon and
-// cursor directories read by hand. Bad data gives nothing, never a crash.
+// Pictures from resource data and pages: PNG, BMP, JPEG and GIF files through gdk-pixbuf, header-less bitmaps
+// and the icon and cursor directories read by hand. Bad data gives nothing, never a crash.
 
 #include <cstdint>
 #include <optional>
@@ -26,5 +26,8 @@ std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data);
 // The picture of an icon (.ico) or cursor (.cur) file nearest to the wanted size, larger ones first on a tie;
 // a wanted size of 0 by 0 takes the first picture.
 std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wantedWidth, int wantedHeight);
+
+// A PNG, JPEG, GIF (its first frame), BMP or ICO (its first picture) file.
+std::optional<DecodedImage> DecodeAnyImageFile(std::span<const uint8_t> data);
 
 }  // namespace gdi

@@ -1,5 +1,6 @@
 #include "gdi/WindowPictures.h"
 
+#include "DeviceContext.h"
 #include "ObjectTable.h"
 #include "WindowRegions.h"
 #include "WindowSurfaces.h"
@@ -34,6 +35,13 @@ bool ClipToWindowRegion(cairo_t* target, HWND window) {
 bool IsInWindowRegion(HWND window, POINT point) {
   const std::optional<Region> region = WindowRegion(window);
   return !region || region->Contains(point.x, point.y);
+}
+
+HDC CreatePictureDC(HWND window, cairo_surface_t* picture, POINT origin, const RECT& clip) {
+  auto dc = std::make_shared<DeviceContext>(DeviceContext::Type::Window, window);
+  dc->SetWindowSurface(std::make_shared<WindowSurface>(picture), clip);
+  dc->State().viewportOrigin = origin;
+  return Publish<HDC>(std::move(dc));
 }
 
 size_t LiveObjectCount() { return ObjectTable::Instance().LiveCount(); }

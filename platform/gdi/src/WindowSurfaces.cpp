@@ -21,6 +21,8 @@ void DropClosedWindowsLocked() {
 WindowSurface::WindowSurface(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
 
+WindowSurface::WindowSurface(cairo_surface_t* shared) : surface_(cairo_surface_reference(shared)) {}
+
 WindowSurface::~WindowSurface() { cairo_surface_destroy(surface_); }
 
 int WindowSurface::Width() const { return cairo_image_surface_get_width(surface_); }

@@ -14,6 +14,8 @@ namespace gdi {
 class WindowSurface {
  public:
   WindowSurface(int width, int height);
+  // Shares a surface someone else made (a picture being composed) for as long as this lives.
+  explicit WindowSurface(cairo_surface_t* shared);
   ~WindowSurface();
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;

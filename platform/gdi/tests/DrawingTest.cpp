@@ -1,10 +1,11 @@
-// Pixel tables of the drawing primitives on memory contexts.
+// Pixel tables of the drawing primitives on memory contexts and on contexts of pictures being composed.
 
 #include <gtest/gtest.h>
 
 #include "Canvas.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "gdi/WindowPictures.h"
 
 namespace {
 
@@ -290,6 +291,30 @@ TEST(Regions, AnEllipseKeepsThePixelsWhoseCentreIsInside) {
   DeleteObject(brush);
   DeleteObject(circle);
   EXPECT_EQ(canvas.Picture(kInk), "..####..\n.######.\n########\n########\n########\n########\n.######.\n..####..\n");
+}
+
+// A context on a picture someone else composes draws at its origin there, and only inside its clip.
+TEST(PictureContexts, DrawAtTheirOriginInsideTheirClip) {
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 5);
+  const HDC dc = gdi::CreatePictureDC(nullptr, picture, POINT{2, 1}, RECT{3, 1, 6, 4});
+  {
+    ObjectGuard brush(dc, CreateSolidBrush(kInk));
+    const RECT fill{0, 0, 8, 8};
+    FillRect(dc, &fill, static_cast<HBRUSH>(brush.object));
+  }
+  EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+  cairo_surface_flush(picture);
+  std::string rows;
+  for (int y = 0; y < 5; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                        y * cairo_image_surface_get_stride(picture));
+    for (int x = 0; x < 8; ++x) {
+      rows += row[x] == 0xFFC80000u ? '#' : '.';
+    }
+    rows += '\n';
+  }
+  cairo_surface_destroy(picture);
+  EXPECT_EQ(rows, "........\n...###..\n...###..\n...###..\n........\n");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "Runtime.h"
 #include "SchemeFactories.h"
 #include "SchemeTable.h"
-#include "hlrender/RendererGeometry.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 
@@ -111,8 +110,6 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefP
     application->OnBeforeCommandLineProcessing(CefString(), CefCommandLine::GetGlobalCommandLine());
     application->OnRegisterCustomSchemes(new webview::fake::Registrar);
   }
-  // The windows of the browsers are laid out as every other window is.
-  hlrender::InstallGeometry();
   Runtime::Start(std::make_unique<Runtime>(settings, application));
   Runtime& runtime = *Runtime::Current();
   if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {

@@ -10,7 +10,6 @@
 #include "hlengine/EventTypes.h"
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
-#include "hlrender/RendererGeometry.h"
 #include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
 
@@ -41,7 +40,6 @@ BOOL RecordPresses(LPVOID tag, HELEMENT, UINT group, LPVOID parameters) {
 class InputTest : public ::testing::Test {
  protected:
   InputTest() {
-    hlrender::InstallGeometry();
     WNDCLASSEXW windowClass;
     windowClass.lpfnWndProc = &EngineWindowProc;
     windowClass.lpszClassName = u"ZmInputTestEngineWindow";
@@ -57,7 +55,6 @@ class InputTest : public ::testing::Test {
   ~InputTest() override {
     HTMLayoutWindowDetachEventHandler(window_, &RecordPresses, &presses_);
     DestroyWindow(window_);
-    hlengine::SetGeometryProvider(nullptr);
   }
 
   HWND window_ = nullptr;

@@ -1,7 +1,7 @@
 #include "htmlui/testing/RecordingApp.h"
 
+#include "browser/CefWindowParams.h"
 #include "crt/Utf.h"
-#include "htmlui/ChromiumWindowDescription.h"
 #include "htmlui/CommandTracking.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
@@ -55,7 +55,7 @@ ZmPopupManager* RecordingApp::GetToasterManager() {
 
 Zm5_ConfigFactory* RecordingApp::GetValueAdapterFactory() {
   Record(u"GetValueAdapterFactory");
-  return ZmApp::GetValueAdapterFactory();
+  return valueAdapterFactory != nullptr ? valueAdapterFactory : ZmApp::GetValueAdapterFactory();
 }
 
 bool RecordingApp::ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) {
@@ -75,12 +75,14 @@ bool RecordingApp::CallOptionalHandler2(LPCWSTR name, std::u16string& text) {
 
 int RecordingApp::SaveUiValue(LPCWSTR name, const void* data, DWORD size) {
   Record(u"SaveUiValue", std::u16string(TextOrEmpty(name)) + u", " + Number(size));
-  return ZmApp::SaveUiValue(name, data, size);
+  return engineCore != nullptr ? static_cast<int>(engineCore->SetUIValue(name, data, size))
+                               : ZmApp::SaveUiValue(name, data, size);
 }
 
 int RecordingApp::LoadUiValue(LPCWSTR name, void* buffer, DWORD size) {
   Record(u"LoadUiValue", std::u16string(TextOrEmpty(name)) + u", " + Number(size));
-  return ZmApp::LoadUiValue(name, buffer, size);
+  return engineCore != nullptr ? static_cast<int>(engineCore->GetUIValue(name, buffer, size))
+                               : ZmApp::LoadUiValue(name, buffer, size);
 }
 
 bool RecordingApp::IsScreenReaderActive() {
@@ -108,9 +110,10 @@ bool RecordingApp::UseLocalizedLogo(bool refresh) {
   return localizedLogoAnswer.value_or(ZmApp::UseLocalizedLogo(refresh));
 }
 
-CWnd* RecordingApp::CreateChromiumWindow(const ZmChromiumWindowDescription& description) {
-  Record(u"CreateChromiumWindow", description.url);
-  return ZmApp::CreateChromiumWindow(description);
+CWnd* RecordingApp::CreateChromiumWindow(const CefWindowParams& params) {
+  Record(u"CreateChromiumWindow", params.url);
+  chromiumRequests.push_back(params);
+  return chromiumWindowMaker ? chromiumWindowMaker(params) : ZmApp::CreateChromiumWindow(params);
 }
 
 std::u16string RecordingApp::GetProductName() {

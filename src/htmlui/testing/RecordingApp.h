@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "browser/CefWindowParams.h"
+#include "engine/IZemroCore.h"
 #include "htmlui/ZmApp.h"
 
 namespace htmlui::testing {
@@ -24,6 +27,14 @@ class RecordingApp : public ZmApp {
   std::optional<bool> helperCommandAnswer;
   std::optional<bool> localizedLogoAnswer;
   ZmPopupManager* toasterManager = nullptr;
+  // The settings-adapter factory the application answers; none by default.
+  Zm5_ConfigFactory* valueAdapterFactory = nullptr;
+  // Where the named UI values are kept, as the running application keeps them; without a core they are
+  // answered as the application base answers.
+  IZemroCore* engineCore = nullptr;
+  // Makes the embedded-browser windows the application is asked for; without it none is made.
+  std::function<CWnd*(const CefWindowParams&)> chromiumWindowMaker;
+  std::vector<CefWindowParams> chromiumRequests;
 
   htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element = nullptr) override;
   bool runCommand(ZmHtm_Command& command) override;
@@ -41,7 +52,7 @@ class RecordingApp : public ZmApp {
   void OpenUrl(LPCWSTR url) override;
   void OnSettingsSaved() override;
   bool UseLocalizedLogo(bool refresh) override;
-  CWnd* CreateChromiumWindow(const ZmChromiumWindowDescription& description) override;
+  CWnd* CreateChromiumWindow(const CefWindowParams& params) override;
   std::u16string GetProductName() override;
   void TrackPageView(const std::u16string& text) override;
   void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) override;

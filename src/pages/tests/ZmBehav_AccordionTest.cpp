@@ -9,7 +9,6 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/testing/TestPage.h"
-#include "hlrender/RendererGeometry.h"
 
 namespace {
 
@@ -18,9 +17,6 @@ using htmlayout::dom::element;
 
 class ZmBehav_AccordionTest : public ::testing::Test {
  protected:
-  ZmBehav_AccordionTest() { hlrender::InstallGeometry(); }
-  ~ZmBehav_AccordionTest() override { hlengine::SetGeometryProvider(nullptr); }
-
   static int MinimalWidth(HELEMENT item) {
     INT minimal = -1;
     INT maximal = -1;

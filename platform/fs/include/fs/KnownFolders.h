@@ -8,6 +8,7 @@
 
 inline constexpr int CSIDL_DESKTOP = 0x0000;
 inline constexpr int CSIDL_PROGRAMS = 0x0002;
+inline constexpr int CSIDL_CONTROLS = 0x0003;
 inline constexpr int CSIDL_PERSONAL = 0x0005;
 inline constexpr int CSIDL_MYDOCUMENTS = 0x0005;
 inline constexpr int CSIDL_FAVORITES = 0x0006;

@@ -19,6 +19,11 @@ bool ClipToWindowRegion(cairo_t* target, HWND window);
 // True for a point (window coordinates) inside the window's region, or for any point of a window without one.
 bool IsInWindowRegion(HWND window, POINT point);
 
+// A window context that draws on a picture being composed instead of the window's retained one: logical 0,0
+// at `origin` of the surface, nothing drawn outside `clip` (surface pixels). Released with ReleaseDC; it keeps
+// the surface alive until then.
+HDC CreatePictureDC(HWND window, cairo_surface_t* picture, POINT origin, const RECT& clip);
+
 // Drawing objects, contexts, icons and image lists alive now, stock objects left out.
 size_t LiveObjectCount();
 

@@ -136,11 +136,14 @@ void BehaviorAttacher::CreateControl(Element& element) {
   record.hdr.code = HLN_CREATE_CONTROL;
   record.helement = ToHandle(&element);
   record.inHwndParent = host_.Window();
+  // Known before the host is asked: an attribute the host sets while answering must not ask again.
+  controls_[&element] = ControlWindow{ElementRef(element), nullptr};
   host_.Notify(record.hdr);
-  controls_[&element] = ControlWindow{ElementRef(element), record.outControlHwnd};
-  if (!record.outControlHwnd) {
+  const auto known = controls_.find(&element);
+  if (known == controls_.end() || !record.outControlHwnd) {
     return;
   }
+  known->second.window = record.outControlHwnd;
   record.hdr.code = HLN_CONTROL_CREATED;
   host_.Notify(record.hdr);
 }

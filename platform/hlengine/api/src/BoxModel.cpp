@@ -1,5 +1,7 @@
 #include "BoxModel.h"
 
+#include <utility>
+
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "win32/Window.h"
@@ -20,7 +22,7 @@ bool Contains(const RECT& box, POINT point) {
 
 }  // namespace
 
-void SetGeometryProvider(GeometryProvider* provider) { Registered() = provider; }
+GeometryProvider* SetGeometryProvider(GeometryProvider* provider) { return std::exchange(Registered(), provider); }
 
 GeometryProvider& Geometry() {
   static thread_local BoxModel boxModel;
@@ -63,7 +65,7 @@ Element* BoxModel::ElementAt(Document& document, POINT point) {
 }
 
 void BoxModel::LayOut(Document& document) {
-  const uint64_t epoch = StyleEpoch();
+  const uint64_t epoch = document.StyleEpoch();
   if (epochs_[&document] == epoch) {
     return;
   }

@@ -14,6 +14,7 @@ class BoxModel final : public GeometryProvider {
   Element* ElementAt(Document& document, POINT point) override;
   // The box model sets no text, so it has nothing to measure.
   std::optional<IntrinsicWidths> Widths(Element&) override { return std::nullopt; }
+  std::optional<int> Height(Element&, int) override { return std::nullopt; }
 
   static constexpr LONG kLineHeight = 20;
   static constexpr LONG kDefaultWidth = 800;

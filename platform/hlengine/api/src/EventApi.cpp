@@ -181,7 +181,7 @@ HLDOM_RESULT HTMLayoutShowPopup(HELEMENT hePopup, HELEMENT heAnchor, UINT placem
   }
   Element& popup = *ToElement(hePopup);
   Element& anchor = *ToElement(heAnchor);
-  host->PopupList().Show(popup, &anchor, hlengine::Popups::PlaceAtAnchor(popup, anchor, placement));
+  host->PopupList().ShowAtAnchor(popup, anchor, placement);
   return HLDOM_OK;
 }
 

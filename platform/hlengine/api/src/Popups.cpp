@@ -49,6 +49,22 @@ POINT Popups::PlaceAtAnchor(Element& popup, Element& anchor, UINT placement) {
 
 void Popups::Show(Element& popup, Element* anchor, POINT at) {
   DispatchScope scope;
+  Open(popup, anchor, at);
+  RaiseBehaviorEvent(popup, POPUP_READY, anchor ? anchor : &popup, 0);
+}
+
+// A popup not shown takes no place, so it has no size to place it by until it is open.
+void Popups::ShowAtAnchor(Element& popup, Element& anchor, UINT placement) {
+  DispatchScope scope;
+  const RECT box = BoxOf(anchor);
+  Open(popup, &anchor, POINT{box.left, box.bottom});
+  const POINT at = PlaceAtAnchor(popup, anchor, placement);
+  popup.SetRuntimeStyle("left", Pixels(at.x));
+  popup.SetRuntimeStyle("top", Pixels(at.y));
+  RaiseBehaviorEvent(popup, POPUP_READY, &anchor, 0);
+}
+
+void Popups::Open(Element& popup, Element* anchor, POINT at) {
   if (IsShown(popup)) {
     Hide(popup);
   }
@@ -60,7 +76,6 @@ void Popups::Show(Element& popup, Element* anchor, POINT at) {
   if (anchor) {
     anchor->ChangeState(kStateOwnsPopup, 0, true);
   }
-  RaiseBehaviorEvent(popup, POPUP_READY, anchor ? anchor : &popup, 0);
 }
 
 bool Popups::IsShown(const Element& popup) const {

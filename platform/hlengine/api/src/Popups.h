@@ -19,6 +19,8 @@ class Popups {
   Popups& operator=(const Popups&) = delete;
 
   void Show(Element& popup, Element* anchor, POINT at);
+  // Shown next to its anchor by a keypad placement, for which it is measured as it is shown.
+  void ShowAtAnchor(Element& popup, Element& anchor, UINT placement);
   bool Hide(Element& popup);
   bool IsShown(const Element& popup) const;
   // A press outside every shown popup and its anchor closes them, unless the host's before-menu-close
@@ -36,6 +38,8 @@ class Popups {
     ElementRef popup;
     ElementRef anchor;
   };
+  // Puts the popup in the popup state at a point, without a word to anybody yet.
+  void Open(Element& popup, Element* anchor, POINT at);
   bool MayClose() const;
   void Close(const Shown& shown);
 

@@ -1,7 +1,6 @@
 #include "hlengine/WindowApi.h"
 
 #include <string_view>
-#include <vector>
 
 #include "Dispatch.h"
 #include "EngineHost.h"
@@ -11,7 +10,6 @@
 #include "gdi/Gdi.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementRef.h"
-#include "hlengine/GeometryProvider.h"
 #include "win32/MessageQueue.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Window.h"
@@ -108,31 +106,11 @@ void NotifySize(EngineHost& host) {
   hlengine::CallHandlers(*root, HANDLE_SIZE, nullptr);
 }
 
-// Elements whose handlers draw get their three layers, in document order, over their border boxes.
-void DrawLayers(hlengine::Element& element, HDC hdc) {
-  if (!element.Extras().handlers.empty()) {
-    if (const auto box = hlengine::Geometry().BorderBox(element)) {
-      for (const UINT layer : {DRAW_BACKGROUND, DRAW_CONTENT, DRAW_FOREGROUND}) {
-        DRAW_PARAMS params;
-        params.cmd = layer;
-        params.hdc = hdc;
-        params.area = *box;
-        hlengine::CallHandlers(element, HANDLE_DRAW, &params);
-      }
-    }
-  }
-  const std::vector<hlengine::Element*> children = element.Children();
-  for (hlengine::Element* child : children) {
-    DrawLayers(*child, hdc);
-  }
-}
-
-void Paint(EngineHost& host, HWND hwnd) {
+// The page itself is drawn by the renderer into the window's picture, its handlers' layers with it
+// (DrawEvents.h); the window's own painting has nothing left to draw.
+void Validate(HWND hwnd) {
   PAINTSTRUCT paint;
   BeginPaint(hwnd, &paint);
-  if (hlengine::Element* root = host.Doc().Root()) {
-    DrawLayers(*root, paint.hdc);
-  }
   EndPaint(hwnd, &paint);
 }
 
@@ -156,7 +134,7 @@ bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       NotifySize(host);
       return false;
     case WM_PAINT:
-      Paint(host, hwnd);
+      Validate(hwnd);
       return true;
     default:
       return HandleMouse(host, msg, wParam, lParam);

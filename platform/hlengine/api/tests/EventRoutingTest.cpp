@@ -237,7 +237,9 @@ BOOL RecordGroups(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
   return FALSE;
 }
 
-TEST(WindowInputTest, WheelScrollsAndPaintDraws) {
+// Drawing belongs to the renderer, which paints the page into the window's picture; the window's own
+// WM_PAINT draws nothing.
+TEST(WindowInputTest, WheelScrollsAndPaintDrawsNothing) {
   EngineWindow window;
   window.Load("<html><body><div id='d'>x</div></body></html>");
   std::vector<std::string> seen;
@@ -249,7 +251,8 @@ TEST(WindowInputTest, WheelScrollsAndPaintDraws) {
                   &handled);
   InvalidateRect(window.Hwnd(), nullptr, TRUE);
   HTMLayoutProcND(window.Hwnd(), WM_PAINT, 0, 0, &handled);
-  EXPECT_THAT(seen, ElementsAre("scroll 2", "scroll 2", "draw 0", "draw 1", "draw 2"));
+  EXPECT_TRUE(handled);
+  EXPECT_THAT(seen, ElementsAre("scroll 2", "scroll 2"));
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
       log.push_back("create " + crt::Utf16ToUtf8(type));
       EXPECT_EQ(record.inHwndParent, window.Hwnd());
       record.outControlHwnd = child;
+      HTMLayoutSetAttributeByName(record.helement, "p", u"1");
     }
     if (header.code == HLN_CONTROL_CREATED) {
       log.push_back("created");

@@ -6,6 +6,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "DrawnElements.h"
+#include "LayerPainter.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/ResourceLoader.h"
@@ -173,16 +175,45 @@ void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* 
   if (!font) {
     return;
   }
+  const std::string shown = Elided(text, fontHandle, pos.x);
+  if (shown.empty()) {
+    return;
+  }
   cairo_save(cairo);
   ApplyClips(cairo);
   pango_cairo_update_context(cairo, drawing_.get());
-  PangoLayout* layout = MakeLayout(drawing_.get(), *font, text);
+  PangoLayout* layout = MakeLayout(drawing_.get(), *font, shown.c_str());
   const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
   SetColor(cairo, color);
   cairo_move_to(cairo, pos.x, pos.y + font->metrics.ascent - baseline);
   pango_cairo_show_layout(cairo, layout);
   g_object_unref(layout);
   cairo_restore(cairo);
+}
+
+// The words of a line come left to right, each whole while the ellipsis still fits after it; the first that
+// leaves no room for it loses its tail to the ellipsis, and the words after it stay out.
+std::string CairoContainer::Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left) {
+  static const std::string kEllipsis = "\u2026";
+  if (textLimits_.empty()) {
+    return text;
+  }
+  TextLimit& limit = textLimits_.back();
+  if (limit.elided) {
+    return {};
+  }
+  const int room = limit.right - left;
+  if (text_width(text, font) + text_width(kEllipsis.c_str(), font) <= room) {
+    return text;
+  }
+  limit.elided = true;
+  std::string head(text);
+  while (!head.empty() && text_width((head + kEllipsis).c_str(), font) > room) {
+    do {
+      head.pop_back();
+    } while (!head.empty() && (static_cast<unsigned char>(head.back()) & 0xC0) == 0x80);
+  }
+  return head + kEllipsis;
 }
 
 int CairoContainer::pt_to_px(int pt) const { return pt * 96 / 72; }
@@ -409,9 +440,18 @@ void CairoContainer::get_client_rect(litehtml::position& client) const {
   client = litehtml::position(0, 0, width_, height_);
 }
 
-std::shared_ptr<litehtml::element> CairoContainer::create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                                  const std::shared_ptr<litehtml::document>&) {
-  return nullptr;
+litehtml::position CairoContainer::Clipped(const litehtml::position& box) const {
+  litehtml::position visible = box;
+  for (const litehtml::position& clip : clips_) {
+    visible = Overlap(visible, clip);
+  }
+  return visible;
+}
+
+std::shared_ptr<litehtml::element> CairoContainer::create_element(const litehtml::tchar_t* tagName,
+                                                                  const litehtml::string_map&,
+                                                                  const std::shared_ptr<litehtml::document>& document) {
+  return MakeDrawnElement(tagName, document, *this);
 }
 
 void CairoContainer::get_media_features(litehtml::media_features& media) const {

@@ -15,6 +15,8 @@ struct _PangoContext;
 
 namespace hlrender {
 
+class LayerPainter;
+
 // litehtml's host: DejaVu fonts through pango with fixed font options (no hinting, grey antialiasing)
 // so that the same page gives the same pixels everywhere, drawing with cairo, images from the cache.
 class CairoContainer final : public litehtml::document_container {
@@ -33,6 +35,15 @@ class CairoContainer final : public litehtml::document_container {
   }
   void SetBaseUrl(std::u16string baseUrl) { baseUrl_ = std::move(baseUrl); }
   ImageCache& Images() { return images_; }
+  // The painter the mirror's elements offer their layers to while a page is painted; null otherwise.
+  void SetPainter(LayerPainter* painter) { painter_ = painter; }
+  LayerPainter* Painter() const { return painter_; }
+  // Text drawn until the limit is lifted, which runs past `right`, ends in an ellipsis before it, and nothing
+  // is drawn after the ellipsis.
+  void LimitText(int right) { textLimits_.push_back(TextLimit{right, false}); }
+  void UnlimitText() { textLimits_.pop_back(); }
+  // The part of a box that the overflow clips in force leave visible.
+  litehtml::position Clipped(const litehtml::position& box) const;
 
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
                                  unsigned int decoration, litehtml::font_metrics* fm) override;
@@ -75,6 +86,7 @@ class CairoContainer final : public litehtml::document_container {
   static Context MakeContext();
   std::u16string ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const;
   void ApplyClips(cairo_t* cairo) const;
+  std::string Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left);
   void DrawImage(cairo_t* cairo, const litehtml::background_paint& background, cairo_surface_t* image) const;
 
   int width_ = 800;
@@ -85,6 +97,12 @@ class CairoContainer final : public litehtml::document_container {
   std::map<std::string, std::unique_ptr<Font>> fonts_;
   std::vector<litehtml::position> clips_;
   ImageCache images_;
+  LayerPainter* painter_ = nullptr;
+  struct TextLimit {
+    int right;
+    bool elided;
+  };
+  std::vector<TextLimit> textLimits_;
 };
 
 }  // namespace hlrender

@@ -1,30 +1,12 @@
 #include "ImageCache.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string_view>
+#include <cstdint>
+#include <span>
 
+#include "gdi/ImageFiles.h"
 #include "hlengine/ResourceLoader.h"
 
 namespace hlrender {
-namespace {
-
-struct ByteReader {
-  std::string_view bytes;
-  size_t offset = 0;
-};
-
-cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* reader = static_cast<ByteReader*>(closure);
-  if (reader->bytes.size() - reader->offset < length) {
-    return CAIRO_STATUS_READ_ERROR;
-  }
-  std::memcpy(data, reader->bytes.data() + reader->offset, length);
-  reader->offset += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
 
 cairo_surface_t* ImageCache::Get(const std::u16string& url) {
   auto found = images_.find(url);
@@ -41,12 +23,7 @@ cairo_surface_t* ImageCache::Get(const std::u16string& url) {
 }
 
 Surface ImageCache::Decode(const std::string& bytes) const {
-  ByteReader reader{bytes};
-  Surface surface(cairo_image_surface_create_from_png_stream(&ReadBytes, &reader));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return nullptr;
-  }
-  return surface;
+  return Surface(gdi::DecodeImageFile(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
 }
 
 }  // namespace hlrender

@@ -13,7 +13,7 @@ class ResourceLoader;
 
 namespace hlrender {
 
-// Decoded images of one view by URL. PNG only (cairo decodes it); anything else stays empty.
+// Decoded images of one view by URL: PNG, JPEG, GIF, BMP and ICO files; anything else stays empty.
 class ImageCache {
  public:
   // Forgets what was loaded through the previous loader.

@@ -47,16 +47,16 @@ button, input[type="button"], input[type="submit"], widget[type="button"] {
 button[hlstate-4], button[hlstate-4000000], widget[type="button"][hlstate-4] { background-color: #c8c8c8; }
 button[hlstate-8], input[hlstate-8], select[hlstate-8], widget[hlstate-8] { border-color: #2060c0; }
 button[hlstate-80], input[hlstate-80], select[hlstate-80], widget[hlstate-80] { color: #909090; border-color: #b0b0b0; }
-input[type="checkbox"], input[type="radio"], widget[type="checkbox"], widget[type="radio"] {
-  width: 11px; height: 11px; min-width: 0; min-height: 0; padding: 0; border: 1px solid #505050;
-  background-color: white; margin: 2px 4px 0 2px; vertical-align: middle;
+input[type="checkbox"], input[type="radio"], hlmirror-check {
+  display: inline-block; width: 11px; height: 11px; min-width: 0; min-height: 0; padding: 0;
+  border: 1px solid #505050; background-color: white; margin: 2px 4px 0 2px; vertical-align: middle;
 }
-input[type="radio"], widget[type="radio"] { border-radius: 7px; }
+input[type="radio"], widget[type="radio"] > hlmirror-check { border-radius: 7px; }
 input[type="hidden"] { display: none; }
-input[type="checkbox"][hlstate-40], widget[type="checkbox"][hlstate-40],
-input[type="radio"][hlstate-40], widget[type="radio"][hlstate-40] {
+input[type="checkbox"][hlstate-40], input[type="radio"][hlstate-40], widget[hlstate-40] > hlmirror-check {
   background-color: #2a5db0; border-color: #17407f;
 }
+widget[type="checkbox"], widget[type="radio"] { white-space: nowrap; vertical-align: middle; }
 input, input[type="text"], input[type="password"], textarea, widget[type="edit"] {
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 3px; min-width: 120px; min-height: 1.2em;
   white-space: nowrap; overflow: hidden;
@@ -69,8 +69,42 @@ progress, widget[type="progress"] {
   width: 120px; height: 12px; border: 1px solid #7a7a7a; background-color: #f0f0f0;
 }
 hlmirror-bar { display: block; height: 100%; background-color: #3c8d3c; }
-widget[type="vscrollbar"] { display: block; width: 14px; background-color: #e8e8e8; border-left: 1px solid #c0c0c0; }
-widget[type="hscrollbar"] { display: block; height: 14px; background-color: #e8e8e8; border-top: 1px solid #c0c0c0; }
+input[type="number"], widget[type="number"] {
+  border: 1px solid #7a7a7a; background-color: white; padding: 2px 3px; min-width: 60px; white-space: nowrap;
+  overflow: hidden;
+}
+hlmirror-spin {
+  display: inline-block; float: right; width: 9px; margin-left: 4px; font-size: 6px; line-height: 7px; color: #404040;
+}
+input[type="range"], widget[type="slider"] {
+  width: 120px; height: 16px; min-width: 0; min-height: 0; padding: 0; border: none; background-color: transparent;
+}
+hlmirror-track { display: block; height: 2px; margin-top: 6px; background-color: #b0b0b0; border: 1px solid #808080; }
+hlmirror-lane { display: block; margin-right: 9px; }
+hlmirror-lane > hlmirror-thumb {
+  display: block; width: 7px; height: 14px; margin-top: -9px; background-color: #e8e8e8; border: 1px solid #606060;
+}
+widget[type="vscrollbar"] {
+  display: block; position: relative; width: 14px; min-height: 42px; background-color: #e8e8e8;
+  border-left: 1px solid #c0c0c0;
+}
+widget[type="hscrollbar"] {
+  display: block; position: relative; width: 100%; height: 14px; min-width: 42px; background-color: #e8e8e8;
+  border-top: 1px solid #c0c0c0;
+}
+hlmirror-back, hlmirror-forward {
+  display: block; position: absolute; width: 14px; height: 14px; font-size: 8px; line-height: 14px; text-align: center;
+  color: #404040; background-color: #d8d8d8;
+}
+hlmirror-back { left: 0; top: 0; }
+widget[type="vscrollbar"] > hlmirror-forward { left: 0; bottom: 0; }
+widget[type="hscrollbar"] > hlmirror-forward { right: 0; top: 0; }
+widget[type="vscrollbar"] > hlmirror-thumb {
+  display: block; position: absolute; left: 2px; width: 10px; height: 20%; background-color: #a8a8a8;
+}
+widget[type="hscrollbar"] > hlmirror-thumb {
+  display: block; position: absolute; top: 2px; height: 10px; width: 20%; background-color: #a8a8a8;
+}
 popup[hlstate-8000000], menu[hlstate-8000000], [hlstate-8000000] {
   display: block; position: absolute; z-index: 100; background-color: white; border: 1px solid #808080;
 }

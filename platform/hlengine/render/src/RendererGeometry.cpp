@@ -30,9 +30,26 @@ std::optional<hlengine::IntrinsicWidths> RendererGeometry::Widths(hlengine::Elem
   return WindowViewOf(*document).Widths(element);
 }
 
-void InstallGeometry() {
-  static RendererGeometry geometry;
-  hlengine::SetGeometryProvider(&geometry);
+std::optional<int> RendererGeometry::Height(hlengine::Element& element, int width) {
+  hlengine::Document* document = element.OwnerDocument();
+  if (!document) {
+    return std::nullopt;
+  }
+  return WindowViewOf(*document).Height(element, width);
 }
 
+namespace {
+
+bool RegisterGeometry() {
+  static RendererGeometry geometry;
+  hlengine::SetGeometryProvider(&geometry);
+  return true;
+}
+
+}  // namespace
 }  // namespace hlrender
+
+// Whatever links the renderer lays its windows out with it, from start-up on: the build keeps this object in
+// every program that links the renderer (render/CMakeLists.txt), and the engine's box model stays for
+// programs without it.
+extern "C" const bool zm_hlrender_geometry_registered = hlrender::RegisterGeometry();

@@ -10,9 +10,6 @@ namespace {
 
 class RendererGeometryTest : public ::testing::Test {
  protected:
-  RendererGeometryTest() { InstallGeometry(); }
-  ~RendererGeometryTest() override { hlengine::SetGeometryProvider(nullptr); }
-
   testing::RenderTestPage page_{
       "<html><body style='margin:0'><p style='margin:0;padding-left:30px'>Open <a id='link' href='#'>the "
       "report</a></p><div id='hidden' style='display:none'></div></body></html>"};
@@ -59,11 +56,46 @@ TEST_F(RendererGeometryTest, IntrinsicWidthsAreTheWidestWordAndTheWholeLine) {
             HLDOM_INVALID_PARAMETER);
 }
 
+// A shrink-wrapped box takes its maximal width where there is room and its minimal one where there is none;
+// the height at a width is the height the element gets in a page of that width.
+TEST_F(RendererGeometryTest, IntrinsicSizesAreTheSizesTheRendererGives) {
+  constexpr std::string_view kMarkup =
+      "<html><body style='margin:0'><span id='wrap' style='display:inline-block;padding:3px;border:1px solid'>"
+      "scan the whole disk now</span><div id='block' style='padding:2px;margin:4px 0'>one two three four five six "
+      "seven eight nine ten eleven twelve</div></body></html>";
+  testing::RenderTestPage wide(kMarkup, SIZE{1000, 300});
+  testing::RenderTestPage narrow(kMarkup, SIZE{10, 300});
+  INT minimal = 0;
+  INT maximal = 0;
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(wide.Find(u"#wrap")), &minimal, &maximal), HLDOM_OK);
+  const auto wrapWide = wide.View().Boxes(wide.Find(u"#wrap"));
+  const auto wrapNarrow = narrow.View().Boxes(narrow.Find(u"#wrap"));
+  ASSERT_TRUE(wrapWide && wrapNarrow);
+  EXPECT_EQ(wrapWide->margin.right - wrapWide->margin.left, maximal);
+  EXPECT_EQ(wrapNarrow->margin.right - wrapNarrow->margin.left, minimal);
+
+  for (const int width : {120, 400}) {
+    testing::RenderTestPage page(kMarkup, SIZE{width, 300});
+    const auto block = page.View().Boxes(page.Find(u"#block"));
+    ASSERT_TRUE(block);
+    INT height = 0;
+    ASSERT_EQ(HTMLayoutGetElementIntrinsicHeight(Handle(page.Find(u"#block")), width, &height), HLDOM_OK);
+    EXPECT_EQ(height, block->margin.bottom - block->margin.top) << width;
+  }
+  INT height = 0;
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicHeight(Handle(wide.Find(u"#block")), -1, &height), HLDOM_INVALID_PARAMETER);
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicHeight(Handle(wide.Find(u"#block")), 100, nullptr), HLDOM_INVALID_PARAMETER);
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicHeight(nullptr, 100, &height), HLDOM_INVALID_HANDLE);
+}
+
 TEST(BoxModelWidthsTest, WithoutTheRendererNothingIsMeasured) {
+  const hlengine::ScopedBoxModel boxModel;
   testing::RenderTestPage page("<html><body><p id='p'>words</p></body></html>");
   INT minimal = 0;
   INT maximal = 0;
   EXPECT_EQ(HTMLayoutGetElementIntrinsicWidths(Handle(page.Find(u"#p")), &minimal, &maximal), HLDOM_OPERATION_FAILED);
+  INT height = 0;
+  EXPECT_EQ(HTMLayoutGetElementIntrinsicHeight(Handle(page.Find(u"#p")), 100, &height), HLDOM_OPERATION_FAILED);
 }
 
 }  // namespace

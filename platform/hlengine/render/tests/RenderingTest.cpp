@@ -1,18 +1,17 @@
-#include <map>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "MapLoader.h"
 #include "PixelProbe.h"
 #include "RenderTestPage.h"
 #include "hlengine/ElementState.h"
-#include "hlengine/ResourceLoader.h"
 #include "hlrender/Snapshot.h"
 
 namespace hlrender {
 namespace {
 
+using testing::MapLoader;
 using testing::PixelAt;
 using testing::RenderTestPage;
 
@@ -34,18 +33,6 @@ std::string SolidPng(int width, int height, double red, double green, double blu
   cairo_surface_write_to_png_stream(surface.get(), &AppendBytes, &bytes);
   return bytes;
 }
-
-class MapLoader final : public hlengine::ResourceLoader {
- public:
-  std::map<std::u16string, std::string> files;
-  std::optional<std::string> Load(std::u16string_view url, hlengine::ResourceType) override {
-    const auto found = files.find(std::u16string(url));
-    if (found == files.end()) {
-      return std::nullopt;
-    }
-    return found->second;
-  }
-};
 
 std::string DemoPage() {
   std::string page =
@@ -134,10 +121,7 @@ TEST_F(RenderingTest, RowMadeCurrentIsDrawnWithThePageCurrentRowStyle) {
   page_.Find(u"#r3").ChangeState(hlengine::kStateCurrent, 0, true);
   Surface after = RenderDocument(page_.document, 480, 0);
   EXPECT_EQ(PixelAt(after.get(), probe.x, probe.y), 0xff8000u);
-  EXPECT_EQ(page_.View().Rebuilds(), rebuilds + 1);
-
-  RenderDocument(page_.document, 480, 0);
-  EXPECT_EQ(page_.View().Rebuilds(), rebuilds + 1) << "an unchanged document is not rebuilt";
+  EXPECT_EQ(page_.View().Rebuilds(), rebuilds) << "a state change is applied to the mirror in place";
 }
 
 TEST_F(RenderingTest, ClickAtTheCentreOfTheButtonFindsTheButton) {

@@ -53,6 +53,7 @@ class FixedView final : public PageView {
   int MinHeight(int) override { return 4; }
   std::optional<ElementBoxes> Boxes(hlengine::Element&) override { return std::nullopt; }
   std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element&) override { return std::nullopt; }
+  std::optional<int> Height(hlengine::Element&, int) override { return std::nullopt; }
   hlengine::Element* ElementAt(POINT) override { return nullptr; }
   bool IsVisible(hlengine::Element&) override { return false; }
   std::optional<ScrollArea> Scrolling(hlengine::Element&) override { return std::nullopt; }

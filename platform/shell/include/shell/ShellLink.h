@@ -17,11 +17,9 @@
 
 #include "com/Guid.h"
 #include "com/Unknown.h"
+#include "shell/ItemIdList.h"
 
 struct WIN32_FIND_DATAW;
-struct ITEMIDLIST;
-using PIDLIST_ABSOLUTE = ITEMIDLIST*;
-using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
 
 inline constexpr CLSID CLSID_ShellLink = com::GuidLiteral("00021401-0000-0000-C000-000000000046");
 inline constexpr IID IID_IShellLinkW = com::GuidLiteral("000214F9-0000-0000-C000-000000000046");

@@ -8,3 +8,5 @@
 // The narrowest width the element's content fits in and the width it takes with no line broken, in pixels;
 // HLDOM_OPERATION_FAILED for an element that is not shown or while no renderer measures.
 HLDOM_RESULT HTMLayoutGetElementIntrinsicWidths(HELEMENT he, INT* pMinWidth, INT* pMaxWidth);
+// The height the element's content takes laid out at a width, measured as the widths are; failing as they do.
+HLDOM_RESULT HTMLayoutGetElementIntrinsicHeight(HELEMENT he, INT forWidth, INT* pHeight);

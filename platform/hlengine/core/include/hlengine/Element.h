@@ -93,6 +93,8 @@ class Element final : public Node {
   // Bumped by every change of the element's own attributes, states or children.
   uint32_t Generation() const { return generation_; }
   ElementExtras& Extras();
+  // The extras when the element has any, without allocating them.
+  const ElementExtras* FindExtras() const { return extras_.get(); }
 
   // Building without notifications, for the parser.
   void AppendParsed(Node* node);

@@ -51,6 +51,8 @@ class PageView {
   virtual std::optional<ElementBoxes> Boxes(hlengine::Element& element) = 0;
   // Nothing for an element that is not shown.
   virtual std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element& element) = 0;
+  // The height the element takes laid out on its own at a width; nothing for an element that is not shown.
+  virtual std::optional<int> Height(hlengine::Element& element, int width) = 0;
   // The deepest element under a point of the document, or null.
   virtual hlengine::Element* ElementAt(POINT point) = 0;
   // False for elements that are not shown (display none, hidden, outside the mirror).

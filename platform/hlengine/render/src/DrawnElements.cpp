@@ -1,0 +1,149 @@
+#include "DrawnElements.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_tr.h>
+
+#include "CairoContainer.h"
+#include "LayerPainter.h"
+#include "hlengine/EventTypes.h"
+
+namespace hlrender {
+namespace {
+
+// The right edge of what the element holds, in document coordinates.
+int ContentRight(litehtml::element& element) {
+  int right = std::numeric_limits<int>::min();
+  for (size_t i = 0; i < element.get_children_count(); ++i) {
+    const litehtml::element::ptr child = element.get_child(static_cast<int>(i));
+    if (child->get_display() != litehtml::display_none) {
+      right = std::max({right, child->get_placement().right(), ContentRight(*child)});
+    }
+  }
+  return right;
+}
+
+// Background first, in place of litehtml's own when the handlers drew it; content right after, before the
+// element's children, which stay out when the handlers drew it; foreground over the finished page. Text
+// that does not fit its box ends in an ellipsis where the element asks for one.
+template <class Base>
+class Drawn final : public Base {
+ public:
+  Drawn(const std::shared_ptr<litehtml::document>& document, CairoContainer& container)
+      : Base(document), container_(container) {}
+
+  void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+    contentDrawn_ = false;
+    LayerPainter* painter = container_.Painter();
+    if (!painter || !painter->DrawsItself(*this)) {
+      Base::draw(hdc, x, y, clip);
+      return;
+    }
+    const litehtml::position box = BorderBox(x, y);
+    if (!painter->Draw(*this, DRAW_BACKGROUND, box)) {
+      Base::draw(hdc, x, y, clip);
+    }
+    contentDrawn_ = painter->Draw(*this, DRAW_CONTENT, box);
+    painter->DrawAfterPage(*this, DRAW_FOREGROUND, box);
+  }
+
+  void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip, litehtml::draw_flag flag,
+                     int zindex) override {
+    if (contentDrawn_) {
+      return;
+    }
+    const int right = x + this->get_position().right();
+    const bool elides = Elides() && ContentRight(*this) > right;
+    if (elides) {
+      container_.LimitText(right);
+    }
+    Base::draw_children(hdc, x, y, clip, flag, zindex);
+    if (elides) {
+      container_.UnlimitText();
+    }
+  }
+
+  void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                             bool withPositioned) override {
+    if (!contentDrawn_) {
+      Base::draw_stacking_context(hdc, x, y, clip, withPositioned);
+    }
+  }
+
+ private:
+  // What does not fit in a box that hides its overflow ends in an ellipsis.
+  bool Elides() const {
+    const char* overflow = this->get_style_property("text-overflow", false, nullptr);
+    return overflow && std::string_view(overflow) == "ellipsis" && this->get_overflow() > litehtml::overflow_visible;
+  }
+
+  litehtml::position BorderBox(int x, int y) {
+    litehtml::position box = this->get_position();
+    box.x += x;
+    box.y += y;
+    box += this->get_paddings();
+    box += this->get_borders();
+    return box;
+  }
+
+  CairoContainer& container_;
+  bool contentDrawn_ = false;
+};
+
+template <class Base>
+std::shared_ptr<litehtml::element> Make(const std::shared_ptr<litehtml::document>& document,
+                                        CairoContainer& container) {
+  return std::make_shared<Drawn<Base>>(document, container);
+}
+
+}  // namespace
+
+// The same classes for the same tags as litehtml's own choice, which the container is asked before.
+std::shared_ptr<litehtml::element> MakeDrawnElement(const litehtml::tchar_t* tag,
+                                                    const std::shared_ptr<litehtml::document>& document,
+                                                    CairoContainer& container) {
+  const std::string_view name(tag);
+  if (name == "br" || name == "link" || name == "title" || name == "script" || name == "style" || name == "base") {
+    return nullptr;
+  }
+  if (name == "p") {
+    return Make<litehtml::el_para>(document, container);
+  }
+  if (name == "img") {
+    return Make<litehtml::el_image>(document, container);
+  }
+  if (name == "table") {
+    return Make<litehtml::el_table>(document, container);
+  }
+  if (name == "td" || name == "th") {
+    return Make<litehtml::el_td>(document, container);
+  }
+  if (name == "a") {
+    return Make<litehtml::el_anchor>(document, container);
+  }
+  if (name == "body") {
+    return Make<litehtml::el_body>(document, container);
+  }
+  if (name == "div") {
+    return Make<litehtml::el_div>(document, container);
+  }
+  if (name == "font") {
+    return Make<litehtml::el_font>(document, container);
+  }
+  if (name == "tr") {
+    return Make<litehtml::el_tr>(document, container);
+  }
+  return Make<litehtml::html_tag>(document, container);
+}
+
+}  // namespace hlrender

@@ -1,0 +1,128 @@
+// The faces the renderer draws for the engine's controls and for text cut by its box.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PixelProbe.h"
+#include "RenderTestPage.h"
+#include "hlengine/ElementState.h"
+#include "hlrender/Snapshot.h"
+
+namespace hlrender {
+namespace {
+
+using testing::PixelAt;
+using testing::RenderTestPage;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+std::string Page(const std::string& body) {
+  return "<html><body style='margin:0;background:white'>" + body + "</body></html>";
+}
+
+// The rightmost column of the box with anything but white in it, or the box's left edge - 1.
+int LastInkedColumn(cairo_surface_t* surface, const RECT& box) {
+  for (int x = box.right - 1; x >= box.left; --x) {
+    for (int y = box.top; y < box.bottom; ++y) {
+      if (PixelAt(surface, x, y) != kWhite) {
+        return x;
+      }
+    }
+  }
+  return box.left - 1;
+}
+
+// The first row of a column (from the top) in a colour, or -1.
+int FirstRowIn(cairo_surface_t* surface, int x, const RECT& box, uint32_t colour) {
+  for (int y = box.top; y < box.bottom; ++y) {
+    if (PixelAt(surface, x, y) == colour) {
+      return y;
+    }
+  }
+  return -1;
+}
+
+// Text that fits is drawn as it is; text that does not ends in an ellipsis inside the box, so that nothing is
+// cut at its edge.
+TEST(TextOverflow, TextThatDoesNotFitEndsInAnEllipsis) {
+  const std::string cut = "white-space:nowrap;overflow:hidden;height:20px;";
+  for (const int width : {400, 90}) {
+    SCOPED_TRACE(width);
+    RenderTestPage plain(Page("<div id='t' style='" + cut + "width:" + std::to_string(width) +
+                              "px'>Quarantined files and folders</div>"));
+    RenderTestPage elided(Page("<div id='t' style='" + cut + "text-overflow:ellipsis;width:" + std::to_string(width) +
+                               "px'>Quarantined files and folders</div>"));
+    const RECT box = plain.View().Boxes(plain.Find(u"#t"))->border;
+    Surface plainPicture = RenderDocument(plain.document, 400, 40);
+    Surface elidedPicture = RenderDocument(elided.document, 400, 40);
+    const int plainInk = LastInkedColumn(plainPicture.get(), box);
+    const int elidedInk = LastInkedColumn(elidedPicture.get(), box);
+    if (width == 400) {
+      EXPECT_EQ(elidedInk, plainInk);
+    } else {
+      EXPECT_EQ(plainInk, box.right - 1) << "the cut text runs to the edge";
+      EXPECT_LT(elidedInk, box.right - 1);
+      EXPECT_GT(elidedInk, box.right - 20) << "the ellipsis ends near the edge";
+    }
+  }
+}
+
+// A check box widget holds its label: it is as wide as its box and its text, the box at the left, blue when
+// checked.
+TEST(ControlFaces, ACheckBoxStandsBesideItsLabel) {
+  RenderTestPage page(Page("<widget type='checkbox' id='c'>Remember my choice</widget>"));
+  const RECT box = page.View().Boxes(page.Find(u"#c"))->border;
+  EXPECT_GT(box.right - box.left, 100);
+  EXPECT_LT(box.bottom - box.top, 30);
+  const int middle = (box.top + box.bottom) / 2;
+  Surface unchecked = RenderDocument(page.document, 400, 40);
+  EXPECT_EQ(PixelAt(unchecked.get(), box.left + 8, middle), kWhite);
+  EXPECT_GT(LastInkedColumn(unchecked.get(), box), box.left + 60) << "the label is drawn";
+  page.Find(u"#c").ChangeState(hlengine::kStateChecked, 0, true);
+  Surface checked = RenderDocument(page.document, 400, 40);
+  EXPECT_EQ(PixelAt(checked.get(), box.left + 8, middle), 0x2a5db0u);
+}
+
+// A slider's thumb and a scroll bar's thumb stand where the value is between minimum and maximum; a number
+// box shows its value beside its spin arrows.
+TEST(ControlFaces, ThumbsFollowTheirValues) {
+  constexpr uint32_t kThumbBorder = 0x606060;
+  constexpr uint32_t kScrollThumb = 0xa8a8a8;
+  RenderTestPage page(Page(
+      "<div><widget type='slider' id='low' min='10' max='20' value='10'></widget></div>"
+      "<div><widget type='slider' id='high' min='10' max='20' value='20'></widget></div>"
+      "<div style='width:20px'><widget type='vscrollbar' id='top' max='50' value='0' style='height:100px'></widget>"
+      "</div><div style='width:20px'><widget type='vscrollbar' id='bottom' max='50' value='50' "
+      "style='height:100px'></widget></div><widget type='number' id='n' value='42'></widget>"));
+  Surface picture = RenderDocument(page.document, 400, 400);
+  const RECT low = page.View().Boxes(page.Find(u"#low"))->border;
+  const RECT high = page.View().Boxes(page.Find(u"#high"))->border;
+  auto thumbLeft = [&](const RECT& slider) {
+    for (int x = slider.left; x < slider.right; ++x) {
+      if (PixelAt(picture.get(), x, (slider.top + slider.bottom) / 2) == kThumbBorder) {
+        return x - slider.left;
+      }
+    }
+    return -1;
+  };
+  EXPECT_EQ(thumbLeft(low), 0);
+  EXPECT_EQ(thumbLeft(high), (high.right - high.left) - 9);
+
+  const RECT top = page.View().Boxes(page.Find(u"#top"))->border;
+  const RECT bottom = page.View().Boxes(page.Find(u"#bottom"))->border;
+  const int topThumb = FirstRowIn(picture.get(), top.left + 7, top, kScrollThumb) - top.top;
+  const int bottomThumb = FirstRowIn(picture.get(), bottom.left + 7, bottom, kScrollThumb) - bottom.top;
+  EXPECT_EQ(topThumb, 15);
+  EXPECT_EQ(bottomThumb, 65);
+  EXPECT_NE(PixelAt(picture.get(), top.left + 7, top.top + 7), kWhite) << "the arrow";
+
+  const RECT number = page.View().Boxes(page.Find(u"#n"))->border;
+  EXPECT_GE(number.right - number.left, 60);
+  EXPECT_GT(LastInkedColumn(picture.get(), RECT{number.left + 2, number.top + 2, number.left + 30, number.bottom - 2}),
+            number.left + 2)
+      << "the value is drawn";
+}
+
+}  // namespace
+}  // namespace hlrender

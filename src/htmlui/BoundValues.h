@@ -1,0 +1,32 @@
+#pragma once
+
+// Page elements bound to settings by their "RW" attribute, loaded and saved through the application's
+// settings adapters. The window's operations of the same names (ZmHtm_Base) call these.
+
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "hlengine/DomElement.h"
+
+class Zm5_ConfigFactory;
+
+namespace htmlui {
+
+// Answered when no settings-adapter factory exists, when the factory makes no adapter for an element and
+// when some bound value of a subtree was not saved.
+inline constexpr DWORD kNoValueAdapterFactory = 10;
+inline constexpr DWORD kNoValueAdapter = 11;
+inline constexpr DWORD kBoundValueNotSaved = 1301;
+
+// The elements of a subtree for a selector. Flag 0: the engine's selection below the element; flag 1:
+// the element itself and its descendants that match, depth first in document order.
+std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, const char16_t* selector);
+
+// `windowContext`: the binding context of elements without "rw_context". Each answers as its window
+// operation does (0, or the adapter's or the framework's code).
+DWORD LoadBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u16string& windowContext);
+DWORD SaveBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u16string& windowContext);
+// Elements that are disabled without "save_when_disabled", and those that are "read_only", are skipped.
+bool IsBoundValueSaved(const htmlayout::dom::element& element);
+
+}  // namespace htmlui

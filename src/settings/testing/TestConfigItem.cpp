@@ -1,0 +1,56 @@
+#include "settings/testing/TestConfigItem.h"
+
+#include <array>
+
+#include "hlengine/DomElement.h"
+#include "htmlui/ValueText.h"
+
+namespace settings::testing {
+namespace {
+
+constexpr DWORD kSettingCapacity = 2048;
+
+}  // namespace
+
+TestConfigItem::TestConfigItem(IZemroCore& core, const TestConfigFailures& failures, Kind kind,
+                               std::u16string_view path)
+    : core_(core), failures_(failures), kind_(kind), url_(u"zemrocfg://" + std::u16string(path)) {}
+
+DWORD TestConfigItem::ReadWidget(HELEMENT element) {
+  if (const DWORD status = failures_.StatusOf(ConfigOperation::ReadWidget)) {
+    return status;
+  }
+  value_ = json::value(htmlui::ValueText(htmlayout::dom::element(element).get_value().raw()));
+  return 0;
+}
+
+DWORD TestConfigItem::WriteWidget(HELEMENT element) {
+  if (const DWORD status = failures_.StatusOf(ConfigOperation::WriteWidget)) {
+    return status;
+  }
+  htmlayout::dom::element widget(element);
+  const std::u16string text = value_.get_string();
+  widget.set_value(kind_ == Kind::Check ? json::value(text == u"1") : json::value(std::u16string_view(text)));
+  return 0;
+}
+
+DWORD TestConfigItem::Save() {
+  if (const DWORD status = failures_.StatusOf(ConfigOperation::Save)) {
+    return status;
+  }
+  return core_.SetPropertyString(url_.c_str(), value_.get_string().c_str());
+}
+
+DWORD TestConfigItem::Load() {
+  if (const DWORD status = failures_.StatusOf(ConfigOperation::Load)) {
+    return status;
+  }
+  std::array<char16_t, kSettingCapacity> text{};
+  const DWORD status = core_.GetPropertyString(url_.c_str(), text.data(), kSettingCapacity);
+  if (status == 0) {
+    value_ = json::value(std::u16string_view(text.data()));
+  }
+  return status;
+}
+
+}  // namespace settings::testing
