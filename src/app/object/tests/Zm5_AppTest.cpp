@@ -1,0 +1,225 @@
+#include "app/object/Zm5_App.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/Clock.h"
+#include "crt/Utf.h"
+#include "notify/AppShutdown.h"
+#include "notify/TrayWindowMessages.h"
+#include "suite/common/SharedObjects.h"
+#include "suite/settings/Settings.h"
+#include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Recorders.h"
+#include "win32/Thread.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+namespace {
+
+class Zm5_AppTest : public apptest::SimulatedEngineTest {
+ public:
+  std::string JournalText() const { return Journal(); }
+
+ protected:
+  explicit Zm5_AppTest(bool withEngine = true) {
+    if (withEngine) {
+      Install(ZM_DATA_LIBRARY);
+    }
+    std::filesystem::create_directories(HostProgramFolder());
+    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, HostProgramFolder() / "HTMLayout.dll");
+    notify::SetShuttingDown(false);
+    app::ClearPendingSteps();
+    app_ = std::make_unique<Zm5_App>();
+  }
+  ~Zm5_AppTest() override {
+    app_.reset();
+    notify::SetShuttingDown(false);
+  }
+
+  std::filesystem::path HostProgramFolder() const {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
+    return host;
+  }
+  void ClearJournal() const {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+  }
+  bool Contains(const std::string& text, const std::string& part) const {
+    return text.find(part) != std::string::npos;
+  }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  std::unique_ptr<Zm5_App> app_;
+};
+
+TEST_F(Zm5_AppTest, AQuitIsSwallowedUntilTheProgramShutsDown) {
+  PostQuitMessage(0);
+  EXPECT_TRUE(app_->PumpMessage());
+  notify::SetShuttingDown(true);
+  PostQuitMessage(0);
+  EXPECT_FALSE(app_->PumpMessage());
+}
+
+TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
+  int runs = 0;
+  app_->Tasks().PostToGui([&] { ++runs; });
+  app_->Tasks().PostToGui([&] { ++runs; });
+  app_->Tasks().PostToGui([&] { throw std::runtime_error("dropped"); });
+  PostThreadMessageW(GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(runs, 1);
+  app_->OnIdle(0);
+  EXPECT_EQ(runs, 2);
+  EXPECT_NO_THROW(app_->OnIdle(1));
+}
+
+TEST_F(Zm5_AppTest, TheOwnerWindowClosesOnlyAtShutdown) {
+  CTrayWnd& owner = app_->OwnerWindow();
+  ASSERT_TRUE(owner.CreateHidden());
+  const HWND window = owner.GetSafeHwnd();
+  SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
+  SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window));
+  notify::SetShuttingDown(true);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Zm5_AppTest, TheSessionEndWithoutItsQuestionDoesNothing) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ClearJournal();
+  SendMessageW(app_->OwnerWindow().GetSafeHwnd(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(notify::IsShuttingDown());
+  EXPECT_FALSE(Contains(Journal(), "Disconnect"));
+  MSG message{};
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(Zm5_AppTest, TheSessionEndAfterItsQuestionDisconnectsSavesAndQuits) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ClearJournal();
+  app::ClearPendingSteps();
+  const HWND owner = app_->OwnerWindow().GetSafeHwnd();
+  EXPECT_EQ(SendMessageW(owner, WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageW(owner, WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(notify::IsShuttingDown());
+  EXPECT_EQ(Journal(), "Disconnect() -> 0\n");
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"SaveCookieStore"});
+  EXPECT_FALSE(app_->PumpMessage());
+}
+
+TEST_F(Zm5_AppTest, ConnectingRegistersTheSessionAndStoresTheHandledGadget) {
+  const DWORD installed = 1;
+  {
+    Zm5_EngineInterfaces other;
+    ASSERT_TRUE(other.LoadEngineInterfaces(apptest::kProgramFolder, &sink_, &firewallSink_));
+    ASSERT_EQ(other.core()->SetUIValue(u"bIsGadgetInstalled", &installed, sizeof installed), 0u);
+  }
+  ClearJournal();
+  std::u16string commandLine = u"/nogui";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->ConnectEngine());
+  const std::string journal = Journal();
+  EXPECT_TRUE(Contains(journal, "RegisterUiSession(WinSta0, Default, " + std::to_string(GetCurrentProcessId()) +
+                                    ", /nogui) -> 0\nNotifyUiStarted(0) -> 0\n"))
+      << journal;
+  EXPECT_TRUE(Contains(journal, "GetUIValue(bIsGadgetInstalled, 4) -> 0\nHandleDesktopGadget(1) -> 0\n"
+                                "SetUIValue(bIsGadgetInstalled, 4) -> 0\n"))
+      << journal;
+  DWORD stored = 0;
+  EXPECT_EQ(app_->LoadUiValue(u"bIsGadgetInstalled", &stored, sizeof stored), 0);
+  EXPECT_EQ(stored, 2u);
+  EXPECT_EQ(app::RecordedPendingSteps().back(), "ScheduleAdComputerCount");
+}
+
+TEST_F(Zm5_AppTest, AFailingOptionalStepLetsTheConnectionGoOn) {
+  InjectFailure("RegisterUiSession", 5);
+  InjectFailure("NotifyUiStarted", 5);
+  InjectFailure("GetUIValue", 2);
+  ASSERT_TRUE(app_->ConnectEngine());
+  EXPECT_NE(app_->Core(), nullptr);
+  EXPECT_TRUE(Contains(Journal(), "HandleDesktopGadget(0) -> 0\n"));
+}
+
+class Zm5_AppWithoutEngineTest : public Zm5_AppTest {
+ protected:
+  Zm5_AppWithoutEngineTest() : Zm5_AppTest(false) {}
+};
+
+TEST_F(Zm5_AppWithoutEngineTest, TheConnectionFails) {
+  EXPECT_FALSE(app_->ConnectEngine());
+  EXPECT_EQ(app_->Core(), nullptr);
+}
+
+// What a process ending itself in a death test leaves: the recorded steps and the engine's journal, on one
+// line of standard error.
+const Zm5_AppTest* g_dyingTest = nullptr;
+
+void ReportSteps(const char*) {
+  std::string line = "steps:";
+  for (const std::string& step : app::RecordedPendingSteps()) {
+    line += " " + step;
+  }
+  std::string journal = g_dyingTest->JournalText();
+  std::replace(journal.begin(), journal.end(), '\n', ';');
+  std::fprintf(stderr, "%s journal: %s\n", line.c_str(), journal.c_str());
+}
+
+TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        app_->ConnectEngine();
+        ClearJournal();
+        app::ClearPendingSteps();
+        win32::SetExitLogger(&ReportSteps);
+        app_->ExitInstance();
+      },
+      ::testing::ExitedWithCode(0),
+      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents StopNotificationThread "
+      "CloseResolverThread DestroyMainWindow DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow "
+      "SaveCookieStore StopBrowserCleanupWatcher ReleaseRemoteCache ZmPopupManager::ClearQueue "
+      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0;");
+}
+
+TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!app_->InitInstance()) {
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(kExitStartFailed), "");
+}
+
+TEST_F(Zm5_AppTest, ASecondInstanceEndsWithZeroAfterSignallingTheFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HANDLE first = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EXIT(
+      {
+        if (!app_->InitInstance()) {
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
+  CloseHandle(first);
+}
+
+}  // namespace
