@@ -63,6 +63,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 }
 
 Zm5_App::~Zm5_App() {
+  CloseSingleInstanceEvent();
   if (trayWnd_.GetSafeHwnd() != nullptr) {
     trayWnd_.DestroyWindow();
   }
@@ -310,16 +311,20 @@ int Zm5_App::ExitInstance() {
   if (systemTray_.GetSafeHwnd() != nullptr) {
     systemTray_.HideIcon();
   }
-  if (singleInstanceEvent_ != nullptr && singleInstanceEvent_ != kClosedEvent) {
-    CloseHandle(singleInstanceEvent_);
-  }
-  singleInstanceEvent_ = kClosedEvent;
+  CloseSingleInstanceEvent();
   htmlui::ResourceModules().language.Free();
   htmlui::ResourceModules().common.Free();
   htmlui::ResourceModules().theme.Free();
   app::RecordPendingStep("ZmPopupManager::ClearQueue");
   app::RecordPendingStep("DestroyApplicationIcons");
   EndProcess();
+}
+
+void Zm5_App::CloseSingleInstanceEvent() {
+  if (singleInstanceEvent_ != nullptr && singleInstanceEvent_ != kClosedEvent) {
+    CloseHandle(singleInstanceEvent_);
+  }
+  singleInstanceEvent_ = kClosedEvent;
 }
 
 void Zm5_App::StopScriptScanLibrary() {

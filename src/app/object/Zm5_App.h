@@ -94,6 +94,8 @@ class Zm5_App : public ZmApp,
   void SyncDesktopGadgetState();
   void OnSessionEnd();
   void StopScriptScanLibrary();
+  // Marks it closed (-1), so a later start finds no holder.
+  void CloseSingleInstanceEvent();
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;

@@ -19,6 +19,7 @@
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
 #include "win32/Thread.h"
 #include "win32/Window.h"
@@ -153,6 +154,89 @@ TEST_F(Zm5_AppTest, AFailingOptionalStepLetsTheConnectionGoOn) {
   ASSERT_TRUE(app_->ConnectEngine());
   EXPECT_NE(app_->Core(), nullptr);
   EXPECT_TRUE(Contains(Journal(), "HandleDesktopGadget(0) -> 0\n"));
+}
+
+// The steps after the common ones (edition, main window, quick scan, clean-up, offers, remote element) up to
+// the first screen's branch.
+std::vector<std::string> FirstScreenSteps(const std::vector<std::string>& steps) {
+  const auto branch = std::find(steps.begin(), steps.end(), "ShowRemoteElementAtStartup");
+  const auto tracker = std::find(steps.begin(), steps.end(), "RunningScanTracker::Refresh");
+  return branch == steps.end() ? steps : std::vector<std::string>(branch + 1, tracker);
+}
+
+TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  win32::ClearProcessSettingsRecorders();
+  ASSERT_TRUE(app_->InitInstance());
+  EXPECT_FALSE(app_->StartFailed());
+  EXPECT_EQ(app::RecordedPendingSteps(),
+            (std::vector<std::string>{"AddPrivateFonts", "InitBehaviors", "ScheduleAdComputerCount",
+                                      "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers",
+                                      "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup",
+                                      "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
+                                      "RunningScanTracker::Refresh", "ApplySandmoorDesktopSettings",
+                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
+                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
+  // Without the user interface the working set is trimmed.
+  ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
+  EXPECT_EQ(win32::RecordedWorkingSetCalls()[0].maximum, static_cast<SIZE_T>(-1));
+}
+
+TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
+  struct Row {
+    const char16_t* commandLine;
+    int32_t setupOutro;
+    int32_t welcomeScreen;
+    std::vector<std::string> steps;
+  };
+  const Row rows[] = {
+      {u"", 0, 0, {"Zm5_MainWnd::Open"}},
+      {u"/welcome", 0, 0, {"ShowWelcomeDialog"}},
+      {u"", 0, 1, {"ShowWelcomeDialog"}},
+      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}},
+      {u"/welcome /sdmoorbrowser", 1, 1, {"ShowSetupOutroAsync"}},
+      {u"/silent", 0, 0, {}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", row.setupOutro), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", row.welcomeScreen), 0u);
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = row.commandLine;
+    app_->m_lpCmdLine = commandLine.data();
+    app::ClearPendingSteps();
+    ASSERT_TRUE(app_->InitInstance());
+    const std::string name = crt::Utf16ToUtf8(row.commandLine) + " " + std::to_string(row.setupOutro);
+    EXPECT_EQ(FirstScreenSteps(app::RecordedPendingSteps()), row.steps) << name;
+    // The one-shot requests are reset once acted on.
+    int32_t value = -1;
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", &value), 0u);
+    EXPECT_EQ(value, 0) << name;
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", &value), 0u);
+    EXPECT_EQ(value, row.setupOutro != 0 ? row.welcomeScreen : 0) << name;
+  }
+}
+
+TEST_F(Zm5_AppTest, TheWelcomeBeforeARebootEndsTheStartWithoutFailing) {
+  std::u16string commandLine = u"/welcome_pre_reboot";
+  app_->m_lpCmdLine = commandLine.data();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_FALSE(app_->StartFailed());
+  EXPECT_EQ(app::RecordedPendingSteps().back(), "ShowWelcomeDialog");
+}
+
+TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
+  EXPECT_EQ(app_->GetDevResourcePath(),
+            app_->GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\");
+  EXPECT_EQ(app_->GetToasterManager(), app_->GetToasterManager());
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 1), 0u);
+  EXPECT_FALSE(app_->UseLocalizedLogo(false));
+  EXPECT_TRUE(app_->UseLocalizedLogo(true));
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 2), 0u);
+  EXPECT_TRUE(app_->UseLocalizedLogo(false));
+  EXPECT_FALSE(app_->UseLocalizedLogo(true));
 }
 
 class Zm5_AppWithoutEngineTest : public Zm5_AppTest {
