@@ -19,6 +19,9 @@ class ZmChromeApp : public UIApp {
   int ExecuteProcess(HINSTANCE instance);
   // Starts the browser with the user agent; false when it cannot start.
   bool Initialize(const std::u16string& userAgent);
+  // Deletes the browser's session cookies (those without an expiry); the visit runs on the browser's IO
+  // thread. Nothing without a running browser.
+  void DeleteSessionCookies();
 
   bool IsBrowserSubProcess() const { return browserSubProcess_; }
   bool IsBrowserInitialized() const { return browserInitialized_; }

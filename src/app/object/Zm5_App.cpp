@@ -344,6 +344,8 @@ void Zm5_App::EndProcess() {
   ExitProcess(exitCode);
 }
 
+void Zm5_App::PostAppCommand(LPCWSTR command) { systemTray_.PostCommand(command != nullptr ? command : u"", 0); }
+
 std::u16string Zm5_App::GetDevResourcePath() {
   return GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\";
 }

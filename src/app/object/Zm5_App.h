@@ -22,6 +22,7 @@
 #include "htmlui/ZmApp.h"
 #include "notify/CSystemTray.h"
 #include "notify/ZmPopupManager.h"
+#include "suite/util/CZemroUtil.h"
 
 namespace kdw {
 
@@ -58,6 +59,8 @@ class Zm5_App : public ZmApp,
   int ExitInstance() override;
   BOOL ProcessMessageFilter(int code, LPMSG message) override;
 
+  // Runs the command later on the UI thread, through the tray window's command queue.
+  void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
   ZmPopupManager* GetToasterManager() override { return &popupManager_; }
   int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
@@ -75,6 +78,7 @@ class Zm5_App : public ZmApp,
 
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
+  CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
   CTrayWnd& OwnerWindow() { return trayWnd_; }
@@ -105,6 +109,7 @@ class Zm5_App : public ZmApp,
   void OpenMainWindow() override;
   void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
 
+  CZemroUtil util_;
   MessageSuppression suppression_;
   CTrayWnd trayWnd_;
   CRITICAL_SECTION appLock_;

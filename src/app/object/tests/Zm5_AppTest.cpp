@@ -239,6 +239,16 @@ TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
   EXPECT_FALSE(app_->UseLocalizedLogo(true));
 }
 
+TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  app::ClearPendingSteps();
+  app_->PostAppCommand(u"start_tunnelix");
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"runCommand"});
+}
+
 class Zm5_AppWithoutEngineTest : public Zm5_AppTest {
  protected:
   Zm5_AppWithoutEngineTest() : Zm5_AppTest(false) {}
