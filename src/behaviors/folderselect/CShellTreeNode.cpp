@@ -181,14 +181,17 @@ std::u16string CShellTreeNode::ReadName(IShellFolder* parentFolder, SHGDNF flags
 ITreeNode* CShellTreeNode::FindByPidl(LPCITEMIDLIST pidl) {
   ITreeNode* node = this;
   LPCITEMIDLIST rest = pidl;
-  while (node != nullptr && rest != nullptr && rest->mkid.cb != 0) {
+  while (node != nullptr) {
     if (node->GetChildCount() == 0 && !node->HasLevels()) {
       node->SetLevels(1);
       node->LoadChildren();
     }
+    if (rest == nullptr || rest->mkid.cb == 0) {
+      return node;
+    }
     node = node->FindChildByPidl(rest);
   }
-  return node;
+  return nullptr;
 }
 
 ITreeNode* CShellTreeNode::FindChildByPidl(LPCITEMIDLIST& pidl) {

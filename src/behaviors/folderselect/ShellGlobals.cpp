@@ -19,11 +19,15 @@ constexpr UINT kTerminatorBytes = sizeof(USHORT);
 ShellGlobals::ShellGlobals() {
   SHGetMalloc(allocator_.Put());
   SHGetSpecialFolderLocation(nullptr, CSIDL_NETWORK, &network_);
-  OwnedPidl desktop(DesktopPidl());
+  // Not yet through FreePidl, which would ask for this very object.
+  LPITEMIDLIST desktop = DesktopPidl();
   SHFILEINFOW info;
-  smallImages_ = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(reinterpret_cast<LPCWSTR>(desktop.get()), 0, &info,
+  smallImages_ = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(reinterpret_cast<LPCWSTR>(desktop), 0, &info,
                                                              sizeof(info),
                                                              SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  if (desktop != nullptr && allocator_) {
+    allocator_->Free(desktop);
+  }
 }
 
 ShellGlobals& ShellGlobals::Get() {
