@@ -42,7 +42,8 @@ class Wow64RedirectionOff {
 
 bool IsPathUnder(const std::u16string& path, const std::u16string& folder) {
   const std::u16string head = folder.ends_with(u'\\') ? folder : folder + u'\\';
-  return StartsWithIgnoreCase(path, head);
+  // A drive root ends with its backslash already: the root itself is not under it.
+  return path.size() > head.size() && StartsWithIgnoreCase(path, head);
 }
 
 bool IsShellItemPath(const std::u16string& path) { return path.starts_with(u"::{") || path.starts_with(u";;{"); }

@@ -48,7 +48,7 @@ class ChosenPaths {
   std::u16string lastBuiltText_;
 };
 
-// Whether `path` lies under `folder`: it begins with the folder followed by a backslash.
+// Whether `path` lies under `folder`: it begins with the folder followed by a backslash, and goes on.
 bool IsPathUnder(const std::u16string& path, const std::u16string& folder);
 // Shell items without a file-system path ("::{...}" and the like) are never chosen.
 bool IsShellItemPath(const std::u16string& path);

@@ -65,11 +65,12 @@ TEST(ChosenPathsTest, AnEmptyPathIsNeverAdded) {
 }
 
 TEST(ChosenPathsTest, RemoveDescendantsKeepsThePathAndLookalikes) {
-  ChosenPaths paths = With({u"D:\\Data\\Music", u"D:\\Data", u"d:\\data\\Video\\Old", u"D:\\DataX", u"C:\\Data\\A"});
+  ChosenPaths paths = With({u"D:\\Data\\Music", u"D:\\Data", u"d:\\data\\Video\\Old", u"D:\\DataX", u"C:\\Data\\A",
+                            u"C:\\"});
   paths.RemoveDescendants(u"D:\\Data");
-  EXPECT_EQ(paths.Entries(), (Entries{u"D:\\Data", u"D:\\DataX", u"C:\\Data\\A"}));
+  EXPECT_EQ(paths.Entries(), (Entries{u"D:\\Data", u"D:\\DataX", u"C:\\Data\\A", u"C:\\"}));
   paths.RemoveDescendants(u"C:\\");
-  EXPECT_EQ(paths.Entries(), (Entries{u"D:\\Data", u"D:\\DataX"}));
+  EXPECT_EQ(paths.Entries(), (Entries{u"D:\\Data", u"D:\\DataX", u"C:\\"})) << "a drive root keeps itself";
 }
 
 TEST(ChosenPathsTest, HasChosenAncestorNeedsAShorterEntryAbove) {
