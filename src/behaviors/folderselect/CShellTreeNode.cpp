@@ -1,11 +1,16 @@
 #include "behaviors/folderselect/CShellTreeNode.h"
 
+#include <string_view>
+#include <vector>
+
 #include "behaviors/folderselect/CTreeVisitor.h"
 #include "crt/CaseFold.h"
 #include "fs/KnownFolders.h"
 #include "gdi/Images.h"
 #include "shell/FileInfo.h"
+#include "shell/Shell.h"
 #include "suite/common/DepFiles.h"
+#include "win32/WindowStyles.h"
 
 namespace {
 
@@ -24,6 +29,33 @@ std::u16string WindowsDriveRoot() {
     return {};
   }
   return std::u16string(windows).substr(0, 3);
+}
+
+// The path's components ("C:", "Data", "Music"; a network path starts with two empty ones).
+std::vector<std::u16string_view> ComponentsOf(std::u16string_view path) {
+  if (path.ends_with(u'\\')) {
+    path.remove_suffix(1);
+  }
+  std::vector<std::u16string_view> components;
+  size_t start = 0;
+  while (true) {
+    const size_t end = path.find(u'\\', start);
+    components.push_back(path.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+    if (end == std::u16string_view::npos) {
+      return components;
+    }
+    start = end + 1;
+  }
+}
+
+// The first `level` components, each followed by a separator.
+std::u16string LeadingComponents(const std::vector<std::u16string_view>& components, size_t level) {
+  std::u16string leading;
+  for (size_t index = 0; index < level && index < components.size(); ++index) {
+    leading += components[index];
+    leading += u'\\';
+  }
+  return leading;
 }
 
 }  // namespace
@@ -179,17 +211,44 @@ std::u16string CShellTreeNode::ReadName(IShellFolder* parentFolder, SHGDNF flags
 }
 
 ITreeNode* CShellTreeNode::FindByPidl(LPCITEMIDLIST pidl) {
-  ITreeNode* node = this;
+  LoadOnceForSearch();
+  if (pidl == nullptr || pidl->mkid.cb == 0) {
+    return this;
+  }
   LPCITEMIDLIST rest = pidl;
-  while (node != nullptr) {
-    if (node->GetChildCount() == 0 && !node->HasLevels()) {
-      node->SetLevels(1);
-      node->LoadChildren();
+  ITreeNode* child = FindChildByPidl(rest);
+  return child != nullptr ? child->FindByPidl(rest) : nullptr;
+}
+
+void CShellTreeNode::LoadOnceForSearch() {
+  if (children_.empty() && levels_ == 0) {
+    levels_ = 1;
+    LoadChildren();
+  }
+}
+
+ITreeNode* CShellTreeNode::FindByPath(const std::u16string& path, size_t level) {
+  if (level == ComponentsOf(path).size() + 1) {
+    return this;
+  }
+  LoadOnceForSearch();
+  ITreeNode* child = FindChildByPath(path, level);
+  return child != nullptr ? child->FindByPath(path, level + 1) : nullptr;
+}
+
+ITreeNode* CShellTreeNode::FindChildByPath(const std::u16string& path, size_t level) {
+  const std::u16string wanted = LeadingComponents(ComponentsOf(path), level);
+  for (const auto& child : children_) {
+    std::u16string childPath = child->GetPath();
+    if (childPath.empty() && path.starts_with(u"\\\\")) {
+      childPath = u"\\\\" + child->GetDisplayName();
     }
-    if (rest == nullptr || rest->mkid.cb == 0) {
-      return node;
+    if (!childPath.ends_with(u'\\')) {
+      childPath += u'\\';
     }
-    node = node->FindChildByPidl(rest);
+    if (crt::EqualsIgnoreAsciiCase(childPath, wanted)) {
+      return child.get();
+    }
   }
   return nullptr;
 }
@@ -264,4 +323,14 @@ int CShellTreeNode::CompareTo(const ITreeNode& other) const {
   }
   const HRESULT order = parent_->GetFolder()->CompareIDs(0, relativePidl_.get(), other.GetRelativePidl());
   return static_cast<SHORT>(order & 0xFFFF);
+}
+
+void CShellTreeNode::Open() {
+  if (folder_) {
+    return;
+  }
+  SHELLEXECUTEINFOW execute;
+  execute.lpFile = path_.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&execute);
 }

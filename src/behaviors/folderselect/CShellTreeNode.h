@@ -27,6 +27,8 @@ class CShellTreeNode : public ITreeNode {
   void LoadChildren() override;
   ITreeNode* FindByPidl(LPCITEMIDLIST pidl) override;
   ITreeNode* FindChildByPidl(LPCITEMIDLIST& pidl) override;
+  ITreeNode* FindByPath(const std::u16string& path, size_t level) override;
+  ITreeNode* FindChildByPath(const std::u16string& path, size_t level) override;
   ITreeNode* GetChild(size_t index) const override;
   size_t GetChildCount() const override { return children_.size(); }
   ITreeNode* GetParent() const override { return parent_; }
@@ -50,10 +52,12 @@ class CShellTreeNode : public ITreeNode {
   const NodeIconInfo& GetIconInfo() override;
   const NodeIconInfo& GetOpenIconInfo() override;
   int CompareTo(const ITreeNode& other) const override;
+  void Open() override;
 
  private:
   CShellTreeNode() = default;
 
+  void LoadOnceForSearch();
   bool BindFolder();
   com::ComPtr<IEnumIDList> EnumerateItems() const;
   bool IsOnWindowsDrive() const;

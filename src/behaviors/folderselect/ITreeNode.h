@@ -30,6 +30,11 @@ class ITreeNode {
   virtual ITreeNode* FindByPidl(LPCITEMIDLIST pidl) = 0;
   // The child whose relative list is the list's first item; `pidl` then points past that item.
   virtual ITreeNode* FindChildByPidl(LPCITEMIDLIST& pidl) = 0;
+  // The node reached from this one by the path's components from `level` on (1: the first); this node
+  // once every component was followed.
+  virtual ITreeNode* FindByPath(const std::u16string& path, size_t level) = 0;
+  // The child whose path is the path's first `level` components.
+  virtual ITreeNode* FindChildByPath(const std::u16string& path, size_t level) = 0;
   virtual ITreeNode* GetChild(size_t index) const = 0;
   virtual size_t GetChildCount() const = 0;
   virtual ITreeNode* GetParent() const = 0;
@@ -54,4 +59,6 @@ class ITreeNode {
   virtual const NodeIconInfo& GetOpenIconInfo() = 0;
   // The parent folder's order of the two items: negative, 0 or positive.
   virtual int CompareTo(const ITreeNode& other) const = 0;
+  // Opens a file with its program; nothing for a folder.
+  virtual void Open() = 0;
 };

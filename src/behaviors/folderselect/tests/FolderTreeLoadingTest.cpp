@@ -9,6 +9,7 @@
 
 #include "FolderTreeTesting.h"
 #include "behaviors/folderselect/ITreeNode.h"
+#include "shell/Shell.h"
 #include "suite/common/DepFiles.h"
 #include "win32/WindowStyles.h"
 
@@ -123,6 +124,31 @@ TEST_F(FolderTreeLoading, RedirectionIsOffOnlyWhileTheWindowsDriveIsListed) {
   EXPECT_EQ(dep_testing::Wow64RedirectionCalls(), (std::vector<BOOL>{FALSE, TRUE}));
   EXPECT_NE(FindItem(tree_, u"C:\\Windows"), nullptr);
   dep_testing::ClearWow64RedirectionCalls();
+}
+
+TEST_F(FolderTreeLoading, NodesAreFoundByPathLoadingTheLevelsOnTheWay) {
+  Open(u"", false);
+  ITreeNode* computer = tree_.NodeOf(tree_.ComputerItem());
+  ITreeNode* live = computer->FindByPath(u"d:\\DATA\\Music\\Live\\", 1);
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->GetPath(), u"D:\\Data\\Music\\Live");
+  EXPECT_EQ(computer->FindByPath(u"D:\\", 1), computer->FindChildByPath(u"D:\\Data", 1));
+  EXPECT_EQ(computer->FindByPath(u"D:\\Data\\Nothing", 1), nullptr);
+  EXPECT_EQ(computer->FindByPath(u"D:\\Dat", 1), nullptr);
+}
+
+TEST_F(FolderTreeLoading, OpeningStartsAFileButNotAFolder) {
+  Open(u"", true);
+  ITreeNode* data = tree_.NodeOf(tree_.ComputerItem())->FindByPath(u"D:\\Data", 1);
+  ASSERT_NE(data, nullptr);
+  shell::ClearRecordedShellExecutes();
+  data->FindByPath(u"D:\\Data\\notes.txt", 3)->Open();
+  data->Open();
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].file, u"D:\\Data\\notes.txt");
+  EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
+  shell::ClearRecordedShellExecutes();
 }
 
 }  // namespace
