@@ -11,6 +11,7 @@
 #include "behaviors/folderselect/CTreeCtrlDlg.h"
 #include "behaviors/folderselect/FolderSelectionResources.h"
 #include "behaviors/folderselect/SelectFolderTreeDialog.h"
+#include "comctl/Edit.h"
 #include "mfc/DialogInitHook.h"
 
 namespace {
@@ -107,6 +108,38 @@ TEST_F(FolderDialog, ShellItemsShowNoBoxAndNeverEnterTheResult) {
     PressSpaceOn(tree, controlPanel);
     EXPECT_EQ(tree.GetCheckState(controlPanel), kNotSelectable);
     EXPECT_EQ(Edit(dialog), u"\"D:\\Data\"");
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(FolderDialog, AnItemThatStaysCheckedThroughAnEntryAboveItSaysSo) {
+  // Typed with its backslash, the entry is not the tree's D:\Data, so unchecking below it cannot split it.
+  std::u16string buffer = u"D:\\Data\\";
+  Run(buffer, 64, false, [](CTreeCtrlDlg& dialog) {
+    CFoldersSelectionTreeCtrl& tree = dialog.Tree();
+    const HTREEITEM music = Reveal(tree, u"D:\\Data\\Music");
+    ASSERT_EQ(tree.GetCheckState(music), kChecked);
+    ClickBox(tree, music);
+    EXPECT_EQ(tree.GetCheckState(music), kChecked);
+    EXPECT_EQ(Message(dialog), u"Already chosen with the folder above it: D:\\Data\\Music");
+    EXPECT_EQ(Edit(dialog), u"\"D:\\Data\\\"");
+
+    ClickBox(tree, Reveal(tree, u"D:\\Locked"));
+    EXPECT_EQ(Message(dialog), u"") << "the next toggle clears the message";
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(FolderDialog, TheEditBoxOpensFocusedWithItsWholeTextSelected) {
+  std::u16string buffer = u"D:\\Data";
+  Run(buffer, 64, false, [](CTreeCtrlDlg& dialog) {
+    CWnd* edit = dialog.GetDlgItem(folderselect::kPathsEdit);
+    EXPECT_EQ(CWnd::GetFocus(), edit);
+    DWORD start = 1;
+    DWORD end = 0;
+    edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 9u);
     dialog.EndDialog(IDCANCEL);
   });
 }
