@@ -40,7 +40,8 @@ std::vector<std::u16string_view> ComponentsOf(std::u16string_view path) {
   size_t start = 0;
   while (true) {
     const size_t end = path.find(u'\\', start);
-    components.push_back(path.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+    // Without another separator the count runs past the end, which substr cuts to the rest.
+    components.push_back(path.substr(start, end - start));
     if (end == std::u16string_view::npos) {
       return components;
     }
