@@ -17,7 +17,7 @@ using hlengine::ToElement;
 namespace {
 
 // The host of a live element's window, or the reason there is none.
-HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host, CallerName call = __builtin_FUNCTION()) {
+HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host, hlengine::CallerName call = __builtin_FUNCTION()) {
   if (const HLDOM_RESULT check = CheckHandle(he, call)) {
     return check;
   }
