@@ -53,7 +53,12 @@ TEST_F(FolderTreeLoading, TheDesktopShowsItsFirstLevelAndComputerItsDrives) {
   ASSERT_NE(drive, nullptr);
   EXPECT_EQ(tree_.GetCheckState(drive), kUnchecked);
   EXPECT_EQ(tree_.GetChildItem(drive), nullptr) << "a drive's folders wait for its expansion";
-  const HTREEITEM controlPanel = tree_.GetNextSiblingItem(tree_.GetNextSiblingItem(tree_.ComputerItem()));
+  const HTREEITEM network = tree_.GetNextSiblingItem(tree_.ComputerItem());
+  EXPECT_TRUE(tree_.NodeOf(network)->IsNetwork());
+  EXPECT_TRUE(tree_.NodeOf(network)->IsUnderNetwork());
+  EXPECT_FALSE(tree_.NodeOf(tree_.ComputerItem())->IsNetwork());
+  EXPECT_FALSE(tree_.NodeOf(drive)->IsUnderNetwork());
+  const HTREEITEM controlPanel = tree_.GetNextSiblingItem(network);
   EXPECT_EQ(tree_.GetCheckState(controlPanel), kNotSelectable);
 }
 
