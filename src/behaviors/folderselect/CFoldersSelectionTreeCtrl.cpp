@@ -6,6 +6,7 @@
 #include "behaviors/folderselect/ShellGlobals.h"
 #include "comctl/ListView.h"
 #include "gdi/GdiTypes.h"
+#include "mfc/CWaitCursor.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
 
@@ -18,18 +19,6 @@ bool IsBoxState(UINT state) { return state >= kChecked && state <= kUnchecked; }
 int CompareNodes(LPARAM first, LPARAM second, LPARAM /*sortParam*/) {
   return reinterpret_cast<const ITreeNode*>(first)->CompareTo(*reinterpret_cast<const ITreeNode*>(second));
 }
-
-// The shell may take its time listing a folder.
-class ScopedWaitCursor {
- public:
-  ScopedWaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~ScopedWaitCursor() { SetCursor(previous_); }
-  ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-  ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 }  // namespace
 
@@ -300,7 +289,7 @@ void CFoldersSelectionTreeCtrl::OnItemExpanding(NMHDR* header, LRESULT* result) 
   if (node == nullptr || node->HasLevels()) {
     return;
   }
-  const ScopedWaitCursor waiting;
+  const CWaitCursor waiting;
   node->SetLevels(1);
   node->LoadChildren();
   CUITreeVisitor visitor(*this, item);
