@@ -128,6 +128,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsTheListByWholeRows) {
   ASSERT_EQ(vertical_.thumbTop, 36);
   CRect row;
   host_.list.GetItemRect(0, &row, LVIR_BOUNDS);
+  EXPECT_EQ(vertical_.GetContentHeight(), 30 * row.Height());
   host_.list.scrolls.clear();
   vertical_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(9, 38));
   // The track of 96 pixels gives 3.2 pixels a row: 30 pixels down is row 9.

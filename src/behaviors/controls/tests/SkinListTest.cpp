@@ -22,6 +22,7 @@ constexpr COLORREF kGrid = RGB(234, 234, 234);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kMarkInk = RGB(90, 100, 110);
 constexpr COLORREF kHeaderFace = RGB(234, 234, 239);
+constexpr COLORREF kEdgeFrame = RGB(150, 160, 170);
 
 CRect RectInParent(const CWnd& window) {
   CRect rect;
@@ -148,6 +149,44 @@ TEST_P(PlacementTest, TheBarsStandRightOfOrLeftOfAndBelowTheList) {
 INSTANTIATE_TEST_SUITE_P(Languages, PlacementTest,
                          testing::Values(PlacementCase{1033, kListLeft + kListWidth},
                                          PlacementCase{1037, kListLeft - 18}));
+
+// The left edge bitmap has its frame line at its left, the right edge at its right; the right-to-left
+// languages put each at the other end.
+TEST(SkinListTest, TheRightToLeftLanguagesSwapTheHeadersEdges) {
+  for (const DWORD language : {1033u, 1025u, 1037u, 1056u, 1065u}) {
+    SkinListHost host(language);
+    host.Skin();
+    host.AddColumns({100});
+    CSkinHeaderCtrl& header = host.list.Header();
+    header.Invalidate();
+    header.UpdateWindow();
+    const WindowPicture picture(header.m_hWnd);
+    const bool mirrored = language != 1033;
+    EXPECT_EQ(picture.Pixel(0, 5) == kEdgeFrame, !mirrored) << language;
+    EXPECT_EQ(picture.Pixel(5, 5) == kEdgeFrame, mirrored) << language;
+  }
+}
+
+TEST(SkinListTest, AChangedColumnTellsTheOwnerAndCountsInTheTotalWidth) {
+  SkinListHost host;
+  host.Skin();
+  host.AddColumns({50, 60});
+  CSkinHeaderCtrl& header = host.list.Header();
+  header.columnCount = 2;
+  host.list.columnsChanged = 0;
+  host.list.SetColumnWidth(1, 90);
+  EXPECT_EQ(host.list.columnsChanged, 1);
+  EXPECT_EQ(header.totalWidth, 140);
+}
+
+TEST(SkinListTest, TakingTheFocusMakesTheFirstRowFocused) {
+  SkinListHost host;
+  host.Skin();
+  host.AddRows(3);
+  ASSERT_EQ(host.list.GetNextItem(-1, LVNI_FOCUSED), -1);
+  host.list.SetFocus();
+  EXPECT_EQ(host.list.GetNextItem(-1, LVNI_FOCUSED), 0);
+}
 
 // ---- Rows.
 

@@ -42,6 +42,8 @@ LRESULT TestList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     scrolls.push_back("scroll " + std::to_string(static_cast<int>(wParam)) + " " + std::to_string(lParam));
   } else if (message == WM_KEYDOWN) {
     keysDown.push_back(static_cast<UINT>(wParam));
+  } else if (message == CSkinHeaderCtrl::kColumnsChangedMessage) {
+    ++columnsChanged;
   }
   return CSkinListCtrl::WindowProc(message, wParam, lParam);
 }

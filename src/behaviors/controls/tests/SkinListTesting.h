@@ -24,8 +24,8 @@ class LayoutApp : public htmlui::testing::RecordingApp {
   std::map<std::u16string, std::vector<uint8_t>> values;
 };
 
-// Records the sorts it is asked for and the scroll requests it receives, one line each ("vscroll 1",
-// "hscroll 3", "scroll 0 48").
+// Records the sorts it is asked for, the scroll requests it receives, one line each ("vscroll 1",
+// "hscroll 3", "scroll 0 48"), its key presses and the header's columns-changed messages.
 class TestList : public CSkinListCtrl {
  public:
   bool SortItems(int column, bool ascending) override;
@@ -34,6 +34,7 @@ class TestList : public CSkinListCtrl {
   std::vector<std::pair<int, bool>> sorts;
   std::vector<std::string> scrolls;
   std::vector<UINT> keysDown;
+  int columnsChanged = 0;
 };
 
 // Notes the keys sent to it.
