@@ -27,6 +27,8 @@ struct ThumbCase {
   int top;
 };
 
+void PrintTo(const ThumbCase& thumb, std::ostream* out) { *out << thumb.what; }
+
 class VerticalThumbTest : public testing::TestWithParam<ThumbCase> {};
 
 TEST_P(VerticalThumbTest, ComesFromTheBarTheRowsAndThePosition) {
@@ -75,6 +77,8 @@ struct EmptyCase {
   int code;
   bool sendsTop;
 };
+
+void PrintTo(const EmptyCase& empty, std::ostream* out) { *out << "code " << empty.code; }
 
 class EmptyListThumbTest : public ScrollBarTest, public testing::WithParamInterface<EmptyCase> {};
 

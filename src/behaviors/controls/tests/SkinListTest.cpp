@@ -41,6 +41,10 @@ struct ClickCase {
   bool ascending;
 };
 
+void PrintTo(const ClickCase& click, std::ostream* out) {
+  *out << "sort column " << click.sortColumn << ", direction " << click.direction << ", click " << click.clicked;
+}
+
 class HeaderClickTest : public testing::TestWithParam<ClickCase> {
  protected:
   void SetUp() override {
@@ -132,6 +136,8 @@ struct PlacementCase {
   int verticalLeft;
 };
 
+void PrintTo(const PlacementCase& placement, std::ostream* out) { *out << "language " << placement.language; }
+
 class PlacementTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, TheBarsStandRightOfOrLeftOfAndBelowTheList) {
@@ -206,6 +212,29 @@ TEST(SkinListTest, RowsAreAsHighAsTwiceTheListFontScaledToTheScreen) {
   CRect skinned;
   host.list.GetItemRect(0, &skinned, LVIR_BOUNDS);
   EXPECT_EQ(skinned.Height(), expected) << "measured again once the font was given";
+}
+
+TEST(SkinListTest, ANewFontHasTheRowsMeasuredAgain) {
+  SkinListHost host;
+  host.Skin();
+  host.list.remeasures.clear();
+  CFont font;
+  font.CreatePointFont(120, u"Arial");
+  host.list.SetFont(&font, TRUE);
+  EXPECT_THAT(host.list.remeasures, ElementsAre("300 150 0x216"));
+}
+
+TEST(SkinListTest, TheHeadersFirstPaintGivesItItsFontAndHasTheListMeasureAgain) {
+  SkinListHost host;
+  host.Skin();
+  CSkinHeaderCtrl& header = host.list.Header();
+  ASSERT_TRUE(header.fontPending);
+  host.list.remeasures.clear();
+  header.Invalidate();
+  header.UpdateWindow();
+  EXPECT_FALSE(header.fontPending);
+  EXPECT_EQ(header.GetFont()->m_hObject, header.windowFont.m_hObject);
+  EXPECT_THAT(host.list.remeasures, ElementsAre("300 150 0x216"));
 }
 
 TEST(SkinListTest, ASelectedRowsBandReachesTheWindowsRightEdge) {

@@ -44,6 +44,11 @@ LRESULT TestList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     keysDown.push_back(static_cast<UINT>(wParam));
   } else if (message == CSkinHeaderCtrl::kColumnsChangedMessage) {
     ++columnsChanged;
+  } else if (message == WM_WINDOWPOSCHANGED) {
+    const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (position->flags & SWP_NOMOVE) {
+      remeasures.push_back(crt::FormatA("%d %d 0x%x", position->cx, position->cy, position->flags));
+    }
   }
   return CSkinListCtrl::WindowProc(message, wParam, lParam);
 }

@@ -25,7 +25,8 @@ class LayoutApp : public htmlui::testing::RecordingApp {
 };
 
 // Records the sorts it is asked for, the scroll requests it receives, one line each ("vscroll 1",
-// "hscroll 3", "scroll 0 48"), its key presses and the header's columns-changed messages.
+// "hscroll 3", "scroll 0 48"), its key presses, the header's columns-changed messages and the position
+// changes that only ask it to measure its rows again.
 class TestList : public CSkinListCtrl {
  public:
   bool SortItems(int column, bool ascending) override;
@@ -35,6 +36,8 @@ class TestList : public CSkinListCtrl {
   std::vector<std::string> scrolls;
   std::vector<UINT> keysDown;
   int columnsChanged = 0;
+  // The WM_WINDOWPOSCHANGED it was sent without moving: "cx cy flags".
+  std::vector<std::string> remeasures;
 };
 
 // Notes the keys sent to it.
