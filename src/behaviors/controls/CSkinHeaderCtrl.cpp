@@ -5,6 +5,7 @@
 
 #include "behaviors/controls/CMemDC.h"
 #include "behaviors/controls/ListLayoutRecord.h"
+#include "behaviors/controls/RowMeasuring.h"
 #include "behaviors/controls/ScopedSelection.h"
 #include "behaviors/controls/ScreenScaling.h"
 #include "htmlui/ZmAppServices.h"
@@ -20,8 +21,6 @@ constexpr int kEdgeWidth = 6;
 constexpr int kSeparatorWidth = 2;
 constexpr int kTitleLength = 255;
 constexpr COLORREF kTransparentMark = RGB(255, 0, 0);
-// What the owner is sent so that it measures its rows again: no move, no z-order, no activation.
-constexpr UINT kRemeasureFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
 void Reload(CBitmap& bitmap, UINT id) {
   bitmap.DeleteObject();
@@ -158,10 +157,7 @@ void CSkinHeaderCtrl::GiveWindowFont() {
   if (owner == nullptr) {
     return;
   }
-  CRect ownerRect;
-  owner->GetWindowRect(&ownerRect);
-  WINDOWPOS position{.hwnd = owner->m_hWnd, .cx = ownerRect.Width(), .cy = ownerRect.Height(), .flags = kRemeasureFlags};
-  owner->SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  AskToMeasureRowsAgain(*owner);
 }
 
 void CSkinHeaderCtrl::PaintSkin(CDC& dc, CDC& bitmaps, const CRect& client, PaintScale scale) {
@@ -205,8 +201,8 @@ void CSkinHeaderCtrl::PaintColumn(CDC& dc, CDC& bitmaps, int index, PaintScale s
     text.top += 3;
     text.bottom -= 2;
   }
-  const UINT format = DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | (multiLineTitles ? DT_WORDBREAK : 0);
-  dc.DrawText(title, -1, &text, format);
+  const UINT wrapping = multiLineTitles ? DT_WORDBREAK : 0;
+  dc.DrawText(title, -1, &text, DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | wrapping);
   if (index == sortColumn && sortDirection != -1) {
     PaintSortMark(dc, bitmaps, column);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "behaviors/controls/RowMeasuring.h"
 #include "behaviors/controls/ScopedSelection.h"
 #include "htmlui/resources/StyleMirror.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -16,8 +17,6 @@ constexpr COLORREF kHighlightBand = RGB(255, 218, 151);
 constexpr COLORREF kGridLine = RGB(234, 234, 234);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-// What the list sends itself so that its rows are measured again: no move, no z-order, no activation.
-constexpr UINT kRemeasureFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 constexpr UINT kAllStates = 0xFFFFFFFF;
 
 // The vertical bar's code for a key: what moved the list.
@@ -223,10 +222,7 @@ void CSkinListCtrl::OnSize(UINT, int, int) {
 
 void CSkinListCtrl::OnSetFont(HFONT, BOOL) {
   Default();
-  CRect window;
-  GetWindowRect(&window);
-  WINDOWPOS position{.hwnd = m_hWnd, .cx = window.Width(), .cy = window.Height(), .flags = kRemeasureFlags};
-  SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  AskToMeasureRowsAgain(*this);
 }
 
 void CSkinListCtrl::OnSetFocus(CWnd* previous) {

@@ -60,8 +60,11 @@ LRESULT KeyParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
-SkinListHost::SkinListHost(DWORD language) : prefix(ZM_ENGINE_MODULE) {
-  std::filesystem::copy_file(ZM_PROGRAM_MODULE, prefix.ProgramFolder() / "zemroui.exe");
+ProgramPrefix::ProgramPrefix() : EnginePrefix(ZM_ENGINE_MODULE) {
+  std::filesystem::copy_file(ZM_PROGRAM_MODULE, ProgramFolder() / "zemroui.exe");
+}
+
+SkinListHost::SkinListHost(DWORD language) {
   htmlui::SetUiLanguageId(language);
   parent.CreateEx(0, nullptr, u"host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
   InitCommonControls();

@@ -47,6 +47,13 @@ class KeyParent : public CWnd {
   std::vector<UINT> keysDown;
 };
 
+// The engine and the program's module in a prefix of their own: the module must be in place before the
+// application is made, which takes the program's resources at once.
+class ProgramPrefix : public htmlui::testing::EnginePrefix {
+ public:
+  ProgramPrefix();
+};
+
 inline constexpr int kListId = 1201;
 inline constexpr int kListLeft = 30;
 inline constexpr int kListTop = 10;
@@ -70,7 +77,7 @@ class SkinListHost {
   void AddRows(int count, int columns = 1);
   void Paint();
 
-  htmlui::testing::EnginePrefix prefix;
+  ProgramPrefix prefix;
   LayoutApp app;
   KeyParent parent;
   TestList list;
