@@ -21,9 +21,8 @@ void WithSkinBitmap(CDC& dc, UINT id, Copy copy) {
 }  // namespace
 
 void DrawSkinBitmap(CDC& dc, UINT id, int x, int y) {
-  WithSkinBitmap(dc, id, [&](CDC& source, int width, int height) {
-    dc.BitBlt(x, y, width, height, &source, 0, 0, SRCCOPY);
-  });
+  WithSkinBitmap(dc, id,
+                 [&](CDC& source, int width, int height) { dc.BitBlt(x, y, width, height, &source, 0, 0, SRCCOPY); });
 }
 
 void StretchSkinBitmap(CDC& dc, UINT id, int x, int y, int width, int height) {
