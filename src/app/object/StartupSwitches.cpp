@@ -9,7 +9,7 @@ namespace {
 
 struct Switch {
   std::u16string_view text;
-  bool StartupSwitches::* flag;
+  bool StartupSwitches::*flag;
 };
 
 // Every switch starts the program without its window; the flag, when there is one, says what to do instead.

@@ -152,9 +152,7 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   return TRUE;
 }
 
-void Zm5_App::ParseCommandLine() {
-  ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_);
-}
+void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }
 
 bool Zm5_App::CheckSingleInstance() { return ::CheckSingleInstance(switches_, singleInstanceEvent_); }
 
@@ -295,8 +293,8 @@ int Zm5_App::ExitInstance() {
   if (Core() != nullptr) {
     engine_.Disconnect();
   }
-  for (const char* step : {"StopNotificationThread", "CloseResolverThread", "DestroyMainWindow",
-                           "DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
+  for (const char* step : {"StopNotificationThread", "CloseResolverThread", "DestroyMainWindow", "DeleteFrameWindows",
+                           "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
   StopScriptScanLibrary();
@@ -351,7 +349,8 @@ std::u16string Zm5_App::GetDevResourcePath() {
 }
 
 int Zm5_App::SaveUiValue(LPCWSTR name, const void* data, DWORD size) {
-  return Core() != nullptr ? static_cast<int>(Core()->SetUIValue(name, data, size)) : ZmApp::SaveUiValue(name, data, size);
+  return Core() != nullptr ? static_cast<int>(Core()->SetUIValue(name, data, size))
+                           : ZmApp::SaveUiValue(name, data, size);
 }
 
 int Zm5_App::LoadUiValue(LPCWSTR name, void* buffer, DWORD size) {

@@ -51,7 +51,7 @@ TEST_F(AppQueriesTest, TheScreenReaderSettingOverridesWhatWasSeenOnlyWithZeroOrT
     bool active;
   };
   const Row rows[] = {
-      {0, false, true}, {0, true, true}, {2, true, false}, {2, false, false},
+      {0, false, true}, {0, true, true},   {2, true, false}, {2, false, false},
       {1, true, true},  {1, false, false}, {7, true, true},
   };
   for (const Row& row : rows) {

@@ -16,10 +16,10 @@ class MessageSuppressionTest : public ::testing::Test {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = u"suppression test window";
     RegisterClassExW(&windowClass);
-    topLevel_ = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
-    child_ = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_CHILD, 0, 0, 5, 5, topLevel_, nullptr, nullptr,
-                             nullptr);
+    topLevel_ =
+        CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    child_ =
+        CreateWindowExW(0, windowClass.lpszClassName, u"", WS_CHILD, 0, 0, 5, 5, topLevel_, nullptr, nullptr, nullptr);
   }
   ~MessageSuppressionTest() override { DestroyWindow(topLevel_); }
 
@@ -72,9 +72,9 @@ TEST_F(MessageSuppressionTest, ForEightSecondsOnlyTheProgramsOwnMessagesPass) {
     bool dropped;
   };
   const Row rows[] = {
-      {WM_PAINT, true},       {WM_LBUTTONDOWN, true}, {WM_CLOSE, true},   {WM_SYSCOMMAND, true},
-      {WM_TIMER, false},      {WM_KICKIDLE, false},   {WM_QUIT, false},   {WM_USER, false},
-      {WM_USER + 0x10, false}, {WM_APP, false},       {0x8409, false},    {0xC123, false},
+      {WM_PAINT, true},        {WM_LBUTTONDOWN, true}, {WM_CLOSE, true}, {WM_SYSCOMMAND, true},
+      {WM_TIMER, false},       {WM_KICKIDLE, false},   {WM_QUIT, false}, {WM_USER, false},
+      {WM_USER + 0x10, false}, {WM_APP, false},        {0x8409, false},  {0xC123, false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Pumped(row.message), row.dropped) << std::hex << row.message;
@@ -112,8 +112,7 @@ TEST_F(MessageSuppressionTest, TheSessionEndCountsOnlyAfterItsQuestion) {
   EXPECT_FALSE(suppression_.OnEndSession());
   suppression_.OnQueryEndSession();
   EXPECT_TRUE(suppression_.OnEndSession());
-  EXPECT_EQ(suppression_.State(),
-            MessageSuppression::kQueryEndSessionSeen | MessageSuppression::kEndSessionHandled);
+  EXPECT_EQ(suppression_.State(), MessageSuppression::kQueryEndSessionSeen | MessageSuppression::kEndSessionHandled);
 }
 
 TEST_F(MessageSuppressionTest, ASuppressionWindowBetweenQuestionAndEndWipesTheQuestionOut) {

@@ -25,14 +25,10 @@ struct VerdictRow {
 
 TEST(SingleInstanceTest, WhatTheHandleAndTheErrorMean) {
   const VerdictRow rows[] = {
-      {true, ERROR_SUCCESS, true, false, false},
-      {true, ERROR_FILE_NOT_FOUND, true, false, false},
-      {true, ERROR_ALREADY_EXISTS, true, true, true},
-      {true, ERROR_ACCESS_DENIED, true, true, true},
-      {true, ERROR_SHARING_VIOLATION, true, true, true},
-      {true, ERROR_ALREADY_EXISTS, false, true, false},
-      {true, ERROR_INVALID_FUNCTION, true, true, false},
-      {false, ERROR_SUCCESS, true, true, false},
+      {true, ERROR_SUCCESS, true, false, false},         {true, ERROR_FILE_NOT_FOUND, true, false, false},
+      {true, ERROR_ALREADY_EXISTS, true, true, true},    {true, ERROR_ACCESS_DENIED, true, true, true},
+      {true, ERROR_SHARING_VIOLATION, true, true, true}, {true, ERROR_ALREADY_EXISTS, false, true, false},
+      {true, ERROR_INVALID_FUNCTION, true, true, false}, {false, ERROR_SUCCESS, true, true, false},
       {false, ERROR_ACCESS_DENIED, true, true, false},
   };
   HANDLE someHandle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x44));

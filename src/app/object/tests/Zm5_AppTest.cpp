@@ -55,9 +55,7 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
   void ClearJournal() const {
     reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
   }
-  bool Contains(const std::string& text, const std::string& part) const {
-    return text.find(part) != std::string::npos;
-  }
+  bool Contains(const std::string& text, const std::string& part) const { return text.find(part) != std::string::npos; }
 
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
@@ -138,8 +136,9 @@ TEST_F(Zm5_AppTest, ConnectingRegistersTheSessionAndStoresTheHandledGadget) {
   EXPECT_TRUE(Contains(journal, "RegisterUiSession(WinSta0, Default, " + std::to_string(GetCurrentProcessId()) +
                                     ", /nogui) -> 0\nNotifyUiStarted(0) -> 0\n"))
       << journal;
-  EXPECT_TRUE(Contains(journal, "GetUIValue(bIsGadgetInstalled, 4) -> 0\nHandleDesktopGadget(1) -> 0\n"
-                                "SetUIValue(bIsGadgetInstalled, 4) -> 0\n"))
+  EXPECT_TRUE(Contains(journal,
+                       "GetUIValue(bIsGadgetInstalled, 4) -> 0\nHandleDesktopGadget(1) -> 0\n"
+                       "SetUIValue(bIsGadgetInstalled, 4) -> 0\n"))
       << journal;
   DWORD stored = 0;
   EXPECT_EQ(app_->LoadUiValue(u"bIsGadgetInstalled", &stored, sizeof stored), 0);
@@ -170,14 +169,14 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   win32::ClearProcessSettingsRecorders();
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"AddPrivateFonts", "InitBehaviors", "ScheduleAdComputerCount",
-                                      "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers",
-                                      "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup",
-                                      "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
-                                      "RunningScanTracker::Refresh", "ApplySandmoorDesktopSettings",
-                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
-                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(
+      app::RecordedPendingSteps(),
+      (std::vector<std::string>{"AddPrivateFonts", "InitBehaviors", "ScheduleAdComputerCount",
+                                "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers", "CreateMainWindow",
+                                "RunQuickScanAtStartup", "StartBrowserCleanup", "OfferBrowserWebReputation",
+                                "OfferCloudStorage", "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
+                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
+                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
   ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
