@@ -58,7 +58,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
     : ZmApp(htmlEngineFile),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
-      systemTray_(*this) {
+      systemTray_(trayCommands_) {
   InitializeCriticalSectionAndSpinCount(&appLock_, kAppLockSpinCount);
 }
 
@@ -381,8 +381,10 @@ int32_t Zm5_App::ReadEngineInt(LPCWSTR url) {
 
 std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr ? m_lpCmdLine : u""; }
 
-void Zm5_App::RunTrayCommand(const std::u16string&, WPARAM) { app::RecordPendingStep("runCommand"); }
+void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string&, WPARAM) { app::RecordPendingStep("runCommand"); }
 
-void Zm5_App::OpenMainWindow() { app::RecordPendingStep("Zm5_MainWnd::Open"); }
+void Zm5_App::TrayCommands::OpenMainWindow() { app::RecordPendingStep("Zm5_MainWnd::Open"); }
 
-void Zm5_App::SwitchToSandmoor(const std::u16string&, bool) { app::RecordPendingStep("CSystemTray::SwitchToSandmoor"); }
+void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
+  app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
+}

@@ -41,11 +41,7 @@ inline constexpr int32_t kEditionWorkplace = 14;
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
 
-class Zm5_App : public ZmApp,
-                public IZemroNotification,
-                public IZfwNotification,
-                public ZmChromeApp,
-                private TrayCommandSink {
+class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
  public:
   // `htmlEngineFile`: the HTML engine module to bind, null for the one beside the program.
   explicit Zm5_App(LPCWSTR htmlEngineFile = nullptr);
@@ -104,15 +100,19 @@ class Zm5_App : public ZmApp,
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
 
-  // TrayCommandSink: until the commands of the tray come, their calls are recorded.
-  void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
-  void OpenMainWindow() override;
-  void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
+  // What the tray's commands do; until their handlers come, each call is recorded.
+  class TrayCommands final : public TrayCommandSink {
+   public:
+    void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
+    void OpenMainWindow() override;
+    void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
+  };
 
   CZemroUtil util_;
   MessageSuppression suppression_;
   CTrayWnd trayWnd_;
   CRITICAL_SECTION appLock_;
+  TrayCommands trayCommands_;
   CSystemTray systemTray_;
   ZmPopupManager popupManager_;
   TaskPool taskPool_;
