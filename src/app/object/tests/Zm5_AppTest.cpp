@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -236,6 +237,15 @@ TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 2), 0u);
   EXPECT_TRUE(app_->UseLocalizedLogo(false));
   EXPECT_FALSE(app_->UseLocalizedLogo(true));
+}
+
+TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
+  app_->TrackPageView(u"page_status");
+  const std::optional<kdw::ui::logs::LogEntry> entry = app_->GetLoggers().TakeEntry();
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->kind, 2);
+  EXPECT_EQ(entry->text, u"page_status");
+  EXPECT_EQ(entry->label, u"");
 }
 
 TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
