@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "PeerProcess.h"
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
+#include "shell/MachineObjects.h"
 #include "suite/common/SharedObjects.h"
 #include "suite/settings/Settings.h"
 #include "win32/Event.h"
@@ -56,17 +58,16 @@ TEST_F(EngineReadyWaitTest, AnUnsignalledEventIsWaitedForAsManySecondsAsTheSetti
   EXPECT_TRUE(done);
 }
 
-TEST_F(EngineReadyWaitTest, TheEngineSettingTheEventEndsTheWait) {
+TEST_F(EngineReadyWaitTest, TheEngineSettingTheEventFromItsProcessEndsTheWait) {
+  shell::MachineObjects machine;
   SetWaitSeconds(5);
   HoldTheEvent();
   std::thread waiter([] { WaitForEngineReady(); });
   clock_.WaitForWaiters(1);
-  HANDLE fromTheEngine = secCreateSharedEvent(nullptr, kEngineReadyEventId, 1);
-  ASSERT_NE(fromTheEngine, nullptr);
-  SetEvent(fromTheEngine);
+  testing_support::PeerProcess engine(ZM_EVENT_SETTER, {prefix_.Root().string(), "0x40008"});
+  EXPECT_EQ(engine.ReadLine(), "set");
   waiter.join();
   EXPECT_EQ(GetTickCount(), 0u);
-  CloseHandle(fromTheEngine);
 }
 
 }  // namespace
