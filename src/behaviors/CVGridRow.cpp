@@ -1,6 +1,6 @@
 #include "behaviors/CVGridRow.h"
 
-#include "behaviors/GridElementStates.h"
+#include "behaviors/GridElementHelpers.h"
 #include "hlengine/DomElement.h"
 
 void CVGridRow::FillCells(HELEMENT row) const {

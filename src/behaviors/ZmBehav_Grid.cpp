@@ -5,11 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "behaviors/GridElementStates.h"
+#include "behaviors/GridElementHelpers.h"
 #include "behaviors/GridLayoutRecord.h"
 #include "behaviors/GridRowRules.h"
 #include "crt/Format.h"
-#include "hlrender/Geometry.h"
 #include "htmlui/ZmApp.h"
 #include "scan/ScanElementHelpers.h"
 #include "win32/VirtualKeys.h"
@@ -21,16 +20,6 @@ namespace {
 constexpr int kHeaderEdge = 5;
 constexpr UINT kKeyA = 0x41;
 constexpr int kMissingWidth = 100;
-
-std::optional<RECT> Location(HELEMENT he, UINT areas) {
-  RECT box{};
-  if (he == nullptr || HTMLayoutGetElementLocation(he, &box, areas) != HLDOM_OK) {
-    return std::nullopt;
-  }
-  return box;
-}
-
-void RedrawRootOf(const element& he) { he.root().update(true); }
 
 bool HasAttribute(const element& he, const char* name) { return he.get_attribute(name) != nullptr; }
 
@@ -74,7 +63,7 @@ std::vector<grid_rules::RowExtent> ShownDataRows(const element& table) {
     if (ZmBehav_Grid::IsElementHidden(row)) {
       continue;
     }
-    if (const std::optional<RECT> box = Location(row, ROOT_RELATIVE | BORDER_BOX)) {
+    if (const std::optional<RECT> box = ElementLocation(row, ROOT_RELATIVE | BORDER_BOX)) {
       rows.push_back({i, box->top, box->bottom});
     }
   }
@@ -181,7 +170,7 @@ void ZmBehav_Grid::SaveLayout(HELEMENT he) {
   GridLayoutRecord record;
   const std::vector<element> cells = HeaderCells(table);
   for (size_t i = 0; i < cells.size() && i < GridLayoutRecord::kColumns; ++i) {
-    const std::optional<RECT> box = Location(cells[i], CONTENT_BOX | ROOT_RELATIVE);
+    const std::optional<RECT> box = ElementLocation(cells[i], CONTENT_BOX | ROOT_RELATIVE);
     record.widths[i] = box ? box->right - box->left : kMissingWidth;
   }
   record.sortColumn = sortColumn_;
@@ -405,7 +394,7 @@ int ZmBehav_Grid::HitTestHeader(HELEMENT table, HELEMENT target, HELEMENT row, i
     return 0;
   }
   const element cell = GetCell(row, target);
-  const std::optional<RECT> box = Location(cell, ROOT_RELATIVE | MARGIN_BOX);
+  const std::optional<RECT> box = ElementLocation(cell, ROOT_RELATIVE | MARGIN_BOX);
   if (!box) {
     return 0;
   }
@@ -533,7 +522,7 @@ void ZmBehav_Grid::MoveToRow(HELEMENT table, UINT code, UINT keyStates) {
 }
 
 void ZmBehav_Grid::PageToRow(HELEMENT table, UINT code, UINT keyStates) {
-  const std::optional<RECT> view = Location(table, ROOT_RELATIVE | SCROLLABLE_AREA);
+  const std::optional<RECT> view = ElementLocation(table, ROOT_RELATIVE | SCROLLABLE_AREA);
   if (!view) {
     return;
   }

@@ -4,10 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "behaviors/GridElementStates.h"
+#include "behaviors/GridElementHelpers.h"
 #include "behaviors/VGridRules.h"
 #include "crt/CaseFold.h"
-#include "hlrender/Geometry.h"
 #include "scan/ScanElementHelpers.h"
 #include "win32/VirtualKeys.h"
 
@@ -18,25 +17,15 @@ namespace {
 constexpr int kHeaderOverflowSlack = 3;
 constexpr UINT kRowSearchDepth = 4;
 
-std::optional<RECT> Location(HELEMENT he, UINT areas) {
-  RECT box{};
-  if (he == nullptr || HTMLayoutGetElementLocation(he, &box, areas) != HLDOM_OK) {
-    return std::nullopt;
-  }
-  return box;
-}
-
 int Height(HELEMENT he, UINT box) {
-  const std::optional<RECT> area = Location(he, ROOT_RELATIVE | box);
+  const std::optional<RECT> area = ElementLocation(he, ROOT_RELATIVE | box);
   return area ? area->bottom - area->top : 0;
 }
 
 int Width(HELEMENT he, UINT box) {
-  const std::optional<RECT> area = Location(he, ROOT_RELATIVE | box);
+  const std::optional<RECT> area = ElementLocation(he, ROOT_RELATIVE | box);
   return area ? area->right - area->left : 0;
 }
-
-void RedrawRootOf(const element& he) { he.root().update(true); }
 
 int FixedRows(HELEMENT table) { return std::max(ZmBehav_Grid::GetFixedRows(table), 0); }
 
