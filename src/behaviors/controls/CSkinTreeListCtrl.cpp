@@ -6,6 +6,7 @@
 
 #include "behaviors/controls/CMemDC.h"
 #include "crt/CaseFold.h"
+#include "mfc/CWaitCursor.h"
 #include "utilities/UiFont.h"
 #include "win32/Recorders.h"
 
@@ -41,18 +42,6 @@ class ScopedSelection {
  private:
   CDC& dc_;
   CGdiObject* previous_;
-};
-
-// The wait cursor for a scope.
-class ScopedWaitCursor {
- public:
-  ScopedWaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~ScopedWaitCursor() { SetCursor(previous_); }
-  ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-  ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
 };
 
 // Removes the last character, both halves of a surrogate pair.
@@ -187,7 +176,7 @@ BOOL CSkinTreeListCtrl::DeleteAllItems() {
   SetRedraw(FALSE);
   BOOL deleted = FALSE;
   {
-    ScopedWaitCursor wait;
+    CWaitCursor wait;
     ReleaseItemData(GetRootItem());
     deleted = CTreeCtrl::DeleteAllItems();
     lastSelected_ = nullptr;
