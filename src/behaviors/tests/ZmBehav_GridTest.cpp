@@ -164,6 +164,25 @@ TEST_F(GridTest, HeaderClicksSortOrdinallyAndTheSameCellAgainReverses) {
   EXPECT_EQ(grid_.SortColumn(), 1);
 }
 
+TEST_F(GridTest, AfterSortingTheCurrentRowIsScrolledIntoView) {
+  std::string rows;
+  for (char name = 'b'; name <= 'k'; ++name) {
+    rows += std::string("<tr><td style='height: 20px'>") + name + "</td></tr>";
+  }
+  Load("<html><body><div id='box' style='height: 80px; overflow: auto'><table id='grid' fixedrows='1' sortable "
+       "style='behavior: ZmBehav_Grid'><tr><th>Name</th></tr><tr id='z'><td style='height: 20px'>z</td></tr>" +
+       rows + "</table></div></body></html>");
+  Click(u"#z");
+  POINT before{};
+  ASSERT_EQ(HTMLayoutGetScrollInfo(Find(u"#box"), &before, nullptr, nullptr), HLDOM_OK);
+  hlengine::testing::Click(Grid().child(0).child(0));
+  ASSERT_EQ(Grid().child(Grid().children_count() - 1), Find(u"#z"));
+  POINT after{};
+  HTMLayoutGetScrollInfo(Find(u"#box"), &after, nullptr, nullptr);
+  EXPECT_EQ(before.y, 0);
+  EXPECT_GT(after.y, 0);
+}
+
 TEST_F(GridTest, PressesNearAHeaderEdgeDoNothing) {
   Load(kMultipleGridPage);
   const element name = Grid().child(0).child(0);
