@@ -1,5 +1,7 @@
 // The shlwapi path queries over the prefix.
 
+#include "shell/PathQueries.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -7,7 +9,6 @@
 
 #include "fs/Files.h"
 #include "machine/TemporaryPrefix.h"
-#include "shell/PathQueries.h"
 
 namespace {
 

@@ -12,8 +12,7 @@ namespace folderselect {
 
 namespace {
 
-comctl::DialogItemTemplate Control(const char16_t* className, UINT id, const char16_t* text, DWORD style,
-                                   RECT rect) {
+comctl::DialogItemTemplate Control(const char16_t* className, UINT id, const char16_t* text, DWORD style, RECT rect) {
   return comctl::DialogItemTemplate{className, id, text, WS_VISIBLE | style, 0, rect};
 }
 

@@ -22,8 +22,7 @@ ShellGlobals::ShellGlobals() {
   // Not yet through FreePidl, which would ask for this very object.
   LPITEMIDLIST desktop = DesktopPidl();
   SHFILEINFOW info;
-  smallImages_ = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(reinterpret_cast<LPCWSTR>(desktop), 0, &info,
-                                                             sizeof(info),
+  smallImages_ = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(reinterpret_cast<LPCWSTR>(desktop), 0, &info, sizeof(info),
                                                              SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   if (desktop != nullptr && allocator_) {
     allocator_->Free(desktop);

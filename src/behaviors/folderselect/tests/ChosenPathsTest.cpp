@@ -1,6 +1,8 @@
 // The chosen-paths set: entries compared without case and with or without a trailing backslash, the
 // states it gives the boxes, its text form and the reading of a typed text.
 
+#include "behaviors/folderselect/ChosenPaths.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "behaviors/folderselect/ChosenPaths.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "suite/common/DepFiles.h"
@@ -65,8 +66,8 @@ TEST(ChosenPathsTest, AnEmptyPathIsNeverAdded) {
 }
 
 TEST(ChosenPathsTest, RemoveDescendantsKeepsThePathAndLookalikes) {
-  ChosenPaths paths = With({u"D:\\Data\\Music", u"D:\\Data", u"d:\\data\\Video\\Old", u"D:\\DataX", u"C:\\Data\\A",
-                            u"C:\\"});
+  ChosenPaths paths =
+      With({u"D:\\Data\\Music", u"D:\\Data", u"d:\\data\\Video\\Old", u"D:\\DataX", u"C:\\Data\\A", u"C:\\"});
   paths.RemoveDescendants(u"D:\\Data");
   EXPECT_EQ(paths.Entries(), (Entries{u"D:\\Data", u"D:\\DataX", u"C:\\Data\\A", u"C:\\"}));
   paths.RemoveDescendants(u"C:\\");
@@ -101,8 +102,8 @@ TEST(ChosenPathsTest, PathStatesFollowTheEntries) {
 }
 
 TEST(ChosenPathsTest, BuildTextQuotesTheEntriesInOrderAndDropsWhatNoCallerCanUse) {
-  ChosenPaths paths = With({u"D:\\Data\\Music", u"C:\\Users", u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}",
-                            u"D:\\Data", u";;{X}", u"C:\\Users\\user\\Docs", u"E:\\"});
+  ChosenPaths paths = With({u"D:\\Data\\Music", u"C:\\Users", u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", u"D:\\Data",
+                            u";;{X}", u"C:\\Users\\user\\Docs", u"E:\\"});
   EXPECT_EQ(paths.BuildText(), u"\"C:\\Users\";\"D:\\Data\";\"E:\\\"");
   EXPECT_EQ(paths.LastBuiltText(), u"\"C:\\Users\";\"D:\\Data\";\"E:\\\"");
   EXPECT_EQ(paths.Entries(), (Entries{u"C:\\Users", u"D:\\Data", u"E:\\"})) << "the dropped entries leave the set";

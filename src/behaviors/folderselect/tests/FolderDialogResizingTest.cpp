@@ -52,8 +52,8 @@ class FolderDialogResizing : public testing::Test {
 
 TEST_F(FolderDialogResizing, TheDialogOpensWithTheTemplatesLayout) {
   Run([&](CTreeCtrlDlg& dialog) {
-    const auto description = comctl::FindDialogTemplate(htmlui::ResourceModules().language.Module(),
-                                                         folderselect::kFolderDialogTemplate);
+    const auto description =
+        comctl::FindDialogTemplate(htmlui::ResourceModules().language.Module(), folderselect::kFolderDialogTemplate);
     ASSERT_TRUE(description.has_value()) << "registered for the language module";
     for (const comctl::DialogItemTemplate& item : description->items) {
       RECT expected = item.rect;
@@ -68,9 +68,12 @@ TEST_F(FolderDialogResizing, GrowingMovesAndWidensTheControlsAsTheirRolesSay) {
   constexpr int dy = 30;
   // control: moved by (x, y), grown by (width, height), as multiples of the growth.
   const std::map<UINT, std::array<int, 4>> rules = {
-      {folderselect::kTreeControl, {0, 0, 1, 1}}, {folderselect::kPathsLabel, {0, 1, 0, 0}},
-      {folderselect::kPathsEdit, {0, 1, 1, 0}},   {folderselect::kMessageLine, {0, 1, 1, 0}},
-      {IDOK, {1, 1, 0, 0}},                       {IDCANCEL, {1, 1, 0, 0}},
+      {folderselect::kTreeControl, {0, 0, 1, 1}},
+      {folderselect::kPathsLabel, {0, 1, 0, 0}},
+      {folderselect::kPathsEdit, {0, 1, 1, 0}},
+      {folderselect::kMessageLine, {0, 1, 1, 0}},
+      {IDOK, {1, 1, 0, 0}},
+      {IDCANCEL, {1, 1, 0, 0}},
   };
   Run([&](CTreeCtrlDlg& dialog) {
     std::map<UINT, RECT> before;

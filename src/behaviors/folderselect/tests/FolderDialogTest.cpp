@@ -190,8 +190,7 @@ TEST_F(FolderDialog, TypedPathsThatAreNotFoldersAreDroppedAndListedWhenTheEditLo
         ->SetWindowText(u"\"D:\\Data\\notes.txt\";\"D:\\Data\\Video\";\"D:\\Nowhere\"");
     dialog.Tree().SetFocus();
     EXPECT_EQ(Edit(dialog), u"\"D:\\Data\\Video\"");
-    EXPECT_EQ(Message(dialog),
-              u"These paths are not folders and were left out: D:\\Data\\notes.txt;D:\\Nowhere;");
+    EXPECT_EQ(Message(dialog), u"These paths are not folders and were left out: D:\\Data\\notes.txt;D:\\Nowhere;");
     EXPECT_EQ(State(dialog, u"D:\\"), kPartlyChecked);
     dialog.SendMessage(WM_COMMAND, IDOK);
   });
@@ -210,4 +209,3 @@ TEST_F(FolderDialog, WithFilesATypedFileIsAcceptedOnOk) {
 }
 
 }  // namespace
-

@@ -47,8 +47,7 @@ FolderMachine::FolderMachine() : dataDrive_(u'D', fs::DriveInfo{}) {
   std::filesystem::copy_file(ZM_PROGRAM_MODULE, program / "zemroui.exe");
   std::filesystem::copy_file(ZM_LANGUAGE_MODULE, program / "1033" / "UILangRes.dll");
   InitCommonControls();
-  EXPECT_EQ(htmlui::ResourceModules().language.Load(
-                u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll"),
+  EXPECT_EQ(htmlui::ResourceModules().language.Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll"),
             0u);
 }
 

@@ -1,11 +1,12 @@
 // The item-list helpers the tree's nodes share: sizes, counts, items, prefixes and copies, made through
 // the shell's allocator.
 
+#include "behaviors/folderselect/ShellGlobals.h"
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "behaviors/folderselect/ShellGlobals.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
