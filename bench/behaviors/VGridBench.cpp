@@ -41,8 +41,8 @@ void PageDownThroughItems(benchmark::State& state) {
   window.OnNotification(&AttachRegisteredBehavior);
   window.Load(kPage);
   for (int i = 0; i < kItems; ++i) {
-    grid.GetRows().push_back(std::make_unique<CVGridRow>(
-        std::vector<std::u16string>{crt::FormatW(u"item %d", i), crt::FormatW(u"%d", i)}));
+    grid.GetRows().push_back(
+        std::make_unique<CVGridRow>(std::vector<std::u16string>{crt::FormatW(u"item %d", i), crt::FormatW(u"%d", i)}));
   }
   const HELEMENT view = window.Find(u"#view");
   htmlayout::dom::element(view).send_event(ZmBehav_V_Grid::kLayoutEvent);
@@ -56,8 +56,8 @@ void PageDownThroughItems(benchmark::State& state) {
     }
   }
   state.counters["rows per page"] = grid.Page();
-  state.counters["time per page"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate |
-                                                                                       benchmark::Counter::kInvert);
+  state.counters["time per page"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
 

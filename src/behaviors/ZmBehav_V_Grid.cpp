@@ -328,10 +328,10 @@ void ZmBehav_V_Grid::SortData() {
   }
   // A merge sort, stable and safe with items the comparison cannot order.
   Items& items = GetRows();
-  std::stable_sort(items.begin(), items.end(), [this](const std::unique_ptr<CVGridRow>& a,
-                                                      const std::unique_ptr<CVGridRow>& b) {
-    return CompareRows(a.get(), b.get());
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [this](const std::unique_ptr<CVGridRow>& a, const std::unique_ptr<CVGridRow>& b) {
+                     return CompareRows(a.get(), b.get());
+                   });
 }
 
 void ZmBehav_V_Grid::SortRows(HELEMENT table, int) {

@@ -14,8 +14,8 @@
 class ZmBehav_V_Grid : public ZmBehav_Grid {
  public:
   using Items = std::vector<std::unique_ptr<CVGridRow>>;
-  static constexpr UINT kVGridEvents = HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_SCROLL | HANDLE_SIZE |
-                                       HANDLE_BEHAVIOR_EVENT;
+  static constexpr UINT kVGridEvents =
+      HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_SCROLL | HANDLE_SIZE | HANDLE_BEHAVIOR_EVENT;
   // The behaviour event that makes the grid lay its rows out again.
   static constexpr UINT kLayoutEvent = 256;
 

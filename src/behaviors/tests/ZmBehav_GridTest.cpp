@@ -141,7 +141,8 @@ TEST_F(GridTest, ThirtyHeaderCellsKeepTwentyFiveWidthsAndNoneTakesTheRest) {
 TEST_F(GridTest, NoRecordWithoutIdOrSortableAndResizableOrFixedRows) {
   for (const char* table : {"<table fixedrows='1' sortable", "<table id='a' fixedrows='1'",
                             "<table id='b' sortable resizable", "<table id='c' fixedrows='0' sortable"}) {
-    Load(std::string("<html><body>") + table + " style='behavior: ZmBehav_Grid'><tr><th>h</th></tr></table></body></html>");
+    Load(std::string("<html><body>") + table +
+         " style='behavior: ZmBehav_Grid'><tr><th>h</th></tr></table></body></html>");
     Load("<html><body></body></html>");
   }
   EXPECT_THAT(app_.values, IsEmpty());
@@ -169,9 +170,10 @@ TEST_F(GridTest, AfterSortingTheCurrentRowIsScrolledIntoView) {
   for (char name = 'b'; name <= 'k'; ++name) {
     rows += std::string("<tr><td style='height: 20px'>") + name + "</td></tr>";
   }
-  Load("<html><body><div id='box' style='height: 80px; overflow: auto'><table id='grid' fixedrows='1' sortable "
-       "style='behavior: ZmBehav_Grid'><tr><th>Name</th></tr><tr id='z'><td style='height: 20px'>z</td></tr>" +
-       rows + "</table></div></body></html>");
+  Load(
+      "<html><body><div id='box' style='height: 80px; overflow: auto'><table id='grid' fixedrows='1' sortable "
+      "style='behavior: ZmBehav_Grid'><tr><th>Name</th></tr><tr id='z'><td style='height: 20px'>z</td></tr>" +
+      rows + "</table></div></body></html>");
   Click(u"#z");
   POINT before{};
   ASSERT_EQ(HTMLayoutGetScrollInfo(Find(u"#box"), &before, nullptr, nullptr), HLDOM_OK);
@@ -226,15 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
     KeyStatesAndKinds, GridSelectionTest,
     ::testing::Values(
         SelectionCase{"Plain", kMultipleGridPage, {{u"#r0", 0}, {u"#r1", 0}}, {u"r1"}, {u"r0", u"r1"}, 1},
-        SelectionCase{"Control", kMultipleGridPage, {{u"#r0", 0}, {u"#r3", CONTROL_KEY_PRESSED}}, {u"r0", u"r3"},
-                      {u"r0", u"r3"}, 2},
-        SelectionCase{"ShiftWithoutAnchor", kMultipleGridPage, {{u"#r3", SHIFT_KEY_PRESSED}}, {u"r0", u"r1", u"r3"},
-                      {u"r3"}, 3},
-        SelectionCase{"ShiftFromAnchor", kMultipleGridPage, {{u"#r1", 0}, {u"#r4", SHIFT_KEY_PRESSED}},
-                      {u"r1", u"r3", u"r4"}, {u"r1", u"r4"}, 3},
+        SelectionCase{"Control",
+                      kMultipleGridPage,
+                      {{u"#r0", 0}, {u"#r3", CONTROL_KEY_PRESSED}},
+                      {u"r0", u"r3"},
+                      {u"r0", u"r3"},
+                      2},
+        SelectionCase{
+            "ShiftWithoutAnchor", kMultipleGridPage, {{u"#r3", SHIFT_KEY_PRESSED}}, {u"r0", u"r1", u"r3"}, {u"r3"}, 3},
+        SelectionCase{"ShiftFromAnchor",
+                      kMultipleGridPage,
+                      {{u"#r1", 0}, {u"#r4", SHIFT_KEY_PRESSED}},
+                      {u"r1", u"r3", u"r4"},
+                      {u"r1", u"r4"},
+                      3},
         SelectionCase{"Single", kSingleGridPage, {{u"#r0", 0}, {u"#r2", 0}}, {u"r2"}, {u"r2"}, 1},
-        SelectionCase{"SingleIgnoresKeys", kSingleGridPage, {{u"#r0", 0}, {u"#r1", CONTROL_KEY_PRESSED}}, {u"r1"},
-                      {u"r1"}, 1}),
+        SelectionCase{
+            "SingleIgnoresKeys", kSingleGridPage, {{u"#r0", 0}, {u"#r1", CONTROL_KEY_PRESSED}}, {u"r1"}, {u"r1"}, 1}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridTest, EachSelectionChangeNotifiesTheWindowByTheParentsName) {
@@ -248,11 +258,13 @@ TEST_F(GridTest, EachSelectionChangeNotifiesTheWindowByTheParentsName) {
 }
 
 TEST_F(GridTest, NoNotificationWithoutTheAttributeOrAName) {
-  Load("<html><body><div id='p'><table id='grid' style='behavior: ZmBehav_Grid'><tr id='r0'><td>a</td></tr>"
-       "</table></div></body></html>");
+  Load(
+      "<html><body><div id='p'><table id='grid' style='behavior: ZmBehav_Grid'><tr id='r0'><td>a</td></tr>"
+      "</table></div></body></html>");
   Click(u"#r0");
-  Load("<html><body><div><table id='grid' notify_parent_wnd style='behavior: ZmBehav_Grid'><tr id='r0'><td>a</td>"
-       "</tr></table></div></body></html>");
+  Load(
+      "<html><body><div><table id='grid' notify_parent_wnd style='behavior: ZmBehav_Grid'><tr id='r0'><td>a</td>"
+      "</tr></table></div></body></html>");
   Click(u"#r0");
   EXPECT_EQ(RowsIn("current"), std::vector<std::u16string>{u"r0"});
   EXPECT_THAT(host_.commands, IsEmpty());
@@ -318,17 +330,16 @@ TEST_P(GridKeyTest, KeysMoveOverShownDataRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GridKeyTest,
-    ::testing::Values(KeyCase{"Home", u"#r4", VK_HOME, 0, {u"r0"}}, KeyCase{"End", u"#r0", VK_END, 0, {u"r4"}},
-                      KeyCase{"UpOverHidden", u"#r3", VK_UP, 0, {u"r1"}},
-                      KeyCase{"UpAtTheTop", u"#r0", VK_UP, 0, {u"r0"}},
-                      KeyCase{"DownOverHidden", u"#r1", VK_DOWN, 0, {u"r3"}},
-                      KeyCase{"DownWithoutCurrent", nullptr, VK_DOWN, 0, {u"r0"}},
-                      KeyCase{"UpWithoutCurrent", nullptr, VK_UP, 0, {u"r4"}},
-                      KeyCase{"ShiftDownExtends", u"#r0", VK_DOWN, SHIFT_KEY_PRESSED, {u"r0", u"r1"}},
-                      KeyCase{"PageDownInAShortTable", u"#r0", VK_NEXT, 0, {u"r4"}},
-                      KeyCase{"PageUpInAShortTable", u"#r4", VK_PRIOR, 0, {u"r0"}},
-                      KeyCase{"CtrlAChecksDataRowsOnly", nullptr, 'A', CONTROL_KEY_PRESSED,
-                              {u"r0", u"r1", u"r2", u"r3", u"r4"}}),
+    ::testing::Values(
+        KeyCase{"Home", u"#r4", VK_HOME, 0, {u"r0"}}, KeyCase{"End", u"#r0", VK_END, 0, {u"r4"}},
+        KeyCase{"UpOverHidden", u"#r3", VK_UP, 0, {u"r1"}}, KeyCase{"UpAtTheTop", u"#r0", VK_UP, 0, {u"r0"}},
+        KeyCase{"DownOverHidden", u"#r1", VK_DOWN, 0, {u"r3"}},
+        KeyCase{"DownWithoutCurrent", nullptr, VK_DOWN, 0, {u"r0"}},
+        KeyCase{"UpWithoutCurrent", nullptr, VK_UP, 0, {u"r4"}},
+        KeyCase{"ShiftDownExtends", u"#r0", VK_DOWN, SHIFT_KEY_PRESSED, {u"r0", u"r1"}},
+        KeyCase{"PageDownInAShortTable", u"#r0", VK_NEXT, 0, {u"r4"}},
+        KeyCase{"PageUpInAShortTable", u"#r4", VK_PRIOR, 0, {u"r0"}},
+        KeyCase{"CtrlAChecksDataRowsOnly", nullptr, 'A', CONTROL_KEY_PRESSED, {u"r0", u"r1", u"r2", u"r3", u"r4"}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridTest, CtrlACountsDataRowsAndASingleTableLeavesItAlone) {
@@ -342,8 +353,9 @@ TEST_F(GridTest, CtrlACountsDataRowsAndASingleTableLeavesItAlone) {
 }
 
 TEST_F(GridTest, PageKeysWithNoShownDataRowDoNothing) {
-  Load("<html><body><table id='grid' fixedrows='1' tabindex='0' style='behavior: ZmBehav_Grid'>"
-       "<tr><th>h</th></tr><tr id='r0' hidden><td>a</td></tr></table></body></html>");
+  Load(
+      "<html><body><table id='grid' fixedrows='1' tabindex='0' style='behavior: ZmBehav_Grid'>"
+      "<tr><th>h</th></tr><tr id='r0' hidden><td>a</td></tr></table></body></html>");
   Key(VK_NEXT);
   Key(VK_PRIOR);
   EXPECT_THAT(RowsIn("current"), IsEmpty());

@@ -196,22 +196,21 @@ TEST_P(VGridKeyTest, KeysMoveTheWindowAndTheCurrentItem) {
   EXPECT_EQ(grid_.Current(), c.wantCurrent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VGridKeyTest,
-    ::testing::Values(VKeyCase{"HomeKeepsCurrent", 40, 3, VK_HOME, 0, 43},
-                      VKeyCase{"EndKeepsCurrent", 0, 3, VK_END, 90, 3},
-                      VKeyCase{"PageUpToTheTopRow", 40, 3, VK_PRIOR, 40, 40},
-                      VKeyCase{"PageUpFromTheTopRow", 40, 0, VK_PRIOR, 30, 30},
-                      VKeyCase{"PageDownToTheBottomRow", 40, 3, VK_NEXT, 40, 49},
-                      VKeyCase{"PageDownFromTheBottomRow", 40, 9, VK_NEXT, 50, 59},
-                      VKeyCase{"PageDownNearTheEnd", 85, 9, VK_NEXT, 90, 99},
-                      VKeyCase{"UpInsideThePage", 40, 3, VK_UP, 40, 42},
-                      VKeyCase{"UpFromTheTopRowScrolls", 40, 0, VK_UP, 39, 39},
-                      VKeyCase{"UpAtTheVeryTop", 0, 0, VK_UP, 0, 0},
-                      VKeyCase{"DownInsideThePage", 40, 3, VK_DOWN, 40, 44},
-                      VKeyCase{"DownFromTheBottomRowScrolls", 40, 9, VK_DOWN, 41, 50},
-                      VKeyCase{"DownAtTheVeryEnd", 90, 9, VK_DOWN, 90, 99}),
-    [](const ::testing::TestParamInfo<VKeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VGridKeyTest,
+                         ::testing::Values(VKeyCase{"HomeKeepsCurrent", 40, 3, VK_HOME, 0, 43},
+                                           VKeyCase{"EndKeepsCurrent", 0, 3, VK_END, 90, 3},
+                                           VKeyCase{"PageUpToTheTopRow", 40, 3, VK_PRIOR, 40, 40},
+                                           VKeyCase{"PageUpFromTheTopRow", 40, 0, VK_PRIOR, 30, 30},
+                                           VKeyCase{"PageDownToTheBottomRow", 40, 3, VK_NEXT, 40, 49},
+                                           VKeyCase{"PageDownFromTheBottomRow", 40, 9, VK_NEXT, 50, 59},
+                                           VKeyCase{"PageDownNearTheEnd", 85, 9, VK_NEXT, 90, 99},
+                                           VKeyCase{"UpInsideThePage", 40, 3, VK_UP, 40, 42},
+                                           VKeyCase{"UpFromTheTopRowScrolls", 40, 0, VK_UP, 39, 39},
+                                           VKeyCase{"UpAtTheVeryTop", 0, 0, VK_UP, 0, 0},
+                                           VKeyCase{"DownInsideThePage", 40, 3, VK_DOWN, 40, 44},
+                                           VKeyCase{"DownFromTheBottomRowScrolls", 40, 9, VK_DOWN, 41, 50},
+                                           VKeyCase{"DownAtTheVeryEnd", 90, 9, VK_DOWN, 90, 99}),
+                         [](const ::testing::TestParamInfo<VKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VGridTest, ArrowsMoveTheFocusAmongTheFocusableCellsOfTheRows) {
   Show(100);
@@ -296,12 +295,13 @@ TEST_P(VGridRemovalTest, RemovalKeepsOrMovesTheCurrentItem) {
   EXPECT_EQ(static_cast<int>(CheckedItems().size()), c.wantCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, VGridRemovalTest,
-    ::testing::Values(RemovalCase{"CurrentStillInside", {1, 2}, 4, 4, 1},
-                      RemovalCase{"CurrentPastTheNewEnd", {1, 2}, 8, 5, 1},
-                      RemovalCase{"NoCurrentItemStaysNone", {1, 2}, -1, -1, 0}),
-    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, VGridRemovalTest,
+                         ::testing::Values(RemovalCase{"CurrentStillInside", {1, 2}, 4, 4, 1},
+                                           RemovalCase{"CurrentPastTheNewEnd", {1, 2}, 8, 5, 1},
+                                           RemovalCase{"NoCurrentItemStaysNone", {1, 2}, -1, -1, 0}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(VGridTest, HeaderClickSortsCaseInsensitivelyAndClearsTheSelection) {
   host_.Load(kVirtualGridPage);

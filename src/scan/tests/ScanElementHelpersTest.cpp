@@ -28,7 +28,8 @@ TEST(ScanElementHelpersTest, PtrAttributeHoldsTheAddressInDecimal) {
   const int object = 0;
   SetPtrAttribute(page.Find(u"#row"), &object);
   const std::string digits = std::to_string(reinterpret_cast<uintptr_t>(&object));
-  EXPECT_EQ(htmlayout::dom::element(page.Find(u"#row")).get_attribute("p"), std::u16string(digits.begin(), digits.end()));
+  EXPECT_EQ(htmlayout::dom::element(page.Find(u"#row")).get_attribute("p"),
+            std::u16string(digits.begin(), digits.end()));
   SetPtrAttribute(nullptr, &object);
 }
 
