@@ -54,8 +54,6 @@ ZmBehav_V_Grid::ZmBehav_V_Grid() : ZmBehav_V_Grid("ZmBehav_V_Grid", kVGridEvents
 
 ZmBehav_V_Grid::ZmBehav_V_Grid(const char* name, UINT subscription) : ZmBehav_Grid(name, subscription) {}
 
-ZmBehav_V_Grid::~ZmBehav_V_Grid() { ClearRows(); }
-
 void ZmBehav_V_Grid::attached(HELEMENT he) {
   ZmBehav_Grid::attached(he);
   first_ = 0;
@@ -68,7 +66,7 @@ void ZmBehav_V_Grid::detached(HELEMENT he) {
   ClearRows();
 }
 
-void ZmBehav_V_Grid::ClearRows() { items_.clear(); }
+void ZmBehav_V_Grid::ClearRows() { GetRows().clear(); }
 
 ZmBehav_V_Grid::Items& ZmBehav_V_Grid::GetRows() { return items_; }
 

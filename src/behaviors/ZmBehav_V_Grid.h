@@ -21,7 +21,6 @@ class ZmBehav_V_Grid : public ZmBehav_Grid {
 
   ZmBehav_V_Grid();
   ZmBehav_V_Grid(const char* name, UINT subscription);
-  ~ZmBehav_V_Grid() override;
 
   void detached(HELEMENT element) override;
   void attached(HELEMENT element) override;

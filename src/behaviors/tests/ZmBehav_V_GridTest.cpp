@@ -376,5 +376,34 @@ TEST_F(VGridTest, SelectionChangesNotifyTheWindowByTheViewportsId) {
   EXPECT_EQ(host_.commands.back().data, ZmBehav_Grid::kSelectionChangedData);
 }
 
+// A grid that keeps one list of items per tab, as the scan results keep theirs.
+class TabbedGrid : public ZmBehav_V_Grid {
+ public:
+  TabbedGrid() : ZmBehav_V_Grid("test_tabbed_grid", kVGridEvents) {}
+  Items& GetRows() override { return tabs[tab]; }
+
+  Items tabs[2];
+  size_t tab = 0;
+};
+
+TEST_F(VGridTest, EveryOperationReachesTheItemsThroughGetRows) {
+  TabbedGrid tabbed;
+  std::string page = kVirtualGridPage;
+  page.replace(page.find("ZmBehav_V_Grid"), 14, "test_tabbed_grid");
+  host_.Load(page);
+  tabbed.tabs[1].push_back(std::make_unique<CVGridRow>(std::vector<std::u16string>{u"second tab"}));
+  tabbed.tab = 1;
+  Layout();
+  EXPECT_EQ(Shown(0), u"second tab");
+  EXPECT_EQ(Row(1).get_attribute("p"), nullptr);
+  hlengine::testing::Click(Row(0).child(0));
+  EXPECT_TRUE(tabbed.tabs[1][0]->checked);
+  tabbed.ClearRows();
+  EXPECT_TRUE(tabbed.tabs[1].empty());
+  EXPECT_TRUE(grid_.GetRows().empty());
+  // The page lets go of the grid before the grid goes.
+  host_.Load("<html><body></body></html>");
+}
+
 }  // namespace
 }  // namespace behaviors::testing
