@@ -137,8 +137,13 @@ TEST_F(VGridTest, ScrollingThroughTenThousandItemsReusesTheSameRowElements) {
   for (int i = 0; i < 10; ++i) {
     before.push_back(Row(i));
   }
-  while (Scroll(SCROLL_PAGE_PLUS) == TRUE && grid_.First() < 9990) {
+  // Pages, steps and jumps all the way down (the benchmark pages through every item).
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(Scroll(i % 2 == 0 ? SCROLL_PAGE_PLUS : SCROLL_STEP_PLUS), TRUE);
   }
+  for (int position = grid_.First(); Scroll(SCROLL_POS, position) == TRUE; position += 97) {
+  }
+  EXPECT_EQ(Scroll(SCROLL_END), TRUE);
   EXPECT_EQ(grid_.First(), 9990);
   EXPECT_EQ(Scroll(SCROLL_PAGE_PLUS), FALSE);
   EXPECT_EQ(Scroll(SCROLL_STEP_PLUS), FALSE);
