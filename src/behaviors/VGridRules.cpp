@@ -1,6 +1,7 @@
 #include "behaviors/VGridRules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "hlengine/EventTypes.h"
 
@@ -49,6 +50,12 @@ std::optional<int> Scroll(const View& view, UINT command, int position) {
     return std::nullopt;
   }
   return value;
+}
+
+int WheelItems(int delta) {
+  constexpr int kNotch = 120;
+  const int notches = std::max(1, std::abs(delta) / kNotch);
+  return delta < 0 ? notches : -notches;
 }
 
 Paging PageUp(const View& view, int current) {

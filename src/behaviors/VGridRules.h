@@ -18,6 +18,10 @@ struct View {
 // A scroll command: not handled (nullopt), handled without a move (the same first), or the new first.
 std::optional<int> Scroll(const View& view, UINT command, int position);
 
+// The items a wheel turn moves the window by: the engine gives the wheel's raw delta, 120 a notch and
+// positive away from the user; any turn moves at least one item.
+int WheelItems(int delta);
+
 // Where Page Up and Page Down leave the window and the current item.
 struct Paging {
   int first = 0;

@@ -224,10 +224,13 @@ BOOL ZmBehav_V_Grid::handle_event(HELEMENT he, BEHAVIOR_EVENT_PARAMS& params) {
 }
 
 BOOL ZmBehav_V_Grid::handle_mouse(HELEMENT he, MOUSE_PARAMS& params) {
-  if (params.cmd == MOUSE_WHEEL) {
-    on_scroll(he, params.target, SCROLL_POS, first_ - params.wheel_delta, TRUE);
+  if (params.cmd != MOUSE_WHEEL || params.wheel_delta == 0) {
+    return ZmBehav_Grid::handle_mouse(he, params);
   }
-  return ZmBehav_Grid::handle_mouse(he, params);
+  const int position = first_ + vgrid_rules::WheelItems(params.wheel_delta);
+  const BOOL scrolled = on_scroll(he, params.target, SCROLL_POS, position, TRUE);
+  // A turn the grid took is not handed on: the engine would scroll again by the turn it was left.
+  return ZmBehav_Grid::handle_mouse(he, params) || scrolled;
 }
 
 void ZmBehav_V_Grid::ScrollRowIntoView(HELEMENT) {}

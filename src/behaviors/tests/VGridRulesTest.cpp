@@ -43,6 +43,14 @@ TEST(VGridRulesTest, ScrollCommandsClampAndRefuseAPartlyEmptyLastPage) {
   }
 }
 
+TEST(VGridRulesTest, AWheelTurnMovesAnItemANotchAndAtLeastOne) {
+  EXPECT_EQ(WheelItems(-120), 1);
+  EXPECT_EQ(WheelItems(-360), 3);
+  EXPECT_EQ(WheelItems(240), -2);
+  EXPECT_EQ(WheelItems(30), -1);
+  EXPECT_EQ(WheelItems(-30), 1);
+}
+
 TEST(VGridRulesTest, PagingFirstMovesCurrentToThePageEdge) {
   // Current inside the page: to its first (or last) item, the window stays.
   EXPECT_EQ(PageUp({100, 40, 10}, 45).current, 40);

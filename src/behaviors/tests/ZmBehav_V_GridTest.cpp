@@ -12,9 +12,12 @@
 #include "crt/Format.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/TestInput.h"
+#include "hlrender/Geometry.h"
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/testing/EnginePrefix.h"
+#include "win32/Messages.h"
 #include "win32/VirtualKeys.h"
+#include "win32/Window.h"
 #include "win32/testing/MessagePump.h"
 
 namespace behaviors::testing {
@@ -66,6 +69,16 @@ class VGridTest : public ::testing::Test {
   }
   BOOL Scroll(UINT command, int position = 0) {
     return grid_.on_scroll(View(), host_.Find(u"#bar"), command, position, TRUE);
+  }
+  // A turn of the wheel over the third row, as the window receives it.
+  void Wheel(int delta) {
+    RECT box{};
+    HTMLayoutGetElementLocation(Row(2), &box, VIEW_RELATIVE | BORDER_BOX);
+    POINT screen{box.left + 2, (box.top + box.bottom) / 2};
+    ClientToScreen(host_.Hwnd(), &screen);
+    BOOL handled = FALSE;
+    HTMLayoutProcND(host_.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                    MAKELPARAM(screen.x, screen.y), &handled);
   }
   void Key(UINT code, UINT keys = 0) {
     hlengine::testing::Focus(Grid());
@@ -161,21 +174,18 @@ TEST_F(VGridTest, HorizontalScrollsAreNotHandled) {
   EXPECT_EQ(grid_.on_scroll(View(), View(), SCROLL_STEP_PLUS, 0, FALSE), FALSE);
 }
 
-TEST_F(VGridTest, TheWheelScrollsByItsDeltaAndStopsAtTheEnds) {
+TEST_F(VGridTest, TheWheelScrollsAnItemANotchAndStopsAtTheEnds) {
   Show(100);
-  MOUSE_PARAMS wheel;
-  wheel.cmd = MOUSE_WHEEL;
-  wheel.target = Row(2);
-  wheel.wheel_delta = -3;
-  grid_.handle_mouse(View(), wheel);
+  Wheel(-240);
+  EXPECT_EQ(grid_.First(), 2);
+  Wheel(-30);
   EXPECT_EQ(grid_.First(), 3);
-  wheel.wheel_delta = 5;
-  grid_.handle_mouse(View(), wheel);
+  Wheel(600);
   EXPECT_EQ(grid_.First(), 0);
   Scroll(SCROLL_END);
-  wheel.wheel_delta = -1;
-  grid_.handle_mouse(View(), wheel);
+  Wheel(-120);
   EXPECT_EQ(grid_.First(), 90);
+  EXPECT_EQ(Shown(9), u"item 99");
 }
 
 struct VKeyCase {
