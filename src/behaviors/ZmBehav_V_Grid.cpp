@@ -75,8 +75,9 @@ CVGridRow* ZmBehav_V_Grid::GetRowData(HELEMENT row) {
   if (!it.is_valid()) {
     return nullptr;
   }
-  const int index = first_ + static_cast<int>(it.index()) - FixedRows(it.parent());
-  return IsItemIndex(index) ? GetRows()[static_cast<size_t>(index)].get() : nullptr;
+  // A header row shows no item, however far the window has scrolled.
+  const int onPage = static_cast<int>(it.index()) - FixedRows(it.parent());
+  return onPage >= 0 && IsItemIndex(first_ + onPage) ? GetRows()[static_cast<size_t>(first_ + onPage)].get() : nullptr;
 }
 
 element ZmBehav_V_Grid::GetRowElement(HELEMENT table, int index) {

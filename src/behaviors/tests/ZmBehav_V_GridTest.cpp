@@ -101,6 +101,9 @@ TEST_F(VGridTest, PageComesFromTheViewTheHeaderAndTheRowPitch) {
   EXPECT_EQ(grid_.GetRowData(Row(3)), grid_.GetRows()[3].get());
   EXPECT_EQ(static_cast<HELEMENT>(grid_.GetRowElement(Grid(), 9)), static_cast<HELEMENT>(Row(9)));
   EXPECT_FALSE(grid_.GetRowElement(Grid(), 10).is_valid());
+  Scroll(SCROLL_POS, 5);
+  EXPECT_EQ(grid_.GetRowData(Row(0)), grid_.GetRows()[5].get());
+  EXPECT_EQ(grid_.GetRowData(Grid().child(0)), nullptr);
 }
 
 TEST_F(VGridTest, RowsFollowTheViewAndOneAlwaysStays) {
