@@ -1,5 +1,7 @@
 #include "behaviors/ZmBehav_Grid.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,12 +95,13 @@ int ZmBehav_Grid::GetFixedRows(HELEMENT table) {
   if (value == nullptr) {
     return 0;
   }
-  int number = 0;
+  // Page text: a number too long for an int is held at the largest one rather than overflowing.
+  long long number = 0;
   const bool negative = *value == u'-';
   for (const char16_t* digit = negative ? value + 1 : value; *digit >= u'0' && *digit <= u'9'; ++digit) {
-    number = number * 10 + (*digit - u'0');
+    number = std::min<long long>(number * 10 + (*digit - u'0'), std::numeric_limits<int>::max());
   }
-  return negative ? -number : number;
+  return static_cast<int>(negative ? -number : number);
 }
 
 bool ZmBehav_Grid::IsElementHidden(HELEMENT he) {

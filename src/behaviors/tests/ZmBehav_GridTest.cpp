@@ -1,5 +1,6 @@
 #include "behaviors/ZmBehav_Grid.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ TEST_F(GridTest, TableRowsAreTheTablesOwnChildren) {
   EXPECT_EQ(ZmBehav_Grid::GetFixedRows(Grid()), 2);
   EXPECT_TRUE(ZmBehav_Grid::IsElementHidden(Find(u"#r2")));
   EXPECT_FALSE(ZmBehav_Grid::IsElementHidden(Find(u"#r3")));
+  Grid().set_attribute("fixedrows", u"99999999999999");
+  EXPECT_EQ(ZmBehav_Grid::GetFixedRows(Grid()), std::numeric_limits<int>::max());
+  Grid().set_attribute("fixedrows", u"x");
+  EXPECT_EQ(ZmBehav_Grid::GetFixedRows(Grid()), 0);
 }
 
 TEST_F(GridTest, AttachMarksTheCurrentHeaderAndDetachSavesTheLayout) {
