@@ -1,0 +1,112 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/ZmBehav_Factory.h"
+#include "behaviors/ZmBehav_SlidingBoxes.h"
+#include "crt/Clock.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/CMMTimer.h"
+#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
+#include "win32/Window.h"
+
+namespace behaviors::testing {
+namespace {
+
+using htmlayout::dom::element;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+HWND MakeOwnerWindow() {
+  static const ATOM atom = [] {
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = u"sliding boxes owner";
+    return RegisterClassExW(&windowClass);
+  }();
+  return CreateWindowExW(0, MAKEINTATOM(atom), u"", 0, 0, 0, 400, 600, nullptr, nullptr, nullptr, nullptr);
+}
+
+// An accordion page in an HTML window; ticks are the window's group-16 notifications, as the timer's
+// messages make them.
+class AccordionWindow {
+ public:
+  explicit AccordionWindow(const std::string& containerAttributes = "", int boxHeight = 100) {
+    const std::string height = std::to_string(boxHeight);
+    window_.SetHtmlText(
+        "<html><body style='margin:0'><div id='acc' style='behavior: ZmBehav_Factory' "
+        "behavior_instance='ZmBehav_SlidingBoxes' " +
+        containerAttributes +
+        "><div id='h1' REG='h1'>one</div><div id='b1' style='height:0'><div style='height:" + height +
+        "px'></div></div><div id='h2'>two</div><div id='b2'><div style='height:10px'></div></div></div>"
+        "</body></html>");
+    window_.AttachHtml(u"", nullptr, true, owner_);
+  }
+  ~AccordionWindow() { DestroyWindow(owner_); }
+  element Find(const char16_t* id) const { return window_.FindElementHandle(id); }
+  void Tick() { window_.SendNotification(static_cast<int>(kTimerTickGroup), 0); }
+  std::u16string Height(const char16_t* id) const {
+    const char16_t* height = Find(id).get_style_attribute("height");
+    return height != nullptr ? height : u"";
+  }
+  bool StartAnimation(int n) {
+    XCALL_PARAMS call;
+    call.methodID = XCALL;
+    call.method_name = "StartAnimation";
+    const json::value argument(n);
+    VALUE raw = argument.raw();
+    call.argc = 1;
+    call.argv = &raw;
+    const bool handled = Find(u"acc").call_behavior_method(&call);
+    ValueClear(&call.retval);
+    return handled;
+  }
+  bool ToggleEvent(const char16_t* header) { return Find(header).send_event(ZmBehav_SlidingBoxes::kToggleEvent); }
+  // The heights the box is given, tick by tick, until the animation ends.
+  std::vector<int> StepsOf(const char16_t* box, int from) {
+    std::vector<int> steps;
+    int last = from;
+    for (int tick = 0; tick < 100 && Find(u"acc").get_state(STATE_ANIMATING); ++tick) {
+      Tick();
+      const std::u16string height = Height(box);
+      const int now = std::stoi(std::string(height.begin(), height.end()));
+      steps.push_back(std::abs(now - last));
+      last = now;
+    }
+    return steps;
+  }
+
+  HWND owner_ = MakeOwnerWindow();
+  ZmHtm_Base window_;
+};
+
+class SlidingBoxesTest : public ::testing::Test {
+ protected:
+  SlidingBoxesTest() { app_.LinkGlobalBehavior(std::make_unique<ZmBehav_Factory>()); }
+  ~SlidingBoxesTest() override { CMMTimer::GetInstance().Stop(); }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock installed_{clock_};
+  htmlui::testing::EnginePrefix prefix_{ZM_ENGINE_MODULE};
+  htmlui::testing::RecordingApp app_;
+};
+
+TEST_F(SlidingBoxesTest, OpeningAHundredPixelBoxTakesTheQuarterStepsOfTheRemainder) {
+  AccordionWindow page;
+  EXPECT_TRUE(page.ToggleEvent(u"h1"));
+  EXPECT_TRUE(page.Find(u"acc").get_state(STATE_ANIMATING));
+  EXPECT_TRUE(CMMTimer::GetInstance().IsRunning());
+  EXPECT_THAT(page.StepsOf(u"b1", 0), ElementsAre(25, 18, 14, 10, 8, 6, 4, 3, 3, 2, 1, 1, 1, 1, 1, 1, 1));
+  EXPECT_TRUE(page.Find(u"h1").get_state(STATE_CHECKED));
+  EXPECT_EQ(page.Height(u"acc"), u"min-intrinsic");
+  EXPECT_FALSE(CMMTimer::GetInstance().IsRunning());
+  EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 0);
+}
+
+}  // namespace
+}  // namespace behaviors::testing
