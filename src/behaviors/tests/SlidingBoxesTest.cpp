@@ -8,6 +8,7 @@
 #include "app/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_SlidingBoxes.h"
 #include "crt/Clock.h"
+#include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/CMMTimer.h"
 #include "htmlui/ZmHtm_Base.h"
@@ -106,6 +107,92 @@ TEST_F(SlidingBoxesTest, OpeningAHundredPixelBoxTakesTheQuarterStepsOfTheRemaind
   EXPECT_EQ(page.Height(u"acc"), u"min-intrinsic");
   EXPECT_FALSE(CMMTimer::GetInstance().IsRunning());
   EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 0);
+}
+
+TEST_F(SlidingBoxesTest, ClosingTenPixelsTakesTheQuarterStepsWithTheMinimumOfOne) {
+  AccordionWindow page;
+  page.Find(u"b2").set_state(STATE_EXPANDED);
+  page.Find(u"h2").set_state(STATE_CHECKED);
+  EXPECT_TRUE(page.ToggleEvent(u"h2"));
+  EXPECT_THAT(page.StepsOf(u"b2", 10), ElementsAre(2, 2, 1, 1, 1, 1, 1, 1));
+  EXPECT_TRUE(page.Find(u"b2").get_state(STATE_COLLAPSED));
+  EXPECT_FALSE(page.Find(u"h2").get_state(STATE_CHECKED));
+  EXPECT_EQ(page.Height(u"b2"), u"0");
+}
+
+TEST_F(SlidingBoxesTest, NoAnimationSwitchesAtOnceAndEveryLaterToggleFinishesInOneStep) {
+  AccordionWindow page("no_animation");
+  EXPECT_TRUE(page.StartAnimation(2));
+  EXPECT_FALSE(page.Find(u"acc").get_state(STATE_ANIMATING));
+  EXPECT_EQ(page.Height(u"b1"), u"100");
+  EXPECT_TRUE(page.ToggleEvent(u"h1"));
+  EXPECT_THAT(page.StepsOf(u"b1", 100), ElementsAre(100));
+}
+
+TEST_F(SlidingBoxesTest, StartAnimationWithoutABoxEndsAtTheFirstTick) {
+  AccordionWindow page;
+  EXPECT_TRUE(page.StartAnimation(0));
+  EXPECT_TRUE(page.Find(u"acc").get_state(STATE_ANIMATING));
+  EXPECT_NE(page.Height(u"acc"), u"min-intrinsic");
+  page.Tick();
+  EXPECT_FALSE(page.Find(u"acc").get_state(STATE_ANIMATING));
+  EXPECT_EQ(page.Height(u"acc"), u"min-intrinsic");
+  EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 0);
+}
+
+TEST_F(SlidingBoxesTest, AHeaderEventIsIgnoredWhileAnimating) {
+  AccordionWindow page;
+  EXPECT_TRUE(page.ToggleEvent(u"h1"));
+  EXPECT_FALSE(page.ToggleEvent(u"h2"));
+  EXPECT_FALSE(page.Find(u"b2").get_state(STATE_EXPANDED));
+}
+
+TEST_F(SlidingBoxesTest, AHeaderWithRegHasItsStateSavedAtTheEnd) {
+  AccordionWindow page;
+  page.ToggleEvent(u"h1");
+  page.StepsOf(u"b1", 0);
+  const std::vector<std::u16string> saved = app_.Calls(u"SaveUiValue");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(saved[0].ends_with(u":h1, 4")) << crt::Utf16ToUtf8(saved[0]);
+}
+
+TEST_F(SlidingBoxesTest, EndingOneAccordionLeavesTheOtherTicking) {
+  AccordionWindow first;
+  AccordionWindow second("", 40);
+  first.ToggleEvent(u"h1");
+  second.ToggleEvent(u"h1");
+  EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 2);
+  second.StepsOf(u"b1", 0);
+  EXPECT_TRUE(CMMTimer::GetInstance().IsRunning());
+  EXPECT_TRUE(first.Find(u"acc").get_state(STATE_ANIMATING));
+  first.StepsOf(u"b1", 0);
+  EXPECT_FALSE(CMMTimer::GetInstance().IsRunning());
+}
+
+TEST_F(SlidingBoxesTest, AnAccordionDetachedMidAnimationReleasesItsShare) {
+  AccordionWindow page;
+  page.ToggleEvent(u"h1");
+  {
+    AccordionWindow leaving;
+    leaving.ToggleEvent(u"h1");
+    EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 2);
+    leaving.Find(u"acc").destroy();
+    EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 1);
+    EXPECT_TRUE(CMMTimer::GetInstance().IsRunning());
+  }
+  page.StepsOf(u"b1", 0);
+  EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 0);
+  EXPECT_FALSE(CMMTimer::GetInstance().IsRunning());
+}
+
+TEST_F(SlidingBoxesTest, TheFactoryMakesSlidingBoxesOnlyByTheirExactName) {
+  AccordionWindow page;
+  for (const char16_t* name : {u"ZmBehav_V_Grid", u"zmbehav_slidingboxes", u""}) {
+    element probe = element::create("div");
+    page.Find(u"acc").append(probe);
+    probe.set_attribute("behavior_instance", name);
+    EXPECT_EQ(ZmBehav_Factory::CreateForElement(probe), nullptr);
+  }
 }
 
 }  // namespace
