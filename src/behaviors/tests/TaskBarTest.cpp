@@ -1,0 +1,241 @@
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "BehaviorTestHost.h"
+#include "behaviors/MarkCurrentMenuItem.h"
+#include "behaviors/ZmBehav_TaskBar.h"
+#include "hlengine/DomElement.h"
+#include "hlengine/ExtraCallbacks.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "hlrender/Geometry.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
+#include "mfc/CWnd.h"
+#include "win32/testing/MessagePump.h"
+
+namespace behaviors::testing {
+namespace {
+
+using htmlayout::dom::element;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kBarPage =
+    "<html><body id='body' style='margin:0'>"
+    "<div id='bar' style='behavior: ZmBehav_TaskBar; width:100px'>"
+    "<div class='item' id='home' zm_command='load_page:home'>Home</div>"
+    "<div class='parent item' id='tools'>Tools</div>"
+    "<div class='parent item' id='more'>More</div>"
+    "<ul id='sub_menu' class='sub_menu' style='margin:0;padding:0'><li cmd='app:scan'>Scan</li></ul>"
+    "</div></body></html>";
+
+class TaskBarTest : public ::testing::Test {
+ protected:
+  TaskBarTest() {
+    htmlui::SetUiLanguageId(1033);
+    host_.Load(kBarPage);
+  }
+  ~TaskBarTest() override { htmlui::SetUiLanguageId(1033); }
+
+  element Find(const char16_t* id) const { return host_.Find(u"#" + std::u16string(id)); }
+  element Bar() const { return Find(u"bar"); }
+  bool Has(const char16_t* id, const char* attribute) const { return Find(id).get_attribute(attribute) != nullptr; }
+  std::u16string Attribute(const char16_t* id, const char* attribute) const {
+    const char16_t* value = Find(id).get_attribute(attribute);
+    return value != nullptr ? value : u"(none)";
+  }
+  bool SubMenuShown() const { return Find(u"sub_menu").get_state(STATE_POPUP); }
+  void Advance(uint64_t milliseconds) {
+    host_.Clock().Advance(milliseconds);
+    win32::testing::DispatchPending();
+  }
+  bool Call(const char* method, const char16_t* argument = nullptr) {
+    XCALL_PARAMS call;
+    call.methodID = XCALL;
+    call.method_name = method;
+    const json::value value(std::u16string_view(argument != nullptr ? argument : u""));
+    VALUE raw = value.raw();
+    call.argc = argument != nullptr ? 1 : 0;
+    call.argv = &raw;
+    const bool handled = Bar().call_behavior_method(&call);
+    ValueClear(&call.retval);
+    return handled;
+  }
+  void LeaveBar() {
+    MOUSE_PARAMS leave;
+    leave.cmd = MOUSE_LEAVE;
+    leave.target = Bar();
+    bar_.handle_mouse(Bar(), leave);
+  }
+  void OpenToolsByClick() {
+    EXPECT_TRUE(bar_.OnCommand(u"tools", Bar(), Find(u"tools")));
+    ASSERT_TRUE(SubMenuShown());
+  }
+
+  htmlui::testing::EnginePrefix prefix_{ZM_ENGINE_MODULE};
+  htmlui::testing::RecordingApp app_;
+  ZmBehav_TaskBar bar_;
+  BehaviorTestHost host_;
+};
+
+TEST_F(TaskBarTest, LeavingTheBarWithoutASubMenuStartsNoHideTimer) {
+  LeaveBar();
+  EXPECT_FALSE(Has(u"bar", "hide_timer_running"));
+}
+
+TEST_F(TaskBarTest, AClickOnAParentItemOpensItsSubMenuAndAPlainItemIsACommand) {
+  OpenToolsByClick();
+  EXPECT_EQ(Attribute(u"sub_menu", "caller"), u"tools");
+  EXPECT_EQ(Attribute(u"bar", "tracking"), u"1");
+  EXPECT_TRUE(Has(u"tools", "expanded"));
+  EXPECT_FALSE(bar_.OnCommand(u"home", Bar(), Find(u"home")));
+}
+
+TEST_F(TaskBarTest, ASecondParentHoverReplacesThePendingItemAndRestartsTheDelay) {
+  EXPECT_TRUE(Call("ParentItemHover", u"tools"));
+  Advance(200);
+  Call("ParentItemHover", u"more");
+  EXPECT_FALSE(Has(u"tools", "pending_sub_menu"));
+  EXPECT_TRUE(Has(u"more", "pending_sub_menu"));
+  Advance(399);
+  EXPECT_FALSE(SubMenuShown());
+  Advance(1);
+  EXPECT_TRUE(SubMenuShown());
+  EXPECT_EQ(Attribute(u"sub_menu", "caller"), u"more");
+  EXPECT_FALSE(Has(u"more", "pending_sub_menu"));
+}
+
+TEST_F(TaskBarTest, APendingSubMenuDoesNotOpenWhileTheWindowIsInactive) {
+  Find(u"body").set_attribute("na", u"");
+  Call("ParentItemHover", u"tools");
+  Advance(400);
+  EXPECT_FALSE(SubMenuShown());
+  EXPECT_FALSE(Has(u"tools", "pending_sub_menu"));
+}
+
+TEST_F(TaskBarTest, TheHideTimerClosesTheSubMenuAndSubMenuHoverCancelsIt) {
+  OpenToolsByClick();
+  LeaveBar();
+  EXPECT_TRUE(Has(u"bar", "hide_timer_running"));
+  Advance(150);
+  EXPECT_TRUE(Call("SubMenuHover", u"tools"));
+  EXPECT_FALSE(Has(u"bar", "hide_timer_running"));
+  Advance(500);
+  EXPECT_TRUE(SubMenuShown());
+  Call("ItemHover");
+  Advance(499);
+  EXPECT_TRUE(SubMenuShown());
+  Advance(1);
+  EXPECT_FALSE(SubMenuShown());
+  EXPECT_EQ(Attribute(u"bar", "tracking"), u"0");
+  EXPECT_FALSE(Has(u"tools", "expanded"));
+}
+
+TEST_F(TaskBarTest, EscapeHidesTheSubMenu) {
+  OpenToolsByClick();
+  KEY_PARAMS escape;
+  escape.cmd = KEY_UP;
+  escape.key_code = 27;
+  EXPECT_TRUE(bar_.handle_key(Bar(), escape));
+  EXPECT_FALSE(SubMenuShown());
+}
+
+TEST_F(TaskBarTest, ASubMenuEntryIsTrackedClosesTheSubMenuAndRunsUnhandled) {
+  OpenToolsByClick();
+  BEHAVIOR_EVENT_PARAMS press;
+  press.cmd = BUTTON_PRESS;
+  press.heTarget = host_.Find(u"#sub_menu li");
+  EXPECT_TRUE(bar_.handle_event(Bar(), press));
+  EXPECT_FALSE(SubMenuShown());
+  EXPECT_THAT(app_.Calls(u"runCommand"), ElementsAre(u"app:scan"));
+  EXPECT_EQ(app_.Calls(u"TrackHtmlCommand").size(), 1u);
+}
+
+RECT BorderBox(HELEMENT element) {
+  RECT box{};
+  HTMLayoutGetElementLocation(element, &box, ROOT_RELATIVE | BORDER_BOX);
+  return box;
+}
+
+TEST_F(TaskBarTest, ARightToLeftLanguageOpensTheSubMenuToTheLeft) {
+  OpenToolsByClick();
+  EXPECT_EQ(BorderBox(Find(u"sub_menu")).left, BorderBox(Bar()).right);
+  ZmBehav_TaskBar::HideSubMenu(Bar());
+  // A mirrored page has its bar on the right.
+  htmlui::SetUiLanguageId(1037);
+  Bar().set_style_attribute("margin-left", u"auto");
+  OpenToolsByClick();
+  const RECT subMenu = BorderBox(Find(u"sub_menu"));
+  const RECT bar = BorderBox(Bar());
+  EXPECT_GT(bar.left, 0);
+  EXPECT_LT(subMenu.left, bar.left);
+  EXPECT_NEAR(subMenu.right, bar.left, 4) << "the sub-menu ends about where the bar begins";
+}
+
+TEST_F(TaskBarTest, TheMenuStaysWhileAParentItemOfTheMainWindowsBarIsHovered) {
+  hlengine::testing::EngineWindow mainWindow;
+  mainWindow.Load("<html><body><div id='menu-bar'><div class='parent item' id='p'>p</div></div></body></html>");
+  hlengine::testing::EngineWindow popup(mainWindow.Hwnd(), 5);
+  hlengine::testing::EngineWindow elsewhere;
+  CWnd main;
+  main.Attach(mainWindow.Hwnd());
+  app_.m_pMainWnd = &main;
+  const auto& callback = hlengine::BeforeMenuCloseCallback();
+  ASSERT_TRUE(callback);
+  EXPECT_TRUE(callback(popup.Hwnd()));
+  element(mainWindow.Find(u"#p")).set_state(STATE_HOVER);
+  EXPECT_FALSE(callback(popup.Hwnd()));
+  EXPECT_TRUE(callback(elsewhere.Hwnd()));
+  app_.m_pMainWnd = nullptr;
+  main.Detach();
+  EXPECT_TRUE(ZmBehav_TaskBar::BeforeMenuClose(popup.Hwnd()));
+}
+
+class MarkCurrentMenuItemTest : public ::testing::Test {
+ protected:
+  MarkCurrentMenuItemTest() {
+    host_.Load(
+        "<html><body><div id='menu'>"
+        "<div class='item' id='home' zm_command='load_page:home' cur>Home</div>"
+        "<div class='item' id='tools'><div class='item' hidden zm_command='load_page:hidden'>h</div></div>"
+        "<div class='parent item' id='more'>More</div>"
+        "<div class='content' parentMenuItem='more'><ul class='sub_menu'>"
+        "<li class='item' id='entry' cmd='load_page:report'>Report</li></ul></div>"
+        "</div></body></html>");
+  }
+  bool Current(const char16_t* id) const {
+    return element(host_.Find(u"#" + std::u16string(id))).get_attribute("cur") != nullptr;
+  }
+  HELEMENT Menu() const { return host_.Find(u"#menu"); }
+
+  htmlui::testing::EnginePrefix prefix_{ZM_ENGINE_MODULE};
+  htmlui::testing::RecordingApp app_;
+  BehaviorTestHost host_;
+};
+
+TEST_F(MarkCurrentMenuItemTest, AHiddenItemMarksItsParent) {
+  MarkCurrentMenuItem(Menu(), u"hidden");
+  EXPECT_FALSE(Current(u"home"));
+  EXPECT_TRUE(Current(u"tools"));
+}
+
+TEST_F(MarkCurrentMenuItemTest, ASubMenuEntryMarksItselfAndItsParentItem) {
+  MarkCurrentMenuItem(Menu(), u"report");
+  EXPECT_TRUE(Current(u"entry"));
+  EXPECT_TRUE(Current(u"more"));
+  EXPECT_FALSE(Current(u"home"));
+}
+
+TEST_F(MarkCurrentMenuItemTest, AQuoteInThePageNameSelectsNothing) {
+  MarkCurrentMenuItem(Menu(), u"home\"],.item[id");
+  EXPECT_FALSE(Current(u"home"));
+  EXPECT_FALSE(Current(u"tools"));
+  MarkCurrentMenuItem(Menu(), u"");
+  MarkCurrentMenuItem(nullptr, u"home");
+}
+
+}  // namespace
+}  // namespace behaviors::testing
