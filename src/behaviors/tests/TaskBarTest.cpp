@@ -14,6 +14,7 @@
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "mfc/CWnd.h"
+#include "modules/Modules.h"
 #include "win32/testing/MessagePump.h"
 
 namespace behaviors::testing {
@@ -183,7 +184,11 @@ TEST_F(TaskBarTest, TheMenuStaysWhileAParentItemOfTheMainWindowsBarIsHovered) {
   CWnd main;
   main.Attach(mainWindow.Hwnd());
   app_.m_pMainWnd = &main;
-  const auto& callback = hlengine::BeforeMenuCloseCallback();
+  // What the engine module the application loaded keeps from the bar's attach.
+  const auto extraCallbacks = reinterpret_cast<hlengine::ExtraCallbacksFunction>(
+      GetProcAddress(GetModuleHandleW(u"HTMLayout.dll"), hlengine::kExtraCallbacksSymbol));
+  ASSERT_NE(extraCallbacks, nullptr);
+  const auto& callback = extraCallbacks()->beforeMenuClose;
   ASSERT_TRUE(callback);
   EXPECT_TRUE(callback(popup.Hwnd()));
   element(mainWindow.Find(u"#p")).set_state(STATE_HOVER);
