@@ -79,6 +79,8 @@ class ZmHtm_Base : public htmlayout::event_handler {
   virtual DWORD RestoreElementState(HELEMENT element);
   // After the page changed: tells accessibility clients which element has the focus.
   virtual void NotifyAccessibleFocus();
+  // The focus refresh, then the popup's start or end for accessibility clients.
+  void AnnouncePopup(DWORD winEvent, HELEMENT popup);
   virtual std::u16string GetPageUrl(HELEMENT element) const;
   virtual void OnBoundValueSaved();
 

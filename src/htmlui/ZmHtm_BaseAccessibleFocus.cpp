@@ -14,3 +14,8 @@ void ZmHtm_Base::NotifyAccessibleFocus() {
     NotifyWinEvent(EVENT_OBJECT_FOCUS, GetHwnd(), OBJID_CLIENT, static_cast<LONG>(focused.get_element_uid()));
   }
 }
+
+void ZmHtm_Base::AnnouncePopup(DWORD winEvent, HELEMENT popup) {
+  NotifyAccessibleFocus();
+  NotifyWinEvent(winEvent, GetHwnd(), static_cast<LONG>(htmlayout::dom::element(popup).get_element_uid()), 0);
+}
