@@ -10,6 +10,7 @@
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
+#include "hlrender/Geometry.h"
 #include "htmlui/CMMTimer.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/testing/EnginePrefix.h"
@@ -37,15 +38,20 @@ HWND MakeOwnerWindow() {
 // messages make them.
 class AccordionWindow {
  public:
-  explicit AccordionWindow(const std::string& containerAttributes = "", int boxHeight = 100) {
+  // `viewStyle`: when given, the accordion sits in a "scroll_area" inside a view with that style.
+  explicit AccordionWindow(const std::string& containerAttributes = "", int boxHeight = 100,
+                           const std::string& viewStyle = "") {
     const std::string height = std::to_string(boxHeight);
+    const std::string viewStart =
+        viewStyle.empty() ? "" : "<div id='view' style='" + viewStyle + "'><div id='scroll_area'>";
+    const std::string viewEnd = viewStyle.empty() ? "" : "</div></div>";
     window_.SetHtmlText(
-        "<html><body style='margin:0'><div id='acc' style='behavior: ZmBehav_Factory' "
+        "<html><body style='margin:0'>" + viewStart + "<div id='acc' style='behavior: ZmBehav_Factory' "
         "behavior_instance='ZmBehav_SlidingBoxes' " +
         containerAttributes +
         "><div id='h1' REG='h1'>one</div><div id='b1' style='height:0'><div style='height:" + height +
-        "px'></div></div><div id='h2'>two</div><div id='b2'><div style='height:10px'></div></div></div>"
-        "</body></html>");
+        "px'></div></div><div id='h2'>two</div><div id='b2'><div style='height:10px'></div></div></div>" +
+        viewEnd + "</body></html>");
     window_.AttachHtml(u"", nullptr, true, owner_);
   }
   ~AccordionWindow() { DestroyWindow(owner_); }
@@ -183,6 +189,17 @@ TEST_F(SlidingBoxesTest, AnAccordionDetachedMidAnimationReleasesItsShare) {
   page.StepsOf(u"b1", 0);
   EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 0);
   EXPECT_FALSE(CMMTimer::GetInstance().IsRunning());
+}
+
+TEST_F(SlidingBoxesTest, AnOpenedBoxBelowTheViewIsScrolledIntoIt) {
+  AccordionWindow page("", 300, "height:100px; overflow:auto");
+  page.ToggleEvent(u"h1");
+  page.StepsOf(u"b1", 0);
+  POINT position{};
+  RECT view{};
+  SIZE content{};
+  ASSERT_EQ(HTMLayoutGetScrollInfo(page.Find(u"view"), &position, &view, &content), HLDOM_OK);
+  EXPECT_GT(position.y, 0);
 }
 
 TEST_F(SlidingBoxesTest, TheFactoryMakesSlidingBoxesOnlyByTheirExactName) {
