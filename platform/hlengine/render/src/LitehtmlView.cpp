@@ -46,6 +46,15 @@ bool IsRowOrGroup(const litehtml::element& element) {
 
 ElementBoxes BoxesOf(litehtml::element& element);
 
+bool HasShownChild(const litehtml::element& element) {
+  for (size_t i = 0; i < element.get_children_count(); ++i) {
+    if (element.get_child(static_cast<int>(i))->get_display() != litehtml::display_none) {
+      return true;
+    }
+  }
+  return false;
+}
+
 RECT Union(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
@@ -504,10 +513,7 @@ const LitehtmlView::RowIndex& LitehtmlView::RowIndexOf(litehtml::element& group)
     const RECT box = BoxesOf(row).border;
     index.box = any ? Union(index.box, box) : box;
     any = true;
-    const bool hasCells = std::ranges::any_of(std::views::iota(size_t{0}, row.get_children_count()), [&](size_t cell) {
-      return row.get_child(static_cast<int>(cell))->get_display() != litehtml::display_none;
-    });
-    if (!hasCells) {
+    if (!HasShownChild(row)) {
       continue;
     }
     index.ordered = index.ordered && (index.tops.empty() || box.top >= index.tops.back());
