@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FixturePage.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmHtm_Base.h"
@@ -39,17 +40,14 @@ class ComboPopupInHtmlWindowTest : public ::testing::Test {
  protected:
   ComboPopupInHtmlWindowTest() {
     app_.LinkGlobalBehavior(std::make_unique<ZmBehav_ComboboxEx>());
-    window_.SetHtmlText(
-        "<html><body><div id='c' class='zm_combobox' popup_id='list' style='behavior: ZmBehav_ComboboxEx'>"
-        "<span class='txt'>-</span><span class='btn'>v</span></div>"
-        "<ul id='list' class='zm_combobox_popup'><li val='1'>Alpha</li><li>Beta</li></ul></body></html>");
+    window_.SetHtmlText(FixturePage("combos.htm"));
     window_.AttachHtml(u"", nullptr, true, owner_);
     win32::ClearRecorders();
     Combo().attach_event_handler(&CountSelectionChanges, &selectionChanges_, HANDLE_BEHAVIOR_EVENT);
   }
   ~ComboPopupInHtmlWindowTest() override { DestroyWindow(owner_); }
 
-  element Combo() const { return window_.FindElementHandle(u"c"); }
+  element Combo() const { return window_.FindElementHandle(u"plain"); }
   element List() const { return window_.FindElementHandle(u"list"); }
   std::u16string Value() const {
     const char16_t* value = Combo().get_attribute("val");
@@ -71,10 +69,10 @@ TEST_F(ComboPopupInHtmlWindowTest, AChoiceInThePopupSetsTheValueAndRaisesSelecti
   ASSERT_TRUE(ZmBehav_ComboboxEx::OpenPopup(Combo()));
   Choose(0);
   EXPECT_EQ(Value(), u"1");
-  EXPECT_EQ(element(window_.FindElementHandle(u"c")).find_first(".txt").text(), u"Alpha");
+  EXPECT_EQ(element(window_.FindElementHandle(u"plain")).find_first(".txt").text(), u"Alpha");
   EXPECT_EQ(selectionChanges_, 1);
-  Choose(1);
-  EXPECT_EQ(Value(), u"Beta") << "an entry without a value gives its text";
+  Choose(3);
+  EXPECT_EQ(Value(), u"Delta") << "an entry without a value gives its text";
 }
 
 TEST_F(ComboPopupInHtmlWindowTest, AClosedPopupFreesItsComboAndIsAnnounced) {

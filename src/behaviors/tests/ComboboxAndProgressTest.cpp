@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "BehaviorTestHost.h"
+#include "FixturePage.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
 #include "behaviors/ZmBehav_ProgressAnim.h"
 #include "crt/Clock.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
+#include "win32/testing/MessagePump.h"
 
 namespace behaviors::testing {
 namespace {
@@ -18,30 +20,26 @@ using htmlayout::dom::element;
 
 class ComboboxTest : public ::testing::Test {
  protected:
-  void Load(const std::string& comboAttributes) {
-    host_.Load("<html><body><div id='c' class='zm_combobox' popup_id='list' " + comboAttributes +
-               " style='behavior: ZmBehav_ComboboxEx'><span class='txt'>-</span><span class='btn'>v</span></div>"
-               "<ul id='list'><li val='1'>Alpha</li><li val='2'>Beta gamma</li><li val='3'>Gamma</li></ul>"
-               "</body></html>");
-  }
-  element Combo() const { return host_.Find(u"#c"); }
-  std::u16string Value() const {
-    const char16_t* value = Combo().get_attribute("val");
+  ComboboxTest() { host_.Load(FixturePage("combos.htm")); }
+
+  element Combo(const char16_t* id) const { return host_.Find(u"#" + std::u16string(id)); }
+  std::u16string Value(const char16_t* id) const {
+    const char16_t* value = Combo(id).get_attribute("val");
     return value != nullptr ? value : u"(none)";
   }
-  std::u16string Shown() const { return element(host_.Find(u".txt")).text(); }
-  void Type(char16_t character) {
+  std::u16string Shown(const char16_t* id) const { return Combo(id).find_first(".txt").text(); }
+  void Type(const char16_t* id, char16_t character) {
     KEY_PARAMS key;
     key.cmd = KEY_CHAR | SINKING;
     key.key_code = character;
-    combo_.handle_key(Combo(), key);
+    combo_.handle_key(Combo(id), key);
   }
-  void SetValue(std::u16string_view text) {
+  void SetValue(const char16_t* id, std::u16string_view text) {
     VALUE_PARAMS params;
     params.methodID = SET_VALUE;
     const json::value value(text);
     ValueCopy(&params.val, &value.raw());
-    Combo().call_behavior_method(&params);
+    Combo(id).call_behavior_method(&params);
     ValueClear(&params.val);
   }
 
@@ -52,67 +50,62 @@ class ComboboxTest : public ::testing::Test {
 };
 
 TEST_F(ComboboxTest, TheDefaultValueIsShownAtAttachAnExistingValueIsKept) {
-  Load("def_val='2'");
-  EXPECT_EQ(Value(), u"2");
-  EXPECT_EQ(Shown(), u"Beta gamma");
-  Load("def_val='2' val='3'");
-  EXPECT_EQ(Value(), u"3");
-  EXPECT_EQ(Shown(), u"-");
+  EXPECT_EQ(Value(u"defaulted"), u"2");
+  EXPECT_EQ(Shown(u"defaulted"), u"Beta gamma");
+  EXPECT_EQ(Value(u"kept"), u"3");
+  EXPECT_EQ(Shown(u"kept"), u"-");
+  EXPECT_EQ(Value(u"plain"), u"(none)");
 }
 
 TEST_F(ComboboxTest, ThreeLettersChooseTheFirstEntryContainingThemALaterKeyStartsAfresh) {
-  Load("");
-  Type(u'g');
-  Type(u'a');
-  Type(u'm');
-  EXPECT_EQ(Value(), u"2");
-  EXPECT_EQ(Shown(), u"Beta gamma");
-  TIMER_PARAMS timer;
-  timer.timerId = 923456;
-  combo_.handle_timer(Combo(), timer);
-  Type(u'a');
-  EXPECT_EQ(Value(), u"1");
+  Type(u"plain", u'g');
+  Type(u"plain", u'a');
+  Type(u"plain", u'm');
+  EXPECT_EQ(Value(u"plain"), u"2");
+  EXPECT_EQ(Shown(u"plain"), u"Beta gamma");
+  host_.Clock().Advance(1000);
+  win32::testing::DispatchPending();
+  Type(u"plain", u'a');
+  EXPECT_EQ(Value(u"plain"), u"1");
 }
 
 TEST_F(ComboboxTest, SetValueOfAnUnknownValueShowsItAndGetValueAnswersIt) {
-  Load("");
-  SetValue(u"3");
-  EXPECT_EQ(Shown(), u"Gamma");
-  SetValue(u"x\"]y");
-  EXPECT_EQ(Shown(), u"x\"]y");
+  SetValue(u"plain", u"3");
+  EXPECT_EQ(Shown(u"plain"), u"Gamma");
+  SetValue(u"plain", u"x\"]y");
+  EXPECT_EQ(Shown(u"plain"), u"x\"]y");
   VALUE_PARAMS get;
   get.methodID = GET_VALUE;
-  ASSERT_TRUE(Combo().call_behavior_method(&get));
+  ASSERT_TRUE(Combo(u"plain").call_behavior_method(&get));
   EXPECT_EQ(json::value::from(get.val).get_string(), u"x\"]y");
   ValueClear(&get.val);
 }
 
 TEST_F(ComboboxTest, APressOpensThePopupNamingItsCombo) {
-  Load("");
   MOUSE_PARAMS press;
   press.cmd = MOUSE_DOWN;
   press.button_state = MAIN_MOUSE_BUTTON;
-  press.target = host_.Find(u".txt");
-  EXPECT_TRUE(combo_.handle_mouse(Combo(), press));
-  EXPECT_NE(Combo().get_attribute("has_popup"), nullptr);
+  press.target = Combo(u"plain").find_first(".txt");
+  EXPECT_TRUE(combo_.handle_mouse(Combo(u"plain"), press));
+  EXPECT_NE(Combo(u"plain").get_attribute("has_popup"), nullptr);
   const char16_t* owner = element(host_.Find(u"#list")).get_attribute("p");
   ASSERT_NE(owner, nullptr);
-  EXPECT_EQ(std::u16string(owner), crt::Utf8ToUtf16(std::to_string(reinterpret_cast<uintptr_t>(HELEMENT(Combo())))));
+  const HELEMENT handle = Combo(u"plain");
+  EXPECT_EQ(std::u16string(owner), crt::Utf8ToUtf16(std::to_string(reinterpret_cast<uintptr_t>(handle))));
 }
 
 TEST_F(ComboboxTest, AnEditableComboKeepsTypedTextAsTheLastEntry) {
-  Load("editable");
-  element text = host_.Find(u".txt");
-  text.set_text(u"Delta");
+  element text = Combo(u"editable").find_first(".txt");
+  text.set_text(u"Epsilon");
   text.set_state(STATE_FOCUS);
   FOCUS_PARAMS lost;
   lost.cmd = FOCUS_LOST | SINKING;
-  combo_.handle_focus(Combo(), lost);
-  EXPECT_EQ(Value(), u"Delta");
+  combo_.handle_focus(Combo(u"editable"), lost);
+  EXPECT_EQ(Value(u"editable"), u"Epsilon");
   element list = host_.Find(u"#list");
-  ASSERT_EQ(list.children_count(), 4u);
-  element added = list.child(3);
-  EXPECT_EQ(added.text(), u"Delta");
+  ASSERT_EQ(list.children_count(), 5u);
+  element added = list.child(4);
+  EXPECT_EQ(added.text(), u"Epsilon");
   EXPECT_NE(added.get_attribute("user_typed"), nullptr);
 }
 

@@ -1,10 +1,12 @@
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FixturePage.h"
 #include "app/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_SlidingBoxes.h"
 #include "crt/Clock.h"
@@ -38,20 +40,8 @@ HWND MakeOwnerWindow() {
 // messages make them.
 class AccordionWindow {
  public:
-  // `viewStyle`: when given, the accordion sits in a "scroll_area" inside a view with that style.
-  explicit AccordionWindow(const std::string& containerAttributes = "", int boxHeight = 100,
-                           const std::string& viewStyle = "") {
-    const std::string height = std::to_string(boxHeight);
-    const std::string viewStart =
-        viewStyle.empty() ? "" : "<div id='view' style='" + viewStyle + "'><div id='scroll_area'>";
-    const std::string viewEnd = viewStyle.empty() ? "" : "</div></div>";
-    window_.SetHtmlText(
-        "<html><body style='margin:0'>" + viewStart + "<div id='acc' style='behavior: ZmBehav_Factory' "
-        "behavior_instance='ZmBehav_SlidingBoxes' " +
-        containerAttributes +
-        "><div id='h1' REG='h1'>one</div><div id='b1' style='height:0'><div style='height:" + height +
-        "px'></div></div><div id='h2'>two</div><div id='b2'><div style='height:10px'></div></div></div>" +
-        viewEnd + "</body></html>");
+  explicit AccordionWindow(std::string_view page = "accordion.htm") {
+    window_.SetHtmlText(FixturePage(page));
     window_.AttachHtml(u"", nullptr, true, owner_);
   }
   ~AccordionWindow() { DestroyWindow(owner_); }
@@ -127,7 +117,8 @@ TEST_F(SlidingBoxesTest, ClosingTenPixelsTakesTheQuarterStepsWithTheMinimumOfOne
 }
 
 TEST_F(SlidingBoxesTest, NoAnimationSwitchesAtOnceAndEveryLaterToggleFinishesInOneStep) {
-  AccordionWindow page("no_animation");
+  AccordionWindow page;
+  page.Find(u"acc").set_attribute("no_animation", u"");
   EXPECT_TRUE(page.StartAnimation(2));
   EXPECT_FALSE(page.Find(u"acc").get_state(STATE_ANIMATING));
   EXPECT_EQ(page.Height(u"b1"), u"100");
@@ -164,7 +155,8 @@ TEST_F(SlidingBoxesTest, AHeaderWithRegHasItsStateSavedAtTheEnd) {
 
 TEST_F(SlidingBoxesTest, EndingOneAccordionLeavesTheOtherTicking) {
   AccordionWindow first;
-  AccordionWindow second("", 40);
+  AccordionWindow second;
+  second.Find(u"b1content").set_style_attribute("height", u"40px");
   first.ToggleEvent(u"h1");
   second.ToggleEvent(u"h1");
   EXPECT_EQ(ZmBehav_SlidingBoxes::RunningAnimations(), 2);
@@ -192,7 +184,7 @@ TEST_F(SlidingBoxesTest, AnAccordionDetachedMidAnimationReleasesItsShare) {
 }
 
 TEST_F(SlidingBoxesTest, AnOpenedBoxBelowTheViewIsScrolledIntoIt) {
-  AccordionWindow page("", 300, "height:100px; overflow:auto");
+  AccordionWindow page("accordion_in_view.htm");
   page.ToggleEvent(u"h1");
   page.StepsOf(u"b1", 0);
   POINT position{};

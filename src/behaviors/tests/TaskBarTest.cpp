@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BehaviorTestHost.h"
+#include "FixturePage.h"
 #include "behaviors/MarkCurrentMenuItem.h"
 #include "behaviors/ZmBehav_TaskBar.h"
 #include "hlengine/DomElement.h"
@@ -24,20 +25,11 @@ using htmlayout::dom::element;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kBarPage =
-    "<html><body id='body' style='margin:0'>"
-    "<div id='bar' style='behavior: ZmBehav_TaskBar; width:100px'>"
-    "<div class='item' id='home' zm_command='load_page:home'>Home</div>"
-    "<div class='parent item' id='tools'>Tools</div>"
-    "<div class='parent item' id='more'>More</div>"
-    "<ul id='sub_menu' class='sub_menu' style='margin:0;padding:0'><li cmd='app:scan'>Scan</li></ul>"
-    "</div></body></html>";
-
 class TaskBarTest : public ::testing::Test {
  protected:
   TaskBarTest() {
     htmlui::SetUiLanguageId(1033);
-    host_.Load(kBarPage);
+    host_.Load(FixturePage("taskbar.htm"));
   }
   ~TaskBarTest() override { htmlui::SetUiLanguageId(1033); }
 
@@ -202,14 +194,7 @@ TEST_F(TaskBarTest, TheMenuStaysWhileAParentItemOfTheMainWindowsBarIsHovered) {
 class MarkCurrentMenuItemTest : public ::testing::Test {
  protected:
   MarkCurrentMenuItemTest() {
-    host_.Load(
-        "<html><body><div id='menu'>"
-        "<div class='item' id='home' zm_command='load_page:home' cur>Home</div>"
-        "<div class='item' id='tools'><div class='item' hidden zm_command='load_page:hidden'>h</div></div>"
-        "<div class='parent item' id='more'>More</div>"
-        "<div class='content' parentMenuItem='more'><ul class='sub_menu'>"
-        "<li class='item' id='entry' cmd='load_page:report'>Report</li></ul></div>"
-        "</div></body></html>");
+    host_.Load(FixturePage("menu.htm"));
   }
   bool Current(const char16_t* id) const {
     return element(host_.Find(u"#" + std::u16string(id))).get_attribute("cur") != nullptr;
