@@ -17,6 +17,7 @@
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
+#include "win32/Recorders.h"
 #include "win32/Window.h"
 
 namespace behaviors::testing {
@@ -151,6 +152,19 @@ TEST_F(SlidingBoxesTest, AHeaderWithRegHasItsStateSavedAtTheEnd) {
   const std::vector<std::u16string> saved = app_.Calls(u"SaveUiValue");
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].ends_with(u":h1, 4")) << crt::Utf16ToUtf8(saved[0]);
+}
+
+TEST_F(SlidingBoxesTest, TheEndTellsAccessibilityClientsWhichElementHasTheFocus) {
+  AccordionWindow page;
+  page.Find(u"h2").set_state(STATE_FOCUS);
+  page.ToggleEvent(u"h1");
+  win32::ClearRecorders();
+  page.StepsOf(u"b1", 0);
+  const std::vector<win32::WinEventCall> events = win32::RecordedWinEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event, EVENT_OBJECT_FOCUS);
+  EXPECT_EQ(events[0].objectId, OBJID_CLIENT);
+  EXPECT_EQ(events[0].childId, static_cast<LONG>(page.Find(u"h2").get_element_uid()));
 }
 
 TEST_F(SlidingBoxesTest, EndingOneAccordionLeavesTheOtherTicking) {
