@@ -86,8 +86,8 @@ void HidePopup(element& combo) {
 }  // namespace
 
 ZmBehav_ComboboxEx::ZmBehav_ComboboxEx()
-    : ZmBehav("ZmBehav_ComboboxEx", HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT |
-                                        HANDLE_METHOD_CALL) {}
+    : ZmBehav("ZmBehav_ComboboxEx",
+              HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
 
 void ZmBehav_ComboboxEx::detached(HELEMENT element) {
   typed_.clear();

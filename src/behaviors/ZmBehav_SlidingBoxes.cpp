@@ -90,7 +90,8 @@ BOOL ZmBehav_SlidingBoxes::handle_scripting_call(HELEMENT element, XCALL_PARAMS&
   if (first.is_int()) {
     const int index = first.get(0) - 1;
     const htmlayout::dom::element container(element);
-    const htmlayout::dom::element box = index >= 0 ? container.child(static_cast<UINT>(index)) : htmlayout::dom::element();
+    const htmlayout::dom::element box =
+        index >= 0 ? container.child(static_cast<UINT>(index)) : htmlayout::dom::element();
     Toggle(element, box, container.get_attribute("no_animation") == nullptr);
   }
   return TRUE;

@@ -57,16 +57,16 @@ int SubMenuLeft(HELEMENT bar, HELEMENT subMenu) {
 }  // namespace
 
 ZmBehav_TaskBar::ZmBehav_TaskBar()
-    : ZmBehav("ZmBehav_TaskBar", HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT |
-                                     HANDLE_METHOD_CALL) {}
+    : ZmBehav("ZmBehav_TaskBar",
+              HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
 
 void ZmBehav_TaskBar::attached(HELEMENT) {
   const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
   if (engine == nullptr) {
     return;
   }
-  const auto setter = reinterpret_cast<BeforeMenuCloseSetter>(
-      GetProcAddress(engine, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
+  const auto setter =
+      reinterpret_cast<BeforeMenuCloseSetter>(GetProcAddress(engine, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
   if (setter != nullptr) {
     setter(&ZmBehav_TaskBar::BeforeMenuClose);
   }

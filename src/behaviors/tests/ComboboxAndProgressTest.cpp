@@ -123,8 +123,9 @@ class ProgressTest : public ::testing::TestWithParam<ProgressCase> {
 };
 
 TEST_P(ProgressTest, TheBarIsThePartOfTheWidthAtMostFourPixelsShort) {
-  host_.Load("<html><body style='margin:0'><div id='p' style='behavior: ZmBehav_ProgressAnim; width:200px; "
-             "margin:0; padding:0; border:none'><div class='progress'></div></div></body></html>");
+  host_.Load(
+      "<html><body style='margin:0'><div id='p' style='behavior: ZmBehav_ProgressAnim; width:200px; "
+      "margin:0; padding:0; border:none'><div class='progress'></div></div></body></html>");
   VALUE_PARAMS params;
   params.methodID = SET_VALUE;
   const json::value value(GetParam().percent);

@@ -57,8 +57,9 @@ TEST_F(CommandButtonTest, AReleaseWithoutPressDoesNothing) {
 }
 
 TEST_F(CommandButtonTest, AGlyphTogglesOnClickWithoutACommand) {
-  Load("<div id='g' class='glyph' style='behavior: Zm_Button'>+</div>"
-       "<div id='other' class='glyph other' style='behavior: Zm_Button'>+</div>");
+  Load(
+      "<div id='g' class='glyph' style='behavior: Zm_Button'>+</div>"
+      "<div id='other' class='glyph other' style='behavior: Zm_Button'>+</div>");
   hlengine::testing::Click(Find(u"#g"));
   EXPECT_TRUE(Closed(u"#g"));
   hlengine::testing::Click(Find(u"#g"));
@@ -176,10 +177,11 @@ TEST_P(BrowserSafeUrlTest, OnlyAbsoluteWebAndMailAddressesOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, BrowserSafeUrlTest,
-                         ::testing::Values(UrlCase{u"file:///C:/x.exe", false}, UrlCase{u"\\\\host\\share\\x.exe", false},
-                                           UrlCase{u"x.exe", false}, UrlCase{u"javascript:x", false},
-                                           UrlCase{u"http://", false}, UrlCase{u"res:page.htm", false},
-                                           UrlCase{u"http://example.com/", true}, UrlCase{u"HTTPS://example.com/", true},
+                         ::testing::Values(UrlCase{u"file:///C:/x.exe", false},
+                                           UrlCase{u"\\\\host\\share\\x.exe", false}, UrlCase{u"x.exe", false},
+                                           UrlCase{u"javascript:x", false}, UrlCase{u"http://", false},
+                                           UrlCase{u"res:page.htm", false}, UrlCase{u"http://example.com/", true},
+                                           UrlCase{u"HTTPS://example.com/", true},
                                            UrlCase{u"mailto:someone@example.com", true}));
 
 }  // namespace

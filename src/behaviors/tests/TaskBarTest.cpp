@@ -193,9 +193,7 @@ TEST_F(TaskBarTest, TheMenuStaysWhileAParentItemOfTheMainWindowsBarIsHovered) {
 
 class MarkCurrentMenuItemTest : public ::testing::Test {
  protected:
-  MarkCurrentMenuItemTest() {
-    host_.Load(FixturePage("menu.htm"));
-  }
+  MarkCurrentMenuItemTest() { host_.Load(FixturePage("menu.htm")); }
   bool Current(const char16_t* id) const {
     return element(host_.Find(u"#" + std::u16string(id))).get_attribute("cur") != nullptr;
   }
