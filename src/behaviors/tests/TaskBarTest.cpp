@@ -16,6 +16,7 @@
 #include "htmlui/testing/RecordingApp.h"
 #include "mfc/CWnd.h"
 #include "modules/Modules.h"
+#include "win32/Recorders.h"
 #include "win32/testing/MessagePump.h"
 
 namespace behaviors::testing {
@@ -125,6 +126,36 @@ TEST_F(TaskBarTest, TheHideTimerClosesTheSubMenuAndSubMenuHoverCancelsIt) {
   EXPECT_FALSE(SubMenuShown());
   EXPECT_EQ(Attribute(u"bar", "tracking"), u"0");
   EXPECT_FALSE(Has(u"tools", "expanded"));
+}
+
+TEST_F(TaskBarTest, AShownPopupTakesTheFocusAndIsAnnouncedAndADismissedOneEndsTracking) {
+  OpenToolsByClick();
+  win32::ClearRecorders();
+  BEHAVIOR_EVENT_PARAMS ready;
+  ready.cmd = POPUP_READY;
+  ready.heTarget = Find(u"sub_menu");
+  bar_.handle_event(Bar(), ready);
+  EXPECT_TRUE(Find(u"sub_menu").get_state(STATE_FOCUS));
+  const std::vector<win32::WinEventCall> events = win32::RecordedWinEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event, EVENT_SYSTEM_MENUPOPUPSTART);
+  EXPECT_EQ(events[0].window, host_.Hwnd());
+  EXPECT_EQ(events[0].objectId, static_cast<LONG>(Find(u"sub_menu").get_element_uid()));
+  BEHAVIOR_EVENT_PARAMS dismissed;
+  dismissed.cmd = POPUP_DISMISSED | SINKING;
+  dismissed.heTarget = Find(u"sub_menu");
+  bar_.handle_event(Bar(), dismissed);
+  EXPECT_EQ(Attribute(u"bar", "tracking"), u"0");
+  EXPECT_FALSE(Has(u"tools", "expanded"));
+}
+
+TEST_F(TaskBarTest, AnActiveMenuItemTakesFocusAndTabFocus) {
+  BEHAVIOR_EVENT_PARAMS active;
+  active.cmd = MENU_ITEM_ACTIVE | SINKING;
+  active.heTarget = Find(u"home");
+  EXPECT_FALSE(bar_.handle_event(Bar(), active));
+  EXPECT_EQ(Find(u"home").get_state() & (STATE_FOCUS | STATE_TABFOCUS),
+            static_cast<UINT>(STATE_FOCUS | STATE_TABFOCUS));
 }
 
 TEST_F(TaskBarTest, EscapeHidesTheSubMenu) {
