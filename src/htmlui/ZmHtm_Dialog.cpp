@@ -609,7 +609,7 @@ void ZmHtm_Dialog::RestorePlacement(UINT flags) {
   }
   MoveWindow(&placed, TRUE);
   if (!saved && (flags & kPlaceCentreOnScreen) != 0) {
-    CenterWindow(CWnd::FromHandle(GetDesktopWindow()));
+    CentreOnScreen();
   } else if ((flags & kPlaceCentreOnParent) != 0) {
     CenterWindow(m_pParentWnd);
   }
@@ -617,6 +617,14 @@ void ZmHtm_Dialog::RestorePlacement(UINT flags) {
   if ((flags & kPlaceTopmost) != 0) {
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
+}
+
+void ZmHtm_Dialog::CentreOnScreen() {
+  RECT window{};
+  GetWindowRect(&window);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - Width(window)) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - Height(window)) / 2;
+  SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT ZmHtm_Dialog::OnNcHitTest(CPoint point) {

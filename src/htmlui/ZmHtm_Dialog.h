@@ -147,6 +147,7 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   // has been handled.
   void EndWith(int code);
   void ClearFlagsForScreenReader();
+  void CentreOnScreen();
   void MeasurePage(LONG& width, LONG& height, bool& fullScreen);
   LRESULT HitTestPage(CPoint point);
   void SetLastActivityTime() const;

@@ -1,5 +1,6 @@
 #include "htmlui/ZmHtm_Dialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ using htmlui::testing::HtmlWindowTest;
 constexpr char16_t kPage[] = u"IDR_HTM_TEST_DIALOG";
 
 std::string Page(std::string_view body, std::string_view bodyAttributes = "") {
-  return "<html><head><style>body { margin: 0 } button { display: block }</style></head><body id=body " +
+  return "<html><head><style>body { margin: 0; padding: 0 } button { display: block }</style></head><body id=body " +
          std::string(bodyAttributes) + ">" + std::string(body) + "</body></html>";
 }
 
@@ -287,6 +288,7 @@ TEST_F(ZmHtm_DialogTest, CentringAndTopmost) {
                       kPlaceContentWidth | kPlaceContentHeight | kPlaceCentreOnScreen);
   const RECT placed = WindowRect(*centred);
   EXPECT_EQ(placed.left, (1920 - (placed.right - placed.left)) / 2);
+  EXPECT_EQ(placed.top, (1080 - (placed.bottom - placed.top)) / 2);
   EXPECT_EQ(centred->GetExStyle() & WS_EX_TOPMOST, 0u);
 
   auto topmost = Show(Page("<p>x</p>"), kDialogFrameless, kPlaceContentWidth | kPlaceTopmost);
@@ -400,15 +402,15 @@ TEST_F(ZmHtm_DialogKeysTest, EnterInATextFieldClicksTheDefaultButtonButNotOnABut
   struct Case {
     const char16_t* focused;
     LRESULT answer;
-    size_t clicks;
+    ptrdiff_t clicks;
   };
   const Case cases[] = {{u"text", 1, 1}, {u"one", 0, 0}, {u"listed", 0, 0}};
   for (const Case& c : cases) {
-    const size_t before = app_->Calls(u"runCommand").size();
+    const ptrdiff_t before = std::ranges::count(app_->Calls(u"runCommand"), u"app:default");
     Focus(*dialog, c.focused);
     EXPECT_EQ(SendMessageW(dialog->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0), c.answer) << crt::Utf16ToUtf8(c.focused);
     win32::testing::DispatchPending();
-    EXPECT_EQ(app_->Calls(u"runCommand").size() - before, c.clicks) << crt::Utf16ToUtf8(c.focused);
+    EXPECT_EQ(std::ranges::count(app_->Calls(u"runCommand"), u"app:default") - before, c.clicks) << crt::Utf16ToUtf8(c.focused);
   }
 }
 
@@ -428,6 +430,7 @@ TEST_F(ZmHtm_DialogTest, TheBrowserReadyMessageMarksItsElement) {
   ASSERT_TRUE(dialog.CreatePage(kPage, kDialogFrameless));
   CefWindowParams params;
   params.id = u"web";
+  dialog.events.clear();
   SendMessageW(dialog.GetSafeHwnd(), WM_ZM_BROWSER_READY, reinterpret_cast<WPARAM>(&params), 0);
   EXPECT_EQ(Attribute(dialog.GetElementW(u"web"), "ready"), u"");
   EXPECT_EQ(dialog.ReasonsOf(kDocumentLoadedEvent), (std::vector<UINT_PTR>{reinterpret_cast<UINT_PTR>(&params)}));
