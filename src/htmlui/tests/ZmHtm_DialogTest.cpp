@@ -484,3 +484,49 @@ TEST_F(ZmHtm_DialogTest, AModelessDialogClosedByItsOwnButtonGoesAfterTheClick) {
 }
 
 }  // namespace
+
+// The owner of the modal dialogs a test opens: once a dialog waits for input, the chosen button of its page is
+// clicked, after noting the dialog's first start parameter.
+class ClickingOwner : public CWnd {
+ public:
+  explicit ClickingOwner(const char16_t* button) : button_(button) {
+    CreateEx(0, nullptr, u"owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr);
+  }
+  ~ClickingOwner() override { DestroyWindow(); }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENTERIDLE) {
+      if (ZmHtm_Base* dialog = ZmHtm_Base::FromHwnd(reinterpret_cast<HWND>(lParam))) {
+        startParameter = dialog->InitPageParam1();
+        dialog->GetElementW(button_).send_event(BUTTON_CLICK);
+      }
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::u16string startParameter;
+
+ private:
+  const char16_t* button_;
+};
+
+TEST_F(ZmHtm_DialogTest, APageOpensADialogAndLearnsWhichButtonClosedIt) {
+  struct Case {
+    const char16_t* button;
+    const char16_t* answer;
+  };
+  for (const Case& c : {Case{u"ok", u"OK"}, Case{u"cancel", u"CANCEL"}}) {
+    ClickingOwner owner(c.button);
+    app_->m_pMainWnd = &owner;
+    const json::value page(std::u16string_view(u"IDR_HTM_OPENED_DIALOG_HTML"));
+    const json::value start(std::u16string_view(u"from the page"));
+    VALUE arguments[2] = {page.raw(), start.raw()};
+    XCALL_PARAMS call;
+    call.method_name = "OpenDialog";
+    call.argc = 2;
+    call.argv = arguments;
+    EXPECT_TRUE(mainWindow_->handle_scripting_call(nullptr, call));
+    EXPECT_EQ(json::value::from(call.retval).get_string(), c.answer);
+    EXPECT_EQ(owner.startParameter, u"from the page");
+    ValueClear(&call.retval);
+    app_->m_pMainWnd = mainWindow_.get();
+  }
+}
