@@ -464,6 +464,13 @@ void ZmHtm_Dialog::ToggleMaximized() {
   }
 }
 
+// The page's button, not the window, tells which way a double click on the caption goes.
+void ZmHtm_Dialog::MaximizeAsTheButtonShows() {
+  const bool maximize = AttributeText(GetElementW(u"maximize_restore"), "image") == u"maximize";
+  ShowWindow(maximize ? SW_MAXIMIZE : SW_RESTORE);
+  ShowMaximizeState(maximize);
+}
+
 void ZmHtm_Dialog::ShowMaximizeState(bool maximized) {
   htmlayout::dom::element button = GetElementW(u"maximize_restore");
   if (button.is_valid()) {
@@ -817,7 +824,7 @@ bool ZmHtm_Dialog::HandleAfterEngine(UINT message, WPARAM wParam, LPARAM lParam,
       answer = htmlui::kPageNavigationDialogCode;
       return htmlui::IsPageNavigationKey(wParam);
     case WM_NCLBUTTONDBLCLK:
-      ToggleMaximized();
+      MaximizeAsTheButtonShows();
       answer = engineAnswer;
       return true;
     case WM_KEYDOWN:

@@ -143,6 +143,7 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   bool ClickDefaultButton();
   void ShowMaximizeState(bool maximized);
   void ToggleMaximized();
+  void MaximizeAsTheButtonShows();
   // Ends the dialog with the code; a modeless dialog with destroy on close goes once the current message
   // has been handled.
   void EndWith(int code);

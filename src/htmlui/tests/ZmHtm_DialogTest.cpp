@@ -170,6 +170,12 @@ TEST_F(ZmHtm_DialogTest, UnderAScreenReaderAFramelessLayeredDialogIsFramedWithAC
   ASSERT_NE(dialog.GetChildWnd(), nullptr);
   EXPECT_EQ(dialog.GetHwnd(), dialog.GetChildWnd()->GetSafeHwnd());
   EXPECT_EQ(dialog.GetExStyle() & WS_EX_LAYERED, 0u);
+  RECT client{};
+  dialog.GetClientRect(&client);
+  RECT child{};
+  dialog.GetChildWnd()->GetClientRect(&child);
+  EXPECT_EQ(child.right, client.right) << "the child HTML window fills the dialog";
+  EXPECT_EQ(child.bottom, client.bottom);
 
   app_->screenReaderAnswer = false;
   auto frameless = Show(Page("<p>text</p>"), kDialogFrameless | kDialogLayered);
@@ -449,6 +455,20 @@ TEST_F(ZmHtm_DialogTest, GroupFourteenAlsoReloadsAndActivationMarksTheBody) {
   EXPECT_EQ(Attribute(dialog->GetElementW(u"body"), "na"), u"");
   SendMessageW(dialog->GetSafeHwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_EQ(Attribute(dialog->GetElementW(u"body"), "na"), u"<absent>");
+}
+
+TEST_F(ZmHtm_DialogTest, ADoubleClickOnTheCaptionGoesTheWayTheMaximiseButtonShows) {
+  auto dialog = Show(Page("<div id=maximize_restore image=maximize>m</div>"), kDialogFrameless | kDialogSizable, 0);
+  const HWND window = dialog->GetSafeHwnd();
+  SendMessageW(window, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_TRUE(dialog->IsZoomed());
+  EXPECT_EQ(Attribute(dialog->GetElementW(u"maximize_restore"), "image"), u"restore");
+  RECT maximized = WindowRect(*dialog);
+  EXPECT_EQ(maximized.right - maximized.left, 1920) << "the work area's size";
+  EXPECT_EQ(maximized.bottom - maximized.top, 1040);
+  SendMessageW(window, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_FALSE(dialog->IsZoomed());
+  EXPECT_EQ(Attribute(dialog->GetElementW(u"maximize_restore"), "image"), u"maximize");
 }
 
 TEST_F(ZmHtm_DialogTest, TheWindowRegionFollowsMovesForTheRegionFlags) {
