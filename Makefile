@@ -1,6 +1,6 @@
 # The project's entry points. Every target installs what is missing first.
 #   make run     build and start the program headless (pictures of its windows go to out/)
-#   make test    build and run every test
+#   make test    build and run every test (the benchmarks are built, not run)
 #   make bench   build optimised and run the benchmarks
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
 #   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand
@@ -19,7 +19,7 @@ deps:
 	@devtools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=$(SANITIZE) -DZM_BENCH=OFF $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=$(SANITIZE) -DZM_BENCH=ON $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

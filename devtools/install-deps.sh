@@ -13,7 +13,7 @@ packages=(
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libssl-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libgdk-pixbuf-2.0-dev
-  liblitehtml-dev
+  libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
 )

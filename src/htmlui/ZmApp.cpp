@@ -12,9 +12,11 @@
 #include "htmlui/EngineProbe.h"
 #include "htmlui/kdwRemoteCache.h"
 #include "htmlui/resources/EngineDataLoader.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/ResourceName.h"
 #include "mfc/CWnd.h"
+#include "modules/Modules.h"
 #include "notify/ZmPopupManager.h"
 #include "shell/Shell.h"
 
@@ -35,6 +37,9 @@ ZmAppServices* GetZmAppServices() { return GetZmApp(); }
 ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns)
     : remoteCache_(std::make_unique<kdw::kdwRemoteCache>()) {
   InitializeCriticalSection(&windowListLock_);
+  // The application object is the program's first code, so its templates are there before any dialog,
+  // as the program file's resources are at home.
+  htmlui::RegisterProgramDialogTemplates(GetModuleHandleW(nullptr));
   if (libraryFile != nullptr) {
     htmlui::PreloadEngineModule(libraryFile);
   }

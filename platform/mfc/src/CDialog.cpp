@@ -1,6 +1,10 @@
 #include "mfc/CDialog.h"
 
+#include "comctl/Edit.h"
+#include "mfc/AfxResources.h"
+#include "mfc/CWinApp.h"
 #include "mfc/CWinThread.h"
+#include "mfc/DialogInitHook.h"
 
 namespace {
 
@@ -10,6 +14,7 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAM
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_MESSAGE(WM_GETFONT, HandleGetFont)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
@@ -22,14 +27,67 @@ HWND CDialog::ModalOwner() const {
   return owner ? GetAncestor(owner, GA_ROOT) : nullptr;
 }
 
+std::optional<comctl::DialogTemplate> CDialog::FindTemplate() const {
+  if (auto found = comctl::FindDialogTemplate(AfxGetResourceHandle(), m_nIDHelp)) {
+    return found;
+  }
+  return comctl::FindDialogTemplate(AfxGetInstanceHandle(), m_nIDHelp);
+}
+
+BOOL CDialog::CreateEmpty(HWND owner) {
+  return CreateEx(WS_EX_DLGMODALFRAME, u"#32770", u"", kDialogStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, owner, nullptr);
+}
+
+// The frame's own WM_SIZE comes at its creation, before any control exists, as at home.
+BOOL CDialog::CreateFromTemplate(const comctl::DialogTemplate& description, HWND owner) {
+  font_.DeleteObject();
+  font_.Attach(comctl::CreateDialogFont(description));
+  const auto font = static_cast<HFONT>(font_.m_hObject);
+  const SIZE units = comctl::DialogBaseUnits(font);
+  const RECT frame = comctl::DialogFrameRect(description, units, owner);
+  // Shown once initialised: by Create, or by the modal loop when it first goes idle.
+  if (!CreateEx(description.exStyle, u"#32770", description.caption.c_str(), description.style & ~WS_VISIBLE,
+                frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr)) {
+    return FALSE;
+  }
+  if (font != nullptr) {
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  if (!comctl::CreateDialogItems(m_hWnd, description, units, font)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The first enabled tab stop, its text selected when it is an edit; the dialog itself without one.
+void CDialog::FocusFirstTabStop(HWND window) {
+  HWND first = nullptr;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr && first == nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const auto style = static_cast<DWORD>(::GetWindowLongW(child, GWL_STYLE));
+    if ((style & WS_TABSTOP) && !(style & WS_DISABLED)) {
+      first = child;
+    }
+  }
+  if (first == nullptr) {
+    first = ::GetWindow(window, GW_CHILD) ? ::GetWindow(window, GW_CHILD) : window;
+  }
+  ::SetFocus(first);
+  if (first != window && (::SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) {
+    ::SendMessageW(first, EM_SETSEL, 0, -1);
+  }
+}
+
 BOOL CDialog::CreateDialogWindow(HWND owner, bool visible) {
-  if (!CreateEx(WS_EX_DLGMODALFRAME, u"#32770", u"", kDialogStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                CW_USEDEFAULT, owner, nullptr)) {
+  const auto description = FindTemplate();
+  if (!(description ? CreateFromTemplate(*description, owner) : CreateEmpty(owner))) {
     return FALSE;
   }
   HWND window = m_hWnd;
   if (SendMessage(WM_INITDIALOG, 0, 0) && ::IsWindow(window) && m_hWnd) {
-    ::SetFocus(::GetWindow(window, GW_CHILD) ? ::GetWindow(window, GW_CHILD) : window);
+    FocusFirstTabStop(window);
   }
   if (visible && ::IsWindow(window) && m_hWnd) {
     ShowWindow(SW_SHOW);
@@ -69,6 +127,7 @@ INT_PTR CDialog::DoModal() {
 int CDialog::RunModalLoop() {
   bool idle = true;
   bool showOnIdle = !(GetStyle() & WS_VISIBLE);
+  bool hooksPending = true;
   LONG idleCount = 0;
   HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
   MSG message;
@@ -78,6 +137,11 @@ int CDialog::RunModalLoop() {
         ShowWindow(SW_SHOWNORMAL);
         UpdateWindow();
         showOnIdle = false;
+      }
+      if (hooksPending) {
+        hooksPending = false;
+        mfc::testing::RunDialogInitHooks(*this, m_nIDHelp);
+        continue;
       }
       if (owner && idleCount == 0) {
         ::SendMessageW(owner, WM_ENTERIDLE, static_cast<WPARAM>(MSGF_DIALOGBOX), reinterpret_cast<LPARAM>(m_hWnd));
@@ -141,9 +205,16 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   return CreateDialogWindow(parent ? parent->m_hWnd : nullptr, true);
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK() {
+  if (UpdateData(TRUE)) {
+    EndDialog(IDOK);
+  }
+}
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
@@ -172,3 +243,5 @@ BOOL CDialog::PreTranslateMessage(MSG* message) {
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
+LRESULT CDialog::HandleGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(font_.m_hObject); }

@@ -40,11 +40,3 @@ BOOL ChangeWindowMessageFilterEx(HWND window, UINT, DWORD, CHANGEFILTERSTRUCT*) 
 }
 
 BOOL AllowSetForegroundWindow(DWORD) { return TRUE; }
-
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
-  if (!request || (!(request->dwFlags & TME_CANCEL) && !IsWindow(request->hwndTrack))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return TRUE;
-}

@@ -103,12 +103,20 @@ bool TakeQuit(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG&
 bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& out) ZM_REQUIRES(GetState().lock) {
   std::lock_guard guard(queue.lock);
   queue.newBits = 0;
-  return TakeMatching(queue.posted, filter, remove, out) || TakeMatching(queue.input, filter, remove, out) ||
-         TakeQuit(queue, filter, remove, out);
+  if (TakeMatching(queue.posted, filter, remove, out)) {
+    return true;
+  }
+  if (TakeMatching(queue.input, filter, remove, out)) {
+    if (remove) {
+      NoteMouseInputLocked(queue, out);
+    }
+    return true;
+  }
+  return TakeQuit(queue, filter, remove, out);
 }
 
 // Looks in the order of the home platform: sends (served in place), posted messages, input, the quit
-// request, paint, timers. Waits for something new when asked to.
+// request, paint, timers and the hover watch. Waits for something new when asked to.
 bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
   std::unique_lock lock(GetState().lock);
   auto queue = CurrentQueue();
@@ -120,7 +128,7 @@ bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
       continue;
     }
     if (TakeQueued(*queue, filter, remove, out) || FindWindowToPaint(queue->threadId, filter, out) ||
-        TakeDueTimer(*queue, filter, remove, out)) {
+        TakeDueTimer(*queue, filter, remove, out) || TakeDueHover(*queue, filter, remove, out)) {
       queue->lastMessageTime = out.time;
       return true;
     }

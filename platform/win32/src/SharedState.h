@@ -138,6 +138,14 @@ struct MessageFilter {
 bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message)
     ZM_REQUIRES(GetState().lock);
 bool AnyTimerDue(const ThreadQueue& queue) ZM_REQUIRES(GetState().lock);
+// Called, with the queue's own lock held too, for each mouse message the thread takes out of its input.
+void NoteMouseInputLocked(ThreadQueue& queue, const MSG& message) ZM_REQUIRES(GetState().lock);
+// The WM_MOUSEHOVER that is due, when the filter takes it; with `remove` hover tracking ends.
+bool TakeDueHover(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message)
+    ZM_REQUIRES(GetState().lock);
+// The tick the hover watch falls due at; crt::kNoDeadline when nothing is watched.
+uint64_t HoverDue(const ThreadQueue& queue) ZM_REQUIRES(GetState().lock);
+void ForgetMouseTrackingOf(ThreadQueue& queue, HWND window) ZM_REQUIRES(GetState().lock);
 // A visible window of the thread that waits for WM_PAINT and passes the filter.
 bool FindWindowToPaint(DWORD threadId, const MessageFilter& filter, MSG& message) ZM_REQUIRES(GetState().lock);
 bool IsVisibleLocked(const WindowRecord& record) ZM_REQUIRES(GetState().lock);

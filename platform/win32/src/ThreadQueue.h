@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "MouseTracking.h"
 #include "StateMutex.h"
 #include "crt/WinTypes.h"
 #include "win32/MessageQueue.h"
@@ -75,6 +76,7 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND capture = nullptr;
   HWND active = nullptr;
+  MouseTracking mouseTracking;
 
   // Touched by the queue's own thread only.
   std::vector<ServedSend> serving;

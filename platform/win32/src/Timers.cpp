@@ -43,17 +43,16 @@ void ForgetTimersOf(HWND window) {
   }
 }
 
+// The hover watch counts as one of the thread's timers, as it is one at home.
 uint64_t NextTimerDue(const ThreadQueue& queue) {
-  uint64_t next = crt::kNoDeadline;
+  uint64_t next = HoverDue(queue);
   for (const auto& timer : queue.timers) {
     next = std::min(next, timer.due);
   }
   return next;
 }
 
-bool AnyTimerDue(const ThreadQueue& queue) {
-  return !queue.timers.empty() && NextTimerDue(queue) <= crt::CurrentClock().TickCount();
-}
+bool AnyTimerDue(const ThreadQueue& queue) { return NextTimerDue(queue) <= crt::CurrentClock().TickCount(); }
 
 bool TakeDueTimer(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message) {
   if (queue.timers.empty() || !filter.AcceptsMessage(WM_TIMER)) {

@@ -84,6 +84,7 @@ void Unlink(HWND window) ZM_REQUIRES(GetState().lock) {
   std::erase(SiblingsOf(*record), window);
   ForgetTimersOf(window);
   for (auto& [id, queue] : state.queues) {
+    ForgetMouseTrackingOf(*queue, window);
     for (HWND* slot : {&queue->focus, &queue->capture, &queue->active}) {
       if (*slot == window) {
         *slot = nullptr;

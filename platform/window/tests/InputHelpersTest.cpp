@@ -18,7 +18,8 @@ struct Seen {
 std::vector<Seen>* g_seen = nullptr;
 
 LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+  const bool mouse =
+      (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSEHOVER || message == WM_MOUSELEAVE;
   const bool key = message == WM_KEYDOWN || message == WM_KEYUP;
   if (g_seen != nullptr && (mouse || key)) {
     g_seen->push_back({window, message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
@@ -65,6 +66,20 @@ class InputHelpersTest : public ::testing::Test {
   HWND child_ = nullptr;
   std::vector<Seen> seen_;
 };
+
+TEST_F(InputHelpersTest, ThePointerMovingOffATrackedChildBringsItsLeave) {
+  ASSERT_TRUE(MoveMouseTo(top_, POINT{110, 60}));
+  Pump();
+  TRACKMOUSEEVENT request;
+  request.dwFlags = TME_LEAVE;
+  request.hwndTrack = child_;
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  ASSERT_TRUE(MoveMouseTo(top_, POINT{150, 80}));
+  ASSERT_TRUE(MoveMouseTo(top_, POINT{10, 10}));
+  Pump();
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSELEAVE}));
+  EXPECT_EQ(seen_.back().window, child_);
+}
 
 TEST_F(InputHelpersTest, ClicksOfEveryKindReachTheWindowAtThePoint) {
   ASSERT_TRUE(RightClickAt(top_, POINT{110, 60}));

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "comctl/DialogTemplates.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/TestPage.h"
 #include "htmlui/CommandTracking.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "machine/TemporaryPrefix.h"
+#include "modules/Modules.h"
 #include "notify/ZmPopupManager.h"
 #include "shell/Shell.h"
 
@@ -90,6 +93,11 @@ TEST_F(ZmAppTest, TheBuiltInBehavioursAreThereFromConstructionTheFactoryFirst) {
   hlengine::testing::TestPage page("<html><body><p>x</p></body></html>");
   EXPECT_STREQ(app.FindBehavior("ZmBehav_IAccFactory", page.Find(u"p"))->Name(), "ZmBehav_IAccessible");
   EXPECT_EQ(app.FindBehavior("accesskeys", page.Find(u"p")), app.FindBehavior("accesskeys"));
+}
+
+TEST_F(ZmAppTest, TheProgramsDialogTemplatesAreThereFromConstruction) {
+  ZmApp app(nullptr, BuiltIns());
+  EXPECT_TRUE(comctl::FindDialogTemplate(GetModuleHandleW(nullptr), htmlui::kHtmlDialogTemplate).has_value());
 }
 
 TEST_F(ZmAppTest, ALaterBehaviourOfTheSameNameIsFoundFirst) {

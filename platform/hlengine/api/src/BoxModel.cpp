@@ -65,7 +65,7 @@ Element* BoxModel::ElementAt(Document& document, POINT point) {
 }
 
 void BoxModel::LayOut(Document& document) {
-  const uint64_t epoch = StyleEpoch();
+  const uint64_t epoch = document.StyleEpoch();
   if (epochs_[&document] == epoch) {
     return;
   }

@@ -20,7 +20,10 @@
 namespace hlengine {
 namespace {
 
-std::atomic<uint64_t> styleEpoch{1};
+std::atomic<uint64_t> lastStyleEpoch{0};
+std::atomic<uint64_t> detachedStyleEpoch{0};
+
+uint64_t NextStyleEpoch() { return lastStyleEpoch.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 struct WindowRegistry {
   std::mutex mutex;
@@ -53,11 +56,19 @@ bool IsStyleSheetLink(const Element& link) {
 
 }  // namespace
 
-uint64_t StyleEpoch() { return styleEpoch.load(std::memory_order_relaxed); }
+uint64_t StyleEpochOf(const Document* document) {
+  return document ? document->StyleEpoch() : detachedStyleEpoch.load(std::memory_order_relaxed);
+}
 
-void AdvanceStyleEpoch() { styleEpoch.fetch_add(1, std::memory_order_relaxed); }
+void AdvanceStyleEpoch(Document* document) {
+  if (document) {
+    document->styleEpoch_ = NextStyleEpoch();
+  } else {
+    detachedStyleEpoch.store(NextStyleEpoch(), std::memory_order_relaxed);
+  }
+}
 
-Document::Document() {
+Document::Document() : styleEpoch_(NextStyleEpoch()), sheetsEpoch_(styleEpoch_) {
   static const Name kHtml = Name::Intern("html");
   ReplaceRoot(Element::Create(kHtml));
 }
@@ -167,7 +178,8 @@ const StyleResolver& Document::Resolver() {
 
 void Document::InvalidateStyles() {
   resolver_.reset();
-  AdvanceStyleEpoch();
+  AdvanceStyleEpoch(this);
+  sheetsEpoch_ = styleEpoch_;
 }
 
 void Document::AddObserver(DomObserver* observer) { observers_.push_back(observer); }

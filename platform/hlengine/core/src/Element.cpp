@@ -347,7 +347,7 @@ void Element::ChangeState(uint32_t bitsToSet, uint32_t bitsToClear, bool update)
     return;
   }
   ++generation_;
-  AdvanceStyleEpoch();
+  AdvanceStyleEpoch(OwnerDocument());
   if (Document* document = OwnerDocument()) {
     document->NotifyStateChanged(*this, oldState, update);
   }
@@ -381,7 +381,7 @@ void Element::SetText(std::u16string_view text) {
 
 const ComputedStyle& Element::Computed() {
   ElementExtras& extras = Extras();
-  const uint64_t epoch = StyleEpoch();
+  const uint64_t epoch = StyleEpochOf(OwnerDocument());
   if (extras.computedEpoch != epoch) {
     Document* document = OwnerDocument();
     extras.computed = document ? document->Resolver().Compute(*this) : MasterOnlyResolver().Compute(*this);
@@ -404,7 +404,7 @@ void Element::SetRuntimeStyle(std::string_view property, std::string_view value)
     styles.emplace_back(key, std::string(value));
   }
   ++generation_;
-  AdvanceStyleEpoch();
+  AdvanceStyleEpoch(OwnerDocument());
   RequestUpdate(true);
 }
 
@@ -449,7 +449,7 @@ void Element::RequestUpdate(bool remeasure) {
 
 void Element::NoteChildrenChanged() {
   ++generation_;
-  AdvanceStyleEpoch();
+  AdvanceStyleEpoch(OwnerDocument());
   if (Document* document = OwnerDocument()) {
     document->NotifyChildrenChanged(*this);
   }
@@ -463,7 +463,7 @@ void Element::NoteLeaving() {
 
 void Element::NoteAttributeChanged(Name name) {
   ++generation_;
-  AdvanceStyleEpoch();
+  AdvanceStyleEpoch(OwnerDocument());
   if (Document* document = OwnerDocument()) {
     document->NotifyAttributeChanged(*this, name);
   }

@@ -60,6 +60,32 @@ TEST(StyleTest, StatesTakePartInTheCascade) {
   EXPECT_EQ(ById(*page, "c")->Computed().visibility, Visibility::kHidden);
 }
 
+// Each document keeps its own style epoch: a change in one leaves the other's computed styles alone, and
+// an element moved into another document takes that document's sheets.
+TEST(StyleTest, StyleEpochsArePerDocument) {
+  auto first = LoadPage("<style>p { visibility: hidden }</style><p id=\"p\">a</p><div id=\"d\"></div>");
+  auto second = LoadPage("<style>p { display: block }</style><div id=\"target\"></div>");
+  const uint64_t secondEpoch = second->StyleEpoch();
+  ById(*first, "d")->SetAttribute(Name::Intern("class"), u"changed");
+  EXPECT_EQ(second->StyleEpoch(), secondEpoch);
+  EXPECT_NE(first->StyleEpoch(), secondEpoch);
+
+  Element& moved = *ById(*first, "p");
+  EXPECT_EQ(moved.Computed().visibility, Visibility::kHidden);
+  ById(*second, "target")->Insert(moved, 0);
+  EXPECT_EQ(moved.Computed().visibility, Visibility::kVisible);
+  EXPECT_NE(second->StyleEpoch(), secondEpoch);
+}
+
+TEST(StyleTest, SheetsEpochMovesOnlyWithTheSheets) {
+  auto page = LoadPage("<p id=\"p\">a</p>");
+  const uint64_t sheets = page->SheetsEpoch();
+  ById(*page, "p")->SetAttribute(Name::Intern("class"), u"x");
+  EXPECT_EQ(page->SheetsEpoch(), sheets);
+  page->SetHostStyleSheet("p { color: red }", u"");
+  EXPECT_NE(page->SheetsEpoch(), sheets);
+}
+
 struct DisplayCase {
   const char* markup;
   Display display;

@@ -17,14 +17,6 @@ DocumentWatch::~DocumentWatch() {
 
 bool DocumentWatch::Alive() const { return root_ && root_->OwnerDocument() == &document_; }
 
-void DocumentWatch::OnAttributeChanged(hlengine::Element&, hlengine::Name) { ++changes_; }
-void DocumentWatch::OnStateChanged(hlengine::Element&, uint32_t, bool) { ++changes_; }
-void DocumentWatch::OnChildrenChanged(hlengine::Element&) { ++changes_; }
-void DocumentWatch::OnUpdateRequested(hlengine::Element&, bool) { ++changes_; }
-
-void DocumentWatch::OnDocumentLoaded(hlengine::Element& root) {
-  root_.Reset(&root);
-  ++changes_;
-}
+void DocumentWatch::OnDocumentLoaded(hlengine::Element& root) { root_.Reset(&root); }
 
 }  // namespace hlrender

@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "DrawEventSender.h"
 #include "MasterSheet.h"
+#include "UpdatePlan.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
+#include "hlengine/MasterStyles.h"
 
 namespace hlrender {
 namespace {
 
 constexpr int kScrollBarWidth = 8;
+// Past this many separate damaged areas, one area around them all paints faster.
+constexpr size_t kMostDamagedAreas = 16;
+// Row groups with more rows than this are hit-tested through their row index.
+constexpr size_t kIndexedRows = 64;
 
 RECT Grown(const RECT& box, const litehtml::margins& by) {
   return RECT{box.left - by.left, box.top - by.top, box.right + by.right, box.bottom + by.bottom};
@@ -119,6 +126,12 @@ bool IsDisplayed(litehtml::element& element) {
 
 bool IsInline(const litehtml::element& element) { return element.get_display() == litehtml::display_inline; }
 
+// Row groups long enough to be hit-tested through their row index.
+bool IsIndexed(const litehtml::element& element) {
+  return element.get_children_count() > kIndexedRows && IsRowOrGroup(element) &&
+         element.get_display() != litehtml::display_table_row;
+}
+
 ElementBoxes BoxesOf(litehtml::element& element) {
   if (IsRowOrGroup(element)) {
     return RowBoxesOf(element);
@@ -129,9 +142,37 @@ ElementBoxes BoxesOf(litehtml::element& element) {
   return PlacedBoxesOf(element);
 }
 
+bool Intersects(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Where a subtree paints: its elements' margin boxes and its text runs.
+std::optional<RECT> PaintedArea(litehtml::element& top) {
+  std::optional<RECT> area;
+  auto add = [&area](const RECT& box) { area = area ? Union(*area, box) : box; };
+  std::vector<litehtml::element*> pending{&top};
+  while (!pending.empty()) {
+    litehtml::element& element = *pending.back();
+    pending.pop_back();
+    if (element.get_display() == litehtml::display_none) {
+      continue;
+    }
+    if (element.get_display() == litehtml::display_inline_text) {
+      const litehtml::position at = element.get_placement();
+      add(RECT{at.left(), at.top(), at.right(), at.bottom()});
+      continue;
+    }
+    add(BoxesOf(element).margin);
+    for (size_t i = 0; i < element.get_children_count(); ++i) {
+      pending.push_back(element.get_child(static_cast<int>(i)).get());
+    }
+  }
+  return area;
+}
+
 }  // namespace
 
-LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch) {
+LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch), journal_(watch) {
   context_.load_master_stylesheet(MasterSheet());
   container_.SetViewport(viewport_.cx, viewport_.cy);
 }
@@ -147,31 +188,118 @@ void LitehtmlView::SetViewport(SIZE size) {
 
 void LitehtmlView::SetResourceLoader(hlengine::ResourceLoader* loader) {
   container_.Images().SetLoader(loader);
-  builtAt_ = 0;
+  stale_ = true;
 }
 
 bool LitehtmlView::Prepare(int width) {
   if (!watch_.Alive()) {
     return false;
   }
-  if ((builtAt_ != watch_.Changes() && !painting_) || !mirror_.document) {
-    builtAt_ = watch_.Changes();
-    container_.SetBaseUrl(watch_.Document().BaseUrl());
-    mirror_ = BuildMirror(watch_.Document(), container_, context_);
-    ++rebuilds_;
-    laidOutWidth_ = -1;
+  // Handlers that draw may ask where things are; the mirror stays as it is until the page is done.
+  if (!painting_) {
+    Synchronize();
   }
   if (!mirror_.document || !mirror_.document->root()) {
     return false;
   }
   if (laidOutWidth_ != width && !painting_) {
+    rowIndexes_.clear();
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
     PlacePopups();
+    DamageAll();
   }
   return true;
 }
+
+void LitehtmlView::Synchronize() {
+  const hlengine::Document& document = watch_.Document();
+  if (stale_ || journal_.NeedsRebuild() || !mirror_.document || builtSheets_ != document.SheetsEpoch() ||
+      builtMaster_ != hlengine::MasterStyles::Version()) {
+    journal_.Take();
+    Rebuild();
+    return;
+  }
+  const UpdatePlan plan(journal_.Take(), document, mirror_);
+  if (plan.RebuildAll()) {
+    Rebuild();
+    return;
+  }
+  for (hlengine::Element* element : plan.Rebuilds()) {
+    RebuildChildren(*element);
+  }
+  for (const UpdatePlan::Restyle& restyle : plan.Restyles()) {
+    Restyle(*restyle.element, restyle.remeasure);
+  }
+}
+
+void LitehtmlView::Rebuild() {
+  hlengine::Document& document = watch_.Document();
+  stale_ = false;
+  builtSheets_ = document.SheetsEpoch();
+  builtMaster_ = hlengine::MasterStyles::Version();
+  container_.SetBaseUrl(document.BaseUrl());
+  mirror_ = BuildMirror(document, container_, context_);
+  ++rebuilds_;
+  laidOutWidth_ = -1;
+}
+
+// Styles the element again, and the elements after it when selectors compare siblings.
+void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
+  for (hlengine::Element* at = &element; at; at = mirror_.siblingSelectors ? at->NextSibling() : nullptr) {
+    bool layoutChanged = false;
+    if (!RestyleMirrored(mirror_, watch_.Document(), container_, context_, *at, layoutChanged)) {
+      continue;
+    }
+    if (layoutChanged || remeasure) {
+      laidOutWidth_ = -1;
+    } else {
+      Damage(*at);
+    }
+  }
+}
+
+void LitehtmlView::RebuildChildren(hlengine::Element& element) {
+  if (RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element)) {
+    laidOutWidth_ = -1;
+  }
+}
+
+// Only while the layout stays: a new layout repaints everything anyway.
+void LitehtmlView::Damage(hlengine::Element& element) {
+  const auto found = mirror_.toMirror.find(&element);
+  litehtml::element* mirrored = found == mirror_.toMirror.end() ? nullptr : found->second;
+  if (laidOutWidth_ < 0 || !mirrored || !IsDisplayed(*mirrored)) {
+    return;
+  }
+  // The root's and the body's backgrounds paint the whole canvas.
+  if (!mirrored->parent() || !mirrored->parent()->parent()) {
+    DamageAll();
+    return;
+  }
+  // A cell is painted with its row, which is styled with it.
+  litehtml::element* painted = mirrored;
+  if (painted->parent() && painted->parent()->get_display() == litehtml::display_table_row) {
+    painted = painted->parent().get();
+  }
+  const std::optional<RECT> area = PaintedArea(*painted);
+  const RECT view{0, 0, viewport_.cx, viewport_.cy};
+  if (!area || !Intersects(*area, view)) {
+    return;
+  }
+  if (damage_.size() >= kMostDamagedAreas) {
+    RECT all = *area;
+    for (const RECT& damaged : damage_) {
+      all = Union(all, damaged);
+    }
+    damage_.assign(1, all);
+    return;
+  }
+  damage_.push_back(*area);
+}
+
+void LitehtmlView::DamageAll() { damage_.assign(1, RECT{0, 0, viewport_.cx, viewport_.cy}); }
 
 uint32_t LitehtmlView::UidOf(const litehtml::element& element) { return mirror_.toDom.at(&element)->Uid(); }
 
@@ -220,6 +348,7 @@ void LitehtmlView::PlacePopups() {
 }
 
 void LitehtmlView::Shift(litehtml::element& scroller, int dx, int dy) {
+  rowIndexes_.clear();
   for (size_t i = 0; i < scroller.get_children_count(); ++i) {
     litehtml::position& at = scroller.get_child(static_cast<int>(i))->get_position();
     at.x += dx;
@@ -312,20 +441,70 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
   const bool inside =
       IsInline(element) && element.get_position().width == 0
           ? std::ranges::any_of(InlineBoxesOf(element), [&](const RECT& box) { return Contains(box, point); })
-          : Contains(BoxesOf(element).border, point);
+          : Contains(IsIndexed(element) ? RowIndexOf(element).box : BoxesOf(element).border, point);
   // Rows are exactly the area of their cells, and what overflow hides cannot be hit.
   if (!inside && (element.get_overflow() > litehtml::overflow_visible || IsRowOrGroup(element))) {
     return nullptr;
   }
-  for (size_t i = element.get_children_count(); i-- > 0;) {
-    if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
-      return hit;
-    }
+  if (hlengine::Element* hit = HitTestChildren(element, point)) {
+    return hit;
   }
   if (inside && dom != mirror_.toDom.end() && element.get_visibility() == litehtml::visibility_visible) {
     return dom->second;
   }
   return nullptr;
+}
+
+// A row can only hold points between its top and its furthest bottom, and rows come down the page in order.
+// Rows without shown cells are hit nowhere and are left out.
+hlengine::Element* LitehtmlView::HitTestChildren(litehtml::element& element, POINT point) {
+  const RowIndex* index = IsIndexed(element) ? &RowIndexOf(element) : nullptr;
+  if (!index || !index->ordered) {
+    for (size_t i = element.get_children_count(); i-- > 0;) {
+      if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
+        return hit;
+      }
+    }
+    return nullptr;
+  }
+  const auto below = std::upper_bound(index->tops.begin(), index->tops.end(), point.y);
+  const auto reaching = std::upper_bound(index->reach.begin(), index->reach.end(), point.y);
+  const ptrdiff_t first = reaching - index->reach.begin();
+  for (ptrdiff_t i = (below - index->tops.begin()) - 1; i >= first; --i) {
+    if (hlengine::Element* hit = HitTest(*element.get_child(index->rows[static_cast<size_t>(i)]), point)) {
+      return hit;
+    }
+  }
+  return nullptr;
+}
+
+const LitehtmlView::RowIndex& LitehtmlView::RowIndexOf(litehtml::element& group) {
+  const auto [found, added] = rowIndexes_.try_emplace(&group);
+  RowIndex& index = found->second;
+  if (!added) {
+    return index;
+  }
+  bool any = false;
+  for (size_t i = 0; i < group.get_children_count(); ++i) {
+    litehtml::element& row = *group.get_child(static_cast<int>(i));
+    if (row.get_display() == litehtml::display_none) {
+      continue;
+    }
+    const RECT box = BoxesOf(row).border;
+    index.box = any ? Union(index.box, box) : box;
+    any = true;
+    const bool hasCells = std::ranges::any_of(std::views::iota(size_t{0}, row.get_children_count()), [&](size_t cell) {
+      return row.get_child(static_cast<int>(cell))->get_display() != litehtml::display_none;
+    });
+    if (!hasCells) {
+      continue;
+    }
+    index.ordered = index.ordered && (index.tops.empty() || box.top >= index.tops.back());
+    index.rows.push_back(static_cast<int>(i));
+    index.tops.push_back(box.top);
+    index.reach.push_back(index.reach.empty() ? box.bottom : std::max(index.reach.back(), box.bottom));
+  }
+  return index;
 }
 
 bool LitehtmlView::IsVisible(hlengine::Element& element) {
@@ -359,6 +538,7 @@ bool LitehtmlView::ScrollTo(hlengine::Element& element, POINT position) {
   position.y = std::clamp<LONG>(position.y, 0, std::max<LONG>(0, scroller->content.cy - (view.bottom - view.top)));
   Shift(*mirrored, scroller->position.x - position.x, scroller->position.y - position.y);
   scroller->position = position;
+  DamageAll();
   return true;
 }
 
@@ -412,24 +592,50 @@ void LitehtmlView::Paint(cairo_t* cairo) {
   if (painting_) {
     return;
   }
+  const bool shown = Prepare();
+  const int width = std::max<int>(viewport_.cx, 1);
+  const int height = std::max<int>(viewport_.cy, 1);
+  if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
+      cairo_image_surface_get_height(picture_.get()) != height) {
+    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    DamageAll();
+  }
+  if (!damage_.empty()) {
+    RepaintDamage(shown);
+  }
   cairo_save(cairo);
   cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
   cairo_clip(cairo);
+  cairo_set_source_surface(cairo, picture_.get(), 0, 0);
+  cairo_paint(cairo);
+  cairo_restore(cairo);
+}
+
+// litehtml walks only what meets the bounds of the damage; cairo keeps the paint inside its areas.
+void LitehtmlView::RepaintDamage(bool shown) {
+  cairo_t* cairo = cairo_create(picture_.get());
+  RECT bounds = damage_.front();
+  for (const RECT& area : damage_) {
+    cairo_rectangle(cairo, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    bounds = Union(bounds, area);
+  }
+  damage_.clear();
+  cairo_clip(cairo);
   cairo_set_source_rgb(cairo, 1, 1, 1);
   cairo_paint(cairo);
-  if (Prepare()) {
+  if (shown) {
     const litehtml::web_color canvas = CanvasColor();
     cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
     cairo_paint(cairo);
-    const litehtml::position clip(0, 0, viewport_.cx, viewport_.cy);
-    // The handlers that draw may ask where things are, but the mirror stays as it is until the page is done.
+    const litehtml::position clip(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     painting_ = true;
     DrawEventSender sender(mirror_, container_, cairo, watch_.Document().Window());
     PaintPage(cairo, clip);
     sender.FinishPage();
     painting_ = false;
   }
-  cairo_restore(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(picture_.get());
 }
 
 // The shown popups are left out of the page and painted over it, each with what it holds.

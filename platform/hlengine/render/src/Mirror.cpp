@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include <litehtml/el_space.h>
+#include <litehtml/el_table.h>
 #include <litehtml/el_text.h>
 
 #include "CairoContainer.h"
+#include "MasterSheet.h"
 #include "StateSelectors.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
@@ -124,7 +126,8 @@ class MirrorBuilder {
 
   void Build(Element& root, const litehtml::element::ptr& mirrorRoot) {
     if (std::string_view(root.Tag().Folded()) == "html") {
-      for (const auto& [name, value] : AttributesOf(root)) {
+      bool scrolls = false;
+      for (const auto& [name, value] : MirroredAttributes(root, scrolls)) {
         mirrorRoot->set_attr(name.c_str(), value.c_str());
       }
       Link(root, mirrorRoot);
@@ -132,6 +135,19 @@ class MirrorBuilder {
     } else {
       AddElement(root, mirrorRoot);
     }
+  }
+
+  void RebuildChildren(Element& dom, const litehtml::element::ptr& mirrored) {
+    const std::string tag = dom.Tag().Folded();
+    AddChildren(dom, tag, mirrored);
+    AddControlFace(dom, tag, mirrored);
+  }
+
+  // The element's attributes and states as litehtml sees them, with its run-time style.
+  litehtml::string_map MirroredAttributes(Element& dom, bool& scrolls) {
+    litehtml::string_map attributes = AttributesOf(dom);
+    attributes["style"] = StyleOf(dom, scrolls);
+    return attributes;
   }
 
  private:
@@ -146,9 +162,7 @@ class MirrorBuilder {
       return;
     }
     bool scrolls = false;
-    litehtml::string_map attributes = AttributesOf(dom);
-    attributes["style"] = StyleOf(dom, scrolls);
-    litehtml::element::ptr mirrored = mirror_.document->create_element(tag.c_str(), attributes);
+    litehtml::element::ptr mirrored = mirror_.document->create_element(tag.c_str(), MirroredAttributes(dom, scrolls));
     // litehtml's tables take row groups only: what they refuse stays out of the mirror, unrendered.
     if (!parent->appendChild(mirrored)) {
       return;
@@ -353,16 +367,69 @@ class MirrorBuilder {
   Mirror& mirror_;
 };
 
-litehtml::css PageStyles(hlengine::Document& document, const litehtml::document::ptr& mirror) {
-  litehtml::css styles;
+bool IsAttributeNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// Whether selectors combine siblings: a "+" or "~" outside brackets and parentheses (where it belongs to an
+// attribute value or an an+b).
+bool CombinesSiblings(std::string_view selectors) {
+  int depth = 0;
+  for (const char c : selectors) {
+    if (c == '(' || c == '[') {
+      ++depth;
+    } else if ((c == ')' || c == ']') && depth > 0) {
+      --depth;
+    } else if ((c == '+' || c == '~') && depth == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Notes what the selectors of a sheet ask for: the attribute names in brackets, and whether any combines
+// siblings. Selectors are what comes before a "{".
+void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
+  size_t segment = 0;
+  for (size_t i = 0; i < css.size(); ++i) {
+    const char c = css[i];
+    if (c == '}' || c == ';') {
+      segment = i + 1;
+    } else if (c == '{') {
+      const std::string_view selectors = css.substr(segment, i - segment);
+      mirror.siblingSelectors = mirror.siblingSelectors || CombinesSiblings(selectors);
+      for (size_t open = selectors.find('['); open != std::string_view::npos; open = selectors.find('[', open + 1)) {
+        size_t begin = open + 1;
+        while (begin < selectors.size() && selectors[begin] == ' ') {
+          ++begin;
+        }
+        size_t end = begin;
+        while (end < selectors.size() && IsAttributeNameChar(selectors[end])) {
+          ++end;
+        }
+        mirror.selectedAttributes.insert(crt::AsciiToLower(selectors.substr(begin, end - begin)));
+      }
+      segment = i + 1;
+    }
+  }
+}
+
+// Attributes litehtml turns into style itself (presentational HTML), and those every sheet may select by.
+constexpr const char* kStyledAttributes[] = {"style",      "class",       "id",          "width",  "height", "bgcolor",
+                                             "background", "align",       "valign",      "color",  "face",   "size",
+                                             "border",     "cellspacing", "cellpadding", "nowrap", "dir",    "lang"};
+
+void ParsePageStyles(hlengine::Document& document, Mirror& mirror) {
+  mirror.selectedAttributes.insert(std::begin(kStyledAttributes), std::end(kStyledAttributes));
+  NoteSelectorNeeds(MasterSheet(), mirror);
   for (const auto& sheet : document.StyleSheets()) {
     // litehtml strips comments with a loop that never ends when an unclosed "/*" stands at offset 1;
     // two leading blanks keep every "/*" past that offset.
     const std::string text = "  " + RewriteStateSelectors(sheet->text);
-    styles.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror, nullptr);
+    NoteSelectorNeeds(text, mirror);
+    mirror.styles.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror.document, nullptr);
   }
-  styles.sort_selectors();
-  return styles;
+  mirror.styles.sort_selectors();
 }
 
 void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
@@ -381,6 +448,189 @@ void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
   }
 }
 
+template <typename Visit>
+void ForEachInSubtree(litehtml::element& top, const Visit& visit) {
+  visit(top);
+  for (size_t i = 0; i < top.get_children_count(); ++i) {
+    ForEachInSubtree(*top.get_child(static_cast<int>(i)), visit);
+  }
+}
+
+// The cascade, as a fresh build runs it, over elements whose attributes are set and styles empty.
+void StyleSubtree(Mirror& mirror, litehtml::context& context, litehtml::element& top,
+                  const std::vector<litehtml::element*>& rows) {
+  top.apply_stylesheet(context.master_css());
+  top.parse_attributes();
+  top.apply_stylesheet(mirror.styles);
+  GiveRowBackgroundsToCells(rows);
+  top.parse_styles();
+}
+
+// Everything litehtml's layout reads of an element's style; the rest (colours, backgrounds, visibility,
+// decoration, cursor) only changes how it is painted.
+constexpr const char* kLayoutProperties[] = {"display",
+                                             "position",
+                                             "float",
+                                             "clear",
+                                             "box-sizing",
+                                             "width",
+                                             "height",
+                                             "min-width",
+                                             "min-height",
+                                             "max-width",
+                                             "max-height",
+                                             "left",
+                                             "top",
+                                             "right",
+                                             "bottom",
+                                             "margin-left",
+                                             "margin-top",
+                                             "margin-right",
+                                             "margin-bottom",
+                                             "padding-left",
+                                             "padding-top",
+                                             "padding-right",
+                                             "padding-bottom",
+                                             "border-left-width",
+                                             "border-top-width",
+                                             "border-right-width",
+                                             "border-bottom-width",
+                                             "border-left-style",
+                                             "border-top-style",
+                                             "border-right-style",
+                                             "border-bottom-style",
+                                             "border-collapse",
+                                             "-litehtml-border-spacing-x",
+                                             "-litehtml-border-spacing-y",
+                                             "font-family",
+                                             "font-size",
+                                             "font-style",
+                                             "font-weight",
+                                             "line-height",
+                                             "white-space",
+                                             "text-align",
+                                             "text-indent",
+                                             "text-transform",
+                                             "vertical-align",
+                                             "overflow",
+                                             "z-index",
+                                             "content",
+                                             "list-style-type",
+                                             "list-style-position",
+                                             "list-style-image"};
+
+// What the elements of a subtree ask of layout, in one text to compare before and after a change.
+std::string LayoutSignature(litehtml::element& top) {
+  std::string signature;
+  ForEachInSubtree(top, [&](litehtml::element& element) {
+    if (element.get_display() == litehtml::display_inline_text) {
+      return;
+    }
+    signature += element.get_tagName();
+    for (const char* property : kLayoutProperties) {
+      signature += '\x1f';
+      if (const char* value = element.get_style_property(property, false, nullptr)) {
+        signature += value;
+      }
+    }
+    signature += '\x1e';
+  });
+  return signature;
+}
+
+// litehtml makes ::before and ::after elements anew whenever it styles their element, and only layout
+// places the new ones.
+bool HasGeneratedContent(litehtml::element& top) {
+  bool found = false;
+  ForEachInSubtree(top, [&found](litehtml::element& element) {
+    const std::string_view tag = element.get_tagName();
+    found = found || tag == "::before" || tag == "::after";
+  });
+  return found;
+}
+
+bool IsTable(const litehtml::element& element) {
+  return element.get_display() == litehtml::display_table || element.get_display() == litehtml::display_inline_table;
+}
+
+// litehtml builds its table grids in init(); the outermost table around a change holds every grid the
+// change can touch.
+void InitAround(litehtml::element& changed) {
+  litehtml::element::ptr top = changed.shared_from_this();
+  for (litehtml::element::ptr at = top->parent(); at; at = at->parent()) {
+    if (IsTable(*at)) {
+      top = at;
+    }
+  }
+  top->init();
+}
+
+void SetMembership(std::vector<litehtml::element*>& members, litehtml::element& element, bool member) {
+  const auto found = std::find(members.begin(), members.end(), &element);
+  if (member && found == members.end()) {
+    members.push_back(&element);
+  } else if (!member && found != members.end()) {
+    members.erase(found);
+  }
+}
+
+// Gives every element of the subtree its attributes again, from the tree where it has an element there;
+// the mirror's own parts keep their inline style. Answers the subtree's rows.
+std::vector<litehtml::element*> ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder,
+                                                         litehtml::element& top) {
+  std::vector<litehtml::element*> rows;
+  ForEachInSubtree(top, [&](litehtml::element& element) {
+    auto* tag = dynamic_cast<litehtml::html_tag*>(&element);
+    if (!tag) {
+      return;
+    }
+    const auto dom = mirror.toDom.find(&element);
+    if (dom == mirror.toDom.end()) {
+      const std::string style = tag->get_attr("style", "");
+      tag->reset_attrs_and_styles();
+      tag->set_attr("style", style.c_str());
+      return;
+    }
+    bool scrolls = false;
+    const litehtml::string_map attributes = builder.MirroredAttributes(*dom->second, scrolls);
+    tag->reset_attrs_and_styles();
+    for (const auto& [name, value] : attributes) {
+      tag->set_attr(name.c_str(), value.c_str());
+    }
+    if (element.parent()) {
+      SetMembership(mirror.scrollers, element, scrolls);
+    }
+    SetMembership(mirror.popups, element, dom->second->State() & hlengine::kStatePopup);
+    if (std::string_view(element.get_tagName()) == "tr") {
+      rows.push_back(&element);
+    }
+  });
+  return rows;
+}
+
+// Forgets the links of everything under a mirrored element, before its children are dropped.
+void UnlinkChildren(Mirror& mirror, litehtml::element& parent) {
+  std::unordered_set<const litehtml::element*> gone;
+  for (size_t i = 0; i < parent.get_children_count(); ++i) {
+    ForEachInSubtree(*parent.get_child(static_cast<int>(i)), [&](litehtml::element& element) {
+      gone.insert(&element);
+      const auto dom = mirror.toDom.find(&element);
+      if (dom != mirror.toDom.end()) {
+        mirror.toMirror.erase(dom->second);
+        mirror.toDom.erase(dom);
+      }
+    });
+  }
+  std::erase_if(mirror.rows, [&](const litehtml::element* row) { return gone.contains(row); });
+  std::erase_if(mirror.scrollers, [&](const litehtml::element* scroller) { return gone.contains(scroller); });
+  std::erase_if(mirror.popups, [&](const litehtml::element* popup) { return gone.contains(popup); });
+}
+
+litehtml::element* MirroredOf(const Mirror& mirror, const Element& element) {
+  const auto found = mirror.toMirror.find(&element);
+  return found == mirror.toMirror.end() ? nullptr : found->second;
+}
+
 }  // namespace
 
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context) {
@@ -393,15 +643,47 @@ Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, lite
     return mirror;
   }
   root->clearRecursive();
-  const litehtml::css styles = PageStyles(document, mirror.document);
+  ParsePageStyles(document, mirror);
   MirrorBuilder(document, container, mirror).Build(*document.Root(), root);
-  root->apply_stylesheet(context.master_css());
-  root->parse_attributes();
-  root->apply_stylesheet(styles);
-  GiveRowBackgroundsToCells(mirror.rows);
-  root->parse_styles();
+  StyleSubtree(mirror, context, *root, mirror.rows);
   root->init();
   return mirror;
+}
+
+bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
+                     litehtml::context& context, hlengine::Element& element, bool& layoutChanged) {
+  litehtml::element* mirrored = MirroredOf(mirror, element);
+  if (!mirrored) {
+    return false;
+  }
+  // Cells take their row's background, so a cell is styled again with its row.
+  litehtml::element::ptr top = mirrored->shared_from_this();
+  if (top->parent() && std::string_view(top->parent()->get_tagName()) == "tr") {
+    top = top->parent();
+  }
+  const std::string before = LayoutSignature(*top);
+  MirrorBuilder builder(document, container, mirror);
+  StyleSubtree(mirror, context, *top, ResetAttributesAndStyles(mirror, builder, *top));
+  layoutChanged = before != LayoutSignature(*top) || HasGeneratedContent(*top);
+  if (layoutChanged) {
+    InitAround(*top);
+  }
+  return true;
+}
+
+bool RebuildMirroredChildren(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
+                             litehtml::context& context, hlengine::Element& element) {
+  litehtml::element* mirrored = MirroredOf(mirror, element);
+  if (!mirrored) {
+    return false;
+  }
+  UnlinkChildren(mirror, *mirrored);
+  mirrored->clearRecursive();
+  MirrorBuilder(document, container, mirror).RebuildChildren(element, mirrored->shared_from_this());
+  bool layoutChanged = false;
+  RestyleMirrored(mirror, document, container, context, element, layoutChanged);
+  InitAround(*mirrored);
+  return true;
 }
 
 }  // namespace hlrender

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <litehtml/litehtml.h>
@@ -25,6 +27,13 @@ struct Mirror {
   std::vector<litehtml::element*> rows;
   // Popups shown now, in tree order: a layer over the page, painted and hit before it.
   std::vector<litehtml::element*> popups;
+  // The page's sheets as litehtml parsed them, for styling changed elements again.
+  litehtml::css styles;
+  // Attribute names the sheets' selectors ask for (the engine states among them, as the mirror names
+  // them) and those litehtml styles by itself; a change of any other attribute cannot change the page.
+  std::unordered_set<std::string> selectedAttributes;
+  // Whether a selector compares siblings ("+", "~"): then a change reaches the elements after it too.
+  bool siblingSelectors = false;
 };
 
 // Builds the mirror straight from the tree: elements with their attributes and states, text runs,
@@ -32,5 +41,14 @@ struct Mirror {
 // sit directly in a table, popups left out until they are shown, and the visible parts of the built-in
 // controls (an edit's value, a drop-down's chosen option, a progress bar's fill).
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context);
+
+// The mirrored element's children are built again from the element's, and the element is styled again;
+// false when the element has no mirror (nothing of it is shown).
+bool RebuildMirroredChildren(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
+                             litehtml::context& context, hlengine::Element& element);
+// The mirrored element and those under it take the element's attributes, states and styles again, in
+// place; true when the element had a mirror. layoutChanged tells whether what they ask of layout differs.
+bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
+                     litehtml::context& context, hlengine::Element& element, bool& layoutChanged);
 
 }  // namespace hlrender

@@ -1,8 +1,11 @@
 #include "hlrender/Geometry.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "RenderTestPage.h"
+#include "crt/Utf.h"
 
 namespace hlrender {
 namespace {
@@ -198,6 +201,53 @@ TEST(GeometryTest, InlineElementsAreFoundWhereTheirTextIs) {
 
 namespace hlrender {
 namespace {
+
+// Cells after a spanning cell take the next free column in each row it spans into; the grid keeps, per
+// column, how far spans reach instead of looking back over every earlier row.
+TEST(GeometryTest, RowSpansPushLaterCellsToTheNextFreeColumn) {
+  RenderTestPage page(
+      "<html><head><style>body { margin: 0 } table { border-spacing: 0 } td { padding: 0; width: 40px }"
+      "</style></head><body><table>"
+      "<tr><td id='a' rowspan='3'>a</td><td id='b'>b</td><td id='c'>c</td></tr>"
+      "<tr><td id='d'>d</td><td>e</td></tr>"
+      "<tr><td id='f' rowspan='2'>f</td><td>g</td></tr>"
+      "<tr><td id='h'>h</td><td id='i'>i</td></tr></table></body></html>");
+  auto left = [&](std::u16string_view selector) { return page.View().Boxes(page.Find(selector)).value().border.left; };
+  EXPECT_EQ(left(u"#d"), left(u"#b"));
+  EXPECT_EQ(left(u"#f"), left(u"#b"));
+  EXPECT_EQ(left(u"#h"), left(u"#a"));
+  EXPECT_EQ(left(u"#i"), left(u"#c"));
+}
+
+// Long row groups are hit-tested through an index of their rows; a cell spanning rows, a hidden row and a
+// row without cells are found, skipped and left out as in a short table.
+TEST(GeometryTest, LongTablesHitTheCellUnderThePoint) {
+  std::string markup =
+      "<html><head><style>body { margin: 0 } table { border-spacing: 0 } td { padding: 0; height: 10px; width: 50px }"
+      "</style></head><body><table>";
+  for (int row = 0; row < 200; ++row) {
+    const std::string n = std::to_string(row);
+    if (row == 40) {
+      markup += "<tr id='r40'><td id='span' rowspan='3'>s</td><td id='c40'>x</td></tr>";
+    } else if (row == 90) {
+      markup += "<tr style='display: none'><td id='hidden'>h</td></tr><tr></tr>";
+    } else {
+      markup += "<tr><td id='a" + n + "'>a</td><td id='c" + n + "'>c</td></tr>";
+    }
+  }
+  RenderTestPage page(markup + "</table></body></html>", SIZE{400, 300});
+  auto centre = [&](std::u16string_view selector) {
+    const RECT box = page.View().Boxes(page.Find(selector)).value().border;
+    return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  };
+  for (const char16_t* cell : {u"#a0", u"#c1", u"#a39", u"#c40", u"#c41", u"#c42", u"#a89", u"#c91", u"#a199"}) {
+    EXPECT_EQ(page.View().ElementAt(centre(cell)), &page.Find(cell)) << crt::Utf16ToUtf8(cell);
+  }
+  const RECT span = page.View().Boxes(page.Find(u"#span")).value().border;
+  EXPECT_EQ(span.bottom - span.top, 30);
+  EXPECT_EQ(page.View().ElementAt(POINT{span.left + 2, span.bottom - 2}), &page.Find(u"#span"));
+  EXPECT_FALSE(page.View().Boxes(page.Find(u"#hidden")));
+}
 
 TEST(GeometryTest, BadHandlesAndElementsOutsideTheRenderingAreRefusedOrEmpty) {
   testing::RenderTestPage page("<html><body><div id='gone' style='display:none'></div></body></html>");

@@ -121,10 +121,7 @@ TEST_F(RenderingTest, RowMadeCurrentIsDrawnWithThePageCurrentRowStyle) {
   page_.Find(u"#r3").ChangeState(hlengine::kStateCurrent, 0, true);
   Surface after = RenderDocument(page_.document, 480, 0);
   EXPECT_EQ(PixelAt(after.get(), probe.x, probe.y), 0xff8000u);
-  EXPECT_EQ(page_.View().Rebuilds(), rebuilds + 1);
-
-  RenderDocument(page_.document, 480, 0);
-  EXPECT_EQ(page_.View().Rebuilds(), rebuilds + 1) << "an unchanged document is not rebuilt";
+  EXPECT_EQ(page_.View().Rebuilds(), rebuilds) << "a state change is applied to the mirror in place";
 }
 
 TEST_F(RenderingTest, ClickAtTheCentreOfTheButtonFindsTheButton) {

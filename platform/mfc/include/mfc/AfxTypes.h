@@ -72,3 +72,7 @@ class CRect : public RECT {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   }
 };
+
+// A place in a list the framework walks (a file dialog's chosen names); null ends the walk.
+struct AfxPosition;
+using POSITION = AfxPosition*;

@@ -1,8 +1,14 @@
 #pragma once
 
-// Dialogs. A template is only an id here: the dialog's window is an empty window of the system dialog
+// Dialogs. The template is found by its id among the templates registered for the resource module, then
+// for the instance (comctl/DialogTemplates.h): the frame gets its style, size and font, WM_SETFONT, then
+// the controls, then WM_INITDIALOG. An id without a template gives an empty window of the system dialog
 // class. DoModal runs a nested loop with the owner disabled and answers what EndDialog gave.
 
+#include <optional>
+
+#include "comctl/DialogTemplates.h"
+#include "mfc/CGdiObject.h"
 #include "mfc/CWnd.h"
 
 class CDialog : public CWnd {
@@ -16,7 +22,9 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   // Modeless: the window is made, initialised and shown; the caller keeps the object alive.
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
+  // Fills the controls (UpdateData(FALSE)).
   virtual BOOL OnInitDialog();
+  // Ends with IDOK once UpdateData(TRUE) succeeded; a failed check keeps the dialog open.
   virtual void OnOK();
   virtual void OnCancel();
   // Ends a modal loop with `result` (also from inside a handler), or hides a modeless dialog.
@@ -31,6 +39,10 @@ class CDialog : public CWnd {
 
  protected:
   afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT HandleGetFont(WPARAM wParam, LPARAM lParam);
+
+  // The window a modal dialog is owned by: the parent's top-level window, else the main window's.
+  HWND ModalOwner() const;
 
   DECLARE_MESSAGE_MAP()
 
@@ -38,11 +50,16 @@ class CDialog : public CWnd {
   // A dialog is made from its template only; the window overloads stay out of reach, as at home.
   using CWnd::Create;
   BOOL CreateDialogWindow(HWND owner, bool visible);
+  std::optional<comctl::DialogTemplate> FindTemplate() const;
+  BOOL CreateFromTemplate(const comctl::DialogTemplate& description, HWND owner);
+  BOOL CreateEmpty(HWND owner);
+  static void FocusFirstTabStop(HWND window);
   // False when WM_QUIT arrived (its code in `quitCode`).
   bool PumpModalMessage(MSG& message, int& quitCode);
-  HWND ModalOwner() const;
 
   bool modal_ = false;
   bool continueModal_ = false;
   int modalResult_ = -1;
+  // The template's font, which the dialog and its controls draw with while the dialog lives.
+  CFont font_;
 };

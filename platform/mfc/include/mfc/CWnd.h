@@ -15,6 +15,7 @@
 #include "mfc/CString.h"
 
 class CDC;
+class CDataExchange;
 class CFile;
 class CFont;
 class CScrollBar;
@@ -172,7 +173,13 @@ class CWnd : public CCmdTarget {
   // The current message, given to the window's default procedure.
   LRESULT Default();
 
+  // Moves the values of DoDataExchange into the controls (false) or out of them, checked (true); false
+  // when a check failed, after it told the user and put the focus on the control at fault.
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
  protected:
+  virtual void DoDataExchange(CDataExchange* exchange);
+
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnDestroy();
   afx_msg void OnNcDestroy();

@@ -49,5 +49,8 @@ BOOL SetCursorPos(int x, int y);
 BOOL ChangeWindowMessageFilter(UINT message, DWORD action);
 BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action, CHANGEFILTERSTRUCT* status);
 BOOL AllowSetForegroundWindow(DWORD processId);
-// No pointer moves here, so no WM_MOUSEHOVER or WM_MOUSELEAVE follows; the request is accepted.
+// For a window of the calling thread: WM_MOUSELEAVE once mouse input goes to another window (at once when
+// the pointer is not over it), WM_MOUSEHOVER once the pointer rested for the hover time (HOVER_DEFAULT:
+// 400 ms on the project clock) within 4 pixels; each message ends its tracking. TME_CANCEL ends the
+// tracking the flags name.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);

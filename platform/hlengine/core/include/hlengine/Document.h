@@ -12,15 +12,18 @@
 
 namespace hlengine {
 
+class Document;
 class DomObserver;
 class Element;
 class ResourceLoader;
 class StyleResolver;
 struct StyleSheet;
 
-// Changes with every change of any document; computed styles older than it are recomputed.
-uint64_t StyleEpoch();
-void AdvanceStyleEpoch();
+// Each document has its own style epoch, and elements outside any document share one: it moves with every
+// change of that tree, and computed styles older than it are recomputed. Every epoch value is handed out
+// once, so an element that moves to another tree never keeps a style computed in the old one.
+uint64_t StyleEpochOf(const Document* document);
+void AdvanceStyleEpoch(Document* document);
 
 // A loaded page: its root element, its style sheets and the host's hooks.
 class Document {
@@ -47,6 +50,9 @@ class Document {
   // Collects the page's sheets again, after content with its own "style" or "link" elements (a frame's
   // page) came into the tree; linked sheets already loaded for this page are not asked for again.
   void RefreshPageStyleSheets();
+  uint64_t StyleEpoch() const { return styleEpoch_; }
+  // Moves only when the document's own sheets change (a page loaded, the host's sheet, the media type).
+  uint64_t SheetsEpoch() const { return sheetsEpoch_; }
 
   void AddObserver(DomObserver* observer);
   void RemoveObserver(DomObserver* observer);
@@ -62,6 +68,8 @@ class Document {
   static Document* FromWindow(HWND window);
 
  private:
+  friend void AdvanceStyleEpoch(Document* document);
+
   void ReplaceRoot(Element* root);
   void CollectPageStyleSheets();
   void InvalidateStyles();
@@ -75,6 +83,8 @@ class Document {
   std::vector<std::pair<std::u16string, std::shared_ptr<const StyleSheet>>> linkedSheets_;
   std::unique_ptr<StyleResolver> resolver_;
   uint64_t resolverMasterVersion_ = 0;
+  uint64_t styleEpoch_;
+  uint64_t sheetsEpoch_;
   std::vector<DomObserver*> observers_;
   HWND window_ = nullptr;
 };

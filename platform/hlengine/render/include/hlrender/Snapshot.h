@@ -16,6 +16,8 @@ namespace hlrender {
 
 // The page drawn at a width; a height of 0 takes the height the page needs at that width.
 Surface RenderDocument(hlengine::Document& document, int width, int height);
+// An image surface as PNG, compressed for speed: pictures are taken often and read rarely.
+std::string EncodePng(cairo_surface_t* surface);
 // Writes an image surface as PNG; false when the file cannot be written.
 bool WritePng(cairo_surface_t* surface, const std::string& path);
 

@@ -1,0 +1,128 @@
+#include "UpdatePlan.h"
+
+#include <string_view>
+
+#include "Mirror.h"
+#include "StateSelectors.h"
+#include "hlengine/Document.h"
+#include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
+
+namespace hlrender {
+namespace {
+
+using hlengine::Element;
+
+bool IsTag(const Element& element, std::string_view tag) { return std::string_view(element.Tag().Folded()) == tag; }
+
+// The control whose face shows the element: the built-in controls themselves, and an option's drop-down.
+Element* FaceOwnerOf(Element& element) {
+  if (IsTag(element, "input") || IsTag(element, "select") || IsTag(element, "progress") || IsTag(element, "widget")) {
+    return &element;
+  }
+  if (!IsTag(element, "option")) {
+    return nullptr;
+  }
+  for (Element* at = element.Parent(); at; at = at->Parent()) {
+    if (IsTag(*at, "select") || IsTag(*at, "widget")) {
+      return at;
+    }
+  }
+  return nullptr;
+}
+
+// Attributes litehtml places its table grid by, or loads from: changing them changes the structure.
+bool IsStructural(hlengine::Name name) {
+  const std::string_view folded = name.Folded();
+  return folded == "colspan" || folded == "rowspan" || folded == "src";
+}
+
+// The mirror shows a popup only while the engine shows it, whatever the selectors read.
+bool ReadsAnyState(const Mirror& mirror, uint32_t states) {
+  if (states & hlengine::kStatePopup) {
+    return true;
+  }
+  for (uint32_t bit = 1; bit && bit <= states; bit <<= 1) {
+    if ((states & bit) && mirror.selectedAttributes.contains(StateAttributeName(bit))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+UpdatePlan::UpdatePlan(const std::vector<DomChange>& changes, const hlengine::Document& document,
+                       const Mirror& mirror) {
+  for (const DomChange& change : changes) {
+    Element* element = Element::FromUid(change.element);
+    if (element && element->OwnerDocument() == &document) {
+      Plan(change, *element, mirror);
+    }
+  }
+  Reduce();
+}
+
+void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& mirror) {
+  auto rebuild = [this](Element& of) {
+    if (rebuilt_.insert(&of).second) {
+      rebuilds_.push_back(&of);
+    }
+  };
+  Element* face = FaceOwnerOf(element);
+  switch (change.kind) {
+    case DomChange::Kind::kChildren:
+      rebuild(element);
+      break;
+    case DomChange::Kind::kAttribute:
+      if (face) {
+        rebuild(*face);
+      }
+      if (IsStructural(change.attribute)) {
+        if (element.Parent()) {
+          rebuild(*element.Parent());
+        } else {
+          rebuildAll_ = true;
+        }
+      } else if (mirror.selectedAttributes.contains(change.attribute.Folded())) {
+        PlanRestyle(element, false);
+      }
+      break;
+    case DomChange::Kind::kState:
+      if (face && face != &element) {
+        rebuild(*face);
+      }
+      if (ReadsAnyState(mirror, change.changedStates)) {
+        PlanRestyle(element, false);
+      }
+      break;
+    case DomChange::Kind::kUpdate:
+      PlanRestyle(element, change.remeasure);
+      break;
+  }
+}
+
+void UpdatePlan::PlanRestyle(Element& element, bool remeasure) {
+  const auto [at, added] = restyleAt_.emplace(&element, restyles_.size());
+  if (added) {
+    restyles_.push_back(Restyle{&element, remeasure});
+  } else {
+    restyles_[at->second].remeasure = restyles_[at->second].remeasure || remeasure;
+  }
+}
+
+bool UpdatePlan::UnderRebuild(const Element& element, bool includingItself) const {
+  for (const Element* at = includingItself ? &element : element.Parent(); at; at = at->Parent()) {
+    if (rebuilt_.contains(at)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void UpdatePlan::Reduce() {
+  std::erase_if(rebuilds_, [this](const Element* element) { return UnderRebuild(*element, false); });
+  std::erase_if(restyles_, [this](const Restyle& restyle) { return UnderRebuild(*restyle.element, true); });
+}
+
+}  // namespace hlrender
