@@ -122,7 +122,7 @@ ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 ZmHtm_Dialog::ZmHtm_Dialog(UINT windowFlags, CWnd* parent)
-    : CDialog(IDD_HTML_DIALOG, parent), windowFlags_(windowFlags) {
+    : CDialog(htmlui::kHtmlDialogTemplate, parent), windowFlags_(windowFlags) {
   if (ZmApp* app = GetZmApp()) {
     app->screenReaderFlag = DetectScreenReader() != 0;
   }
@@ -205,7 +205,7 @@ BOOL ZmHtm_Dialog::CreatePage(std::u16string_view page, UINT windowFlags) {
   ClearFlagsForScreenReader();
   pageName_ = page;
   modal_ = false;
-  return Create(IDD_HTML_DIALOG, m_pParentWnd);
+  return Create(htmlui::kHtmlDialogTemplate, m_pParentWnd);
 }
 
 BOOL ZmHtm_Dialog::CreatePageWithArgs(std::u16string_view page, const ParamMap& arguments) {

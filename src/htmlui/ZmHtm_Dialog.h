@@ -15,12 +15,10 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/Value.h"
 #include "htmlui/ZmHtm_Base.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 
 class ZmCfg_Item;
-
-// The program's empty dialog template every HTML dialog is made from.
-inline constexpr UINT IDD_HTML_DIALOG = 104;
 
 // Window flags.
 inline constexpr UINT kDialogFrameless = 0x01;
