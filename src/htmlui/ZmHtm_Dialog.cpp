@@ -8,6 +8,7 @@
 #include "browser/CefWindowParams.h"
 #include "crt/Clock.h"
 #include "crt/Format.h"
+#include "gdi/Gdi.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/WindowApi.h"
@@ -27,7 +28,6 @@
 #include "notify/FindFirstMatchingDeep.h"
 #include "settings/ZmCfg_Item.h"
 #include "utilities/SystemFacts.h"
-#include "gdi/Gdi.h"
 #include "win32/Display.h"
 #include "win32/Input.h"
 #include "win32/MessageQueue.h"
@@ -338,8 +338,8 @@ bool ZmHtm_Dialog::Validate(HELEMENT root) {
     return true;
   }
   const htmlayout::dom::element messageElement = GetElementW(AttributeText(invalid, "message_id"));
-  std::u16string message = HasAttribute(invalid, "message_id") && messageElement.is_valid() ? messageElement.text()
-                                                                                             : std::u16string();
+  std::u16string message =
+      HasAttribute(invalid, "message_id") && messageElement.is_valid() ? messageElement.text() : std::u16string();
   if (message.empty()) {
     message = AttributeText(invalid, "error_message");
   }

@@ -108,8 +108,6 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   UINT WindowFlags() const { return windowFlags_; }
   bool IsFrameless() const { return (windowFlags_ & kDialogFrameless) != 0; }
   bool IsSizable() const { return (windowFlags_ & kDialogSizable) != 0; }
-  bool IsModal() const { return modal_; }
-  const std::u16string& PageName() const { return pageName_; }
   const std::u16string& LastVerb() const { return lastVerb_; }
   ValueMap& Values() { return values_; }
 

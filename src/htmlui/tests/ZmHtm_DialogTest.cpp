@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
+#include "app/IsPointInElement.h"
 #include "browser/CefWindowParams.h"
 #include "gdi/Gdi.h"
 #include "hlengine/EventApi.h"
@@ -99,9 +100,9 @@ TEST_F(ZmHtm_DialogTest, PageVerbsEndTheModalRunWithTheirCodesAndAreKeptAsTheLas
     const char* verb;
     INT_PTR result;
   };
-  const Case cases[] = {{"close", IDCANCEL}, {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT},
-                        {"retry", IDRETRY},  {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},
-                        {"continue", IDCONTINUE}};
+  const Case cases[] = {{"close", IDCANCEL}, {"ok", IDOK},       {"cancel", IDCANCEL},
+                        {"abort", IDABORT},  {"retry", IDRETRY}, {"ignore", IDIGNORE},
+                        {"yes", IDYES},      {"no", IDNO},       {"continue", IDCONTINUE}};
   for (const Case& c : cases) {
     TestDialog dialog(Page(std::string("<button id=go zm_command=") + c.verb + ">go</button>"), kDialogFrameless);
     dialog.clicksWhenShown = {u"go"};
@@ -120,8 +121,9 @@ TEST_F(ZmHtm_DialogTest, AnUnknownVerbRunsItsCommandAndLeavesTheDialogOpen) {
 }
 
 TEST_F(ZmHtm_DialogTest, AnInvalidElementWithAMessageKeepsOkFromClosingAndIsFocused) {
-  auto dialog = Show(Page("<p id=why>Too short</p><input id=name invalid_value message_id=why>"
-                          "<button id=ok>OK</button>"));
+  auto dialog =
+      Show(Page("<p id=why>Too short</p><input id=name invalid_value message_id=why>"
+                "<button id=ok>OK</button>"));
   ZmHtm_Command ok(u"ok", dialog->GetRootElement(), dialog.get());
   EXPECT_TRUE(dialog->HandleHtmlCommand(ok));
   const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
@@ -239,10 +241,20 @@ TEST_F(ZmHtm_DialogTest, PlacementFollowsTheContentTheSavedRectangleAndTheWorkAr
       {"framed fixed", Page(block), 0, {0, 0, 1920, 1040}, 0, 0, 0},
       {"frameless sizable", Page(block), kDialogFrameless | kDialogSizable, {0, 0, 1920, 1040}, 0, 0, 0},
       {"optimal size", Page(block, "optimal_window_size"), kDialogFrameless, {0, 0, 1920, 1040}, 795, 560, 0},
-      {"optimal size on a small work area", Page(block, "optimal_window_size"), kDialogFrameless,
-       {0, 0, 700, 500}, 700, 500, 0},
-      {"initial size", Page(block, "initial_width=400px initial_height=250px"), kDialogFrameless,
-       {0, 0, 1920, 1040}, 400, 250, 0},
+      {"optimal size on a small work area",
+       Page(block, "optimal_window_size"),
+       kDialogFrameless,
+       {0, 0, 700, 500},
+       700,
+       500,
+       0},
+      {"initial size",
+       Page(block, "initial_width=400px initial_height=250px"),
+       kDialogFrameless,
+       {0, 0, 1920, 1040},
+       400,
+       250,
+       0},
       {"full screen", Page(block, "full_screen"), kDialogFrameless, {0, 0, 1920, 1040}, 1920, 1080, 0},
   };
   for (const Case& c : cases) {
@@ -269,8 +281,9 @@ TEST_F(ZmHtm_DialogTest, ASavedRectangleFarOffScreenComesBackInsideTheWorkArea) 
   dialog->DestroyWindow();
 
   Save(u"rect_v8_TEST_DIALOG", {-900, -700, -600, -500});
-  auto offTopLeft = Show(markup, kDialogFrameless, kPlaceSavedWidth | kPlaceSavedHeight | kPlaceSavedRect |
-                                                       kPlaceContentWidth | kPlaceContentHeight);
+  auto offTopLeft =
+      Show(markup, kDialogFrameless,
+           kPlaceSavedWidth | kPlaceSavedHeight | kPlaceSavedRect | kPlaceContentWidth | kPlaceContentHeight);
   placed = WindowRect(*offTopLeft);
   EXPECT_EQ(placed.left, 0);
   EXPECT_EQ(placed.top, 0);
@@ -345,14 +358,15 @@ TEST_F(ZmHtm_DialogTest, AFramelessSizableWindowAnswersItsBordersAndThePageParts
     LRESULT expected;
   };
   const Case cases[] = {
-      {12, 12, HTTOPLEFT},    {388, 12, HTTOPRIGHT},   {12, 288, HTBOTTOMLEFT}, {388, 288, HTBOTTOMRIGHT},
-      {200, 6, HTTOP},        {200, 294, HTBOTTOM},    {395, 150, HTRIGHT},     {6, 150, HTLEFT},
-      {394, 150, byDefault},  {200, 30, HTCAPTION},    {370, 20, byDefault},    {20, 60, HTCLIENT},
-      {320, 160, HTCLIENT},   {50, 220, byDefault},    {200, 280, byDefault},
+      {12, 12, HTTOPLEFT},   {388, 12, HTTOPRIGHT}, {12, 288, HTBOTTOMLEFT}, {388, 288, HTBOTTOMRIGHT},
+      {200, 6, HTTOP},       {200, 294, HTBOTTOM},  {395, 150, HTRIGHT},     {6, 150, HTLEFT},
+      {394, 150, byDefault}, {200, 30, HTCAPTION},  {370, 20, byDefault},    {20, 60, HTCLIENT},
+      {320, 160, HTCLIENT},  {50, 220, byDefault},  {200, 280, byDefault},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hit(c.x, c.y), c.expected) << c.x << "," << c.y;
   }
+  EXPECT_FALSE(IsPointInElement(nullptr, 0, 0));
 }
 
 class ZmHtm_DialogKeysTest : public ZmHtm_DialogTest {
@@ -416,7 +430,8 @@ TEST_F(ZmHtm_DialogKeysTest, EnterInATextFieldClicksTheDefaultButtonButNotOnABut
     Focus(*dialog, c.focused);
     EXPECT_EQ(SendMessageW(dialog->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0), c.answer) << crt::Utf16ToUtf8(c.focused);
     win32::testing::DispatchPending();
-    EXPECT_EQ(std::ranges::count(app_->Calls(u"runCommand"), u"app:default") - before, c.clicks) << crt::Utf16ToUtf8(c.focused);
+    EXPECT_EQ(std::ranges::count(app_->Calls(u"runCommand"), u"app:default") - before, c.clicks)
+        << crt::Utf16ToUtf8(c.focused);
   }
 }
 
