@@ -530,9 +530,16 @@ class ClickingOwner : public CWnd {
   ~ClickingOwner() override { DestroyWindow(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_ENTERIDLE) {
-      if (ZmHtm_Base* dialog = ZmHtm_Base::FromHwnd(reinterpret_cast<HWND>(lParam))) {
+      const HWND window = reinterpret_cast<HWND>(lParam);
+      auto* dialog = dynamic_cast<ZmHtm_Dialog*>(CWnd::FromHandlePermanent(window));
+      const htmlayout::dom::element button = dialog != nullptr ? dialog->GetElementW(button_) : nullptr;
+      if (button.is_valid()) {
         startParameter = dialog->InitPageParam1();
-        dialog->GetElementW(button_).send_event(BUTTON_CLICK);
+        button.send_event(BUTTON_CLICK);
+      } else {
+        // A test must not wait for ever on a dialog it cannot close by its page.
+        ADD_FAILURE() << "no button to click";
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
       }
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -564,4 +571,54 @@ TEST_F(ZmHtm_DialogTest, APageOpensADialogAndLearnsWhichButtonClosedIt) {
     ValueClear(&call.retval);
     app_->m_pMainWnd = mainWindow_.get();
   }
+}
+
+TEST_F(ZmHtm_DialogTest, AModalPageOfTextGathersItsValuesOnOkAndKeepsThemAfterTheWindowWent) {
+  ClickingOwner owner(u"ok");
+  app_->m_pMainWnd = &owner;
+  ZmHtm_Dialog dialog;
+  dialog.gatherValuesOnOk = true;
+  const std::string markup = Page("<p id=note>note</p><input id=name value=\"Ann\"><button id=ok>OK</button>");
+  EXPECT_EQ(dialog.DoModalHtml(reinterpret_cast<const BYTE*>(markup.data()), markup.size()), IDOK);
+  EXPECT_EQ(dialog.GetValue(u"name").get_string(), u"Ann");
+  EXPECT_TRUE(dialog.GetValue(u"note").is_undefined()) << "only elements with a behaviour are gathered";
+  EXPECT_TRUE(dialog.GetValue(u"missing").is_undefined());
+  app_->m_pMainWnd = mainWindow_.get();
+}
+
+TEST_F(ZmHtm_DialogTest, ScriptsSetTheFocusAndLearnTheAccountIsAGuest) {
+  auto dialog = Show(Page("<input id=name value=\"Ann\">"), kDialogFrameless);
+  const json::value id(std::u16string_view(u"name"));
+  VALUE argument = id.raw();
+  XCALL_PARAMS focus;
+  focus.method_name = "SetFocus";
+  focus.argc = 1;
+  focus.argv = &argument;
+  EXPECT_TRUE(dialog->handle_scripting_call(nullptr, focus));
+  EXPECT_TRUE(HasState(*dialog, u"name", STATE_FOCUS));
+
+  XCALL_PARAMS guest;
+  guest.method_name = "IsGuestAccount";
+  EXPECT_TRUE(dialog->handle_scripting_call(nullptr, guest));
+  EXPECT_TRUE(json::value::from(guest.retval).is_bool());
+  EXPECT_TRUE(json::value::from(guest.retval).get(false));
+  ValueClear(&guest.retval);
+}
+
+TEST_F(ZmHtm_DialogTest, MoreLessSwitchesTheViewModeAndMarksTheSource) {
+  auto dialog = Show(Page("<div id=holder view_mode=detailed><button id=switch zm_command=more_less>s</button></div>"
+                          "<div id=plain><button id=none zm_command=more_less>n</button></div>"),
+                     kDialogFrameless);
+  ZmHtm_Command less(u"more_less", dialog->GetElementW(u"switch"), dialog.get());
+  dialog->HandleHtmlCommand(less);
+  EXPECT_EQ(Attribute(dialog->GetElementW(u"holder"), "view_mode"), u"simple");
+  EXPECT_TRUE(HasState(*dialog, u"switch", STATE_COLLAPSED));
+  dialog->HandleHtmlCommand(less);
+  EXPECT_EQ(Attribute(dialog->GetElementW(u"holder"), "view_mode"), u"detailed");
+  EXPECT_TRUE(HasState(*dialog, u"switch", STATE_EXPANDED));
+  EXPECT_FALSE(HasState(*dialog, u"switch", STATE_COLLAPSED));
+
+  ZmHtm_Command nothing(u"more_less", dialog->GetElementW(u"none"), dialog.get());
+  EXPECT_TRUE(dialog->HandleHtmlCommand(nothing));
+  EXPECT_EQ(dialog->GetElementW(u"none").get_state() & (STATE_EXPANDED | STATE_COLLAPSED), 0u);
 }
