@@ -41,7 +41,7 @@ fuzz: deps
 	@echo "fuzz targets are in $(FUZZBUILD); run one with its seed folder, e.g. -max_total_time=600"
 
 format: deps
-	@git ls-files -z '*.cpp' '*.h' ':!:Resources/' | xargs -0 clang-format-16 -i
+	@git ls-files -z '*.cpp' '*.h' ':!:Resources/' ':!:third_party/' | xargs -0 clang-format-16 -i
 
 clean:
 	rm -rf build build-* out

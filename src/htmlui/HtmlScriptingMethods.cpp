@@ -12,6 +12,8 @@
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/ZmHtm_Dialog.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/BrowserResourcePaths.h"
+#include "htmlui/resources/UIApp.h"
 #include "utilities/SystemFacts.h"
 #include "win32/WindowStyles.h"
 
@@ -78,6 +80,21 @@ bool SetHtml(Call& call) {
   return true;
 }
 
+// A number names one of the loader's texts; the argument itself stands when there is no such text.
+bool InitIPMUrl(Call& call) {
+  const std::optional<std::u16string> text = TextArgument(call, 0);
+  if (!text) {
+    return true;
+  }
+  std::u16string loaded;
+  UIApp* app = UIApp::Current();
+  if (const auto number = kdw::common_ui::ParseDecimalNumber(*text); number && app != nullptr) {
+    app->GetResourceLoader()->LoadById(*number, loaded);
+  }
+  Answer(call, json::value(loaded.empty() ? *text : loaded));
+  return true;
+}
+
 bool UpdateUi(Call& call) {
   call.window.ApplyEnableShowWhen(nullptr, 1);
   return true;
@@ -128,6 +145,7 @@ const std::unordered_map<std::string_view, Method>& Methods() {
        Answering([](const ZmHtm_Base&) { return std::u16string_view(IsWindows7OrLater() ? u"Win7" : u"belowWin7"); })},
       {"SendZmCommand", SendZmCommand},
       {"GetArg", GetArg},
+      {"InitIPMUrl", InitIPMUrl},
       {"GetInitPageParam1",
        Answering([](const ZmHtm_Base& window) { return std::u16string_view(window.InitPageParam1()); })},
       {"GetInitPageParam2",

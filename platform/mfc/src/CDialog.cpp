@@ -1,5 +1,7 @@
 #include "mfc/CDialog.h"
 
+#include <utility>
+
 #include "comctl/Edit.h"
 #include "mfc/AfxResources.h"
 #include "mfc/CWinApp.h"
@@ -27,7 +29,12 @@ HWND CDialog::ModalOwner() const {
   return owner ? GetAncestor(owner, GA_ROOT) : nullptr;
 }
 
+void CDialog::InitModalIndirect(comctl::DialogTemplate description) { indirect_ = std::move(description); }
+
 std::optional<comctl::DialogTemplate> CDialog::FindTemplate() const {
+  if (indirect_) {
+    return indirect_;
+  }
   if (auto found = comctl::FindDialogTemplate(AfxGetResourceHandle(), m_nIDHelp)) {
     return found;
   }

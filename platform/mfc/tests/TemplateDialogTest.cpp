@@ -284,3 +284,18 @@ TEST_F(TemplateDialog, AnIdWithoutATemplateStillMakesAnEmptyDialog) {
 }
 
 }  // namespace
+
+TEST_F(TemplateDialog, AnIndirectTemplateIsUsedUnderTheDialogsOwnId) {
+  constexpr UINT kUnregistered = 7002;
+  class IndirectDialog : public CDialog {
+   public:
+    IndirectDialog() : CDialog(kUnregistered) { InitModalIndirect(FormTemplate()); }
+  } dialog;
+  bool hasEdit = false;
+  mfc::testing::DialogInitHook hook(kUnregistered, Steps([&](CDialog& shown) {
+                                      hasEdit = shown.GetDlgItem(kNameEdit) != nullptr;
+                                      shown.EndDialog(IDCANCEL);
+                                    }));
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(hasEdit);
+}

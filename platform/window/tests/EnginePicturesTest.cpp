@@ -1,10 +1,10 @@
 // What the engine's pages and their behaviours draw shows in their window's picture.
 
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "PicturePixels.h"
 #include "gdi/Gdi.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
@@ -15,18 +15,12 @@
 namespace window {
 namespace {
 
+using pixels::PixelAt;
+
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGreen = 0x00FF00;
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  cairo_surface_flush(surface);
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + x * 4, sizeof pixel);
-  return pixel & 0xFFFFFF;
-}
 
 // Fills the left half of the element's box, and 10 pixels beyond the box all round, red in one layer.
 struct RedPainter {

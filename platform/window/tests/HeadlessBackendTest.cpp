@@ -1,6 +1,5 @@
 #include "window/HeadlessBackend.h"
 
-#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PicturePixels.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/Query.h"
@@ -22,6 +22,8 @@
 namespace window {
 namespace {
 
+using pixels::PixelAt;
+
 constexpr const char16_t* kClassName = u"ZmHeadlessTestFrame";
 
 void RegisterTestClass() {
@@ -29,13 +31,6 @@ void RegisterTestClass() {
   windowClass.lpfnWndProc = &DefWindowProcW;
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + x * 4, sizeof pixel);
-  return pixel & 0xFFFFFF;
 }
 
 // A folder of its own for each test, removed afterwards.

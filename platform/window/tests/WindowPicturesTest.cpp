@@ -2,13 +2,13 @@
 
 #include "gdi/WindowPictures.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "PicturePixels.h"
 #include "gdi/Gdi.h"
 #include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
@@ -17,6 +17,8 @@
 
 namespace window {
 namespace {
+
+using pixels::PixelAt;
 
 constexpr const char16_t* kFrameClass = u"ZmPictureTestFrame";
 constexpr const char16_t* kRedClass = u"ZmPictureTestRed";
@@ -46,13 +48,6 @@ void RegisterClasses() {
   red.lpfnWndProc = &PaintRed;
   red.lpszClassName = kRedClass;
   RegisterClassExW(&red);
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + x * 4, sizeof pixel);
-  return pixel & 0xFFFFFF;
 }
 
 class WindowPictures : public testing::Test {

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "behaviors/controls/CMemDC.h"
+#include "behaviors/controls/ScopedSelection.h"
+#include "behaviors/controls/ScreenScaling.h"
 #include "crt/CaseFold.h"
+#include "mfc/CWaitCursor.h"
 #include "utilities/UiFont.h"
 #include "win32/Recorders.h"
 
@@ -20,40 +23,6 @@ constexpr UINT kSelectingParts =
     TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT | TVHT_ONITEMSTATEICON;
 constexpr int kIconSize = 12;
 constexpr int kGlyphLeftOfLabel = 15;
-
-// Sizes given at 96 DPI, scaled to the context's vertical resolution; unscaled without a context.
-int ScaledToScreen(int size, CDC* dc) {
-  return dc != nullptr && dc->m_hDC != nullptr ? size * dc->GetDeviceCaps(LOGPIXELSY) / 96 : size;
-}
-
-// An object selected into a context for a scope, and the previous one put back after it.
-class ScopedSelection {
- public:
-  ScopedSelection(CDC& dc, CGdiObject* object) : dc_(dc), previous_(dc.SelectObject(object)) {}
-  ~ScopedSelection() {
-    if (previous_ != nullptr) {
-      dc_.SelectObject(previous_);
-    }
-  }
-  ScopedSelection(const ScopedSelection&) = delete;
-  ScopedSelection& operator=(const ScopedSelection&) = delete;
-
- private:
-  CDC& dc_;
-  CGdiObject* previous_;
-};
-
-// The wait cursor for a scope.
-class ScopedWaitCursor {
- public:
-  ScopedWaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~ScopedWaitCursor() { SetCursor(previous_); }
-  ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-  ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 // Removes the last character, both halves of a surrogate pair.
 void DropLastCharacter(std::u16string& text) {
@@ -187,7 +156,7 @@ BOOL CSkinTreeListCtrl::DeleteAllItems() {
   SetRedraw(FALSE);
   BOOL deleted = FALSE;
   {
-    ScopedWaitCursor wait;
+    CWaitCursor wait;
     ReleaseItemData(GetRootItem());
     deleted = CTreeCtrl::DeleteAllItems();
     lastSelected_ = nullptr;

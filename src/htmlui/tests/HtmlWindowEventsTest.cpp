@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "hlengine/Value.h"
 #include "htmlui/CommandTracking.h"
 #include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/resources/ResourceLoader.h"
+#include "htmlui/resources/UIApp.h"
 
 namespace {
 
@@ -290,6 +293,26 @@ TEST_F(ScriptingTest, SetHtmlReplacesTheContentOfTheElementWithThatId) {
   ASSERT_NE(window_.Find(u"#bold"), nullptr);
   ScriptCall missing("SetHtml", {u"nowhere", u"<i>x</i>"});
   EXPECT_TRUE(Call(missing));
+}
+
+// A loader that has a text for the number 42 only.
+class NumberedTexts : public kdw::common_ui::ResourceLoader {
+ public:
+  bool LoadById(UINT number, std::u16string& text) override {
+    if (number == 42) {
+      text = u"text 42";
+    }
+    return false;
+  }
+};
+
+TEST_F(ScriptingTest, InitIPMUrlTakesANumbersTextFromTheApplicationsLoader) {
+  EXPECT_EQ(TextOf("InitIPMUrl", {u"42"}), u"42") << "without an application the argument stands";
+  UIApp app(std::make_unique<NumberedTexts>());
+  EXPECT_EQ(TextOf("InitIPMUrl", {u"42"}), u"text 42");
+  EXPECT_EQ(TextOf("InitIPMUrl", {u"7"}), u"7") << "no text: the argument";
+  EXPECT_EQ(TextOf("InitIPMUrl", {u"https://example.com/42"}), u"https://example.com/42");
+  EXPECT_EQ(TextOf("InitIPMUrl", {u""}), u"");
 }
 
 }  // namespace

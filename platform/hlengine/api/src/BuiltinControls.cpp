@@ -22,13 +22,14 @@ constexpr std::array kControls = {
     BuiltinControl{"menu", CTL_MENU, &MenuControlProc, false},
     BuiltinControl{"progress", CTL_PROGRESS, &RangeControlProc, false},
     BuiltinControl{"slider", CTL_SLIDER, &RangeControlProc, false},
-    BuiltinControl{"scrollbar", CTL_SCROLLBAR, &RangeControlProc, false},
+    BuiltinControl{"scrollbar", CTL_SCROLLBAR, &ScrollbarControlProc, false},
     BuiltinControl{"frame", CTL_FRAME, &FrameControlProc, false},
 };
 
-constexpr std::array<std::u16string_view, 16> kWidgetTypes = {
-    u"button", u"checkbox",        u"radio",    u"text",   u"edit",      u"password", u"number", u"textarea",
-    u"select", u"select-dropdown", u"progress", u"slider", u"scrollbar", u"menu",     u"frame",  u"hidden"};
+constexpr std::array<std::u16string_view, 18> kWidgetTypes = {
+    u"button",     u"checkbox", u"radio",           u"text",     u"edit",   u"password",  u"number",
+    u"textarea",   u"select",   u"select-dropdown", u"progress", u"slider", u"scrollbar", u"vscrollbar",
+    u"hscrollbar", u"menu",     u"frame",           u"hidden"};
 
 }  // namespace
 

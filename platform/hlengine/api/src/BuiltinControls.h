@@ -32,6 +32,7 @@ BOOL DropdownControlProc(LPVOID tag, HELEMENT he, UINT group, LPVOID record);
 BOOL HyperlinkControlProc(LPVOID tag, HELEMENT he, UINT group, LPVOID record);
 BOOL MenuControlProc(LPVOID tag, HELEMENT he, UINT group, LPVOID record);
 BOOL RangeControlProc(LPVOID tag, HELEMENT he, UINT group, LPVOID record);
+BOOL ScrollbarControlProc(LPVOID tag, HELEMENT he, UINT group, LPVOID record);
 BOOL FrameControlProc(LPVOID tag, HELEMENT he, UINT group, LPVOID record);
 
 }  // namespace hlengine

@@ -7,10 +7,12 @@
 
 #include "Handles.h"
 #include "ThreadCheck.h"
+#include "controls/ControlSupport.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
 #include "hlengine/ElementRef.h"
+#include "hlengine/ElementState.h"
 #include "hlengine/HtmlParser.h"
 #include "hlengine/HtmlWriter.h"
 #include "hlengine/MasterStyles.h"
@@ -337,7 +339,19 @@ HLDOM_RESULT HTMLayoutGetElementState(HELEMENT he, UINT* pstateBits) {
   if (const HLDOM_RESULT check = CheckHandle(he)) {
     return check;
   }
-  *pstateBits = ToElement(he)->State();
+  const Element& element = *ToElement(he);
+  *pstateBits = element.State() | (hlengine::IsFocusable(element) ? uint32_t{hlengine::kStateFocusable} : 0u);
+  return HLDOM_OK;
+}
+
+HLDOM_RESULT HTMLayoutIsElementEnabled(HELEMENT he, BOOL* pEnabled) {
+  if (!pEnabled) {
+    return HLDOM_INVALID_PARAMETER;
+  }
+  if (const HLDOM_RESULT check = CheckHandle(he)) {
+    return check;
+  }
+  *pEnabled = hlengine::controls::IsEnabled(*ToElement(he)) ? TRUE : FALSE;
   return HLDOM_OK;
 }
 

@@ -37,7 +37,14 @@ std::vector<Element*> FramesWithSource(Element& scope) {
 }  // namespace
 
 EngineHost::EngineHost(HWND window)
-    : window_(window), fetcher_(*this), attacher_(*this), focus_(*this), input_(*this), popups_(*this), timers_(*this) {
+    : window_(window),
+      fetcher_(*this),
+      attacher_(*this),
+      focus_(*this),
+      input_(*this),
+      popups_(*this),
+      timers_(*this),
+      downloads_(window) {
   document_.SetLoader(&fetcher_);
   document_.SetWindow(window);
 }
@@ -119,6 +126,7 @@ void EngineHost::LoadPage(std::string_view markup, std::u16string_view baseUrl) 
   popups_.Forget();
   input_.Forget();
   focus_.Forget();
+  fetcher_.ForgetArrivedImages();
   attacher_.Suspend(true);
   document_.LoadHtml(markup, baseUrl);
   const ElementRef held(document_.Root());
@@ -187,23 +195,42 @@ void EngineHost::PutIntoFrame(Element& frame, std::string_view markup, std::u16s
 }
 
 void EngineHost::CompletePending(std::u16string_view uri, std::string data) {
-  const auto pending = fetcher_.TakePending(uri);
-  if (!pending || !pending->principal || IsPassive(*pending->principal)) {
-    return;
-  }
+  fetcher_.Arrived(uri, std::move(data), false);
+}
+
+void EngineHost::DeliverArrived(const ResourceFetcher::Pending& request, const std::string& data) {
   static const Name kFrame = Name::Intern("frame");
-  if (pending->dataType == HLRT_DATA_HTML && pending->principal->Tag() == kFrame) {
-    LoadFrame(*pending->principal, data, uri);
+  Element& principal = *request.principal;
+  if (request.dataType == HLRT_DATA_HTML && principal.Tag() == kFrame) {
+    LoadFrame(principal, data, request.uri);
     return;
   }
   DATA_ARRIVED_PARAMS params;
-  params.initiator = ToHandle(pending->principal.Get());
+  params.initiator = ToHandle(&principal);
   params.data = reinterpret_cast<LPCBYTE>(data.data());
   params.dataSize = static_cast<UINT>(data.size());
-  params.dataType = pending->dataType;
+  params.dataType = request.dataType;
   params.status = 200;
-  params.uri = pending->uri.c_str();
-  CallHandlers(*pending->principal, HANDLE_DATA_ARRIVED, &params);
+  params.uri = request.uri.c_str();
+  CallHandlers(principal, HANDLE_DATA_ARRIVED, &params);
+  if (!IsPassive(principal)) {
+    principal.RequestUpdate(true);
+  }
+}
+
+void EngineHost::DeliverDownload(LPARAM id) {
+  std::optional<HttpDownloads::Finished> finished = downloads_.Take(id);
+  if (!finished) {
+    return;
+  }
+  DispatchScope scope;
+  if (finished->succeeded) {
+    fetcher_.Arrived(finished->uri, std::move(finished->body), true);
+    return;
+  }
+  constexpr long kNotFound = 404;
+  const long status = finished->httpCode >= 400 ? finished->httpCode : kNotFound;
+  fetcher_.Failed(finished->uri, finished->dataType, static_cast<UINT>(status));
 }
 
 UINT EngineHost::PostedEventMessage() {

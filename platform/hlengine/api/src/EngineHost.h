@@ -10,6 +10,7 @@
 #include "BehaviorAttacher.h"
 #include "ElementTimers.h"
 #include "FocusTracker.h"
+#include "HttpDownloads.h"
 #include "InputRouter.h"
 #include "Popups.h"
 #include "ResourceFetcher.h"
@@ -51,6 +52,11 @@ class EngineHost final : public AttachmentHost {
   void LoadFrame(Element& frame, std::string_view markup, std::u16string_view url);
   // Data that arrived outside a load notification for a request still waiting.
   void CompletePending(std::u16string_view uri, std::string data);
+  // Gives a waiting request's element its data: a frame loads it, any other element hears of it and is
+  // laid out again.
+  void DeliverArrived(const ResourceFetcher::Pending& request, const std::string& data);
+  // A download the message with this id announced is done.
+  void DeliverDownload(LPARAM id);
 
   // Behaviour events queued to the window's thread, routed when their message comes up.
   void PostEvent(Element& target, UINT code, Element* source, UINT_PTR reason);
@@ -58,6 +64,7 @@ class EngineHost final : public AttachmentHost {
   static UINT PostedEventMessage();
 
   ResourceFetcher& Fetcher() { return fetcher_; }
+  HttpDownloads& Downloads() { return downloads_; }
   BehaviorAttacher& Attacher() { return attacher_; }
   InputRouter& Input() { return input_; }
   FocusTracker& Focus() { return focus_; }
@@ -94,6 +101,8 @@ class EngineHost final : public AttachmentHost {
   InputRouter input_;
   Popups popups_;
   ElementTimers timers_;
+  // Last, so that its threads are stopped before anything else goes.
+  HttpDownloads downloads_;
 };
 
 }  // namespace hlengine

@@ -1,7 +1,6 @@
 #include "hlengine/EventApi.h"
 
 #include <algorithm>
-#include <source_location>
 
 #include "BuiltinControls.h"
 #include "Dispatch.h"
@@ -18,7 +17,7 @@ using hlengine::ToElement;
 namespace {
 
 // The host of a live element's window, or the reason there is none.
-HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host, std::source_location call = std::source_location::current()) {
+HLDOM_RESULT HostOf(HELEMENT he, EngineHost*& host, hlengine::CallerName call = __builtin_FUNCTION()) {
   if (const HLDOM_RESULT check = CheckHandle(he, call)) {
     return check;
   }

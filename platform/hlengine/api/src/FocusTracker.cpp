@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "EngineHost.h"
 #include "Handles.h"
+#include "controls/ControlSupport.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 
@@ -22,15 +23,34 @@ bool Shown(Element& element) {
   return true;
 }
 
-bool Disabled(const Element& element) {
-  static const Name kDisabled = Name::Intern("disabled");
-  return (element.State() & kStateDisabled) || element.FindAttribute(kDisabled);
-}
-
 bool HasTabIndex(const Element& element) {
   static const Name kTabIndex = Name::Intern("tabindex");
   const std::u16string* index = element.FindAttribute(kTabIndex);
   return index && !index->empty() && (*index)[0] != u'-';
+}
+
+bool FocusableKind(Element& element) {
+  const UINT type = ControlTypeOf(element);
+  // A scroll bar serves the list beside it, which keeps the keyboard.
+  const bool focusableType = type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME &&
+                             type != CTL_MENU && type != CTL_SCROLLBAR;
+  return (focusableType || HasTabIndex(element)) && controls::IsEnabled(element);
+}
+
+// ":focusable" in a query means what Tab reaches. A style sheet may use it as well: while the test
+// computes styles to see whether the element is shown, it answers by the element's kind alone, so the
+// style of an element never waits on itself.
+bool FocusableForSelectors(const Element& element) {
+  thread_local bool measuring = false;
+  // Only the lazily filled parts (computed styles, the control slots) are written.
+  Element& self = const_cast<Element&>(element);
+  if (measuring) {
+    return FocusableKind(self);
+  }
+  measuring = true;
+  const bool focusable = FocusTracker::IsFocusable(self);
+  measuring = false;
+  return focusable;
 }
 
 void CollectFocusable(Element& scope, std::vector<Element*>& found) {
@@ -52,7 +72,10 @@ void RouteFocus(Element& target, UINT command, bool byMouse) {
 
 }  // namespace
 
-FocusTracker::FocusTracker(EngineHost& host) : host_(host) { host_.Doc().AddObserver(this); }
+FocusTracker::FocusTracker(EngineHost& host) : host_(host) {
+  InstallFocusableTest(&FocusableForSelectors);
+  host_.Doc().AddObserver(this);
+}
 
 FocusTracker::~FocusTracker() {
   if (observing_) {
@@ -62,15 +85,7 @@ FocusTracker::~FocusTracker() {
 
 Element* FocusTracker::Current() const { return current_ && !IsPassive(*current_) ? current_.Get() : nullptr; }
 
-bool FocusTracker::IsFocusable(Element& element) {
-  if (Disabled(element)) {
-    return false;
-  }
-  const UINT type = ControlTypeOf(element);
-  const bool focusableType =
-      type != CTL_NO && type != CTL_UNKNOWN && type != CTL_PROGRESS && type != CTL_FRAME && type != CTL_MENU;
-  return (focusableType || HasTabIndex(element)) && Shown(element);
-}
+bool FocusTracker::IsFocusable(Element& element) { return FocusableKind(element) && Shown(element); }
 
 Element* FocusTracker::FocusableAncestor(Element* element) {
   for (Element* at = element; at; at = at->Parent()) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <source_location>
-
 #include "ThreadCheck.h"
 #include "hlengine/Element.h"
 #include "hlengine/EngineTypes.h"
@@ -30,7 +28,7 @@ inline HLDOM_RESULT CheckHandleFromAnyThread(HELEMENT he) {
   return IsPassive(*ToElement(he)) ? HLDOM_PASSIVE_HANDLE : HLDOM_OK;
 }
 
-inline HLDOM_RESULT CheckHandle(HELEMENT he, std::source_location call = std::source_location::current()) {
+inline HLDOM_RESULT CheckHandle(HELEMENT he, CallerName call = __builtin_FUNCTION()) {
   if (he) {
     ExpectWindowThread(*ToElement(he), call);
   }

@@ -5,6 +5,7 @@
 
 #include "EngineHost.h"
 #include "Handles.h"
+#include "HttpDownloads.h"
 #include "crt/Utf.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/Query.h"
@@ -65,6 +66,7 @@ std::optional<std::string> ResourceFetcher::Fetch(std::u16string_view url, UINT 
   const std::u16string uri(url);
   bool discarded = false;
   if (auto answered = AskHost(uri, dataType, principal, initiator, discarded)) {
+    Keep(uri, dataType, *answered);
     return answered;
   }
   if (discarded) {
@@ -75,11 +77,46 @@ std::optional<std::string> ResourceFetcher::Fetch(std::u16string_view url, UINT 
     data = LoadLocalFile(uri);
   }
   if (data) {
-    AnnounceLoaded(uri, dataType, *data);
-  } else {
-    Remember(uri, dataType, principal);
+    Keep(uri, dataType, *data);
+    AnnounceLoaded(uri, dataType, &*data, 200);
+    return data;
   }
-  return data;
+  Remember(uri, dataType, principal);
+  if (HttpDownloads::IsHttpUrl(uri)) {
+    host_.Downloads().Start(uri, dataType);
+  }
+  return std::nullopt;
+}
+
+void ResourceFetcher::Keep(const std::u16string& uri, UINT dataType, const std::string& data) {
+  if (dataType == HLRT_DATA_IMAGE) {
+    arrivedImages_.images.insert_or_assign(uri, data);
+  }
+}
+
+std::optional<std::string> ResourceFetcher::Images::Load(std::u16string_view url, ResourceType /*type*/) {
+  const auto found = images.find(url);
+  return found == images.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+void ResourceFetcher::Arrived(std::u16string_view uri, std::string data, bool downloaded) {
+  const auto pending = TakePending(uri);
+  if (!pending) {
+    return;
+  }
+  Keep(pending->uri, pending->dataType, data);
+  if (downloaded) {
+    AnnounceLoaded(pending->uri, pending->dataType, &data, 200);
+  }
+  if (pending->principal && !IsPassive(*pending->principal)) {
+    host_.DeliverArrived(*pending, data);
+  }
+}
+
+void ResourceFetcher::Failed(std::u16string_view uri, UINT dataType, UINT status) {
+  if (TakePending(uri)) {
+    AnnounceLoaded(std::u16string(uri), dataType, nullptr, status);
+  }
 }
 
 std::optional<std::string> ResourceFetcher::AskHost(const std::u16string& uri, UINT dataType, Element* principal,
@@ -114,14 +151,14 @@ bool ResourceFetcher::Answer(std::u16string_view uri, std::string data) {
   return false;
 }
 
-void ResourceFetcher::AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string& data) {
+void ResourceFetcher::AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string* data, UINT status) {
   NMHL_DATA_LOADED record;
   record.hdr.code = HLN_DATA_LOADED;
   record.uri = uri.c_str();
-  record.data = const_cast<char*>(data.data());
-  record.dataSize = static_cast<DWORD>(data.size());
+  record.data = data ? const_cast<char*>(data->data()) : nullptr;
+  record.dataSize = data ? static_cast<DWORD>(data->size()) : 0;
   record.dataType = dataType;
-  record.status = 200;
+  record.status = status;
   host_.Notify(record.hdr);
 }
 

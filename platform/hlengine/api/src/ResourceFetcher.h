@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,8 @@ class EngineHost;
 
 // Gets the data a page asks for: the host's answer to the load notification first (data handed over with
 // HTMLayoutDataReady inside it, or put into the record), then the process-wide data loader, then the
-// engine's own loading of local files. Data got the last two ways is announced as loaded.
+// engine's own loading of local files, and downloads of http and https URLs. Data got the last three ways
+// is announced as loaded (a failed download too). The images that arrived stay for the renderer.
 class ResourceFetcher final : public ResourceLoader {
  public:
   explicit ResourceFetcher(EngineHost& host) : host_(host) {}
@@ -40,6 +43,15 @@ class ResourceFetcher final : public ResourceLoader {
 
   static void SetDataLoader(HTMLAYOUT_DATA_LOADER* loader);
 
+  // Data that came after its request, handed over by the host or downloaded: announced (for a download),
+  // kept (for an image) and given to the request's element.
+  void Arrived(std::u16string_view uri, std::string data, bool downloaded);
+  // A download that failed: announced with its status; the request is dropped, the page goes on without it.
+  void Failed(std::u16string_view uri, UINT dataType, UINT status);
+  // The images of the page that arrived so far, by URL, for the renderer.
+  ResourceLoader& ArrivedImages() { return arrivedImages_; }
+  void ForgetArrivedImages() { arrivedImages_.images.clear(); }
+
  private:
   struct Open {
     std::u16string uri;
@@ -47,12 +59,18 @@ class ResourceFetcher final : public ResourceLoader {
   };
   std::optional<std::string> AskHost(const std::u16string& uri, UINT dataType, Element* principal, Element* initiator,
                                      bool& discarded);
-  void AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string& data);
+  struct Images final : ResourceLoader {
+    std::map<std::u16string, std::string, std::less<>> images;
+    std::optional<std::string> Load(std::u16string_view url, ResourceType type) override;
+  };
+  void AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string* data, UINT status);
   void Remember(const std::u16string& uri, UINT dataType, Element* principal);
+  void Keep(const std::u16string& uri, UINT dataType, const std::string& data);
 
   EngineHost& host_;
   std::vector<Open*> open_;
   std::vector<Pending> pending_;
+  Images arrivedImages_;
 };
 
 }  // namespace hlengine

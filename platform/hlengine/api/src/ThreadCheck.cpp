@@ -24,7 +24,7 @@ DWORD OwnerThread(HWND window) {
 
 }  // namespace
 
-void ExpectWindowThread(HWND window, std::source_location call) {
+void ExpectWindowThread(HWND window, CallerName call) {
   if (!window) {
     return;
   }
@@ -32,12 +32,12 @@ void ExpectWindowThread(HWND window, std::source_location call) {
   if (owner == 0 || owner == GetCurrentThreadId()) {
     return;
   }
-  std::fprintf(stderr, "%s: HTML engine call from thread %u for a window of thread %u\n", call.function_name(),
+  std::fprintf(stderr, "%s: HTML engine call from thread %u for a window of thread %u\n", call,
                static_cast<unsigned>(GetCurrentThreadId()), static_cast<unsigned>(owner));
   std::abort();
 }
 
-void ExpectWindowThread(const Element& element, std::source_location call) {
+void ExpectWindowThread(const Element& element, CallerName call) {
   if (const Document* document = element.OwnerDocument()) {
     ExpectWindowThread(document->Window(), call);
   }

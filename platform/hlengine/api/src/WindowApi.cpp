@@ -119,6 +119,10 @@ bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     host.DeliverPosted(lParam);
     return true;
   }
+  if (msg == hlengine::HttpDownloads::FinishedMessage()) {
+    host.DeliverDownload(lParam);
+    return true;
+  }
   switch (msg) {
     case WM_KEYDOWN:
     case WM_KEYUP:

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "crt/Utf.h"
 #include "hlengine/Element.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/ExtraCallbacks.h"
@@ -106,6 +107,66 @@ TEST(FocusTest, TabCyclesThroughFocusableElementsAndShiftTabGoesBack) {
   KeyPress(window.Hwnd(), VK_TAB, SHIFT_KEY_PRESSED);
   visited.push_back(focused());
   EXPECT_THAT(visited, ElementsAre(u"#a", u"#b", u"#c", u"#a", u"#c"));
+}
+
+std::u16string IdOf(HELEMENT he) {
+  LPCWSTR id = nullptr;
+  HTMLayoutGetAttributeByName(he, "id", &id);
+  return id ? std::u16string(id) : std::u16string(u"?");
+}
+
+// A style rule on ":focusable" too, so that the test's own look at styles is part of what is shown.
+constexpr const char* kFocusPage =
+    "<html><head><style>:focusable { color: red } .gone { display: none }</style></head><body>"
+    "<input id='a'><p>text</p><button id='b'>b</button><button id='off' disabled>x</button>"
+    "<div disabled><input id='inside-off'></div><input id='hidden' class='gone'>"
+    "<widget id='dd' type='select-dropdown'><option>x</option></widget><widget id='bar' type='progress'/>"
+    "<widget id='scroll' type='vscrollbar'/>"
+    "<div id='c' tabindex='0'>c</div><div tabindex='-1'>no</div></body></html>";
+
+TEST(FocusTest, FocusableMatchesWhatTabReaches) {
+  EngineWindow window;
+  window.Load(kFocusPage);
+  std::vector<std::u16string> reached;
+  for (int i = 0; i < 4; ++i) {
+    KeyPress(window.Hwnd(), VK_TAB);
+    for (const char16_t* id : {u"#a", u"#b", u"#dd", u"#c", u"#off", u"#inside-off", u"#hidden", u"#bar", u"#scroll"}) {
+      if (StateOf(window.Find(id)) & STATE_FOCUS) {
+        reached.push_back(IdOf(window.Find(id)));
+      }
+    }
+  }
+  std::vector<std::u16string> matched;
+  HTMLayoutSelectElementsW(
+      window.Root(), u":focusable",
+      [](HELEMENT he, LPVOID list) {
+        static_cast<std::vector<std::u16string>*>(list)->push_back(IdOf(he));
+        return FALSE;
+      },
+      &matched);
+  EXPECT_THAT(reached, ElementsAre(u"a", u"b", u"dd", u"c"));
+  EXPECT_EQ(matched, reached);
+  EXPECT_TRUE(StateOf(window.Find(u"#dd")) & STATE_FOCUSABLE);
+  EXPECT_FALSE(StateOf(window.Find(u"#off")) & STATE_FOCUSABLE);
+}
+
+TEST(FocusTest, AnElementIsEnabledWhenNeitherItNorAnAncestorIsDisabled) {
+  EngineWindow window;
+  window.Load(kFocusPage);
+  struct Case {
+    const char16_t* selector;
+    BOOL enabled;
+  };
+  for (const Case& row : {Case{u"#a", TRUE}, Case{u"#off", FALSE}, Case{u"#inside-off", FALSE}, Case{u"#c", TRUE}}) {
+    BOOL enabled = 2;
+    ASSERT_EQ(HTMLayoutIsElementEnabled(window.Find(row.selector), &enabled), HLDOM_OK);
+    EXPECT_EQ(enabled, row.enabled) << crt::Utf16ToUtf8(row.selector);
+  }
+  HTMLayoutSetElementState(window.Find(u"#c"), STATE_DISABLED, 0, TRUE);
+  BOOL enabled = TRUE;
+  HTMLayoutIsElementEnabled(window.Find(u"#c"), &enabled);
+  EXPECT_FALSE(enabled) << "the disabled state counts as the attribute does";
+  EXPECT_EQ(HTMLayoutIsElementEnabled(window.Find(u"#c"), nullptr), HLDOM_INVALID_PARAMETER);
 }
 
 BOOL RecordFocus(LPVOID tag, HELEMENT he, UINT group, LPVOID record) {

@@ -1,7 +1,10 @@
 #include "hlengine/ElementState.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
+
+#include "hlengine/Element.h"
 
 namespace hlengine {
 
@@ -42,6 +45,22 @@ uint32_t StateBitOfPseudoClass(std::string_view name) {
     }
   }
   return 0;
+}
+
+namespace {
+
+std::atomic<FocusableTest> installedFocusableTest{nullptr};
+
+}  // namespace
+
+void InstallFocusableTest(FocusableTest test) { installedFocusableTest = test; }
+
+bool IsFocusable(const Element& element) {
+  if (element.State() & kStateFocusable) {
+    return true;
+  }
+  const FocusableTest test = installedFocusableTest;
+  return test && test(element);
 }
 
 }  // namespace hlengine

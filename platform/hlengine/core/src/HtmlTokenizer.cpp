@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Entities.h"
 #include "crt/CaseFold.h"
@@ -54,6 +57,70 @@ bool IsOneOf(Name name, const std::array<Name, N>& names) {
 bool IsOneOf(Name name, std::initializer_list<Name> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+// The home engine's markup shorthand: "#name" stands for id="name", ".name" adds the class "name".
+bool IsShorthand(std::string_view spelling) {
+  return spelling.size() > 1 && (spelling[0] == '#' || spelling[0] == '.');
+}
+
+// A start tag's attributes in the order written; the first of a name wins, except that the shorthand
+// classes and the first written class list make one list.
+class ParsedAttributes {
+ public:
+  void Add(Name name, std::u16string value) {
+    if (name == ClassName() && !writtenClass_) {
+      writtenClass_ = true;
+      JoinClasses(value);
+      return;
+    }
+    if (!Find(name)) {
+      attributes_.emplace_back(name, std::move(value));
+    }
+  }
+
+  void AddShorthand(std::string_view spelling) {
+    static const Name kId = Name::Intern("id");
+    std::u16string value;
+    AppendDecodedText(spelling.substr(1), value);
+    if (spelling[0] == '#') {
+      Add(kId, std::move(value));
+    } else {
+      JoinClasses(value);
+    }
+  }
+
+  void MoveTo(Element& element) {
+    for (auto& [name, value] : attributes_) {
+      element.AppendParsedAttribute(name, std::move(value));
+    }
+  }
+
+ private:
+  static const Name& ClassName() {
+    static const Name name = Name::Intern("class");
+    return name;
+  }
+
+  void JoinClasses(const std::u16string& classes) {
+    if (std::u16string* list = Find(ClassName())) {
+      list->append(list->empty() || classes.empty() ? u"" : u" ").append(classes);
+    } else {
+      attributes_.emplace_back(ClassName(), classes);
+    }
+  }
+
+  std::u16string* Find(Name name) {
+    for (auto& [known, value] : attributes_) {
+      if (known == name) {
+        return &value;
+      }
+    }
+    return nullptr;
+  }
+
+  std::vector<std::pair<Name, std::u16string>> attributes_;
+  bool writtenClass_ = false;
+};
 
 }  // namespace
 
@@ -126,6 +193,7 @@ bool HtmlTokenizer::ReadStartTag() {
 }
 
 bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
+  ParsedAttributes attributes;
   while (true) {
     SkipBlanks();
     if (AtEnd()) {
@@ -134,6 +202,7 @@ bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
     const char c = input_[position_];
     if (c == '>') {
       ++position_;
+      attributes.MoveTo(element);
       return true;
     }
     if (c == '/') {
@@ -141,6 +210,7 @@ bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
       if (!AtEnd() && input_[position_] == '>') {
         ++position_;
         selfClosing = true;
+        attributes.MoveTo(element);
         return true;
       }
       continue;
@@ -154,7 +224,7 @@ bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
            input_[nameEnd] != '/') {
       ++nameEnd;
     }
-    const Name name = InternName(input_.substr(position_, nameEnd - position_));
+    const std::string_view spelling = input_.substr(position_, nameEnd - position_);
     position_ = nameEnd;
     SkipBlanks();
     std::u16string value;
@@ -183,8 +253,10 @@ bool HtmlTokenizer::ReadAttributes(Element& element, bool& selfClosing) {
       }
       AppendDecodedText(input_.substr(valueStart, valueEnd - valueStart), value);
     }
-    if (!element.FindAttribute(name)) {
-      element.AppendParsedAttribute(name, std::move(value));
+    if (IsShorthand(spelling)) {
+      attributes.AddShorthand(spelling);
+    } else {
+      attributes.Add(InternName(spelling), std::move(value));
     }
   }
 }

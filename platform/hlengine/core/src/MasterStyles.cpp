@@ -21,6 +21,7 @@ td, th { display: table-cell }
 col { display: table-column }
 colgroup { display: table-column-group }
 table > caption { display: table-caption }
+widget[type="select-dropdown"] > caption, select[type="select-dropdown"] > caption { display: inline }
 button, input, select, textarea, widget, img { display: inline-block }
 [hidden] { display: none }
 button, input[type="button"], input[type="submit"], input[type="reset"], widget[type="button"] { behavior: button }
@@ -37,7 +38,7 @@ a[href] { behavior: hyperlink }
 menu { behavior: menu }
 progress, widget[type="progress"] { behavior: progress }
 input[type="range"], widget[type="slider"] { behavior: slider }
-widget[type="scrollbar"] { behavior: scrollbar }
+widget[type="scrollbar"], widget[type="vscrollbar"], widget[type="hscrollbar"] { behavior: scrollbar }
 frame { behavior: frame }
 )css";
 

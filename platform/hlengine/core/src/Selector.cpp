@@ -7,6 +7,7 @@
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
 
 namespace hlengine {
 namespace {
@@ -91,7 +92,7 @@ bool MatchesPseudo(const PseudoCondition& pseudo, const Element& element) {
   const long position = parent ? static_cast<long>(element.Index()) + 1 : 1;
   switch (pseudo.kind) {
     case Kind::kState:
-      return (element.State() & pseudo.stateBit) != 0;
+      return pseudo.stateBit == kStateFocusable ? IsFocusable(element) : (element.State() & pseudo.stateBit) != 0;
     case Kind::kFirstChild:
       return position == 1;
     case Kind::kLastChild:

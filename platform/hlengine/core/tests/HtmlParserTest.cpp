@@ -10,6 +10,7 @@ namespace hlengine {
 namespace {
 
 using testing::LoadPage;
+using testing::MatchIds;
 using testing::Outer;
 
 struct ParseCase {
@@ -74,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AttributeValueReferences", "<td title=\"a &amp; &quot;b&quot;\">",
                   "<td title=\"a &amp; &quot;b&quot;\"></td>"},
         ParseCase{"TagNamesFoldAttributeNamesKeepTheirCase", "<DIV RW=\"x\" IDS=\"5\"></div>",
-                  "<div RW=\"x\" IDS=\"5\"></div>"}),
+                  "<div RW=\"x\" IDS=\"5\"></div>"},
+        ParseCase{"ShorthandIdAndClass", "<widget type=\"select-dropdown\" #Scans_Combo >x</widget>",
+                  "<widget type=\"select-dropdown\" id=\"Scans_Combo\">x</widget>"},
+        ParseCase{"ShorthandClassesJoinTheClassList", "<div .a class=\"b\" .c/>", "<div class=\"a b c\"></div>"},
+        ParseCase{"OnlyTheFirstWrittenClassListJoins", "<div class=\"b\" class=\"x\" .c/>",
+                  "<div class=\"b c\"></div>"},
+        ParseCase{"ShorthandIdAfterAnIdIsIgnored", "<div id=\"x\" #y .z/>", "<div id=\"x\" class=\"z\"></div>"},
+        ParseCase{"LoneHashOrDotIsAPlainName", "<div # ./>", "<div # .></div>"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(HtmlParserTest, DeepNestingIsCappedWithoutLosingContent) {
@@ -97,6 +105,16 @@ TEST(HtmlParserTest, WrittenMarkupReadsBackToTheSameTree) {
   EXPECT_EQ(written, page);
   auto second = LoadPage(written);
   EXPECT_EQ(Outer(*second->Root()), written);
+}
+
+TEST(HtmlParserTest, ShorthandElementsAreFoundByIdAndClassSelectors) {
+  auto document = LoadPage(
+      "<div><widget #connections type=\"list\" .skined_listview OWNERDATA/><div .product_box template/>"
+      "<div .hyper .wide #link/></div>");
+  Element& root = *document->Root();
+  EXPECT_EQ(MatchIds(root, u"#connections.skined_listview[OWNERDATA]"), "connections");
+  EXPECT_EQ(MatchIds(root, u".product_box[template]"), "?");
+  EXPECT_EQ(MatchIds(root, u"div.hyper.wide"), "link");
 }
 
 TEST(HtmlParserTest, AppendToKeepsFragmentElementsWhereWritten) {

@@ -1,7 +1,9 @@
 #include "ImageCache.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "gdi/ImageFiles.h"
 #include "hlengine/ResourceLoader.h"
@@ -11,13 +13,12 @@ namespace hlrender {
 cairo_surface_t* ImageCache::Get(const std::u16string& url) {
   auto found = images_.find(url);
   if (found == images_.end()) {
-    Surface surface;
-    if (loader_) {
-      if (auto bytes = loader_->Load(url, hlengine::ResourceType::kImage)) {
-        surface = Decode(*bytes);
-      }
+    // An image not there yet is asked for again next time: it may still arrive.
+    std::optional<std::string> bytes = loader_ ? loader_->Load(url, hlengine::ResourceType::kImage) : std::nullopt;
+    if (!bytes) {
+      return nullptr;
     }
-    found = images_.emplace(url, std::move(surface)).first;
+    found = images_.emplace(url, Decode(*bytes)).first;
   }
   return found->second.get();
 }

@@ -21,7 +21,7 @@ class ImageCache {
     loader_ = loader;
     images_.clear();
   }
-  // Loads the image on first request; null when it cannot be had.
+  // Loads the image on first request; null while it cannot be had.
   cairo_surface_t* Get(const std::u16string& url);
 
  private:

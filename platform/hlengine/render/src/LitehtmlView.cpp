@@ -46,6 +46,15 @@ bool IsRowOrGroup(const litehtml::element& element) {
 
 ElementBoxes BoxesOf(litehtml::element& element);
 
+bool HasShownChild(const litehtml::element& element) {
+  for (size_t i = 0; i < element.get_children_count(); ++i) {
+    if (element.get_child(static_cast<int>(i))->get_display() != litehtml::display_none) {
+      return true;
+    }
+  }
+  return false;
+}
+
 RECT Union(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
@@ -418,7 +427,18 @@ std::optional<int> LitehtmlView::Height(hlengine::Element& element, int width) {
   }
   mirrored->render(0, 0, std::max(width, 1));
   laidOutWidth_ = -1;
-  return mirrored->height();
+  if (mirrored->get_css_height().is_predefined() || mirrored->get_children_count() == 0) {
+    return mirrored->height();
+  }
+  // A height of its own (an animated box is given one step by step) does not change what its content needs.
+  int contentBottom = 0;
+  for (size_t index = 0; index < mirrored->get_children_count(); ++index) {
+    const litehtml::element::ptr child = mirrored->get_child(static_cast<int>(index));
+    if (IsDisplayed(*child)) {
+      contentBottom = std::max(contentBottom, child->bottom());
+    }
+  }
+  return contentBottom + mirrored->content_margins_top() + mirrored->content_margins_bottom();
 }
 
 hlengine::Element* LitehtmlView::ElementAt(POINT point) {
@@ -493,10 +513,7 @@ const LitehtmlView::RowIndex& LitehtmlView::RowIndexOf(litehtml::element& group)
     const RECT box = BoxesOf(row).border;
     index.box = any ? Union(index.box, box) : box;
     any = true;
-    const bool hasCells = std::ranges::any_of(std::views::iota(size_t{0}, row.get_children_count()), [&](size_t cell) {
-      return row.get_child(static_cast<int>(cell))->get_display() != litehtml::display_none;
-    });
-    if (!hasCells) {
+    if (!HasShownChild(row)) {
       continue;
     }
     index.ordered = index.ordered && (index.tops.empty() || box.top >= index.tops.back());

@@ -99,15 +99,17 @@ hlmirror-back, hlmirror-forward {
 hlmirror-back { left: 0; top: 0; }
 widget[type="vscrollbar"] > hlmirror-forward { left: 0; bottom: 0; }
 widget[type="hscrollbar"] > hlmirror-forward { right: 0; top: 0; }
-widget[type="vscrollbar"] > hlmirror-thumb {
-  display: block; position: absolute; left: 2px; width: 10px; height: 20%; background-color: #a8a8a8;
-}
-widget[type="hscrollbar"] > hlmirror-thumb {
-  display: block; position: absolute; top: 2px; height: 10px; width: 20%; background-color: #a8a8a8;
-}
+hlmirror-scrolltrack { display: block; position: absolute; }
+widget[type="vscrollbar"] > hlmirror-scrolltrack { left: 0; right: 0; top: 14px; bottom: 14px; }
+widget[type="hscrollbar"] > hlmirror-scrolltrack { top: 0; bottom: 0; left: 14px; right: 14px; }
+hlmirror-scrolltrack > hlmirror-thumb { display: block; position: absolute; background-color: #a8a8a8; }
+widget[type="vscrollbar"] hlmirror-thumb { left: 2px; width: 10px; }
+widget[type="hscrollbar"] hlmirror-thumb { top: 2px; height: 10px; }
 popup[hlstate-8000000], menu[hlstate-8000000], [hlstate-8000000] {
   display: block; position: absolute; z-index: 100; background-color: white; border: 1px solid #808080;
 }
+[hlstate-8000000] option { display: block; padding: 1px 4px; }
+[hlstate-8000000] option[hlstate-20] { background-color: #2a5db0; color: white; }
 )css";
 }
 

@@ -19,6 +19,7 @@
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 #include "hlengine/Node.h"
+#include "hlengine/ScrollbarThumb.h"
 #include "hlengine/StyleResolver.h"
 #include "hlengine/StyleSheet.h"
 
@@ -286,9 +287,17 @@ class MirrorBuilder {
     } else if (tag == "widget" && (type == "vscrollbar" || type == "hscrollbar")) {
       const bool vertical = type == "vscrollbar";
       AddPart("hlmirror-back", "", vertical ? "\u25b2" : "\u25c0", target);
-      // The thumb, a fifth of the bar, between the arrows.
-      const std::string offset = std::to_string(15 + RangePercent(dom) * 50 / 100) + "%";
-      AddPart("hlmirror-thumb", (vertical ? "top:" : "left:") + offset, "", target);
+      // The thumb on the track between the arrows, where the scroll-bar control finds it.
+      const int minimum = IntAttributeOr(dom, "min", 0);
+      const hlengine::ThumbShare thumb =
+          hlengine::ThumbOnTrack(IntAttributeOr(dom, "value", minimum), minimum, IntAttributeOr(dom, "max", 100),
+                                 IntAttributeOr(dom, "page", 10));
+      litehtml::element::ptr track = mirror_.document->create_element("hlmirror-scrolltrack", {});
+      target->appendChild(track);
+      AddPart("hlmirror-thumb",
+              std::string(vertical ? "top:" : "left:") + Percent(thumb.start) + (vertical ? ";height:" : ";width:") +
+                  Percent(thumb.length),
+              "", track);
       AddPart("hlmirror-forward", "", vertical ? "\u25bc" : "\u25b6", target);
     } else if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
       std::string value = AttributeOf(dom, "value");
@@ -299,7 +308,9 @@ class MirrorBuilder {
         AddText(value, target);
       }
     } else if (tag == "select" || (tag == "widget" && type == "select-dropdown")) {
-      if (const Element* option = ChosenOption(dom)) {
+      // A drop-down the engine assembled shows the chosen text in its caption already.
+      const Element* option = HasCaption(dom) ? nullptr : ChosenOption(dom);
+      if (option) {
         AddText(crt::Utf16ToUtf8(option->InnerText()), target);
       }
       AddPart("hlmirror-arrow", "", "\u25be", target);
@@ -320,6 +331,15 @@ class MirrorBuilder {
       }
     }
     return first;
+  }
+
+  static bool HasCaption(const Element& dom) {
+    for (const Element* child : dom.Children()) {
+      if (std::string_view(child->Tag().Folded()) == "caption") {
+        return true;
+      }
+    }
+    return false;
   }
 
   static bool IsOption(const Element& element) { return std::string_view(element.Tag().Folded()) == "option"; }
@@ -351,6 +371,13 @@ class MirrorBuilder {
   }
 
   // Where "value" stands between "min" (0 when not given) and "max" (100 when not above "min"), in percent.
+  static int IntAttributeOr(const Element& dom, const char* name, int fallback) {
+    const std::string text = AttributeOf(dom, name);
+    return text.empty() ? fallback : std::atoi(text.c_str());
+  }
+
+  static std::string Percent(double share) { return std::to_string(share * 100) + "%"; }
+
   static int RangePercent(const Element& dom) {
     const double min = std::atof(AttributeOf(dom, "min").c_str());
     const double max = std::atof(AttributeOf(dom, "max").c_str());

@@ -4,6 +4,7 @@
 
 #include "LitehtmlView.h"
 #include "hlengine/Document.h"
+#include "hlengine/LoadedResources.h"
 #include "win32/Window.h"
 
 namespace hlrender {
@@ -45,6 +46,7 @@ PageView& ViewOf(hlengine::Document& document) {
   if (!entry.view) {
     entry.watch = std::make_unique<DocumentWatch>(document);
     entry.view = MakeView(*entry.watch);
+    entry.view->SetResourceLoader(hlengine::ArrivedImagesOf(document));
   }
   return *entry.view;
 }

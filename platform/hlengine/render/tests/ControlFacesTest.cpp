@@ -84,8 +84,8 @@ TEST(ControlFaces, ACheckBoxStandsBesideItsLabel) {
   EXPECT_EQ(PixelAt(checked.get(), box.left + 8, middle), 0x2a5db0u);
 }
 
-// A slider's thumb and a scroll bar's thumb stand where the value is between minimum and maximum; a number
-// box shows its value beside its spin arrows.
+// A slider's thumb stands where the value is between minimum and maximum, a scroll bar's where it is between
+// the minimum and the last page; a number box shows its value beside its spin arrows.
 TEST(ControlFaces, ThumbsFollowTheirValues) {
   constexpr uint32_t kThumbBorder = 0x606060;
   constexpr uint32_t kScrollThumb = 0xa8a8a8;
@@ -113,8 +113,10 @@ TEST(ControlFaces, ThumbsFollowTheirValues) {
   const RECT bottom = page.View().Boxes(page.Find(u"#bottom"))->border;
   const int topThumb = FirstRowIn(picture.get(), top.left + 7, top, kScrollThumb) - top.top;
   const int bottomThumb = FirstRowIn(picture.get(), bottom.left + 7, bottom, kScrollThumb) - bottom.top;
-  EXPECT_EQ(topThumb, 15);
-  EXPECT_EQ(bottomThumb, 65);
+  // The page (10 of 50) gives the thumb a fifth of the 72-pixel track between the 14-pixel arrows; at the
+  // last page it ends at the down arrow.
+  EXPECT_EQ(topThumb, 14);
+  EXPECT_EQ(bottomThumb, 14 + 57);
   EXPECT_NE(PixelAt(picture.get(), top.left + 7, top.top + 7), kWhite) << "the arrow";
 
   const RECT number = page.View().Boxes(page.Find(u"#n"))->border;

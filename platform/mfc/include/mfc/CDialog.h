@@ -19,6 +19,8 @@ class CDialog : public CWnd {
   UINT m_nIDHelp = 0;
   CWnd* m_pParentWnd = nullptr;
 
+  // The dialog is made from this template instead of the one its id names; the id stays the dialog's.
+  void InitModalIndirect(comctl::DialogTemplate description);
   virtual INT_PTR DoModal();
   // Modeless: the window is made, initialised and shown; the caller keeps the object alive.
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
@@ -62,4 +64,5 @@ class CDialog : public CWnd {
   int modalResult_ = -1;
   // The template's font, which the dialog and its controls draw with while the dialog lives.
   CFont font_;
+  std::optional<comctl::DialogTemplate> indirect_;
 };

@@ -12,6 +12,7 @@
 namespace {
 
 thread_local BOOL wow64Redirection = TRUE;
+thread_local std::vector<BOOL> wow64RedirectionCalls;
 
 DWORD Answer(BOOL succeeded) { return succeeded ? ERROR_SUCCESS : GetLastError(); }
 
@@ -123,7 +124,16 @@ DWORD dep_fsRemoveFolderRecursive(LPCWSTR folder, DWORD, DWORD, DWORD) {
 }
 
 BOOL dep_fsEnableWow64FsRedirection(BOOL enable) {
+  wow64RedirectionCalls.push_back(enable);
   const BOOL previous = wow64Redirection;
   wow64Redirection = enable ? TRUE : FALSE;
   return previous;
 }
+
+namespace dep_testing {
+
+const std::vector<BOOL>& Wow64RedirectionCalls() { return wow64RedirectionCalls; }
+
+void ClearWow64RedirectionCalls() { wow64RedirectionCalls.clear(); }
+
+}  // namespace dep_testing

@@ -150,11 +150,15 @@ TEST_F(InstalledPrefixTest, FilesOpenByModeAndMoveAndGo) {
   EXPECT_EQ(dep_fsDeleteFileX(target.c_str(), 1), ERROR_PATH_NOT_FOUND);
 }
 
-TEST(DepTest, RedirectionAnswersThePreviousStatePerThread) {
+TEST(DepTest, RedirectionAnswersThePreviousStatePerThreadAndRecordsTheCalls) {
+  dep_testing::ClearWow64RedirectionCalls();
   EXPECT_TRUE(dep_fsEnableWow64FsRedirection(FALSE));
   EXPECT_FALSE(dep_fsEnableWow64FsRedirection(FALSE));
   std::thread([] { EXPECT_TRUE(dep_fsEnableWow64FsRedirection(TRUE)); }).join();
   EXPECT_FALSE(dep_fsEnableWow64FsRedirection(TRUE));
+  EXPECT_EQ(dep_testing::Wow64RedirectionCalls(), (std::vector<BOOL>{FALSE, FALSE, TRUE}))
+      << "another thread's calls are its own";
+  dep_testing::ClearWow64RedirectionCalls();
 }
 
 TEST(DepTest, CriticalSectionsAreRecursive) {

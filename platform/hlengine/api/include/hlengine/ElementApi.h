@@ -36,6 +36,8 @@ HLDOM_RESULT HTMLayoutSetStyleAttribute(HELEMENT he, LPCSTR name, LPCWSTR value)
 
 HLDOM_RESULT HTMLayoutGetElementState(HELEMENT he, UINT* pstateBits);
 HLDOM_RESULT HTMLayoutSetElementState(HELEMENT he, UINT stateBitsToSet, UINT stateBitsToClear, BOOL updateView);
+// Neither the element nor any of its ancestors is disabled (state or attribute).
+HLDOM_RESULT HTMLayoutIsElementEnabled(HELEMENT he, BOOL* pEnabled);
 
 HLDOM_RESULT HTMLayoutGetElementText(HELEMENT he, LPCWSTR_RECEIVER* receiver, LPVOID param);
 HLDOM_RESULT HTMLayoutSetElementText(HELEMENT he, LPCWSTR text, UINT length);

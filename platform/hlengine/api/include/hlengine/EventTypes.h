@@ -145,6 +145,9 @@ enum BEHAVIOR_EVENTS : UINT {
   FIRST_APPLICATION_EVENT_CODE = 0x100,
 };
 
+// How a control's change came about, in a behaviour event's reason.
+enum EVENT_REASON : UINT { BY_MOUSE_CLICK = 0, BY_KEY_CLICK = 1, SYNTHESIZED = 2 };
+
 struct BEHAVIOR_EVENT_PARAMS {
   UINT cmd = 0;
   HELEMENT heTarget = nullptr;

@@ -3,13 +3,11 @@
 #include "BuiltinControls.h"
 #include "ControlSupport.h"
 #include "Dispatch.h"
-#include "EngineHost.h"
 #include "Handles.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 #include "hlengine/GeometryProvider.h"
 #include "win32/VirtualKeys.h"
-#include "win32/Window.h"
 
 // Buttons, check boxes and radio buttons: pressed by the main mouse button and activated by its
 // release over them, by Space or Enter, or by the click method.
@@ -85,20 +83,13 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
   const UINT command = Plain(mouse.cmd);
   if (command == MOUSE_DOWN && (mouse.button_state & MAIN_MOUSE_BUTTON)) {
     self.ChangeState(kStatePressed | kStateActive, 0, true);
-    if (EngineHost* host = EngineHost::Of(self)) {
-      host->Input().SetCapture(&self);
-    }
+    controls::CaptureMouse(self, true);
     RaiseBehaviorEvent(self, BUTTON_PRESS, &self, 0);
     return TRUE;
   }
   if (command == MOUSE_UP && (self.State() & kStatePressed)) {
     self.ChangeState(0, kStatePressed | kStateActive, true);
-    if (EngineHost* host = EngineHost::Of(self)) {
-      host->Input().SetCapture(nullptr);
-      if (host->Window() && GetCapture() == host->Window()) {
-        ReleaseCapture();
-      }
-    }
+    controls::CaptureMouse(self, false);
     if (ReleasedOver(self, mouse.pos_document)) {
       Activate(self);
     }
@@ -152,7 +143,8 @@ void OnAttached(Element& self) {
 }  // namespace
 
 BOOL ClickableControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  return controls::DispatchControlEvent({OnAttached, OnMouse, OnKey, OnMethod}, he, group, record);
+  return controls::DispatchControlEvent({.attached = OnAttached, .mouse = OnMouse, .key = OnKey, .method = OnMethod},
+                                        he, group, record);
 }
 
 }  // namespace hlengine

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "EngineHost.h"
 #include "Handles.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
+#include "win32/Window.h"
 
 namespace hlengine::controls {
 
@@ -25,6 +27,10 @@ BOOL DispatchControlEvent(const ControlHandlers& handlers, HELEMENT he, UINT gro
       return handlers.key ? handlers.key(self, *static_cast<KEY_PARAMS*>(record)) : FALSE;
     case HANDLE_METHOD_CALL:
       return handlers.method ? handlers.method(self, *static_cast<METHOD_PARAMS*>(record)) : FALSE;
+    case HANDLE_BEHAVIOR_EVENT:
+      return handlers.behavior ? handlers.behavior(self, *static_cast<BEHAVIOR_EVENT_PARAMS*>(record)) : FALSE;
+    case HANDLE_SCROLL:
+      return handlers.scroll ? handlers.scroll(self, *static_cast<SCROLL_PARAMS*>(record)) : FALSE;
     default:
       return FALSE;
   }
@@ -33,6 +39,15 @@ BOOL DispatchControlEvent(const ControlHandlers& handlers, HELEMENT he, UINT gro
 bool IsDisabled(const Element& element) {
   static const Name kDisabled = Name::Intern("disabled");
   return (element.State() & kStateDisabled) || element.FindAttribute(kDisabled);
+}
+
+bool IsEnabled(const Element& element) {
+  for (const Element* at = &element; at; at = at->Parent()) {
+    if (IsDisabled(*at)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool IsReadOnly(const Element& element) {
@@ -101,6 +116,17 @@ std::optional<int> ValueAsInt(const VALUE& value) {
     }
   }
   return std::nullopt;
+}
+
+void CaptureMouse(Element& element, bool on) {
+  EngineHost* host = EngineHost::Of(element);
+  if (!host) {
+    return;
+  }
+  host->Input().SetCapture(on ? &element : nullptr);
+  if (!on && host->Window() && GetCapture() == host->Window()) {
+    ReleaseCapture();
+  }
 }
 
 Element* ClosestWithin(Element& scope, Element* from, Name tag) {

@@ -19,6 +19,8 @@ inline UINT Plain(UINT command) { return command & ~(SINKING | HANDLED); }
 inline bool Bubbling(UINT command) { return (command & SINKING) == 0; }
 
 bool IsDisabled(const Element& element);
+// Neither the element nor any of its ancestors is disabled.
+bool IsEnabled(const Element& element);
 bool IsReadOnly(const Element& element);
 std::u16string AttributeText(const Element& element, const char* name);
 
@@ -36,9 +38,14 @@ struct ControlHandlers {
   BOOL (*mouse)(Element&, const MOUSE_PARAMS&) = nullptr;
   BOOL (*key)(Element&, const KEY_PARAMS&) = nullptr;
   BOOL (*method)(Element&, METHOD_PARAMS&) = nullptr;
+  BOOL (*behavior)(Element&, const BEHAVIOR_EVENT_PARAMS&) = nullptr;
+  BOOL (*scroll)(Element&, const SCROLL_PARAMS&) = nullptr;
 };
 // The element procedure every control shares: it always takes initialisation.
 BOOL DispatchControlEvent(const ControlHandlers& handlers, HELEMENT he, UINT group, LPVOID record);
+
+// Mouse input goes to the element (or, with false, back to where the pointer is) until released.
+void CaptureMouse(Element& element, bool on);
 
 // The nearest element with the tag from `from` up to (not beyond) scope.
 Element* ClosestWithin(Element& scope, Element* from, Name tag);

@@ -6,12 +6,15 @@
 #include "EngineHost.h"
 #include "Handles.h"
 #include "OptionList.h"
+#include "TypeAhead.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementRef.h"
 #include "win32/VirtualKeys.h"
 
 // A drop-down list: a caption showing the current option and a popup list of the options under it.
 // A press on the control opens or closes the list; a press on an option chooses it and closes the list.
+// The arrows, Home and End choose without opening; typed letters choose the option they begin. An
+// editable drop-down takes typed text into its caption instead.
 namespace hlengine {
 namespace {
 
@@ -28,6 +31,11 @@ const Name& PopupTag() {
   return tag;
 }
 
+const Name& ValueName() {
+  static const Name name = Name::Intern("value");
+  return name;
+}
+
 Element* ChildWithTag(Element& self, Name tag) {
   for (Element* child : self.Children()) {
     if (child->Tag() == tag) {
@@ -38,24 +46,53 @@ Element* ChildWithTag(Element& self, Name tag) {
 }
 
 Element* PopupOf(Element& self) { return ChildWithTag(self, PopupTag()); }
+Element* CaptionOf(Element& self) { return ChildWithTag(self, CaptionTag()); }
 
+bool IsEditable(const Element& self) {
+  static const Name kEditable = Name::Intern("editable");
+  return self.FindAttribute(kEditable) != nullptr;
+}
+
+// The caption shows the text and carries the value of the current option, so that selectors on the
+// caption's value follow the choice.
 void ShowCurrent(Element& self) {
   Element* popup = PopupOf(self);
-  Element* caption = ChildWithTag(self, CaptionTag());
+  Element* caption = CaptionOf(self);
   Element* current = popup ? controls::CurrentOption(*popup) : nullptr;
-  if (caption) {
-    caption->SetText(current ? current->InnerText() : u"");
+  if (!caption) {
+    return;
+  }
+  caption->SetText(current ? current->InnerText() : u"");
+  if (current) {
+    caption->SetAttribute(ValueName(), controls::OptionValue(*current));
+  } else {
+    caption->RemoveAttribute(ValueName());
   }
 }
 
-void Choose(Element& self, Element* option) {
+// The list is the target of the change, the chosen option its source: the drop-down is the list's parent.
+void Choose(Element& self, Element* option, UINT reason) {
   Element* popup = PopupOf(self);
-  if (!popup || !option || option == controls::CurrentOption(*popup)) {
+  if (!popup || !option || option == controls::CurrentOption(*popup) || controls::IsDisabled(*option)) {
     return;
   }
   controls::MakeCurrent(*popup, option);
   ShowCurrent(self);
-  RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
+  RaiseBehaviorEvent(*popup, SELECT_SELECTION_CHANGED, option, reason);
+}
+
+bool IsOpen(Element& self) {
+  EngineHost* host = EngineHost::Of(self);
+  Element* popup = PopupOf(self);
+  return host && popup && host->PopupList().IsShown(*popup);
+}
+
+void Close(Element& self) {
+  EngineHost* host = EngineHost::Of(self);
+  Element* popup = PopupOf(self);
+  if (host && popup) {
+    host->PopupList().Hide(*popup);
+  }
 }
 
 void TogglePopup(Element& self) {
@@ -76,7 +113,7 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
   if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_DOWN || !(mouse.button_state & MAIN_MOUSE_BUTTON)) {
     return FALSE;
   }
-  if (controls::IsDisabled(self)) {
+  if (!controls::IsEnabled(self)) {
     return FALSE;
   }
   Element* popup = PopupOf(self);
@@ -87,37 +124,115 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
       return TRUE;
     }
     const ElementRef held(self);
-    Choose(self, option);
-    if (EngineHost* host = EngineHost::Of(self)) {
-      host->PopupList().Hide(*popup);
-    }
+    Choose(self, option, BY_MOUSE_CLICK);
+    Close(self);
     return TRUE;
   }
   TogglePopup(self);
   return TRUE;
 }
 
+Element* OptionForKey(Element& popup, UINT key) {
+  const std::vector<Element*> options = controls::OptionsOf(popup);
+  if (options.empty()) {
+    return nullptr;
+  }
+  switch (key) {
+    case VK_DOWN:
+      return controls::OptionNextTo(popup, 1);
+    case VK_UP:
+      return controls::OptionNextTo(popup, -1);
+    case VK_HOME:
+      return options.front();
+    case VK_END:
+      return options.back();
+    default:
+      return nullptr;
+  }
+}
+
+// The text of an editable drop-down is its value.
+void EditCaption(Element& caption, const std::u16string& text) {
+  caption.SetText(text);
+  caption.SetAttribute(ValueName(), text);
+  RaiseBehaviorEvent(caption, EDIT_VALUE_CHANGED, &caption, BY_KEY_CLICK);
+}
+
+// Enter and Escape close an open list and are left to the page otherwise; Alt+Down and F4 open or close it.
+BOOL OnKeyDown(Element& self, Element& popup, const KEY_PARAMS& key) {
+  const bool open = IsOpen(self);
+  const bool toggle = key.key_code == static_cast<UINT>(VK_F4) ||
+                      (key.key_code == static_cast<UINT>(VK_DOWN) && (key.alt_state & ALT_KEY_PRESSED));
+  if (toggle) {
+    TogglePopup(self);
+    return TRUE;
+  }
+  if (key.key_code == static_cast<UINT>(VK_RETURN) || key.key_code == static_cast<UINT>(VK_ESCAPE)) {
+    if (open) {
+      Close(self);
+    }
+    return open ? TRUE : FALSE;
+  }
+  if (IsEditable(self) && key.key_code == static_cast<UINT>(VK_BACK)) {
+    Element* caption = CaptionOf(self);
+    const std::u16string text = caption ? caption->InnerText() : u"";
+    if (!text.empty()) {
+      EditCaption(*caption, text.substr(0, text.size() - 1));
+    }
+    return TRUE;
+  }
+  Element* option = OptionForKey(popup, key.key_code);
+  if (!option) {
+    return FALSE;
+  }
+  Choose(self, option, BY_KEY_CLICK);
+  return TRUE;
+}
+
 BOOL OnKey(Element& self, const KEY_PARAMS& key) {
   Element* popup = PopupOf(self);
-  if (!popup || !Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN) {
+  if (!popup || !Bubbling(key.cmd) || !controls::IsEnabled(self)) {
     return FALSE;
   }
-  if (key.key_code == static_cast<UINT>(VK_DOWN)) {
-    Choose(self, controls::OptionNextTo(*popup, 1));
-  } else if (key.key_code == static_cast<UINT>(VK_UP)) {
-    Choose(self, controls::OptionNextTo(*popup, -1));
-  } else {
+  if (Plain(key.cmd) == KEY_DOWN) {
+    return OnKeyDown(self, *popup, key);
+  }
+  if (Plain(key.cmd) != KEY_CHAR || key.key_code < 0x20 || key.key_code > 0xFFFF) {
     return FALSE;
+  }
+  const char16_t typed = static_cast<char16_t>(key.key_code);
+  Element* caption = CaptionOf(self);
+  if (IsEditable(self) && caption) {
+    EditCaption(*caption, caption->InnerText() + typed);
+  } else {
+    Choose(self, controls::TypeAhead(self, *popup, typed), BY_KEY_CLICK);
   }
   return TRUE;
+}
+
+// The change the control announced itself (one of its options the source) reaches the rest of the page
+// as handled.
+BOOL OnBehavior(Element& self, const BEHAVIOR_EVENT_PARAMS& event) {
+  Element* popup = PopupOf(self);
+  return popup && controls::IsOwnSelectionChange(*popup, event);
+}
+
+std::u16string CurrentValue(Element& self) {
+  Element* popup = PopupOf(self);
+  Element* current = popup ? controls::CurrentOption(*popup) : nullptr;
+  if (IsEditable(self)) {
+    Element* caption = CaptionOf(self);
+    return caption ? caption->InnerText() : u"";
+  }
+  return current ? controls::OptionValue(*current) : u"";
 }
 
 BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
   Element* popup = PopupOf(self);
   if (method.methodID == GET_VALUE) {
-    Element* current = popup ? controls::CurrentOption(*popup) : nullptr;
-    if (current) {
-      controls::SetStringValue(static_cast<VALUE_PARAMS&>(method).val, controls::OptionValue(*current));
+    const bool chosen = popup && controls::CurrentOption(*popup);
+    if (chosen || IsEditable(self)) {
+      controls::SetStringValue(static_cast<VALUE_PARAMS&>(method).val, CurrentValue(self));
     }
     return TRUE;
   }
@@ -127,6 +242,11 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
       controls::MakeCurrent(*popup, text ? controls::OptionWithValue(*popup, *text) : nullptr);
     }
     ShowCurrent(self);
+    Element* caption = CaptionOf(self);
+    if (IsEditable(self) && caption && text && !(popup && controls::CurrentOption(*popup))) {
+      caption->SetText(*text);
+      caption->SetAttribute(ValueName(), *text);
+    }
     return TRUE;
   }
   return FALSE;
@@ -136,7 +256,7 @@ BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
 void Assemble(Element& self) {
   static const Name kOption = Name::Intern("option");
   static const Name kSelected = Name::Intern("selected");
-  if (!ChildWithTag(self, CaptionTag())) {
+  if (!CaptionOf(self)) {
     self.Insert(*Element::Create(CaptionTag()), 0);
   }
   Element* popup = PopupOf(self);
@@ -170,7 +290,9 @@ void Assemble(Element& self) {
 }  // namespace
 
 BOOL DropdownControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  return controls::DispatchControlEvent({Assemble, OnMouse, OnKey, OnMethod}, he, group, record);
+  return controls::DispatchControlEvent(
+      {.attached = Assemble, .mouse = OnMouse, .key = OnKey, .method = OnMethod, .behavior = OnBehavior}, he, group,
+      record);
 }
 
 }  // namespace hlengine

@@ -1,6 +1,7 @@
 #include "OptionList.h"
 
 #include "ControlSupport.h"
+#include "Handles.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 
@@ -53,6 +54,15 @@ Element* OptionWithValue(Element& list, std::u16string_view value) {
     }
   }
   return nullptr;
+}
+
+bool IsOwnSelectionChange(Element& list, const BEHAVIOR_EVENT_PARAMS& event) {
+  static const Name kOption = Name::Intern("option");
+  if (!Bubbling(event.cmd) || Plain(event.cmd) != SELECT_SELECTION_CHANGED || ToElement(event.heTarget) != &list) {
+    return false;
+  }
+  Element* source = ToElement(event.he);
+  return source && source->Tag() == kOption && list.Contains(*source);
 }
 
 Element* OptionNextTo(Element& list, int step) {

@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "Handles.h"
 #include "OptionList.h"
+#include "TypeAhead.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 #include "win32/VirtualKeys.h"
@@ -15,12 +16,12 @@ namespace {
 using controls::Bubbling;
 using controls::Plain;
 
-void Choose(Element& self, Element* option) {
+void Choose(Element& self, Element* option, UINT reason) {
   if (!option || option == controls::CurrentOption(self)) {
     return;
   }
   controls::MakeCurrent(self, option);
-  RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
+  RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, reason);
 }
 
 BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
@@ -39,25 +40,38 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
     } else {
       option->ChangeState(kStateChecked, 0, true);
     }
-    RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, 0);
+    RaiseBehaviorEvent(self, SELECT_SELECTION_CHANGED, option, BY_MOUSE_CLICK);
     return TRUE;
   }
-  Choose(self, option);
+  Choose(self, option, BY_MOUSE_CLICK);
   return TRUE;
 }
 
 BOOL OnKey(Element& self, const KEY_PARAMS& key) {
-  if (!Bubbling(key.cmd) || Plain(key.cmd) != KEY_DOWN) {
+  if (!Bubbling(key.cmd) || controls::IsDisabled(self)) {
+    return FALSE;
+  }
+  if (Plain(key.cmd) == KEY_CHAR && key.key_code >= 0x20 && key.key_code <= 0xFFFF) {
+    Choose(self, controls::TypeAhead(self, self, static_cast<char16_t>(key.key_code)), BY_KEY_CLICK);
+    return TRUE;
+  }
+  if (Plain(key.cmd) != KEY_DOWN) {
     return FALSE;
   }
   if (key.key_code == static_cast<UINT>(VK_DOWN)) {
-    Choose(self, controls::OptionNextTo(self, 1));
+    Choose(self, controls::OptionNextTo(self, 1), BY_KEY_CLICK);
   } else if (key.key_code == static_cast<UINT>(VK_UP)) {
-    Choose(self, controls::OptionNextTo(self, -1));
+    Choose(self, controls::OptionNextTo(self, -1), BY_KEY_CLICK);
   } else {
     return FALSE;
   }
   return TRUE;
+}
+
+// The change the control announced itself (one of its options the source) reaches the rest of the page
+// as handled.
+BOOL OnBehavior(Element& self, const BEHAVIOR_EVENT_PARAMS& event) {
+  return controls::IsOwnSelectionChange(self, event);
 }
 
 BOOL OnMethod(Element& self, METHOD_PARAMS& method) {
@@ -90,7 +104,9 @@ void OnAttached(Element& self) {
 }  // namespace
 
 BOOL SelectControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  return controls::DispatchControlEvent({OnAttached, OnMouse, OnKey, OnMethod}, he, group, record);
+  return controls::DispatchControlEvent(
+      {.attached = OnAttached, .mouse = OnMouse, .key = OnKey, .method = OnMethod, .behavior = OnBehavior}, he, group,
+      record);
 }
 
 }  // namespace hlengine

@@ -3,33 +3,17 @@
 #include "Dispatch.h"
 #include "EngineHost.h"
 #include "Handles.h"
-#include "crt/Utf.h"
+#include "RangeValues.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
 #include "win32/VirtualKeys.h"
 
-// The smaller controls: hyperlinks, menus, value ranges (progress, slider, scroll bar) and frames.
+// The smaller controls: hyperlinks, menus, value ranges (progress, slider) and frames.
 namespace hlengine {
 namespace {
 
 using controls::Bubbling;
 using controls::Plain;
-
-int IntAttribute(const Element& element, const char* name, int fallback) {
-  const std::u16string text = controls::AttributeText(element, name);
-  if (text.empty()) {
-    return fallback;
-  }
-  VALUE value;
-  controls::SetStringValue(value, text);
-  const int number = controls::ValueAsInt(value).value_or(fallback);
-  ValueClear(&value);
-  return number;
-}
-
-void SetIntAttribute(Element& element, const char* name, int number) {
-  element.SetAttribute(Name::Intern(name), crt::Utf8ToUtf16(std::to_string(number)));
-}
 
 BOOL OnHyperlinkMouse(Element& self, const MOUSE_PARAMS& mouse) {
   if (!Bubbling(mouse.cmd) || Plain(mouse.cmd) != MOUSE_UP || !(mouse.button_state & MAIN_MOUSE_BUTTON)) {
@@ -103,44 +87,12 @@ BOOL OnRangeKey(Element& self, const KEY_PARAMS& key) {
   if (step == 0) {
     return FALSE;
   }
-  const int minimum = IntAttribute(self, "min", 0);
-  const int maximum = IntAttribute(self, "max", 100);
-  int value = IntAttribute(self, "value", minimum) + step * IntAttribute(self, "step", 1);
-  value = value < minimum ? minimum : (value > maximum ? maximum : value);
-  SetIntAttribute(self, "value", value);
+  const controls::RangeValues range = controls::ReadRange(self);
+  const int value = range.value + step * range.step;
+  controls::WriteRangeValue(self,
+                            value < range.minimum ? range.minimum : (value > range.maximum ? range.maximum : value));
   RaiseBehaviorEvent(self, BUTTON_STATE_CHANGED, &self, 0);
   return TRUE;
-}
-
-BOOL OnRangeMethod(Element& self, METHOD_PARAMS& method) {
-  switch (method.methodID) {
-    case GET_VALUE:
-      controls::SetIntValue(static_cast<VALUE_PARAMS&>(method).val, IntAttribute(self, "value", 0));
-      return TRUE;
-    case SET_VALUE:
-      SetIntAttribute(self, "value", controls::ValueAsInt(static_cast<VALUE_PARAMS&>(method).val).value_or(0));
-      return TRUE;
-    case SCROLL_BAR_GET_VALUE: {
-      auto& params = static_cast<SCROLLBAR_VALUE_PARAMS&>(method);
-      params.value = IntAttribute(self, "value", 0);
-      params.min_value = IntAttribute(self, "min", 0);
-      params.max_value = IntAttribute(self, "max", 100);
-      params.page_value = IntAttribute(self, "page", 10);
-      params.step_value = IntAttribute(self, "step", 1);
-      return TRUE;
-    }
-    case SCROLL_BAR_SET_VALUE: {
-      const auto& params = static_cast<SCROLLBAR_VALUE_PARAMS&>(method);
-      SetIntAttribute(self, "min", params.min_value);
-      SetIntAttribute(self, "max", params.max_value);
-      SetIntAttribute(self, "page", params.page_value);
-      SetIntAttribute(self, "step", params.step_value);
-      SetIntAttribute(self, "value", params.value);
-      return TRUE;
-    }
-    default:
-      return FALSE;
-  }
 }
 
 BOOL OnHyperlinkMethod(Element& self, METHOD_PARAMS& method) {
@@ -162,7 +114,7 @@ BOOL MenuControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
 }
 
 BOOL RangeControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {
-  return controls::DispatchControlEvent({.key = OnRangeKey, .method = OnRangeMethod}, he, group, record);
+  return controls::DispatchControlEvent({.key = OnRangeKey, .method = controls::RangeMethod}, he, group, record);
 }
 
 BOOL FrameControlProc(LPVOID /*tag*/, HELEMENT he, UINT group, LPVOID record) {

@@ -42,4 +42,13 @@ enum ElementState : uint32_t {
 // The bit a state pseudo-class (without its colon) stands for; 0 for a name that is not a state.
 uint32_t StateBitOfPseudoClass(std::string_view name);
 
+class Element;
+
+// Whether an element takes focus is known where its controls run; that layer installs the test that
+// ":focusable" answers with. Without one, only the focusable bit set by hand counts.
+using FocusableTest = bool (*)(const Element& element);
+void InstallFocusableTest(FocusableTest test);
+// The focusable bit, or what the installed test says.
+bool IsFocusable(const Element& element);
+
 }  // namespace hlengine

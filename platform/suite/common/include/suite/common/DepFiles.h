@@ -3,6 +3,8 @@
 // kdwCmnOS's file calls over the file handles of the machine prefix. Every call answers ERROR_SUCCESS or
 // the error, unless it says otherwise.
 
+#include <vector>
+
 #include "crt/WinTypes.h"
 
 // Open modes are bit sets: read, write, the file must exist, the file is replaced. The sharing bits (0x10,
@@ -32,3 +34,12 @@ DWORD dep_fsDeleteFileX(LPCWSTR path, DWORD flags);
 DWORD dep_fsRemoveFolderRecursive(LPCWSTR folder, DWORD option1, DWORD option2, DWORD option3);
 // Switches the calling thread's WOW64 file-system redirection and answers the previous state (on at first).
 BOOL dep_fsEnableWow64FsRedirection(BOOL enable);
+
+namespace dep_testing {
+
+// What the calling thread passed to dep_fsEnableWow64FsRedirection, oldest first, so tests can see that a
+// caller switched redirection off around its work and put it back after.
+const std::vector<BOOL>& Wow64RedirectionCalls();
+void ClearWow64RedirectionCalls();
+
+}  // namespace dep_testing

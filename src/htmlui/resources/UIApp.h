@@ -1,0 +1,44 @@
+#pragma once
+
+// What browser-side code asks of the application: its resource loader, the shell, its folders, the UI
+// language and the usage tracking. The program's application object and the browser process's derive from
+// it; the one alive is the process-wide UIApp.
+
+#include <memory>
+#include <string>
+
+#include "crt/WinTypes.h"
+#include "htmlui/resources/ResourceLoader.h"
+#include "remotecontent/Loggers.h"
+
+class UIApp {
+ public:
+  // Without a loader the default one is made (which throws when the program's path cannot be read).
+  explicit UIApp(std::unique_ptr<kdw::common_ui::ResourceLoader> loader = nullptr);
+  virtual ~UIApp();
+  UIApp(const UIApp&) = delete;
+  UIApp& operator=(const UIApp&) = delete;
+
+  // The current one; null when there is none.
+  static UIApp* Current();
+
+  virtual kdw::common_ui::ResourceLoader* GetResourceLoader();
+  // The shell's "open" verb on the URL or file, shown normally.
+  virtual void OpenUrl(const std::u16string& url);
+  // The program's folder without a trailing "\"; empty when the program's path cannot be read.
+  virtual std::u16string GetProgramFolder();
+  // The user's roaming application-data folder, made when missing; empty on failure.
+  virtual std::u16string GetAppDataFolder();
+  // A Windows language id (LANGID).
+  virtual WORD GetUILanguage();
+  // Queues kind, "/" + category + "/" + action and label for the loggers, when there are any.
+  virtual int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label);
+
+  // The ISO 639 name of the UI language; "tw" for Traditional Chinese (1028), "en" when the system has none.
+  std::u16string GetLanguageCode();
+  kdw::ui::logs::Loggers& GetLoggers() { return *loggers_; }
+
+ private:
+  std::unique_ptr<kdw::ui::logs::Loggers> loggers_;
+  std::unique_ptr<kdw::common_ui::ResourceLoader> loader_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// The usage-tracking logger list: producers on any thread queue entries, the list's worker takes them off in
+// order of arrival and offers each to the loggers. The queue is bounded, so a producer never waits for room.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "remotecontent/Logger.h"
+
+namespace kdw::ui::logs {
+
+class Loggers {
+ public:
+  static constexpr size_t kQueueLimit = 1000;
+
+  Loggers() = default;
+  virtual ~Loggers() = default;
+  Loggers(const Loggers&) = delete;
+  Loggers& operator=(const Loggers&) = delete;
+
+  // Takes the logger; a null one is refused.
+  bool AddLogger(std::unique_ptr<Logger> logger);
+  bool HasLoggers() const;
+  // Neither text may be null. Dropped when the queue is full.
+  void Log(int32_t kind, const char16_t* text, const char16_t* label);
+  // The oldest queued entry, for the worker.
+  std::optional<LogEntry> TakeEntry();
+
+ private:
+  mutable std::mutex lock_;
+  std::deque<LogEntry> queue_;
+  std::vector<std::unique_ptr<Logger>> loggers_;
+};
+
+}  // namespace kdw::ui::logs
