@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "behaviors/ZmBehav_SlidingBoxes.h"
+#include "behaviors/ZmBehav_V_Grid.h"
 #include "hlengine/DomElement.h"
 
 namespace {
@@ -11,6 +12,15 @@ namespace {
 struct PerElementBehavior {
   std::u16string_view name;
   std::unique_ptr<ZmBehav> (*make)();
+};
+
+// A grid made for one element goes with that element; the shared grid that pages name directly stays.
+class ElementVirtualGrid final : public ZmBehav_V_Grid {
+ public:
+  void detached(HELEMENT element) override {
+    ZmBehav_V_Grid::detached(element);
+    delete this;
+  }
 };
 
 template <typename Behavior>
@@ -21,6 +31,7 @@ std::unique_ptr<ZmBehav> Make() {
 // Every behaviour pages may ask for one object per element.
 constexpr PerElementBehavior kPerElementBehaviors[] = {
     {u"ZmBehav_SlidingBoxes", &Make<ZmBehav_SlidingBoxes>},
+    {u"ZmBehav_V_Grid", &Make<ElementVirtualGrid>},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "FixturePage.h"
 #include "app/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_SlidingBoxes.h"
+#include "behaviors/ZmBehav_V_Grid.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
@@ -208,9 +209,15 @@ TEST_F(SlidingBoxesTest, AnOpenedBoxBelowTheViewIsScrolledIntoIt) {
   EXPECT_GT(position.y, 0);
 }
 
-TEST_F(SlidingBoxesTest, TheFactoryMakesSlidingBoxesOnlyByTheirExactName) {
+TEST_F(SlidingBoxesTest, TheFactoryMakesItsBehavioursOnlyByTheirExactNames) {
   AccordionWindow page;
-  for (const char16_t* name : {u"ZmBehav_V_Grid", u"zmbehav_slidingboxes", u""}) {
+  element grid = element::create("div");
+  page.Find(u"acc").append(grid);
+  grid.set_attribute("behavior_instance", u"ZmBehav_V_Grid");
+  ZmBehav* made = ZmBehav_Factory::CreateForElement(grid);
+  ASSERT_NE(dynamic_cast<ZmBehav_V_Grid*>(made), nullptr);
+  made->detached(grid);  // a per-element instance deletes itself; the leak checker sees one left behind
+  for (const char16_t* name : {u"zmbehav_v_grid", u"zmbehav_slidingboxes", u""}) {
     element probe = element::create("div");
     page.Find(u"acc").append(probe);
     probe.set_attribute("behavior_instance", name);
