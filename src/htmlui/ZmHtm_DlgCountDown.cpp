@@ -1,6 +1,5 @@
 #include "htmlui/ZmHtm_DlgCountDown.h"
 
-#include <iterator>
 #include <string>
 
 #include "crt/Utf.h"
@@ -14,12 +13,6 @@ namespace {
 
 constexpr UINT_PTR kCountDownTimer = 10002;
 constexpr UINT kCountDownPeriod = 1000;
-
-std::u16string LanguageString(UINT id) {
-  WCHAR text[1024] = {};
-  const int length = htmlui::ResourceModules().language.LoadStringLocked(id, text, static_cast<int>(std::size(text)));
-  return std::u16string(text, length > 0 ? static_cast<size_t>(length) : 0);
-}
 
 UINT StringNumber(const char16_t* text) {
   UINT number = 0;
@@ -115,7 +108,7 @@ void ZmHtm_DlgCountDown::StartCountDown() {
     return;
   }
   const char16_t* ids = button.get_attribute("IDS");
-  label_ = ids != nullptr ? LanguageString(StringNumber(ids)) : button.text();
+  label_ = ids != nullptr ? htmlui::LanguageString(StringNumber(ids)) : button.text();
   if (remaining_ != 0) {
     timerId_ = SetTimer(kCountDownTimer, kCountDownPeriod);
     UpdateCountDownLabel();

@@ -1,6 +1,6 @@
 #include "htmlui/ZmHtm_MessageBox.h"
 
-#include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,12 +60,6 @@ const char16_t* TypeIcon(UINT type) {
   }
 }
 
-std::u16string LanguageString(UINT id) {
-  WCHAR text[1024] = {};
-  const int length = htmlui::ResourceModules().language.LoadStringLocked(id, text, static_cast<int>(std::size(text)));
-  return std::u16string(text, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 std::u16string WithLineBreaks(std::u16string_view text) {
   std::u16string result;
   for (const char16_t character : text) {
@@ -76,6 +70,11 @@ std::u16string WithLineBreaks(std::u16string_view text) {
     }
   }
   return result;
+}
+
+// The program's own markup in the message renders; callers escape outside values.
+std::string MessageHtml(const char* wrapper, std::u16string_view message) {
+  return wrapper + crt::Utf16ToUtf8(WithLineBreaks(message)) + "</div>";
 }
 
 bool HasMessageBoxPage() {
@@ -163,7 +162,7 @@ void ZmHtm_MessageBox::ShowCaption() {
       caption_ = text_.substr(0, tab);
       text_.erase(0, tab + 1);
     } else {
-      caption_ = LanguageString(kCaptionString);
+      caption_ = htmlui::LanguageString(kCaptionString);
     }
   }
   htmlayout::dom::element title = GetElementW(u"title");
@@ -178,8 +177,7 @@ void ZmHtm_MessageBox::ShowMessage() {
   if (!text.is_valid()) {
     return;
   }
-  const std::string html = kNoWrap + crt::Utf16ToUtf8(WithLineBreaks(text_)) + "</div>";
-  text.set_html(html);
+  text.set_html(MessageHtml(kNoWrap, text_));
 }
 
 SIZE ZmHtm_MessageBox::FitToMessage() {
@@ -192,7 +190,7 @@ SIZE ZmHtm_MessageBox::FitToMessage() {
   INT width = maxWidth;
   if (maxWidth > kWrapWidth) {
     GetElementW(u"text_wrapper").destroy();
-    GetElementW(u"text").set_html(kWrapped + crt::Utf16ToUtf8(WithLineBreaks(text_)) + "</div>");
+    GetElementW(u"text").set_html(MessageHtml(kWrapped, text_));
     root.update(true);
     HTMLayoutGetElementIntrinsicWidths(root, &minWidth, &maxWidth);
     width = minWidth;
