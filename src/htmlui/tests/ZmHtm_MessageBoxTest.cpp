@@ -8,6 +8,7 @@
 
 #include "HtmlWindowTestSupport.h"
 #include "htmlui/HtmlEscape.h"
+#include "shell/Taskbar.h"
 #include "win32/WindowStyles.h"
 
 namespace {
@@ -138,9 +139,14 @@ TEST_F(ZmHtm_MessageBoxTest, ALongLineWrapsAtThreeHundredPixelsAndAShortOneKeeps
   EXPECT_GE(WindowWidth(*longBox), 300);
 }
 
-TEST_F(ZmHtm_MessageBoxTest, WithoutAPresentationTheBoxIsTopmost) {
+TEST_F(ZmHtm_MessageBoxTest, TheBoxIsTopmostOnlyWithoutAPresentation) {
   auto box = Show(u"Text", MB_OK);
   EXPECT_NE(box->GetExStyle() & WS_EX_TOPMOST, 0u);
+
+  shell::SetUserNotificationState(QUNS_PRESENTATION_MODE);
+  auto quiet = Show(u"Text", MB_OK);
+  shell::SetUserNotificationState(QUNS_ACCEPTS_NOTIFICATIONS);
+  EXPECT_EQ(quiet->GetExStyle() & WS_EX_TOPMOST, 0u);
 }
 
 TEST_F(ZmHtm_MessageBoxTest, OutsideNamesShowAsTextWhileTheProgramsMarkupRenders) {
@@ -190,13 +196,15 @@ TEST_F(ZmHtm_MessageBoxTest, WithoutThePageTheFrameworksBoxAnswers) {
   EXPECT_EQ(win32::RecordedMessageBoxes().size(), 1u);
 }
 
-TEST_F(ZmHtm_MessageBoxTest, OnlyTheFieldsWithAValueAreGathered) {
+TEST_F(ZmHtm_MessageBoxTest, AButtonMarkedToGatherCollectsOnlyTheFieldsWithAValue) {
   ZmHtm_DlgCountDown dialog(0, false, 0, nullptr, 60);
   dialog.SetHtmlText("<html><body><input id=empty class=getval value=\"\"><input id=name class=getval value=\"Ann\">"
-                     "</body></html>");
+                     "<input id=city class=getval value=\"Oslo\"><button id=ok gathervalues>OK</button></body></html>");
   ASSERT_TRUE(dialog.CreatePage(u"IDR_HTM_TEST_DIALOG", 0));
-  dialog.GatherValues(dialog.GetRootElement());
-  EXPECT_EQ(dialog.GetGatheredValues(), u"name=\"Ann\";");
+  EXPECT_EQ(dialog.GetGatheredValues(), u"");
+  ZmHtm_Command ok(u"ok", dialog.GetElementW(u"ok"), &dialog);
+  dialog.HandleHtmlCommand(ok);
+  EXPECT_EQ(dialog.GetGatheredValues(), u"name=\"Ann\";city=\"Oslo\";");
 }
 
 }  // namespace
