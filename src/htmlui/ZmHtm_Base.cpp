@@ -21,6 +21,7 @@
 #include "htmlui/EnableShowConditions.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
+#include "htmlui/PushChartForElement.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "htmlui/UiEventTracer.h"
 #include "htmlui/ZmApp.h"
@@ -261,6 +262,8 @@ LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   CWnd* created = nullptr;
   if (windowClass == u"ZmHtm_Child") {
     created = CreateNestedHtmlWindow(element);
+  } else if (windowClass == u"CKdwPushChart") {
+    created = CreatePushChartForElement(GetHwnd());
   } else if (windowClass == u"Chromium") {
     created = CreateChromiumWindowFor(element);
   }

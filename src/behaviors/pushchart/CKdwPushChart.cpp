@@ -62,7 +62,18 @@ ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CKdwPushChart::~CKdwPushChart() { DestroyWindow(); }
+CKdwPushChart::~CKdwPushChart() {
+  deleteWithWindow = false;
+  if (m_hWnd != nullptr) {
+    DestroyWindow();
+  }
+}
+
+void CKdwPushChart::PostNcDestroy() {
+  if (deleteWithWindow) {
+    delete this;
+  }
+}
 
 std::u16string CKdwPushChart::FormatAxisValue(int64_t value, bool isUnsigned) {
   int64_t divisor = kLargestDivisor;

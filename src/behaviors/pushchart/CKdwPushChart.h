@@ -66,6 +66,8 @@ class CKdwPushChart : public CWnd {
   std::vector<std::unique_ptr<PushGraphLine>> lines;
   std::u16string message;
   bool showLines = true;
+  // A chart made for a page element has no other owner: it goes with its window.
+  bool deleteWithWindow = false;
 
  protected:
   // Rectangles are in unscaled client coordinates; the plot rectangle is narrowed by the legend and the labels.
@@ -79,6 +81,7 @@ class CKdwPushChart : public CWnd {
   virtual void DrawTitle(CDC& dc, const CRect& area);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnSize(UINT type, int width, int height);
