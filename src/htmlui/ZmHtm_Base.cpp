@@ -18,6 +18,7 @@
 #include "htmlui/ChildControlIds.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ElementHelpers.h"
+#include "htmlui/FlashForElement.h"
 #include "htmlui/EnableShowConditions.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
@@ -266,6 +267,8 @@ LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
     created = CreatePushChartForElement(GetHwnd());
   } else if (windowClass == u"Chromium") {
     created = CreateChromiumWindowFor(element);
+  } else if (windowClass == u"CShockwaveFlash") {
+    created = CreateFlashForElement(GetHwnd(), element, record);
   }
   if (created != nullptr) {
     record.outControlHwnd = created->GetSafeHwnd();
