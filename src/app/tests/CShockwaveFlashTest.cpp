@@ -1,8 +1,9 @@
+#include "app/CShockwaveFlash.h"
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include "app/CShockwaveFlash.h"
 #include "com/ComInit.h"
 #include "com/ScriptableTestControl.h"
 #include "mfc/AfxOle.h"
@@ -75,10 +76,10 @@ TEST_F(ShockwaveFlashTest, TheMembersReachThePlayerByTheirIds) {
   player->SetVariable(u"path", u"C:\\flash\\");
   player->SetMovie(u"C:\\flash\\movie.swf");
   player->Play();
-  EXPECT_EQ(control.Invocations(), (std::vector<std::string>{"0x84 method ()", "0x84 method ()",
-                                                             "0x8C put (\"#FFFFFF\")",
-                                                             "0x97 method (\"path\", \"C:\\flash\\\")",
-                                                             "0x66 put (\"C:\\flash\\movie.swf\")", "0x70 method ()"}));
+  EXPECT_EQ(control.Invocations(),
+            (std::vector<std::string>{"0x84 method ()", "0x84 method ()", "0x8C put (\"#FFFFFF\")",
+                                      "0x97 method (\"path\", \"C:\\flash\\\")", "0x66 put (\"C:\\flash\\movie.swf\")",
+                                      "0x70 method ()"}));
   player->DestroyWindow();
 }
 

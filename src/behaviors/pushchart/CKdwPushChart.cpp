@@ -96,8 +96,7 @@ int CKdwPushChart::ScaleMaxFor(int64_t largest) {
 }
 
 COLORREF CKdwPushChart::FillColourFor(COLORREF colour, COLORREF background) {
-  const COLORREF darker =
-      RGB(GetRValue(colour) * 3 / 13, GetGValue(colour) * 3 / 13, GetBValue(colour) * 3 / 13);
+  const COLORREF darker = RGB(GetRValue(colour) * 3 / 13, GetGValue(colour) * 3 / 13, GetBValue(colour) * 3 / 13);
   if (background == 0) {
     return darker;
   }
@@ -316,10 +315,9 @@ void CKdwPushChart::DrawLegend(CDC& dc, CRect& plot) {
       DrawLine(dc, CRect(x + 18, barBottom - 12, x + 22, barBottom), *line);
     } else {
       const int middle = bottom + textHeight / 2;
-      const std::array<POINT, 4> zigzag{POINT{Scaled(x + 8), Scaled(middle + 14)},
-                                        POINT{Scaled(x + 13), Scaled(middle + 7)},
-                                        POINT{Scaled(x + 18), Scaled(middle + 16)},
-                                        POINT{Scaled(x + 23), Scaled(middle + 11)}};
+      const std::array<POINT, 4> zigzag{
+          POINT{Scaled(x + 8), Scaled(middle + 14)}, POINT{Scaled(x + 13), Scaled(middle + 7)},
+          POINT{Scaled(x + 18), Scaled(middle + 16)}, POINT{Scaled(x + 23), Scaled(middle + 11)}};
       CPen* previousPen = dc.SelectObject(&line->pen);
       dc.Polyline(zigzag.data(), static_cast<int>(zigzag.size()));
       dc.SelectObject(previousPen);

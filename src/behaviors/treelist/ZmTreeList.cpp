@@ -28,8 +28,7 @@ void ZmTreeList::InsertHeaderColumns(CDC* dc) {
   CSkinHeaderCtrl& header = Header();
   for (size_t index = 0; index < columnTitles.size(); ++index) {
     const int column = static_cast<int>(index);
-    const int width =
-        index < header.savedWidths.size() ? header.savedWidths[index] : GetColumnTitleWidth(column, dc);
+    const int width = index < header.savedWidths.size() ? header.savedWidths[index] : GetColumnTitleWidth(column, dc);
     HDITEMW item{.mask = HDI_TEXT | HDI_FORMAT | HDI_WIDTH,
                  .cxy = width,
                  .pszText = columnTitles[index].data(),

@@ -4,14 +4,14 @@
 
 #include "behaviors/controls/ScreenScaling.h"
 #include "behaviors/treelist/ZmTreeList.h"
-#include "mfc/CDC.h"
 #include "htmlui/ChildControlIds.h"
+#include "mfc/CDC.h"
 #include "utilities/UiFont.h"
 
 namespace {
 
-constexpr DWORD kTreeStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT |
-                             TVS_DISABLEDRAGDROP;
+constexpr DWORD kTreeStyle =
+    WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP;
 constexpr DWORD kHeaderStyle = WS_CHILD | WS_VISIBLE | HDS_BUTTONS;
 constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | WS_DISABLED | SBS_HORZ | SBS_TOPALIGN;
 constexpr int kLineStep = 6;
@@ -156,8 +156,7 @@ void ZmTreeListview::UpdateLayout() {
   if (treeWidth >= total) {
     scrollBar.EnableWindow(FALSE);
     scrollBar.ShowWindow(SW_HIDE);
-    treeList->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height() - HeaderHeight(),
-                           SWP_NOMOVE | SWP_NOZORDER);
+    treeList->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height() - HeaderHeight(), SWP_NOMOVE | SWP_NOZORDER);
     scrollBar.SetScrollRange(0, 0);
     treeList->horizontalOffset = 0;
     treeList->Invalidate();

@@ -86,20 +86,19 @@ TEST_F(FlashElementTest, TheMoviesAreSetUpAndStartedInOrder) {
   HostFlash(window);
   const std::string folder = Text(GetModuleFolderPath(u"flash\\"));
   const std::string temporary = Text(TemporaryFolder());
-  const std::vector<std::string> expected{
-      "0x84 method ()",
-      "0x84 method ()",
-      "0x8C put (\"#FFFFFF\")",
-      "0x97 method (\"path\", \"" + folder + "\")",
-      "0x66 put (\"" + folder + "intro.swf\")",
-      "0x97 method (\"settings_file\", \"" + temporary + "s.xml\")",
-      "0x97 method (\"data_file\", \"" + folder + "d.xml\")",
-      "0x70 method ()",
-      "0x8C put (\"#FFFFFF\")",
-      "0x97 method (\"path\", \"https://example.test/m.swf\")",
-      "0x66 put (\"https://example.test/m.swf\")",
-      "0x97 method (\"data_file\", \"https://example.test/m.swfd.xml\")",
-      "0x70 method ()"};
+  const std::vector<std::string> expected{"0x84 method ()",
+                                          "0x84 method ()",
+                                          "0x8C put (\"#FFFFFF\")",
+                                          "0x97 method (\"path\", \"" + folder + "\")",
+                                          "0x66 put (\"" + folder + "intro.swf\")",
+                                          "0x97 method (\"settings_file\", \"" + temporary + "s.xml\")",
+                                          "0x97 method (\"data_file\", \"" + folder + "d.xml\")",
+                                          "0x70 method ()",
+                                          "0x8C put (\"#FFFFFF\")",
+                                          "0x97 method (\"path\", \"https://example.test/m.swf\")",
+                                          "0x66 put (\"https://example.test/m.swf\")",
+                                          "0x97 method (\"data_file\", \"https://example.test/m.swfd.xml\")",
+                                          "0x70 method ()"};
   EXPECT_EQ(control.Invocations(), expected);
   CRect placed;
   first->GetWindowRect(&placed);

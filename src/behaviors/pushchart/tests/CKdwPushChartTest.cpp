@@ -1,3 +1,5 @@
+#include "behaviors/pushchart/CKdwPushChart.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -6,7 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "behaviors/pushchart/CKdwPushChart.h"
 #include "gdi/WindowPictures.h"
 #include "win32/testing/MessagePump.h"
 

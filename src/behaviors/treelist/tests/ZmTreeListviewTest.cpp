@@ -1,10 +1,11 @@
+#include "behaviors/treelist/ZmTreeListview.h"
+
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "behaviors/treelist/ZmTreeList.h"
-#include "behaviors/treelist/ZmTreeListview.h"
 #include "firewall/ZmTreeListItem.h"
 #include "mfc/CDC.h"
 #include "utilities/UiFont.h"
@@ -86,7 +87,9 @@ class Page : public CWnd {
 
 class TreeListviewTest : public testing::Test {
  protected:
-  void SetUp() override { page_.CreateEx(0, nullptr, u"page", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr); }
+  void SetUp() override {
+    page_.CreateEx(0, nullptr, u"page", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+  }
   void TearDown() override {
     if (view_ != nullptr && view_->m_hWnd != nullptr) {
       view_->DestroyWindow();
@@ -95,12 +98,11 @@ class TreeListviewTest : public testing::Test {
     win32::testing::DiscardPending();
   }
 
-  void Open(std::vector<std::u16string> titles, std::vector<std::vector<std::u16string>> rows, int width,
-            int height) {
+  void Open(std::vector<std::u16string> titles, std::vector<std::vector<std::u16string>> rows, int width, int height) {
     list_ = new TestList(std::move(titles), std::move(rows), &listDestroyed_);
     view_ = new ZmTreeListview(list_, kTreeId);
-    ASSERT_TRUE(view_->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, width, height),
-                                &page_, kViewId));
+    ASSERT_TRUE(view_->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, width, height), &page_,
+                                kViewId));
   }
 
   void SetColumnWidth(int column, int width) {
@@ -258,9 +260,9 @@ TEST_F(TreeListviewTest, OtherNotificationsReachTheParentUnchanged) {
   NMHEADERW fromHeader{};
   fromHeader.hdr = {list_->Header().m_hWnd, ZmTreeListview::kHeaderId, HDN_ENDTRACKW};
   view_->SendMessage(WM_NOTIFY, ZmTreeListview::kHeaderId, reinterpret_cast<LPARAM>(&fromHeader));
-  EXPECT_EQ(page_.seen, (std::vector<Page::Seen>{{kTreeId, static_cast<UINT_PTR>(kTreeId), NM_CLICK},
-                                                 {ZmTreeListview::kHeaderId, ZmTreeListview::kHeaderId,
-                                                  HDN_ENDTRACKW}}));
+  EXPECT_EQ(page_.seen,
+            (std::vector<Page::Seen>{{kTreeId, static_cast<UINT_PTR>(kTreeId), NM_CLICK},
+                                     {ZmTreeListview::kHeaderId, ZmTreeListview::kHeaderId, HDN_ENDTRACKW}}));
 }
 
 TEST_F(TreeListviewTest, AutoSizeTakesTheWidestVisibleItemPlus50) {
