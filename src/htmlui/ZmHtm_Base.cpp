@@ -16,6 +16,7 @@
 #include "htmlui/AccessibleFocusEvents.h"
 #include "htmlui/BoundValues.h"
 #include "htmlui/ChildControlIds.h"
+#include "htmlui/ComboPopupEvents.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/EnableShowConditions.h"
@@ -462,6 +463,13 @@ BOOL ZmHtm_Base::handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS& params) {
   }
   if (params.cmd == MENU_ITEM_ACTIVE || params.cmd == (SELECT_SELECTION_CHANGED | HANDLED)) {
     htmlui::AnnounceActiveItem(GetHwnd(), params.heTarget);
+  }
+  if (params.cmd == POPUP_READY || params.cmd == POPUP_DISMISSED) {
+    AnnouncePopup(params.cmd == POPUP_READY ? EVENT_SYSTEM_MENUPOPUPSTART : EVENT_SYSTEM_MENUPOPUPEND, params.heTarget);
+    return params.cmd == POPUP_DISMISSED && htmlui::ReleaseComboPopup(params.heTarget) ? TRUE : FALSE;
+  }
+  if (params.cmd == (MENU_ITEM_CLICK | SINKING)) {
+    return htmlui::ChooseComboEntry(params.heTarget) ? TRUE : FALSE;
   }
   return FALSE;
 }

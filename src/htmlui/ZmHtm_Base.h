@@ -77,6 +77,10 @@ class ZmHtm_Base : public htmlayout::event_handler {
   // The element's current, checked, expanded and collapsed states, kept per page under its "REG" value.
   virtual DWORD SaveElementState(HELEMENT element);
   virtual DWORD RestoreElementState(HELEMENT element);
+  // After the page changed: tells accessibility clients which element has the focus.
+  virtual void NotifyAccessibleFocus();
+  // The focus refresh, then the popup's start or end for accessibility clients.
+  void AnnouncePopup(DWORD winEvent, HELEMENT popup);
   virtual std::u16string GetPageUrl(HELEMENT element) const;
   virtual void OnBoundValueSaved();
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "CommandLine.h"
 #include "crt/Utf.h"
+#include "shell/CommandLine.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "shell/MachineObjects.h"
 
+#include <atomic>
+
 #include "NamedEventHub.h"
 #include "RemoteWindowProxies.h"
 #include "WindowPublisher.h"
@@ -11,6 +13,8 @@
 
 namespace shell {
 namespace {
+
+std::atomic<MachineObjects*> g_current = nullptr;
 
 // One session here, so "Local\X" and "X" are the same object, as inside a session at home.
 std::u16string SessionName(const std::u16string& name) {
@@ -30,13 +34,17 @@ MachineObjects::MachineObjects()
   events_->Start();
   win32::SetNamedObjectProvider(this);
   win32::SetRemoteWindowProvider(this);
+  g_current.store(this);
 }
 
 MachineObjects::~MachineObjects() {
+  g_current.store(nullptr);
   win32::SetRemoteWindowProvider(nullptr);
   win32::SetNamedObjectProvider(nullptr);
   events_->Stop();
 }
+
+MachineObjects* MachineObjects::Current() { return g_current.load(); }
 
 bool MachineObjects::PublishWindowClass(const std::u16string& className) { return publisher_->Publish(className); }
 

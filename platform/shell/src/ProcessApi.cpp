@@ -1,8 +1,8 @@
-#include "CommandLine.h"
 #include "ProcessLauncher.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "shell/CommandLine.h"
 #include "shell/Processes.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <mutex>
 
-#include "CommandLine.h"
 #include "ProcessLauncher.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "shell/CommandLine.h"
 #include "shell/Shell.h"
 
 namespace {

@@ -53,6 +53,15 @@ TEST_F(CrossProcessTest, ASecondProcessReachesTheFirstOnesWindowAndEvents) {
   }
 }
 
+TEST(MachineObjectsTest, TheProcessObjectIsCurrentWhileItLives) {
+  EXPECT_EQ(shell::MachineObjects::Current(), nullptr);
+  {
+    shell::MachineObjects objects;
+    EXPECT_EQ(shell::MachineObjects::Current(), &objects);
+  }
+  EXPECT_EQ(shell::MachineObjects::Current(), nullptr);
+}
+
 TEST_F(CrossProcessTest, NamesUnknownToEveryProcessAreNotFound) {
   EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, u"Local\\NobodyHasThis"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

@@ -121,8 +121,9 @@ void PageLoad::FetchLinked(const std::string& markup) {
     return;
   }
   auto self = shared_from_this();
-  for (const auto& [url, type] : linked) {
-    Fetch(CefString(url).ToString(), type, page_.url,
+  for (const auto& resource : linked) {
+    const std::u16string& url = resource.first;
+    Fetch(CefString(url).ToString(), resource.second, page_.url,
           [self, url](const Fetched& fetched) { self->OnLinked(url, fetched); });
   }
 }

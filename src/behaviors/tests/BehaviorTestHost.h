@@ -37,6 +37,8 @@ class BehaviorTestHost {
   void Load(std::string_view html) { child_.Load(html); }
   HELEMENT Find(std::u16string_view selector) const { return child_.Find(selector); }
   HWND Hwnd() const { return child_.Hwnd(); }
+  // The clock the page's element timers run on.
+  crt::ManualClock& Clock() { return child_.Clock(); }
 
   std::vector<ReceivedCommand> commands;
   // What the window answers to a command record.

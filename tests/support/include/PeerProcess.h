@@ -55,6 +55,17 @@ class PeerProcess {
     return line;
   }
 
+  // Waits for the peer to end by itself: its exit status, or -1 when a signal ended it.
+  int Wait() {
+    if (pid_ <= 0) {
+      return -1;
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   void Kill() {
     if (pid_ <= 0) {
       return;

@@ -203,6 +203,15 @@ HLDOM_RESULT HTMLayoutHidePopup(HELEMENT he) {
   return host->PopupList().Hide(*ToElement(he)) ? HLDOM_OK : HLDOM_OK_NOT_HANDLED;
 }
 
+HLDOM_RESULT HTMLayoutMoveFocus(HELEMENT he, BOOL backward) {
+  EngineHost* host = nullptr;
+  if (const HLDOM_RESULT result = HostOf(he, host)) {
+    return result;
+  }
+  host->Focus().Advance(backward != FALSE);
+  return HLDOM_OK;
+}
+
 HLDOM_RESULT HTMLayoutSetCapture(HELEMENT he) {
   EngineHost* host = nullptr;
   if (const HLDOM_RESULT result = HostOf(he, host)) {

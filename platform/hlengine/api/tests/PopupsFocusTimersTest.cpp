@@ -109,6 +109,19 @@ TEST(FocusTest, TabCyclesThroughFocusableElementsAndShiftTabGoesBack) {
   EXPECT_THAT(visited, ElementsAre(u"#a", u"#b", u"#c", u"#a", u"#c"));
 }
 
+TEST(FocusTest, MoveFocusFollowsTheTabOrderBothWays) {
+  EngineWindow window;
+  window.Load("<html><body><input id='a'><p id='p'>text</p><button id='b'>b</button><input id='c'></body></html>");
+  Focus(window.Find(u"#b"));
+  ASSERT_EQ(HTMLayoutMoveFocus(window.Find(u"#p"), FALSE), HLDOM_OK);
+  EXPECT_TRUE(StateOf(window.Find(u"#c")) & STATE_FOCUS);
+  HTMLayoutMoveFocus(window.Find(u"#p"), FALSE);
+  EXPECT_TRUE(StateOf(window.Find(u"#a")) & STATE_FOCUS);
+  HTMLayoutMoveFocus(window.Find(u"#p"), TRUE);
+  EXPECT_TRUE(StateOf(window.Find(u"#c")) & STATE_FOCUS);
+  EXPECT_EQ(HTMLayoutMoveFocus(nullptr, FALSE), HLDOM_INVALID_HANDLE);
+}
+
 std::u16string IdOf(HELEMENT he) {
   LPCWSTR id = nullptr;
   HTMLayoutGetAttributeByName(he, "id", &id);

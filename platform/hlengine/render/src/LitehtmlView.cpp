@@ -427,7 +427,18 @@ std::optional<int> LitehtmlView::Height(hlengine::Element& element, int width) {
   }
   mirrored->render(0, 0, std::max(width, 1));
   laidOutWidth_ = -1;
-  return mirrored->height();
+  if (mirrored->get_css_height().is_predefined() || mirrored->get_children_count() == 0) {
+    return mirrored->height();
+  }
+  // A height of its own (an animated box is given one step by step) does not change what its content needs.
+  int contentBottom = 0;
+  for (size_t index = 0; index < mirrored->get_children_count(); ++index) {
+    const litehtml::element::ptr child = mirrored->get_child(static_cast<int>(index));
+    if (IsDisplayed(*child)) {
+      contentBottom = std::max(contentBottom, child->bottom());
+    }
+  }
+  return contentBottom + mirrored->content_margins_top() + mirrored->content_margins_bottom();
 }
 
 hlengine::Element* LitehtmlView::ElementAt(POINT point) {

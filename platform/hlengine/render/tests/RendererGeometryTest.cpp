@@ -88,6 +88,19 @@ TEST_F(RendererGeometryTest, IntrinsicSizesAreTheSizesTheRendererGives) {
   EXPECT_EQ(HTMLayoutGetElementIntrinsicHeight(nullptr, 100, &height), HLDOM_INVALID_HANDLE);
 }
 
+// A box squeezed or stretched by a height of its own still needs the height of its content.
+TEST_F(RendererGeometryTest, TheIntrinsicHeightIgnoresTheElementsOwnHeight) {
+  testing::RenderTestPage page(
+      "<html><body style='margin:0'><div id='shut' style='height:0;overflow:hidden;padding:0 0 2px'>"
+      "<div style='height:100px'></div></div><div id='tall' style='height:300px'><div style='height:40px'></div>"
+      "</div></body></html>");
+  INT height = 0;
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicHeight(Handle(page.Find(u"#shut")), 200, &height), HLDOM_OK);
+  EXPECT_EQ(height, 102);
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicHeight(Handle(page.Find(u"#tall")), 200, &height), HLDOM_OK);
+  EXPECT_EQ(height, 40);
+}
+
 TEST(BoxModelWidthsTest, WithoutTheRendererNothingIsMeasured) {
   const hlengine::ScopedBoxModel boxModel;
   testing::RenderTestPage page("<html><body><p id='p'>words</p></body></html>");

@@ -7,6 +7,7 @@
 
 class CScrollBar : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }

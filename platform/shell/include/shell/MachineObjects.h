@@ -34,6 +34,9 @@ class MachineObjects final : public win32::NamedObjectProvider, public win32::Re
   MachineObjects(const MachineObjects&) = delete;
   MachineObjects& operator=(const MachineObjects&) = delete;
 
+  // The process's object while one lives; null otherwise.
+  static MachineObjects* Current();
+
   // Lets other processes find this process's windows of the class. False when another live process of
   // the prefix publishes it already.
   bool PublishWindowClass(const std::u16string& className);

@@ -31,6 +31,10 @@ HLDOM_RESULT HTMLayoutShowPopup(HELEMENT hePopup, HELEMENT heAnchor, UINT placem
 HLDOM_RESULT HTMLayoutShowPopupAt(HELEMENT hePopup, POINT pos, BOOL animate);
 HLDOM_RESULT HTMLayoutHidePopup(HELEMENT he);
 
+// Moves the focus of the element's window along the order Tab uses: to the next focusable element, or with
+// backward to the previous one, wrapping around at either end.
+HLDOM_RESULT HTMLayoutMoveFocus(HELEMENT he, BOOL backward);
+
 // Mouse input goes to the element until the window loses the capture (ReleaseCapture).
 HLDOM_RESULT HTMLayoutSetCapture(HELEMENT he);
 

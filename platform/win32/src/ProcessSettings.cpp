@@ -1,0 +1,89 @@
+#include "win32/ProcessSettings.h"
+
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+
+namespace {
+
+// Pseudo handles, as GetCurrentProcess's: they need no closing and name the only station and desktop.
+const HWINSTA kStation = reinterpret_cast<HWINSTA>(static_cast<intptr_t>(-20));
+const HDESK kDesktop = reinterpret_cast<HDESK>(static_cast<intptr_t>(-21));
+
+struct Recorded {
+  std::mutex lock;
+  std::vector<win32::ShutdownParametersCall> shutdownParameters;
+  std::vector<win32::WorkingSetCall> workingSets;
+};
+
+Recorded& Records() {
+  static Recorded records;
+  return records;
+}
+
+BOOL CopyName(std::u16string_view name, PVOID buffer, DWORD size, LPDWORD needed) {
+  const auto bytes = static_cast<DWORD>((name.size() + 1) * sizeof(char16_t));
+  if (needed != nullptr) {
+    *needed = bytes;
+  }
+  if (buffer == nullptr || size < bytes) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, name.data(), name.size() * sizeof(char16_t));
+  static_cast<char16_t*>(buffer)[name.size()] = u'\0';
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL SetProcessShutdownParameters(DWORD level, DWORD flags) {
+  std::lock_guard guard(Records().lock);
+  Records().shutdownParameters.push_back({level, flags});
+  return TRUE;
+}
+
+BOOL SetProcessWorkingSetSize(HANDLE process, SIZE_T minimum, SIZE_T maximum) {
+  std::lock_guard guard(Records().lock);
+  Records().workingSets.push_back({process, minimum, maximum});
+  return TRUE;
+}
+
+HWINSTA GetProcessWindowStation() { return kStation; }
+
+HDESK GetThreadDesktop(DWORD) { return kDesktop; }
+
+BOOL GetUserObjectInformationW(HANDLE object, int index, PVOID buffer, DWORD size, LPDWORD needed) {
+  if (object != kStation && object != kDesktop) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (index != UOI_NAME) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return CopyName(object == kStation ? u"WinSta0" : u"Default", buffer, size, needed);
+}
+
+namespace win32 {
+
+std::vector<ShutdownParametersCall> RecordedShutdownParameters() {
+  std::lock_guard guard(Records().lock);
+  return Records().shutdownParameters;
+}
+
+std::vector<WorkingSetCall> RecordedWorkingSetCalls() {
+  std::lock_guard guard(Records().lock);
+  return Records().workingSets;
+}
+
+void ClearProcessSettingsRecorders() {
+  std::lock_guard guard(Records().lock);
+  Records().shutdownParameters.clear();
+  Records().workingSets.clear();
+}
+
+}  // namespace win32

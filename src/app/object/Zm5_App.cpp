@@ -1,0 +1,390 @@
+#include "app/object/Zm5_App.h"
+
+#include <utility>
+
+#include "app/object/AppQueries.h"
+#include "app/object/EngineReadyWait.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/SingleInstance.h"
+#include "app/object/UiLogSetup.h"
+#include "comctl/CommCtrl.h"
+#include "crt/LastError.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "mfc/AfxOle.h"
+#include "modules/Modules.h"
+#include "notify/AppShutdown.h"
+#include "shell/CommandLine.h"
+#include "suite/base/Base.h"
+#include "suite/common/DepOs.h"
+#include "suite/common/ProcessTrust.h"
+#include "suite/common/SuiteFolders.h"
+#include "suite/log/LogModule.h"
+#include "suite/settings/Settings.h"
+#include "webview/CefApp.h"
+#include "win32/Display.h"
+#include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
+#include "win32/ProcessSettings.h"
+#include "win32/Recorders.h"
+#include "win32/Thread.h"
+#include "win32/Window.h"
+
+namespace {
+
+constexpr DWORD kAppLockSpinCount = 400;
+constexpr int32_t kSetupOutroElement = 187;
+constexpr DWORD kStationNameLength = 260;
+constexpr DWORD kDisplayNameLength = 64;
+constexpr DWORD kDisplayValueLength = 512;
+constexpr DWORD kGadgetHandled = 2;
+const HANDLE kClosedEvent = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+
+using ScriptInit = DWORD (*)(BYTE* flag, DWORD reserved);
+using ScriptEnumDisplayDevices = DWORD (*)(LPWSTR name, DWORD nameSize, LPWSTR value, DWORD valueSize);
+using ScriptFree = void (*)();
+
+bool IsConsumerEdition(int32_t edition) {
+  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
+         edition == kEditionSummit;
+}
+
+bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
+  return GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, nullptr) != FALSE;
+}
+
+}  // namespace
+
+Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
+    : ZmApp(htmlEngineFile),
+      ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
+      trayWnd_(suppression_, [this] { OnSessionEnd(); }),
+      systemTray_(trayCommands_) {
+  InitializeCriticalSectionAndSpinCount(&appLock_, kAppLockSpinCount);
+}
+
+Zm5_App::~Zm5_App() {
+  CloseSingleInstanceEvent();
+  if (trayWnd_.GetSafeHwnd() != nullptr) {
+    trayWnd_.DestroyWindow();
+  }
+  DeleteCriticalSection(&appLock_);
+}
+
+BOOL Zm5_App::InitInstance() {
+  SetUpUiLog();
+  // Among the last processes Windows ends at shutdown, so the user interface sees the session end.
+  SetProcessShutdownParameters(0, 0);
+  secPreventHookDllInjection();
+  if (dep_osIsWinVistaOrBetter()) {
+    app::RecordPendingStep("AddPrivateFonts");
+  }
+  const int subProcessResult = ExecuteProcess(m_hInstance);
+  if (subProcessResult >= 0) {
+    return subProcessResult;
+  }
+  ParseCommandLine();
+  if (CheckSingleInstance()) {
+    return FALSE;
+  }
+  return StartUp();
+}
+
+BOOL Zm5_App::StartUp() {
+  app::RecordPendingStep("InitBehaviors");
+  InitCommonControls();
+  commonDialogs_ = LoadLibraryW(u"comdlg32.dll");
+  if (!AfxOleInit()) {
+    startFailed_ = true;
+    return FALSE;
+  }
+  AfxEnableControlContainer();
+  if (!ConnectEngine()) {
+    startFailed_ = true;
+    return FALSE;
+  }
+  app::RecordPendingStep("InitHtmlayoutAndResources");
+  app::RecordPendingStep("LoadProductEnvironmentAndOffers");
+  const int32_t edition = Core()->GetEdition();
+  app::RecordPendingStep("CreateMainWindow");
+  app::RecordPendingStep("RunQuickScanAtStartup");
+  if (switches_.welcomeBeforeReboot) {
+    app::RecordPendingStep("ShowWelcomeDialog");
+    return FALSE;
+  }
+  app::RecordPendingStep("StartBrowserCleanup");
+  if (IsConsumerEdition(edition)) {
+    app::RecordPendingStep("OfferBrowserWebReputation");
+    app::RecordPendingStep("OfferCloudStorage");
+  }
+  const int32_t remoteElement = ReadEngineInt(u"zemrocfg://zemro5/Common/ShowPElmAtStartup");
+  app::RecordPendingStep("ShowRemoteElementAtStartup");
+  return ShowFirstScreen(edition, remoteElement);
+}
+
+BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
+  IZemroCore* core = Core();
+  const int32_t setupOutro = ReadEngineInt(u"zemrocfg://zemro5/Common/ShowSetupOutro");
+  const int32_t welcomeScreen = ReadEngineInt(u"zemrocfg://zemro5/Common/ShowWelcomeScreen");
+  if (setupOutro != 0) {
+    core->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowSetupOutro", 0);
+    if (remoteElementAtStart != kSetupOutroElement && IsConsumerEdition(edition)) {
+      switches_.showUi = false;
+      app::RecordPendingStep("ShowSetupOutroAsync");
+    }
+  } else if (switches_.welcome || welcomeScreen != 0) {
+    app::RecordPendingStep("ShowWelcomeDialog");
+    if (welcomeScreen != 0) {
+      core->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", 0);
+    }
+  } else if (switches_.sandmoorBrowser) {
+    app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
+  } else if (switches_.showUi) {
+    app::RecordPendingStep("Zm5_MainWnd::Open");
+  } else {
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+  }
+  app::RecordPendingStep("RunningScanTracker::Refresh");
+  app::RecordPendingStep("ApplySandmoorDesktopSettings");
+  for (const char* step : {"ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
+                           "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}) {
+    app::RecordPendingStep(step);
+  }
+  return TRUE;
+}
+
+void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }
+
+bool Zm5_App::CheckSingleInstance() { return ::CheckSingleInstance(switches_, singleInstanceEvent_); }
+
+bool Zm5_App::ConnectEngine() {
+  WaitForEngineReady();
+  if (!engine_.LoadEngineInterfaces(GetProgramFolder(), this, this)) {
+    return false;
+  }
+  productState_.Refresh(*Core());
+  InitSuiteLibrariesOnce();
+  RegisterUiSessionWithEngine();
+  Core()->NotifyUiStarted(0);
+  InitRemoteCacheFolder();
+  LoadScriptScanLibrary();
+  SyncDesktopGadgetState();
+  app::RecordPendingStep("ScheduleAdComputerCount");
+  return true;
+}
+
+void Zm5_App::InitSuiteLibrariesOnce() {
+  if (std::exchange(suiteLibrariesReady_, true)) {
+    return;
+  }
+  basInitLibrary(1);
+  logInit(0, 7);
+  safeMode_ = GetSystemMetrics(SM_CLEANBOOT) != 0;
+  if (safeMode_) {
+    // The local chest store serves the quarantine when the engine service does not run.
+    fsGetZemroSumpPath();
+    app::RecordPendingStep("chestServInit");
+  }
+}
+
+void Zm5_App::RegisterUiSessionWithEngine() {
+  char16_t station[kStationNameLength] = {};
+  char16_t desktop[kStationNameLength] = {};
+  if (!ReadUserObjectName(GetProcessWindowStation(), station) ||
+      !ReadUserObjectName(GetThreadDesktop(GetCurrentThreadId()), desktop)) {
+    return;
+  }
+  Core()->RegisterUiSession(station, desktop, GetCurrentProcessId(), CommandLineText().c_str());
+}
+
+void Zm5_App::InitRemoteCacheFolder() {
+  const std::u16string appData = GetAppDataFolder();
+  if (appData.empty()) {
+    return;
+  }
+  const std::u16string folder = appData + u"\\ZEMRO Software\\Zemro";
+  if (basValidatePath(folder.c_str(), 1) == 0) {
+    InitRemoteCache((folder + u"\\remotecache.zip").c_str());
+  }
+}
+
+void Zm5_App::LoadScriptScanLibrary() {
+  scriptScanLibrary_ =
+      LoadLibraryExW((GetProgramFolder() + u"\\kdwJSScan.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (scriptScanLibrary_ == nullptr) {
+    return;
+  }
+  const auto init = reinterpret_cast<ScriptInit>(GetProcAddress(scriptScanLibrary_, "js_init"));
+  const auto enumerate =
+      reinterpret_cast<ScriptEnumDisplayDevices>(GetProcAddress(scriptScanLibrary_, "js_enumDisplayDevices2"));
+  BYTE flag = 0;
+  if (init == nullptr || enumerate == nullptr || init(&flag, 0) != 0) {
+    return;
+  }
+  char16_t name[kDisplayNameLength] = {};
+  char16_t value[kDisplayValueLength] = {};
+  if (enumerate(name, kDisplayNameLength, value, kDisplayValueLength) == 0) {
+    Core()->SetPropertyString(name, value);
+  }
+}
+
+void Zm5_App::SyncDesktopGadgetState() {
+  DWORD installed = 0;
+  if (LoadUiValue(u"bIsGadgetInstalled", &installed, sizeof installed) != 0) {
+    installed = 0;
+  }
+  if (installed > 1 || Core()->HandleDesktopGadget(installed) != 0) {
+    return;
+  }
+  const DWORD handled = kGadgetHandled;
+  Core()->SetUIValue(u"bIsGadgetInstalled", &handled, sizeof handled);
+}
+
+BOOL Zm5_App::PumpMessage() {
+  if (!GetMessageW(&m_msgCur, nullptr, 0, 0) && m_msgCur.message == WM_QUIT) {
+    return notify::IsShuttingDown() ? FALSE : TRUE;
+  }
+  if (suppression_.FilterPumped(&m_msgCur, notify::IsShuttingDown())) {
+    return TRUE;
+  }
+  if (m_msgCur.message == WM_KICKIDLE) {
+    taskPool_.RunOneGuiTask();
+    return TRUE;
+  }
+  if (PreTranslateMessage(&m_msgCur)) {
+    return TRUE;
+  }
+  dispatching_ = true;
+  TranslateMessage(&m_msgCur);
+  DispatchMessageW(&m_msgCur);
+  if (IsBrowserInitialized() && m_msgCur.hwnd != systemTray_.GetSafeHwnd()) {
+    cef_do_message_loop_work();
+  }
+  dispatching_ = false;
+  return TRUE;
+}
+
+BOOL Zm5_App::OnIdle(LONG count) {
+  taskPool_.RunOneGuiTask();
+  return ZmApp::OnIdle(count);
+}
+
+BOOL Zm5_App::ProcessMessageFilter(int code, LPMSG message) {
+  if (message != nullptr && !dispatching_ && !notify::IsShuttingDown() &&
+      suppression_.FilterHandled(message, InSendMessage() != FALSE)) {
+    return TRUE;
+  }
+  return ZmApp::ProcessMessageFilter(code, message);
+}
+
+void Zm5_App::OnSessionEnd() {
+  if (Core() != nullptr) {
+    engine_.Disconnect();
+  }
+  app::RecordPendingStep("SaveCookieStore");
+}
+
+int Zm5_App::ExitInstance() {
+  if (IsBrowserSubProcess()) {
+    return ZmApp::ExitInstance();
+  }
+  for (const char* step : {"WaitForOfferThread", "WaitForProductInstallThread", "CloseLoginCookieEvents"}) {
+    app::RecordPendingStep(step);
+  }
+  if (Core() != nullptr) {
+    engine_.Disconnect();
+  }
+  for (const char* step : {"StopNotificationThread", "CloseResolverThread", "DestroyMainWindow", "DeleteFrameWindows",
+                           "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
+    app::RecordPendingStep(step);
+  }
+  StopScriptScanLibrary();
+  if (IsBrowserInitialized()) {
+    cef_shutdown();
+  }
+  // Saved also when the browser never started: cookies set through the program's own calls are kept.
+  app::RecordPendingStep("SaveCookieStore");
+  app::RecordPendingStep("StopBrowserCleanupWatcher");
+  app::RecordPendingStep("ReleaseRemoteCache");
+  ZmApp::ExitInstance();
+  if (systemTray_.GetSafeHwnd() != nullptr) {
+    systemTray_.HideIcon();
+  }
+  CloseSingleInstanceEvent();
+  htmlui::ResourceModules().language.Free();
+  htmlui::ResourceModules().common.Free();
+  htmlui::ResourceModules().theme.Free();
+  app::RecordPendingStep("ZmPopupManager::ClearQueue");
+  app::RecordPendingStep("DestroyApplicationIcons");
+  EndProcess();
+}
+
+void Zm5_App::CloseSingleInstanceEvent() {
+  if (singleInstanceEvent_ != nullptr && singleInstanceEvent_ != kClosedEvent) {
+    CloseHandle(singleInstanceEvent_);
+  }
+  singleInstanceEvent_ = kClosedEvent;
+}
+
+void Zm5_App::StopScriptScanLibrary() {
+  if (scriptScanLibrary_ == nullptr) {
+    return;
+  }
+  if (const auto free = reinterpret_cast<ScriptFree>(GetProcAddress(scriptScanLibrary_, "js_free"))) {
+    free();
+  }
+}
+
+void Zm5_App::EndProcess() {
+  // Other threads are not joined: ending the process ends them. TerminateProcess on the own process does
+  // not come back; ExitProcess only tells the compiler so.
+  const UINT exitCode = startFailed_ ? kExitStartFailed : 0;
+  TerminateProcess(GetCurrentProcess(), exitCode);
+  ExitProcess(exitCode);
+}
+
+void Zm5_App::PostAppCommand(LPCWSTR command) { systemTray_.PostCommand(command != nullptr ? command : u"", 0); }
+
+std::u16string Zm5_App::GetDevResourcePath() {
+  return GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\";
+}
+
+int Zm5_App::SaveUiValue(LPCWSTR name, const void* data, DWORD size) {
+  return Core() != nullptr ? static_cast<int>(Core()->SetUIValue(name, data, size))
+                           : ZmApp::SaveUiValue(name, data, size);
+}
+
+int Zm5_App::LoadUiValue(LPCWSTR name, void* buffer, DWORD size) {
+  return Core() != nullptr ? static_cast<int>(Core()->GetUIValue(name, buffer, size))
+                           : ZmApp::LoadUiValue(name, buffer, size);
+}
+
+bool Zm5_App::IsScreenReaderActive() { return ScreenReaderActive(Core(), screenReaderFlag); }
+
+bool Zm5_App::UseLocalizedLogo(bool refresh) {
+  if (refresh) {
+    int32_t value = 0;
+    kdw::settings::GetProperty(2, u"Common", u"UseLocalizedLogo", 0, &value);
+    localizedLogo_ = value == 1;
+  }
+  return localizedLogo_;
+}
+
+void Zm5_App::TrackPageView(const std::u16string& page) { GetLoggers().Log(2, page.c_str(), u""); }
+
+int32_t Zm5_App::ReadEngineInt(LPCWSTR url) {
+  int32_t value = 0;
+  if (Core()->GetPropertyInt(url, &value) != 0) {
+    return 0;
+  }
+  return value;
+}
+
+std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr ? m_lpCmdLine : u""; }
+
+void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string&, WPARAM) { app::RecordPendingStep("runCommand"); }
+
+void Zm5_App::TrayCommands::OpenMainWindow() { app::RecordPendingStep("Zm5_MainWnd::Open"); }
+
+void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
+  app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
+}

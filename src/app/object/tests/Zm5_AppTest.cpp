@@ -1,0 +1,328 @@
+#include "app/object/Zm5_App.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/Clock.h"
+#include "crt/Utf.h"
+#include "notify/AppShutdown.h"
+#include "notify/TrayWindowMessages.h"
+#include "suite/common/SharedObjects.h"
+#include "suite/settings/Settings.h"
+#include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/ProcessSettings.h"
+#include "win32/Recorders.h"
+#include "win32/Thread.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+namespace {
+
+class Zm5_AppTest : public apptest::SimulatedEngineTest {
+ public:
+  std::string JournalText() const { return Journal(); }
+
+ protected:
+  explicit Zm5_AppTest(bool withEngine = true) {
+    if (withEngine) {
+      Install(ZM_DATA_LIBRARY);
+    }
+    std::filesystem::create_directories(HostProgramFolder());
+    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, HostProgramFolder() / "HTMLayout.dll");
+    notify::SetShuttingDown(false);
+    app::ClearPendingSteps();
+    app_ = std::make_unique<Zm5_App>();
+  }
+  ~Zm5_AppTest() override {
+    app_.reset();
+    notify::SetShuttingDown(false);
+  }
+
+  std::filesystem::path HostProgramFolder() const {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
+    return host;
+  }
+  void ClearJournal() const {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+  }
+  bool Contains(const std::string& text, const std::string& part) const { return text.find(part) != std::string::npos; }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  std::unique_ptr<Zm5_App> app_;
+};
+
+TEST_F(Zm5_AppTest, AQuitIsSwallowedUntilTheProgramShutsDown) {
+  PostQuitMessage(0);
+  EXPECT_TRUE(app_->PumpMessage());
+  notify::SetShuttingDown(true);
+  PostQuitMessage(0);
+  EXPECT_FALSE(app_->PumpMessage());
+}
+
+TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
+  int runs = 0;
+  app_->Tasks().PostToGui([&] { ++runs; });
+  app_->Tasks().PostToGui([&] { ++runs; });
+  app_->Tasks().PostToGui([&] { throw std::runtime_error("dropped"); });
+  PostThreadMessageW(GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(runs, 1);
+  app_->OnIdle(0);
+  EXPECT_EQ(runs, 2);
+  EXPECT_NO_THROW(app_->OnIdle(1));
+}
+
+TEST_F(Zm5_AppTest, TheOwnerWindowClosesOnlyAtShutdown) {
+  CTrayWnd& owner = app_->OwnerWindow();
+  ASSERT_TRUE(owner.CreateHidden());
+  const HWND window = owner.GetSafeHwnd();
+  SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
+  SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window));
+  notify::SetShuttingDown(true);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Zm5_AppTest, TheSessionEndWithoutItsQuestionDoesNothing) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ClearJournal();
+  SendMessageW(app_->OwnerWindow().GetSafeHwnd(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(notify::IsShuttingDown());
+  EXPECT_FALSE(Contains(Journal(), "Disconnect"));
+  MSG message{};
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(Zm5_AppTest, TheSessionEndAfterItsQuestionDisconnectsSavesAndQuits) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ClearJournal();
+  app::ClearPendingSteps();
+  const HWND owner = app_->OwnerWindow().GetSafeHwnd();
+  EXPECT_EQ(SendMessageW(owner, WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageW(owner, WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(notify::IsShuttingDown());
+  EXPECT_EQ(Journal(), "Disconnect() -> 0\n");
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"SaveCookieStore"});
+  EXPECT_FALSE(app_->PumpMessage());
+}
+
+TEST_F(Zm5_AppTest, ConnectingRegistersTheSessionAndStoresTheHandledGadget) {
+  const DWORD installed = 1;
+  {
+    Zm5_EngineInterfaces other;
+    ASSERT_TRUE(other.LoadEngineInterfaces(apptest::kProgramFolder, &sink_, &firewallSink_));
+    ASSERT_EQ(other.core()->SetUIValue(u"bIsGadgetInstalled", &installed, sizeof installed), 0u);
+  }
+  ClearJournal();
+  std::u16string commandLine = u"/nogui";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->ConnectEngine());
+  const std::string journal = Journal();
+  EXPECT_TRUE(Contains(journal, "RegisterUiSession(WinSta0, Default, " + std::to_string(GetCurrentProcessId()) +
+                                    ", /nogui) -> 0\nNotifyUiStarted(0) -> 0\n"))
+      << journal;
+  EXPECT_TRUE(Contains(journal,
+                       "GetUIValue(bIsGadgetInstalled, 4) -> 0\nHandleDesktopGadget(1) -> 0\n"
+                       "SetUIValue(bIsGadgetInstalled, 4) -> 0\n"))
+      << journal;
+  DWORD stored = 0;
+  EXPECT_EQ(app_->LoadUiValue(u"bIsGadgetInstalled", &stored, sizeof stored), 0);
+  EXPECT_EQ(stored, 2u);
+  EXPECT_EQ(app::RecordedPendingSteps().back(), "ScheduleAdComputerCount");
+}
+
+TEST_F(Zm5_AppTest, AFailingOptionalStepLetsTheConnectionGoOn) {
+  InjectFailure("RegisterUiSession", 5);
+  InjectFailure("NotifyUiStarted", 5);
+  InjectFailure("GetUIValue", 2);
+  ASSERT_TRUE(app_->ConnectEngine());
+  EXPECT_NE(app_->Core(), nullptr);
+  EXPECT_TRUE(Contains(Journal(), "HandleDesktopGadget(0) -> 0\n"));
+}
+
+// The steps after the common ones (edition, main window, quick scan, clean-up, offers, remote element) up to
+// the first screen's branch.
+std::vector<std::string> FirstScreenSteps(const std::vector<std::string>& steps) {
+  const auto branch = std::find(steps.begin(), steps.end(), "ShowRemoteElementAtStartup");
+  const auto tracker = std::find(steps.begin(), steps.end(), "RunningScanTracker::Refresh");
+  return branch == steps.end() ? steps : std::vector<std::string>(branch + 1, tracker);
+}
+
+TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  win32::ClearProcessSettingsRecorders();
+  ASSERT_TRUE(app_->InitInstance());
+  EXPECT_FALSE(app_->StartFailed());
+  EXPECT_EQ(
+      app::RecordedPendingSteps(),
+      (std::vector<std::string>{"AddPrivateFonts", "InitBehaviors", "ScheduleAdComputerCount",
+                                "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers", "CreateMainWindow",
+                                "RunQuickScanAtStartup", "StartBrowserCleanup", "OfferBrowserWebReputation",
+                                "OfferCloudStorage", "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
+                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
+                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
+  // Without the user interface the working set is trimmed.
+  ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
+  EXPECT_EQ(win32::RecordedWorkingSetCalls()[0].maximum, static_cast<SIZE_T>(-1));
+}
+
+TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
+  struct Row {
+    const char16_t* commandLine;
+    int32_t setupOutro;
+    int32_t welcomeScreen;
+    std::vector<std::string> steps;
+  };
+  const Row rows[] = {
+      {u"", 0, 0, {"Zm5_MainWnd::Open"}},
+      {u"/welcome", 0, 0, {"ShowWelcomeDialog"}},
+      {u"", 0, 1, {"ShowWelcomeDialog"}},
+      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}},
+      {u"/welcome /sdmoorbrowser", 1, 1, {"ShowSetupOutroAsync"}},
+      {u"/silent", 0, 0, {}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", row.setupOutro), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", row.welcomeScreen), 0u);
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = row.commandLine;
+    app_->m_lpCmdLine = commandLine.data();
+    app::ClearPendingSteps();
+    ASSERT_TRUE(app_->InitInstance());
+    const std::string name = crt::Utf16ToUtf8(row.commandLine) + " " + std::to_string(row.setupOutro);
+    EXPECT_EQ(FirstScreenSteps(app::RecordedPendingSteps()), row.steps) << name;
+    // The one-shot requests are reset once acted on.
+    int32_t value = -1;
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", &value), 0u);
+    EXPECT_EQ(value, 0) << name;
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", &value), 0u);
+    EXPECT_EQ(value, row.setupOutro != 0 ? row.welcomeScreen : 0) << name;
+  }
+}
+
+TEST_F(Zm5_AppTest, TheWelcomeBeforeARebootEndsTheStartWithoutFailing) {
+  std::u16string commandLine = u"/welcome_pre_reboot";
+  app_->m_lpCmdLine = commandLine.data();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_FALSE(app_->StartFailed());
+  EXPECT_EQ(app::RecordedPendingSteps().back(), "ShowWelcomeDialog");
+}
+
+TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
+  EXPECT_EQ(app_->GetDevResourcePath(),
+            app_->GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\");
+  EXPECT_EQ(app_->GetToasterManager(), app_->GetToasterManager());
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 1), 0u);
+  EXPECT_FALSE(app_->UseLocalizedLogo(false));
+  EXPECT_TRUE(app_->UseLocalizedLogo(true));
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 2), 0u);
+  EXPECT_TRUE(app_->UseLocalizedLogo(false));
+  EXPECT_FALSE(app_->UseLocalizedLogo(true));
+}
+
+TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
+  app_->TrackPageView(u"page_status");
+  const std::optional<kdw::ui::logs::LogEntry> entry = app_->GetLoggers().TakeEntry();
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->kind, 2);
+  EXPECT_EQ(entry->text, u"page_status");
+  EXPECT_EQ(entry->label, u"");
+}
+
+TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  app::ClearPendingSteps();
+  app_->PostAppCommand(u"start_tunnelix");
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"runCommand"});
+}
+
+class Zm5_AppWithoutEngineTest : public Zm5_AppTest {
+ protected:
+  Zm5_AppWithoutEngineTest() : Zm5_AppTest(false) {}
+};
+
+TEST_F(Zm5_AppWithoutEngineTest, TheConnectionFails) {
+  EXPECT_FALSE(app_->ConnectEngine());
+  EXPECT_EQ(app_->Core(), nullptr);
+}
+
+// What a process ending itself in a death test leaves: the recorded steps and the engine's journal, on one
+// line of standard error.
+const Zm5_AppTest* g_dyingTest = nullptr;
+
+void ReportSteps(const char*) {
+  std::string line = "steps:";
+  for (const std::string& step : app::RecordedPendingSteps()) {
+    line += " " + step;
+  }
+  std::string journal = g_dyingTest->JournalText();
+  std::replace(journal.begin(), journal.end(), '\n', ';');
+  std::fprintf(stderr, "%s journal: %s\n", line.c_str(), journal.c_str());
+}
+
+TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        app_->ConnectEngine();
+        ClearJournal();
+        app::ClearPendingSteps();
+        win32::SetExitLogger(&ReportSteps);
+        app_->ExitInstance();
+      },
+      ::testing::ExitedWithCode(0),
+      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents StopNotificationThread "
+      "CloseResolverThread DestroyMainWindow DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow "
+      "SaveCookieStore StopBrowserCleanupWatcher ReleaseRemoteCache ZmPopupManager::ClearQueue "
+      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0;");
+}
+
+TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!app_->InitInstance()) {
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(kExitStartFailed), "");
+}
+
+TEST_F(Zm5_AppTest, ASecondInstanceEndsWithZeroAfterSignallingTheFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HANDLE first = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EXIT(
+      {
+        if (!app_->InitInstance()) {
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
+  CloseHandle(first);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "scan/ScanElementHelpers.h"
+
+#include <cstdint>
+#include <string>
+
+#include "crt/Utf.h"
+
+htmlayout::dom::element GetCurrentRow(HELEMENT element) {
+  if (element == nullptr) {
+    return {};
+  }
+  return htmlayout::dom::element(element).find_first("tr:current");
+}
+
+void SetPtrAttribute(HELEMENT element, const void* object) {
+  if (element == nullptr) {
+    return;
+  }
+  const std::string digits = std::to_string(reinterpret_cast<uintptr_t>(object));
+  htmlayout::dom::element(element).set_attribute("p", crt::Utf8ToUtf16(digits).c_str());
+}
