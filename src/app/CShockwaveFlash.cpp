@@ -49,6 +49,7 @@ BOOL CShockwaveFlash::Create(LPCTSTR windowName, DWORD style, const RECT& rect, 
     return FALSE;
   }
   Subclass();
+  ownsItself_ = true;
   return TRUE;
 }
 
@@ -60,10 +61,10 @@ void CShockwaveFlash::Subclass() {
 
 bool CShockwaveFlash::IsSubclassed(HWND window) { return OriginalProcedures().contains(window); }
 
-BOOL CShockwaveFlash::DestroyWindow() {
-  const BOOL destroyed = CWnd::DestroyWindow();
-  delete this;
-  return destroyed;
+void CShockwaveFlash::PostNcDestroy() {
+  if (ownsItself_) {
+    delete this;
+  }
 }
 
 long CShockwaveFlash::FlashVersion() {

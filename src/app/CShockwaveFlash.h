@@ -1,8 +1,8 @@
 #pragma once
 
 // The Shockwave Flash player control hosted in a window, driven through its automation members. The
-// player's own context menu is kept away: its window is subclassed for as long as it lives. An object
-// deletes itself when its window is destroyed through it.
+// player's own context menu is kept away: its window is subclassed for as long as it lives. A created
+// player deletes itself once its window is gone, whether destroyed through it or with its parent.
 
 #include "com/Guid.h"
 #include "mfc/CWnd.h"
@@ -13,8 +13,6 @@ class CShockwaveFlash : public CWnd {
 
   // False when the player is not registered, cannot be made or does not tell its version.
   BOOL Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  // Destroys the window, then deletes the object.
-  BOOL DestroyWindow() override;
 
   // The automation members; a failing call throws the framework's OLE exceptions.
   long FlashVersion();
@@ -26,6 +24,11 @@ class CShockwaveFlash : public CWnd {
   // True while the window is subclassed (between creation and WM_DESTROY).
   static bool IsSubclassed(HWND window);
 
+ protected:
+  void PostNcDestroy() override;
+
  private:
   void Subclass();
+
+  bool ownsItself_ = false;
 };
