@@ -10,10 +10,12 @@
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
 #include "htmlui/ZmHtm_Base.h"
+#include "htmlui/ZmHtm_Dialog.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "htmlui/resources/UIApp.h"
 #include "utilities/SystemFacts.h"
+#include "win32/WindowStyles.h"
 
 namespace htmlui {
 
@@ -107,6 +109,25 @@ bool SaveValue(Call& call) {
   return true;
 }
 
+// The settings frame's window flags: frameless, sizable, with a region.
+constexpr UINT kOpenedDialogFlags = kDialogFrameless | kDialogSizable | kDialogRegionToo;
+
+bool OpenDialog(Call& call) {
+  const std::optional<std::u16string> page = TextArgument(call, 0);
+  const std::optional<std::u16string> start = TextArgument(call, 1);
+  if (!page || (call.arguments.size() > 1 && !start)) {
+    return true;
+  }
+  ZmHtm_Dialog dialog(kOpenedDialogFlags);
+  const INT_PTR result = dialog.DoModalPageWithParams(*page, false, start.value_or(u"").c_str(), u"", u"");
+  if (result == IDOK) {
+    Answer(call, json::value(std::u16string_view(u"OK")));
+  } else if (result == IDCANCEL) {
+    Answer(call, json::value(std::u16string_view(u"CANCEL")));
+  }
+  return true;
+}
+
 using Method = std::function<bool(Call&)>;
 
 // A method without arguments that answers the value the function reads.
@@ -136,6 +157,7 @@ const std::unordered_map<std::string_view, Method>& Methods() {
       {"SetHtml", SetHtml},
       {"UpdateUI", UpdateUi},
       {"SaveValue", SaveValue},
+      {"OpenDialog", OpenDialog},
   };
   return methods;
 }

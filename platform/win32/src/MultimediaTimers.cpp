@@ -78,6 +78,9 @@ class TimerThread {
     wake_.notify_all();
     if (std::this_thread::get_id() != thread_.get_id()) {
       callbackDone_.wait(lock, [&] { return runningId_ != id; });
+      // After the last kill the thread still reads the clock it was waiting on until it goes idle; the
+      // caller may end that clock (a test's manual one) as soon as this returns.
+      idleChanged_.wait(lock, [&] { return idle_ || !events_.empty(); });
     }
     return true;
   }

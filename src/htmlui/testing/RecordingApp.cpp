@@ -1,5 +1,7 @@
 #include "htmlui/testing/RecordingApp.h"
 
+#include <algorithm>
+
 #include "browser/CefWindowParams.h"
 #include "crt/Utf.h"
 #include "htmlui/CommandTracking.h"
@@ -79,19 +81,32 @@ bool RecordingApp::CallOptionalHandler2(LPCWSTR name, std::u16string& text) {
 
 int RecordingApp::SaveUiValue(LPCWSTR name, const void* data, DWORD size) {
   Record(u"SaveUiValue", std::u16string(TextOrEmpty(name)) + u", " + Number(size));
+  if (engineCore == nullptr && uiValues && name != nullptr) {
+    const auto* bytes = static_cast<const BYTE*>(data);
+    (*uiValues)[name].assign(bytes, bytes + size);
+    return 0;
+  }
   return engineCore != nullptr ? static_cast<int>(engineCore->SetUIValue(name, data, size))
                                : ZmApp::SaveUiValue(name, data, size);
 }
 
 int RecordingApp::LoadUiValue(LPCWSTR name, void* buffer, DWORD size) {
   Record(u"LoadUiValue", std::u16string(TextOrEmpty(name)) + u", " + Number(size));
+  if (engineCore == nullptr && uiValues && name != nullptr) {
+    const auto kept = uiValues->find(name);
+    if (kept == uiValues->end() || kept->second.size() != size) {
+      return -1;
+    }
+    std::copy(kept->second.begin(), kept->second.end(), static_cast<BYTE*>(buffer));
+    return 0;
+  }
   return engineCore != nullptr ? static_cast<int>(engineCore->GetUIValue(name, buffer, size))
                                : ZmApp::LoadUiValue(name, buffer, size);
 }
 
 bool RecordingApp::IsScreenReaderActive() {
   Record(u"IsScreenReaderActive");
-  return ZmApp::IsScreenReaderActive();
+  return screenReaderAnswer.value_or(ZmApp::IsScreenReaderActive());
 }
 
 bool RecordingApp::EvaluateUiFunction(LPCWSTR condition, HELEMENT element) {

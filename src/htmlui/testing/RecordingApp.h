@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ class RecordingApp : public ZmApp {
   // Where the named UI values are kept, as the running application keeps them; without a core they are
   // answered as the application base answers.
   IZemroCore* engineCore = nullptr;
+  // Without a core, the named UI values are kept here when set: the value's bytes by name.
+  std::optional<std::map<std::u16string, std::vector<BYTE>>> uiValues;
+  // Answered for the screen reader instead of the application's flag when set.
+  std::optional<bool> screenReaderAnswer;
   // Makes the embedded-browser windows the application is asked for; without it none is made.
   std::function<CWnd*(const CefWindowParams&)> chromiumWindowMaker;
   std::vector<CefWindowParams> chromiumRequests;

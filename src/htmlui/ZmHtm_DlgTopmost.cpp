@@ -1,0 +1,11 @@
+#include "htmlui/ZmHtm_DlgTopmost.h"
+
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+BOOL ZmHtm_DlgTopmost::OnInitDialog() {
+  ZmHtm_Dialog::OnInitDialog();
+  ::SetForegroundWindow(m_hWnd);
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return TRUE;
+}
