@@ -5,6 +5,7 @@
 // callers read after the dialog ended.
 
 #include <string>
+#include <string_view>
 
 #include "crt/WinTypes.h"
 #include "htmlui/ZmHtm_Dialog.h"
