@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlengine/testing/TestInput.h"
+#include "htmlui/HideAccessKeys.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
 #include "win32/testing/MessagePump.h"
 
 namespace {
@@ -175,6 +179,50 @@ TEST_F(AccessKeysTest, DisabledControlIsNotClicked) {
   keys_.AssignAccessKeys(root_);
   element(window_.Find(u"#scan")).set_state(STATE_DISABLED);
   EXPECT_FALSE(accesskeys_detail::ActivateAccessKey(root_, u'S'));
+}
+
+}  // namespace
+
+namespace {
+
+// The behaviour as the application registers it, so the window functions find it through the root.
+class WindowAccessKeysTest : public ::testing::Test {
+ protected:
+  WindowAccessKeysTest() {
+    auto owned = std::make_unique<accesskeys>();
+    keys_ = owned.get();
+    app_.LinkGlobalBehavior(std::move(owned));
+    window_.Load("<html><body><span>Scan now</span><widget type='checkbox' id='scan'/></body></html>");
+    HTMLayoutAttachEventHandlerEx(window_.Root(), &htmlayout::event_handler::element_proc,
+                                  static_cast<htmlayout::event_handler*>(keys_), keys_->subscribed_to);
+  }
+  const char16_t* Key() const { return element(window_.Find(u"#scan")).get_attribute("accesskey"); }
+
+  htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  htmlui::testing::RecordingApp app_;
+  EngineWindow window_;
+  accesskeys* keys_ = nullptr;
+};
+
+TEST_F(WindowAccessKeysTest, WindowBehaviourIsTheRegisteredOneByName) {
+  EXPECT_EQ(GetWindowBehavior("accesskeys", window_.Hwnd()), keys_);
+  EXPECT_EQ(GetWindowBehavior("nothing", window_.Hwnd()), nullptr);
+}
+
+TEST_F(WindowAccessKeysTest, EnablingWithoutShowOnlyRefreshesActiveKeys) {
+  EnableAccessKeys(window_.Hwnd(), false);
+  EXPECT_EQ(Key(), nullptr);
+  EnableAccessKeys(window_.Hwnd(), true);
+  EXPECT_TRUE(keys_->IsActive());
+  EXPECT_TRUE(keys_->IsVisible());
+  EXPECT_EQ(std::u16string(Key()), u"S");
+}
+
+TEST_F(WindowAccessKeysTest, HidingSwitchesBothModesOff) {
+  EnableAccessKeys(window_.Hwnd(), true);
+  HideAccessKeys(window_.Hwnd());
+  EXPECT_FALSE(keys_->IsActive());
+  EXPECT_FALSE(keys_->IsVisible());
 }
 
 }  // namespace
