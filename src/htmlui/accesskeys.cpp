@@ -326,6 +326,8 @@ void accesskeys::HideMarks(HWND window) {
   }
 }
 
+std::unique_ptr<htmlui::GlobalBehavior> MakeAccessKeysBehavior() { return std::make_unique<accesskeys>(); }
+
 htmlui::GlobalBehavior* GetWindowBehavior(const char* name, HWND window) {
   ZmApp* application = GetZmApp();
   const element root = element::root_element(window);

@@ -5,6 +5,7 @@
 // each control's "accesskey" attribute; the behaviour sits on the root element and keeps only whether keys
 // are assigned and whether their marks show.
 
+#include <memory>
 #include <string>
 
 #include "crt/WinTypes.h"
@@ -48,6 +49,8 @@ bool IsAccessKeyExcluded(const htmlayout::dom::element& element);
 bool ActivateAccessKey(const htmlayout::dom::element& scope, UINT code);
 
 }  // namespace accesskeys_detail
+
+std::unique_ptr<htmlui::GlobalBehavior> MakeAccessKeysBehavior();
 
 // The behaviour the application registered under the name, as it answers for the window's root element.
 htmlui::GlobalBehavior* GetWindowBehavior(const char* name, HWND window);

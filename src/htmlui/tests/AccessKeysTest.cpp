@@ -204,6 +204,12 @@ class WindowAccessKeysTest : public ::testing::Test {
   accesskeys* keys_ = nullptr;
 };
 
+TEST(AccessKeysRegistrationTest, ApplicationHasTheBehaviourFromItsConstruction) {
+  htmlui::testing::EnginePrefix prefix(ZM_HTMLUI_TEST_ENGINE);
+  htmlui::testing::RecordingApp app;
+  EXPECT_NE(dynamic_cast<accesskeys*>(app.FindBehavior("accesskeys")), nullptr);
+}
+
 TEST_F(WindowAccessKeysTest, WindowBehaviourIsTheRegisteredOneByName) {
   EXPECT_EQ(GetWindowBehavior("accesskeys", window_.Hwnd()), keys_);
   EXPECT_EQ(GetWindowBehavior("nothing", window_.Hwnd()), nullptr);
