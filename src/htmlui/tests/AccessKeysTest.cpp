@@ -139,12 +139,12 @@ TEST_F(AccessKeysTest, AltAssignsAndTheMarksFollowHalfASecondLater) {
   EXPECT_FALSE(keys_.IsVisible());
 }
 
-TEST_F(AccessKeysTest, EscapeHidesTheMarks) {
+TEST_F(AccessKeysTest, EscapeHidesTheMarksAndIsConsumed) {
   Load(Labelled("Scan now", "scan"));
   KeyDown(kAlt);
   Advance(500);
   KeyUp(kAlt);
-  KeyDown(kEscape);
+  EXPECT_TRUE(hlengine::testing::KeyPress(window_.Hwnd(), kEscape));
   EXPECT_FALSE(keys_.IsActive());
   EXPECT_FALSE(keys_.IsVisible());
 }
