@@ -20,8 +20,11 @@
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/EnableShowConditions.h"
+#include "htmlui/FlashForElement.h"
+#include "htmlui/HostFlash.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
+#include "htmlui/PushChartForElement.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "htmlui/UiEventTracer.h"
 #include "htmlui/ZmApp.h"
@@ -262,8 +265,12 @@ LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   CWnd* created = nullptr;
   if (windowClass == u"ZmHtm_Child") {
     created = CreateNestedHtmlWindow(element);
+  } else if (windowClass == u"CKdwPushChart") {
+    created = CreatePushChartForElement(GetHwnd());
   } else if (windowClass == u"Chromium") {
     created = CreateChromiumWindowFor(element);
+  } else if (windowClass == u"CShockwaveFlash") {
+    created = CreateFlashForElement(GetHwnd(), element, record);
   }
   if (created != nullptr) {
     record.outControlHwnd = created->GetSafeHwnd();
@@ -383,6 +390,7 @@ DWORD ZmHtm_Base::OnContentLoaded(UINT uid) {
   ApplyThemeId(element);
   LoadBoundValues(element, 0);
   ApplyEnableShowWhen(element, 0);
+  HostFlash(*this);
   NotifyWinEvent(EVENT_OBJECT_CREATE, GetHwnd(), static_cast<LONG>(GetRootElement().get_element_uid()), CHILDID_SELF);
   return ERROR_SUCCESS;
 }
