@@ -14,6 +14,7 @@
 #include "hlengine/EngineTypes.h"
 #include "htmlui/GlobalBehavior.h"
 #include "htmlui/ZmAppServices.h"
+#include "htmlui/accesskeys.h"
 #include "htmlui/commands/Invoker.h"
 #include "mfc/CWinApp.h"
 #include "win32/CriticalSection.h"
@@ -24,9 +25,10 @@ class kdwRemoteCache;
 }  // namespace kdw
 
 // The two behaviours every application has from its construction on: the access keys and the factory of
-// accessible elements (linked second, so it is found first).
+// accessible elements (linked second, so it is found first). The factory lives with the behaviours, above
+// this library, so the application core passes it in.
 struct ZmBuiltInBehaviors {
-  std::function<std::unique_ptr<htmlui::GlobalBehavior>()> accessKeys;
+  std::function<std::unique_ptr<htmlui::GlobalBehavior>()> accessKeys = &MakeAccessKeysBehavior;
   std::function<std::unique_ptr<htmlui::GlobalBehavior>()> accessibleFactory;
 };
 
