@@ -102,11 +102,12 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
 
+  void PostToTrayWindow(UINT message);
   // One handler per command word; a handler whose code comes later records its word and the command.
   void CmdStartService(ZmHtm_Command& command);
   void CmdResetSettings(ZmHtm_Command& command);
   void CmdResetSandmoor(ZmHtm_Command& command);
-  void CmdSwitchToSandmoor(ZmHtm_Command& command);
+  void CmdSwitchToSandmoor(ZmHtm_Command&);
   void CmdStatistics(ZmHtm_Command& command);
   void CmdRestartComputer(ZmHtm_Command& command);
   void CmdAutoUpdateOn(ZmHtm_Command&);
@@ -182,7 +183,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void CmdHnsStopScan(ZmHtm_Command& command);
   void CmdInstallProduct(ZmHtm_Command& command);
   void CmdHelp(ZmHtm_Command& command);
-  void CmdUnpairDevice(ZmHtm_Command& command);
+  void CmdUnpairDevice(ZmHtm_Command&);
   void CmdGenerateReportSilent(ZmHtm_Command& command);
   void CmdChromiumNag(ZmHtm_Command& command);
   void CmdFixSystemTime(ZmHtm_Command& command);

@@ -1,11 +1,14 @@
+#include "app/object/Zm5_App.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "app/object/PendingSteps.h"
-#include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "notify/TrayWindowMessages.h"
+#include "win32/MessageQueue.h"
 
 namespace {
 
@@ -29,6 +32,13 @@ void RecordPendingCommand(std::string_view word, const ZmHtm_Command& command) {
 }
 
 }  // namespace
+
+// Without the window there is nobody to act on the message; a null window would make it a thread message.
+void Zm5_App::PostToTrayWindow(UINT message) {
+  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+    PostMessageW(tray, message, 0, 0);
+  }
+}
 
 bool Zm5_App::runCommand(ZmHtm_Command& command) {
   struct Entry {
@@ -144,7 +154,7 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
 void Zm5_App::CmdStartService(ZmHtm_Command& command) { RecordPendingCommand("start_service", command); }
 void Zm5_App::CmdResetSettings(ZmHtm_Command& command) { RecordPendingCommand("reset_settings", command); }
 void Zm5_App::CmdResetSandmoor(ZmHtm_Command& command) { RecordPendingCommand("reset_sandmoor", command); }
-void Zm5_App::CmdSwitchToSandmoor(ZmHtm_Command& command) { RecordPendingCommand("switch_to_sandmoor", command); }
+void Zm5_App::CmdSwitchToSandmoor(ZmHtm_Command&) { PostToTrayWindow(WM_ZM_SANDMOOR_BROWSER); }
 void Zm5_App::CmdStatistics(ZmHtm_Command& command) { RecordPendingCommand("statistics", command); }
 void Zm5_App::CmdRestartComputer(ZmHtm_Command& command) { RecordPendingCommand("restart_computer", command); }
 void Zm5_App::CmdAutoUpdateOn(ZmHtm_Command&) {
@@ -230,7 +240,8 @@ void Zm5_App::CmdHnsStartScan(ZmHtm_Command& command) { RecordPendingCommand("hn
 void Zm5_App::CmdHnsStopScan(ZmHtm_Command& command) { RecordPendingCommand("hns_stop_scan", command); }
 void Zm5_App::CmdInstallProduct(ZmHtm_Command& command) { RecordPendingCommand("install_product", command); }
 void Zm5_App::CmdHelp(ZmHtm_Command& command) { RecordPendingCommand("help", command); }
-void Zm5_App::CmdUnpairDevice(ZmHtm_Command& command) { RecordPendingCommand("unpair_device", command); }
+// Posted, so the account is disconnected only after the message now being handled is done.
+void Zm5_App::CmdUnpairDevice(ZmHtm_Command&) { PostToTrayWindow(WM_ZM_UNPAIR_DEVICE); }
 void Zm5_App::CmdGenerateReportSilent(ZmHtm_Command& command) {
   RecordPendingCommand("generate_report_silent", command);
 }

@@ -424,7 +424,7 @@ constexpr std::u16string_view kCommandWords[] = {
 };
 
 // The words whose bodies are the application's own, shown by their effects.
-const std::set<std::u16string_view> kDispatcherBodies = {u"auto_update_on"};
+const std::set<std::u16string_view> kDispatcherBodies = {u"auto_update_on", u"switch_to_sandmoor", u"unpair_device"};
 
 TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   EXPECT_EQ(std::size(kCommandWords), 90u);
@@ -474,6 +474,28 @@ TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
   ZmHtm_Command command(u"app:auto_update_on");
   EXPECT_TRUE(app_->runCommand(command));
   EXPECT_EQ(Journal(), "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n");
+}
+
+TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {
+  ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
+  EXPECT_TRUE(app_->runCommand(beforeTheWindow));
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  app::ClearPendingSteps();
+
+  ZmHtm_Command unpair(u"app:unpair_device");
+  EXPECT_TRUE(app_->runCommand(unpair));
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_ZM_UNPAIR_DEVICE, WM_ZM_UNPAIR_DEVICE, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 0u);
+  EXPECT_EQ(message.lParam, 0);
+
+  ZmHtm_Command sandmoor(u"app:switch_to_sandmoor");
+  EXPECT_TRUE(app_->runCommand(sandmoor));
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
 }
 
 }  // namespace
