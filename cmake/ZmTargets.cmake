@@ -5,10 +5,12 @@ set(ZM_WARNINGS -Wall -Wextra -Werror -Wold-style-cast -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND ZM_WARNINGS -Wthread-safety)
 endif()
-# g++ 12 reports false -Wrestrict/-Warray-bounds/-Wstringop-overflow hits inside libstdc++'s inlined string
-# code once optimising (GCC bugs 105329, 105651); the Debug build keeps them on.
+# g++ 12 reports false -Wrestrict/-Warray-bounds/-Wstringop-overflow/-Wstringop-overread hits inside
+# libstdc++'s inlined string and vector code, and false -Wmaybe-uninitialized ones through std::optional, once
+# optimising (GCC bugs 105329, 105651, 107138, 105562); the Debug build keeps them on.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND ZM_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
+  list(APPEND ZM_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+       -Wno-stringop-overread -Wno-maybe-uninitialized>)
 endif()
 
 # Adds each immediate subfolder of <folder> that has a CMakeLists.txt, in name order.

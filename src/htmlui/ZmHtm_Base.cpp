@@ -20,8 +20,10 @@
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/EnableShowConditions.h"
+#include "htmlui/FlashForElement.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
+#include "htmlui/PushChartForElement.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "htmlui/UiEventTracer.h"
 #include "htmlui/ZmApp.h"
@@ -262,8 +264,12 @@ LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   CWnd* created = nullptr;
   if (windowClass == u"ZmHtm_Child") {
     created = CreateNestedHtmlWindow(element);
+  } else if (windowClass == u"CKdwPushChart") {
+    created = CreatePushChartForElement(GetHwnd());
   } else if (windowClass == u"Chromium") {
     created = CreateChromiumWindowFor(element);
+  } else if (windowClass == u"CShockwaveFlash") {
+    created = CreateFlashForElement(GetHwnd(), element, record);
   }
   if (created != nullptr) {
     record.outControlHwnd = created->GetSafeHwnd();

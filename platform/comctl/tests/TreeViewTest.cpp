@@ -1,5 +1,6 @@
 #include "comctl/TreeView.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -10,6 +11,13 @@
 #include "gdi/Images.h"
 
 namespace {
+
+// TVM_GETITEMRECT takes the item in the rectangle's first bytes.
+RECT ItemRectRequest(HTREEITEM item) {
+  RECT rect{};
+  std::memcpy(static_cast<void*>(&rect), &item, sizeof(item));
+  return rect;
+}
 
 using comctltest::ControlTestHost;
 using comctltest::Report;
@@ -53,8 +61,7 @@ class TreeViewTest : public ::testing::Test {
   }
 
   bool Shown(HTREEITEM item) {
-    RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    RECT rect = ItemRectRequest(item);
     return SendMessageW(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rect)) != 0;
   }
 
@@ -133,8 +140,7 @@ TEST_F(TreeViewTest, HitTestsNameEveryPartOfARow) {
               c.item);
     EXPECT_EQ(test.flags, c.flags);
   }
-  RECT label{};
-  *reinterpret_cast<HTREEITEM*>(&label) = a1;
+  RECT label = ItemRectRequest(a1);
   ASSERT_TRUE(SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
   EXPECT_EQ(label.left, 70);
   EXPECT_EQ(label.top, kTreeItemHeight);

@@ -52,15 +52,21 @@ LRESULT CreationHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(t_creationHook, code, wParam, lParam);
 }
 
-// Installs the creation hook for one CreateWindowExW call and puts the previous state back after it.
+// Installs the creation hook for one CreateWindowExW call and puts the previous state back after it. A window
+// created while another is being created (a child made in its parent's WM_CREATE) shares the hook already
+// installed: a second copy would pass each call on to the first under the newest handle, forever.
 class CreationScope {
  public:
   explicit CreationScope(CWnd* wnd) : previousWindow_(t_windowBeingCreated), previousHook_(t_creationHook) {
     t_windowBeingCreated = wnd;
-    t_creationHook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+    if (t_creationHook == nullptr) {
+      t_creationHook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+    }
   }
   ~CreationScope() {
-    UnhookWindowsHookEx(t_creationHook);
+    if (previousHook_ == nullptr) {
+      UnhookWindowsHookEx(t_creationHook);
+    }
     t_windowBeingCreated = previousWindow_;
     t_creationHook = previousHook_;
   }

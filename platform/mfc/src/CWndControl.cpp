@@ -34,8 +34,9 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const 
     return FALSE;
   }
   HWND window = nullptr;
+  // Subclassed, not only attached: the object then sees the control's messages and its window's end.
   if (FAILED(windowing->CreateControlWindow(parent ? parent->m_hWnd : nullptr, &rect, id, style, &window)) ||
-      !Attach(window)) {
+      !SubclassWindow(window)) {
     return FALSE;
   }
   if (windowName) {

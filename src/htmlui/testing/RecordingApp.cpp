@@ -72,6 +72,10 @@ bool RecordingApp::RunHelperCommand(ZmHtm_Command& command) {
 
 bool RecordingApp::CallOptionalHandler2(LPCWSTR name, std::u16string& text) {
   Record(u"CallOptionalHandler2", TextOrEmpty(name));
+  if (optionalHandlerText) {
+    text = *optionalHandlerText;
+    return true;
+  }
   return ZmApp::CallOptionalHandler2(name, text);
 }
 

@@ -27,6 +27,8 @@ class RecordingApp : public ZmApp {
   std::optional<bool> commandAnswer;
   std::optional<bool> helperCommandAnswer;
   std::optional<bool> localizedLogoAnswer;
+  // The text CallOptionalHandler2 answers; none by default.
+  std::optional<std::u16string> optionalHandlerText;
   ZmPopupManager* toasterManager = nullptr;
   // The settings-adapter factory the application answers; none by default.
   Zm5_ConfigFactory* valueAdapterFactory = nullptr;

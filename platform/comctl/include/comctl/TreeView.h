@@ -23,6 +23,7 @@ inline const HTREEITEM TVI_SORT = TreeItemOf(-0x0FFFD);
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
 inline constexpr DWORD TVS_HASLINES = 0x0002;
 inline constexpr DWORD TVS_LINESATROOT = 0x0004;
+inline constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 inline constexpr DWORD TVS_CHECKBOXES = 0x0100;
 inline constexpr DWORD TVS_FULLROWSELECT = 0x1000;

@@ -73,7 +73,7 @@ class CWnd : public CCmdTarget {
   virtual BOOL DestroyWindow();
 
   // Hosts an ActiveX control (AfxEnableControlContainer first): the registered class's object makes its
-  // window as a child of `parent`, which this object is then attached to. False when the class is not
+  // window as a child of `parent`, which this object then subclasses. False when the class is not
   // registered or the control cannot be made; a persisted state and a licence key are not supported.
   BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                      CFile* persist = nullptr, BOOL storage = FALSE, BSTR licenseKey = nullptr);

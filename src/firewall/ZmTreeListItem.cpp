@@ -1,0 +1,3 @@
+#include "firewall/ZmTreeListItem.h"
+
+ZmTreeListItem::ZmTreeListItem(int iconIndex) : CTLItem(iconIndex) {}
