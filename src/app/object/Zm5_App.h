@@ -137,8 +137,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void CmdLoadChromium(ZmHtm_Command& command);
   void CmdAccountDisconnect(ZmHtm_Command& command);
   void CmdStartTunnelix(ZmHtm_Command& command);
-  void CmdStopTunnelix(ZmHtm_Command& command);
-  void CmdSnxStorageUnmount(ZmHtm_Command& command);
+  void CmdStopTunnelix(ZmHtm_Command&);
+  void CmdSnxStorageUnmount(ZmHtm_Command&);
   void CmdShowDialog(ZmHtm_Command& command);
   void CmdShowNetworkConnections(ZmHtm_Command& command);
   void CmdShowChest(ZmHtm_Command& command);
@@ -180,13 +180,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void CmdInstallDropbox(ZmHtm_Command& command);
   void CmdShowRemoteToaster(ZmHtm_Command& command);
   void CmdHnsStartScan(ZmHtm_Command& command);
-  void CmdHnsStopScan(ZmHtm_Command& command);
+  void CmdHnsStopScan(ZmHtm_Command&);
   void CmdInstallProduct(ZmHtm_Command& command);
   void CmdHelp(ZmHtm_Command& command);
   void CmdUnpairDevice(ZmHtm_Command&);
   void CmdGenerateReportSilent(ZmHtm_Command& command);
   void CmdChromiumNag(ZmHtm_Command& command);
-  void CmdFixSystemTime(ZmHtm_Command& command);
+  void CmdFixSystemTime(ZmHtm_Command&);
   void CmdShowOfflineToaster(ZmHtm_Command& command);
   void CmdHnsSetNetwork(ZmHtm_Command& command);
   void CmdStartSecureDns(ZmHtm_Command& command);

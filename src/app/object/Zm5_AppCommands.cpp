@@ -188,8 +188,16 @@ void Zm5_App::CmdSnxStorageMount(ZmHtm_Command& command) { RecordPendingCommand(
 void Zm5_App::CmdLoadChromium(ZmHtm_Command& command) { RecordPendingCommand("load_chromium", command); }
 void Zm5_App::CmdAccountDisconnect(ZmHtm_Command& command) { RecordPendingCommand("account_disconnect", command); }
 void Zm5_App::CmdStartTunnelix(ZmHtm_Command& command) { RecordPendingCommand("start_tunnelix", command); }
-void Zm5_App::CmdStopTunnelix(ZmHtm_Command& command) { RecordPendingCommand("stop_tunnelix", command); }
-void Zm5_App::CmdSnxStorageUnmount(ZmHtm_Command& command) { RecordPendingCommand("snx_storage_unmount", command); }
+void Zm5_App::CmdStopTunnelix(ZmHtm_Command&) {
+  if (IZemroCore* core = Core()) {
+    core->DisconnectTunnelix();
+  }
+}
+void Zm5_App::CmdSnxStorageUnmount(ZmHtm_Command&) {
+  if (IZemroCore* core = Core()) {
+    core->UnmountSandboxStorage(0);
+  }
+}
 void Zm5_App::CmdShowDialog(ZmHtm_Command& command) { RecordPendingCommand("show_dialog", command); }
 void Zm5_App::CmdShowNetworkConnections(ZmHtm_Command& command) {
   RecordPendingCommand("show_network_connections", command);
@@ -237,7 +245,11 @@ void Zm5_App::CmdInstallFromUrl(ZmHtm_Command& command) { RecordPendingCommand("
 void Zm5_App::CmdInstallDropbox(ZmHtm_Command& command) { RecordPendingCommand("install_dropbox", command); }
 void Zm5_App::CmdShowRemoteToaster(ZmHtm_Command& command) { RecordPendingCommand("show_remote_toaster", command); }
 void Zm5_App::CmdHnsStartScan(ZmHtm_Command& command) { RecordPendingCommand("hns_start_scan", command); }
-void Zm5_App::CmdHnsStopScan(ZmHtm_Command& command) { RecordPendingCommand("hns_stop_scan", command); }
+void Zm5_App::CmdHnsStopScan(ZmHtm_Command&) {
+  if (IZemroCore* core = Core()) {
+    core->StopHomeNetworkScan();
+  }
+}
 void Zm5_App::CmdInstallProduct(ZmHtm_Command& command) { RecordPendingCommand("install_product", command); }
 void Zm5_App::CmdHelp(ZmHtm_Command& command) { RecordPendingCommand("help", command); }
 // Posted, so the account is disconnected only after the message now being handled is done.
@@ -246,7 +258,11 @@ void Zm5_App::CmdGenerateReportSilent(ZmHtm_Command& command) {
   RecordPendingCommand("generate_report_silent", command);
 }
 void Zm5_App::CmdChromiumNag(ZmHtm_Command& command) { RecordPendingCommand("chromium_nag", command); }
-void Zm5_App::CmdFixSystemTime(ZmHtm_Command& command) { RecordPendingCommand("fix_system_time", command); }
+void Zm5_App::CmdFixSystemTime(ZmHtm_Command&) {
+  if (IZemroCore* core = Core()) {
+    core->FixSystemTime();
+  }
+}
 void Zm5_App::CmdShowOfflineToaster(ZmHtm_Command& command) { RecordPendingCommand("show_offline_toaster", command); }
 void Zm5_App::CmdHnsSetNetwork(ZmHtm_Command& command) { RecordPendingCommand("hns_set_network", command); }
 void Zm5_App::CmdStartSecureDns(ZmHtm_Command& command) { RecordPendingCommand("start_secure_dns", command); }

@@ -424,7 +424,9 @@ constexpr std::u16string_view kCommandWords[] = {
 };
 
 // The words whose bodies are the application's own, shown by their effects.
-const std::set<std::u16string_view> kDispatcherBodies = {u"auto_update_on", u"switch_to_sandmoor", u"unpair_device"};
+const std::set<std::u16string_view> kDispatcherBodies = {u"auto_update_on", u"switch_to_sandmoor",  u"unpair_device",
+                                                         u"stop_tunnelix",  u"snx_storage_unmount", u"hns_stop_scan",
+                                                         u"fix_system_time"};
 
 TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   EXPECT_EQ(std::size(kCommandWords), 90u);
@@ -467,13 +469,29 @@ TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
 }
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
-  ZmHtm_Command withoutCore(u"app:auto_update_on");
-  EXPECT_TRUE(app_->runCommand(withoutCore));
+  struct Case {
+    std::u16string word;
+    std::string journal;
+  };
+  const Case cases[] = {
+      {u"auto_update_on", "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n"},
+      {u"stop_tunnelix", "DisconnectTunnelix() -> 0\n"},
+      {u"snx_storage_unmount", "UnmountSandboxStorage(0) -> 0\n"},
+      {u"hns_stop_scan", "StopHomeNetworkScan() -> 0\n"},
+      {u"fix_system_time", "FixSystemTime() -> 0\n"},
+  };
+  for (const Case& c : cases) {
+    ZmHtm_Command withoutCore(u"app:" + c.word);
+    EXPECT_TRUE(app_->runCommand(withoutCore));
+  }
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
   ASSERT_TRUE(app_->ConnectEngine());
-  ClearJournal();
-  ZmHtm_Command command(u"app:auto_update_on");
-  EXPECT_TRUE(app_->runCommand(command));
-  EXPECT_EQ(Journal(), "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n");
+  for (const Case& c : cases) {
+    ClearJournal();
+    ZmHtm_Command command(u"app:" + c.word);
+    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_EQ(Journal(), c.journal) << crt::Utf16ToUtf8(c.word);
+  }
 }
 
 TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {
