@@ -21,6 +21,7 @@
 #include "htmlui/ElementHelpers.h"
 #include "htmlui/EnableShowConditions.h"
 #include "htmlui/FlashForElement.h"
+#include "htmlui/HostFlash.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
 #include "htmlui/PushChartForElement.h"
@@ -389,6 +390,7 @@ DWORD ZmHtm_Base::OnContentLoaded(UINT uid) {
   ApplyThemeId(element);
   LoadBoundValues(element, 0);
   ApplyEnableShowWhen(element, 0);
+  HostFlash(*this);
   NotifyWinEvent(EVENT_OBJECT_CREATE, GetHwnd(), static_cast<LONG>(GetRootElement().get_element_uid()), CHILDID_SELF);
   return ERROR_SUCCESS;
 }

@@ -23,7 +23,7 @@
 #include "htmlui/ScreenReader.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmBehavCommandRecord.h"
-#include "htmlui/ZmHtmMessageBox.h"
+#include "htmlui/ZmHtm_MessageBox.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "settings/ZmCfg_Item.h"

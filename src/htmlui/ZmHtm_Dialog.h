@@ -124,6 +124,8 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void OnSize(UINT type, int width, int height);
   void OnGetMinMaxInfo(MINMAXINFO* info);
 
+  void CentreOnScreen();
+
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -144,7 +146,6 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   // has been handled.
   void EndWith(int code);
   void ClearFlagsForScreenReader();
-  void CentreOnScreen();
   void MeasurePage(LONG& width, LONG& height, bool& fullScreen);
   LRESULT HitTestPage(CPoint point);
   void SetLastActivityTime() const;

@@ -3,6 +3,8 @@
 // The resource modules the process keeps from start-up to exit, and the UI language that decides
 // right-to-left mirroring.
 
+#include <string>
+
 #include "crt/WinTypes.h"
 #include "htmlui/resources/ResDLL.h"
 #include "htmlui/resources/ThemeResDll.h"
@@ -17,6 +19,9 @@ struct UiResourceModules {
 };
 
 UiResourceModules& ResourceModules();
+
+// The language module's string of that number; empty when it has none.
+std::u16string LanguageString(UINT id);
 
 // 1033 until the application core sets the configured language.
 DWORD UiLanguageId();

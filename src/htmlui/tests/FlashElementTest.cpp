@@ -65,7 +65,7 @@ TEST_F(FlashElementTest, APageWithoutMoviesMakesNoCall) {
   EXPECT_EQ(control.Invocations().size(), atCreation);
 }
 
-TEST_F(FlashElementTest, TheMoviesAreSetUpAndStartedInOrder) {
+TEST_F(FlashElementTest, TheLoadedPagesMoviesAreSetUpAndStartedInOrder) {
   com::ScriptableTestControl control(CShockwaveFlash::kClassId);
   control.SetResult(0x84, com::Variant(0x0A0000));
   TestHtmlWindow window;
@@ -81,9 +81,7 @@ TEST_F(FlashElementTest, TheMoviesAreSetUpAndStartedInOrder) {
   ASSERT_NE(first, nullptr);
   const int firstId = first->GetDlgCtrlID();
   EXPECT_EQ(static_cast<CWnd*>(GetElementObject(window.GetElementW(u"flash2")))->GetDlgCtrlID(), firstId - 1);
-  EXPECT_EQ(control.Invocations(), (std::vector<std::string>{"0x84 method ()", "0x84 method ()"}));
-
-  HostFlash(window);
+  // Loading the page has hosted the movies.
   const std::string folder = Text(GetModuleFolderPath(u"flash\\"));
   const std::string temporary = Text(TemporaryFolder());
   const std::vector<std::string> expected{"0x84 method ()",
