@@ -82,6 +82,12 @@ class IZemroCore {
   virtual DWORD LaunchChrome(DWORD mode, LPCWSTR url) = 0;
   virtual DWORD UpdateGoogleDriveOffer(DWORD reserved) = 0;
   virtual DWORD UpdateDropboxOffer(DWORD reserved) = 0;
+  virtual DWORD DisconnectTunnelix() = 0;
+  // `reserved` is 0.
+  virtual DWORD UnmountSandboxStorage(DWORD reserved) = 0;
+  virtual DWORD StopHomeNetworkScan() = 0;
+  // Sets the computer's clock from the network.
+  virtual DWORD FixSystemTime() = 0;
 
   // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
   virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;

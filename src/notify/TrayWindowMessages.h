@@ -13,6 +13,8 @@ inline constexpr UINT WM_ZM_RUN_QUEUED_COMMAND = 0x800A;
 // Switches to the safe-browsing desktop: wParam a web address to open there (only from this process) or 0,
 // lParam 1 when the desktop's own entry point asks.
 inline constexpr UINT WM_ZM_SANDMOOR_BROWSER = 0x8409;
+// Disconnects the account from the suite's portal (wParam and lParam 0).
+inline constexpr UINT WM_ZM_UNPAIR_DEVICE = 0x8406;
 // The WM_COPYDATA tag that starts the VPN.
 inline constexpr ULONG_PTR kStartTunnelixCopyDataTag = 0x10203055;
 

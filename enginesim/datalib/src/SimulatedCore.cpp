@@ -399,4 +399,20 @@ DWORD SimulatedCore::SetTaskRunning(LPCWSTR taskGuid, bool running) {
   return WriteEntry(engine_, kRunningTasksSection, guid, running ? "1" : "0");
 }
 
+DWORD SimulatedCore::DisconnectTunnelix() {
+  return engine_.Call("DisconnectTunnelix", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::UnmountSandboxStorage(DWORD reserved) {
+  return engine_.Call("UnmountSandboxStorage", std::to_string(reserved), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::StopHomeNetworkScan() {
+  return engine_.Call("StopHomeNetworkScan", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::FixSystemTime() {
+  return engine_.Call("FixSystemTime", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
 }  // namespace enginesim

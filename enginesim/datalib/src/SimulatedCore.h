@@ -62,6 +62,10 @@ class SimulatedCore final : public IZemroCore {
   DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) override;
   DWORD FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) override;
   DWORD FindTaskClose(HANDLE find) override;
+  DWORD DisconnectTunnelix() override;
+  DWORD UnmountSandboxStorage(DWORD reserved) override;
+  DWORD StopHomeNetworkScan() override;
+  DWORD FixSystemTime() override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override;

@@ -64,6 +64,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool IsScreenReaderActive() override;
   bool UseLocalizedLogo(bool refresh) override;
   void TrackPageView(const std::u16string& page) override;
+  // True when the command word is one of the application's words, whatever its handler did.
+  bool runCommand(ZmHtm_Command& command) override;
 
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
@@ -99,6 +101,99 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
+
+  void PostToTrayWindow(UINT message);
+  // One handler per command word; a handler whose code comes later records its word and the command.
+  void CmdStartService(ZmHtm_Command& command);
+  void CmdResetSettings(ZmHtm_Command& command);
+  void CmdResetSandmoor(ZmHtm_Command& command);
+  void CmdSwitchToSandmoor(ZmHtm_Command&);
+  void CmdStatistics(ZmHtm_Command& command);
+  void CmdRestartComputer(ZmHtm_Command& command);
+  void CmdAutoUpdateOn(ZmHtm_Command&);
+  void CmdFixUnprotected(ZmHtm_Command& command);
+  void CmdShieldsOn(ZmHtm_Command& command);
+  void CmdShieldOn(ZmHtm_Command& command);
+  void CmdSelfDefenseOn(ZmHtm_Command& command);
+  void CmdSetNetworkLock(ZmHtm_Command& command);
+  void CmdSetSilentMode(ZmHtm_Command& command);
+  void CmdFwOn(ZmHtm_Command& command);
+  void CmdSetFwMode(ZmHtm_Command& command);
+  void CmdShowNagscreen(ZmHtm_Command& command);
+  void CmdOverlayScreen(ZmHtm_Command& command);
+  void CmdLaunchChrome(ZmHtm_Command& command);
+  void CmdInstallChrome(ZmHtm_Command& command);
+  void CmdFixNetworkStack(ZmHtm_Command& command);
+  void CmdOpenUrl(ZmHtm_Command& command);
+  void CmdImportSettings(ZmHtm_Command& command);
+  void CmdExportSettings(ZmHtm_Command& command);
+  void CmdCleanScanHistory(ZmHtm_Command& command);
+  void CmdTwitter(ZmHtm_Command& command);
+  void CmdOfferBoottimeScan(ZmHtm_Command& command);
+  void CmdOfferRescuedisk(ZmHtm_Command& command);
+  void CmdUninstall(ZmHtm_Command& command);
+  void CmdSnxDeleteContents(ZmHtm_Command& command);
+  void CmdSnxStorageMount(ZmHtm_Command& command);
+  void CmdLoadChromium(ZmHtm_Command& command);
+  void CmdAccountDisconnect(ZmHtm_Command& command);
+  void CmdStartTunnelix(ZmHtm_Command& command);
+  void CmdStopTunnelix(ZmHtm_Command&);
+  void CmdSnxStorageUnmount(ZmHtm_Command&);
+  void CmdShowDialog(ZmHtm_Command& command);
+  void CmdShowNetworkConnections(ZmHtm_Command& command);
+  void CmdShowChest(ZmHtm_Command& command);
+  void CmdShowScanLogs(ZmHtm_Command& command);
+  void CmdShowFwLogs(ZmHtm_Command& command);
+  void CmdShowFwAppRules(ZmHtm_Command& command);
+  void CmdShowAppStoreWindow(ZmHtm_Command& command);
+  void CmdShowFwCleanup(ZmHtm_Command& command);
+  void CmdInstallLanguage(ZmHtm_Command& command);
+  void CmdPrivacyPolicy(ZmHtm_Command& command);
+  void CmdOpenIpmUrl(ZmHtm_Command& command);
+  void CmdVpsDetails(ZmHtm_Command& command);
+  void CmdRemoteContentScreen(ZmHtm_Command& command);
+  void CmdVirusDetails(ZmHtm_Command& command);
+  void CmdGenerateVlabReport(ZmHtm_Command& command);
+  void CmdBrowseDir(ZmHtm_Command& command);
+  void CmdOpenDir(ZmHtm_Command& command);
+  void CmdOpenCertificates(ZmHtm_Command& command);
+  void CmdStartBrowserCleanup(ZmHtm_Command& command);
+  void CmdShowTunnelixIcon(ZmHtm_Command& command);
+  void CmdExportCertificate(ZmHtm_Command& command);
+  void CmdStartScan(ZmHtm_Command& command);
+  void CmdSmartScan(ZmHtm_Command& command);
+  void CmdUpdateProgram(ZmHtm_Command& command);
+  void CmdUpdateProgramOrShowIntersititial(ZmHtm_Command& command);
+  void CmdLoadSettingsPage(ZmHtm_Command& command);
+  void CmdCloseSettings(ZmHtm_Command& command);
+  void CmdSkipfastStartScan(ZmHtm_Command& command);
+  void CmdSkipfastClean(ZmHtm_Command& command);
+  void CmdSkipfastBoot(ZmHtm_Command& command);
+  void CmdSkipfastCreateHdd(ZmHtm_Command& command);
+  void CmdSkipfastCreateCd(ZmHtm_Command& command);
+  void CmdSkipfastCreateUsb(ZmHtm_Command& command);
+  void CmdPairAccountSimple(ZmHtm_Command& command);
+  void CmdSkipfastLogin(ZmHtm_Command& command);
+  void CmdInstallMobileSecurity(ZmHtm_Command& command);
+  void CmdShowEasterEgg(ZmHtm_Command& command);
+  void CmdInstallFromUrl(ZmHtm_Command& command);
+  void CmdInstallDropbox(ZmHtm_Command& command);
+  void CmdShowRemoteToaster(ZmHtm_Command& command);
+  void CmdHnsStartScan(ZmHtm_Command& command);
+  void CmdHnsStopScan(ZmHtm_Command&);
+  void CmdInstallProduct(ZmHtm_Command& command);
+  void CmdHelp(ZmHtm_Command& command);
+  void CmdUnpairDevice(ZmHtm_Command&);
+  void CmdGenerateReportSilent(ZmHtm_Command& command);
+  void CmdChromiumNag(ZmHtm_Command& command);
+  void CmdFixSystemTime(ZmHtm_Command&);
+  void CmdShowOfflineToaster(ZmHtm_Command& command);
+  void CmdHnsSetNetwork(ZmHtm_Command& command);
+  void CmdStartSecureDns(ZmHtm_Command& command);
+  void CmdStopSecureDns(ZmHtm_Command& command);
+  void CmdShowReputation(ZmHtm_Command& command);
+  void CmdOpenUpdatePage(ZmHtm_Command& command);
+  void CmdWriteIni(ZmHtm_Command& command);
 
   // What the tray's commands do; until their handlers come, each call is recorded.
   class TrayCommands final : public TrayCommandSink {

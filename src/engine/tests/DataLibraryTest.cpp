@@ -318,6 +318,17 @@ TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {
             "EndPropertyUpdate() -> 0\n");
 }
 
+TEST_F(DataLibraryTest, ActionsOfTheApplicationCommandsAreJournalled) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->DisconnectTunnelix(), 0u);
+  EXPECT_EQ(core->UnmountSandboxStorage(0), 0u);
+  EXPECT_EQ(core->StopHomeNetworkScan(), 0u);
+  EXPECT_EQ(core->FixSystemTime(), 0u);
+  EXPECT_EQ(control_.Journal(),
+            "DisconnectTunnelix() -> 0\nUnmountSandboxStorage(0) -> 0\nStopHomeNetworkScan() -> 0\n"
+            "FixSystemTime() -> 0\n");
+}
+
 TEST_F(DataLibraryTest, UiStringsRoundTripAndAskForLargerBuffers) {
   IZemroCore* core = LoadCore();
   ASSERT_EQ(core->SetUIString(u"Combobox_FW_addresses", u"10.0.0.1;host.lan"), 0u);

@@ -157,10 +157,7 @@ std::u16string ZmHtm_Command::GetVerbText() const {
   return verb != nullptr ? *verb : std::u16string();
 }
 
-std::u16string ZmHtm_Command::GetParam(std::u16string_view name) const {
-  const auto found = parameters_.find(std::u16string(name));
-  return found != parameters_.end() ? found->second : std::u16string();
-}
+std::u16string ZmHtm_Command::GetParam(std::u16string_view name) const { return parameters_.Get(name); }
 
 void ZmHtm_Command::SetSequenceStep(int sequenceId, Invoker* sequencer) {
   sequenceId_ = sequenceId;

@@ -5,7 +5,6 @@
 // window, the application, a behaviour, a child window, a button of the page, the shell or the queue of
 // command sequences.
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/commands/Command.h"
+#include "htmlui/commands/ParamMap.h"
 #include "win32/Messages.h"
 
 class Invoker;
@@ -26,7 +26,7 @@ inline constexpr UINT WM_ZM_CHILD_WINDOW_QUERY = WM_APP + 4;
 
 class ZmHtm_Command : public Command {
  public:
-  using Parameters = std::map<std::u16string, std::u16string>;
+  using Parameters = ParamMap;
 
   // Parses at once. The window is the HTML window's, else the one of the source element.
   explicit ZmHtm_Command(std::u16string_view text = {}, HELEMENT sourceElement = nullptr,

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
+#include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
@@ -323,6 +327,193 @@ TEST_F(Zm5_AppTest, ASecondInstanceEndsWithZeroAfterSignallingTheFirst) {
       },
       ::testing::ExitedWithCode(0), "");
   CloseHandle(first);
+}
+
+// The pages' command words, in the application's order.
+constexpr std::u16string_view kCommandWords[] = {
+    u"start_service",
+    u"reset_settings",
+    u"reset_sandmoor",
+    u"switch_to_sandmoor",
+    u"statistics",
+    u"restart_computer",
+    u"auto_update_on",
+    u"fix_unprotected",
+    u"shields_on",
+    u"shield_on",
+    u"self_defense_on",
+    u"set_network_lock",
+    u"set_silent_mode",
+    u"fw_on",
+    u"set_fw_mode",
+    u"show_nagscreen",
+    u"overlay_screen",
+    u"launch_chrome",
+    u"install_chrome",
+    u"fix_network_stack",
+    u"open_url",
+    u"import_settings",
+    u"export_settings",
+    u"clean_scan_history",
+    u"twitter",
+    u"offer_boottime_scan",
+    u"offer_rescuedisk",
+    u"uninstall",
+    u"snx_delete_contents",
+    u"snx_storage_mount",
+    u"load_chromium",
+    u"account_disconnect",
+    u"start_tunnelix",
+    u"stop_tunnelix",
+    u"snx_storage_unmount",
+    u"show_dialog",
+    u"show_network_connections",
+    u"show_chest",
+    u"show_scan_logs",
+    u"show_fw_logs",
+    u"show_fw_app_rules",
+    u"show_app_store_window",
+    u"show_fw_cleanup",
+    u"install_language",
+    u"privacy_policy",
+    u"open_ipm_url",
+    u"vps_details",
+    u"remote_content_screen",
+    u"virus_details",
+    u"generate_vlab_report",
+    u"browse_dir",
+    u"open_dir",
+    u"open_certificates",
+    u"start_browser_cleanup",
+    u"show_tunnelix_icon",
+    u"export_certificate",
+    u"start_scan",
+    u"smart_scan",
+    u"update_program",
+    u"update_program_or_show_intersititial",
+    u"load_settings_page",
+    u"close_settings",
+    u"skipfast_start_scan",
+    u"skipfast_clean",
+    u"skipfast_boot",
+    u"skipfast_create_hdd",
+    u"skipfast_create_cd",
+    u"skipfast_create_usb",
+    u"pair_account_simple",
+    u"skipfast_login",
+    u"install_mobile_security",
+    u"show_easter_egg",
+    u"install_from_url",
+    u"install_dropbox",
+    u"show_remote_toaster",
+    u"hns_start_scan",
+    u"hns_stop_scan",
+    u"install_product",
+    u"help",
+    u"unpair_device",
+    u"generate_report_silent",
+    u"chromium_nag",
+    u"fix_system_time",
+    u"show_offline_toaster",
+    u"hns_set_network",
+    u"start_secure_dns",
+    u"stop_secure_dns",
+    u"show_reputation",
+    u"open_update_page",
+    u"write_ini",
+};
+
+// The words whose bodies are the application's own, shown by their effects.
+const std::set<std::u16string_view> kDispatcherBodies = {u"auto_update_on", u"switch_to_sandmoor",  u"unpair_device",
+                                                         u"stop_tunnelix",  u"snx_storage_unmount", u"hns_stop_scan",
+                                                         u"fix_system_time"};
+
+TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
+  EXPECT_EQ(std::size(kCommandWords), 90u);
+  for (std::u16string_view word : kCommandWords) {
+    app::ClearPendingSteps();
+    ZmHtm_Command command(u"app:" + std::u16string(word));
+    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(word);
+    if (!kDispatcherBodies.contains(word)) {
+      EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{crt::Utf16ToUtf8(word)});
+    }
+  }
+}
+
+TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
+  for (std::u16string_view text :
+       {u"app:Shields_On", u"app:", u"app", u"app:shields_on ", u"app:shields", u"app:unknown"}) {
+    ZmHtm_Command command{text};
+    EXPECT_FALSE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+  }
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  for (std::u16string_view text : {u"app::shields_on", u"shields_on"}) {
+    app::ClearPendingSteps();
+    ZmHtm_Command command{text};
+    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"shields_on"});
+  }
+}
+
+TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
+  ZmHtm_Command tunnel(u"app:start_tunnelix:3(x=1)");
+  EXPECT_TRUE(app_->runCommand(tunnel));
+  ASSERT_GE(tunnel.Tokens().size(), 3u);
+  EXPECT_EQ(tunnel.Tokens()[2], u"3");
+  EXPECT_EQ(tunnel.Params().Get(u"x"), u"1");
+  ZmHtm_Command now(u"app:show_dialog(now)");
+  EXPECT_TRUE(app_->runCommand(now));
+  EXPECT_TRUE(now.Params().Has(u"now"));
+  EXPECT_EQ(now.Params().GetInt(u"now"), 0);
+  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"start_tunnelix:3(x=1)", "show_dialog(now=)"}));
+}
+
+TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
+  struct Case {
+    std::u16string word;
+    std::string journal;
+  };
+  const Case cases[] = {
+      {u"auto_update_on", "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n"},
+      {u"stop_tunnelix", "DisconnectTunnelix() -> 0\n"},
+      {u"snx_storage_unmount", "UnmountSandboxStorage(0) -> 0\n"},
+      {u"hns_stop_scan", "StopHomeNetworkScan() -> 0\n"},
+      {u"fix_system_time", "FixSystemTime() -> 0\n"},
+  };
+  for (const Case& c : cases) {
+    ZmHtm_Command withoutCore(u"app:" + c.word);
+    EXPECT_TRUE(app_->runCommand(withoutCore));
+  }
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  ASSERT_TRUE(app_->ConnectEngine());
+  for (const Case& c : cases) {
+    ClearJournal();
+    ZmHtm_Command command(u"app:" + c.word);
+    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_EQ(Journal(), c.journal) << crt::Utf16ToUtf8(c.word);
+  }
+}
+
+TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {
+  ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
+  EXPECT_TRUE(app_->runCommand(beforeTheWindow));
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  app::ClearPendingSteps();
+
+  ZmHtm_Command unpair(u"app:unpair_device");
+  EXPECT_TRUE(app_->runCommand(unpair));
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_ZM_UNPAIR_DEVICE, WM_ZM_UNPAIR_DEVICE, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 0u);
+  EXPECT_EQ(message.lParam, 0);
+
+  ZmHtm_Command sandmoor(u"app:switch_to_sandmoor");
+  EXPECT_TRUE(app_->runCommand(sandmoor));
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
 }
 
 }  // namespace
