@@ -11,6 +11,7 @@ class CShockwaveFlash : public CWnd {
  public:
   static constexpr CLSID kClassId = com::GuidLiteral("D27CDB6E-AE6D-11CF-96B8-444553540000");
 
+  using CWnd::Create;
   // False when the player is not registered, cannot be made or does not tell its version.
   BOOL Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 

@@ -31,6 +31,7 @@ class CSystemTray : public ShutdownGuardedWnd {
   CSystemTray(const CSystemTray&) = delete;
   CSystemTray& operator=(const CSystemTray&) = delete;
 
+  using CWnd::Create;
   // Registers the tray class, makes the hidden window owned by `owner`, publishes the class to other
   // processes and starts the watcher when the single-instance event exists. False when the window cannot be
   // made.
