@@ -38,6 +38,10 @@ void AppendPayload(std::vector<BYTE>& bytes, const ShellItem& item) {
       AppendBytes(bytes, item.name.c_str(), (item.name.size() + 1) * sizeof(char16_t));
       const std::string ansi = AnsiName(item.name);
       AppendBytes(bytes, ansi.c_str(), ansi.size() + 1);
+      // An even length keeps the next item's count aligned for readers that take it as a USHORT.
+      if (bytes.size() % 2 != 0) {
+        bytes.push_back(0);
+      }
       break;
     }
   }
