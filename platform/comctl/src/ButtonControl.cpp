@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "comctl/Button.h"
 #include "comctl/OwnerDraw.h"
@@ -141,18 +142,16 @@ void ButtonControl::UncheckOtherRadios() {
 }
 
 void ButtonControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   if (Type() == BS_OWNERDRAW) {
     PaintOwnerDrawn(dc, client);
-    EndPaint(window_, &paint);
     return;
   }
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const ControlTextScope textStyle(dc, font_);
   RECT text = client;
   const DWORD type = Type();
   if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
@@ -172,10 +171,6 @@ void ButtonControl::Paint() {
   GetWindowTextW(window_, caption, 256);
   const UINT alignment = text.left == client.left ? DT_CENTER : DT_LEFT;
   DrawTextW(dc, caption, -1, &text, alignment | DT_VCENTER | DT_SINGLELINE);
-  if (previousFont) {
-    SelectObject(dc, previousFont);
-  }
-  EndPaint(window_, &paint);
 }
 
 void ButtonControl::PaintOwnerDrawn(HDC dc, const RECT& client) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "TextBuffer.h"
 #include "comctl/ComboBox.h"
@@ -159,23 +160,18 @@ void ComboBoxControl::OnKeyDown(WPARAM key) {
 void ComboBoxControl::Report(WORD code) { CommandParent(window_, code); }
 
 void ComboBoxControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
-  const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const ControlTextScope textStyle(dc, font_);
   if (selection_ >= 0) {
     RECT text{client.left + 2, client.top, client.right - 2, client.bottom};
     const std::u16string& shown = items_[static_cast<size_t>(selection_)].text;
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
-  if (previousFont) {
-    SelectObject(dc, previousFont);
-  }
-  EndPaint(window_, &paint);
 }
 
 }  // namespace comctl

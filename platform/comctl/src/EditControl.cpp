@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "TextBuffer.h"
 #include "comctl/Edit.h"
@@ -191,21 +192,16 @@ void EditControl::OnKeyDown(WPARAM key) {
 void EditControl::Report(WORD code) { CommandParent(window_, code); }
 
 void EditControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
-  const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const ControlTextScope textStyle(dc, font_);
   RECT area = customFormat_ ? format_ : RECT{client.left + 2, client.top, client.right - 2, client.bottom};
   const std::u16string shown = (Style() & ES_PASSWORD) ? std::u16string(text_.size(), u'*') : text_;
   DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  if (previousFont) {
-    SelectObject(dc, previousFont);
-  }
-  EndPaint(window_, &paint);
 }
 
 }  // namespace comctl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "TextBuffer.h"
 #include "gdi/Gdi.h"
@@ -315,13 +316,12 @@ void HeaderControl::OnButtonUp(POINT point) {
 }
 
 void HeaderControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const ControlTextScope textStyle(dc, font_);
   for (int index : order_) {
     RECT rect;
     ItemRect(index, rect);
@@ -332,10 +332,6 @@ void HeaderControl::Paint() {
     const RECT divider{rect.right - 1, rect.top, rect.right, rect.bottom};
     FillRect(dc, &divider, GetSysColorBrush(COLOR_BTNSHADOW));
   }
-  if (previousFont) {
-    SelectObject(dc, previousFont);
-  }
-  EndPaint(window_, &paint);
 }
 
 }  // namespace comctl

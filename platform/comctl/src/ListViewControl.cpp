@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "StableSort.h"
 #include "TextBuffer.h"
@@ -763,8 +764,8 @@ void ListViewControl::Measure() {
 }
 
 void ListViewControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   const RECT client = Client();
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   const int rowsArea = static_cast<int>(client.bottom) - HeaderHeight();
@@ -774,15 +775,10 @@ void ListViewControl::Paint() {
     NMLVCACHEHINT hint{.iFrom = top_, .iTo = last};
     NotifyParent(window_, hint.hdr, LVN_ODCACHEHINT);
   }
-  const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const ControlTextScope textStyle(dc, font_);
   for (int index = top_; index <= last; ++index) {
     PaintRow(dc, index);
   }
-  if (previousFont) {
-    SelectObject(dc, previousFont);
-  }
-  EndPaint(window_, &paint);
 }
 
 void ListViewControl::PaintRow(HDC dc, int index) {

@@ -1,5 +1,6 @@
 #include "ScrollBarControl.h"
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "gdi/Gdi.h"
 
@@ -145,8 +146,8 @@ void ScrollBarControl::OnKeyDown(WPARAM key) {
 }
 
 void ScrollBarControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -160,7 +161,6 @@ void ScrollBarControl::Paint() {
   for (const RECT& part : parts) {
     FillRect(dc, &part, GetSysColorBrush(COLOR_BTNSHADOW));
   }
-  EndPaint(window_, &paint);
 }
 
 }  // namespace comctl

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "comctl/OwnerDraw.h"
 #include "comctl/Static.h"
@@ -54,8 +55,8 @@ void StaticControl::Report(WORD code) {
 }
 
 void StaticControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   const DWORD type = Style() & SS_TYPEMASK;
@@ -68,17 +69,12 @@ void StaticControl::Paint() {
                         .rcItem = client};
     SendMessageW(GetParent(window_), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
   } else if (type <= SS_RIGHT) {
-    const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
+    const ControlTextScope textStyle(dc, font_);
     char16_t text[512] = {};
     GetWindowTextW(window_, text, 512);
     const UINT alignment = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
     DrawTextW(dc, text, -1, &client, alignment | DT_WORDBREAK);
-    if (previousFont) {
-      SelectObject(dc, previousFont);
-    }
   }
-  EndPaint(window_, &paint);
 }
 
 }  // namespace comctl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ControlPainting.h"
 #include "ControlWindow.h"
 #include "StableSort.h"
 #include "TextBuffer.h"
@@ -663,13 +664,12 @@ void TreeViewControl::OnKeyDown(WPARAM key) {
 }
 
 void TreeViewControl::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope painting(window_);
+  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-  const HGDIOBJ previousFont = font_ ? SelectObject(dc, font_) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
+  const ControlTextScope textStyle(dc, font_);
   const auto rows = VisibleItems();
   const int shownRows = (std::max(static_cast<int>(client.bottom), 0) + itemHeight_ - 1) / std::max(itemHeight_, 1);
   const size_t end = std::min(rows.size(), static_cast<size_t>(top_ + shownRows));
@@ -697,10 +697,6 @@ void TreeViewControl::Paint() {
     label.left += kLabelPadding;
     DrawTextW(dc, node.text.c_str(), static_cast<int>(node.text.size()), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
-  if (previousFont) {
-    SelectObject(dc, previousFont);
-  }
-  EndPaint(window_, &paint);
 }
 
 }  // namespace comctl
