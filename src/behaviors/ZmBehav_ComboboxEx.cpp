@@ -1,6 +1,5 @@
 #include "behaviors/ZmBehav_ComboboxEx.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -57,13 +56,6 @@ UINT StringNumber(std::u16string_view text) {
     number = number * 10 + static_cast<UINT>(digit - u'0');
   }
   return number;
-}
-
-std::u16string LanguageString(const std::u16string& number) {
-  std::array<char16_t, 1024> buffer{};
-  const int length = htmlui::ResourceModules().language.LoadStringLocked(StringNumber(number), buffer.data(),
-                                                                         static_cast<int>(buffer.size()));
-  return std::u16string(buffer.data(), length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 UINT IndexAfterLastEntry(const element& popup) {
@@ -286,7 +278,7 @@ void ZmBehav_ComboboxEx::SetValue(HELEMENT he, const std::u16string& value) {
   const char16_t* ids = entry.is_valid() ? entry.get_attribute("IDS") : nullptr;
   if (ids != nullptr) {
     const std::u16string number(ids);
-    ShowText(textPart, LanguageString(number));
+    ShowText(textPart, htmlui::LanguageString(StringNumber(number)));
     textPart.set_attribute("IDS", number.c_str());
     return;
   }
