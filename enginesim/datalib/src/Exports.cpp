@@ -15,6 +15,9 @@ namespace {
 
 using enginesim::SimulatedEngine;
 
+// The engine service runs before the program starts, so its shared events exist once the library is loaded.
+[[maybe_unused]] const bool g_engineMadeOnLoad = (SimulatedEngine::Instance(), true);
+
 template <typename Interface>
 DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& object) {
   return SimulatedEngine::Instance().Call(name, std::to_string(reserved), [&]() -> DWORD {
@@ -86,4 +89,8 @@ ENGINESIM_EXPORT void enginesim_SetCounter(const char16_t* name, uint32_t period
   if (name != nullptr) {
     SimulatedEngine::Instance().log().SetCounter(name, period, value);
   }
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_SetSharedEvent(uint32_t id) {
+  return SimulatedEngine::Instance().sharedEvents().Set(id) ? 1 : 0;
 }

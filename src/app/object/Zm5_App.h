@@ -13,6 +13,7 @@
 #include "app/TaskPool.h"
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/IpmDomainResolver.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
 #include "browser/ZmChromeApp.h"
@@ -37,6 +38,10 @@ inline constexpr int32_t kEditionAdvanced = 2;
 inline constexpr int32_t kEditionComplete = 3;
 inline constexpr int32_t kEditionSummit = 12;
 inline constexpr int32_t kEditionWorkplace = 14;
+
+// The engine's shared events the notification thread serves.
+inline constexpr DWORD kUiRefreshEventId = 0x4002C;
+inline constexpr DWORD kLanguageChangeEventId = 0x40058;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
@@ -74,6 +79,22 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // False only when the engine's interfaces cannot be had.
   bool ConnectEngine();
 
+  // Creates and registers every behaviour the pages name, in front of the two built-in ones.
+  void InitBehaviors();
+  // Turns the engine's refresh and language-change events into work on the UI thread until exit stops it.
+  void StartNotificationThread();
+  static DWORD NotificationEventThread(LPVOID app);
+  void StartIpmDomainResolver();
+  static DWORD ResolveIpmDomainThread(LPVOID app);
+  // The remote-content service's address the resolver found; empty before it has one.
+  std::u16string IpmDomain() const { return ipmDomain_.Get(); }
+  HANDLE ResolverThread() const { return resolverThread_; }
+  HANDLE NotificationThread() const { return notificationThread_; }
+  // Counts the directory's computers on a thread of its own when the last count is 30 days old.
+  void ScheduleAdComputerCount();
+  // Scan tasks or their state changed.
+  void OnTasksChanged();
+
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
   CZemroUtil& Util() { return util_; }
@@ -98,6 +119,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void StopScriptScanLibrary();
   // Marks it closed (-1), so a later start finds no holder.
   void CloseSingleInstanceEvent();
+  void ServeNotificationEvents(const HANDLE (&events)[2]);
+  // At most 1000 ms of waiting; the handle is closed in any case.
+  void StopNotificationThread();
+  void CloseResolverThread();
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
@@ -217,6 +242,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;
   HANDLE singleInstanceEvent_ = nullptr;
+  HANDLE notificationThread_ = nullptr;
+  HANDLE resolverThread_ = nullptr;
+  IpmDomainAddress ipmDomain_;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;

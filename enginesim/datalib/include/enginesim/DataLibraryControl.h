@@ -22,6 +22,9 @@ uint32_t enginesim_SetSettingsPassword(const char16_t* password);
 // The log's counts for a period; a null or empty provider sets the counts of all providers together.
 void enginesim_SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned, uint32_t detected);
 void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value);
+// Signals one of the engine's shared events (0x4002C user-interface refresh, 0x40058 language change), which
+// the library creates when it is loaded. Answers 1 when the engine holds that event.
+uint32_t enginesim_SetSharedEvent(uint32_t id);
 }
 
 namespace enginesim {
@@ -33,6 +36,7 @@ using SetSettingsPasswordFunction = uint32_t (*)(const char16_t* password);
 using SetProviderCountsFunction = void (*)(const char16_t* provider, uint32_t period, uint32_t scanned,
                                            uint32_t detected);
 using SetCounterFunction = void (*)(const char16_t* name, uint32_t period, uint32_t value);
+using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
@@ -40,5 +44,6 @@ inline constexpr const char* kInjectFailureExport = "enginesim_InjectFailure";
 inline constexpr const char* kSetSettingsPasswordExport = "enginesim_SetSettingsPassword";
 inline constexpr const char* kSetProviderCountsExport = "enginesim_SetProviderCounts";
 inline constexpr const char* kSetCounterExport = "enginesim_SetCounter";
+inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
 
 }  // namespace enginesim
