@@ -55,8 +55,9 @@ TEST(ScriptedDirectory, WithoutAScriptTheLibraryIsMissing) { EXPECT_FALSE(Direct
 
 TEST(ScriptedDirectory, ASearchAnswersTheScriptedRowsThenNoMoreRows) {
   CoInitialize(nullptr);
-  adsi::ScriptedDirectory directory(
-      {.rows = {{u"CN=PC1,DC=corp", ADSTYPE_DN_STRING}, {u"CN=PC2,DC=corp", ADSTYPE_CASE_EXACT_STRING}}});
+  adsi::DirectoryScript script;
+  script.rows = {{u"CN=PC1,DC=corp", ADSTYPE_DN_STRING}, {u"CN=PC2,DC=corp", ADSTYPE_CASE_EXACT_STRING}};
+  adsi::ScriptedDirectory directory(script);
   {
     DirectoryClient client;
     ASSERT_TRUE(client.Loaded());
@@ -91,10 +92,12 @@ TEST(ScriptedDirectory, ASearchAnswersTheScriptedRowsThenNoMoreRows) {
 
 TEST(ScriptedDirectory, ScriptedFailuresAnswerTheirStatus) {
   CoInitialize(nullptr);
-  adsi::ScriptedDirectory directory({.rows = {{u"CN=PC1"}, {u"CN=PC2"}},
-                                     .pathnameStatus = E_ACCESSDENIED,
-                                     .failingRow = 1,
-                                     .rowFailure = E_OUTOFMEMORY});
+  adsi::DirectoryScript script;
+  script.rows = {{u"CN=PC1"}, {u"CN=PC2"}};
+  script.pathnameStatus = E_ACCESSDENIED;
+  script.failingRow = 1;
+  script.rowFailure = E_OUTOFMEMORY;
+  adsi::ScriptedDirectory directory(script);
   {
     DirectoryClient client;
     com::ComPtr<IADsPathname> pathname;

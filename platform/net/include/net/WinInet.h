@@ -2,6 +2,7 @@
 
 // The Internet library's address splitting, as far as the program takes URLs apart with it.
 
+#include "crt/ErrorCodes.h"
 #include "crt/WinTypes.h"
 
 inline constexpr int INTERNET_SCHEME_UNKNOWN = -1;
@@ -9,9 +10,6 @@ inline constexpr int INTERNET_SCHEME_HTTP = 3;
 inline constexpr int INTERNET_SCHEME_HTTPS = 4;
 inline constexpr WORD INTERNET_DEFAULT_HTTP_PORT = 80;
 inline constexpr WORD INTERNET_DEFAULT_HTTPS_PORT = 443;
-
-inline constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
-inline constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 
 // Each part: a caller's buffer of `...Length` units (the part is copied with its terminator and the length
 // set to the part's), or a null pointer with a non-zero length (the pointer is set into the URL), or a zero
