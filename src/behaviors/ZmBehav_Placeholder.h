@@ -33,12 +33,12 @@ void ClearPlaceholderAttachments();
 
 }  // namespace behaviors
 
-template <behaviors::BehaviorName Name>
-class ZmBehav_Placeholder final : public ZmBehav {
+template <behaviors::BehaviorName PageName>
+class ZmBehav_Placeholder : public ZmBehav {
  public:
-  explicit ZmBehav_Placeholder(UINT subscription = 0) : ZmBehav(Name.value, subscription) {}
+  explicit ZmBehav_Placeholder(UINT subscription = 0) : ZmBehav(PageName.value, subscription) {}
 
-  void attached(HELEMENT element) override { behaviors::RecordPlaceholderAttachment(Name.value, element); }
+  void attached(HELEMENT element) override { behaviors::RecordPlaceholderAttachment(PageName.value, element); }
   void detached(HELEMENT) override {}
   BOOL handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS&) override { return FALSE; }
   BOOL handle_scripting_call(HELEMENT, XCALL_PARAMS&) override { return FALSE; }

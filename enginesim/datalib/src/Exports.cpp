@@ -15,9 +15,6 @@ namespace {
 
 using enginesim::SimulatedEngine;
 
-// The engine service runs before the program starts, so its shared events exist once the library is loaded.
-[[maybe_unused]] const bool g_engineMadeOnLoad = (SimulatedEngine::Instance(), true);
-
 template <typename Interface>
 DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& object) {
   return SimulatedEngine::Instance().Call(name, std::to_string(reserved), [&]() -> DWORD {

@@ -48,7 +48,7 @@ class SimulatedEngine {
   SimulatedCore core_;
   SimulatedLog log_;
   SimulatedFirewall firewall_;
-  // Made once the library knows its prefix, which names the events.
+  // Made once the library knows its prefix, which names the events; the engine service has them from its start.
   std::unique_ptr<EngineSharedEvents> sharedEvents_;
 };
 

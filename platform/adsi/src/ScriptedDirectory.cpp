@@ -228,6 +228,7 @@ HRESULT ADsOpenObject(LPCWSTR path, LPCWSTR, LPCWSTR, DWORD reserved, REFIID iid
   *object = nullptr;
   {
     std::lock_guard lock(State().mutex);
+    ++State().use.opens;
     State().use.openedPath = path;
     State().use.authentication = reserved;
     if (FAILED(State().script->openStatus)) {

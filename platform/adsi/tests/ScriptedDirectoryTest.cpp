@@ -80,6 +80,7 @@ TEST(ScriptedDirectory, ASearchAnswersTheScriptedRowsThenNoMoreRows) {
     EXPECT_EQ(seen, (std::vector<std::pair<std::u16string, ADSTYPE>>{{u"CN=PC1,DC=corp", ADSTYPE_DN_STRING},
                                                                        {u"CN=PC2,DC=corp", ADSTYPE_CASE_EXACT_STRING}}));
     const adsi::DirectoryUse use = directory.Use();
+    EXPECT_EQ(use.opens, 1);
     EXPECT_EQ(use.openedPath, u"GC:");
     EXPECT_EQ(use.authentication, ADS_SECURE_AUTHENTICATION);
     EXPECT_EQ(use.filter, filter);

@@ -84,6 +84,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // Turns the engine's refresh and language-change events into work on the UI thread until exit stops it.
   void StartNotificationThread();
   static DWORD NotificationEventThread(LPVOID app);
+  // At exit: at most 1000 ms of waiting; the handle is closed in any case.
+  void StopNotificationThread();
   void StartIpmDomainResolver();
   static DWORD ResolveIpmDomainThread(LPVOID app);
   // The remote-content service's address the resolver found; empty before it has one.
@@ -120,8 +122,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // Marks it closed (-1), so a later start finds no holder.
   void CloseSingleInstanceEvent();
   void ServeNotificationEvents(const HANDLE (&events)[2]);
-  // At most 1000 ms of waiting; the handle is closed in any case.
-  void StopNotificationThread();
   void CloseResolverThread();
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);

@@ -23,7 +23,7 @@ uint32_t enginesim_SetSettingsPassword(const char16_t* password);
 void enginesim_SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned, uint32_t detected);
 void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value);
 // Signals one of the engine's shared events (0x4002C user-interface refresh, 0x40058 language change), which
-// the library creates when it is loaded. Answers 1 when the engine holds that event.
+// the engine creates when it starts (the first call into the library). Answers 1 when the engine holds it.
 uint32_t enginesim_SetSharedEvent(uint32_t id);
 }
 

@@ -34,6 +34,7 @@ struct DirectoryScript {
 
 // What the program did with the directory.
 struct DirectoryUse {
+  int opens = 0;
   std::u16string openedPath;
   DWORD authentication = 0;
   std::u16string filter;
