@@ -31,7 +31,7 @@ class DirectoryClient {
   com::ComPtr<IDirectorySearch> OpenSearch() const {
     com::ComPtr<IADsContainer> catalog;
     EXPECT_EQ(Export<ADsOpenObjectFunction>("ADsOpenObject")(u"GC:", nullptr, nullptr, ADS_SECURE_AUTHENTICATION,
-                                                               IID_IADsContainer, catalog.PutVoid()),
+                                                             IID_IADsContainer, catalog.PutVoid()),
               S_OK);
     IEnumVARIANT* enumerator = nullptr;
     EXPECT_EQ(Export<ADsBuildEnumeratorFunction>("ADsBuildEnumerator")(catalog.Get(), &enumerator), S_OK);
@@ -78,7 +78,7 @@ TEST(ScriptedDirectory, ASearchAnswersTheScriptedRowsThenNoMoreRows) {
     EXPECT_EQ(search->GetNextRow(handle), S_ADS_NOMORE_ROWS);
     search->CloseSearchHandle(handle);
     EXPECT_EQ(seen, (std::vector<std::pair<std::u16string, ADSTYPE>>{{u"CN=PC1,DC=corp", ADSTYPE_DN_STRING},
-                                                                       {u"CN=PC2,DC=corp", ADSTYPE_CASE_EXACT_STRING}}));
+                                                                     {u"CN=PC2,DC=corp", ADSTYPE_CASE_EXACT_STRING}}));
     const adsi::DirectoryUse use = directory.Use();
     EXPECT_EQ(use.opens, 1);
     EXPECT_EQ(use.openedPath, u"GC:");

@@ -312,8 +312,9 @@ void Sleep(DWORD milliseconds) {
 
 int64_t _time64(int64_t* time) {
   const uint64_t now = crt::CurrentClock().SystemFileTime();
-  const int64_t seconds =
-      now < crt::kUnixEpochAsFileTime ? 0 : static_cast<int64_t>((now - crt::kUnixEpochAsFileTime) / crt::kFileTimeUnitsPerSecond);
+  const int64_t seconds = now < crt::kUnixEpochAsFileTime
+                              ? 0
+                              : static_cast<int64_t>((now - crt::kUnixEpochAsFileTime) / crt::kFileTimeUnitsPerSecond);
   if (time != nullptr) {
     *time = seconds;
   }

@@ -1,5 +1,3 @@
-#include "net/WinDns.h"
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "net/WinDns.h"
 
 namespace {
 

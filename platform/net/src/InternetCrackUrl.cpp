@@ -1,5 +1,3 @@
-#include "net/WinInet.h"
-
 #include <algorithm>
 #include <string_view>
 
@@ -7,6 +5,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "net/WinInet.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ struct UrlParts {
 };
 
 bool IsSchemeCharacter(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-         c == u'-' || c == u'.';
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
+         c == u'.';
 }
 
 void SplitAuthority(std::u16string_view authority, UrlParts& parts) {
@@ -76,10 +75,9 @@ int SchemeNumber(std::u16string_view scheme) {
 }
 
 WORD PortNumber(std::u16string_view port, int scheme) {
-  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char16_t c) {
-        return c >= u'0' && c <= u'9';
-      })) {
-    return scheme == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT
+  if (port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    return scheme == INTERNET_SCHEME_HTTPS  ? INTERNET_DEFAULT_HTTPS_PORT
            : scheme == INTERNET_SCHEME_HTTP ? INTERNET_DEFAULT_HTTP_PORT
                                             : 0;
   }

@@ -35,8 +35,7 @@ TEST(DnsQuery, UnknownNamesEmptyAnswersAndOtherTypesGiveNoRecord) {
   EXPECT_EQ(DnsQuery_W(u"known.example", 28, kOptions, nullptr, &records, nullptr), DNS_INFO_NO_RECORDS);
   EXPECT_EQ(records, nullptr);
   table.Remove(u"known.example");
-  EXPECT_EQ(DnsQuery_W(u"known.example", DNS_TYPE_A, kOptions, nullptr, &records, nullptr),
-            DNS_ERROR_RCODE_NAME_ERROR);
+  EXPECT_EQ(DnsQuery_W(u"known.example", DNS_TYPE_A, kOptions, nullptr, &records, nullptr), DNS_ERROR_RCODE_NAME_ERROR);
 }
 
 TEST(DnsQuery, ATableTakesOnlyDottedQuads) {

@@ -33,8 +33,7 @@ class DirectoryLibrary {
   DirectoryLibrary& operator=(const DirectoryLibrary&) = delete;
 
   bool Complete() const {
-    return openObject != nullptr && buildEnumerator != nullptr && freeEnumerator != nullptr &&
-           enumerateNext != nullptr;
+    return openObject != nullptr && buildEnumerator != nullptr && freeEnumerator != nullptr && enumerateNext != nullptr;
   }
 
   ADsOpenObjectFunction openObject = nullptr;
@@ -64,8 +63,8 @@ class ComApartment {
 // The search interface of the global catalogue's one child; empty when there is not exactly one.
 com::ComPtr<IDirectorySearch> OpenCatalogSearch(const DirectoryLibrary& library, HRESULT& status) {
   com::ComPtr<IADsContainer> catalog;
-  status = library.openObject(u"GC:", nullptr, nullptr, ADS_SECURE_AUTHENTICATION, IID_IADsContainer,
-                              catalog.PutVoid());
+  status =
+      library.openObject(u"GC:", nullptr, nullptr, ADS_SECURE_AUTHENTICATION, IID_IADsContainer, catalog.PutVoid());
   com::ComPtr<IDirectorySearch> search;
   if (FAILED(status)) {
     return search;
@@ -128,8 +127,8 @@ HRESULT CountRows(IDirectorySearch& search, DWORD& count) {
 
 HRESULT SetDisplayTypeOfPathname() {
   com::ComPtr<IADsPathname> pathname;
-  const HRESULT made = CoCreateInstance(CLSID_Pathname, nullptr, CLSCTX_INPROC_SERVER, IID_IADsPathname,
-                                        pathname.PutVoid());
+  const HRESULT made =
+      CoCreateInstance(CLSID_Pathname, nullptr, CLSCTX_INPROC_SERVER, IID_IADsPathname, pathname.PutVoid());
   return FAILED(made) ? made : pathname->SetDisplayType(ADS_DISPLAY_VALUE_ONLY);
 }
 

@@ -1,12 +1,11 @@
 // The application object's own worker threads: the notification thread, the remote-content address resolver
 // and the directory count.
 
-#include "app/object/Zm5_App.h"
-
 #include <utility>
 
 #include "app/object/AdComputerCount.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
 #include "crt/Clock.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"

@@ -62,8 +62,7 @@ struct IADsContainer : IDispatch {
 
 struct IDirectorySearch : IUnknown {
   virtual HRESULT SetSearchPreference(ADS_SEARCHPREF_INFO* preferences, DWORD count) = 0;
-  virtual HRESULT ExecuteSearch(LPWSTR filter, LPWSTR* attributes, DWORD attributeCount,
-                                ADS_SEARCH_HANDLE* search) = 0;
+  virtual HRESULT ExecuteSearch(LPWSTR filter, LPWSTR* attributes, DWORD attributeCount, ADS_SEARCH_HANDLE* search) = 0;
   virtual HRESULT AbandonSearch(ADS_SEARCH_HANDLE search) = 0;
   virtual HRESULT GetFirstRow(ADS_SEARCH_HANDLE search) = 0;
   virtual HRESULT GetNextRow(ADS_SEARCH_HANDLE search) = 0;

@@ -40,9 +40,12 @@ TEST_F(SdkBehaviorsTest, EachAnswersToItsSdkNameWithItsMask) {
     const htmlayout::behavior& behavior;
     const char* name;
     UINT mask;
-  } rows[] = {{popup, "popup", HANDLE_MOUSE},      {dropdown, "dropdown", HANDLE_MOUSE},
-              {hover, "hover-popup", HANDLE_MOUSE}, {path, "path", 0x40},
-              {form, "form_ex", 0x100},             {icon, "shell-icon", 0x40}};
+  } rows[] = {{popup, "popup", HANDLE_MOUSE},
+              {dropdown, "dropdown", HANDLE_MOUSE},
+              {hover, "hover-popup", HANDLE_MOUSE},
+              {path, "path", 0x40},
+              {form, "form_ex", 0x100},
+              {icon, "shell-icon", 0x40}};
   for (const auto& row : rows) {
     EXPECT_STREQ(row.behavior.name, row.name);
     EXPECT_EQ(row.behavior.subscribed_to, row.mask) << row.name;

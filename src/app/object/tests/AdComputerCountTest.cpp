@@ -48,7 +48,7 @@ TEST(AdComputerCount, ASmallDomainIsCountedWhole) {
   EXPECT_EQ(use.filter, u"(&(objectclass=computer))");
   EXPECT_EQ(use.attributes, std::vector<std::u16string>{u"distinguishedName"});
   EXPECT_EQ(use.preferences, (std::vector<std::pair<int, DWORD>>{{ADS_SEARCHPREF_PAGESIZE, 500},
-                                                                  {ADS_SEARCHPREF_PAGED_TIME_LIMIT, 600}}));
+                                                                 {ADS_SEARCHPREF_PAGED_TIME_LIMIT, 600}}));
   EXPECT_EQ(use.liveObjects, 0);
   EXPECT_EQ(use.openSearches, 0);
 }
@@ -80,10 +80,12 @@ TEST(AdComputerCount, EachFailureAnswersItsStatus) {
       {"the catalogue does not open", [](adsi::DirectoryScript& s) { s.openStatus = E_ACCESSDENIED; }, E_ACCESSDENIED},
       {"the catalogue has no child", [](adsi::DirectoryScript& s) { s.children = 0; }, E_FAIL},
       {"the path-name object refuses", [](adsi::DirectoryScript& s) { s.pathnameStatus = E_NOTIMPL; }, E_NOTIMPL},
-      {"a row fails", [](adsi::DirectoryScript& s) {
+      {"a row fails",
+       [](adsi::DirectoryScript& s) {
          s.failingRow = 2;
          s.rowFailure = E_OUTOFMEMORY;
-       }, E_OUTOFMEMORY},
+       },
+       E_OUTOFMEMORY},
   };
   for (const Row& row : rows) {
     adsi::DirectoryScript script = ComputerRows(5);

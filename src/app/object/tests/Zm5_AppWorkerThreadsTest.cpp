@@ -32,8 +32,8 @@ TEST(IpmDomainAddresses, OnlyLoopbackAndTwoPrivateRangesAreRefused) {
     BYTE second;
     bool accepted;
   };
-  const Row rows[] = {{127, 0, false},  {172, 16, false}, {172, 31, false}, {192, 168, false}, {10, 0, true},
-                      {172, 15, true},  {172, 32, true},  {192, 167, true}, {8, 8, true},      {126, 255, true}};
+  const Row rows[] = {{127, 0, false}, {172, 16, false}, {172, 31, false}, {192, 168, false}, {10, 0, true},
+                      {172, 15, true}, {172, 32, true},  {192, 167, true}, {8, 8, true},      {126, 255, true}};
   for (const Row& row : rows) {
     const DWORD address = row.first | (static_cast<DWORD>(row.second) << 8) | (1u << 24);
     EXPECT_EQ(IsAcceptedIpmAddress(address), row.accepted) << int{row.first} << "." << int{row.second};
@@ -107,9 +107,7 @@ TEST_F(ResolverTest, WithoutAnyAnswerTheFallbackServesAndTheResolverKeepsTrying)
   EndWithAPublicPrimary();
 }
 
-TEST_F(ResolverTest, ItsThreadWantsTheApplication) {
-  EXPECT_EQ(Zm5_App::ResolveIpmDomainThread(nullptr), 87u);
-}
+TEST_F(ResolverTest, ItsThreadWantsTheApplication) { EXPECT_EQ(Zm5_App::ResolveIpmDomainThread(nullptr), 87u); }
 
 std::atomic<int> g_themeReloads{0};
 std::atomic<size_t> g_stepsAtThemeReload{0};
@@ -136,12 +134,12 @@ class NotificationThreadTest : public apptest::Zm5_AppFixture {
   void CreateTrayWindow() {
     ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
     ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
-    g_trayProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingTrayProcedure)));
+    g_trayProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
+                                                                  reinterpret_cast<LONG_PTR>(&RecordingTrayProcedure)));
   }
   void SetEngineEvent(DWORD id) const {
-    const auto set = reinterpret_cast<enginesim::SetSharedEventFunction>(
-        GetProcAddress(control_, enginesim::kSetSharedEventExport));
+    const auto set =
+        reinterpret_cast<enginesim::SetSharedEventFunction>(GetProcAddress(control_, enginesim::kSetSharedEventExport));
     ASSERT_EQ(set(id), 1u);
   }
   // Serves what the notification thread sends to this thread until the tray has had `count` reloads.
