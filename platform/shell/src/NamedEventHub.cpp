@@ -177,7 +177,7 @@ HANDLE NamedEventHub::Open(const std::u16string& name) {
 void NamedEventHub::QueueTaken(const std::u16string& name) {
   {
     std::lock_guard lock(mutex_);
-    taken_.push_back(machine::FoldName(name));
+    queued_.emplace_back(machine::FoldName(name), kTaken);
   }
   Wake();
 }
@@ -194,11 +194,35 @@ void NamedEventHub::LocalSet(const std::shared_ptr<Entry>& entry) {
     std::lock_guard lock(mutex_);
     if (entry->owner) {
       OwnerChanges(*entry, true, mirrors);
-    } else if (entry->gone || !SendKind(entry->socket.Get(), kSet)) {
+    } else if (entry->gone) {
       mirrors.emplace_back(entry->event, true);
+    } else {
+      queued_.emplace_back(machine::FoldName(entry->event->Name()), kSet);
     }
   }
-  ApplyMirrors(mirrors);
+  if (!mirrors.empty()) {
+    ApplyMirrors(mirrors);
+  } else {
+    Wake();
+  }
+}
+
+void NamedEventHub::SendQueued(Mirrors& mirrors) {
+  for (const auto& [key, kind] : std::exchange(queued_, {})) {
+    auto found = entries_.find(key);
+    if (found == entries_.end()) {
+      continue;
+    }
+    Entry& entry = *found->second;
+    if (entry.owner) {
+      if (kind == kTaken) {
+        OwnerChanges(entry, false, mirrors);
+      }
+    } else if ((entry.gone || !SendKind(entry.socket.Get(), static_cast<MessageKind>(kind))) && kind == kSet) {
+      // Without its owner the event lives on here alone.
+      mirrors.emplace_back(entry.event, true);
+    }
+  }
 }
 
 void NamedEventHub::HandleReadable(int fd, Mirrors& mirrors) {
@@ -274,17 +298,7 @@ void NamedEventHub::ServeSockets() {
         uint64_t drained = 0;
         [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &drained, sizeof drained);
       }
-      for (const std::u16string& key : std::exchange(taken_, {})) {
-        auto found = entries_.find(key);
-        if (found == entries_.end() || found->second->gone) {
-          continue;
-        }
-        if (found->second->owner) {
-          OwnerChanges(*found->second, false, mirrors);
-        } else {
-          SendKind(found->second->socket.Get(), kTaken);
-        }
-      }
+      SendQueued(mirrors);
       for (size_t index = 1; index < descriptors.size(); ++index) {
         if (descriptors[index].revents != 0) {
           HandleReadable(descriptors[index].fd, mirrors);

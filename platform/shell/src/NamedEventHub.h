@@ -62,12 +62,15 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
   void OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors);
   void HandleReadable(int fd, Mirrors& mirrors);
   void LocalSet(const std::shared_ptr<Entry>& entry);
+  // Sends what a mirror queued, in the order it happened, so a set never overtakes an earlier take.
+  void SendQueued(Mirrors& mirrors);
 
   // Serialises joins, which may block on another process; never held with mutex_ taken first.
   std::mutex joinMutex_;
   std::mutex mutex_;
   std::map<std::u16string, std::shared_ptr<Entry>> entries_;
-  std::vector<std::u16string> taken_;
+  // A mirror's takes and sets for its owner, by event key, oldest first.
+  std::vector<std::pair<std::u16string, uint8_t>> queued_;
   bool stopping_ = false;
   machine::UniqueFd wake_;
   HANDLE forwarderWake_ = nullptr;
