@@ -27,14 +27,23 @@ enum WINSAT_ASSESSMENT_TYPE {
 
 struct IProvideWinSATAssessmentInfo : IUnknown {
   virtual HRESULT get_Score(float* score) = 0;
+
+ protected:
+  ~IProvideWinSATAssessmentInfo() = default;
 };
 
 struct IProvideWinSATResultsInfo : IUnknown {
   virtual HRESULT GetAssessmentInfo(WINSAT_ASSESSMENT_TYPE assessment, IProvideWinSATAssessmentInfo** info) = 0;
   virtual HRESULT get_AssessmentState(WINSAT_ASSESSMENT_STATE* state) = 0;
   virtual HRESULT get_SystemRating(float* level) = 0;
+
+ protected:
+  ~IProvideWinSATResultsInfo() = default;
 };
 
 struct IQueryRecentWinSATAssessment : IUnknown {
   virtual HRESULT get_Info(IProvideWinSATResultsInfo** results) = 0;
+
+ protected:
+  ~IQueryRecentWinSATAssessment() = default;
 };
