@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,7 @@
 
 #include "LanguageModuleTest.h"
 #include "app/ChromiumElements.h"
+#include "app/CustomLogo.h"
 #include "app/GuestAccess.h"
 #include "app/LanguageAndIdentity.h"
 #include "app/MyDevicesUrl.h"
@@ -14,6 +17,7 @@
 #include "app/TextConversion.h"
 #include "app/TutorialVersion.h"
 #include "crt/ErrorCodes.h"
+#include "modules/Modules.h"
 #include "registry/Registry.h"
 #include "suite/common/HardwareId.h"
 #include "suite/settings/Settings.h"
@@ -147,6 +151,17 @@ TEST_F(SystemQueriesTest, PupDetectionIsOffWhenOneShieldOrTaskHasItOff) {
   ASSERT_EQ(core()->GetTaskPropertyInt(u"{task-3}", u"zemrocfg://zemro5/***TaskGUID***/ScanPUP", &value),
             ERROR_SUCCESS);
   EXPECT_EQ(value, 0);
+}
+
+TEST_F(SystemQueriesTest, TheCustomLogoIsAFileBesideTheProgram) {
+  const std::u16string previousProgram = modules::ProgramPath();
+  modules::SetProgramPath(std::u16string(apptest::kProgramFolder) + u"\\zemroui.exe");
+  EXPECT_FALSE(CustomLogoExists());
+  std::filesystem::path logo;
+  ASSERT_EQ(machine::MapWindowsPath(std::u16string(apptest::kProgramFolder) + u"\\CustomLogo", logo), 0u);
+  std::ofstream(logo) << "png";
+  EXPECT_TRUE(CustomLogoExists());
+  modules::SetProgramPath(previousProgram);
 }
 
 TEST_F(SystemQueriesTest, TheTutorialIsShownOncePerProgramVersion) {
