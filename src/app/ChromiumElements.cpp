@@ -1,5 +1,6 @@
 #include "app/ChromiumElements.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -13,11 +14,12 @@ namespace {
 constexpr int32_t kLastElementChoosable = 202;
 constexpr DWORD kElementListSize = 4000;
 
-// Read as the C library's decimal conversion reads it: the leading digits, 0 without any.
+// Read as the C library's decimal conversion reads it: blanks, then the leading digits; 0 without any.
 int32_t DecimalValue(const std::u16string& item) {
-  const std::string digits = crt::Utf16ToUtf8(item);
+  const std::string text = crt::Utf16ToUtf8(item);
+  const size_t start = std::min(text.find_first_not_of(" \t"), text.size());
   int32_t value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  std::from_chars(text.data() + start, text.data() + text.size(), value);
   return value;
 }
 

@@ -11,8 +11,8 @@ constexpr UINT kInformationIcon = 64;
 
 bool GuestsLimited(IZemroCore* core) {
   int32_t limit = 1;
-  if (core != nullptr && core->GetPropertyInt(u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount", &limit) !=
-                             ERROR_SUCCESS) {
+  if (core != nullptr &&
+      core->GetPropertyInt(u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount", &limit) != ERROR_SUCCESS) {
     limit = 1;
   }
   return limit != 0;

@@ -1,8 +1,8 @@
 #include "app/NetworkTexts.h"
 
-#include <netdb.h>
-
 #include <arpa/inet.h>
+
+#include <netdb.h>
 
 #include "crt/Format.h"
 #include "crt/Utf.h"

@@ -114,7 +114,8 @@ bool UacEnabled() {
   }
   DWORD enabled = 0;
   DWORD size = sizeof enabled;
-  const LSTATUS status = RegQueryValueExW(key, u"EnableLUA", nullptr, nullptr, reinterpret_cast<BYTE*>(&enabled), &size);
+  const LSTATUS status =
+      RegQueryValueExW(key, u"EnableLUA", nullptr, nullptr, reinterpret_cast<BYTE*>(&enabled), &size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS && enabled != 0;
 }

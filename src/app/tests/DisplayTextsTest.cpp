@@ -28,9 +28,12 @@ struct EditionRow {
 
 TEST_F(DisplayTextsTest, EditionWordsNamesAndNameIdsByType) {
   const EditionRow rows[] = {
-      {1, u"free_zm", u"Zemro Free Antivirus", 807},      {2, u"pro_zm", u"Zemro Pro Antivirus", 808},
-      {3, u"suite", u"Zemro Internet Security", 809},     {12, u"summit", u"Zemro Summit", 569},
-      {13, u"free_zm", u"Zemro Free Antivirus", 0},       {14, u"business", u"Zemro Business Security", 862},
+      {1, u"free_zm", u"Zemro Free Antivirus", 807},
+      {2, u"pro_zm", u"Zemro Pro Antivirus", 808},
+      {3, u"suite", u"Zemro Internet Security", 809},
+      {12, u"summit", u"Zemro Summit", 569},
+      {13, u"free_zm", u"Zemro Free Antivirus", 0},
+      {14, u"business", u"Zemro Business Security", 862},
       {kInstalledEdition, u"free_zm", u"Zemro Free Antivirus", 0},
   };
   for (const EditionRow& row : rows) {
@@ -123,8 +126,8 @@ TEST(MarkupTextsTest, ListSeparatorsFitTheBuffer) {
     bool answer;
     size_t lengthAfter;
   } rows[] = {
-      {0, u'x', true, 0}, {5, u'x', true, 6}, {5, u';', true, 5}, {3998, u'x', true, 3999}, {3999, u'x', false, 3999},
-      {3999, u';', true, 3999},
+      {0, u'x', true, 0},       {5, u'x', true, 6},        {5, u';', true, 5},
+      {3998, u'x', true, 3999}, {3999, u'x', false, 3999}, {3999, u';', true, 3999},
   };
   for (const auto& row : rows) {
     std::array<char16_t, kListBufferSize> buffer{};

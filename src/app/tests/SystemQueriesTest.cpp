@@ -74,7 +74,7 @@ TEST_F(SystemQueriesTest, ChromiumElementsAboveTheChoosableOnesOrListed) {
   EXPECT_FALSE(IsChromiumElement(80));
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"ChromiumElements", u"8,800,81"), ERROR_SUCCESS);
   EXPECT_FALSE(IsChromiumElement(80));
-  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"ChromiumElements", u"12,80"), ERROR_SUCCESS);
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"ChromiumElements", u"12, 80"), ERROR_SUCCESS);
   EXPECT_TRUE(IsChromiumElement(80));
   EXPECT_TRUE(IsChromiumElement(12));
 }
@@ -91,11 +91,13 @@ class ProtectedFoldersTest : public SystemQueriesTest {
 
 TEST_F(ProtectedFoldersTest, TheFoldersAListTouchesInItsOrder) {
   std::u16string folders = u"old";
-  EXPECT_TRUE(NormalizeLongPath(u"C:\\Windows\\system32;C:\\Program Files\\ZEMRO Software\\Zemro\\kdwData.dll", folders));
+  EXPECT_TRUE(
+      NormalizeLongPath(u"C:\\Windows\\system32;C:\\Program Files\\ZEMRO Software\\Zemro\\kdwData.dll", folders));
   EXPECT_EQ(folders, u"C:\\Windows\\system32, C:\\Program Files\\ZEMRO Software\\Zemro");
-  EXPECT_TRUE(NormalizeLongPath(u"\"c:\\programdata\\zemro software\\zemro\\log;x\";D:\\*;"
-                                u"\\\\?\\C:\\Windows\\System32\\drivers\\*",
-                                folders));
+  EXPECT_TRUE(
+      NormalizeLongPath(u"\"c:\\programdata\\zemro software\\zemro\\log;x\";D:\\*;"
+                        u"\\\\?\\C:\\Windows\\System32\\drivers\\*",
+                        folders));
   EXPECT_EQ(folders, u"C:\\ProgramData\\ZEMRO Software\\Zemro, C:\\Windows\\System32\\drivers\\");
 }
 
@@ -168,11 +170,9 @@ TEST_F(SystemQueriesTest, TheTutorialIsShownOncePerProgramVersion) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/VersionWord", 0x11020304), ERROR_SUCCESS);
   EXPECT_EQ(GetTutorialVersionKey(*core()), u"285344516");
   EXPECT_FALSE(IsTutorialShownForThisVersion(*core()));
-  ASSERT_EQ(core()->SetPropertyString(u"zemrocfg://zemro5/tutorial/PageLastShownVersion", u"285344515"),
-            ERROR_SUCCESS);
+  ASSERT_EQ(core()->SetPropertyString(u"zemrocfg://zemro5/tutorial/PageLastShownVersion", u"285344515"), ERROR_SUCCESS);
   EXPECT_FALSE(IsTutorialShownForThisVersion(*core()));
-  ASSERT_EQ(core()->SetPropertyString(u"zemrocfg://zemro5/tutorial/PageLastShownVersion", u"285344516"),
-            ERROR_SUCCESS);
+  ASSERT_EQ(core()->SetPropertyString(u"zemrocfg://zemro5/tutorial/PageLastShownVersion", u"285344516"), ERROR_SUCCESS);
   EXPECT_TRUE(IsTutorialShownForThisVersion(*core()));
 }
 

@@ -44,8 +44,7 @@ class UiConditionFunctionsTest : public apptest::SimulatedEngineTest {
     product_.Refresh(*engine_.core());
   }
   static void InstallComponent(const std::u16string& component) {
-    ASSERT_EQ(kdw::settings::SetProperty((u"zemrocfg://enginesim/Components/" + component).c_str(), 0),
-              ERROR_SUCCESS);
+    ASSERT_EQ(kdw::settings::SetProperty((u"zemrocfg://enginesim/Components/" + component).c_str(), 0), ERROR_SUCCESS);
   }
   static void SetMachineDword(const char16_t* keyPath, const char16_t* name, DWORD value) {
     HKEY key = nullptr;
@@ -92,21 +91,19 @@ struct EngineRow {
 };
 
 TEST_F(UiConditionFunctionsTest, EngineAnswersAndTheirFailures) {
-  const auto state = [](const char16_t* key, int32_t value) {
-    return [=] { SetState(key, value); };
-  };
+  const auto state = [](const char16_t* key, int32_t value) { return [=] { SetState(key, value); }; };
   const auto none = [] {};
   const EngineRow rows[] = {
       {u"is_snx_delete_contents_enabled()", "GetSandboxDeleteState", none, false},
       {u"is_snx_delete_contents_enabled()", "GetSandboxDeleteState", state(u"SandboxDeleteContents", 1), true},
       {u"is_snx_delete_contents_enabled()", "GetSandboxDeleteState", state(u"SandboxDeleteContents", 2), false},
       {u"is_snx_delete_contents_enabled()", "GetSandboxDeleteState", state(u"SandboxBrowsersDeletePending", 1), false},
-      {u"is_snx_webbrowsers_delete_pending()", "GetSandboxDeleteState", state(u"SandboxBrowsersDeletePending", 1), true},
+      {u"is_snx_webbrowsers_delete_pending()", "GetSandboxDeleteState", state(u"SandboxBrowsersDeletePending", 1),
+       true},
       {u"is_snx_webbrowsers_delete_pending()", "GetSandboxDeleteState", state(u"SandboxDeleteContents", 1), false},
       {u"is_account_connection_on()", "GetPropertyString", none, false},
       {u"is_account_connection_on()", "GetPropertyString",
-       [this] { engine_.core()->SetPropertyString(u"zemrocfg://zemro5/Common/AccountUID", u"A17"); },
-       true},
+       [this] { engine_.core()->SetPropertyString(u"zemrocfg://zemro5/Common/AccountUID", u"A17"); }, true},
       {u"is_snx_loaded()", "OpenSandboxConfig", none, false},
       {u"is_snx_loaded()", "OpenSandboxConfig", state(u"SandboxLoaded", 1), true},
   };
@@ -168,7 +165,7 @@ struct ProxyRow {
 
 TEST_F(UiConditionFunctionsTest, AProxyWithAntispamAsksForNtlmOrSocks4OnlyWhileTheProxyIsOn) {
   const ProxyRow rows[] = {
-      {true, "NTLM", "HTTP", true},    {true, "Basic", "Socks4", true}, {true, "Basic", "HTTP", false},
+      {true, "NTLM", "HTTP", true},    {true, "Basic", "Socks4", true},  {true, "Basic", "HTTP", false},
       {true, "ntlm", "socks4", false}, {false, "NTLM", "Socks4", false},
   };
   context_.core = engine_.core();

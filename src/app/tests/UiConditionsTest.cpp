@@ -11,6 +11,7 @@
 #include "SimulatedEngineTest.h"
 #include "app/OperatingSystemRules.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
 #include "registry/Registry.h"
 #include "registry/ServiceManager.h"
 #include "suite/settings/Settings.h"
@@ -213,7 +214,7 @@ TEST_F(UiConditionsTest, TheSystemAndSettingsKeywords) {
        false},
   };
   for (const KeywordRow& row : rows) {
-    SCOPED_TRACE(std::string(row.keyword, row.keyword + std::char_traits<char16_t>::length(row.keyword)));
+    SCOPED_TRACE(crt::Utf16ToUtf8(row.keyword));
     setProductType(u"WinNT");
     EXPECT_EQ(Condition(row.keyword), row.before);
     row.change();

@@ -1,10 +1,9 @@
-#include "app/object/Zm5_App.h"
-
 #include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/ZmApp.h"
