@@ -122,6 +122,8 @@ void ZmHtm_DlgRemoteContent::TellListener(int reason) const {
   }
 }
 
+void ZmHtm_DlgRemoteContent::StartTimer() { timerId_ = SetTimer(kRemoteContentTimer, kRemoteContentTimeout); }
+
 void ZmHtm_DlgRemoteContent::StopTimer() {
   if (timerId_ != 0 && m_hWnd != nullptr) {
     KillTimer(kRemoteContentTimer);
@@ -167,15 +169,23 @@ void ZmHtm_DlgRemoteContent::OnDocumentLoaded(UINT uid) {
   if (loaded.is_valid() && !loaded.parent().is_valid()) {
     if (!contentLoaded_) {
       timeoutArmed_ = true;
-      timerId_ = SetTimer(kRemoteContentTimer, kRemoteContentTimeout);
+      StartTimer();
     }
   } else if (GetPageName() == kUpdaterPage) {
-    const htmlayout::dom::element document = ContentFrame().is_valid() ? ContentFrame().child(0) : ContentFrame();
+    const htmlayout::dom::element document = ContentDocument();
     if (document.is_valid()) {
       OnDocumentComplete(document.get_element_uid());
     }
   }
   GetRootElement().update(true);
+  ZmHtm_Base::OnDocumentLoaded(uid);
+}
+
+void ZmHtm_DlgRemoteContent::OnDocumentLoadedTimingTheContent(UINT uid) {
+  const htmlayout::dom::element document = ContentDocument();
+  if (document.is_valid() && document.get_element_uid() == uid) {
+    StartTimer();
+  }
   ZmHtm_Base::OnDocumentLoaded(uid);
 }
 
@@ -191,6 +201,12 @@ void ZmHtm_DlgRemoteContent::ShowTitle() {
 }
 
 htmlayout::dom::element ZmHtm_DlgRemoteContent::ContentFrame() const { return GetElementW(u"remote_content"); }
+
+// The remote document's root, which the frame holds as its first child.
+htmlayout::dom::element ZmHtm_DlgRemoteContent::ContentDocument() const {
+  const htmlayout::dom::element frame = ContentFrame();
+  return frame.is_valid() ? frame.child(0) : frame;
+}
 
 htmlayout::dom::element ZmHtm_DlgRemoteContent::ContentBody() const {
   const htmlayout::dom::element frame = ContentFrame();
@@ -354,10 +370,9 @@ void ZmHtm_DlgRemoteContent::SavePageValues() {
   }
 }
 
-// The remote document's settings, kept under the frame as its first child.
+// The remote document holds the settings the content may bind.
 void ZmHtm_DlgRemoteContent::SaveContentValues() {
-  const htmlayout::dom::element frame = ContentFrame();
-  const htmlayout::dom::element document = frame.is_valid() ? frame.child(0) : frame;
+  const htmlayout::dom::element document = ContentDocument();
   if (!saveBoundValuesOnOk || !document.is_valid()) {
     return;
   }

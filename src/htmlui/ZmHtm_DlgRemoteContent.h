@@ -51,12 +51,17 @@ class ZmHtm_DlgRemoteContent : public ZmHtm_Dialog {
   // Without a parent window, and unless a subclass cleared it, the dialog goes above the others.
   void RaiseWhenTopLevel();
   void TellListener(int reason) const;
+  // The form of OnDocumentLoaded for dialogs whose content shows itself: the time-out starts only when the
+  // frame's document has loaded, and nothing counts documents.
+  void OnDocumentLoadedTimingTheContent(UINT uid);
 
   bool topmostWhenTopLevel_ = true;
 
  private:
   htmlayout::dom::element ContentFrame() const;
+  htmlayout::dom::element ContentDocument() const;
   htmlayout::dom::element ContentBody() const;
+  void StartTimer();
   void StopTimer();
   void ShowTitle();
   void OnTimeout();

@@ -1,7 +1,6 @@
 #include "htmlui/ZmHtm_DlgRemoteContent.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,8 +29,6 @@ constexpr char16_t kPage[] = u"IDR_HTM_DIALOG_NAG_SCREEN";
 constexpr char16_t kContentUrl[] = u"ipm://content/offer";
 constexpr char16_t kTitle[] = u"Special offer";
 constexpr UINT kRunWhenShown = WM_USER + 0x300;
-const std::filesystem::path kPackedProgram =
-    std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
 
 std::string Content(std::string_view body, std::string_view bodyAttributes = "") {
   return "<html><body style=\"margin: 0\" " + std::string(bodyAttributes) + ">" + std::string(body) + "</body></html>";
@@ -97,10 +94,7 @@ std::unique_ptr<DrivenDialog> ShowOwnPage(const ZmRemoteContentDialogParams& req
 class ZmHtm_DlgRemoteContentTest : public HtmlWindowTest {
  protected:
   ZmHtm_DlgRemoteContentTest() {
-    htmlui::ResourceModules().common.Free();
-    std::filesystem::remove(programFolder_ / "CommonRes.dll");
-    std::filesystem::copy_file(kPackedProgram / "CommonRes.dll", programFolder_ / "CommonRes.dll");
-    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+    UsePackedCommonModule();
     app_->uiValues.emplace();
     request_.dialogText = kContentUrl;
     request_.eventHandler = &listener_;
@@ -402,6 +396,26 @@ TEST_F(ZmHtm_DlgRemoteContentTest, OnTheDesktopTheDialogWaitsOutOfSightAndIsNotR
   EXPECT_NE(WindowRect(withoutUrl).left, 100000);
   PassTime(kRemoteContentTimeout);
   EXPECT_FALSE(withoutUrl.IsWindowVisible()) << "nothing came";
+}
+
+// A dialog whose content shows itself: its time-out runs from the content's load.
+class ContentTimedDialog : public ZmHtm_DlgRemoteContent {
+ public:
+  using ZmHtm_DlgRemoteContent::ZmHtm_DlgRemoteContent;
+  void OnDocumentLoaded(UINT uid) override { OnDocumentLoadedTimingTheContent(uid); }
+};
+
+TEST_F(ZmHtm_DlgRemoteContentTest, TheContentTimedFormStartsTheTimeOutWhenTheFramesDocumentLoaded) {
+  ContentTimedDialog dialog(kTitle, request_);
+  dialog.destroyOnClose = true;
+  ASSERT_TRUE(dialog.CreatePage(kPage, 0x81));
+  PassTime(kRemoteContentTimeout);
+  EXPECT_TRUE(listener_.reasons.empty()) << "the page's own load starts nothing";
+  Answer(dialog, Content("<p>Analytics</p>"));
+  EXPECT_FALSE(dialog.IsContentLoaded()) << "nothing counts documents";
+  PassTime(kRemoteContentTimeout);
+  EXPECT_EQ(listener_.reasons, std::vector<int>{kPopupClosedNoResult});
+  EXPECT_FALSE(IsWindow(dialog.GetSafeHwnd()));
 }
 
 TEST_F(ZmHtm_DlgRemoteContentTest, TheEmbeddedBrowsersReadyMessageMakesTheContentReady) {
