@@ -287,6 +287,12 @@ TEST_F(ZmHtm_DlgRemoteContentTest, CommandsThatLeaveTheDialogCloseItWithOkAndSti
     EXPECT_EQ(CommandsRun(), before + 1) << c.button << ": the command still ran";
   }
 
+  auto helper = Show();
+  Answer(*helper, Content("<button id=go zm_command=\"vps:check\">Go</button>"));
+  Click(*helper, "#go");
+  EXPECT_TRUE(app_->Calls(u"RunHelperCommand").empty()) << "remote content runs no helper";
+  EXPECT_TRUE(helper->IsWindowVisible());
+
   auto destroyed = Show();
   destroyed->destroyOnClose = true;
   Answer(*destroyed, Content("<button id=go zm_command=\"app:buy\">Go</button>"));
