@@ -1,6 +1,7 @@
 #include "htmlui/ZmHtm_Frame.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "crt/Format.h"

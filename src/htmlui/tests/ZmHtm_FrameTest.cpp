@@ -12,6 +12,7 @@
 #include "htmlui/PageStateSaver.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
+#include "win32/WindowStyles.h"
 
 namespace {
 
@@ -94,9 +95,7 @@ class ZmHtm_FrameTest : public SettingsPageTest {
     ZmHtm_Command command(text, nullptr, &frame);
     EXPECT_TRUE(frame.HandleHtmlCommand(command)) << crt::Utf16ToUtf8(text);
   }
-  static void Switch(ZmHtm_Frame& frame, std::u16string_view page) {
-    Run(frame, u"load_page:" + std::u16string(page));
-  }
+  static void Switch(ZmHtm_Frame& frame, std::u16string_view page) { Run(frame, u"load_page:" + std::u16string(page)); }
   static element Find(const ZmHtm_Frame& frame, std::u16string_view id) {
     return FindFirstMatchingDeep(frame.GetRootElement(), u"#" + std::u16string(id));
   }
@@ -246,13 +245,13 @@ TEST_F(ZmHtm_FrameTest, WithoutContentsTheWholePageGetsTheNotifications) {
 TEST_F(ZmHtm_FrameTest, AccessibilityIsRefusedUntilTheContentsAreReady) {
   auto frame = Open();
   const HWND window = frame->GetSafeHwnd();
-  EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, win32::OBJID_CLIENT), 0);
+  EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, OBJID_CLIENT), 0);
   Switch(*frame, kGeneral);
   EXPECT_TRUE(frame->HasLoadedContents());
-  EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, win32::OBJID_CLIENT), kAccessibleObject);
+  EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, OBJID_CLIENT), kAccessibleObject);
   Switch(*frame, u"frame_missing.htm");
   EXPECT_FALSE(frame->IsContentsReady());
-  EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, win32::OBJID_CLIENT), 0);
+  EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, OBJID_CLIENT), 0);
 }
 
 TEST_F(ZmHtm_FrameTest, TheTaskBarsCurrentItemHasTheFocusOnceContentsLoad) {
@@ -283,6 +282,7 @@ TEST_F(ZmHtm_FrameTest, ElementStatesAreKeptPerContentsPageAndACheckedCaptionReo
   Find(*frame, u"listed").set_state(STATE_EXPANDED);
   Find(*frame, u"advanced").set_state(STATE_CHECKED);
   Switch(*frame, kNetwork);
+  EXPECT_FALSE(Find(*frame, u"listed").is_valid());
   Switch(*frame, kGeneral);
   EXPECT_TRUE(Find(*frame, u"listed").get_state(STATE_EXPANDED));
   const element box = Find(*frame, u"advanced_box");
@@ -326,7 +326,9 @@ TEST_F(ZmHtm_FrameTest, AnEditedValueIsCheckedByTheApplication) {
     hlengine::testing::TypeText(frame->GetSafeHwnd(), u"x");
     EXPECT_EQ(Attribute(name, "invalid_value"), c.invalidMark) << c.name;
     EXPECT_EQ(Attribute(name, "error_message"), c.errorMessage) << c.name;
-    EXPECT_EQ(app_->Calls(u"ValidateValue").back(), u"length(3)") << c.name;
+    const std::vector<std::u16string> checks = app_->Calls(u"ValidateValue");
+    ASSERT_FALSE(checks.empty()) << c.name;
+    EXPECT_EQ(checks.back(), u"length(3)") << c.name;
   }
 }
 
@@ -345,6 +347,18 @@ TEST_F(ZmHtm_FrameTest, ContentsElementsAreKeyedByTheContentsPage) {
   Switch(*frame, kGeneral);
   EXPECT_EQ(frame->GetPageUrl(Find(*frame, u"name")), kGeneral);
   EXPECT_EQ(frame->GetPageUrl(Find(*frame, u"outside_subscriber")), frame->ZmHtm_Dialog::GetPageUrl(nullptr));
+}
+
+TEST_F(ZmHtm_FrameTest, TheOkCommandOfTheDialogManagerCountsOnlyWithTheFocusOnTheFrame) {
+  auto frame = Open();
+  Switch(*frame, kGeneral);
+  Type(*frame, u"name", u"Bob");
+  ::SetFocus(MainHwnd());
+  SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Ann");
+  ::SetFocus(frame->GetSafeHwnd());
+  SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Bob");
 }
 
 TEST_F(ZmHtm_FrameTest, WithoutContentsOkSavesThePageAtOnce) {
