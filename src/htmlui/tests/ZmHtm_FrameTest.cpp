@@ -361,6 +361,21 @@ TEST_F(ZmHtm_FrameTest, TheOkCommandOfTheDialogManagerCountsOnlyWithTheFocusOnTh
   EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Bob");
 }
 
+TEST_F(ZmHtm_FrameTest, TheMenuBarsNarrowestWidthSizesItsTasksAndContainer) {
+  auto frame = Open(
+      "<html><body><div id=menubar_container><div id=menu-bar>General Network Advanced</div></div>"
+      "<div id=tasks>tasks</div></body></html>");
+  frame->AdjustMenuBarWidth();
+  const char16_t* width = Find(*frame, u"menu-bar").get_style_attribute("width");
+  ASSERT_NE(width, nullptr);
+  EXPECT_GT(std::stoi(crt::Utf16ToUtf8(width)), 0);
+  for (const char16_t* id : {u"tasks", u"menubar_container"}) {
+    const char16_t* sized = Find(*frame, id).get_style_attribute("width");
+    ASSERT_NE(sized, nullptr) << crt::Utf16ToUtf8(id);
+    EXPECT_EQ(std::u16string(sized), std::u16string(width)) << crt::Utf16ToUtf8(id);
+  }
+}
+
 TEST_F(ZmHtm_FrameTest, WithoutContentsOkSavesThePageAtOnce) {
   auto frame = Open("<html><body><input type=text id=name RW=\"text:zemro5/Common/Name\"></body></html>");
   Type(*frame, u"name", u"Cy");
