@@ -1,7 +1,9 @@
 #include "htmlui/ZmHtm_Frame.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,10 +11,10 @@
 #include "SettingsPageTestSupport.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/TestInput.h"
-#include "htmlui/PageStateSaver.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
 #include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -274,6 +276,23 @@ TEST_F(ZmHtm_FrameTest, TheOpenPageMessageLoadsThePageAndMarksItsTaskBarItem) {
   EXPECT_TRUE(Find(*frame, u"port").is_valid());
   EXPECT_TRUE(IsCurrentTask(*frame, u"network_task"));
   EXPECT_FALSE(IsCurrentTask(*frame, u"general_task"));
+}
+
+TEST_F(ZmHtm_FrameTest, TheOpenPageMessageOfAnotherThreadIsIgnored) {
+  auto frame = Open(kFrameWithTasksMarkup);
+  const HWND window = frame->GetSafeHwnd();
+  // Another thread stands for another process, whose pointer means nothing here: it is never read.
+  std::atomic<bool> answered = false;
+  std::thread other([window, &answered] {
+    SendMessageW(window, WM_ZM_OPEN_CONTENTS_PAGE, 0xDEAD0000, 0);
+    answered = true;
+  });
+  while (!answered) {
+    win32::testing::DispatchPending();
+  }
+  other.join();
+  EXPECT_EQ(frame->ContentsPage(), u"");
+  EXPECT_TRUE(IsCurrentTask(*frame, u"general_task"));
 }
 
 TEST_F(ZmHtm_FrameTest, ElementStatesAreKeptPerContentsPageAndACheckedCaptionReopensItsBox) {
