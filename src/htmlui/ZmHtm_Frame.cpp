@@ -67,7 +67,9 @@ bool ZmHtm_Frame::HandleHtmlCommand(ZmHtm_Command& command) {
   return ZmHtm_Dialog::HandleHtmlCommand(command);
 }
 
-bool ZmHtm_Frame::IsDisabledByModalDialog() { return m_hWnd != nullptr && IsWindowVisible() && !IsWindowEnabled(); }
+bool ZmHtm_Frame::IsDisabledByModalDialog() const {
+  return m_hWnd != nullptr && IsWindowVisible() && !IsWindowEnabled();
+}
 
 void ZmHtm_Frame::LoadContents(ZmHtm_Command& command) {
   if (IsDisabledByModalDialog()) {

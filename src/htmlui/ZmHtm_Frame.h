@@ -46,7 +46,7 @@ class ZmHtm_Frame : public ZmHtm_Dialog {
   bool IsContentsReady() const { return contentsReady_; }
 
  private:
-  bool IsDisabledByModalDialog();
+  bool IsDisabledByModalDialog() const;
   void KeepOldPageSelected(const std::u16string& oldPage);
   void MarkCurrentTask(const htmlayout::dom::element& item);
   void MarkPageAttributes(const htmlayout::dom::element& document);
