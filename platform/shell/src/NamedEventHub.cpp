@@ -14,14 +14,11 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/NameFold.h"
-#include "win32/Waits.h"
 
 namespace shell {
 namespace {
 
 enum MessageKind : uint8_t { kHello = 1, kState = 2, kSet = 3, kTaken = 4 };
-
-constexpr DWORD kNoTimeLimit = 0xFFFFFFFF;
 
 bool SendKind(int fd, MessageKind kind, std::optional<bool> flag = std::nullopt) {
   MessageWriter message;
@@ -61,9 +58,7 @@ NamedEventHub::NamedEventHub() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 NamedEventHub::~NamedEventHub() { Stop(); }
 
 void NamedEventHub::Start() {
-  forwarderWake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   sockets_ = std::thread([this] { ServeSockets(); });
-  forwarder_ = std::thread([this] { Forward(); });
 }
 
 void NamedEventHub::Stop() {
@@ -74,14 +69,8 @@ void NamedEventHub::Stop() {
     }
     stopping_ = true;
   }
-  SetEvent(forwarderWake_);
   Wake();
-  forwarder_.join();
   sockets_.join();
-  for (auto& [key, entry] : entries_) {
-    CloseHandle(entry->forwarderHandle);
-  }
-  CloseHandle(forwarderWake_);
 }
 
 void NamedEventHub::Wake() {
@@ -96,7 +85,6 @@ std::shared_ptr<NamedEventHub::Entry> NamedEventHub::FindLive(const std::u16stri
     return nullptr;
   }
   if (found->second->gone || (!found->second->owner && !ProcessLives(found->second->ownerPid))) {
-    CloseHandle(found->second->forwarderHandle);
     entries_.erase(found);
     return nullptr;
   }
@@ -136,12 +124,10 @@ std::shared_ptr<NamedEventHub::Entry> NamedEventHub::Join(const std::u16string& 
 }
 
 HANDLE NamedEventHub::Register(const std::shared_ptr<Entry>& entry) {
-  entry->forwarderHandle = win32::InsertHandle(entry->event);
   {
     std::lock_guard lock(mutex_);
     entries_[machine::FoldName(entry->event->Name())] = entry;
   }
-  SetEvent(forwarderWake_);
   Wake();
   return win32::InsertHandle(entry->event);
 }
@@ -177,7 +163,7 @@ HANDLE NamedEventHub::Open(const std::u16string& name) {
 void NamedEventHub::QueueTaken(const std::u16string& name) {
   {
     std::lock_guard lock(mutex_);
-    queued_.emplace_back(machine::FoldName(name), kTaken);
+    taken_.push_back(machine::FoldName(name));
   }
   Wake();
 }
@@ -188,40 +174,38 @@ void NamedEventHub::OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors) 
   mirrors.emplace_back(entry.event, signaled);
 }
 
-void NamedEventHub::LocalSet(const std::shared_ptr<Entry>& entry) {
-  Mirrors mirrors;
-  {
-    std::lock_guard lock(mutex_);
-    if (entry->owner) {
-      OwnerChanges(*entry, true, mirrors);
-    } else if (entry->gone) {
-      mirrors.emplace_back(entry->event, true);
-    } else {
-      queued_.emplace_back(machine::FoldName(entry->event->Name()), kSet);
+void NamedEventHub::SendTakes(Mirrors& mirrors) {
+  for (const std::u16string& key : std::exchange(taken_, {})) {
+    auto found = entries_.find(key);
+    if (found == entries_.end() || found->second->gone) {
+      continue;
     }
-  }
-  if (!mirrors.empty()) {
-    ApplyMirrors(mirrors);
-  } else {
-    Wake();
+    if (found->second->owner) {
+      OwnerChanges(*found->second, false, mirrors);
+    } else {
+      SendKind(found->second->socket.Get(), kTaken);
+    }
   }
 }
 
-void NamedEventHub::SendQueued(Mirrors& mirrors) {
-  for (const auto& [key, kind] : std::exchange(queued_, {})) {
-    auto found = entries_.find(key);
-    if (found == entries_.end()) {
-      continue;
+void NamedEventHub::SetShared(CrossProcessEvent& event) {
+  Mirrors mirrors;
+  bool alone = false;
+  {
+    std::lock_guard lock(mutex_);
+    SendTakes(mirrors);
+    auto found = entries_.find(machine::FoldName(event.Name()));
+    // A handle outliving its owner's name is an event of this process alone.
+    const bool shared = found != entries_.end() && found->second->event.get() == &event && !found->second->gone;
+    if (shared && found->second->owner) {
+      OwnerChanges(*found->second, true, mirrors);
+    } else {
+      alone = !shared || !SendKind(found->second->socket.Get(), kSet);
     }
-    Entry& entry = *found->second;
-    if (entry.owner) {
-      if (kind == kTaken) {
-        OwnerChanges(entry, false, mirrors);
-      }
-    } else if ((entry.gone || !SendKind(entry.socket.Get(), static_cast<MessageKind>(kind))) && kind == kSet) {
-      // Without its owner the event lives on here alone.
-      mirrors.emplace_back(entry.event, true);
-    }
+  }
+  ApplyMirrors(mirrors);
+  if (alone) {
+    event.MirrorState(true);
   }
 }
 
@@ -298,7 +282,7 @@ void NamedEventHub::ServeSockets() {
         uint64_t drained = 0;
         [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &drained, sizeof drained);
       }
-      SendQueued(mirrors);
+      SendTakes(mirrors);
       for (size_t index = 1; index < descriptors.size(); ++index) {
         if (descriptors[index].revents != 0) {
           HandleReadable(descriptors[index].fd, mirrors);
@@ -306,31 +290,6 @@ void NamedEventHub::ServeSockets() {
       }
     }
     ApplyMirrors(mirrors);
-  }
-}
-
-void NamedEventHub::Forward() {
-  CrossProcessEvent::BecomeForwarder();
-  for (;;) {
-    std::vector<HANDLE> handles{forwarderWake_};
-    std::vector<std::shared_ptr<Entry>> watched{nullptr};
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        return;
-      }
-      for (const auto& [key, entry] : entries_) {
-        if (handles.size() < MAXIMUM_WAIT_OBJECTS) {
-          handles.push_back(entry->forwarderHandle);
-          watched.push_back(entry);
-        }
-      }
-    }
-    const DWORD result =
-        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, kNoTimeLimit);
-    if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
-      LocalSet(watched[result - WAIT_OBJECT_0]);
-    }
   }
 }
 
