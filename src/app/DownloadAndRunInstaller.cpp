@@ -7,6 +7,7 @@
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/HexDigit.h"
 #include "crt/LastError.h"
 #include "crt/TimeZone.h"
 #include "fs/Directories.h"
@@ -56,25 +57,12 @@ std::u16string TargetPath() {
   return path;
 }
 
-int HexDigit(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') {
-    return unit - u'0';
-  }
-  if (unit >= u'a' && unit <= u'f') {
-    return unit - u'a' + 10;
-  }
-  if (unit >= u'A' && unit <= u'F') {
-    return unit - u'A' + 10;
-  }
-  return -1;
-}
-
 // Empty when a pair is not hexadecimal: such a text matches no file.
 std::optional<Digest> DecodeDigest(const std::u16string& text) {
   Digest digest{};
   for (size_t index = 0; index < kDigestSize; ++index) {
-    const int high = HexDigit(text[2 * index]);
-    const int low = HexDigit(text[2 * index + 1]);
+    const int high = crt::HexDigitValue(text[2 * index]);
+    const int low = crt::HexDigitValue(text[2 * index + 1]);
     if (high < 0 || low < 0) {
       return std::nullopt;
     }
