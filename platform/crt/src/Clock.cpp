@@ -15,7 +15,6 @@ namespace {
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 constexpr uint64_t kFileTimeUnitsPerMillisecond = 10000;
-constexpr uint64_t kFileTimeUnitsPerSecond = 10000000;
 constexpr uint64_t kFileTimeUnitsPerMinute = 600000000ULL;
 
 std::atomic<Clock*> g_installedClock{nullptr};
@@ -308,15 +307,4 @@ void Sleep(DWORD milliseconds) {
   std::unique_lock lock(mutex);
   auto& clock = crt::CurrentClock();
   clock.WaitUntil(lock, never, clock.DeadlineAfter(milliseconds), [] { return false; });
-}
-
-int64_t _time64(int64_t* time) {
-  const uint64_t now = crt::CurrentClock().SystemFileTime();
-  const int64_t seconds = now < crt::kUnixEpochAsFileTime
-                              ? 0
-                              : static_cast<int64_t>((now - crt::kUnixEpochAsFileTime) / crt::kFileTimeUnitsPerSecond);
-  if (time != nullptr) {
-    *time = seconds;
-  }
-  return seconds;
 }

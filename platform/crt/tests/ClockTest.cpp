@@ -81,15 +81,6 @@ TEST_F(ManualClockTest, TicksAndSystemTimeMoveOnlyWhenAdvanced) {
   EXPECT_EQ(Units(after) - Units(before), 1500U * 10000U);
 }
 
-TEST_F(ManualClockTest, SecondsSince1970FollowTheClock) {
-  // The manual clock starts at 1 January 2025, 00:00:00 UTC.
-  int64_t stored = 0;
-  EXPECT_EQ(_time64(&stored), 1735689600);
-  EXPECT_EQ(stored, 1735689600);
-  clock_.Advance(2999);
-  EXPECT_EQ(_time64(nullptr), 1735689602);
-}
-
 TEST_F(ManualClockTest, TickCountWrapsAt32Bits) {
   clock_.Advance(0x100000005ULL);
   EXPECT_EQ(GetTickCount(), 5U);

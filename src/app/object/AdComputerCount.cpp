@@ -4,7 +4,7 @@
 #include "com/ClassRegistry.h"
 #include "com/ComInit.h"
 #include "com/ComPtr.h"
-#include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "modules/Modules.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Interlocked.h"

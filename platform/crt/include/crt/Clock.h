@@ -118,5 +118,3 @@ void GetSystemTimeAsFileTime(FILETIME* fileTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 void Sleep(DWORD milliseconds);
-// Seconds since 1 January 1970 (UTC) by the installed clock, also stored through `time` when it is given.
-int64_t _time64(int64_t* time);

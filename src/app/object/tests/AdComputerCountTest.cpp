@@ -10,6 +10,7 @@
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/object/AdComputerCount.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "crt/TimeZone.h"
 #include "net/WinDns.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/MachineObjects.h"
