@@ -1,0 +1,8 @@
+#pragma once
+
+// Whether a page element takes typed text: the engine's edit-like controls, an editable drop-down, and
+// the program's own edit fields of combo boxes and lists.
+
+#include "hlengine/DomElement.h"
+
+bool IsEditableElement(const htmlayout::dom::element& element);
