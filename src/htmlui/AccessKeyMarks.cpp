@@ -116,7 +116,8 @@ void DrawAccessKeyMarks(const element& root, HDC hdc, const RECT& rootArea) {
   std::u16string labelText;
   for (const element& control : root.find_all(u"[accesskey]")) {
     const char16_t* key = control.get_attribute("accesskey");
-    if (key == nullptr || *key == u'\0' || IsInCollapsedElement(control) || !IsElementVisible(control) || !IsElementEnabled(control)) {
+    if (key == nullptr || *key == u'\0' || IsInCollapsedElement(control) || !IsElementVisible(control) ||
+        !IsElementEnabled(control)) {
       continue;
     }
     const element label = accesskeys_detail::FindAccessKeyLabel(control, labelText);

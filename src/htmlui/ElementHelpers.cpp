@@ -100,7 +100,8 @@ htmlayout::dom::element FindNeighbourLabel(const htmlayout::dom::element& contro
   if (!start.is_valid()) {
     return {};
   }
-  if (const htmlayout::dom::element cell = start.parent(); cell.is_valid() && cell.get_element_type() == std::string_view("td")) {
+  if (const htmlayout::dom::element cell = start.parent();
+      cell.is_valid() && cell.get_element_type() == std::string_view("td")) {
     const htmlayout::dom::element previous = cell.prev_sibling();
     if (!previous.is_valid()) {
       return {};

@@ -1,8 +1,8 @@
 #include "app/IsEditableElement.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "hlengine/testing/EngineWindow.h"
 
@@ -40,7 +40,9 @@ TEST_P(IsEditableElementTest, ElementsThatTakeTypedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IsEditableElementTest, ::testing::ValuesIn(kEditableRows),
-                         [](const ::testing::TestParamInfo<EditableRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EditableRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(IsEditableElementNoElementTest, NoElementTakesNoText) { EXPECT_FALSE(IsEditableElement({})); }
 

@@ -238,7 +238,8 @@ HRESULT AccServer::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
   if (standard_) {
     return standard_->get_accKeyboardShortcut(child, shortcut);
   }
-  const char16_t* key = Owner()->GetChildElement(child.vt == VT_I4 ? child.lVal : CHILDID_SELF).get_attribute("accesskey");
+  const char16_t* key =
+      Owner()->GetChildElement(child.vt == VT_I4 ? child.lVal : CHILDID_SELF).get_attribute("accesskey");
   if (key == nullptr || *key == u'\0') {
     return S_FALSE;
   }
@@ -322,7 +323,8 @@ HRESULT AccServer::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
   }
   const element located = Owner()->GetChildElement(child.lVal);
   RECT box{};
-  if (!IsElementVisible(located) || HTMLayoutGetElementLocation(located, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK) {
+  if (!IsElementVisible(located) ||
+      HTMLayoutGetElementLocation(located, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK) {
     return S_FALSE;
   }
   POINT corners[2] = {{box.left, box.top}, {box.right, box.bottom}};

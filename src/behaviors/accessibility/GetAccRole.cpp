@@ -80,10 +80,12 @@ std::optional<LONG> RoleOfControlType(UINT type) {
 }
 
 constexpr std::pair<std::u16string_view, LONG> kRoleAttributes[] = {
-    {u"menubar", ROLE_SYSTEM_MENUBAR},   {u"option", ROLE_SYSTEM_LISTITEM},  {u"statusbar", ROLE_SYSTEM_STATUSBAR},
-    {u"toolbar", ROLE_SYSTEM_TOOLBAR},   {u"panel", ROLE_SYSTEM_PANE},       {u"group", ROLE_SYSTEM_GROUPING},
-    {u"menu-item", ROLE_SYSTEM_MENUITEM}, {u"dialog", ROLE_SYSTEM_DIALOG},   {u"page-tab", ROLE_SYSTEM_PAGETAB},
-    {u"page-tab-list", ROLE_SYSTEM_PAGETABLIST}, {u"text", ROLE_SYSTEM_STATICTEXT},
+    {u"menubar", ROLE_SYSTEM_MENUBAR},     {u"option", ROLE_SYSTEM_LISTITEM},
+    {u"statusbar", ROLE_SYSTEM_STATUSBAR}, {u"toolbar", ROLE_SYSTEM_TOOLBAR},
+    {u"panel", ROLE_SYSTEM_PANE},          {u"group", ROLE_SYSTEM_GROUPING},
+    {u"menu-item", ROLE_SYSTEM_MENUITEM},  {u"dialog", ROLE_SYSTEM_DIALOG},
+    {u"page-tab", ROLE_SYSTEM_PAGETAB},    {u"page-tab-list", ROLE_SYSTEM_PAGETABLIST},
+    {u"text", ROLE_SYSTEM_STATICTEXT},
 };
 
 std::optional<LONG> RoleOfAttribute(const element& candidate) {

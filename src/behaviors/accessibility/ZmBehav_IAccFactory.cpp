@@ -16,8 +16,8 @@ void ZmBehav_IAccFactory::AttachAccessibilityRecursive(HELEMENT element) {
 }
 
 void ZmBehav_IAccFactory::ForgetAccessibleChildren(HELEMENT element) {
-  if (const AccServer* server = GetElementAccServer(htmlayout::dom::element(element)); server != nullptr &&
-                                                                                        server->IsAlive()) {
+  if (const AccServer* server = GetElementAccServer(htmlayout::dom::element(element));
+      server != nullptr && server->IsAlive()) {
     server->Owner()->ForgetChildren();
   }
 }

@@ -1,8 +1,8 @@
 #include "behaviors/accessibility/AccServer.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "AccessiblePage.h"
 #include "com/Bstr.h"
@@ -75,7 +75,8 @@ TEST_F(AccServerTest, ChildrenAreAnsweredByIdWithTheirOwnServers) {
   EXPECT_EQ(Text(group.Get(), &IAccessible::get_accDescription, 2), u"");
   EXPECT_EQ(Text(group.Get(), &IAccessible::get_accDefaultAction, 2), u"");
   EXPECT_EQ(Text(group.Get(), &IAccessible::get_accDefaultAction, CHILDID_SELF, DISP_E_MEMBERNOTFOUND), u"");
-  EXPECT_EQ(Text(group.Get(), &IAccessible::get_accKeyboardShortcut, 3), u"Alt S") << "the keys came up with the client";
+  EXPECT_EQ(Text(group.Get(), &IAccessible::get_accKeyboardShortcut, 3), u"Alt S")
+      << "the keys came up with the client";
   EXPECT_EQ(Text(group.Get(), &IAccessible::get_accKeyboardShortcut, 1, S_FALSE), u"");
 }
 
@@ -214,7 +215,9 @@ TEST_P(AccServerNavigationTest, NavigationAmongTheChildren) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AccServerNavigationTest, ::testing::ValuesIn(kNavigationRows),
-                         [](const ::testing::TestParamInfo<NavigationRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NavigationRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(AccServerTest, ADetachedElementsServerAnswersDisconnectedUntilItsLastRelease) {
   com::ComPtr<IAccessible> gone = Group();

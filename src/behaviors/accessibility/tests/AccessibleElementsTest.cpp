@@ -1,8 +1,8 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "AccessiblePage.h"
 #include "com/ScreenReaderClient.h"
@@ -147,7 +147,8 @@ TEST_F(AccessibleElementsTest, FocusIsReportedUnlessASubElementIsNotCurrent) {
 }
 
 TEST_F(AccessibleElementsTest, AttachingShowsAndDetachingHidesAndLeavesTheParentsList) {
-  AccessiblePage page("<div id='group' role='group'><span class='txt' id='a'>a</span><span class='txt' id='b'>b</span></div>");
+  AccessiblePage page(
+      "<div id='group' role='group'><span class='txt' id='a'>a</span><span class='txt' id='b'>b</span></div>");
   win32::ClearRecorders();
   const com::ComPtr<IAccessible> client = page.Client();
   std::vector<LONG> shown;

@@ -1,8 +1,8 @@
 #include "behaviors/accessibility/GetAccRole.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "com/Accessibility.h"
 #include "hlengine/testing/EngineWindow.h"
@@ -53,8 +53,7 @@ const RoleRow kRoleRows[] = {
     {"RoleOption", "<div role='option' id='t'>x</div>", ROLE_SYSTEM_LISTITEM},
     {"RoleStatusBar", "<div role='statusbar' id='t'>x</div>", ROLE_SYSTEM_STATUSBAR},
     {"RoleToolBar", "<div role='toolbar' id='t'>x</div>", ROLE_SYSTEM_TOOLBAR},
-    {"RolePanelBeatsCommandAndIds", "<div role='panel' zm_command='app:x' IDS='301' id='t'>x</div>",
-     ROLE_SYSTEM_PANE},
+    {"RolePanelBeatsCommandAndIds", "<div role='panel' zm_command='app:x' IDS='301' id='t'>x</div>", ROLE_SYSTEM_PANE},
     {"RoleGroup", "<div role='group' id='t'>x</div>", ROLE_SYSTEM_GROUPING},
     {"RoleMenuItem", "<div role='menu-item' id='t'>x</div>", ROLE_SYSTEM_MENUITEM},
     {"RoleDialog", "<div role='dialog' id='t'>x</div>", ROLE_SYSTEM_DIALOG},
