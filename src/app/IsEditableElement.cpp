@@ -2,11 +2,8 @@
 
 #include "hlengine/EventTypes.h"
 
-bool IsEditableElement(const htmlayout::dom::element& element) {
-  if (!element.is_valid()) {
-    return false;
-  }
-  switch (element.get_ctl_type()) {
+bool IsEditControlType(UINT type) {
+  switch (type) {
     case CTL_EDIT:
     case CTL_NUMERIC:
     case CTL_TEXTAREA:
@@ -15,9 +12,21 @@ bool IsEditableElement(const htmlayout::dom::element& element) {
     case CTL_DECIMAL:
     case CTL_CURRENCY:
       return true;
-    case CTL_DD_SELECT:
-      return element.get_attribute("editable") != nullptr;
     default:
-      return element.test(u".edit_cur_item") || element.test(u".zm_combobox > .txt");
+      return false;
   }
+}
+
+bool IsEditableElement(const htmlayout::dom::element& element) {
+  if (!element.is_valid()) {
+    return false;
+  }
+  const UINT type = element.get_ctl_type();
+  if (IsEditControlType(type)) {
+    return true;
+  }
+  if (type == CTL_DD_SELECT) {
+    return element.get_attribute("editable") != nullptr;
+  }
+  return element.test(u".edit_cur_item") || element.test(u".zm_combobox > .txt");
 }

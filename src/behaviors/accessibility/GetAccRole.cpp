@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/IsEditableElement.h"
 #include "com/Accessibility.h"
 
 using htmlayout::dom::element;
@@ -34,15 +35,10 @@ std::optional<LONG> RoleOfSelector(const element& candidate) {
 }
 
 std::optional<LONG> RoleOfControlType(UINT type) {
+  if (IsEditControlType(type)) {
+    return ROLE_SYSTEM_TEXT;
+  }
   switch (type) {
-    case CTL_EDIT:
-    case CTL_NUMERIC:
-    case CTL_TEXTAREA:
-    case CTL_HTMLAREA:
-    case CTL_PASSWORD:
-    case CTL_DECIMAL:
-    case CTL_CURRENCY:
-      return ROLE_SYSTEM_TEXT;
     case CTL_BUTTON:
       return ROLE_SYSTEM_PUSHBUTTON;
     case CTL_CHECKBOX:
