@@ -125,6 +125,9 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void OnGetMinMaxInfo(MINMAXINFO* info);
 
   void CentreOnScreen();
+  // Ends the dialog with the code; a modeless dialog with destroy on close goes once the current message
+  // has been handled.
+  void EndWith(int code);
 
   DECLARE_MESSAGE_MAP()
 
@@ -142,9 +145,6 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void ShowMaximizeState(bool maximized);
   void ToggleMaximized();
   void MaximizeAsTheButtonShows();
-  // Ends the dialog with the code; a modeless dialog with destroy on close goes once the current message
-  // has been handled.
-  void EndWith(int code);
   void ClearFlagsForScreenReader();
   void MeasurePage(LONG& width, LONG& height, bool& fullScreen);
   LRESULT HitTestPage(CPoint point);
