@@ -25,7 +25,6 @@ class ZmBehav_IAccessible : public ZmBehav {
   BOOL handle_focus(HELEMENT element, FOCUS_PARAMS& params) override;
 
   const htmlayout::dom::element& Element() const { return element_; }
-  HWND Window() const { return window_; }
   // Menu items and combo boxes are named by their caption once their role is known, edit fields by their
   // label; without a name the element's own text is the name.
   const std::u16string& GetName();
