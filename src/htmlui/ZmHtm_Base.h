@@ -127,6 +127,9 @@ class ZmHtm_Base : public htmlayout::event_handler {
   // taken by the focus notification to refresh the accessible objects first.
   bool accessibilityRefresh = false;
 
+ protected:
+  const htmlui::NotificationGroups& Groups() const { return groups_; }
+
  private:
   static LRESULT NotificationCallback(UINT message, WPARAM wParam, LPARAM lParam, LPVOID param);
   LRESULT DispatchEngineNotification(NMHDR& header);

@@ -104,6 +104,8 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
 
   // Adapters with unsaved bound values; the dialog saves them on OK and deletes them.
   void AddPendingAdapter(std::u16string key, std::unique_ptr<ZmCfg_Item> adapter);
+  // Null when no adapter is kept under the key.
+  ZmCfg_Item* FindPendingAdapter(const std::u16string& key) const;
 
   UINT WindowFlags() const { return windowFlags_; }
   bool IsFrameless() const { return (windowFlags_ & kDialogFrameless) != 0; }
