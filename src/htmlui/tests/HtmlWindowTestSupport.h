@@ -132,6 +132,7 @@ class HtmlWindowTest : public ::testing::Test {
     app_.reset();
     htmlui::UiResourceModules& modules = htmlui::ResourceModules();
     modules.common.Free();
+    modules.language.Free();
     modules.theme.Free();
     htmlui::SetUiLanguageId(1033);
     // Step messages and engine events left for windows that are gone must not reach the next test.
@@ -140,6 +141,18 @@ class HtmlWindowTest : public ::testing::Test {
 
   void Install(const std::filesystem::path& from, const char* name) {
     std::filesystem::copy_file(from, programFolder_ / name);
+  }
+  // The common and English modules the build packs, with the program's own pages and texts.
+  void UsePackedModules() {
+    const std::filesystem::path packed =
+        std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+    htmlui::ResourceModules().common.Free();
+    std::filesystem::remove(programFolder_ / "CommonRes.dll");
+    Install(packed / "CommonRes.dll", "CommonRes.dll");
+    std::filesystem::create_directories(programFolder_ / "1033");
+    Install(packed / "1033" / "UILangRes.dll", "1033/UILangRes.dll");
+    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+    htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
   }
   void LoadTheme() {
     ASSERT_EQ(htmlui::ResourceModules().theme.Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\themes\\ThemeRes.dll"),

@@ -1,6 +1,5 @@
 #include "htmlui/ZmHtm_MessageBox.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,6 @@ namespace {
 using htmlui::testing::HtmlWindowTest;
 
 constexpr char16_t kPage[] = u"IDR_HTM_MESSAGEBOX";
-const std::filesystem::path kPackedProgram =
-    std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
 
 // Clicks nothing: the count-down presses its button, and each tick lets the next second pass on the test's
 // clock, so the modal run ends without anybody waiting.
@@ -52,16 +49,7 @@ class SelfTickingBox : public ZmHtm_MessageBox {
 // The packed common and English modules, which hold the message box's page and caption.
 class ZmHtm_MessageBoxTest : public HtmlWindowTest {
  protected:
-  ZmHtm_MessageBoxTest() {
-    htmlui::ResourceModules().common.Free();
-    std::filesystem::remove(programFolder_ / "CommonRes.dll");
-    std::filesystem::copy_file(kPackedProgram / "CommonRes.dll", programFolder_ / "CommonRes.dll");
-    std::filesystem::create_directories(programFolder_ / "1033");
-    std::filesystem::copy_file(kPackedProgram / "1033" / "UILangRes.dll", programFolder_ / "1033" / "UILangRes.dll");
-    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
-    htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
-  }
-  ~ZmHtm_MessageBoxTest() override { htmlui::ResourceModules().language.Free(); }
+  ZmHtm_MessageBoxTest() { UsePackedModules(); }
 
   static std::unique_ptr<ZmHtm_MessageBox> Show(std::u16string text, UINT type, UINT countDownButton = 0,
                                                 bool countDownEnabled = false) {
