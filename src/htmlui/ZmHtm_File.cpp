@@ -24,10 +24,7 @@ ZmHtm_File::ZmHtm_File() {
   HTMLiteSetCallback(hLite, &HTMLiteFileCallback);
 }
 
-ZmHtm_File::~ZmHtm_File() {
-  HTMLiteSetCallback(hLite, nullptr);
-  DeleteCriticalSection(&lock_);
-}
+ZmHtm_File::~ZmHtm_File() { DeleteCriticalSection(&lock_); }
 
 bool ZmHtm_File::LoadPool() {
   bool loaded = false;

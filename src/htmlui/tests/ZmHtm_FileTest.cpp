@@ -1,5 +1,6 @@
 #include "htmlui/ZmHtm_File.h"
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
 namespace {
@@ -66,10 +68,15 @@ TEST_F(ZmHtm_FileTest, ImagesOfThePoolAreNeverFetched) {
 
 TEST_F(ZmHtm_FileTest, LocalisingAgainShowsTheTextsOfTheLanguageNowLoaded) {
   htmlui::ResourceModules().language.Free();
+  std::filesystem::create_directories(programFolder_ / "1031");
+  Install(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "language.dll", "1031/UILangRes.dll");
+  ASSERT_EQ(htmlui::ResourceModules().language.Load(u"1031\\UILangRes.dll"), ERROR_SUCCESS);
   pool_.LocalizePool();
   std::u16string outer;
   ASSERT_TRUE(pool_.GetTemplate(u"scanbox_capt_ready", outer));
-  EXPECT_NE(outer.find(u">SCAN NOW</button>"), std::u16string::npos) << "without a language the texts stay";
+  EXPECT_NE(outer.find(u">SEARCH NOW</button>"), std::u16string::npos) << crt::Utf16ToUtf8(outer);
+  ASSERT_TRUE(pool_.GetTemplate(u"scanbox_capt_active", outer));
+  EXPECT_NE(outer.find(u">Pause</button>"), std::u16string::npos) << "a text the language lacks stays";
 }
 
 TEST_F(ZmHtm_FileTest, WithoutItsPageThePoolIsEmpty) {
