@@ -1,6 +1,7 @@
 #include "htmlui/ZmHtm_File.h"
 
 #include <optional>
+#include <utility>
 
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
@@ -48,27 +49,34 @@ void ZmHtm_File::LocalizePool() {
 }
 
 bool ZmHtm_File::GetTemplateUtf8(std::u16string_view id, std::string& result, bool outer) {
-  CriticalSectionLock lock(lock_);
-  const htmlayout::dom::element found = FindDescendantById(Root(), id);
-  if (!found.is_valid()) {
+  std::optional<std::string> html = FindTemplateHtml(id, outer);
+  if (!html) {
     return false;
   }
-  result = found.get_html(outer);
+  result = std::move(*html);
   return true;
 }
 
 bool ZmHtm_File::GetTemplate(std::u16string_view id, std::u16string& result) {
-  CriticalSectionLock lock(lock_);
-  const htmlayout::dom::element found = FindDescendantById(Root(), id);
-  if (!found.is_valid()) {
+  const std::optional<std::string> html = FindTemplateHtml(id, true);
+  if (!html) {
     return false;
   }
-  result = crt::Utf8ToUtf16(found.get_html(true));
+  result = crt::Utf8ToUtf16(*html);
   return true;
 }
 
 UINT ZmHtm_File::OnLoadData(NMHL_LOAD_DATA& record) {
   return record.dataType == HLRT_DATA_IMAGE ? LOAD_DISCARD : LOAD_OK;
+}
+
+std::optional<std::string> ZmHtm_File::FindTemplateHtml(std::u16string_view id, bool outer) {
+  CriticalSectionLock lock(lock_);
+  const htmlayout::dom::element found = FindDescendantById(Root(), id);
+  if (!found.is_valid()) {
+    return std::nullopt;
+  }
+  return found.get_html(outer);
 }
 
 HELEMENT ZmHtm_File::Root() const {

@@ -4,6 +4,7 @@
 // the application takes HTML fragments by element id without a window. Every use of the document is under
 // the pool's lock, so threads other than the UI thread may ask for templates.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,7 @@ class ZmHtm_File : public HTMLite {
   UINT OnLoadData(NMHL_LOAD_DATA& record) override;
 
  private:
+  std::optional<std::string> FindTemplateHtml(std::u16string_view id, bool outer);
   HELEMENT Root() const;
 
   CRITICAL_SECTION lock_;

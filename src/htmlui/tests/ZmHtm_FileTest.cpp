@@ -116,8 +116,17 @@ TEST_F(ZmHtm_FileTest, WorkersLookUpTemplatesWhileTheUiThreadLoadsPages) {
   EXPECT_EQ(found, (std::vector<int>{kLookups, kLookups}));
 }
 
+class PoolProbe final : public htmlayout::behavior {
+ public:
+  PoolProbe() : behavior(HANDLE_BEHAVIOR_EVENT, "pool_probe") {}
+};
+
 TEST(HTMLiteFileCallbackTest, EachNotificationReachesItsOperation) {
+  const PoolProbe probe;
   ZmHtm_File pool;
+  NMHL_ATTACH_BEHAVIOR known;
+  known.hdr.code = HLN_ATTACH_BEHAVIOR;
+  known.behaviorName = "pool_probe";
   NMHL_LOAD_DATA image;
   image.hdr.code = HLN_LOAD_DATA;
   image.dataType = HLRT_DATA_IMAGE;
@@ -132,6 +141,8 @@ TEST(HTMLiteFileCallbackTest, EachNotificationReachesItsOperation) {
   EXPECT_EQ(HTMLiteFileCallback(instance, &image.hdr), LOAD_DISCARD);
   EXPECT_EQ(HTMLiteFileCallback(instance, &style.hdr), LOAD_OK);
   EXPECT_EQ(HTMLiteFileCallback(instance, &unknown.hdr), static_cast<UINT>(FALSE));
+  EXPECT_EQ(HTMLiteFileCallback(instance, &known.hdr), static_cast<UINT>(TRUE));
+  EXPECT_EQ(known.elementTag, static_cast<const htmlayout::event_handler*>(&probe));
   for (const UINT code : {HLN_UPDATE_UI, HLN_REFRESH_AREA, HLN_SET_TIMER, HLN_SET_CURSOR, HLN_DOCUMENT_COMPLETE}) {
     NMHL_REFRESH_AREA record;
     record.hdr.code = code;
