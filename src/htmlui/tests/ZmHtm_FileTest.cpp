@@ -10,6 +10,7 @@
 #include "HtmlWindowTestSupport.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "htmlui/resources/ResLoader.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ TEST_F(ZmHtm_FileTest, AnIdNotInThePoolAnswersFalseAndLeavesTheResult) {
 }
 
 TEST_F(ZmHtm_FileTest, ImagesOfThePoolAreNeverFetched) {
+  const ResLoader image(u"res:images/notice.png", HLRT_DATA_IMAGE, nullptr);
+  ASSERT_TRUE(image.HasContent()) << "the image is there to be had";
   EXPECT_EQ(pool_.requests, (std::vector<std::string>{"res:images/notice.png -> 1"}));
 }
 
