@@ -11,6 +11,7 @@
 
 #include "app/ProductState.h"
 #include "app/TaskPool.h"
+#include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/MessageSuppression.h"
@@ -66,6 +67,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void TrackPageView(const std::u16string& page) override;
   // True when the command word is one of the application's words, whatever its handler did.
   bool runCommand(ZmHtm_Command& command) override;
+  // The condition functions of the pages ("is_snx_loaded()").
+  bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
@@ -79,6 +82,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
+  // What the UI condition keywords are answered from in this application.
+  UiConditionContext UiConditions();
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
   const MessageSuppression& Suppression() const { return suppression_; }
