@@ -109,6 +109,10 @@ class TestHtmlWindow : public EventRecorder<ZmHtm_Base> {
   HELEMENT Find(std::u16string_view selector) const { return FindFirstMatchingDeep(GetRootElement(), selector); }
 };
 
+// The program folder of the prefix the build packs the resource modules into.
+inline const std::filesystem::path kPackedProgramFolder =
+    std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+
 // The machine prefix holds the engine module the application probes and the test resource modules; the
 // common module is loaded, the theme module is installed for the tests that load it.
 class HtmlWindowTest : public ::testing::Test {
@@ -142,21 +146,24 @@ class HtmlWindowTest : public ::testing::Test {
   void Install(const std::filesystem::path& from, const char* name) {
     std::filesystem::copy_file(from, programFolder_ / name);
   }
-  // The common and English modules the build packs, with the program's own pages and texts.
-  void UsePackedModules() {
-    const std::filesystem::path packed =
-        std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
-    htmlui::ResourceModules().common.Free();
-    std::filesystem::remove(programFolder_ / "CommonRes.dll");
-    Install(packed / "CommonRes.dll", "CommonRes.dll");
-    std::filesystem::create_directories(programFolder_ / "1033");
-    Install(packed / "1033" / "UILangRes.dll", "1033/UILangRes.dll");
-    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
-    htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
-  }
   void LoadTheme() {
     ASSERT_EQ(htmlui::ResourceModules().theme.Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\themes\\ThemeRes.dll"),
               0u);
+  }
+
+  // The common module the build packed from the program's own pages, in place of the test one.
+  void UsePackedCommonModule() {
+    htmlui::ResourceModules().common.Free();
+    std::filesystem::remove(programFolder_ / "CommonRes.dll");
+    std::filesystem::copy_file(kPackedProgramFolder / "CommonRes.dll", programFolder_ / "CommonRes.dll");
+    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+  }
+  // With it the English module the build packed, with the program's own texts.
+  void UsePackedModules() {
+    UsePackedCommonModule();
+    std::filesystem::create_directories(programFolder_ / "1033");
+    Install(kPackedProgramFolder / "1033" / "UILangRes.dll", "1033/UILangRes.dll");
+    htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
   }
 
   HWND MainHwnd() const { return mainWindow_->GetSafeHwnd(); }

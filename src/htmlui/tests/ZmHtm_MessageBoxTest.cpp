@@ -186,8 +186,9 @@ TEST_F(ZmHtm_MessageBoxTest, WithoutThePageTheFrameworksBoxAnswers) {
 
 TEST_F(ZmHtm_MessageBoxTest, AButtonMarkedToGatherCollectsOnlyTheFieldsWithAValue) {
   ZmHtm_DlgCountDown dialog(0, false, 0, nullptr, 60);
-  dialog.SetHtmlText("<html><body><input id=empty class=getval value=\"\"><input id=name class=getval value=\"Ann\">"
-                     "<input id=city class=getval value=\"Oslo\"><button id=ok gathervalues>OK</button></body></html>");
+  dialog.SetHtmlText(
+      "<html><body><input id=empty class=getval value=\"\"><input id=name class=getval value=\"Ann\">"
+      "<input id=city class=getval value=\"Oslo\"><button id=ok gathervalues>OK</button></body></html>");
   ASSERT_TRUE(dialog.CreatePage(u"IDR_HTM_TEST_DIALOG", 0));
   EXPECT_EQ(dialog.GetGatheredValues(), u"");
   ZmHtm_Command ok(u"ok", dialog.GetElementW(u"ok"), &dialog);
