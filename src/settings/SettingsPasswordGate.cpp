@@ -1,7 +1,6 @@
 #include "settings/SettingsPasswordGate.h"
 
 #include <array>
-#include <initializer_list>
 
 #include "app/object/Zm5_App.h"
 #include "engine/EngineStatusRecord.h"
@@ -20,9 +19,10 @@ constexpr UINT kSettingsMask = 0xF6;
 constexpr LPCWSTR kPasswordPage = u"IDR_HTM_DIALOG_AUTH";
 constexpr LPCWSTR kMasterSwitch = u"zemrocfg://zemro5/Common/PasswordEnabled";
 
+// An area is protected when any of its settings (up to three, the rest null) is on.
 struct Area {
   UINT number;
-  std::initializer_list<LPCWSTR> settings;
+  std::array<LPCWSTR, 3> settings;
   UINT mask;
 };
 
@@ -92,7 +92,7 @@ bool IsPasswordProtected(UINT area) {
   }
   bool isProtected = false;
   for (LPCWSTR setting : found->settings) {
-    isProtected = ReadSetting(*core, setting) != 0 || isProtected;
+    isProtected = (setting != nullptr && ReadSetting(*core, setting) != 0) || isProtected;
   }
   return isProtected;
 }
