@@ -4,18 +4,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <semaphore>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/tests/SimulatedEngineTest.h"
+#include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
+#include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
@@ -86,6 +91,26 @@ TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
   app_->OnIdle(0);
   EXPECT_EQ(runs, 2);
   EXPECT_NO_THROW(app_->OnIdle(1));
+}
+
+TEST_F(Zm5_AppTest, AUiTaskPostedByAWorkerRunsOnTheUiThreadOnceTheTrayWindowIsWoken) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  std::thread::id ranOn;
+  std::binary_semaphore posted(0);
+  PostWorkerTask([&] {
+    PostGuiTask([&] { ranOn = std::this_thread::get_id(); });
+    posted.release();
+  });
+  posted.acquire();
+  EXPECT_EQ(ranOn, std::thread::id());
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_KICKIDLE, WM_KICKIDLE, PM_NOREMOVE));
+  while (ranOn == std::thread::id() && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    EXPECT_TRUE(app_->PumpMessage());
+  }
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST_F(Zm5_AppTest, TheOwnerWindowClosesOnlyAtShutdown) {
@@ -241,6 +266,11 @@ TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 2), 0u);
   EXPECT_TRUE(app_->UseLocalizedLogo(false));
   EXPECT_FALSE(app_->UseLocalizedLogo(true));
+}
+
+TEST_F(Zm5_AppTest, TheTwoBuiltInBehavioursAreTheAccessKeysAndTheAccessibleElementFactory) {
+  EXPECT_NE(dynamic_cast<accesskeys*>(app_->FindBehavior("accesskeys")), nullptr);
+  EXPECT_NE(dynamic_cast<ZmBehav_IAccFactory*>(app_->FindBehavior("ZmBehav_IAccFactory")), nullptr);
 }
 
 TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
