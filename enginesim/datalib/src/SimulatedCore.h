@@ -66,6 +66,8 @@ class SimulatedCore final : public IZemroCore {
   DWORD UnmountSandboxStorage(DWORD reserved) override;
   DWORD StopHomeNetworkScan() override;
   DWORD FixSystemTime() override;
+  DWORD StartSkipfastScan() override;
+  DWORD CreateSkipfastHdd() override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override;
