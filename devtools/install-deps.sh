@@ -16,6 +16,7 @@ packages=(
   libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  netbase
 )
 
 missing=()

@@ -1,45 +1,27 @@
 #include "app/ProductState.h"
 
-namespace {
+#include "app/EditionTexts.h"
 
-const char16_t* EditionCodeWord(int32_t editionType) {
-  switch (editionType) {
-    case 1:
-      return u"starter";
-    case 2:
-      return u"advanced";
-    case 3:
-      return u"suite";
-    case 12:
-      return u"summit";
-    case 14:
-      return u"business";
-    default:
-      return u"";
-  }
-}
-
-}  // namespace
-
-bool ProductState::IsComponentInstalled(IZemroCore& core, const std::u16string& component, bool* extra) {
+bool ProductState::IsComponentInstalled(IZemroCore& core, const std::u16string& component, int32_t* extra) {
   std::lock_guard guard(lock_);
   auto found = components_.find(component);
   if (found == components_.end()) {
     int32_t extraValue = 0;
-    const bool installed = core.GetComponentState(component.c_str(), &extraValue) != FALSE;
+    const bool installed = core.GetComponentState(component.c_str(), &extraValue) == 1;
     found = components_.emplace(component, (installed ? kInstalled : 0) | (extraValue != 0 ? kExtra : 0)).first;
   }
   if (extra != nullptr) {
-    *extra = (found->second & kExtra) != 0;
+    *extra = found->second & kExtra;
   }
   return (found->second & kInstalled) != 0;
 }
 
 void ProductState::Refresh(IZemroCore& core) {
-  const int32_t editionType = core.GetEdition();
+  const bool upToDate = core.IsProgramUpToDate(0) != FALSE;
   std::lock_guard guard(lock_);
-  editionType_ = editionType;
-  editionCode_ = EditionCodeWord(editionType);
+  programUpToDate_ = upToDate;
+  editionType_ = core.GetEdition();
+  editionCode_ = GetEditionCode(kInstalledEdition, &core);
   components_.clear();
 }
 
@@ -51,4 +33,9 @@ std::u16string ProductState::GetProductName() const {
 int32_t ProductState::GetEditionType() const {
   std::lock_guard guard(lock_);
   return editionType_;
+}
+
+bool ProductState::IsProgramUpToDate() const {
+  std::lock_guard guard(lock_);
+  return programUpToDate_;
 }

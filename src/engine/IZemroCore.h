@@ -85,6 +85,12 @@ class IZemroCore {
   virtual DWORD DisconnectTunnelix() = 0;
   // `reserved` is 0.
   virtual DWORD UnmountSandboxStorage(DWORD reserved) = 0;
+  // The sandbox's configuration, open between the two calls; every successful open wants its close.
+  virtual DWORD OpenSandboxConfig(HANDLE* config) = 0;
+  virtual DWORD CloseSandboxConfig(HANDLE config) = 0;
+  // `reserved` is 0. Each out value is 1 while the sandbox's contents, or the browsers' data in it, are to be
+  // deleted.
+  virtual DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) = 0;
   virtual DWORD StopHomeNetworkScan() = 0;
   // Sets the computer's clock from the network.
   virtual DWORD FixSystemTime() = 0;

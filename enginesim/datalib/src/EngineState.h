@@ -27,6 +27,11 @@ inline constexpr const char* kProviderListsSection = "enginesim/ProviderLists";
 // The VPN's connection state and the word at kTunnelixWordOffset of its status record.
 inline constexpr const char* kStateTunnelixConnection = "TunnelixConnection";
 inline constexpr const char* kStateTunnelixWord = "TunnelixWord1160";
+// Nonzero while the sandbox's configuration can be opened.
+inline constexpr const char* kStateSandboxLoaded = "SandboxLoaded";
+// The sandbox's two delete flags GetSandboxDeleteState answers.
+inline constexpr const char* kStateSandboxDeleteContents = "SandboxDeleteContents";
+inline constexpr const char* kStateSandboxBrowsersDeletePending = "SandboxBrowsersDeletePending";
 // The firewall's filtering mode.
 inline constexpr const char* kStateFirewallMode = "FirewallMode";
 // Running scan tasks by GUID, 1 while running.

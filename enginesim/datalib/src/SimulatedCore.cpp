@@ -407,6 +407,35 @@ DWORD SimulatedCore::UnmountSandboxStorage(DWORD reserved) {
   return engine_.Call("UnmountSandboxStorage", std::to_string(reserved), [] { return DWORD{ERROR_SUCCESS}; });
 }
 
+DWORD SimulatedCore::OpenSandboxConfig(HANDLE* config) {
+  return engine_.Call("OpenSandboxConfig", "", [&]() -> DWORD {
+    if (config == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    if (StateValue(engine_, kStateSandboxLoaded, 0) == 0) {
+      return ERROR_SERVICE_NOT_ACTIVE;
+    }
+    *config = reinterpret_cast<HANDLE>(++sandboxConfigs_);
+    return ERROR_SUCCESS;
+  });
+}
+
+DWORD SimulatedCore::CloseSandboxConfig(HANDLE config) {
+  return engine_.Call("CloseSandboxConfig", Number(reinterpret_cast<uintptr_t>(config)),
+                      [&] { return config != nullptr ? DWORD{ERROR_SUCCESS} : DWORD{ERROR_INVALID_HANDLE}; });
+}
+
+DWORD SimulatedCore::GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) {
+  return engine_.Call("GetSandboxDeleteState", std::to_string(reserved), [&]() -> DWORD {
+    if (deleteContents == nullptr || browsersDeletePending == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    *deleteContents = StateValue(engine_, kStateSandboxDeleteContents, 0);
+    *browsersDeletePending = StateValue(engine_, kStateSandboxBrowsersDeletePending, 0);
+    return ERROR_SUCCESS;
+  });
+}
+
 DWORD SimulatedCore::StopHomeNetworkScan() {
   return engine_.Call("StopHomeNetworkScan", "", [] { return DWORD{ERROR_SUCCESS}; });
 }

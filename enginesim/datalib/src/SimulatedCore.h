@@ -64,6 +64,9 @@ class SimulatedCore final : public IZemroCore {
   DWORD FindTaskClose(HANDLE find) override;
   DWORD DisconnectTunnelix() override;
   DWORD UnmountSandboxStorage(DWORD reserved) override;
+  DWORD OpenSandboxConfig(HANDLE* config) override;
+  DWORD CloseSandboxConfig(HANDLE config) override;
+  DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) override;
   DWORD StopHomeNetworkScan() override;
   DWORD FixSystemTime() override;
   DWORD StartSkipfastScan() override;
@@ -82,6 +85,7 @@ class SimulatedCore final : public IZemroCore {
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
   TaskEnumerations taskEnumerations_;
+  std::atomic<uintptr_t> sandboxConfigs_{0};
   // Made on first request and kept, as callers never release them.
   std::mutex providersMutex_;
   std::map<std::string, std::unique_ptr<SimulatedProvider>> providers_;

@@ -11,6 +11,7 @@
 
 #include "app/ProductState.h"
 #include "app/TaskPool.h"
+#include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/MessageSuppression.h"
@@ -77,6 +78,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // Posts the event (WM_APP, the code, the value) to every open HTML window, then to the tray window; from
   // any thread. Answers 0.
   int BroadcastNotification(WPARAM code, LPARAM value);
+  // The condition functions of the pages ("is_snx_loaded()").
+  bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
@@ -91,6 +94,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
   ZmCookieStore& Cookies() { return cookies_; }
+  // What the UI condition keywords are answered from in this application.
+  UiConditionContext UiConditions();
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }

@@ -26,16 +26,17 @@ class ProductStateTest : public apptest::SimulatedEngineTest {
 TEST_F(ProductStateTest, StartsEmpty) {
   EXPECT_EQ(state_.GetProductName(), u"");
   EXPECT_EQ(state_.GetEditionType(), 0);
+  EXPECT_FALSE(state_.IsProgramUpToDate());
 }
 
 TEST_F(ProductStateTest, AsksTheEngineOncePerComponentAndKeepsMissingOnesToo) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_vpn", 7), 0u);
-  bool extra = false;
+  int32_t extra = 0;
   EXPECT_TRUE(state_.IsComponentInstalled(core(), u"zis_cmp_vpn", &extra));
-  EXPECT_TRUE(extra);
+  EXPECT_NE(extra, 0);
   EXPECT_TRUE(state_.IsComponentInstalled(core(), u"zis_cmp_vpn", nullptr));
   EXPECT_FALSE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", &extra));
-  EXPECT_FALSE(extra);
+  EXPECT_EQ(extra, 0);
   EXPECT_FALSE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", &extra));
   EXPECT_EQ(Journal(), "GetComponentState(zis_cmp_vpn) -> 1\nGetComponentState(zis_cmp_sandbox) -> 0\n");
 }
@@ -47,7 +48,13 @@ TEST_F(ProductStateTest, RefreshReadsTheEditionAndEmptiesTheCache) {
   state_.Refresh(core());
   EXPECT_EQ(state_.GetEditionType(), 12);
   EXPECT_EQ(state_.GetProductName(), u"summit");
+  EXPECT_FALSE(state_.IsProgramUpToDate());
   EXPECT_TRUE(state_.IsComponentInstalled(core(), u"zis_cmp_sandbox", nullptr));
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 2), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/UpToDate", 1), 0u);
+  state_.Refresh(core());
+  EXPECT_EQ(state_.GetProductName(), u"pro_zm") << "the edition's code word, as pages compare it";
+  EXPECT_TRUE(state_.IsProgramUpToDate());
 }
 
 }  // namespace

@@ -36,11 +36,23 @@ DWORD crcGenerate32c(const void* data, DWORD size) {
   return ~crc;
 }
 
-DWORD sha1GenerateHash(const BYTE* bytes, DWORD length, BYTE* digest) {
+namespace {
+
+DWORD GenerateDigest(suite::crypto::DigestAlgorithm algorithm, const BYTE* bytes, DWORD length, BYTE* digest) {
   if ((bytes == nullptr && length != 0) || digest == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  const std::vector<uint8_t> hash = suite::crypto::Digest::Of(suite::crypto::DigestAlgorithm::Sha1, {bytes, length});
+  const std::vector<uint8_t> hash = suite::crypto::Digest::Of(algorithm, {bytes, length});
   std::memcpy(digest, hash.data(), hash.size());
   return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD sha1GenerateHash(const BYTE* bytes, DWORD length, BYTE* digest) {
+  return GenerateDigest(suite::crypto::DigestAlgorithm::Sha1, bytes, length, digest);
+}
+
+DWORD mdaGenerate(const void* data, DWORD size, BYTE* digest) {
+  return GenerateDigest(suite::crypto::DigestAlgorithm::Md5, static_cast<const BYTE*>(data), size, digest);
 }

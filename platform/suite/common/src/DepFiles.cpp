@@ -1,7 +1,12 @@
 #include "suite/common/DepFiles.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
+#include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "fs/Directories.h"
@@ -13,6 +18,11 @@ namespace {
 
 thread_local BOOL wow64Redirection = TRUE;
 thread_local std::vector<BOOL> wow64RedirectionCalls;
+
+bool StartsAtDriveRoot(std::u16string_view path) {
+  return path.size() >= 3 && crt::AsciiToLower(path[0]) >= u'a' && crt::AsciiToLower(path[0]) <= u'z' &&
+         path[1] == u':' && path[2] == u'\\';
+}
 
 DWORD Answer(BOOL succeeded) { return succeeded ? ERROR_SUCCESS : GetLastError(); }
 
@@ -121,6 +131,25 @@ DWORD dep_fsRemoveFolderRecursive(LPCWSTR folder, DWORD, DWORD, DWORD) {
   }
   std::filesystem::remove_all(host, error);
   return error ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+DWORD dep_fsExtractDriveRoot(LPWSTR path, DWORD, DWORD) {
+  if (path == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  std::u16string plain(path);
+  std::replace(plain.begin(), plain.end(), u'/', u'\\');
+  for (const std::u16string_view prefix : {std::u16string_view(u"\\\\?\\"), std::u16string_view(u"\\??\\")}) {
+    if (plain.starts_with(prefix)) {
+      plain.erase(0, prefix.size());
+    }
+  }
+  if (!StartsAtDriveRoot(plain)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  plain.copy(path, plain.size());
+  path[plain.size()] = u'\0';
+  return ERROR_SUCCESS;
 }
 
 BOOL dep_fsEnableWow64FsRedirection(BOOL enable) {

@@ -1,5 +1,7 @@
 #include "suite/common/DepOs.h"
 
+#include <string_view>
+
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "win32/KernelObject.h"
@@ -47,6 +49,16 @@ BOOL dep_osIsWin64() { return win32::CurrentOsFacts().is64BitWindows ? TRUE : FA
 BOOL dep_osIsWow64() {
   BOOL wow64 = FALSE;
   return IsWow64Process(GetCurrentProcess(), &wow64) && wow64 ? TRUE : FALSE;
+}
+
+DWORD dep_osGetSystemDir(LPWSTR buffer, DWORD size) {
+  static constexpr std::u16string_view kSystemFolder = u"C:\\Windows\\system32\\";
+  if (buffer == nullptr || size <= kSystemFolder.size()) {
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+  kSystemFolder.copy(buffer, kSystemFolder.size());
+  buffer[kSystemFolder.size()] = u'\0';
+  return ERROR_SUCCESS;
 }
 
 BOOL dep_osIsWinVistaOrBetter() { return win32::CurrentOsFacts().majorVersion >= 6 ? TRUE : FALSE; }

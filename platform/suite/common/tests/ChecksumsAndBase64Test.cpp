@@ -16,6 +16,11 @@ TEST(ChecksumsTest, KnownAnswers) {
   EXPECT_EQ(digest[0], 0xA9);
   EXPECT_EQ(digest[19], 0x9D);
   EXPECT_EQ(sha1GenerateHash(nullptr, 1, digest), ERROR_INVALID_PARAMETER);
+  ASSERT_EQ(mdaGenerate("abc", 3, digest), ERROR_SUCCESS);
+  EXPECT_EQ(digest[0], 0x90);
+  EXPECT_EQ(digest[15], 0x72);
+  EXPECT_EQ(mdaGenerate(nullptr, 1, digest), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(mdaGenerate("abc", 3, nullptr), ERROR_INVALID_PARAMETER);
 }
 
 TEST(Base64Test, BothFormsEncodeAndPad) {

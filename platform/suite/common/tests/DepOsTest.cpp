@@ -1,6 +1,7 @@
 #include "suite/common/DepOs.h"
 
 #include <atomic>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,13 @@ TEST(DepOsTest, VersionRecordsOfBothSizesAndTheBitness) {
   const win32::ScopedOsFacts thirtyTwoBit(facts);
   EXPECT_FALSE(dep_osIsWin64());
   EXPECT_FALSE(dep_osIsWow64());
+}
+
+TEST(DepOsTest, TheSystemFolderEndsInItsSeparatorAndNeedsRoomForItsTerminator) {
+  char16_t folder[21] = {};
+  EXPECT_EQ(dep_osGetSystemDir(folder, 20), ERROR_INSUFFICIENT_BUFFER);
+  ASSERT_EQ(dep_osGetSystemDir(folder, 21), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(folder), u"C:\\Windows\\system32\\");
 }
 
 TEST(DepOsTest, ThreadsStartAndAreWaitedFor) {

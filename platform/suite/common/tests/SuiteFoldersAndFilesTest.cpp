@@ -1,12 +1,14 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "modules/Modules.h"
 #include "registry/Registry.h"
@@ -159,6 +161,29 @@ TEST(DepTest, RedirectionAnswersThePreviousStatePerThreadAndRecordsTheCalls) {
   EXPECT_EQ(dep_testing::Wow64RedirectionCalls(), (std::vector<BOOL>{FALSE, FALSE, TRUE}))
       << "another thread's calls are its own";
   dep_testing::ClearWow64RedirectionCalls();
+}
+
+TEST(DepTest, PathsAreBroughtToTheirPlainFormOnlyFromADriveRoot) {
+  const struct {
+    const char16_t* path;
+    DWORD status;
+    const char16_t* plain;
+  } rows[] = {
+      {u"\\\\?\\C:\\Windows\\system32", ERROR_SUCCESS, u"C:\\Windows\\system32"},
+      {u"\\??\\d:/Data/x.txt", ERROR_SUCCESS, u"d:\\Data\\x.txt"},
+      {u"C:\\", ERROR_SUCCESS, u"C:\\"},
+      {u"Data\\x.txt", ERROR_INVALID_PARAMETER, u"Data\\x.txt"},
+      {u"C:x.txt", ERROR_INVALID_PARAMETER, u"C:x.txt"},
+      {u"\\\\server\\share\\x", ERROR_INVALID_PARAMETER, u"\\\\server\\share\\x"},
+      {u"", ERROR_INVALID_PARAMETER, u""},
+  };
+  for (const auto& row : rows) {
+    std::array<char16_t, MAX_PATH> path{};
+    std::u16string_view(row.path).copy(path.data(), path.size() - 1);
+    EXPECT_EQ(dep_fsExtractDriveRoot(path.data(), 0, 10), row.status) << crt::Utf16ToUtf8(row.path);
+    EXPECT_EQ(std::u16string(path.data()), row.plain);
+  }
+  EXPECT_EQ(dep_fsExtractDriveRoot(nullptr, 0, 10), ERROR_INVALID_PARAMETER);
 }
 
 TEST(DepTest, CriticalSectionsAreRecursive) {

@@ -8,7 +8,15 @@ namespace suite::crypto {
 namespace {
 
 const EVP_MD* MethodOf(DigestAlgorithm algorithm) {
-  return algorithm == DigestAlgorithm::Sha1 ? EVP_sha1() : EVP_sha256();
+  switch (algorithm) {
+    case DigestAlgorithm::Md5:
+      return EVP_md5();
+    case DigestAlgorithm::Sha1:
+      return EVP_sha1();
+    case DigestAlgorithm::Sha256:
+      break;
+  }
+  return EVP_sha256();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ std::span<const uint8_t> BytesOf(std::string_view text) {
 }
 
 TEST(DigestTest, KnownAnswers) {
+  EXPECT_EQ(Hex(Digest::Of(DigestAlgorithm::Md5, BytesOf("abc"))), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Hex(Digest::Of(DigestAlgorithm::Sha1, BytesOf("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(Hex(Digest::Of(DigestAlgorithm::Sha256, BytesOf("abc"))),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

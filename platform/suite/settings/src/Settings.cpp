@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -68,7 +69,33 @@ std::optional<Address> AddressOf(LPCWSTR url) {
   return Address{parsed->FileSection(), parsed->key};
 }
 
+class ReadRecorder {
+ public:
+  void Record(const Address& address) {
+    std::lock_guard lock(mutex_);
+    reads_.push_back(address.section + "/" + address.key);
+  }
+  std::vector<std::string> Reads() {
+    std::lock_guard lock(mutex_);
+    return reads_;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    reads_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> reads_;
+};
+
+ReadRecorder& TheReadRecorder() {
+  static ReadRecorder recorder;
+  return recorder;
+}
+
 std::optional<std::string> Read(const Address& address) {
+  TheReadRecorder().Record(address);
   return TheStores().With([&](StoreFile& store) { return store.Get(address.section, address.key); });
 }
 
@@ -230,3 +257,11 @@ bool PropertyUsesDefaultValue(LPCWSTR url) {
 }
 
 }  // namespace kdw::settings
+
+namespace suite::settings {
+
+std::vector<std::string> RecordedReads() { return kdw::settings::TheReadRecorder().Reads(); }
+
+void ClearRecordedReads() { kdw::settings::TheReadRecorder().Clear(); }
+
+}  // namespace suite::settings

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,18 @@ TEST_F(SettingsTest, UnsetKeysGiveTheDefaultOrLeaveTheOutputAlone) {
   EXPECT_TRUE(PropertyUsesDefaultValue(u"zemrocfg://zemro5/BrowserCleanup/Toolbars"));
   ASSERT_EQ(SetProperty(u"zemrocfg://zemro5/BrowserCleanup/Toolbars", u""), ERROR_SUCCESS);
   EXPECT_FALSE(PropertyUsesDefaultValue(u"zemrocfg://zemro5/BrowserCleanup/Toolbars"));
+}
+
+TEST_F(SettingsTest, ReadsAreRecordedByStoreSectionAndKeyWhetherSetOrNot) {
+  suite::settings::ClearRecordedReads();
+  ASSERT_EQ(SetProperty(u"zemrocfg://zemro5/Common/ShowFeedback", 1), ERROR_SUCCESS);
+  int32_t value = 0;
+  GetProperty(2, u"Common", u"BetaRepository", 0, &value);
+  GetProperty(u"zemrocfg://zemro5/Common/ShowFeedback", &value);
+  EXPECT_EQ(suite::settings::RecordedReads(),
+            (std::vector<std::string>{"zemro5/Common/BetaRepository", "zemro5/Common/ShowFeedback"}));
+  suite::settings::ClearRecordedReads();
+  EXPECT_TRUE(suite::settings::RecordedReads().empty());
 }
 
 TEST_F(SettingsTest, ErrorsAndTheirOutputs) {

@@ -32,6 +32,10 @@ DWORD dep_fsMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags, DWORD reserved);
 DWORD dep_fsDeleteFileX(LPCWSTR path, DWORD flags);
 // Removes the folder and everything in it; the options are not used.
 DWORD dep_fsRemoveFolderRecursive(LPCWSTR folder, DWORD option1, DWORD option2, DWORD option3);
+// Rewrites `path` in place into the plain form of a local path: a device prefix ("\\?\", "\??\") goes and
+// slashes become backslashes. `flags` and `kind` are accepted and have no effect here. ERROR_SUCCESS, or
+// ERROR_INVALID_PARAMETER, with the path unchanged, for one that does not start at a drive's root.
+DWORD dep_fsExtractDriveRoot(LPWSTR path, DWORD flags, DWORD kind);
 // Switches the calling thread's WOW64 file-system redirection and answers the previous state (on at first).
 BOOL dep_fsEnableWow64FsRedirection(BOOL enable);
 

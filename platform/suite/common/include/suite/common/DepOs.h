@@ -15,6 +15,9 @@ BOOL dep_osIsWin64();
 // Whether this (32-bit) program runs under WOW64.
 BOOL dep_osIsWow64();
 BOOL dep_osIsWinVistaOrBetter();
+// The Windows system folder with its trailing backslash ("C:\Windows\system32\") into `buffer` of `size`
+// units: ERROR_SUCCESS or ERROR_INSUFFICIENT_BUFFER.
+DWORD dep_osGetSystemDir(LPWSTR buffer, DWORD size);
 
 using DEP_THREAD_START = DWORD (*)(void* argument);
 // A running thread's handle, null on failure (last error set).

@@ -9,7 +9,7 @@
 
 namespace suite::crypto {
 
-enum class DigestAlgorithm { Sha1, Sha256 };
+enum class DigestAlgorithm { Md5, Sha1, Sha256 };
 
 class Digest {
  public:

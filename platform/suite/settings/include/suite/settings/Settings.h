@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "crt/WinTypes.h"
 
@@ -53,5 +55,10 @@ namespace suite::settings {
 
 // The store file, relative to the machine's C: drive; the simulated engine finds it from its own location.
 inline constexpr const char* kStoreFileInDrive = "ProgramData/ZEMRO Software/Zemro/enginesim/settings.ini";
+
+// The values this process read, oldest first, as "<store>/<Section>/<Key>" ("zemro5/Common/BetaRepository"),
+// so tests can tell which settings a decision looked at.
+std::vector<std::string> RecordedReads();
+void ClearRecordedReads();
 
 }  // namespace suite::settings

@@ -1,0 +1,12 @@
+#pragma once
+
+// A moment as the user reads it: the local short date and time in the user's formats.
+
+#include <cstdint>
+#include <string>
+
+#include "crt/WinTypes.h"
+
+// `time` in seconds since 1970. The date, one blank and the time: 0, or ERROR_NOT_ENOUGH_MEMORY (8) with
+// `text` unchanged when the time cannot be made local or a format fails.
+DWORD JoinTwoStringsWithSpace(std::u16string& text, int64_t time);

@@ -1,0 +1,57 @@
+#include "app/PupDetection.h"
+
+#include <array>
+#include <functional>
+
+#include "crt/ErrorCodes.h"
+
+namespace {
+
+constexpr std::array<const char16_t*, 3> kShields = {u"FileSystemShield", u"EmailShield", u"WebShield"};
+constexpr const char16_t* kShieldSetting = u"zemrocfg://***ProviderINI***/Common/ScanPUP";
+constexpr const char16_t* kTaskSetting = u"zemrocfg://zemro5/***TaskGUID***/ScanPUP";
+constexpr DWORD kTaskGuidSize = 260;
+
+// Calls `visit` with each scan task until it answers false; closes the enumeration and answers that.
+DWORD ForEachScanTask(IZemroCore& core, const std::function<bool(LPCWSTR task)>& visit) {
+  HANDLE find = nullptr;
+  char16_t task[kTaskGuidSize] = {};
+  DWORD status = core.FindFirstTask(&find, task, kTaskGuidSize);
+  while (status == ERROR_SUCCESS && visit(task)) {
+    status = core.FindNextTask(find, task, kTaskGuidSize);
+  }
+  return core.FindTaskClose(find);
+}
+
+// A value that cannot be read counts as on.
+bool ReadsOff(const std::function<DWORD(int32_t*)>& read) {
+  int32_t value = 1;
+  return read(&value) == ERROR_SUCCESS && value == 0;
+}
+
+}  // namespace
+
+bool GetPupDetectionState(IZemroCore& core) {
+  for (const char16_t* shield : kShields) {
+    if (ReadsOff([&](int32_t* value) { return core.GetProviderPropertyInt(shield, kShieldSetting, value); })) {
+      return false;
+    }
+  }
+  bool on = true;
+  ForEachScanTask(core, [&](LPCWSTR task) {
+    on = !ReadsOff([&](int32_t* value) { return core.GetTaskPropertyInt(task, kTaskSetting, value); });
+    return on;
+  });
+  return on;
+}
+
+DWORD SetPupDetectionState(IZemroCore& core, bool on) {
+  const int32_t value = on ? 1 : 0;
+  for (const char16_t* shield : kShields) {
+    core.SetProviderPropertyInt(shield, kShieldSetting, value);
+  }
+  return ForEachScanTask(core, [&](LPCWSTR task) {
+    core.SetTaskPropertyInt(task, kTaskSetting, value);
+    return true;
+  });
+}

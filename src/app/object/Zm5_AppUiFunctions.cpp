@@ -1,0 +1,12 @@
+#include "app/object/Zm5_App.h"
+
+#include "app/UiConditionFunctions.h"
+
+UiConditionContext Zm5_App::UiConditions() {
+  return UiConditionContext{productState_, Core(), util_,
+                            [this](LPCWSTR name, void* buffer, DWORD size) { return LoadUiValue(name, buffer, size); }};
+}
+
+bool Zm5_App::EvaluateUiFunction(LPCWSTR function, HELEMENT element) {
+  return AnswerUiConditionFunction(function, element, UiConditions());
+}

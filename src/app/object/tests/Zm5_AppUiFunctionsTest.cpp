@@ -1,0 +1,46 @@
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/object/Zm5_App.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/ErrorCodes.h"
+#include "htmlui/ZmApp.h"
+#include "notify/AppShutdown.h"
+#include "suite/settings/Settings.h"
+
+namespace {
+
+class Zm5_AppUiFunctionsTest : public apptest::SimulatedEngineTest {
+ protected:
+  Zm5_AppUiFunctionsTest() {
+    Install(ZM_DATA_LIBRARY);
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
+    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    notify::SetShuttingDown(false);
+    app_ = std::make_unique<Zm5_App>();
+  }
+  ~Zm5_AppUiFunctionsTest() override {
+    app_.reset();
+    notify::SetShuttingDown(false);
+  }
+
+  std::unique_ptr<Zm5_App> app_;
+};
+
+TEST_F(Zm5_AppUiFunctionsTest, ThePagesConditionFunctionsAskTheApplicationsEngineAndProductState) {
+  ZmApp& base = *app_;
+  EXPECT_TRUE(base.EvaluateUiFunction(u"is_premium()", nullptr));
+  EXPECT_FALSE(base.EvaluateUiFunction(u"is_snx_loaded()", nullptr)) << "no engine yet";
+  ASSERT_TRUE(app_->ConnectEngine());
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SandboxLoaded", 1), ERROR_SUCCESS);
+  EXPECT_TRUE(base.EvaluateUiFunction(u"is_snx_loaded()", nullptr));
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_rescuedisk", 0), ERROR_SUCCESS);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 14), ERROR_SUCCESS);
+  app_->Product().Refresh(*app_->Core());
+  EXPECT_FALSE(base.EvaluateUiFunction(u"isAnyBusinessTools()", nullptr)) << "the rescue disk is no business tool";
+}
+
+}  // namespace
