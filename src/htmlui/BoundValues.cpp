@@ -1,8 +1,5 @@
 #include "htmlui/BoundValues.h"
 
-#include <memory>
-#include <string>
-
 #include "hlengine/EngineTypes.h"
 #include "settings/Zm5_ConfigFactory.h"
 
@@ -19,13 +16,17 @@ void CollectDepthFirst(const htmlayout::dom::element& element, const std::u16str
   }
 }
 
-std::unique_ptr<ZmCfg_Item> MakeAdapter(Zm5_ConfigFactory& factory, const htmlayout::dom::element& element,
-                                        const std::u16string& windowContext) {
+}  // namespace
+
+std::u16string BindingContext(const htmlayout::dom::element& element, const std::u16string& windowContext) {
   const char16_t* context = element.get_attribute("rw_context");
-  return factory.Create(element, 0, context != nullptr ? context : windowContext.c_str(), nullptr);
+  return context != nullptr ? std::u16string(context) : windowContext;
 }
 
-}  // namespace
+std::unique_ptr<ZmCfg_Item> MakeBoundValueAdapter(Zm5_ConfigFactory& factory, const htmlayout::dom::element& element,
+                                                  const std::u16string& windowContext) {
+  return factory.Create(element, 0, BindingContext(element, windowContext).c_str(), nullptr);
+}
 
 std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, const char16_t* selector) {
   const htmlayout::dom::element root(scope);
@@ -45,7 +46,7 @@ DWORD LoadBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u1
   if (factory == nullptr || !bound.is_valid() || bound.get_attribute("RW") == nullptr) {
     return 0;
   }
-  const std::unique_ptr<ZmCfg_Item> adapter = MakeAdapter(*factory, bound, windowContext);
+  const std::unique_ptr<ZmCfg_Item> adapter = MakeBoundValueAdapter(*factory, bound, windowContext);
   if (!adapter) {
     return 0;
   }
@@ -60,7 +61,8 @@ DWORD SaveBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u1
   if (factory == nullptr) {
     return kNoValueAdapterFactory;
   }
-  const std::unique_ptr<ZmCfg_Item> adapter = MakeAdapter(*factory, htmlayout::dom::element(element), windowContext);
+  const std::unique_ptr<ZmCfg_Item> adapter =
+      MakeBoundValueAdapter(*factory, htmlayout::dom::element(element), windowContext);
   if (!adapter) {
     return kNoValueAdapter;
   }

@@ -3,12 +3,15 @@
 // Page elements bound to settings by their "RW" attribute, loaded and saved through the application's
 // settings adapters. The window's operations of the same names (ZmHtm_Base) call these.
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "crt/WinTypes.h"
 #include "hlengine/DomElement.h"
 
 class Zm5_ConfigFactory;
+class ZmCfg_Item;
 
 namespace htmlui {
 
@@ -21,6 +24,12 @@ inline constexpr DWORD kBoundValueNotSaved = 1301;
 // The elements of a subtree for a selector. Flag 0: the engine's selection below the element; flag 1:
 // the element itself and its descendants that match, depth first in document order.
 std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, const char16_t* selector);
+
+// The element's "rw_context", else `windowContext`.
+std::u16string BindingContext(const htmlayout::dom::element& element, const std::u16string& windowContext);
+// The factory's adapter for a bound element in that context; null when it makes none.
+std::unique_ptr<ZmCfg_Item> MakeBoundValueAdapter(Zm5_ConfigFactory& factory, const htmlayout::dom::element& element,
+                                                  const std::u16string& windowContext);
 
 // `windowContext`: the binding context of elements without "rw_context". Each answers as its window
 // operation does (0, or the adapter's or the framework's code).

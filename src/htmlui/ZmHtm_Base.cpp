@@ -24,6 +24,7 @@
 #include "htmlui/HostFlash.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
+#include "htmlui/PageStateSaver.h"
 #include "htmlui/PushChartForElement.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "htmlui/UiEventTracer.h"
@@ -48,8 +49,6 @@ constexpr size_t kHtmlTextCapacity = 256;
 constexpr UINT kClearTypeSmoothing = 3;
 constexpr std::u16string_view kResourcePrefix = u"IDR_HTM_";
 constexpr std::u16string_view kResourceScheme = u"res:";
-// The states an element keeps per page: current, checked, expanded, collapsed.
-constexpr UINT kRememberedStates = STATE_CURRENT | STATE_CHECKED | STATE_EXPANDED | STATE_COLLAPSED;
 // Hits for the web-analytics service never go into the remote-content cache.
 constexpr std::u16string_view kAnalyticsHost = u"google-analytics.com";
 
@@ -548,30 +547,13 @@ DWORD ZmHtm_Base::LoadBoundValue(HELEMENT element) {
 }
 
 DWORD ZmHtm_Base::SaveElementState(HELEMENT element) {
-  const htmlayout::dom::element remembered(element);
-  const char16_t* name = remembered.get_attribute("REG");
-  ZmApp* app = GetZmApp();
-  if (name != nullptr && app != nullptr) {
-    const DWORD states = remembered.get_state() & kRememberedStates;
-    const std::u16string key = crt::FormatW(u"%s:%s", GetPageUrl(element).c_str(), name);
-    app->SaveUiValue(key.c_str(), &states, sizeof(states));
-  }
+  PageStateSaver(GetPageUrl(element)).SaveElement(element);
   return ERROR_SUCCESS;
 }
 
 DWORD ZmHtm_Base::RestoreElementState(HELEMENT element) {
   htmlayout::dom::element remembered(element);
-  const char16_t* name = remembered.get_attribute("REG");
-  ZmApp* app = GetZmApp();
-  if (name == nullptr || app == nullptr) {
-    return ERROR_SUCCESS;
-  }
-  const std::u16string key = crt::FormatW(u"%s:%s", GetPageUrl(element).c_str(), name);
-  DWORD states = 0;
-  if (app->LoadUiValue(key.c_str(), &states, sizeof(states)) == ERROR_SUCCESS) {
-    remembered.set_state(0, kRememberedStates, true);
-    remembered.set_state(states & kRememberedStates, 0, true);
-  }
+  PageStateSaver(GetPageUrl(element)).RestoreElement(remembered);
   return ERROR_SUCCESS;
 }
 

@@ -122,6 +122,9 @@ class ZmHtm_Base : public htmlayout::event_handler {
   bool IsDocumentComplete() const { return documentComplete_; }
   bool accessibilityRefresh = false;
 
+ protected:
+  const htmlui::NotificationGroups& Groups() const { return groups_; }
+
  private:
   static LRESULT NotificationCallback(UINT message, WPARAM wParam, LPARAM lParam, LPVOID param);
   LRESULT DispatchEngineNotification(NMHDR& header);

@@ -332,6 +332,11 @@ void ZmHtm_Dialog::AddPendingAdapter(std::u16string key, std::unique_ptr<ZmCfg_I
   pendingAdapters_[std::move(key)] = std::move(adapter);
 }
 
+ZmCfg_Item* ZmHtm_Dialog::FindPendingAdapter(const std::u16string& key) const {
+  const auto kept = pendingAdapters_.find(key);
+  return kept != pendingAdapters_.end() ? kept->second.get() : nullptr;
+}
+
 bool ZmHtm_Dialog::Validate(HELEMENT root) {
   htmlayout::dom::element invalid = FindFirstMatchingDeep(root, u"*[invalid_value]");
   if (!invalid.is_valid()) {

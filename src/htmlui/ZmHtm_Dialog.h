@@ -104,6 +104,8 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
 
   // Adapters with unsaved bound values; the dialog saves them on OK and deletes them.
   void AddPendingAdapter(std::u16string key, std::unique_ptr<ZmCfg_Item> adapter);
+  // Null when no adapter is kept under the key.
+  ZmCfg_Item* FindPendingAdapter(const std::u16string& key) const;
 
   UINT WindowFlags() const { return windowFlags_; }
   bool IsFrameless() const { return (windowFlags_ & kDialogFrameless) != 0; }
@@ -125,6 +127,9 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void OnGetMinMaxInfo(MINMAXINFO* info);
 
   void CentreOnScreen();
+  // Ends the dialog with the code; a modeless dialog with destroy on close goes once the current message
+  // has been handled.
+  void EndWith(int code);
 
   DECLARE_MESSAGE_MAP()
 
@@ -142,9 +147,6 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void ShowMaximizeState(bool maximized);
   void ToggleMaximized();
   void MaximizeAsTheButtonShows();
-  // Ends the dialog with the code; a modeless dialog with destroy on close goes once the current message
-  // has been handled.
-  void EndWith(int code);
   void ClearFlagsForScreenReader();
   void MeasurePage(LONG& width, LONG& height, bool& fullScreen);
   LRESULT HitTestPage(CPoint point);

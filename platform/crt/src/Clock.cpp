@@ -15,7 +15,6 @@ namespace {
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 constexpr uint64_t kFileTimeUnitsPerMillisecond = 10000;
-constexpr uint64_t kFileTimeUnitsPerSecond = 10'000'000ULL;
 constexpr uint64_t kFileTimeUnitsPerMinute = 600000000ULL;
 
 std::atomic<Clock*> g_installedClock{nullptr};
@@ -273,16 +272,6 @@ void GetLocalTime(SYSTEMTIME* local) {
 }
 
 void GetSystemTimeAsFileTime(FILETIME* fileTime) { *fileTime = FromUnits(crt::CurrentClock().SystemFileTime()); }
-
-int64_t _time64(int64_t* seconds) {
-  const int64_t sinceUnixEpoch =
-      (static_cast<int64_t>(crt::CurrentClock().SystemFileTime()) - static_cast<int64_t>(crt::kUnixEpochAsFileTime)) /
-      static_cast<int64_t>(crt::kFileTimeUnitsPerSecond);
-  if (seconds != nullptr) {
-    *seconds = sinceUnixEpoch;
-  }
-  return sinceUnixEpoch;
-}
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
   uint64_t units = ToUnits(*fileTime);

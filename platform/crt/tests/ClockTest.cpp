@@ -81,15 +81,6 @@ TEST_F(ManualClockTest, TicksAndSystemTimeMoveOnlyWhenAdvanced) {
   EXPECT_EQ(Units(after) - Units(before), 1500U * 10000U);
 }
 
-TEST_F(ManualClockTest, TheSecondsSince1970FollowTheClock) {
-  // 1 January 2025, 00:00:00 UTC.
-  EXPECT_EQ(_time64(nullptr), 1'735'689'600);
-  clock_.Advance(2999);
-  int64_t stored = 0;
-  EXPECT_EQ(_time64(&stored), 1'735'689'602);
-  EXPECT_EQ(stored, 1'735'689'602);
-}
-
 TEST_F(ManualClockTest, TickCountWrapsAt32Bits) {
   clock_.Advance(0x100000005ULL);
   EXPECT_EQ(GetTickCount(), 5U);

@@ -3,12 +3,6 @@
 #include "NamedEventHub.h"
 
 namespace shell {
-namespace {
-
-thread_local bool t_isForwarder = false;
-
-}  // namespace
-
 CrossProcessEvent::CrossProcessEvent(std::u16string name, bool manualReset, bool signaled,
                                      std::weak_ptr<NamedEventHub> hub)
     : win32::Event(false, false),
@@ -17,15 +11,17 @@ CrossProcessEvent::CrossProcessEvent(std::u16string name, bool manualReset, bool
       mirror_(signaled),
       hub_(std::move(hub)) {}
 
-void CrossProcessEvent::BecomeForwarder() { t_isForwarder = true; }
+void CrossProcessEvent::Set() {
+  if (auto hub = hub_.lock()) {
+    hub->SetShared(*this);
+  } else {
+    MirrorState(true);
+  }
+}
 
-bool CrossProcessEvent::IsSignaled() const { return t_isForwarder ? win32::Event::IsSignaled() : mirror_; }
+bool CrossProcessEvent::IsSignaled() const { return mirror_; }
 
 void CrossProcessEvent::Acquire() {
-  if (t_isForwarder) {
-    win32::Event::Acquire();
-    return;
-  }
   if (!manualReset_) {
     mirror_ = false;
     if (auto hub = hub_.lock()) {

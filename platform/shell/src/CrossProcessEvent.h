@@ -1,8 +1,8 @@
 #pragma once
 
 // The local face of a named event shared between processes. Its true state lives in the process that
-// owns the name; here waiters see a mirror of it. SetEvent on the handle only fills the base event,
-// used as a mailbox that the hub's forwarder thread empties and passes on to the owner.
+// owns the name; here waiters see a mirror of it. SetEvent on the handle reaches the owner before it
+// returns, so a process that sets an event and ends at once loses nothing.
 
 #include <atomic>
 #include <memory>
@@ -21,12 +21,10 @@ class CrossProcessEvent : public win32::Event {
   const std::u16string& Name() const { return name_; }
   bool ManualReset() const { return manualReset_; }
 
+  void Set() override;
   bool IsSignaled() const override;
   void Acquire() override;
   void MirrorState(bool signaled);
-
-  // Marks the calling thread as the forwarder, which sees the mailbox instead of the mirror.
-  static void BecomeForwarder();
 
  private:
   std::u16string name_;

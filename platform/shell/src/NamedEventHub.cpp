@@ -14,14 +14,11 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/NameFold.h"
-#include "win32/Waits.h"
 
 namespace shell {
 namespace {
 
 enum MessageKind : uint8_t { kHello = 1, kState = 2, kSet = 3, kTaken = 4 };
-
-constexpr DWORD kNoTimeLimit = 0xFFFFFFFF;
 
 bool SendKind(int fd, MessageKind kind, std::optional<bool> flag = std::nullopt) {
   MessageWriter message;
@@ -61,9 +58,7 @@ NamedEventHub::NamedEventHub() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 NamedEventHub::~NamedEventHub() { Stop(); }
 
 void NamedEventHub::Start() {
-  forwarderWake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   sockets_ = std::thread([this] { ServeSockets(); });
-  forwarder_ = std::thread([this] { Forward(); });
 }
 
 void NamedEventHub::Stop() {
@@ -74,14 +69,8 @@ void NamedEventHub::Stop() {
     }
     stopping_ = true;
   }
-  SetEvent(forwarderWake_);
   Wake();
-  forwarder_.join();
   sockets_.join();
-  for (auto& [key, entry] : entries_) {
-    CloseHandle(entry->forwarderHandle);
-  }
-  CloseHandle(forwarderWake_);
 }
 
 void NamedEventHub::Wake() {
@@ -96,7 +85,6 @@ std::shared_ptr<NamedEventHub::Entry> NamedEventHub::FindLive(const std::u16stri
     return nullptr;
   }
   if (found->second->gone || (!found->second->owner && !ProcessLives(found->second->ownerPid))) {
-    CloseHandle(found->second->forwarderHandle);
     entries_.erase(found);
     return nullptr;
   }
@@ -136,12 +124,10 @@ std::shared_ptr<NamedEventHub::Entry> NamedEventHub::Join(const std::u16string& 
 }
 
 HANDLE NamedEventHub::Register(const std::shared_ptr<Entry>& entry) {
-  entry->forwarderHandle = win32::InsertHandle(entry->event);
   {
     std::lock_guard lock(mutex_);
     entries_[machine::FoldName(entry->event->Name())] = entry;
   }
-  SetEvent(forwarderWake_);
   Wake();
   return win32::InsertHandle(entry->event);
 }
@@ -188,17 +174,24 @@ void NamedEventHub::OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors) 
   mirrors.emplace_back(entry.event, signaled);
 }
 
-void NamedEventHub::LocalSet(const std::shared_ptr<Entry>& entry) {
+void NamedEventHub::SetShared(CrossProcessEvent& event) {
   Mirrors mirrors;
+  bool alone = false;
   {
     std::lock_guard lock(mutex_);
-    if (entry->owner) {
-      OwnerChanges(*entry, true, mirrors);
-    } else if (entry->gone || !SendKind(entry->socket.Get(), kSet)) {
-      mirrors.emplace_back(entry->event, true);
+    auto found = entries_.find(machine::FoldName(event.Name()));
+    // A handle outliving its owner's name is an event of this process alone.
+    const bool shared = found != entries_.end() && found->second->event.get() == &event && !found->second->gone;
+    if (shared && found->second->owner) {
+      OwnerChanges(*found->second, true, mirrors);
+    } else {
+      alone = !shared || !SendKind(found->second->socket.Get(), kSet);
     }
   }
   ApplyMirrors(mirrors);
+  if (alone) {
+    event.MirrorState(true);
+  }
 }
 
 void NamedEventHub::HandleReadable(int fd, Mirrors& mirrors) {
@@ -292,31 +285,6 @@ void NamedEventHub::ServeSockets() {
       }
     }
     ApplyMirrors(mirrors);
-  }
-}
-
-void NamedEventHub::Forward() {
-  CrossProcessEvent::BecomeForwarder();
-  for (;;) {
-    std::vector<HANDLE> handles{forwarderWake_};
-    std::vector<std::shared_ptr<Entry>> watched{nullptr};
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        return;
-      }
-      for (const auto& [key, entry] : entries_) {
-        if (handles.size() < MAXIMUM_WAIT_OBJECTS) {
-          handles.push_back(entry->forwarderHandle);
-          watched.push_back(entry);
-        }
-      }
-    }
-    const DWORD result =
-        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, kNoTimeLimit);
-    if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
-      LocalSet(watched[result - WAIT_OBJECT_0]);
-    }
   }
 }
 

@@ -2,8 +2,8 @@
 
 // Named events across the processes of one prefix. The first process to create a name binds an abstract
 // socket for it and keeps the event's state; the others connect and mirror it. A name is free again as
-// soon as its owner process ends, whatever handles others still hold. Two threads serve it: one moves
-// socket traffic, one (the forwarder) notices SetEvent calls on local handles.
+// soon as its owner process ends, whatever handles others still hold. One thread moves the socket
+// traffic; a SetEvent on a local handle is passed on by the thread that calls it.
 
 #include <map>
 #include <memory>
@@ -36,11 +36,12 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
 
   // A waiter of this process took an auto-reset event; called with the wait lock held.
   void QueueTaken(const std::u16string& name);
+  // SetEvent on a local handle of `event`.
+  void SetShared(CrossProcessEvent& event);
 
  private:
   struct Entry {
     std::shared_ptr<CrossProcessEvent> event;
-    HANDLE forwarderHandle = nullptr;
     bool owner = false;
     bool signaled = false;                 // the owner's true state
     machine::UniqueFd socket;              // the owner's listener, or the connection to the owner
@@ -55,13 +56,11 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
   HANDLE Register(const std::shared_ptr<Entry>& entry);
 
   void ServeSockets();
-  void Forward();
   void Wake();
   using Mirrors = std::vector<std::pair<std::shared_ptr<CrossProcessEvent>, bool>>;
   // Both run with mutex_ held; the mirrors are applied after it is released, since that takes the wait lock.
   void OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors);
   void HandleReadable(int fd, Mirrors& mirrors);
-  void LocalSet(const std::shared_ptr<Entry>& entry);
 
   // Serialises joins, which may block on another process; never held with mutex_ taken first.
   std::mutex joinMutex_;
@@ -70,9 +69,7 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
   std::vector<std::u16string> taken_;
   bool stopping_ = false;
   machine::UniqueFd wake_;
-  HANDLE forwarderWake_ = nullptr;
   std::thread sockets_;
-  std::thread forwarder_;
 };
 
 }  // namespace shell

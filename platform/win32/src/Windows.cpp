@@ -209,6 +209,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!windowClass) {
       return nullptr;
     }
+    // The desktop as owner leaves a top-level window without one.
+    if (parent == GetDesktopWindow() && !(style & WS_CHILD)) {
+      parent = nullptr;
+    }
     if (parent && parent != HWND_MESSAGE && !FindWindowOrFail(parent)) {
       return nullptr;
     }

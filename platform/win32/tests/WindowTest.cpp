@@ -97,6 +97,14 @@ TEST(WindowTree, ParentsChildrenAndControlIds) {
   DestroyWindow(dialog);
 }
 
+TEST(WindowTree, TheDesktopAsOwnerLeavesATopLevelWindowWithoutOne) {
+  HWND window = CreateTestWindow(Ignore, GetDesktopWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
+  EXPECT_EQ(GetAncestor(window, GA_ROOT), window);
+  DestroyWindow(window);
+}
+
 TEST(WindowGeometry, ChildCoordinatesAreRelativeToTheParent) {
   HWND parent = CreateTestWindow(Ignore);
   MoveWindow(parent, 100, 200, 300, 400, FALSE);

@@ -1,6 +1,6 @@
 #include "app/object/AppQueries.h"
 
-#include "crt/Clock.h"
+#include "crt/TimeZone.h"
 
 bool IsSbcContactRecent(IZemroCore* core) {
   int32_t lastContact = 0;

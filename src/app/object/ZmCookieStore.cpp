@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/object/CookieXml.h"
-#include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "fs/WholeFiles.h"
 #include "htmlui/CriticalSectionLock.h"

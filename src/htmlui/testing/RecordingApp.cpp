@@ -62,6 +62,11 @@ Zm5_ConfigFactory* RecordingApp::GetValueAdapterFactory() {
 
 bool RecordingApp::ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) {
   Record(u"ValidateValue", TextOrEmpty(validation));
+  if (validationFailure) {
+    ValueClear(&value);
+    message = *validationFailure;
+    return false;
+  }
   return ZmApp::ValidateValue(value, validation, message);
 }
 

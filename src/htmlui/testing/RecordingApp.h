@@ -37,6 +37,8 @@ class RecordingApp : public ZmApp {
   IZemroCore* engineCore = nullptr;
   // Without a core, the named UI values are kept here when set: the value's bytes by name.
   std::optional<std::map<std::u16string, std::vector<BYTE>>> uiValues;
+  // Every value is refused with this message when set; without it values are checked as the base checks them.
+  std::optional<std::u16string> validationFailure;
   // Answered for the screen reader instead of the application's flag when set.
   std::optional<bool> screenReaderAnswer;
   // Makes the embedded-browser windows the application is asked for; without it none is made.

@@ -109,6 +109,10 @@ class TestHtmlWindow : public EventRecorder<ZmHtm_Base> {
   HELEMENT Find(std::u16string_view selector) const { return FindFirstMatchingDeep(GetRootElement(), selector); }
 };
 
+// The program folder of the prefix the build packs the resource modules into.
+inline const std::filesystem::path kPackedProgramFolder =
+    std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+
 // The machine prefix holds the engine module the application probes and the test resource modules; the
 // common module is loaded, the theme module is installed for the tests that load it.
 class HtmlWindowTest : public ::testing::Test {
@@ -144,6 +148,14 @@ class HtmlWindowTest : public ::testing::Test {
   void LoadTheme() {
     ASSERT_EQ(htmlui::ResourceModules().theme.Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\themes\\ThemeRes.dll"),
               0u);
+  }
+
+  // The common module the build packed from the program's own pages, in place of the test one.
+  void UsePackedCommonModule() {
+    htmlui::ResourceModules().common.Free();
+    std::filesystem::remove(programFolder_ / "CommonRes.dll");
+    std::filesystem::copy_file(kPackedProgramFolder / "CommonRes.dll", programFolder_ / "CommonRes.dll");
+    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
   }
 
   HWND MainHwnd() const { return mainWindow_->GetSafeHwnd(); }

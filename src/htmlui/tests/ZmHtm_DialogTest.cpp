@@ -55,6 +55,8 @@ class TestDialog : public ZmHtm_Dialog {
 class RecordingAdapter : public ZmCfg_Item {
  public:
   RecordingAdapter(std::vector<std::string>& saved, std::string name) : saved_(saved), name_(std::move(name)) {}
+  void Copy(const ZmCfg_Item*) override {}
+  std::u16string GetKey() const override { return crt::Utf8ToUtf16(name_); }
   DWORD ReadWidget(HELEMENT) override { return 0; }
   DWORD WriteWidget(HELEMENT) override { return 0; }
   DWORD Save() override {

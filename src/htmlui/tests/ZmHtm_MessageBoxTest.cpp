@@ -14,10 +14,9 @@
 namespace {
 
 using htmlui::testing::HtmlWindowTest;
+using htmlui::testing::kPackedProgramFolder;
 
 constexpr char16_t kPage[] = u"IDR_HTM_MESSAGEBOX";
-const std::filesystem::path kPackedProgram =
-    std::filesystem::path(ZM_PACKED_PREFIX) / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
 
 // Clicks nothing: the count-down presses its button, and each tick lets the next second pass on the test's
 // clock, so the modal run ends without anybody waiting.
@@ -53,12 +52,10 @@ class SelfTickingBox : public ZmHtm_MessageBox {
 class ZmHtm_MessageBoxTest : public HtmlWindowTest {
  protected:
   ZmHtm_MessageBoxTest() {
-    htmlui::ResourceModules().common.Free();
-    std::filesystem::remove(programFolder_ / "CommonRes.dll");
-    std::filesystem::copy_file(kPackedProgram / "CommonRes.dll", programFolder_ / "CommonRes.dll");
+    UsePackedCommonModule();
     std::filesystem::create_directories(programFolder_ / "1033");
-    std::filesystem::copy_file(kPackedProgram / "1033" / "UILangRes.dll", programFolder_ / "1033" / "UILangRes.dll");
-    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+    std::filesystem::copy_file(kPackedProgramFolder / "1033" / "UILangRes.dll",
+                               programFolder_ / "1033" / "UILangRes.dll");
     htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
   }
   ~ZmHtm_MessageBoxTest() override { htmlui::ResourceModules().language.Free(); }
@@ -198,8 +195,9 @@ TEST_F(ZmHtm_MessageBoxTest, WithoutThePageTheFrameworksBoxAnswers) {
 
 TEST_F(ZmHtm_MessageBoxTest, AButtonMarkedToGatherCollectsOnlyTheFieldsWithAValue) {
   ZmHtm_DlgCountDown dialog(0, false, 0, nullptr, 60);
-  dialog.SetHtmlText("<html><body><input id=empty class=getval value=\"\"><input id=name class=getval value=\"Ann\">"
-                     "<input id=city class=getval value=\"Oslo\"><button id=ok gathervalues>OK</button></body></html>");
+  dialog.SetHtmlText(
+      "<html><body><input id=empty class=getval value=\"\"><input id=name class=getval value=\"Ann\">"
+      "<input id=city class=getval value=\"Oslo\"><button id=ok gathervalues>OK</button></body></html>");
   ASSERT_TRUE(dialog.CreatePage(u"IDR_HTM_TEST_DIALOG", 0));
   EXPECT_EQ(dialog.GetGatheredValues(), u"");
   ZmHtm_Command ok(u"ok", dialog.GetElementW(u"ok"), &dialog);

@@ -1,6 +1,7 @@
 #include "settings/testing/TestConfigItem.h"
 
 #include <array>
+#include <string_view>
 
 #include "hlengine/DomElement.h"
 #include "htmlui/ValueText.h"
@@ -9,12 +10,26 @@ namespace settings::testing {
 namespace {
 
 constexpr DWORD kSettingCapacity = 2048;
+constexpr std::u16string_view kSettingScheme = u"zemrocfg://";
 
 }  // namespace
 
 TestConfigItem::TestConfigItem(IZemroCore& core, const TestConfigFailures& failures, Kind kind,
                                std::u16string_view path)
-    : core_(core), failures_(failures), kind_(kind), url_(u"zemrocfg://" + std::u16string(path)) {}
+    : core_(core), failures_(failures), kind_(kind), url_(std::u16string(kSettingScheme) + std::u16string(path)) {}
+
+void TestConfigItem::Copy(const ZmCfg_Item* other) {
+  if (other == nullptr) {
+    return;
+  }
+  value_ = other->Value();
+  if (const auto* sameKind = dynamic_cast<const TestConfigItem*>(other)) {
+    kind_ = sameKind->kind_;
+    url_ = sameKind->url_;
+  }
+}
+
+std::u16string TestConfigItem::GetKey() const { return url_.substr(kSettingScheme.size()); }
 
 DWORD TestConfigItem::ReadWidget(HELEMENT element) {
   if (const DWORD status = failures_.StatusOf(ConfigOperation::ReadWidget)) {

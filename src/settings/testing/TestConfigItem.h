@@ -18,6 +18,9 @@ class TestConfigItem final : public ZmCfg_Item {
 
   TestConfigItem(IZemroCore& core, const TestConfigFailures& failures, Kind kind, std::u16string_view path);
 
+  void Copy(const ZmCfg_Item* other) override;
+  // The property path.
+  std::u16string GetKey() const override;
   DWORD ReadWidget(HELEMENT element) override;
   DWORD WriteWidget(HELEMENT element) override;
   DWORD Save() override;

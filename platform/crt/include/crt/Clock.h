@@ -115,8 +115,6 @@ ULONGLONG GetTickCount64();
 void GetSystemTime(SYSTEMTIME* utc);
 void GetLocalTime(SYSTEMTIME* local);
 void GetSystemTimeAsFileTime(FILETIME* fileTime);
-// Whole seconds since 1 January 1970 UTC, also stored through `seconds` when it is not null.
-int64_t _time64(int64_t* seconds);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 void Sleep(DWORD milliseconds);

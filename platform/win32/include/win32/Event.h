@@ -12,7 +12,8 @@ class Event : public Waitable {
  public:
   Event(bool manualReset, bool initialState);
 
-  void Set();
+  // Virtual so that an event shared with other processes passes the set on before SetEvent returns.
+  virtual void Set();
   void Reset();
   // Releases the threads waiting on it now (all of them for a manual-reset event, the one that began
   // waiting first otherwise) and leaves the event non-signalled.

@@ -1,6 +1,4 @@
 // A second start of the program while other processes hold the single-instance event and the tray window.
-// (That a start without switches signals the event is shown in-process: the machine layer passes a set on
-// from a helper thread, which a process that ends right after its set can outrun.)
 
 #include <filesystem>
 #include <string>
@@ -37,6 +35,11 @@ class SecondStartTest : public ::testing::Test {
   testing_support::PeerProcess holder_{ZM_SHARED_EVENT_PEER, {Root(), "0x40031"}};
   testing_support::PeerProcess tray_{ZM_MACHINE_PEER, {Root()}};
 };
+
+TEST_F(SecondStartTest, WithoutSwitchesTheFirstInstanceIsSignalled) {
+  EXPECT_EQ(StartAgain({}), 0);
+  EXPECT_EQ(holder_.ReadLine(), "signalled");
+}
 
 TEST_F(SecondStartTest, WithTheVpnSwitchTheTrayGetsTheStartRequest) {
   EXPECT_EQ(StartAgain({"/VPN"}), 0);
