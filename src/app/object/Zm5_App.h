@@ -13,6 +13,7 @@
 #include "app/TaskPool.h"
 #include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
@@ -64,6 +65,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // The condition functions of the pages ("is_snx_loaded()").
   bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
+  // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
+  // address shown or hidden.
+  int ShowRemoteContent(int32_t element, bool show);
+
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
   // True when another instance runs (it has been told) and this process must end.
@@ -76,6 +81,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
+  AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
   CTrayWnd& OwnerWindow() { return trayWnd_; }
@@ -212,6 +218,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   TaskPool taskPool_;
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
+  AppIpmRequestSource ipmRequests_{engine_};
   StartupSwitches switches_;
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;
