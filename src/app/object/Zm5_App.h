@@ -25,6 +25,7 @@
 #include "htmlui/ZmApp.h"
 #include "notify/CSystemTray.h"
 #include "notify/ZmPopupManager.h"
+#include "settings/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 
 // Edition types of IZemroCore::GetEdition.
@@ -55,6 +56,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
   ZmPopupManager* GetToasterManager() override { return &popupManager_; }
+  Zm5_ConfigFactory* GetValueAdapterFactory() override { return &configFactory_; }
   int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
   int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
   bool IsScreenReaderActive() override;
@@ -215,6 +217,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   TrayCommands trayCommands_;
   CSystemTray systemTray_;
   ZmPopupManager popupManager_;
+  Zm5_ConfigFactory configFactory_;
   TaskPool taskPool_;
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
