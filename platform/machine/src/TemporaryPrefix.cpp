@@ -1,10 +1,12 @@
 #include "machine/TemporaryPrefix.h"
 
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <system_error>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "machine/Prefix.h"
 
@@ -19,17 +21,48 @@ std::filesystem::path MakeUniqueFolder() {
   return pattern;
 }
 
+struct OwnPrefix {
+  std::mutex lock;
+  std::filesystem::path root;
+  pid_t maker = 0;
+};
+
+OwnPrefix& Own() {
+  static OwnPrefix own;
+  return own;
+}
+
 }  // namespace
 
 TemporaryPrefix::TemporaryPrefix() : root_(MakeUniqueFolder()) {
+  {
+    std::lock_guard guard(Own().lock);
+    Own().root = root_;
+    Own().maker = ::getpid();
+  }
   SetPrefixRoot(root_);
   EnsurePrefixFolders();
 }
 
 TemporaryPrefix::~TemporaryPrefix() {
+  {
+    std::lock_guard guard(Own().lock);
+    if (Own().root == root_) {
+      Own().root.clear();
+    }
+  }
   SetPrefixRoot({});
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
+}
+
+void RemoveOwnTemporaryPrefix() {
+  std::lock_guard guard(Own().lock);
+  if (!Own().root.empty() && Own().maker == ::getpid()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(Own().root, ignored);
+    Own().root.clear();
+  }
 }
 
 }  // namespace machine

@@ -10,6 +10,7 @@
 #include "WinEventHooks.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "machine/TemporaryPrefix.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
 #include "win32/Win32Errors.h"
@@ -51,6 +52,7 @@ std::atomic<ExitLogger> exitLogger{nullptr};
     logger(line);
   }
   std::fflush(nullptr);
+  machine::RemoveOwnTemporaryPrefix();
   if (runExitHandlers) {
     std::exit(static_cast<int>(exitCode % 256));
   }

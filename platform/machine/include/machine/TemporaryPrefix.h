@@ -20,4 +20,9 @@ class TemporaryPrefix {
   std::filesystem::path root_;
 };
 
+// Removes the temporary prefix that this very process made and still holds. For a process ending
+// without unwinding its stack (a test's child ending through the system's exit calls), which would
+// otherwise leave the prefix behind; a forked child leaves its parent's prefix alone.
+void RemoveOwnTemporaryPrefix();
+
 }  // namespace machine

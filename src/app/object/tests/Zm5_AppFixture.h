@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AdComputerCount.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "notify/AppShutdown.h"
+#include "suite/settings/Settings.h"
 
 namespace apptest {
 
@@ -26,6 +29,9 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     EXPECT_EQ(machine::MapWindowsPath(kProgramFolder, host), 0u);
     std::filesystem::create_directories(host);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
+    // starting, so it cannot outlive the test. The count's own tests ask for it.
+    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();

@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AdComputerCount.h"
 #include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
@@ -44,8 +46,8 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
   std::string JournalText() const { return Journal(); }
   bool CookieFileSaved() const {
     std::filesystem::path host;
-    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml",
-                                   host) == 0 &&
+    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml", host) ==
+               0 &&
            std::filesystem::exists(host);
   }
 
@@ -56,6 +58,9 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
     }
     std::filesystem::create_directories(HostProgramFolder());
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, HostProgramFolder() / "HTMLayout.dll");
+    // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
+    // starting, so it cannot outlive the test. The count's own tests ask for it.
+    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();
@@ -106,8 +111,8 @@ class PlainHtmlWindow final : public ZmHtm_Base {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = u"broadcast test window";
     RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ =
+        CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   ~PlainHtmlWindow() override { DestroyWindow(window_); }
   HWND GetHwnd() const override { return window_; }
@@ -500,9 +505,9 @@ constexpr std::u16string_view kCommandWords[] = {
 
 // The words whose bodies are the application's own, shown by their effects.
 const std::set<std::u16string_view> kDispatcherBodies = {
-    u"start_service",       u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
-    u"stop_tunnelix",       u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
-    u"install_mobile_security", u"hns_stop_scan",   u"unpair_device",       u"fix_system_time"};
+    u"start_service",           u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
+    u"stop_tunnelix",           u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
+    u"install_mobile_security", u"hns_stop_scan",       u"unpair_device",       u"fix_system_time"};
 
 TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   EXPECT_EQ(std::size(kCommandWords), 90u);

@@ -227,8 +227,6 @@ class DirectoryCountTest : public apptest::Zm5_AppFixture {
  protected:
   DirectoryCountTest() {
     script_.rows = {{u"CN=PC1,DC=corp"}, {u"CN=PC2,DC=corp"}};
-    // Connecting schedules a count of its own; a recent one keeps it from starting.
-    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
     EXPECT_TRUE(app_->ConnectEngine());
   }
   // The directory as the count left it, once the count has stored its time.
