@@ -80,7 +80,7 @@ BOOL Zm5_App::InitInstance() {
   SetProcessShutdownParameters(0, 0);
   secPreventHookDllInjection();
   if (dep_osIsWinVistaOrBetter()) {
-    app::RecordPendingStep("AddPrivateFonts");
+    AddPrivateFonts();
   }
   const int subProcessResult = ExecuteProcess(m_hInstance);
   if (subProcessResult >= 0) {
@@ -106,8 +106,10 @@ BOOL Zm5_App::StartUp() {
     startFailed_ = true;
     return FALSE;
   }
-  app::RecordPendingStep("InitHtmlayoutAndResources");
-  RegisterEngineCookieCallbacks();
+  if (!InitHtmlayoutAndResources()) {
+    startFailed_ = true;
+    return FALSE;
+  }
   app::RecordPendingStep("LoadProductEnvironmentAndOffers");
   const int32_t edition = Core()->GetEdition();
   app::RecordPendingStep("CreateMainWindow");

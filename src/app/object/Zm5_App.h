@@ -14,6 +14,7 @@
 #include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
@@ -37,6 +38,12 @@ inline constexpr int32_t kEditionWorkplace = 14;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
+
+// The event every HTML window gets when the language was switched at run time.
+inline constexpr WPARAM kLanguageChangedEvent = 14;
+
+// Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
+void AddPrivateFonts();
 
 class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
  public:
@@ -98,6 +105,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   const MessageSuppression& Suppression() const { return suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
   bool StartFailed() const { return startFailed_; }
+  const HtmlSetupState& Html() const { return html_; }
+
+  // The run-time language switch: true when the language module was switched; on failure a message and the
+  // old language kept.
+  bool LoadLanguageResources(int language);
+  // True when a new theme module was loaded and kept; `reload` also refreshes the main window.
+  bool LoadThemeResDll(bool reload);
 
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
@@ -108,6 +122,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   BOOL StartUp();
   BOOL ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart);
   void InitSuiteLibrariesOnce();
+  // The HTML engine's extra exports, the language, common and theme modules and the template pool; false
+  // fails the start.
+  bool InitHtmlayoutAndResources();
+  bool LoadStartLanguage();
+  bool LoadCommonResources();
+  void UpdateHelpFilePath();
+  void ReadEngineVersion();
+  void ReadRemoteContentFacts();
   void RegisterUiSessionWithEngine();
   void InitRemoteCacheFolder();
   // Hands the HTML engine module's cookie setters, as far as it exports them, to the cookie store.
@@ -238,6 +260,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
   StartupSwitches switches_;
+  HtmlSetupState html_;
   ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;

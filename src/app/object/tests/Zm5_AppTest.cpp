@@ -23,6 +23,7 @@
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/UiResourceModules.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
@@ -56,13 +57,33 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
     }
     std::filesystem::create_directories(HostProgramFolder());
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, HostProgramFolder() / "HTMLayout.dll");
+    InstallResourceModules();
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();
   }
   ~Zm5_AppTest() override {
     app_.reset();
+    htmlui::UiResourceModules& modules = htmlui::ResourceModules();
+    for (ResDLL* module : {static_cast<ResDLL*>(&modules.language), &modules.common, &modules.vorar,
+                           static_cast<ResDLL*>(&modules.theme)}) {
+      module->Free();
+    }
+    htmlui::SetUiLanguageId(1033);
     notify::SetShuttingDown(false);
+  }
+
+  // The common module and the English language module the build packs.
+  void InstallResourceModules() const {
+    const std::filesystem::path packed = ZM_PACKED_PROGRAM_FOLDER;
+    std::filesystem::copy_file(packed / "CommonRes.dll", HostProgramFolder() / "CommonRes.dll");
+    InstallLanguage(1033);
+  }
+  void InstallLanguage(int language) const {
+    const std::filesystem::path folder = HostProgramFolder() / std::to_string(language);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER) / "1033" / "UILangRes.dll",
+                               folder / "UILangRes.dll");
   }
 
   std::filesystem::path HostProgramFolder() const {
@@ -246,8 +267,9 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_EQ(
       app::RecordedPendingSteps(),
-      (std::vector<std::string>{"AddPrivateFonts", "InitBehaviors", "ScheduleAdComputerCount",
-                                "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers", "CreateMainWindow",
+      (std::vector<std::string>{"InitBehaviors", "ScheduleAdComputerCount", "SetRemoteContentLogCallback",
+                                "StartIpmDomainResolver", "AddTrackingModules", "CUiExtensionEventsPoller::Start",
+                                "NotificationEventThread", "LoadProductEnvironmentAndOffers", "CreateMainWindow",
                                 "RunQuickScanAtStartup", "StartBrowserCleanup", "OfferBrowserWebReputation",
                                 "OfferCloudStorage", "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
                                 "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
