@@ -323,6 +323,100 @@ TEST_F(Zm5_AppTest, TheWelcomeBeforeARebootEndsTheStartWithoutFailing) {
   EXPECT_EQ(app::RecordedPendingSteps().back(), "ShowWelcomeDialog");
 }
 
+std::vector<std::u16string> BoxTexts() {
+  std::vector<std::u16string> texts;
+  for (const win32::MessageBoxCall& box : win32::RecordedMessageBoxes()) {
+    texts.push_back(box.text);
+  }
+  return texts;
+}
+
+TEST_F(Zm5_AppTest, TheStartLanguageFallsBackToEnglishAndStoresItOnlyAfterAFailedLibrary) {
+  struct Row {
+    std::optional<int32_t> configured;
+    std::vector<std::u16string> boxes;
+    int32_t storedAfter;
+  };
+  const Row rows[] = {
+      {std::nullopt, {}, -1},
+      {1031, {u"Failed to load language dll [1031\\UILangRes.dll]"}, 1033},
+      {0, {}, 0},
+  };
+  for (const Row& row : rows) {
+    if (row.configured) {
+      ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Languages/Engine", *row.configured), 0u);
+    }
+    app_.reset();
+    htmlui::ResourceModules().language.Free();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    win32::ClearRecorders();
+    win32::ClearProcessSettingsRecorders();
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_EQ(htmlui::UiLanguageId(), 1033u);
+    int32_t stored = -1;
+    kdw::settings::GetProperty(u"zemrocfg://zemro5/Languages/Engine", &stored);
+    EXPECT_EQ(stored, row.storedAfter);
+    EXPECT_TRUE(app_->Html().htmlReady);
+    EXPECT_EQ(win32::RecordedImeDisables(), std::vector<DWORD>{static_cast<DWORD>(-1)});
+  }
+}
+
+TEST_F(Zm5_AppTest, WithoutTheCommonModuleTheStartFailsAfterItsBox) {
+  std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_TRUE(app_->StartFailed());
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load CommonRes.dll"});
+}
+
+TEST_F(Zm5_AppTest, APoolPageWithoutARootFailsTheStartWithoutABox) {
+  std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
+  std::filesystem::copy_file(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll",
+                             HostProgramFolder() / "CommonRes.dll");
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_TRUE(app_->StartFailed());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The test engine is a build without the extra exports.
+TEST_F(Zm5_AppTest, AnEngineLackingAnExtraExportIsReportedOnceAndTheStartGoesOn) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ClearJournal();
+  ASSERT_TRUE(app_->InitInstance());
+  const std::string journal = Journal();
+  const size_t first = journal.find("ReportUiLibraryMismatch");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(journal.find("ReportUiLibraryMismatch", first + 1), std::string::npos);
+  EXPECT_FALSE(app_->StartFailed());
+}
+
+TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()) || app_->TrayIcon().GetSafeHwnd() != nullptr);
+  InstallLanguage(1031);
+  TrayEvents();
+  ClearJournal();
+  EXPECT_TRUE(app_->LoadLanguageResources(1031));
+  EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
+  EXPECT_TRUE(Contains(Journal(), "NotifyLanguageLoaded"));
+  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{kLanguageChangedEvent});
+
+  // Without the common module the program's box is the framework's, which the test reads.
+  htmlui::ResourceModules().common.Free();
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->LoadLanguageResources(1025));
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
+  EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
+  EXPECT_TRUE(TrayEvents().empty());
+}
+
 TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
   EXPECT_EQ(app_->GetDevResourcePath(),
             app_->GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\");
