@@ -27,6 +27,7 @@
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
+#include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "win32/KernelObject.h"
@@ -415,6 +416,64 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
   EXPECT_TRUE(TrayEvents().empty());
+}
+
+class Zm5_AppThemeTest : public Zm5_AppTest {
+ protected:
+  Zm5_AppThemeTest() {
+    suite::util::ResetUtil();
+    std::filesystem::create_directories(ThemeFolder());
+    EXPECT_TRUE(app_->ConnectEngine());
+  }
+  ~Zm5_AppThemeTest() override { suite::util::ResetUtil(); }
+
+  static std::filesystem::path ThemeFolder() {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(std::u16string(fsGetZemroDataPath()) + u"\\themes", host), 0u);
+    return host;
+  }
+  static void OfferTheme(int id, bool signed_) {
+    std::filesystem::copy_file(std::filesystem::path(ZM_TEST_THEMES) / ("theme" + std::to_string(id) + ".dll"),
+                               ThemeFolder() / "ThemeRes.dll", std::filesystem::copy_options::overwrite_existing);
+    if (signed_) {
+      ASSERT_TRUE(suite::util::SignFile(std::u16string(fsGetZemroDataPath()) + u"\\themes\\ThemeRes.dll",
+                                        u"ZEMRO Software", u"Theme"));
+    }
+  }
+};
+
+TEST_F(Zm5_AppThemeTest, OnlyASignedConsumerThemeNotBannedAndNotLoadedYetIsTaken) {
+  struct Row {
+    const char* name;
+    int themeId;
+    bool signed_;
+    int32_t edition;
+    bool loaded;
+  };
+  const Row rows[] = {
+      {"unsigned", 13, false, 1, false},
+      {"banned by 5,12", 12, true, 1, false},
+      {"id 13", 13, true, 1, true},
+      {"edition 14", 13, true, 14, false},
+  };
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"BannedThemeIDs", u"5,12"), 0u);
+  for (const Row& row : rows) {
+    htmlui::ResourceModules().theme.Free();
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", row.edition), 0u);
+    OfferTheme(row.themeId, row.signed_);
+    EXPECT_EQ(app_->LoadThemeResDll(false), row.loaded) << row.name;
+    EXPECT_EQ(htmlui::ResourceModules().theme.IsLoaded(), row.loaded) << row.name;
+  }
+}
+
+TEST_F(Zm5_AppThemeTest, TheSameIdAndVersionAreNotCopiedAgain) {
+  OfferTheme(13, true);
+  ASSERT_TRUE(app_->LoadThemeResDll(false));
+  EXPECT_EQ(htmlui::ResourceModules().theme.GetThemeId(), 13);
+  std::filesystem::remove(ThemeFolder() / "~ThemeRes.dll");
+  EXPECT_FALSE(app_->LoadThemeResDll(true));
+  EXPECT_FALSE(std::filesystem::exists(ThemeFolder() / "~ThemeRes.dll"));
+  EXPECT_TRUE(htmlui::ResourceModules().theme.IsLoaded());
 }
 
 TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
