@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <semaphore>
 #include <set>
@@ -20,6 +21,7 @@
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
+#include "gdi/FontFaces.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -416,6 +418,18 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
   EXPECT_TRUE(TrayEvents().empty());
+}
+
+TEST_F(Zm5_AppTest, ThePrivateFontsOfTheDataFolderJoinTheInstalledFacesPastABrokenOne) {
+  std::filesystem::path fonts;
+  ASSERT_EQ(machine::MapWindowsPath(std::u16string(fsGetZemroDataPath()) + u"\\Fonts", fonts), 0u);
+  std::filesystem::create_directories(fonts);
+  std::ofstream(fonts / "Broken.otf") << "not a font";
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / "Sans.ttf");
+  gdi::SetInstalledFaces({});
+  AddPrivateFonts();
+  EXPECT_TRUE(gdi::IsFaceInstalled(u"DejaVu Sans"));
+  gdi::ResetInstalledFaces();
 }
 
 class Zm5_AppThemeTest : public Zm5_AppTest {
