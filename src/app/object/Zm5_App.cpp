@@ -47,11 +47,6 @@ using ScriptInit = DWORD (*)(BYTE* flag, DWORD reserved);
 using ScriptEnumDisplayDevices = DWORD (*)(LPWSTR name, DWORD nameSize, LPWSTR value, DWORD valueSize);
 using ScriptFree = void (*)();
 
-bool IsConsumerEdition(int32_t edition) {
-  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
-         edition == kEditionSummit;
-}
-
 bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
   return GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, nullptr) != FALSE;
 }

@@ -36,6 +36,11 @@ inline constexpr int32_t kEditionComplete = 3;
 inline constexpr int32_t kEditionSummit = 12;
 inline constexpr int32_t kEditionWorkplace = 14;
 
+inline bool IsConsumerEdition(int32_t edition) {
+  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
+         edition == kEditionSummit;
+}
+
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
 

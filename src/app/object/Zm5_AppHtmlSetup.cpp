@@ -35,11 +35,6 @@ bool IsRightToLeftLanguage(DWORD language) {
 
 std::u16string LanguageModulePath(DWORD language) { return crt::FormatW(u"%d\\UILangRes.dll", language); }
 
-bool IsConsumerEdition(int32_t edition) {
-  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
-         edition == kEditionSummit;
-}
-
 bool EngineLacksAnExtraExport() {
   const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
   if (engine == nullptr) {
