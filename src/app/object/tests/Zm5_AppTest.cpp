@@ -22,6 +22,7 @@
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "gdi/FontFaces.h"
+#include "hlengine/MasterStyles.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -396,6 +397,19 @@ TEST_F(Zm5_AppTest, AnEngineLackingAnExtraExportIsReportedOnceAndTheStartGoesOn)
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(journal.find("ReportUiLibraryMismatch", first + 1), std::string::npos);
   EXPECT_FALSE(app_->StartFailed());
+}
+
+TEST_F(Zm5_AppTest, OnlyASwitchOfTheWritingDirectionInstallsTheMasterStyleSheetAgain) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  InstallLanguage(1031);
+  InstallLanguage(1025);
+  const uint64_t before = hlengine::MasterStyles::Version();
+  ASSERT_TRUE(app_->LoadLanguageResources(1031));
+  EXPECT_EQ(hlengine::MasterStyles::Version(), before);
+  ASSERT_TRUE(app_->LoadLanguageResources(1025));
+  EXPECT_NE(hlengine::MasterStyles::Version(), before);
 }
 
 TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
