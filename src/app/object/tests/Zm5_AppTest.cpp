@@ -368,6 +368,28 @@ TEST_F(Zm5_AppTest, TheStartLanguageFallsBackToEnglishAndStoresItOnlyAfterAFaile
   }
 }
 
+TEST_F(Zm5_AppTest, TheStartKeepsTheEngineVersionTheHelpFileAndTheRemoteContentFacts) {
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/VersionWord", 0x15030123), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Lan/ComputersInAD", 42), 0u);
+  suite::util::SetLanguagePath(u"C:\\Help");
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  suite::util::ResetUtil();
+  EXPECT_EQ(app_->Html().engineVersion.major, 0x15);
+  EXPECT_EQ(app_->Html().engineVersion.minor, 3);
+  EXPECT_EQ(app_->Html().engineVersion.build, 0x123);
+  EXPECT_EQ(app_->helpFilePath, u"C:\\Help\\zemro5_1033.chm");
+  EXPECT_TRUE(app_->Switches().showUi) << "the one-shot request overrides the command line";
+  int32_t showUi = -1;
+  kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", &showUi);
+  EXPECT_EQ(showUi, 0);
+  EXPECT_EQ(app_->Html().computersInAd, 42);
+  EXPECT_EQ(app_->Html().freeInBusiness, -1);
+  EXPECT_TRUE(app_->Html().browserWanted);
+}
+
 TEST_F(Zm5_AppTest, WithoutTheCommonModuleTheStartFailsAfterItsBox) {
   std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
   win32::ClearRecorders();
