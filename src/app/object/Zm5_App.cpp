@@ -161,7 +161,8 @@ void Zm5_App::RegisterEngineCookieCallbacks() {
   }
   cookies_.RegisterCookieCallbacks(
       reinterpret_cast<ZmCookieStore::CookieStoreSetter>(GetProcAddress(engine, "_HTMLayoutSetCookieStoreCallback@24")),
-      reinterpret_cast<ZmCookieStore::BuildCookieSetter>(GetProcAddress(engine, "_HTMLayoutSetBuildCookieCallback@24")));
+      reinterpret_cast<ZmCookieStore::BuildCookieSetter>(
+          GetProcAddress(engine, "_HTMLayoutSetBuildCookieCallback@24")));
 }
 
 void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -107,7 +108,12 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   if (IsConsumerEdition(Core()->GetEdition())) {
     app::RecordPendingStep("AddTrackingModules");
   }
-  if (!LoadStartLanguage() || !LoadCommonResources()) {
+  if (!LoadStartLanguage()) {
+    return false;
+  }
+  htmlui::ResourceModules().vorar.Load(u"VorarRes.dll");
+  UpdateHelpFilePath();
+  if (!LoadCommonResources()) {
     return false;
   }
   UseLocalizedLogo(true);
@@ -148,8 +154,6 @@ bool Zm5_App::LoadStartLanguage() {
     Core()->SetPropertyInt(kLanguageUrl, static_cast<int32_t>(kDefaultLanguage));
   }
   htmlui::SetUiLanguageId(language);
-  htmlui::ResourceModules().vorar.Load(u"VorarRes.dll");
-  UpdateHelpFilePath();
   return true;
 }
 

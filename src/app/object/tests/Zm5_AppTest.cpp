@@ -49,8 +49,8 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
   std::string JournalText() const { return Journal(); }
   bool CookieFileSaved() const {
     std::filesystem::path host;
-    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml",
-                                   host) == 0 &&
+    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml", host) ==
+               0 &&
            std::filesystem::exists(host);
   }
 
@@ -131,8 +131,8 @@ class PlainHtmlWindow final : public ZmHtm_Base {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = u"broadcast test window";
     RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ =
+        CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   ~PlainHtmlWindow() override { DestroyWindow(window_); }
   HWND GetHwnd() const override { return window_; }
@@ -269,15 +269,27 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   win32::ClearProcessSettingsRecorders();
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
-  EXPECT_EQ(
-      app::RecordedPendingSteps(),
-      (std::vector<std::string>{"InitBehaviors", "ScheduleAdComputerCount", "SetRemoteContentLogCallback",
-                                "StartIpmDomainResolver", "AddTrackingModules", "CUiExtensionEventsPoller::Start",
-                                "NotificationEventThread", "LoadProductEnvironmentAndOffers", "CreateMainWindow",
-                                "RunQuickScanAtStartup", "StartBrowserCleanup", "OfferBrowserWebReputation",
-                                "OfferCloudStorage", "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
-                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
-                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"InitBehaviors",
+                                                                   "ScheduleAdComputerCount",
+                                                                   "SetRemoteContentLogCallback",
+                                                                   "StartIpmDomainResolver",
+                                                                   "AddTrackingModules",
+                                                                   "CUiExtensionEventsPoller::Start",
+                                                                   "NotificationEventThread",
+                                                                   "LoadProductEnvironmentAndOffers",
+                                                                   "CreateMainWindow",
+                                                                   "RunQuickScanAtStartup",
+                                                                   "StartBrowserCleanup",
+                                                                   "OfferBrowserWebReputation",
+                                                                   "OfferCloudStorage",
+                                                                   "ShowRemoteElementAtStartup",
+                                                                   "RunningScanTracker::Refresh",
+                                                                   "ApplySandmoorDesktopSettings",
+                                                                   "ImportZemroComCookiesOnce",
+                                                                   "OfferMobileSecurityOnce",
+                                                                   "ImportLoginCookies",
+                                                                   "ShowCleanupServiceToasterOnce",
+                                                                   "RefreshPushPinState"}));
   ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
@@ -451,7 +463,8 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   htmlui::ResourceModules().common.Free();
   win32::ClearRecorders();
   EXPECT_FALSE(app_->LoadLanguageResources(1025));
-  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
   EXPECT_TRUE(TrayEvents().empty());
 }
@@ -726,9 +739,9 @@ constexpr std::u16string_view kCommandWords[] = {
 
 // The words whose bodies are the application's own, shown by their effects.
 const std::set<std::u16string_view> kDispatcherBodies = {
-    u"start_service",       u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
-    u"stop_tunnelix",       u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
-    u"install_mobile_security", u"hns_stop_scan",   u"unpair_device",       u"fix_system_time"};
+    u"start_service",           u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
+    u"stop_tunnelix",           u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
+    u"install_mobile_security", u"hns_stop_scan",       u"unpair_device",       u"fix_system_time"};
 
 TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   EXPECT_EQ(std::size(kCommandWords), 90u);
