@@ -134,7 +134,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   }
   ReadRemoteContentFacts();
   app::RecordPendingStep("CUiExtensionEventsPoller::Start");
-  app::RecordPendingStep("NotificationEventThread");
+  StartNotificationThread();
   return true;
 }
 

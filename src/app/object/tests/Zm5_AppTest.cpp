@@ -271,13 +271,13 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{
-                "SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
-                "CUiExtensionEventsPoller::Start", "NotificationEventThread", "LoadProductEnvironmentAndOffers",
-                "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup", "OfferBrowserWebReputation",
-                "OfferCloudStorage", "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
-                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
-                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+            (std::vector<std::string>{"SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
+                                      "CUiExtensionEventsPoller::Start", "LoadProductEnvironmentAndOffers",
+                                      "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup",
+                                      "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
+                                      "RunningScanTracker::Refresh", "ApplySandmoorDesktopSettings",
+                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
+                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
   ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
