@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Zm5_EngineInterfaces.h"
+#include "app/object/IpmDomainResolver.h"
 #include "remotecontent/IpmRequestSource.h"
 
 class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
@@ -21,13 +22,13 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
   std::u16string GetIpmBaseUrl() const override;
   remotecontent::IpmStartValues GetIpmStartValues() const override;
 
-  void SetIpmBaseUrl(std::u16string url);
+  // Empty until the domain resolver has chosen the service's address.
+  IpmDomainAddress& BaseUrl() { return baseUrl_; }
   void SetIpmStartValues(const remotecontent::IpmStartValues& values);
 
  private:
   const Zm5_EngineInterfaces& engine_;
+  IpmDomainAddress baseUrl_;
   mutable std::mutex lock_;
-  // Empty until the domain resolver has chosen the service's address.
-  std::u16string baseUrl_;
   remotecontent::IpmStartValues startValues_;
 };

@@ -116,7 +116,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void StartIpmDomainResolver();
   static DWORD ResolveIpmDomainThread(LPVOID app);
   // The remote-content service's address the resolver found; empty before it has one.
-  std::u16string IpmDomain() const { return ipmDomain_.Get(); }
+  std::u16string IpmDomain() const { return ipmRequests_.GetIpmBaseUrl(); }
   HANDLE ResolverThread() const { return resolverThread_; }
   HANDLE NotificationThread() const { return notificationThread_; }
   // Counts the directory's computers on a thread of its own when the last count is 30 days old.
@@ -292,9 +292,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CRITICAL_SECTION appLock_;
   TrayCommands trayCommands_;
   CSystemTray systemTray_;
-  CUiExtensionEventsPoller uiExtensions_;
   ZmPopupManager popupManager_;
   Zm5_ConfigFactory configFactory_;
+  CUiExtensionEventsPoller uiExtensions_;
   TaskPool taskPool_;
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
@@ -307,7 +307,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   HANDLE singleInstanceEvent_ = nullptr;
   HANDLE notificationThread_ = nullptr;
   HANDLE resolverThread_ = nullptr;
-  IpmDomainAddress ipmDomain_;
   // Under appLock_: set by the command that starts the thread, cleared by the thread as it ends.
   HANDLE mobileSecurityThread_ = nullptr;
   bool dispatching_ = false;

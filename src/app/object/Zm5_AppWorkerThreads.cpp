@@ -90,7 +90,7 @@ void Zm5_App::StopNotificationThread() {
 }
 
 void Zm5_App::OnTasksChanged() {
-  app::RecordPendingStep("Zm5_App::BroadcastNotification");
+  BroadcastNotification(1, 0);
   app::RecordPendingStep("RunningScanTracker::Refresh");
 }
 
@@ -99,14 +99,14 @@ DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
   if (app == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  ResolveIpmDomain(app->ipmDomain_);
+  ResolveIpmDomain(app->ipmRequests_.BaseUrl());
   return 0;
 }
 
 void Zm5_App::StartIpmDomainResolver() {
   resolverThread_ = CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr);
   if (resolverThread_ == nullptr) {
-    ipmDomain_.Set(ReadIpmDomain());
+    ipmRequests_.BaseUrl().Set(ReadIpmDomain());
   }
 }
 

@@ -28,7 +28,7 @@ class Zm5_AppRemoteContentTest : public apptest::SimulatedEngineTest {
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();
-    app_->IpmRequests().SetIpmBaseUrl(u"https://ipm.example/api/");
+    app_->IpmRequests().BaseUrl().Set(u"https://ipm.example/api/");
     app_->IpmRequests().SetIpmStartValues({.versionMajor = 24,
                                            .versionMinor = 3,
                                            .versionBuild = 1187,

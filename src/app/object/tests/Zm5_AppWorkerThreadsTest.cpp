@@ -112,12 +112,16 @@ TEST_F(ResolverTest, ItsThreadWantsTheApplication) { EXPECT_EQ(Zm5_App::ResolveI
 
 std::atomic<int> g_themeReloads{0};
 std::atomic<size_t> g_stepsAtThemeReload{0};
+std::atomic<WPARAM> g_broadcast{0};
 WNDPROC g_trayProcedure = nullptr;
 
 LRESULT RecordingTrayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ZM_RELOAD_THEME) {
     g_stepsAtThemeReload = app::RecordedPendingSteps().size();
     ++g_themeReloads;
+  }
+  if (message == WM_APP) {
+    g_broadcast = wParam;
   }
   return CallWindowProcW(g_trayProcedure, window, message, wParam, lParam);
 }
@@ -127,6 +131,7 @@ class NotificationThreadTest : public apptest::Zm5_AppFixture {
   // Start-up connects to the engine before it starts the notification thread.
   NotificationThreadTest() {
     g_themeReloads = 0;
+    g_broadcast = 0;
     EXPECT_TRUE(app_->ConnectEngine());
   }
   // The application stops its thread through the shared refresh event, which needs the machine's objects.
@@ -167,9 +172,13 @@ TEST_F(NotificationThreadTest, ARefreshReloadsTheTrayThemeThenReportsChangedTask
   SetEngineEvent(kUiRefreshEventId);
   ServeUntilThemeReloads(1);
   EXPECT_EQ(g_stepsAtThemeReload, 0u);
-  WaitForSteps(2);
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"Zm5_App::BroadcastNotification", "RunningScanTracker::Refresh"}));
+  WaitForSteps(1);
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"RunningScanTracker::Refresh"});
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessageW(&message);
+  }
+  EXPECT_EQ(g_broadcast, 1u) << "the changed tasks are broadcast";
 }
 
 TEST_F(NotificationThreadTest, ALanguageChangeReachesTheMainWindowsReloadHook) {
