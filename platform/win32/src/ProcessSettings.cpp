@@ -17,6 +17,7 @@ struct Recorded {
   std::mutex lock;
   std::vector<win32::ShutdownParametersCall> shutdownParameters;
   std::vector<win32::WorkingSetCall> workingSets;
+  std::vector<DWORD> imeDisables;
 };
 
 Recorded& Records() {
@@ -52,6 +53,12 @@ BOOL SetProcessWorkingSetSize(HANDLE process, SIZE_T minimum, SIZE_T maximum) {
   return TRUE;
 }
 
+BOOL ImmDisableIME(DWORD threadId) {
+  std::lock_guard guard(Records().lock);
+  Records().imeDisables.push_back(threadId);
+  return TRUE;
+}
+
 HWINSTA GetProcessWindowStation() { return kStation; }
 
 HDESK GetThreadDesktop(DWORD) { return kDesktop; }
@@ -80,10 +87,16 @@ std::vector<WorkingSetCall> RecordedWorkingSetCalls() {
   return Records().workingSets;
 }
 
+std::vector<DWORD> RecordedImeDisables() {
+  std::lock_guard guard(Records().lock);
+  return Records().imeDisables;
+}
+
 void ClearProcessSettingsRecorders() {
   std::lock_guard guard(Records().lock);
   Records().shutdownParameters.clear();
   Records().workingSets.clear();
+  Records().imeDisables.clear();
 }
 
 }  // namespace win32

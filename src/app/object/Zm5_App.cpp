@@ -47,11 +47,6 @@ using ScriptInit = DWORD (*)(BYTE* flag, DWORD reserved);
 using ScriptEnumDisplayDevices = DWORD (*)(LPWSTR name, DWORD nameSize, LPWSTR value, DWORD valueSize);
 using ScriptFree = void (*)();
 
-bool IsConsumerEdition(int32_t edition) {
-  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
-         edition == kEditionSummit;
-}
-
 bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
   return GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, nullptr) != FALSE;
 }
@@ -82,7 +77,7 @@ BOOL Zm5_App::InitInstance() {
   SetProcessShutdownParameters(0, 0);
   secPreventHookDllInjection();
   if (dep_osIsWinVistaOrBetter()) {
-    app::RecordPendingStep("AddPrivateFonts");
+    AddPrivateFonts();
   }
   const int subProcessResult = ExecuteProcess(m_hInstance);
   if (subProcessResult >= 0) {
@@ -108,8 +103,10 @@ BOOL Zm5_App::StartUp() {
     startFailed_ = true;
     return FALSE;
   }
-  app::RecordPendingStep("InitHtmlayoutAndResources");
-  RegisterEngineCookieCallbacks();
+  if (!InitHtmlayoutAndResources()) {
+    startFailed_ = true;
+    return FALSE;
+  }
   app::RecordPendingStep("LoadProductEnvironmentAndOffers");
   const int32_t edition = Core()->GetEdition();
   app::RecordPendingStep("CreateMainWindow");
@@ -166,7 +163,8 @@ void Zm5_App::RegisterEngineCookieCallbacks() {
   }
   cookies_.RegisterCookieCallbacks(
       reinterpret_cast<ZmCookieStore::CookieStoreSetter>(GetProcAddress(engine, "_HTMLayoutSetCookieStoreCallback@24")),
-      reinterpret_cast<ZmCookieStore::BuildCookieSetter>(GetProcAddress(engine, "_HTMLayoutSetBuildCookieCallback@24")));
+      reinterpret_cast<ZmCookieStore::BuildCookieSetter>(
+          GetProcAddress(engine, "_HTMLayoutSetBuildCookieCallback@24")));
 }
 
 void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }

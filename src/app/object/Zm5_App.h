@@ -15,6 +15,7 @@
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
@@ -38,12 +39,23 @@ inline constexpr int32_t kEditionComplete = 3;
 inline constexpr int32_t kEditionSummit = 12;
 inline constexpr int32_t kEditionWorkplace = 14;
 
+inline bool IsConsumerEdition(int32_t edition) {
+  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
+         edition == kEditionSummit;
+}
+
 // The engine's shared events the notification thread serves.
 inline constexpr DWORD kUiRefreshEventId = 0x4002C;
 inline constexpr DWORD kLanguageChangeEventId = 0x40058;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
+
+// The event every HTML window gets when the language was switched at run time.
+inline constexpr WPARAM kLanguageChangedEvent = 14;
+
+// Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
+void AddPrivateFonts();
 
 class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
  public:
@@ -129,6 +141,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   const MessageSuppression& Suppression() const { return suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
   bool StartFailed() const { return startFailed_; }
+  const HtmlSetupState& Html() const { return html_; }
+
+  // The run-time language switch: true when the language module was switched; on failure a message and the
+  // old language kept.
+  bool LoadLanguageResources(int language);
+  // True when a new theme module was loaded and kept; `reload` also refreshes the main window.
+  bool LoadThemeResDll(bool reload);
 
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
@@ -139,6 +158,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   BOOL StartUp();
   BOOL ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart);
   void InitSuiteLibrariesOnce();
+  // The HTML engine's extra exports, the language, common and theme modules and the template pool; false
+  // fails the start.
+  bool InitHtmlayoutAndResources();
+  bool LoadStartLanguage();
+  bool LoadCommonResources();
+  void UpdateHelpFilePath();
+  void ReadEngineVersion();
+  void ReadRemoteContentFacts();
   void RegisterUiSessionWithEngine();
   void InitRemoteCacheFolder();
   // Hands the HTML engine module's cookie setters, as far as it exports them, to the cookie store.
@@ -273,6 +300,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   Zm5_EngineInterfaces engine_;
   AppIpmRequestSource ipmRequests_{engine_};
   StartupSwitches switches_;
+  HtmlSetupState html_;
   ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;

@@ -23,6 +23,8 @@ HDESK GetThreadDesktop(DWORD threadId);
 // (with the size needed) when it does not fit, ERROR_INVALID_HANDLE for another handle and
 // ERROR_INVALID_PARAMETER for another index.
 BOOL GetUserObjectInformationW(HANDLE object, int index, PVOID buffer, DWORD size, LPDWORD needed);
+// There is no input method here: the thread id (-1 for the whole process) is recorded.
+BOOL ImmDisableIME(DWORD threadId);
 
 namespace win32 {
 
@@ -39,7 +41,8 @@ struct WorkingSetCall {
 
 std::vector<ShutdownParametersCall> RecordedShutdownParameters();
 std::vector<WorkingSetCall> RecordedWorkingSetCalls();
-// Forgets both.
+std::vector<DWORD> RecordedImeDisables();
+// Forgets all three.
 void ClearProcessSettingsRecorders();
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <semaphore>
 #include <set>
@@ -22,12 +23,16 @@
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
+#include "gdi/FontFaces.h"
+#include "hlengine/MasterStyles.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/UiResourceModules.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
+#include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "win32/KernelObject.h"
@@ -61,13 +66,33 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
     // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
     // starting, so it cannot outlive the test. The count's own tests ask for it.
     kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+    InstallResourceModules();
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();
   }
   ~Zm5_AppTest() override {
     app_.reset();
+    htmlui::UiResourceModules& modules = htmlui::ResourceModules();
+    for (ResDLL* module : {static_cast<ResDLL*>(&modules.language), &modules.common, &modules.vorar,
+                           static_cast<ResDLL*>(&modules.theme)}) {
+      module->Free();
+    }
+    htmlui::SetUiLanguageId(1033);
     notify::SetShuttingDown(false);
+  }
+
+  // The common module and the English language module the build packs.
+  void InstallResourceModules() const {
+    const std::filesystem::path packed = ZM_PACKED_PROGRAM_FOLDER;
+    std::filesystem::copy_file(packed / "CommonRes.dll", HostProgramFolder() / "CommonRes.dll");
+    InstallLanguage(1033);
+  }
+  void InstallLanguage(int language) const {
+    const std::filesystem::path folder = HostProgramFolder() / std::to_string(language);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER) / "1033" / "UILangRes.dll",
+                               folder / "UILangRes.dll");
   }
 
   std::filesystem::path HostProgramFolder() const {
@@ -251,7 +276,8 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"AddPrivateFonts", "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers",
+            (std::vector<std::string>{"SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
+                                      "CUiExtensionEventsPoller::Start", "LoadProductEnvironmentAndOffers",
                                       "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup",
                                       "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
                                       "RunningScanTracker::Refresh", "ApplySandmoorDesktopSettings",
@@ -304,6 +330,206 @@ TEST_F(Zm5_AppTest, TheWelcomeBeforeARebootEndsTheStartWithoutFailing) {
   EXPECT_FALSE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_EQ(app::RecordedPendingSteps().back(), "ShowWelcomeDialog");
+}
+
+std::vector<std::u16string> BoxTexts() {
+  std::vector<std::u16string> texts;
+  for (const win32::MessageBoxCall& box : win32::RecordedMessageBoxes()) {
+    texts.push_back(box.text);
+  }
+  return texts;
+}
+
+TEST_F(Zm5_AppTest, TheStartLanguageFallsBackToEnglishAndStoresItOnlyAfterAFailedLibrary) {
+  struct Row {
+    std::optional<int32_t> configured;
+    std::vector<std::u16string> boxes;
+    int32_t storedAfter;
+  };
+  const Row rows[] = {
+      {std::nullopt, {}, -1},
+      {1031, {u"Failed to load language dll [1031\\UILangRes.dll]"}, 1033},
+      {0, {}, 0},
+  };
+  for (const Row& row : rows) {
+    if (row.configured) {
+      ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Languages/Engine", *row.configured), 0u);
+    }
+    app_.reset();
+    htmlui::ResourceModules().language.Free();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    win32::ClearRecorders();
+    win32::ClearProcessSettingsRecorders();
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_EQ(htmlui::UiLanguageId(), 1033u);
+    int32_t stored = -1;
+    kdw::settings::GetProperty(u"zemrocfg://zemro5/Languages/Engine", &stored);
+    EXPECT_EQ(stored, row.storedAfter);
+    EXPECT_TRUE(app_->Html().htmlReady);
+    EXPECT_EQ(win32::RecordedImeDisables(), std::vector<DWORD>{static_cast<DWORD>(-1)});
+  }
+}
+
+TEST_F(Zm5_AppTest, TheStartKeepsTheEngineVersionTheHelpFileAndTheRemoteContentFacts) {
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/VersionWord", 0x15030123), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Lan/ComputersInAD", 42), 0u);
+  suite::util::SetLanguagePath(u"C:\\Help");
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  suite::util::ResetUtil();
+  EXPECT_EQ(app_->Html().engineVersion.major, 0x15);
+  EXPECT_EQ(app_->Html().engineVersion.minor, 3);
+  EXPECT_EQ(app_->Html().engineVersion.build, 0x123);
+  EXPECT_EQ(app_->helpFilePath, u"C:\\Help\\zemro5_1033.chm");
+  EXPECT_TRUE(app_->Switches().showUi) << "the one-shot request overrides the command line";
+  int32_t showUi = -1;
+  kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", &showUi);
+  EXPECT_EQ(showUi, 0);
+  EXPECT_EQ(app_->Html().computersInAd, 42);
+  EXPECT_EQ(app_->Html().freeInBusiness, -1);
+  EXPECT_TRUE(app_->Html().browserWanted);
+}
+
+TEST_F(Zm5_AppTest, WithoutTheCommonModuleTheStartFailsAfterItsBox) {
+  std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_TRUE(app_->StartFailed());
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load CommonRes.dll"});
+}
+
+TEST_F(Zm5_AppTest, APoolPageWithoutARootFailsTheStartWithoutABox) {
+  std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
+  std::filesystem::copy_file(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll",
+                             HostProgramFolder() / "CommonRes.dll");
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_TRUE(app_->StartFailed());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The test engine is a build without the extra exports.
+TEST_F(Zm5_AppTest, AnEngineLackingAnExtraExportIsReportedOnceAndTheStartGoesOn) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ClearJournal();
+  ASSERT_TRUE(app_->InitInstance());
+  const std::string journal = Journal();
+  const size_t first = journal.find("ReportUiLibraryMismatch");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(journal.find("ReportUiLibraryMismatch", first + 1), std::string::npos);
+  EXPECT_FALSE(app_->StartFailed());
+}
+
+TEST_F(Zm5_AppTest, OnlyASwitchOfTheWritingDirectionInstallsTheMasterStyleSheetAgain) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  InstallLanguage(1031);
+  InstallLanguage(1025);
+  const uint64_t before = hlengine::MasterStyles::Version();
+  ASSERT_TRUE(app_->LoadLanguageResources(1031));
+  EXPECT_EQ(hlengine::MasterStyles::Version(), before);
+  ASSERT_TRUE(app_->LoadLanguageResources(1025));
+  EXPECT_NE(hlengine::MasterStyles::Version(), before);
+}
+
+TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()) || app_->TrayIcon().GetSafeHwnd() != nullptr);
+  InstallLanguage(1031);
+  TrayEvents();
+  ClearJournal();
+  EXPECT_TRUE(app_->LoadLanguageResources(1031));
+  EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
+  EXPECT_TRUE(Contains(Journal(), "NotifyLanguageLoaded"));
+  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{kLanguageChangedEvent});
+
+  // Without the common module the program's box is the framework's, which the test reads.
+  htmlui::ResourceModules().common.Free();
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->LoadLanguageResources(1025));
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
+  EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
+  EXPECT_TRUE(TrayEvents().empty());
+}
+
+TEST_F(Zm5_AppTest, ThePrivateFontsOfTheDataFolderJoinTheInstalledFacesPastABrokenOne) {
+  std::filesystem::path fonts;
+  ASSERT_EQ(machine::MapWindowsPath(std::u16string(fsGetZemroDataPath()) + u"\\Fonts", fonts), 0u);
+  std::filesystem::create_directories(fonts);
+  std::ofstream(fonts / "Broken.otf") << "not a font";
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / "Sans.ttf");
+  gdi::SetInstalledFaces({});
+  AddPrivateFonts();
+  EXPECT_TRUE(gdi::IsFaceInstalled(u"DejaVu Sans"));
+  gdi::ResetInstalledFaces();
+}
+
+class Zm5_AppThemeTest : public Zm5_AppTest {
+ protected:
+  Zm5_AppThemeTest() {
+    suite::util::ResetUtil();
+    std::filesystem::create_directories(ThemeFolder());
+    EXPECT_TRUE(app_->ConnectEngine());
+  }
+  ~Zm5_AppThemeTest() override { suite::util::ResetUtil(); }
+
+  static std::filesystem::path ThemeFolder() {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(std::u16string(fsGetZemroDataPath()) + u"\\themes", host), 0u);
+    return host;
+  }
+  static void OfferTheme(int id, bool signed_) {
+    std::filesystem::copy_file(std::filesystem::path(ZM_TEST_THEMES) / ("theme" + std::to_string(id) + ".dll"),
+                               ThemeFolder() / "ThemeRes.dll", std::filesystem::copy_options::overwrite_existing);
+    if (signed_) {
+      ASSERT_TRUE(suite::util::SignFile(std::u16string(fsGetZemroDataPath()) + u"\\themes\\ThemeRes.dll",
+                                        u"ZEMRO Software", u"Theme"));
+    }
+  }
+};
+
+TEST_F(Zm5_AppThemeTest, OnlyASignedConsumerThemeNotBannedAndNotLoadedYetIsTaken) {
+  struct Row {
+    const char* name;
+    int themeId;
+    bool signed_;
+    int32_t edition;
+    bool loaded;
+  };
+  const Row rows[] = {
+      {"unsigned", 13, false, 1, false},
+      {"banned by 5,12", 12, true, 1, false},
+      {"id 13", 13, true, 1, true},
+      {"edition 14", 13, true, 14, false},
+  };
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"BannedThemeIDs", u"5,12"), 0u);
+  for (const Row& row : rows) {
+    htmlui::ResourceModules().theme.Free();
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", row.edition), 0u);
+    OfferTheme(row.themeId, row.signed_);
+    EXPECT_EQ(app_->LoadThemeResDll(false), row.loaded) << row.name;
+    EXPECT_EQ(htmlui::ResourceModules().theme.IsLoaded(), row.loaded) << row.name;
+  }
+}
+
+TEST_F(Zm5_AppThemeTest, TheSameIdAndVersionAreNotCopiedAgain) {
+  OfferTheme(13, true);
+  ASSERT_TRUE(app_->LoadThemeResDll(false));
+  EXPECT_EQ(htmlui::ResourceModules().theme.GetThemeId(), 13);
+  std::filesystem::remove(ThemeFolder() / "~ThemeRes.dll");
+  EXPECT_FALSE(app_->LoadThemeResDll(true));
+  EXPECT_FALSE(std::filesystem::exists(ThemeFolder() / "~ThemeRes.dll"));
+  EXPECT_TRUE(htmlui::ResourceModules().theme.IsLoaded());
 }
 
 TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {

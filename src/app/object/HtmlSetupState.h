@@ -1,0 +1,29 @@
+#pragma once
+
+// What the application keeps from preparing the HTML engine and the resources: the template pool, the
+// engine's version and the values the remote-content requests send.
+
+#include <cstdint>
+#include <memory>
+
+#include "crt/WinTypes.h"
+#include "htmlui/ZmHtm_File.h"
+
+struct EngineVersion {
+  int major = 0;
+  int minor = 0;
+  int build = 0;
+};
+
+struct HtmlSetupState {
+  std::unique_ptr<ZmHtm_File> pool;
+  EngineVersion engineVersion;
+  bool browserWanted = false;
+  HINSTANCE moduleInstance = nullptr;
+  bool htmlReady = false;
+  // -1 until the configuration answers.
+  int32_t computersInAd = -1;
+  int32_t freeInBusiness = -1;
+  float cpuScore = 0;
+  float systemScore = 0;
+};

@@ -1,0 +1,238 @@
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app/WinSatScores.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "crt/Format.h"
+#include "crt/Utf.h"
+#include "engine/EngineStatusRecord.h"
+#include "fs/Directories.h"
+#include "gdi/Text.h"
+#include "htmlui/ZmHtm_MessageBox.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "modules/Modules.h"
+#include "suite/common/SuiteFolders.h"
+#include "suite/settings/Settings.h"
+#include "win32/ProcessSettings.h"
+#include "win32/Recorders.h"
+
+namespace {
+
+constexpr DWORD kDefaultLanguage = 1033;
+constexpr DWORD kThemeSignatureKind = 18;
+constexpr DWORD kBannedThemeIdsLength = 10000;
+constexpr DWORD kAllThreads = static_cast<DWORD>(-1);
+constexpr LPCWSTR kLanguageUrl = u"zemrocfg://zemro5/Languages/Engine";
+// The engine build with these exports; each takes 24 bytes of arguments.
+constexpr const char* kEngineExtraExports[] = {
+    "_HTMLayoutSetBeforeMenuCloseCallback@24", "_HTMLayoutSetCookieStoreCallback@24",
+    "_HTMLayoutSetBuildCookieCallback@24", "_HTMLayoutSetRemoteContentLogCallback@24"};
+
+bool IsRightToLeftLanguage(DWORD language) {
+  return language == 0x401 || language == 0x40D || language == 0x420 || language == 0x429;
+}
+
+std::u16string LanguageModulePath(DWORD language) { return crt::FormatW(u"%d\\UILangRes.dll", language); }
+
+bool EngineLacksAnExtraExport() {
+  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
+  if (engine == nullptr) {
+    return false;
+  }
+  for (const char* name : kEngineExtraExports) {
+    if (GetProcAddress(engine, name) == nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsThemeBanned(int themeId) {
+  std::u16string banned(kBannedThemeIdsLength + 1, u'\0');
+  kdw::settings::GetProperty(2, u"Common", u"BannedThemeIDs", u"", banned.data(), kBannedThemeIdsLength + 1);
+  banned.resize(std::char_traits<char16_t>::length(banned.c_str()));
+  size_t start = 0;
+  while (start <= banned.size()) {
+    const size_t end = std::min(banned.find(u',', start), banned.size());
+    const std::string part = crt::Utf16ToUtf8(banned.substr(start, end - start));
+    if (!part.empty() && std::atoi(part.c_str()) == themeId) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// True when the candidate is a theme other than the one loaded; the loaded one is then freed.
+bool ReplacesLoadedTheme(LPCWSTR candidate) {
+  ThemeResDll probe;
+  if (probe.Load(candidate) != 0 || probe.Module() == nullptr || probe.GetThemeId() == 0 ||
+      probe.GetThemeVersion() == 0) {
+    return false;
+  }
+  const int id = probe.GetThemeId();
+  const int version = probe.GetThemeVersion();
+  probe.Free();
+  ThemeResDll& theme = htmlui::ResourceModules().theme;
+  if (theme.IsLoaded() && theme.GetThemeId() == id && theme.GetThemeVersion() == version) {
+    return false;
+  }
+  theme.Free();
+  return true;
+}
+
+}  // namespace
+
+void AddPrivateFonts() {
+  const std::u16string folder = std::u16string(fsGetZemroDataPath()) + u"\\Fonts\\";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((folder + u"*.?tf").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    AddFontResourceExW((folder + found.cFileName).c_str(), FR_PRIVATE, nullptr);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool Zm5_App::InitHtmlayoutAndResources() {
+  if (EngineLacksAnExtraExport() && Core() != nullptr) {
+    Core()->ReportUiLibraryMismatch();
+  }
+  RegisterEngineCookieCallbacks();
+  app::RecordPendingStep("SetRemoteContentLogCallback");
+  app::RecordPendingStep("StartIpmDomainResolver");
+  if (IsConsumerEdition(Core()->GetEdition())) {
+    app::RecordPendingStep("AddTrackingModules");
+  }
+  if (!LoadStartLanguage()) {
+    return false;
+  }
+  htmlui::ResourceModules().vorar.Load(u"VorarRes.dll");
+  UpdateHelpFilePath();
+  if (!LoadCommonResources()) {
+    return false;
+  }
+  UseLocalizedLogo(true);
+  ReadEngineVersion();
+  LoadThemeResDll(false);
+  ImmDisableIME(kAllThreads);
+  InitMasterCss();
+  html_.browserWanted = true;
+  html_.moduleInstance = m_hInstance;
+  html_.pool = std::make_unique<ZmHtm_File>();
+  if (!html_.pool->LoadPool()) {
+    return false;
+  }
+  html_.htmlReady = true;
+  if (ReadEngineInt(u"zemrocfg://zemro5/Common/ShowUiAtStartup") != 0) {
+    Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowUiAtStartup", 0);
+    switches_.showUi = true;
+  }
+  ReadRemoteContentFacts();
+  app::RecordPendingStep("CUiExtensionEventsPoller::Start");
+  StartNotificationThread();
+  return true;
+}
+
+bool Zm5_App::LoadStartLanguage() {
+  int32_t configured = 0;
+  DWORD language = Core()->GetPropertyInt(kLanguageUrl, &configured) == 0 && configured != 0
+                       ? static_cast<DWORD>(configured)
+                       : kDefaultLanguage;
+  ResDLL& module = htmlui::ResourceModules().language;
+  const std::u16string path = LanguageModulePath(language);
+  if (module.Load(path.c_str()) != 0) {
+    MessageBoxW(nullptr, (u"Failed to load language dll [" + path + u"]").c_str(), nullptr, MB_OK);
+    if (language == kDefaultLanguage || module.Load(LanguageModulePath(kDefaultLanguage).c_str()) != 0) {
+      return false;
+    }
+    language = kDefaultLanguage;
+    Core()->SetPropertyInt(kLanguageUrl, static_cast<int32_t>(kDefaultLanguage));
+  }
+  htmlui::SetUiLanguageId(language);
+  return true;
+}
+
+bool Zm5_App::LoadCommonResources() {
+  if (htmlui::ResourceModules().common.Load(u"CommonRes.dll") == 0) {
+    return true;
+  }
+  MessageBoxW(nullptr, u"Failed to load CommonRes.dll", nullptr, MB_OK);
+  return false;
+}
+
+void Zm5_App::UpdateHelpFilePath() {
+  char16_t folder[MAX_PATH] = {};
+  if (util_.GetLanguagePath(folder)) {
+    helpFilePath = crt::FormatW(u"%s\\zemro5_%d.chm", folder, htmlui::UiLanguageId());
+  }
+}
+
+void Zm5_App::ReadEngineVersion() {
+  EngineStatusRecord status{};
+  Core()->GetStatus(reinterpret_cast<BYTE*>(&status), sizeof status);
+  html_.engineVersion = {static_cast<int>(status.version >> 24), static_cast<int>((status.version >> 16) & 0xFF),
+                         static_cast<int>(status.version & 0xFFFF)};
+}
+
+void Zm5_App::ReadRemoteContentFacts() {
+  int32_t value = 0;
+  if (Core()->GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", &value) == 0) {
+    html_.computersInAd = value;
+  }
+  if (Core()->GetPropertyInt(u"zemrocfg://zemro5/Common/FreeInBusiness", &value) == 0) {
+    html_.freeInBusiness = value;
+  }
+  GetWinSatScores(html_.cpuScore, html_.systemScore);
+}
+
+bool Zm5_App::LoadLanguageResources(int language) {
+  const bool wasRightToLeft = IsRightToLeftLanguage(htmlui::UiLanguageId());
+  const std::u16string path = LanguageModulePath(static_cast<DWORD>(language));
+  if (htmlui::ResourceModules().language.Reload(path.c_str()) != 0) {
+    ZmHtmMessageBox((u"Failed to load language dll\nlanguage path: " + path).c_str(), MB_OK, 0, false, nullptr);
+    return false;
+  }
+  htmlui::SetUiLanguageId(static_cast<DWORD>(language));
+  Core()->NotifyLanguageLoaded();
+  UpdateHelpFilePath();
+  if (html_.pool != nullptr) {
+    html_.pool->LocalizePool();
+  }
+  if (wasRightToLeft != IsRightToLeftLanguage(static_cast<DWORD>(language))) {
+    InitMasterCss();
+  }
+  BroadcastNotification(kLanguageChangedEvent, 0);
+  return true;
+}
+
+bool Zm5_App::LoadThemeResDll(bool reload) {
+  const std::u16string themes = std::u16string(fsGetZemroDataPath()) + u"\\themes\\";
+  const std::u16string candidate = themes + u"ThemeRes.dll";
+  const std::u16string copy = themes + u"~ThemeRes.dll";
+  if (Core() == nullptr || !IsConsumerEdition(Core()->GetEdition()) ||
+      !util_.FileVerifySignature(candidate.c_str(), kThemeSignatureKind) || !ReplacesLoadedTheme(candidate.c_str())) {
+    return false;
+  }
+  DeleteFileW(copy.c_str());
+  if (!CopyFileW(candidate.c_str(), copy.c_str(), FALSE) ||
+      !util_.FileVerifySignature(copy.c_str(), kThemeSignatureKind)) {
+    return false;
+  }
+  ThemeResDll& theme = htmlui::ResourceModules().theme;
+  if (theme.Load(copy.c_str()) != 0) {
+    return false;
+  }
+  if (IsThemeBanned(theme.GetThemeId())) {
+    theme.Free();
+    return false;
+  }
+  if (reload) {
+    app::RecordPendingStep("Zm5_MainWnd::ReloadTheme");
+  }
+  return true;
+}
