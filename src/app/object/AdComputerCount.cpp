@@ -1,8 +1,8 @@
 #include "app/object/AdComputerCount.h"
 
 #include "adsi/Adsi.h"
+#include "app/object/ComApartment.h"
 #include "com/ClassRegistry.h"
-#include "com/ComInit.h"
 #include "com/ComPtr.h"
 #include "crt/TimeZone.h"
 #include "modules/Modules.h"
@@ -43,21 +43,6 @@ class DirectoryLibrary {
 
  private:
   HMODULE module_;
-};
-
-class ComApartment {
- public:
-  ComApartment() : initialized_(SUCCEEDED(CoInitialize(nullptr))) {}
-  ~ComApartment() {
-    if (initialized_) {
-      CoUninitialize();
-    }
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  bool initialized_;
 };
 
 // The search interface of the global catalogue's one child; empty when there is not exactly one.

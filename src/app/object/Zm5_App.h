@@ -133,6 +133,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   ZmCookieStore& Cookies() { return cookies_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
+  // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
+  // sandbox settings apply them.
+  bool CreateSandmoorBrowserShortcut(bool create);
+  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
