@@ -98,7 +98,8 @@ TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
        [] { return std::make_unique<ZmDlg_ControlRemoteComputer>(0, 0, u"WS-01", u"Starting a remote control"); },
        kRemoteControlPage, false, false},
       {"alert", [] { return std::make_unique<ZmDlg_Alert>(0, nullptr, nullptr); }, kAlertPage, true, false},
-      {"firewall question", [] { return std::make_unique<ZfwDlg_Question>(nullptr, nullptr); }, kAlertPage, true, false},
+      {"firewall question", [] { return std::make_unique<ZfwDlg_Question>(nullptr, nullptr); }, kAlertPage, true,
+       false},
       {"a topmost dialog that keeps sizes",
        [] {
          auto dialog = std::make_unique<ZmHtm_DlgTopmost>();
