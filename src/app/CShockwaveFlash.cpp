@@ -1,9 +1,13 @@
 #include "app/CShockwaveFlash.h"
 
 #include <map>
+#include <new>
+#include <string>
 
+#include "app/FindComServerPath.h"
+#include "app/GetFileVersion.h"
+#include "crt/ErrorCodes.h"
 #include "mfc/AfxOle.h"
-#include "mfc/OleExceptions.h"
 
 namespace {
 
@@ -12,6 +16,8 @@ constexpr DISPID kMovie = 0x66;
 constexpr DISPID kPlay = 0x70;
 constexpr DISPID kBackgroundColor = 0x8C;
 constexpr DISPID kSetVariable = 0x97;
+// The most significant version word of the last player version the movies do not run in (7.65535).
+constexpr DWORD kLastUnusableVersion = 0x7FFFF;
 
 // The players' original window procedures by window. Windows live on the UI thread only.
 std::map<HWND, WNDPROC>& OriginalProcedures() {
@@ -38,17 +44,25 @@ LRESULT PlayerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
+bool IsFlashControlUsable() {
+  std::u16string server;
+  DWORD mostSignificant = 0;
+  DWORD leastSignificant = 0;
+  return FindComServerPath(CShockwaveFlash::kClassId, server) &&
+         GetFileVersion(server.c_str(), mostSignificant, leastSignificant) == ERROR_SUCCESS &&
+         mostSignificant > kLastUnusableVersion;
+}
+
 BOOL CShockwaveFlash::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CreateControl(kClassId, windowName, style, rect, parent, id)) {
+  if (!IsFlashControlUsable() || !CreateControl(kClassId, windowName, style, rect, parent, id)) {
     return FALSE;
   }
   try {
-    FlashVersion();
-  } catch (const CException&) {
+    Subclass();
+  } catch (const std::bad_alloc&) {
     CWnd::DestroyWindow();
     return FALSE;
   }
-  Subclass();
   ownsItself_ = true;
   return TRUE;
 }

@@ -12,7 +12,7 @@ class CShockwaveFlash : public CWnd {
   static constexpr CLSID kClassId = com::GuidLiteral("D27CDB6E-AE6D-11CF-96B8-444553540000");
 
   using CWnd::Create;
-  // False when the player is not registered, cannot be made or does not tell its version.
+  // False when no usable player is installed (IsFlashControlUsable) or it cannot be made.
   BOOL Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   // The automation members; a failing call throws the framework's OLE exceptions.
@@ -33,3 +33,7 @@ class CShockwaveFlash : public CWnd {
 
   bool ownsItself_ = false;
 };
+
+// True when the player's registered server file states version 8 or later: earlier players cannot show the
+// program's movies.
+bool IsFlashControlUsable();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "crt/Format.h"
+#include "crt/HexDigit.h"
 #include "crt/Utf.h"
 
 namespace {
@@ -15,25 +16,12 @@ constexpr const char* kGuidFormat = "{%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%
 constexpr std::u16string_view kGuidLayout = u"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
 constexpr size_t kData4Offsets[8] = {20, 22, 25, 27, 29, 31, 33, 35};
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'a' && c <= u'f') {
-    return c - u'a' + 10;
-  }
-  if (c >= u'A' && c <= u'F') {
-    return c - u'A' + 10;
-  }
-  return -1;
-}
-
 bool MatchesLayout(std::u16string_view text) {
   if (text.size() != kGuidLayout.size()) {
     return false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    if (kGuidLayout[i] == u'x' ? HexValue(text[i]) < 0 : text[i] != kGuidLayout[i]) {
+    if (kGuidLayout[i] == u'x' ? crt::HexDigitValue(text[i]) < 0 : text[i] != kGuidLayout[i]) {
       return false;
     }
   }
@@ -43,7 +31,7 @@ bool MatchesLayout(std::u16string_view text) {
 uint32_t HexField(std::u16string_view text, size_t offset, size_t digits) {
   uint32_t value = 0;
   for (size_t i = 0; i < digits; ++i) {
-    value = (value << 4) | static_cast<uint32_t>(HexValue(text[offset + i]));
+    value = (value << 4) | static_cast<uint32_t>(crt::HexDigitValue(text[offset + i]));
   }
   return value;
 }

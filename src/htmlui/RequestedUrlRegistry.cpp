@@ -4,10 +4,6 @@
 
 namespace htmlui {
 
-RequestedUrlRegistry::RequestedUrlRegistry() { InitializeCriticalSection(&lock_); }
-
-RequestedUrlRegistry::~RequestedUrlRegistry() { DeleteCriticalSection(&lock_); }
-
 void RequestedUrlRegistry::Add(std::u16string_view url) {
   CriticalSectionLock guard(lock_);
   urls_.emplace(url);

@@ -7,24 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "win32/CriticalSection.h"
+#include "htmlui/CriticalSection.h"
 
 namespace htmlui {
 
 class RequestedUrlRegistry {
  public:
-  RequestedUrlRegistry();
-  ~RequestedUrlRegistry();
-  RequestedUrlRegistry(const RequestedUrlRegistry&) = delete;
-  RequestedUrlRegistry& operator=(const RequestedUrlRegistry&) = delete;
-
   void Add(std::u16string_view url);
   // Exact comparison.
   bool Contains(std::u16string_view url);
   void Clear();
 
  private:
-  CRITICAL_SECTION lock_;
+  CriticalSection lock_;
   std::set<std::u16string, std::less<>> urls_;
 };
 

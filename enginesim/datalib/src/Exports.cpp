@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "DownloadServer.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
@@ -85,5 +86,11 @@ ENGINESIM_EXPORT void enginesim_SetProviderCounts(const char16_t* provider, uint
 ENGINESIM_EXPORT void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value) {
   if (name != nullptr) {
     SimulatedEngine::Instance().log().SetCounter(name, period, value);
+  }
+}
+
+ENGINESIM_EXPORT void enginesim_SetServedFile(const char16_t* url, const char16_t* file) {
+  if (url != nullptr) {
+    enginesim::SetServedFile(url, file == nullptr ? u"" : file);
   }
 }

@@ -138,6 +138,15 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
   return TRUE;
 }
 
+int64_t _time64(int64_t* time) {
+  const int64_t now =
+      (static_cast<int64_t>(crt::CurrentClock().SystemFileTime()) - kUnixEpochAsFileTime) / kUnitsPerSecond;
+  if (time != nullptr) {
+    *time = now;
+  }
+  return now;
+}
+
 std::tm* _localtime64(const int64_t* time) {
   constexpr int64_t kYear3001 = 32535215999LL;
   thread_local std::tm result;

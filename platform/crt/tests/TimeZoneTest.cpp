@@ -130,3 +130,14 @@ TEST(TimeZone, ConvertsFileTimesAndSystemTimes) {
 }
 
 }  // namespace
+
+TEST(TimeZone, Time64CountsSecondsSince1970OnTheInstalledClock) {
+  crt::ManualClock clock;
+  crt::ScopedClock installed(clock);
+  constexpr int64_t kClockStart = 1735689600;  // 2025-01-01 00:00 UTC
+  int64_t stored = 0;
+  EXPECT_EQ(_time64(&stored), kClockStart);
+  EXPECT_EQ(stored, kClockStart);
+  clock.Advance(90'500);
+  EXPECT_EQ(_time64(nullptr), kClockStart + 90);
+}

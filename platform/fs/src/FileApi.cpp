@@ -6,13 +6,18 @@
 
 #include "FileObject.h"
 #include "FsSupport.h"
+#include "ShareModes.h"
 #include "crt/ErrorCodes.h"
 #include "fs/Files.h"
 #include "machine/FileLock.h"
 #include "machine/SystemErrors.h"
 
 using fs::FailWith;
+using fs::FileIdentity;
 using fs::FileObject;
+using fs::ShareClaim;
+using fs::ShareRegistration;
+using fs::ShareTable;
 
 namespace {
 
@@ -62,7 +67,9 @@ int64_t OffsetOf(const OVERLAPPED* overlapped) { return CombineOffset(overlapped
 
 uint64_t RangeLength(DWORD low, DWORD high) { return static_cast<uint64_t>(CombineOffset(low, high)); }
 
-HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD disposition, DWORD flags) {
+FileIdentity IdentityOf(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
+
+HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
   struct stat status {};
   const bool existed = ::stat(host.c_str(), &status) == 0;
   const bool isDirectory = existed && S_ISDIR(status.st_mode);
@@ -72,6 +79,13 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD dispositi
   if (existed && disposition == CREATE_NEW) {
     return FailWith<HANDLE>(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
   }
+  const ShareClaim claim{WantsRead(access), WantsWrite(access), share};
+  ShareTable& shares = ShareTable::Instance();
+  const auto holding = shares.Hold();
+  // Checked before opening, as the open itself may truncate the file.
+  if (existed && !isDirectory && !shares.Admits(IdentityOf(status), claim)) {
+    return FailWith<HANDLE>(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+  }
   int openFlags = O_CLOEXEC | DispositionFlags(disposition);
   openFlags |= isDirectory ? (O_RDONLY | O_DIRECTORY) : AccessFlags(access);
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0644;
@@ -79,9 +93,11 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD dispositi
   if (!fd.IsValid()) {
     return FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
   }
-  HANDLE handle = win32::InsertHandle(std::make_shared<FileObject>(std::move(fd), host, WantsRead(access),
-                                                                   WantsWrite(access) && !isDirectory,
-                                                                   (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0));
+  const bool identified = !isDirectory && ::fstat(fd.Get(), &status) == 0;
+  ShareRegistration sharing = identified ? shares.Register(IdentityOf(status), claim) : ShareRegistration();
+  HANDLE handle = win32::InsertHandle(std::make_shared<FileObject>(
+      std::move(fd), host, WantsRead(access), WantsWrite(access) && !isDirectory,
+      (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0, std::move(sharing)));
   const bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
@@ -89,7 +105,7 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD dispositi
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
+HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {
   if (DispositionFlags(disposition) < 0 || (disposition == TRUNCATE_EXISTING && !WantsWrite(access))) {
     return FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
@@ -98,7 +114,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
   if (const DWORD error = fs::MapExistingFolderPath(fileName, host); error != ERROR_SUCCESS) {
     return FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
-  return OpenFile(host, access, disposition, flagsAndAttributes);
+  return OpenFile(host, access, share, disposition, flagsAndAttributes);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {

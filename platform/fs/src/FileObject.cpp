@@ -1,6 +1,7 @@
 #include "FileObject.h"
 
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,12 +9,13 @@
 namespace fs {
 
 FileObject::FileObject(machine::UniqueFd fd, std::filesystem::path host, bool canRead, bool canWrite,
-                       bool deleteOnClose)
+                       bool deleteOnClose, ShareRegistration sharing)
     : fd_(std::move(fd)),
       host_(std::move(host)),
       canRead_(canRead),
       canWrite_(canWrite),
-      deleteOnClose_(deleteOnClose) {}
+      deleteOnClose_(deleteOnClose),
+      sharing_(std::move(sharing)) {}
 
 FileObject::~FileObject() {
   if (deleteOnClose_) {

@@ -1,10 +1,12 @@
 #pragma once
 
-// What a file handle stands for: an open descriptor with the access it was opened with.
+// What a file handle stands for: an open descriptor with the access it was opened with and its claim on
+// the file's sharing.
 
 #include <filesystem>
 #include <mutex>
 
+#include "ShareModes.h"
 #include "crt/WinTypes.h"
 #include "machine/UniqueFd.h"
 #include "win32/KernelObject.h"
@@ -13,7 +15,8 @@ namespace fs {
 
 class FileObject : public win32::KernelObject {
  public:
-  FileObject(machine::UniqueFd fd, std::filesystem::path host, bool canRead, bool canWrite, bool deleteOnClose);
+  FileObject(machine::UniqueFd fd, std::filesystem::path host, bool canRead, bool canWrite, bool deleteOnClose,
+             ShareRegistration sharing);
   ~FileObject() override;
 
   int Fd() const { return fd_.Get(); }
@@ -32,6 +35,7 @@ class FileObject : public win32::KernelObject {
   bool canRead_;
   bool canWrite_;
   bool deleteOnClose_;
+  ShareRegistration sharing_;
 };
 
 }  // namespace fs

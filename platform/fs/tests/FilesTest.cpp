@@ -198,3 +198,54 @@ TEST_F(FilesTest, DeleteOnCloseRemovesTheFile) {
 }
 
 }  // namespace
+
+struct ShareCase {
+  DWORD firstAccess;
+  DWORD firstShare;
+  DWORD secondAccess;
+  DWORD secondShare;
+  bool opens;
+};
+
+TEST_F(FilesTest, AnOpenMustShareWhatOpenHandlesUseAndTheyMustShareWhatItUses) {
+  const ShareCase cases[] = {
+      {GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true},
+      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_WRITE, FILE_SHARE_READ, true},
+      {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ, FILE_SHARE_READ, false},
+      {GENERIC_READ, 0, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {FILE_READ_ATTRIBUTES, 0, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_READ_ATTRIBUTES, 0, true},
+  };
+  std::ofstream(folder_ / "shared.exe") << "MZ";
+  for (const ShareCase& row : cases) {
+    HANDLE first = CreateFileW(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\shared.exe", row.firstAccess,
+                               row.firstShare, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    // Another spelling of the path names the same file.
+    HANDLE second = CreateFileW(u"c:/program files/zemro software/zemro/DEFS/SHARED.EXE", row.secondAccess,
+                                row.secondShare, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(second != INVALID_HANDLE_VALUE, row.opens) << row.firstAccess << " " << row.secondAccess;
+    if (second == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    } else {
+      CloseHandle(second);
+    }
+    CloseHandle(first);
+  }
+}
+
+TEST_F(FilesTest, ARefusedOpenLeavesTheFileAndClosingTheDenyingHandleLetsWritersIn) {
+  const char16_t* path = u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\setup.exe";
+  std::ofstream(folder_ / "setup.exe") << "installer";
+  HANDLE holder = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(HostText("setup.exe"), "installer");
+
+  CloseHandle(holder);
+  HANDLE writer = Open(path, GENERIC_WRITE, CREATE_ALWAYS);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+}

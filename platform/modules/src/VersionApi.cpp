@@ -18,7 +18,8 @@ DWORD ReadVersionResource(LPCWSTR fileName, std::vector<uint8_t>& resource) {
   }
   HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) {
-    return GetLastError();
+    // The version functions read the file rather than load it, so a missing file is reported as such.
+    return GetLastError() == ERROR_MOD_NOT_FOUND ? ERROR_FILE_NOT_FOUND : GetLastError();
   }
   DWORD error = ERROR_RESOURCE_TYPE_NOT_FOUND;
   if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION)) {

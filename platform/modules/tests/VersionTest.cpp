@@ -86,7 +86,7 @@ TEST_P(MissingVersionTest, SizeIsZeroWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MissingVersionTest,
                          testing::Values(MissingVersion{u"C:\\Modules\\Plain.dll", ERROR_RESOURCE_TYPE_NOT_FOUND},
-                                         MissingVersion{u"C:\\Modules\\Absent.dll", ERROR_MOD_NOT_FOUND}));
+                                         MissingVersion{u"C:\\Modules\\Absent.dll", ERROR_FILE_NOT_FOUND}));
 
 TEST(VersionDescriptionTest, ShortVersionsArePaddedAndBrokenLinesRefused) {
   const auto description = modules::ParseVersionDescription("FileVersion=8.1\nFileType=app\nLanguage=407\n");

@@ -16,6 +16,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
+#include "app/object/Zm5_ResourceLoader.h"
 #include "browser/ZmChromeApp.h"
 #include "crt/WinTypes.h"
 #include "engine/IZemroNotification.h"
@@ -24,13 +25,6 @@
 #include "notify/CSystemTray.h"
 #include "notify/ZmPopupManager.h"
 #include "suite/util/CZemroUtil.h"
-
-namespace kdw {
-
-// The program's browser resource loader.
-class Zm5_ResourceLoader : public ZmChromeResourceLoader {};
-
-}  // namespace kdw
 
 // Edition types of IZemroCore::GetEdition.
 inline constexpr int32_t kEditionStarter = 1;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackHttpServer.h"
 #include "SeededPrefix.h"
+#include "crt/Utf.h"
 #include "crt/ErrorCodes.h"
 #include "engine/EngineStatusRecord.h"
 #include "enginesim/DataLibraryControl.h"
@@ -58,6 +60,10 @@ class EngineControl {
   void SetCounter(const char16_t* name, uint32_t period, uint32_t value) const {
     reinterpret_cast<enginesim::SetCounterFunction>(GetProcAddress(module_, enginesim::kSetCounterExport))(name, period,
                                                                                                            value);
+  }
+  void SetServedFile(const char16_t* url, const char16_t* file) const {
+    reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(module_, enginesim::kSetServedFileExport))(url,
+                                                                                                               file);
   }
 
  private:
@@ -475,21 +481,37 @@ TEST_F(DataLibraryTest, RequestsWithoutStateAreJournalled) {
             "UpdateDropboxOffer(0) -> 0\n");
 }
 
-TEST_F(DataLibraryTest, DownloadsComeFromTheSimulatedServersFolder) {
+TEST_F(DataLibraryTest, DownloadsComeFromTheServedFilesTableElseFromTheNetwork) {
   IZemroCore* core = LoadCore();
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\downloads\\setup.exe", "installer bytes");
+  const std::u16string served = std::u16string(enginetest::kDataFolder) + u"\\served\\setup.exe";
+  prefix_.Write(served, "installer bytes");
+  control_.SetServedFile(u"https://dl.example.com/files/setup.exe?lang=en", served.c_str());
+  testing_support::LoopbackHttpServer server;
+  server.Answer("/offer.exe", {200, {}, "offer bytes"});
   const std::u16string target = std::u16string(enginetest::kDataFolder) + u"\\setup.exe";
   DWORD status = 99;
+
   EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/setup.exe?lang=en", target.c_str(), &status), 0u);
   EXPECT_EQ(status, 0u);
   EXPECT_EQ(prefix_.Read(target), "installer bytes");
 
-  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/other.exe", target.c_str(), &status),
-            ERROR_FILE_NOT_FOUND);
+  const std::u16string offer = crt::Utf8ToUtf16(server.Url("/offer.exe"));
+  EXPECT_EQ(core->DownloadFile(offer.c_str(), target.c_str(), &status), 0u);
+  EXPECT_EQ(prefix_.Read(target), "offer bytes");
+  const std::u16string missing = crt::Utf8ToUtf16(server.Url("/missing.exe"));
+  EXPECT_EQ(core->DownloadFile(missing.c_str(), target.c_str(), &status), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(status, ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/files/", target.c_str(), &status), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/setup.exe", u"C:\\NoSuchFolder\\setup.exe", &status),
-            ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(prefix_.Read(target), "offer bytes");
+
+  // A served file that is gone, a row taken out again, a target folder that does not exist.
+  control_.SetServedFile(u"https://dl.example.com/gone.exe", u"C:\\NoSuchFolder\\gone.exe");
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/gone.exe", target.c_str(), &status), ERROR_FILE_NOT_FOUND);
+  control_.SetServedFile(offer.c_str(), served.c_str());
+  control_.SetServedFile(offer.c_str(), nullptr);
+  EXPECT_EQ(core->DownloadFile(offer.c_str(), target.c_str(), &status), 0u);
+  EXPECT_EQ(prefix_.Read(target), "offer bytes");
+  EXPECT_EQ(core->DownloadFile(offer.c_str(), u"C:\\NoSuchFolder\\setup.exe", &status), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(server.Requests().size(), 3u);
 }
 
 struct UiValueRow {

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,18 @@ namespace {
 using htmlui::testing::HtmlWindowTest;
 using htmlui::testing::TestHtmlWindow;
 
-// Pages with players; OLE is started and controls can be hosted.
+constexpr const char16_t* kServerPath = u"C:\\Windows\\SysWOW64\\Macromed\\Flash\\Flash.ocx";
+
+// Pages with players; OLE is started and controls can be hosted. The player's server file is of a usable
+// version: a test control registered with it stands for an installed player.
 class FlashElementTest : public HtmlWindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(AfxOleInit());
     AfxEnableControlContainer();
+    const std::filesystem::path folder = prefix_.Root() / "drive_c/Windows/SysWOW64/Macromed/Flash";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ZM_SERVER_VERSION8, folder / "Flash.ocx");
   }
   void TearDown() override { CoUninitialize(); }
 
@@ -56,7 +63,7 @@ TEST_F(FlashElementTest, WithoutThePlayerOrANoticeTheElementStaysEmpty) {
 }
 
 TEST_F(FlashElementTest, APageWithoutMoviesMakesNoCall) {
-  com::ScriptableTestControl control(CShockwaveFlash::kClassId);
+  com::ScriptableTestControl control(CShockwaveFlash::kClassId, kServerPath);
   TestHtmlWindow window;
   window.Show("<html><body><widget id=other type=\"CShockwaveFlash\"></widget></body></html>", MainHwnd());
   ASSERT_NE(GetElementObject(window.GetElementW(u"other")), nullptr);
@@ -66,8 +73,7 @@ TEST_F(FlashElementTest, APageWithoutMoviesMakesNoCall) {
 }
 
 TEST_F(FlashElementTest, TheLoadedPagesMoviesAreSetUpAndStartedInOrder) {
-  com::ScriptableTestControl control(CShockwaveFlash::kClassId);
-  control.SetResult(0x84, com::Variant(0x0A0000));
+  com::ScriptableTestControl control(CShockwaveFlash::kClassId, kServerPath);
   TestHtmlWindow window;
   window.Show(
       "<html><body>"
@@ -84,9 +90,7 @@ TEST_F(FlashElementTest, TheLoadedPagesMoviesAreSetUpAndStartedInOrder) {
   // Loading the page has hosted the movies.
   const std::string folder = Text(GetModuleFolderPath(u"flash\\"));
   const std::string temporary = Text(TemporaryFolder());
-  const std::vector<std::string> expected{"0x84 method ()",
-                                          "0x84 method ()",
-                                          "0x8C put (\"#FFFFFF\")",
+  const std::vector<std::string> expected{"0x8C put (\"#FFFFFF\")",
                                           "0x97 method (\"path\", \"" + folder + "\")",
                                           "0x66 put (\"" + folder + "intro.swf\")",
                                           "0x97 method (\"settings_file\", \"" + temporary + "s.xml\")",
@@ -104,7 +108,7 @@ TEST_F(FlashElementTest, TheLoadedPagesMoviesAreSetUpAndStartedInOrder) {
 }
 
 TEST_F(FlashElementTest, APlayerGoesWithItsElement) {
-  com::ScriptableTestControl control(CShockwaveFlash::kClassId);
+  com::ScriptableTestControl control(CShockwaveFlash::kClassId, kServerPath);
   TestHtmlWindow window;
   window.Show("<html><body><widget id=flash1 type=\"CShockwaveFlash\"></widget></body></html>", MainHwnd());
   auto* player = static_cast<CWnd*>(GetElementObject(window.GetElementW(u"flash1")));

@@ -320,15 +320,20 @@ TEST_F(ResFileZipTest, AnOpenReaderIsKeptUntilOpenIsAskedAgain) {
 
 TEST_F(ResFileZipTest, BrokenArchivesAndEntriesAreReported) {
   SetArchiveBytes(std::vector<char>{'n', 'o', 't', ' ', 'z', 'i', 'p'});
-  ResFileZip garbage(kArchive, GENERIC_READ, OPEN_EXISTING);
-  EXPECT_EQ(garbage.Open(), ERROR_OPEN_FAILED);
+  {
+    ResFileZip garbage(kArchive, GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(garbage.Open(), ERROR_OPEN_FAILED);
+  }
 
+  // Each reader is closed before the archive is made again: it shares its file for reading only.
   const std::string text = "some text to compress";
   MakeArchive({{u"a.txt", text}});
   const uint32_t crc = 0x312DB8EF;  // the text's CRC-32
   Patch(LittleEndian(crc), LittleEndian(crc ^ 1));
-  ResFileZip badCrc(kArchive, GENERIC_READ, OPEN_EXISTING);
-  EXPECT_EQ(Read(badCrc, u"a.txt"), "error 23");
+  {
+    ResFileZip badCrc(kArchive, GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(Read(badCrc, u"a.txt"), "error 23");
+  }
 
   const std::string compressible(300, 'z');
   MakeArchive({{u"a.txt", compressible}});

@@ -1,8 +1,9 @@
 #pragma once
 
 // What tests reach of the simulated data library beside its four engine exports: the journal of calls,
-// failure injection and the settings password. Tests look these up by name in the loaded library (GetProcAddress or
-// dlsym), so one loaded copy of the library is one simulated engine.
+// failure injection, the settings password, the log's counts and the download server's table. Tests look
+// these up by name in the loaded library (GetProcAddress or dlsym), so one loaded copy of the library is one
+// simulated engine.
 
 #include <cstdint>
 
@@ -22,6 +23,9 @@ uint32_t enginesim_SetSettingsPassword(const char16_t* password);
 // The log's counts for a period; a null or empty provider sets the counts of all providers together.
 void enginesim_SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned, uint32_t detected);
 void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value);
+// DownloadFile of `url` copies the prefix file at the Windows path `file`; a null or empty `file` sends the
+// address to the network again.
+void enginesim_SetServedFile(const char16_t* url, const char16_t* file);
 }
 
 namespace enginesim {
@@ -33,6 +37,7 @@ using SetSettingsPasswordFunction = uint32_t (*)(const char16_t* password);
 using SetProviderCountsFunction = void (*)(const char16_t* provider, uint32_t period, uint32_t scanned,
                                            uint32_t detected);
 using SetCounterFunction = void (*)(const char16_t* name, uint32_t period, uint32_t value);
+using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
@@ -40,5 +45,6 @@ inline constexpr const char* kInjectFailureExport = "enginesim_InjectFailure";
 inline constexpr const char* kSetSettingsPasswordExport = "enginesim_SetSettingsPassword";
 inline constexpr const char* kSetProviderCountsExport = "enginesim_SetProviderCounts";
 inline constexpr const char* kSetCounterExport = "enginesim_SetCounter";
+inline constexpr const char* kSetServedFileExport = "enginesim_SetServedFile";
 
 }  // namespace enginesim

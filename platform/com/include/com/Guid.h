@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "crt/HexDigit.h"
 #include "crt/WinTypes.h"
 
 using IID = GUID;
@@ -21,24 +22,10 @@ namespace com {
 namespace detail {
 
 template <typename CharT>
-constexpr int HexValue(CharT c) {
-  if (c >= CharT('0') && c <= CharT('9')) {
-    return c - CharT('0');
-  }
-  if (c >= CharT('a') && c <= CharT('f')) {
-    return c - CharT('a') + 10;
-  }
-  if (c >= CharT('A') && c <= CharT('F')) {
-    return c - CharT('A') + 10;
-  }
-  return -1;
-}
-
-template <typename CharT>
 constexpr std::optional<uint64_t> HexField(std::basic_string_view<CharT> text, size_t at, size_t digits) {
   uint64_t value = 0;
   for (size_t i = at; i < at + digits; ++i) {
-    const int digit = HexValue(text[i]);
+    const int digit = crt::HexDigitValue(text[i]);
     if (digit < 0) {
       return std::nullopt;
     }

@@ -48,6 +48,8 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
 
+// Seconds since 1970 (UTC) on the installed clock, also stored in `time` when it is not null.
+int64_t _time64(int64_t* time);
 // Local calendar time of seconds since 1970 in this thread's record, or null before 1970 or past 3000,
 // as the home C library answers.
 std::tm* _localtime64(const int64_t* time);

@@ -2,7 +2,9 @@
 
 // Files of the machine prefix behind Windows paths and file handles. Handles live in the process-wide
 // handle table and are closed with CloseHandle. Byte-range locks are advisory (they bind LockFileEx
-// callers, not plain reads and writes), and share modes are not enforced.
+// callers, not plain reads and writes). Share modes bind the handles of this process: an open that would
+// read or write what an open handle does not share, or that does not share what an open handle reads or
+// writes, fails with ERROR_SHARING_VIOLATION.
 
 #include "crt/WinTypes.h"
 #include "win32/Event.h"

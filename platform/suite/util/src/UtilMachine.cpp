@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <vector>
 
 #include <arpa/inet.h>
 
@@ -31,11 +31,16 @@ std::optional<std::string> FileSha256(const std::u16string& windowsPath) {
   if (!in) {
     return std::nullopt;
   }
-  const std::vector<uint8_t> content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in blocks: programs a test signs are megabytes.
+  crypto::Digest hash(crypto::DigestAlgorithm::Sha256);
+  std::vector<char> block(65536);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    hash.Update({reinterpret_cast<const uint8_t*>(block.data()), static_cast<size_t>(in.gcount())});
+  }
   if (in.bad()) {
     return std::nullopt;
   }
-  const std::vector<uint8_t> digest = crypto::Digest::Of(crypto::DigestAlgorithm::Sha256, content);
+  const std::vector<uint8_t> digest = hash.Finish();
   return std::string(digest.begin(), digest.end());
 }
 

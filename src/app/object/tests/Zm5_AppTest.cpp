@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <semaphore>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
@@ -86,6 +89,26 @@ TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
   app_->OnIdle(0);
   EXPECT_EQ(runs, 2);
   EXPECT_NO_THROW(app_->OnIdle(1));
+}
+
+TEST_F(Zm5_AppTest, AUiTaskPostedByAWorkerRunsOnTheUiThreadOnceTheTrayWindowIsWoken) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  std::thread::id ranOn;
+  std::binary_semaphore posted(0);
+  PostWorkerTask([&] {
+    PostGuiTask([&] { ranOn = std::this_thread::get_id(); });
+    posted.release();
+  });
+  posted.acquire();
+  EXPECT_EQ(ranOn, std::thread::id());
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_KICKIDLE, WM_KICKIDLE, PM_NOREMOVE));
+  while (ranOn == std::thread::id() && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    EXPECT_TRUE(app_->PumpMessage());
+  }
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST_F(Zm5_AppTest, TheOwnerWindowClosesOnlyAtShutdown) {

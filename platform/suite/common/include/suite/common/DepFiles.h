@@ -8,8 +8,8 @@
 #include "crt/WinTypes.h"
 
 // Open modes are bit sets: read, write, the file must exist, the file is replaced. The sharing bits (0x10,
-// 0x20) and the access hints above them are accepted and have no effect here, where sharing is not enforced.
-// So 17 and 0x10080035 open an existing file for reading, 10 makes a new file for writing.
+// 0x20) and the access hints above them are accepted and have no effect: every file is opened shared for
+// reading only. So 17 and 0x10080035 open an existing file for reading, 10 makes a new file for writing.
 inline constexpr DWORD DEP_FS_READ = 0x1;
 inline constexpr DWORD DEP_FS_WRITE = 0x2;
 inline constexpr DWORD DEP_FS_EXISTING = 0x4;

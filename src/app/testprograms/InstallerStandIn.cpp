@@ -1,0 +1,56 @@
+// Stands in for a downloaded installer in the tests. Beside itself it appends "run" to
+// installer-runs.txt and exits with the number in installer-stand-in.txt (0 without it). When that file
+// also says "wait", it sets the machine's event "InstallerStandInStarted" and ends only once
+// "InstallerStandInMayEnd" is set, so a test can look at its file while it runs.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "crt/Clock.h"
+#include "shell/MachineObjects.h"
+#include "win32/Event.h"
+#include "win32/KernelObject.h"
+#include "win32/Waits.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Script {
+  int exitCode = 0;
+  bool waits = false;
+};
+
+Script ReadScript(const fs::path& folder) {
+  std::ifstream in(folder / "installer-stand-in.txt");
+  Script script;
+  std::string word;
+  in >> script.exitCode >> word;
+  script.waits = word == "wait";
+  return script;
+}
+
+// 1 when the handshake with the test fails.
+int RunUntilAllowed() {
+  shell::MachineObjects machine;
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, u"InstallerStandInStarted");
+  HANDLE mayEnd = CreateEventW(nullptr, TRUE, FALSE, u"InstallerStandInMayEnd");
+  const bool allowed = started != nullptr && mayEnd != nullptr && SetEvent(started) &&
+                       WaitForSingleObject(mayEnd, INFINITE) == WAIT_OBJECT_0;
+  CloseHandle(started);
+  CloseHandle(mayEnd);
+  return allowed ? 0 : 1;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+  std::ofstream(folder / "installer-runs.txt", std::ios::app) << "run\n";
+  const Script script = ReadScript(folder);
+  if (script.waits && RunUntilAllowed() != 0) {
+    return 1;
+  }
+  return script.exitCode;
+}

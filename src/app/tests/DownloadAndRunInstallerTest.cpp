@@ -1,0 +1,189 @@
+#include "app/DownloadAndRunInstaller.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "SimulatedEngineTest.h"
+#include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "crt/Utf.h"
+#include "fs/Files.h"
+#include "registry/Registry.h"
+#include "shell/MachineObjects.h"
+#include "shell/Shell.h"
+#include "suite/common/GenericFile.h"
+#include "suite/util/UtilControl.h"
+#include "win32/Event.h"
+#include "win32/KernelObject.h"
+#include "win32/Waits.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
+constexpr const char16_t* kServedInstaller = u"C:\\Downloads\\setup.exe";
+constexpr const char16_t* kUrl = u"https://dl.example.com/setup.exe";
+// The manual clock starts at 2025-01-01 00:00 UTC, hour 482136 since 1970.
+constexpr const char16_t* kTarget = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\Temp\\zemroTempInstaller_482136.exe";
+
+class DownloadAndRunInstallerTest : public apptest::SimulatedEngineTest {
+ protected:
+  void SetUp() override {
+    Install(ZM_DATA_LIBRARY);
+    ASSERT_TRUE(engine_.LoadEngineInterfaces(apptest::kProgramFolder, &sink_, &firewallSink_));
+    SetDataFolder();
+    fs::create_directories(Host(kDataFolder) / "Temp");
+    fs::create_directories(Host(kServedInstaller).parent_path());
+    fs::copy_file(ZM_INSTALLER_STAND_IN, Host(kServedInstaller));
+    reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(control_, enginesim::kSetServedFileExport))(
+        kUrl, kServedInstaller);
+    suite::util::ResetUtil();
+    shell::SetShellExecuteLaunches(true);
+  }
+  void TearDown() override {
+    shell::SetShellExecuteLaunches(false);
+    suite::util::ResetUtil();
+  }
+
+  static fs::path Host(const std::u16string& windowsPath) {
+    fs::path host;
+    EXPECT_EQ(machine::MapWindowsPath(windowsPath, host), 0u);
+    return host;
+  }
+  static void SetDataFolder() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0,
+                              KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              0);
+    const std::u16string folder = kDataFolder;
+    RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+  // What the stand-in does when it runs, in the temporary folder it is started from.
+  void Script(const std::string& script) {
+    std::ofstream(Host(kDataFolder) / "Temp" / "installer-stand-in.txt") << script;
+  }
+  std::string Runs() const {
+    std::ifstream in(Host(kDataFolder) / "Temp" / "installer-runs.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void Sign() { ASSERT_TRUE(suite::util::SignFile(kServedInstaller, u"ZEMRO Software", u"Setup")); }
+  static std::u16string ServedDigest() {
+    // SHA-256 of the stand-in, through the suite's own file digest.
+    HANDLE file = CreateFileW(kServedInstaller, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    BYTE digest[32] = {};
+    EXPECT_EQ(sha256GenerateFromHandle(file, digest), 0u);
+    CloseHandle(file);
+    std::u16string text;
+    for (const BYTE byte : digest) {
+      text += u"0123456789abcdef"[byte >> 4];
+      text += u"0123456789ABCDEF"[byte & 15];
+    }
+    return text;
+  }
+  DWORD Run(const std::u16string& digest) { return DownloadAndRunInstaller(*engine_.core(), util_, kUrl, digest); }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  Zm5_EngineInterfaces engine_;
+  CZemroUtil util_;
+};
+
+struct InstallerCase {
+  const char* name;
+  bool signed_;
+  // "right", "wrong" or "short" (63 characters).
+  const char* digest;
+  DWORD result;
+  bool runs;
+};
+
+TEST_F(DownloadAndRunInstallerTest, OnlyASignedInstallerWithAMatchingOrNoDigestRuns) {
+  const InstallerCase cases[] = {
+      {"unsigned with the right digest", false, "right", kInstallerRejected, false},
+      {"signed without a digest", true, "short", 0, true},
+      {"signed with a wrong digest", true, "wrong", kInstallerRejected, false},
+      {"signed with the right digest", true, "right", 0, true},
+  };
+  for (const InstallerCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    suite::util::ResetUtil();
+    fs::remove(Host(kDataFolder) / "Temp" / "installer-runs.txt");
+    if (row.signed_) {
+      Sign();
+    }
+    std::u16string digest = ServedDigest();
+    if (std::string(row.digest) == "wrong") {
+      digest[10] = digest[10] == u'0' ? u'1' : u'0';
+    } else if (std::string(row.digest) == "short") {
+      digest.pop_back();
+    }
+    EXPECT_EQ(Run(digest), row.result);
+    EXPECT_EQ(Runs(), row.runs ? "run\n" : "");
+    EXPECT_FALSE(fs::exists(Host(kTarget)));
+    EXPECT_EQ(suite::util::RecordedUtilCalls().back(),
+              "FileVerifySignature(" + crt::Utf16ToUtf8(kTarget) + ", 18) -> " + (row.signed_ ? "1" : "0"));
+  }
+}
+
+TEST_F(DownloadAndRunInstallerTest, TheInstallersExitCodeIsTheAnswer) {
+  Sign();
+  Script("3");
+  EXPECT_EQ(Run(u""), 3u);
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().verb, u"open");
+  EXPECT_EQ(calls.back().file, kTarget);
+  EXPECT_EQ(calls.back().parameters, u"");
+  EXPECT_EQ(calls.back().show, 0);
+}
+
+TEST_F(DownloadAndRunInstallerTest, AnOldFileOfTheNameGoesAndAFailedDownloadRunsNothing) {
+  Sign();
+  std::ofstream(Host(kTarget)) << "left over";
+  reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(control_, enginesim::kSetServedFileExport))(
+      kUrl, u"C:\\Downloads\\missing.exe");
+  EXPECT_EQ(Run(u""), kInstallerRejected);
+  EXPECT_EQ(Runs(), "");
+  EXPECT_FALSE(fs::exists(Host(kTarget)));
+}
+
+TEST_F(DownloadAndRunInstallerTest, TheFileCannotBeRewrittenWhileTheInstallerRuns) {
+  Sign();
+  Script("5 wait");
+  shell::MachineObjects machine;
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, u"InstallerStandInStarted");
+  HANDLE mayEnd = CreateEventW(nullptr, TRUE, FALSE, u"InstallerStandInMayEnd");
+  HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD result = 0;
+  std::thread worker([&] {
+    result = Run(u"");
+    SetEvent(finished);
+  });
+  // A stand-in that never starts ends the run instead of the handshake.
+  const HANDLE either[] = {started, finished};
+  EXPECT_EQ(WaitForMultipleObjects(2, either, FALSE, INFINITE), WAIT_OBJECT_0);
+  HANDLE writer =
+      CreateFileW(kTarget, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  SetEvent(mayEnd);
+  worker.join();
+  EXPECT_EQ(result, 5u);
+  EXPECT_FALSE(fs::exists(Host(kTarget)));
+  for (HANDLE event : {started, mayEnd, finished}) {
+    CloseHandle(event);
+  }
+}
+
+}  // namespace
