@@ -100,6 +100,11 @@ def icon(sizes, colour):
     return out + b''.join(pictures)
 
 
+def key_mark_column(height):
+    """the access-key mark's face, one pixel wide, stretched over each mark: light at the top, greyer below."""
+    return [[(255 - 3 * y, 255 - 3 * y, 255 - 2 * y)] for y in range(height)]
+
+
 def header_set(height, first):
     """separator, right edge, background, left edge: ids first .. first + 3."""
     separator = canvas(2, height, FACE)
@@ -114,7 +119,7 @@ def header_set(height, first):
     return {first: separator, first + 1: right, first + 2: background, first + 3: left}
 
 
-bitmaps = {136: glyph(False), 141: glyph(True), 164: triangle(False), 165: triangle(True), 208: state_images()}
+bitmaps = {101: key_mark_column(16), 136: glyph(False), 141: glyph(True), 164: triangle(False), 165: triangle(True), 208: state_images()}
 bitmaps.update(header_set(34, 137))
 bitmaps.update(header_set(24, 180))
 bitmaps.update({170: canvas(18, 18, FACE), 166: canvas(18, 18, FACE), 171: arrow(18, 'up'), 167: arrow(18, 'down'),

@@ -4,6 +4,7 @@
 
 #include "crt/Utf.h"
 #include "hlengine/ElementApi.h"
+#include "hlrender/Geometry.h"
 
 namespace {
 
@@ -83,6 +84,42 @@ htmlayout::dom::element GetElementByIdInSameWindow(const htmlayout::dom::element
 
 void* GetElementObject(HELEMENT element) { return AddressAttribute(element, "p"); }
 void* GetElementIAccPtr(HELEMENT element) { return AddressAttribute(element, "IAccPtr"); }
+
+void SetElementIAccPtr(HELEMENT element, const void* server) {
+  const std::u16string address = crt::Utf8ToUtf16(std::to_string(reinterpret_cast<uintptr_t>(server)));
+  HTMLayoutSetAttributeByName(element, "IAccPtr", server != nullptr ? address.c_str() : nullptr);
+}
+
+htmlayout::dom::element LabelledElementOf(const htmlayout::dom::element& control) {
+  const std::string_view tag = control.get_element_type();
+  return tag == "input" || tag == "button" ? control.parent() : control;
+}
+
+htmlayout::dom::element FindNeighbourLabel(const htmlayout::dom::element& control) {
+  const htmlayout::dom::element start = LabelledElementOf(control);
+  if (!start.is_valid()) {
+    return {};
+  }
+  if (const htmlayout::dom::element cell = start.parent();
+      cell.is_valid() && cell.get_element_type() == std::string_view("td")) {
+    const htmlayout::dom::element previous = cell.prev_sibling();
+    if (!previous.is_valid()) {
+      return {};
+    }
+    return previous.get_attribute("IDS") != nullptr ? previous : previous.find_first(u"[IDS]");
+  }
+  return start.prev_sibling();
+}
+
+bool IsElementVisible(HELEMENT element) {
+  BOOL visible = FALSE;
+  return HTMLayoutIsElementVisible(element, &visible) == HLDOM_OK && visible;
+}
+
+bool IsElementEnabled(HELEMENT element) {
+  BOOL enabled = FALSE;
+  return HTMLayoutIsElementEnabled(element, &enabled) == HLDOM_OK && enabled;
+}
 
 void ShowElement(HELEMENT element) {
   HTMLayoutSetAttributeByName(element, "hidden", nullptr);

@@ -22,6 +22,19 @@ htmlayout::dom::element GetElementByIdInSameWindowOf(HELEMENT element, std::u16s
 // Null when the element or the attribute is missing, or the attribute holds 0.
 void* GetElementObject(HELEMENT element);
 void* GetElementIAccPtr(HELEMENT element);
+// Null takes the attribute away.
+void SetElementIAccPtr(HELEMENT element, const void* server);
+
+// The element that labels a control from beside it: an "input" or "button" stands for its parent; when
+// that is a direct child of a table cell, the cell before (itself when it has "IDS", else its first "[IDS]"
+// descendant), otherwise its previous sibling. None when there is none.
+htmlayout::dom::element FindNeighbourLabel(const htmlayout::dom::element& control);
+// The control itself, or its parent for an "input" or "button": where FindNeighbourLabel looks from.
+htmlayout::dom::element LabelledElementOf(const htmlayout::dom::element& control);
+
+// As the engine answers; false for no element.
+bool IsElementVisible(HELEMENT element);
+bool IsElementEnabled(HELEMENT element);
 
 void ShowElement(HELEMENT element);
 void HideElement(HELEMENT element);

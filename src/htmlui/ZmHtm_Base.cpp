@@ -390,6 +390,7 @@ DWORD ZmHtm_Base::OnContentLoaded(UINT uid) {
   LoadBoundValues(element, 0);
   ApplyEnableShowWhen(element, 0);
   HostFlash(*this);
+  NotifyAccessibleFocus();
   NotifyWinEvent(EVENT_OBJECT_CREATE, GetHwnd(), static_cast<LONG>(GetRootElement().get_element_uid()), CHILDID_SELF);
   return ERROR_SUCCESS;
 }

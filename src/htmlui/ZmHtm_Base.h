@@ -81,6 +81,9 @@ class ZmHtm_Base : public htmlayout::event_handler {
   virtual void NotifyAccessibleFocus();
   // The focus refresh, then the popup's start or end for accessibility clients.
   void AnnouncePopup(DWORD winEvent, HELEMENT popup);
+  // WM_GETOBJECT for the window that carries the HTML, with that window's accessibility flag (the child
+  // window's, else this object's own); 0 when not answered.
+  LRESULT AnswerAccessibilityRequest(WPARAM wParam, LPARAM objectId);
   virtual std::u16string GetPageUrl(HELEMENT element) const;
   virtual void OnBoundValueSaved();
 
@@ -120,6 +123,8 @@ class ZmHtm_Base : public htmlayout::event_handler {
   const std::u16string& LoadedPageName() const { return pageName_; }
   const std::set<std::u16string>& PendingRemoteDownloads() const { return pendingRemoteDownloads_; }
   bool IsDocumentComplete() const { return documentComplete_; }
+  // The accessibility flag of a window without child window: set by the first accessibility request,
+  // taken by the focus notification to refresh the accessible objects first.
   bool accessibilityRefresh = false;
 
  protected:
@@ -128,6 +133,7 @@ class ZmHtm_Base : public htmlayout::event_handler {
  private:
   static LRESULT NotificationCallback(UINT message, WPARAM wParam, LPARAM lParam, LPVOID param);
   LRESULT DispatchEngineNotification(NMHDR& header);
+  bool& AccessibilityInitialized();
   void CreateChildWindow(HWND parent);
   void InstallEngineHandlers(HWND html);
   bool ApplyStyleResource(LPCWSTR name);

@@ -767,6 +767,9 @@ bool ZmHtm_Dialog::HandleBeforeEngine(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KILLFOCUS:
       HideAccessKeys(GetHwnd());
       return false;
+    case WM_GETOBJECT:
+      answer = IsFrameless() ? AnswerAccessibilityRequest(wParam, lParam) : 0;
+      return answer != 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 || wParam == VK_DOWN) {
         HideAccessKeys(GetHwnd());

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string_view>
 #include <vector>
 
-#include "crt/Utf.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/Selector.h"
+#include "htmlui/AccessKeyMarks.h"
+#include "htmlui/ElementHelpers.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "utilities/LinguisticCase.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr UINT kAltKey = 18;
 constexpr UINT kEscapeKey = 27;
 constexpr UINT kMarksDelayMs = 500;
-constexpr int kLabelTextCapacity = 9999;
 constexpr std::u16string_view kCandidates =
     u"[accesskey], widget[type=\"select-dropdown\"], widget[type=\"radio\"], widget[type=\"button\"],button, input, "
     u".flat_btn, widget[type=\"checkbox\"]";
@@ -33,17 +32,6 @@ void Repaint(const element& root) {
   if (HWND window = root.get_element_hwnd(true); window != nullptr) {
     InvalidateRect(window, nullptr, TRUE);
   }
-}
-
-// A number that does not parse names string 0, which no module holds.
-std::u16string LanguageString(const char16_t* number) {
-  const std::string narrow = crt::Utf16ToUtf8(number);
-  UINT id = 0;
-  std::from_chars(narrow.data(), narrow.data() + narrow.size(), id);
-  std::u16string text(kLabelTextCapacity + 1, u'\0');
-  htmlui::ResourceModules().language.LoadStringLocked(id, text.data(), kLabelTextCapacity + 1);
-  text.resize(std::u16string_view(text.c_str()).size());
-  return text;
 }
 
 bool HasAttribute(const element& candidate, const char* name) { return candidate.get_attribute(name) != nullptr; }
@@ -59,31 +47,6 @@ bool IsShown(const element& candidate) {
     }
   }
   return true;
-}
-
-bool IsEnabled(const element& candidate) {
-  BOOL enabled = FALSE;
-  return HTMLayoutIsElementEnabled(candidate, &enabled) == HLDOM_OK && enabled;
-}
-
-bool IsTag(const element& candidate, std::string_view tag) { return tag == candidate.get_element_type(); }
-
-// The element whose label text is looked up in the neighbourhood when the element carries none.
-element NeighbourLabel(element candidate) {
-  if (IsTag(candidate, "input") || IsTag(candidate, "button")) {
-    candidate = candidate.parent();
-  }
-  if (!candidate.is_valid()) {
-    return {};
-  }
-  if (const element cell = candidate.parent(); cell.is_valid() && IsTag(cell, "td")) {
-    const element previous = cell.prev_sibling();
-    if (!previous.is_valid()) {
-      return {};
-    }
-    return HasAttribute(previous, "IDS") ? previous : previous.find_first(u"[IDS]");
-  }
-  return candidate.prev_sibling();
 }
 
 std::vector<element> CollectAccessKeyCandidates(const element& root) {
@@ -167,12 +130,12 @@ namespace accesskeys_detail {
 
 element FindAccessKeyLabel(const element& candidate, std::u16string& text) {
   if (const char16_t* number = candidate.get_attribute("accesskey_str"); number != nullptr) {
-    text = LanguageString(number);
+    text = htmlui::LanguageStringNumbered(number);
     return candidate;
   }
   element label = HasAttribute(candidate, "IDS") ? candidate : candidate.find_first(u"[IDS]");
   if (!label.is_valid()) {
-    label = NeighbourLabel(candidate);
+    label = FindNeighbourLabel(candidate);
     if (label.is_valid() && label.get_ctl_type() != CTL_NO) {
       label = candidate;
     }
@@ -182,7 +145,7 @@ element FindAccessKeyLabel(const element& candidate, std::u16string& text) {
   }
   // A label without a string number gives its own words rather than whatever text came before.
   const char16_t* number = label.get_attribute("IDS");
-  text = number != nullptr ? LanguageString(number) : label.text();
+  text = number != nullptr ? htmlui::LanguageStringNumbered(number) : label.text();
   return label;
 }
 
@@ -211,7 +174,7 @@ bool ActivateAccessKey(const element& scope, UINT code) {
   std::u16string key(1, static_cast<char16_t>(code));
   MakeUpperLinguistic(key);
   const element target = scope.find_first((u"[accesskey=" + hlengine::QuoteSelectorValue(key) + u"]").c_str());
-  if (!target.is_valid() || !IsEnabled(target) || !IsShown(target)) {
+  if (!target.is_valid() || !IsElementEnabled(target) || !IsShown(target)) {
     return false;
   }
   if (target.get_ctl_type() == CTL_DD_SELECT) {
@@ -313,6 +276,13 @@ BOOL accesskeys::on_key(HELEMENT handle, HELEMENT, UINT event, UINT code, UINT k
 BOOL accesskeys::on_timer(HELEMENT handle) {
   visible_ = true;
   Repaint(element(handle));
+  return FALSE;
+}
+
+BOOL accesskeys::on_draw(HELEMENT handle, UINT layer, HDC hdc, const RECT& area) {
+  if (layer == DRAW_FOREGROUND && visible_ && active_ && IsRoot(element(handle))) {
+    DrawAccessKeyMarks(element(handle), hdc, area);
+  }
   return FALSE;
 }
 

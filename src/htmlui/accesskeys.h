@@ -20,6 +20,8 @@ class accesskeys : public htmlayout::behavior, public htmlui::GlobalBehavior {
   void attached(HELEMENT element) override;
   BOOL on_key(HELEMENT element, HELEMENT target, UINT event, UINT code, UINT keyboardStates) override;
   BOOL on_timer(HELEMENT element) override;
+  // The marks over the finished page, while they are up.
+  BOOL on_draw(HELEMENT element, UINT layer, HDC hdc, const RECT& area) override;
 
   bool IsActive() const { return active_; }
   bool IsVisible() const { return visible_; }

@@ -7,6 +7,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/SingleInstance.h"
 #include "app/object/UiLogSetup.h"
+#include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -55,7 +56,7 @@ bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
 }  // namespace
 
 Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
-    : ZmApp(htmlEngineFile),
+    : ZmApp(htmlEngineFile, {.accessibleFactory = &MakeAccessibleElementFactory}),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
       systemTray_(trayCommands_) {

@@ -84,6 +84,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
   bool StartFailed() const { return startFailed_; }
 
+  // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
+  // exactly these areas locks them again when it closes.
+  UINT unlockedAreas = 0;
+
  private:
   // The steps of InitInstance after the command line, split where start-up may end.
   BOOL StartUp();

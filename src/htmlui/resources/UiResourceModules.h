@@ -22,6 +22,9 @@ UiResourceModules& ResourceModules();
 
 // The language module's string of that number; empty when it has none.
 std::u16string LanguageString(UINT id);
+// The language module's string whose number is the decimal text (a page's "IDS" value), at most 9,999
+// characters; empty when the text is no number or the module has no such string.
+std::u16string LanguageStringNumbered(const char16_t* decimal);
 
 // 1033 until the application core sets the configured language.
 DWORD UiLanguageId();

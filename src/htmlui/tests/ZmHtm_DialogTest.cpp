@@ -188,6 +188,17 @@ TEST_F(ZmHtm_DialogTest, UnderAScreenReaderAFramelessLayeredDialogIsFramedWithAC
   EXPECT_NE(frameless->GetExStyle() & WS_EX_LAYERED, 0u);
 }
 
+TEST_F(ZmHtm_DialogTest, AFramelessDialogAnswersAccessibilityClientsWithItsOwnFlag) {
+  auto dialog = Show(Page("<p>text</p>"), kDialogFrameless);
+  ASSERT_EQ(dialog->GetChildWnd(), nullptr);
+  EXPECT_EQ(SendMessageW(dialog->GetSafeHwnd(), WM_GETOBJECT, 0, OBJID_CLIENT), 0) << "no accessible elements here";
+  EXPECT_TRUE(dialog->accessibilityRefresh);
+  EXPECT_EQ(std::u16string(dialog->GetRootElement().get_attribute("role")), u"panel");
+  EXPECT_EQ(app_->uiValues->count(u"auto_open_scan_results"), 1u);
+  dialog->NotifyAccessibleFocus();
+  EXPECT_FALSE(dialog->accessibilityRefresh);
+}
+
 TEST_F(ZmHtm_DialogTest, ACompletedPageTitlesTheWindowWhenLocalisedAndJoinsTheTimer) {
   auto titled = Show(Page("<h1 id=title IDS=\"1234\">Scan report</h1>"), kDialogFrameless);
   CString text;

@@ -1,6 +1,7 @@
 #include "BehaviorAttacher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "BuiltinControls.h"
 #include "Handles.h"
@@ -71,6 +72,9 @@ void BehaviorAttacher::AttachWithin(Element& scope) {
 }
 
 void BehaviorAttacher::UpdateBehaviors(Element& element) {
+  if (detaching_ != nullptr && (*detaching_)(element)) {
+    return;
+  }
   const std::vector<std::string> names = element.Computed().behaviors;
   std::vector<std::string> stale;
   for (const EventHandlerSlot& slot : element.Extras().handlers) {
@@ -184,6 +188,7 @@ void BehaviorAttacher::DetachBehaviors(Element& element) {
 // A detach handler may change the tree and so detach others first: every element is held until the end and
 // handled only while it is still tracked.
 void BehaviorAttacher::DetachWhere(const std::function<bool(const Element&)>& leaving) {
+  const std::function<bool(const Element&)>* outer = std::exchange(detaching_, &leaving);
   std::vector<ElementRef> elements;
   for (const ElementRef& element : tracked_) {
     if (leaving(*element)) {
@@ -214,6 +219,7 @@ void BehaviorAttacher::DetachWhere(const std::function<bool(const Element&)>& le
     controls_.erase(found);
     DestroyControl(*control.element, control.window);
   }
+  detaching_ = outer;
 }
 
 std::vector<ElementRef>::iterator BehaviorAttacher::FindTracked(const Element& element) {
@@ -231,6 +237,12 @@ void BehaviorAttacher::DetachAll() {
 void BehaviorAttacher::OnAttributeChanged(Element& element, Name /*name*/) {
   if (!suspended_) {
     AttachWithin(element);
+  }
+}
+
+void BehaviorAttacher::OnUpdateRequested(Element& element, bool /*remeasure*/) {
+  if (!suspended_ && InDocument(element)) {
+    UpdateBehaviors(element);
   }
 }
 

@@ -42,6 +42,8 @@ class BehaviorAttacher final : public DomObserver {
   void DetachAll();
 
   void OnAttributeChanged(Element& element, Name name) override;
+  // A style set at run time may name other behaviours; they follow at the element's next update.
+  void OnUpdateRequested(Element& element, bool remeasure) override;
   void OnChildrenChanged(Element& parent) override;
   void OnSubtreeLeaving(Element& top) override;
   void OnDocumentLoaded(Element& root) override;
@@ -66,6 +68,9 @@ class BehaviorAttacher final : public DomObserver {
   AttachmentHost& host_;
   bool suspended_ = false;
   bool observing_ = true;
+  // While elements are being detached, which ones are leaving: what their detach handlers change on them
+  // attaches nothing anew.
+  const std::function<bool(const Element&)>* detaching_ = nullptr;
   std::vector<ElementRef> tracked_;
   std::map<Element*, ControlWindow> controls_;
 };

@@ -108,9 +108,13 @@ void NotifySize(EngineHost& host) {
 
 // The page itself is drawn by the renderer into the window's picture, its handlers' layers with it
 // (DrawEvents.h); the window's own painting has nothing left to draw.
-void Validate(HWND hwnd) {
+// What was invalidated is drawn again, with what the handlers draw over it now.
+void Repaint(EngineHost& host, HWND hwnd) {
   PAINTSTRUCT paint;
   BeginPaint(hwnd, &paint);
+  if (hlengine::Element* root = host.Doc().Root()) {
+    root->RequestUpdate(false);
+  }
   EndPaint(hwnd, &paint);
 }
 
@@ -138,7 +142,7 @@ bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       NotifySize(host);
       return false;
     case WM_PAINT:
-      Validate(hwnd);
+      Repaint(host, hwnd);
       return true;
     default:
       return HandleMouse(host, msg, wParam, lParam);

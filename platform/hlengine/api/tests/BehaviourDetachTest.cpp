@@ -22,11 +22,18 @@ struct Sighting {
 };
 
 std::vector<Sighting> sightings;
+int attachments = 0;
 
+// Also marks its element on the way out, which must not attach the behaviour anew.
 BOOL LookForWindowProc(LPVOID, HELEMENT he, UINT group, LPVOID record) {
-  if (group != HANDLE_INITIALIZATION || static_cast<INITIALIZATION_PARAMS*>(record)->cmd != BEHAVIOR_DETACH) {
+  if (group != HANDLE_INITIALIZATION) {
     return FALSE;
   }
+  if (static_cast<INITIALIZATION_PARAMS*>(record)->cmd == BEHAVIOR_ATTACH) {
+    ++attachments;
+    return FALSE;
+  }
+  HTMLayoutSetAttributeByName(he, "left", u"");
   Sighting sighting;
   HTMLayoutGetElementHwnd(he, &sighting.window, TRUE);
   HELEMENT root = nullptr;
@@ -58,6 +65,7 @@ class BehaviourDetachTest : public ::testing::TestWithParam<Leaving> {
  protected:
   BehaviourDetachTest() {
     sightings.clear();
+    attachments = 0;
     window_.OnNotification([](NMHDR& header) -> LRESULT {
       if (header.code == HLN_ATTACH_BEHAVIOR) {
         reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header).elementProc = &LookForWindowProc;
@@ -75,6 +83,7 @@ TEST_P(BehaviourDetachTest, DetachedBehaviourStillFindsItsWindow) {
   GetParam().leave(window_);
   const Sighting inWindow{window_.Hwnd(), true};
   EXPECT_THAT(sightings, ElementsAre(inWindow, inWindow));
+  EXPECT_EQ(attachments, 2) << "marking a leaving element attaches nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Leavings, BehaviourDetachTest, ::testing::ValuesIn(kLeavings),

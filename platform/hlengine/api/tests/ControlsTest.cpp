@@ -227,6 +227,9 @@ TEST_F(ControlsTest, ProgressAndPlainElementValues) {
   const json::value fifty(50);
   HTMLayoutControlSetValue(Find(u"#progress"), &fifty.raw());
   EXPECT_EQ(ControlValue(Find(u"#progress")).get(0), 50);
+  HTMLayoutSetAttributeByName(Find(u"#progress"), "value", u"42.9");
+  EXPECT_TRUE(ControlValue(Find(u"#progress")).is_float());
+  EXPECT_DOUBLE_EQ(ControlValue(Find(u"#progress")).get(0.0), 42.9);
   EXPECT_EQ(ControlValue(Find(u"#plain")).get_string(), u"text");
 }
 

@@ -177,6 +177,12 @@ TEST_F(BehaviourLifecycleTest, DetachesWhenTheNameGoesAndAttachesANewOne) {
   EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached", "alpha detached", "beta attached"));
 }
 
+TEST_F(BehaviourLifecycleTest, AStyleSetAtRunTimeAttachesItsNewNamesAtOnce) {
+  HTMLayoutSetStyleAttribute(window_.Find(u"#x"), "behavior", u"beta alpha");
+  HTMLayoutSetStyleAttribute(window_.Find(u"#x"), "behavior", u"beta");
+  EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached", "beta attached", "alpha detached"));
+}
+
 TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
   EngineWindow window;
   const HWND child = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);

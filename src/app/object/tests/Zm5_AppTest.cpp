@@ -17,8 +17,10 @@
 #include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/tests/SimulatedEngineTest.h"
+#include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
+#include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
@@ -264,6 +266,11 @@ TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 2), 0u);
   EXPECT_TRUE(app_->UseLocalizedLogo(false));
   EXPECT_FALSE(app_->UseLocalizedLogo(true));
+}
+
+TEST_F(Zm5_AppTest, TheTwoBuiltInBehavioursAreTheAccessKeysAndTheAccessibleElementFactory) {
+  EXPECT_NE(dynamic_cast<accesskeys*>(app_->FindBehavior("accesskeys")), nullptr);
+  EXPECT_NE(dynamic_cast<ZmBehav_IAccFactory*>(app_->FindBehavior("ZmBehav_IAccFactory")), nullptr);
 }
 
 TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {

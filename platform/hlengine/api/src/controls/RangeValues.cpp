@@ -1,5 +1,7 @@
 #include "RangeValues.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "ControlSupport.h"
@@ -19,6 +21,18 @@ int IntAttribute(const Element& element, const char* name, int fallback) {
   const int number = ValueAsInt(value).value_or(fallback);
   ValueClear(&value);
   return number;
+}
+
+// A "value" the page gave with a fraction answers with it; any other as a whole number.
+void AnswerRangeValue(const Element& element, VALUE& value) {
+  const std::string text = crt::Utf16ToUtf8(AttributeText(element, "value"));
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (!text.empty() && end != nullptr && *end == '\0' && number != std::trunc(number)) {
+    ValueFloatDataSet(&value, number, T_FLOAT, 0);
+    return;
+  }
+  SetIntValue(value, IntAttribute(element, "value", 0));
 }
 
 void SetIntAttribute(Element& element, const char* name, int number) {
@@ -51,7 +65,7 @@ void WriteRangeValue(Element& element, int value) { SetIntAttribute(element, "va
 BOOL RangeMethod(Element& element, METHOD_PARAMS& method) {
   switch (method.methodID) {
     case GET_VALUE:
-      SetIntValue(static_cast<VALUE_PARAMS&>(method).val, IntAttribute(element, "value", 0));
+      AnswerRangeValue(element, static_cast<VALUE_PARAMS&>(method).val);
       return TRUE;
     case SET_VALUE:
       WriteRangeValue(element, ValueAsInt(static_cast<VALUE_PARAMS&>(method).val).value_or(0));

@@ -1,0 +1,51 @@
+#pragma once
+
+// The frame window of the product's main window and settings-like dialogs: what every such window needs
+// beyond the framework's frame. Closing it gives back the settings-password unlock it was opened for;
+// after each content load the page's feature availability is applied, the access keys set afresh and the
+// focus announced; it hosts the native lists pages embed by element type, the remote-content banner
+// frame, and answers two script methods.
+
+#include <memory>
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "htmlui/ZmHtm_Frame.h"
+
+class CSkinListCtrl;
+class ZmTreeList;
+
+class Zm5_Frame : public ZmHtm_Frame {
+ public:
+  using ZmHtm_Frame::ZmHtm_Frame;
+  ~Zm5_Frame() override;
+
+  void OnCancel() override;
+  virtual void OnFrameOk();
+
+  // "GetEstimatedSize" and "PostZmCommand"; any other method goes to the framework.
+  BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) override;
+  // The native lists by the element's "type"; other types go to the framework.
+  LRESULT OnCreateControl(NMHL_CREATE_CONTROL& record) override;
+  void OnDocumentLoaded(UINT uid) override;
+  DWORD OnContentLoaded(UINT uid) override;
+
+  // The settings-password areas this frame was opened for; 0 when it was opened without the gate.
+  int frameId = 0;
+
+ private:
+  // When the application's unlocked areas are exactly this frame's, they are locked again.
+  void ReleaseUnlock();
+  // Commands only from the program's own pages and the remote pages it asked for.
+  void PostZmCommand(HELEMENT element, const XCALL_PARAMS& params);
+  void ShowBanner(const htmlayout::dom::element& document, const htmlayout::dom::element& frame);
+  static LRESULT AnswerCreated(NMHL_CREATE_CONTROL& record, CWnd* control);
+  // Null when the view's window could not be made; the list is freed then.
+  CWnd* CreateTreeListView(std::unique_ptr<ZmTreeList> list, int treeId, UINT viewId);
+  // Null when the framework's list window for the element could not be made or taken over.
+  CWnd* CreateSkinListView(std::unique_ptr<CSkinListCtrl> list, NMHL_CREATE_CONTROL& record, UINT controlId);
+  void AnnounceFocus();
+
+  // The list views this frame made for its pages; the tree-list views delete themselves with their window.
+  std::vector<std::unique_ptr<CSkinListCtrl>> listViews_;
+};

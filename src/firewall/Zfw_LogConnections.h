@@ -1,0 +1,12 @@
+#pragma once
+
+// The firewall log's list of connections: a skinned report list a frame makes for its page element. Its
+// columns and rows come with the firewall log page.
+
+#include "behaviors/controls/CSkinListCtrl.h"
+
+namespace fw_log_connections {
+
+class Zfw_LogConnections : public CSkinListCtrl {};
+
+}  // namespace fw_log_connections
