@@ -94,6 +94,9 @@ class IZemroCore {
   virtual DWORD StopHomeNetworkScan() = 0;
   // Sets the computer's clock from the network.
   virtual DWORD FixSystemTime() = 0;
+  // The partner clean-up service: a scan, and its boot drive on the hard disk.
+  virtual DWORD StartSkipfastScan() = 0;
+  virtual DWORD CreateSkipfastHdd() = 0;
 
   // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
   virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;

@@ -24,12 +24,15 @@
 #include "htmlui/HostFlash.h"
 #include "htmlui/HtmlCommandDispatch.h"
 #include "htmlui/HtmlScriptingMethods.h"
+#include "htmlui/LocalizeElements.h"
 #include "htmlui/PageStateSaver.h"
 #include "htmlui/PushChartForElement.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "htmlui/UiEventTracer.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmHtm_Child.h"
+#include "htmlui/ZmHtm_DialogBar.h"
+#include "htmlui/resources/ModuleResourceBytes.h"
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/StyleMirror.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -108,6 +111,14 @@ htmlayout::dom::element ElementByUid(HWND window, UINT uid) {
 bool ChangesConditions(UINT code) {
   return code == BUTTON_STATE_CHANGED || code == EDIT_VALUE_CHANGED || code == SELECT_SELECTION_CHANGED ||
          code == UI_STATE_CHANGED;
+}
+
+// The edit fields' shared context menu is written with language-string numbers.
+void LocalizeEditMenu(HELEMENT menu) {
+  const char16_t* id = menu != nullptr ? htmlayout::dom::element(menu).get_attribute("id") : nullptr;
+  if (id != nullptr && std::u16string_view(id) == u"behavior_edit_menu") {
+    LocalizeElements(menu);
+  }
 }
 
 }  // namespace
@@ -225,18 +236,20 @@ void ZmHtm_Base::ForgetEngineWindow() {
 }
 
 bool ZmHtm_Base::ApplyStyleResource(LPCWSTR name) {
-  HMODULE module = htmlui::ResourceModules().common.Module();
-  HRSRC resource = module != nullptr ? FindResourceW(module, name, RT_HTML) : nullptr;
-  HGLOBAL data = resource != nullptr ? LoadResource(module, resource) : nullptr;
-  const void* bytes = data != nullptr ? LockResource(data) : nullptr;
-  if (bytes == nullptr) {
+  const std::optional<std::string_view> sheet =
+      htmlui::ModuleResourceBytes(htmlui::ResourceModules().common.Module(), name, RT_HTML);
+  if (!sheet) {
     return false;
   }
   ZmApp* app = GetZmApp();
   const std::u16string devFolder = app != nullptr ? app->GetDevResourcePath() : std::u16string();
   const std::u16string baseUrl = crt::FormatW(u"%s\\%s", devFolder.c_str(), name);
-  return HTMLayoutSetCSS(GetHwnd(), static_cast<LPCBYTE>(bytes), SizeofResource(module, resource), baseUrl.c_str(),
-                         u"screen") != FALSE;
+  return HTMLayoutSetCSS(GetHwnd(), reinterpret_cast<LPCBYTE>(sheet->data()), static_cast<UINT>(sheet->size()),
+                         baseUrl.c_str(), u"screen") != FALSE;
+}
+
+void ZmHtm_Base::Localize(HELEMENT element) {
+  LocalizeElements(element != nullptr ? element : static_cast<HELEMENT>(GetRootElement()));
 }
 
 void ZmHtm_Base::ApplyThemeId(HELEMENT element) {
@@ -270,6 +283,9 @@ LRESULT ZmHtm_Base::OnCreateControl(NMHL_CREATE_CONTROL& record) {
     created = CreateChromiumWindowFor(element);
   } else if (windowClass == u"CShockwaveFlash") {
     created = CreateFlashForElement(GetHwnd(), element, record);
+  } else if (windowClass == u"ZmHtm_DialogBar") {
+    // Prepared and given up at once: the bar opens no window.
+    ZmHtm_DialogBar(element, *this).Prepare();
   }
   if (created != nullptr) {
     record.outControlHwnd = created->GetSafeHwnd();
@@ -387,6 +403,7 @@ DWORD ZmHtm_Base::OnContentLoaded(UINT uid) {
     return ERROR_INVALID_HANDLE;
   }
   ApplyThemeId(element);
+  Localize(element);
   LoadBoundValues(element, 0);
   ApplyEnableShowWhen(element, 0);
   HostFlash(*this);
@@ -472,6 +489,9 @@ BOOL ZmHtm_Base::handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS& params) {
   }
   if (params.cmd == (MENU_ITEM_CLICK | SINKING)) {
     return htmlui::ChooseComboEntry(params.heTarget) ? TRUE : FALSE;
+  }
+  if (params.cmd == (CONTEXT_MENU_SETUP | SINKING)) {
+    LocalizeEditMenu(params.heTarget);
   }
   return FALSE;
 }

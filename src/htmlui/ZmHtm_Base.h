@@ -42,6 +42,8 @@ class ZmHtm_Base : public htmlayout::event_handler {
   virtual void OnEngineNotification(UINT_PTR queueId);
   // 0 or kHtmlResourceMissing.
   virtual DWORD AttachHtml(std::u16string_view pageUrl, LPCWSTR styleResource, bool ownChild, HWND parent);
+  // The page texts of "IDS" and "to_upper" below the element (none: the root).
+  virtual void Localize(HELEMENT element);
   virtual void ApplyThemeId(HELEMENT element);
   virtual LRESULT OnCreateControl(NMHL_CREATE_CONTROL& record);
   virtual LRESULT OnControlCreated(NMHL_CREATE_CONTROL& record);

@@ -16,6 +16,7 @@
 BEGIN_MESSAGE_MAP(CSystemTray, ShutdownGuardedWnd)
 ON_MESSAGE(WM_ZM_RUN_QUEUED_COMMAND, OnRunQueuedCommand)
 ON_MESSAGE(WM_ZM_SANDMOOR_BROWSER, OnSandmoorBrowser)
+ON_MESSAGE(WM_ZM_UNPAIR_DEVICE, OnUnpairDevice)
 ON_WM_COPYDATA()
 ON_COMMAND(ID_TRAY_OPEN, OnOpen)
 ON_COMMAND(ID_TRAY_EXIT, OnExit)
@@ -88,6 +89,11 @@ LRESULT CSystemTray::OnSandmoorBrowser(WPARAM wParam, LPARAM lParam) {
     url = reinterpret_cast<LPCWSTR>(wParam);
   }
   sink_.SwitchToSandmoor(url, lParam == 1);
+  return 0;
+}
+
+LRESULT CSystemTray::OnUnpairDevice(WPARAM, LPARAM) {
+  sink_.RunTrayCommand(u"app:account_disconnect", 0);
   return 0;
 }
 

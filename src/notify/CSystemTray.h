@@ -17,7 +17,8 @@
 class TrayCommandSink {
  public:
   virtual ~TrayCommandSink() = default;
-  // A command queued through the command post, or "start_tunnelix" from a second start.
+  // A command queued through the command post, "start_tunnelix" from a second start, or
+  // "app:account_disconnect" when a page asked to unpair the device.
   virtual void RunTrayCommand(const std::u16string& command, WPARAM wParam) = 0;
   virtual void OpenMainWindow() = 0;
   // `url` empty when none was given; `fromDesktop` when the desktop's own entry point asked.
@@ -44,6 +45,8 @@ class CSystemTray : public ShutdownGuardedWnd {
  protected:
   afx_msg LRESULT OnRunQueuedCommand(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSandmoorBrowser(WPARAM wParam, LPARAM lParam);
+  // The account is disconnected here, after the message that asked for it is done.
+  afx_msg LRESULT OnUnpairDevice(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
   afx_msg void OnOpen();
   afx_msg void OnExit();

@@ -444,4 +444,12 @@ DWORD SimulatedCore::FixSystemTime() {
   return engine_.Call("FixSystemTime", "", [] { return DWORD{ERROR_SUCCESS}; });
 }
 
+DWORD SimulatedCore::StartSkipfastScan() {
+  return engine_.Call("StartSkipfastScan", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::CreateSkipfastHdd() {
+  return engine_.Call("CreateSkipfastHdd", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
 }  // namespace enginesim

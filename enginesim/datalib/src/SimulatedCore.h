@@ -69,6 +69,8 @@ class SimulatedCore final : public IZemroCore {
   DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) override;
   DWORD StopHomeNetworkScan() override;
   DWORD FixSystemTime() override;
+  DWORD StartSkipfastScan() override;
+  DWORD CreateSkipfastHdd() override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override;

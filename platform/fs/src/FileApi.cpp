@@ -67,9 +67,16 @@ int64_t OffsetOf(const OVERLAPPED* overlapped) { return CombineOffset(overlapped
 
 uint64_t RangeLength(DWORD low, DWORD high) { return static_cast<uint64_t>(CombineOffset(low, high)); }
 
+mode_t CreationMode(LPSECURITY_ATTRIBUTES security, DWORD flags) {
+  const bool ownerOnly = security != nullptr && security->lpSecurityDescriptor == OwnerOnlySecurityDescriptor();
+  const mode_t mode = ownerOnly ? 0600 : 0644;
+  return (flags & FILE_ATTRIBUTE_READONLY) != 0 ? (mode & ~mode_t{0222}) : mode;
+}
+
 FileIdentity IdentityOf(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
 
-HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                mode_t mode) {
   struct stat status {};
   const bool existed = ::stat(host.c_str(), &status) == 0;
   const bool isDirectory = existed && S_ISDIR(status.st_mode);
@@ -88,7 +95,6 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD share, DW
   }
   int openFlags = O_CLOEXEC | DispositionFlags(disposition);
   openFlags |= isDirectory ? (O_RDONLY | O_DIRECTORY) : AccessFlags(access);
-  const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0644;
   machine::UniqueFd fd(::open(host.c_str(), openFlags, mode));
   if (!fd.IsValid()) {
     return FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
@@ -105,7 +111,12 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD share, DW
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+LPVOID OwnerOnlySecurityDescriptor() {
+  static char descriptor;
+  return &descriptor;
+}
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {
   if (DispositionFlags(disposition) < 0 || (disposition == TRUNCATE_EXISTING && !WantsWrite(access))) {
     return FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
@@ -114,7 +125,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
   if (const DWORD error = fs::MapExistingFolderPath(fileName, host); error != ERROR_SUCCESS) {
     return FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
-  return OpenFile(host, access, share, disposition, flagsAndAttributes);
+  return OpenFile(host, access, share, disposition, flagsAndAttributes, CreationMode(security, flagsAndAttributes));
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {

@@ -4,10 +4,20 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "fs/Directories.h"
 #include "fs/Files.h"
+#include "win32/KernelObject.h"
 #include "machine/WindowsPath.h"
 
 namespace fs {
+
+void HandleCloser::operator()(HANDLE handle) const { CloseHandle(handle); }
+
+bool DiscardAfterFailure(const std::u16string& file) {
+  const DWORD error = GetLastError();
+  DeleteFileW(file.c_str());
+  return FailWith(error, false);
+}
 
 std::u16string_view ArgumentText(LPCWSTR text) {
   return text == nullptr ? std::u16string_view() : std::u16string_view(text, crt::WideLength(text));

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 
 #include "crt/LastError.h"
 #include "crt/WinTypes.h"
+#include "fs/Files.h"
 
 namespace fs {
 
@@ -21,6 +23,17 @@ T FailWith(DWORD error, T answer) {
   SetLastError(error);
   return answer;
 }
+
+// An open file handle, closed with CloseHandle.
+struct HandleCloser {
+  void operator()(HANDLE handle) const;
+};
+using OpenedFile = std::unique_ptr<void, HandleCloser>;
+
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Deletes a file a failed write left, keeping the failure's error; answers false.
+bool DiscardAfterFailure(const std::u16string& file);
 
 std::u16string_view ArgumentText(LPCWSTR text);
 

@@ -3,31 +3,22 @@
 #include <memory>
 #include <utility>
 
+#include "FsSupport.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
+#include "fs/WholeFiles.h"
 #include "win32/KernelObject.h"
 
 namespace fs {
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OpenedFile = std::unique_ptr<void, HandleCloser>;
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kWholeFile = 0xFFFFFFFF;
 
 OpenedFile OpenFile(const std::u16string& path, DWORD access, DWORD disposition) {
   HANDLE file = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   return OpenedFile(file == INVALID_HANDLE_VALUE ? nullptr : file);
-}
-
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
 }
 
 // Readers and writers of a document wait for each other over the whole file, in every process.
@@ -90,74 +81,6 @@ std::unique_ptr<LockedFile> OpenLocked(const std::u16string& path, DWORD access,
   }
 }
 
-std::optional<std::string> ReadWholeFile(HANDLE file) {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size)) {
-    return std::nullopt;
-  }
-  if (size.QuadPart >= (LONGLONG{1} << 32)) {
-    SetLastError(ERROR_FILE_TOO_LARGE);
-    return std::nullopt;
-  }
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD read = 0;
-    const auto wanted = static_cast<DWORD>(bytes.size() - done);
-    if (!ReadFile(file, bytes.data() + done, wanted, &read, nullptr)) {
-      return std::nullopt;
-    }
-    if (read == 0) {
-      break;
-    }
-    done += read;
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
-bool WriteWholeFile(HANDLE file, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    const auto wanted = static_cast<DWORD>(bytes.size() - done);
-    if (!WriteFile(file, bytes.data() + done, wanted, &written, nullptr)) {
-      return false;
-    }
-    if (written == 0) {
-      return Fail(ERROR_WRITE_FAULT);
-    }
-    done += written;
-  }
-  return SetEndOfFile(file) != FALSE;
-}
-
-bool DiscardAfterFailure(const std::u16string& file) {
-  const DWORD error = GetLastError();
-  DeleteFileW(file.c_str());
-  return Fail(error);
-}
-
-// Called under the document's exclusive lock, so the temporary file is this writer's alone (one left by a
-// killed writer is removed first). Until the rename the old document stays whole under its name.
-bool ReplaceContents(const std::u16string& path, const std::string& bytes) {
-  const std::u16string temporary = path + u".new";
-  DeleteFileW(temporary.c_str());
-  {
-    const OpenedFile file = OpenFile(temporary, FILE_WRITE_DATA, CREATE_NEW);
-    if (!file) {
-      return false;
-    }
-    if (!WriteWholeFile(file.get(), bytes) || !FlushFileBuffers(file.get())) {
-      return DiscardAfterFailure(temporary);
-    }
-  }
-  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return DiscardAfterFailure(temporary);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadLockedDocument(const std::u16string& path) {
@@ -177,7 +100,8 @@ bool ReplaceLockedDocument(const std::u16string& path, const DocumentEdit& edit)
   bool replaced = false;
   if (before) {
     const std::optional<std::string> after = edit(*before);
-    replaced = after ? ReplaceContents(path, *after) : Fail(ERROR_INVALID_PARAMETER);
+    // Under the document's exclusive lock, so the temporary file is this writer's alone.
+    replaced = after ? ReplaceWholeFile(path, *after) : FailWith(ERROR_INVALID_PARAMETER, false);
   }
   if (!replaced && current->created()) {
     return DiscardAfterFailure(path);

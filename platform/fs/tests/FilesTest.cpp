@@ -1,5 +1,7 @@
 #include "fs/Files.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -195,6 +197,40 @@ TEST_F(FilesTest, DeleteOnCloseRemovesTheFile) {
   CloseHandle(file);
   handles_.clear();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "f.txt"));
+}
+
+TEST_F(FilesTest, TheOwnerOnlyDescriptorMakesANewFileItsUsersAlone) {
+  SECURITY_ATTRIBUTES ownerOnly;
+  ownerOnly.lpSecurityDescriptor = OwnerOnlySecurityDescriptor();
+  SECURITY_ATTRIBUTES plain;
+  struct Case {
+    const char* name;
+    LPSECURITY_ATTRIBUTES security;
+    DWORD attributes;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"private.txt", &ownerOnly, 0, 0600},
+      {"private-readonly.txt", &ownerOnly, FILE_ATTRIBUTE_READONLY, 0400},
+      {"plain.txt", &plain, 0, 0644},
+      {"none.txt", nullptr, 0, 0644},
+  };
+  for (const Case& c : cases) {
+    const std::u16string path = u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\" +
+                                std::u16string(c.name, c.name + std::char_traits<char>::length(c.name));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, c.security, CREATE_NEW, c.attributes, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.name;
+    CloseHandle(file);
+    struct stat status {};
+    ASSERT_EQ(::stat((folder_ / c.name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.mode) << c.name;
+  }
+  // An existing file keeps its mode.
+  HANDLE again = Open(u"C:\\Program Files\\ZEMRO Software\\Zemro\\defs\\none.txt", GENERIC_WRITE, CREATE_ALWAYS);
+  ASSERT_NE(again, INVALID_HANDLE_VALUE);
+  struct stat status {};
+  ASSERT_EQ(::stat((folder_ / "none.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
+#include "htmlui/CriticalSectionLock.h"
+#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxOle.h"
 #include "modules/Modules.h"
@@ -104,6 +107,7 @@ BOOL Zm5_App::StartUp() {
     return FALSE;
   }
   app::RecordPendingStep("InitHtmlayoutAndResources");
+  RegisterEngineCookieCallbacks();
   app::RecordPendingStep("LoadProductEnvironmentAndOffers");
   const int32_t edition = Core()->GetEdition();
   app::RecordPendingStep("CreateMainWindow");
@@ -151,6 +155,16 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
     app::RecordPendingStep(step);
   }
   return TRUE;
+}
+
+void Zm5_App::RegisterEngineCookieCallbacks() {
+  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
+  if (engine == nullptr) {
+    return;
+  }
+  cookies_.RegisterCookieCallbacks(
+      reinterpret_cast<ZmCookieStore::CookieStoreSetter>(GetProcAddress(engine, "_HTMLayoutSetCookieStoreCallback@24")),
+      reinterpret_cast<ZmCookieStore::BuildCookieSetter>(GetProcAddress(engine, "_HTMLayoutSetBuildCookieCallback@24")));
 }
 
 void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }
@@ -281,7 +295,7 @@ void Zm5_App::OnSessionEnd() {
   if (Core() != nullptr) {
     engine_.Disconnect();
   }
-  app::RecordPendingStep("SaveCookieStore");
+  cookies_.SaveCookieStore();
 }
 
 int Zm5_App::ExitInstance() {
@@ -302,8 +316,9 @@ int Zm5_App::ExitInstance() {
   if (IsBrowserInitialized()) {
     cef_shutdown();
   }
-  // Saved also when the browser never started: cookies set through the program's own calls are kept.
-  app::RecordPendingStep("SaveCookieStore");
+  // Saved also when the browser never started: the HTML engine's cookies are kept whatever the browser did.
+  cookies_.SaveCookieStore();
+  cookies_.Close();
   app::RecordPendingStep("StopBrowserCleanupWatcher");
   app::RecordPendingStep("ReleaseRemoteCache");
   ZmApp::ExitInstance();
@@ -382,7 +397,30 @@ int32_t Zm5_App::ReadEngineInt(LPCWSTR url) {
 
 std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr ? m_lpCmdLine : u""; }
 
-void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string&, WPARAM) { app::RecordPendingStep("runCommand"); }
+int Zm5_App::BroadcastNotification(WPARAM code, LPARAM value) {
+  {
+    CriticalSectionLock guard(WindowListLock());
+    for (ZmHtm_Base* window : HtmlWindows()) {
+      PostMessageW(window->GetHwnd(), WM_APP, code, value);
+    }
+  }
+  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+    PostMessageW(tray, WM_APP, code, value);
+  }
+  return 0;
+}
+
+// The command acts on the window that queued it, else on the main window.
+void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM window) {
+  HWND target = reinterpret_cast<HWND>(window);
+  if (target == nullptr) {
+    if (CWnd* mainWindow = AfxGetMainWnd()) {
+      target = mainWindow->GetSafeHwnd();
+    }
+  }
+  ZmHtm_Command command(text);
+  command.ExecuteEx(target);
+}
 
 void Zm5_App::TrayCommands::OpenMainWindow() { app::RecordPendingStep("Zm5_MainWnd::Open"); }
 

@@ -17,12 +17,14 @@
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
+#include "app/object/ZmCookieStore.h"
 #include "browser/ZmChromeApp.h"
 #include "crt/WinTypes.h"
 #include "engine/IZemroNotification.h"
 #include "engine/IZfwNotification.h"
 #include "htmlui/ZmApp.h"
 #include "notify/CSystemTray.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "notify/ZmPopupManager.h"
 #include "suite/util/CZemroUtil.h"
 
@@ -38,6 +40,8 @@ inline constexpr UINT kExitStartFailed = 1;
 
 class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
  public:
+  using ZmCookie = ::ZmCookie;
+
   // `htmlEngineFile`: the HTML engine module to bind, null for the one beside the program.
   explicit Zm5_App(LPCWSTR htmlEngineFile = nullptr);
   ~Zm5_App() override;
@@ -61,6 +65,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void TrackPageView(const std::u16string& page) override;
   // True when the command word is one of the application's words, whatever its handler did.
   bool runCommand(ZmHtm_Command& command) override;
+  bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
+  // Hands a command of the target "vps" to the engine's UI extensions: the word, and the tokens after it
+  // each followed by a tab. False only without a command word.
+  bool RunUiExtensionCommand(ZmHtm_Command& command);
+  // Posts the event (WM_APP, the code, the value) to every open HTML window, then to the tray window; from
+  // any thread. Answers 0.
+  int BroadcastNotification(WPARAM code, LPARAM value);
   // The condition functions of the pages ("is_snx_loaded()").
   bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
@@ -76,10 +87,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
+  ZmCookieStore& Cookies() { return cookies_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
+  CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
+  // While the mobile-security check's thread runs, a second is not started.
+  bool MobileSecurityCheckRunning();
   const MessageSuppression& Suppression() const { return suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
   bool StartFailed() const { return startFailed_; }
@@ -95,6 +110,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void InitSuiteLibrariesOnce();
   void RegisterUiSessionWithEngine();
   void InitRemoteCacheFolder();
+  // Hands the HTML engine module's cookie setters, as far as it exports them, to the cookie store.
+  void RegisterEngineCookieCallbacks();
   void LoadScriptScanLibrary();
   void SyncDesktopGadgetState();
   void OnSessionEnd();
@@ -106,8 +123,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   std::u16string CommandLineText() const;
 
   void PostToTrayWindow(UINT message);
+  static DWORD InstallMobileSecurityThread(void* unused);
+  void EndMobileSecurityThread();
   // One handler per command word; a handler whose code comes later records its word and the command.
-  void CmdStartService(ZmHtm_Command& command);
+  void CmdStartService(ZmHtm_Command&);
   void CmdResetSettings(ZmHtm_Command& command);
   void CmdResetSandmoor(ZmHtm_Command& command);
   void CmdSwitchToSandmoor(ZmHtm_Command&);
@@ -117,7 +136,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void CmdFixUnprotected(ZmHtm_Command& command);
   void CmdShieldsOn(ZmHtm_Command& command);
   void CmdShieldOn(ZmHtm_Command& command);
-  void CmdSelfDefenseOn(ZmHtm_Command& command);
+  void CmdSelfDefenseOn(ZmHtm_Command&);
   void CmdSetNetworkLock(ZmHtm_Command& command);
   void CmdSetSilentMode(ZmHtm_Command& command);
   void CmdFwOn(ZmHtm_Command& command);
@@ -169,15 +188,15 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void CmdUpdateProgramOrShowIntersititial(ZmHtm_Command& command);
   void CmdLoadSettingsPage(ZmHtm_Command& command);
   void CmdCloseSettings(ZmHtm_Command& command);
-  void CmdSkipfastStartScan(ZmHtm_Command& command);
+  void CmdSkipfastStartScan(ZmHtm_Command&);
   void CmdSkipfastClean(ZmHtm_Command& command);
   void CmdSkipfastBoot(ZmHtm_Command& command);
-  void CmdSkipfastCreateHdd(ZmHtm_Command& command);
+  void CmdSkipfastCreateHdd(ZmHtm_Command&);
   void CmdSkipfastCreateCd(ZmHtm_Command& command);
   void CmdSkipfastCreateUsb(ZmHtm_Command& command);
   void CmdPairAccountSimple(ZmHtm_Command& command);
   void CmdSkipfastLogin(ZmHtm_Command& command);
-  void CmdInstallMobileSecurity(ZmHtm_Command& command);
+  void CmdInstallMobileSecurity(ZmHtm_Command&);
   void CmdShowEasterEgg(ZmHtm_Command& command);
   void CmdInstallFromUrl(ZmHtm_Command& command);
   void CmdInstallDropbox(ZmHtm_Command& command);
@@ -198,7 +217,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void CmdOpenUpdatePage(ZmHtm_Command& command);
   void CmdWriteIni(ZmHtm_Command& command);
 
-  // What the tray's commands do; until their handlers come, each call is recorded.
+  // What the tray's commands do: queued commands run as page commands; the rest is recorded until their
+  // handlers come.
   class TrayCommands final : public TrayCommandSink {
    public:
     void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
@@ -212,14 +232,18 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CRITICAL_SECTION appLock_;
   TrayCommands trayCommands_;
   CSystemTray systemTray_;
+  CUiExtensionEventsPoller uiExtensions_;
   ZmPopupManager popupManager_;
   TaskPool taskPool_;
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
   StartupSwitches switches_;
+  ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;
   HANDLE singleInstanceEvent_ = nullptr;
+  // Under appLock_: set by the command that starts the thread, cleared by the thread as it ends.
+  HANDLE mobileSecurityThread_ = nullptr;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;

@@ -5,12 +5,27 @@
 #include <string_view>
 
 #include "app/object/PendingSteps.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/TrayWindowMessages.h"
+#include "suite/common/DepOs.h"
+#include "win32/Event.h"
+#include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
+#include "win32/Waits.h"
 
 namespace {
+
+// Event codes of the application's broadcast.
+constexpr WPARAM kEventTasksChanged = 1;
+constexpr WPARAM kEventProtectionChanged = 7;
+constexpr WPARAM kEventSkipfastBooted = 45;
+
+constexpr const char16_t* kMobileSecurityWaitEvent = u"Local\\InstallMobileSecurityWaitEvent";
+// How long the extensions have to answer: a first wait and the one behind the progress dialog.
+constexpr DWORD kMobileSecurityAnswerWait = 1000 + 4000;
 
 // The handler's own word, then the command's positional arguments and parameters as the page wrote them,
 // so the record shows both which handler ran and what it was given.
@@ -151,7 +166,7 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
   return false;
 }
 
-void Zm5_App::CmdStartService(ZmHtm_Command& command) { RecordPendingCommand("start_service", command); }
+void Zm5_App::CmdStartService(ZmHtm_Command&) { util_.StartZemroService(1); }
 void Zm5_App::CmdResetSettings(ZmHtm_Command& command) { RecordPendingCommand("reset_settings", command); }
 void Zm5_App::CmdResetSandmoor(ZmHtm_Command& command) { RecordPendingCommand("reset_sandmoor", command); }
 void Zm5_App::CmdSwitchToSandmoor(ZmHtm_Command&) { PostToTrayWindow(WM_ZM_SANDMOOR_BROWSER); }
@@ -165,7 +180,12 @@ void Zm5_App::CmdAutoUpdateOn(ZmHtm_Command&) {
 void Zm5_App::CmdFixUnprotected(ZmHtm_Command& command) { RecordPendingCommand("fix_unprotected", command); }
 void Zm5_App::CmdShieldsOn(ZmHtm_Command& command) { RecordPendingCommand("shields_on", command); }
 void Zm5_App::CmdShieldOn(ZmHtm_Command& command) { RecordPendingCommand("shield_on", command); }
-void Zm5_App::CmdSelfDefenseOn(ZmHtm_Command& command) { RecordPendingCommand("self_defense_on", command); }
+void Zm5_App::CmdSelfDefenseOn(ZmHtm_Command&) {
+  if (IZemroCore* core = Core()) {
+    core->SetPropertyInt(u"zemrocfg://zemro5/SelfDefense/SelfDefense", 1);
+    BroadcastNotification(kEventProtectionChanged, 0);
+  }
+}
 void Zm5_App::CmdSetNetworkLock(ZmHtm_Command& command) { RecordPendingCommand("set_network_lock", command); }
 void Zm5_App::CmdSetSilentMode(ZmHtm_Command& command) { RecordPendingCommand("set_silent_mode", command); }
 void Zm5_App::CmdFwOn(ZmHtm_Command& command) { RecordPendingCommand("fw_on", command); }
@@ -229,16 +249,72 @@ void Zm5_App::CmdUpdateProgramOrShowIntersititial(ZmHtm_Command& command) {
 }
 void Zm5_App::CmdLoadSettingsPage(ZmHtm_Command& command) { RecordPendingCommand("load_settings_page", command); }
 void Zm5_App::CmdCloseSettings(ZmHtm_Command& command) { RecordPendingCommand("close_settings", command); }
-void Zm5_App::CmdSkipfastStartScan(ZmHtm_Command& command) { RecordPendingCommand("skipfast_start_scan", command); }
+void Zm5_App::CmdSkipfastStartScan(ZmHtm_Command&) {
+  IZemroCore* core = Core();
+  if (core != nullptr && core->StartSkipfastScan() == ERROR_SUCCESS) {
+    BroadcastNotification(kEventTasksChanged, 0);
+  }
+}
 void Zm5_App::CmdSkipfastClean(ZmHtm_Command& command) { RecordPendingCommand("skipfast_clean", command); }
 void Zm5_App::CmdSkipfastBoot(ZmHtm_Command& command) { RecordPendingCommand("skipfast_boot", command); }
-void Zm5_App::CmdSkipfastCreateHdd(ZmHtm_Command& command) { RecordPendingCommand("skipfast_create_hdd", command); }
+void Zm5_App::CmdSkipfastCreateHdd(ZmHtm_Command&) {
+  IZemroCore* core = Core();
+  if (core != nullptr && core->CreateSkipfastHdd() == ERROR_SUCCESS) {
+    BroadcastNotification(kEventTasksChanged, 0);
+    BroadcastNotification(kEventSkipfastBooted, 0);
+  }
+}
 void Zm5_App::CmdSkipfastCreateCd(ZmHtm_Command& command) { RecordPendingCommand("skipfast_create_cd", command); }
 void Zm5_App::CmdSkipfastCreateUsb(ZmHtm_Command& command) { RecordPendingCommand("skipfast_create_usb", command); }
 void Zm5_App::CmdPairAccountSimple(ZmHtm_Command& command) { RecordPendingCommand("pair_account_simple", command); }
 void Zm5_App::CmdSkipfastLogin(ZmHtm_Command& command) { RecordPendingCommand("skipfast_login", command); }
-void Zm5_App::CmdInstallMobileSecurity(ZmHtm_Command& command) {
-  RecordPendingCommand("install_mobile_security", command);
+void Zm5_App::CmdInstallMobileSecurity(ZmHtm_Command&) {
+  // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
+  // clear it before it is there.
+  CriticalSectionLock guard(appLock_);
+  if (mobileSecurityThread_ == nullptr) {
+    mobileSecurityThread_ = dep_osBeginThread(&Zm5_App::InstallMobileSecurityThread, nullptr);
+  }
+}
+
+bool Zm5_App::MobileSecurityCheckRunning() {
+  CriticalSectionLock guard(appLock_);
+  return mobileSecurityThread_ != nullptr;
+}
+
+// Until the offer check comes, the thread waits for the extensions' answer as the check does, then ends.
+DWORD Zm5_App::InstallMobileSecurityThread(void*) {
+  auto* app = dynamic_cast<Zm5_App*>(AfxGetApp());
+  if (app == nullptr) {
+    return ERROR_INVALID_FUNCTION;
+  }
+  app::RecordPendingStep("InstallMobileSecurityThread");
+  if (HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, kMobileSecurityWaitEvent)) {
+    WaitForSingleObject(answered, kMobileSecurityAnswerWait);
+    CloseHandle(answered);
+  }
+  app->EndMobileSecurityThread();
+  return ERROR_SUCCESS;
+}
+
+void Zm5_App::EndMobileSecurityThread() {
+  CriticalSectionLock guard(appLock_);
+  dep_osCloseThread(mobileSecurityThread_);
+  mobileSecurityThread_ = nullptr;
+}
+
+bool Zm5_App::RunUiExtensionCommand(ZmHtm_Command& command) {
+  const std::u16string* word = command.GetVerb();
+  if (word == nullptr) {
+    return false;
+  }
+  std::u16string arguments;
+  const auto& tokens = command.Tokens();
+  for (size_t index = 2; index < tokens.size(); ++index) {
+    arguments += tokens[index] + u'\t';
+  }
+  uiExtensions_.RunCommandAsync(word->c_str(), arguments.c_str());
+  return true;
 }
 void Zm5_App::CmdShowEasterEgg(ZmHtm_Command& command) { RecordPendingCommand("show_easter_egg", command); }
 void Zm5_App::CmdInstallFromUrl(ZmHtm_Command& command) { RecordPendingCommand("install_from_url", command); }

@@ -330,9 +330,11 @@ TEST_F(DataLibraryTest, ActionsOfTheApplicationCommandsAreJournalled) {
   EXPECT_EQ(core->UnmountSandboxStorage(0), 0u);
   EXPECT_EQ(core->StopHomeNetworkScan(), 0u);
   EXPECT_EQ(core->FixSystemTime(), 0u);
+  EXPECT_EQ(core->StartSkipfastScan(), 0u);
+  EXPECT_EQ(core->CreateSkipfastHdd(), 0u);
   EXPECT_EQ(control_.Journal(),
             "DisconnectTunnelix() -> 0\nUnmountSandboxStorage(0) -> 0\nStopHomeNetworkScan() -> 0\n"
-            "FixSystemTime() -> 0\n");
+            "FixSystemTime() -> 0\nStartSkipfastScan() -> 0\nCreateSkipfastHdd() -> 0\n");
 }
 
 TEST_F(DataLibraryTest, UiStringsRoundTripAndAskForLargerBuffers) {

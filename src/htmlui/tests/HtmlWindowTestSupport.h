@@ -136,6 +136,7 @@ class HtmlWindowTest : public ::testing::Test {
     app_.reset();
     htmlui::UiResourceModules& modules = htmlui::ResourceModules();
     modules.common.Free();
+    modules.language.Free();
     modules.theme.Free();
     htmlui::SetUiLanguageId(1033);
     // Step messages and engine events left for windows that are gone must not reach the next test.
@@ -156,6 +157,13 @@ class HtmlWindowTest : public ::testing::Test {
     std::filesystem::remove(programFolder_ / "CommonRes.dll");
     std::filesystem::copy_file(kPackedProgramFolder / "CommonRes.dll", programFolder_ / "CommonRes.dll");
     htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+  }
+  // With it the English module the build packed, with the program's own texts.
+  void UsePackedModules() {
+    UsePackedCommonModule();
+    std::filesystem::create_directories(programFolder_ / "1033");
+    Install(kPackedProgramFolder / "1033" / "UILangRes.dll", "1033/UILangRes.dll");
+    htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
   }
 
   HWND MainHwnd() const { return mainWindow_->GetSafeHwnd(); }

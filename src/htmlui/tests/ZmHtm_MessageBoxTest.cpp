@@ -1,6 +1,5 @@
 #include "htmlui/ZmHtm_MessageBox.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 namespace {
 
 using htmlui::testing::HtmlWindowTest;
-using htmlui::testing::kPackedProgramFolder;
 
 constexpr char16_t kPage[] = u"IDR_HTM_MESSAGEBOX";
 
@@ -51,14 +49,7 @@ class SelfTickingBox : public ZmHtm_MessageBox {
 // The packed common and English modules, which hold the message box's page and caption.
 class ZmHtm_MessageBoxTest : public HtmlWindowTest {
  protected:
-  ZmHtm_MessageBoxTest() {
-    UsePackedCommonModule();
-    std::filesystem::create_directories(programFolder_ / "1033");
-    std::filesystem::copy_file(kPackedProgramFolder / "1033" / "UILangRes.dll",
-                               programFolder_ / "1033" / "UILangRes.dll");
-    htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
-  }
-  ~ZmHtm_MessageBoxTest() override { htmlui::ResourceModules().language.Free(); }
+  ZmHtm_MessageBoxTest() { UsePackedModules(); }
 
   static std::unique_ptr<ZmHtm_MessageBox> Show(std::u16string text, UINT type, UINT countDownButton = 0,
                                                 bool countDownEnabled = false) {

@@ -78,6 +78,12 @@ TEST_F(CSystemTrayTest, TheRequestsOfASecondStart) {
   EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"command start_tunnelix 0", u"sandmoor [] desktop"}));
 }
 
+TEST_F(CSystemTrayTest, UnpairingTheDeviceRunsTheAccountDisconnection) {
+  ASSERT_TRUE(tray_.Create(nullptr));
+  SendMessageW(tray_.GetSafeHwnd(), WM_ZM_UNPAIR_DEVICE, 0, 0);
+  EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"command app:account_disconnect 0"});
+}
+
 TEST_F(CSystemTrayTest, AnAddressIsReadOnlyFromASenderOnTheTraysThread) {
   ASSERT_TRUE(tray_.Create(nullptr));
   const HWND window = tray_.GetSafeHwnd();

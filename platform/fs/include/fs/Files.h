@@ -81,6 +81,11 @@ struct BY_HANDLE_FILE_INFORMATION {
 };
 using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
 
+// The one security descriptor the stand-in knows: the new file may be read and written by its user alone (at
+// home a protected access list with one entry for the owner). A file CreateFileW creates with it gets mode
+// 0600; without it, 0644. An existing file keeps its mode.
+LPVOID OwnerOnlySecurityDescriptor();
+
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 // With an OVERLAPPED, reads and writes happen at its offset and leave the file pointer alone.

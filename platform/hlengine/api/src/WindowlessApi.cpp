@@ -31,7 +31,7 @@ HLTRESULT HTMLiteGetRootElement(HTMLITE hLite, HELEMENT* phe) {
   if (!hLite || !phe) {
     return HLT_BAD_PARAMETER;
   }
-  *phe = hlengine::ToHandle(WindowlessDocument::FromHandle(hLite)->Doc().Root());
+  *phe = hlengine::ToHandle(WindowlessDocument::FromHandle(hLite)->LoadedRoot());
   return HLT_OK;
 }
 

@@ -16,6 +16,7 @@ WindowlessDocument::~WindowlessDocument() { attacher_.DetachAll(); }
 void WindowlessDocument::Load(std::string_view markup, std::u16string_view baseUrl) {
   attacher_.Suspend(true);
   document_.LoadHtml(markup, baseUrl);
+  loaded_ = true;
   RequestImages();
   attacher_.Suspend(false);
   attacher_.AttachWithin(*document_.Root());

@@ -23,6 +23,8 @@ class WindowlessDocument final : public ResourceLoader, public AttachmentHost {
 
   void Load(std::string_view markup, std::u16string_view baseUrl);
   Document& Doc() override { return document_; }
+  // Null until a page was loaded: an instance without a document has no root.
+  Element* LoadedRoot() const { return loaded_ ? document_.Root() : nullptr; }
   LRESULT Notify(NMHDR& header) override;
   HWND Window() const override { return nullptr; }
   void SetCallback(HTMLITE_CALLBACK* callback) { callback_ = callback; }
@@ -38,6 +40,7 @@ class WindowlessDocument final : public ResourceLoader, public AttachmentHost {
   BehaviorAttacher attacher_;
   HTMLITE_CALLBACK* callback_ = nullptr;
   void* tag_ = nullptr;
+  bool loaded_ = false;
 };
 
 }  // namespace hlengine

@@ -68,6 +68,13 @@ TEST(WindowlessApiTest, LoadsAPageAndGivesItsRoot) {
   EXPECT_EQ(page.find_first("#tpl").get_html(false), "<b>x</b>");
 }
 
+TEST(WindowlessApiTest, AnInstanceWithoutAPageHasNoRoot) {
+  Lite lite;
+  HELEMENT root = reinterpret_cast<HELEMENT>(&lite);
+  ASSERT_EQ(HTMLiteGetRootElement(lite, &root), HLT_OK);
+  EXPECT_EQ(root, nullptr);
+}
+
 TEST(WindowlessApiTest, TagIsKeptForTheHost) {
   Lite lite;
   int owner = 0;

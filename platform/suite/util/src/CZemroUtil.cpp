@@ -8,6 +8,7 @@
 #include "SignedFiles.h"
 #include "UtilMachine.h"
 #include "crt/CaseFold.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
 namespace {
@@ -169,4 +170,9 @@ void CZemroUtil::CreatePackerBits(LPCWSTR packers, uint64_t* bits) {
 
 void CZemroUtil::ShowSoundControlPanel(HWND parent) {
   UtilMachine::Instance().Record("ShowSoundControlPanel", parent == nullptr ? "(null)" : "window", 0);
+}
+
+DWORD CZemroUtil::StartZemroService(DWORD mode) {
+  UtilMachine::Instance().Record("StartZemroService", std::to_string(mode), ERROR_SUCCESS);
+  return ERROR_SUCCESS;
 }

@@ -20,12 +20,14 @@
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
+#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/UtilControl.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -40,6 +42,12 @@ namespace {
 class Zm5_AppTest : public apptest::SimulatedEngineTest {
  public:
   std::string JournalText() const { return Journal(); }
+  bool CookieFileSaved() const {
+    std::filesystem::path host;
+    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml",
+                                   host) == 0 &&
+           std::filesystem::exists(host);
+  }
 
  protected:
   explicit Zm5_AppTest(bool withEngine = true) {
@@ -67,9 +75,45 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
   }
   bool Contains(const std::string& text, const std::string& part) const { return text.find(part) != std::string::npos; }
 
+  // The event codes posted to the tray window since the last look.
+  std::vector<WPARAM> TrayEvents() const {
+    std::vector<WPARAM> codes;
+    MSG message{};
+    while (PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_APP, WM_APP, PM_REMOVE)) {
+      codes.push_back(message.wParam);
+    }
+    return codes;
+  }
+  // Lets a running check's wait for the extensions' answer time out, and sees the thread done.
+  void FinishMobileSecurityCheck() {
+    clock_.Advance(5000);
+    while (app_->MobileSecurityCheckRunning()) {
+      std::this_thread::yield();
+    }
+  }
+
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   std::unique_ptr<Zm5_App> app_;
+};
+
+// An HTML window of the application with a plain window of its own.
+class PlainHtmlWindow final : public ZmHtm_Base {
+ public:
+  PlainHtmlWindow() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = u"broadcast test window";
+    RegisterClassExW(&windowClass);
+    window_ = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr);
+  }
+  ~PlainHtmlWindow() override { DestroyWindow(window_); }
+  HWND GetHwnd() const override { return window_; }
+
+ private:
+  HWND window_ = nullptr;
 };
 
 TEST_F(Zm5_AppTest, AQuitIsSwallowedUntilTheProgramShutsDown) {
@@ -147,7 +191,8 @@ TEST_F(Zm5_AppTest, TheSessionEndAfterItsQuestionDisconnectsSavesAndQuits) {
   SendMessageW(owner, WM_ENDSESSION, FALSE, 0);
   EXPECT_TRUE(notify::IsShuttingDown());
   EXPECT_EQ(Journal(), "Disconnect() -> 0\n");
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"SaveCookieStore"});
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(CookieFileSaved());
   EXPECT_FALSE(app_->PumpMessage());
 }
 
@@ -289,7 +334,7 @@ TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   app_->PostAppCommand(u"start_tunnelix");
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
   EXPECT_TRUE(app_->PumpMessage());
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"runCommand"});
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"start_tunnelix"});
 }
 
 class Zm5_AppWithoutEngineTest : public Zm5_AppTest {
@@ -313,7 +358,8 @@ void ReportSteps(const char*) {
   }
   std::string journal = g_dyingTest->JournalText();
   std::replace(journal.begin(), journal.end(), '\n', ';');
-  std::fprintf(stderr, "%s journal: %s\n", line.c_str(), journal.c_str());
+  std::fprintf(stderr, "%s journal: %s cookies saved: %d\n", line.c_str(), journal.c_str(),
+               g_dyingTest->CookieFileSaved() ? 1 : 0);
 }
 
 TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
@@ -330,8 +376,8 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
       ::testing::ExitedWithCode(0),
       "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents StopNotificationThread "
       "CloseResolverThread DestroyMainWindow DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow "
-      "SaveCookieStore StopBrowserCleanupWatcher ReleaseRemoteCache ZmPopupManager::ClearQueue "
-      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0;");
+      "StopBrowserCleanupWatcher ReleaseRemoteCache ZmPopupManager::ClearQueue "
+      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1");
 }
 
 TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {
@@ -454,16 +500,23 @@ constexpr std::u16string_view kCommandWords[] = {
 };
 
 // The words whose bodies are the application's own, shown by their effects.
-const std::set<std::u16string_view> kDispatcherBodies = {u"auto_update_on", u"switch_to_sandmoor",  u"unpair_device",
-                                                         u"stop_tunnelix",  u"snx_storage_unmount", u"hns_stop_scan",
-                                                         u"fix_system_time"};
+const std::set<std::u16string_view> kDispatcherBodies = {
+    u"start_service",       u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
+    u"stop_tunnelix",       u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
+    u"install_mobile_security", u"hns_stop_scan",   u"unpair_device",       u"fix_system_time"};
 
 TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   EXPECT_EQ(std::size(kCommandWords), 90u);
+  EXPECT_EQ(kDispatcherBodies.size(), 12u);
   for (std::u16string_view word : kCommandWords) {
     app::ClearPendingSteps();
     ZmHtm_Command command(u"app:" + std::u16string(word));
     EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(word);
+    if (word == u"install_mobile_security") {
+      clock_.WaitForWaiters(1);
+      FinishMobileSecurityCheck();
+      app::ClearPendingSteps();
+    }
     if (!kDispatcherBodies.contains(word)) {
       EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{crt::Utf16ToUtf8(word)});
     }
@@ -499,29 +552,115 @@ TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
 }
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
   struct Case {
     std::u16string word;
+    const char* failing;
     std::string journal;
+    std::vector<WPARAM> broadcasts;
   };
   const Case cases[] = {
-      {u"auto_update_on", "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n"},
-      {u"stop_tunnelix", "DisconnectTunnelix() -> 0\n"},
-      {u"snx_storage_unmount", "UnmountSandboxStorage(0) -> 0\n"},
-      {u"hns_stop_scan", "StopHomeNetworkScan() -> 0\n"},
-      {u"fix_system_time", "FixSystemTime() -> 0\n"},
+      {u"auto_update_on", nullptr, "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n", {}},
+      {u"self_defense_on", nullptr, "SetPropertyInt(zemrocfg://zemro5/SelfDefense/SelfDefense, 1) -> 0\n", {7}},
+      {u"stop_tunnelix", nullptr, "DisconnectTunnelix() -> 0\n", {}},
+      {u"snx_storage_unmount", nullptr, "UnmountSandboxStorage(0) -> 0\n", {}},
+      {u"skipfast_start_scan", nullptr, "StartSkipfastScan() -> 0\n", {1}},
+      {u"skipfast_start_scan", "StartSkipfastScan", "StartSkipfastScan() -> 5\n", {}},
+      {u"skipfast_create_hdd", nullptr, "CreateSkipfastHdd() -> 0\n", {1, 45}},
+      {u"skipfast_create_hdd", "CreateSkipfastHdd", "CreateSkipfastHdd() -> 5\n", {}},
+      {u"hns_stop_scan", nullptr, "StopHomeNetworkScan() -> 0\n", {}},
+      {u"fix_system_time", nullptr, "FixSystemTime() -> 0\n", {}},
   };
   for (const Case& c : cases) {
     ZmHtm_Command withoutCore(u"app:" + c.word);
     EXPECT_TRUE(app_->runCommand(withoutCore));
+    EXPECT_TRUE(TrayEvents().empty()) << crt::Utf16ToUtf8(c.word);
   }
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
   ASSERT_TRUE(app_->ConnectEngine());
   for (const Case& c : cases) {
     ClearJournal();
+    if (c.failing != nullptr) {
+      InjectFailure(c.failing, 5);
+    }
     ZmHtm_Command command(u"app:" + c.word);
     EXPECT_TRUE(app_->runCommand(command));
     EXPECT_EQ(Journal(), c.journal) << crt::Utf16ToUtf8(c.word);
+    EXPECT_EQ(TrayEvents(), c.broadcasts) << crt::Utf16ToUtf8(c.word);
   }
+}
+
+TEST_F(Zm5_AppTest, StartingTheServiceGoesThroughTheUtilityObjectWithOrWithoutTheEngine) {
+  suite::util::ResetUtil();
+  ZmHtm_Command command(u"app:start_service");
+  EXPECT_TRUE(app_->runCommand(command));
+  EXPECT_EQ(suite::util::RecordedUtilCalls(), std::vector<std::string>{"StartZemroService(1) -> 0"});
+  suite::util::ResetUtil();
+}
+
+TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  {
+    PlainHtmlWindow first;
+    PlainHtmlWindow second;
+    EXPECT_EQ(app_->BroadcastNotification(27, 0xFFFF0000), 0);
+    std::vector<HWND> order;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE)) {
+      EXPECT_EQ(message.wParam, 27u);
+      EXPECT_EQ(message.lParam, 0xFFFF0000);
+      order.push_back(message.hwnd);
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{first.GetHwnd(), second.GetHwnd(), app_->TrayIcon().GetSafeHwnd()}));
+  }
+  app_->BroadcastNotification(2, 0);
+  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{2});
+}
+
+TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  app::ClearPendingSteps();
+  ZmHtm_Command unpair(u"app:unpair_device");
+  EXPECT_TRUE(app_->runCommand(unpair));
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"account_disconnect"});
+}
+
+TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
+  const auto starts = [] {
+    const std::vector<std::string> steps = app::RecordedPendingSteps();
+    return std::count(steps.begin(), steps.end(), "InstallMobileSecurityThread");
+  };
+  ZmHtm_Command first(u"app:install_mobile_security");
+  EXPECT_TRUE(app_->runCommand(first));
+  clock_.WaitForWaiters(1);
+  EXPECT_TRUE(app_->MobileSecurityCheckRunning());
+  ZmHtm_Command whileRunning(u"app:install_mobile_security");
+  EXPECT_TRUE(app_->runCommand(whileRunning));
+  FinishMobileSecurityCheck();
+  EXPECT_EQ(starts(), 1);
+
+  ZmHtm_Command afterwards(u"app:install_mobile_security");
+  EXPECT_TRUE(app_->runCommand(afterwards));
+  clock_.WaitForWaiters(1);
+  FinishMobileSecurityCheck();
+  EXPECT_EQ(starts(), 2);
+}
+
+TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) {
+  for (const char16_t* text : {u"vps:check:a:b", u"vps:check", u"vps:run:`x:y`"}) {
+    ZmHtm_Command command(text);
+    EXPECT_TRUE(command.ExecuteEx(nullptr)) << crt::Utf16ToUtf8(text);
+  }
+  ZmHtm_Command noWord(u"vps");
+  EXPECT_FALSE(app_->RunUiExtensionCommand(noWord));
+  using Handed = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(app_->UiExtensions().HandedCommands(),
+            (Handed{{u"check", u"a\tb\t"}, {u"check", u""}, {u"run", u"x:y\t"}}));
 }
 
 TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {

@@ -38,12 +38,12 @@ TEST_F(AccessibleElementsTest, TheFirstClientRequestMakesThePageAccessibleOnce) 
   AccessiblePage page(kScanPage);
   com::ScreenReaderClient reader;
   EXPECT_EQ(reader.ReadWindow(page.Hwnd()),
-            u"role 18 \"\" state 0x100000 at 40,30 69x126\n"
-            u"  role 41 \"Scan now\" state 0x0 at 48,47 53x30\n"
-            u"  role 43 \"Scan now\" state 0x100000 at 48,94 53x38\n"
-            u"  role 20 \"Note\" state 0x0 at 48,132 53x15\n"
-            u"    role 44 \"\" state 0x100000 at 48,140 0x0\n"
-            u"    role 41 \"Note\" state 0x0 at 48,132 31x15\n");
+            u"role 18 \"\" state 0x100000 at 40,30 87x156\n"
+            u"  role 41 \"Scan now\" state 0x0 at 48,47 71x60\n"
+            u"  role 43 \"Scan now\" state 0x100000 at 48,124 57x38\n"
+            u"  role 20 \"Note\" state 0x0 at 48,162 71x15\n"
+            u"    role 44 \"\" state 0x100000 at 48,170 0x0\n"
+            u"    role 41 \"Note\" state 0x0 at 48,162 31x15\n");
   EXPECT_EQ(std::u16string(page.Root().get_attribute("role")), u"panel");
   EXPECT_NE(page.Server(u"scan"), nullptr);
   EXPECT_NE(page.Server(u"note"), nullptr);

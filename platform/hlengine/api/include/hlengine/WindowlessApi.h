@@ -24,3 +24,25 @@ HLTRESULT HTMLiteSetCallback(HTMLITE hLite, HTMLITE_CALLBACK* cb);
 HLTRESULT HTMLiteSetMediaType(HTMLITE hLite, LPCWSTR mediaType);
 HLTRESULT HTMLiteSetTag(HTMLITE hLite, LPVOID tag);
 HLTRESULT HTMLiteGetTag(HTMLITE hLite, LPVOID* tag);
+
+// Notifications only a windowless document's host hears: its view would be repainted, a timer of its own
+// set, or its cursor changed.
+inline constexpr UINT HLN_REFRESH_AREA = 0xB1F;
+inline constexpr UINT HLN_SET_TIMER = 0xB20;
+inline constexpr UINT HLN_SET_CURSOR = 0xB21;
+
+struct NMHL_REFRESH_AREA {
+  NMHDR hdr;
+  RECT area{};
+};
+
+struct NMHL_SET_TIMER {
+  NMHDR hdr;
+  UINT_PTR timerId = 0;
+  UINT elapseTime = 0;
+};
+
+struct NMHL_SET_CURSOR {
+  NMHDR hdr;
+  UINT cursorId = 0;
+};

@@ -40,4 +40,6 @@ class CZemroUtil {
   // The set of packer kinds a ";"-separated packer list names; names the machine does not know add nothing.
   void CreatePackerBits(LPCWSTR packers, uint64_t* bits);
   void ShowSoundControlPanel(HWND parent);
+  // Asks the service manager to start the engine service; 0 when asked. Here it is only recorded.
+  DWORD StartZemroService(DWORD mode);
 };

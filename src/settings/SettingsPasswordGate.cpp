@@ -1,0 +1,128 @@
+#include "settings/SettingsPasswordGate.h"
+
+#include <array>
+
+#include "app/object/Zm5_App.h"
+#include "engine/EngineStatusRecord.h"
+#include "htmlui/ZmHtm_MessageBox.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "settings/ZmConsentRequest.h"
+#include "settings/ZmDlg_Consent.h"
+#include "suite/base/Base.h"
+
+namespace {
+
+constexpr UINT kRequesterString = 0xE000;
+constexpr UINT kWrongPasswordString = 486;
+constexpr DWORD kOnTheSecureDesktop = 1;
+constexpr UINT kSettingsMask = 0xF6;
+constexpr LPCWSTR kPasswordPage = u"IDR_HTM_DIALOG_AUTH";
+constexpr LPCWSTR kMasterSwitch = u"zemrocfg://zemro5/Common/PasswordEnabled";
+
+// An area is protected when any of its settings (up to three, the rest null) is on.
+struct Area {
+  UINT number;
+  std::array<LPCWSTR, 3> settings;
+  UINT mask;
+};
+
+const std::array<Area, 10> kAreas{{
+    {kAreaProtectionSettings, {u"zemrocfg://zemro5/Common/PasswordProtSettings"}, 16},
+    {kAreaShieldSettings,
+     {u"zemrocfg://zemro5/Common/PasswordProtSettings", u"zemrocfg://zemro5/Common/PasswordScanSettings",
+      u"zemrocfg://zemro5/Common/PasswordSettings"},
+     2},
+    {kAreaSettings, {u"zemrocfg://zemro5/Common/PasswordSettings"}, kSettingsMask},
+    {kAreaUserInterface, {u"zemrocfg://zemro5/Common/PasswordUI"}, kUnlockEverything},
+    {kAreaScan, {u"zemrocfg://zemro5/Common/PasswordScan"}, 8},
+    {kAreaUpdate, {u"zemrocfg://zemro5/Common/PasswordUpdate"}, 4},
+    {kAreaScanSettings, {u"zemrocfg://zemro5/Common/PasswordScanSettings"}, 32},
+    {kAreaChest, {u"zemrocfg://zemro5/Common/PasswordChest"}, 1},
+    {kAreaImportExport, {u"zemrocfg://zemro5/Common/PasswordImex"}, 64},
+    {kAreaFirewall, {u"zemrocfg://zemro5/Common/PasswordFirewall"}, 128},
+}};
+
+const Area* FindArea(UINT number) {
+  for (const Area& area : kAreas) {
+    if (area.number == number) {
+      return &area;
+    }
+  }
+  return nullptr;
+}
+
+Zm5_App* Application() { return dynamic_cast<Zm5_App*>(GetZmApp()); }
+
+IZemroCore* Core() {
+  Zm5_App* application = Application();
+  return application != nullptr ? application->Core() : nullptr;
+}
+
+int32_t ReadSetting(IZemroCore& core, LPCWSTR url) {
+  int32_t value = 0;
+  return core.GetPropertyInt(url, &value) == ERROR_SUCCESS ? value : 0;
+}
+
+bool IsServiceStopped(IZemroCore& core) {
+  EngineStatusRecord record{};
+  core.GetStatus(reinterpret_cast<BYTE*>(&record), sizeof(record));
+  return (record.flags & kStatusServiceStopped) != 0;
+}
+
+int32_t AskOnTheSecureDesktop(UINT area) {
+  ZmConsentRequest request;
+  request.kind = kConsentSettingsPassword;
+  request.requester = htmlui::LanguageString(kRequesterString);
+  request.argument = htmlui::LanguageString(area);
+  request.resource = kPasswordPage;
+  CallOnSecureDesktop(&ConsentDialogCallback, &request, kOnTheSecureDesktop);
+  return request.result;
+}
+
+}  // namespace
+
+bool IsPasswordProtected(UINT area) {
+  IZemroCore* core = Core();
+  if (core == nullptr || IsServiceStopped(*core) || ReadSetting(*core, kMasterSwitch) == 0) {
+    return false;
+  }
+  const Area* found = FindArea(area);
+  if (found == nullptr) {
+    return false;
+  }
+  bool isProtected = false;
+  for (LPCWSTR setting : found->settings) {
+    isProtected = (setting != nullptr && ReadSetting(*core, setting) != 0) || isProtected;
+  }
+  return isProtected;
+}
+
+UINT GetUnlockMask(UINT area) {
+  const Area* found = FindArea(area);
+  return found != nullptr ? found->mask : kUnlockEverything;
+}
+
+DWORD AskSettingsPassword(int32_t* result, UINT area, bool remember, bool quiet) {
+  if (Core() == nullptr) {
+    return kGateWithoutCore;
+  }
+  bool isProtected = IsPasswordProtected(area);
+  const UINT mask = GetUnlockMask(area);
+  remember = remember || mask == kUnlockEverything || mask == kSettingsMask;
+  Zm5_App* application = Application();
+  if (application != nullptr && (application->unlockedAreas & mask) != 0) {
+    isProtected = false;
+  }
+  if (!isProtected) {
+    *result = kConsentYes;
+    return ERROR_SUCCESS;
+  }
+  *result = AskOnTheSecureDesktop(area);
+  if (*result == kConsentWrongPassword && !quiet) {
+    ZmHtmMessageBox(htmlui::LanguageString(kWrongPasswordString).c_str(), 0, 0, false, nullptr);
+  }
+  if (*result == kConsentYes && remember && application != nullptr) {
+    application->unlockedAreas |= mask;
+  }
+  return ERROR_SUCCESS;
+}
