@@ -1,5 +1,7 @@
 #include "browser/ZmChromeApp.h"
 
+#include "fs/Directories.h"
+#include "fs/Files.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/CefTypes.h"
@@ -17,6 +19,23 @@ class SessionCookieRemover final : public CefCookieVisitor {
   IMPLEMENT_REFCOUNTING(SessionCookieRemover);
 };
 
+bool IsDirectory(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void MakeDirectory(const std::u16string& path) {
+  if (!IsDirectory(path)) {
+    CreateDirectoryW(path.c_str(), nullptr);
+  }
+}
+
+// The browser keeps logging off rather than failing when its log folder cannot be had.
+bool MakeLogFolder(const std::u16string& path) {
+  MakeDirectory(path);
+  return IsDirectory(path) || CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+}
+
 }  // namespace
 
 ZmChromeApp::ZmChromeApp(std::unique_ptr<kdw::ZmChromeResourceLoader> loader) : UIApp(std::move(loader)) {}
@@ -31,6 +50,19 @@ int ZmChromeApp::ExecuteProcess(HINSTANCE instance) {
 bool ZmChromeApp::Initialize(const std::u16string& userAgent) {
   CefSettings settings;
   settings.user_agent = CefString(userAgent);
+  settings.log_severity = LOGSEVERITY_ERROR;
+  const std::u16string dataFolder = GetAppDataFolder();
+  if (dataFolder.empty()) {
+    return false;
+  }
+  const std::u16string cacheFolder = dataFolder + u"\\Cache";
+  const std::u16string logFolder = dataFolder + u"\\log";
+  MakeDirectory(cacheFolder);
+  if (!MakeLogFolder(logFolder)) {
+    settings.log_severity = LOGSEVERITY_DISABLE;
+  }
+  settings.cache_path = CefString(cacheFolder);
+  settings.log_file = CefString(logFolder + u"\\dizezezi.log");
   browserInitialized_ = CefInitialize(CefMainArgs(instance_), settings, nullptr, nullptr);
   return browserInitialized_;
 }

@@ -17,6 +17,7 @@ class Zm5_ConfigFactory {
 
   // A new adapter for the element, or null when the type word names no adapter class. Without a
   // definition the element's "RW" attribute ("type word:property path") chooses; a definition takes its
-  // place. `context` is the binding context, null for none.
-  virtual std::unique_ptr<ZmCfg_Item> Create(HELEMENT element, int value, LPCWSTR context, LPCWSTR definition) = 0;
+  // place. `context` is the binding context, null for none. The adapter classes come with their type words;
+  // until then no type word names one.
+  virtual std::unique_ptr<ZmCfg_Item> Create(HELEMENT, int, LPCWSTR, LPCWSTR) { return nullptr; }
 };

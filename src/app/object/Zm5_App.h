@@ -13,6 +13,7 @@
 #include "app/TaskPool.h"
 #include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
@@ -26,6 +27,7 @@
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/ZmPopupManager.h"
+#include "settings/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 
 // Edition types of IZemroCore::GetEdition.
@@ -58,6 +60,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
   ZmPopupManager* GetToasterManager() override { return &popupManager_; }
+  Zm5_ConfigFactory* GetValueAdapterFactory() override { return &configFactory_; }
   int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
   int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
   bool IsScreenReaderActive() override;
@@ -75,6 +78,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // The condition functions of the pages ("is_snx_loaded()").
   bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
+  // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
+  // address shown or hidden.
+  int ShowRemoteContent(int32_t element, bool show);
+
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
   // True when another instance runs (it has been told) and this process must end.
@@ -87,6 +94,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
+  AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   ZmCookieStore& Cookies() { return cookies_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
@@ -234,9 +242,11 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CSystemTray systemTray_;
   CUiExtensionEventsPoller uiExtensions_;
   ZmPopupManager popupManager_;
+  Zm5_ConfigFactory configFactory_;
   TaskPool taskPool_;
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
+  AppIpmRequestSource ipmRequests_{engine_};
   StartupSwitches switches_;
   ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
   HMODULE commonDialogs_ = nullptr;

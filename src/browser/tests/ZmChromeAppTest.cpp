@@ -1,5 +1,7 @@
 #include "browser/ZmChromeApp.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
+#include "machine/WindowsPath.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
@@ -53,6 +56,45 @@ TEST_F(ZmChromeAppTest, StartingTheBrowserGivesItTheUserAgentAndMarksItInitialis
   ASSERT_TRUE(app_.Initialize(u"Zemro/1.0"));
   EXPECT_TRUE(app_.IsBrowserInitialized());
   EXPECT_EQ(webview::fake::RecordedSettings().user_agent.ToString16(), u"Zemro/1.0");
+}
+
+std::filesystem::path HostPath(const std::u16string& path) {
+  std::filesystem::path host;
+  EXPECT_EQ(machine::MapWindowsPath(path, host), 0u);
+  return host;
+}
+
+TEST_F(ZmChromeAppTest, TheBrowserKeepsItsCacheAndErrorLogInTheApplicationsDataFolder) {
+  const std::u16string data = app_.GetAppDataFolder();
+  ASSERT_FALSE(data.empty());
+  ASSERT_TRUE(app_.Initialize(u"Zemro/1.0"));
+  const CefSettings& settings = webview::fake::RecordedSettings();
+  EXPECT_EQ(settings.cache_path.ToString16(), data + u"\\Cache");
+  EXPECT_EQ(settings.log_file.ToString16(), data + u"\\log\\dizezezi.log");
+  EXPECT_EQ(settings.log_severity, LOGSEVERITY_ERROR);
+  EXPECT_FALSE(settings.multi_threaded_message_loop) << "the application's pump drives the browser";
+  EXPECT_TRUE(std::filesystem::is_directory(HostPath(data + u"\\Cache")));
+  EXPECT_TRUE(std::filesystem::is_directory(HostPath(data + u"\\log")));
+}
+
+TEST_F(ZmChromeAppTest, WithoutItsLogFolderTheBrowserStartsWithLoggingOff) {
+  const std::u16string data = app_.GetAppDataFolder();
+  std::ofstream(HostPath(data + u"\\log")) << "a file where the folder goes";
+  ASSERT_TRUE(app_.Initialize(u"Zemro/1.0"));
+  EXPECT_EQ(webview::fake::RecordedSettings().log_severity, LOGSEVERITY_DISABLE);
+}
+
+class NoDataFolderApp final : public ZmChromeApp {
+ public:
+  NoDataFolderApp() : ZmChromeApp(std::make_unique<kdw::ZmChromeResourceLoader>()) {}
+  std::u16string GetAppDataFolder() override { return u""; }
+};
+
+TEST_F(ZmChromeAppTest, WithoutADataFolderTheBrowserDoesNotStart) {
+  NoDataFolderApp app;
+  EXPECT_FALSE(app.Initialize(u"Zemro/1.0"));
+  EXPECT_FALSE(app.IsBrowserInitialized());
+  EXPECT_EQ(CefCookieManager::GetGlobalManager(), nullptr);
 }
 
 TEST_F(ZmChromeAppTest, OnlyTheSessionCookiesAreDeleted) {

@@ -1,0 +1,33 @@
+#pragma once
+
+// The application object's share in remote-content requests: the service's current base address, which
+// the domain resolver sets on its own thread, and the values taken once at start-up. Registered for the
+// process while it lives, so the request builder finds it from any caller.
+
+#include <mutex>
+#include <string>
+
+#include "app/Zm5_EngineInterfaces.h"
+#include "remotecontent/IpmRequestSource.h"
+
+class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
+ public:
+  explicit AppIpmRequestSource(const Zm5_EngineInterfaces& engine);
+  ~AppIpmRequestSource() override;
+  AppIpmRequestSource(const AppIpmRequestSource&) = delete;
+  AppIpmRequestSource& operator=(const AppIpmRequestSource&) = delete;
+
+  bool IsEngineConnected() const override;
+  std::u16string GetIpmBaseUrl() const override;
+  remotecontent::IpmStartValues GetIpmStartValues() const override;
+
+  void SetIpmBaseUrl(std::u16string url);
+  void SetIpmStartValues(const remotecontent::IpmStartValues& values);
+
+ private:
+  const Zm5_EngineInterfaces& engine_;
+  mutable std::mutex lock_;
+  // Empty until the domain resolver has chosen the service's address.
+  std::u16string baseUrl_;
+  remotecontent::IpmStartValues startValues_;
+};

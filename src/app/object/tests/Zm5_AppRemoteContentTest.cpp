@@ -1,0 +1,75 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/Utf.h"
+#include "htmlui/resources/ResourceLoader.h"
+#include "notify/AppShutdown.h"
+#include "remotecontent/IpmRequestUrl.h"
+
+namespace {
+
+constexpr char16_t kElementFifteen[] =
+    u"https://ipm.example/api/?action=1&p_adi=40&p_elm=15&p_fib=-1&p_vbd=1187&p_vep=24&p_ves=3";
+
+class Zm5_AppRemoteContentTest : public apptest::SimulatedEngineTest {
+ protected:
+  Zm5_AppRemoteContentTest() {
+    Install(ZM_DATA_LIBRARY);
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
+    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    notify::SetShuttingDown(false);
+    app::ClearPendingSteps();
+    app_ = std::make_unique<Zm5_App>();
+    app_->IpmRequests().SetIpmBaseUrl(u"https://ipm.example/api/");
+    app_->IpmRequests().SetIpmStartValues({.versionMajor = 24,
+                                           .versionMinor = 3,
+                                           .versionBuild = 1187,
+                                           .computersInDirectory = 40,
+                                           .freeInBusiness = -1});
+  }
+  ~Zm5_AppRemoteContentTest() override {
+    app_.reset();
+    app::ClearPendingSteps();
+  }
+
+  kdw::common_ui::ResourceLoader& Loader() const { return *app_->GetResourceLoader(); }
+
+  std::unique_ptr<Zm5_App> app_;
+};
+
+TEST_F(Zm5_AppRemoteContentTest, WithoutTheEngineNoElementAddressIsBuilt) {
+  EXPECT_EQ(app_->ShowRemoteContent(15, true), 22);
+  std::u16string text = u"untouched";
+  EXPECT_FALSE(Loader().LoadById(15, text));
+  EXPECT_EQ(text, u"untouched");
+  EXPECT_TRUE(app::RecordedPendingSteps().empty()) << "no analytics window opened";
+}
+
+TEST_F(Zm5_AppRemoteContentTest, TheElementAddressCarriesTheApplicationsValues) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  std::u16string text;
+  ASSERT_TRUE(Loader().LoadById(15, text));
+  EXPECT_EQ(text, kElementFifteen);
+  app::ClearPendingSteps();
+  EXPECT_EQ(app_->ShowRemoteContent(15, false), 0);
+  EXPECT_EQ(app::RecordedPendingSteps(),
+            std::vector<std::string>{"ShowGoogleAnalyticsDialog " + crt::Utf16ToUtf8(kElementFifteen) + " hidden"});
+}
+
+TEST_F(Zm5_AppRemoteContentTest, TheApplicationsValuesLeaveWithIt) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  app_.reset();
+  std::u16string url;
+  EXPECT_EQ(BuildIpmRequestUrl(url, 15), kIpmNoEngine);
+  EXPECT_EQ(url, kIpmDefaultUrl);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the remote-content request builder takes from the application object: whether the engine can be
+// asked, the service's current base address and the values taken once at start-up. The application object
+// registers its source for the process; the builder runs on any thread, so a source answers under its own
+// lock.
+
+#include <cstdint>
+#include <string>
+
+namespace remotecontent {
+
+// -1 stands for a value that could not be read.
+struct IpmStartValues {
+  int32_t versionMajor = 0;
+  int32_t versionMinor = 0;
+  int32_t versionBuild = 0;
+  int32_t computersInDirectory = -1;
+  int32_t freeInBusiness = -1;
+};
+
+class IpmRequestSource {
+ public:
+  virtual ~IpmRequestSource() = default;
+
+  virtual bool IsEngineConnected() const = 0;
+  virtual std::u16string GetIpmBaseUrl() const = 0;
+  virtual IpmStartValues GetIpmStartValues() const = 0;
+};
+
+// Null clears it. The source must outlive its registration.
+void SetIpmRequestSource(IpmRequestSource* source);
+// Null while no application object has registered one.
+IpmRequestSource* GetIpmRequestSource();
+
+}  // namespace remotecontent
