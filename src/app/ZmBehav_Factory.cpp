@@ -6,6 +6,7 @@
 #include "behaviors/ZmBehav_SlidingBoxes.h"
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "hlengine/DomElement.h"
+#include "scan/BehaviorPlaceholders.h"
 
 namespace {
 
@@ -14,11 +15,12 @@ struct PerElementBehavior {
   std::unique_ptr<ZmBehav> (*make)();
 };
 
-// A grid made for one element goes with that element; the shared grid that pages name directly stays.
-class ElementVirtualGrid final : public ZmBehav_V_Grid {
+// A behaviour made for one element goes with that element; the shared one that pages name directly stays.
+template <typename Behavior>
+class ElementOwned final : public Behavior {
  public:
   void detached(HELEMENT element) override {
-    ZmBehav_V_Grid::detached(element);
+    Behavior::detached(element);
     delete this;
   }
 };
@@ -31,7 +33,8 @@ std::unique_ptr<ZmBehav> Make() {
 // Every behaviour pages may ask for one object per element.
 constexpr PerElementBehavior kPerElementBehaviors[] = {
     {u"ZmBehav_SlidingBoxes", &Make<ZmBehav_SlidingBoxes>},
-    {u"ZmBehav_V_Grid", &Make<ElementVirtualGrid>},
+    {u"ZmBehav_ScanResults", &Make<ElementOwned<ZmBehav_ScanResults>>},
+    {u"ZmBehav_V_Grid", &Make<ElementOwned<ZmBehav_V_Grid>>},
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 // tray window answers it by starting that step and returns 1.
 inline constexpr UINT WM_ZM_SEQUENCE_STEP = 0x8005;
 
+// Reloads the theme library with the reload flag (wParam and lParam 0); answers the inverse of its result.
+inline constexpr UINT WM_ZM_RELOAD_THEME = 0x8009;
 // Runs the oldest command queued on the tray window.
 inline constexpr UINT WM_ZM_RUN_QUEUED_COMMAND = 0x800A;
 // Switches to the safe-browsing desktop: wParam a web address to open there (only from this process) or 0,

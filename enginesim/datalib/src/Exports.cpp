@@ -94,3 +94,7 @@ ENGINESIM_EXPORT void enginesim_SetServedFile(const char16_t* url, const char16_
     enginesim::SetServedFile(url, file == nullptr ? u"" : file);
   }
 }
+
+ENGINESIM_EXPORT uint32_t enginesim_SetSharedEvent(uint32_t id) {
+  return SimulatedEngine::Instance().sharedEvents().Set(id) ? 1 : 0;
+}

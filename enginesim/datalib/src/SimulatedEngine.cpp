@@ -33,6 +33,7 @@ SimulatedEngine::SimulatedEngine()
   if (const std::optional<std::filesystem::path> prefix = PrefixOfLoadedLibrary()) {
     machine::SetPrefixRoot(*prefix);
   }
+  sharedEvents_ = std::make_unique<EngineSharedEvents>();
 }
 
 DWORD SimulatedEngine::Call(const std::string& name, const std::string& arguments, const std::function<DWORD()>& body) {

@@ -5,9 +5,11 @@
 // queued one, and journals the call with its status.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "EngineSharedEvents.h"
 #include "FailureInjector.h"
 #include "Journal.h"
 #include "SimulatedCore.h"
@@ -28,6 +30,7 @@ class SimulatedEngine {
   SimulatedCore& core() { return core_; }
   SimulatedLog& log() { return log_; }
   SimulatedFirewall& firewall() { return firewall_; }
+  EngineSharedEvents& sharedEvents() { return *sharedEvents_; }
 
   // The stores are shared by the library's threads; hold this lock while using them.
   std::mutex& storeMutex() { return storeMutex_; }
@@ -45,6 +48,8 @@ class SimulatedEngine {
   SimulatedCore core_;
   SimulatedLog log_;
   SimulatedFirewall firewall_;
+  // Made once the library knows its prefix, which names the events; the engine service has them from its start.
+  std::unique_ptr<EngineSharedEvents> sharedEvents_;
 };
 
 }  // namespace enginesim

@@ -1,6 +1,6 @@
 #include "SystemModules.h"
 
-#include <array>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,13 +21,13 @@ struct SystemModule {
 std::mutex g_mutex;
 
 // Module names without ".dll", in lower case; the functions the window stand-in itself gives are
-// registered here, other libraries register theirs.
-std::array<SystemModule, 3>& Table() {
-  static std::array<SystemModule, 3> table = {{
+// registered here, other libraries register theirs. A list, as a module's handle is its entry's address.
+std::list<SystemModule>& Table() {
+  static std::list<SystemModule> table = {
       {u"kernel32", {{"IsWow64Process", reinterpret_cast<FARPROC>(&IsWow64Process)}}, {}},
       {u"user32", {}, {}},
       {u"shell32", {}, {}},
-  }};
+  };
   return table;
 }
 
@@ -80,6 +80,22 @@ ScopedWithheldExport::~ScopedWithheldExport() {
   std::lock_guard lock(g_mutex);
   if (SystemModule* found = FindByName(module_)) {
     found->withheld.erase(name_);
+  }
+}
+
+ScopedSystemModule::ScopedSystemModule(std::u16string_view module, std::map<std::string, FARPROC> exports)
+    : name_(BareName(module)) {
+  std::lock_guard lock(g_mutex);
+  Table().push_back({name_, std::move(exports), {}});
+}
+
+ScopedSystemModule::~ScopedSystemModule() {
+  std::lock_guard lock(g_mutex);
+  for (auto module = Table().begin(); module != Table().end(); ++module) {
+    if (module->name == name_) {
+      Table().erase(module);
+      return;
+    }
   }
 }
 

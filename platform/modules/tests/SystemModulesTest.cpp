@@ -46,4 +46,18 @@ TEST(SystemModules, AWithheldFunctionIsMissingUntilTheScopeEnds) {
   EXPECT_NE(GetProcAddress(kernel, "IsWow64Process"), nullptr);
 }
 
+TEST(SystemModules, AnOptionalModuleIsThereOnlyWhileItsScopeLasts) {
+  EXPECT_EQ(LoadLibraryW(u"Activeds.dll"), nullptr);
+  {
+    modules::ScopedSystemModule installed(u"activeds", {{"AnswerSeven", reinterpret_cast<FARPROC>(&AnswerSeven)}});
+    HMODULE library = LoadLibraryW(u"C:\\Windows\\System32\\Activeds.dll");
+    ASSERT_NE(library, nullptr);
+    auto function = reinterpret_cast<int (*)()>(GetProcAddress(library, "AnswerSeven"));
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function(), 7);
+    EXPECT_TRUE(FreeLibrary(library));
+  }
+  EXPECT_EQ(LoadLibraryW(u"Activeds.dll"), nullptr);
+}
+
 }  // namespace

@@ -174,11 +174,26 @@ void NamedEventHub::OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors) 
   mirrors.emplace_back(entry.event, signaled);
 }
 
+void NamedEventHub::SendTakes(Mirrors& mirrors) {
+  for (const std::u16string& key : std::exchange(taken_, {})) {
+    auto found = entries_.find(key);
+    if (found == entries_.end() || found->second->gone) {
+      continue;
+    }
+    if (found->second->owner) {
+      OwnerChanges(*found->second, false, mirrors);
+    } else {
+      SendKind(found->second->socket.Get(), kTaken);
+    }
+  }
+}
+
 void NamedEventHub::SetShared(CrossProcessEvent& event) {
   Mirrors mirrors;
   bool alone = false;
   {
     std::lock_guard lock(mutex_);
+    SendTakes(mirrors);
     auto found = entries_.find(machine::FoldName(event.Name()));
     // A handle outliving its owner's name is an event of this process alone.
     const bool shared = found != entries_.end() && found->second->event.get() == &event && !found->second->gone;
@@ -267,17 +282,7 @@ void NamedEventHub::ServeSockets() {
         uint64_t drained = 0;
         [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &drained, sizeof drained);
       }
-      for (const std::u16string& key : std::exchange(taken_, {})) {
-        auto found = entries_.find(key);
-        if (found == entries_.end() || found->second->gone) {
-          continue;
-        }
-        if (found->second->owner) {
-          OwnerChanges(*found->second, false, mirrors);
-        } else {
-          SendKind(found->second->socket.Get(), kTaken);
-        }
-      }
+      SendTakes(mirrors);
       for (size_t index = 1; index < descriptors.size(); ++index) {
         if (descriptors[index].revents != 0) {
           HandleReadable(descriptors[index].fd, mirrors);

@@ -61,6 +61,8 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
   // Both run with mutex_ held; the mirrors are applied after it is released, since that takes the wait lock.
   void OwnerChanges(Entry& entry, bool signaled, Mirrors& mirrors);
   void HandleReadable(int fd, Mirrors& mirrors);
+  // Passes on the takes queued so far; a set goes only after them, so it never overtakes an earlier take.
+  void SendTakes(Mirrors& mirrors);
 
   // Serialises joins, which may block on another process; never held with mutex_ taken first.
   std::mutex joinMutex_;

@@ -67,6 +67,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 }
 
 Zm5_App::~Zm5_App() {
+  StopNotificationThread();
+  CloseResolverThread();
   CloseSingleInstanceEvent();
   if (trayWnd_.GetSafeHwnd() != nullptr) {
     trayWnd_.DestroyWindow();
@@ -94,7 +96,7 @@ BOOL Zm5_App::InitInstance() {
 }
 
 BOOL Zm5_App::StartUp() {
-  app::RecordPendingStep("InitBehaviors");
+  InitBehaviors();
   InitCommonControls();
   commonDialogs_ = LoadLibraryW(u"comdlg32.dll");
   if (!AfxOleInit()) {
@@ -183,7 +185,7 @@ bool Zm5_App::ConnectEngine() {
   InitRemoteCacheFolder();
   LoadScriptScanLibrary();
   SyncDesktopGadgetState();
-  app::RecordPendingStep("ScheduleAdComputerCount");
+  ScheduleAdComputerCount();
   return true;
 }
 
@@ -308,8 +310,9 @@ int Zm5_App::ExitInstance() {
   if (Core() != nullptr) {
     engine_.Disconnect();
   }
-  for (const char* step : {"StopNotificationThread", "CloseResolverThread", "DestroyMainWindow", "DeleteFrameWindows",
-                           "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
+  StopNotificationThread();
+  CloseResolverThread();
+  for (const char* step : {"DestroyMainWindow", "DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
   StopScriptScanLibrary();

@@ -15,6 +15,7 @@
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/IpmDomainResolver.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
@@ -36,6 +37,10 @@ inline constexpr int32_t kEditionAdvanced = 2;
 inline constexpr int32_t kEditionComplete = 3;
 inline constexpr int32_t kEditionSummit = 12;
 inline constexpr int32_t kEditionWorkplace = 14;
+
+// The engine's shared events the notification thread serves.
+inline constexpr DWORD kUiRefreshEventId = 0x4002C;
+inline constexpr DWORD kLanguageChangeEventId = 0x40058;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
@@ -89,6 +94,24 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // False only when the engine's interfaces cannot be had.
   bool ConnectEngine();
 
+  // Creates and registers every behaviour the pages name, in front of the two built-in ones.
+  void InitBehaviors();
+  // Turns the engine's refresh and language-change events into work on the UI thread until exit stops it.
+  void StartNotificationThread();
+  static DWORD NotificationEventThread(LPVOID app);
+  // At exit: at most 1000 ms of waiting; the handle is closed in any case.
+  void StopNotificationThread();
+  void StartIpmDomainResolver();
+  static DWORD ResolveIpmDomainThread(LPVOID app);
+  // The remote-content service's address the resolver found; empty before it has one.
+  std::u16string IpmDomain() const { return ipmDomain_.Get(); }
+  HANDLE ResolverThread() const { return resolverThread_; }
+  HANDLE NotificationThread() const { return notificationThread_; }
+  // Counts the directory's computers on a thread of its own when the last count is 30 days old.
+  void ScheduleAdComputerCount();
+  // Scan tasks or their state changed.
+  void OnTasksChanged();
+
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
   CZemroUtil& Util() { return util_; }
@@ -126,6 +149,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void StopScriptScanLibrary();
   // Marks it closed (-1), so a later start finds no holder.
   void CloseSingleInstanceEvent();
+  void ServeNotificationEvents(const HANDLE (&events)[2]);
+  void CloseResolverThread();
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
@@ -252,6 +277,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;
   HANDLE singleInstanceEvent_ = nullptr;
+  HANDLE notificationThread_ = nullptr;
+  HANDLE resolverThread_ = nullptr;
+  IpmDomainAddress ipmDomain_;
   // Under appLock_: set by the command that starts the thread, cleared by the thread as it ends.
   HANDLE mobileSecurityThread_ = nullptr;
   bool dispatching_ = false;

@@ -26,6 +26,9 @@ void enginesim_SetCounter(const char16_t* name, uint32_t period, uint32_t value)
 // DownloadFile of `url` copies the prefix file at the Windows path `file`; a null or empty `file` sends the
 // address to the network again.
 void enginesim_SetServedFile(const char16_t* url, const char16_t* file);
+// Signals one of the engine's shared events (0x4002C user-interface refresh, 0x40058 language change), which
+// the engine creates when it starts (the first call into the library). Answers 1 when the engine holds it.
+uint32_t enginesim_SetSharedEvent(uint32_t id);
 }
 
 namespace enginesim {
@@ -38,6 +41,7 @@ using SetProviderCountsFunction = void (*)(const char16_t* provider, uint32_t pe
                                            uint32_t detected);
 using SetCounterFunction = void (*)(const char16_t* name, uint32_t period, uint32_t value);
 using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file);
+using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
@@ -46,5 +50,6 @@ inline constexpr const char* kSetSettingsPasswordExport = "enginesim_SetSettings
 inline constexpr const char* kSetProviderCountsExport = "enginesim_SetProviderCounts";
 inline constexpr const char* kSetCounterExport = "enginesim_SetCounter";
 inline constexpr const char* kSetServedFileExport = "enginesim_SetServedFile";
+inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
 
 }  // namespace enginesim

@@ -4,6 +4,7 @@
 // their functions up by name: GetModuleHandleW and LoadLibraryW find them, GetProcAddress answers the
 // functions registered for them. A test can withhold one function to play an older system.
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,18 @@ namespace modules {
 
 // `module` without a folder, matched ignoring case, with or without ".dll".
 void RegisterSystemExport(std::u16string_view module, std::string name, FARPROC function);
+
+// A system module that exists only for the object's lifetime, as one that is installed on some machines only.
+class ScopedSystemModule {
+ public:
+  ScopedSystemModule(std::u16string_view module, std::map<std::string, FARPROC> exports);
+  ~ScopedSystemModule();
+  ScopedSystemModule(const ScopedSystemModule&) = delete;
+  ScopedSystemModule& operator=(const ScopedSystemModule&) = delete;
+
+ private:
+  std::u16string name_;
+};
 
 class ScopedWithheldExport {
  public:

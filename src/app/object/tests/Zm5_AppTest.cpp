@@ -218,7 +218,8 @@ TEST_F(Zm5_AppTest, ConnectingRegistersTheSessionAndStoresTheHandledGadget) {
   DWORD stored = 0;
   EXPECT_EQ(app_->LoadUiValue(u"bIsGadgetInstalled", &stored, sizeof stored), 0);
   EXPECT_EQ(stored, 2u);
-  EXPECT_EQ(app::RecordedPendingSteps().back(), "ScheduleAdComputerCount");
+  // Last, the directory count looks when it last ran.
+  EXPECT_TRUE(Contains(journal, "GetPropertyInt(zemrocfg://zemro5/Lan/ComputersInADLastTime) -> ")) << journal;
 }
 
 TEST_F(Zm5_AppTest, AFailingOptionalStepLetsTheConnectionGoOn) {
@@ -244,14 +245,13 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   win32::ClearProcessSettingsRecorders();
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
-  EXPECT_EQ(
-      app::RecordedPendingSteps(),
-      (std::vector<std::string>{"AddPrivateFonts", "InitBehaviors", "ScheduleAdComputerCount",
-                                "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers", "CreateMainWindow",
-                                "RunQuickScanAtStartup", "StartBrowserCleanup", "OfferBrowserWebReputation",
-                                "OfferCloudStorage", "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
-                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
-                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(app::RecordedPendingSteps(),
+            (std::vector<std::string>{"AddPrivateFonts", "InitHtmlayoutAndResources", "LoadProductEnvironmentAndOffers",
+                                      "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup",
+                                      "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
+                                      "RunningScanTracker::Refresh", "ApplySandmoorDesktopSettings",
+                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
+                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
   ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
@@ -374,10 +374,9 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ExitInstance();
       },
       ::testing::ExitedWithCode(0),
-      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents StopNotificationThread "
-      "CloseResolverThread DestroyMainWindow DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow "
-      "StopBrowserCleanupWatcher ReleaseRemoteCache ZmPopupManager::ClearQueue "
-      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1");
+      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents DestroyMainWindow "
+      "DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow StopBrowserCleanupWatcher ReleaseRemoteCache "
+      "ZmPopupManager::ClearQueue DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1");
 }
 
 TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {

@@ -1,0 +1,152 @@
+#include <memory>
+
+#include "app/ZmBehav_Factory.h"
+#include "app/object/Zm5_App.h"
+#include "behaviors/ZmBehav_ComboboxEx.h"
+#include "behaviors/ZmBehav_Command.h"
+#include "behaviors/ZmBehav_Grid.h"
+#include "behaviors/ZmBehav_ProgressAnim.h"
+#include "behaviors/ZmBehav_TaskBar.h"
+#include "behaviors/ZmBehav_V_Grid.h"
+#include "behaviors/flash/ZmBehav_Flash.h"
+#include "behaviors/hyperlink.h"
+#include "browser/BehaviorPlaceholders.h"
+#include "browsercleanup/BehaviorPlaceholders.h"
+#include "firewall/BehaviorPlaceholders.h"
+#include "hlengine/SdkBehaviors.h"
+#include "notify/BehaviorPlaceholders.h"
+#include "pages/BehaviorPlaceholders.h"
+#include "pages/ZmBehav_Accordion.h"
+#include "sandbox/BehaviorPlaceholders.h"
+#include "scan/BehaviorPlaceholders.h"
+#include "settings/BehaviorPlaceholders.h"
+#include "tools/BehaviorPlaceholders.h"
+
+namespace {
+
+using BehaviorMaker = std::unique_ptr<htmlui::GlobalBehavior> (*)();
+
+// A stock behaviour of the engine's SDK, kept in the application's list with the program's own.
+template <typename Sdk>
+class SdkBehavior final : public Sdk, public htmlui::GlobalBehavior {
+ public:
+  SdkBehavior() : htmlui::GlobalBehavior(this->name) {}
+};
+
+template <typename Behavior>
+std::unique_ptr<htmlui::GlobalBehavior> Make() {
+  return std::make_unique<Behavior>();
+}
+
+template <typename Behavior, UINT Subscription>
+std::unique_ptr<htmlui::GlobalBehavior> MakeWith() {
+  return std::make_unique<Behavior>(Subscription);
+}
+
+// Registration order: each is linked in front of the ones before it.
+constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
+                                        &Make<ZmBehav_SmartScan>,
+                                        &Make<ZmBehav_ExplorerScans>,
+                                        &Make<ZmBehav_V_Grid>,
+                                        &Make<SdkBehavior<htmlayout::path>>,
+                                        &Make<ZmBehav_Flash>,
+                                        &Make<ZmBehav_Grid>,
+                                        &Make<zfw_connection_list::ZmBehav_PageFwConnections>,
+                                        &Make<ZmBehav_RealTimeTraficChart>,
+                                        &Make<ZmBehav_FW_Slider>,
+                                        &Make<ZmBehav_PropertySlider>,
+                                        &Make<ZmBehav_PropertyControl>,
+                                        &MakeWith<ZmBehav_PropertyCheckboxGroup, 0x200>,
+                                        &MakeWith<ZmBehav_PropertyList, 0x307>,
+                                        &MakeWith<ZmBehav_PropertyListTree, 0x303>,
+                                        &MakeWith<ZmBehav_PropertyListExclud, 0x307>,
+                                        &MakeWith<ZmBehav_PropertyListAlerts, 0x307>,
+                                        &MakeWith<ZmBehav_PropertyListSSL, 0x307>,
+                                        &MakeWith<ZmBehav_PropertyListFWAddresses, 0x307>,
+                                        &MakeWith<ZmBehav_PropertyListFWPacketRules, 0x307>,
+                                        &MakeWith<ZmBehav_PropertyListSandmoor, 0x307>,
+                                        &Make<ZmBehav_PropertyScheduler>,
+                                        &Make<ZmBehav_PropertySSaver>,
+                                        &Make<ZmBehav_PropertySnxBorder>,
+                                        &Make<ZmBehav_PropertySnxCopyLimit>,
+                                        &Make<ZmBehav_PropertyVirusAction>,
+                                        &Make<ZmBehav_SettingsLanguages>,
+                                        &Make<ZmBehav_PageProvider>,
+                                        &Make<ZmBehav_FwSwitch>,
+                                        &Make<ZmBehav_PageShields>,
+                                        &Make<ZmBehav_PageStatistics>,
+                                        &Make<ZmBehav_PageUpdate>,
+                                        &MakeWith<ZmBehav_PageSandbox, 0x100>,
+                                        &Make<ZmBehav_PageSnxCheckReboot>,
+                                        &Make<ZmBehav_FW_IPAddress>,
+                                        &Make<ZmBehav_TaskBar>,
+                                        &Make<SdkBehavior<htmlayout::popup>>,
+                                        &Make<SdkBehavior<htmlayout::dropdown>>,
+                                        &Make<ZmBehav_Factory>,
+                                        &MakeWith<ZmBehav_PageScanLog, 0x12F>,
+                                        &MakeWith<ZmBehav_PageFwUtilities, 0x102>,
+                                        &Make<ZmBehav_PropertyProxySettings>,
+                                        &Make<ZmBehav_FW_ListApp>,
+                                        &Make<ZmBehav_FW_ColumnResizer>,
+                                        &MakeWith<ZmBehav_FW_Log, 0x106>,
+                                        &Make<htmlayout::hyperlink>,
+                                        &Make<ZmBehav_Version>,
+                                        &Make<ZmBehav_Password>,
+                                        &Make<ZmBehav_Command>,
+                                        &Make<SdkBehavior<htmlayout::form_ex>>,
+                                        &Make<ZmBehav_Validation>,
+                                        &Make<ZmBehav_ComboboxEx>,
+                                        &Make<ZmBehav_GA>,
+                                        &Make<ZmBehav_VirusFound>,
+                                        &Make<ZmBehav_AutoSnxMalware>,
+                                        &Make<ZmBehav_SnxTaskBar>,
+                                        &Make<ZmBehav_SnxScan>,
+                                        &Make<ZmBehav_ScanProgress>,
+                                        &Make<ZmBehav_Clock>,
+                                        &Make<ZmBehav_SMDesktopIcon>,
+                                        &Make<ZmBehav_SM_Desktop>,
+                                        &Make<ZmBehav_SsaverScanPopup>,
+                                        &Make<ZmBehav_RCResponse>,
+                                        &Make<ZmBehav_RemoteAssistance>,
+                                        &Make<ZmBehav_PopupDataExchange>,
+                                        &Make<ZmBehav_PageCloudServices>,
+                                        &Make<SdkBehavior<htmlayout::hover_click>>,
+                                        &Make<ZmBehav_GlobalExclusions>,
+                                        &Make<ZmBehav_PageHome>,
+                                        &Make<ZmBehav_Shredder>,
+                                        &Make<patchmgmt::ZmBehav_PagePatchMgmt>,
+                                        &Make<ZmBehav_PageSecurity>,
+                                        &Make<SdkBehavior<htmlayout::shellicon>>,
+                                        &Make<ZmBehav_Tunnelix>,
+                                        &Make<ZmBehav_RemoteContent>,
+                                        &Make<ZmBehav_WordWrap>,
+                                        &Make<ZmBehav_PopupHideForSSID>,
+                                        &Make<ZmBehav_RescueDisc>,
+                                        &Make<ZmBehav_Accordion>,
+                                        &Make<ZmBehav_FW_Cleanup>,
+                                        &Make<ZmBehav_FW_BlockedAppList>,
+                                        &Make<ZmBehav_TwinkleLed>,
+                                        &Make<ZmBehav_TrafficLed>,
+                                        &Make<ZmBehav_Shields>,
+                                        &Make<ZmBehav_Settings_Tools>,
+                                        &Make<ZmBehav_PageHeader>,
+                                        &Make<ZmBehav_PageMarket>,
+                                        &Make<ZmBehav_PageAccount>,
+                                        &Make<ZmBehav_PropertyListFileExclusions>,
+                                        &Make<ZmBehav_SpecialScanList>,
+                                        &Make<ZmBehav_RoundProgress>,
+                                        &Make<ZmBehav_Skipfast>,
+                                        &Make<ZmBehav_HomeNetworkSecurity>,
+                                        &Make<SmartScanResultsViruses>,
+                                        &Make<bcu::BrowserCleanupFrame>,
+                                        &Make<SmartScanResultsUpdater>,
+                                        &Make<ZmBehav_PropertyPUPScanning>,
+                                        &Make<ZmBehav_ProgressAnim>};
+
+}  // namespace
+
+void Zm5_App::InitBehaviors() {
+  for (const BehaviorMaker make : kBehaviors) {
+    LinkGlobalBehavior(make());
+  }
+}

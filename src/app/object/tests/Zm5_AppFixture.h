@@ -1,0 +1,43 @@
+#pragma once
+
+// An application object in a prefix with the simulated engine installed beside the test engine module, on the
+// manual clock.
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/Clock.h"
+#include "notify/AppShutdown.h"
+
+namespace apptest {
+
+class Zm5_AppFixture : public SimulatedEngineTest {
+ protected:
+  explicit Zm5_AppFixture(bool withEngine = true) {
+    if (withEngine) {
+      Install(ZM_DATA_LIBRARY);
+    }
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(kProgramFolder, host), 0u);
+    std::filesystem::create_directories(host);
+    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    notify::SetShuttingDown(false);
+    app::ClearPendingSteps();
+    app_ = std::make_unique<Zm5_App>();
+  }
+  ~Zm5_AppFixture() override {
+    app_.reset();
+    notify::SetShuttingDown(false);
+  }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  std::unique_ptr<Zm5_App> app_;
+};
+
+}  // namespace apptest

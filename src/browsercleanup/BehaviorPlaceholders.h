@@ -1,0 +1,12 @@
+#pragma once
+
+// The behaviours of the browser clean-up whose classes are still to come: each answers to its name and
+// handles nothing until its class replaces the alias.
+
+#include "behaviors/ZmBehav_Placeholder.h"
+
+namespace bcu {
+
+using BrowserCleanupFrame = ZmBehav_Placeholder<"BrowserCleanupFrame">;
+
+}  // namespace bcu

@@ -1,0 +1,21 @@
+#pragma once
+
+// The behaviours of the firewall pages whose classes are still to come: each answers to its name and
+// handles nothing until its class replaces the alias.
+
+#include "behaviors/ZmBehav_Placeholder.h"
+
+using ZmBehav_FW_Slider = ZmBehav_Placeholder<"ZmBehav_FW_Slider">;
+using ZmBehav_FW_IPAddress = ZmBehav_Placeholder<"ZmBehav_FW_IPAddress">;
+using ZmBehav_PageFwUtilities = ZmBehav_Placeholder<"ZmBehav_PageFwUtilities">;
+using ZmBehav_FW_ListApp = ZmBehav_Placeholder<"ZmBehav_FW_ListApp">;
+using ZmBehav_FW_ColumnResizer = ZmBehav_Placeholder<"ZmBehav_FW_ColumnResizer">;
+using ZmBehav_FW_Log = ZmBehav_Placeholder<"ZmBehav_FW_Log">;
+using ZmBehav_FW_Cleanup = ZmBehav_Placeholder<"ZmBehav_FW_Cleanup">;
+using ZmBehav_FW_BlockedAppList = ZmBehav_Placeholder<"ZmBehav_FW_BlockedAppList">;
+
+namespace zfw_connection_list {
+
+using ZmBehav_PageFwConnections = ZmBehav_Placeholder<"ZmBehav_PageFwConnections">;
+
+}  // namespace zfw_connection_list

@@ -1,0 +1,14 @@
+#pragma once
+
+// The behaviours of the sandbox and safe-browsing desktop whose classes are still to come: each answers to its name and
+// handles nothing until its class replaces the alias.
+
+#include "behaviors/ZmBehav_Placeholder.h"
+
+using ZmBehav_PageSandbox = ZmBehav_Placeholder<"ZmBehav_PageSandbox">;
+using ZmBehav_PageSnxCheckReboot = ZmBehav_Placeholder<"ZmBehav_PageSnxCheckReboot">;
+using ZmBehav_AutoSnxMalware = ZmBehav_Placeholder<"ZmBehav_AutoSnxMalware">;
+using ZmBehav_SnxTaskBar = ZmBehav_Placeholder<"ZmBehav_SnxTaskBar">;
+using ZmBehav_SnxScan = ZmBehav_Placeholder<"ZmBehav_SnxScan">;
+using ZmBehav_SMDesktopIcon = ZmBehav_Placeholder<"ZmBehav_SMDesktopIcon">;
+using ZmBehav_SM_Desktop = ZmBehav_Placeholder<"ZmBehav_SM_Desktop">;

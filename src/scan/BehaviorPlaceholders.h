@@ -1,0 +1,18 @@
+#pragma once
+
+// The behaviours of the scan pages and dialogs whose classes are still to come: each answers to its name and
+// handles nothing until its class replaces the alias.
+
+#include "behaviors/ZmBehav_Placeholder.h"
+
+using ZmBehav_PageScan = ZmBehav_Placeholder<"ZmBehav_PageScan">;
+using ZmBehav_SmartScan = ZmBehav_Placeholder<"ZmBehav_SmartScan">;
+using ZmBehav_ExplorerScans = ZmBehav_Placeholder<"ZmBehav_ExplorerScans">;
+using ZmBehav_PageScanLog = ZmBehav_Placeholder<"ZmBehav_PageScanLog">;
+using ZmBehav_ScanProgress = ZmBehav_Placeholder<"ZmBehav_ScanProgress">;
+using ZmBehav_SsaverScanPopup = ZmBehav_Placeholder<"ZmBehav_SsaverScanPopup">;
+using ZmBehav_SpecialScanList = ZmBehav_Placeholder<"ZmBehav_SpecialScanList">;
+using ZmBehav_RoundProgress = ZmBehav_Placeholder<"ZmBehav_RoundProgress">;
+using ZmBehav_ScanResults = ZmBehav_Placeholder<"ZmBehav_ScanResults">;
+using SmartScanResultsViruses = ZmBehav_Placeholder<"SmartScanResultsViruses">;
+using SmartScanResultsUpdater = ZmBehav_Placeholder<"SmartScanResultsUpdater">;

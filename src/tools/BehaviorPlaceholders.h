@@ -1,0 +1,17 @@
+#pragma once
+
+// The behaviours of the tools whose classes are still to come: each answers to its name and
+// handles nothing until its class replaces the alias.
+
+#include "behaviors/ZmBehav_Placeholder.h"
+
+using ZmBehav_Shredder = ZmBehav_Placeholder<"ZmBehav_Shredder">;
+using ZmBehav_RescueDisc = ZmBehav_Placeholder<"ZmBehav_RescueDisc">;
+using ZmBehav_Settings_Tools = ZmBehav_Placeholder<"ZmBehav_Settings_Tools">;
+using ZmBehav_Skipfast = ZmBehav_Placeholder<"ZmBehav_Skipfast">;
+
+namespace patchmgmt {
+
+using ZmBehav_PagePatchMgmt = ZmBehav_Placeholder<"ZmBehav_PagePatchMgmt">;
+
+}  // namespace patchmgmt
