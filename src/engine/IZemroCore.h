@@ -97,6 +97,8 @@ class IZemroCore {
   // The partner clean-up service: a scan, and its boot drive on the hard disk.
   virtual DWORD StartSkipfastScan() = 0;
   virtual DWORD CreateSkipfastHdd() = 0;
+  // Registers this process for the UI extensions' events; `reserved` is 0. Non-zero when refused.
+  virtual DWORD OpenUiExtensions(DWORD reserved) = 0;
 
   // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
   virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;

@@ -168,7 +168,8 @@ void ZmHtm_Dialog::PostNcDestroy() {
 
 INT_PTR ZmHtm_Dialog::RunModal() {
   modal_ = true;
-  const INT_PTR result = DoModal();
+  // Subclasses run their own page from DoModal, which would come back here.
+  const INT_PTR result = CDialog::DoModal();
   modal_ = false;
   return result;
 }

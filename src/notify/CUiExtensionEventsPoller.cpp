@@ -8,6 +8,8 @@ std::u16string TextOf(LPCWSTR text) { return text != nullptr ? std::u16string(te
 
 }  // namespace
 
+bool CUiExtensionEventsPoller::Start(IZemroCore* core) { return core != nullptr && core->OpenUiExtensions(0) == 0; }
+
 DWORD CUiExtensionEventsPoller::RunCommandAsync(LPCWSTR method, LPCWSTR argument) {
   std::lock_guard guard(lock_);
   commands_.emplace_back(TextOf(method), TextOf(argument));

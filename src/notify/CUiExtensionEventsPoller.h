@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "engine/IZemroCore.h"
 
 class CUiExtensionEventsPoller {
  public:
+  // Registers with the engine; true when it accepted. The poll thread comes with the poller's own code,
+  // so an accepted registration starts nothing yet.
+  bool Start(IZemroCore* core);
+
   // Runs the extension method with its tab-separated argument on a thread of its own and returns at once:
   // 0 when the method was handed on. Null texts are taken as empty.
   DWORD RunCommandAsync(LPCWSTR method, LPCWSTR argument);

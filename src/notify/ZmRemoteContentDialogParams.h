@@ -1,7 +1,7 @@
 #pragma once
 
 // A request for a remote-content dialog. `url` names the page resource the requester wants shown,
-// `dialogText` the full request address the dialog loads as its content.
+// `dialogText` the full request address the popup scheduler builds and the dialog loads as its content.
 
 #include <cstdint>
 #include <memory>

@@ -452,4 +452,9 @@ DWORD SimulatedCore::CreateSkipfastHdd() {
   return engine_.Call("CreateSkipfastHdd", "", [] { return DWORD{ERROR_SUCCESS}; });
 }
 
+// The simulated engine has no UI extensions, so it refuses the registration.
+DWORD SimulatedCore::OpenUiExtensions(DWORD reserved) {
+  return engine_.Call("OpenUiExtensions", std::to_string(reserved), [] { return DWORD{ERROR_NOT_SUPPORTED}; });
+}
+
 }  // namespace enginesim

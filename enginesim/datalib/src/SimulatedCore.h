@@ -71,6 +71,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD FixSystemTime() override;
   DWORD StartSkipfastScan() override;
   DWORD CreateSkipfastHdd() override;
+  DWORD OpenUiExtensions(DWORD reserved) override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override;

@@ -133,7 +133,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
     switches_.showUi = true;
   }
   ReadRemoteContentFacts();
-  app::RecordPendingStep("CUiExtensionEventsPoller::Start");
+  uiExtensions_.Start(Core());
   StartNotificationThread();
   return true;
 }

@@ -326,7 +326,7 @@ TEST_F(ZmHtm_DialogTest, CentringAndTopmost) {
   auto topmost = Show(Page("<p>x</p>"), kDialogFrameless, kPlaceContentWidth | kPlaceTopmost);
   EXPECT_NE(topmost->GetExStyle() & WS_EX_TOPMOST, 0u);
 
-  auto notification = std::make_unique<ZmHtm_DlgTopmost>(0x81);
+  auto notification = std::make_unique<ZmHtm_DlgTopmost>();
   notification->SetHtmlText(Page("<p>x</p>"));
   ASSERT_TRUE(notification->CreatePage(kPage, 0x81));
   EXPECT_NE(notification->GetExStyle() & WS_EX_TOPMOST, 0u);

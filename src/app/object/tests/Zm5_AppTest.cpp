@@ -275,14 +275,16 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   win32::ClearProcessSettingsRecorders();
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
-                                      "CUiExtensionEventsPoller::Start", "LoadProductEnvironmentAndOffers",
-                                      "CreateMainWindow", "RunQuickScanAtStartup", "StartBrowserCleanup",
-                                      "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
-                                      "RunningScanTracker::Refresh", "ApplySandmoorDesktopSettings",
-                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
-                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(
+      app::RecordedPendingSteps(),
+      (std::vector<std::string>{"SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
+                                "LoadProductEnvironmentAndOffers", "CreateMainWindow", "RunQuickScanAtStartup",
+                                "StartBrowserCleanup", "OfferBrowserWebReputation", "OfferCloudStorage",
+                                "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
+                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
+                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_NE(Journal().find("OpenUiExtensions(0) -> 50"), std::string::npos)
+      << "the UI-extension poller asks the engine, which refuses, so nothing starts";
   ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);

@@ -1,0 +1,186 @@
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ZfwDlg_Question.h"
+#include "app/ZmDlg_Alert.h"
+#include "app/ZmDlg_ControlRemoteComputer.h"
+#include "app/ZmDlg_RebootReminder.h"
+#include "app/ZmDlg_ZrcSites.h"
+#include "crt/Clock.h"
+#include "hlengine/DomElement.h"
+#include "hlengine/EventTypes.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/RecordingApp.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
+
+namespace {
+
+constexpr char16_t kRebootPage[] = u"IDR_HTM_DIALOG_REBOOT_REMINDER";
+constexpr char16_t kRemoteControlPage[] = u"IDR_HTM_DIALOG_REMOTE_CONTROL";
+constexpr char16_t kAlertPage[] = u"IDR_HTM_DIALOG_ALERT_VIR_FOUND";
+// Far larger than any of the pages.
+constexpr RECT kSavedRect{10, 20, 1210, 920};
+
+// Clicks a button of the page once it is complete, so a modal run ends by itself.
+template <typename Dialog>
+class ClickedWhenShown : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+  LRESULT OnDocumentComplete(UINT uid) override {
+    const LRESULT answer = Dialog::OnDocumentComplete(uid);
+    for (const char16_t* id : elementsToFind) {
+      if (!this->GetElementW(id).is_valid()) {
+        missing.push_back(id);
+      }
+    }
+    this->GetElementW(button).post_event(BUTTON_CLICK);
+    return answer;
+  }
+
+  const char16_t* button = u"close";
+  std::vector<const char16_t*> elementsToFind;
+  std::vector<const char16_t*> missing;
+};
+
+// The program's own pages from the common module the build packed, for an application that keeps its named
+// UI values in memory.
+class NotificationDialogsTest : public ::testing::Test {
+ protected:
+  NotificationDialogsTest() {
+    std::filesystem::copy_file(ZM_COMMON_MODULE, prefix_.ProgramFolder() / "CommonRes.dll");
+    htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+    app_.uiValues.emplace();
+  }
+  ~NotificationDialogsTest() override {
+    htmlui::ResourceModules().common.Free();
+    win32::testing::DiscardPending();
+  }
+
+  void SaveRect(std::u16string_view page) {
+    const int32_t values[4] = {kSavedRect.left, kSavedRect.top, kSavedRect.right, kSavedRect.bottom};
+    app_.SaveUiValue((u"rect_v8_" + std::u16string(page.substr(8))).c_str(), values, sizeof(values));
+  }
+  static bool HasSavedSize(const CWnd& window) {
+    RECT rect{};
+    window.GetWindowRect(&rect);
+    return rect.right - rect.left == kSavedRect.right - kSavedRect.left ||
+           rect.bottom - rect.top == kSavedRect.bottom - kSavedRect.top;
+  }
+
+  htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  htmlui::testing::RecordingApp app_;
+};
+
+TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
+  const std::string markup = "<html><body><p>A threat was blocked.</p><button id=ok zm_command=ok>OK</button>"
+                             "</body></html>";
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<ZmHtm_DlgTopmost>()> make;
+    const char16_t* page;
+    bool ownMarkup;
+    bool savedSize;
+  };
+  const Case cases[] = {
+      {"reboot reminder", [] { return std::make_unique<ZmDlg_RebootReminder>(); }, kRebootPage, false, false},
+      {"remote control",
+       [] { return std::make_unique<ZmDlg_ControlRemoteComputer>(0, 0, u"WS-01", u"Starting a remote control"); },
+       kRemoteControlPage, false, false},
+      {"alert", [] { return std::make_unique<ZmDlg_Alert>(0, nullptr, nullptr); }, kAlertPage, true, false},
+      {"firewall question", [] { return std::make_unique<ZfwDlg_Question>(nullptr, nullptr); }, kAlertPage, true,
+       false},
+      {"a topmost dialog that keeps sizes",
+       [] {
+         auto dialog = std::make_unique<ZmHtm_DlgTopmost>();
+         dialog->placementFlags |= kPlaceSavedWidth | kPlaceSavedHeight;
+         return dialog;
+       },
+       kAlertPage, true, true},
+  };
+  for (const Case& c : cases) {
+    SaveRect(c.page);
+    std::unique_ptr<ZmHtm_DlgTopmost> dialog = c.make();
+    if (c.ownMarkup) {
+      dialog->SetHtmlText(markup);
+    }
+    ASSERT_TRUE(dialog->CreatePage(c.page, kTopmostDialogFlags)) << c.what;
+    EXPECT_EQ(HasSavedSize(*dialog), c.savedSize) << c.what;
+    EXPECT_NE(dialog->GetExStyle() & WS_EX_TOPMOST, 0u) << c.what;
+  }
+}
+
+TEST_F(NotificationDialogsTest, TheRebootReminderRunsModallyOnItsPage) {
+  ClickedWhenShown<ZmDlg_RebootReminder> reminder;
+  reminder.elementsToFind = {u"options", u"restartnow", u"postpone", u"close"};
+  EXPECT_EQ(reminder.DoModal(), IDCANCEL) << "the base closes on \"close\"";
+  EXPECT_TRUE(reminder.missing.empty());
+  EXPECT_EQ(reminder.WindowFlags(), kTopmostDialogFlags);
+  EXPECT_EQ(reminder.postponeChoice, 0);
+}
+
+TEST_F(NotificationDialogsTest, TheRemoteControlDialogRunsModallyOrModelessOnItsPage) {
+  ClickedWhenShown<ZmDlg_ControlRemoteComputer> modal(1, 0, u"WS-01", u"Connection was denied");
+  modal.button = u"ok";
+  modal.elementsToFind = {u"state_process", u"workstation", u"try_later", u"ok", u"cancel", u"close"};
+  EXPECT_EQ(modal.DoModal(), IDOK);
+  EXPECT_TRUE(modal.missing.empty());
+  EXPECT_EQ(modal.tryLaterAllowed, 1);
+  EXPECT_EQ(modal.finished, 0);
+  EXPECT_EQ(modal.stateText, u"Connection was denied");
+  EXPECT_EQ(modal.workstationText, u"WS-01");
+
+  ZmDlg_ControlRemoteComputer modeless(0, 1, u"WS-02", u"Connection timed out");
+  ASSERT_TRUE(modeless.CreateModeless());
+  EXPECT_EQ(modeless.WindowFlags(), kTopmostDialogFlags | kDialogSizable);
+  EXPECT_TRUE(modeless.GetElementW(u"state_process").is_valid());
+  EXPECT_NE(modeless.GetExStyle() & WS_EX_TOPMOST, 0u);
+}
+
+TEST_F(NotificationDialogsTest, TheRemoteControlDialogFreesItsLongTextsOnce) {
+  const std::u16string workstation(200, u'w');
+  const std::u16string state(300, u's');
+  for (const bool withWindow : {false, true}) {
+    auto* dialog = new ZmDlg_ControlRemoteComputer(1, 1, workstation, state);
+    EXPECT_EQ(dialog->workstationText, workstation);
+    EXPECT_EQ(dialog->stateText, state);
+    if (withWindow) {
+      ASSERT_TRUE(dialog->CreateModeless());
+    }
+    // Through the HTML part, as the window framework lets go of its windows.
+    ZmHtm_Base* htmlPart = dialog;
+    delete htmlPart;
+  }
+}
+
+TEST_F(NotificationDialogsTest, RecordsOfTheOtherDialogsAreTheCallersAndStartUnanswered) {
+  int answerCell = 5;
+  const ZmDlg_Alert alert(4, &answerCell, nullptr);
+  EXPECT_EQ(alert.kind, 4);
+  EXPECT_EQ(alert.answer, &answerCell);
+  EXPECT_EQ(alert.detail, nullptr);
+  EXPECT_EQ(alert.WindowFlags(), kTopmostDialogFlags);
+
+  const ZfwDlg_Question question(nullptr, nullptr);
+  EXPECT_EQ(question.answer, 0);
+
+  ZmDlg_ZrcSites sites(3);
+  EXPECT_EQ(sites.value, 3);
+  EXPECT_EQ(sites.selection, 0xFFFFFF);
+  EXPECT_EQ(sites.WindowFlags(), kTopmostDialogFlags | kDialogSizable);
+  sites.SetHtmlText("<html><body><div id=sites></div></body></html>");
+  ASSERT_TRUE(sites.CreatePage(u"IDR_HTM_DIALOG_REMOTE_CONTROL_SITES", sites.WindowFlags()));
+  EXPECT_EQ(sites.GetExStyle() & WS_EX_TOPMOST, 0u) << "not a notification";
+}
+
+}  // namespace

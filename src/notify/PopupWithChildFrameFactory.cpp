@@ -1,0 +1,10 @@
+#include "notify/PopupWithChildFrameFactory.h"
+
+#include "notify/ZmAnyToasterFactory.h"
+#include "notify/ZmHtm_PopupWithChildFrame.h"
+
+std::shared_ptr<ZmToasterFactory> GetPopupWithChildFrameFactory() {
+  static const std::shared_ptr<ZmToasterFactory> factory =
+      std::make_shared<ZmAnyToasterFactory<ZmHtm_PopupWithChildFrame>>();
+  return factory;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The factory of one popup window class.
+
+#include <memory>
+
+#include "notify/ZmToasterFactory.h"
+
+template <typename T>
+class ZmAnyToasterFactory : public ZmToasterFactory {
+ public:
+  std::unique_ptr<ZmHtm_Popup> Create() override { return std::make_unique<T>(); }
+};
