@@ -3,12 +3,14 @@
 // The usage-tracking logger list: producers on any thread queue entries, the list's worker takes them off in
 // order of arrival and offers each to the loggers. The queue is bounded, so a producer never waits for room.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "remotecontent/Logger.h"
@@ -20,7 +22,8 @@ class Loggers {
   static constexpr size_t kQueueLimit = 1000;
 
   Loggers() = default;
-  virtual ~Loggers() = default;
+  // Stops the worker, so no logger is called after its list is gone.
+  virtual ~Loggers();
   Loggers(const Loggers&) = delete;
   Loggers& operator=(const Loggers&) = delete;
 
@@ -32,8 +35,22 @@ class Loggers {
   // The oldest queued entry, for the worker.
   std::optional<LogEntry> TakeEntry();
 
+  // Clears the stop flag and starts the worker; false when it already runs.
+  bool StartWorker();
+  bool WorkerRunning() const;
+  // Raises the stop flag, wakes the worker and waits for it; entries still queued are dropped.
+  void StopWorker();
+  // The worker's procedure: until the stop flag rises, offers each queued entry to every logger that accepts it.
+  static void WorkerThread(Loggers& loggers);
+
  private:
+  std::optional<LogEntry> WaitForEntry();
+  std::vector<Logger*> CurrentLoggers() const;
+
   mutable std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread worker_;
   std::deque<LogEntry> queue_;
   std::vector<std::unique_ptr<Logger>> loggers_;
 };
