@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AdComputerCount.h"
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "chest/CChestListView.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "firewall/Zfw_ConListCtrl.h"
 #include "firewall/Zfw_LogActivity.h"
@@ -100,6 +102,8 @@ class Zm5_FrameTest : public apptest::SimulatedEngineTest {
     EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
     notify::SetShuttingDown(false);
+    // A recent directory count keeps connecting from starting a count thread that could outlive the test.
+    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
     app_ = std::make_unique<Zm5_App>();
     EXPECT_TRUE(app_->ConnectEngine());
     win32::ClearRecorders();
@@ -125,8 +129,7 @@ class Zm5_FrameTest : public apptest::SimulatedEngineTest {
     return PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_ZM_RUN_QUEUED_COMMAND, WM_ZM_RUN_QUEUED_COMMAND,
                         PM_REMOVE) != FALSE;
   }
-  static bool CallScript(TestFrame& frame, const char* method, json::value* argument,
-                         json::value* answer = nullptr) {
+  static bool CallScript(TestFrame& frame, const char* method, json::value* argument, json::value* answer = nullptr) {
     XCALL_PARAMS params;
     params.method_name = method;
     params.argc = argument != nullptr ? 1 : 0;
@@ -152,8 +155,7 @@ TEST_F(Zm5_FrameTest, ClosingGivesBackTheUnlockOnlyWhenItWasForExactlyThisFrames
     bool confirm;
     UINT after;
   } rows[] = {
-      {246, 246, false, 0}, {247, 246, false, 247}, {246, 0, false, 246},
-      {32, 32, true, 0},    {0xFFFF, 2, true, 0xFFFF},
+      {246, 246, false, 0}, {247, 246, false, 247}, {246, 0, false, 246}, {32, 32, true, 0}, {0xFFFF, 2, true, 0xFFFF},
   };
   for (const auto& row : rows) {
     std::unique_ptr<TestFrame> frame = Open(kPlainPage);
