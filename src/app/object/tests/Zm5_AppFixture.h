@@ -19,6 +19,12 @@
 
 namespace apptest {
 
+// Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
+// starting, so it cannot outlive the test. The count's own tests ask for it.
+inline void KeepDirectoryCountFromStarting() {
+  kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+}
+
 class Zm5_AppFixture : public SimulatedEngineTest {
  protected:
   explicit Zm5_AppFixture(bool withEngine = true) {
@@ -29,9 +35,7 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     EXPECT_EQ(machine::MapWindowsPath(kProgramFolder, host), 0u);
     std::filesystem::create_directories(host);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
-    // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
-    // starting, so it cannot outlive the test. The count's own tests ask for it.
-    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+    KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();

@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/AdComputerCount.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
-#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "notify/AppShutdown.h"
 #include "remotecontent/IpmRequestUrl.h"
-#include "suite/settings/Settings.h"
 
 namespace {
 
@@ -28,9 +26,7 @@ class Zm5_AppRemoteContentTest : public apptest::SimulatedEngineTest {
     std::filesystem::path host;
     EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
-    // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
-    // starting, so it cannot outlive the test.
-    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+    apptest::KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();

@@ -15,13 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/AdComputerCount.h"
 #include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "crt/Clock.h"
-#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "gdi/FontFaces.h"
 #include "hlengine/MasterStyles.h"
@@ -63,9 +62,7 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
     }
     std::filesystem::create_directories(HostProgramFolder());
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, HostProgramFolder() / "HTMLayout.dll");
-    // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
-    // starting, so it cannot outlive the test. The count's own tests ask for it.
-    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+    apptest::KeepDirectoryCountFromStarting();
     InstallResourceModules();
     notify::SetShuttingDown(false);
     app::ClearPendingSteps();

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/AdComputerCount.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/ErrorCodes.h"
-#include "crt/TimeZone.h"
 #include "htmlui/ZmApp.h"
 #include "notify/AppShutdown.h"
 #include "suite/settings/Settings.h"
@@ -22,8 +21,7 @@ class Zm5_AppUiFunctionsTest : public apptest::SimulatedEngineTest {
     EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
     notify::SetShuttingDown(false);
-    // A recent directory count keeps connecting from starting a count thread that could outlive the test.
-    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+    apptest::KeepDirectoryCountFromStarting();
     app_ = std::make_unique<Zm5_App>();
   }
   ~Zm5_AppUiFunctionsTest() override {

@@ -9,13 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/AdComputerCount.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "chest/CChestListView.h"
 #include "crt/Clock.h"
-#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "firewall/Zfw_ConListCtrl.h"
 #include "firewall/Zfw_LogActivity.h"
@@ -102,8 +101,7 @@ class Zm5_FrameTest : public apptest::SimulatedEngineTest {
     EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
     notify::SetShuttingDown(false);
-    // A recent directory count keeps connecting from starting a count thread that could outlive the test.
-    kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+    apptest::KeepDirectoryCountFromStarting();
     app_ = std::make_unique<Zm5_App>();
     EXPECT_TRUE(app_->ConnectEngine());
     win32::ClearRecorders();
