@@ -57,10 +57,6 @@ bool ResolvesToAcceptedAddress(const std::u16string& url) {
 
 }  // namespace
 
-IpmDomainAddress::IpmDomainAddress() { InitializeCriticalSection(&lock_); }
-
-IpmDomainAddress::~IpmDomainAddress() { DeleteCriticalSection(&lock_); }
-
 void IpmDomainAddress::Set(const std::u16string& address) {
   CriticalSectionLock hold(lock_);
   address_ = address;

@@ -7,21 +7,16 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "win32/CriticalSection.h"
+#include "htmlui/CriticalSection.h"
 
 // The address under its own lock: the resolver writes it, the request builder reads it.
 class IpmDomainAddress {
  public:
-  IpmDomainAddress();
-  ~IpmDomainAddress();
-  IpmDomainAddress(const IpmDomainAddress&) = delete;
-  IpmDomainAddress& operator=(const IpmDomainAddress&) = delete;
-
   void Set(const std::u16string& address);
   std::u16string Get() const;
 
  private:
-  mutable CRITICAL_SECTION lock_;
+  mutable CriticalSection lock_;
   std::u16string address_;
 };
 
