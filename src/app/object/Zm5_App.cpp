@@ -7,6 +7,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/SingleInstance.h"
 #include "app/object/UiLogSetup.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
@@ -57,12 +58,15 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
     : ZmApp(htmlEngineFile, {.accessibleFactory = &MakeAccessibleElementFactory}),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
+      trayCommands_(*this),
       systemTray_(trayCommands_) {
   InitializeCriticalSectionAndSpinCount(&appLock_, kAppLockSpinCount);
 }
 
 Zm5_App::~Zm5_App() {
   StopNotificationThread();
+  DestroyMainWindow();
+  DestroyApplicationIcons();
   CloseResolverThread();
   CloseSingleInstanceEvent();
   if (trayWnd_.GetSafeHwnd() != nullptr) {
@@ -109,7 +113,7 @@ BOOL Zm5_App::StartUp() {
   }
   app::RecordPendingStep("LoadProductEnvironmentAndOffers");
   const int32_t edition = Core()->GetEdition();
-  app::RecordPendingStep("CreateMainWindow");
+  CreateMainWindow();
   app::RecordPendingStep("RunQuickScanAtStartup");
   if (switches_.welcomeBeforeReboot) {
     app::RecordPendingStep("ShowWelcomeDialog");
@@ -143,7 +147,10 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   } else if (switches_.sandmoorBrowser) {
     app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
   } else if (switches_.showUi) {
-    app::RecordPendingStep("Zm5_MainWnd::Open");
+    // A wanted browser opens the window once it has started.
+    if (!html_.browserWanted) {
+      mainWindow_->Open();
+    }
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   }
@@ -310,7 +317,8 @@ int Zm5_App::ExitInstance() {
   }
   StopNotificationThread();
   CloseResolverThread();
-  for (const char* step : {"DestroyMainWindow", "DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
+  DestroyMainWindow();
+  for (const char* step : {"DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
   StopScriptScanLibrary();
@@ -331,7 +339,7 @@ int Zm5_App::ExitInstance() {
   htmlui::ResourceModules().common.Free();
   htmlui::ResourceModules().theme.Free();
   app::RecordPendingStep("ZmPopupManager::ClearQueue");
-  app::RecordPendingStep("DestroyApplicationIcons");
+  DestroyApplicationIcons();
   EndProcess();
 }
 
@@ -401,8 +409,12 @@ std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr 
 int Zm5_App::BroadcastNotification(WPARAM code, LPARAM value) {
   {
     CriticalSectionLock guard(WindowListLock());
+    // A window object without its window yet (the main window before its first opening) gets nothing: a post
+    // to no window would land on the poster's thread.
     for (ZmHtm_Base* window : HtmlWindows()) {
-      PostMessageW(window->GetHwnd(), WM_APP, code, value);
+      if (const HWND target = window->GetHwnd()) {
+        PostMessageW(target, WM_APP, code, value);
+      }
     }
   }
   if (const HWND tray = systemTray_.GetSafeHwnd()) {
@@ -423,7 +435,11 @@ void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM wi
   command.ExecuteEx(target);
 }
 
-void Zm5_App::TrayCommands::OpenMainWindow() { app::RecordPendingStep("Zm5_MainWnd::Open"); }
+void Zm5_App::TrayCommands::OpenMainWindow() {
+  if (Zm5_MainWnd* window = app_.MainWindow()) {
+    window->Open();
+  }
+}
 
 void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
   app::RecordPendingStep("CSystemTray::SwitchToSandmoor");

@@ -57,6 +57,15 @@ inline constexpr WPARAM kLanguageChangedEvent = 14;
 // Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
 void AddPrivateFonts();
 
+class Zm5_MainWnd;
+
+// The balloon the tray icon shows at the first start of the program.
+struct TrayBalloon {
+  std::u16string title;
+  std::u16string text;
+  bool show = false;
+};
+
 class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
  public:
   using ZmCookie = ::ZmCookie;
@@ -99,6 +108,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // address shown or hidden.
   int ShowRemoteContent(int32_t element, bool show);
 
+  // The icons, the hidden owner and tray windows and the main window object (without its window), the first
+  // start's balloon and sound; then the browser start and the tray's state refresh are posted to the tray
+  // window. Nothing here fails the start.
+  void CreateMainWindow();
+  // Starts the embedded browser, when it is wanted, with the engine's version in its user agent, then opens
+  // the main window when the user interface is to be shown and it has no window yet. Answers 0.
+  int GetBrowserUserAgent();
+
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
   // True when another instance runs (it has been told) and this process must end.
@@ -126,6 +143,15 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
 
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
+  IZemroFirewall* Firewall() const { return engine_.firewall(); }
+  // Null before CreateMainWindow and after exit.
+  Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
+  HICON AppIcon() const { return appIcon_; }
+  HICON SmallIcon() const { return smallIcon_; }
+  HICON WarningIcon() const { return warningIcon_; }
+  const std::u16string& AppTitle() const { return appTitle_; }
+  const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
+  bool WindowsReady() const { return windowsReady_; }
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
@@ -187,6 +213,11 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   std::u16string CommandLineText() const;
 
   void PostToTrayWindow(UINT message);
+  void LoadApplicationIcons();
+  void DestroyApplicationIcons();
+  bool CreateOwnerWindow();
+  void PrepareFirstStart();
+  void DestroyMainWindow();
   static DWORD InstallMobileSecurityThread(void* unused);
   void EndMobileSecurityThread();
   // One handler per command word; a handler whose code comes later records its word and the command.
@@ -285,9 +316,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // handlers come.
   class TrayCommands final : public TrayCommandSink {
    public:
+    explicit TrayCommands(Zm5_App& app) : app_(app) {}
     void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
     void OpenMainWindow() override;
     void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
+
+   private:
+    Zm5_App& app_;
   };
 
   CZemroUtil util_;
@@ -318,4 +353,11 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   bool startFailed_ = false;
+  HICON appIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  HICON warningIcon_ = nullptr;
+  std::u16string appTitle_;
+  TrayBalloon firstStartBalloon_;
+  std::unique_ptr<Zm5_MainWnd> mainWindow_;
+  bool windowsReady_ = false;
 };

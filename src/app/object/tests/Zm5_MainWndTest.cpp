@@ -1,0 +1,303 @@
+#include "app/object/Zm5_MainWnd.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppFixture.h"
+#include "crt/Utf.h"
+#include "hlengine/EngineNotifications.h"
+#include "hlengine/WindowApi.h"
+#include "hlrender/Geometry.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "suite/settings/Settings.h"
+#include "win32/Display.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
+
+namespace {
+
+using htmlayout::dom::element;
+
+// The pages the program has not got yet come from here; every request is kept.
+class TestMainWnd final : public Zm5_MainWnd {
+ public:
+  LRESULT OnLoadData(NMHL_LOAD_DATA& request) override {
+    const std::u16string uri(request.uri);
+    requested.push_back(uri);
+    const auto page = kPages.find(uri);
+    if (page == kPages.end()) {
+      return Zm5_MainWnd::OnLoadData(request);
+    }
+    const auto* data = reinterpret_cast<LPCBYTE>(page->second.data());
+    return HTMLayoutDataReady(request.hdr.hwndFrom, request.uri, data, static_cast<DWORD>(page->second.size()))
+               ? LOAD_OK
+               : LOAD_DISCARD;
+  }
+
+  // The id of the body the contents frame shows.
+  std::u16string ContentsBody() const {
+    const element contents = GetElementW(u"contents");
+    const element body = contents.is_valid() ? contents.find_first(u"body") : element();
+    const char16_t* id = body.is_valid() ? body.get_attribute("id") : nullptr;
+    return id != nullptr ? id : u"";
+  }
+  element Find(const char16_t* id) const { return GetElementW(id); }
+  void Close() {
+    ZmHtm_Command close(u"close", nullptr, this);
+    OnCommandClose(close);
+  }
+
+  std::vector<std::u16string> requested;
+
+ private:
+  inline static const std::map<std::u16string, std::string> kPages = {
+      {u"res:page_tutorial", "<html><body id=tutorial_page>tutorial</body></html>"},
+      {u"res:page_scan", "<html><body id=scan_page>scan</body></html>"},
+      {u"res:page_firewall",
+       "<html><body id=firewall_page zm_provider=Firewall><input type=text id=name RW=\"text:zemro5/Common/Name\"/>"
+       "<div id=plain>plain</div></body></html>"},
+      {u"res:page_web",
+       "<html><body id=web_page zm_provider=WebShield><input type=text id=name RW=\"text:zemro5/Common/Name\"/>"
+       "</body></html>"},
+  };
+};
+
+class Zm5_MainWndTest : public apptest::Zm5_AppFixture {
+ protected:
+  Zm5_MainWndTest() {
+    const std::filesystem::path packed = ZM_PACKED_PROGRAM_FOLDER;
+    htmlui::UiResourceModules& modules = htmlui::ResourceModules();
+    EXPECT_EQ(modules.common.Load((packed / "CommonRes.dll").u16string().c_str()), 0u);
+    EXPECT_EQ(modules.language.Load((packed / "1033" / "UILangRes.dll").u16string().c_str()), 0u);
+  }
+  ~Zm5_MainWndTest() override {
+    window_.reset();
+    htmlui::ResourceModules().common.Free();
+    htmlui::ResourceModules().language.Free();
+    win32::testing::DiscardPending();
+  }
+
+  TestMainWnd& OpenWindow() {
+    EXPECT_TRUE(app_->ConnectEngine());
+    window_ = std::make_unique<TestMainWnd>();
+    window_->Open();
+    return *window_;
+  }
+  void ShowPage(const char16_t* page) { window_->ShowTab(u"", page, false); }
+  static void SetEngineStopped(bool stopped) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", stopped ? 1 : 0), 0u);
+  }
+  int Requests(const std::u16string& uri) const {
+    return static_cast<int>(std::count(window_->requested.begin(), window_->requested.end(), uri));
+  }
+
+  std::unique_ptr<TestMainWnd> window_;
+};
+
+TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
+  TestMainWnd& window = OpenWindow();
+  ASSERT_NE(window.GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(window.IsWindowVisible());
+  EXPECT_EQ(window.LoadedPageName(), u"MAIN_FRAME");
+  EXPECT_EQ(window.ContentsPage(), u"page_status");
+  EXPECT_EQ(window.ContentsBody(), u"status_page");
+  EXPECT_EQ(window.subscribed_to, 0x306u);
+  EXPECT_EQ(window.frameId, 0xffff);
+  EXPECT_EQ(window.WindowFlags(), 129u);
+  EXPECT_FALSE(window.ForcesLoad());
+  const std::vector<std::string> steps = app::RecordedPendingSteps();
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "RunningScanTracker::CreateTaskbarList"), steps.end());
+}
+
+TEST_F(Zm5_MainWndTest, AWindowWithoutTheEngineIsNeverOpened) {
+  window_ = std::make_unique<TestMainWnd>();
+  window_->Open();
+  EXPECT_EQ(window_->GetSafeHwnd(), nullptr) << "the gate answers nothing without the engine";
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+}
+
+TEST_F(Zm5_MainWndTest, ReopeningLaterThanFiveMinutesGoesBackToTheStatusPageButNotFromTheTutorial) {
+  struct Row {
+    const char16_t* page;
+    DWORD hiddenMs;
+    const char16_t* expected;
+  };
+  const Row rows[] = {
+      {u"page_scan", 299000, u"page_scan"},
+      {u"page_scan", 301000, u"page_status"},
+      {u"page_tutorial", 301000, u"page_tutorial"},
+  };
+  for (const Row& row : rows) {
+    TestMainWnd& window = OpenWindow();
+    ShowPage(row.page);
+    window.Close();
+    EXPECT_FALSE(window.IsWindowVisible());
+    clock_.Advance(row.hiddenMs);
+    window.Open();
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_EQ(window.ContentsPage(), row.expected) << crt::Utf16ToUtf8(row.page) << " " << row.hiddenMs;
+  }
+}
+
+TEST_F(Zm5_MainWndTest, ClosingEmptiesThePageAndTrimsTheWorkingSet) {
+  TestMainWnd& window = OpenWindow();
+  win32::ClearProcessSettingsRecorders();
+  window.Close();
+  EXPECT_EQ(window.ContentsBody(), u"");
+  EXPECT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
+  EXPECT_NE(window.GetSafeHwnd(), nullptr) << "the window closes to the notification area";
+}
+
+TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {
+  struct Row {
+    const char16_t* tab;
+    bool force;
+    int requests;
+  };
+  const Row rows[] = {{u"tab_protection", false, 1}, {u"tab_protection", true, 2}, {u"tab_market", false, 2}};
+  for (const Row& row : rows) {
+    TestMainWnd& window = OpenWindow();
+    window.ShowTab(row.tab, u"page_status", false);
+    window.ShowTab(row.tab, u"page_status", row.force);
+    EXPECT_EQ(Requests(std::u16string(u"res:") + row.tab), row.requests) << crt::Utf16ToUtf8(row.tab);
+    EXPECT_EQ(window.CurrentTab(), row.tab);
+    EXPECT_NE(window.Find(row.tab).get_attribute("cur"), nullptr);
+  }
+}
+
+TEST_F(Zm5_MainWndTest, AnEmptyPageIsStillRecordedAsCurrent) {
+  TestMainWnd& window = OpenWindow();
+  window.ShowTab(u"", u"", false);
+  EXPECT_EQ(window.ContentsPage(), u"");
+}
+
+TEST_F(Zm5_MainWndTest, TheEngineStateFollowsOnlyChangesAfterTheFirstNotice) {
+  TestMainWnd& window = OpenWindow();
+  ShowPage(u"page_scan");
+  window.requested.clear();
+  window.SendNotification(2, 0);
+  EXPECT_EQ(window.ContentsPage(), u"page_scan");
+  EXPECT_TRUE(window.requested.empty()) << "the first notice only records the state";
+
+  SetEngineStopped(true);
+  window.SendNotification(2, 0);
+  EXPECT_EQ(window.ContentsPage(), u"page_status");
+  EXPECT_EQ(window.ContentsBody(), u"status_page");
+
+  ShowPage(u"page_scan");
+  window.requested.clear();
+  SetEngineStopped(false);
+  window.SendNotification(2, 0);
+  EXPECT_EQ(window.ContentsPage(), u"page_scan");
+  EXPECT_EQ(Requests(u"res:page_scan"), 1) << "a running engine reloads the current page";
+  window.requested.clear();
+  window.SendNotification(2, 0);
+  EXPECT_TRUE(window.requested.empty()) << "no change, no reload";
+}
+
+TEST_F(Zm5_MainWndTest, TheMinimumSizeIsTheRootsOrTheDefaultWithinTheWorkArea) {
+  struct Row {
+    LONG workHeight;
+    LONG width;
+    LONG height;
+  };
+  const Row rows[] = {{1040, 795, 560}, {500, 795, 496}};
+  TestMainWnd withoutRoot;
+  for (const Row& row : rows) {
+    win32::ScopedDisplay display({1920, 1080, {0, 0, 1920, row.workHeight}, 96});
+    MINMAXINFO info{};
+    withoutRoot.OnGetMinMaxInfo(&info);
+    EXPECT_EQ(info.ptMinTrackSize.x, row.width) << row.workHeight;
+    EXPECT_EQ(info.ptMinTrackSize.y, row.height) << row.workHeight;
+  }
+
+  TestMainWnd& window = OpenWindow();
+  INT minWidth = 0;
+  INT maxWidth = 0;
+  INT height = 0;
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicWidths(window.GetRootElement(), &minWidth, &maxWidth), HLDOM_OK);
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicHeight(window.GetRootElement(), minWidth, &height), HLDOM_OK);
+  MINMAXINFO info{};
+  window.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, minWidth);
+  EXPECT_EQ(info.ptMinTrackSize.y, height);
+}
+
+TEST_F(Zm5_MainWndTest, TheCaptionsControlsAreHitWithTheirEdgesAndTheRestDragsTheWindow) {
+  TestMainWnd& window = OpenWindow();
+  RECT box{};
+  ASSERT_EQ(HTMLayoutGetElementLocation(window.Find(u"share"), &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+  RECT frame{};
+  window.GetWindowRect(&frame);
+  const auto hit = [&](LONG x, LONG y) {
+    return window.SendMessage(WM_NCHITTEST, 0,
+                              MAKELPARAM(static_cast<WORD>(frame.left + x), static_cast<WORD>(frame.top + y)));
+  };
+  for (const POINT& edge : {POINT{box.left, box.top}, POINT{box.right, box.bottom}}) {
+    EXPECT_NE(hit(edge.x, edge.y), HTCAPTION) << edge.x << "," << edge.y;
+  }
+  EXPECT_EQ(hit(box.left - 1, box.top), HTCAPTION);
+}
+
+TEST_F(Zm5_MainWndTest, EnterSavesEveryBoundValueOnlyFromAnEditableElement) {
+  struct Row {
+    const char16_t* target;
+    BOOL handled;
+    bool saved;
+  };
+  const Row rows[] = {{u"name", TRUE, true}, {u"plain", FALSE, false}};
+  TestMainWnd& window = OpenWindow();
+  ShowPage(u"page_firewall");
+  ASSERT_EQ(window.ContentsBody(), u"firewall_page");
+  for (const Row& row : rows) {
+    ClearJournal();
+    KEY_PARAMS enter;
+    enter.cmd = KEY_DOWN;
+    enter.key_code = 13;
+    enter.target = window.Find(row.target);
+    EXPECT_EQ(window.handle_key(enter.target, enter), row.handled) << crt::Utf16ToUtf8(row.target);
+    const std::string journal = Journal();
+    EXPECT_EQ(journal.find("zemro5/Common/Name") != std::string::npos, row.saved) << journal;
+    EXPECT_EQ(journal.find("Firewall::CommitChanges") != std::string::npos, row.saved) << journal;
+  }
+}
+
+TEST_F(Zm5_MainWndTest, ASavedValueTellsThePagesProvider) {
+  struct Row {
+    const char16_t* page;
+    const char* told;
+  };
+  const Row rows[] = {{u"page_firewall", "Firewall::CommitChanges() -> 0"}, {u"page_web", "GetProvider(WebShield)"}};
+  for (const Row& row : rows) {
+    TestMainWnd& window = OpenWindow();
+    ShowPage(row.page);
+    ClearJournal();
+    BEHAVIOR_EVENT_PARAMS changed;
+    changed.cmd = BUTTON_STATE_CHANGED | SINKING;
+    changed.heTarget = window.Find(u"name");
+    EXPECT_FALSE(window.handle_event(changed.heTarget, changed)) << "the element's own handling goes on";
+    EXPECT_NE(Journal().find(row.told), std::string::npos) << Journal();
+  }
+}
+
+TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  TestMainWnd window;
+  window.ReloadHook();
+  MSG message{};
+  EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), 0x83F2, 0x83F2, PM_REMOVE));
+}
+
+}  // namespace
