@@ -35,6 +35,7 @@
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
+#include "webview/CefApp.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -330,6 +331,25 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
     EXPECT_EQ(value, 0) << name;
     EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", &value), 0u);
     EXPECT_EQ(value, row.setupOutro != 0 ? row.welcomeScreen : 0) << name;
+  }
+}
+
+TEST_F(Zm5_AppTest, TheBrowserStartOpensTheMainWindowOnlyWhenTheUserInterfaceIsShown) {
+  struct Row {
+    const char16_t* commandLine;
+    bool opened;
+  };
+  for (const Row& row : {Row{u"/NOGUI", false}, Row{u"", true}}) {
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = row.commandLine;
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(app_->GetBrowserUserAgent(), 0);
+    EXPECT_TRUE(app_->IsBrowserInitialized());
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd() != nullptr, row.opened) << crt::Utf16ToUtf8(row.commandLine);
+    cef_shutdown();
   }
 }
 

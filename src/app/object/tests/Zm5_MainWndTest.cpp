@@ -18,8 +18,10 @@
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "mfc/CWinThread.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "suite/settings/Settings.h"
+#include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/ProcessSettings.h"
@@ -310,6 +312,72 @@ TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
   window.ReloadHook();
   MSG message{};
   EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), 0x83F2, 0x83F2, PM_REMOVE));
+}
+
+class Zm5_AppMainWindowTest : public Zm5_MainWndTest {
+ protected:
+  ~Zm5_AppMainWindowTest() override { cef_shutdown(); }
+
+  void StartAgain() {
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    ASSERT_TRUE(app_->ConnectEngine());
+    ClearJournal();
+  }
+  static void SetEdition(int32_t edition) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+  }
+  DWORD HideBalloon() const {
+    DWORD value = 0;
+    app_->Core()->GetUIValue(u"HideBalloon", &value, sizeof value);
+    return value;
+  }
+  bool SoundPlayed() const { return Journal().find("PlaySound(140)") != std::string::npos; }
+};
+
+TEST_F(Zm5_AppMainWindowTest, TheWindowsAreMadeWithoutTheMainWindowsOwnAndTheTrayIsAskedForTheRest) {
+  StartAgain();
+  app_->CreateMainWindow();
+  ASSERT_NE(app_->MainWindow(), nullptr);
+  EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), app_->MainWindow());
+  EXPECT_NE(app_->OwnerWindow().GetSafeHwnd(), nullptr);
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  ASSERT_NE(tray, nullptr);
+  EXPECT_EQ(app_->engineEventWindow, tray);
+  EXPECT_TRUE(app_->WindowsReady());
+  EXPECT_EQ(app_->AppTitle(), htmlui::LanguageString(183));
+  MSG message{};
+  EXPECT_TRUE(PeekMessageW(&message, tray, 0x800B, 0x800B, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 2u);
+  EXPECT_EQ(message.lParam, 0);
+}
+
+TEST_F(Zm5_AppMainWindowTest, OnlyTheFirstStartShowsTheBalloonAndABusinessEditionPlaysNoSound) {
+  struct Row {
+    int32_t edition;
+    bool sound;
+  };
+  for (const Row& row : {Row{1, true}, Row{14, false}}) {
+    SetEdition(row.edition);
+    StartAgain();
+    const DWORD notShown = 0;
+    app_->Core()->SetUIValue(u"HideBalloon", &notShown, sizeof notShown);
+    app_->CreateMainWindow();
+    const TrayBalloon& balloon = app_->FirstStartBalloon();
+    EXPECT_TRUE(balloon.show) << row.edition;
+    EXPECT_FALSE(balloon.title.empty());
+    EXPECT_EQ(balloon.title, htmlui::LanguageString(3605));
+    EXPECT_EQ(balloon.text, htmlui::LanguageString(3606));
+    EXPECT_EQ(HideBalloon(), 1u);
+    EXPECT_EQ(SoundPlayed(), row.sound) << row.edition;
+
+    StartAgain();
+    app_->CreateMainWindow();
+    EXPECT_FALSE(app_->FirstStartBalloon().show) << row.edition;
+    EXPECT_FALSE(SoundPlayed()) << row.edition;
+  }
 }
 
 }  // namespace
