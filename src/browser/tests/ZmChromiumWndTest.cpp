@@ -1,3 +1,5 @@
+#include "browser/ZmChromiumWnd.h"
+
 #include <memory>
 #include <string>
 
@@ -5,7 +7,6 @@
 
 #include "browser/ZmChromeApp.h"
 #include "browser/ZmChromiumMarketWnd.h"
-#include "browser/ZmChromiumWnd.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
@@ -51,8 +52,8 @@ class ZmChromiumWndTest : public ::testing::Test {
     params.url = url;
     params.parent = parent_;
     auto window = std::make_unique<Window>(params);
-    EXPECT_TRUE(window->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, CWnd::FromHandle(parent_),
-                               10000));
+    EXPECT_TRUE(
+        window->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, CWnd::FromHandle(parent_), 10000));
     return window.release();
   }
 
@@ -113,9 +114,10 @@ TEST_F(ZmChromiumWndTest, OnlyAFailedWebmMediumNeedsNoOfflinePage) {
     const char16_t* failed;
     bool unseen;
   };
-  for (const Case& item : {Case{u"https://cdn.example/intro.webm", true}, Case{u"C:\\media\\intro.webm", true},
-                           Case{u"https://cdn.example/intro.WEBM", false}, Case{u"https://cdn.example/intro.mp4", false},
-                           Case{u"C:\\clip.webm\\index", false}, Case{u"https://shop.example/", false}}) {
+  for (const Case& item :
+       {Case{u"https://cdn.example/intro.webm", true}, Case{u"C:\\media\\intro.webm", true},
+        Case{u"https://cdn.example/intro.WEBM", false}, Case{u"https://cdn.example/intro.mp4", false},
+        Case{u"C:\\clip.webm\\index", false}, Case{u"https://shop.example/", false}}) {
     EXPECT_EQ(window.OnLoadError(item.failed), item.unseen) << crt::Utf16ToUtf8(item.failed);
   }
 }

@@ -125,18 +125,17 @@ struct ClassCase {
 };
 
 TEST_F(Zm5_AppChromiumWindowsTest, TheClassIsChosenByItsExactName) {
-  for (const ClassCase& item : {ClassCase{u"ZmChromiumStatisticsWnd", typeid(ZmChromiumStatisticsWnd)},
-                                ClassCase{u"ZmChromiumAccountWnd", typeid(ZmChromiumAccountWndOwner)},
-                                ClassCase{u"ZmChromiumDRLicensesWnd", typeid(ZmChromiumDRLicensesWndOwner)},
-                                ClassCase{u"ZmChromiumMarketWnd", typeid(ZmChromiumMarketWnd)},
-                                ClassCase{u"ZmChromiumTutorialWnd", typeid(ZmChromiumTutorialWnd)},
-                                ClassCase{u"ZmChromiumWelcomeWnd", typeid(ZmChromiumWelcomeWnd)},
-                                ClassCase{u"SmartScanSlider", typeid(SmartScanSlider)},
-                                ClassCase{u"ZmChromiumAccountWndOwner", typeid(ZmChromiumWnd)},
-                                ClassCase{u"zmchromiummarketwnd", typeid(ZmChromiumWnd)},
-                                ClassCase{u"SMARTSCANSLIDER", typeid(ZmChromiumWnd)},
-                                ClassCase{u"ZmChromiumMarketWnd ", typeid(ZmChromiumWnd)},
-                                ClassCase{u"", typeid(ZmChromiumWnd)}}) {
+  for (const ClassCase& item :
+       {ClassCase{u"ZmChromiumStatisticsWnd", typeid(ZmChromiumStatisticsWnd)},
+        ClassCase{u"ZmChromiumAccountWnd", typeid(ZmChromiumAccountWndOwner)},
+        ClassCase{u"ZmChromiumDRLicensesWnd", typeid(ZmChromiumDRLicensesWndOwner)},
+        ClassCase{u"ZmChromiumMarketWnd", typeid(ZmChromiumMarketWnd)},
+        ClassCase{u"ZmChromiumTutorialWnd", typeid(ZmChromiumTutorialWnd)},
+        ClassCase{u"ZmChromiumWelcomeWnd", typeid(ZmChromiumWelcomeWnd)},
+        ClassCase{u"SmartScanSlider", typeid(SmartScanSlider)},
+        ClassCase{u"ZmChromiumAccountWndOwner", typeid(ZmChromiumWnd)},
+        ClassCase{u"zmchromiummarketwnd", typeid(ZmChromiumWnd)}, ClassCase{u"SMARTSCANSLIDER", typeid(ZmChromiumWnd)},
+        ClassCase{u"ZmChromiumMarketWnd ", typeid(ZmChromiumWnd)}, ClassCase{u"", typeid(ZmChromiumWnd)}}) {
     ZmChromiumWnd* window = Create(u"https://shop.example/", item.name);
     ASSERT_NE(window, nullptr) << crt::Utf16ToUtf8(item.name);
     EXPECT_EQ(std::type_index(typeid(*window)), item.made) << crt::Utf16ToUtf8(item.name);

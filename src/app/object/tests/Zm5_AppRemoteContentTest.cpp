@@ -10,9 +10,9 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "browser/ZmHtm_DlgGoogleAnalytics.h"
 #include "htmlui/resources/ResourceLoader.h"
-#include "win32/Win32.h"
 #include "notify/AppShutdown.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "win32/Win32.h"
 
 namespace {
 
