@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "browser/CefWindow.h"
+#include "htmlui/resources/BrowserResourcePaths.h"
 #include "webview/CefBrowser.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -11,16 +12,6 @@
 namespace {
 
 constexpr std::u16string_view kUnseenFailureExtension = u".webm";
-
-// From the last "." after the last "\", with the dot; empty when there is none.
-std::u16string_view Extension(std::u16string_view address) {
-  const size_t dot = address.rfind(u'.');
-  const size_t separator = address.rfind(u'\\');
-  if (dot == std::u16string_view::npos || (separator != std::u16string_view::npos && dot < separator)) {
-    return {};
-  }
-  return address.substr(dot);
-}
 
 }  // namespace
 
@@ -42,7 +33,7 @@ void CefWindowOwner::WindowProcHook(HWND window, UINT message) {
 }
 
 bool CefWindowOwner::OnLoadError(LPCWSTR failedUrl) {
-  return failedUrl != nullptr && Extension(failedUrl) == kUnseenFailureExtension;
+  return failedUrl != nullptr && kdw::common_ui::FindFileExtension(failedUrl) == kUnseenFailureExtension;
 }
 
 void CefWindowOwner::SetBrowserWindow(HWND window) {
