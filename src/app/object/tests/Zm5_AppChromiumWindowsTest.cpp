@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <typeinfo>
 
@@ -64,16 +65,17 @@ class Zm5_AppChromiumWindowsTest : public apptest::Zm5_AppFixture {
 };
 
 struct ServiceCase {
-  const char16_t* baseUrl;
-  size_t schemeLength;  // of the base, replaced by "https://"
+  std::u16string_view baseUrl;
+  std::u16string_view openedBase;
 };
 
 class ElementAddressTest : public Zm5_AppChromiumWindowsTest, public ::testing::WithParamInterface<ServiceCase> {};
 
 TEST_P(ElementAddressTest, DigitsNameAnElementWhoseRequestAddressOpensOverHttps) {
-  app_->IpmRequests().BaseUrl().Set(GetParam().baseUrl);
+  app_->IpmRequests().BaseUrl().Set(std::u16string(GetParam().baseUrl));
   ASSERT_TRUE(app_->ConnectEngine());
-  const std::u16string expected = u"https://" + RequestUrlOfElement(123).substr(GetParam().schemeLength);
+  const std::u16string expected =
+      std::u16string(GetParam().openedBase) + RequestUrlOfElement(123).substr(GetParam().baseUrl.size());
   CefWindowParams params = Params(u"123");
   ZmChromiumWnd* window = Create(params);
   ASSERT_NE(window, nullptr);
@@ -82,9 +84,11 @@ TEST_P(ElementAddressTest, DigitsNameAnElementWhoseRequestAddressOpensOverHttps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, ElementAddressTest,
-                         ::testing::Values(ServiceCase{u"https://ipm.example/api/", 8},
-                                           ServiceCase{u"http://ipm.example/api/", 7},
-                                           ServiceCase{u"ipm.example/api/", 0}));
+                         ::testing::Values(ServiceCase{u"https://ipm.example/api/", u"https://ipm.example/api/"},
+                                           ServiceCase{u"http://ipm.example/api/", u"https://ipm.example/api/"},
+                                           ServiceCase{u"http://ipm.example/http://mirror/",
+                                                       u"https://ipm.example/https://mirror/"},
+                                           ServiceCase{u"ipm.example/api/", u"https://ipm.example/api/"}));
 
 TEST_F(Zm5_AppChromiumWindowsTest, WithoutARequestAddressNoWindowIsMade) {
   CefWindowParams params = Params(u"123");
