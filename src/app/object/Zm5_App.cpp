@@ -147,7 +147,7 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   }
-  app::RecordPendingStep("RunningScanTracker::Refresh");
+  scanTracker_.Refresh();
   app::RecordPendingStep("ApplySandmoorDesktopSettings");
   for (const char* step : {"ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
                            "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}) {
@@ -330,7 +330,7 @@ int Zm5_App::ExitInstance() {
   htmlui::ResourceModules().language.Free();
   htmlui::ResourceModules().common.Free();
   htmlui::ResourceModules().theme.Free();
-  app::RecordPendingStep("ZmPopupManager::ClearQueue");
+  popupManager_.ClearQueue();
   app::RecordPendingStep("DestroyApplicationIcons");
   EndProcess();
 }

@@ -14,6 +14,7 @@
 #include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/AppIpmRequestSource.h"
+#include "app/object/AppScanTrackerHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
@@ -29,6 +30,7 @@
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/ZmPopupManager.h"
+#include "scan/RunningScanTracker.h"
 #include "settings/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 
@@ -86,6 +88,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // True when the command word is one of the application's words, whatever its handler did.
   bool runCommand(ZmHtm_Command& command) override;
   bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
+  // The outer HTML of the template pool's element of that id; false without a pool or such an element.
+  bool CallOptionalHandler2(LPCWSTR id, std::u16string& html) override;
   // Hands a command of the target "vps" to the engine's UI extensions: the word, and the tokens after it
   // each followed by a tab. False only without a command word.
   bool RunUiExtensionCommand(ZmHtm_Command& command);
@@ -98,6 +102,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
   // address shown or hidden.
   int ShowRemoteContent(int32_t element, bool show);
+  // The same as CallOptionalHandler2 in UTF-8, the element's outer or inner HTML.
+  bool CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer);
 
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
@@ -126,6 +132,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
 
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
+  IZemroLog* Log() const { return engine_.log(); }
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
@@ -139,6 +146,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
+  RunningScanTracker& ScanTracker() { return scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started.
   bool MobileSecurityCheckRunning();
@@ -296,6 +304,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CRITICAL_SECTION appLock_;
   TrayCommands trayCommands_;
   CSystemTray systemTray_;
+  AppScanTrackerHost scanTrackerHost_{*this};
+  RunningScanTracker scanTracker_{scanTrackerHost_};
   ZmPopupManager popupManager_;
   Zm5_ConfigFactory configFactory_;
   CUiExtensionEventsPoller uiExtensions_;

@@ -91,7 +91,8 @@ void Zm5_App::StopNotificationThread() {
 
 void Zm5_App::OnTasksChanged() {
   BroadcastNotification(1, 0);
-  app::RecordPendingStep("RunningScanTracker::Refresh");
+  // The notice comes on the notification thread; the tracker belongs to the UI thread.
+  PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { scanTracker_.Refresh(); });
 }
 
 DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
