@@ -15,7 +15,9 @@ ScanTrackerHost::MainWindowView AppScanTrackerHost::MainWindow() {
   if (mainWindow == nullptr) {
     return {};
   }
-  MainWindowView view{.exists = true, .window = mainWindow->GetSafeHwnd()};
+  MainWindowView view;
+  view.exists = true;
+  view.window = mainWindow->GetSafeHwnd();
   view.visible = view.window != nullptr && IsWindowVisible(view.window);
   if (const auto* frame = dynamic_cast<const ZmHtm_Frame*>(mainWindow)) {
     view.page = frame->ContentsPage();
