@@ -1,15 +1,10 @@
 #include "remotecontent/Zm5_GoogleTrackingModule.h"
 
-#include <vector>
-
-#include "crt/ErrorCodes.h"
+#include "remotecontent/CommonSettingText.h"
 #include "remotecontent/SplitString.h"
-#include "suite/settings/Settings.h"
 
 namespace {
 
-constexpr DWORD kSettingsStore = 2;
-constexpr DWORD kTrackingCommandsLength = 4000;
 constexpr int32_t kUiEvent = 0;
 constexpr int32_t kPageView = 2;
 
@@ -35,22 +30,13 @@ void InsertSwitchNames(std::set<std::u16string>& names, const std::u16string& pr
   }
 }
 
-std::u16string ReadTrackingCommands() {
-  std::vector<char16_t> buffer(kTrackingCommandsLength, u'\0');
-  if (kdw::settings::GetProperty(kSettingsStore, u"Common", u"TrackingCommands", u"", buffer.data(),
-                                 kTrackingCommandsLength) != ERROR_SUCCESS) {
-    return {};
-  }
-  return buffer.data();
-}
-
 }  // namespace
 
 Zm5_GoogleTrackingModule::Zm5_GoogleTrackingModule() : trackedCommands_(std::begin(kBuiltInCommands), std::end(kBuiltInCommands)) {
   InsertSwitchNames(trackedCommands_, u"tools_", kTools);
   InsertSwitchNames(trackedCommands_, u"activepro_", kShields);
   // Empty pieces are kept: an empty value thus tracks the script clicks, which carry no command.
-  for (std::u16string& name : SplitString(ReadTrackingCommands(), u",", true)) {
+  for (std::u16string& name : SplitString(ReadCommonSettingText(u"TrackingCommands"), u",", true)) {
     trackedCommands_.insert(std::move(name));
   }
 }
