@@ -13,8 +13,7 @@ namespace {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Appending only, and other writers of the same log may append between two entries.
 HANDLE OpenForAppending(const std::u16string& path, DWORD disposition) {

@@ -131,8 +131,9 @@ TEST_F(IpmRequestUrlTest, TheCookieTextContinuesTheQuery) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", u"p_ck=1&p_cz=a b"), 0u);
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
-  EXPECT_EQ(url, u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3&"
-                 u"p_ck=1&p_cz=a b");
+  EXPECT_EQ(url,
+            u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3&"
+            u"p_ck=1&p_cz=a b");
 }
 
 TEST_F(IpmRequestUrlTest, TheOnlineToastersHaveTheirOwnBase) {

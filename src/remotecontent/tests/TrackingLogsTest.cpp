@@ -135,8 +135,10 @@ TEST(UiTrackingModule, TakesPageViewsAndWhatMentionsAPopup) {
     const char16_t* text;
     bool accepted;
   };
-  const Row rows[] = {{2, u"IDR_HTM_PAGE_STATUS", true}, {0, u"/popup/popup_suppressed", true},
-                      {1, u"/dialog/no_popup_here", true}, {0, u"/page/status", false},
+  const Row rows[] = {{2, u"IDR_HTM_PAGE_STATUS", true},
+                      {0, u"/popup/popup_suppressed", true},
+                      {1, u"/dialog/no_popup_here", true},
+                      {0, u"/page/status", false},
                       {1, u"/dialog/Popup", false}};
   const Zm5_UITrackingModule module;
   for (const Row& row : rows) {
