@@ -291,16 +291,20 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   EXPECT_EQ(win32::RecordedWorkingSetCalls()[0].maximum, static_cast<SIZE_T>(-1));
 }
 
-TEST_F(Zm5_AppTest, TheStartAddsBothTrackingLoggersStartsTheirWorkerAndTracksPageCommands) {
-  std::u16string commandLine = u"/NOGUI";
-  app_->m_lpCmdLine = commandLine.data();
-  EXPECT_FALSE(app_->GetLoggers().HasLoggers());
-  ASSERT_TRUE(app_->InitInstance());
-  EXPECT_TRUE(app_->GetLoggers().HasLoggers());
-  EXPECT_TRUE(app_->GetLoggers().WorkerRunning());
-  EXPECT_TRUE(app_->PageCommandTracking().IsOn());
-  app_.reset();
-  EXPECT_EQ(htmlui::CurrentUiTrackingSink(), nullptr) << "no command reaches a gone application";
+TEST_F(Zm5_AppTest, OnlyConsumerEditionsStartWithTrackingLoggersTheirWorkerAndPageCommandTracking) {
+  for (const int32_t edition : {1, 2, 3, 12, 14, 13}) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    const bool tracked = edition != 14 && edition != 13;
+    EXPECT_EQ(app_->GetLoggers().HasLoggers(), tracked) << edition;
+    EXPECT_EQ(app_->GetLoggers().WorkerRunning(), tracked) << edition;
+    EXPECT_EQ(app_->PageCommandTracking().IsOn(), tracked) << edition;
+    app_.reset();
+    EXPECT_EQ(htmlui::CurrentUiTrackingSink(), nullptr) << "no command reaches a gone application";
+  }
 }
 
 TEST_F(Zm5_AppTest, TheStartResolvesTheRemoteContentAddress) {
