@@ -16,6 +16,7 @@
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppScanTrackerHost.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/MessageSuppression.h"
@@ -49,6 +50,9 @@ inline bool IsConsumerEdition(int32_t edition) {
 // The engine's shared events the notification thread serves.
 inline constexpr DWORD kUiRefreshEventId = 0x4002C;
 inline constexpr DWORD kLanguageChangeEventId = 0x40058;
+
+// How long exit waits for the remote-content resolver to end once told to.
+inline constexpr DWORD kResolverStopMs = 1000;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
@@ -119,8 +123,11 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   static DWORD NotificationEventThread(LPVOID app);
   // At exit: at most 1000 ms of waiting; the handle is closed in any case.
   void StopNotificationThread();
+  // The configured address serves until the resolver has answered.
   void StartIpmDomainResolver();
   static DWORD ResolveIpmDomainThread(LPVOID app);
+  // Tells the resolver to end and waits at most `waitMs` for it; the handle is closed in any case.
+  void StopIpmDomainResolver(DWORD waitMs);
   // The remote-content service's address the resolver found; empty before it has one.
   std::u16string IpmDomain() const { return ipmRequests_.GetIpmBaseUrl(); }
   HANDLE ResolverThread() const { return resolverThread_; }
@@ -138,6 +145,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   ProductState& Product() { return productState_; }
   AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   ZmCookieStore& Cookies() { return cookies_; }
+  const CommandTracking& PageCommandTracking() const { return commandTracking_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
@@ -178,6 +186,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void UpdateHelpFilePath();
   void ReadEngineVersion();
   void ReadRemoteContentFacts();
+  // Hands the remote-content log to the HTML engine, when its module has the setter.
+  void SetRemoteContentLogCallback();
+  void AddTrackingModules();
   void RegisterUiSessionWithEngine();
   void InitRemoteCacheFolder();
   // Hands the HTML engine module's cookie setters, as far as it exports them, to the cookie store.
@@ -189,7 +200,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // Marks it closed (-1), so a later start finds no holder.
   void CloseSingleInstanceEvent();
   void ServeNotificationEvents(const HANDLE (&events)[2]);
-  void CloseResolverThread();
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
@@ -316,11 +326,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   StartupSwitches switches_;
   HtmlSetupState html_;
   ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
+  CommandTracking commandTracking_{*this};
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;
   HANDLE singleInstanceEvent_ = nullptr;
   HANDLE notificationThread_ = nullptr;
   HANDLE resolverThread_ = nullptr;
+  // Signalled to end the resolver's pause.
+  HANDLE resolverStop_ = nullptr;
   // Under appLock_: set by the command that starts the thread, cleared by the thread as it ends.
   HANDLE mobileSecurityThread_ = nullptr;
   bool dispatching_ = false;

@@ -24,10 +24,12 @@
 #include "crt/Utf.h"
 #include "gdi/FontFaces.h"
 #include "hlengine/MasterStyles.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "net/WinDns.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
@@ -41,6 +43,7 @@
 #include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
 #include "win32/Thread.h"
+#include "win32/Waits.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
@@ -50,6 +53,7 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
  public:
   std::string JournalText() const { return Journal(); }
   size_t QueuedPopups() const { return app_->GetToasterManager()->QueuedCount(); }
+  Zm5_App& App() const { return *app_; }
   bool CookieFileSaved() const {
     std::filesystem::path host;
     return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml", host) ==
@@ -275,8 +279,7 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
-                                      "LoadProductEnvironmentAndOffers", "CreateMainWindow", "RunQuickScanAtStartup",
+            (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "CreateMainWindow", "RunQuickScanAtStartup",
                                       "StartBrowserCleanup", "OfferBrowserWebReputation", "OfferCloudStorage",
                                       "ShowRemoteElementAtStartup", "ApplySandmoorDesktopSettings",
                                       "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
@@ -293,6 +296,46 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
   EXPECT_EQ(win32::RecordedWorkingSetCalls()[0].maximum, static_cast<SIZE_T>(-1));
+}
+
+TEST_F(Zm5_AppTest, OnlyConsumerEditionsStartWithTrackingLoggersTheirWorkerAndPageCommandTracking) {
+  for (const int32_t edition : {1, 2, 3, 12, 14, 13}) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    const bool tracked = edition != 14 && edition != 13;
+    EXPECT_EQ(app_->GetLoggers().HasLoggers(), tracked) << edition;
+    EXPECT_EQ(app_->GetLoggers().WorkerRunning(), tracked) << edition;
+    EXPECT_EQ(app_->PageCommandTracking().IsOn(), tracked) << edition;
+    app_.reset();
+    EXPECT_EQ(htmlui::CurrentUiTrackingSink(), nullptr) << "no command reaches a gone application";
+  }
+}
+
+TEST_F(Zm5_AppTest, TheStartResolvesTheRemoteContentAddress) {
+  net::ScopedResolverTable names;
+  apptest::KeepIpmResolverFromWaiting(names);
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  ASSERT_NE(app_->ResolverThread(), nullptr);
+  EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/api/");
+}
+
+TEST_F(Zm5_AppTest, AResolverWaitingToAskAgainEndsWithTheApplicationObject) {
+  net::ScopedResolverTable names;
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/program/api/");
+  // The clock never moves: the object's end returns only because the resolver ended.
+  app_.reset();
 }
 
 TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
@@ -650,6 +693,30 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
       "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents DestroyMainWindow "
       "DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow StopBrowserCleanupWatcher ReleaseRemoteCache "
       "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1 queued popups: 0");
+}
+
+void ReportThreads(const char*) {
+  std::fprintf(stderr, "tracking worker: %d resolver: %s\n", g_dyingTest->App().GetLoggers().WorkerRunning() ? 1 : 0,
+               g_dyingTest->App().ResolverThread() != nullptr ? "kept" : "ended");
+}
+
+TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        net::ScopedResolverTable names;
+        std::u16string commandLine = u"/NOGUI";
+        app_->m_lpCmdLine = commandLine.data();
+        if (app_->InitInstance() && app_->GetLoggers().WorkerRunning()) {
+          while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
+            std::this_thread::yield();
+          }
+          win32::SetExitLogger(&ReportThreads);
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "tracking worker: 0 resolver: ended");
 }
 
 TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {

@@ -100,12 +100,22 @@ TEST_F(ResolverTest, APrivatePrimaryLeavesTheFallbackCheckedAfterHalfAMinuteThen
 
 TEST_F(ResolverTest, WithoutAnyAnswerTheFallbackServesAndTheResolverKeepsTrying) {
   app_->StartIpmDomainResolver();
+  EXPECT_NE(app_->IpmDomain(), u"") << "the configured address serves until the first answer";
   WaitForPass(2);
   EXPECT_EQ(app_->IpmDomain(), kFallback);
   clock_.Advance(kIpmFirstRecheckMs);
   WaitForPass(4);
   EXPECT_EQ(app_->IpmDomain(), kFallback);
   EndWithAPublicPrimary();
+}
+
+TEST_F(ResolverTest, ExitEndsAResolverWaitingToAskAgain) {
+  app_->StartIpmDomainResolver();
+  WaitForPass(2);
+  // The manual clock never moves: the stop's wait returns only because the thread ended.
+  app_->StopIpmDomainResolver(kResolverStopMs);
+  EXPECT_EQ(app_->ResolverThread(), nullptr);
+  EXPECT_EQ(dns_.Queries().size(), 2u);
 }
 
 TEST_F(ResolverTest, ItsThreadWantsTheApplication) { EXPECT_EQ(Zm5_App::ResolveIpmDomainThread(nullptr), 87u); }
