@@ -18,6 +18,7 @@
 #include "pages/ZmChromiumStatisticsWnd.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "scan/SmartScanSlider.h"
+#include "suite/settings/Settings.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -64,18 +65,33 @@ class Zm5_AppChromiumWindowsTest : public apptest::Zm5_AppFixture {
   HWND page_ = nullptr;
 };
 
+// The service's base, the element's protocol list and the cookie text decide how the builder's address begins
+// and ends; the window opens it with every "http://" made "https://" and "https://" in front when missing.
 struct ServiceCase {
-  std::u16string_view baseUrl;
-  std::u16string_view openedBase;
+  const char* name;
+  const char16_t* baseUrl;
+  const char16_t* httpList;
+  const char16_t* cookies;
+  std::u16string_view builtStart;
+  std::u16string_view builtEnd;
+  std::u16string_view openedStart;
+  std::u16string_view openedEnd;
 };
 
 class ElementAddressTest : public Zm5_AppChromiumWindowsTest, public ::testing::WithParamInterface<ServiceCase> {};
 
 TEST_P(ElementAddressTest, DigitsNameAnElementWhoseRequestAddressOpensOverHttps) {
-  app_->IpmRequests().BaseUrl().Set(std::u16string(GetParam().baseUrl));
+  const ServiceCase& service = GetParam();
+  app_->IpmRequests().BaseUrl().Set(service.baseUrl);
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"IpmProtocolHttp2015", service.httpList), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", service.cookies), 0u);
   ASSERT_TRUE(app_->ConnectEngine());
+  const std::u16string built = RequestUrlOfElement(123);
+  ASSERT_TRUE(built.starts_with(service.builtStart) && built.ends_with(service.builtEnd)) << crt::Utf16ToUtf8(built);
   const std::u16string expected =
-      std::u16string(GetParam().openedBase) + RequestUrlOfElement(123).substr(GetParam().baseUrl.size());
+      std::u16string(service.openedStart) +
+      built.substr(service.builtStart.size(), built.size() - service.builtStart.size() - service.builtEnd.size()) +
+      std::u16string(service.openedEnd);
   CefWindowParams params = Params(u"123");
   ZmChromiumWnd* window = Create(params);
   ASSERT_NE(window, nullptr);
@@ -83,12 +99,16 @@ TEST_P(ElementAddressTest, DigitsNameAnElementWhoseRequestAddressOpensOverHttps)
   EXPECT_EQ(params.url, expected) << "the caller's record is completed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, ElementAddressTest,
-                         ::testing::Values(ServiceCase{u"https://ipm.example/api/", u"https://ipm.example/api/"},
-                                           ServiceCase{u"http://ipm.example/api/", u"https://ipm.example/api/"},
-                                           ServiceCase{u"http://ipm.example/http://mirror/",
-                                                       u"https://ipm.example/https://mirror/"},
-                                           ServiceCase{u"ipm.example/api/", u"https://ipm.example/api/"}));
+INSTANTIATE_TEST_SUITE_P(
+    Services, ElementAddressTest,
+    ::testing::Values(ServiceCase{"Https", u"https://ipm.example/api/", u"", u"", u"https://ipm.example/api/?", u"",
+                                  u"https://ipm.example/api/?", u""},
+                      ServiceCase{"HttpForTheElement", u"https://ipm.example/api/", u"7,123", u"&ref=http://a.example/",
+                                  u"http://ipm.example/api/?", u"&ref=http://a.example/", u"https://ipm.example/api/?",
+                                  u"&ref=https://a.example/"},
+                      ServiceCase{"NoScheme", u"ipm.example/api/", u"", u"", u"ipm.example/api/?", u"",
+                                  u"https://ipm.example/api/?", u""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Zm5_AppChromiumWindowsTest, WithoutARequestAddressNoWindowIsMade) {
   CefWindowParams params = Params(u"123");
