@@ -67,7 +67,7 @@ Zm5_App::~Zm5_App() {
   StopNotificationThread();
   DestroyMainWindow();
   DestroyApplicationIcons();
-  CloseResolverThread();
+  StopIpmDomainResolver(INFINITE);
   CloseSingleInstanceEvent();
   if (trayWnd_.GetSafeHwnd() != nullptr) {
     trayWnd_.DestroyWindow();
@@ -154,7 +154,7 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   }
-  app::RecordPendingStep("RunningScanTracker::Refresh");
+  scanTracker_.Refresh();
   app::RecordPendingStep("ApplySandmoorDesktopSettings");
   for (const char* step : {"ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
                            "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}) {
@@ -316,7 +316,10 @@ int Zm5_App::ExitInstance() {
     engine_.Disconnect();
   }
   StopNotificationThread();
-  CloseResolverThread();
+  // Told to end rather than only let go of, so no resolver outlives the object it writes into.
+  StopIpmDomainResolver(kResolverStopMs);
+  // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
+  GetLoggers().StopWorker();
   DestroyMainWindow();
   for (const char* step : {"DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
@@ -338,7 +341,7 @@ int Zm5_App::ExitInstance() {
   htmlui::ResourceModules().language.Free();
   htmlui::ResourceModules().common.Free();
   htmlui::ResourceModules().theme.Free();
-  app::RecordPendingStep("ZmPopupManager::ClearQueue");
+  popupManager_.ClearQueue();
   DestroyApplicationIcons();
   EndProcess();
 }
