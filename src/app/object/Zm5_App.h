@@ -5,6 +5,7 @@
 // the program in its fixed order, runs the message pump with its filters and idle work, and ends the
 // process itself at exit.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -389,6 +390,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   std::u16string appTitle_;
   TrayBalloon firstStartBalloon_;
   std::unique_ptr<Zm5_MainWnd> mainWindow_;
+  // The main window as the notification thread sees it: that thread starts before the window is made.
+  std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;
   // Last, so that its dialog goes before the rest of the application.
   RemoteContentPresenter remoteContent_;

@@ -42,6 +42,7 @@ void Zm5_App::CreateMainWindow() {
   appTitle_ = htmlui::LanguageString(kAppTitleString);
   mainWindow_ = std::make_unique<Zm5_MainWnd>();
   m_pMainWnd = mainWindow_.get();
+  mainWindowForThreads_ = mainWindow_.get();
   PrepareFirstStart();
   systemTray_.Create(mainWindow_.get());
   engineEventWindow = systemTray_.GetSafeHwnd();
@@ -107,6 +108,7 @@ int Zm5_App::GetBrowserUserAgent() {
 }
 
 void Zm5_App::DestroyMainWindow() {
+  mainWindowForThreads_ = nullptr;
   std::unique_ptr<Zm5_MainWnd> window = std::move(mainWindow_);
   if (m_pMainWnd == window.get()) {
     m_pMainWnd = nullptr;

@@ -65,7 +65,7 @@ void Zm5_App::ServeNotificationEvents(const HANDLE (&events)[2]) {
         OnTasksChanged();
       }
     } else if (signalled == WAIT_OBJECT_0 + 1) {
-      if (Zm5_MainWnd* window = mainWindow_.get()) {
+      if (Zm5_MainWnd* window = mainWindowForThreads_.load()) {
         window->ReloadHook();
       }
     } else {
