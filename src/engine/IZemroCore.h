@@ -64,6 +64,8 @@ class IZemroCore {
 
   // Fills the caller's zeroed status record of kStatusRecordSize bytes; see the offsets below.
   virtual DWORD GetStatus(BYTE* record, DWORD size) = 0;
+  // The tick count of the engine's last change of state.
+  virtual DWORD GetStateChangeTick() = 0;
   // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
   virtual int32_t GetEdition() = 0;
   // Fills the caller's VPN status record of kTunnelixStatusRecordSize bytes.

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
+#include "crt/Clock.h"
 #include "crt/LastError.h"
 #include "engine/EngineStatusRecord.h"
 #include "mfc/MessageMap.h"
@@ -38,12 +40,14 @@ namespace {
 
 constexpr UINT kBalloonTimeout = 15000;
 
-// The icon and the tooltip string of each of the engine's overall states.
+// The icon frames and the tooltip string of each of the engine's overall states.
 struct StateLook {
-  UINT icon;
+  UINT firstIcon;
+  UINT lastIcon;
   UINT tooltip;
 };
-constexpr StateLook kStateLooks[] = {{145, 354}, {187, 355}, {186, 356}, {145, 4085}};
+constexpr StateLook kStateLooks[] = {{145, 160, 354}, {187, 187, 355}, {186, 186, 356}, {145, 160, 4085}};
+constexpr int32_t kAnimatedState = 0;
 
 void RegisterTrayClass() {
   WNDCLASSEXW windowClass{};
@@ -181,6 +185,10 @@ BOOL CSystemTray::PreTranslateMessage(MSG* message) {
     OnRetryTimer();
     return TRUE;
   }
+  if (message->message == WM_TIMER && animationTimer_ != 0 && message->wParam == animationTimer_) {
+    OnAnimationTimer();
+    return TRUE;
+  }
   return ShutdownGuardedWnd::PreTranslateMessage(message);
 }
 
@@ -258,11 +266,73 @@ void CSystemTray::SetIconState(int32_t state) {
     return;
   }
   const StateLook& look = kStateLooks[state];
-  notifyData_.hIcon = sink_.LoadTrayIcon(look.icon);
+  StopIconAnimation();
+  LoadIconFrames(look.firstIcon, look.lastIcon);
+  notifyData_.hIcon = iconFrames_.front();
   notify::CopyNotifyIconText(notifyData_.szTip, sink_.LoadTrayText(look.tooltip));
+  ModifyIcon(NIF_ICON | NIF_TIP);
+  if (state == kAnimatedState && animateEnabled_) {
+    StartIconAnimation();
+  }
+}
+
+void CSystemTray::LoadIconFrames(UINT firstId, UINT lastId) {
+  iconFrames_.clear();
+  for (UINT id = firstId; id <= lastId; ++id) {
+    iconFrames_.push_back(sink_.LoadTrayIcon(id));
+  }
+}
+
+void CSystemTray::ModifyIcon(UINT flags) {
   NOTIFYICONDATAW data = notifyData_;
-  data.uFlags = NIF_ICON | NIF_TIP;
+  data.uFlags = flags;
   Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+bool CSystemTray::StartIconAnimation() {
+  if (iconFrames_.empty() || m_hWnd == nullptr) {
+    return false;
+  }
+  StopIconAnimation();
+  frameIndex_ = 0;
+  staticIcon_ = notifyData_.hIcon;
+  animationTimer_ = SetTimer(kTrayAnimationTimer, kTrayAnimationPeriod);
+  return animationTimer_ != 0;
+}
+
+void CSystemTray::StopIconAnimation() {
+  if (animationTimer_ != 0) {
+    KillTimer(animationTimer_);
+    animationTimer_ = 0;
+  }
+  if (staticIcon_ != nullptr) {
+    notifyData_.hIcon = std::exchange(staticIcon_, nullptr);
+    ModifyIcon(NIF_ICON);
+  }
+}
+
+void CSystemTray::OnAnimationTimer() {
+  IZemroCore* core = sink_.EngineCore();
+  if (core == nullptr) {
+    return;
+  }
+  // A cycle starts only after a change of the engine's state: the icon rests on its first frame otherwise.
+  if (frameIndex_ == 0 && !EngineChangedSinceLastLook(*core)) {
+    return;
+  }
+  AnimateStep();
+}
+
+bool CSystemTray::EngineChangedSinceLastLook(IZemroCore& core) {
+  const DWORD changed = core.GetStateChangeTick();
+  const DWORD previousLook = std::exchange(lastLookTick_, GetTickCount());
+  return changed >= previousLook;
+}
+
+void CSystemTray::AnimateStep() {
+  frameIndex_ = (frameIndex_ + 1) % iconFrames_.size();
+  notifyData_.hIcon = iconFrames_[frameIndex_];
+  ModifyIcon(NIF_ICON);
 }
 
 LRESULT CSystemTray::OnReloadTheme(WPARAM, LPARAM) { return sink_.ReloadTheme() ? 0 : 1; }

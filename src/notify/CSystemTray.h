@@ -4,12 +4,14 @@
 // the class a second start of the program looks for, runs the commands queued for the UI thread, passes on
 // the requests of a second start and of the engine, and ends the program on its exit command. A watcher
 // thread turns each signal of the single-instance event into the "open" command. The icon shows the
-// engine's protection state and is added again while the shell is not ready for it.
+// engine's protection state, runs one cycle of its animation after each change the engine reports while it is
+// green, and is added again while the shell is not ready for it.
 
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "crt/WinTypes.h"
 #include "engine/IZemroCore.h"
@@ -92,6 +94,14 @@ class CSystemTray : public ShutdownGuardedWnd {
   // Answers 2 when the state is the one shown, else shows it and answers 0; 1 without the engine.
   LRESULT RefreshProtectionState();
   void SetIconState(int32_t state);
+  void LoadIconFrames(UINT firstId, UINT lastId);
+  void ModifyIcon(UINT flags);
+  bool StartIconAnimation();
+  void StopIconAnimation();
+  void OnAnimationTimer();
+  // True when the engine changed its state since the last look, which is now.
+  bool EngineChangedSinceLastLook(IZemroCore& core);
+  void AnimateStep();
   void StartWatcher();
   void StopWatcher();
   void Watch(HANDLE shared, HANDLE stop);
@@ -106,6 +116,14 @@ class CSystemTray : public ShutdownGuardedWnd {
   bool removed_ = true;
   bool addPending_ = false;
   UINT_PTR retryTimer_ = 0;
+  // The pictures of the state shown: one, or the animation's frames.
+  std::vector<HICON> iconFrames_;
+  bool animateEnabled_ = true;
+  UINT_PTR animationTimer_ = 0;
+  size_t frameIndex_ = 0;
+  // The picture before the animation started, put back when it stops.
+  HICON staticIcon_ = nullptr;
+  DWORD lastLookTick_ = 0;
   // The engine's overall state shown; none before the first refresh.
   int32_t iconState_ = kNoIconState;
   HANDLE watcherStop_ = nullptr;

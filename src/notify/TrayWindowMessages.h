@@ -34,6 +34,9 @@ inline constexpr ULONG_PTR kStartTunnelixCopyDataTag = 0x10203055;
 // The program's icon in the notification area and the message its events come as.
 inline constexpr UINT kTrayIconId = 376;
 inline constexpr UINT WM_ZM_TRAY_ICON_CALLBACK = 0x83E8;
+// Animates the icon while the engine is busy.
+inline constexpr UINT_PTR kTrayAnimationTimer = 10009;
+inline constexpr UINT kTrayAnimationPeriod = 100;
 // Adds the icon again while an add failed.
 inline constexpr UINT_PTR kTrayRetryTimer = 10010;
 inline constexpr UINT kTrayRetryPeriod = 500;

@@ -14,6 +14,8 @@ inline constexpr const char* kStateOverall = "OverallState";
 // The status record's word at kStatusStateKnownOffset; 0 there means the engine could not tell its state. Nonzero
 // unless a test sets it.
 inline constexpr const char* kStateKnown = "StateKnown";
+// The tick count of the engine's last change of state.
+inline constexpr const char* kStateChangeTick = "StateChangeTick";
 // Nonzero while the engine service is stopped.
 inline constexpr const char* kStateServiceStopped = "ServiceStopped";
 // Nonzero when the program was up to date at the engine's last refresh.

@@ -167,6 +167,11 @@ DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
   });
 }
 
+DWORD SimulatedCore::GetStateChangeTick() {
+  return engine_.Call("GetStateChangeTick", "",
+                      [&] { return static_cast<DWORD>(StateValue(engine_, kStateChangeTick, 0)); });
+}
+
 DWORD SimulatedCore::BeginPropertyUpdate(LONG store) {
   return engine_.Call("BeginPropertyUpdate", Number(store), [] { return DWORD{ERROR_SUCCESS}; });
 }

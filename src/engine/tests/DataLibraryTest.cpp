@@ -312,6 +312,9 @@ TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   EXPECT_EQ(control_.Journal(),
             "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
             "GetStatus(1000) -> 87\nGetTunnelixStatus(1488) -> 0\n");
+  EXPECT_EQ(core->GetStateChangeTick(), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/StateChangeTick", 4200), 0u);
+  EXPECT_EQ(core->GetStateChangeTick(), 4200u);
 }
 
 TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {

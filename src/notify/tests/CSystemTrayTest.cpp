@@ -289,6 +289,45 @@ TEST_F(CSystemTrayEngineTest, TheIconShowsTheEnginesProtectionState) {
   EXPECT_EQ(SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, 3), 0);
 }
 
+TEST_F(CSystemTrayEngineTest, WhileGreenTheIconRunsOneCycleAfterEachChangeOfTheEngine) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  clock.Advance(1000);
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  SetEngineState(u"OverallState", 0);
+  ASSERT_EQ(ProtectionStateMayHaveChanged(), 0);
+  const auto shownIcon = [&] { return shell::FindTrayIcon(window, kTrayIconId)->icon; };
+  // The animation's 100 ms pass and the tray takes its timer, as when the main window forwards it.
+  const auto tick = [&] {
+    clock.Advance(100);
+    MSG message{};
+    return PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE) && tray_.PreTranslateMessage(&message);
+  };
+  EXPECT_EQ(shownIcon(), IconOf(145));
+  std::vector<HICON> cycle;
+  std::vector<HICON> frames;
+  for (UINT frame = 1; frame <= 16; ++frame) {
+    ASSERT_TRUE(tick());
+    cycle.push_back(shownIcon());
+    frames.push_back(IconOf(145 + frame % 16));
+  }
+  EXPECT_EQ(cycle, frames) << "the engine's last change is newer than any look before";
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(shownIcon(), IconOf(145)) << "no change since the last look: the icon rests";
+  SetEngineState(u"StateChangeTick", static_cast<int32_t>(clock.TickCount()));
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(shownIcon(), IconOf(146));
+
+  SetEngineState(u"OverallState", 1);
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 0);
+  EXPECT_EQ(shownIcon(), IconOf(187));
+  EXPECT_FALSE(tick()) << "the animation stopped";
+  SetEngineState(u"OverallState", 3);
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 0);
+  EXPECT_FALSE(tick()) << "grey shows the frames without animating them";
+}
+
 TEST_F(CSystemTrayEngineTest, WithoutTheEngineTheStateIsNotRead) {
   ASSERT_TRUE(Create());
   sink_.core = nullptr;
