@@ -23,6 +23,8 @@
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
+#include "browser/CefWindowParams.h"
+#include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromeApp.h"
 #include "crt/WinTypes.h"
 #include "engine/IZemroNotification.h"
@@ -90,6 +92,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool IsScreenReaderActive() override;
   bool UseLocalizedLogo(bool refresh) override;
   void TrackPageView(const std::u16string& page) override;
+  // A child web-content window of the class the parameters name, on their address (an element number becomes
+  // that element's https request address); null when the address or the window cannot be made. Fills in the
+  // caller's missing loading and offline pages and the completed address.
+  CWnd* CreateChromiumWindow(CefWindowParams& params) override;
   // True when the command word is one of the application's words, whatever its handler did.
   bool runCommand(ZmHtm_Command& command) override;
   bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
@@ -146,6 +152,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   ProductState& Product() { return productState_; }
   AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   ZmCookieStore& Cookies() { return cookies_; }
+  RemoteContentPresenter& RemoteContent() { return remoteContent_; }
   const CommandTracking& PageCommandTracking() const { return commandTracking_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
@@ -359,4 +366,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   bool startFailed_ = false;
+  // Last, so that its dialog goes before the rest of the application.
+  RemoteContentPresenter remoteContent_;
 };
