@@ -14,6 +14,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
+#include "notify/TrayWindowMessages.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
 
@@ -28,9 +29,6 @@ constexpr UINT kBalloonTextString = 3606;
 constexpr DWORD kFirstStartSound = 140;
 constexpr int kOwnerWindowAttempts = 5;
 constexpr DWORD kOwnerWindowRetryMs = 100;
-constexpr UINT kStartBrowserMessage = 0x800B;
-constexpr UINT kEngineEventMessage = 0x8000;
-constexpr WPARAM kProtectionStateEvent = 2;
 constexpr DWORD kUserAgentLength = 1024;
 
 }  // namespace
@@ -44,12 +42,12 @@ void Zm5_App::CreateMainWindow() {
   m_pMainWnd = mainWindow_.get();
   mainWindowForThreads_ = mainWindow_.get();
   PrepareFirstStart();
-  systemTray_.Create(mainWindow_.get());
+  CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
   engineEventWindow = systemTray_.GetSafeHwnd();
   windowsReady_ = true;
   if (const HWND tray = systemTray_.GetSafeHwnd()) {
-    PostMessageW(tray, kStartBrowserMessage, 0, 0);
-    PostMessageW(tray, kEngineEventMessage, kProtectionStateEvent, 0);
+    PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
+    PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
 }
 

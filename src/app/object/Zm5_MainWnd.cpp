@@ -49,10 +49,7 @@ constexpr LONG kMinimumHeightWithoutRoot = 560;
 constexpr LONG kWorkAreaMargin = 4;
 constexpr UINT kEnterKey = 13;
 constexpr UINT kApplicationEvent = 0x205;
-constexpr UINT_PTR kTrayAnimationTimer = 10009;
-constexpr UINT_PTR kTrayIconTimer = 10010;
 constexpr UINT kUiCounterMessage = 0x613;
-constexpr UINT kReloadLanguageMessage = 0x83F2;
 constexpr int kEngineStateGroup = 2;
 constexpr int kSettingsGroup = 7;
 constexpr int kCustomLogoGroup = 24;
@@ -256,12 +253,12 @@ void Zm5_MainWnd::LoadPage(const std::u16string& previousPage, const std::u16str
 void Zm5_MainWnd::ReloadHook() {
   Zm5_App* app = Application();
   if (const HWND tray = app != nullptr ? app->TrayIcon().GetSafeHwnd() : nullptr) {
-    PostMessageW(tray, kReloadLanguageMessage, 0, 0);
+    PostMessageW(tray, WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
   }
 }
 
 BOOL Zm5_MainWnd::PreTranslateMessage(MSG* message) {
-  if (message->message == WM_TIMER && (message->wParam == kTrayAnimationTimer || message->wParam == kTrayIconTimer)) {
+  if (message->message == WM_TIMER && (message->wParam == kTrayAnimationTimer || message->wParam == kTrayRetryTimer)) {
     CWnd* tray = CWnd::FromHandlePermanent(FindWindowW(nullptr, kTrayWindowTitle));
     return tray != nullptr ? tray->PreTranslateMessage(message) : FALSE;
   }

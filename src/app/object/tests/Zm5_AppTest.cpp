@@ -177,7 +177,7 @@ TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
 
 TEST_F(Zm5_AppTest, AUiTaskPostedByAWorkerRunsOnTheUiThreadOnceTheTrayWindowIsWoken) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   std::thread::id ranOn;
   std::binary_semaphore posted(0);
@@ -675,7 +675,7 @@ TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
 
 TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
   app_->PostAppCommand(u"start_tunnelix");
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
@@ -923,7 +923,7 @@ TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   struct Case {
     std::u16string word;
     const char* failing;
@@ -971,7 +971,7 @@ TEST_F(Zm5_AppTest, StartingTheServiceGoesThroughTheUtilityObjectWithOrWithoutTh
 
 TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   {
     PlainHtmlWindow first;
     PlainHtmlWindow second;
@@ -991,7 +991,7 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
 
 TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
   ZmHtm_Command unpair(u"app:unpair_device");
   EXPECT_TRUE(app_->runCommand(unpair));
@@ -1037,7 +1037,7 @@ TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem)
   ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
   EXPECT_TRUE(app_->runCommand(beforeTheWindow));
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   app::ClearPendingSteps();
 

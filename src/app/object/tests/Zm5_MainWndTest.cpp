@@ -307,7 +307,7 @@ TEST_F(Zm5_MainWndTest, ASavedValueTellsThePagesProvider) {
 
 TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   TestMainWnd window;
   window.ReloadHook();
   MSG message{};
