@@ -5,6 +5,7 @@
 // library the program loads and frees at run time carries a copy of its own; that copy must leave nothing
 // behind when it is freed, so the library declares one ModuleObjectsOwner among its statics.
 
+#include <memory>
 #include <utility>
 
 namespace crt {
@@ -16,9 +17,9 @@ void AdoptModuleObject(void* object, void (*destroy)(void*));
 // Like new, for an object the module keeps until it ends.
 template <class T, class... Arguments>
 T* NewModuleObject(Arguments&&... arguments) {
-  T* object = new T(std::forward<Arguments>(arguments)...);
-  detail::AdoptModuleObject(object, [](void* adopted) { delete static_cast<T*>(adopted); });
-  return object;
+  auto object = std::make_unique<T>(std::forward<Arguments>(arguments)...);
+  detail::AdoptModuleObject(object.get(), [](void* adopted) { delete static_cast<T*>(adopted); });
+  return object.release();
 }
 
 // At namespace scope in a loadable library, in the file the library is linked from first: it is then made
