@@ -9,6 +9,7 @@
 #include "engine/EngineStatusRecord.h"
 #include "mfc/MessageMap.h"
 #include "notify/AppShutdown.h"
+#include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
@@ -49,15 +50,6 @@ struct StateLook {
 constexpr StateLook kStateLooks[] = {{145, 160, 354}, {187, 187, 355}, {186, 186, 356}, {145, 160, 4085}};
 constexpr int32_t kAnimatedState = 0;
 
-void RegisterTrayClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &DefWindowProcW;
-  windowClass.lpszClassName = kTrayWindowClass;
-  // A second registration in the same process fails harmlessly: the class is there.
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 CSystemTray::CSystemTray(TrayCommandSink& sink) : sink_(sink) {}
@@ -72,7 +64,7 @@ CSystemTray::~CSystemTray() {
 
 BOOL CSystemTray::Create(CWnd* owner, HICON icon, const std::u16string& tooltip, const std::u16string& balloonTitle,
                          const std::u16string& balloonText, bool showBalloon) {
-  RegisterTrayClass();
+  notify::RegisterHiddenWindowClass(kTrayWindowClass);
   CreateWindowWithRetries(owner);
   if (m_hWnd != nullptr) {
     if (shell::MachineObjects* machine = shell::MachineObjects::Current()) {

@@ -4,6 +4,7 @@
 
 #include "engine/IZemroCore.h"
 #include "mfc/MessageMap.h"
+#include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"
 #include "notify/TrayWindowMessages.h"
 #include "win32/Messages.h"
@@ -28,15 +29,6 @@ constexpr UINT kNotConnectedTooltip = 61308;
 constexpr UINT kConnectingTooltip = 61309;
 constexpr UINT kDisconnectingTooltip = 61310;
 
-void RegisterTunnelixClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &DefWindowProcW;
-  windowClass.lpszClassName = kWindowClass;
-  // A second registration in the same process fails harmlessly: the class is there.
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 TunnelixTray::TunnelixTray(TrayCommandSink& sink) : sink_(sink) { InitMembers(); }
@@ -57,7 +49,7 @@ void TunnelixTray::InitMembers() {
 }
 
 BOOL TunnelixTray::Create(CWnd* owner, HICON icon) {
-  RegisterTunnelixClass();
+  notify::RegisterHiddenWindowClass(kWindowClass);
   CreateEx(0, kWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
   const HWND ownerWindow = owner != nullptr ? owner->GetSafeHwnd() : nullptr;
   notifyData_.cbSize = kNotifyIconDataXpSize;
