@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingTraySink.h"
 #include "crt/Clock.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
@@ -16,8 +17,8 @@
 #include "notify/TrayWindowMessages.h"
 #include "shell/MachineObjects.h"
 #include "shell/NotificationArea.h"
-#include "suite/settings/Settings.h"
 #include "suite/common/SharedObjects.h"
+#include "suite/settings/Settings.h"
 #include "win32/Event.h"
 #include "win32/HotKeys.h"
 #include "win32/KernelObject.h"
@@ -27,7 +28,6 @@
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
-#include "RecordingTraySink.h"
 
 namespace {
 
@@ -133,12 +133,7 @@ TEST_F(CSystemTrayTest, EachSignalOfTheSingleInstanceEventOpensTheMainWindow) {
 namespace {
 
 using notifytest::IconOf;
-
-std::filesystem::path ProgramFolder() {
-  std::filesystem::path folder;
-  EXPECT_EQ(machine::MapWindowsPath(u"C:\\Program Files\\ZEMRO Software\\Zemro", folder), 0u);
-  return folder;
-}
+using notifytest::ProgramFolder;
 
 TEST_F(CSystemTrayTest, TheIconGoesToTheTrayWindowWithTheBalloonOnlyWhenAskedFor) {
   struct Case {

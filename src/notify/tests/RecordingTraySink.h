@@ -4,15 +4,26 @@
 // that carry their resource id, texts as "text <id>", and the engine a test installs.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "crt/Format.h"
+#include "machine/WindowsPath.h"
 #include "notify/CSystemTray.h"
 
 namespace notifytest {
 
 inline HICON IconOf(UINT id) { return reinterpret_cast<HICON>(static_cast<uintptr_t>(id)); }
+
+// The host path of the program folder, where tests install the simulated engine.
+inline std::filesystem::path ProgramFolder() {
+  std::filesystem::path folder;
+  EXPECT_EQ(machine::MapWindowsPath(u"C:\\Program Files\\ZEMRO Software\\Zemro", folder), 0u);
+  return folder;
+}
 
 class RecordingTraySink final : public TrayCommandSink {
  public:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingTraySink.h"
 #include "crt/Clock.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
@@ -15,17 +16,11 @@
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 #include "win32/testing/MessagePump.h"
-#include "RecordingTraySink.h"
 
 namespace {
 
 using notifytest::IconOf;
-
-std::filesystem::path ProgramFolder() {
-  std::filesystem::path folder;
-  EXPECT_EQ(machine::MapWindowsPath(u"C:\\Program Files\\ZEMRO Software\\Zemro", folder), 0u);
-  return folder;
-}
+using notifytest::ProgramFolder;
 
 class TunnelixTrayTest : public ::testing::Test {
  protected:

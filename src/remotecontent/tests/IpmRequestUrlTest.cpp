@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataFolder.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/RequestedUrlRegistry.h"
 #include "machine/TemporaryPrefix.h"
@@ -149,19 +150,8 @@ TEST_F(IpmRequestUrlTest, TheOnlineToastersHaveTheirOwnBase) {
 }
 
 TEST_F(IpmRequestUrlTest, WhileTheEncodingIsOnEachAddressIsLogged) {
-  constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string folder(kDataFolder);
-  ASSERT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                           static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-  std::filesystem::path log;
-  ASSERT_EQ(machine::MapWindowsPath(folder + u"\\log\\HtmlRemoteContent.log", log), 0u);
-  std::filesystem::create_directories(log.parent_path());
+  remotecontenttest::UseDataFolderWithLogFolder();
+  const std::filesystem::path log = remotecontenttest::InDataFolder(u"\\log\\HtmlRemoteContent.log");
   const auto logged = [&log] {
     std::ifstream file(log, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataFolder.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
@@ -19,8 +20,6 @@
 #include "suite/settings/Settings.h"
 
 namespace {
-
-constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
 
 void WriteRemoteContent(const char16_t* text) { writeRemoteContentLog(text); }
 void WriteUiTracking(const char16_t* text) { Zm5_UITrackingModule().Log(2, text); }
@@ -50,33 +49,17 @@ std::string Utf16LeBytes(const std::u16string& text) {
 class TrackingLogsTest : public testing::Test {
  protected:
   // One hour east of UTC, so the stamp shows local time.
-  TrackingLogsTest() : zone_(TIME_ZONE_INFORMATION{.Bias = -60}) {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::u16string value(kDataFolder);
-    EXPECT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    std::filesystem::create_directories(Host(u"\\log"));
-  }
+  TrackingLogsTest() : zone_(TIME_ZONE_INFORMATION{.Bias = -60}) { remotecontenttest::UseDataFolderWithLogFolder(); }
 
-  static std::filesystem::path Host(const std::u16string& inDataFolder) {
-    std::filesystem::path host;
-    EXPECT_EQ(machine::MapWindowsPath(kDataFolder + inDataFolder, host), 0u);
-    return host;
-  }
   static std::optional<std::string> Bytes(const std::u16string& inDataFolder) {
-    std::ifstream file(Host(inDataFolder), std::ios::binary);
+    std::ifstream file(remotecontenttest::InDataFolder(inDataFolder), std::ios::binary);
     if (!file) {
       return std::nullopt;
     }
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
   static void Fill(const std::u16string& inDataFolder, const std::string& bytes) {
-    std::ofstream(Host(inDataFolder), std::ios::binary) << bytes;
+    std::ofstream(remotecontenttest::InDataFolder(inDataFolder), std::ios::binary) << bytes;
   }
 
   machine::TemporaryPrefix prefix_;
@@ -122,11 +105,11 @@ TEST_F(TrackingLogsTest, TheEntryThatBringsALogToItsLimitIsItsLast) {
 }
 
 TEST_F(TrackingLogsTest, WithoutTheLogFolderNothingIsWrittenAnywhere) {
-  std::filesystem::remove_all(Host(u"\\log"));
+  std::filesystem::remove_all(remotecontenttest::InDataFolder(u"\\log"));
   for (const LogKind& log : kLogs) {
     log.write(u"lost");
   }
-  EXPECT_FALSE(std::filesystem::exists(Host(u"\\log")));
+  EXPECT_FALSE(std::filesystem::exists(remotecontenttest::InDataFolder(u"\\log")));
 }
 
 TEST(UiTrackingModule, TakesPageViewsAndWhatMentionsAPopup) {
