@@ -8,6 +8,7 @@
 #include "TickWindow.h"
 #include "Watchdog.h"
 #include "crt/Utf.h"
+#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/ZmHtm_Frame.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "mfc/CWinThread.h"
@@ -15,6 +16,7 @@
 #include "notify/TrayWindowMessages.h"
 #include "shell/NotificationArea.h"
 #include "uidriver/DriverScript.h"
+#include "webview/FakeRuntime.h"
 #include "win32/MessageQueue.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Window.h"
@@ -40,6 +42,26 @@ std::string DescribeWindow(HWND window) {
   GetClassNameW(window, className, 256);
   GetWindowTextW(window, title, 256);
   return "class " + Quoted(className) + ", title " + Quoted(title);
+}
+
+// Its class and title, and as an HTML window its page, and as a frame its contents page and whether that is
+// complete.
+std::string DescribeMainWindow(CWnd& mainWindow) {
+  std::string description = DescribeWindow(mainWindow.GetSafeHwnd());
+  if (const auto* html = dynamic_cast<const ZmHtm_Base*>(&mainWindow)) {
+    description += ", page " + Quoted(html->LoadedPageName());
+  }
+  if (const auto* frame = dynamic_cast<const ZmHtm_Frame*>(&mainWindow)) {
+    description +=
+        ", contents " + Quoted(frame->ContentsPage()) + (frame->IsContentsReady() ? " complete" : " loading");
+  }
+  return description;
+}
+
+void ReportBrowserStart() {
+  const std::u16string& userAgent = webview::fake::RecordedSettings().user_agent.ToString16();
+  Say(userAgent.empty() ? "embedded browser not started"
+                        : "embedded browser started with user agent " + Quoted(userAgent));
 }
 
 // The page a "load_page" command shows, read as the program reads its commands; empty for other commands.
@@ -92,13 +114,14 @@ void UiDriver::Tick() {
   switch (stage_) {
     case Stage::kWaitingForStart:
       if (MainWindowVisible()) {
-        Say("main window visible: " + DescribeWindow(AfxGetMainWnd()->GetSafeHwnd()));
+        Say("main window visible: " + DescribeMainWindow(*AfxGetMainWnd()));
       } else if (StartedWithoutWindow()) {
         Say(std::string("started without its main window; working set trimmed: ") +
             (WorkingSetTrimmed() ? "yes" : "no"));
       } else {
         return;
       }
+      ReportBrowserStart();
       ReportTrayIcons();
       stage_ = Stage::kRunningScript;
       [[fallthrough]];
@@ -146,8 +169,8 @@ bool UiDriver::ExpectedPageLoaded() const {
 void UiDriver::PostNextCommand() {
   const std::u16string& command = script_[nextCommand_++];
   expectedPage_ = PageOfCommand(command);
-  Say("command " + Quoted(command) + (program_.tray.PostCommand(command, 0) ? " posted through the tray"
-                                                                             : " could not be posted to the tray"));
+  Say("command " + Quoted(command) +
+      (program_.tray.PostCommand(command, 0) ? " posted through the tray" : " could not be posted to the tray"));
   stage_ = Stage::kWaitingForPage;
 }
 

@@ -2,13 +2,13 @@
 
 // The headless driver of the running program, a developer's tool: nothing of it runs unless the environment
 // variable ZM_DRIVER_SCRIPT names a script (uidriver/DriverScript.h). Once the program's main window is
-// visible (or, started without its user interface, once its tray window exists) it reports the icons of the
-// notification area and posts each line of the script as a page command through the tray's command post;
-// after each it waits until the page a "load_page" line asks for is complete and the loop is idle, and
-// writes a picture of every visible window into ZM_DRIVER_OUT ("out" when unset). After the last line it
-// gives the tray's exit command. Every step is printed on standard output, one line starting with
-// "uidriver: " each. A run that does not get through within a minute ends with a message on standard error
-// and status 3.
+// visible (or, started without its user interface, once its tray window exists) it reports the main window,
+// the embedded browser's start and the icons of the notification area, then posts each line of the script as
+// a page command through the tray's command post; after each it waits until the page a "load_page" line asks
+// for is complete and the loop is idle, and writes a picture of every visible window into ZM_DRIVER_OUT ("out"
+// when unset). After the last line it gives the tray's exit command. Every step is printed on standard
+// output, one line starting with "uidriver: " each. A run that does not get through within a minute ends
+// with a message on standard error and status 3.
 
 #include <atomic>
 #include <functional>
