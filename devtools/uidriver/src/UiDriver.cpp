@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "TickWindow.h"
 #include "Watchdog.h"
@@ -29,11 +30,6 @@ constexpr std::chrono::seconds kRunLimit{60};
 constexpr int kUnreadableScriptStatus = 2;
 constexpr size_t kPageToken = 2;
 
-void Say(const std::string& text) {
-  std::printf("uidriver: %s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 std::string Quoted(const std::u16string& text) { return "\"" + crt::Utf16ToUtf8(text) + "\""; }
 
 std::string DescribeWindow(HWND window) {
@@ -58,10 +54,10 @@ std::string DescribeMainWindow(CWnd& mainWindow) {
   return description;
 }
 
-void ReportBrowserStart() {
+std::string BrowserStart() {
   const std::u16string& userAgent = webview::fake::RecordedSettings().user_agent.ToString16();
-  Say(userAgent.empty() ? "embedded browser not started"
-                        : "embedded browser started with user agent " + Quoted(userAgent));
+  return userAgent.empty() ? "embedded browser not started"
+                           : "embedded browser started with user agent " + Quoted(userAgent);
 }
 
 // The page a "load_page" command shows, read as the program reads its commands; empty for other commands.
@@ -73,17 +69,19 @@ std::u16string PageOfCommand(const std::u16string& text) {
   return command.Tokens()[kPageToken];
 }
 
-void ReportTrayIcons() {
+std::vector<std::string> TrayIconLines() {
   const std::vector<shell::TrayIcon> icons = shell::TrayIcons();
   if (icons.empty()) {
-    Say("no icon in the notification area");
+    return {"no icon in the notification area"};
   }
+  std::vector<std::string> lines;
   for (const shell::TrayIcon& icon : icons) {
     const std::string balloon = icon.balloonTitle.empty() && icon.balloonText.empty()
                                     ? "no balloon"
                                     : "balloon " + Quoted(icon.balloonTitle) + " " + Quoted(icon.balloonText);
-    Say("tray icon " + std::to_string(icon.id) + (icon.hidden ? ": hidden, " : ": shown, ") + balloon);
+    lines.push_back("tray icon " + std::to_string(icon.id) + (icon.hidden ? ": hidden, " : ": shown, ") + balloon);
   }
+  return lines;
 }
 
 bool WorkingSetTrimmed() {
@@ -97,10 +95,12 @@ bool WorkingSetTrimmed() {
 
 }  // namespace
 
-UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, std::string pictureFolder)
+UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, std::string pictureFolder,
+                   std::ostream& report)
     : program_(std::move(program)),
       script_(std::move(script)),
       pictureFolder_(std::move(pictureFolder)),
+      report_(report),
       watchdog_(std::make_unique<Watchdog>(kRunLimit, [this] { return WhatDidNotHappen(); })),
       ticks_(std::make_unique<TickWindow>([this] { Tick(); })) {
   if (!ticks_->Start()) {
@@ -109,6 +109,8 @@ UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, st
 }
 
 UiDriver::~UiDriver() = default;
+
+void UiDriver::Say(const std::string& text) { report_ << "uidriver: " << text << std::endl; }
 
 void UiDriver::Tick() {
   switch (stage_) {
@@ -121,8 +123,10 @@ void UiDriver::Tick() {
       } else {
         return;
       }
-      ReportBrowserStart();
-      ReportTrayIcons();
+      Say(BrowserStart());
+      for (const std::string& line : TrayIconLines()) {
+        Say(line);
+      }
       stage_ = Stage::kRunningScript;
       [[fallthrough]];
     case Stage::kRunningScript:
@@ -218,7 +222,8 @@ std::unique_ptr<UiDriver> StartUiDriverIfAsked(DrivenProgram program) {
   }
   const char* pictureFolder = std::getenv("ZM_DRIVER_OUT");
   return std::make_unique<UiDriver>(std::move(program), ReadDriverScript(script),
-                                    pictureFolder != nullptr && *pictureFolder != '\0' ? pictureFolder : "out");
+                                    pictureFolder != nullptr && *pictureFolder != '\0' ? pictureFolder : "out",
+                                    std::cout);
 }
 
 }  // namespace uidriver

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ struct DrivenProgram {
 
 class UiDriver {
  public:
-  // Starts ticking on the calling thread, which must be the program's user-interface thread.
-  UiDriver(DrivenProgram program, std::vector<std::u16string> script, std::string pictureFolder);
+  // Starts ticking on the calling thread, which must be the program's user-interface thread. Each step is
+  // reported as a line on `report`.
+  UiDriver(DrivenProgram program, std::vector<std::u16string> script, std::string pictureFolder, std::ostream& report);
   ~UiDriver();
   UiDriver(const UiDriver&) = delete;
   UiDriver& operator=(const UiDriver&) = delete;
@@ -52,10 +54,12 @@ class UiDriver {
   void TakePictures();
   void Exit();
   std::string WhatDidNotHappen() const;
+  void Say(const std::string& text);
 
   DrivenProgram program_;
   std::vector<std::u16string> script_;
   std::string pictureFolder_;
+  std::ostream& report_;
   size_t nextCommand_ = 0;
   std::u16string expectedPage_;
   bool picturesTaken_ = false;
