@@ -4,24 +4,13 @@
 #include <functional>
 
 #include "crt/ErrorCodes.h"
+#include "engine/ScanTaskEnumeration.h"
 
 namespace {
 
 constexpr std::array<const char16_t*, 3> kShields = {u"FileSystemShield", u"EmailShield", u"WebShield"};
 constexpr const char16_t* kShieldSetting = u"zemrocfg://***ProviderINI***/Common/ScanPUP";
 constexpr const char16_t* kTaskSetting = u"zemrocfg://zemro5/***TaskGUID***/ScanPUP";
-constexpr DWORD kTaskGuidSize = 260;
-
-// Calls `visit` with each scan task until it answers false; closes the enumeration and answers that.
-DWORD ForEachScanTask(IZemroCore& core, const std::function<bool(LPCWSTR task)>& visit) {
-  HANDLE find = nullptr;
-  char16_t task[kTaskGuidSize] = {};
-  DWORD status = core.FindFirstTask(&find, task, kTaskGuidSize);
-  while (status == ERROR_SUCCESS && visit(task)) {
-    status = core.FindNextTask(find, task, kTaskGuidSize);
-  }
-  return core.FindTaskClose(find);
-}
 
 // A value that cannot be read counts as on.
 bool ReadsOff(const std::function<DWORD(int32_t*)>& read) {

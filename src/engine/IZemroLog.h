@@ -6,12 +6,22 @@
 // enumeration on every path.
 // Counts are kept per period: 0 day, 1 week, 2 month, 3 year.
 
+#include <cstdint>
+
 #include "crt/WinTypes.h"
 
 class IZemroLog {
  public:
   virtual DWORD FindNext(HANDLE find) = 0;
   virtual DWORD FindClose(HANDLE find) = 0;
+  // A task's sessions (runs): binds the out fields given, any of them null, to the handle; each FindNext fills
+  // them with the next session, `sessionId` with its id. `length` is the GUID buffer's size in characters; the
+  // reserved arguments are 0.
+  virtual DWORD FindFirstTaskSessionEx(int32_t* sessionId, int32_t* reserved1, LPCWSTR taskGuid, DWORD length,
+                                       int64_t* files, int64_t* folders, int64_t* data, int64_t* infected,
+                                       int64_t* startTime, int32_t* runTime, int32_t* state, int32_t* reserved2,
+                                       int32_t* percent, LPWSTR text, DWORD textSize, DWORD reserved3, HANDLE* find,
+                                       DWORD reserved4, DWORD reserved5, DWORD reserved6, DWORD reserved7) = 0;
   // A null provider counts every provider; either out-field may be null when its count is not wanted.
   virtual DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) = 0;
   // Answers ERROR_NOT_FOUND for a counter the log does not keep.

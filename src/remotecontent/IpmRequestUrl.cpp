@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "htmlui/RequestedUrlRegistry.h"
+#include "htmlui/StringSplitting.h"
+#include "remotecontent/CommonSettingText.h"
 #include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/RemoteContentLog.h"
+#include "suite/settings/Settings.h"
 
 namespace {
 
@@ -33,15 +41,79 @@ IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, i
   };
 }
 
-// An empty value is never written, not even as "key=".
-void AppendQuery(std::u16string& url, const IpmParameters& parameters) {
-  url += u'?';
+// The element whose base address is the online toasters' own.
+constexpr int32_t kOnlineToasterElement = 80;
+constexpr DWORD kCookieTextLength = 4000;
+
+std::u16string BaseAddressOf(const remotecontent::IpmRequestSource& source, int32_t element) {
+  if (element != kOnlineToasterElement) {
+    return source.GetIpmBaseUrl();
+  }
+  const std::u16string toasterDomain = ReadCommonSettingText(u"OnlineToasterDomain2015");
+  return toasterDomain.empty() ? std::u16string(kIpmDefaultUrl) : toasterDomain;
+}
+
+void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
+  for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// Leading blanks skipped, then a decimal number up to the first other character; no digits read as 0.
+int32_t LeadingNumber(std::u16string_view piece) {
+  size_t at = piece.find_first_not_of(u' ');
+  const bool negative = at != std::u16string_view::npos && piece[at] == u'-';
+  if (at != std::u16string_view::npos && (piece[at] == u'-' || piece[at] == u'+')) {
+    ++at;
+  }
+  int64_t number = 0;
+  for (; at < piece.size() && piece[at] >= u'0' && piece[at] <= u'9' && number <= INT32_MAX; ++at) {
+    number = number * 10 + (piece[at] - u'0');
+  }
+  return static_cast<int32_t>(negative ? -number : number);
+}
+
+void UseScheme(std::u16string& url, std::u16string_view scheme) {
+  if (scheme == u"http://") {
+    ReplaceAll(url, u"https://", u"http://");
+  } else {
+    ReplaceAll(url, u"http://", u"https://");
+  }
+}
+
+bool ListNamesElement(std::u16string_view list, int32_t element) {
+  std::vector<std::u16string> pieces;
+  SplitStringQuoted(0, true, u",", list, pieces);
+  return std::ranges::any_of(pieces,
+                             [element](const std::u16string& piece) { return LeadingNumber(piece) == element; });
+}
+
+bool IsEncodingOn() {
+  int32_t value = 1;
+  kdw::settings::GetProperty(2, u"Common", u"UseGPBInIPMRequests", 1, &value);
+  return value != 0;
+}
+
+// An empty value is never written, not even as "key=". Each pair ends with "&", which the cookie text continues.
+// The values are numbers and group digits so far, which read the same percent-encoded or not.
+void AppendPairs(std::u16string& url, const IpmParameters& parameters) {
   for (const auto& [key, value] : parameters) {
     if (!value.empty()) {
       url += key + u'=' + value + u'&';
     }
   }
-  url.pop_back();
+}
+
+// The text goes on unchanged; without one the last "&", or the "?" when no pair was written, goes.
+void AppendCookieText(std::u16string& url) {
+  std::vector<char16_t> cookies(kCookieTextLength, u'\0');
+  if (kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", cookies.data(), kCookieTextLength) ==
+          ERROR_SUCCESS &&
+      cookies[0] != u'\0') {
+    url += cookies.data();
+  } else {
+    url.pop_back();
+  }
 }
 
 void RegisterIpmRequestUrl(const std::u16string& url, int32_t element) {
@@ -56,17 +128,38 @@ std::u16string_view GetIpmElementGroup(int32_t element) {
   return std::ranges::find(kGroupTwoElements, element) != kGroupTwoElements.end() ? u"2" : u"1";
 }
 
+bool ApplyIpmProtocol(std::u16string& url, int32_t element) {
+  const std::u16string httpList = ReadCommonSettingText(u"IpmProtocolHttp2015");
+  if (!httpList.empty()) {
+    const bool named = ListNamesElement(httpList, element);
+    UseScheme(url, named ? u"http://" : u"https://");
+    return named;
+  }
+  const std::u16string httpsList = ReadCommonSettingText(u"IpmProtocolHttps2015");
+  const bool named = !httpsList.empty() && (httpsList.front() == u'*' || ListNamesElement(httpsList, element));
+  UseScheme(url, httpsList.empty() || named ? u"https://" : u"http://");
+  return named;
+}
+
 int BuildIpmRequestUrl(std::u16string& url, int32_t element) {
   const remotecontent::IpmRequestSource* source = remotecontent::GetIpmRequestSource();
   if (source == nullptr || !source->IsEngineConnected()) {
     url = kIpmDefaultUrl;
     return kIpmNoEngine;
   }
-  if (element == kIpmNoElement) {
+  const bool encodingForced = element == kIpmNoElement;
+  if (encodingForced) {
     element = 0;
   }
-  url = source->GetIpmBaseUrl();
-  AppendQuery(url, CollectParameters(*source, element));
+  url = BaseAddressOf(*source, element);
+  ApplyIpmProtocol(url, element);
+  url += u'?';
+  AppendPairs(url, CollectParameters(*source, element));
+  AppendCookieText(url);
+  if (encodingForced || IsEncodingOn()) {
+    // The query's binary form is not made yet, so the plain address the log shows is the one that goes out.
+    writeRemoteContentLog(url.c_str());
+  }
   RegisterIpmRequestUrl(url, element);
   return 0;
 }

@@ -34,7 +34,7 @@ inline constexpr const char* kStateSandboxDeleteContents = "SandboxDeleteContent
 inline constexpr const char* kStateSandboxBrowsersDeletePending = "SandboxBrowsersDeletePending";
 // The firewall's filtering mode.
 inline constexpr const char* kStateFirewallMode = "FirewallMode";
-// Running scan tasks by GUID, 1 while running.
+// The last run of each scan task by GUID: 1 while it runs, 0 once stopped; a task never started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 
 }  // namespace enginesim

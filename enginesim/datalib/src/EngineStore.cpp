@@ -1,5 +1,6 @@
 #include "EngineStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -92,6 +93,21 @@ int32_t StateValue(SimulatedEngine& engine, const char* key, int32_t fallback) {
     return fallback;
   }
   return ParseDecimal(stored).value_or(fallback);
+}
+
+std::vector<std::string> ScanTaskGuids(SimulatedEngine& engine) {
+  std::string list;
+  ReadEntry(engine, kStateSection, kStateScanTasks, list);
+  std::vector<std::string> guids;
+  size_t start = 0;
+  while (start < list.size()) {
+    const size_t end = std::min(list.find(';', start), list.size());
+    if (end > start) {
+      guids.push_back(list.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return guids;
 }
 
 }  // namespace enginesim

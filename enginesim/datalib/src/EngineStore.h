@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crt/WinTypes.h"
 
@@ -27,5 +28,7 @@ DWORD CopySetting(SimulatedEngine& engine, const std::string& url, LPWSTR buffer
 // Leaves `value` alone unless the answer is 0.
 DWORD ReadIntSetting(SimulatedEngine& engine, const std::string& url, int32_t* value);
 int32_t StateValue(SimulatedEngine& engine, const char* key, int32_t fallback);
+// The scan tasks' GUIDs in their stored order; none when the list was never written.
+std::vector<std::string> ScanTaskGuids(SimulatedEngine& engine);
 
 }  // namespace enginesim

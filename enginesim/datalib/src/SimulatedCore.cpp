@@ -23,19 +23,6 @@ namespace {
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
-std::vector<std::string> SplitTasks(const std::string& list) {
-  std::vector<std::string> guids;
-  size_t start = 0;
-  while (start < list.size()) {
-    const size_t end = std::min(list.find(';', start), list.size());
-    if (end > start) {
-      guids.push_back(list.substr(start, end - start));
-    }
-    start = end + 1;
-  }
-  return guids;
-}
-
 constexpr const char* kUiValuesSection = "UIValues";
 constexpr const char* kUiStringsSection = "UIStrings";
 
@@ -281,9 +268,7 @@ DWORD SimulatedCore::FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) {
     if (find == nullptr) {
       return ERROR_INVALID_PARAMETER;
     }
-    std::string list;
-    ReadEntry(engine_, kStateSection, kStateScanTasks, list);
-    *find = taskEnumerations_.Open(SplitTasks(list));
+    *find = taskEnumerations_.Open(ScanTaskGuids(engine_));
     std::string guid;
     const DWORD status = taskEnumerations_.Next(*find, guid);
     return status != ERROR_SUCCESS ? status : CopyText(guid, taskGuid, size);
@@ -385,9 +370,7 @@ DWORD SimulatedCore::SetTaskRunning(LPCWSTR taskGuid, bool running) {
     return ERROR_INVALID_PARAMETER;
   }
   const std::string guid = CallText(taskGuid);
-  std::string list;
-  ReadEntry(engine_, kStateSection, kStateScanTasks, list);
-  const std::vector<std::string> tasks = SplitTasks(list);
+  const std::vector<std::string> tasks = ScanTaskGuids(engine_);
   if (std::find(tasks.begin(), tasks.end(), guid) == tasks.end()) {
     return ERROR_FILE_NOT_FOUND;
   }

@@ -1,5 +1,10 @@
 #include "SimulatedLog.h"
 
+#include <algorithm>
+
+#include "CallText.h"
+#include "EngineState.h"
+#include "EngineStore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -7,16 +12,55 @@
 namespace enginesim {
 namespace {
 
+constexpr int32_t kSessionRunning = 1;
+constexpr int32_t kSessionCanceled = 4;
+
 std::string HandleText(HANDLE find) { return std::to_string(reinterpret_cast<uintptr_t>(find)); }
 
 }  // namespace
 
 DWORD SimulatedLog::FindNext(HANDLE find) {
-  return engine_.Call("FindNext", HandleText(find), [] { return ERROR_INVALID_HANDLE; });
+  return engine_.Call("FindNext", HandleText(find), [&] { return sessions_.Next(find); });
 }
 
 DWORD SimulatedLog::FindClose(HANDLE find) {
-  return engine_.Call("FindClose", HandleText(find), [] { return ERROR_INVALID_HANDLE; });
+  return engine_.Call("FindClose", HandleText(find), [&] { return sessions_.Close(find); });
+}
+
+DWORD SimulatedLog::FindFirstTaskSessionEx(int32_t* sessionId, int32_t*, LPCWSTR taskGuid, DWORD length, int64_t* files,
+                                           int64_t* folders, int64_t* data, int64_t* infected, int64_t* startTime,
+                                           int32_t* runTime, int32_t* state, int32_t*, int32_t* percent, LPWSTR text,
+                                           DWORD textSize, DWORD, HANDLE* find, DWORD, DWORD, DWORD, DWORD) {
+  return engine_.Call("FindFirstTaskSessionEx", CallText(taskGuid) + ", " + std::to_string(length), [&]() -> DWORD {
+    if (taskGuid == nullptr || find == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    std::vector<TaskSession> sessions;
+    const DWORD status = ReadTaskSessions(CallText(taskGuid), sessions);
+    if (status != ERROR_SUCCESS) {
+      return status;
+    }
+    *find = sessions_.Open(
+        std::move(sessions),
+        {sessionId, {files, folders, data, infected}, startTime, runTime, state, percent, text, textSize});
+    return ERROR_SUCCESS;
+  });
+}
+
+DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<TaskSession>& sessions) {
+  const std::vector<std::string> tasks = ScanTaskGuids(engine_);
+  const auto task = std::find(tasks.begin(), tasks.end(), taskGuid);
+  if (task == tasks.end()) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  std::string lastRun;
+  if (ReadEntry(engine_, kRunningTasksSection, taskGuid, lastRun) != ERROR_SUCCESS) {
+    return ERROR_SUCCESS;
+  }
+  // One session per task, numbered after the task's place in the list; a stopped run reads as canceled.
+  sessions.push_back(
+      {static_cast<int32_t>(task - tasks.begin()) + 1, lastRun == "1" ? kSessionRunning : kSessionCanceled});
+  return ERROR_SUCCESS;
 }
 
 DWORD SimulatedLog::GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) {

@@ -3,11 +3,11 @@
 #include <array>
 #include <vector>
 
-#include "crt/Clock.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "net/WinDns.h"
 #include "net/WinInet.h"
 #include "suite/settings/Settings.h"
+#include "win32/Waits.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool IsAcceptedIpmAddress(DWORD address) {
   return !loopback && !private172 && !private192;
 }
 
-void ResolveIpmDomain(IpmDomainAddress& address) {
+void ResolveIpmDomain(IpmDomainAddress& address, HANDLE stop) {
   DWORD pause = kIpmFirstRecheckMs;
   for (;;) {
     const std::u16string candidates[] = {ReadIpmDomain(), ReadIpmDomainFallback()};
@@ -96,7 +96,9 @@ void ResolveIpmDomain(IpmDomainAddress& address) {
       }
     }
     address.Set(candidates[1]);
-    Sleep(pause);
+    if (WaitForSingleObject(stop, pause) != WAIT_TIMEOUT) {
+      return;
+    }
     pause = kIpmRecheckMs;
   }
 }

@@ -31,5 +31,5 @@ std::u16string ReadIpmDomainFallback();
 // accepted. `address` is in network order (first byte lowest).
 bool IsAcceptedIpmAddress(DWORD address);
 
-// Runs until the primary address resolves to an accepted address.
-void ResolveIpmDomain(IpmDomainAddress& address);
+// Runs until the primary address resolves to an accepted address, or until `stop` is signalled during a pause.
+void ResolveIpmDomain(IpmDomainAddress& address, HANDLE stop);

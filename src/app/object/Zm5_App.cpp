@@ -63,7 +63,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 
 Zm5_App::~Zm5_App() {
   StopNotificationThread();
-  CloseResolverThread();
+  StopIpmDomainResolver(INFINITE);
   CloseSingleInstanceEvent();
   if (trayWnd_.GetSafeHwnd() != nullptr) {
     trayWnd_.DestroyWindow();
@@ -147,7 +147,7 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   }
-  app::RecordPendingStep("RunningScanTracker::Refresh");
+  scanTracker_.Refresh();
   app::RecordPendingStep("ApplySandmoorDesktopSettings");
   for (const char* step : {"ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
                            "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}) {
@@ -309,7 +309,10 @@ int Zm5_App::ExitInstance() {
     engine_.Disconnect();
   }
   StopNotificationThread();
-  CloseResolverThread();
+  // Told to end rather than only let go of, so no resolver outlives the object it writes into.
+  StopIpmDomainResolver(kResolverStopMs);
+  // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
+  GetLoggers().StopWorker();
   for (const char* step : {"DestroyMainWindow", "DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
@@ -330,7 +333,7 @@ int Zm5_App::ExitInstance() {
   htmlui::ResourceModules().language.Free();
   htmlui::ResourceModules().common.Free();
   htmlui::ResourceModules().theme.Free();
-  app::RecordPendingStep("ZmPopupManager::ClearQueue");
+  popupManager_.ClearQueue();
   app::RecordPendingStep("DestroyApplicationIcons");
   EndProcess();
 }

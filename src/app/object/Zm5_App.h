@@ -14,7 +14,9 @@
 #include "app/UiConditions.h"
 #include "app/Zm5_EngineInterfaces.h"
 #include "app/object/AppIpmRequestSource.h"
+#include "app/object/AppScanTrackerHost.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/MessageSuppression.h"
@@ -29,6 +31,7 @@
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/ZmPopupManager.h"
+#include "scan/RunningScanTracker.h"
 #include "settings/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 
@@ -47,6 +50,9 @@ inline bool IsConsumerEdition(int32_t edition) {
 // The engine's shared events the notification thread serves.
 inline constexpr DWORD kUiRefreshEventId = 0x4002C;
 inline constexpr DWORD kLanguageChangeEventId = 0x40058;
+
+// How long exit waits for the remote-content resolver to end once told to.
+inline constexpr DWORD kResolverStopMs = 1000;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
@@ -86,6 +92,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // True when the command word is one of the application's words, whatever its handler did.
   bool runCommand(ZmHtm_Command& command) override;
   bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
+  // The outer HTML of the template pool's element of that id; false without a pool or such an element.
+  bool CallOptionalHandler2(LPCWSTR id, std::u16string& html) override;
   // Hands a command of the target "vps" to the engine's UI extensions: the word, and the tokens after it
   // each followed by a tab. False only without a command word.
   bool RunUiExtensionCommand(ZmHtm_Command& command);
@@ -98,6 +106,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
   // address shown or hidden.
   int ShowRemoteContent(int32_t element, bool show);
+  // The same as CallOptionalHandler2 in UTF-8, the element's outer or inner HTML.
+  bool CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer);
 
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
@@ -113,8 +123,11 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   static DWORD NotificationEventThread(LPVOID app);
   // At exit: at most 1000 ms of waiting; the handle is closed in any case.
   void StopNotificationThread();
+  // The configured address serves until the resolver has answered.
   void StartIpmDomainResolver();
   static DWORD ResolveIpmDomainThread(LPVOID app);
+  // Tells the resolver to end and waits at most `waitMs` for it; the handle is closed in any case.
+  void StopIpmDomainResolver(DWORD waitMs);
   // The remote-content service's address the resolver found; empty before it has one.
   std::u16string IpmDomain() const { return ipmRequests_.GetIpmBaseUrl(); }
   HANDLE ResolverThread() const { return resolverThread_; }
@@ -126,11 +139,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
 
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
+  IZemroLog* Log() const { return engine_.log(); }
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
   AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   ZmCookieStore& Cookies() { return cookies_; }
+  const CommandTracking& PageCommandTracking() const { return commandTracking_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
@@ -139,6 +154,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
+  RunningScanTracker& ScanTracker() { return scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started.
   bool MobileSecurityCheckRunning();
@@ -170,6 +186,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void UpdateHelpFilePath();
   void ReadEngineVersion();
   void ReadRemoteContentFacts();
+  // Hands the remote-content log to the HTML engine, when its module has the setter.
+  void SetRemoteContentLogCallback();
+  void AddTrackingModules();
   void RegisterUiSessionWithEngine();
   void InitRemoteCacheFolder();
   // Hands the HTML engine module's cookie setters, as far as it exports them, to the cookie store.
@@ -181,7 +200,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // Marks it closed (-1), so a later start finds no holder.
   void CloseSingleInstanceEvent();
   void ServeNotificationEvents(const HANDLE (&events)[2]);
-  void CloseResolverThread();
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
@@ -296,6 +314,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   CRITICAL_SECTION appLock_;
   TrayCommands trayCommands_;
   CSystemTray systemTray_;
+  AppScanTrackerHost scanTrackerHost_{*this};
+  RunningScanTracker scanTracker_{scanTrackerHost_};
   ZmPopupManager popupManager_;
   Zm5_ConfigFactory configFactory_;
   CUiExtensionEventsPoller uiExtensions_;
@@ -306,11 +326,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   StartupSwitches switches_;
   HtmlSetupState html_;
   ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
+  CommandTracking commandTracking_{*this};
   HMODULE commonDialogs_ = nullptr;
   HMODULE scriptScanLibrary_ = nullptr;
   HANDLE singleInstanceEvent_ = nullptr;
   HANDLE notificationThread_ = nullptr;
   HANDLE resolverThread_ = nullptr;
+  // Signalled to end the resolver's pause.
+  HANDLE resolverStop_ = nullptr;
   // Under appLock_: set by the command that starts the thread, cleared by the thread as it ends.
   HANDLE mobileSecurityThread_ = nullptr;
   bool dispatching_ = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/WinSatScores.h"
@@ -10,9 +11,13 @@
 #include "engine/EngineStatusRecord.h"
 #include "fs/Directories.h"
 #include "gdi/Text.h"
+#include "hlengine/ExtraCallbacks.h"
 #include "htmlui/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
+#include "remotecontent/RemoteContentLog.h"
+#include "remotecontent/Zm5_GoogleTrackingModule.h"
+#include "remotecontent/Zm5_UITrackingModule.h"
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
 #include "win32/ProcessSettings.h"
@@ -24,6 +29,8 @@ constexpr DWORD kDefaultLanguage = 1033;
 constexpr DWORD kThemeSignatureKind = 18;
 constexpr DWORD kBannedThemeIdsLength = 10000;
 constexpr DWORD kAllThreads = static_cast<DWORD>(-1);
+using RemoteContentLogSetter = void (*)(hlengine::RemoteContentLog callback);
+
 constexpr LPCWSTR kLanguageUrl = u"zemrocfg://zemro5/Languages/Engine";
 // The engine build with these exports; each takes 24 bytes of arguments.
 constexpr const char* kEngineExtraExports[] = {
@@ -103,10 +110,10 @@ bool Zm5_App::InitHtmlayoutAndResources() {
     Core()->ReportUiLibraryMismatch();
   }
   RegisterEngineCookieCallbacks();
-  app::RecordPendingStep("SetRemoteContentLogCallback");
-  app::RecordPendingStep("StartIpmDomainResolver");
+  SetRemoteContentLogCallback();
+  StartIpmDomainResolver();
   if (IsConsumerEdition(Core()->GetEdition())) {
-    app::RecordPendingStep("AddTrackingModules");
+    AddTrackingModules();
   }
   if (!LoadStartLanguage()) {
     return false;
@@ -136,6 +143,27 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   uiExtensions_.Start(Core());
   StartNotificationThread();
   return true;
+}
+
+void Zm5_App::SetRemoteContentLogCallback() {
+  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
+  if (engine == nullptr) {
+    return;
+  }
+  if (const auto setter = reinterpret_cast<RemoteContentLogSetter>(
+          GetProcAddress(engine, "_HTMLayoutSetRemoteContentLogCallback@24"))) {
+    setter(&writeRemoteContentLog);
+  }
+}
+
+void Zm5_App::AddTrackingModules() {
+  kdw::ui::logs::Loggers& loggers = GetLoggers();
+  loggers.AddLogger(std::make_unique<Zm5_GoogleTrackingModule>());
+  loggers.AddLogger(std::make_unique<Zm5_UITrackingModule>());
+  commandTracking_.TurnOn();
+  if (!loggers.WorkerRunning()) {
+    loggers.StartWorker();
+  }
 }
 
 bool Zm5_App::LoadStartLanguage() {

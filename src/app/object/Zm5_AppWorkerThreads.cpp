@@ -10,6 +10,7 @@
 #include "crt/TimeZone.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
+#include "win32/Event.h"
 #include "win32/Interlocked.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
@@ -91,7 +92,8 @@ void Zm5_App::StopNotificationThread() {
 
 void Zm5_App::OnTasksChanged() {
   BroadcastNotification(1, 0);
-  app::RecordPendingStep("RunningScanTracker::Refresh");
+  // The notice comes on the notification thread; the tracker belongs to the UI thread.
+  PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { scanTracker_.Refresh(); });
 }
 
 DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
@@ -99,18 +101,25 @@ DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
   if (app == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  ResolveIpmDomain(app->ipmRequests_.BaseUrl());
+  ResolveIpmDomain(app->ipmRequests_.BaseUrl(), app->resolverStop_);
   return 0;
 }
 
+// A request built before the resolver's first answer would otherwise have no address at all, only its query.
 void Zm5_App::StartIpmDomainResolver() {
+  ipmRequests_.BaseUrl().Set(ReadIpmDomain());
+  resolverStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   resolverThread_ = CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr);
-  if (resolverThread_ == nullptr) {
-    ipmRequests_.BaseUrl().Set(ReadIpmDomain());
-  }
 }
 
-void Zm5_App::CloseResolverThread() { CloseIfOpen(std::exchange(resolverThread_, nullptr)); }
+void Zm5_App::StopIpmDomainResolver(DWORD waitMs) {
+  if (resolverThread_ != nullptr) {
+    SetEvent(resolverStop_);
+    WaitForSingleObject(resolverThread_, waitMs);
+  }
+  CloseIfOpen(std::exchange(resolverThread_, nullptr));
+  CloseIfOpen(std::exchange(resolverStop_, nullptr));
+}
 
 void Zm5_App::ScheduleAdComputerCount() {
   const uint32_t lastTime = static_cast<uint32_t>(ReadEngineInt(kComputersInAdLastTimeUrl));

@@ -3,13 +3,15 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
 #include "SeededPrefix.h"
-#include "crt/Utf.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
 #include "engine/EngineStatusRecord.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
@@ -63,7 +65,7 @@ class EngineControl {
   }
   void SetServedFile(const char16_t* url, const char16_t* file) const {
     reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(module_, enginesim::kSetServedFileExport))(url,
-                                                                                                               file);
+                                                                                                                 file);
   }
 
  private:
@@ -432,6 +434,56 @@ TEST_F(DataLibraryTest, TasksAreEnumeratedUntilNoMoreItemsAndStartOnce) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks", u""), 0u);
   EXPECT_EQ(core->FindFirstTask(&find, guid.data(), guid.size()), ERROR_NO_MORE_ITEMS);
   EXPECT_EQ(core->FindTaskClose(find), 0u);
+}
+
+TEST_F(DataLibraryTest, ATasksSessionIsItsLastRunFilledAtEachStep) {
+  IZemroCore* core = LoadCore();
+  IZemroLog* log = nullptr;
+  ASSERT_EQ(library_.GetLog(&log), 0u);
+  const char16_t* second = u"{00000000-0000-4000-8000-000000000002}";
+  ASSERT_EQ(
+      kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
+                                 u"{00000000-0000-4000-8000-000000000001};{00000000-0000-4000-8000-000000000002}"),
+      0u);
+  // Reads the task's sessions as (id, state) pairs; the fields keep their values until a step fills them.
+  const auto sessions = [&](LPCWSTR task, DWORD& status) {
+    int32_t id = -1;
+    int32_t state = -1;
+    int64_t infected = -1;
+    std::array<char16_t, 16> text{u'x'};
+    HANDLE find = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> read;
+    status =
+        log->FindFirstTaskSessionEx(&id, nullptr, task, 260, nullptr, nullptr, nullptr, &infected, nullptr, nullptr,
+                                    &state, nullptr, nullptr, text.data(), text.size(), 0, &find, 0, 0, 0, 0);
+    if (status != 0) {
+      return read;
+    }
+    EXPECT_EQ(id, -1) << "opening fills nothing";
+    while (log->FindNext(find) == 0) {
+      read.emplace_back(id, state);
+      EXPECT_EQ(infected, 0);
+      EXPECT_EQ(text[0], u'\0');
+    }
+    EXPECT_EQ(log->FindNext(find), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(log->FindClose(find), 0u);
+    EXPECT_EQ(log->FindClose(find), ERROR_INVALID_HANDLE);
+    return read;
+  };
+  using Sessions = std::vector<std::pair<int32_t, int32_t>>;
+  DWORD status = 1;
+  EXPECT_EQ(sessions(second, status), Sessions{}) << "never started";
+  EXPECT_EQ(status, 0u);
+  ASSERT_EQ(core->StartTask(second, 0), 0u);
+  EXPECT_EQ(sessions(second, status), (Sessions{{2, 1}})) << "running";
+  ASSERT_EQ(core->StopTask(second, 0), 0u);
+  control_.ClearJournal();
+  EXPECT_EQ(sessions(second, status), (Sessions{{2, 4}})) << "canceled";
+  EXPECT_NE(control_.Journal().find("FindFirstTaskSessionEx({00000000-0000-4000-8000-000000000002}, 260) -> 0\n"),
+            std::string::npos)
+      << control_.Journal();
+  sessions(u"{ffffffff-0000-4000-8000-000000000000}", status);
+  EXPECT_EQ(status, ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(DataLibraryTest, ProvidersAreKeptPerShieldWithTheirListsAndState) {

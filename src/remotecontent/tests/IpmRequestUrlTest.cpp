@@ -1,11 +1,19 @@
 #include "remotecontent/IpmRequestUrl.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "crt/ErrorCodes.h"
 #include "htmlui/RequestedUrlRegistry.h"
+#include "machine/TemporaryPrefix.h"
+#include "machine/WindowsPath.h"
+#include "registry/Registry.h"
 #include "remotecontent/IpmRequestSource.h"
+#include "suite/settings/Settings.h"
 
 namespace {
 
@@ -31,6 +39,11 @@ class IpmRequestUrlTest : public testing::Test {
     htmlui::GetRequestedUrlRegistry().Clear();
   }
 
+  static void SetCommon(const char16_t* key, const char16_t* value) {
+    ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", key, value), 0u);
+  }
+
+  machine::TemporaryPrefix prefix_;
   FakeSource source_;
 };
 
@@ -80,6 +93,96 @@ TEST_F(IpmRequestUrlTest, OnlyTheRecordedElementsEnterTheRequestedUrlRegistry) {
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 23), kIpmNoEngine);
   EXPECT_FALSE(htmlui::GetRequestedUrlRegistry().Contains(url)) << "the default address is not the element's";
+}
+
+TEST_F(IpmRequestUrlTest, TheProtocolListsChooseTheScheme) {
+  struct Row {
+    const char16_t* httpList;
+    const char16_t* httpsList;
+    int32_t element;
+    const char16_t* url;
+    const char16_t* expected;
+    bool named;
+  };
+  const Row rows[] = {
+      {u"", u"", 5, u"http://h/a?u=http://x", u"https://h/a?u=https://x", false},
+      {u"5,7", u"*", 5, u"https://h/", u"http://h/", true},
+      {u"5,7", u"*", 6, u"http://h/", u"https://h/", false},
+      {u"x", u"", 0, u"https://h/", u"http://h/", true},
+      {u" 12abc,,", u"", 12, u"https://h/", u"http://h/", true},
+      {u"", u"*,5", 9, u"http://h/", u"https://h/", true},
+      {u"", u"5", 5, u"http://h/", u"https://h/", true},
+      {u"", u"5", 6, u"https://h/", u"http://h/", false},
+  };
+  for (const Row& row : rows) {
+    SetCommon(u"IpmProtocolHttp2015", row.httpList);
+    SetCommon(u"IpmProtocolHttps2015", row.httpsList);
+    std::u16string url = row.url;
+    EXPECT_EQ(ApplyIpmProtocol(url, row.element), row.named) << row.element;
+    EXPECT_EQ(url, row.expected) << row.element;
+  }
+  SetCommon(u"IpmProtocolHttp2015", u"15");
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
+  EXPECT_EQ(url.rfind(u"http://ipm.example/api/?action=1&", 0), 0u) << "the builder applies the lists";
+}
+
+TEST_F(IpmRequestUrlTest, TheCookieTextContinuesTheQuery) {
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", u"p_ck=1&p_cz=a b"), 0u);
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
+  EXPECT_EQ(url,
+            u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3&"
+            u"p_ck=1&p_cz=a b");
+}
+
+TEST_F(IpmRequestUrlTest, TheOnlineToastersHaveTheirOwnBase) {
+  source_.baseUrl = u"https://resolved.example/api/";
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 80), 0);
+  EXPECT_EQ(url.rfind(std::u16string(kIpmDefaultUrl) + u"?action=1&", 0), 0u);
+  SetCommon(u"OnlineToasterDomain2015", u"https://toasters.example/");
+  ASSERT_EQ(BuildIpmRequestUrl(url, 80), 0);
+  EXPECT_EQ(url.rfind(u"https://toasters.example/?action=1&", 0), 0u);
+  ASSERT_EQ(BuildIpmRequestUrl(url, 81), 0);
+  EXPECT_EQ(url.rfind(u"https://resolved.example/api/?action=1&", 0), 0u);
+}
+
+TEST_F(IpmRequestUrlTest, WhileTheEncodingIsOnEachAddressIsLogged) {
+  constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string folder(kDataFolder);
+  ASSERT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                           static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::filesystem::path log;
+  ASSERT_EQ(machine::MapWindowsPath(folder + u"\\log\\HtmlRemoteContent.log", log), 0u);
+  std::filesystem::create_directories(log.parent_path());
+  const auto logged = [&log] {
+    std::ifstream file(log, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    return bytes.empty() ? 0 : bytes.size() / 2 - 1;  // units after the mark
+  };
+  struct Row {
+    const char16_t* encoding;  // null: not set
+    int32_t element;
+    bool logs;
+  };
+  const Row rows[] = {{nullptr, 15, true}, {u"0", 15, false}, {u"0", kIpmNoElement, true}, {u"2", 15, true}};
+  for (const Row& row : rows) {
+    if (row.encoding != nullptr) {
+      SetCommon(u"UseGPBInIPMRequests", row.encoding);
+    }
+    const size_t before = logged();
+    std::u16string url;
+    ASSERT_EQ(BuildIpmRequestUrl(url, row.element), 0);
+    // The stamp, " - ", the address and the line feed.
+    EXPECT_EQ(logged() - before, row.logs ? 24 + 3 + url.size() + 1 : 0) << row.element;
+  }
 }
 
 TEST(IpmElementGroup, TheListedElementsFormGroupTwo) {

@@ -14,6 +14,7 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
+#include "net/WinDns.h"
 #include "notify/AppShutdown.h"
 #include "suite/settings/Settings.h"
 
@@ -23,6 +24,13 @@ namespace apptest {
 // starting, so it cannot outlive the test. The count's own tests ask for it.
 inline void KeepDirectoryCountFromStarting() {
   kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+}
+
+// Start-up starts the remote-content resolver, which asks again after 30 s and then every 30 min on the
+// clock until the configured address answers publicly. Its answer here ends it after the first question, so it
+// waits on no clock a test advances; exit and the object's end stop it in any case.
+inline void KeepIpmResolverFromWaiting(net::ScopedResolverTable& names) {
+  names.SetAddresses(u"ipm.zemro.com", {"1.2.3.4"});
 }
 
 class Zm5_AppFixture : public SimulatedEngineTest {

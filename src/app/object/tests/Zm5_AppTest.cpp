@@ -24,12 +24,15 @@
 #include "crt/Utf.h"
 #include "gdi/FontFaces.h"
 #include "hlengine/MasterStyles.h"
+#include "htmlui/CommandTracking.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/accesskeys.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "net/WinDns.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/ZmPopupMessageParams.h"
 #include "suite/common/SharedObjects.h"
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
@@ -40,6 +43,7 @@
 #include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
 #include "win32/Thread.h"
+#include "win32/Waits.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
@@ -48,6 +52,8 @@ namespace {
 class Zm5_AppTest : public apptest::SimulatedEngineTest {
  public:
   std::string JournalText() const { return Journal(); }
+  size_t QueuedPopups() const { return app_->GetToasterManager()->QueuedCount(); }
+  Zm5_App& App() const { return *app_; }
   bool CookieFileSaved() const {
     std::filesystem::path host;
     return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml", host) ==
@@ -259,11 +265,11 @@ TEST_F(Zm5_AppTest, AFailingOptionalStepLetsTheConnectionGoOn) {
 }
 
 // The steps after the common ones (edition, main window, quick scan, clean-up, offers, remote element) up to
-// the first screen's branch.
+// the safe-browsing desktop's settings after the first screen.
 std::vector<std::string> FirstScreenSteps(const std::vector<std::string>& steps) {
   const auto branch = std::find(steps.begin(), steps.end(), "ShowRemoteElementAtStartup");
-  const auto tracker = std::find(steps.begin(), steps.end(), "RunningScanTracker::Refresh");
-  return branch == steps.end() ? steps : std::vector<std::string>(branch + 1, tracker);
+  const auto desktop = std::find(steps.begin(), steps.end(), "ApplySandmoorDesktopSettings");
+  return branch == steps.end() ? steps : std::vector<std::string>(branch + 1, desktop);
 }
 
 TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
@@ -272,20 +278,64 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   win32::ClearProcessSettingsRecorders();
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
-  EXPECT_EQ(
-      app::RecordedPendingSteps(),
-      (std::vector<std::string>{"SetRemoteContentLogCallback", "StartIpmDomainResolver", "AddTrackingModules",
-                                "LoadProductEnvironmentAndOffers", "CreateMainWindow", "RunQuickScanAtStartup",
-                                "StartBrowserCleanup", "OfferBrowserWebReputation", "OfferCloudStorage",
-                                "ShowRemoteElementAtStartup", "RunningScanTracker::Refresh",
-                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
-                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(app::RecordedPendingSteps(),
+            (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "CreateMainWindow", "RunQuickScanAtStartup",
+                                      "StartBrowserCleanup", "OfferBrowserWebReputation", "OfferCloudStorage",
+                                      "ShowRemoteElementAtStartup", "ApplySandmoorDesktopSettings",
+                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
+                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  // After the first screen the running-scan tracker looks for a running scan.
+  const std::string journal = Journal();
+  const size_t lookup = journal.rfind("FindFirstTask(");
+  ASSERT_NE(lookup, std::string::npos) << journal;
+  EXPECT_LT(journal.find("GetPropertyInt(zemrocfg://zemro5/Common/ShowWelcomeScreen)"), lookup);
+  EXPECT_NE(journal.find("FindTaskClose(", lookup), std::string::npos);
   EXPECT_NE(Journal().find("OpenUiExtensions(0) -> 50"), std::string::npos)
       << "the UI-extension poller asks the engine, which refuses, so nothing starts";
   ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
   // Without the user interface the working set is trimmed.
   ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
   EXPECT_EQ(win32::RecordedWorkingSetCalls()[0].maximum, static_cast<SIZE_T>(-1));
+}
+
+TEST_F(Zm5_AppTest, OnlyConsumerEditionsStartWithTrackingLoggersTheirWorkerAndPageCommandTracking) {
+  for (const int32_t edition : {1, 2, 3, 12, 14, 13}) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    const bool tracked = edition != 14 && edition != 13;
+    EXPECT_EQ(app_->GetLoggers().HasLoggers(), tracked) << edition;
+    EXPECT_EQ(app_->GetLoggers().WorkerRunning(), tracked) << edition;
+    EXPECT_EQ(app_->PageCommandTracking().IsOn(), tracked) << edition;
+    app_.reset();
+    EXPECT_EQ(htmlui::CurrentUiTrackingSink(), nullptr) << "no command reaches a gone application";
+  }
+}
+
+TEST_F(Zm5_AppTest, TheStartResolvesTheRemoteContentAddress) {
+  net::ScopedResolverTable names;
+  apptest::KeepIpmResolverFromWaiting(names);
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  ASSERT_NE(app_->ResolverThread(), nullptr);
+  EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/api/");
+}
+
+TEST_F(Zm5_AppTest, AResolverWaitingToAskAgainEndsWithTheApplicationObject) {
+  net::ScopedResolverTable names;
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/program/api/");
+  // The clock never moves: the object's end returns only because the resolver ended.
+  app_.reset();
 }
 
 TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
@@ -392,6 +442,41 @@ TEST_F(Zm5_AppTest, TheStartKeepsTheEngineVersionTheHelpFileAndTheRemoteContentF
   EXPECT_EQ(app_->Html().computersInAd, 42);
   EXPECT_EQ(app_->Html().freeInBusiness, -1);
   EXPECT_TRUE(app_->Html().browserWanted);
+}
+
+TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
+  std::u16string wide = u"untouched";
+  std::string narrow = "untouched";
+  EXPECT_FALSE(app_->CallOptionalHandler2(u"popup_scan_progress", wide)) << "no pool before the start";
+  EXPECT_FALSE(app_->CallOptionalHandler3(u"popup_scan_progress", narrow, true));
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+
+  struct Row {
+    const char16_t* id;
+    bool outer;
+    const char* html;  // null: no such element
+  };
+  const Row rows[] = {
+      {u"popup_scan_progress", true,
+       "<div id=\"popup_scan_progress\"><b>%s</b> <span class=\"percent\">%s</span></div>"},
+      {u"popup_scan_progress", false, "<b>%s</b> <span class=\"percent\">%s</span>"},
+      {u"no_such_template", true, nullptr},
+      {u"#popup_scan_progress", true, nullptr},
+      {nullptr, true, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << &row - rows);
+    narrow = "untouched";
+    EXPECT_EQ(app_->CallOptionalHandler3(row.id, narrow, row.outer), row.html != nullptr);
+    EXPECT_EQ(narrow, row.html != nullptr ? row.html : "untouched");
+    if (row.outer) {
+      wide = u"untouched";
+      EXPECT_EQ(app_->CallOptionalHandler2(row.id, wide), row.html != nullptr);
+      EXPECT_EQ(wide, row.html != nullptr ? crt::Utf8ToUtf16(row.html) : u"untouched");
+    }
+  }
 }
 
 TEST_F(Zm5_AppTest, WithoutTheCommonModuleTheStartFailsAfterItsBox) {
@@ -588,8 +673,8 @@ void ReportSteps(const char*) {
   }
   std::string journal = g_dyingTest->JournalText();
   std::replace(journal.begin(), journal.end(), '\n', ';');
-  std::fprintf(stderr, "%s journal: %s cookies saved: %d\n", line.c_str(), journal.c_str(),
-               g_dyingTest->CookieFileSaved() ? 1 : 0);
+  std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu\n", line.c_str(), journal.c_str(),
+               g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups());
 }
 
 TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
@@ -600,13 +685,38 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ConnectEngine();
         ClearJournal();
         app::ClearPendingSteps();
+        app_->GetToasterManager()->QueueRequest(ZmPopupMessageParams());
         win32::SetExitLogger(&ReportSteps);
         app_->ExitInstance();
       },
       ::testing::ExitedWithCode(0),
       "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents DestroyMainWindow "
       "DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow StopBrowserCleanupWatcher ReleaseRemoteCache "
-      "ZmPopupManager::ClearQueue DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1");
+      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1 queued popups: 0");
+}
+
+void ReportThreads(const char*) {
+  std::fprintf(stderr, "tracking worker: %d resolver: %s\n", g_dyingTest->App().GetLoggers().WorkerRunning() ? 1 : 0,
+               g_dyingTest->App().ResolverThread() != nullptr ? "kept" : "ended");
+}
+
+TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        net::ScopedResolverTable names;
+        std::u16string commandLine = u"/NOGUI";
+        app_->m_lpCmdLine = commandLine.data();
+        if (app_->InitInstance() && app_->GetLoggers().WorkerRunning()) {
+          while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
+            std::this_thread::yield();
+          }
+          win32::SetExitLogger(&ReportThreads);
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "tracking worker: 0 resolver: ended");
 }
 
 TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {

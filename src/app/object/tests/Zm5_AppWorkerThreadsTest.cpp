@@ -100,6 +100,7 @@ TEST_F(ResolverTest, APrivatePrimaryLeavesTheFallbackCheckedAfterHalfAMinuteThen
 
 TEST_F(ResolverTest, WithoutAnyAnswerTheFallbackServesAndTheResolverKeepsTrying) {
   app_->StartIpmDomainResolver();
+  EXPECT_NE(app_->IpmDomain(), u"") << "the configured address serves until the first answer";
   WaitForPass(2);
   EXPECT_EQ(app_->IpmDomain(), kFallback);
   clock_.Advance(kIpmFirstRecheckMs);
@@ -108,16 +109,23 @@ TEST_F(ResolverTest, WithoutAnyAnswerTheFallbackServesAndTheResolverKeepsTrying)
   EndWithAPublicPrimary();
 }
 
+TEST_F(ResolverTest, ExitEndsAResolverWaitingToAskAgain) {
+  app_->StartIpmDomainResolver();
+  WaitForPass(2);
+  // The manual clock never moves: the stop's wait returns only because the thread ended.
+  app_->StopIpmDomainResolver(kResolverStopMs);
+  EXPECT_EQ(app_->ResolverThread(), nullptr);
+  EXPECT_EQ(dns_.Queries().size(), 2u);
+}
+
 TEST_F(ResolverTest, ItsThreadWantsTheApplication) { EXPECT_EQ(Zm5_App::ResolveIpmDomainThread(nullptr), 87u); }
 
 std::atomic<int> g_themeReloads{0};
-std::atomic<size_t> g_stepsAtThemeReload{0};
 std::atomic<WPARAM> g_broadcast{0};
 WNDPROC g_trayProcedure = nullptr;
 
 LRESULT RecordingTrayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ZM_RELOAD_THEME) {
-    g_stepsAtThemeReload = app::RecordedPendingSteps().size();
     ++g_themeReloads;
   }
   if (message == WM_APP) {
@@ -167,18 +175,19 @@ class NotificationThreadTest : public apptest::Zm5_AppFixture {
 
 TEST_F(NotificationThreadTest, ARefreshReloadsTheTrayThemeThenReportsChangedTasks) {
   CreateTrayWindow();
-  app::ClearPendingSteps();
   app_->StartNotificationThread();
   SetEngineEvent(kUiRefreshEventId);
   ServeUntilThemeReloads(1);
-  EXPECT_EQ(g_stepsAtThemeReload, 0u);
-  WaitForSteps(1);
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"RunningScanTracker::Refresh"});
+  // The changed tasks are broadcast, then the tracker's refresh is queued for this thread, which it wakes.
   MSG message{};
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (message.message != WM_KICKIDLE) {
+    ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
     DispatchMessageW(&message);
   }
   EXPECT_EQ(g_broadcast, 1u) << "the changed tasks are broadcast";
+  const size_t before = Journal().size();
+  app_->Tasks().RunOneGuiTask();
+  EXPECT_NE(Journal().find("FindFirstTask(", before), std::string::npos) << "the tracker looks on the UI thread";
 }
 
 TEST_F(NotificationThreadTest, ALanguageChangeReachesTheMainWindowsReloadHook) {

@@ -1,0 +1,53 @@
+#pragma once
+
+// Open enumerations of a scan task's sessions. The simulated log keeps one session per task, its last run;
+// an enumeration copies the sessions when it begins and fills the caller's bound fields on each step.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "crt/WinTypes.h"
+
+namespace enginesim {
+
+struct TaskSession {
+  int32_t id = 0;
+  int32_t state = 0;
+};
+
+// The caller's out fields; any may be null.
+struct SessionFields {
+  int32_t* sessionId = nullptr;
+  int64_t* counts[4] = {};  // files, folders, data, infected
+  int64_t* startTime = nullptr;
+  int32_t* runTime = nullptr;
+  int32_t* state = nullptr;
+  int32_t* percent = nullptr;
+  LPWSTR text = nullptr;
+  DWORD textSize = 0;
+};
+
+class TaskSessions {
+ public:
+  HANDLE Open(std::vector<TaskSession> sessions, const SessionFields& fields);
+  // ERROR_SUCCESS with the fields filled, ERROR_NO_MORE_ITEMS at the end, ERROR_INVALID_HANDLE for an unknown
+  // handle.
+  DWORD Next(HANDLE find);
+  // ERROR_SUCCESS, or ERROR_INVALID_HANDLE for an unknown handle.
+  DWORD Close(HANDLE find);
+
+ private:
+  struct Enumeration {
+    std::vector<TaskSession> sessions;
+    SessionFields fields;
+    size_t next = 0;
+  };
+
+  std::mutex mutex_;
+  std::map<uintptr_t, Enumeration> open_;
+  uintptr_t lastHandle_ = 0;
+};
+
+}  // namespace enginesim

@@ -1,0 +1,25 @@
+#pragma once
+
+// The running-scan tracker's view of the application: the engine, the tray window for its timer, the main
+// window and the command queue of the tray.
+
+#include "scan/ScanTrackerHost.h"
+
+class Zm5_App;
+
+class AppScanTrackerHost final : public ScanTrackerHost {
+ public:
+  explicit AppScanTrackerHost(Zm5_App& app) : app_(app) {}
+
+  IZemroCore* Core() override;
+  IZemroLog* Log() override;
+  HWND TimerWindow() override;
+  // The framework's main window; its page when it is a frame.
+  MainWindowView MainWindow() override;
+  // The program keeps no smart scan of its own yet, so none runs.
+  bool IsSmartScanRunning() override { return false; }
+  void PostCommand(const std::u16string& command) override;
+
+ private:
+  Zm5_App& app_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the running-scan tracker needs of the application that holds it.
+
+#include <string>
+
+#include "crt/WinTypes.h"
+#include "engine/IZemroCore.h"
+#include "engine/IZemroLog.h"
+
+class ScanTrackerHost {
+ public:
+  struct MainWindowView {
+    bool exists = false;
+    HWND window = nullptr;
+    bool visible = false;
+    // The page the main window shows ("page_scan").
+    std::u16string page;
+  };
+
+  virtual ~ScanTrackerHost() = default;
+
+  // Null while the engine is not connected.
+  virtual IZemroCore* Core() = 0;
+  virtual IZemroLog* Log() = 0;
+  // The window whose thread runs the tracker's timer; null before it exists.
+  virtual HWND TimerWindow() = 0;
+  virtual MainWindowView MainWindow() = 0;
+  // True while the current smart scan is scanning.
+  virtual bool IsSmartScanRunning() = 0;
+  // Runs the application command later on the UI thread.
+  virtual void PostCommand(const std::u16string& command) = 0;
+};

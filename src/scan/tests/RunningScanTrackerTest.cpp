@@ -1,0 +1,283 @@
+// The tracker over the simulated engine, on the manual clock: a window of the test's thread stands for the
+// tray window, and the host records the commands the tracker queues.
+
+#include "scan/RunningScanTracker.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/SimulatedEngineTest.h"
+#include "com/ComInit.h"
+#include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
+#include "engine/ScanTaskEnumeration.h"
+#include "scan/ScanTasks.h"
+#include "shell/ShellObjects.h"
+#include "suite/settings/Settings.h"
+#include "win32/MessageQueue.h"
+#include "win32/OsFacts.h"
+#include "win32/Window.h"
+
+namespace {
+
+constexpr const char16_t* kFolderTask = u"{C6156735-F7A2-4387-94A7-0479004A7310}";
+constexpr const char16_t* kOtherTask = u"{00000000-0000-4000-8000-000000000001}";
+constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
+
+class RecordingHost final : public ScanTrackerHost {
+ public:
+  IZemroCore* Core() override { return core; }
+  IZemroLog* Log() override { return log; }
+  HWND TimerWindow() override { return timerWindow; }
+  MainWindowView MainWindow() override { return mainWindow; }
+  bool IsSmartScanRunning() override { return smartScanRunning; }
+  void PostCommand(const std::u16string& command) override { commands.push_back(command); }
+
+  IZemroCore* core = nullptr;
+  IZemroLog* log = nullptr;
+  HWND timerWindow = nullptr;
+  MainWindowView mainWindow;
+  bool smartScanRunning = false;
+  std::vector<std::u16string> commands;
+};
+
+HWND MakeWindow() {
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"ZmRunningScanTrackerTest";
+  RegisterClassExW(&windowClass);
+  return CreateWindowExW(0, u"ZmRunningScanTrackerTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+class RunningScanTrackerTest : public apptest::SimulatedEngineTest {
+ protected:
+  void SetUp() override {
+    Install(ZM_DATA_LIBRARY);
+    ASSERT_TRUE(engine_.LoadEngineInterfaces(apptest::kProgramFolder, &sink_, &firewallSink_));
+    ASSERT_EQ(
+        kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
+                                   (std::u16string(kQuickScanTaskId) + u";" + kFolderTask + u";" + kOtherTask).c_str()),
+        0u);
+    host_.core = engine_.core();
+    host_.log = engine_.log();
+    host_.timerWindow = trayWindow_ = MakeWindow();
+    mainWindow_ = MakeWindow();
+    host_.mainWindow = {.exists = true, .window = mainWindow_, .visible = true, .page = u"page_home"};
+  }
+  void TearDown() override {
+    tracker_.reset();
+    DestroyWindow(trayWindow_);
+    DestroyWindow(mainWindow_);
+  }
+
+  IZemroCore& core() { return *engine_.core(); }
+  // Runs the timers that are due on the manual clock.
+  void TickTimers(uint64_t milliseconds) {
+    clock_.Advance(milliseconds);
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+  }
+  std::u16string DefaultScan() {
+    char16_t task[kTaskGuidSize] = {};
+    core().GetUIString(u"default_scan", task, kTaskGuidSize);
+    return task;
+  }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  HWND trayWindow_ = nullptr;
+  HWND mainWindow_ = nullptr;
+  Zm5_EngineInterfaces engine_;
+  RecordingHost host_;
+  std::unique_ptr<RunningScanTracker> tracker_ = std::make_unique<RunningScanTracker>(host_);
+};
+
+TEST_F(RunningScanTrackerTest, NothingRunningAnswersNoTaskAndKeepsNoTimer) {
+  EXPECT_EQ(tracker_->Refresh(), u"");
+  EXPECT_FALSE(tracker_->IsTimerRunning());
+  ASSERT_EQ(core().StartTask(kFolderTask, 0), 0u);
+  ASSERT_EQ(core().StopTask(kFolderTask, 0), 0u);
+  EXPECT_EQ(tracker_->Refresh(), u"") << "a canceled run is not active";
+  EXPECT_TRUE(host_.commands.empty()) << "no scan was seen running";
+}
+
+TEST_F(RunningScanTrackerTest, ARunningTaskIsAnsweredAndKeepsTheTimer) {
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  EXPECT_EQ(tracker_->Refresh(), kOtherTask);
+  EXPECT_EQ(tracker_->TrackedTask(), kOtherTask);
+  EXPECT_TRUE(tracker_->IsTimerRunning());
+  EXPECT_EQ(tracker_->Refresh(), kOtherTask);
+  TickTimers(RunningScanTracker::kTimerPeriodMs);
+  EXPECT_TRUE(tracker_->IsTimerRunning()) << "the timer's own look finds it still running";
+  EXPECT_TRUE(host_.commands.empty());
+}
+
+TEST_F(RunningScanTrackerTest, WithoutATimerWindowTheScanIsStillFollowed) {
+  host_.timerWindow = nullptr;
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  EXPECT_EQ(tracker_->Refresh(), kOtherTask);
+  EXPECT_FALSE(tracker_->IsTimerRunning());
+  ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
+  EXPECT_EQ(tracker_->Refresh(), u"");
+  EXPECT_EQ(host_.commands, std::vector<std::u16string>{u"load_page:page_scan"});
+}
+
+TEST_F(RunningScanTrackerTest, TheEndOfATaskOpensTheScanPageOnceWithItAsDefault) {
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
+  TickTimers(RunningScanTracker::kTimerPeriodMs);
+  EXPECT_EQ(host_.commands, std::vector<std::u16string>{u"load_page:page_scan"});
+  EXPECT_EQ(DefaultScan(), kOtherTask);
+  EXPECT_FALSE(tracker_->IsTimerRunning());
+  EXPECT_EQ(tracker_->TrackedTask(), u"");
+  EXPECT_EQ(tracker_->Refresh(), u"");
+  TickTimers(RunningScanTracker::kTimerPeriodMs);
+  EXPECT_EQ(host_.commands.size(), 1u) << "the page is opened once";
+}
+
+TEST_F(RunningScanTrackerTest, WhatTheEndOfAScanOpens) {
+  struct Row {
+    const char16_t* task;
+    const char16_t* image;
+    ScanTrackerHost::MainWindowView mainWindow;
+    std::vector<std::u16string> commands;
+  };
+  const ScanTrackerHost::MainWindowView hidden{.exists = true, .visible = false, .page = u"page_home"};
+  const ScanTrackerHost::MainWindowView onScanPage{.exists = true, .visible = false, .page = u"page_scan"};
+  const Row rows[] = {
+      {kOtherTask, u"", hidden, {u"load_page:page_scan"}},
+      {kOtherTask, u"", onScanPage, {}},
+      {kOtherTask, u"", {}, {}},
+      {kOtherTask, u"menu", hidden, {}},
+      {kOtherTask, u"screensaver", hidden, {}},
+      {kQuickScanTaskId, u"quick", hidden, {}},
+      {kFolderTask, u"folder", hidden, {u"load_page:page_scan"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << &row - rows);
+    host_.commands.clear();
+    host_.mainWindow = row.mainWindow;
+    ASSERT_EQ(core().SetTaskPropertyString(row.task, kTaskImageUrl, row.image), 0u);
+    ASSERT_EQ(core().StartTask(row.task, 0), 0u);
+    EXPECT_EQ(tracker_->Refresh(), row.task);
+    ASSERT_EQ(core().StopTask(row.task, 0), 0u);
+    EXPECT_EQ(tracker_->Refresh(), u"");
+    EXPECT_EQ(host_.commands, row.commands);
+  }
+}
+
+TEST_F(RunningScanTrackerTest, TheRunningTasksKindIsRecorded) {
+  ASSERT_EQ(core().SetTaskPropertyString(kOtherTask, kTaskImageUrl, u"menu"), 0u);
+  ASSERT_EQ(core().SetTaskPropertyInt(kOtherTask, u"zemrocfg://zemro5/***TaskGUID***/ServerTask", 1), 0u);
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  EXPECT_TRUE(tracker_->Kind().explorer);
+  EXPECT_TRUE(tracker_->Kind().server);
+  EXPECT_FALSE(tracker_->Kind().screenSaver);
+  EXPECT_FALSE(tracker_->Kind().quickScan);
+  ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
+  ASSERT_EQ(core().StartTask(kQuickScanTaskId, 0), 0u);
+  EXPECT_EQ(tracker_->Refresh(), kQuickScanTaskId);
+  EXPECT_TRUE(tracker_->Kind().quickScan);
+  EXPECT_FALSE(tracker_->Kind().explorer);
+}
+
+TEST_F(RunningScanTrackerTest, TheEndOfASmartScanOpensItsPageUnlessItIsShown) {
+  struct Row {
+    ScanTrackerHost::MainWindowView mainWindow;
+    bool opens;
+  };
+  const Row rows[] = {
+      {{.exists = true, .visible = true, .page = u"page_smart_scan"}, false},
+      {{.exists = true, .visible = false, .page = u"page_smart_scan"}, true},
+      {{.exists = true, .visible = true, .page = u"page_scan"}, true},
+      {{}, true},
+  };
+  for (const Row& row : rows) {
+    host_.commands.clear();
+    host_.mainWindow = row.mainWindow;
+    host_.smartScanRunning = true;
+    EXPECT_EQ(tracker_->Refresh(), u"") << "the smart scan is no engine task";
+    EXPECT_TRUE(tracker_->Kind().smartScan);
+    EXPECT_TRUE(tracker_->IsTimerRunning());
+    host_.smartScanRunning = false;
+    tracker_->Refresh();
+    EXPECT_EQ(host_.commands,
+              row.opens ? std::vector<std::u16string>{u"load_page:page_smart_scan"} : std::vector<std::u16string>{});
+    EXPECT_FALSE(tracker_->IsTimerRunning());
+  }
+}
+
+TEST_F(RunningScanTrackerTest, AFailingEnumerationFindsNothingAndClosesIt) {
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  InjectFailure("FindFirstTask", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(tracker_->Refresh(), u"");
+  EXPECT_NE(Journal().find("FindTaskClose("), std::string::npos);
+  for (int task = 0; task < 3; ++task) {
+    InjectFailure("FindFirstTaskSessionEx", ERROR_ACCESS_DENIED);
+  }
+  EXPECT_EQ(tracker_->Refresh(), u"") << "a failed session query counts as no active session";
+  EXPECT_EQ(tracker_->Refresh(), kOtherTask);
+}
+
+class TaskbarTest : public RunningScanTrackerTest {
+ protected:
+  void SetUp() override {
+    RunningScanTrackerTest::SetUp();
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    shell::ClearTaskbarProgress();
+  }
+  void TearDown() override {
+    RunningScanTrackerTest::TearDown();
+    CoUninitialize();
+  }
+
+  shell::ShellObjects objects_;
+};
+
+TEST_F(TaskbarTest, TheTaskbarListIsMadeOnceOnWindows7OrLater) {
+  {
+    win32::OsFacts vista;
+    vista.majorVersion = 6;
+    vista.minorVersion = 0;
+    const win32::ScopedOsFacts facts(vista);
+    tracker_->CreateTaskbarList();
+    EXPECT_EQ(tracker_->TaskbarList(), nullptr);
+  }
+  win32::OsFacts seven;
+  seven.majorVersion = 6;
+  seven.minorVersion = 1;
+  const win32::ScopedOsFacts facts(seven);
+  tracker_->CreateTaskbarList();
+  ITaskbarList3* made = tracker_->TaskbarList();
+  ASSERT_NE(made, nullptr);
+  tracker_->CreateTaskbarList();
+  EXPECT_EQ(tracker_->TaskbarList(), made);
+}
+
+TEST_F(TaskbarTest, TheMainWindowsButtonShowsProgressWhileAScanRuns) {
+  tracker_->CreateTaskbarList();
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  ASSERT_TRUE(shell::RecordedTaskbarProgress(mainWindow_));
+  EXPECT_EQ(shell::RecordedTaskbarProgress(mainWindow_)->state, TBPF_NORMAL);
+  ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  EXPECT_EQ(shell::RecordedTaskbarProgress(mainWindow_)->state, TBPF_NOPROGRESS);
+}
+
+TEST_F(TaskbarTest, AFailedCreationLeavesTheButtonAlone) {
+  objects_.FailTaskbarListCreation(E_NOINTERFACE);
+  tracker_->CreateTaskbarList();
+  EXPECT_EQ(tracker_->TaskbarList(), nullptr);
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  EXPECT_EQ(tracker_->Refresh(), kOtherTask);
+  EXPECT_FALSE(shell::RecordedTaskbarProgress(mainWindow_));
+}
+
+}  // namespace
