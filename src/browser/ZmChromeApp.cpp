@@ -1,5 +1,6 @@
 #include "browser/ZmChromeApp.h"
 
+#include "browser/ZmStupidSchemeFactory.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
 #include "webview/CefApp.h"
@@ -64,6 +65,9 @@ bool ZmChromeApp::Initialize(const std::u16string& userAgent) {
   settings.cache_path = CefString(cacheFolder);
   settings.log_file = CefString(logFolder + u"\\dizezezi.log");
   browserInitialized_ = CefInitialize(CefMainArgs(instance_), settings, nullptr, nullptr);
+  if (browserInitialized_) {
+    CefRegisterSchemeHandlerFactory(CefString("res"), CefString(), new ZmStupidSchemeFactory);
+  }
   return browserInitialized_;
 }
 

@@ -17,7 +17,8 @@ class ZmChromeApp : public UIApp {
   // The sub-process's result when this process is one of the browser's sub-processes (it has then done its
   // work); negative in the program's own process.
   int ExecuteProcess(HINSTANCE instance);
-  // Starts the browser with the user agent; false when it cannot start.
+  // Starts the browser with the user agent and lets it ask the resource loader for "res:" addresses; false
+  // when it cannot start.
   bool Initialize(const std::u16string& userAgent);
   // Deletes the browser's session cookies (those without an expiry); the visit runs on the browser's IO
   // thread. Nothing without a running browser.

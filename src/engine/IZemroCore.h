@@ -15,6 +15,8 @@ inline constexpr DWORD kStatusRecordSize = 1360;
 // The second 32-bit word of the status record carries this bit while the engine service is stopped.
 inline constexpr DWORD kStatusWordOffset = 4;
 inline constexpr DWORD kStatusServiceStopped = 0x1000;
+// The status record's word that is 0 when the engine could not tell its overall state (word 0).
+inline constexpr DWORD kStatusStateKnownOffset = 64;
 // The program version word: major in bits 24-31, minor in 16-23, build in 0-15.
 inline constexpr DWORD kStatusVersionOffset = 0x68;
 
@@ -62,6 +64,8 @@ class IZemroCore {
 
   // Fills the caller's zeroed status record of kStatusRecordSize bytes; see the offsets below.
   virtual DWORD GetStatus(BYTE* record, DWORD size) = 0;
+  // The tick count of the engine's last change of state.
+  virtual DWORD GetStateChangeTick() = 0;
   // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
   virtual int32_t GetEdition() = 0;
   // Fills the caller's VPN status record of kTunnelixStatusRecordSize bytes.

@@ -199,7 +199,7 @@ void ZmApp::OpenUrl(LPCWSTR url) {
 
 void ZmApp::OnSettingsSaved() {}
 bool ZmApp::UseLocalizedLogo(bool) { return false; }
-CWnd* ZmApp::CreateChromiumWindow(const CefWindowParams&) { return nullptr; }
+CWnd* ZmApp::CreateChromiumWindow(CefWindowParams&) { return nullptr; }
 std::u16string ZmApp::GetProductName() { return {}; }
 void ZmApp::TrackPageView(const std::u16string&) {}
 

@@ -42,7 +42,8 @@ class ZmAppServices {
   virtual void OpenUrl(LPCWSTR url) = 0;
   virtual void OnSettingsSaved() = 0;
   virtual bool UseLocalizedLogo(bool refresh) = 0;
-  virtual CWnd* CreateChromiumWindow(const CefWindowParams& params) = 0;
+  // May complete the caller's loading and offline pages and its address.
+  virtual CWnd* CreateChromiumWindow(CefWindowParams& params) = 0;
   virtual std::u16string GetProductName() = 0;
   virtual void TrackPageView(const std::u16string& text) = 0;
   virtual void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) = 0;

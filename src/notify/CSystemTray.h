@@ -1,17 +1,22 @@
 #pragma once
 
-// The tray icon's hidden window, so far its share in start, single instance and exit: it is made under the
-// class a second start of the program looks for, runs the commands queued for the UI thread, passes on the
-// requests of a second start and ends the program on its exit command. A watcher thread turns each signal
-// of the single-instance event into the "open" command.
+// The tray icon's hidden window and the program's icon in the notification area. The window is made under
+// the class a second start of the program looks for, runs the commands queued for the UI thread, passes on
+// the requests of a second start and of the engine, and ends the program on its exit command. A watcher
+// thread turns each signal of the single-instance event into the "open" command. The icon shows the
+// engine's protection state, runs one cycle of its animation after each change the engine reports while it is
+// green, and is added again while the shell is not ready for it.
 
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "crt/WinTypes.h"
+#include "engine/IZemroCore.h"
 #include "notify/ShutdownGuardedWnd.h"
+#include "shell/NotificationArea.h"
 
 // What the tray's commands do in the program.
 class TrayCommandSink {
@@ -23,10 +28,22 @@ class TrayCommandSink {
   virtual void OpenMainWindow() = 0;
   // `url` empty when none was given; `fromDesktop` when the desktop's own entry point asked.
   virtual void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) = 0;
+  // Starts the embedded browser once the message loop runs.
+  virtual void StartBrowser() = 0;
+  // Loads the theme library again; true when a new one was loaded and kept.
+  virtual bool ReloadTheme() = 0;
+  // The engine's core, null when the program has none.
+  virtual IZemroCore* EngineCore() = 0;
+  // The icon and the text of that resource id, from the language module or else the program's own
+  // resources; null or empty when neither has it.
+  virtual HICON LoadTrayIcon(UINT id) = 0;
+  virtual std::u16string LoadTrayText(UINT id) = 0;
 };
 
 class CSystemTray : public ShutdownGuardedWnd {
  public:
+  static constexpr int32_t kNoIconState = 9;
+
   explicit CSystemTray(TrayCommandSink& sink);
   ~CSystemTray() override;
   CSystemTray(const CSystemTray&) = delete;
@@ -34,11 +51,18 @@ class CSystemTray : public ShutdownGuardedWnd {
 
   using CWnd::Create;
   // Registers the tray class, makes the hidden window owned by `owner`, publishes the class to other
-  // processes and starts the watcher when the single-instance event exists. False when the window cannot be
-  // made.
-  BOOL Create(CWnd* owner);
-  void HideIcon();
-  bool IsIconHidden() const { return iconHidden_; }
+  // processes and starts the watcher when the single-instance event exists; then adds the icon, its messages
+  // going to the owner's window when it has one, else to the tray window, with the balloon only when
+  // `showBalloon` and its text is not empty. Answers whether the icon was added; when not, it is tried again
+  // every 500 ms.
+  BOOL Create(CWnd* owner, HICON icon, const std::u16string& tooltip, const std::u16string& balloonTitle,
+              const std::u16string& balloonText, bool showBalloon);
+  BOOL HideIcon();
+  BOOL RemoveIcon();
+  bool IsIconHidden() const { return hidden_; }
+  bool IsIconRemoved() const { return removed_; }
+  // Takes the tray's own timers (also when another window forwards them) so they are not dispatched.
+  BOOL PreTranslateMessage(MSG* message) override;
   // Queues the command under the tray's lock and posts the run message with `wParam`.
   BOOL PostCommand(const std::u16string& command, WPARAM wParam);
 
@@ -47,6 +71,11 @@ class CSystemTray : public ShutdownGuardedWnd {
   afx_msg LRESULT OnSandmoorBrowser(WPARAM wParam, LPARAM lParam);
   // The account is disconnected here, after the message that asked for it is done.
   afx_msg LRESULT OnUnpairDevice(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnStartBrowser(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnBroadcastEvent(WPARAM code, LPARAM value);
+  afx_msg LRESULT OnReloadTheme(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnReloadEngineLanguage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnHotKey(WPARAM id, LPARAM keys);
   afx_msg BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
   afx_msg void OnOpen();
   afx_msg void OnExit();
@@ -54,6 +83,25 @@ class CSystemTray : public ShutdownGuardedWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void CreateWindowWithRetries(CWnd* owner);
+  void FillNotifyData(CWnd* owner, HICON icon, const std::u16string& tooltip);
+  void AddBalloon(const std::u16string& balloonTitle, const std::u16string& balloonText);
+  // NIM_ADD followed by NIM_SETVERSION; success needs both.
+  bool AddWithVersion();
+  void ReAddIcon();
+  void StartRetryTimer();
+  void OnRetryTimer();
+  // Answers 2 when the state is the one shown, else shows it and answers 0; 1 without the engine.
+  LRESULT RefreshProtectionState();
+  void SetIconState(int32_t state);
+  void LoadIconFrames(UINT firstId, UINT lastId);
+  void ModifyIcon(UINT flags);
+  bool StartIconAnimation();
+  void StopIconAnimation();
+  void OnAnimationTimer();
+  // True when the engine changed its state since the last look, which is now.
+  bool EngineChangedSinceLastLook(IZemroCore& core);
+  void AnimateStep();
   void StartWatcher();
   void StopWatcher();
   void Watch(HANDLE shared, HANDLE stop);
@@ -61,7 +109,23 @@ class CSystemTray : public ShutdownGuardedWnd {
   TrayCommandSink& sink_;
   std::mutex commandsLock_;
   std::deque<std::u16string> commands_;
-  bool iconHidden_ = false;
+  NOTIFYICONDATAW notifyData_;
+  UINT savedFlags_ = 0;
+  UINT version_ = 0;
+  bool hidden_ = true;
+  bool removed_ = true;
+  bool addPending_ = false;
+  UINT_PTR retryTimer_ = 0;
+  // The pictures of the state shown: one, or the animation's frames.
+  std::vector<HICON> iconFrames_;
+  bool animateEnabled_ = true;
+  UINT_PTR animationTimer_ = 0;
+  size_t frameIndex_ = 0;
+  // The picture before the animation started, put back when it stops.
+  HICON staticIcon_ = nullptr;
+  DWORD lastLookTick_ = 0;
+  // The engine's overall state shown; none before the first refresh.
+  int32_t iconState_ = kNoIconState;
   HANDLE watcherStop_ = nullptr;
   HANDLE watchedEvent_ = nullptr;
   std::thread watcher_;

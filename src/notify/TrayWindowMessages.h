@@ -8,10 +8,21 @@
 // tray window answers it by starting that step and returns 1.
 inline constexpr UINT WM_ZM_SEQUENCE_STEP = 0x8005;
 
+// An engine event (WM_APP): wParam its code, lParam its argument.
+inline constexpr UINT WM_ZM_ENGINE_EVENT = 0x8000;
+// The protection state may have changed: the tray shows it anew.
+inline constexpr WPARAM kEngineEventProtectionState = 2;
+// To the VPN's tray window: lParam is the VPN's connection state.
+inline constexpr WPARAM kEngineEventTunnelixState = 34;
+
 // Reloads the theme library with the reload flag (wParam and lParam 0); answers the inverse of its result.
 inline constexpr UINT WM_ZM_RELOAD_THEME = 0x8009;
 // Runs the oldest command queued on the tray window.
 inline constexpr UINT WM_ZM_RUN_QUEUED_COMMAND = 0x800A;
+// Starts the embedded browser (wParam and lParam 0), posted at start-up so it runs once the loop does.
+inline constexpr UINT WM_ZM_START_BROWSER = 0x800B;
+// Asks the engine to reload its language (wParam and lParam 0).
+inline constexpr UINT WM_ZM_RELOAD_ENGINE_LANGUAGE = 0x83F2;
 // Switches to the safe-browsing desktop: wParam a web address to open there (only from this process) or 0,
 // lParam 1 when the desktop's own entry point asks.
 inline constexpr UINT WM_ZM_SANDMOOR_BROWSER = 0x8409;
@@ -19,6 +30,20 @@ inline constexpr UINT WM_ZM_SANDMOOR_BROWSER = 0x8409;
 inline constexpr UINT WM_ZM_UNPAIR_DEVICE = 0x8406;
 // The WM_COPYDATA tag that starts the VPN.
 inline constexpr ULONG_PTR kStartTunnelixCopyDataTag = 0x10203055;
+
+// The program's icon in the notification area and the message its events come as.
+inline constexpr UINT kTrayIconId = 376;
+inline constexpr UINT WM_ZM_TRAY_ICON_CALLBACK = 0x83E8;
+// Animates the icon while the engine is busy.
+inline constexpr UINT_PTR kTrayAnimationTimer = 10009;
+inline constexpr UINT kTrayAnimationPeriod = 100;
+// Adds the icon again while an add failed.
+inline constexpr UINT_PTR kTrayRetryTimer = 10010;
+inline constexpr UINT kTrayRetryPeriod = 500;
+
+// The safe-browsing desktop's hot keys on the tray window: the key, and for a digit the keypad's same digit.
+inline constexpr int kSandmoorHotKeyId = 7255682;
+inline constexpr int kSandmoorKeypadHotKeyId = 7255683;
 
 // The tray menu's commands (WM_COMMAND ids) that the program itself sends.
 inline constexpr UINT ID_TRAY_OPEN = 0x8003;

@@ -9,6 +9,13 @@ inline constexpr const char* kStateSection = "enginesim/State";
 inline constexpr const char* kStateEdition = "Edition";
 // The program version word as a decimal number (major << 24 | minor << 16 | build).
 inline constexpr const char* kStateVersionWord = "VersionWord";
+// The overall protection state, word 0 of the status record (0 green, 2 red, 3 grey, else yellow).
+inline constexpr const char* kStateOverall = "OverallState";
+// The status record's word at kStatusStateKnownOffset; 0 there means the engine could not tell its state. Nonzero
+// unless a test sets it.
+inline constexpr const char* kStateKnown = "StateKnown";
+// The tick count of the engine's last change of state.
+inline constexpr const char* kStateChangeTick = "StateChangeTick";
 // Nonzero while the engine service is stopped.
 inline constexpr const char* kStateServiceStopped = "ServiceStopped";
 // Nonzero when the program was up to date at the engine's last refresh.

@@ -157,10 +157,19 @@ DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
     }
     const DWORD stopped = StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0;
     const auto version = static_cast<DWORD>(StateValue(engine_, kStateVersionWord, 0));
+    const auto overall = static_cast<DWORD>(StateValue(engine_, kStateOverall, 0));
+    const auto known = static_cast<DWORD>(StateValue(engine_, kStateKnown, 1));
+    std::memcpy(record, &overall, sizeof(overall));
+    std::memcpy(record + kStatusStateKnownOffset, &known, sizeof(known));
     std::memcpy(record + kStatusWordOffset, &stopped, sizeof(stopped));
     std::memcpy(record + kStatusVersionOffset, &version, sizeof(version));
     return ERROR_SUCCESS;
   });
+}
+
+DWORD SimulatedCore::GetStateChangeTick() {
+  return engine_.Call("GetStateChangeTick", "",
+                      [&] { return static_cast<DWORD>(StateValue(engine_, kStateChangeTick, 0)); });
 }
 
 DWORD SimulatedCore::BeginPropertyUpdate(LONG store) {

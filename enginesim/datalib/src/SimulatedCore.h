@@ -45,6 +45,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD BeginPropertyUpdate(LONG store) override;
   DWORD EndPropertyUpdate() override;
   DWORD GetStatus(BYTE* record, DWORD size) override;
+  DWORD GetStateChangeTick() override;
   int32_t GetEdition() override;
   DWORD GetTunnelixStatus(BYTE* record, DWORD size) override;
   BOOL GetComponentState(LPCWSTR component, int32_t* extra) override;

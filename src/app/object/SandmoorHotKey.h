@@ -4,11 +4,12 @@
 // either registration fires: the key itself and, for a digit, the same digit on the numeric pad.
 
 #include "crt/WinTypes.h"
+#include "notify/TrayWindowMessages.h"
 
 namespace app {
 
-inline constexpr int kSandmoorHotKeyId = 7255682;
-inline constexpr int kSandmoorKeypadHotKeyId = 7255683;
+using ::kSandmoorHotKeyId;
+using ::kSandmoorKeypadHotKeyId;
 
 // Drops both registrations of `window`, then registers the combination when `enabled` is not 0. Without a
 // modifier only a function key (F1 to F24) is taken, so that typing never switches desktops; space without

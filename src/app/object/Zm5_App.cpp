@@ -10,13 +10,16 @@
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
+#include "gdi/Images.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxOle.h"
+#include "mfc/AfxResources.h"
 #include "modules/Modules.h"
 #include "notify/AppShutdown.h"
+#include "sandbox/Zm5_Taskbar.h"
 #include "shell/CommandLine.h"
 #include "suite/base/Base.h"
 #include "suite/common/DepOs.h"
@@ -57,7 +60,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
     : ZmApp(htmlEngineFile, {.accessibleFactory = &MakeAccessibleElementFactory}),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
-      systemTray_(trayCommands_) {
+      systemTray_(trayCommands_),
+      tunnelixTray_(trayCommands_) {
   InitializeCriticalSectionAndSpinCount(&appLock_, kAppLockSpinCount);
 }
 
@@ -316,6 +320,7 @@ int Zm5_App::ExitInstance() {
   for (const char* step : {"DestroyMainWindow", "DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
+  Zm5_Taskbar::DeleteInstance();
   StopScriptScanLibrary();
   if (IsBrowserInitialized()) {
     cef_shutdown();
@@ -329,6 +334,8 @@ int Zm5_App::ExitInstance() {
   if (systemTray_.GetSafeHwnd() != nullptr) {
     systemTray_.HideIcon();
   }
+  // The process ends without destructors: the VPN's icon would stay in the notification area.
+  tunnelixTray_.HideIcon();
   CloseSingleInstanceEvent();
   htmlui::ResourceModules().language.Free();
   htmlui::ResourceModules().common.Free();
@@ -431,3 +438,21 @@ void Zm5_App::TrayCommands::OpenMainWindow() { app::RecordPendingStep("Zm5_MainW
 void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
   app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
 }
+
+void Zm5_App::TrayCommands::StartBrowser() { app::RecordPendingStep("GetBrowserUserAgent"); }
+
+bool Zm5_App::TrayCommands::ReloadTheme() { return app_.LoadThemeResDll(true); }
+
+IZemroCore* Zm5_App::TrayCommands::EngineCore() { return app_.Core(); }
+
+HICON Zm5_App::TrayCommands::LoadTrayIcon(UINT id) {
+  const LPCWSTR name = MAKEINTRESOURCEW(static_cast<WORD>(id));
+  if (HMODULE language = htmlui::ResourceModules().language.Module()) {
+    if (HICON icon = LoadIconW(language, name)) {
+      return icon;
+    }
+  }
+  return LoadIconW(AfxFindResourceHandle(name, RT_GROUP_ICON), name);
+}
+
+std::u16string Zm5_App::TrayCommands::LoadTrayText(UINT id) { return htmlui::LanguageString(id); }

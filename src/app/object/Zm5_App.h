@@ -23,6 +23,8 @@
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
+#include "browser/CefWindowParams.h"
+#include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromeApp.h"
 #include "crt/WinTypes.h"
 #include "engine/IZemroNotification.h"
@@ -30,6 +32,7 @@
 #include "htmlui/ZmApp.h"
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
+#include "notify/TunnelixTray.h"
 #include "notify/ZmPopupManager.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/Zm5_ConfigFactory.h"
@@ -89,6 +92,10 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool IsScreenReaderActive() override;
   bool UseLocalizedLogo(bool refresh) override;
   void TrackPageView(const std::u16string& page) override;
+  // A child web-content window of the class the parameters name, on their address (an element number becomes
+  // that element's https request address); null when the address or the window cannot be made. Fills in the
+  // caller's missing loading and offline pages and the completed address.
+  CWnd* CreateChromiumWindow(CefWindowParams& params) override;
   // True when the command word is one of the application's words, whatever its handler did.
   bool runCommand(ZmHtm_Command& command) override;
   bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
@@ -145,6 +152,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   ProductState& Product() { return productState_; }
   AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   ZmCookieStore& Cookies() { return cookies_; }
+  RemoteContentPresenter& RemoteContent() { return remoteContent_; }
   const CommandTracking& PageCommandTracking() const { return commandTracking_; }
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
@@ -154,6 +162,13 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
+  TunnelixTray& VpnTrayIcon() { return tunnelixTray_; }
+  // The notification area's icons of start-up: the program's, with the balloon only on the first start,
+  // and the VPN's when the VPN is installed; icons of ended processes are purged first.
+  void CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string& balloonTitle,
+                       const std::u16string& balloonText);
+  // Shows the VPN's icon, when its window exists and the icon is hidden, and the connection state in it.
+  void ShowVpnTrayIconState(int32_t state);
   RunningScanTracker& ScanTracker() { return scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started.
@@ -303,17 +318,27 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // handlers come.
   class TrayCommands final : public TrayCommandSink {
    public:
+    explicit TrayCommands(Zm5_App& app) : app_(app) {}
     void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
     void OpenMainWindow() override;
     void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
+    void StartBrowser() override;
+    bool ReloadTheme() override;
+    IZemroCore* EngineCore() override;
+    HICON LoadTrayIcon(UINT id) override;
+    std::u16string LoadTrayText(UINT id) override;
+
+   private:
+    Zm5_App& app_;
   };
 
   CZemroUtil util_;
   MessageSuppression suppression_;
   CTrayWnd trayWnd_;
   CRITICAL_SECTION appLock_;
-  TrayCommands trayCommands_;
+  TrayCommands trayCommands_{*this};
   CSystemTray systemTray_;
+  TunnelixTray tunnelixTray_;
   AppScanTrackerHost scanTrackerHost_{*this};
   RunningScanTracker scanTracker_{scanTrackerHost_};
   ZmPopupManager popupManager_;
@@ -341,4 +366,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   bool startFailed_ = false;
+  // Last, so that its dialog goes before the rest of the application.
+  RemoteContentPresenter remoteContent_;
 };

@@ -2,18 +2,11 @@
 
 #include <string>
 
-#include "app/object/PendingSteps.h"
-#include "crt/Utf.h"
 #include "remotecontent/IpmRequestUrl.h"
 
 namespace {
 
 constexpr int kNoRemoteContentUrl = 22;
-
-int ShowGoogleAnalyticsDialog(const std::u16string& url, bool show) {
-  app::RecordPendingStep("ShowGoogleAnalyticsDialog " + crt::Utf16ToUtf8(url) + (show ? " shown" : " hidden"));
-  return 0;
-}
 
 }  // namespace
 
@@ -22,5 +15,5 @@ int Zm5_App::ShowRemoteContent(int32_t element, bool show) {
   if (BuildIpmRequestUrl(url, element) != 0) {
     return kNoRemoteContentUrl;
   }
-  return ShowGoogleAnalyticsDialog(url, show);
+  return remoteContent_.ShowGoogleAnalyticsDialog(url, show);
 }

@@ -302,13 +302,22 @@ TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   ASSERT_EQ(core->GetStatus(bytes, sizeof record), 0u);
   EXPECT_EQ(record.version, (9u << 24) | 2013u);  // a fresh installation of 9.0.2013
   EXPECT_EQ(record.flags & kStatusServiceStopped, 0u);
+  EXPECT_EQ(record.state, kStatusGreen);
+  DWORD known = 0;
+  std::memcpy(&known, bytes + kStatusStateKnownOffset, sizeof known);
+  EXPECT_NE(known, 0u);
   EXPECT_EQ(core->GetEdition(), 1);  // as the seed's setup.ini names it
 
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", 1), 0u);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 12), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/OverallState", 3), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/StateKnown", 0), 0u);
   record = {};
   ASSERT_EQ(core->GetStatus(bytes, sizeof record), 0u);
   EXPECT_EQ(record.flags & kStatusServiceStopped, kStatusServiceStopped);
+  EXPECT_EQ(record.state, kStatusGray);
+  std::memcpy(&known, bytes + kStatusStateKnownOffset, sizeof known);
+  EXPECT_EQ(known, 0u);
   EXPECT_EQ(core->GetEdition(), 12);
   EXPECT_EQ(core->GetStatus(bytes, 1000), ERROR_INVALID_PARAMETER);
 
@@ -325,6 +334,9 @@ TEST_F(DataLibraryTest, StatusRecordAndEditionComeFromTheEnginesStore) {
   EXPECT_EQ(control_.Journal(),
             "GetStatus(1360) -> 0\nGetEdition() -> 1\nGetStatus(1360) -> 0\nGetEdition() -> 12\n"
             "GetStatus(1000) -> 87\nGetTunnelixStatus(1488) -> 0\n");
+  EXPECT_EQ(core->GetStateChangeTick(), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/StateChangeTick", 4200), 0u);
+  EXPECT_EQ(core->GetStateChangeTick(), 4200u);
 }
 
 TEST_F(DataLibraryTest, LifecycleCallsAreJournalled) {

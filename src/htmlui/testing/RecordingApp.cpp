@@ -134,7 +134,7 @@ bool RecordingApp::UseLocalizedLogo(bool refresh) {
   return localizedLogoAnswer.value_or(ZmApp::UseLocalizedLogo(refresh));
 }
 
-CWnd* RecordingApp::CreateChromiumWindow(const CefWindowParams& params) {
+CWnd* RecordingApp::CreateChromiumWindow(CefWindowParams& params) {
   Record(u"CreateChromiumWindow", params.url);
   chromiumRequests.push_back(params);
   return chromiumWindowMaker ? chromiumWindowMaker(params) : ZmApp::CreateChromiumWindow(params);

@@ -61,7 +61,7 @@ class RecordingApp : public ZmApp {
   void OpenUrl(LPCWSTR url) override;
   void OnSettingsSaved() override;
   bool UseLocalizedLogo(bool refresh) override;
-  CWnd* CreateChromiumWindow(const CefWindowParams& params) override;
+  CWnd* CreateChromiumWindow(CefWindowParams& params) override;
   std::u16string GetProductName() override;
   void TrackPageView(const std::u16string& text) override;
   void TrackHtmlCommand(const htmlui::CommandTrackingFacts& command) override;

@@ -1,55 +1,57 @@
 #include "notify/CSystemTray.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "crt/Clock.h"
+#include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
+#include "machine/WindowsPath.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/MachineObjects.h"
+#include "shell/NotificationArea.h"
+#include "suite/settings/Settings.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
+#include "win32/HotKeys.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/VirtualKeys.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
+#include "RecordingTraySink.h"
 
 namespace {
 
-class RecordingSink final : public TrayCommandSink {
- public:
-  void RunTrayCommand(const std::u16string& command, WPARAM wParam) override {
-    calls.push_back(u"command " + command + u" " + std::u16string(1, static_cast<char16_t>(u'0' + wParam)));
-  }
-  void OpenMainWindow() override { calls.push_back(u"open"); }
-  void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override {
-    calls.push_back(u"sandmoor [" + url + u"] " + (fromDesktop ? u"desktop" : u"list"));
-  }
-
-  std::vector<std::u16string> calls;
-};
+using notifytest::RecordingTraySink;
 
 class CSystemTrayTest : public ::testing::Test {
  protected:
   CSystemTrayTest() { notify::SetShuttingDown(false); }
   ~CSystemTrayTest() override {
+    shell::SetShellReady(true);
     notify::SetShuttingDown(false);
     win32::testing::DiscardPending();
   }
 
+  bool Create() { return tray_.Create(nullptr, nullptr, u"", u"", u"", false) != FALSE; }
+
   machine::TemporaryPrefix prefix_;
   shell::MachineObjects machine_;
-  RecordingSink sink_;
+  RecordingTraySink sink_;
   CSystemTray tray_{sink_};
 };
 
 TEST_F(CSystemTrayTest, TheWindowIsFoundByItsClassAndTitle) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   EXPECT_EQ(FindWindowW(kTrayWindowClass, nullptr), tray_.GetSafeHwnd());
   EXPECT_EQ(FindWindowW(nullptr, kTrayWindowTitle), tray_.GetSafeHwnd());
   EXPECT_FALSE(IsWindowVisible(tray_.GetSafeHwnd()));
@@ -59,7 +61,7 @@ TEST_F(CSystemTrayTest, TheWindowIsFoundByItsClassAndTitle) {
 }
 
 TEST_F(CSystemTrayTest, QueuedCommandsRunInOrderWhenTheirMessagesArrive) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   EXPECT_TRUE(tray_.PostCommand(u"first", 1));
   EXPECT_TRUE(tray_.PostCommand(u"second", 2));
   EXPECT_TRUE(sink_.calls.empty());
@@ -68,7 +70,7 @@ TEST_F(CSystemTrayTest, QueuedCommandsRunInOrderWhenTheirMessagesArrive) {
 }
 
 TEST_F(CSystemTrayTest, TheRequestsOfASecondStart) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   const HWND window = tray_.GetSafeHwnd();
   COPYDATASTRUCT vpn{kStartTunnelixCopyDataTag, 0, nullptr};
   EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&vpn)), TRUE);
@@ -79,13 +81,13 @@ TEST_F(CSystemTrayTest, TheRequestsOfASecondStart) {
 }
 
 TEST_F(CSystemTrayTest, UnpairingTheDeviceRunsTheAccountDisconnection) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   SendMessageW(tray_.GetSafeHwnd(), WM_ZM_UNPAIR_DEVICE, 0, 0);
   EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"command app:account_disconnect 0"});
 }
 
 TEST_F(CSystemTrayTest, AnAddressIsReadOnlyFromASenderOnTheTraysThread) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   const HWND window = tray_.GetSafeHwnd();
   const char16_t address[] = u"https://example.test/";
   SendMessageW(window, WM_ZM_SANDMOOR_BROWSER, reinterpret_cast<WPARAM>(address), 0);
@@ -99,7 +101,7 @@ TEST_F(CSystemTrayTest, AnAddressIsReadOnlyFromASenderOnTheTraysThread) {
 }
 
 TEST_F(CSystemTrayTest, TheExitCommandShutsDownBeforeQuitting) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   SendMessageW(tray_.GetSafeHwnd(), WM_CLOSE, 0, 0);
   SendMessageW(tray_.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE | 0x3, 0);
   EXPECT_TRUE(IsWindow(tray_.GetSafeHwnd()));
@@ -112,7 +114,7 @@ TEST_F(CSystemTrayTest, TheExitCommandShutsDownBeforeQuitting) {
 TEST_F(CSystemTrayTest, EachSignalOfTheSingleInstanceEventOpensTheMainWindow) {
   HANDLE held = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 0);
   ASSERT_NE(held, nullptr);
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(Create());
   HANDLE second = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 1);
   ASSERT_NE(second, nullptr);
   SetEvent(second);
@@ -124,6 +126,223 @@ TEST_F(CSystemTrayTest, EachSignalOfTheSingleInstanceEventOpensTheMainWindow) {
   EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"open"});
   CloseHandle(second);
   CloseHandle(held);
+}
+
+}  // namespace
+
+namespace {
+
+using notifytest::IconOf;
+
+std::filesystem::path ProgramFolder() {
+  std::filesystem::path folder;
+  EXPECT_EQ(machine::MapWindowsPath(u"C:\\Program Files\\ZEMRO Software\\Zemro", folder), 0u);
+  return folder;
+}
+
+TEST_F(CSystemTrayTest, TheIconGoesToTheTrayWindowWithTheBalloonOnlyWhenAskedFor) {
+  struct Case {
+    const char* name;
+    bool showBalloon;
+    const char16_t* text;
+    const char16_t* shownText;
+  };
+  for (const Case& c : {Case{"asked", true, u"Protected", u"Protected"}, Case{"not asked", false, u"Protected", u""},
+                        Case{"no text", true, u"", u""}}) {
+    RecordingTraySink sink;
+    CSystemTray tray(sink);
+    ASSERT_TRUE(tray.Create(nullptr, IconOf(145), u"tip", u"Welcome", c.text, c.showBalloon)) << c.name;
+    const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(tray.GetSafeHwnd(), kTrayIconId);
+    ASSERT_TRUE(icon) << c.name;
+    EXPECT_EQ(icon->callbackMessage, WM_ZM_TRAY_ICON_CALLBACK);
+    EXPECT_EQ(icon->icon, IconOf(145));
+    EXPECT_EQ(icon->tip, u"tip");
+    EXPECT_EQ(icon->version, NOTIFYICON_VERSION_4) << c.name << ": the balloon's time-out is not the version";
+    EXPECT_FALSE(icon->hidden);
+    EXPECT_EQ(icon->balloonText, c.shownText) << c.name;
+    EXPECT_EQ(icon->balloonTitle, *c.shownText != u'\0' ? u"Welcome" : u"") << c.name;
+    EXPECT_EQ(icon->balloonTimeout, *c.shownText != u'\0' ? 15000u : 0u) << c.name;
+    EXPECT_FALSE(tray.IsIconHidden());
+  }
+  EXPECT_TRUE(shell::TrayIcons().empty()) << "each tray removes its icon when it goes";
+}
+
+TEST_F(CSystemTrayTest, HidingThenRemovingTheIcon) {
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  EXPECT_TRUE(tray_.HideIcon());
+  EXPECT_TRUE(tray_.IsIconHidden());
+  EXPECT_TRUE(shell::FindTrayIcon(window, kTrayIconId)->hidden);
+  EXPECT_TRUE(tray_.HideIcon()) << "already hidden";
+  EXPECT_TRUE(tray_.RemoveIcon());
+  EXPECT_TRUE(tray_.IsIconRemoved());
+  EXPECT_FALSE(shell::FindTrayIcon(window, kTrayIconId));
+  EXPECT_TRUE(tray_.RemoveIcon()) << "already removed";
+  EXPECT_TRUE(tray_.HideIcon()) << "nothing to hide";
+}
+
+TEST_F(CSystemTrayTest, AnIconTheShellRefusedIsAddedAgainEveryHalfSecond) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  shell::SetShellReady(false);
+  EXPECT_FALSE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  EXPECT_TRUE(tray_.IsIconRemoved());
+  EXPECT_TRUE(tray_.IsIconHidden());
+  // The tray's timers are taken before dispatching, also when the main window forwards them.
+  const auto preTranslateDueTimer = [&] {
+    MSG message{};
+    return PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE) && message.wParam == kTrayRetryTimer &&
+           tray_.PreTranslateMessage(&message);
+  };
+  clock.Advance(499);
+  EXPECT_FALSE(preTranslateDueTimer());
+  clock.Advance(1);
+  EXPECT_TRUE(preTranslateDueTimer());
+  EXPECT_FALSE(shell::FindTrayIcon(window, kTrayIconId)) << "the shell is still starting";
+  shell::SetShellReady(true);
+  clock.Advance(500);
+  EXPECT_TRUE(preTranslateDueTimer());
+  EXPECT_TRUE(shell::FindTrayIcon(window, kTrayIconId));
+  EXPECT_FALSE(tray_.IsIconRemoved());
+  EXPECT_FALSE(tray_.IsIconHidden());
+  clock.Advance(500);
+  EXPECT_FALSE(preTranslateDueTimer()) << "the retries end once the icon is there";
+  MSG other{};
+  other.hwnd = window;
+  other.message = WM_TIMER;
+  other.wParam = kTrayRetryTimer;
+  EXPECT_FALSE(tray_.PreTranslateMessage(&other)) << "a timer the tray does not run is not its";
+}
+
+TEST_F(CSystemTrayTest, TheBrowserStartsAndTheThemeReloadsOnTheirMessages) {
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  PostMessageW(window, WM_ZM_START_BROWSER, 0, 0);
+  EXPECT_TRUE(sink_.calls.empty()) << "the browser waits for the message loop";
+  win32::testing::DispatchPending();
+  EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"browser"});
+  EXPECT_EQ(SendMessageW(window, WM_ZM_RELOAD_THEME, 0, 0), 0);
+  sink_.themeReloads = false;
+  EXPECT_EQ(SendMessageW(window, WM_ZM_RELOAD_THEME, 0, 0), 1);
+  EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"browser", u"theme", u"theme"}));
+}
+
+TEST_F(CSystemTrayTest, BothSandmoorHotKeysAndNoOtherSwitchToTheSafeDesktop) {
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  struct Registration {
+    int id;
+    UINT key;
+  };
+  const Registration registrations[] = {{kSandmoorHotKeyId, '7'}, {kSandmoorKeypadHotKeyId, VK_NUMPAD0 + 7}, {42, 'B'}};
+  for (const Registration& registration : registrations) {
+    ASSERT_TRUE(RegisterHotKey(window, registration.id, MOD_CONTROL, registration.key));
+  }
+  for (const Registration& registration : registrations) {
+    EXPECT_TRUE(win32::PressHotKey(MOD_CONTROL, registration.key));
+    win32::testing::DispatchPending();
+    UnregisterHotKey(window, registration.id);
+  }
+  EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"sandmoor [] list", u"sandmoor [] list"}));
+  EXPECT_EQ(SendMessageW(window, WM_HOTKEY, kSandmoorHotKeyId, 0), 1);
+}
+
+// The tray with the simulated engine behind it.
+class CSystemTrayEngineTest : public CSystemTrayTest {
+ protected:
+  CSystemTrayEngineTest() { sink_.core = &engine_.Core(); }
+
+  void SetEngineState(const char16_t* name, int32_t value) {
+    ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + name).c_str(), value), 0u);
+  }
+  LRESULT ProtectionStateMayHaveChanged() {
+    return SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
+  }
+
+  htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder()};
+};
+
+TEST_F(CSystemTrayEngineTest, TheIconShowsTheEnginesProtectionState) {
+  ASSERT_TRUE(tray_.Create(nullptr, IconOf(1), u"", u"", u"", false));
+  struct Case {
+    int32_t overall;
+    int32_t known;
+    UINT icon;
+    const char16_t* tip;
+  };
+  for (const Case& c : {Case{0, 1, 145, u"text 354"}, Case{1, 1, 187, u"text 355"}, Case{2, 1, 186, u"text 356"},
+                        Case{3, 1, 145, u"text 4085"}, Case{1, 0, 186, u"text 356"}}) {
+    SetEngineState(u"OverallState", c.overall);
+    SetEngineState(u"StateKnown", c.known);
+    EXPECT_EQ(ProtectionStateMayHaveChanged(), 0) << c.overall << " " << c.known;
+    const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(tray_.GetSafeHwnd(), kTrayIconId);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->icon, IconOf(c.icon)) << c.overall << " " << c.known;
+    EXPECT_EQ(icon->tip, c.tip) << c.overall << " " << c.known;
+  }
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 2) << "the state shown already";
+  SetEngineState(u"OverallState", 7);
+  SetEngineState(u"StateKnown", 1);
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 0);
+  EXPECT_EQ(shell::FindTrayIcon(tray_.GetSafeHwnd(), kTrayIconId)->icon, IconOf(186)) << "no look of its own";
+  EXPECT_EQ(SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, 3), 0);
+}
+
+TEST_F(CSystemTrayEngineTest, WhileGreenTheIconRunsOneCycleAfterEachChangeOfTheEngine) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  clock.Advance(1000);
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  SetEngineState(u"OverallState", 0);
+  ASSERT_EQ(ProtectionStateMayHaveChanged(), 0);
+  const auto shownIcon = [&] { return shell::FindTrayIcon(window, kTrayIconId)->icon; };
+  // The animation's 100 ms pass and the tray takes its timer, as when the main window forwards it.
+  const auto tick = [&] {
+    clock.Advance(100);
+    MSG message{};
+    return PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE) && tray_.PreTranslateMessage(&message);
+  };
+  EXPECT_EQ(shownIcon(), IconOf(145));
+  std::vector<HICON> cycle;
+  std::vector<HICON> frames;
+  for (UINT frame = 1; frame <= 16; ++frame) {
+    ASSERT_TRUE(tick());
+    cycle.push_back(shownIcon());
+    frames.push_back(IconOf(145 + frame % 16));
+  }
+  EXPECT_EQ(cycle, frames) << "the engine's last change is newer than any look before";
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(shownIcon(), IconOf(145)) << "no change since the last look: the icon rests";
+  SetEngineState(u"StateChangeTick", static_cast<int32_t>(clock.TickCount()));
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(shownIcon(), IconOf(146));
+
+  SetEngineState(u"OverallState", 1);
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 0);
+  EXPECT_EQ(shownIcon(), IconOf(187));
+  EXPECT_FALSE(tick()) << "the animation stopped";
+  SetEngineState(u"OverallState", 3);
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 0);
+  EXPECT_FALSE(tick()) << "grey shows the frames without animating them";
+}
+
+TEST_F(CSystemTrayEngineTest, WithoutTheEngineTheStateIsNotRead) {
+  ASSERT_TRUE(Create());
+  sink_.core = nullptr;
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 1);
+  SendMessageW(tray_.GetSafeHwnd(), WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
+  EXPECT_EQ(engine_.Journal().find("GetStatus"), std::string::npos);
+  EXPECT_EQ(engine_.Journal().find("ReloadLanguage"), std::string::npos);
+}
+
+TEST_F(CSystemTrayEngineTest, TheEngineIsAskedToReloadItsLanguage) {
+  ASSERT_TRUE(Create());
+  engine_.ClearJournal();
+  PostMessageW(tray_.GetSafeHwnd(), WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
+  win32::testing::DispatchPending();
+  EXPECT_EQ(engine_.Journal(), "ReloadLanguage() -> 0\n");
 }
 
 }  // namespace

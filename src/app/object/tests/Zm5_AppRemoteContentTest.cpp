@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,11 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
-#include "crt/Utf.h"
+#include "browser/ZmHtm_DlgGoogleAnalytics.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "notify/AppShutdown.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(Zm5_AppRemoteContentTest, WithoutTheEngineNoElementAddressIsBuilt) {
   std::u16string text = u"untouched";
   EXPECT_FALSE(Loader().LoadById(15, text));
   EXPECT_EQ(text, u"untouched");
-  EXPECT_TRUE(app::RecordedPendingSteps().empty()) << "no analytics window opened";
+  EXPECT_EQ(app_->RemoteContent().AnalyticsDialog(), nullptr) << "no analytics window opened";
 }
 
 TEST_F(Zm5_AppRemoteContentTest, TheElementAddressCarriesTheApplicationsValues) {
@@ -60,10 +60,26 @@ TEST_F(Zm5_AppRemoteContentTest, TheElementAddressCarriesTheApplicationsValues) 
   std::u16string text;
   ASSERT_TRUE(Loader().LoadById(15, text));
   EXPECT_EQ(text, kElementFifteen);
-  app::ClearPendingSteps();
   EXPECT_EQ(app_->ShowRemoteContent(15, false), 0);
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            std::vector<std::string>{"ShowGoogleAnalyticsDialog " + crt::Utf16ToUtf8(kElementFifteen) + " hidden"});
+  const ZmHtm_DlgGoogleAnalytics* dialog = app_->RemoteContent().AnalyticsDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->ContentUrl().Str(), kElementFifteen);
+  EXPECT_TRUE(IsWindow(dialog->GetSafeHwnd()));
+  EXPECT_FALSE(dialog->IsWindowVisible());
+}
+
+TEST_F(Zm5_AppRemoteContentTest, EachAnalyticsRequestReplacesTheWindowOfThePreviousOne) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  ASSERT_EQ(app_->ShowRemoteContent(15, false), 0);
+  const HWND first = app_->RemoteContent().AnalyticsDialog()->GetSafeHwnd();
+  EXPECT_EQ(app_->ShowRemoteContent(16, true), 0);
+  const ZmHtm_DlgGoogleAnalytics* second = app_->RemoteContent().AnalyticsDialog();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(second->IsWindowVisible());
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 16), 0);
+  EXPECT_EQ(second->ContentUrl().Str(), url);
 }
 
 TEST_F(Zm5_AppRemoteContentTest, TheApplicationsValuesLeaveWithIt) {

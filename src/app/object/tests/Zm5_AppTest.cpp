@@ -172,7 +172,7 @@ TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
 
 TEST_F(Zm5_AppTest, AUiTaskPostedByAWorkerRunsOnTheUiThreadOnceTheTrayWindowIsWoken) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   std::thread::id ranOn;
   std::binary_semaphore posted(0);
@@ -527,7 +527,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   std::u16string commandLine = u"/NOGUI";
   app_->m_lpCmdLine = commandLine.data();
   ASSERT_TRUE(app_->InitInstance());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()) || app_->TrayIcon().GetSafeHwnd() != nullptr);
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false) || app_->TrayIcon().GetSafeHwnd() != nullptr);
   InstallLanguage(1031);
   TrayEvents();
   ClearJournal();
@@ -644,7 +644,7 @@ TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
 
 TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
   app_->PostAppCommand(u"start_tunnelix");
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
@@ -892,7 +892,7 @@ TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   struct Case {
     std::u16string word;
     const char* failing;
@@ -940,7 +940,7 @@ TEST_F(Zm5_AppTest, StartingTheServiceGoesThroughTheUtilityObjectWithOrWithoutTh
 
 TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   {
     PlainHtmlWindow first;
     PlainHtmlWindow second;
@@ -960,7 +960,7 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
 
 TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
   ZmHtm_Command unpair(u"app:unpair_device");
   EXPECT_TRUE(app_->runCommand(unpair));
@@ -1006,7 +1006,7 @@ TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem)
   ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
   EXPECT_TRUE(app_->runCommand(beforeTheWindow));
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   app::ClearPendingSteps();
 

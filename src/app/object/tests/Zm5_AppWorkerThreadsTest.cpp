@@ -147,7 +147,7 @@ class NotificationThreadTest : public apptest::Zm5_AppFixture {
 
   void CreateTrayWindow() {
     ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-    ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+    ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
     g_trayProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
                                                                   reinterpret_cast<LONG_PTR>(&RecordingTrayProcedure)));
   }

@@ -178,7 +178,7 @@ TEST_F(Zm5_FrameTest, AModelessFrameMarkedByItsOpenerGoesAwayOnCancel) {
 
 TEST_F(Zm5_FrameTest, CommandsArePostedToTheTrayOnlyFromTheProgramsPagesAndRequestedUrls) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow()));
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   htmlui::GetRequestedUrlRegistry().Add(kRequested);
   json::value command(std::u16string_view(u"open_url:x"));
   const struct {

@@ -1,0 +1,53 @@
+#include "app/object/Zm5_App.h"
+
+#include <cstring>
+
+#include "gdi/Images.h"
+#include "mfc/AfxResources.h"
+#include "notify/PurgeDeadTrayIcons.h"
+#include "notify/TrayWindowMessages.h"
+#include "win32/MessageQueue.h"
+
+namespace {
+
+constexpr WORD kTrayIconResource = 145;
+constexpr WORD kTunnelixIconResource = 200;
+
+HICON LoadCurrentModuleIcon(WORD id) { return LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id)); }
+
+}  // namespace
+
+void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string& balloonTitle,
+                              const std::u16string& balloonText) {
+  PurgeDeadTrayIcons();
+  const std::u16string none;
+  systemTray_.Create(owner, LoadCurrentModuleIcon(kTrayIconResource), u"", firstStart ? balloonTitle : none,
+                     firstStart ? balloonText : none, firstStart);
+  IZemroCore& core = *Core();
+  if (!productState_.IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
+    return;
+  }
+  tunnelixTray_.Create(owner, LoadCurrentModuleIcon(kTunnelixIconResource));
+  BYTE status[kTunnelixStatusRecordSize] = {};
+  if (core.GetTunnelixStatus(status, sizeof status) != 0) {
+    return;
+  }
+  DWORD word = 0;
+  std::memcpy(&word, status + kTunnelixWordOffset, sizeof word);
+  int32_t showIcon = 1;
+  if (word != 0 || core.GetPropertyInt(u"zemrocfg://zemro5/Tunnelix/ShowIcon", &showIcon) != 0 || showIcon != 1) {
+    return;
+  }
+  int32_t connection = 0;
+  std::memcpy(&connection, status, sizeof connection);
+  ShowVpnTrayIconState(connection);
+}
+
+void Zm5_App::ShowVpnTrayIconState(int32_t state) {
+  const HWND window = tunnelixTray_.GetSafeHwnd();
+  if (window == nullptr || !tunnelixTray_.IsIconHidden()) {
+    return;
+  }
+  tunnelixTray_.ShowIcon();
+  PostMessageW(window, WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, state);
+}

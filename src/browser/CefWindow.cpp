@@ -1,0 +1,16 @@
+#include "browser/CefWindow.h"
+
+#include "browser/CefWindowOwner.h"
+
+void CefWindow::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  if (owner_ != nullptr) {
+    owner_->SetBrowserWindow(browser->GetHost()->GetWindowHandle());
+  }
+}
+
+void CefWindow::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefErrorCode, const CefString&,
+                            const CefString& failedUrl) {
+  if (owner_ != nullptr) {
+    owner_->OnLoadError(failedUrl.c_str());
+  }
+}

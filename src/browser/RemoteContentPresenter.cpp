@@ -1,0 +1,17 @@
+#include "browser/RemoteContentPresenter.h"
+
+#include "browser/ZmHtm_DlgGoogleAnalytics.h"
+#include "win32/WindowStyles.h"
+
+RemoteContentPresenter::RemoteContentPresenter() = default;
+
+RemoteContentPresenter::~RemoteContentPresenter() = default;
+
+int RemoteContentPresenter::ShowGoogleAnalyticsDialog(const std::u16string& url, bool show) {
+  analyticsDialog_.reset();
+  analyticsDialog_ = std::make_unique<ZmHtm_DlgGoogleAnalytics>(url.c_str());
+  analyticsDialog_->CreatePage(ZmHtm_DlgGoogleAnalytics::kPage, ZmHtm_DlgGoogleAnalytics::kWindowFlags);
+  // Creating a modeless dialog may show it; the analytics one does its work unseen unless asked to show.
+  analyticsDialog_->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  return 0;
+}

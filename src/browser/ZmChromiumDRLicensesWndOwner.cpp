@@ -1,0 +1,5 @@
+#include "browser/ZmChromiumDRLicensesWndOwner.h"
+
+ZmChromiumDRLicensesWndOwner::ZmChromiumDRLicensesWndOwner(const CefWindowParams& params) : ZmChromiumWnd(params) {}
+
+ZmChromiumDRLicensesWndOwner::~ZmChromiumDRLicensesWndOwner() = default;

@@ -1,0 +1,5 @@
+#include "browser/ZmChromiumTutorialWnd.h"
+
+ZmChromiumTutorialWnd::ZmChromiumTutorialWnd(const CefWindowParams& params) : ZmChromiumWnd(params) {}
+
+ZmChromiumTutorialWnd::~ZmChromiumTutorialWnd() = default;

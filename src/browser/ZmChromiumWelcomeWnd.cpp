@@ -1,0 +1,5 @@
+#include "browser/ZmChromiumWelcomeWnd.h"
+
+ZmChromiumWelcomeWnd::ZmChromiumWelcomeWnd(const CefWindowParams& params) : ZmChromiumWnd(params) {}
+
+ZmChromiumWelcomeWnd::~ZmChromiumWelcomeWnd() = default;

@@ -1,0 +1,12 @@
+#pragma once
+
+// The web-content window of the smart scan's result pages that shows the slider of its steps.
+
+#include "browser/CefWindowParams.h"
+#include "browser/ZmChromiumWnd.h"
+
+class SmartScanSlider : public ZmChromiumWnd {
+ public:
+  explicit SmartScanSlider(const CefWindowParams& params);
+  ~SmartScanSlider() override;
+};
