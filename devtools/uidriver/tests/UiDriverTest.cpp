@@ -28,6 +28,11 @@ class RecordingSink final : public TrayCommandSink {
   void RunTrayCommand(const std::u16string& command, WPARAM) override { commands.push_back(command); }
   void OpenMainWindow() override {}
   void SwitchToSandmoor(const std::u16string&, bool) override {}
+  void StartBrowser() override {}
+  bool ReloadTheme() override { return false; }
+  IZemroCore* EngineCore() override { return nullptr; }
+  HICON LoadTrayIcon(UINT) override { return nullptr; }
+  std::u16string LoadTrayText(UINT) override { return {}; }
 
   std::vector<std::u16string> commands;
 };
@@ -55,6 +60,7 @@ class UiDriverTest : public ::testing::Test {
     win32::testing::DiscardPending();
   }
 
+  bool CreateTray() { return tray_.Create(nullptr, nullptr, u"", u"Welcome", u"Protected", true) != FALSE; }
   void StartDriver(std::vector<std::u16string> script) {
     driver_ = std::make_unique<UiDriver>(DrivenProgram{tray_, [this] { return showsMainWindow_; }}, std::move(script),
                                          Pictures(), report_);
@@ -88,7 +94,7 @@ class UiDriverTest : public ::testing::Test {
 };
 
 TEST_F(UiDriverTest, NothingHappensUntilTheMainWindowIsVisible) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(CreateTray());
   StartDriver({u"app:start_scan:quick"});
   Tick();
   Tick();
@@ -104,7 +110,7 @@ TEST_F(UiDriverTest, NothingHappensUntilTheMainWindowIsVisible) {
 }
 
 TEST_F(UiDriverTest, EachCommandGoesThroughTheTrayAndIsFollowedByPicturesThenTheTrayIsToldToExit) {
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(CreateTray());
   mainWindow_.ShowWindow(SW_SHOW);
   StartDriver({u"app:start_scan:quick", u"app:statistics"});
   for (int tick = 0; tick < 5; ++tick) {
@@ -117,7 +123,8 @@ TEST_F(UiDriverTest, EachCommandGoesThroughTheTrayAndIsFollowedByPicturesThenThe
   const std::string picture = "uidriver: picture " + Pictures() + "/";
   ASSERT_EQ(report.size(), 8u);
   EXPECT_EQ(report[1], "uidriver: embedded browser not started");
-  EXPECT_EQ(report[2], "uidriver: no icon in the notification area");
+  EXPECT_EQ(report[2].rfind("uidriver: tray icon ", 0), 0u);
+  EXPECT_TRUE(report[2].ends_with(": shown, balloon \"Welcome\" \"Protected\"")) << report[2];
   EXPECT_EQ(report[3], "uidriver: command \"app:start_scan:quick\" posted through the tray");
   EXPECT_EQ(report[5], "uidriver: command \"app:statistics\" posted through the tray");
   EXPECT_EQ(report[7], "uidriver: exit command given to the tray");
@@ -133,7 +140,7 @@ TEST_F(UiDriverTest, WithoutItsUserInterfaceTheProgramIsDrivenOnceItsTrayWindowE
   Tick();
   EXPECT_TRUE(Report().empty());
 
-  ASSERT_TRUE(tray_.Create(nullptr));
+  ASSERT_TRUE(CreateTray());
   SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   Tick();
 
