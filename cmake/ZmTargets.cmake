@@ -97,6 +97,11 @@ function(zm_fuzzer name)
     endif()
     add_test(NAME ${name} COMMAND ${name} ${seeds})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+    # Under the race checker a mutation costs many times more and the biggest targets would run out of time;
+    # their mutations are for the address checker, and a tenth of them still exercises what runs on threads.
+    if(ZM_SANITIZE STREQUAL "thread")
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT ZM_FUZZ_RUNS=500)
+    endif()
   endif()
 endfunction()
 

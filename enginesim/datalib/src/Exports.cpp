@@ -8,6 +8,7 @@
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
+#include "crt/ModuleObject.h"
 #include "enginesim/DataLibraryControl.h"
 
 #define ENGINESIM_EXPORT extern "C" __attribute__((visibility("default")))
@@ -15,6 +16,10 @@
 namespace {
 
 using enginesim::SimulatedEngine;
+
+// The tables of the library's own copy of the machine layer go when the program frees the library, after the
+// engine that filled them.
+const crt::ModuleObjectsOwner g_moduleObjects;
 
 template <typename Interface>
 DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& object) {

@@ -6,6 +6,7 @@
 #include "OwnerThreadChannel.h"
 #include "com/Accessibility.h"
 #include "com/ComPtr.h"
+#include "crt/ModuleObject.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -23,7 +24,7 @@ struct CookieTable {
 };
 
 CookieTable& Cookies() {
-  static auto* table = new CookieTable;
+  static auto* table = crt::NewModuleObject<CookieTable>();
   return *table;
 }
 

@@ -5,6 +5,7 @@
 
 #include "com/ComPtr.h"
 #include "crt/Format.h"
+#include "crt/ModuleObject.h"
 
 namespace com {
 
@@ -16,7 +17,7 @@ struct ClientTable {
 };
 
 ClientTable& Clients() {
-  static auto* table = new ClientTable;
+  static auto* table = crt::NewModuleObject<ClientTable>();
   return *table;
 }
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "crt/ModuleObject.h"
+
 namespace shell {
 
 namespace {
@@ -15,7 +17,7 @@ struct Answers {
 };
 
 Answers& CurrentAnswers() {
-  static auto* answers = new Answers;
+  static auto* answers = crt::NewModuleObject<Answers>();
   return *answers;
 }
 

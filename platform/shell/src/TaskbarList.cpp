@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "crt/ModuleObject.h"
 #include "win32/Window.h"
 
 namespace shell {
@@ -15,7 +16,7 @@ struct ProgressRecords {
 };
 
 ProgressRecords& Records() {
-  static auto* records = new ProgressRecords;
+  static auto* records = crt::NewModuleObject<ProgressRecords>();
   return *records;
 }
 

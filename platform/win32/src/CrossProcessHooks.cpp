@@ -4,6 +4,7 @@
 
 #include "LocalNamedObjects.h"
 #include "SharedState.h"
+#include "crt/ModuleObject.h"
 
 namespace win32 {
 
@@ -21,7 +22,7 @@ void SetRemoteWindowProvider(RemoteWindowProvider* provider) { g_remoteWindows.s
 namespace detail {
 
 NamedObjectProvider& CurrentNamedObjectProvider() {
-  static auto* local = new LocalNamedObjects;
+  static auto* local = crt::NewModuleObject<LocalNamedObjects>();
   NamedObjectProvider* installed = g_namedObjects.load();
   return installed ? *installed : *local;
 }

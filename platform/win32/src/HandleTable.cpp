@@ -3,6 +3,7 @@
 
 #include "SharedState.h"
 #include "crt/LastError.h"
+#include "crt/ModuleObject.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
 #include "win32/Win32Errors.h"
@@ -21,7 +22,7 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-  static auto* table = new HandleTable;
+  static auto* table = crt::NewModuleObject<HandleTable>();
   return *table;
 }
 

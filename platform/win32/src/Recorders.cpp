@@ -9,6 +9,7 @@
 
 #include "WinEventHooks.h"
 #include "crt/LastError.h"
+#include "crt/ModuleObject.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "win32/KernelObject.h"
@@ -30,7 +31,7 @@ struct Recorded {
 };
 
 Recorded& Records() {
-  static auto* records = new Recorded;
+  static auto* records = crt::NewModuleObject<Recorded>();
   return *records;
 }
 

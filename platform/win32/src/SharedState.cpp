@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "crt/LastError.h"
+#include "crt/ModuleObject.h"
 #include "win32/Mutex.h"
 #include "win32/Win32Errors.h"
 
@@ -41,7 +42,7 @@ void ForgetWindowsOfThread(State& state, DWORD threadId) ZM_REQUIRES(GetState().
 }  // namespace
 
 State& GetState() {
-  static State* state = new State;
+  static State* state = crt::NewModuleObject<State>();
   return *state;
 }
 

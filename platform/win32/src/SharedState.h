@@ -71,7 +71,7 @@ struct ActiveWait {
 };
 
 struct State;
-// Never destroyed, so threads that outlive main's statics still find it.
+// A module object (crt/ModuleObject.h), so threads that outlive main's statics still find it.
 State& GetState();
 
 struct State {

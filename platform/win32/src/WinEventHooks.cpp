@@ -8,6 +8,7 @@
 
 #include "WinEventHooks.h"
 #include "crt/Clock.h"
+#include "crt/ModuleObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 
@@ -58,7 +59,7 @@ struct HookTable {
 };
 
 HookTable& Hooks() {
-  static auto* table = new HookTable;
+  static auto* table = crt::NewModuleObject<HookTable>();
   return *table;
 }
 

@@ -1,7 +1,8 @@
 #include "hlengine/ExtraCallbacks.h"
 
-#include <dlfcn.h>
+#include <mutex>
 
+#include <dlfcn.h>
 #include <link.h>
 
 namespace hlengine {
@@ -29,12 +30,44 @@ int FindExporter(dl_phdr_info* info, size_t /*size*/, void* found) {
   return 1;
 }
 
-// The set of the engine module loaded into the process, looked up each time because the module may be
-// loaded and unloaded at any time.
-ExtraCallbackSet* ModuleSet() {
+// The loader counts every object it loads and unloads; while both counts stay, so do the loaded modules.
+struct LoadCounts {
+  unsigned long long loads = 0;
+  unsigned long long unloads = 0;
+
+  bool operator==(const LoadCounts&) const = default;
+};
+
+LoadCounts CurrentLoadCounts() {
+  LoadCounts counts;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        *static_cast<LoadCounts*>(out) = {info->dlpi_adds, info->dlpi_subs};
+        return 1;
+      },
+      &counts);
+  return counts;
+}
+
+struct ModuleLookup {
+  std::mutex lock;
+  LoadCounts counts;
   ExtraCallbackSet* found = nullptr;
-  dl_iterate_phdr(&FindExporter, &found);
-  return found;
+};
+
+// The set of the engine module loaded into the process. The module may be loaded and unloaded at any time,
+// so the modules are searched again whenever the loader's counts moved; opening each of them on every call
+// would be slow.
+ExtraCallbackSet* ModuleSet() {
+  static ModuleLookup lookup;
+  std::lock_guard guard(lookup.lock);
+  const LoadCounts counts = CurrentLoadCounts();
+  if (counts != lookup.counts) {
+    lookup.found = nullptr;
+    dl_iterate_phdr(&FindExporter, &lookup.found);
+    lookup.counts = counts;
+  }
+  return lookup.found;
 }
 
 template <typename Callback>

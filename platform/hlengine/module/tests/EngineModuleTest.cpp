@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,23 @@ TEST_F(EngineModuleTest, CallbackGivenToTheModuleReachesTheEngine) {
   ASSERT_TRUE(callback);
   EXPECT_FALSE(callback(reinterpret_cast<HWND>(0x10)));
   EXPECT_EQ(asked, reinterpret_cast<HWND>(0x10));
+  setter(nullptr);
+}
+
+// The engine remembers where it found the module's set only while no module was loaded or freed.
+TEST_F(EngineModuleTest, TheEngineFollowsTheModuleBeingFreedAndLoadedAgain) {
+  ASSERT_NE(Install(ZM_ENGINE_MODULE), nullptr);
+  EXPECT_FALSE(hlengine::BeforeMenuCloseCallback());
+  FreeLibrary(std::exchange(module_, nullptr));
+  EXPECT_FALSE(hlengine::BeforeMenuCloseCallback());
+  HMODULE module = Install(ZM_ENGINE_MODULE);
+  ASSERT_NE(module, nullptr);
+  const auto setter = reinterpret_cast<Setter>(GetProcAddress(module, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
+  ASSERT_NE(setter, nullptr);
+  setter([](HWND) { return true; });
+  const auto& callback = hlengine::BeforeMenuCloseCallback();
+  ASSERT_TRUE(callback);
+  EXPECT_TRUE(callback(nullptr));
   setter(nullptr);
 }
 

@@ -136,6 +136,8 @@ class Zm5_FrameTest : public apptest::SimulatedEngineTest {
     if (answer != nullptr) {
       *answer = json::value::from(params.retval);
     }
+    // The engine, whose part the test plays, frees what the handler answered.
+    ValueClear(&params.retval);
     return handled != FALSE;
   }
 
