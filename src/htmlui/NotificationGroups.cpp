@@ -19,6 +19,12 @@ void NotificationGroups::Unsubscribe(std::u16string_view id) {
   }
 }
 
+void NotificationGroups::Clear() {
+  for (std::vector<std::u16string>& members : groups_) {
+    members.clear();
+  }
+}
+
 std::vector<std::u16string> NotificationGroups::Members(int group) const {
   return IsGroup(group) ? groups_[static_cast<size_t>(group)] : std::vector<std::u16string>();
 }

@@ -18,6 +18,7 @@ class NotificationGroups {
   void Subscribe(int group, std::u16string_view id);
   // Removes the first occurrence of the id from every group.
   void Unsubscribe(std::u16string_view id);
+  void Clear();
   // Empty for a group outside 0 to 48.
   std::vector<std::u16string> Members(int group) const;
 

@@ -85,6 +85,8 @@ class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
   bool screenReaderFlag = false;
   bool uiEventTracing = false;
   uint64_t lastActivityTime = 0;
+  // The window the engine's change messages go to (the tray window), once the windows are made.
+  HWND engineEventWindow = nullptr;
 
   DECLARE_MESSAGE_MAP()
 

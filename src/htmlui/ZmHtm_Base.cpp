@@ -223,7 +223,7 @@ void ZmHtm_Base::InstallEngineHandlers(HWND html) {
   event_handler* handler = this;
   // Attaching the page again must not hear every event twice.
   HTMLayoutWindowDetachEventHandler(html, &event_handler::element_proc, handler);
-  HTMLayoutWindowAttachEventHandler(html, &event_handler::element_proc, handler, kHtmlWindowEvents);
+  HTMLayoutWindowAttachEventHandler(html, &event_handler::element_proc, handler, subscribed_to);
 }
 
 // An owner's window may outlive this object: its engine must not call back into it.

@@ -131,6 +131,8 @@ class ZmHtm_Base : public htmlayout::event_handler {
 
  protected:
   const htmlui::NotificationGroups& Groups() const { return groups_; }
+  // The elements of a page being left no longer get the groups' events.
+  void UnsubscribeAll() { groups_.Clear(); }
 
  private:
   static LRESULT NotificationCallback(UINT message, WPARAM wParam, LPARAM lParam, LPVOID param);

@@ -45,6 +45,10 @@ class ZmHtm_Frame : public ZmHtm_Dialog {
   const std::u16string& ContentsPage() const { return contentsPage_; }
   bool IsContentsReady() const { return contentsReady_; }
 
+ protected:
+  // Names the current contents page without loading it.
+  void SetContentsPage(std::u16string_view pageName) { contentsPage_ = pageName; }
+
  private:
   bool IsDisabledByModalDialog() const;
   void KeepOldPageSelected(const std::u16string& oldPage);

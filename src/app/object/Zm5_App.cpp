@@ -7,6 +7,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/SingleInstance.h"
 #include "app/object/UiLogSetup.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
@@ -67,6 +68,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 
 Zm5_App::~Zm5_App() {
   StopNotificationThread();
+  DestroyMainWindow();
+  DestroyApplicationIcons();
   StopIpmDomainResolver(INFINITE);
   CloseSingleInstanceEvent();
   if (trayWnd_.GetSafeHwnd() != nullptr) {
@@ -113,7 +116,7 @@ BOOL Zm5_App::StartUp() {
   }
   app::RecordPendingStep("LoadProductEnvironmentAndOffers");
   const int32_t edition = Core()->GetEdition();
-  app::RecordPendingStep("CreateMainWindow");
+  CreateMainWindow();
   app::RecordPendingStep("RunQuickScanAtStartup");
   if (switches_.welcomeBeforeReboot) {
     app::RecordPendingStep("ShowWelcomeDialog");
@@ -147,7 +150,10 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   } else if (switches_.sandmoorBrowser) {
     app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
   } else if (switches_.showUi) {
-    app::RecordPendingStep("Zm5_MainWnd::Open");
+    // A wanted browser opens the window once it has started.
+    if (!html_.browserWanted) {
+      mainWindow_->Open();
+    }
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   }
@@ -317,7 +323,8 @@ int Zm5_App::ExitInstance() {
   StopIpmDomainResolver(kResolverStopMs);
   // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
   GetLoggers().StopWorker();
-  for (const char* step : {"DestroyMainWindow", "DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
+  DestroyMainWindow();
+  for (const char* step : {"DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
   Zm5_Taskbar::DeleteInstance();
@@ -341,7 +348,7 @@ int Zm5_App::ExitInstance() {
   htmlui::ResourceModules().common.Free();
   htmlui::ResourceModules().theme.Free();
   popupManager_.ClearQueue();
-  app::RecordPendingStep("DestroyApplicationIcons");
+  DestroyApplicationIcons();
   EndProcess();
 }
 
@@ -411,8 +418,12 @@ std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr 
 int Zm5_App::BroadcastNotification(WPARAM code, LPARAM value) {
   {
     CriticalSectionLock guard(WindowListLock());
+    // A window object without its window yet (the main window before its first opening) gets nothing: a post
+    // to no window would land on the poster's thread.
     for (ZmHtm_Base* window : HtmlWindows()) {
-      PostMessageW(window->GetHwnd(), WM_APP, code, value);
+      if (const HWND target = window->GetHwnd()) {
+        PostMessageW(target, WM_APP, code, value);
+      }
     }
   }
   if (const HWND tray = systemTray_.GetSafeHwnd()) {
@@ -433,13 +444,17 @@ void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM wi
   command.ExecuteEx(target);
 }
 
-void Zm5_App::TrayCommands::OpenMainWindow() { app::RecordPendingStep("Zm5_MainWnd::Open"); }
+void Zm5_App::TrayCommands::OpenMainWindow() {
+  if (Zm5_MainWnd* window = app_.MainWindow()) {
+    window->Open();
+  }
+}
 
 void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
   app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
 }
 
-void Zm5_App::TrayCommands::StartBrowser() { app::RecordPendingStep("GetBrowserUserAgent"); }
+void Zm5_App::TrayCommands::StartBrowser() { app_.GetBrowserUserAgent(); }
 
 bool Zm5_App::TrayCommands::ReloadTheme() { return app_.LoadThemeResDll(true); }
 

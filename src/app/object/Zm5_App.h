@@ -5,6 +5,7 @@
 // the program in its fixed order, runs the message pump with its filters and idle work, and ends the
 // process itself at exit.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,15 @@ inline constexpr WPARAM kLanguageChangedEvent = 14;
 // Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
 void AddPrivateFonts();
 
+class Zm5_MainWnd;
+
+// The balloon the tray icon shows at the first start of the program.
+struct TrayBalloon {
+  std::u16string title;
+  std::u16string text;
+  bool show = false;
+};
+
 class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
  public:
   using ZmCookie = ::ZmCookie;
@@ -116,6 +126,14 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // The same as CallOptionalHandler2 in UTF-8, the element's outer or inner HTML.
   bool CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer);
 
+  // The icons, the hidden owner and tray windows and the main window object (without its window), the first
+  // start's balloon and sound; then the browser start and the tray's state refresh are posted to the tray
+  // window. Nothing here fails the start.
+  void CreateMainWindow();
+  // Starts the embedded browser, when it is wanted, with the engine's version in its user agent, then opens
+  // the main window when the user interface is to be shown and it has no window yet. Answers 0.
+  int GetBrowserUserAgent();
+
   // The start's command-line switches, from the framework's command line.
   void ParseCommandLine();
   // True when another instance runs (it has been told) and this process must end.
@@ -147,6 +165,15 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const { return engine_.core(); }
   IZemroLog* Log() const { return engine_.log(); }
+  IZemroFirewall* Firewall() const { return engine_.firewall(); }
+  // Null before CreateMainWindow and after exit.
+  Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
+  HICON AppIcon() const { return appIcon_; }
+  HICON SmallIcon() const { return smallIcon_; }
+  HICON WarningIcon() const { return warningIcon_; }
+  const std::u16string& AppTitle() const { return appTitle_; }
+  const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
+  bool WindowsReady() const { return windowsReady_; }
   CZemroUtil& Util() { return util_; }
   TaskPool& Tasks() { return taskPool_; }
   ProductState& Product() { return productState_; }
@@ -220,6 +247,11 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   std::u16string CommandLineText() const;
 
   void PostToTrayWindow(UINT message);
+  void LoadApplicationIcons();
+  void DestroyApplicationIcons();
+  bool CreateOwnerWindow();
+  void PrepareFirstStart();
+  void DestroyMainWindow();
   static DWORD InstallMobileSecurityThread(void* unused);
   void EndMobileSecurityThread();
   // One handler per command word; a handler whose code comes later records its word and the command.
@@ -366,6 +398,15 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   bool startFailed_ = false;
+  HICON appIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  HICON warningIcon_ = nullptr;
+  std::u16string appTitle_;
+  TrayBalloon firstStartBalloon_;
+  std::unique_ptr<Zm5_MainWnd> mainWindow_;
+  // The main window as the notification thread sees it: that thread starts before the window is made.
+  std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
+  bool windowsReady_ = false;
   // Last, so that its dialog goes before the rest of the application.
   RemoteContentPresenter remoteContent_;
 };

@@ -6,6 +6,7 @@
 #include "app/WinSatScores.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/EngineStatusRecord.h"
@@ -259,8 +260,8 @@ bool Zm5_App::LoadThemeResDll(bool reload) {
     theme.Free();
     return false;
   }
-  if (reload) {
-    app::RecordPendingStep("Zm5_MainWnd::ReloadTheme");
+  if (reload && mainWindow_ != nullptr) {
+    mainWindow_->ReloadHook();
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "app/object/AdComputerCount.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "notify/TrayWindowMessages.h"
@@ -64,8 +65,9 @@ void Zm5_App::ServeNotificationEvents(const HANDLE (&events)[2]) {
         OnTasksChanged();
       }
     } else if (signalled == WAIT_OBJECT_0 + 1) {
-      // The main window comes with its own code; its reload hook is recorded until then.
-      app::RecordPendingStep("Zm5_MainWnd::ReloadHook");
+      if (Zm5_MainWnd* window = mainWindowForThreads_.load()) {
+        window->ReloadHook();
+      }
     } else {
       return;
     }

@@ -17,6 +17,7 @@
 
 #include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
@@ -37,6 +38,7 @@
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
+#include "webview/CefApp.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -46,6 +48,7 @@
 #include "win32/Waits.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -83,6 +86,8 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
     }
     htmlui::SetUiLanguageId(1033);
     notify::SetShuttingDown(false);
+    // The start posts to its tray window; what the test left must not reach the next one.
+    win32::testing::DiscardPending();
   }
 
   // The common module and the English language module the build packs.
@@ -278,8 +283,9 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   win32::ClearProcessSettingsRecorders();
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
+  EXPECT_TRUE(app_->WindowsReady());
   EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "CreateMainWindow", "RunQuickScanAtStartup",
+            (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "RunQuickScanAtStartup",
                                       "StartBrowserCleanup", "OfferBrowserWebReputation", "OfferCloudStorage",
                                       "ShowRemoteElementAtStartup", "ApplySandmoorDesktopSettings",
                                       "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
@@ -344,14 +350,16 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
     int32_t setupOutro;
     int32_t welcomeScreen;
     std::vector<std::string> steps;
+    bool trimmed;
   };
+  // With the user interface shown, the main window waits for the browser's start.
   const Row rows[] = {
-      {u"", 0, 0, {"Zm5_MainWnd::Open"}},
-      {u"/welcome", 0, 0, {"ShowWelcomeDialog"}},
-      {u"", 0, 1, {"ShowWelcomeDialog"}},
-      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}},
-      {u"/welcome /sdmoorbrowser", 1, 1, {"ShowSetupOutroAsync"}},
-      {u"/silent", 0, 0, {}},
+      {u"", 0, 0, {}, false},
+      {u"/welcome", 0, 0, {"ShowWelcomeDialog"}, false},
+      {u"", 0, 1, {"ShowWelcomeDialog"}, false},
+      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}, false},
+      {u"/welcome /sdmoorbrowser", 1, 1, {"ShowSetupOutroAsync"}, false},
+      {u"/silent", 0, 0, {}, true},
   };
   for (const Row& row : rows) {
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", row.setupOutro), 0u);
@@ -361,15 +369,38 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
     std::u16string commandLine = row.commandLine;
     app_->m_lpCmdLine = commandLine.data();
     app::ClearPendingSteps();
+    win32::ClearProcessSettingsRecorders();
     ASSERT_TRUE(app_->InitInstance());
     const std::string name = crt::Utf16ToUtf8(row.commandLine) + " " + std::to_string(row.setupOutro);
     EXPECT_EQ(FirstScreenSteps(app::RecordedPendingSteps()), row.steps) << name;
+    EXPECT_EQ(win32::RecordedWorkingSetCalls().size(), row.trimmed ? 1u : 0u) << name;
+    ASSERT_NE(app_->MainWindow(), nullptr) << name;
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr) << name;
     // The one-shot requests are reset once acted on.
     int32_t value = -1;
     EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", &value), 0u);
     EXPECT_EQ(value, 0) << name;
     EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", &value), 0u);
     EXPECT_EQ(value, row.setupOutro != 0 ? row.welcomeScreen : 0) << name;
+  }
+}
+
+TEST_F(Zm5_AppTest, TheBrowserStartOpensTheMainWindowOnlyWhenTheUserInterfaceIsShown) {
+  struct Row {
+    const char16_t* commandLine;
+    bool opened;
+  };
+  for (const Row& row : {Row{u"/NOGUI", false}, Row{u"", true}}) {
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = row.commandLine;
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(app_->GetBrowserUserAgent(), 0);
+    EXPECT_TRUE(app_->IsBrowserInitialized());
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd() != nullptr, row.opened) << crt::Utf16ToUtf8(row.commandLine);
+    cef_shutdown();
   }
 }
 
@@ -527,7 +558,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   std::u16string commandLine = u"/NOGUI";
   app_->m_lpCmdLine = commandLine.data();
   ASSERT_TRUE(app_->InitInstance());
-  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false) || app_->TrayIcon().GetSafeHwnd() != nullptr);
+  ASSERT_NE(app_->TrayIcon().GetSafeHwnd(), nullptr) << "the start makes the tray window";
   InstallLanguage(1031);
   TrayEvents();
   ClearJournal();
@@ -690,9 +721,9 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ExitInstance();
       },
       ::testing::ExitedWithCode(0),
-      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents DestroyMainWindow "
+      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents "
       "DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow StopBrowserCleanupWatcher ReleaseRemoteCache "
-      "DestroyApplicationIcons journal: Disconnect\\(\\) -> 0; cookies saved: 1 queued popups: 0");
+      "journal: Disconnect\\(\\) -> 0; cookies saved: 1 queued popups: 0");
 }
 
 void ReportThreads(const char*) {

@@ -105,8 +105,9 @@ TEST_F(Zm5_AppTrayIconsTest, TheTrayReachesTheApplication) {
   EXPECT_TRUE(win32::PressHotKey(MOD_CONTROL, VK_NUMPAD0 + 7));
   PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
   win32::testing::DispatchPending();
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"CSystemTray::SwitchToSandmoor", "GetBrowserUserAgent"}));
+  // The browser's start asks whether the browser is wanted, which only the HTML set-up decides.
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
+  EXPECT_FALSE(app_->IsBrowserInitialized());
   EXPECT_TRUE(app_->RegisterSandmoorHotKey(0, 0, 0, 0, 0, ' '));
   const std::string journal = Journal();
   SendMessageW(tray, WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);

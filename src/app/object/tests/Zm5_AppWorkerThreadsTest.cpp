@@ -164,11 +164,6 @@ class NotificationThreadTest : public apptest::Zm5_AppFixture {
       PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     }
   }
-  static void WaitForSteps(size_t count) {
-    while (app::RecordedPendingSteps().size() < count) {
-      std::this_thread::yield();
-    }
-  }
 
   shell::MachineObjects machine_;
 };
@@ -191,21 +186,27 @@ TEST_F(NotificationThreadTest, ARefreshReloadsTheTrayThemeThenReportsChangedTask
 }
 
 TEST_F(NotificationThreadTest, ALanguageChangeReachesTheMainWindowsReloadHook) {
-  app::ClearPendingSteps();
+  app_->CreateMainWindow();
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  ASSERT_NE(tray, nullptr);
   app_->StartNotificationThread();
   SetEngineEvent(kLanguageChangeEventId);
-  WaitForSteps(1);
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"Zm5_MainWnd::ReloadHook"});
+  // The hook asks the tray window to have the engine reload its language.
+  MSG message{};
+  ASSERT_TRUE(GetMessageW(&message, tray, 0x83F2, 0x83F2));
+  EXPECT_EQ(message.wParam, 0u);
+  EXPECT_EQ(message.lParam, 0);
 }
 
 TEST_F(NotificationThreadTest, WithoutTheTrayWindowARefreshDoesNothing) {
-  app::ClearPendingSteps();
   app_->StartNotificationThread();
   SetEngineEvent(kUiRefreshEventId);
-  SetEngineEvent(kLanguageChangeEventId);
-  // The language change comes after the refresh, so the refresh has been taken by then.
-  WaitForSteps(1);
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"Zm5_MainWnd::ReloadHook"});
+  // The manual clock never moves: the stop's wait returns only because the thread ended.
+  app_->StopNotificationThread();
+  const size_t before = Journal().size();
+  app_->Tasks().RunOneGuiTask();
+  EXPECT_EQ(g_themeReloads, 0);
+  EXPECT_EQ(Journal().find("FindFirstTask(", before), std::string::npos) << "no changed tasks were reported";
 }
 
 TEST_F(NotificationThreadTest, ExitStopsTheThreadThroughItsFlagAndTheRefreshEvent) {

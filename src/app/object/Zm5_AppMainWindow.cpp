@@ -1,0 +1,126 @@
+// The windows every later step of the start relies on, and the embedded browser's deferred start.
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/UiConditions.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
+#include "crt/Clock.h"
+#include "crt/Format.h"
+#include "gdi/Images.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "mfc/AfxResources.h"
+#include "modules/Modules.h"
+#include "notify/TrayWindowMessages.h"
+#include "suite/settings/Settings.h"
+#include "win32/MessageQueue.h"
+
+namespace {
+
+constexpr WORD kAppIconId = 128;
+constexpr WORD kSmallIconId = 145;
+constexpr WORD kSystemWarningIcon = 32515;
+constexpr UINT kAppTitleString = 183;
+constexpr UINT kBalloonTitleString = 3605;
+constexpr UINT kBalloonTextString = 3606;
+constexpr DWORD kFirstStartSound = 140;
+constexpr int kOwnerWindowAttempts = 5;
+constexpr DWORD kOwnerWindowRetryMs = 100;
+constexpr DWORD kUserAgentLength = 1024;
+
+}  // namespace
+
+void Zm5_App::CreateMainWindow() {
+  LoadApplicationIcons();
+  CreateOwnerWindow();
+  warningIcon_ = LoadIconW(nullptr, MAKEINTRESOURCEW(kSystemWarningIcon));
+  appTitle_ = htmlui::LanguageString(kAppTitleString);
+  mainWindow_ = std::make_unique<Zm5_MainWnd>();
+  m_pMainWnd = mainWindow_.get();
+  mainWindowForThreads_ = mainWindow_.get();
+  PrepareFirstStart();
+  CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
+  engineEventWindow = systemTray_.GetSafeHwnd();
+  windowsReady_ = true;
+  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+    PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
+    PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
+  }
+}
+
+void Zm5_App::LoadApplicationIcons() {
+  const LPCWSTR appIcon = MAKEINTRESOURCEW(kAppIconId);
+  appIcon_ = LoadIconW(AfxFindResourceHandle(appIcon, RT_GROUP_ICON), appIcon);
+  smallIcon_ = static_cast<HICON>(
+      LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+// Only running out of memory is worth another try; the window is not needed for the start to go on.
+bool Zm5_App::CreateOwnerWindow() {
+  for (int attempt = 1; attempt <= kOwnerWindowAttempts; ++attempt) {
+    try {
+      return trayWnd_.CreateHidden() != FALSE;
+    } catch (const std::bad_alloc&) {
+      Sleep(kOwnerWindowRetryMs);
+    }
+  }
+  return false;
+}
+
+// The balloon and the sound greet a new installation once: "HideBalloon" keeps them from coming back.
+void Zm5_App::PrepareFirstStart() {
+  DWORD hideBalloon = 0;
+  if (Core()->GetUIValue(u"HideBalloon", &hideBalloon, sizeof hideBalloon) != 0) {
+    hideBalloon = 0;
+  }
+  if (hideBalloon != 0) {
+    return;
+  }
+  const DWORD shown = 1;
+  Core()->SetUIValue(u"HideBalloon", &shown, sizeof shown);
+  firstStartBalloon_ = {htmlui::LanguageString(kBalloonTitleString), htmlui::LanguageString(kBalloonTextString),
+                        true};
+  if (!EvaluateUiCondition(u"business", UiConditions())) {
+    Core()->PlaySound(kFirstStartSound);
+  }
+}
+
+int Zm5_App::GetBrowserUserAgent() {
+  if (!html_.browserWanted) {
+    return 0;
+  }
+  std::u16string userAgent(kUserAgentLength, u'\0');
+  kdw::settings::GetProperty(2, u"Common", u"DizezeziUserAgent", u"Dizezezi Chrome/3.1650.1562(Win)",
+                             userAgent.data(), kUserAgentLength);
+  userAgent.resize(std::char_traits<char16_t>::length(userAgent.c_str()));
+  const EngineVersion& version = html_.engineVersion;
+  userAgent += crt::FormatW(u" (%d.%d.%d)", version.major, version.minor, version.build);
+  Initialize(userAgent);
+  if (switches_.showUi && mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() == nullptr) {
+    mainWindow_->Open();
+  }
+  return 0;
+}
+
+void Zm5_App::DestroyMainWindow() {
+  mainWindowForThreads_ = nullptr;
+  std::unique_ptr<Zm5_MainWnd> window = std::move(mainWindow_);
+  if (m_pMainWnd == window.get()) {
+    m_pMainWnd = nullptr;
+  }
+  if (window != nullptr && window->GetSafeHwnd() != nullptr) {
+    window->DestroyWindow();
+  }
+}
+
+void Zm5_App::DestroyApplicationIcons() {
+  for (HICON* icon : {&appIcon_, &smallIcon_}) {
+    if (*icon != nullptr) {
+      DestroyIcon(*icon);
+      *icon = nullptr;
+    }
+  }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The product's main window: one modeless frame on the page "IDR_HTM_MAIN_FRAME" whose "contents" frame shows
+// the product's pages. The object lives from start-up to exit; its window is made the first time it is opened
+// and is then hidden, shown, minimised and restored. Settings bound in its pages are saved at once, and it
+// follows the engine's running state and the notification groups that concern the whole window.
+
+#include <string>
+
+#include "app/object/Zm5_Frame.h"
+#include "crt/WinTypes.h"
+
+class Zm5_App;
+
+class Zm5_MainWnd : public Zm5_Frame {
+ public:
+  static constexpr UINT kWindowFlags = 129;
+  static constexpr int kMainFrameId = 0xffff;
+  static constexpr DWORD kPageResetMs = 300000;
+
+  Zm5_MainWnd();
+  ~Zm5_MainWnd() override;
+  Zm5_MainWnd(const Zm5_MainWnd&) = delete;
+  Zm5_MainWnd& operator=(const Zm5_MainWnd&) = delete;
+
+  // Shows the window, making it when it has none; nothing when the user-interface password is refused.
+  virtual void Open();
+  // Loads the page again and puts the installed edition's name into the caption.
+  virtual void RefreshTitle();
+  // Saves the state of the page left and loads the new one into "contents" when it differs or `force`.
+  virtual void LoadPage(const std::u16string& previousPage, const std::u16string& newPage, bool force);
+  void ShowTab(const std::u16string& tab, const std::u16string& page, bool force);
+  // The engine's language or theme changed: the tray window has the engine reload its language.
+  void ReloadHook();
+
+  BOOL PreTranslateMessage(MSG* message) override;
+  BOOL OnInitDialog() override;
+  // The main window keeps no page from closing.
+  bool Validate(HELEMENT root) override;
+  // Closes to the notification area: the page is emptied and the time kept for the page reset.
+  void OnCommandClose(ZmHtm_Command& command) override;
+  void OnCommandMinimize(ZmHtm_Command& command) override;
+  void SetInactive(bool inactive) override;
+
+  BOOL handle_key(HELEMENT element, KEY_PARAMS& params) override;
+  BOOL handle_focus(HELEMENT element, FOCUS_PARAMS& params) override;
+  BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) override;
+  void SendNotification(int group, LPARAM value) override;
+  LRESULT OnDocumentComplete(UINT uid) override;
+  void OnDocumentLoaded(UINT uid) override;
+  DWORD OnContentLoaded(UINT uid) override;
+  // Every bound value of the element's subtree, then the page's provider is told and the conditions applied.
+  DWORD SaveBoundValues(HELEMENT element, int flag) override;
+  // The values-saved hook: the provider named by the contents page's "zm_provider" takes its settings over.
+  void OnBoundValueSaved() override;
+
+  const std::u16string& CurrentTab() const { return m_currentTab; }
+  bool ForcesLoad() const { return m_forceLoad; }
+
+  // Message-map handlers.
+  void OnGetMinMaxInfo(MINMAXINFO* info);
+  LRESULT OnNcHitTest(CPoint point);
+  LRESULT OnUiCounter(WPARAM wParam, LPARAM counter);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool AskForUserInterface() const;
+  void ShowExistingWindow();
+  void CreateMainWindow();
+  void BringToFront();
+  void SetEditionCaption();
+  void SelectTab(const std::u16string& tab);
+  void FollowEngineState();
+  void SetUpMainDocument();
+  void FitUpsellDocument(const htmlayout::dom::element& document);
+  static void TrimWorkingSet();
+
+  bool m_forceLoad = true;
+  std::u16string m_currentTab;
+  DWORD m_closedTick = 0;
+  DWORD m_pageResetMs = kPageResetMs;
+  // The engine's running state as the last group-2 notification found it; the first one only records it.
+  bool lastRunning_ = false;
+  bool firstEngineState_ = true;
+};

@@ -1,0 +1,383 @@
+#include "app/object/Zm5_MainWnd.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppFixture.h"
+#include "crt/Utf.h"
+#include "hlengine/EngineNotifications.h"
+#include "hlengine/IntrinsicWidthsApi.h"
+#include "hlengine/WindowApi.h"
+#include "hlrender/Geometry.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "mfc/CWinThread.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "suite/settings/Settings.h"
+#include "webview/CefApp.h"
+#include "win32/Display.h"
+#include "win32/MessageQueue.h"
+#include "win32/ProcessSettings.h"
+#include "win32/Recorders.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
+
+namespace {
+
+using htmlayout::dom::element;
+
+// The pages the program has not got yet come from here; every request is kept.
+class TestMainWnd final : public Zm5_MainWnd {
+ public:
+  LRESULT OnLoadData(NMHL_LOAD_DATA& request) override {
+    const std::u16string uri(request.uri);
+    requested.push_back(uri);
+    const auto page = kPages.find(uri);
+    if (page == kPages.end()) {
+      return Zm5_MainWnd::OnLoadData(request);
+    }
+    const auto* data = reinterpret_cast<LPCBYTE>(page->second.data());
+    return HTMLayoutDataReady(request.hdr.hwndFrom, request.uri, data, static_cast<DWORD>(page->second.size()))
+               ? LOAD_OK
+               : LOAD_DISCARD;
+  }
+
+  // The id of the body the contents frame shows.
+  std::u16string ContentsBody() const {
+    const element contents = GetElementW(u"contents");
+    const element body = contents.is_valid() ? contents.find_first(u"body") : element();
+    const char16_t* id = body.is_valid() ? body.get_attribute("id") : nullptr;
+    return id != nullptr ? id : u"";
+  }
+  element Find(const char16_t* id) const { return GetElementW(id); }
+  void Close() {
+    ZmHtm_Command close(u"close", nullptr, this);
+    OnCommandClose(close);
+  }
+
+  std::vector<std::u16string> requested;
+
+ private:
+  inline static const std::map<std::u16string, std::string> kPages = {
+      {u"res:page_tutorial", "<html><body id=tutorial_page>tutorial</body></html>"},
+      {u"res:page_scan", "<html><body id=scan_page>scan</body></html>"},
+      {u"res:page_firewall",
+       "<html><body id=firewall_page zm_provider=Firewall><input type=text id=name RW=\"text:zemro5/Common/Name\"/>"
+       "<div id=plain>plain</div></body></html>"},
+      {u"res:page_web",
+       "<html><body id=web_page zm_provider=WebShield><input type=text id=name RW=\"text:zemro5/Common/Name\"/>"
+       "</body></html>"},
+  };
+};
+
+class Zm5_MainWndTest : public apptest::Zm5_AppFixture {
+ protected:
+  Zm5_MainWndTest() {
+    const std::filesystem::path packed = ZM_PACKED_PROGRAM_FOLDER;
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
+    std::filesystem::create_directories(host / "1033");
+    std::filesystem::copy_file(packed / "CommonRes.dll", host / "CommonRes.dll");
+    std::filesystem::copy_file(packed / "1033" / "UILangRes.dll", host / "1033" / "UILangRes.dll");
+    const std::u16string folder = apptest::kProgramFolder;
+    htmlui::UiResourceModules& modules = htmlui::ResourceModules();
+    EXPECT_EQ(modules.common.Load((folder + u"\\CommonRes.dll").c_str()), 0u);
+    EXPECT_EQ(modules.language.Load((folder + u"\\1033\\UILangRes.dll").c_str()), 0u);
+  }
+  ~Zm5_MainWndTest() override {
+    window_.reset();
+    htmlui::ResourceModules().common.Free();
+    htmlui::ResourceModules().language.Free();
+    win32::testing::DiscardPending();
+  }
+
+  TestMainWnd& OpenWindow() {
+    EXPECT_TRUE(app_->ConnectEngine());
+    window_ = std::make_unique<TestMainWnd>();
+    window_->Open();
+    return *window_;
+  }
+  void ShowPage(const char16_t* page) { window_->ShowTab(u"", page, false); }
+  static void SetEngineStopped(bool stopped) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", stopped ? 1 : 0), 0u);
+  }
+  void ClearJournal() const {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+  }
+  int Requests(const std::u16string& uri) const {
+    return static_cast<int>(std::count(window_->requested.begin(), window_->requested.end(), uri));
+  }
+
+  std::unique_ptr<TestMainWnd> window_;
+};
+
+TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
+  TestMainWnd& window = OpenWindow();
+  ASSERT_NE(window.GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(window.IsWindowVisible());
+  EXPECT_EQ(window.LoadedPageName(), u"MAIN_FRAME");
+  EXPECT_EQ(window.ContentsPage(), u"page_status");
+  EXPECT_EQ(window.ContentsBody(), u"status_page");
+  EXPECT_EQ(window.subscribed_to, 0x306u);
+  EXPECT_EQ(window.frameId, 0xffff);
+  EXPECT_EQ(window.WindowFlags(), 129u);
+  EXPECT_FALSE(window.ForcesLoad());
+  const std::vector<std::string> steps = app::RecordedPendingSteps();
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "RunningScanTracker::CreateTaskbarList"), steps.end());
+}
+
+TEST_F(Zm5_MainWndTest, AWindowWithoutTheEngineIsNeverOpened) {
+  window_ = std::make_unique<TestMainWnd>();
+  window_->Open();
+  EXPECT_EQ(window_->GetSafeHwnd(), nullptr) << "the gate answers nothing without the engine";
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+}
+
+TEST_F(Zm5_MainWndTest, ReopeningLaterThanFiveMinutesGoesBackToTheStatusPageButNotFromTheTutorial) {
+  struct Row {
+    const char16_t* page;
+    DWORD hiddenMs;
+    const char16_t* expected;
+  };
+  const Row rows[] = {
+      {u"page_scan", 299000, u"page_scan"},
+      {u"page_scan", 301000, u"page_status"},
+      {u"page_tutorial", 301000, u"page_tutorial"},
+  };
+  for (const Row& row : rows) {
+    TestMainWnd& window = OpenWindow();
+    ShowPage(row.page);
+    window.Close();
+    EXPECT_FALSE(window.IsWindowVisible());
+    clock_.Advance(row.hiddenMs);
+    window.Open();
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_EQ(window.ContentsPage(), row.expected) << crt::Utf16ToUtf8(row.page) << " " << row.hiddenMs;
+  }
+}
+
+TEST_F(Zm5_MainWndTest, ClosingEmptiesThePageAndTrimsTheWorkingSet) {
+  TestMainWnd& window = OpenWindow();
+  win32::ClearProcessSettingsRecorders();
+  window.Close();
+  EXPECT_EQ(window.ContentsBody(), u"");
+  EXPECT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
+  EXPECT_NE(window.GetSafeHwnd(), nullptr) << "the window closes to the notification area";
+}
+
+TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {
+  struct Row {
+    const char16_t* tab;
+    bool force;
+    int requests;
+  };
+  const Row rows[] = {{u"tab_protection", false, 1}, {u"tab_protection", true, 2}, {u"tab_market", false, 2}};
+  for (const Row& row : rows) {
+    TestMainWnd& window = OpenWindow();
+    window.ShowTab(row.tab, u"page_status", false);
+    window.ShowTab(row.tab, u"page_status", row.force);
+    EXPECT_EQ(Requests(std::u16string(u"res:") + row.tab), row.requests) << crt::Utf16ToUtf8(row.tab);
+    EXPECT_EQ(window.CurrentTab(), row.tab);
+    EXPECT_NE(window.Find(row.tab).get_attribute("cur"), nullptr);
+  }
+}
+
+TEST_F(Zm5_MainWndTest, AnEmptyPageIsStillRecordedAsCurrent) {
+  TestMainWnd& window = OpenWindow();
+  window.ShowTab(u"", u"", false);
+  EXPECT_EQ(window.ContentsPage(), u"");
+}
+
+TEST_F(Zm5_MainWndTest, TheEngineStateFollowsOnlyChangesAfterTheFirstNotice) {
+  TestMainWnd& window = OpenWindow();
+  ShowPage(u"page_scan");
+  window.requested.clear();
+  window.SendNotification(2, 0);
+  EXPECT_EQ(window.ContentsPage(), u"page_scan");
+  EXPECT_TRUE(window.requested.empty()) << "the first notice only records the state";
+
+  SetEngineStopped(true);
+  window.SendNotification(2, 0);
+  EXPECT_EQ(window.ContentsPage(), u"page_status");
+  EXPECT_EQ(window.ContentsBody(), u"status_page");
+
+  ShowPage(u"page_scan");
+  window.requested.clear();
+  SetEngineStopped(false);
+  window.SendNotification(2, 0);
+  EXPECT_EQ(window.ContentsPage(), u"page_scan");
+  EXPECT_EQ(Requests(u"res:page_scan"), 1) << "a running engine reloads the current page";
+  window.requested.clear();
+  window.SendNotification(2, 0);
+  EXPECT_TRUE(window.requested.empty()) << "no change, no reload";
+}
+
+TEST_F(Zm5_MainWndTest, TheMinimumSizeIsTheRootsOrTheDefaultWithinTheWorkArea) {
+  struct Row {
+    LONG workHeight;
+    LONG width;
+    LONG height;
+  };
+  const Row rows[] = {{1040, 795, 560}, {500, 795, 496}};
+  TestMainWnd withoutRoot;
+  for (const Row& row : rows) {
+    win32::ScopedDisplay display({1920, 1080, {0, 0, 1920, row.workHeight}, 96});
+    MINMAXINFO info{};
+    withoutRoot.OnGetMinMaxInfo(&info);
+    EXPECT_EQ(info.ptMinTrackSize.x, row.width) << row.workHeight;
+    EXPECT_EQ(info.ptMinTrackSize.y, row.height) << row.workHeight;
+  }
+
+  TestMainWnd& window = OpenWindow();
+  INT minWidth = 0;
+  INT maxWidth = 0;
+  INT height = 0;
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicWidths(window.GetRootElement(), &minWidth, &maxWidth), HLDOM_OK);
+  ASSERT_EQ(HTMLayoutGetElementIntrinsicHeight(window.GetRootElement(), minWidth, &height), HLDOM_OK);
+  MINMAXINFO info{};
+  window.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, minWidth);
+  EXPECT_EQ(info.ptMinTrackSize.y, height);
+}
+
+TEST_F(Zm5_MainWndTest, TheCaptionsControlsAreHitWithTheirEdgesAndTheRestDragsTheWindow) {
+  TestMainWnd& window = OpenWindow();
+  RECT box{};
+  ASSERT_EQ(HTMLayoutGetElementLocation(window.Find(u"share"), &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+  RECT frame{};
+  window.GetWindowRect(&frame);
+  const auto hit = [&](LONG x, LONG y) {
+    return window.SendMessage(WM_NCHITTEST, 0,
+                              MAKELPARAM(static_cast<WORD>(frame.left + x), static_cast<WORD>(frame.top + y)));
+  };
+  for (const POINT& edge : {POINT{box.left, box.top}, POINT{box.right, box.bottom}}) {
+    EXPECT_NE(hit(edge.x, edge.y), HTCAPTION) << edge.x << "," << edge.y;
+  }
+  EXPECT_EQ(hit(box.left - 1, box.top), HTCAPTION);
+}
+
+TEST_F(Zm5_MainWndTest, EnterSavesEveryBoundValueOnlyFromAnEditableElement) {
+  struct Row {
+    const char16_t* target;
+    BOOL handled;
+    bool saved;
+  };
+  const Row rows[] = {{u"plain", FALSE, false}, {u"name", TRUE, true}};
+  TestMainWnd& window = OpenWindow();
+  ShowPage(u"page_firewall");
+  ASSERT_EQ(window.ContentsBody(), u"firewall_page");
+  // The factory has no adapter classes yet: the save shows in the page's provider being told.
+  for (const Row& row : rows) {
+    ClearJournal();
+    KEY_PARAMS enter;
+    enter.cmd = KEY_DOWN;
+    enter.key_code = 13;
+    enter.target = window.Find(row.target);
+    EXPECT_EQ(window.handle_key(enter.target, enter), row.handled) << crt::Utf16ToUtf8(row.target);
+    EXPECT_EQ(Journal().find("Firewall::CommitChanges") != std::string::npos, row.saved) << Journal();
+  }
+}
+
+TEST_F(Zm5_MainWndTest, ASavedValueTellsThePagesProvider) {
+  struct Row {
+    const char16_t* page;
+    const char* told;
+  };
+  const Row rows[] = {{u"page_firewall", "Firewall::CommitChanges() -> 0"}, {u"page_web", "GetProvider(WebShield)"}};
+  for (const Row& row : rows) {
+    TestMainWnd& window = OpenWindow();
+    ShowPage(row.page);
+    ClearJournal();
+    BEHAVIOR_EVENT_PARAMS changed;
+    changed.cmd = BUTTON_STATE_CHANGED | SINKING;
+    changed.heTarget = window.Find(u"name");
+    EXPECT_FALSE(window.handle_event(changed.heTarget, changed)) << "the element's own handling goes on";
+    EXPECT_NE(Journal().find(row.told), std::string::npos) << Journal();
+  }
+}
+
+TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  TestMainWnd window;
+  window.ReloadHook();
+  MSG message{};
+  EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), 0x83F2, 0x83F2, PM_REMOVE));
+}
+
+class Zm5_AppMainWindowTest : public Zm5_MainWndTest {
+ protected:
+  ~Zm5_AppMainWindowTest() override { cef_shutdown(); }
+
+  void StartAgain() {
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    ASSERT_TRUE(app_->ConnectEngine());
+    ClearJournal();
+  }
+  static void SetEdition(int32_t edition) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+  }
+  DWORD HideBalloon() const {
+    DWORD value = 0;
+    app_->Core()->GetUIValue(u"HideBalloon", &value, sizeof value);
+    return value;
+  }
+  bool SoundPlayed() const { return Journal().find("PlaySound(140)") != std::string::npos; }
+};
+
+TEST_F(Zm5_AppMainWindowTest, TheWindowsAreMadeWithoutTheMainWindowsOwnAndTheTrayIsAskedForTheRest) {
+  StartAgain();
+  app_->CreateMainWindow();
+  ASSERT_NE(app_->MainWindow(), nullptr);
+  EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(AfxGetMainWnd(), app_->MainWindow());
+  EXPECT_NE(app_->OwnerWindow().GetSafeHwnd(), nullptr);
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  ASSERT_NE(tray, nullptr);
+  EXPECT_EQ(app_->engineEventWindow, tray);
+  EXPECT_TRUE(app_->WindowsReady());
+  EXPECT_EQ(app_->AppTitle(), htmlui::LanguageString(183));
+  MSG message{};
+  EXPECT_TRUE(PeekMessageW(&message, tray, 0x800B, 0x800B, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 2u);
+  EXPECT_EQ(message.lParam, 0);
+}
+
+TEST_F(Zm5_AppMainWindowTest, OnlyTheFirstStartShowsTheBalloonAndABusinessEditionPlaysNoSound) {
+  struct Row {
+    int32_t edition;
+    bool sound;
+  };
+  for (const Row& row : {Row{1, true}, Row{14, false}}) {
+    SetEdition(row.edition);
+    StartAgain();
+    const DWORD notShown = 0;
+    app_->Core()->SetUIValue(u"HideBalloon", &notShown, sizeof notShown);
+    app_->CreateMainWindow();
+    const TrayBalloon& balloon = app_->FirstStartBalloon();
+    EXPECT_TRUE(balloon.show) << row.edition;
+    EXPECT_FALSE(balloon.title.empty());
+    EXPECT_EQ(balloon.title, htmlui::LanguageString(3605));
+    EXPECT_EQ(balloon.text, htmlui::LanguageString(3606));
+    EXPECT_EQ(HideBalloon(), 1u);
+    EXPECT_EQ(SoundPlayed(), row.sound) << row.edition;
+
+    StartAgain();
+    app_->CreateMainWindow();
+    EXPECT_FALSE(app_->FirstStartBalloon().show) << row.edition;
+    EXPECT_FALSE(SoundPlayed()) << row.edition;
+  }
+}
+
+}  // namespace
