@@ -87,8 +87,10 @@ void CDialog::FocusFirstTabStop(HWND window) {
   }
 }
 
-BOOL CDialog::CreateDialogWindow(HWND owner, bool visible) {
+BOOL CDialog::CreateDialogWindow(HWND owner, bool modeless) {
   const auto description = FindTemplate();
+  // A modeless dialog is shown only when its template asks for it, as CreateDialog does at home.
+  const bool visible = modeless && (!description || (description->style & WS_VISIBLE));
   if (!(description ? CreateFromTemplate(*description, owner) : CreateEmpty(owner))) {
     return FALSE;
   }

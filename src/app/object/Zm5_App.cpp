@@ -327,7 +327,9 @@ int Zm5_App::ExitInstance() {
   for (const char* step : {"DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
     app::RecordPendingStep(step);
   }
-  Zm5_Taskbar::DeleteInstance();
+  if (std::exchange(secureTaskbar_, nullptr) != nullptr) {
+    Zm5_Taskbar::DeleteInstance();
+  }
   StopScriptScanLibrary();
   if (IsBrowserInitialized()) {
     cef_shutdown();

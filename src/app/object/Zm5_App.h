@@ -68,6 +68,7 @@ inline constexpr WPARAM kLanguageChangedEvent = 14;
 void AddPrivateFonts();
 
 class Zm5_MainWnd;
+class Zm5_Taskbar;
 
 // The balloon the tray icon shows at the first start of the program.
 struct TrayBalloon {
@@ -401,6 +402,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   HICON appIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HICON warningIcon_ = nullptr;
+  // Made at start-up; ExitInstance deletes it.
+  Zm5_Taskbar* secureTaskbar_ = nullptr;
   std::u16string appTitle_;
   TrayBalloon firstStartBalloon_;
   std::unique_ptr<Zm5_MainWnd> mainWindow_;

@@ -1,7 +1,6 @@
 // The windows every later step of the start relies on, and the embedded browser's deferred start.
 
 #include <memory>
-#include <new>
 #include <string>
 
 #include "app/UiConditions.h"
@@ -14,7 +13,10 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
+#include "notify/PopupTimers.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/WindowCreationRetries.h"
+#include "sandbox/Zm5_Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
 
@@ -27,8 +29,6 @@ constexpr UINT kAppTitleString = 183;
 constexpr UINT kBalloonTitleString = 3605;
 constexpr UINT kBalloonTextString = 3606;
 constexpr DWORD kFirstStartSound = 140;
-constexpr int kOwnerWindowAttempts = 5;
-constexpr DWORD kOwnerWindowRetryMs = 100;
 constexpr DWORD kUserAgentLength = 1024;
 
 }  // namespace
@@ -41,6 +41,7 @@ void Zm5_App::CreateMainWindow() {
   mainWindow_ = std::make_unique<Zm5_MainWnd>();
   m_pMainWnd = mainWindow_.get();
   mainWindowForThreads_ = mainWindow_.get();
+  secureTaskbar_ = Zm5_Taskbar::GetInstance();
   PrepareFirstStart();
   CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
   engineEventWindow = systemTray_.GetSafeHwnd();
@@ -49,6 +50,7 @@ void Zm5_App::CreateMainWindow() {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
+  StartPopupTimers(systemTray_.GetSafeHwnd());
 }
 
 void Zm5_App::LoadApplicationIcons() {
@@ -58,16 +60,9 @@ void Zm5_App::LoadApplicationIcons() {
       LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
-// Only running out of memory is worth another try; the window is not needed for the start to go on.
+// The start goes on without the owner window when it cannot be made.
 bool Zm5_App::CreateOwnerWindow() {
-  for (int attempt = 1; attempt <= kOwnerWindowAttempts; ++attempt) {
-    try {
-      return trayWnd_.CreateHidden() != FALSE;
-    } catch (const std::bad_alloc&) {
-      Sleep(kOwnerWindowRetryMs);
-    }
-  }
-  return false;
+  return notify::CreateWithRetries([this] { return trayWnd_.CreateHidden(); }) != FALSE;
 }
 
 // The balloon and the sound greet a new installation once: "HideBalloon" keeps them from coming back.
@@ -81,8 +76,7 @@ void Zm5_App::PrepareFirstStart() {
   }
   const DWORD shown = 1;
   Core()->SetUIValue(u"HideBalloon", &shown, sizeof shown);
-  firstStartBalloon_ = {htmlui::LanguageString(kBalloonTitleString), htmlui::LanguageString(kBalloonTextString),
-                        true};
+  firstStartBalloon_ = {htmlui::LanguageString(kBalloonTitleString), htmlui::LanguageString(kBalloonTextString), true};
   if (!EvaluateUiCondition(u"business", UiConditions())) {
     Core()->PlaySound(kFirstStartSound);
   }
@@ -93,8 +87,8 @@ int Zm5_App::GetBrowserUserAgent() {
     return 0;
   }
   std::u16string userAgent(kUserAgentLength, u'\0');
-  kdw::settings::GetProperty(2, u"Common", u"DizezeziUserAgent", u"Dizezezi Chrome/3.1650.1562(Win)",
-                             userAgent.data(), kUserAgentLength);
+  kdw::settings::GetProperty(2, u"Common", u"DizezeziUserAgent", u"Dizezezi Chrome/3.1650.1562(Win)", userAgent.data(),
+                             kUserAgentLength);
   userAgent.resize(std::char_traits<char16_t>::length(userAgent.c_str()));
   const EngineVersion& version = html_.engineVersion;
   userAgent += crt::FormatW(u" (%d.%d.%d)", version.major, version.minor, version.build);

@@ -152,7 +152,9 @@ void Zm5_MainWnd::CreateMainWindow() {
     app->screenReaderFlag = DetectScreenReader() != 0;
   }
   CreatePage(kMainFramePage, kWindowFlags);
-  app::RecordPendingStep("RunningScanTracker::CreateTaskbarList");
+  if (Zm5_App* app = Application()) {
+    app->ScanTracker().CreateTaskbarList();
+  }
 }
 
 // A window that is being torn down while this runs may make the framework throw; the user only loses the
@@ -297,9 +299,9 @@ void Zm5_MainWnd::OnCommandClose(ZmHtm_Command&) {
   if (app != nullptr) {
     app->DeleteSessionCookies();
   }
-  if (IZemroCore* core = EngineCore(); core != nullptr &&
-                                       (ReadsNonZero(*core, u"zemrocfg://zemro5/Common/ShowDropbox") ||
-                                        ReadsNonZero(*core, u"zemrocfg://zemro5/Common/ShowGDrive"))) {
+  if (IZemroCore* core = EngineCore();
+      core != nullptr && (ReadsNonZero(*core, u"zemrocfg://zemro5/Common/ShowDropbox") ||
+                          ReadsNonZero(*core, u"zemrocfg://zemro5/Common/ShowGDrive"))) {
     PostWorkerTask(app->Tasks(), [core] {
       core->UpdateGoogleDriveOffer(0);
       core->UpdateDropboxOffer(0);
@@ -333,7 +335,8 @@ void Zm5_MainWnd::SetInactive(bool inactive) {
 }
 
 BOOL Zm5_MainWnd::handle_key(HELEMENT element, KEY_PARAMS& params) {
-  if (params.cmd == KEY_DOWN && params.key_code == kEnterKey && IsEditableElement(htmlayout::dom::element(params.target))) {
+  if (params.cmd == KEY_DOWN && params.key_code == kEnterKey &&
+      IsEditableElement(htmlayout::dom::element(params.target))) {
     SaveBoundValues(GetRootElement(), 0);
     return TRUE;
   }
@@ -486,8 +489,8 @@ DWORD Zm5_MainWnd::OnContentLoaded(UINT uid) {
 }
 
 void Zm5_MainWnd::SetUpMainDocument() {
-  for (const char* step : {"Zm5_MainWnd::ApplyAppearance", "Zm5_MainWnd::ShowEditionName",
-                           "Zm5_MainWnd::MarkProduct", "Zm5_App::RefreshCustomLogoAsync"}) {
+  for (const char* step : {"Zm5_MainWnd::ApplyAppearance", "Zm5_MainWnd::ShowEditionName", "Zm5_MainWnd::MarkProduct",
+                           "Zm5_App::RefreshCustomLogoAsync"}) {
     app::RecordPendingStep(step);
   }
 }

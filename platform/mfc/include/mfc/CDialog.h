@@ -51,7 +51,7 @@ class CDialog : public CWnd {
  private:
   // A dialog is made from its template only; the window overloads stay out of reach, as at home.
   using CWnd::Create;
-  BOOL CreateDialogWindow(HWND owner, bool visible);
+  BOOL CreateDialogWindow(HWND owner, bool modeless);
   std::optional<comctl::DialogTemplate> FindTemplate() const;
   BOOL CreateFromTemplate(const comctl::DialogTemplate& description, HWND owner);
   BOOL CreateEmpty(HWND owner);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/ComApartment.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
@@ -18,15 +19,16 @@
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/commands/ZmHtm_Command.h"
-#include "mfc/CWinThread.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/CWinThread.h"
+#include "shell/ShellObjects.h"
 #include "suite/settings/Settings.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
+#include "win32/Messages.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
-#include "win32/Messages.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
@@ -121,6 +123,8 @@ class Zm5_MainWndTest : public apptest::Zm5_AppFixture {
 };
 
 TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
+  const ComApartment com;  // as the application's start gives its UI thread
+  const shell::ShellObjects shellClasses;
   TestMainWnd& window = OpenWindow();
   ASSERT_NE(window.GetSafeHwnd(), nullptr);
   EXPECT_TRUE(window.IsWindowVisible());
@@ -131,8 +135,7 @@ TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
   EXPECT_EQ(window.frameId, 0xffff);
   EXPECT_EQ(window.WindowFlags(), 129u);
   EXPECT_FALSE(window.ForcesLoad());
-  const std::vector<std::string> steps = app::RecordedPendingSteps();
-  EXPECT_NE(std::find(steps.begin(), steps.end(), "RunningScanTracker::CreateTaskbarList"), steps.end());
+  EXPECT_NE(app_->ScanTracker().TaskbarList(), nullptr) << "the button's progress is ready with the first window";
 }
 
 TEST_F(Zm5_MainWndTest, AWindowWithoutTheEngineIsNeverOpened) {
