@@ -8,7 +8,11 @@
 
 SANITIZE ?=
 JOBS ?= $(shell nproc)
-LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Decided by the shell when a recipe runs, after install-deps: the first build of a fresh machine already uses
+# ccache, so the next one does not compile everything again with another compiler command. Without ccache the
+# launcher is set empty, which also clears one a build folder kept from before.
+CCACHE = $$(command -v ccache >/dev/null && echo ccache)
+LAUNCHER = -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)
 BUILD := build$(if $(SANITIZE),-$(SANITIZE))
 RELEASE := build-release
 FUZZBUILD := build-fuzz

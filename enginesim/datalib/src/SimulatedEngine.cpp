@@ -33,6 +33,9 @@ SimulatedEngine::SimulatedEngine()
   if (const std::optional<std::filesystem::path> prefix = PrefixOfLoadedLibrary()) {
     machine::SetPrefixRoot(*prefix);
   }
+  if (const std::optional<std::filesystem::path> journalFile = StoreFileNamed(kJournalFileName)) {
+    journal_.KeepInExistingFile(*journalFile);
+  }
   sharedEvents_ = std::make_unique<EngineSharedEvents>();
 }
 

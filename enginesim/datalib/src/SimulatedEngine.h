@@ -19,6 +19,9 @@
 
 namespace enginesim {
 
+// Beside the engine's stores: when a run made this file, the journal is appended to it.
+inline constexpr const char* kJournalFileName = "journal.txt";
+
 class SimulatedEngine {
  public:
   static SimulatedEngine& Instance();

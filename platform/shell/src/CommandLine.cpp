@@ -5,6 +5,27 @@ namespace {
 
 bool IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 
+bool NeedsQuotes(std::u16string_view argument) {
+  return argument.empty() || argument.find_first_of(u" \t\"") != std::u16string_view::npos;
+}
+
+void AppendQuoted(std::u16string_view argument, std::u16string& text) {
+  text += u'"';
+  size_t backslashes = 0;
+  for (char16_t unit : argument) {
+    if (unit == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count only before a quote: there each one is doubled and the quote escaped.
+    text.append(unit == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
+    text += unit;
+    backslashes = 0;
+  }
+  text.append(2 * backslashes, u'\\');
+  text += u'"';
+}
+
 }  // namespace
 
 std::vector<std::u16string> SplitArguments(std::u16string_view text) {
@@ -45,6 +66,21 @@ std::vector<std::u16string> SplitArguments(std::u16string_view text) {
     }
     arguments.push_back(std::move(argument));
   }
+}
+
+std::u16string JoinArguments(const std::vector<std::u16string>& arguments) {
+  std::u16string text;
+  for (const std::u16string& argument : arguments) {
+    if (!text.empty()) {
+      text += u' ';
+    }
+    if (NeedsQuotes(argument)) {
+      AppendQuoted(argument, text);
+    } else {
+      text += argument;
+    }
+  }
+  return text;
 }
 
 SplitCommand SplitCommandLine(std::u16string_view commandLine) {

@@ -29,5 +29,23 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u"a.exe C:\\dir\\ \"q\"\"q\"", u"a.exe", {u"C:\\dir\\", u"q\"q"}},
         SplitCase{u"\"C:\\path with blanks\\x.exe", u"C:\\path with blanks\\x.exe", {}}));
 
+class JoinArgumentsTest : public ::testing::TestWithParam<std::vector<std::u16string>> {};
+
+TEST_P(JoinArgumentsTest, SplittingTheJoinedTextGivesTheArgumentsBack) {
+  EXPECT_EQ(SplitArguments(JoinArguments(GetParam())), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, JoinArgumentsTest,
+                         ::testing::Values(std::vector<std::u16string>{},
+                                           std::vector<std::u16string>{u"/nogui", u"/welcome"},
+                                           std::vector<std::u16string>{u"two words", u""},
+                                           std::vector<std::u16string>{u"C:\\dir\\", u"C:\\dir with blanks\\"},
+                                           std::vector<std::u16string>{u"a\\\"b", u"q\"q", u"tab\there"}));
+
+TEST(JoinedArgumentsText, PlainArgumentsAreJoinedWithOneBlank) {
+  EXPECT_EQ(JoinArguments({u"/nogui", u"C:\\x"}), u"/nogui C:\\x");
+  EXPECT_EQ(JoinArguments({u"two words", u""}), u"\"two words\" \"\"");
+}
+
 }  // namespace
 }  // namespace shell

@@ -166,6 +166,28 @@ TEST_F(DataLibraryTest, LibraryNotAskedForTheCoreIsUnloadedWithoutFreeZemro) {
   EXPECT_EQ(control_.Journal(), "kdwGetLog(0) -> 0\n");
 }
 
+TEST_F(DataLibraryTest, AJournalFileInThePrefixReceivesEveryCallAsItIsAnswered) {
+  const std::u16string journalFile = std::u16string(enginetest::kDataFolder) + u"\\enginesim\\journal.txt";
+  prefix_.Write(journalFile, "");
+  IZemroCore* core = nullptr;
+  {
+    DataLibrary library;
+    ASSERT_EQ(library.Load(path_), 0u);
+    ASSERT_EQ(library.GetZemro(&core), 0u);
+    EXPECT_EQ(core->NotifyUiStarted(0), 0u);
+    EXPECT_EQ(prefix_.Read(journalFile), control_.Journal());
+  }
+  EXPECT_EQ(prefix_.Read(journalFile), "kdwGetZemro(0) -> 0\nNotifyUiStarted(0) -> 0\nkdwFreeZemro(0) -> 0\n");
+}
+
+TEST_F(DataLibraryTest, WithoutAJournalFileTheJournalStaysInMemory) {
+  const std::u16string journalFile = std::u16string(enginetest::kDataFolder) + u"\\enginesim\\journal.txt";
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->NotifyUiStarted(0), 0u);
+  EXPECT_EQ(control_.Journal(), "NotifyUiStarted(0) -> 0\n");
+  EXPECT_FALSE(prefix_.Exists(journalFile));
+}
+
 TEST_F(DataLibraryTest, TextGetterAsksForALargerBuffer) {
   IZemroCore* core = LoadCore();
   const std::u16string url = u"zemrocfg://zemro5/Common/AccountEmail";

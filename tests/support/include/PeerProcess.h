@@ -4,14 +4,18 @@
 // peer writes: it is a real process, so a test waits for it as for any child, never for a time. The peer
 // is killed and reaped when the object goes.
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +25,10 @@ namespace testing_support {
 
 class PeerProcess {
  public:
-  // `arguments` follow the program's own path as argv[0].
-  PeerProcess(const char* program, const std::vector<std::string>& arguments) {
+  // `arguments` follow the program's own path as argv[0]; `environment` ("NAME=value") is set or replaced in
+  // the test's own for the peer.
+  PeerProcess(const char* program, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {}) {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
       return;
@@ -36,7 +42,8 @@ class PeerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ) != 0) {
+    std::vector<char*> envp = Environment(environment);
+    if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), envp.data()) != 0) {
       pid_ = 0;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -66,6 +73,27 @@ class PeerProcess {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // As Wait, but a peer still running after `limit` is killed and -2 answered, so a test that hangs fails
+  // instead. Only for a peer that ends by itself: the limit is a guard, never a pause.
+  int WaitAtMost(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) {
+      return -1;
+    }
+    // By system call: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage.
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (handle < 0) {
+      return Wait();
+    }
+    pollfd ready{handle, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(limit.count()));
+    ::close(handle);
+    if (polled != 1) {
+      Kill();
+      return -2;
+    }
+    return Wait();
+  }
+
   void Kill() {
     if (pid_ <= 0) {
       return;
@@ -77,6 +105,29 @@ class PeerProcess {
   }
 
  private:
+  static std::vector<char*> Environment(const std::vector<std::string>& replacements) {
+    std::vector<char*> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (!IsReplaced(*entry, replacements)) {
+        entries.push_back(*entry);
+      }
+    }
+    for (const std::string& replacement : replacements) {
+      entries.push_back(const_cast<char*>(replacement.c_str()));
+    }
+    entries.push_back(nullptr);
+    return entries;
+  }
+  static bool IsReplaced(const char* entry, const std::vector<std::string>& replacements) {
+    for (const std::string& replacement : replacements) {
+      const size_t equals = replacement.find('=');
+      if (equals != std::string::npos && std::strncmp(entry, replacement.c_str(), equals + 1) == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   struct Close {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };

@@ -18,5 +18,8 @@ struct SplitCommand {
 // 2n+1 backslashes and a quote give n backslashes and a literal quote, "" inside quotes is a quote.
 SplitCommand SplitCommandLine(std::u16string_view commandLine);
 std::vector<std::u16string> SplitArguments(std::u16string_view text);
+// The arguments as one text that SplitArguments gives back unchanged: an argument that is empty or holds a
+// blank or a quote is quoted, with the backslashes before a quote or the closing quote doubled.
+std::u16string JoinArguments(const std::vector<std::u16string>& arguments);
 
 }  // namespace shell

@@ -23,9 +23,7 @@ class SecondStartTest : public ::testing::Test {
   }
 
   int StartAgain(const std::vector<std::string>& switches) {
-    std::vector<std::string> arguments{Root()};
-    arguments.insert(arguments.end(), switches.begin(), switches.end());
-    testing_support::PeerProcess second(ZM_SECOND_START, arguments);
+    testing_support::PeerProcess second(ZM_PROGRAM, switches, {"ZM_PREFIX=" + Root(), "ZM_DRIVER_SCRIPT="});
     return second.Wait();
   }
   std::string Root() const { return prefix_.Root().string(); }

@@ -1,0 +1,39 @@
+// The program's entry, as the framework's entry point is at home: the one application object, built before
+// the framework runs, then AfxWinMain with the arguments as the command line. The machine is the prefix that
+// ZM_PREFIX names (the build's own prefix when it is unset); its program folder holds the HTML engine module
+// (HTMLayout.dll), the engine's data library (kdwData.dll) and the resource modules, the program module
+// zemroui.exe among them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/object/Zm5_App.h"
+#include "crt/Utf.h"
+#include "mfc/CWinApp.h"
+#include "shell/CommandLine.h"
+#include "shell/MachineObjects.h"
+#include "uidriver/UiDriver.h"
+#include "win32/WindowStyles.h"
+
+namespace {
+
+std::u16string CommandLineOf(int argc, char** argv) {
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(crt::Utf8ToUtf16(argv[i]));
+  }
+  return shell::JoinArguments(arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Static, as at home: the application ends the process itself, so these live until then.
+  static shell::MachineObjects machine;
+  static Zm5_App application;
+  const std::unique_ptr<uidriver::UiDriver> driver =
+      uidriver::StartUiDriverIfAsked({application.TrayIcon(), [] { return application.Switches().showUi; }});
+  std::u16string commandLine = CommandLineOf(argc, argv);
+  return AfxWinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+}

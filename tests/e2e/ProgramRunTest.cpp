@@ -1,0 +1,147 @@
+// The program started as a user starts it, in a fresh machine prefix with the simulated engine, the HTML
+// engine module and the resource modules the build packed, driven by the headless driver until it exits.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PeerProcess.h"
+#include "RunToCompletion.h"
+#include "machine/TemporaryPrefix.h"
+
+namespace {
+
+// Generous: a run takes a second or two; the driver itself ends a stuck run after a minute.
+constexpr std::chrono::seconds kRunLimit{150};
+
+struct ProgramRun {
+  int status = -1;
+  std::vector<std::string> output;
+
+  bool Printed(const std::string& line) const { return std::find(output.begin(), output.end(), line) != output.end(); }
+  // The lines starting with `start`.
+  std::vector<std::string> LinesStarting(const std::string& start) const {
+    std::vector<std::string> lines;
+    std::copy_if(output.begin(), output.end(), std::back_inserter(lines),
+                 [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    return lines;
+  }
+};
+
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  ProgramRunTest() {
+    EXPECT_EQ(testsupport::RunToCompletion({ZM_MKPREFIX, machine_.string(), "--engine-library", ZM_DATA_LIBRARY,
+                                            "--html-engine", ZM_ENGINE_MODULE, "--modules-from", ZM_PACKED_PREFIX,
+                                            "--keep-journal"}),
+              0);
+  }
+
+  ProgramRun Start(const std::vector<std::string>& switches, const std::string& script) {
+    const std::filesystem::path scriptFile = prefix_.Root() / "driver-script";
+    std::ofstream(scriptFile) << script;
+    testing_support::PeerProcess program(
+        ZM_PROGRAM, switches,
+        {"ZM_PREFIX=" + machine_.string(), "ZM_DRIVER_SCRIPT=" + scriptFile.string(), "ZM_DRIVER_OUT=" + Pictures()});
+    ProgramRun run;
+    run.status = program.WaitAtMost(kRunLimit);
+    for (std::string line = program.ReadLine(); !line.empty(); line = program.ReadLine()) {
+      run.output.push_back(line);
+    }
+    return run;
+  }
+
+  std::string Pictures() const { return (prefix_.Root() / "out").string(); }
+  std::filesystem::path EngineFile(const char* name) const {
+    return machine_ / "drive_c/ProgramData/ZEMRO Software/Zemro/enginesim" / name;
+  }
+
+  std::vector<std::string> Journal() const {
+    std::ifstream file(EngineFile("journal.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  size_t JournalCount(const std::string& start) const {
+    const std::vector<std::string> journal = Journal();
+    return std::count_if(journal.begin(), journal.end(),
+                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+  }
+
+  // The session's registration, the start's notice and one disconnection at exit.
+  void ExpectEngineSawOneWholeRun() const {
+    EXPECT_EQ(JournalCount("RegisterUiSession(WinSta0, Default, "), 1u);
+    EXPECT_EQ(JournalCount("NotifyUiStarted(0) -> 0"), 1u);
+    EXPECT_EQ(JournalCount("Disconnect() -> 0"), 1u);
+  }
+
+  // The next run's journal starts empty.
+  void ClearJournal() const { std::ofstream(EngineFile("journal.txt"), std::ios::trunc); }
+
+  std::string UiValues() const {
+    std::ifstream file(EngineFile("uivalues.ini"));
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  machine::TemporaryPrefix prefix_;
+  std::filesystem::path machine_ = prefix_.Root() / "machine";
+};
+
+TEST_F(ProgramRunTest, TheMainWindowOpensOnTheStatusPageAfterTheBrowserStartsAndTheProgramExitsWhenTold) {
+  const ProgramRun run = Start({}, "load_page:page_status\n");
+
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> shown = run.LinesStarting("uidriver: main window visible: ");
+  ASSERT_EQ(shown.size(), 1u);
+  // The page resource IDR_HTM_MAIN_FRAME, named as the HTML window keeps it.
+  EXPECT_NE(shown[0].find(", page \"MAIN_FRAME\", contents \"page_status\" complete"), std::string::npos) << shown[0];
+  EXPECT_TRUE(run.Printed(
+      "uidriver: embedded browser started with user agent \"Dizezezi Chrome/3.1650.1562(Win) (9.0.2013)\""));
+  EXPECT_TRUE(run.Printed("uidriver: command \"load_page:page_status\" posted through the tray"));
+  EXPECT_TRUE(run.Printed("uidriver: page \"page_status\" loaded"));
+  const std::vector<std::string> pictures = run.LinesStarting("uidriver: picture ");
+  ASSERT_FALSE(pictures.empty());
+  for (const std::string& picture : pictures) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(picture.substr(std::string("uidriver: picture ").size()))) << picture;
+  }
+  EXPECT_TRUE(run.Printed("uidriver: exit command given to the tray"));
+  ExpectEngineSawOneWholeRun();
+}
+
+TEST_F(ProgramRunTest, OnlyTheFirstStartShowsTheBalloonAndPlaysTheSound) {
+  const ProgramRun first = Start({"/nogui"}, "");
+  EXPECT_EQ(first.status, 0);
+  const std::vector<std::string> firstIcons = first.LinesStarting("uidriver: tray icon ");
+  ASSERT_EQ(firstIcons.size(), 1u);
+  EXPECT_NE(firstIcons[0].find(": shown, balloon \""), std::string::npos) << firstIcons[0];
+  EXPECT_EQ(JournalCount("PlaySound(140) -> 0"), 1u);
+  EXPECT_NE(UiValues().find("HideBalloon=01000000"), std::string::npos) << UiValues();
+
+  ClearJournal();
+  const ProgramRun second = Start({"/nogui"}, "");
+  EXPECT_EQ(second.status, 0);
+  const std::vector<std::string> secondIcons = second.LinesStarting("uidriver: tray icon ");
+  ASSERT_EQ(secondIcons.size(), 1u);
+  EXPECT_NE(secondIcons[0].find(": shown, no balloon"), std::string::npos) << secondIcons[0];
+  EXPECT_EQ(JournalCount("PlaySound("), 0u);
+}
+
+TEST_F(ProgramRunTest, WithoutItsUserInterfaceTheProgramShowsNoWindowTrimsItsMemoryAndExitsWhenTold) {
+  const ProgramRun run = Start({"/nogui"}, "");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Printed("uidriver: started without its main window; working set trimmed: yes"));
+  EXPECT_TRUE(run.Printed("uidriver: no window is visible: no picture written"));
+  EXPECT_TRUE(run.Printed("uidriver: exit command given to the tray"));
+  ExpectEngineSawOneWholeRun();
+}
+
+}  // namespace
