@@ -1,7 +1,8 @@
 #pragma once
 
-// The tray windows are hidden message windows under class names other processes look for; their classes
-// need nothing but the name and the default window procedure, which MFC's subclassing replaces.
+// The program's hidden windows (the tray windows, whose class names other processes look for, and the owner
+// window) need a class with nothing but its name and the default window procedure, which MFC's subclassing
+// replaces.
 
 #include "crt/WinTypes.h"
 

@@ -1,5 +1,6 @@
 #include "TickWindow.h"
 
+#include "notify/HiddenWindowClass.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 
@@ -21,11 +22,7 @@ TickWindow::~TickWindow() {
 }
 
 bool TickWindow::Start() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &DefWindowProcW;
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  notify::RegisterHiddenWindowClass(kClassName);
   return CreateEx(0, kClassName, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr) &&
          ::SetTimer(m_hWnd, kTimerId, kTickMilliseconds, nullptr) != 0;
 }

@@ -2,6 +2,7 @@
 
 #include "mfc/MessageMap.h"
 #include "notify/AppShutdown.h"
+#include "notify/HiddenWindowClass.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 
@@ -20,11 +21,7 @@ CTrayWnd::CTrayWnd(MessageSuppression& suppression, std::function<void()> endSes
     : suppression_(suppression), endSession_(std::move(endSession)) {}
 
 BOOL CTrayWnd::CreateHidden() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &DefWindowProcW;
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  notify::RegisterHiddenWindowClass(kClassName);
   return CreateEx(0, kClassName, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
 }
 

@@ -19,17 +19,9 @@ namespace {
 constexpr char16_t kElementFifteen[] =
     u"https://ipm.example/api/?action=1&p_adi=40&p_elm=15&p_fib=-1&p_vbd=1187&p_vep=24&p_ves=3";
 
-class Zm5_AppRemoteContentTest : public apptest::SimulatedEngineTest {
+class Zm5_AppRemoteContentTest : public apptest::Zm5_AppFixture {
  protected:
   Zm5_AppRemoteContentTest() {
-    Install(ZM_DATA_LIBRARY);
-    std::filesystem::path host;
-    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
-    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
-    apptest::KeepDirectoryCountFromStarting();
-    notify::SetShuttingDown(false);
-    app::ClearPendingSteps();
-    app_ = std::make_unique<Zm5_App>();
     app_->IpmRequests().BaseUrl().Set(u"https://ipm.example/api/");
     app_->IpmRequests().SetIpmStartValues({.versionMajor = 24,
                                            .versionMinor = 3,
@@ -43,8 +35,6 @@ class Zm5_AppRemoteContentTest : public apptest::SimulatedEngineTest {
   }
 
   kdw::common_ui::ResourceLoader& Loader() const { return *app_->GetResourceLoader(); }
-
-  std::unique_ptr<Zm5_App> app_;
 };
 
 TEST_F(Zm5_AppRemoteContentTest, WithoutTheEngineNoElementAddressIsBuilt) {

@@ -52,7 +52,7 @@
 
 namespace {
 
-class Zm5_AppTest : public apptest::SimulatedEngineTest {
+class Zm5_AppTest : public apptest::Zm5_AppFixture {
  public:
   std::string JournalText() const { return Journal(); }
   size_t QueuedPopups() const { return app_->GetToasterManager()->QueuedCount(); }
@@ -65,18 +65,7 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
   }
 
  protected:
-  explicit Zm5_AppTest(bool withEngine = true) {
-    if (withEngine) {
-      Install(ZM_DATA_LIBRARY);
-    }
-    std::filesystem::create_directories(HostProgramFolder());
-    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, HostProgramFolder() / "HTMLayout.dll");
-    apptest::KeepDirectoryCountFromStarting();
-    InstallResourceModules();
-    notify::SetShuttingDown(false);
-    app::ClearPendingSteps();
-    app_ = std::make_unique<Zm5_App>();
-  }
+  explicit Zm5_AppTest(bool withEngine = true) : Zm5_AppFixture(withEngine) { InstallResourceModules(); }
   ~Zm5_AppTest() override {
     app_.reset();
     htmlui::UiResourceModules& modules = htmlui::ResourceModules();
@@ -85,7 +74,6 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
       module->Free();
     }
     htmlui::SetUiLanguageId(1033);
-    notify::SetShuttingDown(false);
     // The start posts to its tray window; what the test left must not reach the next one.
     win32::testing::DiscardPending();
   }
@@ -129,10 +117,6 @@ class Zm5_AppTest : public apptest::SimulatedEngineTest {
       std::this_thread::yield();
     }
   }
-
-  crt::ManualClock clock_;
-  crt::ScopedClock scopedClock_{clock_};
-  std::unique_ptr<Zm5_App> app_;
 };
 
 // An HTML window of the application with a plain window of its own.
@@ -284,12 +268,12 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_TRUE(app_->WindowsReady());
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "RunQuickScanAtStartup",
-                                      "StartBrowserCleanup", "OfferBrowserWebReputation", "OfferCloudStorage",
-                                      "ShowRemoteElementAtStartup", "ApplySandmoorDesktopSettings",
-                                      "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
-                                      "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(
+      app::RecordedPendingSteps(),
+      (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "RunQuickScanAtStartup", "StartBrowserCleanup",
+                                "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
+                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
+                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
   // After the first screen the running-scan tracker looks for a running scan.
   const std::string journal = Journal();
   const size_t lookup = journal.rfind("FindFirstTask(");

@@ -13,24 +13,7 @@
 
 namespace {
 
-class Zm5_AppUiFunctionsTest : public apptest::SimulatedEngineTest {
- protected:
-  Zm5_AppUiFunctionsTest() {
-    Install(ZM_DATA_LIBRARY);
-    std::filesystem::path host;
-    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
-    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
-    notify::SetShuttingDown(false);
-    apptest::KeepDirectoryCountFromStarting();
-    app_ = std::make_unique<Zm5_App>();
-  }
-  ~Zm5_AppUiFunctionsTest() override {
-    app_.reset();
-    notify::SetShuttingDown(false);
-  }
-
-  std::unique_ptr<Zm5_App> app_;
-};
+using Zm5_AppUiFunctionsTest = apptest::Zm5_AppFixture;
 
 TEST_F(Zm5_AppUiFunctionsTest, ThePagesConditionFunctionsAskTheApplicationsEngineAndProductState) {
   ZmApp& base = *app_;

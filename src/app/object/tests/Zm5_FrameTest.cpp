@@ -93,23 +93,15 @@ class TestFrame : public Zm5_Frame {
   std::u16string url_;
 };
 
-class Zm5_FrameTest : public apptest::SimulatedEngineTest {
+class Zm5_FrameTest : public apptest::Zm5_AppFixture {
  protected:
   Zm5_FrameTest() {
-    Install(ZM_DATA_LIBRARY);
-    std::filesystem::path host;
-    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
-    std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
-    notify::SetShuttingDown(false);
-    apptest::KeepDirectoryCountFromStarting();
-    app_ = std::make_unique<Zm5_App>();
     EXPECT_TRUE(app_->ConnectEngine());
     win32::ClearRecorders();
   }
   ~Zm5_FrameTest() override {
     htmlui::GetRequestedUrlRegistry().Clear();
     app_.reset();
-    notify::SetShuttingDown(false);
     win32::testing::DiscardPending();
   }
 
@@ -143,7 +135,6 @@ class Zm5_FrameTest : public apptest::SimulatedEngineTest {
 
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  std::unique_ptr<Zm5_App> app_;
 };
 
 constexpr char kPlainPage[] = "<html><body id=body><p id=text>text</p></body></html>";
