@@ -17,6 +17,8 @@ class RemoteContentPresenter {
 
   // Destroys the previous analytics dialog and opens the address in a new one, shown or left hidden; 0.
   int ShowGoogleAnalyticsDialog(const std::u16string& url, bool show);
+  // The dialog and its window go; at exit, when the application lets go of its windows.
+  void DeleteAnalyticsDialog();
   // Null while there is none.
   ZmHtm_DlgGoogleAnalytics* AnalyticsDialog() const { return analyticsDialog_.get(); }
 

@@ -1,6 +1,7 @@
 #include "htmlui/ZmApp.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
@@ -55,10 +56,7 @@ ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns)
 }
 
 ZmApp::~ZmApp() {
-  // Entries are written through at once; closing the session only gives its memory back.
-  if (cacheHandle_ != nullptr) {
-    remoteCache_->uninitialize(cacheHandle_);
-  }
+  ReleaseRemoteCache();
   {
     CriticalSectionLock guard(windowListLock_);
     htmlWindows_.clear();
@@ -120,6 +118,14 @@ DWORD ZmApp::InitRemoteCache(LPCWSTR cacheFile) {
   }
   cacheHandle_ = handle;
   return ERROR_SUCCESS;
+}
+
+// Entries are written through at once; closing the session only gives its memory back.
+void ZmApp::ReleaseRemoteCache() {
+  if (cacheHandle_ != nullptr) {
+    remoteCache_->uninitialize(std::exchange(cacheHandle_, nullptr));
+    remoteCache_->Unload();
+  }
 }
 
 DWORD ZmApp::ReadRemoteCache(LPCWSTR url, std::unique_ptr<BYTE[]>* buffer, DWORD* size) {

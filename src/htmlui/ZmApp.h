@@ -50,6 +50,8 @@ class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
   bool InitMasterCss();
 
   DWORD InitRemoteCache(LPCWSTR cacheFile);
+  // Closes the cache session and lets the cache library go; nothing when the cache was never set up.
+  void ReleaseRemoteCache();
   // The caller owns the buffer it gets.
   DWORD ReadRemoteCache(LPCWSTR url, std::unique_ptr<BYTE[]>* buffer, DWORD* size);
   DWORD WriteRemoteCache(LPCWSTR url, const BYTE* data, DWORD size);

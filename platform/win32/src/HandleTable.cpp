@@ -12,8 +12,6 @@ namespace win32 {
 
 namespace {
 
-constexpr DWORD DUPLICATE_CLOSE_SOURCE = 0x00000001;
-
 struct HandleTable {
   std::mutex lock;
   std::map<uintptr_t, std::shared_ptr<KernelObject>> objects;
@@ -87,7 +85,7 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
     return FALSE;
   }
   *target = win32::InsertHandle(std::move(object));
-  if (options & win32::DUPLICATE_CLOSE_SOURCE) {
+  if (options & DUPLICATE_CLOSE_SOURCE) {
     CloseHandle(source);
   }
   return TRUE;

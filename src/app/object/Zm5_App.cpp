@@ -312,7 +312,8 @@ int Zm5_App::ExitInstance() {
   if (IsBrowserSubProcess()) {
     return ZmApp::ExitInstance();
   }
-  for (const char* step : {"WaitForOfferThread", "WaitForProductInstallThread", "CloseLoginCookieEvents"}) {
+  WaitForOfferThread();
+  for (const char* step : {"WaitForProductInstallThread", "CloseLoginCookieEvents"}) {
     app::RecordPendingStep(step);
   }
   if (Core() != nullptr) {
@@ -324,9 +325,9 @@ int Zm5_App::ExitInstance() {
   // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
   GetLoggers().StopWorker();
   DestroyMainWindow();
-  for (const char* step : {"DeleteFrameWindows", "ReleasePoolDocument", "DeleteAnalyticsWindow"}) {
-    app::RecordPendingStep(step);
-  }
+  app::RecordPendingStep("DeleteFrameWindows");
+  html_.pool.reset();
+  remoteContent_.DeleteAnalyticsDialog();
   if (std::exchange(secureTaskbar_, nullptr) != nullptr) {
     Zm5_Taskbar::DeleteInstance();
   }
@@ -338,7 +339,7 @@ int Zm5_App::ExitInstance() {
   cookies_.SaveCookieStore();
   cookies_.Close();
   app::RecordPendingStep("StopBrowserCleanupWatcher");
-  app::RecordPendingStep("ReleaseRemoteCache");
+  ReleaseRemoteCache();
   ZmApp::ExitInstance();
   if (systemTray_.GetSafeHwnd() != nullptr) {
     systemTray_.HideIcon();

@@ -255,6 +255,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void DestroyMainWindow();
   static DWORD InstallMobileSecurityThread(void* unused);
   void EndMobileSecurityThread();
+  // At exit: at most 5000 ms.
+  void WaitForOfferThread();
   // One handler per command word; a handler whose code comes later records its word and the command.
   void CmdStartService(ZmHtm_Command&);
   void CmdResetSettings(ZmHtm_Command& command);

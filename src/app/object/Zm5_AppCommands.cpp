@@ -1,10 +1,9 @@
-#include "app/object/Zm5_App.h"
-
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "htmlui/CriticalSectionLock.h"
@@ -26,6 +25,7 @@ constexpr WPARAM kEventSkipfastBooted = 45;
 constexpr const char16_t* kMobileSecurityWaitEvent = u"Local\\InstallMobileSecurityWaitEvent";
 // How long the extensions have to answer: a first wait and the one behind the progress dialog.
 constexpr DWORD kMobileSecurityAnswerWait = 1000 + 4000;
+constexpr DWORD kOfferThreadExitWait = 5000;
 
 // The handler's own word, then the command's positional arguments and parameters as the page wrote them,
 // so the record shows both which handler ran and what it was given.
@@ -295,6 +295,21 @@ DWORD Zm5_App::InstallMobileSecurityThread(void*) {
   }
   app->EndMobileSecurityThread();
   return ERROR_SUCCESS;
+}
+
+// The thread closes its own handle as it ends, so the wait is on a copy taken under the lock it clears it under.
+void Zm5_App::WaitForOfferThread() {
+  HANDLE thread = nullptr;
+  {
+    CriticalSectionLock guard(appLock_);
+    if (mobileSecurityThread_ == nullptr ||
+        !DuplicateHandle(GetCurrentProcess(), mobileSecurityThread_, GetCurrentProcess(), &thread, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      return;
+    }
+  }
+  dep_osWaitForThread(thread, kOfferThreadExitWait);
+  dep_osCloseThread(thread);
 }
 
 void Zm5_App::EndMobileSecurityThread() {

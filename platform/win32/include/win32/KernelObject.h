@@ -42,5 +42,7 @@ std::shared_ptr<T> FindHandleAs(HANDLE handle) {
 
 // False with ERROR_INVALID_HANDLE for a handle that is not open.
 BOOL CloseHandle(HANDLE handle);
+inline constexpr DWORD DUPLICATE_CLOSE_SOURCE = 0x00000001;
+inline constexpr DWORD DUPLICATE_SAME_ACCESS = 0x00000002;
 BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
                      BOOL inherit, DWORD options);

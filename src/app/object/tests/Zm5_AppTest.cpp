@@ -688,8 +688,10 @@ void ReportSteps(const char*) {
   }
   std::string journal = g_dyingTest->JournalText();
   std::replace(journal.begin(), journal.end(), '\n', ';');
-  std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu\n", line.c_str(), journal.c_str(),
-               g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups());
+  Zm5_App& app = g_dyingTest->App();
+  std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu pool: %d analytics: %d\n", line.c_str(),
+               journal.c_str(), g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups(),
+               app.Html().pool != nullptr ? 1 : 0, app.RemoteContent().AnalyticsDialog() != nullptr ? 1 : 0);
 }
 
 TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
@@ -698,6 +700,7 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
       {
         g_dyingTest = this;
         app_->ConnectEngine();
+        app_->RemoteContent().ShowGoogleAnalyticsDialog(u"ipm://analytics", false);
         ClearJournal();
         app::ClearPendingSteps();
         app_->GetToasterManager()->QueueRequest(ZmPopupMessageParams());
@@ -705,9 +708,10 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ExitInstance();
       },
       ::testing::ExitedWithCode(0),
-      "steps: WaitForOfferThread WaitForProductInstallThread CloseLoginCookieEvents "
-      "DeleteFrameWindows ReleasePoolDocument DeleteAnalyticsWindow StopBrowserCleanupWatcher ReleaseRemoteCache "
-      "journal: Disconnect\\(\\) -> 0; cookies saved: 1 queued popups: 0");
+      "steps: WaitForProductInstallThread CloseLoginCookieEvents DeleteFrameWindows StopBrowserCleanupWatcher "
+      // The analytics window, deleted after the engine is let go, still hands it its placement.
+      "journal: Disconnect\\(\\) -> 0;SetUIValue\\(rect_v8_GOOGLE_ANALYTICS_DUMMY, 16\\) -> 0; cookies saved: 1 "
+      "queued popups: 0 pool: 0 analytics: 0");
 }
 
 void ReportThreads(const char*) {
