@@ -1009,6 +1009,30 @@ TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
   EXPECT_EQ(starts(), 2);
 }
 
+void ReportOfferCheck(const char*) {
+  std::fprintf(stderr, "offer check running: %d\n", g_dyingTest->App().MobileSecurityCheckRunning() ? 1 : 0);
+}
+
+TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        ZmHtm_Command offer(u"app:install_mobile_security");
+        app_->runCommand(offer);
+        clock_.WaitForWaiters(1);
+        // The check is answered only once exit waits for it too, so it ends inside that wait.
+        std::thread answer([this] {
+          clock_.WaitForWaiters(2);
+          SetEvent(CreateEventW(nullptr, TRUE, FALSE, u"Local\\InstallMobileSecurityWaitEvent"));
+        });
+        answer.detach();
+        win32::SetExitLogger(&ReportOfferCheck);
+        app_->ExitInstance();
+      },
+      ::testing::ExitedWithCode(0), "offer check running: 0");
+}
+
 TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) {
   for (const char16_t* text : {u"vps:check:a:b", u"vps:check", u"vps:run:`x:y`"}) {
     ZmHtm_Command command(text);
