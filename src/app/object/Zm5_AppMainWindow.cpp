@@ -24,7 +24,6 @@ namespace {
 
 constexpr WORD kAppIconId = 128;
 constexpr WORD kSmallIconId = 145;
-constexpr WORD kSystemWarningIcon = 32515;
 constexpr UINT kAppTitleString = 183;
 constexpr UINT kBalloonTitleString = 3605;
 constexpr UINT kBalloonTextString = 3606;
@@ -36,7 +35,7 @@ constexpr DWORD kUserAgentLength = 1024;
 void Zm5_App::CreateMainWindow() {
   LoadApplicationIcons();
   CreateOwnerWindow();
-  warningIcon_ = LoadIconW(nullptr, MAKEINTRESOURCEW(kSystemWarningIcon));
+  warningIcon_ = LoadIconW(nullptr, IDI_WARNING);
   appTitle_ = htmlui::LanguageString(kAppTitleString);
   mainWindow_ = std::make_unique<Zm5_MainWnd>();
   m_pMainWnd = mainWindow_.get();

@@ -260,9 +260,11 @@ void Zm5_MainWnd::ReloadHook() {
 }
 
 BOOL Zm5_MainWnd::PreTranslateMessage(MSG* message) {
+  // The animation's timer ticks ten times a second: the tray is the application's own member, not looked up.
   if (message->message == WM_TIMER && (message->wParam == kTrayAnimationTimer || message->wParam == kTrayRetryTimer)) {
-    CWnd* tray = CWnd::FromHandlePermanent(FindWindowW(nullptr, kTrayWindowTitle));
-    return tray != nullptr ? tray->PreTranslateMessage(message) : FALSE;
+    Zm5_App* app = Application();
+    return app != nullptr && app->TrayIcon().GetSafeHwnd() != nullptr ? app->TrayIcon().PreTranslateMessage(message)
+                                                                      : FALSE;
   }
   if (GetHwnd() == nullptr) {
     return FALSE;

@@ -30,8 +30,10 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 // IMAGE_BITMAP, IMAGE_ICON or IMAGE_CURSOR; sizes of 0 take the picture's own size, or with LR_DEFAULTSIZE the
 // system's icon or cursor size. LR_SHARED icons are loaded once and survive DestroyIcon.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
-// A shared icon of the system's icon size.
+// A shared icon of the system's icon size. The system's own icons (a null instance) are not drawn here: they
+// load as null.
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+inline LPCWSTR IDI_WARNING = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32515));
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
 BOOL GetIconInfo(HICON icon, ICONINFO* info);

@@ -21,6 +21,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
+#include "notify/TrayWindowMessages.h"
 #include "shell/ShellObjects.h"
 #include "suite/settings/Settings.h"
 #include "webview/CefApp.h"
@@ -315,6 +316,22 @@ TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
   window.ReloadHook();
   MSG message{};
   EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), 0x83F2, 0x83F2, PM_REMOVE));
+}
+
+TEST_F(Zm5_MainWndTest, TheTraysTimersAreHandedToTheTray) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  clock_.Advance(1000);
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  // A green engine that changed since the tray last looked: the icon animates on its 100 ms timer.
+  ASSERT_EQ(SendMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0), 0);
+  TestMainWnd window;
+  clock_.Advance(100);
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(message.wParam, kTrayAnimationTimer);
+  EXPECT_TRUE(window.PreTranslateMessage(&message)) << "the tray took its timer";
 }
 
 class Zm5_AppMainWindowTest : public Zm5_MainWndTest {
