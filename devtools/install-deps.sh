@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, tests and runs with.
-# Idempotent: asks apt only for what is missing, and refreshes the package lists only then.
+# Installs every Debian package the project builds, tests and runs with, and removes those the build must no
+# longer see. Idempotent: asks apt only for what is missing, and refreshes the package lists only then.
+#   --list-unwanted-installed   prints the unwanted packages that are installed, and changes nothing
 set -euo pipefail
 
 packages=(
@@ -19,19 +20,39 @@ packages=(
   netbase
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
+# Packages whose headers would shadow what the project builds itself, so that a target missing a link or an
+# include folder still compiles where they happen to be installed and fails on a clean machine.
+unwanted=(
+  liblitehtml-dev # third_party/litehtml is built from source with our changes; its headers come from there
+)
 
-if ((${#missing[@]} == 0)); then
+installed() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+}
+
+present=()
+for package in "${unwanted[@]}"; do
+  if installed "$package"; then present+=("$package"); fi
+done
+if [[ "${1:-}" == "--list-unwanted-installed" ]]; then
+  echo "${present[*]}"
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
+missing=()
+for package in "${packages[@]}"; do
+  installed "$package" || missing+=("$package")
+done
+
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#present[@]} > 0)); then
+  echo "install-deps: removing ${present[*]}"
+  $sudo apt-get remove -y -qq "${present[@]}"
+fi
+if ((${#missing[@]} > 0)); then
+  echo "install-deps: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
