@@ -94,6 +94,17 @@ std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile archive, const unz_
   return data;
 }
 
+// The name is sized from the entry's header, so it holds exactly the bytes the archive stores.
+bool ReadCurrentName(unzFile archive, unz_file_info64& info, std::string& name) {
+  if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+      info.size_filename > kLongestEntryName) {
+    return false;
+  }
+  name.assign(info.size_filename, '\0');
+  return unzGetCurrentFileInfo64(archive, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
+                                 0) == UNZ_OK;
+}
+
 }  // namespace
 
 std::u16string CanonicalResourceId(uint16_t number) { return u"#" + crt::Utf8ToUtf16(std::to_string(number)); }
@@ -176,8 +187,8 @@ std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath
   ResourceArchive result;
   for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK; status = unzGoToNextFile(archive.get())) {
     unz_file_info64 info{};
-    char name[1024];
-    if (unzGetCurrentFileInfo64(archive.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    std::string name;
+    if (!ReadCurrentName(archive.get(), info, name)) {
       return std::nullopt;
     }
     const std::string_view entryName(name);

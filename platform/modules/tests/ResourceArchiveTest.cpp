@@ -114,5 +114,27 @@ TEST_F(ResourceArchiveTest, AnEntryLyingAboutItsSizeFailsWithoutAHugeAllocation)
   }
 }
 
+// The name is read at its stored length: a name at the limit loads whole, a longer one refuses the archive
+// without reading past what was stored.
+TEST_F(ResourceArchiveTest, EntryNamesLoadUpToTheLimitAndLongerOnesRefuseTheArchive) {
+  struct Case {
+    size_t nameLength;
+    bool loads;
+  };
+  const Case cases[] = {
+      {kLongestEntryName - 1, true}, {kLongestEntryName, true}, {kLongestEntryName + 1, false}, {65535, false}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.nameLength);
+    const std::string resourceName(test.nameLength - 4, 'N');
+    const auto archive = ReadArchive(StoredEntryArchive("#23/" + resourceName, "hello", 5));
+    ASSERT_EQ(archive.has_value(), test.loads);
+    if (test.loads) {
+      const ResourceEntry* entry = archive->Find(u"#23", std::u16string(resourceName.begin(), resourceName.end()));
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->size, 5u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace modules

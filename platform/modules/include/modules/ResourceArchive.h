@@ -5,6 +5,7 @@
 // an optional entry "STRINGTABLE": UTF-8 lines "<id>=<text>", the text escaping \n, \r, \t and \\.
 // devtools/rcpack writes it; the module loader reads it.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,6 +16,8 @@
 namespace modules {
 
 inline constexpr char kStringTableEntry[] = "STRINGTABLE";
+// Resource ids are short: an archive with a longer entry name is damaged or crafted, and is refused.
+inline constexpr size_t kLongestEntryName = 1024;
 
 // "#23" for a number (the text "#23" is that number too), the upper-cased name otherwise.
 std::u16string CanonicalResourceId(std::u16string_view id);
@@ -33,7 +36,8 @@ struct ResourceEntry {
 // A resource module read into memory.
 class ResourceArchive {
  public:
-  // Empty when the file is no readable archive or its string table is malformed.
+  // Empty when the file is no readable archive, an entry's name is longer than kLongestEntryName bytes or
+  // its string table is malformed.
   static std::optional<ResourceArchive> Read(const std::string& hostPath);
 
   bool HasType(std::u16string_view canonicalType) const;
