@@ -63,7 +63,7 @@ void LogModule::SetMaximumLevel(DWORD level) {
 }
 
 bool LogModule::Keeps(DWORD level) const {
-  return file_.IsValid() && level <= maximumLevel_ && (!importantOnly_ || level <= kHighestImportantLevel);
+  return !path_.empty() && level <= maximumLevel_ && (!importantOnly_ || level <= kHighestImportantLevel);
 }
 
 void LogModule::Write(DWORD level, std::string_view text) {
@@ -71,27 +71,34 @@ void LogModule::Write(DWORD level, std::string_view text) {
   line.append(text);
   line += '\n';
   std::lock_guard lock(mutex_);
-  if (!Keeps(level)) {
+  if (!Keeps(level) || !MakeRoomFor(line.size())) {
     return;
   }
-  MakeRoomFor(line.size());
   // One write per line keeps lines whole when several processes append to one file.
   static_cast<void>(::write(file_.Get(), line.data(), line.size()));
 }
 
-void LogModule::MakeRoomFor(size_t bytes) {
-  struct stat status {};
-  if (maxBytes_ == 0 || ::fstat(file_.Get(), &status) != 0 || status.st_size == 0 ||
-      static_cast<uint64_t>(status.st_size) + bytes <= maxBytes_) {
-    return;
+// A line that cannot be kept within the maximum is dropped rather than written past it: the moved-aside
+// file is never written to again, and a fresh file that could not be made is tried again with the next line.
+bool LogModule::MakeRoomFor(size_t bytes) {
+  if (!file_.IsValid()) {
+    file_ = OpenForAppending(path_);
+  }
+  if (!file_.IsValid() || !WouldPassMaximum(bytes)) {
+    return file_.IsValid();
   }
   if (::rename(path_.c_str(), (path_ + ".old").c_str()) != 0) {
-    return;
+    return false;
   }
-  machine::UniqueFd fresh = OpenForAppending(path_);
-  if (fresh.IsValid()) {
-    file_ = std::move(fresh);
-  }
+  file_ = OpenForAppending(path_);
+  return file_.IsValid();
+}
+
+// An empty file takes any line, so a line longer than the maximum is still logged once.
+bool LogModule::WouldPassMaximum(size_t bytes) const {
+  struct stat status {};
+  return maxBytes_ != 0 && ::fstat(file_.Get(), &status) == 0 && status.st_size != 0 &&
+         static_cast<uint64_t>(status.st_size) + bytes > maxBytes_;
 }
 
 namespace detail {

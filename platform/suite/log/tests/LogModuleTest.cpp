@@ -1,9 +1,12 @@
 #include "suite/log/LogModule.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,24 @@ std::string FileText(const std::filesystem::path& file) {
   text << in.rdbuf();
   return text.str();
 }
+
+// While it lives the process can open no file, as when its descriptors are used up; unlike a permission
+// this also stops a process running as root. Descriptors already open stay usable.
+class NoNewDescriptors {
+ public:
+  NoNewDescriptors() {
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved_), 0);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  }
+  ~NoNewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoNewDescriptors(const NoNewDescriptors&) = delete;
+  NoNewDescriptors& operator=(const NoNewDescriptors&) = delete;
+
+ private:
+  rlimit saved_{};
+};
 
 class LogModuleTest : public ::testing::Test {
  protected:
@@ -89,6 +110,46 @@ TEST_F(LogModuleTest, ALineThatWouldPassTheMaximumMovesTheFileAside) {
   EXPECT_NE(FileText(File()).find(text), std::string::npos);
   logDebugA(1, "%s", "short");
   EXPECT_NE(FileText(File()).find("short"), std::string::npos);
+}
+
+// With a maximum of 100 bytes every line after the first needs the file moved aside.
+TEST_F(LogModuleTest, WhileNoFreshFileCanBeMadeLinesAreDroppedAndTheMovedFileKeepsItsSize) {
+  SetUpFile(100, false);
+  const std::string text(40, 'a');
+  logDebugA(1, "%s", text.c_str());
+  const std::string moved = FileText(File());
+  {
+    const NoNewDescriptors noFreshFile;
+    for (int line = 0; line < 10; ++line) {
+      logDebugA(1, "lost %d", line);
+    }
+  }
+  EXPECT_EQ(FileText(File().string() + ".old"), moved);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  logDebugA(1, "%s", "after");
+  EXPECT_EQ(FileText(File().string() + ".old"), moved);
+  const std::string fresh = FileText(File());
+  EXPECT_TRUE(fresh.ends_with(" after\n")) << fresh;
+  EXPECT_EQ(fresh.find("lost"), std::string::npos);
+  EXPECT_LE(fresh.size(), 100u);
+}
+
+// A folder in the way of the ".old" name keeps the file from being moved aside.
+TEST_F(LogModuleTest, WhileTheFileCannotBeMovedAsideLinesAreDroppedAndItKeepsItsSize) {
+  SetUpFile(100, false);
+  const std::string text(40, 'a');
+  logDebugA(1, "%s", text.c_str());
+  const std::string full = FileText(File());
+  const std::filesystem::path old = File().string() + ".old";
+  ASSERT_TRUE(std::filesystem::create_directory(old));
+  for (int line = 0; line < 10; ++line) {
+    logDebugA(1, "lost %d", line);
+  }
+  EXPECT_EQ(FileText(File()), full);
+  std::filesystem::remove(old);
+  logDebugA(1, "%s", "after");
+  EXPECT_EQ(FileText(old), full);
+  EXPECT_TRUE(FileText(File()).ends_with(" after\n")) << FileText(File());
 }
 
 TEST_F(LogModuleTest, LinesOfManyThreadsStayWhole) {

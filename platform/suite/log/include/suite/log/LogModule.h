@@ -3,7 +3,8 @@
 // The suite's log module, one per process and shared by every caller. Lines are UTF-8,
 // "YYYY-MM-DD HH:MM:SS.mmm pid tid level text", stamped with the local time of the project clock. A line
 // that would take the file past its maximum first moves the file to the same name ending in ".old". Once a
-// file is set up, the line a process writes before ending itself is logged too.
+// file is set up, the line a process writes before ending itself is logged too. While the file cannot be
+// moved aside or a fresh one cannot be made, lines are dropped, so neither file passes the maximum.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,9 @@ class LogModule {
 
  private:
   bool Keeps(DWORD level) const;
-  void MakeRoomFor(size_t bytes);
+  // False when the line cannot be written without taking a file past the maximum.
+  bool MakeRoomFor(size_t bytes);
+  bool WouldPassMaximum(size_t bytes) const;
 
   mutable std::mutex mutex_;
   std::string path_;
