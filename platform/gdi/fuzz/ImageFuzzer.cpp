@@ -1,17 +1,34 @@
 // Header-less bitmaps and icon and cursor directories are read by hand: any bytes must decode into a
-// picture of the size its pixels fill, or be refused.
+// picture of the size its pixels fill, or be refused; a PNG picture inside an icon stays within the limits.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <variant>
 
 #include "ImageDecoding.h"
 
 namespace {
 
+void CheckPixels(const gdi::DecodedImage& image) {
+  if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+    std::abort();
+  }
+}
+
 void Check(const std::optional<gdi::DecodedImage>& image) {
-  if (image && image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {
+  if (image) {
+    CheckPixels(*image);
+  }
+}
+
+void Check(const gdi::AnyImage& image) {
+  if (const auto* decoded = std::get_if<gdi::DecodedImage>(&image)) {
+    CheckPixels(*decoded);
+  }
+  const auto* pixbuf = std::get_if<gdi::Pixbuf>(&image);
+  if (pixbuf && !gdi::FitsDecodingLimits(gdk_pixbuf_get_width(pixbuf->get()), gdk_pixbuf_get_height(pixbuf->get()))) {
     std::abort();
   }
 }

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <utility>
 
 namespace gdi {
 namespace {
@@ -31,36 +28,18 @@ bool StartsWith(std::span<const uint8_t> data, std::initializer_list<uint8_t> si
   return data.size() >= signature.size() && std::equal(signature.begin(), signature.end(), data.begin());
 }
 
-struct PixbufUnref {
-  void operator()(GdkPixbufLoader* loader) const { g_object_unref(loader); }
-};
-
-std::optional<DecodedImage> DecodeWithPixbuf(std::span<const uint8_t> data) {
-  std::unique_ptr<GdkPixbufLoader, PixbufUnref> loader(gdk_pixbuf_loader_new());
-  GError* error = nullptr;
-  const bool written = gdk_pixbuf_loader_write(loader.get(), data.data(), data.size(), &error) != 0;
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr) != 0;
-  if (error != nullptr) {
-    g_error_free(error);
-  }
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (!written || !closed || pixbuf == nullptr || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
+std::optional<DecodedImage> StraightPixels(const Pixbuf& pixbuf) {
+  if (!pixbuf) {
     return std::nullopt;
   }
+  const PixbufPixels source(*pixbuf);
   DecodedImage image;
-  image.width = gdk_pixbuf_get_width(pixbuf);
-  image.height = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf) != 0;
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* bytes = gdk_pixbuf_read_pixels(pixbuf);
+  image.width = source.Width();
+  image.height = source.Height();
   image.pixels.reserve(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const guchar* pixel = bytes + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * channels;
-      const uint32_t a = alpha ? pixel[3] : 0xFFu;
-      image.pixels.push_back((a << 24) | (static_cast<uint32_t>(pixel[0]) << 16) |
-                             (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2]);
+      image.pixels.push_back(source.At(x, y));
     }
   }
   return image;
@@ -273,29 +252,67 @@ bool HasAllItsPixels(std::span<const uint8_t> file) {
          file.size() - pixelsOffset >= layout->stride * static_cast<size_t>(layout->height);
 }
 
+bool IsPngFile(std::span<const uint8_t> data) { return StartsWith(data, {0x89, 'P', 'N', 'G'}); }
+
+bool IsBmpFile(std::span<const uint8_t> data) { return StartsWith(data, {'B', 'M'}); }
+
+bool IsJpegOrGifFile(std::span<const uint8_t> data) {
+  return StartsWith(data, {0xFF, 0xD8, 0xFF}) || StartsWith(data, {'G', 'I', 'F', '8'});
+}
+
+bool IsIconFile(std::span<const uint8_t> data) { return StartsWith(data, {0, 0, 1, 0}); }
+
+Pixbuf DecodePngOrBmpFile(std::span<const uint8_t> data) {
+  return IsBmpFile(data) && !HasAllItsPixels(data) ? nullptr : DecodePixbuf(data);
+}
+
+AnyImage FromPixbuf(Pixbuf pixbuf) {
+  if (!pixbuf) {
+    return {};
+  }
+  return pixbuf;
+}
+
+AnyImage FromDecoded(std::optional<DecodedImage> image) {
+  if (!image) {
+    return {};
+  }
+  return std::move(*image);
+}
+
+std::span<const uint8_t> PictureOf(std::span<const uint8_t> data, const IconEntry& entry) {
+  return data.subspan(entry.offset, entry.size);
+}
+
+AnyImage DecodeFirstIconPicture(std::span<const uint8_t> data) {
+  const std::vector<IconEntry> entries = ReadIconDirectory(data);
+  if (entries.empty()) {
+    return {};
+  }
+  const std::span<const uint8_t> picture = PictureOf(data, entries.front());
+  return IsPngFile(picture) ? FromPixbuf(DecodePixbuf(picture)) : FromDecoded(DecodeDib(picture, true));
+}
+
 }  // namespace
 
 std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data) {
-  if (StartsWith(data, {'B', 'M'}) && !HasAllItsPixels(data)) {
-    return std::nullopt;
-  }
-  if (StartsWith(data, {0x89, 'P', 'N', 'G'}) || StartsWith(data, {'B', 'M'})) {
-    return DecodeWithPixbuf(data);
+  if (IsPngFile(data) || IsBmpFile(data)) {
+    return StraightPixels(DecodePngOrBmpFile(data));
   }
   return DecodeDib(data, false);
 }
 
-std::optional<DecodedImage> DecodeAnyImageFile(std::span<const uint8_t> data) {
-  if (StartsWith(data, {0, 0, 1, 0})) {
-    return DecodeIconFile(data, 0, 0);
+AnyImage DecodeAnyImageFile(std::span<const uint8_t> data) {
+  if (IsIconFile(data)) {
+    return DecodeFirstIconPicture(data);
   }
-  if (StartsWith(data, {0xFF, 0xD8, 0xFF}) || StartsWith(data, {'G', 'I', 'F', '8'})) {
-    return DecodeWithPixbuf(data);
+  if (IsJpegOrGifFile(data)) {
+    return FromPixbuf(DecodePixbuf(data));
   }
-  if (StartsWith(data, {0x89, 'P', 'N', 'G'}) || StartsWith(data, {'B', 'M'})) {
-    return DecodeBitmap(data);
+  if (IsPngFile(data) || IsBmpFile(data)) {
+    return FromPixbuf(DecodePngOrBmpFile(data));
   }
-  return std::nullopt;
+  return {};
 }
 
 std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wantedWidth, int wantedHeight) {
@@ -304,9 +321,9 @@ std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wa
   if (entry == nullptr) {
     return std::nullopt;
   }
-  const std::span<const uint8_t> picture = data.subspan(entry->offset, entry->size);
+  const std::span<const uint8_t> picture = PictureOf(data, *entry);
   std::optional<DecodedImage> image =
-      StartsWith(picture, {0x89, 'P', 'N', 'G'}) ? DecodeWithPixbuf(picture) : DecodeDib(picture, true);
+      IsPngFile(picture) ? StraightPixels(DecodePixbuf(picture)) : DecodeDib(picture, true);
   if (image) {
     image->hotspot = entry->hotspot;
   }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
+#include "PixbufDecoding.h"
 #include "crt/WinTypes.h"
 
 namespace gdi {
@@ -27,7 +29,10 @@ std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data);
 // a wanted size of 0 by 0 takes the first picture.
 std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wantedWidth, int wantedHeight);
 
+// A page's image: as gdk-pixbuf read it, or decoded by hand for an icon's bitmap picture; nothing for bad data.
+using AnyImage = std::variant<std::monostate, Pixbuf, DecodedImage>;
+
 // A PNG, JPEG, GIF (its first frame), BMP or ICO (its first picture) file.
-std::optional<DecodedImage> DecodeAnyImageFile(std::span<const uint8_t> data);
+AnyImage DecodeAnyImageFile(std::span<const uint8_t> data);
 
 }  // namespace gdi

@@ -12,19 +12,10 @@ uint32_t Premultiplied(uint32_t pixel) {
 
 Picture::Picture(int width, int height) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
 
-Picture::Picture(const DecodedImage& image) : Picture(image.width, image.height) {
-  cairo_surface_flush(surface_);
-  unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  for (int y = 0; y < image.height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = 0; x < image.width; ++x) {
-      row[x] = Premultiplied(
-          image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)]);
-    }
-  }
-  cairo_surface_mark_dirty(surface_);
-}
+Picture::Picture(const DecodedImage& image)
+    : surface_(PremultipliedSurface(image.width, image.height, [&image](int x, int y) {
+        return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+      })) {}
 
 Picture::~Picture() { cairo_surface_destroy(surface_); }
 

@@ -2,6 +2,8 @@
 
 // Pictures with an alpha channel (icons, image-list images) and how they reach a context.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include <cairo.h>
@@ -14,6 +16,26 @@ namespace gdi {
 
 // A straight 0xAARRGGBB pixel in cairo's premultiplied form.
 uint32_t Premultiplied(uint32_t pixel);
+
+// A new ARGB32 surface filled in one pass from straight pixels (`pixelAt(x, y)`); cairo's error surface, left
+// unfilled, when there is no memory for it.
+template <class StraightPixelAt>
+cairo_surface_t* PremultipliedSurface(int width, int height, StraightPixelAt pixelAt) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    return surface;
+  }
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      row[x] = Premultiplied(pixelAt(x, y));
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
 
 // A premultiplied ARGB picture.
 class Picture {
