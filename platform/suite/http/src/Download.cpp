@@ -1,6 +1,8 @@
 #include "suite/http/Download.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <mutex>
 
 #include <fcntl.h>
@@ -8,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include "BodyReceiver.h"
+#include "TransferWatchdog.h"
 #include "machine/UniqueFd.h"
 
 namespace suite::http {
@@ -27,9 +31,19 @@ void InitialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// 204 and 205 have no body by definition, so only the other 2xx answers carry content to use.
+bool IsUsableSuccess(long code) { return code >= 200 && code < 300 && code != 204 && code != 205; }
+
+// What libcurl leaves of a redirect after following what it could: no Location, or one it may not take.
+// 304 is no redirect but an empty answer to a conditional request.
+bool IsUnfollowedRedirect(long code) { return code >= 300 && code < 400 && code != 304; }
+
 DWORD StatusOfHttpCode(long code) {
-  if (code < 400) {
+  if (IsUsableSuccess(code)) {
     return ERROR_SUCCESS;
+  }
+  if (IsUnfollowedRedirect(code)) {
+    return ERROR_INTERNET_REDIRECT_FAILED;
   }
   if (code == 404 || code == 410) {
     return ERROR_FILE_NOT_FOUND;
@@ -56,28 +70,112 @@ DWORD StatusOfCurlCode(CURLcode code) {
       return ERROR_INTERNET_INVALID_URL;
     case CURLE_TOO_MANY_REDIRECTS:
       return ERROR_INTERNET_REDIRECT_FAILED;
+    case CURLE_FILESIZE_EXCEEDED:
+      return ERROR_FILE_TOO_LARGE;
     default:
       return ERROR_INTERNET_CONNECTION_ABORTED;
   }
 }
 
-size_t WriteToSink(char* data, size_t size, size_t count, void* sink) {
-  const auto& write = *static_cast<const std::function<bool(const char*, size_t)>*>(sink);
-  return write(data, size * count) ? size * count : 0;
+// What libcurl's callbacks of one transfer reach.
+struct Callbacks {
+  CURL* handle;
+  BodyReceiver& body;
+  TransferWatchdog& watchdog;
+};
+
+uint64_t AnnouncedLength(CURL* handle) {
+  curl_off_t length = -1;
+  curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  return length > 0 ? static_cast<uint64_t>(length) : 0;
 }
 
-int ReportProgress(void* request, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-  const auto& progress = static_cast<const DownloadRequest*>(request)->progress;
-  if (progress) {
-    progress(static_cast<uint64_t>(received), static_cast<uint64_t>(total));
+size_t TakeBody(char* data, size_t size, size_t count, void* context) {
+  const auto& callbacks = *static_cast<Callbacks*>(context);
+  const bool taken =
+      callbacks.watchdog.NoteProgress() && callbacks.body.Take(data, size * count, AnnouncedLength(callbacks.handle));
+  return taken ? size * count : 0;
+}
+
+size_t TakeHeaderLine(char*, size_t size, size_t count, void* context) {
+  return static_cast<Callbacks*>(context)->watchdog.NoteProgress() ? size * count : 0;
+}
+
+// The connection is up: the time it took belongs to the connect time-out, not to the stall.
+int NoteConnected(void* context, char*, char*, int, int) {
+  return static_cast<Callbacks*>(context)->watchdog.NoteProgress() ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+long Milliseconds(std::chrono::milliseconds duration) { return static_cast<long>(duration.count()); }
+
+void Configure(CURL* handle, const DownloadRequest& request, curl_slist* headers, std::optional<uint64_t> maxBytes,
+               Callbacks& callbacks) {
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, request.maxRedirects);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout));
+  if (maxBytes) {
+    // Refuses an answer whose announced length is too long before any of its body arrives.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<uint64_t>(*maxBytes, std::numeric_limits<curl_off_t>::max())));
   }
-  return 0;
+  if (!request.userAgent.empty()) {
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
+  }
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &callbacks);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeaderLine);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &callbacks);
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &NoteConnected);
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &callbacks);
+}
+
+// How long a transfer waits for its socket before it looks again at its cancel and expiry flags, should
+// the wake-up that both send be missed.
+constexpr int kPollIntervalMs = 1000;
+
+CURLcode Perform(CURLM* multi, CURL* handle, const std::function<bool()>& stopped) {
+  curl_multi_add_handle(multi, handle);
+  CURLcode outcome = CURLE_OK;
+  for (int running = 1; running > 0 && !stopped();) {
+    curl_multi_perform(multi, &running);
+    if (running > 0) {
+      curl_multi_poll(multi, nullptr, 0, kPollIntervalMs, nullptr);
+    }
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+      outcome = message->data.result;
+    }
+  }
+  curl_multi_remove_handle(multi, handle);
+  return outcome;
+}
+
+// The first reason wins: the caller's cancel, then time, then a refused body, then the transfer, then HTTP.
+DWORD StatusOf(bool cancelled, const TransferWatchdog& watchdog, const BodyReceiver& body, CURLcode outcome,
+               long httpCode) {
+  if (cancelled) {
+    return ERROR_CANCELLED;
+  }
+  if (watchdog.Expired()) {
+    return ERROR_INTERNET_TIMEOUT;
+  }
+  if (body.Refusal() != ERROR_SUCCESS) {
+    return body.Refusal();
+  }
+  const DWORD status = StatusOfCurlCode(outcome);
+  return status == ERROR_SUCCESS ? StatusOfHttpCode(httpCode) : status;
 }
 
 }  // namespace
 
-// The multi interface lets Cancel wake a transfer that waits on a silent peer, instead of waiting for
-// libcurl's next once-a-second progress call.
+// The multi interface lets Cancel and the watchdog wake a transfer that waits on a silent peer at once.
 struct Download::Transfer {
   struct MultiFree {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
@@ -98,12 +196,13 @@ void Download::Cancel() {
 }
 
 DownloadResult Download::ToMemory() {
-  DownloadResult result;
   std::string body;
-  result = Run([&body](const char* data, size_t size) {
-    body.append(data, size);
-    return true;
-  });
+  DownloadResult result = Run(
+      [&body](const char* data, size_t size) {
+        body.append(data, size);
+        return true;
+      },
+      request_.maxBytes.value_or(kMemoryBodyLimit));
   if (result.status == ERROR_SUCCESS) {
     result.body = std::move(body);
   }
@@ -117,17 +216,19 @@ DownloadResult Download::ToFile(const std::filesystem::path& target) {
     return {ERROR_ACCESS_DENIED, 0, {}};
   }
   DWORD fileError = ERROR_SUCCESS;
-  DownloadResult result = Run([&](const char* data, size_t size) {
-    for (size_t written = 0; written < size;) {
-      const ssize_t count = ::write(file.Get(), data + written, size - written);
-      if (count <= 0) {
-        fileError = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-        return false;
-      }
-      written += static_cast<size_t>(count);
-    }
-    return true;
-  });
+  DownloadResult result = Run(
+      [&](const char* data, size_t size) {
+        for (size_t written = 0; written < size;) {
+          const ssize_t count = ::write(file.Get(), data + written, size - written);
+          if (count <= 0) {
+            fileError = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+            return false;
+          }
+          written += static_cast<size_t>(count);
+        }
+        return true;
+      },
+      request_.maxBytes);
   if (fileError != ERROR_SUCCESS) {
     result.status = fileError;
   }
@@ -148,7 +249,7 @@ DownloadResult Download::ToFile(const std::filesystem::path& target) {
   return result;
 }
 
-DownloadResult Download::Run(const std::function<bool(const char*, size_t)>& sink) {
+DownloadResult Download::Run(const Sink& sink, std::optional<uint64_t> maxBytes) {
   if (cancelled_) {
     return {ERROR_CANCELLED, 0, {}};
   }
@@ -165,55 +266,16 @@ DownloadResult Download::Run(const std::function<bool(const char*, size_t)>& sin
     static_cast<void>(headers.release());  // `head` is the same list, grown
     headers.reset(head);
   }
-  CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_URL, request_.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, request_.maxRedirects);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.connectTimeout.count()));
-  if (request_.stallTimeout.count() > 0) {
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request_.stallTimeout.count() + 999) / 1000));
-  }
-  if (!request_.userAgent.empty()) {
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, request_.userAgent.c_str());
-  }
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteToSink);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &request_);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-
   CURLM* multi = transfer_->multi.get();
-  curl_multi_add_handle(multi, handle);
-  CURLcode outcome = CURLE_OK;
-  for (int running = 1; running > 0 && !cancelled_;) {
-    curl_multi_perform(multi, &running);
-    if (running > 0) {
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-  }
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
-      outcome = message->data.result;
-    }
-  }
-  curl_multi_remove_handle(multi, handle);
+  BodyReceiver body(sink, cancelled_, maxBytes, request_.progress);
+  TransferWatchdog watchdog(request_.stallTimeout, request_.deadline, [multi] { curl_multi_wakeup(multi); });
+  Callbacks callbacks{easy.get(), body, watchdog};
+  Configure(easy.get(), request_, headers.get(), maxBytes, callbacks);
+  const CURLcode outcome = Perform(multi, easy.get(), [&] { return cancelled_ || watchdog.Expired(); });
 
   DownloadResult result;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.httpCode);
-  if (cancelled_) {
-    result.status = ERROR_CANCELLED;
-  } else {
-    result.status = StatusOfCurlCode(outcome);
-    if (result.status == ERROR_SUCCESS) {
-      result.status = StatusOfHttpCode(result.httpCode);
-    }
-  }
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.httpCode);
+  result.status = StatusOf(cancelled_, watchdog, body, outcome, result.httpCode);
   return result;
 }
 

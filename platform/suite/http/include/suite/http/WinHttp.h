@@ -25,7 +25,8 @@ inline constexpr DWORD WINHTTP_FLAG_ASYNC = 0x10000000;
 
 // WINHTTP_FLAG_ASYNC is refused (ERROR_NOT_SUPPORTED): everything here is synchronous.
 HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD accessType, LPCWSTR proxyName, LPCWSTR proxyBypass, DWORD flags);
-// Milliseconds; 0 or a negative value waits for ever. Name resolution and sending have no limit of their own here.
+// Milliseconds; 0 or a negative value waits for ever. Name resolution and sending have no limit of their own
+// here; a request as a whole ends after suite::http::kDefaultDeadline.
 BOOL WinHttpSetTimeouts(HINTERNET session, int resolveTimeout, int connectTimeout, int sendTimeout, int receiveTimeout);
 HINTERNET WinHttpConnect(HINTERNET session, LPCWSTR serverName, INTERNET_PORT port, DWORD reserved);
 HINTERNET WinHttpOpenRequest(HINTERNET connection, LPCWSTR verb, LPCWSTR objectName, LPCWSTR version, LPCWSTR referrer,
