@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ContextTable.h"
 #include "FramedSocket.h"
 #include "FuzzSupport.h"
@@ -69,8 +71,8 @@ void CheckReply(const rpcrt::FrameHeader& header, std::span<const uint8_t> body)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rpcrt::fuzzing::FedConnection fed = rpcrt::fuzzing::Feed(std::span<const uint8_t>(data, size));
   auto connection =
-      std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), rpcrt::fuzzing::FuzzInterface(), Procedures(),
-                                                std::make_shared<rpcrt::ContextTable>(), nullptr);
+      std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), getuid(), rpcrt::fuzzing::FuzzInterface(),
+                                                Procedures(), std::make_shared<rpcrt::ContextTable>(), nullptr);
   connection->Start();
   rpcrt::FramedSocket client{std::move(fed.sending)};
   rpcrt::FrameHeader header;

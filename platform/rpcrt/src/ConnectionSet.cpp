@@ -9,7 +9,7 @@ namespace rpcrt {
 bool ConnectionSet::Start(std::shared_ptr<ServerConnection> connection) {
   std::lock_guard lock(mutex_);
   ReapFinished();
-  if (connections_.size() >= limit_) {
+  if (!MakeRoomFor(connection->Peer())) {
     return false;
   }
   connections_.push_back(connection);
@@ -45,6 +45,24 @@ uint64_t ConnectionSet::ShutdownStalled(uint64_t now, uint64_t timeout) {
   return earliest;
 }
 
+uint64_t ConnectionSet::EndIdle(uint64_t now, uint64_t timeout) {
+  std::lock_guard lock(mutex_);
+  uint64_t next = crt::kNoDeadline;
+  for (const auto& connection : connections_) {
+    if (!connection->IsLive()) {
+      continue;
+    }
+    const std::optional<IdleMark> idle = connection->Idle();
+    const bool due = idle && idle->since <= now && now - idle->since >= timeout;
+    if (due && connection->EndIfStillIdle(*idle)) {
+      continue;
+    }
+    // One in use, or put to use just now, cannot fall due before a full time-out from now.
+    next = std::min(next, idle && !due ? idle->since + timeout : now + timeout);
+  }
+  return next;
+}
+
 size_t ConnectionSet::IncompleteFrames() const {
   std::lock_guard lock(mutex_);
   return static_cast<size_t>(std::count_if(connections_.begin(), connections_.end(), [](const auto& connection) {
@@ -59,6 +77,46 @@ size_t ConnectionSet::IncompleteBytes() const {
     bytes += connection->Socket().IncompleteBytes();
   }
   return bytes;
+}
+
+bool ConnectionSet::MakeRoomFor(uid_t peer) {
+  size_t live = 0;
+  size_t ofPeer = 0;
+  for (const auto& connection : connections_) {
+    if (connection->IsLive()) {
+      ++live;
+      ofPeer += connection->Peer() == peer ? 1 : 0;
+    }
+  }
+  if (ofPeer >= peerLimit_) {
+    return EndLeastRecentlyUsed([peer](const ServerConnection& connection) { return connection.Peer() == peer; });
+  }
+  if (live >= limit_) {
+    return EndLeastRecentlyUsed([](const ServerConnection&) { return true; });
+  }
+  return true;
+}
+
+bool ConnectionSet::EndLeastRecentlyUsed(const std::function<bool(const ServerConnection&)>& eligible) {
+  std::vector<std::pair<IdleMark, ServerConnection*>> idle;
+  for (const auto& connection : connections_) {
+    if (!connection->IsLive() || !eligible(*connection)) {
+      continue;
+    }
+    if (const std::optional<IdleMark> mark = connection->Idle()) {
+      idle.emplace_back(*mark, connection.get());
+    }
+  }
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first.order < b.first.order; });
+  return std::any_of(idle.begin(), idle.end(),
+                     [](const auto& entry) { return entry.second->EndIfStillIdle(entry.first); });
+}
+
+size_t ConnectionSet::IdleCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::count_if(connections_.begin(), connections_.end(), [](const auto& connection) {
+    return connection->IsLive() && connection->Idle().has_value();
+  }));
 }
 
 void ConnectionSet::ReapFinished() {

@@ -1,5 +1,6 @@
 #include "ContextTable.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -52,6 +53,12 @@ void ContextTable::Remove(const ContextWire& wire) {
 size_t ContextTable::Count() const {
   std::lock_guard lock(mutex_);
   return contexts_.size();
+}
+
+bool ContextTable::HasContexts(const AssociationId& association) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(contexts_.begin(), contexts_.end(),
+                     [&association](const auto& entry) { return entry.second.association == association; });
 }
 
 void ContextTable::ConnectionOpened(const AssociationId& association) {

@@ -20,6 +20,7 @@ class ContextTable {
   std::shared_ptr<ServerContext> Find(const AssociationId& association, const ContextWire& wire) const;
   void Remove(const ContextWire& wire);
   size_t Count() const;
+  bool HasContexts(const AssociationId& association) const;
 
   void ConnectionOpened(const AssociationId& association);
   void ConnectionClosed(const AssociationId& association);

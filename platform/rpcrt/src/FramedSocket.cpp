@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -97,6 +98,7 @@ ReadOutcome FramedSocket::ReadWhole(FrameHeader& header, std::span<const uint8_t
 bool FramedSocket::Buffer(size_t size) {
   if (inboxStart_ == inboxEnd_) {
     inboxStart_ = inboxEnd_ = 0;
+    holdsInput_.store(false, std::memory_order_relaxed);
   }
   if (inboxStart_ + size > kInboxCapacity) {
     std::copy(&inbox_[inboxStart_], &inbox_[inboxEnd_], &inbox_[0]);
@@ -144,6 +146,9 @@ bool FramedSocket::ReceiveSome(uint8_t* data, size_t size, size_t& received) {
     count = recv(fd_.Get(), data, size, 0);
   } while (count < 0 && errno == EINTR);
   received = count > 0 ? static_cast<size_t>(count) : 0;
+  if (count > 0) {
+    holdsInput_.store(true, std::memory_order_relaxed);
+  }
   return count > 0;
 }
 
@@ -164,5 +169,15 @@ void FramedSocket::MarkWhole() {
 }
 
 void FramedSocket::Shutdown() { ::shutdown(fd_.Get(), SHUT_RDWR); }
+
+void FramedSocket::StopReceiving() { ::shutdown(fd_.Get(), SHUT_RD); }
+
+bool FramedSocket::HoldsInput() const {
+  if (holdsInput_.load(std::memory_order_relaxed)) {
+    return true;
+  }
+  int waiting = 0;
+  return ioctl(fd_.Get(), FIONREAD, &waiting) == 0 && waiting > 0;
+}
 
 }  // namespace rpcrt

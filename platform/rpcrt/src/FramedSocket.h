@@ -33,6 +33,12 @@ class FramedSocket {
   ReadOutcome Read(FrameHeader& header, std::span<const uint8_t>& body);
   // Ends both directions; a thread blocked in Read returns.
   void Shutdown();
+  // Ends the receiving direction: what has arrived is still read, then Read answers Closed; the peer's next
+  // write fails at once, so it knows that nothing more it sends will be read, and replies can still go out.
+  void StopReceiving();
+  // Bytes have arrived that the reader is not done with: they wait in the socket, or it has taken them and
+  // not yet come back for more with nothing left over.
+  bool HoldsInput() const;
 
   // `handler` runs on the reading thread when a frame has begun to arrive and the reader must wait for the
   // rest of it; set it before the first Read.
@@ -60,6 +66,7 @@ class FramedSocket {
   std::unique_ptr<uint8_t[]> inbox_;
   size_t inboxStart_ = 0;
   size_t inboxEnd_ = 0;
+  std::atomic<bool> holdsInput_{false};
   // The body of a frame that did not come whole with its header; kept for the next one unless it grew large.
   std::vector<uint8_t> body_;
   std::function<void()> onIncomplete_;

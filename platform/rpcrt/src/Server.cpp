@@ -1,6 +1,7 @@
 #include "rpcrt/Server.h"
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,8 +12,8 @@
 #include <unistd.h>
 
 #include "ConnectionSet.h"
+#include "ConnectionWatch.h"
 #include "ServerConnection.h"
-#include "StallWatch.h"
 #include "UnixSocket.h"
 #include "rpcrt/Endpoint.h"
 
@@ -46,6 +47,7 @@ class Server::Impl {
 
   size_t OpenContextCount() const { return contexts_->Count(); }
   IncompleteInput Incomplete() const { return {connections_.IncompleteFrames(), connections_.IncompleteBytes()}; }
+  size_t IdleConnections() const { return connections_.IdleCount(); }
 
  private:
   static ino_t InodeOf(const std::filesystem::path& path) {
@@ -66,12 +68,13 @@ class Server::Impl {
         return;
       }
       machine::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!fd.IsValid()) {
-        continue;
+      const std::optional<uid_t> peer = fd.IsValid() ? PeerUser(fd.Get()) : std::nullopt;
+      // A peer whose user cannot be told cannot be held to its limit: it is closed at once, as is one for
+      // whom no place can be made, and its client sees the call fail.
+      if (peer && connections_.Start(std::make_shared<ServerConnection>(std::move(fd), *peer, format_, procedures_,
+                                                                        contexts_, [this] { watch_.LookAgain(); }))) {
+        watch_.LookAgain();
       }
-      // Over the limit the connection is closed at once: its client sees the call fail.
-      connections_.Start(std::make_shared<ServerConnection>(std::move(fd), format_, procedures_, contexts_,
-                                                            [this] { stallWatch_.FrameStalled(); }));
     }
   }
 
@@ -82,8 +85,8 @@ class Server::Impl {
   machine::UniqueFd listener_;
   ino_t socketInode_ = 0;
   machine::UniqueFd wake_;
-  ConnectionSet connections_{kMaxConnections};
-  StallWatch stallWatch_{connections_, kStallTimeout};
+  ConnectionSet connections_{kMaxConnections, kMaxConnectionsPerPeer};
+  ConnectionWatch watch_{connections_, kStallTimeout, kIdleTimeout};
   std::thread acceptor_;
 };
 
@@ -95,5 +98,7 @@ Server::~Server() = default;
 size_t Server::OpenContextCount() const { return impl_->OpenContextCount(); }
 
 Server::IncompleteInput Server::Incomplete() const { return impl_->Incomplete(); }
+
+size_t Server::IdleConnections() const { return impl_->IdleConnections(); }
 
 }  // namespace rpcrt

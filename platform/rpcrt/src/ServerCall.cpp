@@ -95,6 +95,7 @@ void ServerCall::Complete(LONG result) {
     body = EncodeFault(RPC_X_BAD_STUB_DATA);
   }
   connection->Socket().Write(ReplyHeader(kind, body.size()), body);
+  connection->CallEnded();
 }
 
 void ServerCall::Fail(RPC_STATUS status) {
@@ -104,6 +105,7 @@ void ServerCall::Fail(RPC_STATUS status) {
   }
   const std::vector<uint8_t> body = EncodeFault(status);
   connection->Socket().Write(ReplyHeader(FrameKind::Fault, body.size()), body);
+  connection->CallEnded();
 }
 
 void ServerCall::DropConnection() {
@@ -113,6 +115,7 @@ void ServerCall::DropConnection() {
   }
   connection->Socket().WriteTruncated(ReplyHeader(FrameKind::Response, 0));
   connection->Shutdown();
+  connection->CallEnded();
 }
 
 FrameHeader ServerCall::ReplyHeader(FrameKind kind, size_t bodyLength) const {

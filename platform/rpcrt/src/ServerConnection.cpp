@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "crt/Clock.h"
+
 namespace rpcrt {
 
-ServerConnection::ServerConnection(machine::UniqueFd fd, const InterfaceFormat& format,
+ServerConnection::ServerConnection(machine::UniqueFd fd, uid_t peer, const InterfaceFormat& format,
                                    const std::vector<ServerProcedure>& procedures,
                                    std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame)
-    : socket_(std::move(fd)), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {
+    : socket_(std::move(fd)), peer_(peer), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {
   socket_.OnIncompleteFrame(std::move(onIncompleteFrame));
 }
 
@@ -24,7 +26,13 @@ void ServerConnection::Join() {
 void ServerConnection::Serve() {
   FrameHeader header;
   std::span<const uint8_t> body;
-  while (socket_.Read(header, body) == ReadOutcome::Frame && Handle(header, body)) {
+  while (socket_.Read(header, body) == ReadOutcome::Frame) {
+    activity_.Begin();
+    const bool goOn = Handle(header, body);
+    activity_.End();
+    if (!goOn) {
+      break;
+    }
   }
   socket_.Shutdown();
   AbandonPendingCalls();
@@ -79,6 +87,7 @@ void ServerConnection::HandleRequest(const FrameHeader& header, std::span<const 
                                            header.interfaceVersion, std::move(*inputs), std::move(contexts));
   std::erase_if(pending_, [](const std::weak_ptr<ServerCall>& entry) { return entry.expired(); });
   pending_.push_back(call);
+  activity_.Begin();
   procedures_[header.procedure](call);
 }
 
@@ -111,6 +120,22 @@ void ServerConnection::SendFault(const FrameHeader& request, RPC_STATUS status) 
   header.kind = FrameKind::Fault;
   header.bodyLength = static_cast<uint32_t>(body.size());
   socket_.Write(header, body);
+}
+
+std::optional<IdleMark> ServerConnection::Idle() const {
+  return activity_.Idle([this] { return IsQuiet(); });
+}
+
+bool ServerConnection::EndIfStillIdle(const IdleMark& mark) {
+  return activity_.EndIfStillIdle(
+      mark, [this] { return IsQuiet(); }, [this] { socket_.StopReceiving(); });
+}
+
+// Runs under the activity's lock with nothing in progress, so the handling of a Bind frame does not change
+// the association meanwhile.
+bool ServerConnection::IsQuiet() const {
+  return socket_.IncompleteSince() == crt::kNoDeadline && !socket_.HoldsInput() &&
+         !(bound_ && contexts_->HasContexts(association_));
 }
 
 void ServerConnection::AbandonPendingCalls() {

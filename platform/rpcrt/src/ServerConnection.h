@@ -8,11 +8,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "Binding.h"
+#include "ConnectionActivity.h"
 #include "ContextTable.h"
 #include "FramedSocket.h"
 #include "rpcrt/Server.h"
@@ -21,14 +25,28 @@ namespace rpcrt {
 
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  public:
-  // `onIncompleteFrame` runs on the connection's thread when a frame has begun and waits for its rest.
-  ServerConnection(machine::UniqueFd fd, const InterfaceFormat& format, const std::vector<ServerProcedure>& procedures,
-                   std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame);
+  // `peer` is the user at the other end. `onIncompleteFrame` runs on the connection's thread when a frame
+  // has begun and waits for its rest.
+  ServerConnection(machine::UniqueFd fd, uid_t peer, const InterfaceFormat& format,
+                   const std::vector<ServerProcedure>& procedures, std::shared_ptr<ContextTable> contexts,
+                   std::function<void()> onIncompleteFrame);
 
   void Start();
   void Shutdown() { socket_.Shutdown(); }
   void Join();
   bool HasFinished() const { return finished_; }
+
+  uid_t Peer() const { return peer_; }
+  // Neither finished nor ending: it holds a place among the server's connections.
+  bool IsLive() const { return !finished_ && !activity_.IsEnding(); }
+  // Set while nothing is in progress or arriving and no context handle of its association is open: closing
+  // it then would run those handles down under a client that still holds them.
+  std::optional<IdleMark> Idle() const;
+  // Stops receiving when the connection is still idle as `mark` saw it: a request that arrived meanwhile is
+  // still answered, and the client's next write fails at once, so it connects anew.
+  bool EndIfStillIdle(const IdleMark& mark);
+  // A call's reply has gone out, or it failed.
+  void CallEnded() { activity_.End(); }
 
   FramedSocket& Socket() { return socket_; }
   const AssociationId& Association() const { return association_; }
@@ -44,14 +62,17 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
                              std::vector<std::shared_ptr<ServerContext>>& resolved) const;
   void SendFault(const FrameHeader& request, RPC_STATUS status);
   void AbandonPendingCalls();
+  bool IsQuiet() const;
 
   FramedSocket socket_;
+  const uid_t peer_;
   const InterfaceFormat& format_;
   const std::vector<ServerProcedure>& procedures_;
   const std::shared_ptr<ContextTable> contexts_;
   AssociationId association_{};
   bool bound_ = false;
   std::vector<std::weak_ptr<ServerCall>> pending_;
+  ConnectionActivity activity_;
   std::atomic<bool> finished_{false};
   std::thread reader_;
 };

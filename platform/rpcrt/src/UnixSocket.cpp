@@ -26,16 +26,36 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
   return true;
 }
 
+[[noreturn]] void ThrowSystemError(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
 bool PeerIsTrusted(int fd) {
-  ucred credentials{};
-  socklen_t size = sizeof credentials;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
-    return false;
-  }
-  return IsTrustedUser(credentials.uid);
+  const std::optional<uid_t> peer = PeerUser(fd);
+  return peer && IsTrustedUser(*peer);
 }
 
-[[noreturn]] void ThrowSystemError(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+struct ListenerAccess {
+  mode_t folder;
+  mode_t socket;
+};
+
+// Clients of other users trust a listener of the service's user, so its group says whom it serves; a
+// listener of any other user is trusted by that user's clients alone.
+ListenerAccess AccessForOwnUser() {
+  if (geteuid() == ServiceUser()) {
+    return {S_IRWXU | S_IRGRP | S_IXGRP, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP};
+  }
+  return {S_IRWXU, S_IRUSR | S_IWUSR};
+}
+
+// The creation mask may take bits away from `mode`, so a new folder gets it exactly. A folder that exists
+// keeps its mode: the trust check still judges it, and the socket's own mode decides who may connect.
+void MakeSocketFolder(const std::filesystem::path& folder, mode_t mode) {
+  if (mkdir(folder.c_str(), mode) == 0) {
+    chmod(folder.c_str(), mode);
+  } else if (errno != EEXIST) {
+    ThrowSystemError("socket folder");
+  }
+}
 
 }  // namespace
 
@@ -75,9 +95,8 @@ machine::UniqueFd ListenAt(const std::filesystem::path& path) {
   }
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path().parent_path(), ignored);
-  if (mkdir(path.parent_path().c_str(), 0755) != 0 && errno != EEXIST) {
-    ThrowSystemError("socket folder");
-  }
+  const ListenerAccess access = AccessForOwnUser();
+  MakeSocketFolder(path.parent_path(), access.folder);
   if (!IsTrustedSocketDirectory(path.parent_path())) {
     throw std::system_error(EACCES, std::generic_category(), "socket folder is writable by others");
   }
@@ -89,12 +108,23 @@ machine::UniqueFd ListenAt(const std::filesystem::path& path) {
   if (bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     ThrowSystemError("bind");
   }
-  // Every local user's client may connect; the folder decides who may put a socket there.
-  chmod(path.c_str(), 0666);
+  // Nobody can connect before listen(), so the socket is never reachable with the creation mask's mode.
+  if (chmod(path.c_str(), access.socket) != 0) {
+    ThrowSystemError("socket mode");
+  }
   if (listen(fd.Get(), SOMAXCONN) != 0) {
     ThrowSystemError("listen");
   }
   return fd;
+}
+
+std::optional<uid_t> PeerUser(int fd) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    return std::nullopt;
+  }
+  return credentials.uid;
 }
 
 }  // namespace rpcrt

@@ -3,6 +3,9 @@
 // Making and checking the Unix sockets that connections run over.
 
 #include <filesystem>
+#include <optional>
+
+#include <sys/types.h>
 
 #include "machine/UniqueFd.h"
 #include "rpcrt/Rpc.h"
@@ -14,7 +17,13 @@ namespace rpcrt {
 // folder or the peer is not trusted.
 machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status);
 
-// A listening socket at `path`, replacing a stale one; throws std::system_error.
+// A listening socket at `path`, replacing a stale one; throws std::system_error. A listener running as the
+// service's user is reachable by that user and its group, whose members are the users an administrator
+// lets the service serve; any other listener is one user's own and reachable by that user alone. Nobody
+// else may connect or look into the folder.
 machine::UniqueFd ListenAt(const std::filesystem::path& path);
+
+// The user at the other end of a connected socket; empty when the system cannot tell.
+std::optional<uid_t> PeerUser(int fd);
 
 }  // namespace rpcrt

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include "TestInterface.h"
 #include "machine/UniqueFd.h"
 #include "rpcrt/Endpoint.h"
+#include "rpcrt/ProcedureCodec.h"
 #include "rpcrt/WireFormat.h"
 
 namespace rpcrt::testing {
@@ -99,8 +101,9 @@ inline Bytes Frame(FrameKind kind, uint32_t callId, uint32_t procedure, const By
   return Frame(kind, callId, procedure, body, static_cast<uint32_t>(body.size()));
 }
 
-inline Bytes BindFrame(const GUID& id) {
-  Bytes body(16, 7);
+// Connections bound with the same `association` byte share their context handles.
+inline Bytes BindFrame(const GUID& id, uint8_t association = 7) {
+  Bytes body(16, association);
   body.push_back(static_cast<uint8_t>(id.Data1));
   body.push_back(static_cast<uint8_t>(id.Data1 >> 8));
   body.push_back(static_cast<uint8_t>(id.Data1 >> 16));
@@ -111,6 +114,24 @@ inline Bytes BindFrame(const GUID& id) {
   body.push_back(static_cast<uint8_t>(id.Data3 >> 8));
   body.insert(body.end(), id.Data4, id.Data4 + 8);
   return Frame(FrameKind::Bind, 0, 0, body);
+}
+
+// A request of the test interface with the inputs at their parameters' places.
+inline Bytes RequestFrame(uint32_t callId, TestProcedure procedure, const ParamValues& inputs) {
+  return Frame(FrameKind::Request, callId, procedure, EncodeRequest(TestInterface().procedures[procedure], inputs));
+}
+
+// The outputs of the next frame, which must be the reply to a call of `procedure`.
+inline ParamValues ReceiveReply(const RawSocket& raw, TestProcedure procedure) {
+  FrameHeader header;
+  Bytes body;
+  if (!raw.ReceiveFrame(header, body) || header.kind != FrameKind::Response || header.procedure != procedure) {
+    ADD_FAILURE() << "no reply to procedure " << procedure;
+    return {};
+  }
+  const std::optional<Reply> reply = DecodeReply(TestInterface().procedures[procedure], body);
+  EXPECT_TRUE(reply.has_value());
+  return reply ? reply->outputs : ParamValues{};
 }
 
 // A normal client's call still gets its answer.

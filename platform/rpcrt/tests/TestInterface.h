@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "rpcrt/ClientCall.h"
 #include "rpcrt/RpcException.h"
@@ -108,6 +109,12 @@ class TestServer {
   }
   size_t OpenContexts() const { return server_.OpenContextCount(); }
   Server::IncompleteInput Incomplete() const { return server_.Incomplete(); }
+  // Blocks (without time passing) until at least `count` connections are idle.
+  void WaitForIdleConnections(size_t count) const {
+    while (server_.IdleConnections() < count) {
+      std::this_thread::yield();
+    }
+  }
 
  private:
   std::vector<ServerProcedure> Procedures() {

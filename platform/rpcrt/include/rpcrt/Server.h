@@ -17,13 +17,23 @@ using ServerProcedure = std::function<void(const std::shared_ptr<ServerCall>& ca
 
 class Server {
  public:
-  // Connections beyond this many are closed as soon as they are accepted.
+  // A connection beyond either limit takes the place of the least recently used idle connection (its own
+  // user's when that user is at its limit); with none idle it is closed as soon as it is accepted.
   static constexpr size_t kMaxConnections = 64;
+  // Per peer user (SO_PEERCRED): a quarter of the table, so that no one local user takes every place, and
+  // still more than a client program holds at once (its worker pool's eight, its waiting subscriptions,
+  // its UI thread).
+  static constexpr size_t kMaxConnectionsPerPeer = 16;
   // Milliseconds a frame that has begun may wait for its rest before its connection is closed.
   static constexpr uint64_t kStallTimeout = 10000;
+  // Milliseconds a connection may stay idle before it is closed: no frame arriving, no call waiting for
+  // its reply and no context handle of its client open. A client whose idle connection was closed
+  // connects anew unnoticed.
+  static constexpr uint64_t kIdleTimeout = 30000;
 
   // One procedure per entry of the table, in its order. Makes the socket folder (owner-writable only)
-  // when it is missing; throws std::system_error when the socket cannot be made.
+  // when it is missing; throws std::system_error when the socket cannot be made. The socket is reachable
+  // by the server's user, and by its group when that user is the service's; by nobody else.
   Server(const InterfaceFormat& format, std::vector<ServerProcedure> procedures);
   // Stops listening, shuts every connection down and waits for their threads; pending calls are abandoned.
   ~Server();
@@ -38,6 +48,8 @@ class Server {
     size_t bytes = 0;
   };
   IncompleteInput Incomplete() const;
+  // Connections that nothing uses right now, whose idle time runs.
+  size_t IdleConnections() const;
 
  private:
   class Impl;

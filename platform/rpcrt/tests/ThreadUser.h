@@ -1,0 +1,53 @@
+#pragma once
+
+// Runs the calling thread, and no other, as another user, so that one test process can be several peers:
+// the kernel keeps credentials per thread, and the raw system calls change the caller's alone (the C
+// library's wrappers change every thread's). Needs root; a connection keeps the user it was made as.
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <grp.h>
+#include <gtest/gtest.h>
+
+namespace rpcrt::testing {
+
+// Whether this process may act as other users.
+inline bool CanActAsOtherUsers() {
+  if (geteuid() != 0) {
+    return false;
+  }
+  const bool switched = syscall(SYS_setresuid, -1, 4242, -1) == 0;
+  return switched && syscall(SYS_setresuid, -1, 0, -1) == 0;
+}
+
+class ThreadUser {
+ public:
+  // With `group`, the thread also takes that group and leaves every other; without, it keeps root's groups.
+  explicit ThreadUser(uid_t user, std::optional<gid_t> group = std::nullopt)
+      : groups_(static_cast<size_t>(getgroups(0, nullptr))) {
+    getgroups(static_cast<int>(groups_.size()), groups_.data());
+    if (group) {
+      EXPECT_EQ(syscall(SYS_setgroups, 0, nullptr), 0) << errno;
+      EXPECT_EQ(syscall(SYS_setresgid, -1, *group, -1), 0) << errno;
+    }
+    EXPECT_EQ(syscall(SYS_setresuid, -1, user, -1), 0) << errno;
+  }
+  ~ThreadUser() {
+    // Root again first: the group calls need its rights.
+    EXPECT_EQ(syscall(SYS_setresuid, -1, 0, -1), 0) << errno;
+    EXPECT_EQ(syscall(SYS_setresgid, -1, getgid(), -1), 0) << errno;
+    EXPECT_EQ(syscall(SYS_setgroups, groups_.size(), groups_.data()), 0) << errno;
+  }
+  ThreadUser(const ThreadUser&) = delete;
+  ThreadUser& operator=(const ThreadUser&) = delete;
+
+ private:
+  std::vector<gid_t> groups_;
+};
+
+}  // namespace rpcrt::testing
