@@ -1,17 +1,14 @@
 #include "CookieStore.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "Runtime.h"
 #include "crt/CaseFold.h"
 #include "crt/Clock.h"
+#include "fs/Directories.h"
+#include "fs/WholeFiles.h"
 #include "webview/CefUrl.h"
 
 namespace webview::fake {
@@ -53,6 +50,17 @@ std::string Trimmed(const std::string& text) {
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
+// The library makes its cache folder, parents included, when it writes there. A level that exists already,
+// or cannot be made, is left for the write that follows to report.
+void MakeFolders(const std::u16string& folder) {
+  constexpr char16_t kSeparators[] = u"\\/";
+  for (size_t separator = folder.find_first_of(kSeparators); separator != std::u16string::npos;
+       separator = folder.find_first_of(kSeparators, separator + 1)) {
+    CreateDirectoryW(folder.substr(0, separator).c_str(), nullptr);
+  }
+  CreateDirectoryW(folder.c_str(), nullptr);
+}
+
 CefCookie FromSetCookie(const std::string& line, const CefURLParts& parts) {
   CefCookie cookie;
   std::istringstream fields(line);
@@ -91,7 +99,10 @@ CefCookie FromSetCookie(const std::string& line, const CefURLParts& parts) {
 
 }  // namespace
 
-CookieStore::CookieStore(std::string folder) : file_(folder.empty() ? "" : folder + "/Cookies") { Load(); }
+CookieStore::CookieStore(std::u16string folder)
+    : folder_(std::move(folder)), file_(folder_.empty() ? u"" : folder_ + u"\\Cookies") {
+  Load();
+}
 
 void CookieStore::SetSupportedSchemes(const std::vector<CefString>& schemes) {
   std::lock_guard lock(mutex_);
@@ -218,37 +229,36 @@ void CookieStore::StoreFromHeader(const std::string& url, const std::string& set
 }
 
 // One line per persistent cookie: name, value, domain, path, secure, http-only and expiry in seconds,
-// separated by tabs; written to a temporary file readable by its user only and renamed over the old one.
+// separated by tabs.
+std::string CookieStore::PersistentLines() {
+  std::ostringstream lines;
+  std::lock_guard lock(mutex_);
+  for (const CefCookie& cookie : cookies_) {
+    if (cookie.has_expires && !Expired(cookie)) {
+      lines << cookie.name.ToString() << '\t' << cookie.value.ToString() << '\t' << cookie.domain.ToString() << '\t'
+            << cookie.path.ToString() << '\t' << cookie.secure << '\t' << cookie.httponly << '\t'
+            << Seconds(cookie.expires) << '\n';
+    }
+  }
+  return lines.str();
+}
+
+// Readable by its user only; replaced whole, so a full disk or a crash mid-write keeps the previous file.
 bool CookieStore::FlushStore() {
   if (file_.empty()) {
     return false;
   }
-  std::ostringstream lines;
-  {
-    std::lock_guard lock(mutex_);
-    for (const CefCookie& cookie : cookies_) {
-      if (cookie.has_expires && !Expired(cookie)) {
-        lines << cookie.name.ToString() << '\t' << cookie.value.ToString() << '\t' << cookie.domain.ToString() << '\t'
-              << cookie.path.ToString() << '\t' << cookie.secure << '\t' << cookie.httponly << '\t'
-              << Seconds(cookie.expires) << '\n';
-      }
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ignored);
-  const std::string temporary = file_ + ".new";
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (descriptor < 0) {
-    return false;
-  }
-  const std::string text = lines.str();
-  const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(descriptor);
-  return written && std::rename(temporary.c_str(), file_.c_str()) == 0;
+  const std::string lines = PersistentLines();
+  SECURITY_ATTRIBUTES ownerOnly;
+  ownerOnly.lpSecurityDescriptor = OwnerOnlySecurityDescriptor();
+  std::lock_guard lock(fileMutex_);
+  MakeFolders(folder_);
+  return fs::ReplaceWholeFile(file_, lines, &ownerOnly);
 }
 
 void CookieStore::Load() {
-  std::ifstream in(file_);
+  const std::optional<std::string> text = file_.empty() ? std::nullopt : fs::ReadWholeFile(file_);
+  std::istringstream in(text.value_or(""));
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     std::string name, value, domain, path, secure, httponly, expires;

@@ -9,11 +9,12 @@
 namespace webview::fake {
 
 // The global cookie manager: its cookies in setting order, the schemes that take cookies and the file the
-// persistent ones live in.
+// persistent ones live in. As at home, the program names that file's folder with a Windows path, which the
+// file-system stand-in maps onto the machine prefix.
 class CookieStore final : public CefCookieManager {
  public:
   // Loads the persistent cookies of the folder (none when it is empty).
-  explicit CookieStore(std::string folder);
+  explicit CookieStore(std::u16string folder);
 
   void SetSupportedSchemes(const std::vector<CefString>& schemes) override;
   bool VisitAllCookies(CefRefPtr<CefCookieVisitor> visitor) override;
@@ -32,10 +33,14 @@ class CookieStore final : public CefCookieManager {
   std::vector<CefCookie> Matching(const std::string& url, bool includeHttpOnly);
   void Visit(std::vector<CefCookie> cookies, CefRefPtr<CefCookieVisitor> visitor);
   void Remove(const CefCookie& cookie);
+  std::string PersistentLines();
   void Load();
 
-  const std::string file_;
+  const std::u16string folder_;
+  const std::u16string file_;
   std::mutex mutex_;
+  // Writers of the file exclude each other: each starts by removing the temporary file another may be filling.
+  std::mutex fileMutex_;
   std::vector<CefCookie> cookies_;
   std::vector<std::string> schemes_{"http", "https"};
   IMPLEMENT_REFCOUNTING(CookieStore);

@@ -11,7 +11,7 @@ std::unique_ptr<Runtime>& Installed() {
 }  // namespace
 
 Runtime::Runtime(const CefSettings& settings, CefRefPtr<CefApp> application)
-    : application_(std::move(application)), cookies_(new CookieStore(settings.cache_path.ToString())) {}
+    : application_(std::move(application)), cookies_(new CookieStore(settings.cache_path.ToString16())) {}
 
 Runtime::~Runtime() { StopThreads(); }
 

@@ -1,13 +1,19 @@
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "crt/Clock.h"
+#include "crt/Utf.h"
+#include "fs/WholeFiles.h"
+#include "fs/WriteBudget.h"
+#include "machine/TemporaryPrefix.h"
+#include "machine/WindowsPath.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
@@ -42,15 +48,18 @@ CefCookie Cookie(const std::string& name, const std::string& value, time_t expir
 class CookieTest : public ::testing::Test {
  protected:
   CookieTest() { Start(); }
-  ~CookieTest() override {
-    CefShutdown();
-    std::filesystem::remove_all(folder_);
-  }
+  ~CookieTest() override { CefShutdown(); }
 
   void Start() {
     CefSettings settings;
-    settings.cache_path = CefString(folder_.string());
+    settings.cache_path = CefString(std::u16string(kCacheFolder));
     ASSERT_TRUE(CefInitialize(CefMainArgs(), settings, nullptr, nullptr));
+  }
+
+  static std::filesystem::path HostPath(const std::u16string& path) {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(path, host), 0u);
+    return host;
   }
 
   std::map<std::string, std::string> Visit(bool deleteSessionCookies, const char* url = nullptr) {
@@ -62,10 +71,13 @@ class CookieTest : public ::testing::Test {
     return visitor->seen;
   }
 
+  // The program hands over a Windows path, as at home; its folders do not exist yet.
+  static constexpr char16_t kCacheFolder[] = u"C:\\Users\\user\\AppData\\Roaming\\Zemro\\Cache";
+  static constexpr char16_t kCookieFile[] = u"C:\\Users\\user\\AppData\\Roaming\\Zemro\\Cache\\Cookies";
+
+  machine::TemporaryPrefix prefix_;
   crt::ManualClock clock_;  // 1 January 2025
   crt::ScopedClock scopedClock_{clock_};
-  std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("webview_cookies_" + std::to_string(getpid()));
   const time_t nextYear_ = 1767225600;  // 1 January 2026
 };
 
@@ -76,10 +88,36 @@ TEST_F(CookieTest, PersistentCookiesSurviveARestartAndSessionCookiesDoNot) {
   CefShutdown();
   EXPECT_EQ(CefCookieManager::GetGlobalManager().get(), nullptr);
   struct stat status {};
-  ASSERT_EQ(stat((folder_ / "Cookies").c_str(), &status), 0);
+  ASSERT_EQ(stat(HostPath(kCookieFile).c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   Start();
   EXPECT_EQ(Visit(false), (std::map<std::string, std::string>{{"login", "abc"}}));
+}
+
+TEST_F(CookieTest, TheCookieFileLiesOnTheMachinePrefixAndNotUnderTheCurrentFolder) {
+  ASSERT_TRUE(CefCookieManager::GetGlobalManager()->SetCookie(CefString("https://my.example.com/"),
+                                                              Cookie("login", "abc", nextYear_)));
+  CefShutdown();
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(prefix_.Root() / "drive_c/Users/user/AppData/Roaming/Zemro/Cache/Cookies"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / crt::Utf16ToUtf8(kCacheFolder)));
+}
+
+// A full disk as the first byte goes out and part-way through: the save fails and changes nothing.
+TEST_F(CookieTest, AFailedSaveKeepsThePreviousFileAndLeavesNoTemporary) {
+  CefRefPtr<CefCookieManager> manager = CefCookieManager::GetGlobalManager();
+  ASSERT_TRUE(manager->SetCookie(CefString("https://my.example.com/"), Cookie("login", "abc", nextYear_)));
+  ASSERT_TRUE(manager->FlushStore());
+  const std::optional<std::string> previous = fs::ReadWholeFile(kCookieFile);
+  ASSERT_TRUE(previous.has_value());
+  ASSERT_TRUE(manager->SetCookie(CefString("https://my.example.com/"), Cookie("login", "a longer value", nextYear_)));
+  for (const uint64_t budget : {uint64_t{0}, uint64_t{3}}) {
+    SCOPED_TRACE(budget);
+    const fs::WriteBudget diskFull(budget);
+    EXPECT_FALSE(manager->FlushStore());
+    EXPECT_EQ(fs::ReadWholeFile(kCookieFile), previous);
+    EXPECT_FALSE(std::filesystem::exists(HostPath(kCookieFile).string() + ".new"));
+  }
 }
 
 TEST_F(CookieTest, AVisitDeletesTheCookiesItFlags) {

@@ -81,7 +81,6 @@ class LifetimeTest : public ::testing::Test {
   bool Initialize() {
     CefSettings settings;
     settings.user_agent = CefString("ZmUI/5.0");
-    settings.cache_path = CefString("/tmp/none");
     return CefInitialize(CefMainArgs(), settings, app_.get(), nullptr);
   }
 

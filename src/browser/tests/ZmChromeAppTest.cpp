@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "crt/Clock.h"
+#include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "webview/CefApp.h"
@@ -95,6 +96,20 @@ TEST_F(ZmChromeAppTest, WithoutADataFolderTheBrowserDoesNotStart) {
   EXPECT_FALSE(app.Initialize(u"Zemro/1.0"));
   EXPECT_FALSE(app.IsBrowserInitialized());
   EXPECT_EQ(CefCookieManager::GetGlobalManager(), nullptr);
+}
+
+TEST_F(ZmChromeAppTest, TheBrowsersCookieFileLiesInItsCacheFolderOnTheMachinePrefix) {
+  const std::u16string cacheFolder = app_.GetAppDataFolder() + u"\\Cache";
+  ASSERT_TRUE(app_.Initialize(u"Zemro/1.0"));
+  CefCookie login;
+  login.name = CefString("login");
+  login.value = CefString("abc");
+  login.has_expires = true;
+  cef_time_from_timet(1767225600, &login.expires);
+  ASSERT_TRUE(CefCookieManager::GetGlobalManager()->SetCookie(CefString("https://my.example.com/"), login));
+  cef_shutdown();
+  EXPECT_TRUE(std::filesystem::is_regular_file(HostPath(cacheFolder + u"\\Cookies")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / crt::Utf16ToUtf8(cacheFolder)));
 }
 
 TEST_F(ZmChromeAppTest, OnlyTheSessionCookiesAreDeleted) {
