@@ -4,7 +4,9 @@
 #   make bench   build optimised and run the benchmarks
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
 #   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand
-#   make format  reformat the project's C++ sources with .clang-format (not Resources/)
+#   make format  reformat the project's C++ sources with .clang-format (not Resources/); `make test` checks it
+#   make lint    clang-tidy's checks of .clang-tidy over the project's own sources (slow; not part of test);
+#                LINT=<folders> narrows it, e.g. make lint LINT='platform/crt|src/app/object'
 
 SANITIZE ?=
 JOBS ?= $(shell nproc)
@@ -16,8 +18,11 @@ LAUNCHER = -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$
 BUILD := build$(if $(SANITIZE),-$(SANITIZE))
 RELEASE := build-release
 FUZZBUILD := build-fuzz
+# The project's own folders: lint reads their sources from the build's compile_commands.json, and reports what
+# it finds in their headers.
+LINT ?= platform|src|enginesim|devtools|tests|bench
 
-.PHONY: deps configure build test run bench fuzz format clean
+.PHONY: deps configure build test run bench fuzz format lint clean
 
 deps:
 	@devtools/install-deps.sh
@@ -46,6 +51,10 @@ fuzz: deps
 
 format: deps
 	@git ls-files -z '*.cpp' '*.h' ':!:Resources/' ':!:third_party/' | xargs -0 clang-format-16 -i
+
+# Needs only the compile commands: no source of the project includes a generated header.
+lint: configure
+	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -header-filter='^$(CURDIR)/($(LINT))/' '^$(CURDIR)/($(LINT))/'
 
 clean:
 	rm -rf build build-* out

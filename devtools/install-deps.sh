@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build ccache pkg-config python3 clang-format-16
+  build-essential g++ cmake ninja-build ccache pkg-config python3 clang-format-16 clang-tidy
   clang libclang-rt-14-dev
   libboost-dev libboost-serialization-dev libboost-thread-dev libboost-chrono-dev
   libboost-date-time-dev libboost-system-dev libboost-iostreams-dev

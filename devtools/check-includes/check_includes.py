@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Fails when a file includes a header of a library its target does not link, directly or through others.
+"""Fails on an include against the link graph or a header's restriction, and on a cycle in the link graph.
 
-Every library of the tree exports a wide include root, so a wrong-direction include compiles; this check
-makes the link graph the rule. Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake) and
-compile_commands.json. A header belongs to the library whose HEADERS file set lists it, else to the library
-declared in the deepest folder that holds it (when that folder declares several, to those with sources or an
-include folder of their own beside the header, else above it); headers outside the source tree, and those of
-folders that declare no library, are not checked.
+A file must not include a header of a library its target does not link, directly or through others, nor a
+header that only its own subsystem may include (RESTRICTED_HEADERS) from elsewhere. Every library of the tree
+exports a wide include root, so a wrong-direction include compiles; this check makes the link graph the rule,
+and the graph itself must have no cycle: inside a cycle any library may include any other's headers unnoticed.
+A link group ($<LINK_GROUP:RESCAN,...>) links a cycle all the same and is reported too.
+
+Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake) and compile_commands.json. A header
+belongs to the library whose HEADERS file set lists it, else to the library declared in the deepest folder
+that holds it (when that folder declares several, to those with sources or an include folder of their own
+beside the header, else above it); headers outside the source tree, and those of folders that declare no
+library, are not checked.
 """
 
 import argparse
@@ -22,6 +27,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 NAME = re.compile(r"[A-Za-z0-9_.+-]+(?:::[A-Za-z0-9_.+-]+)*")
 OBJECT_OUTPUT = re.compile(r"CMakeFiles/([^/]+)\.dir/")
 ABSOLUTE_PATH = re.compile(r"/[^;<>$:]*")
+
+# Headers that only the files of the listed folders (or the listed files) may include, relative to the source
+# root. The application object is the composition root: subsystems reach it through the abstract application
+# context, so only the application's own folders, its program's main among them, include its header.
+RESTRICTED_HEADERS = {
+    "src/app/object/Zm5_App.h": ("src/app",),
+}
 
 
 class Target:
@@ -148,7 +160,74 @@ def within(path, folder):
     return path == folder or path.startswith(folder + os.sep)
 
 
-def check(targets_file, compile_commands, source_root, build_root):
+def link_cycles(targets):
+    """The strongly connected components of more than one target in the link graph, each sorted, in order."""
+    index = {}
+    lowest = {}
+    stack = []
+    on_stack = set()
+    components = []
+
+    def visit(name):
+        index[name] = lowest[name] = len(index)
+        stack.append(name)
+        on_stack.add(name)
+        for linked in sorted(targets[name].links):
+            if linked not in index:
+                visit(linked)
+                lowest[name] = min(lowest[name], lowest[linked])
+            elif linked in on_stack:
+                lowest[name] = min(lowest[name], index[linked])
+        if lowest[name] == index[name]:
+            component = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                component.append(member)
+                if member == name:
+                    break
+            if len(component) > 1:
+                components.append(sorted(component))
+
+    for name in sorted(targets):
+        if name not in index:
+            visit(name)
+    return sorted(components)
+
+
+def shortest_cycle_through(targets, members):
+    """The shortest way from the first member back to itself, staying inside the members."""
+    start = members[0]
+    inside = set(members)
+    came_from = {}
+    queue = deque([start])
+    while queue:
+        name = queue.popleft()
+        for linked in sorted(targets[name].links & inside):
+            if linked == start:
+                path = [name]
+                while path[-1] != start:
+                    path.append(came_from[path[-1]])
+                return path[::-1] + [start]
+            if linked not in came_from:
+                came_from[linked] = name
+                queue.append(linked)
+    raise ValueError(f"{start} lies on no cycle among {', '.join(members)}")
+
+
+def cycle_faults(targets):
+    return [f"{', '.join(members)} link each other in a cycle: {' -> '.join(shortest_cycle_through(targets, members))}"
+            for members in link_cycles(targets)]
+
+
+def restricted_fault(header, includer, source_root, restricted):
+    allowed = restricted.get(os.path.relpath(header, source_root))
+    if allowed is None or any(within(includer, os.path.join(source_root, place)) for place in allowed):
+        return None
+    return f"may be included only from {' or '.join(allowed)}"
+
+
+def check(targets_file, compile_commands, source_root, build_root, restricted=RESTRICTED_HEADERS):
     targets = read_targets(targets_file)
     owners = Owners(targets)
     source_root = os.path.realpath(source_root)
@@ -175,14 +254,18 @@ def check(targets_file, compile_commands, source_root, build_root):
                 if header is None or not within(header, source_root) or within(header, build_root):
                     continue
                 pending.append(header)
+                where = os.path.relpath(path, source_root)
                 names = owners.of(header)
                 if names and not allowed.intersection(names):
-                    where = os.path.relpath(path, source_root)
                     faults.add(f'{where}:{line}: "{include}" belongs to {" or ".join(names)}, '
                                f"which {target} does not link")
-    for fault in sorted(faults):
+                restriction = restricted_fault(header, path, source_root, restricted)
+                if restriction:
+                    faults.add(f'{where}:{line}: "{include}" {restriction}')
+    cycles = cycle_faults(targets)
+    for fault in cycles + sorted(faults):
         print(fault)
-    return 1 if faults else 0
+    return 1 if cycles or faults else 0
 
 
 def main():

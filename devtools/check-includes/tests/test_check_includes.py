@@ -1,4 +1,5 @@
-"""The include check on a tree of three small libraries: base <- middle <- top (top links middle only)."""
+"""The include check on a tree of three small libraries: base <- middle <- top (top links middle only), and on a
+tree laid out like the program's application object and one subsystem."""
 
 import contextlib
 import io
@@ -30,42 +31,66 @@ TARGETS = [
 ]
 
 
-class IncludeCheckTest(unittest.TestCase):
+class PlantedTree(unittest.TestCase):
+    """A tree of sources with its targets file and compile_commands.json; each source compiles into the target
+    target_of names (by default, its top folder's name)."""
+
+    sources = {}
+    targets = []
+    include_root = ""
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = os.path.realpath(self.folder.name)
-        for path, text in SOURCES.items():
+        self.compiled = {}
+        self.targets = list(self.targets)
+        for path, text in self.sources.items():
             self.write(path, text)
 
     def tearDown(self):
         self.folder.cleanup()
 
-    def write(self, path, text):
+    def write(self, path, text, target=None):
         full = os.path.join(self.root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as file:
             file.write(text)
+        if path.endswith(".cpp") and not path.startswith("shared/"):
+            self.compiled[path] = target or self.target_of(path)
 
-    def run_check(self):
+    @staticmethod
+    def target_of(path):
+        return path.split("/")[0]
+
+    def link(self, name, links):
+        self.targets = [(row[0], row[1], row[2], links) + row[4:] if row[0] == name else row for row in self.targets]
+
+    def run_check(self, **options):
         build = os.path.join(self.root, "build")
         os.makedirs(build, exist_ok=True)
         targets = os.path.join(build, "targets.txt")
         with open(targets, "w", encoding="utf-8") as file:
-            for name, kind, folder, links, interface, headers, sources, include_folders in TARGETS:
+            for name, kind, folder, links, interface, headers, sources, include_folders in self.targets:
                 claimed = os.path.join(self.root, headers) if headers else "headers-NOTFOUND"
                 file.write(f"{name}\t{kind}\t{os.path.join(self.root, folder)}\t{links}\t{interface}\t{claimed}"
                            f"\t{sources}\t{include_folders.format(root=self.root)}\n")
+        include = os.path.join(self.root, self.include_root)
         commands = [{"directory": build, "file": os.path.join(self.root, path),
-                     "command": f"c++ -I{self.root} -isystem /usr/include -o {path.split('/')[0]}/CMakeFiles/"
-                                f"{path.split('/')[0]}.dir/{os.path.basename(path)}.o -c {path}"}
-                    for path in SOURCES if path.endswith(".cpp") and not path.startswith("shared/")]
+                     "command": f"c++ -I{include} -isystem /usr/include -o {target}/CMakeFiles/{target}.dir/"
+                                f"{os.path.basename(path)}.o -c {path}"}
+                    for path, target in self.compiled.items()]
         compile_commands = os.path.join(build, "compile_commands.json")
         with open(compile_commands, "w", encoding="utf-8") as file:
             json.dump(commands, file)
         output = io.StringIO()
         with contextlib.redirect_stdout(output):
-            code = check(targets, compile_commands, self.root, build)
+            code = check(targets, compile_commands, self.root, build, **options)
         return code, output.getvalue()
+
+
+class IncludeCheckTest(PlantedTree):
+    sources = SOURCES
+    targets = TARGETS
 
     def test_tree_that_follows_its_links_passes(self):
         self.assertEqual(self.run_check(), (0, ""))
@@ -106,6 +131,102 @@ class IncludeCheckTest(unittest.TestCase):
     def test_headers_outside_the_tree_are_not_checked(self):
         self.write("base/Base.cpp", '#include "base/Base.h"\n#include "stdio.h"\n#include "absent/Missing.h"\n')
         self.assertEqual(self.run_check(), (0, ""))
+
+    def test_targets_that_link_each_other_fail_naming_the_cycle(self):
+        cases = [
+            ("a plain link back", [("base", "middle")],
+             ["base, middle link each other in a cycle: base -> middle -> base"]),
+            ("a link-only link back", [("base", "$<LINK_ONLY:middle>")],
+             ["base, middle link each other in a cycle: base -> middle -> base"]),
+            ("a link group", [("base", "$<LINK_GROUP:RESCAN,middle,base>")],
+             ["base, middle link each other in a cycle: base -> middle -> base"]),
+            ("a longer way round", [("base", "top_helpers"), ("top_helpers", "middle")],
+             ["base, middle, top_helpers link each other in a cycle: base -> top_helpers -> middle -> base"]),
+            ("two separate cycles",
+             [("base", "middle"), ("top_helpers", "top_support"), ("top_support", "top_helpers")],
+             ["base, middle link each other in a cycle: base -> middle -> base",
+              "top_helpers, top_support link each other in a cycle: top_helpers -> top_support -> top_helpers"]),
+        ]
+        for name, links, expected in cases:
+            with self.subTest(name):
+                self.targets = list(TARGETS)
+                for target, linked in links:
+                    self.link(target, linked)
+                code, output = self.run_check()
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
+
+    def test_a_target_linked_by_two_others_is_no_cycle(self):
+        self.link("top_helpers", "middle;base")
+        self.assertEqual(self.run_check(), (0, ""))
+
+    def test_restricted_header_may_be_included_from_its_own_folders_and_named_files_only(self):
+        self.write("top/Top.cpp", '#include "middle/Middle.h"\n')
+        self.write("top/Helpers.cpp", '#include "middle/Middle.h"\n', target="top_helpers")
+        self.link("top_helpers", "middle")
+        code, output = self.run_check(restricted={"middle/Middle.h": ("middle", "top/Top.cpp")})
+        self.assertEqual(code, 1)
+        self.assertEqual(output, 'top/Helpers.cpp:1: "middle/Middle.h" may be included only from middle or '
+                                 "top/Top.cpp\n")
+
+
+# The application object, its program and one subsystem with its tests, which link the application object as
+# the program does, so that only the rule on the application object's header speaks.
+APPLICATION_SOURCES = {
+    "src/app/object/Zm5_App.h": "#pragma once\n",
+    "src/app/object/Zm5_App.cpp": '#include "app/object/Zm5_App.h"\n',
+    "src/app/main/Main.cpp": '#include "app/object/Zm5_App.h"\n',
+    "src/settings/Gate.h": "#pragma once\n",
+    "src/settings/Gate.cpp": '#include "settings/Gate.h"\n',
+    "src/settings/tests/GateTestSupport.h": '#pragma once\n#include "settings/Gate.h"\n',
+    "src/settings/tests/GateTest.cpp": '#include "settings/tests/GateTestSupport.h"\n',
+}
+
+APPLICATION_TARGETS = [
+    ("app_object", "STATIC_LIBRARY", "src/app/object", "settings_gate", "", "", "Zm5_App.cpp", ""),
+    ("zemroui", "EXECUTABLE", "src/app/main", "app_object", "", "", "Main.cpp", ""),
+    ("settings_gate", "STATIC_LIBRARY", "src/settings", "", "", "", "Gate.cpp", ""),
+    ("settings_gate_tests", "EXECUTABLE", "src/settings", "settings_gate;app_object", "", "", "tests/GateTest.cpp",
+     ""),
+]
+
+TARGET_OF_FOLDER = {"src/app/object": "app_object", "src/app/main": "zemroui", "src/settings": "settings_gate",
+                    "src/settings/tests": "settings_gate_tests"}
+
+
+class ApplicationObjectHeaderTest(PlantedTree):
+    sources = APPLICATION_SOURCES
+    targets = APPLICATION_TARGETS
+    include_root = "src"
+
+    @staticmethod
+    def target_of(path):
+        return TARGET_OF_FOLDER[os.path.dirname(path)]
+
+    def test_the_application_and_its_main_include_the_application_object(self):
+        self.assertEqual(self.run_check(), (0, ""))
+
+    def test_a_subsystem_including_the_application_object_fails_even_where_it_links_it(self):
+        cases = [
+            ("a test's source", "src/settings/tests/GateTest.cpp",
+             '#include "settings/tests/GateTestSupport.h"\n#include "app/object/Zm5_App.h"\n',
+             ['src/settings/tests/GateTest.cpp:2: "app/object/Zm5_App.h" may be included only from src/app']),
+            ("a header it includes", "src/settings/tests/GateTestSupport.h",
+             '#pragma once\n#include "settings/Gate.h"\n#include "app/object/Zm5_App.h"\n',
+             ['src/settings/tests/GateTestSupport.h:3: "app/object/Zm5_App.h" may be included only from src/app']),
+            ("the library, which does not link it either", "src/settings/Gate.cpp",
+             '#include "settings/Gate.h"\n#include "app/object/Zm5_App.h"\n',
+             ['src/settings/Gate.cpp:2: "app/object/Zm5_App.h" belongs to app_object, which settings_gate does not '
+              "link",
+              'src/settings/Gate.cpp:2: "app/object/Zm5_App.h" may be included only from src/app']),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                self.write(path, text)
+                code, output = self.run_check()
+                self.write(path, APPLICATION_SOURCES[path])
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
 
 
 if __name__ == "__main__":
