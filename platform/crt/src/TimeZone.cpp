@@ -30,8 +30,17 @@ FILETIME FromUnits(uint64_t units) {
   return FILETIME{static_cast<DWORD>(units & 0xFFFFFFFFU), static_cast<DWORD>(units >> 32)};
 }
 
+// A rule is either a fixed date (wYear set) or the wDay-th wDayOfWeek of wMonth in every year, 5 or more
+// meaning the last.
+bool IsReadableRule(const SYSTEMTIME& rule) {
+  const bool recurring = rule.wYear == 0;
+  return rule.wMonth >= 1 && rule.wMonth <= 12 && rule.wDay >= 1 && (!recurring || rule.wDayOfWeek <= 6);
+}
+
+// A zone whose change rules cannot be read keeps standard time all year rather than guessing the changes.
 bool HasDaylightTime(const TIME_ZONE_INFORMATION& zone) {
-  return zone.StandardDate.wMonth != 0 && zone.DaylightDate.wMonth != 0;
+  return zone.StandardDate.wMonth != 0 && zone.DaylightDate.wMonth != 0 && IsReadableRule(zone.StandardDate) &&
+         IsReadableRule(zone.DaylightDate);
 }
 
 // The day of `year` a rule names: its wDay-th wDayOfWeek of wMonth, 5 meaning the last one.
@@ -40,7 +49,8 @@ WORD RuleDay(int year, const SYSTEMTIME& rule) {
   const year_month ym{std::chrono::year{year}, month{rule.wMonth}};
   const weekday first{sys_days{ym / 1}};
   const unsigned lastDay = static_cast<unsigned>((ym / last).day());
-  unsigned day = 1 + (weekday{rule.wDayOfWeek} - first).count() + (std::min<WORD>(rule.wDay, kLastOccurrence) - 1) * 7U;
+  unsigned day =
+      1 + (weekday{rule.wDayOfWeek} - first).count() + (std::min<WORD>(rule.wDay, kLastOccurrence) - 1U) * 7U;
   while (day > lastDay) {
     day -= 7;
   }

@@ -102,6 +102,21 @@ TEST(TimeZone, LocalTime64FollowsTheZoneAndRefusesTimesBefore1970) {
   EXPECT_EQ(_localtime64(&before), nullptr);
 }
 
+// Occurrence 0, a weekday past Saturday or a month past December name no day: such a zone keeps standard time.
+TEST(TimeZone, AZoneWithAnUnreadableChangeRuleKeepsStandardTime) {
+  for (const SYSTEMTIME rule :
+       {SYSTEMTIME{0, 3, 0, 0, 2, 0, 0, 0}, SYSTEMTIME{0, 3, 9, 5, 2, 0, 0, 0}, SYSTEMTIME{0, 13, 0, 5, 2, 0, 0, 0}}) {
+    TIME_ZONE_INFORMATION broken = CentralEurope();
+    broken.DaylightDate = rule;
+    crt::ScopedTimeZone zone(broken);
+    const int64_t summer = 1720958400;  // 2024-07-14 12:00 UTC
+    const std::tm* local = _localtime64(&summer);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->tm_hour, 13) << rule.wMonth << " " << rule.wDayOfWeek << " " << rule.wDay;
+    EXPECT_EQ(local->tm_isdst, 0);
+  }
+}
+
 TEST(TimeZone, ConvertsFileTimesAndSystemTimes) {
   crt::ScopedTimeZone zone(CentralEurope());
   const SYSTEMTIME utc{2024, 7, 0, 15, 23, 30, 0, 0};
