@@ -8,6 +8,7 @@
 #include "comctl/DialogTemplates.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
+#include "hlengine/MasterStyles.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/TestPage.h"
 #include "htmlui/CommandTracking.h"
@@ -209,6 +210,8 @@ TEST_F(ZmAppTest, TheMasterStyleSheetNeedsCommonCss) {
                              programFolder_ / "CommonRes.dll");
   ASSERT_EQ(htmlui::ResourceModules().common.Load(u"CommonRes.dll"), ERROR_SUCCESS);
   EXPECT_TRUE(app.InitMasterCss());
+  // The master sheets belong to the process: the tests after this one start without the test module's.
+  hlengine::MasterStyles::Reset();
 }
 
 htmlui::CommandTrackingFacts Command(std::u16string_view text, std::u16string_view verb) {

@@ -311,7 +311,7 @@ HLDOM_RESULT HTMLayoutGetStyleAttribute(HELEMENT he, LPCSTR name, LPCWSTR* p_val
   if (!document) {
     return HLDOM_OK;
   }
-  const auto value = document->Resolver().Cascade(element, crt::AsciiToLower(name));
+  const auto value = document->Resolver(element).Cascade(element, crt::AsciiToLower(name));
   if (!value) {
     return HLDOM_OK;
   }

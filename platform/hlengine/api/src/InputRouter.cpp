@@ -151,7 +151,7 @@ bool RouteNow(Element& target, UINT code, Element& source) {
 
 Element* ContextMenuOf(Document& document, Element& target) {
   for (Element* at = &target; at; at = at->Parent()) {
-    std::optional<std::string> named = document.Resolver().Cascade(*at, "context-menu");
+    std::optional<std::string> named = document.Resolver(*at).Cascade(*at, "context-menu");
     if (!named || named->empty() || *named == "none") {
       continue;
     }

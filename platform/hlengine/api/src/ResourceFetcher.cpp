@@ -204,12 +204,13 @@ struct Request {
   Element* element;
 };
 
-void AddStyleRequests(Element& element, const StyleResolver& resolver, std::u16string_view baseUrl,
+// Each element as the sheets of its own page style it: a frame's page has sheets of its own.
+void AddStyleRequests(Element& element, Document& document, std::u16string_view baseUrl,
                       std::vector<Request>& requests) {
   static const std::pair<const char*, UINT> kProperties[] = {{"background-image", HLRT_DATA_IMAGE},
                                                              {"cursor", HLRT_DATA_CURSOR}};
   for (const auto& [property, type] : kProperties) {
-    const auto value = resolver.Cascade(element, property);
+    const auto value = document.Resolver(element).Cascade(element, property);
     const std::u16string url = value ? StyleUrl(*value) : u"";
     if (url.empty()) {
       continue;
@@ -224,7 +225,7 @@ void AddStyleRequests(Element& element, const StyleResolver& resolver, std::u16s
     }
   }
   for (Element* child : element.Children()) {
-    AddStyleRequests(*child, resolver, baseUrl, requests);
+    AddStyleRequests(*child, document, baseUrl, requests);
   }
 }
 
@@ -242,7 +243,7 @@ void ResourceFetcher::RequestLinkedResources(Element& scope, std::u16string_view
     requests.push_back({CombineUrl(baseUrl, *element.FindAttribute(kSrc)), type, &element});
     return false;
   });
-  AddStyleRequests(scope, host_.Doc().Resolver(), baseUrl, requests);
+  AddStyleRequests(scope, host_.Doc(), baseUrl, requests);
   for (const Request& request : requests) {
     Fetch(request.url, request.type, request.element, nullptr);
   }

@@ -9,6 +9,7 @@
 #include "crt/Utf.h"
 #include "hlengine/DomObserver.h"
 #include "hlengine/Element.h"
+#include "hlengine/FramePages.h"
 #include "hlengine/HtmlParser.h"
 #include "hlengine/MasterStyles.h"
 #include "hlengine/Query.h"
@@ -108,39 +109,62 @@ void Document::ReplaceRoot(Element* root) {
 }
 
 void Document::CollectPageStyleSheets() {
-  static const auto kSources = SelectorList::Compile(u"style, link");
-  static const Name kStyle = Name::Intern("style");
-  static const Name kHref = Name::Intern("href");
-  static const Name kMedia = Name::Intern("media");
-  pageSheets_.clear();
-  ForEachMatch(*root_, *kSources, [&](Element& source) {
-    if (const std::u16string* media = source.FindAttribute(kMedia)) {
-      const std::string list = crt::AsciiToLower(crt::Utf16ToUtf8(*media));
-      if (list.find(mediaType_) == std::string::npos && list.find("all") == std::string::npos) {
-        return false;
-      }
-    }
-    if (source.Tag() == kStyle) {
-      pageSheets_.push_back(StyleSheet::Parse(RawText(source), baseUrl_, mediaType_));
-      return false;
-    }
-    const std::u16string* href = source.FindAttribute(kHref);
-    if (!href || !loader_ || !IsStyleSheetLink(source)) {
-      return false;
-    }
-    const std::u16string url = CombineUrl(baseUrl_, *href);
-    for (const auto& [loadedUrl, sheet] : linkedSheets_) {
-      if (loadedUrl == url) {
-        pageSheets_.push_back(sheet);
-        return false;
-      }
-    }
-    if (auto data = loader_->Load(url, ResourceType::kStyle)) {
-      pageSheets_.push_back(StyleSheet::Parse(*data, url, mediaType_));
-      linkedSheets_.emplace_back(url, pageSheets_.back());
+  static const auto kFrames = SelectorList::Compile(u"frame");
+  framePages_.clear();
+  ForEachMatch(*root_, *kFrames, [this](Element& frame) {
+    for (Element* pageRoot : frame.Children()) {
+      framePages_.emplace_back().root.Reset(pageRoot);
     }
     return false;
   });
+  CollectSheetsOf(topPage_, *root_);
+  for (Page& page : framePages_) {
+    CollectSheetsOf(page, *page.root);
+  }
+}
+
+void Document::CollectSheetsOf(Page& page, Element& pageRoot) {
+  static const auto kSources = SelectorList::Compile(u"style, link");
+  page.sheets.clear();
+  ForEachMatch(pageRoot, *kSources, [&](Element& source) {
+    if (&PageRootOf(source) == &pageRoot) {
+      if (auto sheet = SheetOf(source)) {
+        page.sheets.push_back(std::move(sheet));
+      }
+    }
+    return false;
+  });
+}
+
+std::shared_ptr<const StyleSheet> Document::SheetOf(const Element& source) {
+  static const Name kStyle = Name::Intern("style");
+  static const Name kHref = Name::Intern("href");
+  static const Name kMedia = Name::Intern("media");
+  if (const std::u16string* media = source.FindAttribute(kMedia)) {
+    const std::string list = crt::AsciiToLower(crt::Utf16ToUtf8(*media));
+    if (list.find(mediaType_) == std::string::npos && list.find("all") == std::string::npos) {
+      return nullptr;
+    }
+  }
+  if (source.Tag() == kStyle) {
+    return StyleSheet::Parse(RawText(source), baseUrl_, mediaType_);
+  }
+  const std::u16string* href = source.FindAttribute(kHref);
+  if (!href || !loader_ || !IsStyleSheetLink(source)) {
+    return nullptr;
+  }
+  const std::u16string url = CombineUrl(baseUrl_, *href);
+  for (const auto& [loadedUrl, sheet] : linkedSheets_) {
+    if (loadedUrl == url) {
+      return sheet;
+    }
+  }
+  auto data = loader_->Load(url, ResourceType::kStyle);
+  if (!data) {
+    return nullptr;
+  }
+  linkedSheets_.emplace_back(url, StyleSheet::Parse(*data, url, mediaType_));
+  return linkedSheets_.back().second;
 }
 
 void Document::RefreshPageStyleSheets() {
@@ -158,26 +182,48 @@ void Document::SetHostStyleSheet(std::string_view css, std::u16string_view baseU
   InvalidateStyles();
 }
 
-std::vector<std::shared_ptr<const StyleSheet>> Document::StyleSheets() const {
+const Document::Page& Document::PageOf(const Element& element) const {
+  const Element& root = PageRootOf(element);
+  if (!IsFramePageRoot(root)) {
+    return topPage_;
+  }
+  for (const Page& page : framePages_) {
+    if (page.root.Get() == &root) {
+      return page;
+    }
+  }
+  return uncollectedPage_;
+}
+
+std::vector<std::shared_ptr<const StyleSheet>> Document::SheetsOf(const Page& page) const {
   std::vector<std::shared_ptr<const StyleSheet>> sheets = MasterStyles::Sheets();
   if (hostSheet_) {
     sheets.push_back(hostSheet_);
   }
-  sheets.insert(sheets.end(), pageSheets_.begin(), pageSheets_.end());
+  sheets.insert(sheets.end(), page.sheets.begin(), page.sheets.end());
   return sheets;
 }
 
-const StyleResolver& Document::Resolver() {
+std::vector<std::shared_ptr<const StyleSheet>> Document::StyleSheets(const Element& element) const {
+  return SheetsOf(PageOf(element));
+}
+
+const StyleResolver& Document::Resolver(const Element& element) {
+  const Page& page = PageOf(element);
   const uint64_t masterVersion = MasterStyles::Version();
-  if (!resolver_ || masterVersion != resolverMasterVersion_) {
-    resolver_ = std::make_unique<StyleResolver>(StyleSheets());
-    resolverMasterVersion_ = masterVersion;
+  if (!page.resolver || masterVersion != page.resolverMasterVersion) {
+    page.resolver = std::make_unique<StyleResolver>(SheetsOf(page));
+    page.resolverMasterVersion = masterVersion;
   }
-  return *resolver_;
+  return *page.resolver;
 }
 
 void Document::InvalidateStyles() {
-  resolver_.reset();
+  topPage_.resolver.reset();
+  uncollectedPage_.resolver.reset();
+  for (Page& page : framePages_) {
+    page.resolver.reset();
+  }
   AdvanceStyleEpoch(this);
   sheetsEpoch_ = styleEpoch_;
 }

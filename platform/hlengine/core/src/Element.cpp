@@ -384,7 +384,7 @@ const ComputedStyle& Element::Computed() {
   const uint64_t epoch = StyleEpochOf(OwnerDocument());
   if (extras.computedEpoch != epoch) {
     Document* document = OwnerDocument();
-    extras.computed = document ? document->Resolver().Compute(*this) : MasterOnlyResolver().Compute(*this);
+    extras.computed = document ? document->Resolver(*this).Compute(*this) : MasterOnlyResolver().Compute(*this);
     extras.computedEpoch = epoch;
   }
   return extras.computed;

@@ -6,6 +6,7 @@
 
 #include "TestPage.h"
 #include "hlengine/ElementState.h"
+#include "hlengine/HtmlParser.h"
 #include "hlengine/MasterStyles.h"
 #include "hlengine/ResourceLoader.h"
 #include "hlengine/StyleResolver.h"
@@ -148,7 +149,7 @@ TEST(StyleTest, LinkedSheetsComeThroughTheLoaderRelativeToThePage) {
                        "<body><div id=\"x\" class=\"a\"></div></body></html>");
   EXPECT_EQ(loader.requests, (std::vector<std::string>{"res:pages/css/main.css 2", "res:missing.css 2"}));
   EXPECT_TRUE(ById(*page, "x")->Computed().HasBehavior("grid"));
-  const auto sheets = page->StyleSheets();
+  const auto sheets = page->StyleSheets(*page->Root());
   EXPECT_EQ(sheets.back()->baseUrl, u"res:pages/css/main.css");
 }
 
@@ -161,6 +162,59 @@ TEST(StyleTest, HostAndMasterSheetsComeBeforeThePage) {
   MasterStyles::Reset();
   EXPECT_TRUE(ById(*page, "p")->Computed().HasBehavior("host"));
   EXPECT_TRUE(ById(*page, "x")->Computed().HasBehavior("host"));
+}
+
+// A page with a frame whose own page is put into it as the page loader does, and a frame inside that page
+// with a page of its own again. Each page's sheet gives its paragraphs a behaviour named after the page.
+class FramePageStyleTest : public ::testing::Test {
+ protected:
+  FramePageStyleTest()
+      : page_(LoadPage("<html><head><style>p { behavior: top }</style></head>"
+                       "<body id=\"top-body\"><p id=\"top\"></p><frame id=\"outer\"></frame></body></html>")) {
+    PutIntoFrame("outer",
+                 "<html><head><style>p { behavior: outer } body { behavior: outer-body }</style></head>"
+                 "<body id=\"outer-body\"><p id=\"outer-p\"></p><frame id=\"inner\"></frame></body></html>");
+    PutIntoFrame("inner", "<div><style>p { behavior: inner }</style><p id=\"inner-p\"></p></div>");
+    page_->RefreshPageStyleSheets();
+  }
+
+  void PutIntoFrame(std::string_view frame, std::string_view markup) {
+    ById(*page_, frame)->Insert(*HtmlParser::ParseDocument(markup), 0);
+  }
+  std::vector<std::string> BehaviorsOf(std::string_view id) { return ById(*page_, id)->Computed().behaviors; }
+
+  std::unique_ptr<Document> page_;
+};
+
+TEST_F(FramePageStyleTest, EachPageIsStyledByItsOwnSheetsOnly) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"top", {"top"}},       {"outer-p", {"outer"}}, {"top-body", {}}, {"outer-body", {"outer-body"}},
+      {"inner-p", {"inner"}},
+  };
+  for (const auto& [id, behaviors] : cases) {
+    EXPECT_EQ(BehaviorsOf(id), behaviors) << id;
+  }
+  EXPECT_EQ(ById(*page_, "outer")->Computed().behaviors, (std::vector<std::string>{"frame"}))
+      << "the frame itself belongs to the page around it";
+}
+
+TEST_F(FramePageStyleTest, PageSheetsFollowMasterAndHostSheets) {
+  page_->SetHostStyleSheet("p { behavior: host } div { behavior: host }", u"");
+  EXPECT_EQ(BehaviorsOf("inner-p"), (std::vector<std::string>{"inner"}));
+  EXPECT_EQ(ById(*page_, "inner-p")->Parent()->Computed().behaviors, (std::vector<std::string>{"host"}));
+  const auto sheets = page_->StyleSheets(*ById(*page_, "outer-p"));
+  ASSERT_GE(sheets.size(), 2u);
+  EXPECT_NE(sheets.back()->text.find("outer"), std::string::npos);
+  EXPECT_NE(sheets[sheets.size() - 2]->text.find("host"), std::string::npos);
+}
+
+TEST_F(FramePageStyleTest, PageNewInAFrameTakesItsSheetsWhenTheyAreCollected) {
+  ById(*page_, "inner")->RemoveAllNodes();
+  PutIntoFrame("inner",
+               "<html><head><style>p { behavior: again }</style></head><body><p id=\"again\"></p></body></html>");
+  EXPECT_TRUE(BehaviorsOf("again").empty());
+  page_->RefreshPageStyleSheets();
+  EXPECT_EQ(BehaviorsOf("again"), (std::vector<std::string>{"again"}));
 }
 
 TEST(StyleTest, DeclarationsToleratesBrokenParts) {

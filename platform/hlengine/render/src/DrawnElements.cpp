@@ -15,6 +15,7 @@
 #include <litehtml/el_tr.h>
 
 #include "CairoContainer.h"
+#include "FrameElement.h"
 #include "LayerPainter.h"
 #include "hlengine/EventTypes.h"
 
@@ -108,7 +109,8 @@ std::shared_ptr<litehtml::element> Make(const std::shared_ptr<litehtml::document
 
 }  // namespace
 
-// The same classes for the same tags as litehtml's own choice, which the container is asked before.
+// The same classes for the same tags as litehtml's own choice, which the container is asked before, and
+// frames that keep their pages inside them.
 std::shared_ptr<litehtml::element> MakeDrawnElement(const litehtml::tchar_t* tag,
                                                     const std::shared_ptr<litehtml::document>& document,
                                                     CairoContainer& container) {
@@ -142,6 +144,9 @@ std::shared_ptr<litehtml::element> MakeDrawnElement(const litehtml::tchar_t* tag
   }
   if (name == "tr") {
     return Make<litehtml::el_tr>(document, container);
+  }
+  if (name == "frame") {
+    return Make<FrameElement>(document, container);
   }
   return Make<litehtml::html_tag>(document, container);
 }

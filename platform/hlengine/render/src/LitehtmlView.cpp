@@ -10,6 +10,7 @@
 
 #include "DrawEventSender.h"
 #include "MasterSheet.h"
+#include "PageCanvas.h"
 #include "UpdatePlan.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -287,8 +288,15 @@ void LitehtmlView::Damage(hlengine::Element& element) {
     DamageAll();
     return;
   }
-  // A cell is painted with its row, which is styled with it.
+  // The root and the body of a frame's page paint the frame's canvas.
   litehtml::element* painted = mirrored;
+  if (mirror_.framePages.contains(painted->parent().get())) {
+    painted = painted->parent().get();
+  }
+  if (mirror_.framePages.contains(painted)) {
+    painted = painted->parent().get();
+  }
+  // A cell is painted with its row, which is styled with it.
   if (painted->parent() && painted->parent()->get_display() == litehtml::display_table_row) {
     painted = painted->parent().get();
   }
@@ -589,18 +597,7 @@ bool LitehtmlView::ScrollIntoView(hlengine::Element& element, bool toTop) {
 
 // As in browsers, the root's background covers the whole view, and the body's when the root has none.
 litehtml::web_color LitehtmlView::CanvasColor() {
-  const litehtml::element::ptr root = mirror_.document->root();
-  auto colorOf = [this](const litehtml::element& element) {
-    const char* color = element.get_style_property("background-color", false, nullptr);
-    return color && litehtml::web_color::is_color(color) ? litehtml::web_color::from_string(color, &container_)
-                                                         : litehtml::web_color(0, 0, 0, 0);
-  };
-  litehtml::web_color canvas = colorOf(*root);
-  for (size_t i = 0; !canvas.alpha && i < root->get_children_count(); ++i) {
-    if (std::string_view(root->get_child(static_cast<int>(i))->get_tagName()) == "body") {
-      canvas = colorOf(*root->get_child(static_cast<int>(i)));
-    }
-  }
+  const litehtml::web_color canvas = CanvasColorOf(*mirror_.document->root());
   return canvas.alpha ? canvas : litehtml::web_color(255, 255, 255);
 }
 

@@ -4,7 +4,8 @@ namespace hlrender {
 
 const char* MasterSheet() {
   return R"css(
-html { display: block; color: black; font-family: "DejaVu Sans"; font-size: 13px; }
+html { display: block; }
+:root { color: black; font-family: "DejaVu Sans"; font-size: 13px; }
 head, script, style, title, meta, link, base, template, option, [hidden], popup, menu.popup { display: none }
 body { display: block; margin: 8px; }
 div, p, ul, ol, dl, dt, dd, form, fieldset, blockquote, pre, address, center, hr, menu, frame, frameset,

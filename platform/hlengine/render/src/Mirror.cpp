@@ -11,6 +11,7 @@
 #include <litehtml/el_text.h>
 
 #include "CairoContainer.h"
+#include "FrameCuts.h"
 #include "MasterSheet.h"
 #include "StateSelectors.h"
 #include "crt/CaseFold.h"
@@ -18,6 +19,7 @@
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementState.h"
+#include "hlengine/FramePages.h"
 #include "hlengine/Node.h"
 #include "hlengine/ScrollbarThumb.h"
 #include "hlengine/StyleResolver.h"
@@ -120,6 +122,8 @@ void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
   found->second = std::to_string(std::clamp(span, 1L, 1000L));
 }
 
+litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror);
+
 class MirrorBuilder {
  public:
   MirrorBuilder(hlengine::Document& document, CairoContainer& container, Mirror& mirror)
@@ -172,8 +176,11 @@ class MirrorBuilder {
     if (scrolls) {
       mirror_.scrollers.push_back(mirrored.get());
     }
-    if (tag == "tr") {
-      mirror_.rows.push_back(mirrored.get());
+    // The root of a frame's page is the root of its page: ":root" rules, the master sheet's among them, give
+    // it what its elements would otherwise take from the page around the frame while the page is drawn.
+    if (hlengine::IsFramePageRoot(dom)) {
+      mirrored->set_pseudo_class("root", true);
+      mirror_.framePages[mirrored.get()] = ParseSheets(document_.StyleSheets(dom), mirror_);
     }
     if (dom.State() & hlengine::kStatePopup) {
       mirror_.popups.push_back(mirrored.get());
@@ -205,7 +212,7 @@ class MirrorBuilder {
         style += ';' + std::string(property) + ':' + *value;
       }
     }
-    const hlengine::StyleResolver& resolver = document_.Resolver();
+    const hlengine::StyleResolver& resolver = document_.Resolver(dom);
     const bool byAxis = Scrolls(resolver.Cascade(dom, "overflow-x")) || Scrolls(resolver.Cascade(dom, "overflow-y"));
     scrolls = byAxis || Scrolls(resolver.Cascade(dom, "overflow"));
     // litehtml reads only "overflow"; it must clip what scrolls along one axis too.
@@ -446,17 +453,24 @@ constexpr const char* kStyledAttributes[] = {"style",      "class",       "id", 
                                              "background", "align",       "valign",      "color",  "face",   "size",
                                              "border",     "cellspacing", "cellpadding", "nowrap", "dir",    "lang"};
 
-void ParsePageStyles(hlengine::Document& document, Mirror& mirror) {
-  mirror.selectedAttributes.insert(std::begin(kStyledAttributes), std::end(kStyledAttributes));
-  NoteSelectorNeeds(MasterSheet(), mirror);
-  for (const auto& sheet : document.StyleSheets()) {
+// The sheets as litehtml reads them; what their selectors ask for is noted in the mirror.
+litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror) {
+  litehtml::css css;
+  for (const auto& sheet : sheets) {
     // litehtml strips comments with a loop that never ends when an unclosed "/*" stands at offset 1;
     // two leading blanks keep every "/*" past that offset.
     const std::string text = "  " + RewriteStateSelectors(sheet->text);
     NoteSelectorNeeds(text, mirror);
-    mirror.styles.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror.document, nullptr);
+    css.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror.document, nullptr);
   }
-  mirror.styles.sort_selectors();
+  css.sort_selectors();
+  return css;
+}
+
+void ParsePageStyles(hlengine::Document& document, Mirror& mirror) {
+  mirror.selectedAttributes.insert(std::begin(kStyledAttributes), std::end(kStyledAttributes));
+  NoteSelectorNeeds(MasterSheet(), mirror);
+  mirror.styles = ParseSheets(document.StyleSheets(*document.Root()), mirror);
 }
 
 void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
@@ -483,14 +497,66 @@ void ForEachInSubtree(litehtml::element& top, const Visit& visit) {
   }
 }
 
-// The cascade, as a fresh build runs it, over elements whose attributes are set and styles empty.
-void StyleSubtree(Mirror& mirror, litehtml::context& context, litehtml::element& top,
-                  const std::vector<litehtml::element*>& rows) {
-  top.apply_stylesheet(context.master_css());
-  top.parse_attributes();
-  top.apply_stylesheet(mirror.styles);
-  GiveRowBackgroundsToCells(rows);
-  top.parse_styles();
+// The root of the page that holds a mirrored element: the root of a frame's page, or the mirror's root.
+litehtml::element& PageRootOf(const Mirror& mirror, litehtml::element& element) {
+  litehtml::element* at = &element;
+  while (!mirror.framePages.contains(at) && at->parent()) {
+    at = at->parent().get();
+  }
+  return *at;
+}
+
+const litehtml::css& SheetsOf(const Mirror& mirror, const litehtml::element& pageRoot) {
+  const auto found = mirror.framePages.find(&pageRoot);
+  return found == mirror.framePages.end() ? mirror.styles : found->second;
+}
+
+// The roots of the frames' pages under the element, not those of the pages inside them.
+void FindFramePagesUnder(const Mirror& mirror, const litehtml::element& element,
+                         std::vector<litehtml::element*>& pages) {
+  for (size_t i = 0; i < element.get_children_count(); ++i) {
+    const litehtml::element::ptr child = element.get_child(static_cast<int>(i));
+    if (mirror.framePages.contains(child.get())) {
+      pages.push_back(child.get());
+    } else {
+      FindFramePagesUnder(mirror, *child, pages);
+    }
+  }
+}
+
+// Table rows: litehtml neither places nor paints them, so their cells carry what the row shows.
+std::vector<litehtml::element*> RowsIn(litehtml::element& top) {
+  std::vector<litehtml::element*> rows;
+  ForEachInSubtree(top, [&rows](litehtml::element& element) {
+    if (std::string_view(element.get_tagName()) == "tr") {
+      rows.push_back(&element);
+    }
+  });
+  return rows;
+}
+
+// The cascade, as a fresh build runs it, over elements whose attributes are set and styles empty. Each page
+// is styled on its own, cut from the frame around it and with the pages of the frames in it cut out, so that
+// neither sheets nor inherited values cross a frame's edge.
+void StyleSubtree(Mirror& mirror, litehtml::context& context, litehtml::element& top) {
+  litehtml::element& pageRoot = PageRootOf(mirror, top);
+  std::vector<litehtml::element*> framed;
+  FindFramePagesUnder(mirror, top, framed);
+  {
+    FrameCuts cuts;
+    cuts.Cut(pageRoot);
+    for (litehtml::element* page : framed) {
+      cuts.Cut(*page);
+    }
+    top.apply_stylesheet(context.master_css());
+    top.parse_attributes();
+    top.apply_stylesheet(SheetsOf(mirror, pageRoot));
+    GiveRowBackgroundsToCells(RowsIn(top));
+    top.parse_styles();
+  }
+  for (litehtml::element* page : framed) {
+    StyleSubtree(mirror, context, *page);
+  }
 }
 
 // Everything litehtml's layout reads of an element's style; the rest (colours, backgrounds, visibility,
@@ -602,10 +668,8 @@ void SetMembership(std::vector<litehtml::element*>& members, litehtml::element& 
 }
 
 // Gives every element of the subtree its attributes again, from the tree where it has an element there;
-// the mirror's own parts keep their inline style. Answers the subtree's rows.
-std::vector<litehtml::element*> ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder,
-                                                         litehtml::element& top) {
-  std::vector<litehtml::element*> rows;
+// the mirror's own parts keep their inline style.
+void ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder, litehtml::element& top) {
   ForEachInSubtree(top, [&](litehtml::element& element) {
     auto* tag = dynamic_cast<litehtml::html_tag*>(&element);
     if (!tag) {
@@ -628,11 +692,7 @@ std::vector<litehtml::element*> ResetAttributesAndStyles(Mirror& mirror, MirrorB
       SetMembership(mirror.scrollers, element, scrolls);
     }
     SetMembership(mirror.popups, element, dom->second->State() & hlengine::kStatePopup);
-    if (std::string_view(element.get_tagName()) == "tr") {
-      rows.push_back(&element);
-    }
   });
-  return rows;
 }
 
 // Forgets the links of everything under a mirrored element, before its children are dropped.
@@ -641,6 +701,7 @@ void UnlinkChildren(Mirror& mirror, litehtml::element& parent) {
   for (size_t i = 0; i < parent.get_children_count(); ++i) {
     ForEachInSubtree(*parent.get_child(static_cast<int>(i)), [&](litehtml::element& element) {
       gone.insert(&element);
+      mirror.framePages.erase(&element);
       const auto dom = mirror.toDom.find(&element);
       if (dom != mirror.toDom.end()) {
         mirror.toMirror.erase(dom->second);
@@ -648,7 +709,6 @@ void UnlinkChildren(Mirror& mirror, litehtml::element& parent) {
       }
     });
   }
-  std::erase_if(mirror.rows, [&](const litehtml::element* row) { return gone.contains(row); });
   std::erase_if(mirror.scrollers, [&](const litehtml::element* scroller) { return gone.contains(scroller); });
   std::erase_if(mirror.popups, [&](const litehtml::element* popup) { return gone.contains(popup); });
 }
@@ -672,7 +732,7 @@ Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, lite
   root->clearRecursive();
   ParsePageStyles(document, mirror);
   MirrorBuilder(document, container, mirror).Build(*document.Root(), root);
-  StyleSubtree(mirror, context, *root, mirror.rows);
+  StyleSubtree(mirror, context, *root);
   root->init();
   return mirror;
 }
@@ -690,7 +750,8 @@ bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContaine
   }
   const std::string before = LayoutSignature(*top);
   MirrorBuilder builder(document, container, mirror);
-  StyleSubtree(mirror, context, *top, ResetAttributesAndStyles(mirror, builder, *top));
+  ResetAttributesAndStyles(mirror, builder, *top);
+  StyleSubtree(mirror, context, *top);
   layoutChanged = before != LayoutSignature(*top) || HasGeneratedContent(*top);
   if (layoutChanged) {
     InitAround(*top);

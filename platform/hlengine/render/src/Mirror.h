@@ -23,12 +23,13 @@ struct Mirror {
   std::unordered_map<const hlengine::Element*, litehtml::element*> toMirror;
   // Elements whose own cascade lets them scroll (overflow-x or overflow-y auto or scroll).
   std::vector<litehtml::element*> scrollers;
-  // Table rows: litehtml neither places nor paints them, so their cells carry what the row shows.
-  std::vector<litehtml::element*> rows;
   // Popups shown now, in tree order: a layer over the page, painted and hit before it.
   std::vector<litehtml::element*> popups;
   // The page's sheets as litehtml parsed them, for styling changed elements again.
   litehtml::css styles;
+  // The pages frames show, by their mirrored roots, each with its own sheets as litehtml parsed them: a
+  // frame's page is styled by those alone, and they style nothing else.
+  std::unordered_map<const litehtml::element*, litehtml::css> framePages;
   // Attribute names the sheets' selectors ask for (the engine states among them, as the mirror names
   // them) and those litehtml styles by itself; a change of any other attribute cannot change the page.
   std::unordered_set<std::string> selectedAttributes;
@@ -37,7 +38,7 @@ struct Mirror {
 };
 
 // Builds the mirror straight from the tree: elements with their attributes and states, text runs,
-// the page's style sheets with state pseudo-classes made attribute selectors, "tbody" around rows that
+// the pages' style sheets with state pseudo-classes made attribute selectors, "tbody" around rows that
 // sit directly in a table, popups left out until they are shown, and the visible parts of the built-in
 // controls (an edit's value, a drop-down's chosen option, a progress bar's fill).
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context);

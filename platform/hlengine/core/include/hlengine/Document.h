@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/Name.h"
 
 namespace hlengine {
@@ -25,7 +26,8 @@ struct StyleSheet;
 uint64_t StyleEpochOf(const Document* document);
 void AdvanceStyleEpoch(Document* document);
 
-// A loaded page: its root element, its style sheets and the host's hooks.
+// A loaded page: its root element, its style sheets and the host's hooks. The pages frames show are part of
+// its tree, each styled by its own sheets (FramePages.h).
 class Document {
  public:
   Document();
@@ -44,11 +46,14 @@ class Document {
   const std::string& MediaType() const { return mediaType_; }
   // The host's own sheet for this document; it comes after the master sheets, before the page's.
   void SetHostStyleSheet(std::string_view css, std::u16string_view baseUrl);
-  // In cascade order: master sheets, the host's sheet, the page's sheets.
-  std::vector<std::shared_ptr<const StyleSheet>> StyleSheets() const;
-  const StyleResolver& Resolver();
-  // Collects the page's sheets again, after content with its own "style" or "link" elements (a frame's
-  // page) came into the tree; linked sheets already loaded for this page are not asked for again.
+  // The sheets that style the element, in cascade order: master sheets, the host's sheet, then the sheets of
+  // the page that holds it (the top page, or the page a frame shows).
+  std::vector<std::shared_ptr<const StyleSheet>> StyleSheets(const Element& element) const;
+  // The cascade over those sheets.
+  const StyleResolver& Resolver(const Element& element);
+  // Collects the pages' sheets again, after content with its own "style" or "link" elements (a frame's
+  // page) came into the tree; linked sheets already loaded for this page are not asked for again. Until
+  // then a frame's page that came in is styled by the master and host sheets only.
   void RefreshPageStyleSheets();
   uint64_t StyleEpoch() const { return styleEpoch_; }
   // Moves only when the document's own sheets change (a page loaded, the host's sheet, the media type).
@@ -70,8 +75,22 @@ class Document {
  private:
   friend void AdvanceStyleEpoch(Document* document);
 
+  // The sheets of one page, and the cascade over them, built on first use.
+  struct Page {
+    ElementRef root;
+    std::vector<std::shared_ptr<const StyleSheet>> sheets;
+    mutable std::unique_ptr<StyleResolver> resolver;
+    mutable uint64_t resolverMasterVersion = 0;
+  };
+
   void ReplaceRoot(Element* root);
   void CollectPageStyleSheets();
+  // The sheets of one page: those under its root, less those of the frames' pages inside it.
+  void CollectSheetsOf(Page& page, Element& pageRoot);
+  // The sheet a "style" or "link" element brings, or null.
+  std::shared_ptr<const StyleSheet> SheetOf(const Element& source);
+  const Page& PageOf(const Element& element) const;
+  std::vector<std::shared_ptr<const StyleSheet>> SheetsOf(const Page& page) const;
   void InvalidateStyles();
 
   Element* root_ = nullptr;
@@ -79,10 +98,11 @@ class Document {
   std::string mediaType_ = "screen";
   ResourceLoader* loader_ = nullptr;
   std::shared_ptr<const StyleSheet> hostSheet_;
-  std::vector<std::shared_ptr<const StyleSheet>> pageSheets_;
+  Page topPage_;
+  std::vector<Page> framePages_;
+  // A frame's page that came in after the sheets were collected.
+  Page uncollectedPage_;
   std::vector<std::pair<std::u16string, std::shared_ptr<const StyleSheet>>> linkedSheets_;
-  std::unique_ptr<StyleResolver> resolver_;
-  uint64_t resolverMasterVersion_ = 0;
   uint64_t styleEpoch_;
   uint64_t sheetsEpoch_;
   std::vector<DomObserver*> observers_;
