@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# devtools/run.sh [BUILD [SCRIPT]]
 # What `make run` starts: the program in a fresh machine prefix of the build folder (BUILD/run-prefix, made by
 # devtools/mkprefix with the simulated engine, the HTML engine module and the resource modules the build
-# packed), driven headless by devtools/uidriver with a script that shows the status page. The driver prints
-# each step, writes a picture of every visible window into out/ and gives the tray's exit command; the
-# engine's journal of calls stays in the prefix.
+# packed), driven headless by devtools/uidriver with a script that shows the status page, or with SCRIPT when
+# one is given. The driver prints each step and what each command did, writes a picture of every visible
+# window into out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's
+# journal of calls and the program's UI log stay in the prefix.
 set -euo pipefail
 build=${1:-build}
+script=${2:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The build's own list of the program's parts (program, engine library, HTML engine module, packed prefix).
 source "$build/run-parts.sh"
@@ -14,14 +17,23 @@ prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
 "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
   --modules-from "$packed_prefix" --keep-journal
-printf 'load_page:page_status\n' > "$prefix/driver-script"
-mkdir -p "$root/out"
-rm -f "$root/out/"*.png
+if [[ -n "$script" ]]; then
+  cp "$script" "$prefix/driver-script"
+else
+  printf 'load_page:page_status\n' > "$prefix/driver-script"
+fi
+# Only the pictures of the project's own out/ are cleared: a folder given may hold other files.
+pictures=${ZM_DRIVER_OUT:-$root/out}
+mkdir -p "$pictures"
+if [[ -z "${ZM_DRIVER_OUT:-}" ]]; then
+  rm -f "$pictures/"*.png
+fi
 
-echo "run: ZM_PREFIX=$prefix ZM_DRIVER_SCRIPT=$prefix/driver-script ZM_DRIVER_OUT=$root/out $program"
+echo "run: ZM_PREFIX=$prefix ZM_DRIVER_SCRIPT=$prefix/driver-script ZM_DRIVER_OUT=$pictures $program"
 status=0
-ZM_PREFIX="$prefix" ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$root/out" "$program" || status=$?
+ZM_PREFIX="$prefix" ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" "$program" || status=$?
+data="$prefix/drive_c/ProgramData/ZEMRO Software/Zemro"
 echo "run: the program ended with status $status"
-echo "run: pictures of its windows in out/; the engine's journal in" \
-  "$prefix/drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/journal.txt"
+echo "run: pictures of its windows in $pictures; the engine's journal in $data/enginesim/journal.txt;" \
+  "its UI log in $data/log/ZemroUI.log"
 exit "$status"

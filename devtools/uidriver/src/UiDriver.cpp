@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
+#include "CommandEffects.h"
+#include "EngineJournal.h"
+#include "PageCommand.h"
 #include "TickWindow.h"
+#include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "crt/Utf.h"
 #include "htmlui/ZmHtm_Base.h"
-#include "htmlui/ZmHtm_Frame.h"
-#include "htmlui/commands/ZmHtm_Command.h"
 #include "mfc/CWinThread.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
@@ -28,28 +31,18 @@ namespace {
 
 constexpr std::chrono::seconds kRunLimit{60};
 constexpr int kUnreadableScriptStatus = 2;
-constexpr size_t kPageToken = 2;
 
 std::string Quoted(const std::u16string& text) { return "\"" + crt::Utf16ToUtf8(text) + "\""; }
 
-std::string DescribeWindow(HWND window) {
-  char16_t className[256] = {};
-  char16_t title[256] = {};
-  GetClassNameW(window, className, 256);
-  GetWindowTextW(window, title, 256);
-  return "class " + Quoted(className) + ", title " + Quoted(title);
-}
-
 // Its class and title, and as an HTML window its page, and as a frame its contents page and whether that is
 // complete.
-std::string DescribeMainWindow(CWnd& mainWindow) {
+std::string DescribeMainWindow(CWnd& mainWindow, const std::optional<ContentsPage>& contents) {
   std::string description = DescribeWindow(mainWindow.GetSafeHwnd());
   if (const auto* html = dynamic_cast<const ZmHtm_Base*>(&mainWindow)) {
     description += ", page " + Quoted(html->LoadedPageName());
   }
-  if (const auto* frame = dynamic_cast<const ZmHtm_Frame*>(&mainWindow)) {
-    description +=
-        ", contents " + Quoted(frame->ContentsPage()) + (frame->IsContentsReady() ? " complete" : " loading");
+  if (contents) {
+    description += ", contents " + Quoted(contents->name) + (contents->complete ? " complete" : " loading");
   }
   return description;
 }
@@ -58,15 +51,6 @@ std::string BrowserStart() {
   const std::u16string& userAgent = webview::fake::RecordedSettings().user_agent.ToString16();
   return userAgent.empty() ? "embedded browser not started"
                            : "embedded browser started with user agent " + Quoted(userAgent);
-}
-
-// The page a "load_page" command shows, read as the program reads its commands; empty for other commands.
-std::u16string PageOfCommand(const std::u16string& text) {
-  const ZmHtm_Command command(text);
-  if (command.GetVerbText() != u"load_page" || command.Tokens().size() <= kPageToken) {
-    return {};
-  }
-  return command.Tokens()[kPageToken];
 }
 
 std::vector<std::string> TrayIconLines() {
@@ -84,6 +68,11 @@ std::vector<std::string> TrayIconLines() {
   return lines;
 }
 
+std::string JournalLine(const EngineJournal& journal) {
+  return journal.IsKept() ? "engine journal kept in " + journal.File().string() + ": each command's calls are shown"
+                          : "engine journal not kept (mkprefix --keep-journal keeps it): engine calls are not shown";
+}
+
 bool WorkingSetTrimmed() {
   for (const win32::WorkingSetCall& call : win32::RecordedWorkingSetCalls()) {
     if (call.minimum == static_cast<SIZE_T>(-1) && call.maximum == static_cast<SIZE_T>(-1)) {
@@ -91,6 +80,14 @@ bool WorkingSetTrimmed() {
     }
   }
   return false;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) {
+    text += (text.empty() ? "" : "; ") + part;
+  }
+  return text;
 }
 
 }  // namespace
@@ -116,36 +113,36 @@ void UiDriver::Tick() {
   switch (stage_) {
     case Stage::kWaitingForStart:
       if (MainWindowVisible()) {
-        Say("main window visible: " + DescribeMainWindow(*AfxGetMainWnd()));
+        Say("main window visible: " + DescribeMainWindow(*AfxGetMainWnd(), program_.contentsPage()));
       } else if (StartedWithoutWindow()) {
         Say(std::string("started without its main window; working set trimmed: ") +
             (WorkingSetTrimmed() ? "yes" : "no"));
       } else {
         return;
       }
-      Say(BrowserStart());
-      for (const std::string& line : TrayIconLines()) {
-        Say(line);
-      }
+      ReportStart();
       stage_ = Stage::kRunningScript;
       [[fallthrough]];
     case Stage::kRunningScript:
       if (nextCommand_ < script_.size()) {
         PostNextCommand();
+      } else {
+        Finish();
+      }
+      return;
+    case Stage::kWaitingForCommand:
+      if (expectedPage_.empty()) {
+        CompleteCommand(false);
         return;
       }
-      if (!picturesTaken_) {
-        TakePictures();
+      if (!PageSwitched()) {
+        return;
       }
-      Exit();
-      return;
+      stage_ = Stage::kWaitingForPage;
+      [[fallthrough]];
     case Stage::kWaitingForPage:
-      if (ExpectedPageLoaded()) {
-        if (!expectedPage_.empty()) {
-          Say("page " + Quoted(expectedPage_) + " loaded");
-        }
-        TakePictures();
-        stage_ = Stage::kRunningScript;
+      if (ExpectedPageComplete()) {
+        CompleteCommand(true);
       }
       return;
     case Stage::kDone:
@@ -162,21 +159,75 @@ bool UiDriver::StartedWithoutWindow() const {
   return program_.tray.GetSafeHwnd() != nullptr && !program_.showsMainWindow();
 }
 
-bool UiDriver::ExpectedPageLoaded() const {
-  if (expectedPage_.empty()) {
-    return true;
+// The journal is looked for once the program has started, as the engine has by then.
+void UiDriver::ReportStart() {
+  Say(BrowserStart());
+  for (const std::string& line : TrayIconLines()) {
+    Say(line);
   }
-  const auto* frame = dynamic_cast<const ZmHtm_Frame*>(AfxGetMainWnd());
-  return frame != nullptr && frame->ContentsPage() == expectedPage_ && frame->IsContentsReady();
+  journal_ = std::make_unique<EngineJournal>();
+  Say(JournalLine(*journal_));
 }
 
 void UiDriver::PostNextCommand() {
   const std::u16string& command = script_[nextCommand_++];
   expectedPage_ = PageOfCommand(command);
-  Say("command " + Quoted(command) +
-      (program_.tray.PostCommand(command, 0) ? " posted through the tray" : " could not be posted to the tray"));
-  stage_ = Stage::kWaitingForPage;
+  if (!expectedPage_.empty() && !PageExists(expectedPage_)) {
+    const std::string missing = "page " + Quoted(expectedPage_) + " does not exist";
+    Say("command " + Quoted(command) + " not posted: " + missing + " (no resource " +
+        crt::Utf16ToUtf8(PageResourceName(expectedPage_)) + " in the resource modules)");
+    NoteFailure(missing);
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  if (!program_.tray.PostCommand(command, 0)) {
+    Say("command " + Quoted(command) + " could not be posted to the tray");
+    NoteFailure("command " + Quoted(command) + " was not posted");
+    return;
+  }
+  Say("command " + Quoted(command) + " posted through the tray");
+  SetWaitingFor(expectedPage_.empty() ? "command " + Quoted(command) + " did not complete"
+                                      : "page " + Quoted(expectedPage_) + " did not load");
+  stage_ = Stage::kWaitingForCommand;
 }
+
+// By the first tick after its posting the command has run, and a frame that takes the page names it at once,
+// so a page not named is never coming: waiting for it would only end in the run's time-out.
+bool UiDriver::PageSwitched() {
+  const std::optional<ContentsPage> contents = program_.contentsPage();
+  if (contents && contents->name == expectedPage_) {
+    return true;
+  }
+  Say("page " + Quoted(expectedPage_) + " was not loaded: " +
+      (contents ? "the main window stays on " + Quoted(contents->name) : "the main window has no contents frame"));
+  NoteFailure("page " + Quoted(expectedPage_) + " was not loaded");
+  CompleteCommand(false);
+  return false;
+}
+
+bool UiDriver::ExpectedPageComplete() const {
+  const std::optional<ContentsPage> contents = program_.contentsPage();
+  return contents && contents->name == expectedPage_ && contents->complete;
+}
+
+void UiDriver::CompleteCommand(bool pageLoaded) {
+  if (pageLoaded) {
+    Say("page " + Quoted(expectedPage_) + " loaded");
+  }
+  const std::vector<std::string> effects = effects_->Lines();
+  for (const std::string& effect : effects) {
+    Say(effect);
+  }
+  if (!pageLoaded && effects.empty()) {
+    Say("nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded");
+  }
+  effects_.reset();
+  TakePictures();
+  SetWaitingFor({});
+  stage_ = Stage::kRunningScript;
+}
+
+void UiDriver::NoteFailure(const std::string& reason) { failures_.push_back(reason); }
 
 void UiDriver::TakePictures() {
   picturesTaken_ = true;
@@ -189,6 +240,21 @@ void UiDriver::TakePictures() {
   }
 }
 
+void UiDriver::Finish() {
+  if (!picturesTaken_) {
+    TakePictures();
+  }
+  if (failures_.empty()) {
+    Exit();
+    return;
+  }
+  stage_ = Stage::kDone;
+  ticks_->Stop();
+  const std::string reason = "the run failed: " + Joined(failures_);
+  Say(reason + "; it ends with status " + std::to_string(kFailedCommandStatus));
+  program_.endRun(kFailedCommandStatus, reason);
+}
+
 void UiDriver::Exit() {
   stage_ = Stage::kDone;
   ticks_->Stop();
@@ -196,13 +262,21 @@ void UiDriver::Exit() {
   PostMessageW(program_.tray.GetSafeHwnd(), WM_COMMAND, ID_TRAY_EXIT, 0);
 }
 
+void UiDriver::SetWaitingFor(std::string what) {
+  std::lock_guard guard(waitingForLock_);
+  waitingFor_ = std::move(what);
+}
+
 std::string UiDriver::WhatDidNotHappen() const {
   switch (stage_) {
     case Stage::kWaitingForStart:
       return "the main window did not become visible";
     case Stage::kRunningScript:
-    case Stage::kWaitingForPage:
-      return "the script's commands did not complete";
+    case Stage::kWaitingForCommand:
+    case Stage::kWaitingForPage: {
+      std::lock_guard guard(waitingForLock_);
+      return waitingFor_.empty() ? "the script's commands did not complete" : waitingFor_;
+    }
     case Stage::kDone:
       break;
   }

@@ -1,7 +1,6 @@
 #include "Watchdog.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "uidriver/DrivenProgram.h"
 
 namespace uidriver {
 
@@ -13,10 +12,7 @@ void Watchdog::Watch(std::stop_token stop) {
   if (stopped_.wait_for(lock, stop, limit_, [] { return false; }) || stop.stop_requested()) {
     return;
   }
-  std::fprintf(stderr, "uidriver: %s within %lld s; the run is ended\n", describeWait_().c_str(),
-               static_cast<long long>(limit_.count()));
-  std::fflush(nullptr);
-  std::_Exit(kTimedOutStatus);
+  EndRunAtOnce(kTimedOutStatus, describeWait_() + " within " + std::to_string(limit_.count()) + " s; the run is ended");
 }
 
 }  // namespace uidriver

@@ -1,13 +1,22 @@
 #include "uidriver/UiDriver.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/object/PendingSteps.h"
 #include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
+#include "htmlui/resources/UiResourceModules.h"
 #include "machine/TemporaryPrefix.h"
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"
@@ -22,10 +31,23 @@ namespace uidriver {
 namespace {
 
 constexpr uint64_t kTick = 50;
+const std::filesystem::path kProgramFolder =
+    std::filesystem::path("drive_c") / "Program Files" / "ZEMRO Software" / "Zemro";
+const std::filesystem::path kJournal =
+    std::filesystem::path("drive_c") / "ProgramData" / "ZEMRO Software" / "Zemro" / "enginesim" / "journal.txt";
+// In the packed common module; the other is in none.
+constexpr char16_t kExistingPage[] = u"page_status";
+constexpr char16_t kMissingPage[] = u"page_not_made";
 
+// Keeps the commands the tray hands on and acts on them as the test says, as the program would.
 class RecordingSink final : public TrayCommandSink {
  public:
-  void RunTrayCommand(const std::u16string& command, WPARAM) override { commands.push_back(command); }
+  void RunTrayCommand(const std::u16string& command, WPARAM) override {
+    commands.push_back(command);
+    if (const auto action = actions.find(command); action != actions.end()) {
+      action->second();
+    }
+  }
   void OpenMainWindow() override {}
   void SwitchToSandmoor(const std::u16string&, bool) override {}
   void StartBrowser() override {}
@@ -35,6 +57,12 @@ class RecordingSink final : public TrayCommandSink {
   std::u16string LoadTrayText(UINT) override { return {}; }
 
   std::vector<std::u16string> commands;
+  std::map<std::u16string, std::function<void()>> actions;
+};
+
+struct RunEnd {
+  int status = 0;
+  std::string reason;
 };
 
 class UiDriverTest : public ::testing::Test {
@@ -42,33 +70,74 @@ class UiDriverTest : public ::testing::Test {
   UiDriverTest() {
     notify::SetShuttingDown(false);
     win32::ClearProcessSettingsRecorders();
+    app::ClearPendingSteps();
     previousThread_ = AfxGetThread();
     AfxSetThread(&thread_);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &DefWindowProcW;
-    windowClass.lpszClassName = u"TestMainWindow";
-    RegisterClassExW(&windowClass);
+    RegisterPlainClass(u"TestMainWindow");
+    RegisterPlainClass(u"TestDialog");
     EXPECT_TRUE(mainWindow_.CreateEx(0, u"TestMainWindow", u"Main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
     thread_.m_pMainWnd = &mainWindow_;
+    LoadPackedCommonModule();
   }
   ~UiDriverTest() override {
     driver_.reset();
+    if (dialog_ != nullptr) {
+      DestroyWindow(dialog_);
+    }
     mainWindow_.DestroyWindow();
     AfxSetThread(previousThread_);
+    htmlui::ResourceModules().common.Free();
     notify::SetShuttingDown(false);
+    app::ClearPendingSteps();
     win32::testing::DiscardPending();
+  }
+
+  static void RegisterPlainClass(LPCWSTR name) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+  }
+  void LoadPackedCommonModule() {
+    const std::filesystem::path folder = prefix_.Root() / kProgramFolder;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER) / "CommonRes.dll",
+                               folder / "CommonRes.dll");
+    EXPECT_EQ(htmlui::ResourceModules().common.Load(u"CommonRes.dll"), ERROR_SUCCESS);
+  }
+  // As mkprefix --keep-journal leaves it for the simulated engine.
+  void KeepJournal() {
+    std::filesystem::create_directories((prefix_.Root() / kJournal).parent_path());
+    std::ofstream(prefix_.Root() / kJournal);
+  }
+  void Journal(const std::string& call) { std::ofstream(prefix_.Root() / kJournal, std::ios::app) << call << "\n"; }
+  void ShowDialog() {
+    dialog_ = CreateWindowExW(0, u"TestDialog", u"Dialog", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(dialog_, SW_SHOW);
   }
 
   bool CreateTray() { return tray_.Create(nullptr, nullptr, u"", u"Welcome", u"Protected", true) != FALSE; }
   void StartDriver(std::vector<std::u16string> script) {
-    driver_ = std::make_unique<UiDriver>(DrivenProgram{tray_, [this] { return showsMainWindow_; }}, std::move(script),
-                                         Pictures(), report_);
+    DrivenProgram program{tray_, [this] { return showsMainWindow_; }};
+    program.contentsPage = [this] { return contents_; };
+    program.endRun = [this](int status, const std::string& reason) { ended_ = RunEnd{status, reason}; };
+    driver_ = std::make_unique<UiDriver>(std::move(program), std::move(script), Pictures(), report_);
+  }
+  void StartShownAndDriven(std::vector<std::u16string> script) {
+    ASSERT_TRUE(CreateTray());
+    mainWindow_.ShowWindow(SW_SHOW);
+    StartDriver(std::move(script));
   }
   // The driver's timer comes due once; what it posts is handled before the next.
   void Tick() {
     clock_.Advance(kTick);
     win32::testing::DispatchPending();
+  }
+  void Ticks(int count) {
+    for (int tick = 0; tick < count; ++tick) {
+      Tick();
+    }
   }
   std::vector<std::string> Report() const {
     std::istringstream text(report_.str());
@@ -78,6 +147,26 @@ class UiDriverTest : public ::testing::Test {
     }
     return lines;
   }
+  // The lines reported after `line`, up to the next command's; empty when `line` was not reported.
+  std::vector<std::string> ReportAfter(const std::string& line) const {
+    const std::vector<std::string> report = Report();
+    auto from = std::find(report.begin(), report.end(), line);
+    if (from == report.end()) {
+      return {};
+    }
+    auto to = std::find_if(from + 1, report.end(),
+                           [](const std::string& next) { return next.rfind("uidriver: command ", 0) == 0; });
+    return {from + 1, to};
+  }
+  bool Reported(const std::string& line) const {
+    const std::vector<std::string> report = Report();
+    return std::find(report.begin(), report.end(), line) != report.end();
+  }
+  size_t PicturesReported() const {
+    const std::vector<std::string> report = Report();
+    return std::count_if(report.begin(), report.end(),
+                         [](const std::string& line) { return line.rfind("uidriver: picture ", 0) == 0; });
+  }
   std::string Pictures() const { return (prefix_.Root() / "out").string(); }
 
   crt::ManualClock clock_;
@@ -86,9 +175,12 @@ class UiDriverTest : public ::testing::Test {
   CWinThread* previousThread_ = nullptr;
   CWinThread thread_;
   CWnd mainWindow_;
+  HWND dialog_ = nullptr;
   RecordingSink sink_;
   CSystemTray tray_{sink_};
   bool showsMainWindow_ = true;
+  std::optional<ContentsPage> contents_ = ContentsPage{u"page_home", true};
+  std::optional<RunEnd> ended_;
   std::ostringstream report_;
   std::unique_ptr<UiDriver> driver_;
 };
@@ -105,30 +197,34 @@ TEST_F(UiDriverTest, NothingHappensUntilTheMainWindowIsVisible) {
   Tick();
   const std::vector<std::string> report = Report();
   ASSERT_FALSE(report.empty());
-  EXPECT_EQ(report[0], "uidriver: main window visible: class \"TestMainWindow\", title \"Main\"");
+  EXPECT_EQ(report[0],
+            "uidriver: main window visible: class \"TestMainWindow\", title \"Main\", contents \"page_home\" complete");
   EXPECT_EQ(sink_.commands, std::vector<std::u16string>{u"app:start_scan:quick"});
 }
 
 TEST_F(UiDriverTest, EachCommandGoesThroughTheTrayAndIsFollowedByPicturesThenTheTrayIsToldToExit) {
-  ASSERT_TRUE(CreateTray());
-  mainWindow_.ShowWindow(SW_SHOW);
-  StartDriver({u"app:start_scan:quick", u"app:statistics"});
-  for (int tick = 0; tick < 5; ++tick) {
-    Tick();
-  }
+  StartShownAndDriven({u"app:start_scan:quick", u"app:statistics"});
+  Ticks(5);
 
   EXPECT_EQ(sink_.commands, (std::vector<std::u16string>{u"app:start_scan:quick", u"app:statistics"}));
   EXPECT_TRUE(notify::IsShuttingDown());
+  EXPECT_FALSE(ended_);
   const std::vector<std::string> report = Report();
   const std::string picture = "uidriver: picture " + Pictures() + "/";
-  ASSERT_EQ(report.size(), 8u);
+  const std::string nothingSeen =
+      "uidriver: nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded";
+  ASSERT_EQ(report.size(), 11u);
   EXPECT_EQ(report[1], "uidriver: embedded browser not started");
   EXPECT_EQ(report[2].rfind("uidriver: tray icon ", 0), 0u);
   EXPECT_TRUE(report[2].ends_with(": shown, balloon \"Welcome\" \"Protected\"")) << report[2];
-  EXPECT_EQ(report[3], "uidriver: command \"app:start_scan:quick\" posted through the tray");
-  EXPECT_EQ(report[5], "uidriver: command \"app:statistics\" posted through the tray");
-  EXPECT_EQ(report[7], "uidriver: exit command given to the tray");
-  for (const size_t line : {4u, 6u}) {
+  EXPECT_EQ(report[3],
+            "uidriver: engine journal not kept (mkprefix --keep-journal keeps it): engine calls are not shown");
+  EXPECT_EQ(report[4], "uidriver: command \"app:start_scan:quick\" posted through the tray");
+  EXPECT_EQ(report[5], nothingSeen);
+  EXPECT_EQ(report[7], "uidriver: command \"app:statistics\" posted through the tray");
+  EXPECT_EQ(report[8], nothingSeen);
+  EXPECT_EQ(report[10], "uidriver: exit command given to the tray");
+  for (const size_t line : {6u, 9u}) {
     ASSERT_EQ(report[line].rfind(picture, 0), 0u) << report[line];
     EXPECT_TRUE(std::filesystem::is_regular_file(report[line].substr(std::string("uidriver: picture ").size())));
   }
@@ -145,11 +241,128 @@ TEST_F(UiDriverTest, WithoutItsUserInterfaceTheProgramIsDrivenOnceItsTrayWindowE
   Tick();
 
   const std::vector<std::string> report = Report();
-  ASSERT_EQ(report.size(), 5u);
+  ASSERT_EQ(report.size(), 6u);
   EXPECT_EQ(report[0], "uidriver: started without its main window; working set trimmed: yes");
-  EXPECT_EQ(report[3], "uidriver: no window is visible: no picture written");
-  EXPECT_EQ(report[4], "uidriver: exit command given to the tray");
+  EXPECT_EQ(report[4], "uidriver: no window is visible: no picture written");
+  EXPECT_EQ(report[5], "uidriver: exit command given to the tray");
   EXPECT_TRUE(notify::IsShuttingDown());
+}
+
+// Each command is shown what it did, however the program answered it.
+TEST_F(UiDriverTest, EachCommandIsReportedWithWhatItDid) {
+  struct Case {
+    std::u16string command;
+    std::function<void()> action;
+    std::string effect;
+  };
+  const std::vector<Case> cases = {
+      {u"app:statistics", [] { app::RecordPendingStep("statistics"); }, "recorded only: statistics"},
+      {u"app:auto_update_on", [this] { Journal("SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0"); },
+       "engine call: SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0"},
+      {u"app:show_dialog:x", [this] { ShowDialog(); }, "window opened: class \"TestDialog\", title \"Dialog\""},
+      {u"app:close_dialog", [this] { ShowWindow(dialog_, SW_HIDE); },
+       "window closed: class \"TestDialog\", title \"Dialog\""},
+      {u"app:start_service", [] {},
+       "nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded"},
+  };
+  std::vector<std::u16string> script;
+  for (const Case& test : cases) {
+    sink_.actions[test.command] = test.action;
+    script.push_back(test.command);
+  }
+  KeepJournal();
+  Journal("RegisterUiSession(WinSta0, Default, 1, ) -> 0");
+  StartShownAndDriven(script);
+  Ticks(2 * static_cast<int>(cases.size()) + 2);
+
+  EXPECT_TRUE(Reported("uidriver: engine journal kept in " + (prefix_.Root() / kJournal).string() +
+                       ": each command's calls are shown"));
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.effect);
+    const std::vector<std::string> after =
+        ReportAfter("uidriver: command \"" + crt::Utf16ToUtf8(test.command) + "\" posted through the tray");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], "uidriver: " + test.effect);
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[1].rfind("uidriver: picture ", 0), 0u) << "one effect, then the pictures: " << after[1];
+  }
+  EXPECT_TRUE(notify::IsShuttingDown());
+}
+
+// A page in no resource module would only be waited for until the run's time-out.
+TEST_F(UiDriverTest, APageThatDoesNotExistFailsAtOnceNamingItAndTheLaterCommandsStillRun) {
+  const std::u16string missing = u"load_page:" + std::u16string(kMissingPage);
+  const std::u16string existing = u"load_page:" + std::u16string(kExistingPage);
+  sink_.actions[existing] = [this] { contents_ = ContentsPage{kExistingPage, true}; };
+  StartShownAndDriven({missing, existing});
+  Tick();
+
+  EXPECT_TRUE(sink_.commands.empty());
+  EXPECT_TRUE(Reported(
+      "uidriver: command \"load_page:page_not_made\" not posted: page \"page_not_made\" does not exist (no resource "
+      "IDR_HTM_PAGE_NOT_MADE in the resource modules)"));
+
+  Ticks(3);
+  EXPECT_EQ(sink_.commands, std::vector<std::u16string>{existing});
+  EXPECT_TRUE(Reported("uidriver: page \"page_status\" loaded"));
+  EXPECT_EQ(PicturesReported(), 1u);
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(ended_->status, kFailedCommandStatus);
+  EXPECT_EQ(ended_->reason, "the run failed: page \"page_not_made\" does not exist");
+  EXPECT_TRUE(Reported("uidriver: the run failed: page \"page_not_made\" does not exist; it ends with status 4"));
+  EXPECT_FALSE(notify::IsShuttingDown());
+}
+
+// The positional form and the named one.
+class LoadPageFormTest : public UiDriverTest, public ::testing::WithParamInterface<std::u16string> {};
+
+TEST_P(LoadPageFormTest, TheDriverWaitsUntilThePageIsCompleteBeforeItsPicture) {
+  const std::u16string command = GetParam();
+  sink_.actions[command] = [this] { contents_ = ContentsPage{kExistingPage, false}; };
+  StartShownAndDriven({command});
+  Ticks(4);
+  EXPECT_EQ(sink_.commands, std::vector<std::u16string>{command});
+  EXPECT_FALSE(Reported("uidriver: page \"page_status\" loaded"));
+  EXPECT_EQ(PicturesReported(), 0u) << "no picture of a page still loading";
+
+  contents_->complete = true;
+  Tick();
+  const std::vector<std::string> after =
+      ReportAfter("uidriver: command \"" + crt::Utf16ToUtf8(command) + "\" posted through the tray");
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0], "uidriver: page \"page_status\" loaded");
+  EXPECT_EQ(PicturesReported(), 1u);
+  Tick();
+  EXPECT_TRUE(notify::IsShuttingDown());
+  EXPECT_FALSE(ended_);
+}
+
+INSTANTIATE_TEST_SUITE_P(PositionalAndNamed, LoadPageFormTest,
+                         ::testing::Values(u"load_page:page_status", u"load_page(page=page_status)"));
+
+TEST_F(UiDriverTest, APageTheMainWindowDoesNotTakeFailsWithoutWaiting) {
+  struct Case {
+    std::optional<ContentsPage> contents;
+    std::string why;
+  };
+  const Case cases[] = {
+      {ContentsPage{u"page_home", true}, "the main window stays on \"page_home\""},
+      {std::nullopt, "the main window has no contents frame"},
+  };
+  ASSERT_TRUE(CreateTray());
+  mainWindow_.ShowWindow(SW_SHOW);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.why);
+    report_.str({});
+    ended_.reset();
+    contents_ = test.contents;
+    StartDriver({u"load_page(page=page_status)"});
+    Ticks(3);
+    EXPECT_TRUE(Reported("uidriver: page \"page_status\" was not loaded: " + test.why));
+    ASSERT_TRUE(ended_);
+    EXPECT_EQ(ended_->status, kFailedCommandStatus);
+    EXPECT_EQ(ended_->reason, "the run failed: page \"page_status\" was not loaded");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include <unistd.h>
 
@@ -45,12 +46,55 @@ HCURSOR ModuleCursorHandle(LPCWSTR name) {
 
 std::atomic<ExitLogger> exitLogger{nullptr};
 
+void WriteToLog(const std::string& line) {
+  if (const ExitLogger logger = exitLogger.load()) {
+    logger(line.c_str());
+  }
+}
+
+// Standard error always; the UI log once the log library has installed its logger.
+void WriteHeadlessLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  WriteToLog(line);
+}
+
+// Line breaks and tabs are written as escapes: the log keeps one record a line.
+std::string OnOneLine(std::u16string_view text) {
+  std::string line;
+  for (const char unit : crt::Utf16ToUtf8(text)) {
+    switch (unit) {
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      default:
+        line += unit;
+    }
+  }
+  return line;
+}
+
+// Nobody is there to read a box: its caption and text go where a developer looks. Without a caption the
+// home system titles the box "Error".
+void WriteMessageBoxLine(LPCWSTR text, LPCWSTR caption) {
+  const std::u16string_view shownCaption = caption != nullptr ? std::u16string_view(caption) : u"Error";
+  WriteHeadlessLine("message box \"" + OnOneLine(shownCaption) + "\": " + OnOneLine(TextOrEmpty(text)));
+}
+
+// A normal end (code 0) is kept in the log only; any other code is explained where the user looks as well,
+// the more so as Linux keeps its low byte only.
 [[noreturn]] void LogAndEnd(const char* how, UINT exitCode, bool runExitHandlers) {
   char line[128];
   std::snprintf(line, sizeof(line), "%s(%u): process exits with code %u", how, exitCode, exitCode % 256);
-  std::fprintf(stderr, "%s\n", line);
-  if (const ExitLogger logger = exitLogger.load()) {
-    logger(line);
+  if (exitCode != 0) {
+    WriteHeadlessLine(line);
+  } else {
+    WriteToLog(line);
   }
   std::fflush(nullptr);
   machine::RemoveOwnTemporaryPrefix();
@@ -100,6 +144,7 @@ void ClearRecorders() {
 }  // namespace win32
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  win32::WriteMessageBoxLine(text, caption);
   auto& records = win32::Records();
   std::lock_guard guard(records.lock);
   records.messageBoxes.push_back({owner, win32::TextOrEmpty(text), win32::TextOrEmpty(caption), type});

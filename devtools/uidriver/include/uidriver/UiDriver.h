@@ -3,33 +3,34 @@
 // The headless driver of the running program, a developer's tool: nothing of it runs unless the environment
 // variable ZM_DRIVER_SCRIPT names a script (uidriver/DriverScript.h). Once the program's main window is
 // visible (or, started without its user interface, once its tray window exists) it reports the main window,
-// the embedded browser's start and the icons of the notification area, then posts each line of the script as
-// a page command through the tray's command post; after each it waits until the page a "load_page" line asks
-// for is complete and the loop is idle, and writes a picture of every visible window into ZM_DRIVER_OUT ("out"
-// when unset). After the last line it gives the tray's exit command. Every step is printed on standard
-// output, one line starting with "uidriver: " each. A run that does not get through within a minute ends
-// with a message on standard error and status 3.
+// the embedded browser's start, the icons of the notification area and whether the simulated engine keeps its
+// journal, then posts each line of the script as a page command through the tray's command post. A
+// "load_page" line ("load_page:<page>" or "load_page(page=<page>)") whose page is in no resource module is not
+// posted; for the others it waits until the page is complete and the loop is idle. After each command it
+// reports what the command did (the page loaded, windows opened or closed, the engine calls journaled, the
+// steps the program only recorded) and writes a picture of every visible window into ZM_DRIVER_OUT ("out" when
+// unset). After the last line it gives the tray's exit command; when a command failed (its page does not
+// exist or was not loaded, or it could not be posted) it ends the run instead, with status 4. Every step is
+// printed on standard output, one line starting with "uidriver: " each. A run that does not get through
+// within a minute ends with a message on standard error and status 3.
 
 #include <atomic>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
-class CSystemTray;
+#include "uidriver/DrivenProgram.h"
 
 namespace uidriver {
 
+class CommandEffects;
+class EngineJournal;
 class Watchdog;
 class TickWindow;
 
-// What the driver needs of the program.
-struct DrivenProgram {
-  CSystemTray& tray;
-  // False when the program was started without its user interface: then no window is waited for.
-  std::function<bool()> showsMainWindow;
-};
+inline constexpr int kFailedCommandStatus = 4;
 
 class UiDriver {
  public:
@@ -44,15 +45,25 @@ class UiDriver {
   void Tick();
 
  private:
-  enum class Stage { kWaitingForStart, kRunningScript, kWaitingForPage, kDone };
+  // kWaitingForCommand: posted, not yet handled; kWaitingForPage: the frame is loading the page asked for.
+  enum class Stage { kWaitingForStart, kRunningScript, kWaitingForCommand, kWaitingForPage, kDone };
 
   bool MainWindowVisible() const;
   // The tray window exists, so start-up has made the program's windows.
   bool StartedWithoutWindow() const;
-  bool ExpectedPageLoaded() const;
+  void ReportStart();
   void PostNextCommand();
+  // False, with the failure reported and the command completed, when the frame did not take the page.
+  bool PageSwitched();
+  bool ExpectedPageComplete() const;
+  // Reports what the command did and takes the pictures; the next command follows.
+  void CompleteCommand(bool pageLoaded);
+  // Reported at the end of the run, which then fails.
+  void NoteFailure(const std::string& reason);
   void TakePictures();
+  void Finish();
   void Exit();
+  void SetWaitingFor(std::string what);
   std::string WhatDidNotHappen() const;
   void Say(const std::string& text);
 
@@ -63,8 +74,13 @@ class UiDriver {
   size_t nextCommand_ = 0;
   std::u16string expectedPage_;
   bool picturesTaken_ = false;
+  std::vector<std::string> failures_;
+  std::unique_ptr<EngineJournal> journal_;
+  std::unique_ptr<CommandEffects> effects_;
   // Read by the watchdog's thread for its message.
   std::atomic<Stage> stage_ = Stage::kWaitingForStart;
+  mutable std::mutex waitingForLock_;
+  std::string waitingFor_;
   std::unique_ptr<Watchdog> watchdog_;
   std::unique_ptr<TickWindow> ticks_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // Calls with visible effects that have nothing to show here: each is recorded for tests to read, and
-// message boxes answer what the test set. Recording is process-wide and thread-safe.
+// message boxes answer what the test set. Since nobody sees a message box, its caption and text are also
+// written as one line on standard error and to the exit logger. Recording is process-wide and thread-safe.
 
 #include <string>
 #include <vector>
@@ -86,15 +87,17 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
-// On the own process (GetCurrentProcess() or its id's handle) both log the requested code on standard
-// error and through the exit logger, then end the process with the code modulo 256. TerminateProcess on another handle
-// goes to that object when it is Terminable.
+// On the own process (GetCurrentProcess() or its id's handle) both log the requested code through the exit
+// logger, and a non-zero one on standard error too, then end the process with the code modulo 256.
+// TerminateProcess on another handle goes to that object when it is Terminable.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 namespace win32 {
 
-// Receives the line written before the process ends itself (the log library installs one); null removes it.
+// Receives each message box's caption and text, written in place of the box nobody sees, and the line
+// written before the process ends itself. The log library installs one, so the lines reach the UI log;
+// before that they go to standard error only (the exit line only for a non-zero code). Null removes it.
 using ExitLogger = void (*)(const char* line);
 void SetExitLogger(ExitLogger logger);
 

@@ -1,0 +1,44 @@
+#include "CommandEffects.h"
+
+#include <algorithm>
+
+#include "app/object/PendingSteps.h"
+
+namespace uidriver {
+namespace {
+
+// The windows of `windows` that `others` does not hold, each as "<what>: <description>".
+void AddMissingFrom(const std::vector<ShownWindow>& others, const std::vector<ShownWindow>& windows,
+                    const std::string& what, std::vector<std::string>& lines) {
+  for (const ShownWindow& window : windows) {
+    const bool held = std::any_of(others.begin(), others.end(),
+                                  [&](const ShownWindow& other) { return other.handle == window.handle; });
+    if (!held) {
+      lines.push_back(what + ": " + window.description);
+    }
+  }
+}
+
+}  // namespace
+
+CommandEffects::CommandEffects(EngineJournal& journal)
+    : journal_(journal), windowsBefore_(VisibleWindows()), stepsBefore_(app::RecordedPendingSteps().size()) {
+  journal_.SkipToEnd();
+}
+
+std::vector<std::string> CommandEffects::Lines() {
+  std::vector<std::string> lines;
+  const std::vector<ShownWindow> windowsAfter = VisibleWindows();
+  AddMissingFrom(windowsBefore_, windowsAfter, "window opened", lines);
+  AddMissingFrom(windowsAfter, windowsBefore_, "window closed", lines);
+  for (const std::string& call : journal_.NewLines()) {
+    lines.push_back("engine call: " + call);
+  }
+  const std::vector<std::string> steps = app::RecordedPendingSteps();
+  for (size_t step = std::min(stepsBefore_, steps.size()); step < steps.size(); ++step) {
+    lines.push_back("recorded only: " + steps[step]);
+  }
+  return lines;
+}
+
+}  // namespace uidriver

@@ -1,0 +1,25 @@
+#include "uidriver/DrivenProgram.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "htmlui/ZmHtm_Frame.h"
+#include "mfc/CWinThread.h"
+
+namespace uidriver {
+
+std::optional<ContentsPage> MainWindowContents() {
+  const auto* frame = dynamic_cast<const ZmHtm_Frame*>(AfxGetMainWnd());
+  if (frame == nullptr) {
+    return std::nullopt;
+  }
+  return ContentsPage{frame->ContentsPage(), frame->IsContentsReady()};
+}
+
+void EndRunAtOnce(int status, const std::string& reason) {
+  std::fprintf(stderr, "uidriver: %s\n", reason.c_str());
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace uidriver

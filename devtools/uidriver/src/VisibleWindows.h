@@ -1,0 +1,22 @@
+#pragma once
+
+// The windows a user would see: the visible top-level windows, popups included, each by class and title.
+
+#include <string>
+#include <vector>
+
+#include "crt/WinTypes.h"
+
+namespace uidriver {
+
+struct ShownWindow {
+  HWND handle = nullptr;
+  std::string description;
+};
+
+// class "<class>", title "<title>"
+std::string DescribeWindow(HWND window);
+// In z-order, topmost first.
+std::vector<ShownWindow> VisibleWindows();
+
+}  // namespace uidriver
