@@ -63,6 +63,25 @@ ZmCookieMap FromArchive(const ArchivedCookieMap& archived) {
   return cookies;
 }
 
+// Each wide copy of the text is four times the file's size: only the one the stream holds is left while the
+// archive parses.
+std::wstring WideText(std::string_view text) {
+  const std::u32string codePoints = crt::Utf8ToUtf32(text);
+  return std::wstring(codePoints.begin(), codePoints.end());
+}
+
+ArchivedCookieMap ReadArchive(std::string_view text) {
+  std::wistringstream wide(WideText(text));
+  ArchivedCookieMap archived;
+  try {
+    boost::archive::xml_wiarchive archive(wide, boost::archive::no_header);
+    archive >> boost::serialization::make_nvp("cookies", archived);
+  } catch (const std::exception&) {
+    // What was read up to the fault is kept: a damaged file still gives back its first cookies.
+  }
+  return archived;
+}
+
 }  // namespace
 
 std::string WriteCookieXml(const ZmCookieMap& cookies) {
@@ -76,15 +95,4 @@ std::string WriteCookieXml(const ZmCookieMap& cookies) {
   return crt::Utf32ToUtf8(std::u32string(wide.begin(), wide.end()));
 }
 
-ZmCookieMap ReadCookieXml(std::string_view text) {
-  const std::u32string codePoints = crt::Utf8ToUtf32(text);
-  std::wistringstream wide(std::wstring(codePoints.begin(), codePoints.end()));
-  ArchivedCookieMap archived;
-  try {
-    boost::archive::xml_wiarchive archive(wide, boost::archive::no_header);
-    archive >> boost::serialization::make_nvp("cookies", archived);
-  } catch (const std::exception&) {
-    // What was read up to the fault is kept: a damaged file still gives back its first cookies.
-  }
-  return FromArchive(archived);
-}
+ZmCookieMap ReadCookieXml(std::string_view text) { return FromArchive(ReadArchive(text)); }

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "app/object/CookieXml.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
+#include "fs/Files.h"
 #include "fs/WholeFiles.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "suite/base/Base.h"
+#include "suite/log/LogModule.h"
 
 namespace {
 
@@ -18,12 +21,47 @@ constexpr std::u16string_view kCacheFolder = u"\\ZEMRO Software\\Zemro\\Cache";
 constexpr std::u16string_view kCookieFile = u"\\HTMLayout.xml";
 constexpr std::u16string_view kHeaderPrefix = u"Cookie: ";
 
+// Level 3 is kept also when only the important lines are logged.
+constexpr DWORD kWarningLevel = 3;
+
 std::u16string TextOf(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+
+// The file holds the path and name twice each: as keys and in the cookie's record.
+uint64_t WorstSavedBytes(const std::u16string& path, const std::u16string& name, const ZmCookie& cookie) {
+  const uint64_t characters =
+      path.size() + name.size() + cookie.name.size() + cookie.content.size() + cookie.path.size();
+  return ZmCookieStore::kRecordBytes + ZmCookieStore::kMaxBytesPerCharacter * characters;
+}
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using OpenedFile = std::unique_ptr<void, HandleCloser>;
+
+OpenedFile OpenForReading(const std::u16string& file) {
+  HANDLE opened = CreateFileW(file.c_str(), FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  return OpenedFile(opened != INVALID_HANDLE_VALUE ? opened : nullptr);
+}
+
+// Nothing for a missing file, or one past the ceiling, which is logged.
+std::optional<std::string> ReadCookieFile(const std::u16string& file) {
+  const OpenedFile opened = OpenForReading(file);
+  LARGE_INTEGER size;
+  if (!opened || !GetFileSizeEx(opened.get(), &size)) {
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(size.QuadPart) > ZmCookieStore::kMaxFileBytes) {
+    logDebugA(kWarningLevel, "Cookie file %S not loaded: %I64d bytes, more than %I64u; the next save replaces it",
+              file.c_str(), size.QuadPart, ZmCookieStore::kMaxFileBytes);
+    return std::nullopt;
+  }
+  return fs::ReadWholeFile(opened.get());
+}
 
 }  // namespace
 
-ZmCookieStore::ZmCookieStore(std::function<std::u16string()> appDataFolder)
-    : appDataFolder_(std::move(appDataFolder)) {
+ZmCookieStore::ZmCookieStore(std::function<std::u16string()> appDataFolder) : appDataFolder_(std::move(appDataFolder)) {
   InitializeCriticalSection(&lock_);
 }
 
@@ -55,10 +93,11 @@ void ZmCookieStore::StoreCookie(LPCWSTR name, LPCWSTR content, LPCWSTR path, LON
   if (closed_) {
     return;
   }
-  ZmCookie cookie{TextOf(name), TextOf(content), TextOf(path), expiration};
+  const std::u16string pathText = TextOf(path);
+  const std::u16string nameText = TextOf(name);
+  ZmCookie cookie{nameText, TextOf(content), pathText, expiration};
   CriticalSectionLock guard(lock_);
-  auto& named = cookies_[cookie.path];
-  named[cookie.name] = std::move(cookie);
+  cookies_.Store(pathText, nameText, std::move(cookie));
 }
 
 UINT ZmCookieStore::BuildCookieHeader(LPCWSTR path, LPWSTR buffer, UINT size) {
@@ -68,13 +107,14 @@ UINT ZmCookieStore::BuildCookieHeader(LPCWSTR path, LPWSTR buffer, UINT size) {
   std::u16string header;
   {
     CriticalSectionLock guard(lock_);
-    const auto found = cookies_.find(std::u16string(path));
-    if (found == cookies_.end()) {
+    const AgedCookies* found = cookies_.CookiesOf(path);
+    if (found == nullptr) {
       return 0;
     }
     const int64_t now = _time64(nullptr);
     header = kHeaderPrefix;
-    for (const auto& [name, cookie] : found->second) {
+    for (const auto& [name, aged] : *found) {
+      const ZmCookie& cookie = aged.cookie;
       if (cookie.expiration > now) {
         header += cookie.name + u'=' + cookie.content + u"; ";
       }
@@ -100,13 +140,21 @@ void ZmCookieStore::LoadCookieStore() {
   if (file.empty()) {
     return;
   }
-  const std::optional<std::string> text = fs::ReadWholeFile(file);
+  const std::optional<std::string> text = ReadCookieFile(file);
   if (!text || text->empty()) {
     return;
   }
-  ZmCookieMap loaded = ReadCookieXml(*text);
-  CriticalSectionLock guard(lock_);
-  cookies_ = std::move(loaded);
+  Contents loaded;
+  for (auto& [path, named] : ReadCookieXml(*text)) {
+    for (auto& [name, cookie] : named) {
+      loaded.Store(path, name, std::move(cookie));
+    }
+  }
+  // The cookies replaced are freed once the engine's threads may go on.
+  {
+    CriticalSectionLock guard(lock_);
+    std::swap(cookies_, loaded);
+  }
 }
 
 void ZmCookieStore::SaveCookieStore() {
@@ -116,7 +164,7 @@ void ZmCookieStore::SaveCookieStore() {
   ZmCookieMap copy;
   {
     CriticalSectionLock guard(lock_);
-    copy = cookies_;
+    copy = cookies_.Copy();
   }
   const std::u16string file = CookieFilePath();
   if (file.empty()) {
@@ -131,4 +179,50 @@ void ZmCookieStore::SaveCookieStore() {
   } catch (const std::exception&) {
     // Nothing is reported: the previous file stays as it was.
   }
+}
+
+void ZmCookieStore::Contents::Store(const std::u16string& path, const std::u16string& name, ZmCookie cookie) {
+  const uint64_t bytes = WorstSavedBytes(path, name, cookie);
+  if (cookie.name.size() + cookie.content.size() > kMaxCookieText || bytes > kMaxStoreBytes) {
+    return;
+  }
+  const auto pathPlace = byPath_.try_emplace(path).first;
+  const auto [namePlace, added] = pathPlace->second.try_emplace(name);
+  if (!added) {
+    bytes_ -= WorstSavedBytes(path, name, namePlace->second.cookie);
+    byAge_.erase(namePlace->second.stamp);
+  }
+  namePlace->second = AgedCookie{std::move(cookie), nextStamp_};
+  byAge_.emplace(nextStamp_++, Place(pathPlace, namePlace));
+  bytes_ += bytes;
+  while (bytes_ > kMaxStoreBytes) {
+    DropOldest();
+  }
+}
+
+void ZmCookieStore::Contents::DropOldest() {
+  const auto oldest = byAge_.begin();
+  const auto [pathPlace, namePlace] = oldest->second;
+  bytes_ -= WorstSavedBytes(pathPlace->first, namePlace->first, namePlace->second.cookie);
+  byAge_.erase(oldest);
+  pathPlace->second.erase(namePlace);
+  if (pathPlace->second.empty()) {
+    byPath_.erase(pathPlace);
+  }
+}
+
+const ZmCookieStore::AgedCookies* ZmCookieStore::Contents::CookiesOf(const std::u16string& path) const {
+  const auto found = byPath_.find(path);
+  return found != byPath_.end() ? &found->second : nullptr;
+}
+
+ZmCookieMap ZmCookieStore::Contents::Copy() const {
+  ZmCookieMap copy;
+  for (const auto& [path, named] : byPath_) {
+    auto& copyNamed = copy[path];
+    for (const auto& [name, aged] : named) {
+      copyNamed.emplace_hint(copyNamed.end(), name, aged.cookie);
+    }
+  }
+  return copy;
 }

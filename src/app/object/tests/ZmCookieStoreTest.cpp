@@ -1,13 +1,15 @@
 #include "app/object/ZmCookieStore.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +19,52 @@
 #include "hlengine/ExtraCallbacks.h"
 #include "machine/TemporaryPrefix.h"
 #include "modules/Modules.h"
+#include "suite/log/LogModule.h"
+#include "win32/Recorders.h"
 
 namespace {
 
 // 1 January 2025, 00:00:00 UTC: where the manual clock starts.
 constexpr LONGLONG kNow = 1'735'689'600;
+
+// A file of one cookie, k=v under "/p", as the archive writes it.
+constexpr char kOneCookieFile[] =
+    "<cookies class_id=\"0\" tracking_level=\"0\" version=\"0\"><count>1</count><item_version>0</item_version>"
+    "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><first>/p</first>"
+    "<second class_id=\"2\" tracking_level=\"0\" version=\"0\"><count>1</count><item_version>0</item_version>"
+    "<item class_id=\"3\" tracking_level=\"0\" version=\"0\"><first>k</first>"
+    "<second class_id=\"4\" tracking_level=\"0\" version=\"0\"><name>k</name><content>v</content><path>/p</path>"
+    "<expiration>1800000000</expiration></second></item></second></item></cookies>";
+
+// "/0000" to "/9999": the paths sort as they count.
+std::u16string NumberedPath(int number) {
+  const std::string digits = std::to_string(10'000 + number).substr(1);
+  return u"/" + std::u16string(digits.begin(), digits.end());
+}
+
+// The process's UI log, set up in the test's prefix as start-up sets it up without debug logging.
+class UiLogFile {
+ public:
+  explicit UiLogFile(const machine::TemporaryPrefix& prefix)
+      : host_(prefix.Root() / "drive_c" / "ProgramData" / "ZEMRO Software" / "Zemro" / "log" / "ZemroUI.log") {
+    EXPECT_EQ(kdw::log::detail::AcquireLogModule()->SetupFile(
+                  u"C:\\ProgramData\\ZEMRO Software\\Zemro\\log\\ZemroUI.log", 0, true),
+              0u);
+  }
+  ~UiLogFile() { win32::SetExitLogger(nullptr); }
+  UiLogFile(const UiLogFile&) = delete;
+  UiLogFile& operator=(const UiLogFile&) = delete;
+
+  std::string Text() const {
+    std::ifstream in(host_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::filesystem::path host_;
+};
 
 std::u16string RoamingFolder() {
   std::array<char16_t, MAX_PATH> path{};
@@ -56,14 +99,16 @@ class ZmCookieStoreTest : public ::testing::Test {
   ZmCookieStore& StartStore() {
     store_.reset();
     store_ = std::make_unique<ZmCookieStore>(&RoamingFolder);
-    store_->RegisterCookieCallbacks(
-        reinterpret_cast<ZmCookieStore::CookieStoreSetter>(
-            GetProcAddress(engine_, "_HTMLayoutSetCookieStoreCallback@24")),
-        reinterpret_cast<ZmCookieStore::BuildCookieSetter>(
-            GetProcAddress(engine_, "_HTMLayoutSetBuildCookieCallback@24")));
+    store_->RegisterCookieCallbacks(reinterpret_cast<ZmCookieStore::CookieStoreSetter>(
+                                        GetProcAddress(engine_, "_HTMLayoutSetCookieStoreCallback@24")),
+                                    reinterpret_cast<ZmCookieStore::BuildCookieSetter>(
+                                        GetProcAddress(engine_, "_HTMLayoutSetBuildCookieCallback@24")));
     return *store_;
   }
 
+  static void EngineStores(const std::u16string& name, const std::u16string& content, const std::u16string& path) {
+    EngineStores(name.c_str(), content.c_str(), path.c_str(), kNow + 1);
+  }
   static void EngineStores(const char16_t* name, const char16_t* content, const char16_t* path, LONGLONG expiry) {
     const hlengine::CookieStore& store = hlengine::CookieStoreCallback();
     ASSERT_TRUE(store);
@@ -80,6 +125,16 @@ class ZmCookieStoreTest : public ::testing::Test {
       buffer.pop_back();
     }
     return {count, buffer};
+  }
+  // The numbers below `count` whose paths have cookies.
+  static std::vector<int> NumberedPathsWithCookies(int count) {
+    std::vector<int> numbers;
+    for (int number = 0; number < count; ++number) {
+      if (EngineBuilds(NumberedPath(number).c_str()).first != 0) {
+        numbers.push_back(number);
+      }
+    }
+    return numbers;
   }
 
   std::filesystem::path HostCookieFile() const {
@@ -155,13 +210,7 @@ TEST_F(ZmCookieStoreTest, AModuleWithoutTheStoreSetterStillGetsTheHeadersOfTheFi
   FreeLibrary(engine_);
   engine_ = LoadEngine(ZM_ENGINE_MODULE_PARTIAL, "PartialEngine.dll");
   ASSERT_NE(engine_, nullptr);
-  WriteFileBytes(
-      "<cookies class_id=\"0\" tracking_level=\"0\" version=\"0\"><count>1</count><item_version>0</item_version>"
-      "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><first>/p</first>"
-      "<second class_id=\"2\" tracking_level=\"0\" version=\"0\"><count>1</count><item_version>0</item_version>"
-      "<item class_id=\"3\" tracking_level=\"0\" version=\"0\"><first>k</first>"
-      "<second class_id=\"4\" tracking_level=\"0\" version=\"0\"><name>k</name><content>v</content><path>/p</path>"
-      "<expiration>1800000000</expiration></second></item></second></item></cookies>");
+  WriteFileBytes(kOneCookieFile);
   StartStore();
   EXPECT_FALSE(hlengine::CookieStoreCallback());
   EXPECT_EQ(EngineBuilds(u"/p").second, u"Cookie: k=v; ");
@@ -338,6 +387,111 @@ TEST_F(ZmCookieStoreTest, TwoEngineThreadsAtOnceAreSerialised) {
   for (const char16_t* path : {u"/one", u"/two", u"/shared"}) {
     EXPECT_EQ(EngineBuilds(path).first, 8u + 26u * 6u + 1u);
   }
+}
+
+TEST_F(ZmCookieStoreTest, AFileOverTheCeilingIsLoggedLeftUnreadAndReplacedByTheNextSave) {
+  ASSERT_NE(engine_, nullptr);
+  const UiLogFile log(prefix_);
+  struct Case {
+    uint64_t bytes;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {ZmCookieStore::kMaxFileBytes, true},
+      {ZmCookieStore::kMaxFileBytes + 1, false},
+  };
+  const std::string logged = "HTMLayout.xml not loaded: " + std::to_string(ZmCookieStore::kMaxFileBytes + 1) +
+                             " bytes, more than " + std::to_string(ZmCookieStore::kMaxFileBytes) +
+                             "; the next save replaces it";
+  for (const Case& c : cases) {
+    // Line ends after the archive's end make the file larger and leave what it holds.
+    std::string bytes = kOneCookieFile;
+    bytes.resize(c.bytes, '\n');
+    WriteFileBytes(bytes);
+    StartStore();
+    EXPECT_EQ(EngineBuilds(u"/p").first != 0, c.loaded) << c.bytes;
+    EXPECT_TRUE(FileBytes() == bytes) << c.bytes;
+    EXPECT_EQ(log.Text().find(logged) != std::string::npos, !c.loaded) << c.bytes;
+  }
+  EngineStores(u"new", u"1", u"/q");
+  store_->SaveCookieStore();
+  EXPECT_LT(FileBytes().size(), 1024u);
+  StartStore();
+  EXPECT_EQ(EngineBuilds(u"/q").second, u"Cookie: new=1; ");
+  EXPECT_EQ(EngineBuilds(u"/p").first, 0u);
+}
+
+TEST_F(ZmCookieStoreTest, ACookieWhoseNameAndValuePassTheLimitIsRefusedAndTheOneStoredBeforeStays) {
+  ASSERT_NE(engine_, nullptr);
+  StartStore();
+  constexpr size_t kLimit = ZmCookieStore::kMaxCookieText;
+  struct Case {
+    size_t nameLength;
+    size_t contentLength;
+    bool stored;
+  };
+  const Case cases[] = {
+      // The value alone at the limit and past it.
+      {1, kLimit - 1, true},
+      {1, kLimit, false},
+      // The name counts as much as the value.
+      {kLimit / 2, kLimit / 2, true},
+      {kLimit / 2 + 1, kLimit / 2, false},
+      {kLimit - 3, 3, true},
+      {kLimit - 3, 4, false},
+      {1, 1024 * 1024, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::u16string path = NumberedPath(number++);
+    const std::u16string name(c.nameLength, u'n');
+    EngineStores(name, u"old", path);
+    EngineStores(name, std::u16string(c.contentLength, u'v'), path);
+    // "Cookie: ", the name, "=", the content, "; " and the terminator.
+    const size_t content = c.stored ? c.contentLength : 3;
+    EXPECT_EQ(EngineBuilds(path.c_str()).first, 8 + c.nameLength + 1 + content + 2 + 1) << number;
+  }
+  // A cookie refused the first time it comes leaves no path behind.
+  EngineStores(u"n", std::u16string(kLimit, u'v'), u"/new");
+  EXPECT_EQ(EngineBuilds(u"/new").first, 0u);
+}
+
+TEST_F(ZmCookieStoreTest, AFullStoreDropsTheCookiesStoredLongestAgoAndSavesAFileThatLoadsWhole) {
+  ASSERT_NE(engine_, nullptr);
+  StartStore();
+  // Quotation marks take the most room in the file: a full store of them writes the largest file there is.
+  const std::u16string content(ZmCookieStore::kMaxCookieText - 1, u'"');
+  // The path and the name are written twice each.
+  const uint64_t cookieBytes =
+      ZmCookieStore::kRecordBytes + ZmCookieStore::kMaxBytesPerCharacter * (2 * 5 + 2 * 1 + content.size());
+  const auto capacity = static_cast<int>(ZmCookieStore::kMaxStoreBytes / cookieBytes);
+  for (int number = 0; number < capacity; ++number) {
+    EngineStores(u"n", content, NumberedPath(number));
+  }
+  std::vector<int> all(capacity);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(NumberedPathsWithCookies(capacity + 3), all);
+
+  // Storing the oldest again makes it the newest.
+  EngineStores(u"n", content, NumberedPath(0));
+  EngineStores(u"n", content, NumberedPath(capacity));
+  EngineStores(u"n", content, NumberedPath(capacity + 1));
+  std::vector<int> kept = {0};
+  for (int number = 3; number < capacity + 2; ++number) {
+    kept.push_back(number);
+  }
+  EXPECT_EQ(NumberedPathsWithCookies(capacity + 3), kept);
+
+  store_->SaveCookieStore();
+  EXPECT_LE(FileBytes().size(), ZmCookieStore::kMaxFileBytes);
+  StartStore();
+  EXPECT_EQ(NumberedPathsWithCookies(capacity + 3), kept);
+  EXPECT_EQ(EngineBuilds(NumberedPath(5).c_str()).second, u"Cookie: n=" + content + u"; ");
+  // The file's cookies are older than any stored since, and the file keeps no age: its first goes first.
+  EngineStores(u"n", content, NumberedPath(capacity + 2));
+  kept.erase(kept.begin());
+  kept.push_back(capacity + 2);
+  EXPECT_EQ(NumberedPathsWithCookies(capacity + 3), kept);
 }
 
 }  // namespace
