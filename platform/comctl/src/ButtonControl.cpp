@@ -73,16 +73,8 @@ LRESULT ButtonControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       focused_ = message == WM_SETFOCUS;
       InvalidateRect(window_, nullptr, TRUE);
       return 0;
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    case WM_PAINT:
-      Paint();
-      return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFontPaintOrDefault(window_, message, wParam, lParam, font_, [this] { Paint(); });
   }
 }
 

@@ -73,16 +73,8 @@ LRESULT ComboBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetDropped(false);
       Report(CBN_KILLFOCUS);
       return 0;
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    case WM_PAINT:
-      Paint();
-      return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFontPaintOrDefault(window_, message, wParam, lParam, font_, [this] { Paint(); });
   }
 }
 

@@ -38,6 +38,24 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The messages every control ends its procedure with: the font it keeps for painting, WM_PAINT drawn by
+// `paint`, and whatever else it leaves to DefWindowProcW.
+template <typename Paint>
+LRESULT HandleFontPaintOrDefault(HWND control, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font, Paint&& paint) {
+  switch (message) {
+    case WM_SETFONT:
+      font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font);
+    case WM_PAINT:
+      paint();
+      return 0;
+    default:
+      return DefWindowProcW(control, message, wParam, lParam);
+  }
+}
+
 // Registers a control class whose windows carry one pointer of extra bytes.
 void RegisterControlClass(LPCWSTR name, WNDPROC procedure);
 

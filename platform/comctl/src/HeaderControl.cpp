@@ -64,11 +64,6 @@ LRESULT HeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case HDM_LAYOUT:
       Layout(*reinterpret_cast<HDLAYOUT*>(lParam));
       return TRUE;
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       OnButtonDown(PointOf(lParam), message == WM_LBUTTONDBLCLK);
@@ -79,11 +74,8 @@ LRESULT HeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       OnButtonUp(PointOf(lParam));
       return 0;
-    case WM_PAINT:
-      Paint();
-      return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFontPaintOrDefault(window_, message, wParam, lParam, font_, [this] { Paint(); });
   }
 }
 

@@ -41,8 +41,6 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessageW(header_, WM_SETFONT, wParam, lParam);
       Measure();
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
     case WM_WINDOWPOSCHANGED:
       PlaceHeader();
       Measure();
@@ -168,11 +166,8 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY:
       return OnHeaderNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case WM_PAINT:
-      Paint();
-      return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFontPaintOrDefault(window_, message, wParam, lParam, font_, [this] { Paint(); });
   }
 }
 

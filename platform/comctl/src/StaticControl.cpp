@@ -30,21 +30,13 @@ LRESULT StaticControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       Report(STN_DBLCLK);
       return 0;
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
       InvalidateRect(window_, nullptr, TRUE);
       return result;
     }
-    case WM_PAINT:
-      Paint();
-      return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFontPaintOrDefault(window_, message, wParam, lParam, font_, [this] { Paint(); });
   }
 }
 

@@ -89,11 +89,6 @@ LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return lParam && GetItem(*reinterpret_cast<TVITEMW*>(lParam));
     case TVM_SETITEMW:
       return lParam && SetItem(*reinterpret_cast<const TVITEMW*>(lParam));
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
     case WM_WINDOWPOSCHANGED:
       ScrollTo(top_);
       return DefWindowProcW(window_, message, wParam, lParam);
@@ -108,11 +103,8 @@ LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       OnKeyDown(wParam);
       return 0;
-    case WM_PAINT:
-      Paint();
-      return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return HandleFontPaintOrDefault(window_, message, wParam, lParam, font_, [this] { Paint(); });
   }
 }
 

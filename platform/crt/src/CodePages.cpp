@@ -233,11 +233,6 @@ DWORD CheckWideFlags(UINT codePage, DWORD flags, LPCSTR defaultChar, const BOOL*
   return (flags & ~kAllowed) != 0 ? ERROR_INVALID_FLAGS : ERROR_SUCCESS;
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
 bool BadSizes(const void* text, int textSize, const void* out, int outSize) {
   return !text || textSize == 0 || textSize < -1 || outSize < 0 || (outSize > 0 && !out);
 }
@@ -250,7 +245,7 @@ int CopyOut(const std::basic_string<Unit>& converted, Unit* out, int outSize) {
     return needed;
   }
   if (outSize < needed) {
-    return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return crt::FailWith(ERROR_INSUFFICIENT_BUFFER, 0);
   }
   std::copy(converted.begin(), converted.end(), out);
   return needed;
@@ -278,15 +273,15 @@ BOOL IsValidCodePage(UINT codePage) {
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int textSize, LPWSTR out, int outSize) {
   codePage = Resolved(codePage);
   if (BadSizes(text, textSize, out, outSize) || !IsValidCodePage(codePage)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0);
   }
   if (const DWORD error = CheckMultiByteFlags(codePage, flags)) {
-    return Fail(error);
+    return crt::FailWith(error, 0);
   }
   const size_t length = textSize == -1 ? std::strlen(text) + 1 : static_cast<size_t>(textSize);
   std::u16string converted;
   if (!Decode(codePage, std::string_view(text, length), (flags & MB_ERR_INVALID_CHARS) != 0, converted)) {
-    return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    return crt::FailWith(ERROR_NO_UNICODE_TRANSLATION, 0);
   }
   return CopyOut(converted, out, outSize);
 }
@@ -295,10 +290,10 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int textSize, 
                         LPCSTR defaultChar, BOOL* usedDefaultChar) {
   codePage = Resolved(codePage);
   if (BadSizes(text, textSize, out, outSize) || !IsValidCodePage(codePage)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0);
   }
   if (const DWORD error = CheckWideFlags(codePage, flags, defaultChar, usedDefaultChar)) {
-    return Fail(error);
+    return crt::FailWith(error, 0);
   }
   const size_t length = textSize == -1 ? crt::WideLength(text) + 1 : static_cast<size_t>(textSize);
   EncodeOptions options;
@@ -308,7 +303,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int textSize, 
   }
   std::string converted;
   if (!Encode(codePage, std::u16string_view(text, length), options, converted)) {
-    return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    return crt::FailWith(ERROR_NO_UNICODE_TRANSLATION, 0);
   }
   if (usedDefaultChar) {
     *usedDefaultChar = options.usedDefault ? TRUE : FALSE;

@@ -320,11 +320,6 @@ bool ValidTime(const SYSTEMTIME& time) {
   return time.wHour <= 23 && time.wMinute <= 59 && time.wSecond <= 59 && time.wMilliseconds <= 999;
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
 SYSTEMTIME LocalNow() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -338,10 +333,10 @@ int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* 
   DecimalText number;
   NumberPicture picture;
   if (!data || !value || !ParseDecimal(value, number) || !PictureFrom(*data, format, picture)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0);
   }
   if ((flags & ~LOCALE_NOUSEROVERRIDE) != 0 || (format && flags != 0)) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return crt::FailWith(ERROR_INVALID_FLAGS, 0);
   }
   return crt::CopyOutWithTerminator(FormatNumber(number, picture), out, outSize);
 }
@@ -350,10 +345,10 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR for
   const crt::LocaleData* data = crt::FindLocale(locale);
   SYSTEMTIME day;
   if (!data || !ValidDate(date ? *date : LocalNow(), day)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0);
   }
   if ((flags & ~(DATE_SHORTDATE | LOCALE_NOUSEROVERRIDE)) != 0 || (format && flags != 0)) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return crt::FailWith(ERROR_INVALID_FLAGS, 0);
   }
   std::u16string text;
   for (const auto& element : SplitPicture(format ? std::u16string_view(format) : data->shortDate, u"dMyg")) {
@@ -366,12 +361,12 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
   const crt::LocaleData* data = crt::FindLocale(locale);
   const SYSTEMTIME when = time ? *time : LocalNow();
   if (!data || !ValidTime(when)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0);
   }
   constexpr DWORD kKnownFlags =
       TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;
   if ((flags & ~kKnownFlags) != 0 || (format && (flags & LOCALE_NOUSEROVERRIDE))) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return crt::FailWith(ERROR_INVALID_FLAGS, 0);
   }
   auto elements = SplitPicture(format ? std::u16string_view(format) : data->timeFormat, u"hHmst");
   ApplyTimeFlags(elements, flags);

@@ -44,21 +44,16 @@ std::u16string MappedText(std::u16string_view text, bool upper) {
   return out;
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
-
 }  // namespace
 
 int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int sourceSize, LPWSTR destination, int destinationSize) {
   const DWORD casing = flags & ~LCMAP_LINGUISTIC_CASING;
   if (casing != LCMAP_LOWERCASE && casing != LCMAP_UPPERCASE) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return crt::FailWith(ERROR_INVALID_FLAGS, 0);
   }
   if (!crt::FindLocale(locale) || !source || sourceSize == 0 || sourceSize < -1 || destinationSize < 0 ||
       (destinationSize > 0 && !destination)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0);
   }
   const size_t length = sourceSize == -1 ? crt::WideLength(source) + 1 : static_cast<size_t>(sourceSize);
   const std::u16string mapped = MappedText(std::u16string_view(source, length), casing == LCMAP_UPPERCASE);
@@ -67,7 +62,7 @@ int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int sourceSize, LPWST
     return needed;
   }
   if (destinationSize < needed) {
-    return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return crt::FailWith(ERROR_INSUFFICIENT_BUFFER, 0);
   }
   std::copy(mapped.begin(), mapped.end(), destination);
   return needed;

@@ -5,10 +5,9 @@
 
 #include "FsSupport.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
 #include "fs/Directories.h"
 #include "machine/SystemErrors.h"
-
-using fs::FailWith;
 
 namespace {
 
@@ -25,7 +24,8 @@ BOOL CopyFileContents(const std::filesystem::path& from, const std::filesystem::
   const auto options =
       replace ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
   if (!std::filesystem::copy_file(from, to, options, error)) {
-    return FailWith<BOOL>(error.value() == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(error.value()), FALSE);
+    return crt::FailWith<BOOL>(error.value() == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(error.value()),
+                               FALSE);
   }
   return TRUE;
 }
@@ -36,31 +36,31 @@ BOOL DeleteFileW(LPCWSTR fileName) {
   std::filesystem::path host;
   struct stat status {};
   if (const DWORD error = StatPath(fileName, host, status); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   if (S_ISDIR(status.st_mode)) {
-    return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
+    return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
-  return ::unlink(host.c_str()) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  return ::unlink(host.c_str()) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
   std::filesystem::path from;
   struct stat status {};
   if (const DWORD error = StatPath(existing, from, status); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   std::filesystem::path to;
   if (const DWORD error = fs::MapExistingFolderPath(target, to); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   struct stat targetStatus {};
   if (::stat(to.c_str(), &targetStatus) == 0 && from != to) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
-      return FailWith<BOOL>(ERROR_ALREADY_EXISTS, FALSE);
+      return crt::FailWith<BOOL>(ERROR_ALREADY_EXISTS, FALSE);
     }
     if (S_ISDIR(targetStatus.st_mode)) {
-      return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
+      return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
     }
   }
   if (::rename(from.c_str(), to.c_str()) == 0) {
@@ -69,7 +69,7 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
   if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0 && !S_ISDIR(status.st_mode)) {
     return CopyFileContents(from, to, true) && ::unlink(from.c_str()) == 0 ? TRUE : FALSE;
   }
-  return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  return crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, MOVEFILE_COPY_ALLOWED); }
@@ -78,14 +78,14 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
   std::filesystem::path from;
   struct stat status {};
   if (const DWORD error = StatPath(existing, from, status); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   if (S_ISDIR(status.st_mode)) {
-    return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
+    return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
   std::filesystem::path to;
   if (const DWORD error = fs::MapExistingFolderPath(target, to); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   return CopyFileContents(from, to, !failIfExists);
 }
@@ -94,19 +94,19 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
   std::filesystem::path host;
   struct stat status {};
   if (const DWORD error = StatPath(fileName, host, status); error != ERROR_SUCCESS) {
-    return FailWith<DWORD>(error, INVALID_FILE_ATTRIBUTES);
+    return crt::FailWith<DWORD>(error, INVALID_FILE_ATTRIBUTES);
   }
   return fs::AttributesOf(status);
 }
 
 BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
   if (level != GetFileExInfoStandard || information == nullptr) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   std::filesystem::path host;
   struct stat status {};
   if (const DWORD error = StatPath(fileName, host, status); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
   data->dwFileAttributes = fs::AttributesOf(status);
@@ -123,32 +123,32 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
   std::filesystem::path host;
   struct stat status {};
   if (const DWORD error = StatPath(fileName, host, status); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   if (S_ISDIR(status.st_mode)) {
     return TRUE;
   }
   const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? (status.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
                                                                   : (status.st_mode | S_IWUSR);
-  return ::chmod(host.c_str(), mode & 07777) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  return ::chmod(host.c_str(), mode & 07777) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   std::filesystem::path host;
   if (const DWORD error = fs::MapExistingFolderPath(pathName, host); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
-  return ::mkdir(host.c_str(), 0755) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  return ::mkdir(host.c_str(), 0755) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName) {
   std::filesystem::path host;
   struct stat status {};
   if (const DWORD error = StatPath(pathName, host, status); error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(error, FALSE);
   }
   if (!S_ISDIR(status.st_mode)) {
-    return FailWith<BOOL>(ERROR_DIRECTORY, FALSE);
+    return crt::FailWith<BOOL>(ERROR_DIRECTORY, FALSE);
   }
-  return ::rmdir(host.c_str()) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  return ::rmdir(host.c_str()) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }

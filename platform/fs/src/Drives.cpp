@@ -18,12 +18,6 @@ namespace {
 std::mutex g_mutex;
 std::map<char16_t, fs::DriveInfo> g_drives;
 
-template <typename T>
-T Fail(DWORD error, T answer) {
-  SetLastError(error);
-  return answer;
-}
-
 bool IsPresent(char16_t letter) {
   std::error_code error;
   return std::filesystem::is_directory(machine::DriveFolder(static_cast<char>(letter)), error);
@@ -116,18 +110,18 @@ BOOL GetVolumeInformationW(LPCWSTR rootPath, LPWSTR volumeName, DWORD volumeName
                            DWORD fileSystemNameSize) {
   const char16_t letter = DriveLetterOf(rootPath);
   if (!IsRoot(rootPath) || !letter) {
-    return Fail(ERROR_INVALID_NAME, FALSE);
+    return crt::FailWith(ERROR_INVALID_NAME, FALSE);
   }
   if (!IsPresent(letter)) {
-    return Fail(ERROR_PATH_NOT_FOUND, FALSE);
+    return crt::FailWith(ERROR_PATH_NOT_FOUND, FALSE);
   }
   const fs::DriveInfo info = InfoOf(letter);
   if (info.fileSystem.empty()) {
-    return Fail(ERROR_NOT_READY, FALSE);
+    return crt::FailWith(ERROR_NOT_READY, FALSE);
   }
   if (!CopyText(info.label, volumeName, volumeNameSize) ||
       !CopyText(info.fileSystem, fileSystemName, fileSystemNameSize)) {
-    return Fail(ERROR_BAD_LENGTH, FALSE);
+    return crt::FailWith(ERROR_BAD_LENGTH, FALSE);
   }
   if (serialNumber) {
     *serialNumber = info.serialNumber;
@@ -148,14 +142,14 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR directory, PULARGE_INTEGER freeBytesToCaller, P
   std::error_code error;
   if (!letter || machine::MapWindowsPath(directory ? directory : machine::CurrentDirectory(), host) != ERROR_SUCCESS ||
       !std::filesystem::is_directory(host, error)) {
-    return Fail(ERROR_PATH_NOT_FOUND, FALSE);
+    return crt::FailWith(ERROR_PATH_NOT_FOUND, FALSE);
   }
   fs::FreeSpace space;
   const std::optional<fs::FreeSpace> set = InfoOf(letter).space;
   if (set) {
     space = *set;
   } else if (!HostSpace(letter, space)) {
-    return Fail(ERROR_NOT_READY, FALSE);
+    return crt::FailWith(ERROR_NOT_READY, FALSE);
   }
   if (freeBytesToCaller) {
     freeBytesToCaller->QuadPart = space.freeToCaller;
@@ -172,11 +166,11 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR directory, PULARGE_INTEGER freeBytesToCaller, P
 DWORD QueryDosDeviceW(LPCWSTR deviceName, LPWSTR targetPath, DWORD maximumLength) {
   const char16_t letter = DriveLetterOf(deviceName);
   if (!deviceName || !letter || std::u16string_view(deviceName).size() != 2 || !IsPresent(letter)) {
-    return Fail(ERROR_FILE_NOT_FOUND, 0U);
+    return crt::FailWith(ERROR_FILE_NOT_FOUND, 0U);
   }
   const std::u16string device = InfoOf(letter).device;
   if (!targetPath || device.size() + 2 > maximumLength) {
-    return Fail(ERROR_INSUFFICIENT_BUFFER, 0U);
+    return crt::FailWith(ERROR_INSUFFICIENT_BUFFER, 0U);
   }
   std::copy(device.begin(), device.end(), targetPath);
   targetPath[device.size()] = u'\0';

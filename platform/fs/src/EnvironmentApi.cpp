@@ -5,10 +5,9 @@
 #include "FsSupport.h"
 #include "MachineFolders.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
 #include "fs/Environment.h"
 #include "machine/NameFold.h"
-
-using fs::FailWith;
 
 namespace {
 
@@ -101,11 +100,11 @@ std::u16string Expand(std::u16string_view source) {
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
   if (name == nullptr) {
-    return FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
+    return crt::FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
   }
   auto value = Environment().Get(fs::ArgumentText(name));
   if (!value) {
-    return FailWith<DWORD>(ERROR_ENVVAR_NOT_FOUND, 0);
+    return crt::FailWith<DWORD>(ERROR_ENVVAR_NOT_FOUND, 0);
   }
   return fs::CopyTextOut(*value, buffer, size);
 }
@@ -113,7 +112,7 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
   const std::u16string_view text = fs::ArgumentText(name);
   if (text.empty() || text.find(u'=') != std::u16string_view::npos) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   if (value == nullptr) {
     Environment().Remove(text);
@@ -125,7 +124,7 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
 
 DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) {
   if (source == nullptr) {
-    return FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
+    return crt::FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
   }
   const std::u16string expanded = Expand(fs::ArgumentText(source));
   const DWORD needed = static_cast<DWORD>(expanded.size() + 1);

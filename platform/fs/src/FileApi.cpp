@@ -8,11 +8,11 @@
 #include "FsSupport.h"
 #include "ShareModes.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
 #include "fs/Files.h"
 #include "machine/FileLock.h"
 #include "machine/SystemErrors.h"
 
-using fs::FailWith;
 using fs::FileIdentity;
 using fs::FileObject;
 using fs::ShareClaim;
@@ -81,29 +81,30 @@ HANDLE OpenFile(const std::filesystem::path& host, DWORD access, DWORD share, DW
   const bool existed = ::stat(host.c_str(), &status) == 0;
   const bool isDirectory = existed && S_ISDIR(status.st_mode);
   if (isDirectory && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
-    return FailWith<HANDLE>(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   }
   if (existed && disposition == CREATE_NEW) {
-    return FailWith<HANDLE>(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
   }
   const ShareClaim claim{WantsRead(access), WantsWrite(access), share};
   ShareTable& shares = ShareTable::Instance();
   const auto holding = shares.Hold();
   // Checked before opening, as the open itself may truncate the file.
   if (existed && !isDirectory && !shares.Admits(IdentityOf(status), claim)) {
-    return FailWith<HANDLE>(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
   }
   int openFlags = O_CLOEXEC | DispositionFlags(disposition);
   openFlags |= isDirectory ? (O_RDONLY | O_DIRECTORY) : AccessFlags(access);
   machine::UniqueFd fd(::open(host.c_str(), openFlags, mode));
   if (!fd.IsValid()) {
-    return FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(errno == EEXIST ? ERROR_FILE_EXISTS : machine::ErrorFromErrno(errno),
+                                 INVALID_HANDLE_VALUE);
   }
   const bool identified = !isDirectory && ::fstat(fd.Get(), &status) == 0;
   ShareRegistration sharing = identified ? shares.Register(IdentityOf(status), claim) : ShareRegistration();
-  HANDLE handle = win32::InsertHandle(std::make_shared<FileObject>(
-      std::move(fd), host, WantsRead(access), WantsWrite(access) && !isDirectory,
-      (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0, std::move(sharing)));
+  HANDLE handle = win32::InsertHandle(
+      std::make_shared<FileObject>(std::move(fd), host, WantsRead(access), WantsWrite(access) && !isDirectory,
+                                   (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0, std::move(sharing)));
   const bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
@@ -119,11 +120,11 @@ LPVOID OwnerOnlySecurityDescriptor() {
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {
   if (DispositionFlags(disposition) < 0 || (disposition == TRUNCATE_EXISTING && !WantsWrite(access))) {
-    return FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   }
   std::filesystem::path host;
   if (const DWORD error = fs::MapExistingFolderPath(fileName, host); error != ERROR_SUCCESS) {
-    return FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
   return OpenFile(host, access, share, disposition, flagsAndAttributes, CreationMode(security, flagsAndAttributes));
 }
@@ -131,13 +132,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   if (read != nullptr) {
     *read = 0;
   }
   if (!object->CanRead()) {
-    return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
+    return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
   ssize_t count = 0;
   do {
@@ -145,7 +146,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
                                   : ::read(object->Fd(), buffer, toRead);
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
-    return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+    return crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
   }
   if (read != nullptr) {
     *read = static_cast<DWORD>(count);
@@ -156,13 +157,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   if (written != nullptr) {
     *written = 0;
   }
   if (!object->CanWrite()) {
-    return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
+    return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
   const auto* bytes = static_cast<const char*>(buffer);
   const DWORD allowed = fs::TakeFromWriteBudget(toWrite);
@@ -175,32 +176,32 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
       if (errno == EINTR) {
         continue;
       }
-      return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+      return crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
     }
     done += static_cast<DWORD>(count);
   }
   if (written != nullptr) {
     *written = done;
   }
-  return allowed == toWrite ? TRUE : FailWith<BOOL>(fs::WriteBudgetSpent(), FALSE);
+  return allowed == toWrite ? TRUE : crt::FailWith<BOOL>(fs::WriteBudgetSpent(), FALSE);
 }
 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   if (moveMethod > FILE_END) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   const int whence = moveMethod == FILE_BEGIN ? SEEK_SET : (moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END);
   const off_t base = whence == SEEK_SET ? 0 : ::lseek(object->Fd(), 0, whence);
   if (base + distance.QuadPart < 0) {
-    return FailWith<BOOL>(ERROR_NEGATIVE_SEEK, FALSE);
+    return crt::FailWith<BOOL>(ERROR_NEGATIVE_SEEK, FALSE);
   }
   const off_t position = ::lseek(object->Fd(), base + distance.QuadPart, SEEK_SET);
   if (position < 0) {
-    return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+    return crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
   }
   if (newPosition != nullptr) {
     newPosition->QuadPart = position;
@@ -227,14 +228,14 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 BOOL SetEndOfFile(HANDLE file) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   if (!object->CanWrite()) {
-    return FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
+    return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
   const off_t position = ::lseek(object->Fd(), 0, SEEK_CUR);
   if (position < 0 || ::ftruncate(object->Fd(), position) != 0) {
-    return FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+    return crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
   }
   return TRUE;
 }
@@ -242,11 +243,11 @@ BOOL SetEndOfFile(HANDLE file) {
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   struct stat status {};
   if (size == nullptr || ::fstat(object->Fd(), &status) != 0) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   size->QuadPart = status.st_size;
   return TRUE;
@@ -267,16 +268,16 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 BOOL FlushFileBuffers(HANDLE file) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
-  return ::fdatasync(object->Fd()) == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  return ::fdatasync(object->Fd()) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
   auto object = FindFile(file);
   struct stat status {};
   if (!object || ::fstat(object->Fd(), &status) != 0) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   if (creation != nullptr) {
     *creation = fs::ToFileTime(status.st_mtim);
@@ -294,10 +295,10 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
   auto object = FindFile(file);
   struct stat status {};
   if (!object || ::fstat(object->Fd(), &status) != 0) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   if (information == nullptr) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   const auto size = static_cast<uint64_t>(status.st_size);
   const auto index = static_cast<uint64_t>(status.st_ino);
@@ -317,11 +318,11 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
 BOOL LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD lengthLow, DWORD lengthHigh, LPOVERLAPPED overlapped) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   const uint64_t length = RangeLength(lengthLow, lengthHigh);
   if (overlapped == nullptr) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   // An empty range locks nothing at home; to fcntl a length of 0 would mean "to the end of the file".
   if (length == 0) {
@@ -333,25 +334,25 @@ BOOL LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD lengthLow, DWORD lengthHi
                         ? machine::TryLockRange(object->LockFd(), mode, offset, length)
                         : machine::LockRange(object->LockFd(), mode, offset, length);
   if (error == EAGAIN) {
-    return FailWith<BOOL>(ERROR_LOCK_VIOLATION, FALSE);
+    return crt::FailWith<BOOL>(ERROR_LOCK_VIOLATION, FALSE);
   }
-  return error == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(error), FALSE);
+  return error == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(error), FALSE);
 }
 
 BOOL UnlockFileEx(HANDLE file, DWORD, DWORD lengthLow, DWORD lengthHigh, LPOVERLAPPED overlapped) {
   auto object = FindFile(file);
   if (!object) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   const uint64_t length = RangeLength(lengthLow, lengthHigh);
   if (overlapped == nullptr) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   if (length == 0) {
     return TRUE;
   }
   const int error = machine::UnlockRange(object->LockFd(), static_cast<uint64_t>(OffsetOf(overlapped)), length);
-  return error == 0 ? TRUE : FailWith<BOOL>(machine::ErrorFromErrno(error), FALSE);
+  return error == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(error), FALSE);
 }
 
 BOOL LockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow, DWORD lengthHigh) {

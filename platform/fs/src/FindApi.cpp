@@ -6,13 +6,12 @@
 #include "FsSupport.h"
 #include "WildcardMatch.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "machine/NameFold.h"
 #include "machine/WindowsPath.h"
 #include "win32/KernelObject.h"
-
-using fs::FailWith;
 
 namespace {
 
@@ -76,7 +75,7 @@ std::vector<WIN32_FIND_DATAW> Matches(const std::filesystem::path& folder, std::
 
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
   if (pattern == nullptr || data == nullptr) {
-    return FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   }
   std::u16string_view text = fs::ArgumentText(pattern);
   const size_t lastSeparator = text.find_last_of(u"\\/");
@@ -84,21 +83,23 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
       lastSeparator == std::u16string_view::npos ? text : text.substr(lastSeparator + 1);
   std::u16string folder(lastSeparator == std::u16string_view::npos ? u"." : text.substr(0, lastSeparator + 1));
   if (lastComponent.empty()) {
-    return FailWith<HANDLE>(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   }
   std::u16string normalizedFolder;
   std::filesystem::path host;
   if (const DWORD error = machine::NormalizeWindowsPath(folder, normalizedFolder); error != ERROR_SUCCESS) {
-    return FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
-  machine::MapWindowsPath(normalizedFolder, host);
+  if (const DWORD error = machine::MapWindowsPath(normalizedFolder, host); error != ERROR_SUCCESS) {
+    return crt::FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
+  }
   std::error_code ignored;
   if (!std::filesystem::is_directory(host, ignored)) {
-    return FailWith<HANDLE>(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
   }
   auto search = std::make_shared<FileSearch>(Matches(host, lastComponent, normalizedFolder.size() == 3));
   if (!search->Next(*data)) {
-    return FailWith<HANDLE>(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+    return crt::FailWith<HANDLE>(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   }
   SetLastError(ERROR_SUCCESS);
   return win32::InsertHandle(std::move(search));
@@ -107,14 +108,14 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
 BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data) {
   auto found = win32::FindHandleAs<FileSearch>(search);
   if (!found || data == nullptr) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
-  return found->Next(*data) ? TRUE : FailWith<BOOL>(ERROR_NO_MORE_FILES, FALSE);
+  return found->Next(*data) ? TRUE : crt::FailWith<BOOL>(ERROR_NO_MORE_FILES, FALSE);
 }
 
 BOOL FindClose(HANDLE search) {
   if (!win32::FindHandleAs<FileSearch>(search)) {
-    return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   }
   return CloseHandle(search);
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
-#include "win32/KernelObject.h"
 #include "machine/WindowsPath.h"
+#include "win32/KernelObject.h"
 
 namespace fs {
 
@@ -16,7 +17,7 @@ void HandleCloser::operator()(HANDLE handle) const { CloseHandle(handle); }
 bool DiscardAfterFailure(const std::u16string& file) {
   const DWORD error = GetLastError();
   DeleteFileW(file.c_str());
-  return FailWith(error, false);
+  return crt::FailWith(error, false);
 }
 
 std::u16string_view ArgumentText(LPCWSTR text) {

@@ -11,18 +11,10 @@
 
 #include <sys/stat.h>
 
-#include "crt/LastError.h"
 #include "crt/WinTypes.h"
 #include "fs/Files.h"
 
 namespace fs {
-
-// Sets the last error and answers `answer`.
-template <class T>
-T FailWith(DWORD error, T answer) {
-  SetLastError(error);
-  return answer;
-}
 
 // An open file handle, closed with CloseHandle.
 struct HandleCloser {

@@ -10,6 +10,16 @@
 
 namespace {
 
+bool CreateFolder(const std::u16string& windowsPath) {
+  std::filesystem::path host;
+  if (machine::MapWindowsPath(windowsPath, host) != ERROR_SUCCESS) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(host, error);
+  return !error;
+}
+
 const std::map<int, std::u16string>& FolderPaths() {
   static const std::map<int, std::u16string> paths = [] {
     const std::u16string user = fs::kUserProfile;
@@ -65,15 +75,9 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
     path[0] = u'\0';
     return E_INVALIDARG;
   }
-  if ((folder & CSIDL_FLAG_CREATE) != 0) {
-    std::filesystem::path host;
-    machine::MapWindowsPath(found->second, host);
-    std::error_code error;
-    std::filesystem::create_directories(host, error);
-    if (error) {
-      path[0] = u'\0';
-      return E_FAIL;
-    }
+  if ((folder & CSIDL_FLAG_CREATE) != 0 && !CreateFolder(found->second)) {
+    path[0] = u'\0';
+    return E_FAIL;
   }
   fs::CopyTextOut(found->second, path, MAX_PATH);
   return S_OK;

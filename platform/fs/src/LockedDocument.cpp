@@ -101,7 +101,7 @@ bool ReplaceLockedDocument(const std::u16string& path, const DocumentEdit& edit)
   if (before) {
     const std::optional<std::string> after = edit(*before);
     // Under the document's exclusive lock, so the temporary file is this writer's alone.
-    replaced = after ? ReplaceWholeFile(path, *after) : FailWith(ERROR_INVALID_PARAMETER, false);
+    replaced = after ? ReplaceWholeFile(path, *after) : crt::FailWith(ERROR_INVALID_PARAMETER, false);
   }
   if (!replaced && current->created()) {
     return DiscardAfterFailure(path);

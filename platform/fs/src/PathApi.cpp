@@ -7,14 +7,13 @@
 #include "FsSupport.h"
 #include "MachineFolders.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "fs/Paths.h"
 #include "machine/SystemErrors.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
-
-using fs::FailWith;
 
 namespace {
 
@@ -32,18 +31,16 @@ std::u16string HexNumber(UINT number) {
 }
 
 DWORD ExistingLongPath(LPCWSTR path, LPWSTR buffer, DWORD bufferLength) {
-  std::u16string normalized;
   std::filesystem::path host;
   if (path == nullptr) {
-    return FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
+    return crt::FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
   }
-  if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(path), normalized); error != ERROR_SUCCESS) {
-    return FailWith<DWORD>(error, 0);
+  if (const DWORD error = machine::MapWindowsPath(fs::ArgumentText(path), host); error != ERROR_SUCCESS) {
+    return crt::FailWith<DWORD>(error, 0);
   }
-  machine::MapWindowsPath(normalized, host);
   std::error_code ignored;
   if (!std::filesystem::exists(host, ignored)) {
-    return FailWith<DWORD>(ERROR_FILE_NOT_FOUND, 0);
+    return crt::FailWith<DWORD>(ERROR_FILE_NOT_FOUND, 0);
   }
   return fs::CopyTextOut(machine::ToWindowsPath(host), buffer, bufferLength);
 }
@@ -52,15 +49,16 @@ DWORD ExistingLongPath(LPCWSTR path, LPWSTR buffer, DWORD bufferLength) {
 
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
   std::filesystem::path host;
-  machine::MapWindowsPath(fs::kTemp, host);
-  std::error_code ignored;
-  std::filesystem::create_directories(host, ignored);
+  if (machine::MapWindowsPath(fs::kTemp, host) == ERROR_SUCCESS) {
+    std::error_code ignored;
+    std::filesystem::create_directories(host, ignored);
+  }
   return fs::CopyTextOut(WithTrailingSeparator(fs::kTemp), buffer, bufferLength);
 }
 
 UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWSTR tempFileName) {
   if (pathName == nullptr || tempFileName == nullptr) {
-    return FailWith<UINT>(ERROR_INVALID_PARAMETER, 0);
+    return crt::FailWith<UINT>(ERROR_INVALID_PARAMETER, 0);
   }
   const std::u16string folder = WithTrailingSeparator(std::u16string(fs::ArgumentText(pathName)));
   const std::u16string prefix(fs::ArgumentText(prefixString).substr(0, 3));
@@ -75,7 +73,7 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
     const UINT number = ((start + attempt) & 0xFFFF) == 0 ? 1 : (start + attempt) & 0xFFFF;
     std::filesystem::path host;
     if (const DWORD error = fs::MapExistingFolderPath(nameOf(number).c_str(), host); error != ERROR_SUCCESS) {
-      return FailWith<UINT>(error == ERROR_PATH_NOT_FOUND ? ERROR_DIRECTORY : error, 0);
+      return crt::FailWith<UINT>(error == ERROR_PATH_NOT_FOUND ? ERROR_DIRECTORY : error, 0);
     }
     machine::UniqueFd fd(::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.IsValid()) {
@@ -83,20 +81,20 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
       return number;
     }
     if (errno != EEXIST) {
-      return FailWith<UINT>(machine::ErrorFromErrno(errno), 0);
+      return crt::FailWith<UINT>(machine::ErrorFromErrno(errno), 0);
     }
   }
-  return FailWith<UINT>(ERROR_FILE_EXISTS, 0);
+  return crt::FailWith<UINT>(ERROR_FILE_EXISTS, 0);
 }
 
 DWORD GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart) {
   if (fileName == nullptr) {
-    return FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
+    return crt::FailWith<DWORD>(ERROR_INVALID_PARAMETER, 0);
   }
   std::u16string normalized;
   if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(fileName), normalized);
       error != ERROR_SUCCESS) {
-    return FailWith<DWORD>(error, 0);
+    return crt::FailWith<DWORD>(error, 0);
   }
   const DWORD answer = fs::CopyTextOut(normalized, buffer, bufferLength);
   if (filePart != nullptr && answer == normalized.size()) {
@@ -112,18 +110,15 @@ DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer) {
 
 BOOL SetCurrentDirectoryW(LPCWSTR pathName) {
   if (pathName == nullptr) {
-    return FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
-  }
-  std::u16string normalized;
-  if (const DWORD error = machine::NormalizeWindowsPath(fs::ArgumentText(pathName), normalized);
-      error != ERROR_SUCCESS) {
-    return FailWith<BOOL>(error, FALSE);
+    return crt::FailWith<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
   }
   std::filesystem::path host;
-  machine::MapWindowsPath(normalized, host);
+  if (const DWORD error = machine::MapWindowsPath(fs::ArgumentText(pathName), host); error != ERROR_SUCCESS) {
+    return crt::FailWith<BOOL>(error, FALSE);
+  }
   std::error_code ignored;
   if (!std::filesystem::is_directory(host, ignored)) {
-    return FailWith<BOOL>(std::filesystem::exists(host, ignored) ? ERROR_DIRECTORY : ERROR_FILE_NOT_FOUND, FALSE);
+    return crt::FailWith<BOOL>(std::filesystem::exists(host, ignored) ? ERROR_DIRECTORY : ERROR_FILE_NOT_FOUND, FALSE);
   }
   machine::SetCurrentDirectory(machine::ToWindowsPath(host));
   return TRUE;

@@ -16,7 +16,7 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
       return false;
     }
     if (written == 0) {
-      return FailWith(ERROR_WRITE_FAULT, false);
+      return crt::FailWith(ERROR_WRITE_FAULT, false);
     }
     bytes.remove_prefix(written);
   }

@@ -15,11 +15,6 @@ bool IsPlausibleSize(int width, int height) {
   return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide;
 }
 
-HBITMAP Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
 }  // namespace
 
 namespace gdi {
@@ -46,17 +41,17 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
   const bool monochrome =
       dc->ContextType() == gdi::DeviceContext::Type::Memory && dc->State().bitmap && dc->State().bitmap->IsMonochrome();
   auto bitmap = gdi::MakeBitmap(width, height, monochrome ? 1 : 32);
-  return bitmap ? gdi::Publish<HBITMAP>(std::move(bitmap)) : Fail(ERROR_INVALID_PARAMETER);
+  return bitmap ? gdi::Publish<HBITMAP>(std::move(bitmap)) : crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
 }
 
 // Bits are rows of 16-bit alignment: 1 bit a pixel (set is white) or 4 bytes a pixel (blue, green, red, alpha).
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
   auto bitmap = gdi::MakeBitmap(width, height, static_cast<int>(bitsPerPixel));
   if (!bitmap) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
   if (bits != nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(bits);
@@ -81,12 +76,12 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 // Only 32-bit BI_RGB sections; `bits` receives the caller's pixels, kept in step with every drawing operation.
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
   if (info == nullptr || info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
   const int height = info->bmiHeader.biHeight;
   auto bitmap = gdi::MakeBitmap(info->bmiHeader.biWidth, height < 0 ? -height : height, 32);
   if (!bitmap) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
   bitmap->dibBottomUp = height > 0;
   bitmap->dibBits.assign(static_cast<size_t>(bitmap->Width()) * static_cast<size_t>(bitmap->Height()) * 4, 0);

@@ -33,15 +33,10 @@ std::u16string NameKey(LPCWSTR name) {
   return std::u16string(name);
 }
 
-HANDLE Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
 HBITMAP BitmapFrom(const gdi::DecodedImage& image) {
   auto bitmap = gdi::MakeBitmap(image.width, image.height, 32);
   if (!bitmap) {
-    return static_cast<HBITMAP>(Fail(ERROR_INVALID_DATA));
+    return crt::FailWith<HBITMAP>(ERROR_INVALID_DATA, nullptr);
   }
   cairo_surface_flush(bitmap->Surface());
   for (int y = 0; y < image.height; ++y) {
@@ -61,7 +56,7 @@ HANDLE LoadBitmapImage(HINSTANCE instance, LPCWSTR name, UINT flags) {
     return nullptr;
   }
   const std::optional<gdi::DecodedImage> image = gdi::DecodeBitmap(*bytes);
-  return image ? BitmapFrom(*image) : Fail(ERROR_INVALID_DATA);
+  return image ? BitmapFrom(*image) : crt::FailWith(ERROR_INVALID_DATA, nullptr);
 }
 
 HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
@@ -77,7 +72,7 @@ HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, UINT type, int width, int
   }
   const std::optional<gdi::DecodedImage> image = gdi::DecodeIconFile(*bytes, width, height);
   if (!image) {
-    return Fail(ERROR_INVALID_DATA);
+    return crt::FailWith(ERROR_INVALID_DATA, nullptr);
   }
   auto picture = std::make_unique<gdi::Picture>(*image);
   if (width != 0 && height != 0 && (width != picture->Width() || height != picture->Height())) {
@@ -88,7 +83,7 @@ HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, UINT type, int width, int
 
 HANDLE LoadAny(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
   if (name == nullptr) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
   switch (type) {
     case IMAGE_BITMAP:
@@ -97,7 +92,7 @@ HANDLE LoadAny(HINSTANCE instance, LPCWSTR name, UINT type, int width, int heigh
     case IMAGE_CURSOR:
       return LoadIconImage(instance, name, type, width, height, flags);
     default:
-      return Fail(ERROR_INVALID_PARAMETER);
+      return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
 }
 

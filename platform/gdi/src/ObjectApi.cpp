@@ -24,14 +24,9 @@ constexpr std::array<COLORREF, 31> kSystemColors{
     RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
     RGB(240, 240, 240)};
 
-HGDIOBJ FailSelect() {
-  SetLastError(ERROR_INVALID_HANDLE);
-  return nullptr;
-}
-
 HGDIOBJ SelectBitmap(gdi::DeviceContext& dc, std::shared_ptr<gdi::Bitmap> bitmap) {
   if (dc.ContextType() != gdi::DeviceContext::Type::Memory || (bitmap->selectedCount > 0 && !bitmap->IsStock())) {
-    return FailSelect();
+    return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
   HGDIOBJ previous = gdi::HandleOf<HGDIOBJ>(*dc.State().bitmap);
   dc.SelectBitmap(std::move(bitmap));
@@ -146,7 +141,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
   auto dc = gdi::FindDc(handle);
   std::shared_ptr<gdi::Object> object = gdi::ObjectTable::Instance().Find(objectHandle);
   if (!dc || !object) {
-    return FailSelect();
+    return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
   gdi::DcState& state = dc->State();
   switch (object->Kind()) {
@@ -161,7 +156,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
     case ObjectKind::Region:
       return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(handle, static_cast<HRGN>(objectHandle))));
     default:
-      return FailSelect();
+      return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
 }
 

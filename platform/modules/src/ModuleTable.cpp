@@ -167,7 +167,9 @@ Module* FindModuleByName(std::u16string_view name) {
 Module& ProgramModule() {
   const std::u16string programPath = ProgramPath();
   std::filesystem::path host;
-  machine::MapWindowsPath(programPath, host);
+  // A program path that is no valid Windows path leaves `host` empty: the program module then has its code
+  // but no resources.
+  static_cast<void>(machine::MapWindowsPath(programPath, host));
   std::lock_guard lock(g_mutex);
   auto& slot = g_modules[host];
   if (!slot) {

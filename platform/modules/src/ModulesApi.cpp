@@ -28,12 +28,6 @@ std::u16string ResourceId(LPCWSTR id) {
   return modules::CanonicalResourceId(std::u16string_view(id, crt::WideLength(id)));
 }
 
-template <class T>
-T FailWith(DWORD error, T answer) {
-  SetLastError(error);
-  return answer;
-}
-
 }  // namespace
 
 namespace modules {
@@ -52,7 +46,7 @@ void SetProgramPath(std::u16string windowsPath) {
 
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) try {
   if (fileName == nullptr || *fileName == u'\0') {
-    return FailWith<HMODULE>(ERROR_INVALID_PARAMETER, nullptr);
+    return crt::FailWith<HMODULE>(ERROR_INVALID_PARAMETER, nullptr);
   }
   if (HMODULE system = modules::FindSystemModule(fileName)) {
     return system;
@@ -60,11 +54,11 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) try {
   DWORD error = ERROR_SUCCESS;
   Module* module = modules::AcquireModule(std::u16string(fileName), flags, error);
   if (module == nullptr) {
-    return FailWith<HMODULE>(error, nullptr);
+    return crt::FailWith<HMODULE>(error, nullptr);
   }
   return modules::HandleOf(module);
 } catch (...) {
-  return FailWith<HMODULE>(machine::ErrorOfCurrentException(), nullptr);
+  return crt::FailWith<HMODULE>(machine::ErrorOfCurrentException(), nullptr);
 }
 
 HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
@@ -73,7 +67,7 @@ BOOL FreeLibrary(HMODULE module) {
   if (modules::IsSystemModule(module)) {
     return TRUE;
   }
-  return modules::ReleaseModule(module) ? TRUE : FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+  return modules::ReleaseModule(module) ? TRUE : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
 }
 
 namespace {
@@ -98,14 +92,14 @@ std::string_view WithoutStdcallSuffix(std::string_view name) {
 FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
   if (modules::IsSystemModule(handle)) {
     FARPROC function = procName && !IS_INTRESOURCE(procName) ? modules::SystemExport(handle, procName) : nullptr;
-    return function ? function : FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
+    return function ? function : crt::FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
   }
   Module* module = modules::FindModule(handle);
   if (module == nullptr) {
-    return FailWith<FARPROC>(ERROR_INVALID_HANDLE, nullptr);
+    return crt::FailWith<FARPROC>(ERROR_INVALID_HANDLE, nullptr);
   }
   if (!module->code || procName == nullptr || IS_INTRESOURCE(procName)) {
-    return FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
+    return crt::FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
   }
   void* symbol = ::dlsym(module->code.get(), procName);
   const std::string_view undecorated = WithoutStdcallSuffix(procName);
@@ -113,7 +107,7 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
     symbol = ::dlsym(module->code.get(), std::string(undecorated).c_str());
   }
   if (symbol == nullptr) {
-    return FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
+    return crt::FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
   }
   return reinterpret_cast<FARPROC>(symbol);
 }
@@ -127,23 +121,23 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
     return system;
   }
   Module* module = modules::FindModuleByName(name);
-  return module != nullptr ? modules::HandleOf(module) : FailWith<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
+  return module != nullptr ? modules::HandleOf(module) : crt::FailWith<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
 }
 
 DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
   Module* module = modules::FindModule(handle);
   if (module == nullptr) {
-    return FailWith<DWORD>(ERROR_MOD_NOT_FOUND, 0);
+    return crt::FailWith<DWORD>(ERROR_MOD_NOT_FOUND, 0);
   }
   if (fileName == nullptr || size == 0) {
-    return FailWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
+    return crt::FailWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, 0);
   }
   const std::u16string& path = module->windowsPath;
   const size_t copied = std::min<size_t>(path.size(), size - 1);
   std::copy_n(path.begin(), copied, fileName);
   fileName[copied] = u'\0';
   if (copied < path.size()) {
-    return FailWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, size);
+    return crt::FailWith<DWORD>(ERROR_INSUFFICIENT_BUFFER, size);
   }
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(copied);
@@ -152,28 +146,28 @@ DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
 HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
   Module* module = modules::FindModule(handle);
   if (module == nullptr) {
-    return FailWith<HRSRC>(ERROR_INVALID_HANDLE, nullptr);
+    return crt::FailWith<HRSRC>(ERROR_INVALID_HANDLE, nullptr);
   }
   if (name == nullptr || type == nullptr) {
-    return FailWith<HRSRC>(ERROR_INVALID_PARAMETER, nullptr);
+    return crt::FailWith<HRSRC>(ERROR_INVALID_PARAMETER, nullptr);
   }
   if (!module->resources) {
-    return FailWith<HRSRC>(ERROR_RESOURCE_DATA_NOT_FOUND, nullptr);
+    return crt::FailWith<HRSRC>(ERROR_RESOURCE_DATA_NOT_FOUND, nullptr);
   }
   const std::u16string canonicalType = ResourceId(type);
   if (!module->resources->HasType(canonicalType)) {
-    return FailWith<HRSRC>(ERROR_RESOURCE_TYPE_NOT_FOUND, nullptr);
+    return crt::FailWith<HRSRC>(ERROR_RESOURCE_TYPE_NOT_FOUND, nullptr);
   }
   const modules::ResourceEntry* entry = module->resources->Find(canonicalType, ResourceId(name));
   if (entry == nullptr) {
-    return FailWith<HRSRC>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
+    return crt::FailWith<HRSRC>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
   }
   return reinterpret_cast<HRSRC>(const_cast<modules::ResourceEntry*>(entry));
 }
 
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
   if (resource == nullptr) {
-    return FailWith<HGLOBAL>(ERROR_INVALID_HANDLE, nullptr);
+    return crt::FailWith<HGLOBAL>(ERROR_INVALID_HANDLE, nullptr);
   }
   auto* entry = reinterpret_cast<modules::ResourceEntry*>(resource);
   return entry->data.data();
@@ -183,7 +177,7 @@ LPVOID LockResource(HGLOBAL resourceData) { return resourceData; }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
   if (resource == nullptr) {
-    return FailWith<DWORD>(ERROR_INVALID_HANDLE, 0);
+    return crt::FailWith<DWORD>(ERROR_INVALID_HANDLE, 0);
   }
   return reinterpret_cast<const modules::ResourceEntry*>(resource)->size;
 }
@@ -191,17 +185,17 @@ DWORD SizeofResource(HMODULE, HRSRC resource) {
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
   Module* module = modules::FindModule(instance);
   if (module == nullptr) {
-    return FailWith<int>(ERROR_INVALID_HANDLE, 0);
+    return crt::FailWith<int>(ERROR_INVALID_HANDLE, 0);
   }
   if (buffer == nullptr || bufferMax < 0) {
-    return FailWith<int>(ERROR_INVALID_PARAMETER, 0);
+    return crt::FailWith<int>(ERROR_INVALID_PARAMETER, 0);
   }
   const std::u16string* text = module->resources ? module->resources->FindString(id) : nullptr;
   if (text == nullptr) {
     if (bufferMax > 0) {
       buffer[0] = u'\0';
     }
-    return FailWith<int>(ERROR_RESOURCE_NAME_NOT_FOUND, 0);
+    return crt::FailWith<int>(ERROR_RESOURCE_NAME_NOT_FOUND, 0);
   }
   if (bufferMax == 0) {
     *reinterpret_cast<const char16_t**>(buffer) = text->c_str();

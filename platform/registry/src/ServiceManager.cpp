@@ -15,11 +15,6 @@ namespace {
 
 constexpr char16_t kServicesKey[] = u"System\\CurrentControlSet\\Services\\";
 
-SC_HANDLE Fail(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
 bool ServiceExists(const std::u16string& name) {
   HKEY key = nullptr;
   // A key below a service's key is none.
@@ -37,18 +32,18 @@ SC_HANDLE OpenSCManagerW(LPCWSTR machineName, LPCWSTR databaseName, DWORD) {
   const bool local = machineName == nullptr || machineName[0] == u'\0';
   const bool active = databaseName == nullptr || std::u16string_view(databaseName) == u"ServicesActive";
   if (!local || !active) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, nullptr);
   }
   return new ServiceHandleRecord{};
 }
 
 SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR serviceName, DWORD) {
   if (manager == nullptr || !manager->serviceName.empty()) {
-    return Fail(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
   const std::u16string name = serviceName != nullptr ? serviceName : u"";
   if (!ServiceExists(name)) {
-    return Fail(ERROR_SERVICE_DOES_NOT_EXIST);
+    return crt::FailWith(ERROR_SERVICE_DOES_NOT_EXIST, nullptr);
   }
   return new ServiceHandleRecord{name};
 }

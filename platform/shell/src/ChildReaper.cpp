@@ -1,11 +1,8 @@
 #include "ChildReaper.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <vector>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,17 +26,7 @@ ChildReaper& ChildReaper::Instance() {
   return reaper;
 }
 
-ChildReaper::ChildReaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { Run(); }) {}
-
-ChildReaper::~ChildReaper() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
-  thread_.join();
-}
+ChildReaper::ChildReaper() : thread_([this] { return WatchedFds(); }, [this](int pidFd) { CollectEnded(pidFd); }) {}
 
 void ChildReaper::Watch(std::shared_ptr<ProcessObject> process) {
   machine::UniqueFd pidFd(OpenPidFd(process->Pid()));
@@ -53,8 +40,7 @@ void ChildReaper::Watch(std::shared_ptr<ProcessObject> process) {
     const int key = pidFd.Get();
     watched_.emplace(key, std::make_pair(std::move(pidFd), std::move(process)));
   }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
+  thread_.Wake();
 }
 
 std::vector<std::shared_ptr<ProcessObject>> ChildReaper::Running() {
@@ -87,31 +73,13 @@ void ChildReaper::CollectEnded(int pidFd) {
   process->Ended(reaped == process->Pid() ? ExitCodeOf(status) : 1);
 }
 
-void ChildReaper::Run() {
-  for (;;) {
-    std::vector<pollfd> descriptors{{wake_.Get(), POLLIN, 0}};
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        return;
-      }
-      for (const auto& [fd, entry] : watched_) {
-        descriptors.push_back({fd, POLLIN, 0});
-      }
-    }
-    if (::poll(descriptors.data(), descriptors.size(), -1) < 0) {
-      continue;
-    }
-    if ((descriptors[0].revents & POLLIN) != 0) {
-      uint64_t drained = 0;
-      [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &drained, sizeof drained);
-    }
-    for (size_t index = 1; index < descriptors.size(); ++index) {
-      if (descriptors[index].revents != 0) {
-        CollectEnded(descriptors[index].fd);
-      }
-    }
+std::vector<int> ChildReaper::WatchedFds() {
+  std::lock_guard lock(mutex_);
+  std::vector<int> fds;
+  for (const auto& [fd, entry] : watched_) {
+    fds.push_back(fd);
   }
+  return fds;
 }
 
 }  // namespace shell

@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <sys/types.h>
 
+#include "PollingThread.h"
 #include "ProcessObject.h"
 #include "machine/UniqueFd.h"
 
@@ -19,7 +19,6 @@ namespace shell {
 class ChildReaper {
  public:
   static ChildReaper& Instance();
-  ~ChildReaper();
 
   void Watch(std::shared_ptr<ProcessObject> process);
   // The children still running, known here from their start on (before their program has even loaded).
@@ -27,14 +26,12 @@ class ChildReaper {
 
  private:
   ChildReaper();
-  void Run();
+  std::vector<int> WatchedFds();
   void CollectEnded(int pidFd);
 
   std::mutex mutex_;
   std::map<int, std::pair<machine::UniqueFd, std::shared_ptr<ProcessObject>>> watched_;
-  machine::UniqueFd wake_;
-  bool stopping_ = false;
-  std::thread thread_;
+  PollingThread thread_;
 };
 
 }  // namespace shell

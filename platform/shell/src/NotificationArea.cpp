@@ -52,17 +52,12 @@ void Apply(const NOTIFYICONDATAW& data, shell::TrayIcon& icon) {
   }
 }
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
 bool Add(const NOTIFYICONDATAW& data) {
   if (!g_ready) {
-    return Fail(ERROR_TIMEOUT);
+    return crt::FailWith(ERROR_TIMEOUT, false);
   }
   if (FindLocked(data.hWnd, data.uID) != g_icons.end()) {
-    return Fail(ERROR_ALREADY_EXISTS);
+    return crt::FailWith(ERROR_ALREADY_EXISTS, false);
   }
   shell::TrayIcon icon;
   icon.window = data.hWnd;
@@ -75,7 +70,7 @@ bool Add(const NOTIFYICONDATAW& data) {
 bool Change(DWORD message, const NOTIFYICONDATAW& data) {
   auto found = FindLocked(data.hWnd, data.uID);
   if (found == g_icons.end()) {
-    return Fail(ERROR_NOT_FOUND);
+    return crt::FailWith(ERROR_NOT_FOUND, false);
   }
   switch (message) {
     case NIM_MODIFY:
@@ -90,7 +85,7 @@ bool Change(DWORD message, const NOTIFYICONDATAW& data) {
     case NIM_SETFOCUS:
       return true;
     default:
-      return Fail(ERROR_INVALID_PARAMETER);
+      return crt::FailWith(ERROR_INVALID_PARAMETER, false);
   }
 }
 

@@ -11,17 +11,12 @@ std::u16string_view Text(LPCWSTR text) {
   return text == nullptr ? std::u16string_view() : std::u16string_view(text, crt::WideLength(text));
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 }  // namespace
 
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
                     DWORD, LPVOID, LPCWSTR currentDirectory, LPSTARTUPINFOW, LPPROCESS_INFORMATION processInformation) {
   if (processInformation == nullptr || (Text(applicationName).empty() && Text(commandLine).empty())) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, FALSE);
   }
   shell::SplitCommand split = shell::SplitCommandLine(Text(commandLine));
   shell::LaunchRequest request;
@@ -31,7 +26,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   DWORD error = ERROR_SUCCESS;
   auto process = shell::Launch(request, error);
   if (!process) {
-    return Fail(error);
+    return crt::FailWith(error, FALSE);
   }
   processInformation->dwProcessId = static_cast<DWORD>(process->Pid());
   processInformation->dwThreadId = static_cast<DWORD>(process->Pid());
@@ -43,7 +38,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
   auto process = win32::FindHandleAs<shell::ProcessObject>(handle);
   if (!process || exitCode == nullptr) {
-    return Fail(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
   *exitCode = process->ExitCode();
   return TRUE;

@@ -52,7 +52,9 @@ DWORD ResolveProgram(const std::u16string& program, std::u16string& imagePath, s
   if (const DWORD error = machine::NormalizeWindowsPath(program, imagePath); error != ERROR_SUCCESS) {
     return error;
   }
-  machine::MapWindowsPath(imagePath, host);
+  if (const DWORD error = machine::MapWindowsPath(imagePath, host); error != ERROR_SUCCESS) {
+    return error;
+  }
   struct stat status {};
   if (::stat(host.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
     return ERROR_FILE_NOT_FOUND;

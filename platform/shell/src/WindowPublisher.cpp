@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include "SocketChannel.h"
 #include "WindowRequests.h"
 #include "machine/NameFold.h"
@@ -21,17 +17,8 @@ HWND WindowOf(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintpt
 
 }  // namespace
 
-WindowPublisher::WindowPublisher() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { Serve(); }) {}
-
-WindowPublisher::~WindowPublisher() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
-  thread_.join();
-}
+WindowPublisher::WindowPublisher()
+    : thread_([this] { return ListenerFds(); }, [this](int listener) { AcceptAndAnswer(listener); }) {}
 
 bool WindowPublisher::Publish(const std::u16string& className) {
   machine::UniqueFd listener = ListenOn(AbstractName("window", className));
@@ -43,8 +30,7 @@ bool WindowPublisher::Publish(const std::u16string& className) {
     classOfListener_[listener.Get()] = className;
     listeners_[machine::FoldName(className)] = std::move(listener);
   }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
+  thread_.Wake();
   return true;
 }
 
@@ -53,39 +39,24 @@ bool WindowPublisher::Publishes(std::u16string_view className) {
   return listeners_.contains(machine::FoldName(className));
 }
 
-void WindowPublisher::Serve() {
-  for (;;) {
-    std::vector<pollfd> descriptors{{wake_.Get(), POLLIN, 0}};
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        return;
-      }
-      for (const auto& [name, listener] : listeners_) {
-        descriptors.push_back({listener.Get(), POLLIN, 0});
-      }
-    }
-    if (::poll(descriptors.data(), descriptors.size(), -1) < 0) {
-      continue;
-    }
-    if ((descriptors[0].revents & POLLIN) != 0) {
-      uint64_t drained = 0;
-      [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &drained, sizeof drained);
-    }
-    for (size_t index = 1; index < descriptors.size(); ++index) {
-      if (descriptors[index].revents == 0) {
-        continue;
-      }
-      std::u16string className;
-      {
-        std::lock_guard lock(mutex_);
-        className = classOfListener_[descriptors[index].fd];
-      }
-      machine::UniqueFd connection = AcceptPeer(descriptors[index].fd);
-      if (connection.IsValid()) {
-        Answer(connection.Get(), className);
-      }
-    }
+std::vector<int> WindowPublisher::ListenerFds() {
+  std::lock_guard lock(mutex_);
+  std::vector<int> fds;
+  for (const auto& [name, listener] : listeners_) {
+    fds.push_back(listener.Get());
+  }
+  return fds;
+}
+
+void WindowPublisher::AcceptAndAnswer(int listener) {
+  std::u16string className;
+  {
+    std::lock_guard lock(mutex_);
+    className = classOfListener_[listener];
+  }
+  machine::UniqueFd connection = AcceptPeer(listener);
+  if (connection.IsValid()) {
+    Answer(connection.Get(), className);
   }
 }
 

@@ -8,8 +8,9 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "PollingThread.h"
 #include "crt/WinTypes.h"
 #include "machine/UniqueFd.h"
 
@@ -18,7 +19,6 @@ namespace shell {
 class WindowPublisher {
  public:
   WindowPublisher();
-  ~WindowPublisher();
   WindowPublisher(const WindowPublisher&) = delete;
   WindowPublisher& operator=(const WindowPublisher&) = delete;
 
@@ -27,16 +27,15 @@ class WindowPublisher {
   bool Publishes(std::u16string_view className);
 
  private:
-  void Serve();
+  std::vector<int> ListenerFds();
+  void AcceptAndAnswer(int listener);
   void Answer(int connection, const std::u16string& className);
 
   std::mutex mutex_;
   std::map<std::u16string, machine::UniqueFd> listeners_;  // by folded class name
   std::map<int, std::u16string> classOfListener_;
   std::set<uintptr_t> answered_;
-  machine::UniqueFd wake_;
-  bool stopping_ = false;
-  std::thread thread_;
+  PollingThread thread_;
 };
 
 }  // namespace shell

@@ -29,12 +29,6 @@ ClipboardState g_clipboard;
 
 bool OpenedByCaller() { return g_clipboard.openerThread != 0 && g_clipboard.openerThread == GetCurrentThreadId(); }
 
-template <typename T>
-T Fail(DWORD error, T answer) {
-  SetLastError(error);
-  return answer;
-}
-
 void FreeData(HANDLE data) {
   if (data) {
     GlobalFree(data);
@@ -46,7 +40,7 @@ void FreeData(HANDLE data) {
 BOOL OpenClipboard(HWND owner) {
   std::lock_guard guard(g_mutex);
   if (g_clipboard.openerThread != 0 && !OpenedByCaller()) {
-    return Fail(ERROR_ACCESS_DENIED, FALSE);
+    return crt::FailWith(ERROR_ACCESS_DENIED, FALSE);
   }
   g_clipboard.openerThread = GetCurrentThreadId();
   g_clipboard.openWindow = owner;
@@ -56,7 +50,7 @@ BOOL OpenClipboard(HWND owner) {
 BOOL CloseClipboard() {
   std::lock_guard guard(g_mutex);
   if (!OpenedByCaller()) {
-    return Fail(ERROR_CLIPBOARD_NOT_OPEN, FALSE);
+    return crt::FailWith(ERROR_CLIPBOARD_NOT_OPEN, FALSE);
   }
   g_clipboard.openerThread = 0;
   g_clipboard.openWindow = nullptr;
@@ -66,7 +60,7 @@ BOOL CloseClipboard() {
 BOOL EmptyClipboard() {
   std::lock_guard guard(g_mutex);
   if (!OpenedByCaller()) {
-    return Fail(ERROR_CLIPBOARD_NOT_OPEN, FALSE);
+    return crt::FailWith(ERROR_CLIPBOARD_NOT_OPEN, FALSE);
   }
   for (const auto& [format, data] : g_clipboard.data) {
     FreeData(data);
@@ -79,7 +73,7 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   std::lock_guard guard(g_mutex);
   if (!OpenedByCaller()) {
-    return Fail<HANDLE>(ERROR_CLIPBOARD_NOT_OPEN, nullptr);
+    return crt::FailWith<HANDLE>(ERROR_CLIPBOARD_NOT_OPEN, nullptr);
   }
   for (auto& [known, held] : g_clipboard.data) {
     if (known == format) {
@@ -97,14 +91,14 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 HANDLE GetClipboardData(UINT format) {
   std::lock_guard guard(g_mutex);
   if (!OpenedByCaller()) {
-    return Fail<HANDLE>(ERROR_CLIPBOARD_NOT_OPEN, nullptr);
+    return crt::FailWith<HANDLE>(ERROR_CLIPBOARD_NOT_OPEN, nullptr);
   }
   for (const auto& [known, data] : g_clipboard.data) {
     if (known == format) {
       return data;
     }
   }
-  return Fail<HANDLE>(ERROR_NOT_FOUND, nullptr);
+  return crt::FailWith<HANDLE>(ERROR_NOT_FOUND, nullptr);
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
@@ -125,7 +119,7 @@ int CountClipboardFormats() {
 UINT EnumClipboardFormats(UINT format) {
   std::lock_guard guard(g_mutex);
   if (!OpenedByCaller()) {
-    return Fail(ERROR_CLIPBOARD_NOT_OPEN, 0U);
+    return crt::FailWith(ERROR_CLIPBOARD_NOT_OPEN, 0U);
   }
   bool passed = format == 0;
   for (const auto& [known, data] : g_clipboard.data) {
@@ -141,7 +135,7 @@ UINT EnumClipboardFormats(UINT format) {
 
 UINT RegisterClipboardFormatW(LPCWSTR name) {
   if (!name || !*name) {
-    return Fail(ERROR_INVALID_PARAMETER, 0U);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, 0U);
   }
   std::lock_guard guard(g_mutex);
   auto& formats = g_clipboard.registeredFormats;

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "ThreadSafety.h"
+#include "crt/ThreadSafety.h"
 
 namespace win32::detail {
 

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "machine/WindowsPath.h"
 
@@ -50,7 +53,7 @@ SeededPrefix::SeededPrefix() { CopySeed(ZM_PREFIX_SEED, prefix_.Root()); }
 
 fs::path SeededPrefix::Host(const std::u16string& windowsPath) const {
   fs::path host;
-  machine::MapWindowsPath(windowsPath, host);
+  EXPECT_EQ(machine::MapWindowsPath(windowsPath, host), ERROR_SUCCESS) << "not a Windows path";
   return host;
 }
 

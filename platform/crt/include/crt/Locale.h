@@ -82,7 +82,7 @@ class ScopedUserLocale {
 
 // Copies `text` and its terminator into a caller's buffer by the home rules: a size of 0 asks for the
 // size; a buffer too small fails with 122. Answers the units written (or needed) with the terminator, or 0.
-int CopyOutWithTerminator(std::u16string_view text, LPWSTR buffer, int bufferSize);
+[[nodiscard]] int CopyOutWithTerminator(std::u16string_view text, LPWSTR buffer, int bufferSize);
 
 }  // namespace crt
 

@@ -19,6 +19,6 @@ std::optional<std::string> ReadLockedDocument(const std::u16string& path);
 // cancels with ERROR_INVALID_PARAMETER. A first write that fails leaves no empty file behind for readers
 // to take as a valid document.
 using DocumentEdit = std::function<std::optional<std::string>(const std::string& current)>;
-bool ReplaceLockedDocument(const std::u16string& path, const DocumentEdit& edit);
+[[nodiscard]] bool ReplaceLockedDocument(const std::u16string& path, const DocumentEdit& edit);
 
 }  // namespace fs

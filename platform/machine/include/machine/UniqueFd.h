@@ -16,7 +16,7 @@ class UniqueFd {
 
   int Get() const { return fd_; }
   bool IsValid() const { return fd_ >= 0; }
-  int Release();
+  [[nodiscard]] int Release();
   void Reset(int fd = -1);
 
  private:

@@ -16,11 +16,11 @@ namespace machine {
 // The absolute, normalised form ("C:\dir\file", backslashes, no "." or ".."), relative paths taken from the
 // current directory. ERROR_SUCCESS, ERROR_INVALID_NAME (empty path, forbidden characters),
 // ERROR_BAD_PATHNAME (network or device path).
-DWORD NormalizeWindowsPath(std::u16string_view path, std::u16string& normalized);
+[[nodiscard]] DWORD NormalizeWindowsPath(std::u16string_view path, std::u16string& normalized);
 
 // The host path of a Windows path. Components that exist nowhere keep their spelling, so the result also
 // names files about to be created.
-DWORD MapWindowsPath(std::u16string_view path, std::filesystem::path& host);
+[[nodiscard]] DWORD MapWindowsPath(std::u16string_view path, std::filesystem::path& host);
 
 // The Windows path of a host path inside the prefix; empty when it lies outside.
 std::u16string ToWindowsPath(const std::filesystem::path& host);

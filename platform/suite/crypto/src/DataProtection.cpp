@@ -89,11 +89,6 @@ T* CopyToLocal(std::span<const T> data, size_t extraZeroed = 0) {
   return copy;
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 std::optional<suite::crypto::DataProtectionKey> KeyForFlags(DWORD flags, DWORD& error) {
   if ((flags & CRYPTPROTECT_LOCAL_MACHINE) != 0) {
     error = ERROR_NOT_SUPPORTED;
@@ -108,19 +103,19 @@ std::optional<suite::crypto::DataProtectionKey> KeyForFlags(DWORD flags, DWORD& 
 BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* entropy, PVOID, CRYPTPROTECT_PROMPTSTRUCT*,
                       DWORD flags, DATA_BLOB* dataOut) {
   if (dataIn == nullptr || dataOut == nullptr || (dataIn->pbData == nullptr && dataIn->cbData != 0)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, FALSE);
   }
   DWORD error = 0;
   const auto key = KeyForFlags(flags, error);
   if (!key) {
-    return Fail(error);
+    return crt::FailWith(error, FALSE);
   }
 
   const std::u16string_view text = description == nullptr ? std::u16string_view() : description;
   Bytes header(kMagic.begin(), kMagic.end());
   header.resize(4 + kNonceSize);
   if (RAND_bytes(header.data() + 4, kNonceSize) != 1) {
-    return Fail(ERROR_INTERNAL_ERROR);
+    return crt::FailWith(ERROR_INTERNAL_ERROR, FALSE);
   }
   AppendLittleEndian32(header, static_cast<uint32_t>(text.size()));
   for (const char16_t unit : text) {
@@ -132,13 +127,13 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* entropy
   uint8_t tag[kTagSize] = {};
   const Bytes associated = Concatenate(header, ViewOf(entropy));
   if (!RunGcm(true, *key, std::span(header).subspan(4, kNonceSize), associated, ViewOf(dataIn), sealed, tag)) {
-    return Fail(ERROR_INTERNAL_ERROR);
+    return crt::FailWith(ERROR_INTERNAL_ERROR, FALSE);
   }
   Bytes blob = Concatenate(header, sealed);
   blob.insert(blob.end(), tag, tag + kTagSize);
   dataOut->pbData = CopyToLocal<uint8_t>(blob);
   if (dataOut->pbData == nullptr) {
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return crt::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
   }
   dataOut->cbData = static_cast<DWORD>(blob.size());
   return TRUE;
@@ -147,20 +142,20 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* entropy
 BOOL CryptUnprotectData(DATA_BLOB* dataIn, LPWSTR* description, DATA_BLOB* entropy, PVOID, CRYPTPROTECT_PROMPTSTRUCT*,
                         DWORD flags, DATA_BLOB* dataOut) {
   if (dataIn == nullptr || dataOut == nullptr || dataIn->pbData == nullptr) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return crt::FailWith(ERROR_INVALID_PARAMETER, FALSE);
   }
   const std::span<const uint8_t> blob = ViewOf(dataIn);
   if (blob.size() < kFixedHeaderSize + kTagSize || !std::equal(kMagic.begin(), kMagic.end(), blob.begin())) {
-    return Fail(ERROR_INVALID_DATA);
+    return crt::FailWith(ERROR_INVALID_DATA, FALSE);
   }
   const uint64_t descriptionBytes = uint64_t{ReadLittleEndian32(blob.data() + 4 + kNonceSize)} * 2;
   if (blob.size() - kFixedHeaderSize - kTagSize < descriptionBytes) {
-    return Fail(ERROR_INVALID_DATA);
+    return crt::FailWith(ERROR_INVALID_DATA, FALSE);
   }
   DWORD error = 0;
   const auto key = KeyForFlags(flags, error);
   if (!key) {
-    return Fail(error);
+    return crt::FailWith(error, FALSE);
   }
 
   const auto header = blob.first(kFixedHeaderSize + descriptionBytes);
@@ -169,12 +164,12 @@ BOOL CryptUnprotectData(DATA_BLOB* dataIn, LPWSTR* description, DATA_BLOB* entro
   std::memcpy(tag, blob.data() + blob.size() - kTagSize, kTagSize);
   Bytes opened;
   if (!RunGcm(false, *key, header.subspan(4, kNonceSize), Concatenate(header, ViewOf(entropy)), sealed, opened, tag)) {
-    return Fail(ERROR_INVALID_DATA);
+    return crt::FailWith(ERROR_INVALID_DATA, FALSE);
   }
 
   BYTE* data = CopyToLocal<uint8_t>(opened);
   if (data == nullptr) {
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return crt::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
   }
   if (description != nullptr) {
     std::u16string text(descriptionBytes / 2, u'\0');
@@ -184,7 +179,7 @@ BOOL CryptUnprotectData(DATA_BLOB* dataIn, LPWSTR* description, DATA_BLOB* entro
     *description = CopyToLocal<char16_t>(text, 1);
     if (*description == nullptr) {
       LocalFree(data);
-      return Fail(ERROR_NOT_ENOUGH_MEMORY);
+      return crt::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }
   }
   dataOut->pbData = data;

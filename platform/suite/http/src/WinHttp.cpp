@@ -94,21 +94,11 @@ std::vector<std::string> HeaderLines(LPCWSTR headers, DWORD length) {
   return lines;
 }
 
-HINTERNET FailHandle(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
-BOOL FailCall(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 }  // namespace
 
 HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD, LPCWSTR, LPCWSTR, DWORD flags) {
   if ((flags & WINHTTP_FLAG_ASYNC) != 0) {
-    return FailHandle(ERROR_NOT_SUPPORTED);
+    return crt::FailWith(ERROR_NOT_SUPPORTED, nullptr);
   }
   return Handles().Add(Session{userAgent == nullptr ? "" : crt::Utf16ToUtf8(userAgent)});
 }
@@ -116,7 +106,7 @@ HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD, LPCWSTR, LPCWSTR, DWORD flags) {
 BOOL WinHttpSetTimeouts(HINTERNET handle, int, int connectTimeout, int, int receiveTimeout) {
   Session* session = Handles().Find<Session>(handle);
   if (session == nullptr) {
-    return FailCall(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
   session->connectTimeout = Limit(connectTimeout);
   session->receiveTimeout = Limit(receiveTimeout);
@@ -126,10 +116,10 @@ BOOL WinHttpSetTimeouts(HINTERNET handle, int, int connectTimeout, int, int rece
 HINTERNET WinHttpConnect(HINTERNET handle, LPCWSTR serverName, INTERNET_PORT port, DWORD) {
   const Session* session = Handles().Find<Session>(handle);
   if (session == nullptr) {
-    return FailHandle(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
   if (serverName == nullptr || *serverName == u'\0') {
-    return FailHandle(ERROR_INTERNET_INVALID_URL);
+    return crt::FailWith(ERROR_INTERNET_INVALID_URL, nullptr);
   }
   return Handles().Add(Connection{*session, crt::Utf16ToUtf8(serverName), port});
 }
@@ -138,10 +128,10 @@ HINTERNET WinHttpOpenRequest(HINTERNET handle, LPCWSTR verb, LPCWSTR objectName,
                              DWORD flags) {
   const Connection* connection = Handles().Find<Connection>(handle);
   if (connection == nullptr) {
-    return FailHandle(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
   if (verb != nullptr && std::u16string_view(verb) != u"GET") {
-    return FailHandle(ERROR_NOT_SUPPORTED);
+    return crt::FailWith(ERROR_NOT_SUPPORTED, nullptr);
   }
   std::string path = objectName == nullptr ? "/" : crt::Utf16ToUtf8(objectName);
   if (path.empty() || path.front() != '/') {
@@ -153,10 +143,10 @@ HINTERNET WinHttpOpenRequest(HINTERNET handle, LPCWSTR verb, LPCWSTR objectName,
 BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LPVOID, DWORD, DWORD, DWORD_PTR) {
   Request* request = Handles().Find<Request>(handle);
   if (request == nullptr) {
-    return FailCall(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
   if (request->sent) {
-    return FailCall(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return crt::FailWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE, FALSE);
   }
   request->sent = true;
   const Connection& connection = request->connection;
@@ -174,7 +164,7 @@ BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, 
   const suite::http::DownloadResult result = suite::http::Download(std::move(download)).ToMemory();
   request->answered = result.httpCode != 0;
   if (!request->answered) {
-    return FailCall(result.status);
+    return crt::FailWith(result.status, FALSE);
   }
   return TRUE;
 }
@@ -182,17 +172,17 @@ BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, 
 BOOL WinHttpReceiveResponse(HINTERNET handle, LPVOID) {
   const Request* request = Handles().Find<Request>(handle);
   if (request == nullptr) {
-    return FailCall(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
   if (!request->answered) {
-    return FailCall(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return crt::FailWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE, FALSE);
   }
   return TRUE;
 }
 
 BOOL WinHttpCloseHandle(HINTERNET handle) {
   if (!Handles().Remove(handle)) {
-    return FailCall(ERROR_INVALID_HANDLE);
+    return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
   return TRUE;
 }
