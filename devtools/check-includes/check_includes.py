@@ -30,9 +30,11 @@ ABSOLUTE_PATH = re.compile(r"/[^;<>$:]*")
 
 # Headers that only the files of the listed folders (or the listed files) may include, relative to the source
 # root. The application object is the composition root: subsystems reach it through the abstract application
-# context, so only the application's own folders, its program's main among them, include its header.
+# context, so only the application's own folders, its program's main among them, include its header. The
+# settings-password gate's tests drive the gate inside the running application, whose message pump answers
+# its prompts.
 RESTRICTED_HEADERS = {
-    "src/app/object/Zm5_App.h": ("src/app",),
+    "src/app/object/Zm5_App.h": ("src/app", "src/settings/tests"),
 }
 
 

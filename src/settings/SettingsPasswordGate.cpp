@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "app/object/Zm5_App.h"
 #include "engine/EngineStatusRecord.h"
+#include "engine/IZemroCore.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "settings/ZmConsentRequest.h"
@@ -51,10 +52,8 @@ const Area* FindArea(UINT number) {
   return nullptr;
 }
 
-Zm5_App* Application() { return dynamic_cast<Zm5_App*>(GetZmApp()); }
-
 IZemroCore* Core() {
-  Zm5_App* application = Application();
+  ZmAppContext* application = GetZmAppContext();
   return application != nullptr ? application->Core() : nullptr;
 }
 
@@ -109,8 +108,8 @@ DWORD AskSettingsPassword(int32_t* result, UINT area, bool remember, bool quiet)
   bool isProtected = IsPasswordProtected(area);
   const UINT mask = GetUnlockMask(area);
   remember = remember || mask == kUnlockEverything || mask == kSettingsMask;
-  Zm5_App* application = Application();
-  if (application != nullptr && (application->unlockedAreas & mask) != 0) {
+  ZmAppContext* application = GetZmAppContext();
+  if (application != nullptr && (application->UnlockedAreas() & mask) != 0) {
     isProtected = false;
   }
   if (!isProtected) {
@@ -122,7 +121,7 @@ DWORD AskSettingsPassword(int32_t* result, UINT area, bool remember, bool quiet)
     ZmHtmMessageBox(htmlui::LanguageString(kWrongPasswordString).c_str(), 0, 0, false, nullptr);
   }
   if (*result == kConsentYes && remember && application != nullptr) {
-    application->unlockedAreas |= mask;
+    application->SetUnlockedAreas(application->UnlockedAreas() | mask);
   }
   return ERROR_SUCCESS;
 }

@@ -3,11 +3,12 @@
 #include <new>
 #include <string>
 
-#include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "engine/IZemroCore.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ValueText.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 
@@ -35,7 +36,7 @@ void SetText(htmlayout::dom::element element, const std::u16string& text) {
 }
 
 IZemroCore* Core() {
-  Zm5_App* application = dynamic_cast<Zm5_App*>(GetZmApp());
+  ZmAppContext* application = GetZmAppContext();
   return application != nullptr ? application->Core() : nullptr;
 }
 

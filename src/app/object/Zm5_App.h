@@ -31,6 +31,7 @@
 #include "engine/IZemroNotification.h"
 #include "engine/IZfwNotification.h"
 #include "htmlui/ZmApp.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/TunnelixTray.h"
@@ -77,7 +78,11 @@ struct TrayBalloon {
   bool show = false;
 };
 
-class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification, public ZmChromeApp {
+class Zm5_App : public ZmApp,
+                public ZmAppContext,
+                public IZemroNotification,
+                public IZfwNotification,
+                public ZmChromeApp {
  public:
   using ZmCookie = ::ZmCookie;
 
@@ -117,7 +122,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   bool RunUiExtensionCommand(ZmHtm_Command& command);
   // Posts the event (WM_APP, the code, the value) to every open HTML window, then to the tray window; from
   // any thread. Answers 0.
-  int BroadcastNotification(WPARAM code, LPARAM value);
+  int BroadcastNotification(WPARAM code, LPARAM value) override;
+  void PostToTrayWindow(UINT message) override;
   // The condition functions of the pages ("is_snx_loaded()").
   bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
@@ -164,9 +170,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void OnTasksChanged();
 
   const StartupSwitches& Switches() const { return switches_; }
-  IZemroCore* Core() const { return engine_.core(); }
-  IZemroLog* Log() const { return engine_.log(); }
-  IZemroFirewall* Firewall() const { return engine_.firewall(); }
+  IZemroCore* Core() const override { return engine_.core(); }
+  IZemroLog* Log() const override { return engine_.log(); }
+  IZemroFirewall* Firewall() const override { return engine_.firewall(); }
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
   HICON AppIcon() const { return appIcon_; }
@@ -175,9 +181,9 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
   bool WindowsReady() const { return windowsReady_; }
-  CZemroUtil& Util() { return util_; }
-  TaskPool& Tasks() { return taskPool_; }
-  ProductState& Product() { return productState_; }
+  CZemroUtil& Util() override { return util_; }
+  TaskPool& Tasks() override { return taskPool_; }
+  ProductState& Product() override { return productState_; }
   AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
   ZmCookieStore& Cookies() { return cookies_; }
   RemoteContentPresenter& RemoteContent() { return remoteContent_; }
@@ -200,6 +206,7 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   RunningScanTracker& ScanTracker() { return scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started.
+  void StartMobileSecurityCheck();
   bool MobileSecurityCheckRunning();
   const MessageSuppression& Suppression() const { return suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
@@ -215,6 +222,8 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
   UINT unlockedAreas = 0;
+  UINT UnlockedAreas() const override { return unlockedAreas; }
+  void SetUnlockedAreas(UINT areas) override { unlockedAreas = areas; }
 
  private:
   // The steps of InitInstance after the command line, split where start-up may end.
@@ -247,7 +256,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
 
-  void PostToTrayWindow(UINT message);
   void LoadApplicationIcons();
   void DestroyApplicationIcons();
   bool CreateOwnerWindow();
@@ -257,97 +265,6 @@ class Zm5_App : public ZmApp, public IZemroNotification, public IZfwNotification
   void EndMobileSecurityThread();
   // At exit: at most 5000 ms.
   void WaitForOfferThread();
-  // One handler per command word; a handler whose code comes later records its word and the command.
-  void CmdStartService(ZmHtm_Command&);
-  void CmdResetSettings(ZmHtm_Command& command);
-  void CmdResetSandmoor(ZmHtm_Command& command);
-  void CmdSwitchToSandmoor(ZmHtm_Command&);
-  void CmdStatistics(ZmHtm_Command& command);
-  void CmdRestartComputer(ZmHtm_Command& command);
-  void CmdAutoUpdateOn(ZmHtm_Command&);
-  void CmdFixUnprotected(ZmHtm_Command& command);
-  void CmdShieldsOn(ZmHtm_Command& command);
-  void CmdShieldOn(ZmHtm_Command& command);
-  void CmdSelfDefenseOn(ZmHtm_Command&);
-  void CmdSetNetworkLock(ZmHtm_Command& command);
-  void CmdSetSilentMode(ZmHtm_Command& command);
-  void CmdFwOn(ZmHtm_Command& command);
-  void CmdSetFwMode(ZmHtm_Command& command);
-  void CmdShowNagscreen(ZmHtm_Command& command);
-  void CmdOverlayScreen(ZmHtm_Command& command);
-  void CmdLaunchChrome(ZmHtm_Command& command);
-  void CmdInstallChrome(ZmHtm_Command& command);
-  void CmdFixNetworkStack(ZmHtm_Command& command);
-  void CmdOpenUrl(ZmHtm_Command& command);
-  void CmdImportSettings(ZmHtm_Command& command);
-  void CmdExportSettings(ZmHtm_Command& command);
-  void CmdCleanScanHistory(ZmHtm_Command& command);
-  void CmdTwitter(ZmHtm_Command& command);
-  void CmdOfferBoottimeScan(ZmHtm_Command& command);
-  void CmdOfferRescuedisk(ZmHtm_Command& command);
-  void CmdUninstall(ZmHtm_Command& command);
-  void CmdSnxDeleteContents(ZmHtm_Command& command);
-  void CmdSnxStorageMount(ZmHtm_Command& command);
-  void CmdLoadChromium(ZmHtm_Command& command);
-  void CmdAccountDisconnect(ZmHtm_Command& command);
-  void CmdStartTunnelix(ZmHtm_Command& command);
-  void CmdStopTunnelix(ZmHtm_Command&);
-  void CmdSnxStorageUnmount(ZmHtm_Command&);
-  void CmdShowDialog(ZmHtm_Command& command);
-  void CmdShowNetworkConnections(ZmHtm_Command& command);
-  void CmdShowChest(ZmHtm_Command& command);
-  void CmdShowScanLogs(ZmHtm_Command& command);
-  void CmdShowFwLogs(ZmHtm_Command& command);
-  void CmdShowFwAppRules(ZmHtm_Command& command);
-  void CmdShowAppStoreWindow(ZmHtm_Command& command);
-  void CmdShowFwCleanup(ZmHtm_Command& command);
-  void CmdInstallLanguage(ZmHtm_Command& command);
-  void CmdPrivacyPolicy(ZmHtm_Command& command);
-  void CmdOpenIpmUrl(ZmHtm_Command& command);
-  void CmdVpsDetails(ZmHtm_Command& command);
-  void CmdRemoteContentScreen(ZmHtm_Command& command);
-  void CmdVirusDetails(ZmHtm_Command& command);
-  void CmdGenerateVlabReport(ZmHtm_Command& command);
-  void CmdBrowseDir(ZmHtm_Command& command);
-  void CmdOpenDir(ZmHtm_Command& command);
-  void CmdOpenCertificates(ZmHtm_Command& command);
-  void CmdStartBrowserCleanup(ZmHtm_Command& command);
-  void CmdShowTunnelixIcon(ZmHtm_Command& command);
-  void CmdExportCertificate(ZmHtm_Command& command);
-  void CmdStartScan(ZmHtm_Command& command);
-  void CmdSmartScan(ZmHtm_Command& command);
-  void CmdUpdateProgram(ZmHtm_Command& command);
-  void CmdUpdateProgramOrShowIntersititial(ZmHtm_Command& command);
-  void CmdLoadSettingsPage(ZmHtm_Command& command);
-  void CmdCloseSettings(ZmHtm_Command& command);
-  void CmdSkipfastStartScan(ZmHtm_Command&);
-  void CmdSkipfastClean(ZmHtm_Command& command);
-  void CmdSkipfastBoot(ZmHtm_Command& command);
-  void CmdSkipfastCreateHdd(ZmHtm_Command&);
-  void CmdSkipfastCreateCd(ZmHtm_Command& command);
-  void CmdSkipfastCreateUsb(ZmHtm_Command& command);
-  void CmdPairAccountSimple(ZmHtm_Command& command);
-  void CmdSkipfastLogin(ZmHtm_Command& command);
-  void CmdInstallMobileSecurity(ZmHtm_Command&);
-  void CmdShowEasterEgg(ZmHtm_Command& command);
-  void CmdInstallFromUrl(ZmHtm_Command& command);
-  void CmdInstallDropbox(ZmHtm_Command& command);
-  void CmdShowRemoteToaster(ZmHtm_Command& command);
-  void CmdHnsStartScan(ZmHtm_Command& command);
-  void CmdHnsStopScan(ZmHtm_Command&);
-  void CmdInstallProduct(ZmHtm_Command& command);
-  void CmdHelp(ZmHtm_Command& command);
-  void CmdUnpairDevice(ZmHtm_Command&);
-  void CmdGenerateReportSilent(ZmHtm_Command& command);
-  void CmdChromiumNag(ZmHtm_Command& command);
-  void CmdFixSystemTime(ZmHtm_Command&);
-  void CmdShowOfflineToaster(ZmHtm_Command& command);
-  void CmdHnsSetNetwork(ZmHtm_Command& command);
-  void CmdStartSecureDns(ZmHtm_Command& command);
-  void CmdStopSecureDns(ZmHtm_Command& command);
-  void CmdShowReputation(ZmHtm_Command& command);
-  void CmdOpenUpdatePage(ZmHtm_Command& command);
-  void CmdWriteIni(ZmHtm_Command& command);
 
   // What the tray's commands do: queued commands run as page commands; the rest is recorded until their
   // handlers come.

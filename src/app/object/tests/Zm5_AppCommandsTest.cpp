@@ -1,0 +1,377 @@
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/AppCommands.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/RecordedCommand.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
+#include "crt/Utf.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "notify/TrayWindowMessages.h"
+#include "suite/util/UtilControl.h"
+#include "win32/Recorders.h"
+
+namespace {
+
+using apptest::PlainHtmlWindow;
+using apptest::Zm5_AppTest;
+
+const Zm5_AppTest* g_dyingTest = nullptr;
+
+// The pages' command words, in the application's order.
+constexpr std::u16string_view kCommandWords[] = {
+    u"start_service",
+    u"reset_settings",
+    u"reset_sandmoor",
+    u"switch_to_sandmoor",
+    u"statistics",
+    u"restart_computer",
+    u"auto_update_on",
+    u"fix_unprotected",
+    u"shields_on",
+    u"shield_on",
+    u"self_defense_on",
+    u"set_network_lock",
+    u"set_silent_mode",
+    u"fw_on",
+    u"set_fw_mode",
+    u"show_nagscreen",
+    u"overlay_screen",
+    u"launch_chrome",
+    u"install_chrome",
+    u"fix_network_stack",
+    u"open_url",
+    u"import_settings",
+    u"export_settings",
+    u"clean_scan_history",
+    u"twitter",
+    u"offer_boottime_scan",
+    u"offer_rescuedisk",
+    u"uninstall",
+    u"snx_delete_contents",
+    u"snx_storage_mount",
+    u"load_chromium",
+    u"account_disconnect",
+    u"start_tunnelix",
+    u"stop_tunnelix",
+    u"snx_storage_unmount",
+    u"show_dialog",
+    u"show_network_connections",
+    u"show_chest",
+    u"show_scan_logs",
+    u"show_fw_logs",
+    u"show_fw_app_rules",
+    u"show_app_store_window",
+    u"show_fw_cleanup",
+    u"install_language",
+    u"privacy_policy",
+    u"open_ipm_url",
+    u"vps_details",
+    u"remote_content_screen",
+    u"virus_details",
+    u"generate_vlab_report",
+    u"browse_dir",
+    u"open_dir",
+    u"open_certificates",
+    u"start_browser_cleanup",
+    u"show_tunnelix_icon",
+    u"export_certificate",
+    u"start_scan",
+    u"smart_scan",
+    u"update_program",
+    u"update_program_or_show_intersititial",
+    u"load_settings_page",
+    u"close_settings",
+    u"skipfast_start_scan",
+    u"skipfast_clean",
+    u"skipfast_boot",
+    u"skipfast_create_hdd",
+    u"skipfast_create_cd",
+    u"skipfast_create_usb",
+    u"pair_account_simple",
+    u"skipfast_login",
+    u"install_mobile_security",
+    u"show_easter_egg",
+    u"install_from_url",
+    u"install_dropbox",
+    u"show_remote_toaster",
+    u"hns_start_scan",
+    u"hns_stop_scan",
+    u"install_product",
+    u"help",
+    u"unpair_device",
+    u"generate_report_silent",
+    u"chromium_nag",
+    u"fix_system_time",
+    u"show_offline_toaster",
+    u"hns_set_network",
+    u"start_secure_dns",
+    u"stop_secure_dns",
+    u"show_reputation",
+    u"open_update_page",
+    u"write_ini",
+};
+
+// The words whose bodies are the application's own, shown by their effects.
+const std::set<std::u16string_view> kDispatcherBodies = {
+    u"start_service",           u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
+    u"stop_tunnelix",           u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
+    u"install_mobile_security", u"hns_stop_scan",       u"unpair_device",       u"fix_system_time"};
+
+TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
+  std::vector<std::u16string_view> words;
+  for (const ZmAppCommand& command : app::AppCommands()) {
+    words.push_back(command.word);
+  }
+  EXPECT_EQ(words, std::vector<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
+  EXPECT_EQ(std::set<std::u16string_view>(words.begin(), words.end()).size(), words.size());
+}
+
+TEST(AppCommandTableTest, OnlyTheBuiltWordsHaveHandlersOfTheirOwn) {
+  for (const ZmAppCommand& command : app::AppCommands()) {
+    EXPECT_EQ(command.handler == &app::RecordCommand, !kDispatcherBodies.contains(command.word))
+        << crt::Utf16ToUtf8(command.word);
+  }
+}
+
+TEST(AppCommandTableTest, FindsAWordOnlyByExactEquality) {
+  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), u"shields_on");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->word, u"shields_on");
+  for (std::u16string_view word : {u"Shields_On", u"shields_on ", u"shields", u""}) {
+    EXPECT_EQ(app::FindAppCommand(app::AppCommands(), word), nullptr) << crt::Utf16ToUtf8(word);
+  }
+}
+
+TEST_F(Zm5_AppTest, TheSharedRecorderWritesTheWordItsArgumentsAndItsParameters) {
+  struct Case {
+    std::u16string_view text;
+    std::string recorded;
+  };
+  const Case cases[] = {
+      {u"app:write_ini", "write_ini"},
+      {u"app:write_ini:a:b", "write_ini:a:b"},
+      {u"app:write_ini:a(k=v,now)", "write_ini:a(k=v,now=)"},
+      {u"help:`x:y`", "help:x:y"},
+  };
+  for (const Case& c : cases) {
+    app::ClearPendingSteps();
+    ZmHtm_Command command{c.text};
+    app::RecordCommand(*app_, command);
+    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{c.recorded}) << crt::Utf16ToUtf8(c.text);
+  }
+}
+
+TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
+  EXPECT_EQ(std::size(kCommandWords), 90u);
+  EXPECT_EQ(kDispatcherBodies.size(), 12u);
+  for (std::u16string_view word : kCommandWords) {
+    app::ClearPendingSteps();
+    ZmHtm_Command command(u"app:" + std::u16string(word));
+    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(word);
+    if (word == u"install_mobile_security") {
+      clock_.WaitForWaiters(1);
+      FinishMobileSecurityCheck();
+      app::ClearPendingSteps();
+    }
+    if (!kDispatcherBodies.contains(word)) {
+      EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{crt::Utf16ToUtf8(word)});
+    }
+  }
+}
+
+TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
+  for (std::u16string_view text :
+       {u"app:Shields_On", u"app:", u"app", u"app:shields_on ", u"app:shields", u"app:unknown"}) {
+    ZmHtm_Command command{text};
+    EXPECT_FALSE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+  }
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  for (std::u16string_view text : {u"app::shields_on", u"shields_on"}) {
+    app::ClearPendingSteps();
+    ZmHtm_Command command{text};
+    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"shields_on"});
+  }
+}
+
+TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
+  ZmHtm_Command tunnel(u"app:start_tunnelix:3(x=1)");
+  EXPECT_TRUE(app_->runCommand(tunnel));
+  ASSERT_GE(tunnel.Tokens().size(), 3u);
+  EXPECT_EQ(tunnel.Tokens()[2], u"3");
+  EXPECT_EQ(tunnel.Params().Get(u"x"), u"1");
+  ZmHtm_Command now(u"app:show_dialog(now)");
+  EXPECT_TRUE(app_->runCommand(now));
+  EXPECT_TRUE(now.Params().Has(u"now"));
+  EXPECT_EQ(now.Params().GetInt(u"now"), 0);
+  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"start_tunnelix:3(x=1)", "show_dialog(now=)"}));
+}
+
+TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  struct Case {
+    std::u16string word;
+    const char* failing;
+    std::string journal;
+    std::vector<WPARAM> broadcasts;
+  };
+  const Case cases[] = {
+      {u"auto_update_on", nullptr, "SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0\n", {}},
+      {u"self_defense_on", nullptr, "SetPropertyInt(zemrocfg://zemro5/SelfDefense/SelfDefense, 1) -> 0\n", {7}},
+      {u"stop_tunnelix", nullptr, "DisconnectTunnelix() -> 0\n", {}},
+      {u"snx_storage_unmount", nullptr, "UnmountSandboxStorage(0) -> 0\n", {}},
+      {u"skipfast_start_scan", nullptr, "StartSkipfastScan() -> 0\n", {1}},
+      {u"skipfast_start_scan", "StartSkipfastScan", "StartSkipfastScan() -> 5\n", {}},
+      {u"skipfast_create_hdd", nullptr, "CreateSkipfastHdd() -> 0\n", {1, 45}},
+      {u"skipfast_create_hdd", "CreateSkipfastHdd", "CreateSkipfastHdd() -> 5\n", {}},
+      {u"hns_stop_scan", nullptr, "StopHomeNetworkScan() -> 0\n", {}},
+      {u"fix_system_time", nullptr, "FixSystemTime() -> 0\n", {}},
+  };
+  for (const Case& c : cases) {
+    ZmHtm_Command withoutCore(u"app:" + c.word);
+    EXPECT_TRUE(app_->runCommand(withoutCore));
+    EXPECT_TRUE(TrayEvents().empty()) << crt::Utf16ToUtf8(c.word);
+  }
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  ASSERT_TRUE(app_->ConnectEngine());
+  for (const Case& c : cases) {
+    ClearJournal();
+    if (c.failing != nullptr) {
+      InjectFailure(c.failing, 5);
+    }
+    ZmHtm_Command command(u"app:" + c.word);
+    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_EQ(Journal(), c.journal) << crt::Utf16ToUtf8(c.word);
+    EXPECT_EQ(TrayEvents(), c.broadcasts) << crt::Utf16ToUtf8(c.word);
+  }
+}
+
+TEST_F(Zm5_AppTest, StartingTheServiceGoesThroughTheUtilityObjectWithOrWithoutTheEngine) {
+  suite::util::ResetUtil();
+  ZmHtm_Command command(u"app:start_service");
+  EXPECT_TRUE(app_->runCommand(command));
+  EXPECT_EQ(suite::util::RecordedUtilCalls(), std::vector<std::string>{"StartZemroService(1) -> 0"});
+  suite::util::ResetUtil();
+}
+
+TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  {
+    PlainHtmlWindow first;
+    PlainHtmlWindow second;
+    EXPECT_EQ(app_->BroadcastNotification(27, 0xFFFF0000), 0);
+    std::vector<HWND> order;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE)) {
+      EXPECT_EQ(message.wParam, 27u);
+      EXPECT_EQ(message.lParam, 0xFFFF0000);
+      order.push_back(message.hwnd);
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{first.GetHwnd(), second.GetHwnd(), app_->TrayIcon().GetSafeHwnd()}));
+  }
+  app_->BroadcastNotification(2, 0);
+  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{2});
+}
+
+TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  app::ClearPendingSteps();
+  ZmHtm_Command unpair(u"app:unpair_device");
+  EXPECT_TRUE(app_->runCommand(unpair));
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"account_disconnect"});
+}
+
+TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
+  const auto starts = [] {
+    const std::vector<std::string> steps = app::RecordedPendingSteps();
+    return std::count(steps.begin(), steps.end(), "InstallMobileSecurityThread");
+  };
+  ZmHtm_Command first(u"app:install_mobile_security");
+  EXPECT_TRUE(app_->runCommand(first));
+  clock_.WaitForWaiters(1);
+  EXPECT_TRUE(app_->MobileSecurityCheckRunning());
+  ZmHtm_Command whileRunning(u"app:install_mobile_security");
+  EXPECT_TRUE(app_->runCommand(whileRunning));
+  FinishMobileSecurityCheck();
+  EXPECT_EQ(starts(), 1);
+
+  ZmHtm_Command afterwards(u"app:install_mobile_security");
+  EXPECT_TRUE(app_->runCommand(afterwards));
+  clock_.WaitForWaiters(1);
+  FinishMobileSecurityCheck();
+  EXPECT_EQ(starts(), 2);
+}
+
+void ReportOfferCheck(const char*) {
+  std::fprintf(stderr, "offer check running: %d\n", g_dyingTest->App().MobileSecurityCheckRunning() ? 1 : 0);
+}
+
+TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        ZmHtm_Command offer(u"app:install_mobile_security");
+        app_->runCommand(offer);
+        clock_.WaitForWaiters(1);
+        // The check is answered only once exit waits for it too, so it ends inside that wait.
+        std::thread answer([this] {
+          clock_.WaitForWaiters(2);
+          SetEvent(CreateEventW(nullptr, TRUE, FALSE, u"Local\\InstallMobileSecurityWaitEvent"));
+        });
+        answer.detach();
+        win32::SetExitLogger(&ReportOfferCheck);
+        app_->ExitInstance();
+      },
+      ::testing::ExitedWithCode(0), "offer check running: 0");
+}
+
+TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) {
+  for (const char16_t* text : {u"vps:check:a:b", u"vps:check", u"vps:run:`x:y`"}) {
+    ZmHtm_Command command(text);
+    EXPECT_TRUE(command.ExecuteEx(nullptr)) << crt::Utf16ToUtf8(text);
+  }
+  ZmHtm_Command noWord(u"vps");
+  EXPECT_FALSE(app_->RunUiExtensionCommand(noWord));
+  using Handed = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(app_->UiExtensions().HandedCommands(),
+            (Handed{{u"check", u"a\tb\t"}, {u"check", u""}, {u"run", u"x:y\t"}}));
+}
+
+TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {
+  ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
+  EXPECT_TRUE(app_->runCommand(beforeTheWindow));
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  const HWND tray = app_->TrayIcon().GetSafeHwnd();
+  app::ClearPendingSteps();
+
+  ZmHtm_Command unpair(u"app:unpair_device");
+  EXPECT_TRUE(app_->runCommand(unpair));
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, tray, WM_ZM_UNPAIR_DEVICE, WM_ZM_UNPAIR_DEVICE, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 0u);
+  EXPECT_EQ(message.lParam, 0);
+
+  ZmHtm_Command sandmoor(u"app:switch_to_sandmoor");
+  EXPECT_TRUE(app_->runCommand(sandmoor));
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+// The application object of Zm5_AppFixture with the packed common and English modules in its program folder,
+// and what its tests look at: the engine's journal, the tray window's events, the popups, the cookie file.
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/object/tests/Zm5_AppFixture.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/Clock.h"
+#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
+
+namespace apptest {
+
+class Zm5_AppTest : public Zm5_AppFixture {
+ public:
+  std::string JournalText() const { return Journal(); }
+  size_t QueuedPopups() const { return app_->GetToasterManager()->QueuedCount(); }
+  Zm5_App& App() const { return *app_; }
+  bool CookieFileSaved() const {
+    std::filesystem::path host;
+    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml", host) ==
+               0 &&
+           std::filesystem::exists(host);
+  }
+
+ protected:
+  explicit Zm5_AppTest(bool withEngine = true) : Zm5_AppFixture(withEngine) { InstallResourceModules(); }
+  ~Zm5_AppTest() override {
+    app_.reset();
+    htmlui::UiResourceModules& modules = htmlui::ResourceModules();
+    for (ResDLL* module : {static_cast<ResDLL*>(&modules.language), &modules.common, &modules.vorar,
+                           static_cast<ResDLL*>(&modules.theme)}) {
+      module->Free();
+    }
+    htmlui::SetUiLanguageId(1033);
+    // The start posts to its tray window; what the test left must not reach the next one.
+    win32::testing::DiscardPending();
+  }
+
+  // The common module and the English language module the build packs.
+  void InstallResourceModules() const {
+    const std::filesystem::path packed = ZM_PACKED_PROGRAM_FOLDER;
+    std::filesystem::copy_file(packed / "CommonRes.dll", HostProgramFolder() / "CommonRes.dll");
+    InstallLanguage(1033);
+  }
+  void InstallLanguage(int language) const {
+    const std::filesystem::path folder = HostProgramFolder() / std::to_string(language);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER) / "1033" / "UILangRes.dll",
+                               folder / "UILangRes.dll");
+  }
+
+  std::filesystem::path HostProgramFolder() const {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
+    return host;
+  }
+  void ClearJournal() const {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+  }
+  bool Contains(const std::string& text, const std::string& part) const { return text.find(part) != std::string::npos; }
+
+  // The event codes posted to the tray window since the last look.
+  std::vector<WPARAM> TrayEvents() const {
+    std::vector<WPARAM> codes;
+    MSG message{};
+    while (PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_APP, WM_APP, PM_REMOVE)) {
+      codes.push_back(message.wParam);
+    }
+    return codes;
+  }
+  // Lets a running check's wait for the extensions' answer time out, and sees the thread done.
+  void FinishMobileSecurityCheck() {
+    clock_.Advance(5000);
+    while (app_->MobileSecurityCheckRunning()) {
+      std::this_thread::yield();
+    }
+  }
+};
+
+// An HTML window of the application with a plain window of its own.
+class PlainHtmlWindow final : public ZmHtm_Base {
+ public:
+  PlainHtmlWindow() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = u"broadcast test window";
+    RegisterClassExW(&windowClass);
+    window_ =
+        CreateWindowExW(0, windowClass.lpszClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~PlainHtmlWindow() override { DestroyWindow(window_); }
+  HWND GetHwnd() const override { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+}  // namespace apptest
