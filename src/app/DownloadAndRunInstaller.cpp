@@ -107,8 +107,8 @@ DWORD CheckAndRun(IZemroCore& engine, CZemroUtil& util, const std::u16string& ur
                   const std::u16string& expectedDigest) {
   DWORD status = 0;
   DWORD result = engine.DownloadFile(url.c_str(), target.c_str(), &status);
-  const OwnedHandle writingDenied(
-      CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const OwnedHandle writingDenied(CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (expectedDigest.size() == kDigestTextLength) {
     result = CheckDigest(target, expectedDigest, result);
   }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "crt/Utf.h"
-
 #include "htmlui/ValueText.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"

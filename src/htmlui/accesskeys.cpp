@@ -81,9 +81,7 @@ class KeyPicker {
  private:
   static bool IsLetter(char16_t c) { return c >= u'A' && c <= u'Z'; }
   static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-  bool IsFree(char16_t c) const {
-    return (IsLetter(c) && !letters_[c - u'A']) || (IsDigit(c) && !digits_[c - u'0']);
-  }
+  bool IsFree(char16_t c) const { return (IsLetter(c) && !letters_[c - u'A']) || (IsDigit(c) && !digits_[c - u'0']); }
   void Use(char16_t c) { (IsLetter(c) ? letters_[c - u'A'] : digits_[c - u'0']) = true; }
 
   char16_t PickWordInitialKey(std::u16string_view text) const {
@@ -109,8 +107,8 @@ class KeyPicker {
     return 0;
   }
   char16_t FirstFree() const {
-    for (const std::u16string_view range : {std::u16string_view(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-                                            std::u16string_view(u"0123456789")}) {
+    for (const std::u16string_view range :
+         {std::u16string_view(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::u16string_view(u"0123456789")}) {
       for (const char16_t c : range) {
         if (IsFree(c)) {
           return c;

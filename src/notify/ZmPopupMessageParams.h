@@ -22,8 +22,8 @@ class ZmPopupMessageParams : public ZmPopupParams {
   ZmPopupMessageParams();
   // `secondText` may be null.
   ZmPopupMessageParams(LPCWSTR messageText, LPCWSTR secondMessageText, int32_t type, int32_t popupFlags,
-                       CString pageInitParam, int32_t lifeTime, LPCWSTR popupTemplate, LPCWSTR content,
-                       int32_t owner, HMODULE module, std::shared_ptr<ZmToasterFactory> popupFactory);
+                       CString pageInitParam, int32_t lifeTime, LPCWSTR popupTemplate, LPCWSTR content, int32_t owner,
+                       HMODULE module, std::shared_ptr<ZmToasterFactory> popupFactory);
   // Everything but `resultText`; the copy shares the factory.
   ZmPopupMessageParams(const ZmPopupMessageParams& other);
   ZmPopupMessageParams& operator=(const ZmPopupMessageParams&) = delete;

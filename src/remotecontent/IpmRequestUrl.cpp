@@ -20,7 +20,7 @@ namespace {
 
 // Their documents may run the program's commands (the requested-URL registry vouches for them).
 constexpr std::array<int32_t, 7> kRecordedElements = {2, 3, 23, 70, 85, 111, 113};
-constexpr std::array<int32_t, 19> kGroupTwoElements = {8,  9,  11, 28,  30,  53,  57,  58,  59, 66,
+constexpr std::array<int32_t, 19> kGroupTwoElements = {8,  9,  11,  28,  30,  53,  57,  58,  59, 66,
                                                        72, 83, 119, 122, 139, 142, 178, 202, 206};
 
 // Ordered by ordinal comparison of the keys, as the service reads them.

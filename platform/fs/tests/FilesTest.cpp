@@ -1,10 +1,10 @@
 #include "fs/Files.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <sstream>
 #include <tuple>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "fs/WholeFiles.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 

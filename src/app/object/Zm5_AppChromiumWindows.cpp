@@ -1,5 +1,3 @@
-#include "app/object/Zm5_App.h"
-
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -8,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/object/Zm5_App.h"
 #include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumAccountWndOwner.h"
 #include "browser/ZmChromiumDRLicensesWndOwner.h"

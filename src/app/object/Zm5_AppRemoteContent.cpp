@@ -1,7 +1,6 @@
-#include "app/object/Zm5_App.h"
-
 #include <string>
 
+#include "app/object/Zm5_App.h"
 #include "remotecontent/IpmRequestUrl.h"
 
 namespace {

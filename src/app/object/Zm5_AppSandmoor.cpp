@@ -1,7 +1,6 @@
-#include "app/object/Zm5_App.h"
-
 #include "app/object/SandmoorBrowserShortcut.h"
 #include "app/object/SandmoorHotKey.h"
+#include "app/object/Zm5_App.h"
 
 bool Zm5_App::CreateSandmoorBrowserShortcut(bool create) { return app::CreateSandmoorBrowserShortcut(create); }
 

@@ -1,7 +1,6 @@
-#include "app/object/Zm5_App.h"
-
 #include <cstring>
 
+#include "app/object/Zm5_App.h"
 #include "gdi/Images.h"
 #include "mfc/AfxResources.h"
 #include "notify/PurgeDeadTrayIcons.h"

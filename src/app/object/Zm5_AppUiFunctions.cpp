@@ -1,6 +1,5 @@
-#include "app/object/Zm5_App.h"
-
 #include "app/UiConditionFunctions.h"
+#include "app/object/Zm5_App.h"
 
 UiConditionContext Zm5_App::UiConditions() {
   return UiConditionContext{productState_, Core(), util_,

@@ -70,9 +70,7 @@ void ApplyStandardListSkin(CSkinListCtrl& list) {
 }
 
 // Only the frame itself is tested, not its ancestors.
-bool IsBannerFrame(const element& frame) {
-  return frame.test(u"#ipm_banner_frame") || frame.test(u".ipm_frame");
-}
+bool IsBannerFrame(const element& frame) { return frame.test(u"#ipm_banner_frame") || frame.test(u".ipm_frame"); }
 
 }  // namespace
 
@@ -99,8 +97,7 @@ BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   const std::string_view method = params.method_name != nullptr ? params.method_name : "";
   if (method == "GetEstimatedSize") {
     Zm5_App* app = Application();
-    const json::value estimate(
-        std::u16string_view(EstimateSupportPackageSize(app != nullptr ? app->Core() : nullptr)));
+    const json::value estimate(std::u16string_view(EstimateSupportPackageSize(app != nullptr ? app->Core() : nullptr)));
     ValueCopy(&params.retval, &estimate.raw());
     return TRUE;
   }
@@ -126,14 +123,12 @@ LRESULT Zm5_Frame::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   const char16_t* typeText = element(record.helement).get_attribute("type");
   const std::u16string_view type = typeText != nullptr ? typeText : u"";
   if (type == u"Zfw_ConListCtrl") {
-    return AnswerCreated(record,
-                         CreateTreeListView(std::make_unique<zfw_connection_list::Zfw_ConListCtrl>(),
-                                            kConnectionTreeId, kConnectionViewId));
+    return AnswerCreated(record, CreateTreeListView(std::make_unique<zfw_connection_list::Zfw_ConListCtrl>(),
+                                                    kConnectionTreeId, kConnectionViewId));
   }
   if (type == u"Snx_ProcTreeList") {
-    return AnswerCreated(
-        record, CreateTreeListView(std::make_unique<snx_process_list::Snx_ProcTreeList>(), kProcessTreeId,
-                                   kProcessViewId));
+    return AnswerCreated(record, CreateTreeListView(std::make_unique<snx_process_list::Snx_ProcTreeList>(),
+                                                    kProcessTreeId, kProcessViewId));
   }
   CWnd* list = nullptr;
   if (type == u"CChestListView") {
@@ -175,8 +170,7 @@ CWnd* Zm5_Frame::CreateTreeListView(std::unique_ptr<ZmTreeList> list, int treeId
   return view;
 }
 
-CWnd* Zm5_Frame::CreateSkinListView(std::unique_ptr<CSkinListCtrl> list, NMHL_CREATE_CONTROL& record,
-                                    UINT controlId) {
+CWnd* Zm5_Frame::CreateSkinListView(std::unique_ptr<CSkinListCtrl> list, NMHL_CREATE_CONTROL& record, UINT controlId) {
   CWnd* placeholder = CreateListViewForElement(GetHwnd(), record, controlId);
   if (placeholder == nullptr) {
     return nullptr;

@@ -91,10 +91,9 @@ TEST_F(ShockwaveFlashTest, TheMembersReachThePlayerByTheirIds) {
   player->SetVariable(u"path", u"C:\\flash\\");
   player->SetMovie(u"C:\\flash\\movie.swf");
   player->Play();
-  EXPECT_EQ(control.Invocations(),
-            (std::vector<std::string>{"0x84 method ()", "0x8C put (\"#FFFFFF\")",
-                                      "0x97 method (\"path\", \"C:\\flash\\\")", "0x66 put (\"C:\\flash\\movie.swf\")",
-                                      "0x70 method ()"}));
+  EXPECT_EQ(control.Invocations(), (std::vector<std::string>{"0x84 method ()", "0x8C put (\"#FFFFFF\")",
+                                                             "0x97 method (\"path\", \"C:\\flash\\\")",
+                                                             "0x66 put (\"C:\\flash\\movie.swf\")", "0x70 method ()"}));
   player->DestroyWindow();
 }
 
@@ -175,17 +174,23 @@ class FindComServerPathTest : public testing::Test {
 TEST_F(FindComServerPathTest, TakesTheFirstTextOfTheFirstServerKey) {
   const std::u16string longPath = u"C:\\" + std::u16string(300, u'a') + u".ocx";
   const std::vector<ServerPathCase> cases = {
-      {"in-process server", {{u"InprocServer32", nullptr, REG_SZ, u"C:\\Flash\\Flash.ocx"}}, true,
+      {"in-process server",
+       {{u"InprocServer32", nullptr, REG_SZ, u"C:\\Flash\\Flash.ocx"}},
+       true,
        u"C:\\Flash\\Flash.ocx"},
       {"short path with a switch",
-       {{u"LocalServer32", nullptr, REG_SZ, u"C:\\PROGRA~1\\Flash\\Player.exe /automation"}}, true,
+       {{u"LocalServer32", nullptr, REG_SZ, u"C:\\PROGRA~1\\Flash\\Player.exe /automation"}},
+       true,
        u"C:\\PROGRA~1\\Flash\\Player.exe"},
-      {"long path keeps its slashes", {{u"localserver", nullptr, REG_EXPAND_SZ, u"C:\\Flash\\Player.exe /x"}}, true,
+      {"long path keeps its slashes",
+       {{u"localserver", nullptr, REG_EXPAND_SZ, u"C:\\Flash\\Player.exe /x"}},
+       true,
        u"C:\\Flash\\Player.exe /x"},
       {"other keys are passed over",
        {{u"AProgID", nullptr, REG_SZ, u"ShockwaveFlash.ShockwaveFlash"},
         {u"InprocServer32", nullptr, REG_SZ, u"C:\\Flash\\Flash.ocx"}},
-       true, u"C:\\Flash\\Flash.ocx"},
+       true,
+       u"C:\\Flash\\Flash.ocx"},
       {"a server key whose first value is no text", {{u"InprocServer32", u"Flags", REG_DWORD, u""}}, false, u""},
       {"at most 260 characters", {{u"InprocServer32", nullptr, REG_SZ, longPath}}, true, longPath.substr(0, 260)},
       {"nothing registered", {}, false, u""},

@@ -83,8 +83,9 @@ class NotificationDialogsTest : public ::testing::Test {
 };
 
 TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
-  const std::string markup = "<html><body><p>A threat was blocked.</p><button id=ok zm_command=ok>OK</button>"
-                             "</body></html>";
+  const std::string markup =
+      "<html><body><p>A threat was blocked.</p><button id=ok zm_command=ok>OK</button>"
+      "</body></html>";
   struct Case {
     const char* what;
     std::function<std::unique_ptr<ZmHtm_DlgTopmost>()> make;

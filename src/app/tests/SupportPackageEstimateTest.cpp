@@ -29,12 +29,9 @@ TEST_F(SupportPackageEstimateTest, TheLargestChosenPartGivesTheSizeWordAndItsKin
     bool systemInfo, systemLog, minidumps, fullDumps;
     UINT sizeWord, hint;
   } rows[] = {
-      {true, false, false, false, 61219, 61221},
-      {true, true, false, false, 61217, 61221},
-      {true, true, true, false, 61218, 61220},
-      {false, false, true, false, 61218, 61220},
-      {true, true, true, true, 61216, 61220},
-      {false, false, false, true, 61216, 61220},
+      {true, false, false, false, 61219, 61221}, {true, true, false, false, 61217, 61221},
+      {true, true, true, false, 61218, 61220},   {false, false, true, false, 61218, 61220},
+      {true, true, true, true, 61216, 61220},    {false, false, false, true, 61216, 61220},
   };
   for (const auto& row : rows) {
     Choose(u"SystemInfo", row.systemInfo ? 1 : 0);

@@ -71,11 +71,11 @@ TEST_F(UiAvailabilityTest, EachElementFollowsItsUnavailableAttribute) {
     bool disabled;
     bool forceHidden;
   } rows[] = {
-      {"removed", false, false, false},       {"empty_list", false, false, false},
-      {"hidden", true, false, true},          {"disabled", true, true, false},
-      {"other_way", true, false, false},      {"kept", true, false, false},
-      {"shown", true, false, false},          {"enabled", true, false, false},
-      {"odd_component", true, true, false},   {"missing_component", false, false, false},
+      {"removed", false, false, false},     {"empty_list", false, false, false},
+      {"hidden", true, false, true},        {"disabled", true, true, false},
+      {"other_way", true, false, false},    {"kept", true, false, false},
+      {"shown", true, false, false},        {"enabled", true, false, false},
+      {"odd_component", true, true, false}, {"missing_component", false, false, false},
       {"component", true, false, false},
   };
   for (const auto& row : rows) {

@@ -1,10 +1,10 @@
 #include "htmlui/accesskeys.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/EngineWindow.h"
@@ -96,12 +96,13 @@ TEST_F(AccessKeysTest, AfterTheLettersComeTheDigitsThenNoKey) {
 }
 
 TEST_F(AccessKeysTest, ExcludedControlsKeepAnEmptyKey) {
-  Load("<span>Progress</span><progress id='progress'/>"
-       "<span>Slider</span><widget type='slider' id='slider'/>"
-       "<span>Drop</span><button role='dropdown' id='dropdown'>v</button>"
-       "<div class='list'><div><div><div><span>Deep</span><widget type='checkbox' id='deep'/></div></div></div></div>"
-       "<span>Opted out</span><widget type='checkbox' no_access_key id='optout'/>"
-       "<span>Kept</span><widget type='checkbox' id='kept'/>");
+  Load(
+      "<span>Progress</span><progress id='progress'/>"
+      "<span>Slider</span><widget type='slider' id='slider'/>"
+      "<span>Drop</span><button role='dropdown' id='dropdown'>v</button>"
+      "<div class='list'><div><div><div><span>Deep</span><widget type='checkbox' id='deep'/></div></div></div></div>"
+      "<span>Opted out</span><widget type='checkbox' no_access_key id='optout'/>"
+      "<span>Kept</span><widget type='checkbox' id='kept'/>");
   keys_.AssignAccessKeys(root_);
   for (const char16_t* id : {u"dropdown", u"deep", u"optout"}) {
     EXPECT_EQ(Key(id), u"") << std::string(id, id + std::u16string_view(id).size());
@@ -110,10 +111,11 @@ TEST_F(AccessKeysTest, ExcludedControlsKeepAnEmptyKey) {
 }
 
 TEST_F(AccessKeysTest, LabelsComeFromThePreviousCellOrSiblingAndControlsLabelThemselves) {
-  Load("<table><tr><td><span>Name</span></td><td><input id='name'/></td></tr></table>"
-       "<div><span>Other</span><widget type='checkbox' id='sibling'/></div>"
-       "<div><widget type='checkbox' id='first'/><widget type='radio' id='second'>Radio</widget></div>"
-       "<div><widget type='checkbox' id='alone'/></div>");
+  Load(
+      "<table><tr><td><span>Name</span></td><td><input id='name'/></td></tr></table>"
+      "<div><span>Other</span><widget type='checkbox' id='sibling'/></div>"
+      "<div><widget type='checkbox' id='first'/><widget type='radio' id='second'>Radio</widget></div>"
+      "<div><widget type='checkbox' id='alone'/></div>");
   keys_.AssignAccessKeys(root_);
   EXPECT_EQ(Key(u"name"), u"N");
   EXPECT_EQ(Key(u"sibling"), u"O");

@@ -42,8 +42,9 @@ class ZmHtm_FileTest : public HtmlWindowTest {
 TEST_F(ZmHtm_FileTest, TemplatesComeWholeOrAsTheirContentAndLocalised) {
   std::u16string outer;
   ASSERT_TRUE(pool_.GetTemplate(u"flash_not_installed", outer));
-  EXPECT_EQ(outer, u"<div id=\"flash_not_installed\" class=\"notice\" IDS=\"9301\">Flash Player is not installed, so "
-                   u"this part of the page cannot be shown.</div>");
+  EXPECT_EQ(outer,
+            u"<div id=\"flash_not_installed\" class=\"notice\" IDS=\"9301\">Flash Player is not installed, so "
+            u"this part of the page cannot be shown.</div>");
   std::string inner;
   ASSERT_TRUE(pool_.GetTemplateUtf8(u"popup_scan_progress", inner, false));
   EXPECT_EQ(inner, "<b>%s</b> <span class=\"percent\">%s</span>");

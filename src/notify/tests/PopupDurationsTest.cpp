@@ -39,8 +39,8 @@ TEST_F(PopupDurationsTest, EachMessageTypeReadsItsColourOrStaysThirtySeconds) {
     int32_t type;
     int32_t seconds;
   };
-  const Case cases[] = {{0, 11},  {1, 30}, {2, 12},  {3, 13},  {4, 14},  {5, 14},  {6, 16},
-                        {7, 30},  {8, 11}, {9, 30},  {10, 30}, {11, 11}, {12, 11}, {-1, 30}};
+  const Case cases[] = {{0, 11}, {1, 30}, {2, 12}, {3, 13},  {4, 14},  {5, 14},  {6, 16},
+                        {7, 30}, {8, 11}, {9, 30}, {10, 30}, {11, 11}, {12, 11}, {-1, 30}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetPopupDurationByType(&core(), c.type), c.seconds) << "type " << c.type;
   }

@@ -23,8 +23,8 @@ class PopupTimersTest : public ::testing::Test {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = u"PopupTimersTestWindow";
     RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, u"PopupTimersTestWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ =
+        CreateWindowExW(0, u"PopupTimersTestWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   }
   ~PopupTimersTest() override {
     DestroyWindow(window_);

@@ -44,8 +44,8 @@ TEST(ZmPopupMessageParamsTest, TheValueConstructorTakesEveryArgumentAndANullSeco
   EXPECT_EQ(popup.contentRef, u"86");
   EXPECT_EQ(popup.ownerId, 42);
 
-  const ZmPopupMessageParams withoutSecond(u"t", nullptr, 0, 0, CString(), 0, u"IDR_HTM_TASKBAR_POPUP", u"", 0,
-                                           nullptr, nullptr);
+  const ZmPopupMessageParams withoutSecond(u"t", nullptr, 0, 0, CString(), 0, u"IDR_HTM_TASKBAR_POPUP", u"", 0, nullptr,
+                                           nullptr);
   EXPECT_TRUE(withoutSecond.secondText.IsEmpty());
 }
 

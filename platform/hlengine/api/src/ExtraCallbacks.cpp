@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include <dlfcn.h>
+
 #include <link.h>
 
 namespace hlengine {

@@ -52,12 +52,11 @@ TEST_F(CZemroUtilTest, AnswersAsSetAndRecordsTheCalls) {
   util_.ShowSoundControlPanel(nullptr);
   EXPECT_EQ(util_.StartZemroService(1), 0u);
 
-  EXPECT_EQ(
-      suite::util::RecordedUtilCalls(),
-      (std::vector<std::string>{"GetErrorString(5, 64) -> 0", "IsGuest() -> 0", "IsAdmin(0) -> 0",
-                                "GetLanguagePath() -> 0", "GetErrorString(5, 7) -> 1", "IsGuest() -> 1",
-                                "IsAdmin(0) -> 1", "GetLanguagePath() -> 1", "ShowSoundControlPanel((null)) -> 0",
-                                "StartZemroService(1) -> 0"}));
+  EXPECT_EQ(suite::util::RecordedUtilCalls(),
+            (std::vector<std::string>{"GetErrorString(5, 64) -> 0", "IsGuest() -> 0", "IsAdmin(0) -> 0",
+                                      "GetLanguagePath() -> 0", "GetErrorString(5, 7) -> 1", "IsGuest() -> 1",
+                                      "IsAdmin(0) -> 1", "GetLanguagePath() -> 1", "ShowSoundControlPanel((null)) -> 0",
+                                      "StartZemroService(1) -> 0"}));
 }
 
 TEST_F(CZemroUtilTest, ASignedFileFailsOnceChanged) {

@@ -1,11 +1,10 @@
-#include "app/object/Zm5_App.h"
-
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/NotificationArea.h"
