@@ -190,6 +190,9 @@ APPLICATION_TARGETS = [
      ""),
 ]
 
+# The rule as the tree would have it without the exceptions it names, so the planted subsystem has none.
+APPLICATION_ONLY = {"src/app/object/Zm5_App.h": ("src/app",)}
+
 TARGET_OF_FOLDER = {"src/app/object": "app_object", "src/app/main": "zemroui", "src/settings": "settings_gate",
                     "src/settings/tests": "settings_gate_tests"}
 
@@ -204,7 +207,7 @@ class ApplicationObjectHeaderTest(PlantedTree):
         return TARGET_OF_FOLDER[os.path.dirname(path)]
 
     def test_the_application_and_its_main_include_the_application_object(self):
-        self.assertEqual(self.run_check(), (0, ""))
+        self.assertEqual(self.run_check(restricted=APPLICATION_ONLY), (0, ""))
 
     def test_a_subsystem_including_the_application_object_fails_even_where_it_links_it(self):
         cases = [
@@ -223,7 +226,7 @@ class ApplicationObjectHeaderTest(PlantedTree):
         for name, path, text, expected in cases:
             with self.subTest(name):
                 self.write(path, text)
-                code, output = self.run_check()
+                code, output = self.run_check(restricted=APPLICATION_ONLY)
                 self.write(path, APPLICATION_SOURCES[path])
                 self.assertEqual(code, 1)
                 self.assertEqual(output.splitlines(), expected)

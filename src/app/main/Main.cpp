@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/object/ProgramExtensions.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "mfc/CWinApp.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
-#include "uidriver/UiDriver.h"
 #include "win32/WindowStyles.h"
 
 namespace {
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   // Static, as at home: the application ends the process itself, so these live until then.
   static shell::MachineObjects machine;
   static Zm5_App application;
-  const std::unique_ptr<uidriver::UiDriver> driver =
-      uidriver::StartUiDriverIfAsked({application.TrayIcon(), [] { return application.Switches().showUi; }});
+  static const std::vector<std::shared_ptr<void>> extensions =
+      app::StartProgramExtensions({application.TrayIcon(), [] { return application.Switches().showUi; }});
   std::u16string commandLine = CommandLineOf(argc, argv);
   return AfxWinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }
