@@ -7,6 +7,7 @@
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ElementHelpers.h"
+#include "htmlui/EngineExports.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -14,7 +15,6 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"
-#include "modules/Modules.h"
 #include "utilities/SystemFacts.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
@@ -61,13 +61,7 @@ ZmBehav_TaskBar::ZmBehav_TaskBar()
               HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
 
 void ZmBehav_TaskBar::attached(HELEMENT) {
-  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
-  if (engine == nullptr) {
-    return;
-  }
-  const auto setter =
-      reinterpret_cast<BeforeMenuCloseSetter>(GetProcAddress(engine, "_HTMLayoutSetBeforeMenuCloseCallback@24"));
-  if (setter != nullptr) {
+  if (const auto setter = htmlui::FindEngineExport<BeforeMenuCloseSetter>("_HTMLayoutSetBeforeMenuCloseCallback@24")) {
     setter(&ZmBehav_TaskBar::BeforeMenuClose);
   }
 }

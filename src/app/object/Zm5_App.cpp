@@ -13,6 +13,7 @@
 #include "crt/LastError.h"
 #include "gdi/Images.h"
 #include "htmlui/CriticalSectionLock.h"
+#include "htmlui/EngineExports.h"
 #include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -167,14 +168,12 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
 }
 
 void Zm5_App::RegisterEngineCookieCallbacks() {
-  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
-  if (engine == nullptr) {
+  if (htmlui::EngineModule() == nullptr) {
     return;
   }
   cookies_.RegisterCookieCallbacks(
-      reinterpret_cast<ZmCookieStore::CookieStoreSetter>(GetProcAddress(engine, "_HTMLayoutSetCookieStoreCallback@24")),
-      reinterpret_cast<ZmCookieStore::BuildCookieSetter>(
-          GetProcAddress(engine, "_HTMLayoutSetBuildCookieCallback@24")));
+      htmlui::FindEngineExport<ZmCookieStore::CookieStoreSetter>("_HTMLayoutSetCookieStoreCallback@24"),
+      htmlui::FindEngineExport<ZmCookieStore::BuildCookieSetter>("_HTMLayoutSetBuildCookieCallback@24"));
 }
 
 void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }

@@ -13,9 +13,9 @@
 #include "fs/Directories.h"
 #include "gdi/Text.h"
 #include "hlengine/ExtraCallbacks.h"
+#include "htmlui/EngineExports.h"
 #include "htmlui/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "modules/Modules.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/Zm5_GoogleTrackingModule.h"
 #include "remotecontent/Zm5_UITrackingModule.h"
@@ -45,12 +45,11 @@ bool IsRightToLeftLanguage(DWORD language) {
 std::u16string LanguageModulePath(DWORD language) { return crt::FormatW(u"%d\\UILangRes.dll", language); }
 
 bool EngineLacksAnExtraExport() {
-  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
-  if (engine == nullptr) {
+  if (htmlui::EngineModule() == nullptr) {
     return false;
   }
   for (const char* name : kEngineExtraExports) {
-    if (GetProcAddress(engine, name) == nullptr) {
+    if (htmlui::FindEngineExport(name) == nullptr) {
       return true;
     }
   }
@@ -147,12 +146,8 @@ bool Zm5_App::InitHtmlayoutAndResources() {
 }
 
 void Zm5_App::SetRemoteContentLogCallback() {
-  const HMODULE engine = GetModuleHandleW(u"HTMLayout.dll");
-  if (engine == nullptr) {
-    return;
-  }
-  if (const auto setter = reinterpret_cast<RemoteContentLogSetter>(
-          GetProcAddress(engine, "_HTMLayoutSetRemoteContentLogCallback@24"))) {
+  if (const auto setter =
+          htmlui::FindEngineExport<RemoteContentLogSetter>("_HTMLayoutSetRemoteContentLogCallback@24")) {
     setter(&writeRemoteContentLog);
   }
 }
