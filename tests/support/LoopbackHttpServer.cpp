@@ -2,27 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LoopbackSockets.h"
+
 namespace testing_support {
 namespace {
-
-bool SendAll(int connection, const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t written = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (written <= 0) {
-      return false;
-    }
-    sent += static_cast<size_t>(written);
-  }
-  return true;
-}
 
 std::string ReadHead(int connection) {
   std::string head;
@@ -66,16 +53,7 @@ HttpRequest ParseHead(const std::string& head) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("loopback HTTP server: no socket");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = testing_support::ListenOnLoopback(64, port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

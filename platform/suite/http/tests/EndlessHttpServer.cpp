@@ -1,11 +1,9 @@
 #include "EndlessHttpServer.h"
 
-#include <stdexcept>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "LoopbackSockets.h"
 
 namespace suite::http {
 namespace {
@@ -21,30 +19,10 @@ void SkipRequestHead(int connection) {
   }
 }
 
-bool SendAll(int connection, const std::string& bytes) {
-  for (size_t sent = 0; sent < bytes.size();) {
-    const ssize_t written = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (written <= 0) {
-      return false;
-    }
-    sent += static_cast<size_t>(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 EndlessHttpServer::EndlessHttpServer() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("endless HTTP server: no socket");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = testing_support::ListenOnLoopback(8, port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -88,10 +66,10 @@ void EndlessHttpServer::AcceptLoop() {
 void EndlessHttpServer::Stream(int connection) {
   SkipRequestHead(connection);
   const std::string piece(kPieceSize, 'x');
-  if (!SendAll(connection, "HTTP/1.1 200 Endless\r\nConnection: close\r\n\r\n")) {
+  if (!testing_support::SendAll(connection, "HTTP/1.1 200 Endless\r\nConnection: close\r\n\r\n")) {
     return;
   }
-  while (SendAll(connection, piece)) {
+  while (testing_support::SendAll(connection, piece)) {
   }
 }
 
