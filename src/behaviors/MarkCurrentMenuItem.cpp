@@ -4,7 +4,7 @@
 
 #include "hlengine/DomElement.h"
 #include "hlengine/Selector.h"
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "behaviors/ZmBehavWindowLinks.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ElementHelpers.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "notify/CMessage.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"

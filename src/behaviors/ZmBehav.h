@@ -10,9 +10,9 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EventHandler.h"
-#include "htmlui/GlobalBehavior.h"
-#include "htmlui/HtmlWindowEvents.h"
 #include "htmlui/commands/HtmlCommandReceiver.h"
+#include "htmlui/elements/GlobalBehavior.h"
+#include "htmlui/windows/HtmlWindowEvents.h"
 
 class CMessage;
 class ZmHtm_Base;

@@ -2,9 +2,9 @@
 
 #include "behaviors/ZmBehav.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ElementHelpers.h"
-#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 
 ZmHtm_Base* GetHtmWindowOfElement(HELEMENT element) { return ZmHtm_Base::FromHwnd(GetElementRootHwndOf(element)); }
 

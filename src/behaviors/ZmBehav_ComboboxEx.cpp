@@ -5,8 +5,8 @@
 
 #include "hlengine/Selector.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/ElementHelpers.h"
-#include "htmlui/ValueText.h"
+#include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "utilities/LinguisticCase.h"
 

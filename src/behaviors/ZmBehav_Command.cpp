@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "hlengine/DomElement.h"
-#include "htmlui/ElementHelpers.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "win32/Window.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "crt/Utf.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/CMMTimer.h"
-#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/windows/CMMTimer.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 #include "utilities/SystemFacts.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "hlengine/Selector.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ZmApp.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "win32/MessageQueue.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"

@@ -7,7 +7,7 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EventHandler.h"
-#include "htmlui/GlobalBehavior.h"
+#include "htmlui/elements/GlobalBehavior.h"
 
 namespace htmlayout {
 

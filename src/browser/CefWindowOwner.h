@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "browser/CefWindowParams.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 #include "webview/CefBase.h"
 

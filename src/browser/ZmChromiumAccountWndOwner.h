@@ -2,8 +2,8 @@
 
 // The account portal's web-content window; pages ask for it by the class name "ZmChromiumAccountWnd".
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 
 class ZmChromiumAccountWndOwner : public ZmChromiumWnd {
  public:

@@ -2,8 +2,8 @@
 
 // The web-content window of the licence pages.
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 
 class ZmChromiumDRLicensesWndOwner : public ZmChromiumWnd {
  public:

@@ -3,8 +3,8 @@
 // The store's web-content window. It sits in the application's modal store dialog; when its page cannot be
 // loaded while that dialog runs, it closes the dialog instead of leaving the user before an offline page.
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 
 // The process-wide app-store flag: set while the application's modal store dialog runs.

@@ -2,8 +2,8 @@
 
 // The web-content window of the tutorial page.
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 
 class ZmChromiumTutorialWnd : public ZmChromiumWnd {
  public:

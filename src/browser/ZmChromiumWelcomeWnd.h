@@ -2,8 +2,8 @@
 
 // The web-content window of the welcome page.
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 
 class ZmChromiumWelcomeWnd : public ZmChromiumWnd {
  public:

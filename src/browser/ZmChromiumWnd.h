@@ -4,7 +4,7 @@
 // object belongs to its window and goes with it.
 
 #include "browser/CefWindowOwner.h"
-#include "browser/CefWindowParams.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 #include "mfc/CWnd.h"
 

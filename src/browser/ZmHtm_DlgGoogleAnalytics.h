@@ -5,7 +5,7 @@
 // content's document has loaded.
 
 #include "crt/WinTypes.h"
-#include "htmlui/ZmHtm_DlgRemoteContent.h"
+#include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 
 class ZmHtm_DlgGoogleAnalytics : public ZmHtm_DlgRemoteContent {
  public:

@@ -4,9 +4,9 @@
 // takes a reserved first argument that is always 0.
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroCore.h"
-#include "engine/IZemroFirewall.h"
-#include "engine/IZemroLog.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/IZemroFirewall.h"
+#include "engine/interfaces/IZemroLog.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/VerediState.h"
 #include "fs/Directories.h"
-#include "remotecontent/FileExists.h"
+#include "remotecontent/services/FileExists.h"
 #include "shell/Processes.h"
 #include "shell/Shell.h"
 #include "win32/KernelObject.h"

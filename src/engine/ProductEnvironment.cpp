@@ -4,7 +4,7 @@
 #include "engine/IniFile.h"
 #include "engine/PathHelpers.h"
 #include "engine/VerediState.h"
-#include "remotecontent/FileExists.h"
+#include "remotecontent/services/FileExists.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 // The engine's buffers for a task GUID hold this many characters.
 inline constexpr DWORD kTaskGuidSize = 260;

@@ -7,7 +7,7 @@
 #include "engine/GuidText.h"
 #include "engine/IniFile.h"
 #include "engine/RegistryReaders.h"
-#include "remotecontent/SplitString.h"
+#include "remotecontent/services/SplitString.h"
 
 namespace kdw::veredi {
 namespace {

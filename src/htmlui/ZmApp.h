@@ -12,10 +12,10 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
-#include "htmlui/GlobalBehavior.h"
 #include "htmlui/ZmAppServices.h"
-#include "htmlui/accesskeys.h"
+#include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/commands/Invoker.h"
+#include "htmlui/elements/GlobalBehavior.h"
 #include "mfc/CWinApp.h"
 #include "win32/CriticalSection.h"
 

@@ -6,7 +6,7 @@
 
 #include "crt/Clock.h"
 #include "crt/LastError.h"
-#include "engine/EngineStatusRecord.h"
+#include "engine/interfaces/EngineStatusRecord.h"
 #include "mfc/MessageMap.h"
 #include "notify/AppShutdown.h"
 #include "notify/HiddenWindowClass.h"

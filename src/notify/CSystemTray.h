@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "notify/ShutdownGuardedWnd.h"
 #include "shell/NotificationArea.h"
 

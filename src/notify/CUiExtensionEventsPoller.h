@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 class CUiExtensionEventsPoller {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 // The default display time of a message popup of that type; 30 when the setting is missing or without a core.
 int32_t GetPopupDurationByType(IZemroCore* core, int32_t messageType);

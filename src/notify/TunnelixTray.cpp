@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "mfc/MessageMap.h"
 #include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"

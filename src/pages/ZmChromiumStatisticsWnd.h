@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 
 class ZmChromiumStatisticsWnd : public ZmChromiumWnd {

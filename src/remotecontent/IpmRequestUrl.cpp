@@ -9,8 +9,8 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
-#include "htmlui/RequestedUrlRegistry.h"
-#include "htmlui/StringSplitting.h"
+#include "htmlui/elements/StringSplitting.h"
+#include "htmlui/resources/RequestedUrlRegistry.h"
 #include "remotecontent/CommonSettingText.h"
 #include "remotecontent/IpmRequestSource.h"
 #include "remotecontent/RemoteContentLog.h"

@@ -1,7 +1,7 @@
 #include "remotecontent/Zm5_GoogleTrackingModule.h"
 
 #include "remotecontent/CommonSettingText.h"
-#include "remotecontent/SplitString.h"
+#include "remotecontent/services/SplitString.h"
 
 namespace {
 

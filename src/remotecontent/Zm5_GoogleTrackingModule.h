@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "remotecontent/Logger.h"
+#include "remotecontent/services/Logger.h"
 
 class Zm5_GoogleTrackingModule final : public kdw::ui::logs::Logger {
  public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "remotecontent/Logger.h"
+#include "remotecontent/services/Logger.h"
 
 class Zm5_UITrackingModule final : public kdw::ui::logs::Logger {
  public:

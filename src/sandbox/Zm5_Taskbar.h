@@ -5,7 +5,7 @@
 // secure desktop is entered.
 
 #include "crt/WinTypes.h"
-#include "htmlui/ZmHtm_Dialog.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
 
 class Zm5_Taskbar : public ZmHtm_Dialog {
  public:

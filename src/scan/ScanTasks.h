@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroLog.h"
+#include "engine/interfaces/IZemroLog.h"
 
 inline constexpr const char16_t* kQuickScanTaskId = u"{93876F24-B4F5-4dbc-97B9-762CD8066719}";
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroCore.h"
-#include "engine/IZemroLog.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/IZemroLog.h"
 
 class ScanTrackerHost {
  public:

@@ -2,8 +2,8 @@
 
 // The web-content window of the smart scan's result pages that shows the slider of its steps.
 
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumWnd.h"
+#include "browser/interfaces/CefWindowParams.h"
 
 class SmartScanSlider : public ZmChromiumWnd {
  public:

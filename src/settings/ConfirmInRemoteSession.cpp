@@ -1,6 +1,6 @@
 #include "settings/ConfirmInRemoteSession.h"
 
-#include "htmlui/ZmHtm_MessageBox.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "win32/Display.h"
 #include "win32/Recorders.h"

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "engine/EngineStatusRecord.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "htmlui/ZmAppContext.h"
-#include "htmlui/ZmHtm_MessageBox.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "settings/ZmConsentRequest.h"
 #include "settings/ZmDlg_Consent.h"

@@ -5,11 +5,11 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ValueText.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/UiResourceModules.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // a minute of counting down on its "no" button. It writes its answer into the request it was made for.
 
 #include "crt/WinTypes.h"
-#include "htmlui/ZmHtm_DlgCountDown.h"
+#include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "settings/ZmConsentRequest.h"
 
 class ZmDlg_Consent : public ZmHtm_DlgCountDown {

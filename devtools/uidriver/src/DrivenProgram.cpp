@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "htmlui/ZmHtm_Frame.h"
+#include "htmlui/windows/ZmHtm_Frame.h"
 #include "mfc/CWinThread.h"
 
 namespace uidriver {

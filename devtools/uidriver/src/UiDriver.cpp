@@ -14,7 +14,7 @@
 #include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "crt/Utf.h"
-#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWinThread.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"

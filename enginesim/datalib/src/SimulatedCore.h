@@ -12,7 +12,7 @@
 
 #include "SimulatedProvider.h"
 #include "TaskEnumerations.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 namespace enginesim {
 

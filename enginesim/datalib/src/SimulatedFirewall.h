@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "engine/IZemroFirewall.h"
+#include "engine/interfaces/IZemroFirewall.h"
 
 namespace enginesim {
 

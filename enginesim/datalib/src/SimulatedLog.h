@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TaskSessions.h"
-#include "engine/IZemroLog.h"
+#include "engine/interfaces/IZemroLog.h"
 
 namespace enginesim {
 

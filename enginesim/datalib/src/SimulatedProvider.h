@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/IZemroProvider.h"
+#include "engine/interfaces/IZemroProvider.h"
 
 namespace enginesim {
 

@@ -4,7 +4,7 @@
 // runs at most once every 30 days, on a thread of its own, and only a complete count is stored.
 
 #include "crt/WinTypes.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 inline constexpr LPCWSTR kComputersInAdUrl = u"zemrocfg://zemro5/Lan/ComputersInAD";
 inline constexpr LPCWSTR kComputersInAdLastTimeUrl = u"zemrocfg://zemro5/Lan/ComputersInADLastTime";

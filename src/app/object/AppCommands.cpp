@@ -5,7 +5,7 @@
 #include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/util/CZemroUtil.h"
 

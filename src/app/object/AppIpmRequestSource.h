@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/Zm5_EngineInterfaces.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "remotecontent/IpmRequestSource.h"
 
 class AppIpmRequestSource final : public remotecontent::IpmRequestSource {

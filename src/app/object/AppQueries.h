@@ -2,7 +2,7 @@
 
 // Small answers of the application object that come from the engine's settings.
 
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 inline constexpr int64_t kSbcContactLifetimeSeconds = 2'592'000;
 

@@ -1,7 +1,7 @@
 #include "app/object/AppScanTrackerHost.h"
 
 #include "app/object/Zm5_App.h"
-#include "htmlui/ZmHtm_Frame.h"
+#include "htmlui/windows/ZmHtm_Frame.h"
 #include "win32/Window.h"
 
 IZemroCore* AppScanTrackerHost::Core() { return app_.Core(); }

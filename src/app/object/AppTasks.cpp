@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/TaskPool.h"
 #include "app/object/Zm5_App.h"
+#include "app/runtime/TaskPool.h"
 #include "mfc/CWinApp.h"
 
 namespace {

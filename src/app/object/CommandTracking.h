@@ -3,7 +3,7 @@
 // Hands the commands the pages run to the application's tracking loggers. Off until start-up turns it on for
 // the editions that track usage; off again when it goes.
 
-#include "htmlui/CommandTracking.h"
+#include "htmlui/commands/CommandTracking.h"
 #include "htmlui/resources/UIApp.h"
 
 class CommandTracking final : public htmlui::UiTrackingSink {

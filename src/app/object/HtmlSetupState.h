@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "crt/WinTypes.h"
-#include "htmlui/ZmHtm_File.h"
+#include "htmlui/resources/ZmHtm_File.h"
 
 struct EngineVersion {
   int major = 0;

@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProductState.h"
-#include "app/TaskPool.h"
-#include "app/UiConditions.h"
-#include "app/Zm5_EngineInterfaces.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppScanTrackerHost.h"
 #include "app/object/CTrayWnd.h"
@@ -24,12 +21,15 @@
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
-#include "browser/CefWindowParams.h"
+#include "app/runtime/ProductState.h"
+#include "app/runtime/TaskPool.h"
+#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromeApp.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
-#include "engine/IZemroNotification.h"
-#include "engine/IZfwNotification.h"
+#include "engine/interfaces/IZemroNotification.h"
+#include "engine/interfaces/IZfwNotification.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
 #include "notify/CSystemTray.h"
@@ -37,7 +37,7 @@
 #include "notify/TunnelixTray.h"
 #include "notify/ZmPopupManager.h"
 #include "scan/RunningScanTracker.h"
-#include "settings/Zm5_ConfigFactory.h"
+#include "settings/interfaces/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 
 // Edition types of IZemroCore::GetEdition.

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "app/ZmBehav_Factory.h"
 #include "app/object/Zm5_App.h"
+#include "app/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
 #include "behaviors/ZmBehav_Command.h"
 #include "behaviors/ZmBehav_Grid.h"
@@ -19,7 +19,7 @@
 #include "pages/ZmBehav_Accordion.h"
 #include "sandbox/BehaviorPlaceholders.h"
 #include "scan/BehaviorPlaceholders.h"
-#include "settings/BehaviorPlaceholders.h"
+#include "settings/interfaces/BehaviorPlaceholders.h"
 #include "tools/BehaviorPlaceholders.h"
 
 namespace {

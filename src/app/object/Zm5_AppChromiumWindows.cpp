@@ -7,15 +7,15 @@
 #include <utility>
 
 #include "app/object/Zm5_App.h"
-#include "browser/CefWindowParams.h"
 #include "browser/ZmChromiumAccountWndOwner.h"
 #include "browser/ZmChromiumDRLicensesWndOwner.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browser/ZmChromiumTutorialWnd.h"
 #include "browser/ZmChromiumWelcomeWnd.h"
 #include "browser/ZmChromiumWnd.h"
-#include "htmlui/ChildControlIds.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
+#include "htmlui/windows/ChildControlIds.h"
 #include "pages/ZmChromiumStatisticsWnd.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "scan/SmartScanSlider.h"

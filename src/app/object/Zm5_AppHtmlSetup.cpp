@@ -3,18 +3,18 @@
 #include <memory>
 #include <string>
 
-#include "app/WinSatScores.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/WinSatScores.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
-#include "engine/EngineStatusRecord.h"
+#include "engine/interfaces/EngineStatusRecord.h"
 #include "fs/Directories.h"
 #include "gdi/Text.h"
 #include "hlengine/ExtraCallbacks.h"
 #include "htmlui/EngineExports.h"
-#include "htmlui/ZmHtm_MessageBox.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/Zm5_GoogleTrackingModule.h"

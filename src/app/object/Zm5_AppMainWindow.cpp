@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/UiConditions.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"

@@ -1,4 +1,4 @@
-#include "app/UiConditionFunctions.h"
+#include "app/conditions/UiConditionFunctions.h"
 #include "app/object/Zm5_App.h"
 
 UiConditionContext Zm5_App::UiConditions() {

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/CommandSourceTrust.h"
-#include "app/SupportPackageEstimate.h"
-#include "app/UiAvailability.h"
+#include "app/conditions/CommandSourceTrust.h"
+#include "app/conditions/UiAvailability.h"
 #include "app/object/Zm5_App.h"
+#include "app/texts/SupportPackageEstimate.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "behaviors/treelist/ZmTreeList.h"
 #include "behaviors/treelist/ZmTreeListview.h"
@@ -18,11 +18,11 @@
 #include "firewall/Zfw_LogActivity.h"
 #include "firewall/Zfw_LogConnections.h"
 #include "hlengine/Value.h"
-#include "htmlui/CreateListViewForElement.h"
-#include "htmlui/HtmlWindowEvents.h"
-#include "htmlui/accesskeys.h"
+#include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/resources/StyleMirror.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/windows/CreateListViewForElement.h"
+#include "htmlui/windows/HtmlWindowEvents.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "sandbox/Snx_ProcTreeList.h"
 #include "win32/Recorders.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "htmlui/ZmHtm_Frame.h"
+#include "htmlui/windows/ZmHtm_Frame.h"
 
 class CSkinListCtrl;
 class ZmTreeList;

@@ -1,4 +1,4 @@
-#include "app/AppSettingsReaders.h"
+#include "app/runtime/AppSettingsReaders.h"
 
 #include <gtest/gtest.h>
 

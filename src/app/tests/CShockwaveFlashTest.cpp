@@ -1,4 +1,4 @@
-#include "app/CShockwaveFlash.h"
+#include "app/flash/CShockwaveFlash.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FindComServerPath.h"
-#include "app/GetFileVersion.h"
+#include "app/flash/FindComServerPath.h"
+#include "app/flash/GetFileVersion.h"
 #include "com/ComInit.h"
 #include "com/ScriptableTestControl.h"
 #include "crt/ErrorCodes.h"

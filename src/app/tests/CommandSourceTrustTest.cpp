@@ -1,4 +1,4 @@
-#include "app/CommandSourceTrust.h"
+#include "app/conditions/CommandSourceTrust.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 
 #include "crt/Utf.h"
 #include "hlengine/testing/EngineWindow.h"
-#include "htmlui/RequestedUrlRegistry.h"
+#include "htmlui/resources/RequestedUrlRegistry.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "LanguageModuleTest.h"
-#include "app/EditionTexts.h"
-#include "app/ErrorText.h"
-#include "app/LocalDateTimeText.h"
-#include "app/MarkupTexts.h"
-#include "app/NetworkTexts.h"
-#include "app/ScanAreaNames.h"
+#include "app/texts/EditionTexts.h"
+#include "app/texts/ErrorText.h"
+#include "app/texts/LocalDateTimeText.h"
+#include "app/texts/MarkupTexts.h"
+#include "app/texts/NetworkTexts.h"
+#include "app/texts/ScanAreaNames.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "suite/settings/Settings.h"

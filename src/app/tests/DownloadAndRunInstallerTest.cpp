@@ -1,4 +1,4 @@
-#include "app/DownloadAndRunInstaller.h"
+#include "app/runtime/DownloadAndRunInstaller.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "app/HtmlayoutModulePath.h"
+#include "app/runtime/HtmlayoutModulePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/IsEditableElement.h"
+#include "app/services/IsEditableElement.h"
 
 #include <string>
 

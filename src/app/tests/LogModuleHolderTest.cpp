@@ -1,4 +1,4 @@
-#include "app/LogModuleHolder.h"
+#include "app/runtime/LogModuleHolder.h"
 
 #include <thread>
 #include <vector>

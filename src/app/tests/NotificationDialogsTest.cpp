@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ZfwDlg_Question.h"
-#include "app/ZmDlg_Alert.h"
-#include "app/ZmDlg_ControlRemoteComputer.h"
-#include "app/ZmDlg_RebootReminder.h"
-#include "app/ZmDlg_ZrcSites.h"
+#include "app/dialogs/ZfwDlg_Question.h"
+#include "app/dialogs/ZmDlg_Alert.h"
+#include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
+#include "app/dialogs/ZmDlg_RebootReminder.h"
+#include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "crt/Clock.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"

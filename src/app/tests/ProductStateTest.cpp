@@ -1,4 +1,4 @@
-#include "app/ProductState.h"
+#include "app/runtime/ProductState.h"
 
 #include <gtest/gtest.h>
 

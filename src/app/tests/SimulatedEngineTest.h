@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Zm5_EngineInterfaces.h"
+#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "enginesim/DataLibraryControl.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"

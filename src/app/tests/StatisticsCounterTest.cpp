@@ -1,4 +1,4 @@
-#include "app/StatisticsCounter.h"
+#include "app/runtime/StatisticsCounter.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "app/Stopwatch.h"
+#include "app/runtime/Stopwatch.h"
 
 #include <gtest/gtest.h>
 

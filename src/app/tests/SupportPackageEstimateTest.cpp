@@ -1,4 +1,4 @@
-#include "app/SupportPackageEstimate.h"
+#include "app/texts/SupportPackageEstimate.h"
 
 #include <string>
 

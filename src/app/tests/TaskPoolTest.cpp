@@ -1,4 +1,4 @@
-#include "app/TaskPool.h"
+#include "app/runtime/TaskPool.h"
 
 #include <latch>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "app/TextConversion.h"
+#include "app/texts/TextConversion.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/KdwExceptions.h"
+#include "app/runtime/KdwExceptions.h"
 #include "crt/CodePages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/UiAvailability.h"
+#include "app/conditions/UiAvailability.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/UiConditionFunctions.h"
+#include "app/conditions/UiConditionFunctions.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/WinSatScores.h"
+#include "app/runtime/WinSatScores.h"
 
 #include <atomic>
 

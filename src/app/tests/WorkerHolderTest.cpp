@@ -1,4 +1,4 @@
-#include "app/WorkerHolder.h"
+#include "app/runtime/WorkerHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "crt/Format.h"
 #include "hlengine/DomElement.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "win32/Window.h"
 
 using htmlayout::dom::element;

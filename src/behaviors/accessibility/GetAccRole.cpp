@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/IsEditableElement.h"
+#include "app/services/IsEditableElement.h"
 #include "com/Accessibility.h"
 
 using htmlayout::dom::element;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "behaviors/ZmBehav.h"
-#include "htmlui/AccessibleElements.h"
+#include "htmlui/accessibility/AccessibleElements.h"
 
 class ZmBehav_IAccFactory : public ZmBehav, public htmlui::AccessibleElements {
  public:

@@ -6,7 +6,7 @@
 #include "behaviors/accessibility/AccServer.h"
 #include "behaviors/accessibility/GetAccRole.h"
 #include "com/Accessibility.h"
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "win32/Window.h"
 

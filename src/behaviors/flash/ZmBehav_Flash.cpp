@@ -3,7 +3,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/ElementApi.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "mfc/CWnd.h"
 
 namespace {

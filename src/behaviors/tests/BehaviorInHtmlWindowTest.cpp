@@ -8,10 +8,10 @@
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
 #include "hlengine/ElementApi.h"
-#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 #include "win32/Window.h"
 
 namespace behaviors::testing {

@@ -5,7 +5,7 @@
 #include "behaviors/ZmBehav.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/EventHandler.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 
 namespace behaviors::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include "FixturePage.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 

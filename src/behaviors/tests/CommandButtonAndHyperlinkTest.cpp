@@ -8,7 +8,7 @@
 #include "behaviors/hyperlink.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/TestInput.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 

@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "FixturePage.h"
-#include "app/ZmBehav_Factory.h"
+#include "app/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_SlidingBoxes.h"
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/CMMTimer.h"
-#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
+#include "htmlui/windows/CMMTimer.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 

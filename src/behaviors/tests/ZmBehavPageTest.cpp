@@ -8,7 +8,7 @@
 #include "RecordingBehavior.h"
 #include "behaviors/ZmBehav.h"
 #include "hlengine/EventApi.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "notify/CMessage.h"

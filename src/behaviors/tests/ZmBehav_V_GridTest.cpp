@@ -13,7 +13,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/TestInput.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "win32/Messages.h"
 #include "win32/VirtualKeys.h"

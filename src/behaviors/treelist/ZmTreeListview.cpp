@@ -4,7 +4,7 @@
 
 #include "behaviors/controls/ScreenScaling.h"
 #include "behaviors/treelist/ZmTreeList.h"
-#include "htmlui/ChildControlIds.h"
+#include "htmlui/windows/ChildControlIds.h"
 #include "mfc/CDC.h"
 #include "utilities/UiFont.h"
 

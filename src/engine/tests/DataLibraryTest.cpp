@@ -12,7 +12,7 @@
 #include "SeededPrefix.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
-#include "engine/EngineStatusRecord.h"
+#include "engine/interfaces/EngineStatusRecord.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
 #include "suite/settings/Settings.h"

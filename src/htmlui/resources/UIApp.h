@@ -9,7 +9,7 @@
 
 #include "crt/WinTypes.h"
 #include "htmlui/resources/ResourceLoader.h"
-#include "remotecontent/Loggers.h"
+#include "remotecontent/services/Loggers.h"
 
 class UIApp {
  public:

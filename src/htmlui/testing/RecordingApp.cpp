@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "browser/CefWindowParams.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/Utf.h"
-#include "htmlui/CommandTracking.h"
+#include "htmlui/commands/CommandTracking.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
 namespace htmlui::testing {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/CefWindowParams.h"
-#include "engine/IZemroCore.h"
+#include "browser/interfaces/CefWindowParams.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "htmlui/ZmApp.h"
 
 namespace htmlui::testing {

@@ -8,7 +8,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/DataLibrary.h"
-#include "engine/IZemroCore.h"
+#include "engine/interfaces/IZemroCore.h"
 
 namespace htmlui::testing {
 

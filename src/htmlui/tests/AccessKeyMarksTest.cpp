@@ -10,7 +10,7 @@
 #include "hlengine/ElementApi.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/accesskeys.h"
+#include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"

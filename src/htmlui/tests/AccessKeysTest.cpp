@@ -1,4 +1,4 @@
-#include "htmlui/accesskeys.h"
+#include "htmlui/accessibility/accesskeys.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +9,7 @@
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlengine/testing/TestInput.h"
-#include "htmlui/HideAccessKeys.h"
+#include "htmlui/accessibility/HideAccessKeys.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "win32/testing/MessagePump.h"

@@ -1,4 +1,4 @@
-#include "htmlui/BoundValues.h"
+#include "htmlui/elements/BoundValues.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "htmlui/CMMTimer.h"
+#include "htmlui/windows/CMMTimer.h"
 
 #include <memory>
 #include <thread>

@@ -5,7 +5,7 @@
 
 #include "HtmlWindowTestSupport.h"
 #include "crt/Utf.h"
-#include "htmlui/CommandTracking.h"
+#include "htmlui/commands/CommandTracking.h"
 #include "htmlui/commands/HtmlCommandReceiver.h"
 #include "notify/TrayWindowMessages.h"
 

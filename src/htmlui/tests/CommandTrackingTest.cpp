@@ -1,4 +1,4 @@
-#include "htmlui/CommandTracking.h"
+#include "htmlui/commands/CommandTracking.h"
 
 #include <gtest/gtest.h>
 

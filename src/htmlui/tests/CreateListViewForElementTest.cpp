@@ -1,4 +1,4 @@
-#include "htmlui/CreateListViewForElement.h"
+#include "htmlui/windows/CreateListViewForElement.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "htmlui/EnableShowConditions.h"
+#include "htmlui/elements/EnableShowConditions.h"
 
 #include <optional>
 #include <string>

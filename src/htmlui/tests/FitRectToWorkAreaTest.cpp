@@ -1,4 +1,4 @@
-#include "htmlui/FitRectToWorkArea.h"
+#include "htmlui/windows/FitRectToWorkArea.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
-#include "app/CShockwaveFlash.h"
+#include "app/flash/CShockwaveFlash.h"
 #include "com/ComInit.h"
 #include "com/ScriptableTestControl.h"
 #include "fs/Paths.h"
-#include "htmlui/ElementHelpers.h"
-#include "htmlui/HostFlash.h"
+#include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/windows/HostFlash.h"
 #include "mfc/AfxOle.h"
 #include "utilities/ModuleFolder.h"
 

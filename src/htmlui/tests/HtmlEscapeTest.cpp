@@ -1,4 +1,4 @@
-#include "htmlui/HtmlEscape.h"
+#include "htmlui/elements/HtmlEscape.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
-#include "htmlui/ElementHelpers.h"
-#include "htmlui/ZmBehavCommandRecord.h"
-#include "htmlui/ZmHtm_Child.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
+#include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/windows/ZmHtm_Child.h"
 #include "win32/VirtualKeys.h"
 #include "win32/WindowStyles.h"
 

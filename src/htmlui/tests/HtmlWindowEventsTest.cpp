@@ -8,8 +8,8 @@
 #include "HtmlWindowTestSupport.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/Value.h"
-#include "htmlui/CommandTracking.h"
-#include "htmlui/ZmBehavCommandRecord.h"
+#include "htmlui/commands/CommandTracking.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "htmlui/resources/UIApp.h"
 

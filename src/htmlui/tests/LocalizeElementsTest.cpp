@@ -1,4 +1,4 @@
-#include "htmlui/LocalizeElements.h"
+#include "htmlui/resources/LocalizeElements.h"
 
 #include <filesystem>
 #include <string>

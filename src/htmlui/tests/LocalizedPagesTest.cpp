@@ -4,7 +4,7 @@
 
 #include "SettingsPageTestSupport.h"
 #include "hlengine/testing/TestInput.h"
-#include "htmlui/ZmHtm_DialogBar.h"
+#include "htmlui/dialogs/ZmHtm_DialogBar.h"
 #include "win32/WindowStyles.h"
 
 namespace {

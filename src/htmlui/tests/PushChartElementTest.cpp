@@ -2,7 +2,7 @@
 
 #include "HtmlWindowTestSupport.h"
 #include "behaviors/pushchart/CKdwPushChart.h"
-#include "htmlui/ElementHelpers.h"
+#include "htmlui/elements/ElementHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "htmlui/ScreenReader.h"
+#include "htmlui/accessibility/ScreenReader.h"
 
 #include <gtest/gtest.h>
 

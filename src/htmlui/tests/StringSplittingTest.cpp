@@ -1,4 +1,4 @@
-#include "htmlui/StringSplitting.h"
+#include "htmlui/elements/StringSplitting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "htmlui/UiEventTracer.h"
+#include "htmlui/commands/UiEventTracer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "htmlui/UpperOrLoadString.h"
+#include "htmlui/resources/UpperOrLoadString.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include "hlengine/MasterStyles.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/TestPage.h"
-#include "htmlui/CommandTracking.h"
+#include "htmlui/commands/CommandTracking.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/RecordingApp.h"

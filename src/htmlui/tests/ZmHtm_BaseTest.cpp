@@ -1,4 +1,4 @@
-#include "htmlui/ZmHtm_Base.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "HtmlWindowTestSupport.h"
 #include "crt/ErrorCodes.h"
 #include "hlengine/EventHandler.h"
-#include "htmlui/RequestedUrlRegistry.h"
+#include "htmlui/resources/RequestedUrlRegistry.h"
 #include "notify/UiPostQueue.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "htmlui/ZmHtm_Dialog.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
-#include "app/IsPointInElement.h"
-#include "browser/CefWindowParams.h"
+#include "app/services/IsPointInElement.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "gdi/Gdi.h"
 #include "hlengine/EventApi.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/CMMTimer.h"
-#include "htmlui/ZmHtm_DlgTopmost.h"
-#include "settings/ZmCfg_Item.h"
+#include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
+#include "htmlui/windows/CMMTimer.h"
+#include "settings/interfaces/ZmCfg_Item.h"
 #include "win32/Display.h"
 #include "win32/Input.h"
 #include "win32/MultimediaTimers.h"

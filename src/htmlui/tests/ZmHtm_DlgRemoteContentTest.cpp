@@ -1,4 +1,4 @@
-#include "htmlui/ZmHtm_DlgRemoteContent.h"
+#include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,7 +15,7 @@
 #include "hlengine/EventApi.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/ZmHtm_DlgChromium.h"
+#include "htmlui/dialogs/ZmHtm_DlgChromium.h"
 #include "notify/ZmPopupEventHandler.h"
 #include "win32/WindowStyles.h"
 

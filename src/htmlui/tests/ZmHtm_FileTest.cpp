@@ -1,4 +1,4 @@
-#include "htmlui/ZmHtm_File.h"
+#include "htmlui/resources/ZmHtm_File.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "htmlui/ZmHtm_Frame.h"
+#include "htmlui/windows/ZmHtm_Frame.h"
 
 #include <atomic>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "htmlui/ZmHtm_MessageBox.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
-#include "htmlui/HtmlEscape.h"
+#include "htmlui/elements/HtmlEscape.h"
 #include "shell/Taskbar.h"
 #include "win32/WindowStyles.h"
 

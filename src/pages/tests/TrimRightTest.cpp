@@ -1,4 +1,4 @@
-#include "pages/TrimRight.h"
+#include "pages/services/TrimRight.h"
 
 #include <gtest/gtest.h>
 

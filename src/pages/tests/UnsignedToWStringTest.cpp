@@ -1,4 +1,4 @@
-#include "pages/UnsignedToWString.h"
+#include "pages/services/UnsignedToWString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "remotecontent/FileExists.h"
+#include "remotecontent/services/FileExists.h"
 
 #include <fstream>
 

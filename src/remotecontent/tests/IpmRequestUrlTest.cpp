@@ -9,7 +9,7 @@
 
 #include "DataFolder.h"
 #include "crt/ErrorCodes.h"
-#include "htmlui/RequestedUrlRegistry.h"
+#include "htmlui/resources/RequestedUrlRegistry.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "registry/Registry.h"

@@ -1,4 +1,4 @@
-#include "remotecontent/Loggers.h"
+#include "remotecontent/services/Loggers.h"
 
 #include <condition_variable>
 #include <memory>

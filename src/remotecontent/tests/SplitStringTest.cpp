@@ -1,4 +1,4 @@
-#include "remotecontent/SplitString.h"
+#include "remotecontent/services/SplitString.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/IZemroCore.h"
-#include "settings/Zm5_ConfigFactory.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "settings/interfaces/Zm5_ConfigFactory.h"
 #include "settings/testing/TestConfigFailures.h"
 
 namespace settings::testing {

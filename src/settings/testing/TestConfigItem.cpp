@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "hlengine/DomElement.h"
-#include "htmlui/ValueText.h"
+#include "htmlui/elements/ValueText.h"
 
 namespace settings::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/IZemroCore.h"
-#include "settings/ZmCfg_Item.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "settings/interfaces/ZmCfg_Item.h"
 #include "settings/testing/TestConfigFailures.h"
 
 namespace settings::testing {

@@ -6,7 +6,7 @@
 
 #include "AccessiblePage.h"
 #include "com/ScreenReaderClient.h"
-#include "htmlui/accesskeys.h"
+#include "htmlui/accessibility/accesskeys.h"
 #include "win32/Recorders.h"
 
 namespace accessibility::testing {

@@ -14,10 +14,10 @@
 #include "com/ComPtr.h"
 #include "crt/Clock.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ZmHtm_Base.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
+#include "htmlui/windows/ZmHtm_Base.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 

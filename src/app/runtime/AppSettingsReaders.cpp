@@ -1,0 +1,32 @@
+#include "app/runtime/AppSettingsReaders.h"
+
+#include "crt/ErrorCodes.h"
+#include "pages/services/UnsignedToWString.h"
+
+namespace {
+
+int32_t ReadIntOrZero(IZemroCore& core, const char16_t* url) {
+  int32_t value = 0;
+  return core.GetPropertyInt(url, &value) == ERROR_SUCCESS ? value : 0;
+}
+
+}  // namespace
+
+DWORD GetUILanguage(IZemroCore* core) {
+  int32_t language = 0;
+  if (core == nullptr || core->GetPropertyInt(u"zemrocfg://zemro5/Languages/Engine", &language) != ERROR_SUCCESS) {
+    return kDefaultUiLanguage;
+  }
+  return static_cast<DWORD>(language);
+}
+
+void GetTrayIconSettings(IZemroCore* core, TrayIconSettings& settings) {
+  settings = {};
+  if (core == nullptr) {
+    return;
+  }
+  settings.animateIcon = ReadIntOrZero(*core, u"zemrocfg://zemro5/UserInterface/AnimateIcon");
+  settings.showTaskbarIcon = ReadIntOrZero(*core, u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon");
+}
+
+void UIntToWString(std::u16string& text, DWORD value) { text = UnsignedToWString(value); }

@@ -1,0 +1,35 @@
+#pragma once
+
+// The application's cache of what the engine says is installed: the installer components asked so far, the
+// edition and whether the program is up to date. The UI thread and worker tasks ask it alike, so it locks
+// itself.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "engine/interfaces/IZemroCore.h"
+
+class ProductState {
+ public:
+  // Asks the engine once per component; a component found missing is kept too, so it is not asked again.
+  // `extra`, when given, gets nonzero when the engine reported the component's extra value.
+  bool IsComponentInstalled(IZemroCore& core, const std::u16string& component, int32_t* extra);
+  // Re-reads the edition and the up-to-date flag and forgets every component answer.
+  void Refresh(IZemroCore& core);
+  // The edition code word ("pro_zm", "suite" ...).
+  std::u16string GetProductName() const;
+  int32_t GetEditionType() const;
+  bool IsProgramUpToDate() const;
+
+ private:
+  static constexpr int32_t kInstalled = 0x1;
+  static constexpr int32_t kExtra = 0x2;
+
+  std::map<std::u16string, int32_t> components_;
+  mutable std::mutex lock_;
+  std::u16string editionCode_;
+  int32_t editionType_ = 0;
+  bool programUpToDate_ = false;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+// The engine core as the data library hands it out (kdwGetZemro). The caller never deletes it; it stays
+// valid until kdwFreeZemro. Status 0 is success; ERROR_INSUFFICIENT_BUFFER (122) means the buffer is too
+// small and the caller asks again with a larger one. Settings are addressed by property URLs of the form
+// zemrocfg://<store>/<Section>/<Key>. Sizes of texts count UTF-16 units including the terminating zero.
+
+#include <cstdint>
+
+#include "crt/WinTypes.h"
+#include "engine/interfaces/IZemroNotification.h"
+#include "engine/interfaces/IZemroProvider.h"
+
+inline constexpr DWORD kStatusRecordSize = 1360;
+// The second 32-bit word of the status record carries this bit while the engine service is stopped.
+inline constexpr DWORD kStatusWordOffset = 4;
+inline constexpr DWORD kStatusServiceStopped = 0x1000;
+// The status record's word that is 0 when the engine could not tell its overall state (word 0).
+inline constexpr DWORD kStatusStateKnownOffset = 64;
+// The program version word: major in bits 24-31, minor in 16-23, build in 0-15.
+inline constexpr DWORD kStatusVersionOffset = 0x68;
+
+inline constexpr DWORD kTunnelixStatusRecordSize = 1488;
+// The VPN status record starts with the connection state (3 = connected); the program also tests the 32-bit
+// word at this offset against 0.
+inline constexpr DWORD kTunnelixWordOffset = 1160;
+
+class IZemroCore {
+ public:
+  // Both reserved arguments are 0.
+  virtual DWORD RegisterNotification(IZemroNotification* sink, DWORD reserved1, DWORD reserved2) = 0;
+  // Called once when the program leaves; no notification arrives afterwards.
+  virtual DWORD Disconnect() = 0;
+
+  // The user interface's life as the engine follows it.
+  virtual DWORD RegisterUiSession(LPCWSTR windowStation, LPCWSTR desktop, DWORD processId, LPCWSTR commandLine) = 0;
+  virtual DWORD NotifyUiStarted(DWORD reserved) = 0;
+  // The HTML engine lacks one of the exports the program expects.
+  virtual DWORD ReportUiLibraryMismatch() = 0;
+  virtual DWORD NotifyLanguageLoaded() = 0;
+  virtual DWORD ReloadLanguage() = 0;
+  // `installed` is 0 or 1; 0 answered means the engine took the gadget's state over.
+  virtual DWORD HandleDesktopGadget(DWORD installed) = 0;
+
+  virtual DWORD GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) = 0;
+  virtual DWORD SetPropertyString(LPCWSTR url, LPCWSTR value) = 0;
+  virtual DWORD GetPropertyInt(LPCWSTR url, int32_t* value) = 0;
+  virtual DWORD SetPropertyInt(LPCWSTR url, int32_t value) = 0;
+
+  // A scan task's settings: the marker "***TaskGUID***" in the URL stands for the task given.
+  virtual DWORD GetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPWSTR buffer, DWORD size) = 0;
+  virtual DWORD SetTaskPropertyString(LPCWSTR taskGuid, LPCWSTR url, LPCWSTR value) = 0;
+  virtual DWORD GetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t* value) = 0;
+  virtual DWORD SetTaskPropertyInt(LPCWSTR taskGuid, LPCWSTR url, int32_t value) = 0;
+  // A shield's settings: the marker store "***ProviderINI***" stands for the provider named.
+  virtual DWORD GetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPWSTR buffer, DWORD size) = 0;
+  virtual DWORD SetProviderPropertyString(LPCWSTR provider, LPCWSTR url, LPCWSTR value) = 0;
+  virtual DWORD GetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t* value) = 0;
+  virtual DWORD SetProviderPropertyInt(LPCWSTR provider, LPCWSTR url, int32_t value) = 0;
+
+  // Brackets a batch of property writes; -1 names no particular store.
+  virtual DWORD BeginPropertyUpdate(LONG store) = 0;
+  virtual DWORD EndPropertyUpdate() = 0;
+
+  // Fills the caller's zeroed status record of kStatusRecordSize bytes; see the offsets below.
+  virtual DWORD GetStatus(BYTE* record, DWORD size) = 0;
+  // The tick count of the engine's last change of state.
+  virtual DWORD GetStateChangeTick() = 0;
+  // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
+  virtual int32_t GetEdition() = 0;
+  // Fills the caller's VPN status record of kTunnelixStatusRecordSize bytes.
+  virtual DWORD GetTunnelixStatus(BYTE* record, DWORD size) = 0;
+  // Nonzero when the installer component is installed; `extra`, when given, gets its extra value.
+  virtual BOOL GetComponentState(LPCWSTR component, int32_t* extra) = 0;
+  virtual BOOL IsProgramUpToDate(DWORD reserved) = 0;
+  virtual BOOL IsPasswordSet() = 0;
+  // Nonzero when the text is the settings password.
+  virtual BOOL CheckPassword(LPCWSTR password) = 0;
+
+  // The shield's provider by name ("WebShield", "AntiSpamShield"); null when the engine has none.
+  virtual IZemroProvider* GetProvider(LPCWSTR name) = 0;
+  virtual DWORD PlaySound(DWORD sound) = 0;
+  // Downloads the address into the file; `status` gets the download's own status (0 when the file is there).
+  virtual DWORD DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) = 0;
+  // Opens the address in the browser the engine chooses (0) or installs into (1).
+  virtual DWORD LaunchChrome(DWORD mode, LPCWSTR url) = 0;
+  virtual DWORD UpdateGoogleDriveOffer(DWORD reserved) = 0;
+  virtual DWORD UpdateDropboxOffer(DWORD reserved) = 0;
+  virtual DWORD DisconnectTunnelix() = 0;
+  // `reserved` is 0.
+  virtual DWORD UnmountSandboxStorage(DWORD reserved) = 0;
+  // The sandbox's configuration, open between the two calls; every successful open wants its close.
+  virtual DWORD OpenSandboxConfig(HANDLE* config) = 0;
+  virtual DWORD CloseSandboxConfig(HANDLE config) = 0;
+  // `reserved` is 0. Each out value is 1 while the sandbox's contents, or the browsers' data in it, are to be
+  // deleted.
+  virtual DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) = 0;
+  virtual DWORD StopHomeNetworkScan() = 0;
+  // Sets the computer's clock from the network.
+  virtual DWORD FixSystemTime() = 0;
+  // The partner clean-up service: a scan, and its boot drive on the hard disk.
+  virtual DWORD StartSkipfastScan() = 0;
+  virtual DWORD CreateSkipfastHdd() = 0;
+  // Registers this process for the UI extensions' events; `reserved` is 0. Non-zero when refused.
+  virtual DWORD OpenUiExtensions(DWORD reserved) = 0;
+
+  // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
+  virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  virtual DWORD StopTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  // The first task's GUID and an enumeration handle; FindNextTask answers ERROR_NO_MORE_ITEMS (259) at the
+  // end; FindTaskClose ends the enumeration on every path.
+  virtual DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) = 0;
+  virtual DWORD FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) = 0;
+  virtual DWORD FindTaskClose(HANDLE find) = 0;
+
+  // Named values the user interface keeps between runs (window rectangles, element states, list
+  // layouts). `size` is in bytes; a read fills the whole buffer or answers an error and leaves it alone.
+  virtual DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) = 0;
+  virtual DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) = 0;
+  // Named texts the user interface keeps (histories of combo boxes); sizes in characters.
+  virtual DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) = 0;
+  virtual DWORD SetUIString(LPCWSTR name, LPCWSTR text) = 0;
+
+ protected:
+  virtual ~IZemroCore() = default;
+};

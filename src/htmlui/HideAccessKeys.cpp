@@ -1,5 +1,0 @@
-#include "htmlui/HideAccessKeys.h"
-
-#include "htmlui/accesskeys.h"
-
-void HideAccessKeys(HWND htmlWindow) { accesskeys::HideMarks(htmlWindow); }

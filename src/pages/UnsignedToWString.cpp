@@ -1,5 +1,0 @@
-#include "pages/UnsignedToWString.h"
-
-#include "crt/Format.h"
-
-std::u16string UnsignedToWString(DWORD number) { return crt::FormatW(u"%u", number); }
