@@ -90,8 +90,10 @@ std::string AbstractName(std::string_view kind, std::u16string_view name) {
          Hex(Fnv1a(crt::Utf16ToUtf8(machine::FoldName(name))));
 }
 
+// Non-blocking, so that a readiness the polling thread saw for a connection that has since gone (or for a
+// descriptor number reused within one poll round) makes accept answer at once instead of stalling the thread.
 machine::UniqueFd ListenOn(const std::string& abstractName) {
-  machine::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  machine::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   socklen_t length = 0;
   const sockaddr_un address = AddressOf(abstractName, length);
   if (!fd.IsValid() || ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
