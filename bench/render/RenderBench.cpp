@@ -1,10 +1,16 @@
 // The renderer against full re-renders and against litehtml itself: changes to the updated picture on a page
 // of about 3,000 elements, a click through the window layer on the same page, pages of 1,000 to 100,000
-// rows, and a DOM change through to PNG beside litehtml's own parse of the same markup through to PNG.
+// rows, rows inserted and removed, what a page of rows keeps in memory, and a DOM change through to PNG
+// beside litehtml's own parse of the same markup through to PNG.
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "CairoContainer.h"
 #include "MasterSheet.h"
@@ -55,7 +61,8 @@ struct BenchDocument {
   BenchDocument(const BenchDocument&) = delete;
   BenchDocument& operator=(const BenchDocument&) = delete;
 
-  hlengine::Element& Row(int index) { return *document.Root()->Child(1)->Child(0)->Child(static_cast<size_t>(index)); }
+  hlengine::Element& Table() { return *document.Root()->Child(1)->Child(0); }
+  hlengine::Element& Row(int index) { return *Table().Child(static_cast<size_t>(index)); }
   // Rows on the first screen, where a user's pointer is.
   hlengine::Element& VisibleRow(int step) { return Row(step % 30); }
   void Paint() {
@@ -79,6 +86,118 @@ void FullRerender(benchmark::State& state) {
   }
 }
 BENCHMARK(FullRerender)->Unit(benchmark::kMillisecond);
+
+// The reference of the row benchmarks: the same page of rows built, laid out and painted anew.
+void FullRerenderOfRows(benchmark::State& state, int rows) {
+  BenchDocument page(rows);
+  for (auto _ : state) {
+    hlrender::ForgetView(page.document);
+    hlrender::ViewOf(page.document).SetViewport(SIZE{kWidth, kHeight});
+    page.Paint();
+  }
+}
+BENCHMARK_CAPTURE(FullRerenderOfRows, 1000, 1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(FullRerenderOfRows, 10000, 10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(FullRerenderOfRows, 100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The text of one cell on the first screen changes, and the picture is brought up to date.
+void VisibleCellText(benchmark::State& state, int rows) {
+  BenchDocument page(rows);
+  int step = 0;
+  for (auto _ : state) {
+    hlengine::Element& cell = *page.VisibleRow(step).Child(1);
+    cell.SetText(step % 2 ? u"12 KB" : u"34 KB");
+    page.Paint();
+    ++step;
+  }
+}
+BENCHMARK_CAPTURE(VisibleCellText, 100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The pointer moves over the first screen of a short and of a long table.
+void HoverOnRows(benchmark::State& state, int rows) {
+  BenchDocument page(rows);
+  int step = 0;
+  for (auto _ : state) {
+    page.VisibleRow(step).ChangeState(0, hlengine::kStateHover, true);
+    page.VisibleRow(step + 1).ChangeState(hlengine::kStateHover, 0, true);
+    page.Paint();
+    ++step;
+  }
+}
+BENCHMARK_CAPTURE(HoverOnRows, 1000, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HoverOnRows, 100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A row inserted at the top of the table, as a list that grows at its head, and removed again; the picture
+// is brought up to date after each.
+void InsertAndRemoveOneRow(BenchDocument& page) {
+  hlengine::Element* row = hlengine::Element::Create(hlengine::Name::Intern("tr"));
+  page.Table().Insert(*row, 0);
+  for (const char16_t* text : {u"new.exe", u"1 KB", u"ok"}) {
+    hlengine::Element* cell = hlengine::Element::Create(hlengine::Name::Intern("td"));
+    row->Insert(*cell, row->ChildCount());
+    cell->SetText(text);
+  }
+  page.Paint();
+  row->RemoveFromParent();
+  row->DisposeIfUnused();
+  page.Paint();
+}
+
+void InsertAndRemoveRow(benchmark::State& state, int rows) {
+  BenchDocument page(rows);
+  for (auto _ : state) {
+    InsertAndRemoveOneRow(page);
+  }
+}
+BENCHMARK_CAPTURE(InsertAndRemoveRow, 1000, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertAndRemoveRow, 10000, 10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the program holds from malloc, in KiB: unlike resident memory, it does not count what earlier runs
+// freed and the allocator keeps.
+double AllocatedKib() { return static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd) / 1024; }
+
+// The process's resident memory in KiB.
+std::optional<double> ResidentKib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) {
+    return std::nullopt;
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// Resident memory after 100 insert-and-remove cycles on a page of 2,000 rows against after the first.
+std::optional<double> gCycleGrowth;
+
+void MemoryOverRowCycles(benchmark::State& state) {
+  BenchDocument page(2000);
+  for (auto _ : state) {
+    InsertAndRemoveOneRow(page);
+    const std::optional<double> first = ResidentKib();
+    for (int cycle = 1; cycle < 100; ++cycle) {
+      InsertAndRemoveOneRow(page);
+    }
+    const std::optional<double> last = ResidentKib();
+    if (first && last) {
+      gCycleGrowth = *last / *first;
+    }
+  }
+}
+BENCHMARK(MemoryOverRowCycles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the tree and the view keep per row of a page of 100,000 rows, laid out and painted.
+std::optional<double> gKibPerRow;
+
+void MemoryPerRow(benchmark::State& state) {
+  constexpr int kManyRows = 100000;
+  for (auto _ : state) {
+    const double before = AllocatedKib();
+    BenchDocument page(kManyRows);
+    gKibPerRow = (AllocatedKib() - before) / kManyRows;
+  }
+}
+BENCHMARK(MemoryPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A state moves from row to row, as the pointer or a selection does, and the picture is brought up to date.
 void MoveState(benchmark::State& state, uint32_t bits) {
@@ -261,6 +380,22 @@ int main(int argc, char** argv) {
   }
   PrintRatio(reporter, "DOM change to PNG / litehtml parse to PNG", "DomChangeToPng", "ReferenceLitehtmlParseToPng",
              "<= 0.5");
+  for (const char* rows : {"1000", "10000"}) {
+    const std::string what = std::string("insert and remove a row, ") + rows + " rows / full re-render";
+    PrintRatio(reporter, what.c_str(), std::string("InsertAndRemoveRow/") + rows,
+               std::string("FullRerenderOfRows/") + rows, "<= 0.1");
+  }
+  PrintRatio(reporter, "one visible cell's text, 100,000 rows / full re-render", "VisibleCellText/100000",
+             "FullRerenderOfRows/100000", "<= 0.02");
+  PrintRatio(reporter, "hover, 100,000 rows / 1,000 rows", "HoverOnRows/100000", "HoverOnRows/1000", "<= 2");
+  if (gCycleGrowth) {
+    std::printf(
+        "resident memory after 100 insert-and-remove cycles / after the first (2,000 rows): %.3f (goal <= 1.05)\n",
+        *gCycleGrowth);
+  }
+  if (gKibPerRow) {
+    std::printf("tree and view memory per row at 100,000 rows: %.2f KiB (goal <= 5)\n", *gKibPerRow);
+  }
   benchmark::Shutdown();
   return 0;
 }

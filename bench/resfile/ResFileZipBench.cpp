@@ -1,9 +1,11 @@
 // Reading entries by name from a resource pack of 10,000 entries: through the archive's index of entry
-// positions, against minizip's own search of the directory by name. Both read through the same file calls,
-// so the ratio is the index's gain alone.
+// positions, against minizip's own search of the directory by name, and against reading the same bytes from
+// plain files. All read through the same file calls, so the ratios are the index's gain and what the
+// archive costs beyond the bytes themselves.
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "htmlui/resources/ResFileZip.h"
 #include "htmlui/resources/ZipFileFunctions.h"
 #include "machine/TemporaryPrefix.h"
+#include "suite/common/DepFiles.h"
 
 namespace {
 
@@ -31,31 +34,52 @@ std::string EntryName(int number) {
   return name;
 }
 
-// The names read in each run, spread over the whole pack.
+std::string EntryContent(int number) { return "<html><body>page " + std::to_string(number) + "</body></html>"; }
+
+// Where the plain file of an entry's bytes lies, beside the pack.
+std::string PlainFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "page%05d.htm", number);
+  return name;
+}
+
+// The entries read in each run, spread over the whole pack.
+std::vector<int> ReadNumbers() {
+  std::vector<int> numbers;
+  for (int read = 0; read < kReads; ++read) {
+    numbers.push_back(read * 7919 % kEntries);
+  }
+  return numbers;
+}
+
 std::vector<std::string> ReadNames() {
   std::vector<std::string> names;
-  for (int read = 0; read < kReads; ++read) {
-    names.push_back(EntryName(read * 7919 % kEntries));
+  for (const int number : ReadNumbers()) {
+    names.push_back(EntryName(number));
   }
   return names;
 }
 
-// The prefix holding the pack, made once for every benchmark.
+// The prefix holding the pack and the plain files of the entries read, made once for every benchmark.
 class Pack {
  public:
   Pack() {
-    std::filesystem::create_directories(prefix_.Root() / "drive_c");
+    std::filesystem::create_directories(prefix_.Root() / "drive_c" / "plain");
     const std::string host = (prefix_.Root() / "drive_c" / "resources.pak").string();
     zipFile archive = zipOpen64(host.c_str(), APPEND_STATUS_CREATE);
     for (int number = 0; number < kEntries; ++number) {
       const std::string name = EntryName(number);
-      const std::string content = "<html><body>page " + std::to_string(number) + "</body></html>";
+      const std::string content = EntryContent(number);
       zipOpenNewFileInZip64(archive, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION, 0);
       zipWriteInFileInZip(archive, content.data(), static_cast<unsigned>(content.size()));
       zipCloseFileInZip(archive);
     }
     zipClose(archive, nullptr);
+    for (const int number : ReadNumbers()) {
+      std::ofstream(prefix_.Root() / "drive_c" / "plain" / PlainFileName(number), std::ios::binary)
+          << EntryContent(number);
+    }
   }
 
  private:
@@ -103,8 +127,30 @@ void ReadThroughNameSearch(benchmark::State& state) {
   }
   unzClose(archive);
 }
-// Each search walks half the directory on average, about a minute and a half for the 1,000 reads: once is enough.
+// Each search walks half the directory on average, seconds for the 1,000 reads: once is enough.
 BENCHMARK(ReadThroughNameSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reference of a read: the same bytes from a plain file, opened, read and closed.
+void ReadPlainFiles(benchmark::State& state) {
+  ThePack();
+  std::vector<std::u16string> paths;
+  for (const int number : ReadNumbers()) {
+    paths.push_back(u"C:\\plain\\" + crt::Utf8ToUtf16(PlainFileName(number)));
+  }
+  char buffer[256];
+  for (auto _ : state) {
+    for (const std::u16string& path : paths) {
+      HANDLE file = nullptr;
+      DWORD read = 0;
+      if (dep_fsOpenFile(path.c_str(), DEP_FS_READ | DEP_FS_EXISTING, &file, 0) != ERROR_SUCCESS ||
+          dep_fsReadFile(file, buffer, sizeof buffer, &read) != ERROR_SUCCESS ||
+          dep_fsCloseFile(file) != ERROR_SUCCESS) {
+        state.SkipWithError("read failed");
+      }
+    }
+  }
+}
+BENCHMARK(ReadPlainFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -114,6 +160,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const auto ratio = reporter.Ratio("ReadThroughIndex", "ReadThroughNameSearch")) {
     std::printf("1,000 reads from 10,000 entries, index (median) / minizip's name search: %.4f\n", *ratio);
+  }
+  if (const auto ratio = reporter.Ratio("ReadThroughIndex", "ReadPlainFiles")) {
+    std::printf("1,000 reads by name through the index / the same bytes from plain files: %.2f (goal <= 2)\n", *ratio);
   }
   benchmark::Shutdown();
   return 0;

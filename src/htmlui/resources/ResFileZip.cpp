@@ -275,6 +275,10 @@ DWORD ResFileZip::OpenFor(OpenMode requested) {
 }
 
 DWORD ResFileZip::OpenForReading() {
+  // An open reader answers from its index: asking the file system again would cost more than the read.
+  if (reader_ != nullptr) {
+    return ERROR_SUCCESS;
+  }
   DWORD status = OpenFor(OpenMode::Reading);
   // The first open of an archive to be made or truncated opens it for writing; reading it takes one more.
   if (status == ERROR_SUCCESS && reader_ == nullptr) {

@@ -30,8 +30,9 @@ class ResFileZipTest : public ::testing::Test {
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const std::u16string data = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
-    RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                   static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)));
+    EXPECT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                             static_cast<DWORD>((data.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     std::filesystem::create_directories(HostPath().parent_path());
   }
@@ -147,6 +148,33 @@ TEST_F(ResFileZipTest, SizesAreAskedFirstThenTheEntryIsRead) {
   EXPECT_EQ(archive.ReadFile(nullptr, buffer, &size), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(archive.ReadFile(u"page.htm", buffer, nullptr), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(archive.ReadFile(u"PAGE.HTM", nullptr, &size), ERROR_NO_MORE_ITEMS) << "names are case-sensitive";
+}
+
+// The archive is read through a window of its bytes: entries smaller and larger than it, and entries and
+// records across its edges, come back whole, in any order of reading.
+TEST_F(ResFileZipTest, EntriesOfAnySizeComeBackWholeInAnyOrder) {
+  std::vector<std::pair<std::u16string, std::string>> entries;
+  for (int index = 0; index < 40; ++index) {
+    std::string text;
+    // Bytes deflate cannot shrink, so that the archive's records lie far apart.
+    for (unsigned size = 50u + 997u * static_cast<unsigned>(index % 13), state = 17u + static_cast<unsigned>(index);
+         text.size() < size;) {
+      state = state * 1103515245u + 12345u;
+      text += static_cast<char>(state >> 16);
+    }
+    entries.emplace_back(u"entry" + std::u16string(1, static_cast<char16_t>(u'A' + index)), text);
+  }
+  {
+    ResFileZip writer(kArchive, kReadWrite, CREATE_ALWAYS);
+    for (const auto& [name, text] : entries) {
+      ASSERT_EQ(Write(writer, name.c_str(), text), ERROR_SUCCESS);
+    }
+  }
+  ResFileZip reader(kArchive, GENERIC_READ, OPEN_EXISTING);
+  for (size_t step = 0; step < entries.size(); ++step) {
+    const auto& [name, text] = entries[step * 7 % entries.size()];
+    EXPECT_EQ(Read(reader, name.c_str()), text);
+  }
 }
 
 TEST_F(ResFileZipTest, NamesOfTwoHundredFiftySixUnitsAreStoredUnderTheirShortForm) {

@@ -14,7 +14,8 @@ constexpr size_t kMostChanges = 512;
 
 }  // namespace
 
-ChangeJournal::ChangeJournal(const DocumentWatch& watch) : watch_(watch) {
+ChangeJournal::ChangeJournal(const DocumentWatch& watch, LeavingHandler onLeaving)
+    : watch_(watch), onLeaving_(std::move(onLeaving)) {
   if (watch_.Alive()) {
     watch_.Document().AddObserver(this);
   }
@@ -54,6 +55,8 @@ void ChangeJournal::OnStateChanged(hlengine::Element& element, uint32_t oldState
 void ChangeJournal::OnChildrenChanged(hlengine::Element& parent) {
   Record(DomChange{DomChange::Kind::kChildren, parent.Uid(), {}});
 }
+
+void ChangeJournal::OnSubtreeLeaving(hlengine::Element& top) { onLeaving_(top); }
 
 void ChangeJournal::OnUpdateRequested(hlengine::Element& element, bool remeasure) {
   Record(DomChange{DomChange::Kind::kUpdate, element.Uid(), {}, 0, remeasure});

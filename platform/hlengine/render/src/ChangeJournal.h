@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "hlengine/DomObserver.h"
@@ -22,10 +23,13 @@ struct DomChange {
 };
 
 // The changes of a watched document since the mirror last took them; a loaded page or more changes than
-// an update in place is worth ask for the mirror to be built anew.
+// an update in place is worth ask for the mirror to be built anew. Elements leaving the tree are told at
+// once, while they are still alive: whoever links them must forget them before their addresses are reused.
 class ChangeJournal final : public hlengine::DomObserver {
  public:
-  explicit ChangeJournal(const DocumentWatch& watch);
+  using LeavingHandler = std::function<void(hlengine::Element&)>;
+
+  ChangeJournal(const DocumentWatch& watch, LeavingHandler onLeaving);
   ~ChangeJournal() override;
   ChangeJournal(const ChangeJournal&) = delete;
   ChangeJournal& operator=(const ChangeJournal&) = delete;
@@ -37,6 +41,7 @@ class ChangeJournal final : public hlengine::DomObserver {
   void OnAttributeChanged(hlengine::Element& element, hlengine::Name name) override;
   void OnStateChanged(hlengine::Element& element, uint32_t oldState, bool update) override;
   void OnChildrenChanged(hlengine::Element& parent) override;
+  void OnSubtreeLeaving(hlengine::Element& top) override;
   void OnUpdateRequested(hlengine::Element& element, bool remeasure) override;
   void OnDocumentLoaded(hlengine::Element& root) override;
 
@@ -44,6 +49,7 @@ class ChangeJournal final : public hlengine::DomObserver {
   void Record(DomChange change);
 
   const DocumentWatch& watch_;
+  LeavingHandler onLeaving_;
   std::vector<DomChange> changes_;
   bool rebuild_ = true;
 };

@@ -182,7 +182,8 @@ std::optional<RECT> PaintedArea(litehtml::element& top) {
 
 }  // namespace
 
-LitehtmlView::LitehtmlView(const DocumentWatch& watch) : watch_(watch), journal_(watch) {
+LitehtmlView::LitehtmlView(const DocumentWatch& watch)
+    : watch_(watch), journal_(watch, [this](hlengine::Element& top) { ForgetMirrored(mirror_, top); }) {
   context_.load_master_stylesheet(MasterSheet());
   container_.SetViewport(viewport_.cx, viewport_.cy);
 }
@@ -193,7 +194,7 @@ void LitehtmlView::SetViewport(SIZE size) {
   }
   viewport_ = size;
   container_.SetViewport(size.cx, size.cy);
-  laidOutWidth_ = -1;
+  ForgetLayouts();
 }
 
 void LitehtmlView::SetResourceLoader(hlengine::ResourceLoader* loader) {
@@ -214,6 +215,13 @@ bool LitehtmlView::Prepare(int width) {
   }
   if (laidOutWidth_ != width && !painting_) {
     rowIndexes_.clear();
+    // Scrolling and popups move what they hold after layout: their cells are laid out anew.
+    for (litehtml::element* moved : mirror_.scrollers) {
+      ForgetLayoutAround(*moved);
+    }
+    for (litehtml::element* moved : mirror_.popups) {
+      ForgetLayoutAround(*moved);
+    }
     neededWidth_ = mirror_.document->render(std::max(width, 1));
     laidOutWidth_ = width;
     MeasureScrollers();
@@ -237,7 +245,7 @@ void LitehtmlView::Synchronize() {
     return;
   }
   for (hlengine::Element* element : plan.Rebuilds()) {
-    RebuildChildren(*element);
+    RebuildChildren(*element, plan.Touched());
   }
   for (const UpdatePlan::Restyle& restyle : plan.Restyles()) {
     Restyle(*restyle.element, restyle.remeasure);
@@ -263,6 +271,7 @@ void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
       continue;
     }
     if (layoutChanged || remeasure) {
+      ForgetLayoutAround(mirror_, *at);
       laidOutWidth_ = -1;
     } else {
       Damage(*at);
@@ -270,8 +279,9 @@ void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
   }
 }
 
-void LitehtmlView::RebuildChildren(hlengine::Element& element) {
-  if (RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element)) {
+void LitehtmlView::RebuildChildren(hlengine::Element& element,
+                                   const std::unordered_set<const hlengine::Element*>& touched) {
+  if (RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element, touched)) {
     laidOutWidth_ = -1;
   }
 }
@@ -314,6 +324,14 @@ void LitehtmlView::Damage(hlengine::Element& element) {
     return;
   }
   damage_.push_back(*area);
+}
+
+// Every cell is measured and laid out anew at the next layout.
+void LitehtmlView::ForgetLayouts() {
+  if (mirror_.document) {
+    mirror_.document->forget_layouts();
+  }
+  laidOutWidth_ = -1;
 }
 
 void LitehtmlView::DamageAll() { damage_.assign(1, RECT{0, 0, viewport_.cx, viewport_.cy}); }
@@ -423,7 +441,7 @@ std::optional<hlengine::IntrinsicWidths> LitehtmlView::Widths(hlengine::Element&
   hlengine::IntrinsicWidths widths;
   widths.minimal = mirrored->render(0, 0, 1);
   widths.maximal = mirrored->render(0, 0, kUnbounded);
-  laidOutWidth_ = -1;
+  ForgetLayouts();
   return widths;
 }
 
@@ -434,7 +452,7 @@ std::optional<int> LitehtmlView::Height(hlengine::Element& element, int width) {
     return std::nullopt;
   }
   mirrored->render(0, 0, std::max(width, 1));
-  laidOutWidth_ = -1;
+  ForgetLayouts();
   if (mirrored->get_css_height().is_predefined() || mirrored->get_children_count() == 0) {
     return mirrored->height();
   }

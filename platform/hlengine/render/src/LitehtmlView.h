@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <litehtml/litehtml.h>
@@ -62,9 +63,10 @@ class LitehtmlView final : public PageView {
   void Synchronize();
   void Rebuild();
   void Restyle(hlengine::Element& element, bool remeasure);
-  void RebuildChildren(hlengine::Element& element);
+  void RebuildChildren(hlengine::Element& element, const std::unordered_set<const hlengine::Element*>& touched);
   void Damage(hlengine::Element& element);
   void DamageAll();
+  void ForgetLayouts();
   void RepaintDamage(bool shown);
   void MeasureScrollers();
   void PlacePopups();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,6 +125,50 @@ void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
 
 litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror);
 
+// What an update of an element's children keeps of its mirror: the mirrored children still in the tree,
+// and the row groups the mirror made around rows that sit directly in a table, to hold them again.
+class KeptChildren {
+ public:
+  void Keep(const Element& dom, litehtml::element::ptr mirrored) {
+    kept_.insert(mirrored.get());
+    byDom_.emplace(&dom, std::move(mirrored));
+  }
+  void KeepRowGroup(litehtml::element::ptr group) {
+    kept_.insert(group.get());
+    rowGroups_.push_back(std::move(group));
+  }
+
+  // The kept mirror of a child, once.
+  litehtml::element::ptr Take(const Element& dom) {
+    const auto found = byDom_.find(&dom);
+    if (found == byDom_.end()) {
+      return nullptr;
+    }
+    litehtml::element::ptr mirrored = std::move(found->second);
+    byDom_.erase(found);
+    return mirrored;
+  }
+  // The next kept row group, emptied; null when none is left.
+  litehtml::element::ptr TakeRowGroup() {
+    if (nextRowGroup_ == rowGroups_.size()) {
+      return nullptr;
+    }
+    return rowGroups_[nextRowGroup_++];
+  }
+  bool WasKept(const litehtml::element& element) const { return kept_.contains(&element); }
+  // The row groups no row went back into.
+  std::vector<litehtml::element::ptr> UntakenRowGroups() const {
+    return std::vector<litehtml::element::ptr>(rowGroups_.begin() + static_cast<std::ptrdiff_t>(nextRowGroup_),
+                                               rowGroups_.end());
+  }
+
+ private:
+  std::unordered_map<const Element*, litehtml::element::ptr> byDom_;
+  std::unordered_set<const litehtml::element*> kept_;
+  std::vector<litehtml::element::ptr> rowGroups_;
+  size_t nextRowGroup_ = 0;
+};
+
 class MirrorBuilder {
  public:
   MirrorBuilder(hlengine::Document& document, CairoContainer& container, Mirror& mirror)
@@ -146,6 +191,11 @@ class MirrorBuilder {
     const std::string tag = dom.Tag().Folded();
     AddChildren(dom, tag, mirrored);
     AddControlFace(dom, tag, mirrored);
+  }
+
+  // The element's children as they are now, with the mirrors of those kept put back in their place.
+  void UpdateChildren(Element& dom, const litehtml::element::ptr& mirrored, KeptChildren& kept) {
+    AddChildren(dom, dom.Tag().Folded(), mirrored, &kept);
   }
 
   // The element's attributes and states as litehtml sees them, with its run-time style.
@@ -228,7 +278,8 @@ class MirrorBuilder {
     return style;
   }
 
-  void AddChildren(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
+  void AddChildren(Element& dom, const std::string& tag, const litehtml::element::ptr& target,
+                   KeptChildren* kept = nullptr) {
     const bool tableStructure = tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
     litehtml::element::ptr rowGroup;
     for (hlengine::Node* node : dom.Nodes()) {
@@ -240,17 +291,29 @@ class MirrorBuilder {
         continue;
       }
       Element& child = *static_cast<Element*>(node);
+      litehtml::element::ptr parent = target;
       if (tag == "table" && std::string_view(child.Tag().Folded()) == "tr") {
         if (!rowGroup) {
-          rowGroup = mirror_.document->create_element("tbody", {});
+          rowGroup = kept ? kept->TakeRowGroup() : nullptr;
+          rowGroup = rowGroup ? rowGroup : MakeRowGroup();
           target->appendChild(rowGroup);
         }
-        AddElement(child, rowGroup);
-        continue;
+        parent = rowGroup;
+      } else {
+        rowGroup.reset();
       }
-      rowGroup.reset();
-      AddElement(child, target);
+      if (litehtml::element::ptr mirrored = kept ? kept->Take(child) : nullptr) {
+        parent->appendChild(mirrored);
+      } else {
+        AddElement(child, parent);
+      }
     }
+  }
+
+  litehtml::element::ptr MakeRowGroup() {
+    litehtml::element::ptr group = mirror_.document->create_element("tbody", {});
+    mirror_.madeRowGroups.insert(group.get());
+    return group;
   }
 
   void AddText(const std::string& text, const litehtml::element::ptr& target) {
@@ -421,8 +484,18 @@ bool CombinesSiblings(std::string_view selectors) {
   return false;
 }
 
-// Notes what the selectors of a sheet ask for: the attribute names in brackets, and whether any combines
-// siblings. Selectors are what comes before a "{".
+// Whether selectors read where an element stands among its siblings, or whether it has children.
+bool ReadsPosition(std::string_view selectors) {
+  for (const std::string_view pseudo : {":first-", ":last-", ":only-", ":nth-", ":empty"}) {
+    if (selectors.find(pseudo) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Notes what the selectors of a sheet ask for: the attribute names in brackets, whether any combines
+// siblings and whether any reads positions. Selectors are what comes before a "{".
 void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
   size_t segment = 0;
   for (size_t i = 0; i < css.size(); ++i) {
@@ -432,6 +505,7 @@ void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
     } else if (c == '{') {
       const std::string_view selectors = css.substr(segment, i - segment);
       mirror.siblingSelectors = mirror.siblingSelectors || CombinesSiblings(selectors);
+      mirror.positionalSelectors = mirror.positionalSelectors || ReadsPosition(crt::AsciiToLower(selectors));
       for (size_t open = selectors.find('['); open != std::string_view::npos; open = selectors.find('[', open + 1)) {
         size_t begin = open + 1;
         while (begin < selectors.size() && selectors[begin] == ' ') {
@@ -553,6 +627,9 @@ void StyleSubtree(Mirror& mirror, litehtml::context& context, litehtml::element&
     top.apply_stylesheet(SheetsOf(mirror, pageRoot));
     GiveRowBackgroundsToCells(RowsIn(top));
     top.parse_styles();
+    // litehtml notes every tabular element it styles, for fixing the tables of the markup it parses, and
+    // holds them until the document goes: the mirror's tables are whole already.
+    mirror.document->forget_tabular();
   }
   for (litehtml::element* page : framed) {
     StyleSubtree(mirror, context, *page);
@@ -658,6 +735,30 @@ void InitAround(litehtml::element& changed) {
   top->init();
 }
 
+// Tables, row groups and rows make the grids of the tables around them; what a cell holds makes none of them.
+bool MakesGrids(const litehtml::element& element) {
+  switch (element.get_display()) {
+    case litehtml::display_table:
+    case litehtml::display_inline_table:
+    case litehtml::display_table_row_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_footer_group:
+    case litehtml::display_table_row:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// New children of an element that makes no grid can change only the grids of the tables among them.
+void InitAfterChildrenChange(litehtml::element& changed) {
+  if (MakesGrids(changed)) {
+    InitAround(changed);
+  } else {
+    changed.init();
+  }
+}
+
 void SetMembership(std::vector<litehtml::element*>& members, litehtml::element& element, bool member) {
   const auto found = std::find(members.begin(), members.end(), &element);
   if (member && found == members.end()) {
@@ -695,13 +796,15 @@ void ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder, litehtml::
   });
 }
 
-// Forgets the links of everything under a mirrored element, before its children are dropped.
-void UnlinkChildren(Mirror& mirror, litehtml::element& parent) {
+// Forgets the links of everything in the subtrees, before they are dropped or once their elements left the
+// tree (an element made later may take a gone one's address).
+void Unlink(Mirror& mirror, const std::vector<litehtml::element::ptr>& tops) {
   std::unordered_set<const litehtml::element*> gone;
-  for (size_t i = 0; i < parent.get_children_count(); ++i) {
-    ForEachInSubtree(*parent.get_child(static_cast<int>(i)), [&](litehtml::element& element) {
+  for (const litehtml::element::ptr& top : tops) {
+    ForEachInSubtree(*top, [&](litehtml::element& element) {
       gone.insert(&element);
       mirror.framePages.erase(&element);
+      mirror.madeRowGroups.erase(&element);
       const auto dom = mirror.toDom.find(&element);
       if (dom != mirror.toDom.end()) {
         mirror.toMirror.erase(dom->second);
@@ -709,8 +812,78 @@ void UnlinkChildren(Mirror& mirror, litehtml::element& parent) {
       }
     });
   }
+  if (gone.empty()) {
+    return;
+  }
   std::erase_if(mirror.scrollers, [&](const litehtml::element* scroller) { return gone.contains(scroller); });
   std::erase_if(mirror.popups, [&](const litehtml::element* popup) { return gone.contains(popup); });
+}
+
+std::vector<litehtml::element::ptr> ChildrenOf(const litehtml::element& parent) {
+  std::vector<litehtml::element::ptr> children;
+  for (size_t i = 0; i < parent.get_children_count(); ++i) {
+    children.push_back(parent.get_child(static_cast<int>(i)));
+  }
+  return children;
+}
+
+// The children of the element that hold a touched element, or are one.
+std::unordered_set<const Element*> ChangedChildren(const Element& element,
+                                                   const std::unordered_set<const Element*>& touched) {
+  std::unordered_set<const Element*> changed;
+  for (const Element* at : touched) {
+    while (at && at->Parent() != &element) {
+      at = at->Parent();
+    }
+    if (at) {
+      changed.insert(at);
+    }
+  }
+  return changed;
+}
+
+bool IsMadeRowGroup(const Mirror& mirror, const litehtml::element& element) {
+  return mirror.madeRowGroups.contains(&element);
+}
+
+size_t RowRunsOf(const Element& table) {
+  size_t runs = 0;
+  bool inRun = false;
+  for (const Element* child : table.Children()) {
+    const bool row = std::string_view(child->Tag().Folded()) == "tr";
+    runs += row && !inRun ? 1 : 0;
+    inRun = row;
+  }
+  return runs;
+}
+
+// Takes the mirrored element's children off it, keeping the mirrors of the tree's children that did not
+// change (from within the row groups the mirror made too); what is not kept is handed back.
+std::vector<litehtml::element::ptr> ReleaseChildren(const Mirror& mirror, const Element& element,
+                                                    litehtml::html_tag& mirrored,
+                                                    const std::unordered_set<const Element*>& changed,
+                                                    KeptChildren& kept) {
+  std::vector<litehtml::element::ptr> dropped;
+  auto keepOrDrop = [&](litehtml::element::ptr child) {
+    const auto dom = mirror.toDom.find(child.get());
+    if (dom != mirror.toDom.end() && dom->second->Parent() == &element && !changed.contains(dom->second)) {
+      kept.Keep(*dom->second, std::move(child));
+    } else {
+      dropped.push_back(std::move(child));
+    }
+  };
+  for (litehtml::element::ptr& child : mirrored.release_children()) {
+    auto* group = dynamic_cast<litehtml::html_tag*>(child.get());
+    if (group && IsMadeRowGroup(mirror, *child)) {
+      for (litehtml::element::ptr& row : group->release_children()) {
+        keepOrDrop(std::move(row));
+      }
+      kept.KeepRowGroup(std::move(child));
+    } else {
+      keepOrDrop(std::move(child));
+    }
+  }
+  return dropped;
 }
 
 litehtml::element* MirroredOf(const Mirror& mirror, const Element& element) {
@@ -755,23 +928,106 @@ bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContaine
   layoutChanged = before != LayoutSignature(*top) || HasGeneratedContent(*top);
   if (layoutChanged) {
     InitAround(*top);
+    ForgetLayoutAround(*top);
   }
   return true;
 }
 
+namespace {
+
+// Everything under the element is built anew and styled again.
+void RebuildAllChildren(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
+                        litehtml::context& context, hlengine::Element& element, litehtml::element& mirrored) {
+  const std::vector<litehtml::element::ptr> children = ChildrenOf(mirrored);
+  Unlink(mirror, children);
+  mirrored.clearRecursive();
+  MirrorBuilder(document, container, mirror).RebuildChildren(element, mirrored.shared_from_this());
+  bool layoutChanged = false;
+  RestyleMirrored(mirror, document, container, context, element, layoutChanged);
+}
+
+// Whether the element's children can be updated in place: not for the controls whose faces the mirror
+// draws, nor for tables whose rows need row groups the mirror has not made yet.
+bool UpdatesInPlace(const Mirror& mirror, const Element& element, litehtml::element& mirrored) {
+  const std::string_view tag = element.Tag().Folded();
+  if (tag == "input" || tag == "widget" || tag == "select" || tag == "progress") {
+    return false;
+  }
+  if (tag != "table") {
+    return true;
+  }
+  size_t groups = 0;
+  for (const litehtml::element::ptr& child : ChildrenOf(mirrored)) {
+    groups += IsMadeRowGroup(mirror, *child) ? 1 : 0;
+  }
+  return RowRunsOf(element) <= groups;
+}
+
+// The children that did not change keep their mirrors, laid out and styled as they are; what came new is
+// styled on its own unless selectors read positions (then all of them are styled again, as are a row's
+// cells, which take the row's background).
+void UpdateChildrenInPlace(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
+                           litehtml::context& context, hlengine::Element& element, litehtml::html_tag& mirrored,
+                           const std::unordered_set<const Element*>& touched) {
+  KeptChildren kept;
+  Unlink(mirror, ReleaseChildren(mirror, element, mirrored, ChangedChildren(element, touched), kept));
+  MirrorBuilder(document, container, mirror).UpdateChildren(element, mirrored.shared_from_this(), kept);
+  Unlink(mirror, kept.UntakenRowGroups());
+  if (mirror.positionalSelectors || std::string_view(mirrored.get_tagName()) == "tr") {
+    bool layoutChanged = false;
+    RestyleMirrored(mirror, document, container, context, element, layoutChanged);
+    return;
+  }
+  std::vector<litehtml::element::ptr> added;
+  for (const litehtml::element::ptr& child : ChildrenOf(mirrored)) {
+    if (!kept.WasKept(*child)) {
+      added.push_back(child);
+    } else if (IsMadeRowGroup(mirror, *child)) {
+      std::ranges::copy_if(ChildrenOf(*child), std::back_inserter(added),
+                           [&kept](const litehtml::element::ptr& row) { return !kept.WasKept(*row); });
+    }
+  }
+  for (const litehtml::element::ptr& piece : added) {
+    StyleSubtree(mirror, context, *piece);
+  }
+}
+
+}  // namespace
+
 bool RebuildMirroredChildren(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
-                             litehtml::context& context, hlengine::Element& element) {
+                             litehtml::context& context, hlengine::Element& element,
+                             const std::unordered_set<const Element*>& touched) {
   litehtml::element* mirrored = MirroredOf(mirror, element);
   if (!mirrored) {
     return false;
   }
-  UnlinkChildren(mirror, *mirrored);
-  mirrored->clearRecursive();
-  MirrorBuilder(document, container, mirror).RebuildChildren(element, mirrored->shared_from_this());
-  bool layoutChanged = false;
-  RestyleMirrored(mirror, document, container, context, element, layoutChanged);
-  InitAround(*mirrored);
+  auto* tag = dynamic_cast<litehtml::html_tag*>(mirrored);
+  if (tag && UpdatesInPlace(mirror, element, *mirrored)) {
+    UpdateChildrenInPlace(mirror, document, container, context, element, *tag, touched);
+  } else {
+    RebuildAllChildren(mirror, document, container, context, element, *mirrored);
+  }
+  InitAfterChildrenChange(*mirrored);
+  ForgetLayoutAround(*mirrored);
   return true;
+}
+
+void ForgetLayoutAround(litehtml::element& changed) {
+  for (litehtml::element::ptr at = changed.shared_from_this(); at; at = at->parent()) {
+    at->forget_measured_widths();
+  }
+}
+
+void ForgetLayoutAround(const Mirror& mirror, const hlengine::Element& changed) {
+  if (litehtml::element* mirrored = MirroredOf(mirror, changed)) {
+    ForgetLayoutAround(*mirrored);
+  }
+}
+
+void ForgetMirrored(Mirror& mirror, const hlengine::Element& element) {
+  if (litehtml::element* mirrored = MirroredOf(mirror, element)) {
+    Unlink(mirror, {mirrored->shared_from_this()});
+  }
 }
 
 }  // namespace hlrender

@@ -69,6 +69,7 @@ void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& m
       rebuilds_.push_back(&of);
     }
   };
+  touched_.insert(&element);
   Element* face = FaceOwnerOf(element);
   switch (change.kind) {
     case DomChange::Kind::kChildren:

@@ -31,6 +31,9 @@ class UpdatePlan {
   bool RebuildAll() const { return rebuildAll_; }
   const std::vector<hlengine::Element*>& Rebuilds() const { return rebuilds_; }
   const std::vector<Restyle>& Restyles() const { return restyles_; }
+  // Every element a change names, those under a rebuild included: a rebuild keeps the mirror of a child
+  // only when nothing under it is among them.
+  const std::unordered_set<const hlengine::Element*>& Touched() const { return touched_; }
 
  private:
   void Plan(const DomChange& change, hlengine::Element& element, const Mirror& mirror);
@@ -44,6 +47,7 @@ class UpdatePlan {
   std::unordered_set<const hlengine::Element*> rebuilt_;
   std::vector<Restyle> restyles_;
   std::unordered_map<const hlengine::Element*, size_t> restyleAt_;
+  std::unordered_set<const hlengine::Element*> touched_;
 };
 
 }  // namespace hlrender

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,20 @@ constexpr const char* kPage =
     "<popup id='pop' style='background: #ffffc0; border: 1px solid black'>a popup's text</popup>"
     "</body></html>";
 
+// The same page without selectors that read positions among siblings: a change of children styles only
+// what it adds.
+const std::string kPageWithoutPositions = [] {
+  std::string page = kPage;
+  const std::string_view positional = "li:nth-child(2n+1) { color: #0000c0 }";
+  page.erase(page.find(positional), positional.size());
+  return page;
+}();
+
 struct ChangeCase {
   const char* name;
   std::function<void(RenderTestPage&)> change;
-  bool shows = true;  // whether the picture differs from the one before the change
+  bool shows = true;      // whether the picture differs from the one before the change
+  bool positions = true;  // whether the page's selectors read positions among siblings
 };
 
 void AppendItem(RenderTestPage& page) {
@@ -68,6 +79,36 @@ void AddRows(RenderTestPage& page) {
       added->ChangeState(hlengine::kStateCurrent, 0, true);
     }
   }
+}
+
+hlengine::Element& NewRow(const char16_t* text) {
+  hlengine::Element* row = hlengine::Element::Create(hlengine::Name::Intern("tr"));
+  hlengine::Element* cell = hlengine::Element::Create(hlengine::Name::Intern("td"));
+  row->Insert(*cell, 0);
+  cell->SetText(text);
+  return *row;
+}
+
+// A row goes and a new one comes in its place in one batch: the new element may take the gone one's
+// address.
+void RowReplaced(RenderTestPage& page) {
+  hlengine::Element& table = page.Find(u"#t");
+  Remove(page.Find(u"#r1"));
+  table.Insert(NewRow(u"replacement"), 1);
+}
+
+// A row added above, and in the same batch a row below changed: its cell's text and its state.
+void RowAddedAndAnotherChanged(RenderTestPage& page) {
+  page.Find(u"#t").Insert(NewRow(u"on top"), 0);
+  page.Find(u"#c1").SetText(u"changed as well");
+  page.Find(u"#r2").ChangeState(hlengine::kStateCurrent, 0, true);
+}
+
+// A row taken out and put back lower.
+void RowMovedDown(RenderTestPage& page) {
+  hlengine::Element& row = page.Find(u"#r0");
+  row.RemoveFromParent();
+  page.Find(u"#t").Insert(row, 2);
 }
 
 // Shown as the engine shows popups: placed in document coordinates, then given the popup state.
@@ -118,6 +159,14 @@ const ChangeCase kCases[] = {
        page.Find(u"#r1").ChangeState(0, hlengine::kStateCurrent, true);
      },
      false},
+    {"ChildAddedWherePositionsAreNotRead", AppendItem, true, false},
+    {"RowsAddedWherePositionsAreNotRead", AddRows, true, false},
+    {"RowInsertedAtTheTop", [](RenderTestPage& page) { page.Find(u"#t").Insert(NewRow(u"new first"), 0); }, true,
+     false},
+    {"RowRemovedWherePositionsAreNotRead", [](RenderTestPage& page) { Remove(page.Find(u"#r1")); }, true, false},
+    {"RowReplaced", RowReplaced, true, false},
+    {"RowAddedAndAnotherChanged", RowAddedAndAnotherChanged, true, false},
+    {"RowMovedDown", RowMovedDown, true, false},
 };
 
 // How many pixels of two pictures of one size differ.
@@ -141,8 +190,9 @@ class IncrementalUpdateTest : public ::testing::TestWithParam<ChangeCase> {};
 // The picture after a change applied to a shown page equals the picture of a page built from the changed
 // tree, and the shown page is not built anew for it.
 TEST_P(IncrementalUpdateTest, PictureEqualsAFreshRenderOfTheChangedTree) {
-  RenderTestPage shown(kPage, kViewport);
-  RenderTestPage fresh(kPage, kViewport);
+  const std::string markup = GetParam().positions ? std::string(kPage) : kPageWithoutPositions;
+  RenderTestPage shown(markup, kViewport);
+  RenderTestPage fresh(markup, kViewport);
   Surface before = RenderDocument(shown.document, kViewport.cx, kViewport.cy);
   shown.View().ElementAt(POINT{10, 10});
   const unsigned rebuilds = shown.View().Rebuilds();
@@ -158,6 +208,48 @@ TEST_P(IncrementalUpdateTest, PictureEqualsAFreshRenderOfTheChangedTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangeKinds, IncrementalUpdateTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cells a table measured before keep their layout: what the table did to them last time (stretched to the
+// row's height, their content moved to the middle of it) must not stay when the row changes.
+constexpr const char* kAlignedCellsPage =
+    "<html><head><style>body { margin: 2px; font-size: 12px } table { border-spacing: 0 }"
+    "td { padding: 1px 3px; vertical-align: middle; border: 1px solid #808080 }</style></head><body><table>"
+    "<tr><td id='tall'><div>one</div><div>two</div><div>three</div></td><td id='short'>short</td></tr>"
+    "<tr><td id='other'>other</td><td>row</td></tr></table></body></html>";
+
+struct TableChange {
+  const char* name;
+  std::function<void(RenderTestPage&)> change;
+};
+
+const TableChange kTableChanges[] = {
+    {"TallCellMadeShort", [](RenderTestPage& page) { page.Find(u"#tall").SetText(u"one"); }},
+    {"ShortCellMadeTall",
+     [](RenderTestPage& page) { page.Find(u"#short").SetText(u"a much longer text than before"); }},
+    {"AnotherRowChanged", [](RenderTestPage& page) { page.Find(u"#other").SetText(u"changed"); }},
+    {"ChangedTwice",
+     [](RenderTestPage& page) {
+       page.Find(u"#other").SetText(u"changed");
+       page.View().ContentSize();
+       page.Find(u"#other").SetText(u"changed again, and longer");
+     }},
+};
+
+class IncrementalTableLayoutTest : public ::testing::TestWithParam<TableChange> {};
+
+TEST_P(IncrementalTableLayoutTest, KeptCellsLookAsInAFreshLayout) {
+  RenderTestPage shown(kAlignedCellsPage, kViewport);
+  RenderTestPage fresh(kAlignedCellsPage, kViewport);
+  RenderDocument(shown.document, kViewport.cx, kViewport.cy);
+  GetParam().change(shown);
+  GetParam().change(fresh);
+  Surface updated = RenderDocument(shown.document, kViewport.cx, kViewport.cy);
+  Surface expected = RenderDocument(fresh.document, kViewport.cx, kViewport.cy);
+  EXPECT_EQ(DifferingPixels(updated.get(), expected.get()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, IncrementalTableLayoutTest, ::testing::ValuesIn(kTableChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class IncrementalUpdateEffectTest : public ::testing::Test {
