@@ -15,6 +15,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libgdk-pixbuf-2.0-dev
   libgumbo-dev
+  libxcb1-dev libxcb-shape0-dev libxkbcommon-x11-dev libxcb-xtest0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   netbase

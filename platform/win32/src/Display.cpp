@@ -90,6 +90,8 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
   return TRUE;
 }
 
+UINT GetDoubleClickTime() { return 500; }
+
 UINT GetDpiForSystem() { return win32::CurrentDisplay().dpi; }
 
 UINT GetDpiForWindow(HWND) { return win32::CurrentDisplay().dpi; }

@@ -1,9 +1,11 @@
 #include "win32/MessageQueue.h"
 
 #include <algorithm>
+#include <string>
 
 #include "SharedState.h"
 #include "WindowInternals.h"
+#include "WindowSystemHooks.h"
 #include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "crt/LastError.h"
@@ -120,6 +122,7 @@ bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MS
 bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
   std::unique_lock lock(GetState().lock);
   auto queue = CurrentQueue();
+  bool idleHookRan = false;
   while (true) {
     if (queue->HasSends()) {
       lock.unlock();
@@ -134,6 +137,13 @@ bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
     }
     if (!wait) {
       return false;
+    }
+    if (!idleHookRan) {
+      idleHookRan = true;
+      lock.unlock();
+      win32::detail::RunIdleHook();
+      lock.lock();
+      continue;
     }
     queue->WaitForWake(GetState().lock, NextTimerDue(*queue));
   }
@@ -250,6 +260,15 @@ char16_t CharacterOfKey(WPARAM key) {
     return static_cast<char16_t>(key - 'A' + 'a');
   }
   return 0;
+}
+
+// What the desktop's keyboard layout types, else the US layout's one character.
+std::u16string TextOfKeyDown(const MSG& message) {
+  if (auto text = win32::detail::LayoutTextOfKeyDown(message.wParam, message.lParam)) {
+    return *text;
+  }
+  const char16_t character = CharacterOfKey(message.wParam);
+  return character ? std::u16string(1, character) : std::u16string();
 }
 
 }  // namespace
@@ -435,13 +454,15 @@ BOOL TranslateMessage(const MSG* message) {
   if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
     return FALSE;
   }
-  char16_t character = CharacterOfKey(message->wParam);
-  if (character) {
+  const std::u16string text = TextOfKeyDown(*message);
+  if (!text.empty()) {
     std::lock_guard guard(GetState().lock);
     UINT charMessage = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     auto queue = CurrentQueue();
     std::lock_guard own(queue->lock);
-    queue->posted.push_front(MakeMessage(message->hwnd, charMessage, character, message->lParam));
+    for (auto unit = text.rbegin(); unit != text.rend(); ++unit) {
+      queue->posted.push_front(MakeMessage(message->hwnd, charMessage, *unit, message->lParam));
+    }
     queue->newBits |= QS_POSTMESSAGE;
   }
   return TRUE;
@@ -478,6 +499,7 @@ LRESULT DispatchMessageW(const MSG* message) {
 }
 
 BOOL WaitMessage() {
+  win32::detail::RunIdleHook();
   std::lock_guard guard(GetState().lock);
   auto queue = CurrentQueue();
   auto ready = [&] {

@@ -1,7 +1,9 @@
 #include "win32/OsFacts.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -58,13 +60,14 @@ class MachineKey {
     return true;
   }
 
-  void WriteDword(const char16_t* name, DWORD value) const {
-    RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  [[nodiscard]] bool WriteDword(const char16_t* name, DWORD value) const {
+    return RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+           ERROR_SUCCESS;
   }
 
-  void WriteText(const char16_t* name, const std::u16string& value) const {
-    RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR)));
+  [[nodiscard]] bool WriteText(const char16_t* name, const std::u16string& value) const {
+    return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
   }
 
  private:
@@ -129,17 +132,20 @@ BOOL FillVersion(Info* info) {
   return TRUE;
 }
 
-void WriteFacts(const win32::OsFacts& facts) {
+// Each fact is tried even after one failed, so as many as the registry takes hold; true when all did.
+[[nodiscard]] bool WriteFacts(const win32::OsFacts& facts) {
   const MachineKey version(kCurrentVersionKey, true);
-  version.WriteDword(u"CurrentMajorVersionNumber", facts.majorVersion);
-  version.WriteDword(u"CurrentMinorVersionNumber", facts.minorVersion);
   const std::string build = std::to_string(facts.buildNumber);
-  version.WriteText(u"CurrentBuildNumber", std::u16string(build.begin(), build.end()));
-  version.WriteText(u"CSDVersion", facts.servicePack);
-  MachineKey(kProductOptionsKey, true).WriteText(u"ProductType", ProductTypeName(facts.productType));
-  MachineKey(kEnvironmentKey, true).WriteText(u"PROCESSOR_ARCHITECTURE", facts.is64BitWindows ? u"AMD64" : u"x86");
-  MachineKey(kSafeBootKey, true).WriteDword(u"OptionValue", static_cast<DWORD>(facts.cleanBoot));
-  MachineKey(kTerminalServerKey, true).WriteDword(u"RemoteSession", facts.remoteSession ? 1 : 0);
+  const std::array<bool, 8> written = {
+      version.WriteDword(u"CurrentMajorVersionNumber", facts.majorVersion),
+      version.WriteDword(u"CurrentMinorVersionNumber", facts.minorVersion),
+      version.WriteText(u"CurrentBuildNumber", std::u16string(build.begin(), build.end())),
+      version.WriteText(u"CSDVersion", facts.servicePack),
+      MachineKey(kProductOptionsKey, true).WriteText(u"ProductType", ProductTypeName(facts.productType)),
+      MachineKey(kEnvironmentKey, true).WriteText(u"PROCESSOR_ARCHITECTURE", facts.is64BitWindows ? u"AMD64" : u"x86"),
+      MachineKey(kSafeBootKey, true).WriteDword(u"OptionValue", static_cast<DWORD>(facts.cleanBoot)),
+      MachineKey(kTerminalServerKey, true).WriteDword(u"RemoteSession", facts.remoteSession ? 1 : 0)};
+  return std::ranges::all_of(written, [](bool one) { return one; });
 }
 
 }  // namespace
@@ -172,9 +178,18 @@ OsFacts CurrentOsFacts() {
   return facts;
 }
 
-ScopedOsFacts::ScopedOsFacts(const OsFacts& facts) : previous_(CurrentOsFacts()) { WriteFacts(facts); }
+ScopedOsFacts::ScopedOsFacts(const OsFacts& facts) : previous_(CurrentOsFacts()) {
+  if (!WriteFacts(facts)) {
+    // A test must not go on against facts it did not ask for; those written already are put back.
+    static_cast<void>(WriteFacts(previous_));
+    throw std::runtime_error("the operating system facts cannot be written to the prefix's registry");
+  }
+}
 
-ScopedOsFacts::~ScopedOsFacts() { WriteFacts(previous_); }
+ScopedOsFacts::~ScopedOsFacts() {
+  // A destructor has no one to tell; the facts are put back as far as the registry takes them.
+  static_cast<void>(WriteFacts(previous_));
+}
 
 }  // namespace win32
 

@@ -43,6 +43,10 @@ void ApplyZOrder(WindowRecord& record, HWND insertAfter) ZM_REQUIRES(GetState().
     siblings.insert(siblings.begin(), record.handle);
   } else {
     auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
+    // A top-level window joins the band of the one it goes after, so the topmost ones stay ahead of the rest.
+    if (topLevel && after != siblings.end()) {
+      record.exStyle = IsTopmost(insertAfter) ? (record.exStyle | WS_EX_TOPMOST) : (record.exStyle & ~WS_EX_TOPMOST);
+    }
     siblings.insert(after == siblings.end() ? siblings.end() : after + 1, record.handle);
   }
 }

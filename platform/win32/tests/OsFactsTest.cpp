@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 #include "registry/Registry.h"
 #include "win32/Win32.h"
@@ -93,6 +96,22 @@ TEST_F(OsFactsTest, FactsSetInOneProcessAreSeenByAChild) {
   facts.remoteSession = true;
   win32::ScopedOsFacts scoped(facts);
   EXPECT_EQ(ChildFacts(prefix_.Root()), "6.3.9600 type 1 wow64 1 remote 1 cleanboot 0\n");
+}
+
+TEST_F(OsFactsTest, FactsTheRegistryDoesNotTakeAreAClearErrorAndChangeNothing) {
+  // A folder where the machine hive's new copy is written makes every write fail while reads still work.
+  const std::filesystem::path blocker = machine::RegistryFolder() / "hklm.reg.new";
+  ASSERT_TRUE(std::filesystem::create_directories(blocker));
+  win32::OsFacts facts;
+  facts.majorVersion = 6;
+  facts.minorVersion = 1;
+  EXPECT_THROW(win32::ScopedOsFacts scoped(facts), std::runtime_error);
+  std::filesystem::remove(blocker);
+  OSVERSIONINFOEXW version;
+  version.dwOSVersionInfoSize = sizeof version;
+  ASSERT_TRUE(GetVersionExW(&version));
+  EXPECT_EQ(version.dwMajorVersion, 10U);
+  EXPECT_EQ(version.dwMinorVersion, 0U);
 }
 
 TEST_F(OsFactsTest, GetVersionExRefusesAnUnknownRecordSize) {

@@ -176,6 +176,52 @@ TEST(ZOrder, TopmostWindowsStayAheadUntilMadeOrdinary) {
   }
 }
 
+TEST(ZOrder, AWindowGoesDirectlyBelowTheOneItIsInsertedAfterAndJoinsItsBand) {
+  HWND first = CreateTestWindow(Ignore);
+  HWND second = CreateTestWindow(Ignore);
+  HWND third = CreateTestWindow(Ignore);
+  constexpr UINT kBehind = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+  EXPECT_EQ(TopLevelOrder({first, second, third}), (std::vector<HWND>{third, second, first}));
+  EXPECT_TRUE(SetWindowPos(third, first, 0, 0, 0, 0, kBehind));
+  EXPECT_EQ(TopLevelOrder({first, second, third}), (std::vector<HWND>{second, first, third}));
+  EXPECT_TRUE(SetWindowPos(third, second, 0, 0, 0, 0, kBehind));
+  EXPECT_EQ(TopLevelOrder({first, second, third}), (std::vector<HWND>{second, third, first}));
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), third);
+
+  SetWindowPos(first, HWND_TOPMOST, 0, 0, 0, 0, kBehind);
+  SetWindowPos(second, HWND_TOPMOST, 0, 0, 0, 0, kBehind);
+  EXPECT_TRUE(SetWindowPos(second, third, 0, 0, 0, 0, kBehind));
+  EXPECT_FALSE(GetWindowLongW(second, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TOPMOST))
+      << "behind an ordinary window it is ordinary";
+  EXPECT_TRUE(SetWindowPos(third, first, 0, 0, 0, 0, kBehind));
+  EXPECT_TRUE(GetWindowLongW(third, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TOPMOST))
+      << "behind a topmost window it is topmost";
+  HWND fourth = CreateTestWindow(Ignore);
+  EXPECT_EQ(TopLevelOrder({first, second, third, fourth}), (std::vector<HWND>{first, third, fourth, second}))
+      << "a new window stays behind the topmost band";
+  for (HWND window : {first, second, third, fourth}) {
+    DestroyWindow(window);
+  }
+}
+
+TEST(Activation, ALayeredNoActivateWindowShownByItsPositionLeavesTheActiveWindow) {
+  HWND active = CreateTestWindow(Ignore, nullptr, WS_POPUP | WS_VISIBLE);
+  SetActiveWindow(active);
+  ASSERT_EQ(GetActiveWindow(), active);
+  HWND toaster = CreateTestWindow(Ignore, nullptr, WS_POPUP);
+  SetWindowLongW(toaster, GWL_EXSTYLE,
+                 static_cast<LONG>(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_NOACTIVATE));
+  EXPECT_TRUE(SetWindowPos(toaster, nullptr, 1620, 940, 300, 100, SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOOWNERZORDER));
+  EXPECT_TRUE(IsWindowVisible(toaster));
+  EXPECT_EQ(GetActiveWindow(), active);
+  RECT rect{};
+  GetWindowRect(toaster, &rect);
+  EXPECT_EQ(rect.left, 1620);
+  EXPECT_EQ(rect.bottom, 1040);
+  DestroyWindow(toaster);
+  DestroyWindow(active);
+}
+
 TEST(WindowData, LongsTextAndProperties) {
   HWND window = CreateTestWindow(Ignore, nullptr, WS_POPUP, 0, u"Title");
   char16_t buffer[4];

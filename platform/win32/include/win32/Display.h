@@ -78,6 +78,8 @@ struct MONITORINFO {
 };
 
 int GetSystemMetrics(int index);
+// The longest time between the clicks of a double click, in milliseconds (the home default).
+UINT GetDoubleClickTime();
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 UINT GetDpiForSystem();
 UINT GetDpiForWindow(HWND window);

@@ -53,6 +53,7 @@ struct OsFacts {
 OsFacts CurrentOsFacts();
 
 // Writes the facts into the prefix's registry for its lifetime and puts the previous ones back.
+// Throws std::runtime_error, the previous facts back in place, when the registry does not take them all.
 class ScopedOsFacts {
  public:
   explicit ScopedOsFacts(const OsFacts& facts);

@@ -1,0 +1,67 @@
+#pragma once
+
+// The X11 backend: the calling thread's top-level windows shown on an X display and the display's input
+// fed back. The event thread only reads; everything else runs on the UI thread that started the backend,
+// when it has run out of messages (the layer's idle hook) and as the handed-over events arrive.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <xcb/xcb.h>
+
+#include "Keyboard.h"
+#include "PointerInput.h"
+#include "TopLevelMirror.h"
+#include "UiHandoff.h"
+#include "XConnection.h"
+#include "XEventThread.h"
+#include "crt/WinTypes.h"
+
+namespace x11 {
+
+class Backend {
+ public:
+  // Null with `error` set when the display cannot be opened or a backend already runs.
+  static std::shared_ptr<Backend> Start(const char* display, std::string& error);
+  ~Backend();
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+
+  const XConnection& Connection() const { return *connection_; }
+  // The X window showing a layer window; XCB_NONE when it has none or is not shown.
+  xcb_window_t XWindowOf(HWND window) const;
+  // Shows now what the thread's windows look like, as the idle hook does.
+  void Refresh();
+
+ private:
+  explicit Backend(std::unique_ptr<XConnection> connection);
+  static void OnIdle();
+
+  void TakeScreen();
+  void ReportMissingTray() const;
+  TopLevelMirror& MirrorOf(HWND window);
+  TopLevelMirror* FindMirror(xcb_window_t id);
+  void DropGoneWindows(const std::map<HWND, bool>& shown);
+  void FollowForeground();
+
+  void Handle(const xcb_generic_event_t& event);
+  void HandleConfigure(const xcb_configure_notify_event_t& event);
+  void HandleClientMessage(const xcb_client_message_event_t& event);
+  void HandlePointer(xcb_window_t id, int16_t x, int16_t y, uint16_t state, uint32_t time, uint8_t button,
+                     bool pressed);
+  void HandleKey(const xcb_key_press_event_t& event, bool pressed);
+  void HandleFocusIn(xcb_window_t id);
+
+  std::unique_ptr<XConnection> connection_;
+  std::unique_ptr<Keyboard> keyboard_;
+  DWORD uiThread_;
+  std::map<HWND, std::unique_ptr<TopLevelMirror>> mirrors_;
+  PointerInput pointer_;
+  HWND foreground_ = nullptr;
+  UiHandoff handoff_;
+  // Last, so it stops first: nothing is handed over once the rest is gone.
+  std::unique_ptr<XEventThread> events_;
+};
+
+}  // namespace x11

@@ -1,0 +1,533 @@
+// The layer's windows on a real X server (a private Xvfb): mapped with their title, size and look, showing
+// the same pixels as the headless picture, moved both ways, and the server's pointer, keys and the window
+// manager's close request reaching the windows as the home messages. Skips without an X server.
+
+#include "Backend.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include "PrivateXServer.h"
+#include "TopLevelMirror.h"
+#include "gdi/Gdi.h"
+#include "gdi/Images.h"
+#include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
+#include "window/HeadlessBackend.h"
+#include "x11/DisplayBackend.h"
+
+namespace x11 {
+namespace {
+
+constexpr const char16_t* kClassName = u"ZmX11BackendTestWindow";
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kBlue = 0xFF0000;
+// Xvfb's standard keyboard: evdev keycodes plus 8.
+constexpr xcb_keycode_t kKeyA = 38;
+constexpr xcb_keycode_t kKeyShift = 50;
+// Only a bound on a wait for the server that never came: the tests assert on what arrived, never on time.
+constexpr UINT kGiveUpAfterMs = 10000;
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen>* g_seen = nullptr;
+HICON g_icon = nullptr;
+
+// Left half red, right half blue, and every message it gets recorded.
+LRESULT TestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_seen && message != WM_PAINT) {
+    g_seen->push_back({message, wParam, lParam});
+  }
+  if (message == WM_GETICON) {
+    return reinterpret_cast<LRESULT>(g_icon);
+  }
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT left{0, 0, client.right / 2, client.bottom};
+    const RECT right{client.right / 2, 0, client.right, client.bottom};
+    HBRUSH red = CreateSolidBrush(kRed);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, blue);
+    DeleteObject(red);
+    DeleteObject(blue);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class BackendTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new x11test::PrivateXServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (server_->Display().empty()) {
+      GTEST_SKIP() << server_->Missing();
+    }
+    std::string error;
+    backend_ = StartBackend(server_->Display().c_str(), error);
+    if (!backend_) {
+      GTEST_SKIP() << error;
+    }
+    observer_ = xcb_connect(server_->Display().c_str(), nullptr);
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(observer_)).data->root;
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = &TestProcedure;
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+    g_seen = &seen_;
+  }
+
+  void TearDown() override {
+    g_seen = nullptr;
+    for (HWND window : windows_) {
+      DestroyWindow(window);
+    }
+    win32::testing::DiscardPending();
+    backend_.reset();
+    if (observer_) {
+      xcb_disconnect(observer_);
+    }
+  }
+
+  HWND Open(const char16_t* title, DWORD style, DWORD exStyle, RECT rect, HWND owner = nullptr) {
+    HWND window = CreateWindowExW(exStyle, kClassName, title, style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, owner, nullptr, nullptr, nullptr);
+    windows_.push_back(window);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
+  }
+
+  // Runs the pending paints, shows the result and waits until the server has done what it was asked.
+  void Settle() {
+    win32::testing::DispatchPending(true);
+    backend_->Refresh();
+    RoundTrip(backend_->Connection().Get());
+    RoundTrip(observer_);
+  }
+
+  static void RoundTrip(xcb_connection_t* connection) {
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  }
+
+  // Serves the queue (the idle hook included) until `done` holds; false when nothing came for long.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const UINT_PTR guard = SetTimer(nullptr, 0, kGiveUpAfterMs, nullptr);
+    bool reached = done();
+    MSG message;
+    while (!reached && GetMessageW(&message, nullptr, 0, 0)) {
+      if (message.message == WM_TIMER && message.wParam == guard) {
+        break;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      reached = done();
+    }
+    KillTimer(nullptr, guard);
+    return reached;
+  }
+
+  bool Saw(UINT message) const {
+    for (const Seen& each : seen_) {
+      if (each.message == message) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string Property(xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        observer_, xcb_get_property(observer_, 0, window, property, XCB_ATOM_ANY, 0, 4096), nullptr);
+    std::string value;
+    if (reply) {
+      const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+      const int length = xcb_get_property_value_length(reply);
+      value.assign(data, data + length);
+      free(reply);
+    }
+    return value;
+  }
+
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        observer_, xcb_intern_atom(observer_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    free(reply);
+    return atom;
+  }
+
+  RECT Geometry(xcb_window_t window) {
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(observer_, xcb_get_geometry(observer_, window), nullptr);
+    RECT rect{};
+    if (reply) {
+      rect = RECT{reply->x, reply->y, reply->x + reply->width, reply->y + reply->height};
+      free(reply);
+    }
+    return rect;
+  }
+
+  void FakeClick(int x, int y) {
+    xcb_test_fake_input(observer_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    xcb_test_fake_input(observer_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(observer_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(observer_);
+  }
+
+  void FakeKey(xcb_keycode_t key, bool pressed) {
+    xcb_test_fake_input(observer_, pressed ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+
+  static x11test::PrivateXServer* server_;
+  std::shared_ptr<Backend> backend_;
+  xcb_connection_t* observer_ = nullptr;
+  xcb_window_t root_ = XCB_NONE;
+  std::vector<HWND> windows_;
+  std::vector<Seen> seen_;
+};
+
+x11test::PrivateXServer* BackendTest::server_ = nullptr;
+
+TEST_F(BackendTest, ShownWindowIsMappedWhenTheThreadRunsOutOfMessagesWithItsTitlePlaceAndSize) {
+  HWND window = Open(u"Zemro \u00c9tat", WS_POPUP, 0, RECT{40, 50, 360, 250});
+  ASSERT_TRUE(PumpUntil([&] { return backend_->XWindowOf(window) != XCB_NONE; }));
+  RoundTrip(backend_->Connection().Get());
+  const xcb_window_t id = backend_->XWindowOf(window);
+  EXPECT_EQ(Property(id, Atom("_NET_WM_NAME")), "Zemro \xc3\x89tat");
+  const RECT geometry = Geometry(id);
+  EXPECT_EQ(geometry.left, 40);
+  EXPECT_EQ(geometry.top, 50);
+  EXPECT_EQ(geometry.right, 360);
+  EXPECT_EQ(geometry.bottom, 250);
+  SetWindowTextW(window, u"Renamed");
+  ShowWindow(window, SW_HIDE);
+  Settle();
+  EXPECT_EQ(backend_->XWindowOf(window), XCB_NONE) << "a hidden window is unmapped";
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  Settle();
+  EXPECT_EQ(Property(backend_->XWindowOf(window), Atom("_NET_WM_NAME")), "Renamed");
+}
+
+TEST_F(BackendTest, TheXWindowsPixelsAreTheHeadlessPicture) {
+  HWND window = Open(u"Pixels", WS_POPUP, 0, RECT{10, 10, 90, 70});
+  Settle();
+  const xcb_window_t id = backend_->XWindowOf(window);
+  ASSERT_NE(id, XCB_NONE);
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      observer_, xcb_get_image(observer_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, 80, 60, ~0U), nullptr);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(xcb_get_image_data_length(image), 80 * 60 * 4);
+  const auto* shown = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+  cairo_surface_t* picture = window::Headless().Surface(window);
+  ASSERT_NE(picture, nullptr);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture));
+  const int stride = cairo_image_surface_get_stride(picture) / 4;
+  int different = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      different += (shown[y * 80 + x] & 0xFFFFFF) != (pixels[y * stride + x] & 0xFFFFFF) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(different, 0);
+  EXPECT_EQ(shown[5 * 80 + 5] & 0xFFFFFF, 0xFF0000U) << "red on the left";
+  EXPECT_EQ(shown[5 * 80 + 75] & 0xFFFFFF, 0x0000FFU) << "blue on the right";
+  free(image);
+}
+
+TEST_F(BackendTest, AClickThroughTheServerReachesTheWindowAtItsPoint) {
+  HWND window = Open(u"Click", WS_POPUP, 0, RECT{100, 100, 300, 200});
+  Settle();
+  FakeClick(130, 145);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_LBUTTONUP); }));
+  for (const Seen& each : seen_) {
+    if (each.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(LOWORD(each.lParam), 30);
+      EXPECT_EQ(HIWORD(each.lParam), 45);
+      EXPECT_TRUE(each.wParam & MK_LBUTTON);
+    }
+  }
+  EXPECT_TRUE(Saw(WM_LBUTTONDOWN));
+  POINT cursor;
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 130);
+  EXPECT_EQ(cursor.y, 145);
+  static_cast<void>(window);
+}
+
+TEST_F(BackendTest, KeysTypedOnTheServerArriveAsKeyMessagesAndTheLayoutsText) {
+  HWND window = Open(u"Keys", WS_POPUP, 0, RECT{0, 0, 200, 100});
+  SetFocus(window);
+  Settle();
+  xcb_set_input_focus(observer_, XCB_INPUT_FOCUS_POINTER_ROOT, backend_->XWindowOf(window), XCB_CURRENT_TIME);
+  FakeKey(kKeyA, true);
+  FakeKey(kKeyA, false);
+  FakeKey(kKeyShift, true);
+  FakeKey(kKeyA, true);
+  FakeKey(kKeyA, false);
+  FakeKey(kKeyShift, false);
+  xcb_flush(observer_);
+  std::vector<WPARAM> typed;
+  ASSERT_TRUE(PumpUntil([&] {
+    typed.clear();
+    for (const Seen& each : seen_) {
+      if (each.message == WM_CHAR) {
+        typed.push_back(each.wParam);
+      }
+    }
+    return typed.size() >= 2;
+  }));
+  EXPECT_EQ(typed, (std::vector<WPARAM>{'a', 'A'}));
+  bool keyDownA = false;
+  for (const Seen& each : seen_) {
+    keyDownA = keyDownA || (each.message == WM_KEYDOWN && each.wParam == 'A');
+  }
+  EXPECT_TRUE(keyDownA);
+}
+
+TEST_F(BackendTest, TheWindowManagersDeleteRequestTakesTheWindowsCloseCommand) {
+  HWND window = Open(u"Close me", WS_POPUP | WS_CAPTION, 0, RECT{0, 0, 200, 100});
+  Settle();
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = backend_->XWindowOf(window);
+  request.type = Atom("WM_PROTOCOLS");
+  request.data.data32[0] = Atom("WM_DELETE_WINDOW");
+  xcb_send_event(observer_, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+  xcb_flush(observer_);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_CLOSE); }));
+  bool closeCommand = false;
+  for (const Seen& each : seen_) {
+    closeCommand = closeCommand || (each.message == WM_SYSCOMMAND && (each.wParam & 0xFFF0) == SC_CLOSE);
+  }
+  EXPECT_TRUE(closeCommand);
+  EXPECT_FALSE(IsWindow(window)) << "the default close path destroys the window";
+}
+
+TEST_F(BackendTest, APlaceTheWindowManagerGivesMovesTheLayersWindowAndTheLayersMovesTheXWindow) {
+  HWND window = Open(u"Moved", WS_POPUP | WS_CAPTION, 0, RECT{20, 20, 220, 120});
+  Settle();
+  const std::array<uint32_t, 4> place{300, 200, 250, 150};
+  xcb_configure_window(observer_, backend_->XWindowOf(window),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       place.data());
+  xcb_flush(observer_);
+  RECT rect{};
+  ASSERT_TRUE(PumpUntil([&] {
+    GetWindowRect(window, &rect);
+    return rect.left == 300;
+  }));
+  EXPECT_EQ(rect.top, 200);
+  EXPECT_EQ(rect.right - rect.left, 250);
+  EXPECT_EQ(rect.bottom - rect.top, 150);
+  SetWindowPos(window, nullptr, 50, 60, 120, 90, SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle();
+  const RECT geometry = Geometry(backend_->XWindowOf(window));
+  EXPECT_EQ(geometry.left, 50);
+  EXPECT_EQ(geometry.top, 60);
+  EXPECT_EQ(geometry.right, 170);
+  EXPECT_EQ(geometry.bottom, 150);
+}
+
+TEST_F(BackendTest, ThePlacesTheLayerAskedForComingBackLateDoNotMoveItsWindowBack) {
+  HWND window = Open(u"Sliding", WS_POPUP, WS_EX_TOOLWINDOW, RECT{500, 500, 600, 560});
+  TopLevelMirror mirror(backend_->Connection(), window, XCB_NONE);
+  mirror.Sync();
+  SetWindowPos(window, nullptr, 500, 480, 100, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  mirror.Sync();
+  SetWindowPos(window, nullptr, 500, 460, 100, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  mirror.Sync();
+  EXPECT_FALSE(mirror.Configured(RECT{500, 480, 600, 540})) << "the answer to the first move";
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.top, 460);
+  EXPECT_FALSE(mirror.Configured(RECT{500, 460, 600, 520}));
+  EXPECT_TRUE(mirror.Configured(RECT{10, 20, 110, 80})) << "a place of the window manager's own";
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.top, 20);
+  EXPECT_TRUE(mirror.Configured(RECT{500, 480, 600, 540})) << "answered already, so now the window manager's";
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.top, 480);
+}
+
+TEST_F(BackendTest, AWindowRegionBecomesTheXWindowsShapeAndGoesWithIt) {
+  HWND window = Open(u"Round", WS_POPUP, 0, RECT{100, 100, 200, 160});
+  SetWindowRgn(window, CreateEllipticRgn(0, 0, 100, 60), TRUE);
+  Settle();
+  const xcb_window_t id = backend_->XWindowOf(window);
+  auto rectangles = [&] {
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        observer_, xcb_shape_get_rectangles(observer_, id, XCB_SHAPE_SK_BOUNDING), nullptr);
+    std::vector<xcb_rectangle_t> shape;
+    if (reply) {
+      const xcb_rectangle_t* first = xcb_shape_get_rectangles_rectangles(reply);
+      shape.assign(first, first + xcb_shape_get_rectangles_rectangles_length(reply));
+      free(reply);
+    }
+    return shape;
+  };
+  const std::vector<xcb_rectangle_t> round = rectangles();
+  ASSERT_GT(round.size(), 2U) << "an ellipse is many bands";
+  EXPECT_GT(round.front().x, 0) << "the top band is narrower than the window";
+  SetWindowRgn(window, nullptr, TRUE);
+  Settle();
+  const std::vector<xcb_rectangle_t> plain = rectangles();
+  ASSERT_EQ(plain.size(), 1U);
+  EXPECT_EQ(plain.front().width, 100);
+  EXPECT_EQ(plain.front().height, 60);
+}
+
+TEST_F(BackendTest, MinimisingGoesBothWaysBetweenTheLayerAndTheWindowManager) {
+  const uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(observer_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+  HWND window = Open(u"Minimised", WS_OVERLAPPEDWINDOW, 0, RECT{0, 0, 200, 100});
+  Settle();
+  const xcb_window_t id = backend_->XWindowOf(window);
+  xcb_unmap_window(observer_, id);
+  xcb_flush(observer_);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; })) << "the window manager minimised it";
+  EXPECT_TRUE(IsWindowVisible(window));
+  xcb_map_window(observer_, id);
+  xcb_flush(observer_);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) == FALSE; })) << "and restored it";
+
+  while (xcb_generic_event_t* event = xcb_poll_for_event(observer_)) {
+    free(event);
+  }
+  ShowWindow(window, SW_MINIMIZE);
+  Settle();
+  bool asked = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(observer_)) {
+    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    asked = asked || ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && message->window == id &&
+                      message->type == Atom("WM_CHANGE_STATE") && message->data.data32[0] == 3);
+    free(event);
+  }
+  EXPECT_TRUE(asked) << "the window manager is asked to minimise the X window";
+}
+
+TEST_F(BackendTest, TheWindowsIconIsTheXWindowsIconAndFollowsAChange) {
+  const std::vector<uint32_t> red(32 * 32, 0xFFFF0000);
+  const std::vector<uint8_t> opaque(32 * 32 / 8, 0);
+  ICONINFO info;
+  info.hbmColor = CreateBitmap(32, 32, 1, 32, red.data());
+  info.hbmMask = CreateBitmap(32, 32, 1, 1, opaque.data());
+  g_icon = CreateIconIndirect(&info);
+  HWND window = Open(u"Icon", WS_OVERLAPPEDWINDOW, 0, RECT{0, 0, 200, 100});
+  Settle();
+  const xcb_atom_t netWmIcon = Atom("_NET_WM_ICON");
+  const std::string property = Property(backend_->XWindowOf(window), netWmIcon);
+  ASSERT_EQ(property.size(), (2 + 32 * 32) * sizeof(uint32_t));
+  std::vector<uint32_t> values(property.size() / sizeof(uint32_t));
+  std::memcpy(values.data(), property.data(), property.size());
+  EXPECT_EQ(values[0], 32U);
+  EXPECT_EQ(values[1], 32U);
+  EXPECT_EQ(values[2 + 16 * 32 + 16], 0xFFFF0000U);
+  DestroyIcon(g_icon);
+  g_icon = nullptr;
+  Settle();
+  EXPECT_EQ(Property(backend_->XWindowOf(window), netWmIcon), "") << "no icon any more";
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}
+
+struct LookCase {
+  const char* name;
+  DWORD style;
+  DWORD exStyle;
+  bool overrideRedirect;
+  bool above;
+  bool undecorated;
+};
+
+class WindowLookTest : public BackendTest, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(WindowLookTest, StylesGiveTheXWindowItsLook) {
+  HWND window = Open(u"Look", GetParam().style, GetParam().exStyle, RECT{0, 0, 100, 60});
+  Settle();
+  const xcb_window_t id = backend_->XWindowOf(window);
+  ASSERT_NE(id, XCB_NONE);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(observer_, xcb_get_window_attributes(observer_, id), nullptr);
+  ASSERT_NE(attributes, nullptr);
+  EXPECT_EQ(attributes->override_redirect != 0, GetParam().overrideRedirect);
+  free(attributes);
+  const std::string state = Property(id, Atom("_NET_WM_STATE"));
+  const xcb_atom_t above = Atom("_NET_WM_STATE_ABOVE");
+  EXPECT_EQ(state == std::string(reinterpret_cast<const char*>(&above), sizeof above), GetParam().above);
+  const std::string motif = Property(id, Atom("_MOTIF_WM_HINTS"));
+  EXPECT_EQ(!motif.empty(), GetParam().undecorated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowLookTest,
+                         testing::Values(LookCase{"framed", WS_OVERLAPPEDWINDOW, 0, false, false, false},
+                                         LookCase{"frameless", WS_POPUP, 0, false, false, true},
+                                         LookCase{"topmost", WS_POPUP | WS_CAPTION, WS_EX_TOPMOST, false, true, false},
+                                         LookCase{"toaster", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, true, true,
+                                                  true},
+                                         LookCase{"no_activate", WS_POPUP, WS_EX_NOACTIVATE, true, false, true}),
+                         [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BackendTest, AnOwnedWindowIsTransientForItsOwnersXWindow) {
+  HWND owner = Open(u"Owner", WS_OVERLAPPEDWINDOW, 0, RECT{0, 0, 300, 200});
+  Settle();
+  HWND dialog = Open(u"Dialog", WS_POPUP | WS_CAPTION, 0, RECT{50, 50, 200, 150}, owner);
+  Settle();
+  const xcb_window_t ownerId = backend_->XWindowOf(owner);
+  const std::string transient = Property(backend_->XWindowOf(dialog), XCB_ATOM_WM_TRANSIENT_FOR);
+  EXPECT_EQ(transient, std::string(reinterpret_cast<const char*>(&ownerId), sizeof ownerId));
+}
+
+TEST_F(BackendTest, AToasterShowsWithoutTakingTheForeground) {
+  HWND main = Open(u"Main", WS_OVERLAPPEDWINDOW, 0, RECT{0, 0, 300, 200});
+  SetForegroundWindow(main);
+  Settle();
+  Open(u"Toaster", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, RECT{700, 600, 950, 700});
+  Settle();
+  EXPECT_EQ(GetForegroundWindow(), main);
+}
+
+TEST_F(BackendTest, TheWorkAreaComesFromTheDesktopsProperty) {
+  win32::ScopedDisplay keep(win32::CurrentDisplay());
+  const std::array<uint32_t, 4> area{0, 30, 1024, 700};
+  xcb_change_property(observer_, XCB_PROP_MODE_REPLACE, root_, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4,
+                      area.data());
+  xcb_flush(observer_);
+  ASSERT_TRUE(PumpUntil([] { return win32::CurrentDisplay().workArea.top == 30; }));
+  EXPECT_EQ(win32::CurrentDisplay().workArea.bottom, 730);
+  EXPECT_EQ(win32::CurrentDisplay().screenWidth, 1024);
+  xcb_delete_property(observer_, root_, Atom("_NET_WORKAREA"));
+  xcb_flush(observer_);
+}
+
+TEST(DisplayBackendTest, AnUnopenableDisplayIsAClearError) {
+  std::string error;
+  EXPECT_EQ(StartBackend(":9999", error), nullptr);
+  EXPECT_EQ(error, "cannot open the X display \":9999\"");
+}
+
+}  // namespace
+}  // namespace x11

@@ -1,0 +1,116 @@
+// The pointer's events reach the window under it as the home mouse messages: a second press soon enough and
+// near enough is a double click for a class that asks for them, a third is a single click again, and the
+// wheel turns in steps of 120.
+
+#include "PointerInput.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <xcb/xproto.h>
+
+#include "crt/Clock.h"
+#include "win32/Win32.h"
+#include "win32/testing/MessagePump.h"
+
+namespace x11 {
+namespace {
+
+constexpr const char16_t* kClickClass = u"ZmX11PointerTestDoubleClicks";
+constexpr const char16_t* kPlainClass = u"ZmX11PointerTestPlain";
+
+std::vector<UINT>* g_seen = nullptr;
+
+LRESULT Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_seen && ((message >= WM_MOUSEMOVE && message <= WM_MBUTTONDOWN + 2) || message == WM_MOUSEWHEEL)) {
+    g_seen->push_back(message);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterClasses() {
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &Recording;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpszClassName = kClickClass;
+  RegisterClassExW(&windowClass);
+  windowClass.style = 0;
+  windowClass.lpszClassName = kPlainClass;
+  RegisterClassExW(&windowClass);
+}
+
+class PointerInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterClasses();
+    g_seen = &seen_;
+  }
+  void TearDown() override {
+    g_seen = nullptr;
+    DestroyWindow(window_);
+    win32::testing::DiscardPending();
+  }
+  void Open(const char16_t* className) {
+    window_ =
+        CreateWindowExW(0, className, u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  }
+  void Click(POINT point, uint32_t time) {
+    const PointerEvent event{window_, point, 0, time};
+    pointer_.Button(event, 1, true);
+    pointer_.Button(PointerEvent{window_, point, XCB_BUTTON_MASK_1, time}, 1, false);
+  }
+  std::vector<UINT> Delivered() {
+    win32::testing::DispatchPending();
+    return seen_;
+  }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock installed_{clock_};
+  HWND window_ = nullptr;
+  PointerInput pointer_;
+  std::vector<UINT> seen_;
+};
+
+TEST_F(PointerInputTest, ASecondClickSoonAndNearIsADoubleClickAndAThirdASingleOne) {
+  Open(kClickClass);
+  Click({10, 10}, 1000);
+  Click({11, 10}, 1000 + GetDoubleClickTime());
+  Click({11, 10}, 1000 + GetDoubleClickTime() + 10);
+  EXPECT_EQ(Delivered(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                            WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(PointerInputTest, ClicksTooLateTooFarOrOnAClassWithoutDoubleClicksStaySingle) {
+  struct Case {
+    const char16_t* className;
+    POINT second;
+    uint32_t wait;
+  };
+  for (const Case& each : {Case{kClickClass, {10, 10}, GetDoubleClickTime() + 1}, Case{kClickClass, {20, 10}, 10},
+                           Case{kPlainClass, {10, 10}, 10}}) {
+    seen_.clear();
+    Open(each.className);
+    pointer_ = PointerInput();
+    Click({10, 10}, 5000);
+    Click(each.second, 5000 + each.wait);
+    EXPECT_EQ(Delivered(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    DestroyWindow(window_);
+  }
+}
+
+TEST_F(PointerInputTest, WheelButtonsTurnTheWheelOnPressOnly) {
+  Open(kClickClass);
+  const PointerEvent event{window_, {5, 5}, 0, 0};
+  pointer_.Button(event, 4, true);
+  pointer_.Button(event, 4, false);
+  pointer_.Button(event, 5, true);
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
+  EXPECT_EQ(static_cast<SHORT>(HIWORD(message.wParam)), 120);
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
+  EXPECT_EQ(static_cast<SHORT>(HIWORD(message.wParam)), -120);
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
+}
+
+}  // namespace
+}  // namespace x11
