@@ -27,8 +27,12 @@ HKEY MakeTypicalHive(benchmark::State& state) {
     for (int valueIndex = 0; valueIndex < 12; ++valueIndex) {
       const std::u16string name = u"Value" + crt::Utf8ToUtf16(std::to_string(valueIndex));
       const std::u16string text = u"C:\\Program Files\\ZEMRO Software\\Zemro\\file.ini";
-      RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>((text.size() + 1) * 2));
+      if (RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * 2)) != ERROR_SUCCESS) {
+        state.SkipWithError("the hive's values cannot be written");
+        RegCloseKey(key);
+        return nullptr;
+      }
     }
     RegCloseKey(key);
   }

@@ -2,14 +2,13 @@
 
 // Stands for a behaviour whose own class comes with its subsystem: it answers to the page's name with the
 // subscription it will have, notes each element it is attached to and handles nothing. Each subsystem names
-// its own with an alias (using ZmBehav_PageScan = ZmBehav_Placeholder<"ZmBehav_PageScan">), which its class
-// replaces.
+// its own with an alias that holds both (using ZmBehav_PageSandbox = ZmBehav_Placeholder<"ZmBehav_PageSandbox",
+// HANDLE_BEHAVIOR_EVENT>), which its class replaces.
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
-#include <vector>
 
+#include "behaviors/PlaceholderAttachmentRecorder.h"
 #include "behaviors/ZmBehav.h"
 
 namespace behaviors {
@@ -22,21 +21,12 @@ struct BehaviorName {
   char value[Length]{};
 };
 
-struct PlaceholderAttachment {
-  std::string name;
-  HELEMENT element;
-};
-
-void RecordPlaceholderAttachment(const char* name, HELEMENT element);
-std::vector<PlaceholderAttachment> RecordedPlaceholderAttachments();
-void ClearPlaceholderAttachments();
-
 }  // namespace behaviors
 
-template <behaviors::BehaviorName PageName>
+template <behaviors::BehaviorName PageName, UINT Subscription = 0>
 class ZmBehav_Placeholder : public ZmBehav {
  public:
-  explicit ZmBehav_Placeholder(UINT subscription = 0) : ZmBehav(PageName.value, subscription) {}
+  ZmBehav_Placeholder() : ZmBehav(PageName.value, Subscription) {}
 
   void attached(HELEMENT element) override { behaviors::RecordPlaceholderAttachment(PageName.value, element); }
   void detached(HELEMENT) override {}

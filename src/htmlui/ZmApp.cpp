@@ -185,7 +185,7 @@ bool ZmApp::runCommand(ZmHtm_Command&) { return false; }
 void ZmApp::PostAppCommand(LPCWSTR) {}
 std::u16string ZmApp::GetDevResourcePath() { return {}; }
 ZmPopupManager* ZmApp::GetToasterManager() { return nullptr; }
-Zm5_ConfigFactory* ZmApp::GetValueAdapterFactory() { return nullptr; }
+ZmConfigFactory* ZmApp::GetValueAdapterFactory() { return nullptr; }
 bool ZmApp::ValidateValue(VALUE& value, LPCWSTR, std::u16string&) {
   ValueClear(&value);
   return true;

@@ -67,7 +67,7 @@ class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
   ZmPopupManager* GetToasterManager() override;
-  Zm5_ConfigFactory* GetValueAdapterFactory() override;
+  ZmConfigFactory* GetValueAdapterFactory() override;
   bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
   bool RunHelperCommand(ZmHtm_Command& command) override;
   bool CallOptionalHandler2(LPCWSTR name, std::u16string& text) override;

@@ -36,6 +36,9 @@ class ZmAppContext {
   // A mask of settings-password areas: the gate ORs into it; a frame opened for exactly these locks them again.
   virtual UINT UnlockedAreas() const = 0;
   virtual void SetUnlockedAreas(UINT areas) = 0;
+  // The tick count (GetTickCount64) at which the last popup window went; 0 before the first.
+  virtual ULONGLONG LastPopupTime() const = 0;
+  virtual void SetLastPopupTime(ULONGLONG ticks) = 0;
 };
 
 // The process's application as its subsystems see it; null before it is made.

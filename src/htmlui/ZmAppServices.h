@@ -11,7 +11,7 @@
 class CWnd;
 class ZmHtm_Command;
 class ZmPopupManager;
-class Zm5_ConfigFactory;
+class ZmConfigFactory;
 struct VALUE;
 struct CefWindowParams;
 namespace htmlui {
@@ -29,7 +29,7 @@ class ZmAppServices {
   virtual void PostAppCommand(LPCWSTR command) = 0;
   virtual std::u16string GetDevResourcePath() = 0;
   virtual ZmPopupManager* GetToasterManager() = 0;
-  virtual Zm5_ConfigFactory* GetValueAdapterFactory() = 0;
+  virtual ZmConfigFactory* GetValueAdapterFactory() = 0;
   // Takes over the element's value; `validation`: its "validation" attribute, null when absent. The message
   // says what is wrong when the answer is false.
   virtual bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) = 0;

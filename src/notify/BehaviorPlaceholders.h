@@ -6,4 +6,3 @@
 #include "behaviors/ZmBehav_Placeholder.h"
 
 using ZmBehav_VirusFound = ZmBehav_Placeholder<"ZmBehav_VirusFound">;
-using ZmBehav_RemoteAssistance = ZmBehav_Placeholder<"ZmBehav_RemoteAssistance">;

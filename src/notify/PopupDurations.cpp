@@ -4,18 +4,13 @@
 #include <array>
 
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "suite/settings/Settings.h"
 
 namespace {
 
 constexpr int32_t kDefaultDuration = 30;
 constexpr int32_t kLongRemoteDuration = 40;
-
-constexpr const char16_t* kBlue = u"zemrocfg://zemro5/Common/PopupDurationBlue";
-constexpr const char16_t* kGreen = u"zemrocfg://zemro5/Common/PopupDurationGreen";
-constexpr const char16_t* kRed = u"zemrocfg://zemro5/Common/PopupDurationRed";
-constexpr const char16_t* kOrange = u"zemrocfg://zemro5/Common/PopupDurationOrange";
-constexpr const char16_t* kSandboxInfo = u"zemrocfg://zemro5/Common/PopupDurationSnxInfo";
 
 // Null for the types that always stay the default time.
 const char16_t* DurationSettingOfType(int32_t messageType) {
@@ -24,16 +19,16 @@ const char16_t* DurationSettingOfType(int32_t messageType) {
     case 8:
     case 11:
     case 12:
-      return kBlue;
+      return settings_keys::kPopupDurationBlue;
     case 2:
-      return kGreen;
+      return settings_keys::kPopupDurationGreen;
     case 3:
-      return kRed;
+      return settings_keys::kPopupDurationRed;
     case 4:
     case 5:
-      return kOrange;
+      return settings_keys::kPopupDurationOrange;
     case 6:
-      return kSandboxInfo;
+      return settings_keys::kPopupDurationSandboxInfo;
     default:
       return nullptr;
   }
@@ -60,7 +55,9 @@ int32_t GetPopupDurationByType(IZemroCore* core, int32_t messageType) {
 
 int32_t GetRemotePopupDuration(IZemroCore* core, int32_t elementId) {
   const int32_t duration =
-      HasLongRemoteDuration(elementId) ? kLongRemoteDuration : ReadDuration(core, elementId == 80 ? kGreen : kRed);
+      HasLongRemoteDuration(elementId)
+          ? kLongRemoteDuration
+          : ReadDuration(core, elementId == 80 ? settings_keys::kPopupDurationGreen : settings_keys::kPopupDurationRed);
   int32_t configured = duration;
   kdw::settings::GetProperty(2, u"Common", u"RemotePopupDuration", duration, &configured);
   return configured;

@@ -4,10 +4,11 @@
 
 #include <memory>
 
+#include "notify/ZmToaster.h"
 #include "notify/ZmToasterFactory.h"
 
 template <typename T>
 class ZmAnyToasterFactory : public ZmToasterFactory {
  public:
-  std::unique_ptr<ZmHtm_Popup> Create() override { return std::make_unique<T>(); }
+  std::unique_ptr<ZmToaster> Create() override { return std::make_unique<T>(); }
 };

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-class ZmHtm_Popup;
+class ZmToaster;
 
 class ZmToasterFactory {
  public:
   virtual ~ZmToasterFactory() = default;
 
-  // A popup object whose window is not made yet.
-  virtual std::unique_ptr<ZmHtm_Popup> Create() = 0;
+  // A toaster whose window is not made yet; null when none can be made.
+  virtual std::unique_ptr<ZmToaster> Create() = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/StringSplitting.h"
 #include "htmlui/resources/RequestedUrlRegistry.h"
 #include "remotecontent/CommonSettingText.h"
@@ -107,8 +108,7 @@ void AppendPairs(std::u16string& url, const IpmParameters& parameters) {
 // The text goes on unchanged; without one the last "&", or the "?" when no pair was written, goes.
 void AppendCookieText(std::u16string& url) {
   std::vector<char16_t> cookies(kCookieTextLength, u'\0');
-  if (kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", cookies.data(), kCookieTextLength) ==
-          ERROR_SUCCESS &&
+  if (kdw::settings::GetProperty(settings_keys::kWebSiteCookies, cookies.data(), kCookieTextLength) == ERROR_SUCCESS &&
       cookies[0] != u'\0') {
     url += cookies.data();
   } else {

@@ -5,7 +5,7 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_PageSandbox = ZmBehav_Placeholder<"ZmBehav_PageSandbox">;
+using ZmBehav_PageSandbox = ZmBehav_Placeholder<"ZmBehav_PageSandbox", HANDLE_BEHAVIOR_EVENT>;
 using ZmBehav_PageSnxCheckReboot = ZmBehav_Placeholder<"ZmBehav_PageSnxCheckReboot">;
 using ZmBehav_AutoSnxMalware = ZmBehav_Placeholder<"ZmBehav_AutoSnxMalware">;
 using ZmBehav_SnxTaskBar = ZmBehav_Placeholder<"ZmBehav_SnxTaskBar">;

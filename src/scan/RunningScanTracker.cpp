@@ -4,6 +4,7 @@
 
 #include "com/ClassRegistry.h"
 #include "engine/ScanTaskEnumeration.h"
+#include "engine/interfaces/SettingNames.h"
 #include "scan/ScanTasks.h"
 #include "utilities/SystemFacts.h"
 #include "win32/MessageQueue.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr DWORD kTaskbarListContext = 23;
 constexpr DWORD kTaskImageSize = 128;
-constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
-constexpr const char16_t* kServerTaskUrl = u"zemrocfg://zemro5/***TaskGUID***/ServerTask";
 constexpr std::u16string_view kScanPage = u"page_scan";
 constexpr std::u16string_view kSmartScanPage = u"page_smart_scan";
 
@@ -92,9 +91,9 @@ std::u16string RunningScanTracker::FindActiveTask(bool& running) {
 
 void RunningScanTracker::ReadTaskKind(IZemroCore& core, LPCWSTR task) {
   char16_t image[kTaskImageSize] = {};
-  core.GetTaskPropertyString(task, kTaskImageUrl, image, kTaskImageSize);
+  core.GetTaskPropertyString(task, settings_keys::kTaskImage, image, kTaskImageSize);
   int32_t server = 0;
-  core.GetTaskPropertyInt(task, kServerTaskUrl, &server);
+  core.GetTaskPropertyInt(task, settings_keys::kServerTask, &server);
   const std::u16string_view imageName(image);
   kind_.explorer = imageName == u"menu";
   kind_.screenSaver = imageName == u"screensaver";

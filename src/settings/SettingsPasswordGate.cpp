@@ -4,6 +4,7 @@
 
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -18,7 +19,6 @@ constexpr UINT kWrongPasswordString = 486;
 constexpr DWORD kOnTheSecureDesktop = 1;
 constexpr UINT kSettingsMask = 0xF6;
 constexpr LPCWSTR kPasswordPage = u"IDR_HTM_DIALOG_AUTH";
-constexpr LPCWSTR kMasterSwitch = u"zemrocfg://zemro5/Common/PasswordEnabled";
 
 // An area is protected when any of its settings (up to three, the rest null) is on.
 struct Area {
@@ -28,19 +28,19 @@ struct Area {
 };
 
 const std::array<Area, 10> kAreas{{
-    {kAreaProtectionSettings, {u"zemrocfg://zemro5/Common/PasswordProtSettings"}, 16},
+    {kAreaProtectionSettings, {settings_keys::kPasswordProtectionSettings}, 16},
     {kAreaShieldSettings,
-     {u"zemrocfg://zemro5/Common/PasswordProtSettings", u"zemrocfg://zemro5/Common/PasswordScanSettings",
-      u"zemrocfg://zemro5/Common/PasswordSettings"},
+     {settings_keys::kPasswordProtectionSettings, settings_keys::kPasswordScanSettings,
+      settings_keys::kPasswordSettings},
      2},
-    {kAreaSettings, {u"zemrocfg://zemro5/Common/PasswordSettings"}, kSettingsMask},
-    {kAreaUserInterface, {u"zemrocfg://zemro5/Common/PasswordUI"}, kUnlockEverything},
-    {kAreaScan, {u"zemrocfg://zemro5/Common/PasswordScan"}, 8},
-    {kAreaUpdate, {u"zemrocfg://zemro5/Common/PasswordUpdate"}, 4},
-    {kAreaScanSettings, {u"zemrocfg://zemro5/Common/PasswordScanSettings"}, 32},
-    {kAreaChest, {u"zemrocfg://zemro5/Common/PasswordChest"}, 1},
-    {kAreaImportExport, {u"zemrocfg://zemro5/Common/PasswordImex"}, 64},
-    {kAreaFirewall, {u"zemrocfg://zemro5/Common/PasswordFirewall"}, 128},
+    {kAreaSettings, {settings_keys::kPasswordSettings}, kSettingsMask},
+    {kAreaUserInterface, {settings_keys::kPasswordUserInterface}, kUnlockEverything},
+    {kAreaScan, {settings_keys::kPasswordScan}, 8},
+    {kAreaUpdate, {settings_keys::kPasswordUpdate}, 4},
+    {kAreaScanSettings, {settings_keys::kPasswordScanSettings}, 32},
+    {kAreaChest, {settings_keys::kPasswordChest}, 1},
+    {kAreaImportExport, {settings_keys::kPasswordImportExport}, 64},
+    {kAreaFirewall, {settings_keys::kPasswordFirewall}, 128},
 }};
 
 const Area* FindArea(UINT number) {
@@ -82,7 +82,7 @@ int32_t AskOnTheSecureDesktop(UINT area) {
 
 bool IsPasswordProtected(UINT area) {
   IZemroCore* core = Core();
-  if (core == nullptr || IsServiceStopped(*core) || ReadSetting(*core, kMasterSwitch) == 0) {
+  if (core == nullptr || IsServiceStopped(*core) || ReadSetting(*core, settings_keys::kPasswordEnabled) == 0) {
     return false;
   }
   const Area* found = FindArea(area);

@@ -116,6 +116,27 @@ TEST_F(ProgramRunTest, TheMainWindowOpensOnTheStatusPageAfterTheBrowserStartsAnd
   ExpectEngineSawOneWholeRun();
 }
 
+TEST_F(ProgramRunTest, TheGlobalSettingsOpenFromAPageCommandAndABoxTickedThereReachesTheEngineOnOk) {
+  const ProgramRun run =
+      Start({}, "frame:settings:IDR_HTM_DIALOG_SETTINGS:default_page\ndriver:click:show_toasters\ndriver:dialog:ok\n");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Printed("uidriver: element \"show_toasters\" clicked in modal dialog \"DIALOG_SETTINGS\""));
+  const auto complete =
+      std::find(run.output.begin(), run.output.end(), "uidriver: modal dialog \"DIALOG_SETTINGS\" complete");
+  const auto ended = std::find(complete, run.output.end(), "uidriver: dialog ended with \"ok\"");
+  ASSERT_NE(ended, run.output.end());
+  // The settings window has no caption: its picture is named after its class alone.
+  const auto picture = std::find_if(complete, ended, [](const std::string& line) {
+    return line.rfind("uidriver: picture ", 0) == 0 && line.ends_with("-_32770-.png");
+  });
+  ASSERT_NE(picture, ended);
+  EXPECT_TRUE(std::filesystem::is_regular_file(picture->substr(std::string("uidriver: picture ").size())));
+  EXPECT_EQ(JournalCount("SetPropertyInt(zemrocfg://zemro5/Common/ShowToasters, 1) -> 0"), 1u);
+  EXPECT_TRUE(run.Printed("uidriver: recorded only: Zm5_App::OnSettingsSaved"));
+  ExpectEngineSawOneWholeRun();
+}
+
 TEST_F(ProgramRunTest, OnlyTheFirstStartShowsTheBalloonAndPlaysTheSound) {
   const ProgramRun first = Start({"/nogui"}, "");
   EXPECT_EQ(first.status, 0);

@@ -9,6 +9,7 @@
 
 #include "EngineJournal.h"
 #include "VisibleWindows.h"
+#include "app/object/PendingSteps.h"
 
 namespace uidriver {
 
@@ -23,6 +24,8 @@ class CommandEffects {
 
  private:
   EngineJournal& journal_;
+  // The program keeps the steps it only records while someone is looking.
+  app::PendingStepRecorder recorder_;
   std::vector<ShownWindow> windowsBefore_;
   size_t stepsBefore_ = 0;
 };

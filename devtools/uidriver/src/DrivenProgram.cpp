@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "htmlui/ZmAppServices.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
 #include "mfc/CWinThread.h"
+#include "notify/ZmPopupManager.h"
 
 namespace uidriver {
 
@@ -14,6 +16,11 @@ std::optional<ContentsPage> MainWindowContents() {
     return std::nullopt;
   }
   return ContentsPage{frame->ContentsPage(), frame->IsContentsReady()};
+}
+
+ZmToasterManager* ApplicationToasters() {
+  ZmAppServices* services = GetZmAppServices();
+  return services != nullptr ? services->GetToasterManager() : nullptr;
 }
 
 void EndRunAtOnce(int status, const std::string& reason) {

@@ -8,21 +8,31 @@
 #include <optional>
 
 #include "CommandEffects.h"
+#include "DriverStep.h"
 #include "EngineJournal.h"
 #include "PageCommand.h"
 #include "TickWindow.h"
+#include "ToasterReport.h"
 #include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "crt/Utf.h"
+#include "hlrender/Geometry.h"
+#include "htmlui/ZmApp.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWinThread.h"
 #include "notify/CSystemTray.h"
+#include "notify/FindFirstMatchingDeep.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/ZmToasterManager.h"
 #include "shell/NotificationArea.h"
 #include "uidriver/DriverScript.h"
 #include "webview/FakeRuntime.h"
 #include "win32/MessageQueue.h"
+#include "win32/Messages.h"
 #include "win32/ProcessSettings.h"
+#include "win32/VirtualKeys.h"
 #include "win32/Window.h"
 #include "window/Screenshots.h"
 
@@ -80,6 +90,35 @@ bool WorkingSetTrimmed() {
     }
   }
   return false;
+}
+
+// The newest modal dialog that shows its complete page; null while there is none.
+ZmHtm_Dialog* NewestCompleteModalDialog() {
+  ZmApp* app = GetZmApp();
+  const std::vector<ZmHtm_Base*> windows = app != nullptr ? app->HtmlWindows() : std::vector<ZmHtm_Base*>();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    auto* dialog = dynamic_cast<ZmHtm_Dialog*>(*window);
+    if (dialog != nullptr && dialog->IsModal() && dialog->IsDocumentComplete() &&
+        IsWindowVisible(dialog->GetSafeHwnd())) {
+      return dialog;
+    }
+  }
+  return nullptr;
+}
+
+// The main button pressed and released at the middle of the element, as the window would get it from the
+// mouse; false while the element has no box on the screen.
+bool ClickAsTheMouse(HWND window, const htmlayout::dom::element& target) {
+  RECT box{};
+  if (window == nullptr || HTMLayoutGetElementLocation(target, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK ||
+      box.right <= box.left || box.bottom <= box.top) {
+    return false;
+  }
+  const LPARAM middle =
+      MAKELPARAM(static_cast<WORD>((box.left + box.right) / 2), static_cast<WORD>((box.top + box.bottom) / 2));
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+  SendMessageW(window, WM_LBUTTONUP, 0, middle);
+  return true;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -145,6 +184,19 @@ void UiDriver::Tick() {
         CompleteCommand(true);
       }
       return;
+    case Stage::kWaitingForDialog:
+      if (clickTarget_.empty() ? EndModalDialog() : ClickInModalDialog()) {
+        expectedPage_.clear();
+        stage_ = Stage::kWaitingForCommand;
+      }
+      return;
+    case Stage::kSettling: {
+      const ZmToasterManager* toasters = program_.toasters();
+      if (toasters == nullptr || !ToastersMoving(*toasters)) {
+        Settle();
+      }
+      return;
+    }
     case Stage::kDone:
       return;
   }
@@ -171,6 +223,10 @@ void UiDriver::ReportStart() {
 
 void UiDriver::PostNextCommand() {
   const std::u16string& command = script_[nextCommand_++];
+  if (IsDriverStep(command)) {
+    RunDriverStep(command);
+    return;
+  }
   expectedPage_ = PageOfCommand(command);
   if (!expectedPage_.empty() && !PageExists(expectedPage_)) {
     const std::string missing = "page " + Quoted(expectedPage_) + " does not exist";
@@ -189,6 +245,89 @@ void UiDriver::PostNextCommand() {
   SetWaitingFor(expectedPage_.empty() ? "command " + Quoted(command) + " did not complete"
                                       : "page " + Quoted(expectedPage_) + " did not load");
   stage_ = Stage::kWaitingForCommand;
+}
+
+void UiDriver::RunDriverStep(const std::u16string& step) {
+  if (IsDialogStep(step)) {
+    RunDialogStep(step);
+  } else if (IsClickStep(step)) {
+    RunClickStep(step);
+  } else {
+    RunToasterStep(step);
+  }
+}
+
+void UiDriver::RunDialogStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> verb = ParseDialogStep(step, error);
+  if (!verb) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  dialogVerb_ = *verb;
+  clickTarget_.clear();
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  SetWaitingFor("no modal dialog completed its page for step " + Quoted(step));
+  stage_ = Stage::kWaitingForDialog;
+}
+
+void UiDriver::RunClickStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> id = ParseClickStep(step, error);
+  if (!id) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  clickTarget_ = *id;
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  SetWaitingFor("no modal dialog showed element " + Quoted(*id) + " for step " + Quoted(step));
+  stage_ = Stage::kWaitingForDialog;
+}
+
+bool UiDriver::EndModalDialog() {
+  ZmHtm_Dialog* dialog = NewestCompleteModalDialog();
+  if (dialog == nullptr) {
+    return false;
+  }
+  Say("modal dialog " + Quoted(dialog->LoadedPageName()) + " complete");
+  TakePictures();
+  ZmHtm_Command end(dialogVerb_, nullptr, dialog);
+  dialog->HandleHtmlCommand(end);
+  Say("dialog ended with " + Quoted(dialogVerb_));
+  return true;
+}
+
+bool UiDriver::ClickInModalDialog() {
+  ZmHtm_Dialog* dialog = NewestCompleteModalDialog();
+  if (dialog == nullptr) {
+    return false;
+  }
+  const htmlayout::dom::element target = FindFirstMatchingDeep(dialog->GetRootElement(), u"#" + clickTarget_);
+  if (!target.is_valid() || !ClickAsTheMouse(dialog->GetHwnd(), target)) {
+    return false;
+  }
+  Say("element " + Quoted(clickTarget_) + " clicked in modal dialog " + Quoted(dialog->LoadedPageName()));
+  clickTarget_.clear();
+  return true;
+}
+
+void UiDriver::RunToasterStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<ZmPopupMessageParams> request = ParseToasterStep(step, error);
+  ZmToasterManager* toasters = program_.toasters();
+  if (!request || toasters == nullptr) {
+    const std::string reason = request ? "the application has no toaster manager" : error;
+    Say("step " + Quoted(step) + " not run: " + reason);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  toasters->Show(&*request);
+  Say("step " + Quoted(step) + " handed to the toaster manager");
+  expectedPage_.clear();
+  CompleteCommand(false);
 }
 
 // By the first tick after its posting the command has run, and a frame that takes the page names it at once,
@@ -222,6 +361,21 @@ void UiDriver::CompleteCommand(bool pageLoaded) {
     Say("nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded");
   }
   effects_.reset();
+  const ZmToasterManager* toasters = program_.toasters();
+  if (toasters == nullptr || !ToastersMoving(*toasters)) {
+    Settle();
+    return;
+  }
+  SetWaitingFor("the toasters did not stop sliding");
+  stage_ = Stage::kSettling;
+}
+
+void UiDriver::Settle() {
+  if (const ZmToasterManager* toasters = program_.toasters()) {
+    for (const std::string& line : ToasterLines(*toasters)) {
+      Say(line);
+    }
+  }
   TakePictures();
   SetWaitingFor({});
   stage_ = Stage::kRunningScript;
@@ -273,7 +427,9 @@ std::string UiDriver::WhatDidNotHappen() const {
       return "the main window did not become visible";
     case Stage::kRunningScript:
     case Stage::kWaitingForCommand:
-    case Stage::kWaitingForPage: {
+    case Stage::kWaitingForPage:
+    case Stage::kWaitingForDialog:
+    case Stage::kSettling: {
       std::lock_guard guard(waitingForLock_);
       return waitingFor_.empty() ? "the script's commands did not complete" : waitingFor_;
     }

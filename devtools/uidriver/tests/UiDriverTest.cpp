@@ -22,6 +22,8 @@
 #include "mfc/CWnd.h"
 #include "notify/AppShutdown.h"
 #include "notify/CSystemTray.h"
+#include "notify/ZmToasterManager.h"
+#include "notify/toasters/PlainPopupFactory.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
@@ -70,7 +72,6 @@ class UiDriverTest : public ::testing::Test {
   UiDriverTest() {
     notify::SetShuttingDown(false);
     win32::ClearProcessSettingsRecorders();
-    app::ClearPendingSteps();
     previousThread_ = AfxGetThread();
     AfxSetThread(&thread_);
     RegisterPlainClass(u"TestMainWindow");
@@ -88,7 +89,6 @@ class UiDriverTest : public ::testing::Test {
     AfxSetThread(previousThread_);
     htmlui::ResourceModules().common.Free();
     notify::SetShuttingDown(false);
-    app::ClearPendingSteps();
     win32::testing::DiscardPending();
   }
 
@@ -122,6 +122,7 @@ class UiDriverTest : public ::testing::Test {
     DrivenProgram program{tray_, [this] { return showsMainWindow_; }};
     program.contentsPage = [this] { return contents_; };
     program.endRun = [this](int status, const std::string& reason) { ended_ = RunEnd{status, reason}; };
+    program.toasters = [this] { return toasters_; };
     driver_ = std::make_unique<UiDriver>(std::move(program), std::move(script), Pictures(), report_);
   }
   void StartShownAndDriven(std::vector<std::u16string> script) {
@@ -183,6 +184,7 @@ class UiDriverTest : public ::testing::Test {
   std::optional<RunEnd> ended_;
   std::ostringstream report_;
   std::unique_ptr<UiDriver> driver_;
+  ZmToasterManager* toasters_ = nullptr;
 };
 
 TEST_F(UiDriverTest, NothingHappensUntilTheMainWindowIsVisible) {
@@ -363,6 +365,39 @@ TEST_F(UiDriverTest, APageTheMainWindowDoesNotTakeFailsWithoutWaiting) {
     EXPECT_EQ(ended_->status, kFailedCommandStatus);
     EXPECT_EQ(ended_->reason, "the run failed: page \"page_status\" was not loaded");
   }
+}
+
+TEST_F(UiDriverTest, ToasterStepsShowToastersAndThePicturesWaitUntilTheyStandStill) {
+  ZmToasterManager toasters{GetPlainPopupFactory()};
+  toasters_ = &toasters;
+  StartShownAndDriven({u"driver:toaster(type=3,text=one)", u"driver:toaster(type=3,text=two)",
+                       u"driver:toaster(type=5,text=three,life=0)"});
+  Ticks(3);
+  EXPECT_TRUE(Reported("uidriver: step \"driver:toaster(type=3,text=one)\" handed to the toaster manager"));
+  EXPECT_EQ(PicturesReported(), 0u) << "no picture while the toaster slides in";
+  Ticks(60);
+  const std::vector<std::string> report = Report();
+  std::vector<std::string> toasterLines;
+  for (const std::string& line : report) {
+    if (line.rfind("uidriver: toaster ", 0) == 0) {
+      toasterLines.push_back(line);
+    }
+  }
+  ASSERT_EQ(toasterLines.size(), 1u + 1u + 2u) << report_.str();
+  EXPECT_EQ(toasterLines[1].rfind("uidriver: toaster 1 of 1: type 3, shown, (", 0), 0u);
+  EXPECT_NE(toasterLines[1].find("page 2 / 2"), std::string::npos) << "the second request is the toaster's second page";
+  EXPECT_NE(toasterLines[3].find("toaster 2 of 2: type 5, shown"), std::string::npos);
+  EXPECT_GE(PicturesReported(), 3u);
+  toasters.CloseAll();
+}
+
+TEST_F(UiDriverTest, AMalformedDriverStepFailsTheRun) {
+  StartShownAndDriven({u"driver:toaster(type=x)"});
+  Ticks(3);
+  EXPECT_TRUE(Reported("uidriver: step \"driver:toaster(type=x)\" not run: the toaster step's type is not a number"));
+  ASSERT_TRUE(ended_.has_value());
+  EXPECT_EQ(ended_->status, kFailedCommandStatus);
+  EXPECT_TRUE(sink_.commands.empty()) << "a driver step is never a page command";
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ inline constexpr const char* kProviderListsSection = "enginesim/ProviderLists";
 // The VPN's connection state and the word at kTunnelixWordOffset of its status record.
 inline constexpr const char* kStateTunnelixConnection = "TunnelixConnection";
 inline constexpr const char* kStateTunnelixWord = "TunnelixWord1160";
+// Nonzero while the optional sound pack is installed; DeleteSoundPack clears it.
+inline constexpr const char* kStateSoundInstalled = "SoundInstalled";
+// The sandbox's size on disk in megabytes, as GetSandboxSize answers it.
+inline constexpr const char* kStateSandboxSize = "SandboxSize";
 // Nonzero while the sandbox's configuration can be opened.
 inline constexpr const char* kStateSandboxLoaded = "SandboxLoaded";
 // The sandbox's two delete flags GetSandboxDeleteState answers.

@@ -239,6 +239,26 @@ DWORD SimulatedCore::PlaySound(DWORD sound) {
   return engine_.Call("PlaySound", Number(sound), [] { return DWORD{ERROR_SUCCESS}; });
 }
 
+BOOL SimulatedCore::IsSoundInstalled() {
+  return static_cast<BOOL>(engine_.Call(
+      "IsSoundInstalled", "", [&]() -> DWORD { return StateValue(engine_, kStateSoundInstalled, 0) != 0 ? 1 : 0; }));
+}
+
+DWORD SimulatedCore::DeleteSoundPack() {
+  return engine_.Call("DeleteSoundPack", "",
+                      [&] { return WriteEntry(engine_, kStateSection, kStateSoundInstalled, "0"); });
+}
+
+DWORD SimulatedCore::GetSandboxSize(DWORD reserved, DWORD* size) {
+  return engine_.Call("GetSandboxSize", Number(reserved), [&]() -> DWORD {
+    if (size == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    *size = static_cast<DWORD>(StateValue(engine_, kStateSandboxSize, 0));
+    return ERROR_SUCCESS;
+  });
+}
+
 DWORD SimulatedCore::DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) {
   return engine_.Call("DownloadFile", CallText(url) + ", " + CallText(file), [&]() -> DWORD {
     if (url == nullptr || file == nullptr || status == nullptr) {

@@ -54,6 +54,9 @@ class SimulatedCore final : public IZemroCore {
   BOOL CheckPassword(LPCWSTR password) override;
   IZemroProvider* GetProvider(LPCWSTR name) override;
   DWORD PlaySound(DWORD sound) override;
+  BOOL IsSoundInstalled() override;
+  DWORD DeleteSoundPack() override;
+  DWORD GetSandboxSize(DWORD reserved, DWORD* size) override;
   DWORD DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) override;
   DWORD LaunchChrome(DWORD mode, LPCWSTR url) override;
   DWORD UpdateGoogleDriveOffer(DWORD reserved) override;

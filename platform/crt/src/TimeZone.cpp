@@ -13,6 +13,7 @@ constexpr int64_t kUnitsPerMinute = 600000000LL;
 constexpr int64_t kUnitsPerSecond = 10000000LL;
 constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
 constexpr WORD kLastOccurrence = 5;
+constexpr int64_t kYear3001 = 32535215999LL;
 
 std::mutex g_mutex;
 TIME_ZONE_INFORMATION g_zone{};
@@ -93,6 +94,44 @@ int DayOfYear(const SYSTEMTIME& date) {
   return static_cast<int>((day - first).count());
 }
 
+int64_t MonthsSince1900(const std::tm& fields) { return static_cast<int64_t>(fields.tm_year) * 12 + fields.tm_mon; }
+
+// Only these years can give a time the conversions accept, whatever the other fields add.
+bool IsConvertibleYear(const std::tm& fields) {
+  constexpr int64_t kEarliest = (1600 - 1900) * 12LL;
+  constexpr int64_t kLatest = (3100 - 1900) * 12LL;
+  const int64_t months = MonthsSince1900(fields);
+  return months >= kEarliest && months <= kLatest;
+}
+
+// Seconds since 1970 of the fields read as UTC, month and day counted on past their ranges.
+int64_t FieldsAsUtcSeconds(const std::tm& fields) {
+  using namespace std::chrono;
+  const int64_t months = MonthsSince1900(fields);
+  const int64_t yearsSince1900 = months >= 0 ? months / 12 : (months - 11) / 12;
+  const auto month = static_cast<unsigned>(months - yearsSince1900 * 12 + 1);
+  const sys_days first{year{static_cast<int>(1900 + yearsSince1900)} / std::chrono::month{month} / 1};
+  const int64_t days = first.time_since_epoch().count() + fields.tm_mday - 1;
+  return days * 86400 + static_cast<int64_t>(fields.tm_hour) * 3600 + static_cast<int64_t>(fields.tm_min) * 60 +
+         fields.tm_sec;
+}
+
+int64_t AsFileTime(int64_t seconds) { return kUnixEpochAsFileTime + seconds * kUnitsPerSecond; }
+
+// The UTC seconds of local seconds, on the clock the daylight flag names or, when it is negative, the one
+// in force at that instant.
+int64_t LocalToUtcSeconds(const TIME_ZONE_INFORMATION& zone, int64_t local, int isDaylight) {
+  const int64_t asStandard = local + (zone.Bias + zone.StandardBias) * 60LL;
+  const int64_t asDaylight = local + (zone.Bias + zone.DaylightBias) * 60LL;
+  if (isDaylight > 0 && HasDaylightTime(zone)) {
+    return asDaylight;
+  }
+  if (isDaylight == 0 || !HasDaylightTime(zone) || asDaylight < 0) {
+    return asStandard;
+  }
+  return IsDaylightAt(zone, AsFileTime(asDaylight)) ? asDaylight : asStandard;
+}
+
 }  // namespace
 
 namespace crt {
@@ -158,7 +197,6 @@ int64_t _time64(int64_t* time) {
 }
 
 std::tm* _localtime64(const int64_t* time) {
-  constexpr int64_t kYear3001 = 32535215999LL;
   thread_local std::tm result;
   if (!time || *time < 0 || *time > kYear3001) {
     return nullptr;
@@ -179,4 +217,16 @@ std::tm* _localtime64(const int64_t* time) {
   result.tm_yday = DayOfYear(local);
   result.tm_isdst = IsDaylightAt(zone, utc) ? 1 : 0;
   return &result;
+}
+
+int64_t _mktime64(std::tm* local) {
+  if (local == nullptr || !IsConvertibleYear(*local)) {
+    return -1;
+  }
+  const int64_t time = LocalToUtcSeconds(CurrentZone(), FieldsAsUtcSeconds(*local), local->tm_isdst);
+  if (time < 0 || time > kYear3001) {
+    return -1;
+  }
+  *local = *_localtime64(&time);
+  return time;
 }

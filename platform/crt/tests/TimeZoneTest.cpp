@@ -156,3 +156,85 @@ TEST(TimeZone, Time64CountsSecondsSince1970OnTheInstalledClock) {
   clock.Advance(90'500);
   EXPECT_EQ(_time64(nullptr), kClockStart + 90);
 }
+
+namespace {
+
+std::tm LocalFields(int year, int month, int day, int hour, int minute, int isDaylight = -1) {
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_isdst = isDaylight;
+  return fields;
+}
+
+struct MakeTimeCase {
+  const char* name;
+  std::tm local;
+  int64_t utc;
+  int normalisedHour;
+  int isDaylight;
+};
+
+class MakeTime : public testing::TestWithParam<MakeTimeCase> {};
+
+TEST_P(MakeTime, ConvertsLocalTimeAcrossTheDaylightChanges) {
+  const auto& row = GetParam();
+  crt::ScopedTimeZone zone(CentralEurope());
+  std::tm local = row.local;
+  EXPECT_EQ(_mktime64(&local), row.utc);
+  EXPECT_EQ(local.tm_hour, row.normalisedHour);
+  EXPECT_EQ(local.tm_isdst, row.isDaylight);
+}
+
+// 2024: summer time from 31 March 01:00 UTC to 27 October 01:00 UTC.
+INSTANTIATE_TEST_SUITE_P(
+    Zones, MakeTime,
+    testing::Values(MakeTimeCase{"winter", LocalFields(2024, 1, 15, 13, 0), 1705320000, 13, 0},
+                    MakeTimeCase{"summer", LocalFields(2024, 7, 14, 14, 0), 1720958400, 14, 1},
+                    MakeTimeCase{"before spring change", LocalFields(2024, 3, 31, 1, 59), 1711846740, 1, 0},
+                    MakeTimeCase{"after spring change", LocalFields(2024, 3, 31, 3, 0), 1711846800, 3, 1},
+                    MakeTimeCase{"skipped in spring", LocalFields(2024, 3, 31, 2, 30), 1711848600, 3, 1},
+                    MakeTimeCase{"repeated in autumn", LocalFields(2024, 10, 27, 2, 30), 1729989000, 2, 1},
+                    MakeTimeCase{"after autumn change", LocalFields(2024, 10, 27, 3, 0), 1729994400, 3, 0},
+                    MakeTimeCase{"told standard in summer", LocalFields(2024, 7, 14, 14, 0, 0), 1720962000, 15, 1},
+                    MakeTimeCase{"told daylight in winter", LocalFields(2024, 1, 15, 13, 0, 1), 1705316400, 12, 0}),
+    [](const testing::TestParamInfo<MakeTimeCase>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        c = c == ' ' ? '_' : c;
+      }
+      return name;
+    });
+
+TEST(TimeZone, MakeTimeNormalisesFieldsOutOfRange) {
+  std::tm local = LocalFields(2023, 13, 32, 24, 61);  // 2024-02-02 01:01 UTC
+  EXPECT_EQ(_mktime64(&local), 1706835660);
+  EXPECT_EQ(local.tm_year, 124);
+  EXPECT_EQ(local.tm_mon, 1);
+  EXPECT_EQ(local.tm_mday, 2);
+  EXPECT_EQ(local.tm_hour, 1);
+  EXPECT_EQ(local.tm_min, 1);
+  EXPECT_EQ(local.tm_wday, 5);
+  std::tm backwards = LocalFields(2024, 0, 1, 0, 0);  // December 2023
+  EXPECT_EQ(_mktime64(&backwards), 1701388800);
+}
+
+TEST(TimeZone, MakeTimeRefusesTimesBefore1970AndPast3000AndLeavesTheFields) {
+  crt::ScopedTimeZone zone(CentralEurope());
+  for (const std::tm refused :
+       {LocalFields(1969, 12, 31, 23, 0), LocalFields(1970, 1, 1, 0, 59), LocalFields(3001, 1, 2, 0, 0),
+        LocalFields(2000000000, 1, 1, 0, 0), LocalFields(-2000000000, 1, 1, 0, 0)}) {
+    std::tm local = refused;
+    EXPECT_EQ(_mktime64(&local), -1) << refused.tm_year;
+    EXPECT_EQ(local.tm_year, refused.tm_year);
+    EXPECT_EQ(local.tm_hour, refused.tm_hour);
+  }
+  std::tm first = LocalFields(1970, 1, 1, 1, 0);
+  EXPECT_EQ(_mktime64(&first), 0);
+  EXPECT_EQ(_mktime64(nullptr), -1);
+}
+
+}  // namespace

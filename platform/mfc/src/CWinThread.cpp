@@ -23,6 +23,8 @@ CWnd* AfxGetMainWnd() {
   return thread ? thread->GetMainWnd() : nullptr;
 }
 
+void AfxPostQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
+
 BOOL AfxPumpMessage() {
   CWinThread* thread = AfxGetThread();
   if (thread) {

@@ -43,6 +43,33 @@ TEST(CWinThreadRun, CallsIdleWithGrowingCountsAndExitsWithTheQuitCode) {
   EXPECT_EQ(thread.preTranslated, std::vector<UINT>{WM_USER + 1});
 }
 
+// A loop told to quit still serves what was queued before it, then ends with the code.
+class QuitRequester : public CWinThread {
+ public:
+  int served = 0;
+
+  BOOL OnIdle(LONG count) override {
+    if (count == 0 && served == 0) {
+      PostThreadMessageW(GetCurrentThreadId(), WM_USER + 2, 0, 0);
+      AfxPostQuitMessage(7);
+    }
+    return FALSE;
+  }
+  BOOL PreTranslateMessage(MSG* message) override {
+    served += message->message == WM_USER + 2 ? 1 : 0;
+    return CWinThread::PreTranslateMessage(message);
+  }
+};
+
+TEST(CWinThreadRun, APostedQuitEndsTheLoopWithItsCodeAfterTheQueuedMessages) {
+  win32::testing::DiscardPending();
+  QuitRequester thread;
+  CWinThread* previous = AfxGetThread();
+  EXPECT_EQ(thread.Run(), 7);
+  AfxSetThread(previous);
+  EXPECT_EQ(thread.served, 1);
+}
+
 class KeyEater : public CWnd {
  public:
   int eaten = 0;

@@ -1,6 +1,7 @@
 #include "app/conditions/GuestAccess.h"
 
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 
@@ -11,8 +12,7 @@ constexpr UINT kInformationIcon = 64;
 
 bool GuestsLimited(IZemroCore* core) {
   int32_t limit = 1;
-  if (core != nullptr &&
-      core->GetPropertyInt(u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount", &limit) != ERROR_SUCCESS) {
+  if (core != nullptr && core->GetPropertyInt(settings_keys::kLimitAccessForGuestAccount, &limit) != ERROR_SUCCESS) {
     limit = 1;
   }
   return limit != 0;

@@ -5,12 +5,11 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
+#include "engine/interfaces/SettingNames.h"
 
 namespace {
 
 constexpr std::array<const char16_t*, 3> kShields = {u"FileSystemShield", u"EmailShield", u"WebShield"};
-constexpr const char16_t* kShieldSetting = u"zemrocfg://***ProviderINI***/Common/ScanPUP";
-constexpr const char16_t* kTaskSetting = u"zemrocfg://zemro5/***TaskGUID***/ScanPUP";
 
 // A value that cannot be read counts as on.
 bool ReadsOff(const std::function<DWORD(int32_t*)>& read) {
@@ -22,13 +21,15 @@ bool ReadsOff(const std::function<DWORD(int32_t*)>& read) {
 
 bool GetPupDetectionState(IZemroCore& core) {
   for (const char16_t* shield : kShields) {
-    if (ReadsOff([&](int32_t* value) { return core.GetProviderPropertyInt(shield, kShieldSetting, value); })) {
+    if (ReadsOff([&](int32_t* value) {
+          return core.GetProviderPropertyInt(shield, settings_keys::kShieldScansPup, value);
+        })) {
       return false;
     }
   }
   bool on = true;
   ForEachScanTask(core, [&](LPCWSTR task) {
-    on = !ReadsOff([&](int32_t* value) { return core.GetTaskPropertyInt(task, kTaskSetting, value); });
+    on = !ReadsOff([&](int32_t* value) { return core.GetTaskPropertyInt(task, settings_keys::kTaskScansPup, value); });
     return on;
   });
   return on;
@@ -37,10 +38,10 @@ bool GetPupDetectionState(IZemroCore& core) {
 DWORD SetPupDetectionState(IZemroCore& core, bool on) {
   const int32_t value = on ? 1 : 0;
   for (const char16_t* shield : kShields) {
-    core.SetProviderPropertyInt(shield, kShieldSetting, value);
+    core.SetProviderPropertyInt(shield, settings_keys::kShieldScansPup, value);
   }
   return ForEachScanTask(core, [&](LPCWSTR task) {
-    core.SetTaskPropertyInt(task, kTaskSetting, value);
+    core.SetTaskPropertyInt(task, settings_keys::kTaskScansPup, value);
     return true;
   });
 }

@@ -5,6 +5,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ValueText.h"
 #include "registry/Registry.h"
@@ -47,8 +48,7 @@ bool SandboxBrowsersDeletePending(const UiConditionContext& context) {
 bool AccountConnected(const UiConditionContext& context) {
   std::array<char16_t, kAccountIdSize> account{};
   return context.core != nullptr &&
-         context.core->GetPropertyString(u"zemrocfg://zemro5/Common/AccountUID", account.data(), kAccountIdSize) ==
-             ERROR_SUCCESS &&
+         context.core->GetPropertyString(settings_keys::kAccountUid, account.data(), kAccountIdSize) == ERROR_SUCCESS &&
          account[0] != u'\0';
 }
 

@@ -8,6 +8,7 @@
 #include "app/conditions/GuestAccess.h"
 #include "app/conditions/OperatingSystemRules.h"
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/StringSplitting.h"
 #include "registry/ServiceManager.h"
 #include "suite/settings/Settings.h"
@@ -27,19 +28,19 @@ struct Feature {
 };
 
 constexpr std::array<Feature, 12> kFeatures = {{
-    {u"swhealth_enabled", u"zis_cmp_swhealth", u"zemrocfg://zemro5/SoftwareHealth/Enabled", nullptr},
-    {u"tunnelix_enabled", u"zis_cmp_tunnelix", u"zemrocfg://zemro5/Tunnelix/Enabled", nullptr},
-    {u"snx_enabled", u"zis_cmp_snx", u"zemrocfg://zemro5/SandBox/Enabled", nullptr},
-    {u"sandmoor_enabled", u"zis_cmp_sdmoor", u"zemrocfg://zemro5/Sandmoor/Enabled", nullptr},
-    {u"shredder_enabled", u"zis_cmp_shredder", u"zemrocfg://zemro5/DataShredder/Enabled", nullptr},
-    {u"bpc_enabled", u"zis_cmp_bpc", u"zemrocfg://zemro5/BrowserCleanup/Enabled", nullptr},
-    {u"dustranger_enabled", u"zis_cmp_dustranger", u"zemrocfg://zemro5/DustRanger/ComponentEnabled",
-     u"zemrocfg://zemro5/DustRanger/Enabled"},
-    {u"zrc_enabled", u"zis_cmp_zra", u"zemrocfg://zemro5/Roamdesk/Enabled", nullptr},
-    {u"zra_enabled", u"zis_cmp_zra", u"zemrocfg://zemro5/RemoteAssistance/Enabled", nullptr},
-    {u"rescue_disk_enabled", u"zis_cmp_rescuedisk", u"zemrocfg://zemro5/RescueDisk/Enabled", nullptr},
-    {u"hns_enabled", u"zis_cmp_hds", u"zemrocfg://zemro5/Hns/Enabled", nullptr},
-    {u"fw_enabled", u"zis_cmp_fw", u"zemrocfg://zemro5/Firewall/Enabled", nullptr},
+    {u"swhealth_enabled", u"zis_cmp_swhealth", settings_keys::kSoftwareHealthEnabled, nullptr},
+    {u"tunnelix_enabled", u"zis_cmp_tunnelix", settings_keys::kTunnelixEnabled, nullptr},
+    {u"snx_enabled", u"zis_cmp_snx", settings_keys::kSandboxEnabled, nullptr},
+    {u"sandmoor_enabled", u"zis_cmp_sdmoor", settings_keys::kSandmoorEnabled, nullptr},
+    {u"shredder_enabled", u"zis_cmp_shredder", settings_keys::kDataShredderEnabled, nullptr},
+    {u"bpc_enabled", u"zis_cmp_bpc", settings_keys::kBrowserCleanupEnabled, nullptr},
+    {u"dustranger_enabled", u"zis_cmp_dustranger", settings_keys::kDustRangerComponentEnabled,
+     settings_keys::kDustRangerEnabled},
+    {u"zrc_enabled", u"zis_cmp_zra", settings_keys::kRoamdeskEnabled, nullptr},
+    {u"zra_enabled", u"zis_cmp_zra", settings_keys::kRemoteAssistanceEnabled, nullptr},
+    {u"rescue_disk_enabled", u"zis_cmp_rescuedisk", settings_keys::kRescueDiskEnabled, nullptr},
+    {u"hns_enabled", u"zis_cmp_hds", settings_keys::kHomeNetworkSecurityEnabled, nullptr},
+    {u"fw_enabled", u"zis_cmp_fw", settings_keys::kFirewallEnabled, nullptr},
 }};
 
 bool ComponentInstalled(const UiConditionContext& context, const std::u16string& component, int32_t* extra) {
@@ -99,7 +100,7 @@ std::optional<bool> EvaluateKeyword(Keyword keyword, const UiConditionContext& c
     return edition == 1 || edition == 2 || edition == 3 || edition == 12;
   }
   if (keyword == u"facebook_pair") {
-    return EngineSettingIsNonzero(context, u"zemrocfg://zemro5/Common/PairRegistration");
+    return EngineSettingIsNonzero(context, settings_keys::kPairRegistration);
   }
   if (keyword == u"debug_only") {
     return UiValueIsNonzero(context, u"developer");
@@ -123,7 +124,7 @@ std::optional<bool> EvaluateKeyword(Keyword keyword, const UiConditionContext& c
     return CommonSettingIsOne(u"ShowFeedback");
   }
   if (keyword == u"dustranger_compatible") {
-    return SettingIsOne(u"zemrocfg://zemro5/DustRanger/Enabled");
+    return SettingIsOne(settings_keys::kDustRangerEnabled);
   }
   if (keyword == u"none_guest") {
     return IsGuestAccessAllowed(context.core, context.util);

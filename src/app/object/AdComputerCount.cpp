@@ -5,6 +5,7 @@
 #include "com/ClassRegistry.h"
 #include "com/ComPtr.h"
 #include "crt/TimeZone.h"
+#include "engine/interfaces/SettingNames.h"
 #include "modules/Modules.h"
 
 namespace {
@@ -146,8 +147,9 @@ DWORD EnumerateAdComputersThread(LPVOID parameter) {
   const HRESULT status = CountAdComputers(count);
   if (status == S_OK) {
     auto* core = static_cast<IZemroCore*>(parameter);
-    core->SetPropertyInt(kComputersInAdUrl, static_cast<int32_t>(count));
-    core->SetPropertyInt(kComputersInAdLastTimeUrl, static_cast<int32_t>(static_cast<uint32_t>(_time64(nullptr))));
+    core->SetPropertyInt(settings_keys::kComputersInAd, static_cast<int32_t>(count));
+    core->SetPropertyInt(settings_keys::kComputersInAdLastTime,
+                         static_cast<int32_t>(static_cast<uint32_t>(_time64(nullptr))));
   }
   return static_cast<DWORD>(status);
 }

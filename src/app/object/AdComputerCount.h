@@ -6,8 +6,6 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
 
-inline constexpr LPCWSTR kComputersInAdUrl = u"zemrocfg://zemro5/Lan/ComputersInAD";
-inline constexpr LPCWSTR kComputersInAdLastTimeUrl = u"zemrocfg://zemro5/Lan/ComputersInADLastTime";
 inline constexpr DWORD kMaxCountedComputers = 50;
 inline constexpr DWORD kAdCountIntervalSeconds = 2592000;
 inline constexpr HRESULT kAdCountException = 42003;

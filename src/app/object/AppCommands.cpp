@@ -6,6 +6,7 @@
 #include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/util/CZemroUtil.h"
 
@@ -23,13 +24,13 @@ void SwitchToSandmoor(ZmAppContext& context, ZmHtm_Command&) { context.PostToTra
 
 void AutoUpdateOn(ZmAppContext& context, ZmHtm_Command&) {
   if (IZemroCore* core = context.Core()) {
-    core->SetPropertyString(u"zemrocfg://zemro5/Common/VPSUpdate", u"Auto");
+    core->SetPropertyString(settings_keys::kVirusDefinitionsUpdate, u"Auto");
   }
 }
 
 void SelfDefenseOn(ZmAppContext& context, ZmHtm_Command&) {
   if (IZemroCore* core = context.Core()) {
-    core->SetPropertyInt(u"zemrocfg://zemro5/SelfDefense/SelfDefense", 1);
+    core->SetPropertyInt(settings_keys::kSelfDefense, 1);
     context.BroadcastNotification(kEventProtectionChanged, 0);
   }
 }

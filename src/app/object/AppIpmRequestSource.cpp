@@ -15,11 +15,11 @@ bool AppIpmRequestSource::IsEngineConnected() const { return engine_.core() != n
 std::u16string AppIpmRequestSource::GetIpmBaseUrl() const { return baseUrl_.Get(); }
 
 remotecontent::IpmStartValues AppIpmRequestSource::GetIpmStartValues() const {
-  std::lock_guard guard(lock_);
+  AnnotatedCriticalSectionLock guard(lock_);
   return startValues_;
 }
 
 void AppIpmRequestSource::SetIpmStartValues(const remotecontent::IpmStartValues& values) {
-  std::lock_guard guard(lock_);
+  AnnotatedCriticalSectionLock guard(lock_);
   startValues_ = values;
 }

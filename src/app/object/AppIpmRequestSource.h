@@ -4,11 +4,12 @@
 // the domain resolver sets on its own thread, and the values taken once at start-up. Registered for the
 // process while it lives, so the request builder finds it from any caller.
 
-#include <mutex>
 #include <string>
 
 #include "app/object/IpmDomainResolver.h"
+#include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/Zm5_EngineInterfaces.h"
+#include "crt/ThreadSafety.h"
 #include "remotecontent/IpmRequestSource.h"
 
 class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
@@ -29,6 +30,6 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
  private:
   const Zm5_EngineInterfaces& engine_;
   IpmDomainAddress baseUrl_;
-  mutable std::mutex lock_;
-  remotecontent::IpmStartValues startValues_;
+  mutable AnnotatedCriticalSection lock_;
+  remotecontent::IpmStartValues startValues_ ZM_GUARDED_BY(lock_);
 };

@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "htmlui/CriticalSectionLock.h"
 #include "net/WinDns.h"
 #include "net/WinInet.h"
 #include "suite/settings/Settings.h"
@@ -58,12 +57,12 @@ bool ResolvesToAcceptedAddress(const std::u16string& url) {
 }  // namespace
 
 void IpmDomainAddress::Set(const std::u16string& address) {
-  CriticalSectionLock hold(lock_);
+  AnnotatedCriticalSectionLock hold(lock_);
   address_ = address;
 }
 
 std::u16string IpmDomainAddress::Get() const {
-  CriticalSectionLock hold(lock_);
+  AnnotatedCriticalSectionLock hold(lock_);
   return address_;
 }
 

@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "app/runtime/AnnotatedCriticalSection.h"
+#include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
-#include "htmlui/CriticalSection.h"
 
 // The address under its own lock: the resolver writes it, the request builder reads it.
 class IpmDomainAddress {
@@ -16,8 +17,8 @@ class IpmDomainAddress {
   std::u16string Get() const;
 
  private:
-  mutable CriticalSection lock_;
-  std::u16string address_;
+  mutable AnnotatedCriticalSection lock_;
+  std::u16string address_ ZM_GUARDED_BY(lock_);
 };
 
 inline constexpr DWORD kIpmFirstRecheckMs = 30000;

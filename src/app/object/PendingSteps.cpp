@@ -7,6 +7,7 @@ namespace {
 
 struct Steps {
   std::mutex lock;
+  int recorders = 0;
   std::vector<std::string> names;
 };
 
@@ -18,8 +19,11 @@ Steps& TheSteps() {
 }  // namespace
 
 void RecordPendingStep(std::string_view name) {
-  std::lock_guard guard(TheSteps().lock);
-  TheSteps().names.emplace_back(name);
+  Steps& steps = TheSteps();
+  std::lock_guard guard(steps.lock);
+  if (steps.recorders > 0) {
+    steps.names.emplace_back(name);
+  }
 }
 
 std::vector<std::string> RecordedPendingSteps() {
@@ -30,6 +34,19 @@ std::vector<std::string> RecordedPendingSteps() {
 void ClearPendingSteps() {
   std::lock_guard guard(TheSteps().lock);
   TheSteps().names.clear();
+}
+
+PendingStepRecorder::PendingStepRecorder() {
+  std::lock_guard guard(TheSteps().lock);
+  ++TheSteps().recorders;
+}
+
+PendingStepRecorder::~PendingStepRecorder() {
+  Steps& steps = TheSteps();
+  std::lock_guard guard(steps.lock);
+  if (--steps.recorders == 0) {
+    steps.names.clear();
+  }
 }
 
 }  // namespace app

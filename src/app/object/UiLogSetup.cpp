@@ -1,6 +1,7 @@
 #include "app/object/UiLogSetup.h"
 
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "fs/KnownFolders.h"
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
@@ -28,8 +29,8 @@ DWORD SetUpUiLog() {
   // Unreadable values stay 0: the settings library is asked without defaults.
   int32_t debugLogging = 0;
   int64_t logMaxKilobytes = 0;
-  kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/DebugLogging", &debugLogging);
-  kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/LogMaxSize", &logMaxKilobytes);
+  kdw::settings::GetProperty(settings_keys::kDebugLogging, &debugLogging);
+  kdw::settings::GetProperty(settings_keys::kLogMaxSize, &logMaxKilobytes);
   const UiLogSettings settings = MakeUiLogSettings(SuiteDataFolder(), debugLogging, logMaxKilobytes);
   return kdw::log::detail::AcquireLogModule()->SetupFile(settings.path, settings.maxBytes, settings.importantOnly);
 }

@@ -11,6 +11,7 @@
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
+#include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
 #include "htmlui/CriticalSectionLock.h"
 #include "htmlui/EngineExports.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr DWORD kAppLockSpinCount = 400;
 constexpr int32_t kSetupOutroElement = 187;
 constexpr DWORD kStationNameLength = 260;
 constexpr DWORD kDisplayNameLength = 64;
@@ -63,9 +63,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
       systemTray_(trayCommands_),
-      tunnelixTray_(trayCommands_) {
-  InitializeCriticalSectionAndSpinCount(&appLock_, kAppLockSpinCount);
-}
+      tunnelixTray_(trayCommands_) {}
 
 Zm5_App::~Zm5_App() {
   StopNotificationThread();
@@ -76,77 +74,109 @@ Zm5_App::~Zm5_App() {
   if (trayWnd_.GetSafeHwnd() != nullptr) {
     trayWnd_.DestroyWindow();
   }
-  DeleteCriticalSection(&appLock_);
+}
+
+std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
+  static constexpr Step kSteps[] = {
+      {.name = "SetUpUiLog", .run = [](Zm5_App&) { SetUpUiLog(); }},
+      // Among the last processes Windows ends at shutdown, so the user interface sees the session end.
+      {.name = "SetProcessShutdownParameters", .run = [](Zm5_App&) { SetProcessShutdownParameters(0, 0); }},
+      {.name = "secPreventHookDllInjection", .run = [](Zm5_App&) { secPreventHookDllInjection(); }},
+      {.name = "AddPrivateFonts",
+       .when = [](const Zm5_App&) { return dep_osIsWinVistaOrBetter() != FALSE; },
+       .run = [](Zm5_App&) { AddPrivateFonts(); }},
+      {.name = "ExecuteProcess", .run = [](Zm5_App& app) { app.EndStartInBrowserSubProcess(); }},
+      {.name = "ParseCommandLine", .run = [](Zm5_App& app) { app.ParseCommandLine(); }},
+      // A second instance ends quietly, having told the first.
+      {.name = "CheckSingleInstance",
+       .run =
+           [](Zm5_App& app) {
+             if (app.CheckSingleInstance()) {
+               app.EndStart(FALSE);
+             }
+           }},
+      {.name = "InitBehaviors", .run = [](Zm5_App& app) { app.InitBehaviors(); }},
+      {.name = "InitCommonControls", .run = [](Zm5_App&) { InitCommonControls(); }},
+      {.name = "LoadCommonDialogLibrary",
+       .run = [](Zm5_App& app) { app.commonDialogs_ = LoadLibraryW(u"comdlg32.dll"); }},
+      {.name = "AfxOleInit", .run = [](Zm5_App& app) { app.FailStartUnless(AfxOleInit() != FALSE); }},
+      {.name = "AfxEnableControlContainer", .run = [](Zm5_App&) { AfxEnableControlContainer(); }},
+      {.name = "ConnectEngine", .run = [](Zm5_App& app) { app.FailStartUnless(app.ConnectEngine()); }},
+      {.name = "InitHtmlayoutAndResources",
+       .run = [](Zm5_App& app) { app.FailStartUnless(app.InitHtmlayoutAndResources()); }},
+      {.name = "LoadProductEnvironmentAndOffers"},
+      {.name = "GetEdition", .run = [](Zm5_App& app) { app.startEdition_ = app.Core()->GetEdition(); }},
+      {.name = "CreateMainWindow", .run = [](Zm5_App& app) { app.CreateMainWindow(); }},
+      {.name = "RunQuickScanAtStartup"},
+      // Before a reboot only the welcome screen is shown; the process ends after it, which is no failure.
+      {.name = "ShowWelcomeDialog", .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; }},
+      {.name = "EndStartAfterWelcome",
+       .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; },
+       .run = [](Zm5_App& app) { app.EndStart(FALSE); }},
+      {.name = "StartBrowserCleanup"},
+      {.name = "OfferBrowserWebReputation",
+       .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); }},
+      {.name = "OfferCloudStorage", .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); }},
+      {.name = "ReadRemoteElementAtStartup",
+       .run =
+           [](Zm5_App& app) {
+             app.remoteElementAtStart_ = app.ReadEngineInt(settings_keys::kShowRemoteElementAtStartup);
+           }},
+      {.name = "ShowRemoteElementAtStartup"},
+      {.name = "ShowFirstScreen", .run = [](Zm5_App& app) { app.ShowFirstScreen(); }},
+      {.name = "RunningScanTracker::Refresh", .run = [](Zm5_App& app) { app.scanTracker_.Refresh(); }},
+      {.name = "ApplySandmoorDesktopSettings"},
+      {.name = "ImportZemroComCookiesOnce"},
+      {.name = "OfferMobileSecurityOnce"},
+      {.name = "ImportLoginCookies"},
+      {.name = "ShowCleanupServiceToasterOnce"},
+      {.name = "RefreshPushPinState"},
+  };
+  return kSteps;
 }
 
 BOOL Zm5_App::InitInstance() {
-  SetUpUiLog();
-  // Among the last processes Windows ends at shutdown, so the user interface sees the session end.
-  SetProcessShutdownParameters(0, 0);
-  secPreventHookDllInjection();
-  if (dep_osIsWinVistaOrBetter()) {
-    AddPrivateFonts();
+  for (const Step& step : StartUpSteps()) {
+    if (step.RunsFor(*this)) {
+      step.Run(*this);
+    }
+    if (startAnswer_) {
+      return *startAnswer_;
+    }
   }
+  return TRUE;
+}
+
+// The embedded browser decides whether this process is one of its sub-processes; such a start ends with the
+// sub-process's answer.
+void Zm5_App::EndStartInBrowserSubProcess() {
   const int subProcessResult = ExecuteProcess(m_hInstance);
   if (subProcessResult >= 0) {
-    return subProcessResult;
+    EndStart(subProcessResult);
   }
-  ParseCommandLine();
-  if (CheckSingleInstance()) {
-    return FALSE;
-  }
-  return StartUp();
 }
 
-BOOL Zm5_App::StartUp() {
-  InitBehaviors();
-  InitCommonControls();
-  commonDialogs_ = LoadLibraryW(u"comdlg32.dll");
-  if (!AfxOleInit()) {
+void Zm5_App::FailStartUnless(bool done) {
+  if (!done) {
     startFailed_ = true;
-    return FALSE;
+    EndStart(FALSE);
   }
-  AfxEnableControlContainer();
-  if (!ConnectEngine()) {
-    startFailed_ = true;
-    return FALSE;
-  }
-  if (!InitHtmlayoutAndResources()) {
-    startFailed_ = true;
-    return FALSE;
-  }
-  app::RecordPendingStep("LoadProductEnvironmentAndOffers");
-  const int32_t edition = Core()->GetEdition();
-  CreateMainWindow();
-  app::RecordPendingStep("RunQuickScanAtStartup");
-  if (switches_.welcomeBeforeReboot) {
-    app::RecordPendingStep("ShowWelcomeDialog");
-    return FALSE;
-  }
-  app::RecordPendingStep("StartBrowserCleanup");
-  if (IsConsumerEdition(edition)) {
-    app::RecordPendingStep("OfferBrowserWebReputation");
-    app::RecordPendingStep("OfferCloudStorage");
-  }
-  const int32_t remoteElement = ReadEngineInt(u"zemrocfg://zemro5/Common/ShowPElmAtStartup");
-  app::RecordPendingStep("ShowRemoteElementAtStartup");
-  return ShowFirstScreen(edition, remoteElement);
 }
 
-BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
+void Zm5_App::ShowFirstScreen() {
   IZemroCore* core = Core();
-  const int32_t setupOutro = ReadEngineInt(u"zemrocfg://zemro5/Common/ShowSetupOutro");
-  const int32_t welcomeScreen = ReadEngineInt(u"zemrocfg://zemro5/Common/ShowWelcomeScreen");
+  const int32_t setupOutro = ReadEngineInt(settings_keys::kShowSetupOutro);
+  const int32_t welcomeScreen = ReadEngineInt(settings_keys::kShowWelcomeScreen);
   if (setupOutro != 0) {
-    core->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowSetupOutro", 0);
-    if (remoteElementAtStart != kSetupOutroElement && IsConsumerEdition(edition)) {
+    core->SetPropertyInt(settings_keys::kShowSetupOutro, 0);
+    if (remoteElementAtStart_ != kSetupOutroElement && IsConsumerEdition(startEdition_)) {
       switches_.showUi = false;
       app::RecordPendingStep("ShowSetupOutroAsync");
     }
   } else if (switches_.welcome || welcomeScreen != 0) {
     app::RecordPendingStep("ShowWelcomeDialog");
     if (welcomeScreen != 0) {
-      core->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", 0);
+      core->SetPropertyInt(settings_keys::kShowWelcomeScreen, 0);
     }
   } else if (switches_.sandmoorBrowser) {
     app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
@@ -158,13 +188,6 @@ BOOL Zm5_App::ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart) {
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   }
-  scanTracker_.Refresh();
-  app::RecordPendingStep("ApplySandmoorDesktopSettings");
-  for (const char* step : {"ImportZemroComCookiesOnce", "OfferMobileSecurityOnce", "ImportLoginCookies",
-                           "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}) {
-    app::RecordPendingStep(step);
-  }
-  return TRUE;
 }
 
 void Zm5_App::RegisterEngineCookieCallbacks() {
@@ -307,50 +330,72 @@ void Zm5_App::OnSessionEnd() {
   cookies_.SaveCookieStore();
 }
 
+std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
+  static constexpr Step kSteps[] = {
+      {.name = "WaitForOfferThread", .run = [](Zm5_App& app) { app.WaitForOfferThread(); }},
+      {.name = "WaitForProductInstallThread"},
+      {.name = "CloseLoginCookieEvents"},
+      {.name = "Disconnect",
+       .when = [](const Zm5_App& app) { return app.Core() != nullptr; },
+       .run = [](Zm5_App& app) { app.engine_.Disconnect(); }},
+      {.name = "StopNotificationThread", .run = [](Zm5_App& app) { app.StopNotificationThread(); }},
+      // Told to end rather than only let go of, so no resolver outlives the object it writes into.
+      {.name = "StopIpmDomainResolver", .run = [](Zm5_App& app) { app.StopIpmDomainResolver(kResolverStopMs); }},
+      // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
+      {.name = "StopTrackingLoggerWorker", .run = [](Zm5_App& app) { app.GetLoggers().StopWorker(); }},
+      {.name = "DestroyMainWindow", .run = [](Zm5_App& app) { app.DestroyMainWindow(); }},
+      {.name = "DeleteFrameWindows"},
+      {.name = "ReleasePoolDocument", .run = [](Zm5_App& app) { app.html_.pool.reset(); }},
+      {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_.DeleteAnalyticsDialog(); }},
+      {.name = "Zm5_Taskbar::DeleteInstance",
+       .when = [](const Zm5_App& app) { return app.secureTaskbar_ != nullptr; },
+       .run =
+           [](Zm5_App& app) {
+             app.secureTaskbar_ = nullptr;
+             Zm5_Taskbar::DeleteInstance();
+           }},
+      {.name = "StopScriptScanLibrary", .run = [](Zm5_App& app) { app.StopScriptScanLibrary(); }},
+      {.name = "cef_shutdown",
+       .when = [](const Zm5_App& app) { return app.IsBrowserInitialized(); },
+       .run = [](Zm5_App&) { cef_shutdown(); }},
+      // Saved also when the browser never started: the HTML engine's cookies are kept whatever the browser did.
+      {.name = "SaveCookieStore",
+       .run =
+           [](Zm5_App& app) {
+             app.cookies_.SaveCookieStore();
+             app.cookies_.Close();
+           }},
+      {.name = "StopBrowserCleanupWatcher"},
+      {.name = "ReleaseRemoteCache", .run = [](Zm5_App& app) { app.ReleaseRemoteCache(); }},
+      {.name = "ZmApp::ExitInstance", .run = [](Zm5_App& app) { app.ZmApp::ExitInstance(); }},
+      {.name = "CSystemTray::HideIcon",
+       .when = [](const Zm5_App& app) { return app.systemTray_.GetSafeHwnd() != nullptr; },
+       .run = [](Zm5_App& app) { app.systemTray_.HideIcon(); }},
+      // The process ends without destructors: the VPN's icon would stay in the notification area.
+      {.name = "TunnelixTray::HideIcon", .run = [](Zm5_App& app) { app.tunnelixTray_.HideIcon(); }},
+      {.name = "CloseSingleInstanceEvent", .run = [](Zm5_App& app) { app.CloseSingleInstanceEvent(); }},
+      {.name = "FreeResourceModules",
+       .run =
+           [](Zm5_App&) {
+             htmlui::ResourceModules().language.Free();
+             htmlui::ResourceModules().common.Free();
+             htmlui::ResourceModules().theme.Free();
+           }},
+      {.name = "ZmPopupManager::ClearQueue", .run = [](Zm5_App& app) { app.popupManager_.ClearQueue(); }},
+      {.name = "DestroyApplicationIcons", .run = [](Zm5_App& app) { app.DestroyApplicationIcons(); }},
+  };
+  return kSteps;
+}
+
 int Zm5_App::ExitInstance() {
   if (IsBrowserSubProcess()) {
     return ZmApp::ExitInstance();
   }
-  WaitForOfferThread();
-  for (const char* step : {"WaitForProductInstallThread", "CloseLoginCookieEvents"}) {
-    app::RecordPendingStep(step);
+  for (const Step& step : ExitSteps()) {
+    if (step.RunsFor(*this)) {
+      step.Run(*this);
+    }
   }
-  if (Core() != nullptr) {
-    engine_.Disconnect();
-  }
-  StopNotificationThread();
-  // Told to end rather than only let go of, so no resolver outlives the object it writes into.
-  StopIpmDomainResolver(kResolverStopMs);
-  // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
-  GetLoggers().StopWorker();
-  DestroyMainWindow();
-  app::RecordPendingStep("DeleteFrameWindows");
-  html_.pool.reset();
-  remoteContent_.DeleteAnalyticsDialog();
-  if (std::exchange(secureTaskbar_, nullptr) != nullptr) {
-    Zm5_Taskbar::DeleteInstance();
-  }
-  StopScriptScanLibrary();
-  if (IsBrowserInitialized()) {
-    cef_shutdown();
-  }
-  // Saved also when the browser never started: the HTML engine's cookies are kept whatever the browser did.
-  cookies_.SaveCookieStore();
-  cookies_.Close();
-  app::RecordPendingStep("StopBrowserCleanupWatcher");
-  ReleaseRemoteCache();
-  ZmApp::ExitInstance();
-  if (systemTray_.GetSafeHwnd() != nullptr) {
-    systemTray_.HideIcon();
-  }
-  // The process ends without destructors: the VPN's icon would stay in the notification area.
-  tunnelixTray_.HideIcon();
-  CloseSingleInstanceEvent();
-  htmlui::ResourceModules().language.Free();
-  htmlui::ResourceModules().common.Free();
-  htmlui::ResourceModules().theme.Free();
-  popupManager_.ClearQueue();
-  DestroyApplicationIcons();
   EndProcess();
 }
 

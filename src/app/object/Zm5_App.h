@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,18 @@
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/MessageSuppression.h"
+#include "app/object/NamedStep.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
+#include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
 #include "app/runtime/Zm5_EngineInterfaces.h"
 #include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromeApp.h"
 #include "browser/interfaces/CefWindowParams.h"
+#include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
@@ -36,8 +41,9 @@
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/TunnelixTray.h"
 #include "notify/ZmPopupManager.h"
+#include "notify/toasters/PlainPopupFactory.h"
 #include "scan/RunningScanTracker.h"
-#include "settings/interfaces/Zm5_ConfigFactory.h"
+#include "settings/adapters/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 
 // Edition types of IZemroCore::GetEdition.
@@ -90,6 +96,13 @@ class Zm5_App : public ZmApp,
   explicit Zm5_App(LPCWSTR htmlEngineFile = nullptr);
   ~Zm5_App() override;
 
+  using Step = app::NamedStep<Zm5_App>;
+  // InitInstance's steps in their order; a step may end the start with InitInstance's answer, and past the last
+  // the answer is TRUE.
+  static std::span<const Step> StartUpSteps();
+  // ExitInstance's steps in their order, but in a browser sub-process; past the last, the process ends.
+  static std::span<const Step> ExitSteps();
+
   BOOL InitInstance() override;
   BOOL PumpMessage() override;
   BOOL OnIdle(LONG count) override;
@@ -108,6 +121,8 @@ class Zm5_App : public ZmApp,
   bool IsScreenReaderActive() override;
   bool UseLocalizedLogo(bool refresh) override;
   void TrackPageView(const std::u16string& page) override;
+  // Recorded until the shields, the firewall and silent mode take saved settings over; then the framework's own.
+  void OnSettingsSaved() override;
   // A child web-content window of the class the parameters name, on their address (an element number becomes
   // that element's https request address); null when the address or the window cannot be made. Fills in the
   // caller's missing loading and offline pages and the completed address.
@@ -218,17 +233,40 @@ class Zm5_App : public ZmApp,
   bool LoadLanguageResources(int language);
   // True when a new theme module was loaded and kept; `reload` also refreshes the main window.
   bool LoadThemeResDll(bool reload);
+  // Downloads the partner logo the settings name on a worker thread; a new logo in place is broadcast as event 24.
+  int StartCustomLogoUpdate();
+  // Engine notification handlers the developer words reach before their own issues build them: each records its
+  // call ("Zm5_App::OnUpdateResult:3") and answers 0.
+  DWORD OnUpdateResult(int32_t resultKind);
+  DWORD OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId);
+  DWORD OnNetworkDetected(LPCWSTR networkName);
+  DWORD OnFirewallProfileChanged(int32_t profile);
+  DWORD OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind);
+  DWORD OnBehaviorShieldAlert(LPCWSTR program, LPCWSTR action, LPCWSTR target);
+  DWORD OnAutoSandboxQuestion(LPCWSTR program);
+  DWORD OnFileReputationOnDownload(LPCWSTR file);
+  DWORD OnSandboxInfo(LPCWSTR program);
+  DWORD OnAutoSandboxScanStarted(LPCWSTR program, const BYTE (&scanId)[16]);
+  DWORD OnAutoSandboxScanProgress(int32_t counter, bool even);
+  DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
+  DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
 
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
   UINT unlockedAreas = 0;
   UINT UnlockedAreas() const override { return unlockedAreas; }
   void SetUnlockedAreas(UINT areas) override { unlockedAreas = areas; }
+  ULONGLONG LastPopupTime() const override { return lastPopupTime_; }
+  void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime_ = ticks; }
 
  private:
-  // The steps of InitInstance after the command line, split where start-up may end.
-  BOOL StartUp();
-  BOOL ShowFirstScreen(int32_t edition, int32_t remoteElementAtStart);
+  // InitInstance answers at once, after the step now running.
+  void EndStart(BOOL answer) { startAnswer_ = answer; }
+  void FailStartUnless(bool done);
+  void EndStartInBrowserSubProcess();
+  // Exactly one of the setup outro, the welcome screen, the safe-browsing desktop, the main window or a trimmed
+  // working set.
+  void ShowFirstScreen();
   void InitSuiteLibrariesOnce();
   // The HTML engine's extra exports, the language, common and theme modules and the template pool; false
   // fails the start.
@@ -287,13 +325,14 @@ class Zm5_App : public ZmApp,
   CZemroUtil util_;
   MessageSuppression suppression_;
   CTrayWnd trayWnd_;
-  CRITICAL_SECTION appLock_;
+  static constexpr DWORD kAppLockSpinCount = 400;
+  AnnotatedCriticalSection appLock_{kAppLockSpinCount};
   TrayCommands trayCommands_{*this};
   CSystemTray systemTray_;
   TunnelixTray tunnelixTray_;
   AppScanTrackerHost scanTrackerHost_{*this};
   RunningScanTracker scanTracker_{scanTrackerHost_};
-  ZmPopupManager popupManager_;
+  ZmPopupManager popupManager_{GetPlainPopupFactory()};
   Zm5_ConfigFactory configFactory_;
   CUiExtensionEventsPoller uiExtensions_;
   TaskPool taskPool_;
@@ -311,13 +350,18 @@ class Zm5_App : public ZmApp,
   HANDLE resolverThread_ = nullptr;
   // Signalled to end the resolver's pause.
   HANDLE resolverStop_ = nullptr;
-  // Under appLock_: set by the command that starts the thread, cleared by the thread as it ends.
-  HANDLE mobileSecurityThread_ = nullptr;
+  // Set by the command that starts the thread, cleared by the thread as it ends.
+  HANDLE mobileSecurityThread_ ZM_GUARDED_BY(appLock_) = nullptr;
+  ULONGLONG lastPopupTime_ = 0;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   bool startFailed_ = false;
+  std::optional<BOOL> startAnswer_;
+  // Asked once by the start, for the steps after it.
+  int32_t startEdition_ = 0;
+  int32_t remoteElementAtStart_ = 0;
   HICON appIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HICON warningIcon_ = nullptr;

@@ -19,8 +19,13 @@
 #include "pages/ZmBehav_Accordion.h"
 #include "sandbox/BehaviorPlaceholders.h"
 #include "scan/BehaviorPlaceholders.h"
+#include "settings/behaviors/ZmBehav_PopupDataExchange.h"
+#include "settings/behaviors/properties/ZmBehav_PropertyCheckboxGroup.h"
+#include "settings/behaviors/properties/ZmBehav_PropertyProxySettings.h"
+#include "settings/behaviors/properties/ZmBehav_PropertyScheduler.h"
 #include "settings/interfaces/BehaviorPlaceholders.h"
 #include "tools/BehaviorPlaceholders.h"
+#include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 
 namespace {
 
@@ -38,11 +43,6 @@ std::unique_ptr<htmlui::GlobalBehavior> Make() {
   return std::make_unique<Behavior>();
 }
 
-template <typename Behavior, UINT Subscription>
-std::unique_ptr<htmlui::GlobalBehavior> MakeWith() {
-  return std::make_unique<Behavior>(Subscription);
-}
-
 // Registration order: each is linked in front of the ones before it.
 constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_SmartScan>,
@@ -56,15 +56,15 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_FW_Slider>,
                                         &Make<ZmBehav_PropertySlider>,
                                         &Make<ZmBehav_PropertyControl>,
-                                        &MakeWith<ZmBehav_PropertyCheckboxGroup, 0x200>,
-                                        &MakeWith<ZmBehav_PropertyList, 0x307>,
-                                        &MakeWith<ZmBehav_PropertyListTree, 0x303>,
-                                        &MakeWith<ZmBehav_PropertyListExclud, 0x307>,
-                                        &MakeWith<ZmBehav_PropertyListAlerts, 0x307>,
-                                        &MakeWith<ZmBehav_PropertyListSSL, 0x307>,
-                                        &MakeWith<ZmBehav_PropertyListFWAddresses, 0x307>,
-                                        &MakeWith<ZmBehav_PropertyListFWPacketRules, 0x307>,
-                                        &MakeWith<ZmBehav_PropertyListSandmoor, 0x307>,
+                                        &Make<ZmBehav_PropertyCheckboxGroup>,
+                                        &Make<ZmBehav_PropertyList>,
+                                        &Make<ZmBehav_PropertyListTree>,
+                                        &Make<ZmBehav_PropertyListExclud>,
+                                        &Make<ZmBehav_PropertyListAlerts>,
+                                        &Make<ZmBehav_PropertyListSSL>,
+                                        &Make<ZmBehav_PropertyListFWAddresses>,
+                                        &Make<ZmBehav_PropertyListFWPacketRules>,
+                                        &Make<ZmBehav_PropertyListSandmoor>,
                                         &Make<ZmBehav_PropertyScheduler>,
                                         &Make<ZmBehav_PropertySSaver>,
                                         &Make<ZmBehav_PropertySnxBorder>,
@@ -76,19 +76,19 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_PageShields>,
                                         &Make<ZmBehav_PageStatistics>,
                                         &Make<ZmBehav_PageUpdate>,
-                                        &MakeWith<ZmBehav_PageSandbox, 0x100>,
+                                        &Make<ZmBehav_PageSandbox>,
                                         &Make<ZmBehav_PageSnxCheckReboot>,
                                         &Make<ZmBehav_FW_IPAddress>,
                                         &Make<ZmBehav_TaskBar>,
                                         &Make<SdkBehavior<htmlayout::popup>>,
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
                                         &Make<ZmBehav_Factory>,
-                                        &MakeWith<ZmBehav_PageScanLog, 0x12F>,
-                                        &MakeWith<ZmBehav_PageFwUtilities, 0x102>,
+                                        &Make<ZmBehav_PageScanLog>,
+                                        &Make<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
                                         &Make<ZmBehav_FW_ListApp>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
-                                        &MakeWith<ZmBehav_FW_Log, 0x106>,
+                                        &Make<ZmBehav_FW_Log>,
                                         &Make<htmlayout::hyperlink>,
                                         &Make<ZmBehav_Version>,
                                         &Make<ZmBehav_Password>,

@@ -3,8 +3,8 @@
 #include "app/object/AppCommands.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/runtime/AnnotatedCriticalSection.h"
 #include "crt/ErrorCodes.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "suite/common/DepOs.h"
 #include "win32/Event.h"
@@ -44,14 +44,14 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
 void Zm5_App::StartMobileSecurityCheck() {
   // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
   // clear it before it is there.
-  CriticalSectionLock guard(appLock_);
+  AnnotatedCriticalSectionLock guard(appLock_);
   if (mobileSecurityThread_ == nullptr) {
     mobileSecurityThread_ = dep_osBeginThread(&Zm5_App::InstallMobileSecurityThread, nullptr);
   }
 }
 
 bool Zm5_App::MobileSecurityCheckRunning() {
-  CriticalSectionLock guard(appLock_);
+  AnnotatedCriticalSectionLock guard(appLock_);
   return mobileSecurityThread_ != nullptr;
 }
 
@@ -74,7 +74,7 @@ DWORD Zm5_App::InstallMobileSecurityThread(void*) {
 void Zm5_App::WaitForOfferThread() {
   HANDLE thread = nullptr;
   {
-    CriticalSectionLock guard(appLock_);
+    AnnotatedCriticalSectionLock guard(appLock_);
     if (mobileSecurityThread_ == nullptr ||
         !DuplicateHandle(GetCurrentProcess(), mobileSecurityThread_, GetCurrentProcess(), &thread, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
@@ -86,7 +86,7 @@ void Zm5_App::WaitForOfferThread() {
 }
 
 void Zm5_App::EndMobileSecurityThread() {
-  CriticalSectionLock guard(appLock_);
+  AnnotatedCriticalSectionLock guard(appLock_);
   dep_osCloseThread(mobileSecurityThread_);
   mobileSecurityThread_ = nullptr;
 }

@@ -6,10 +6,12 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/AppSettingsReaders.h"
 #include "app/runtime/WinSatScores.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "gdi/Text.h"
 #include "hlengine/ExtraCallbacks.h"
@@ -32,7 +34,6 @@ constexpr DWORD kBannedThemeIdsLength = 10000;
 constexpr DWORD kAllThreads = static_cast<DWORD>(-1);
 using RemoteContentLogSetter = void (*)(hlengine::RemoteContentLog callback);
 
-constexpr LPCWSTR kLanguageUrl = u"zemrocfg://zemro5/Languages/Engine";
 // The engine build with these exports; each takes 24 bytes of arguments.
 constexpr const char* kEngineExtraExports[] = {
     "_HTMLayoutSetBeforeMenuCloseCallback@24", "_HTMLayoutSetCookieStoreCallback@24",
@@ -135,8 +136,8 @@ bool Zm5_App::InitHtmlayoutAndResources() {
     return false;
   }
   html_.htmlReady = true;
-  if (ReadEngineInt(u"zemrocfg://zemro5/Common/ShowUiAtStartup") != 0) {
-    Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowUiAtStartup", 0);
+  if (ReadEngineInt(settings_keys::kShowUiAtStartup) != 0) {
+    Core()->SetPropertyInt(settings_keys::kShowUiAtStartup, 0);
     switches_.showUi = true;
   }
   ReadRemoteContentFacts();
@@ -163,10 +164,8 @@ void Zm5_App::AddTrackingModules() {
 }
 
 bool Zm5_App::LoadStartLanguage() {
-  int32_t configured = 0;
-  DWORD language = Core()->GetPropertyInt(kLanguageUrl, &configured) == 0 && configured != 0
-                       ? static_cast<DWORD>(configured)
-                       : kDefaultLanguage;
+  const DWORD configured = ::GetUILanguage(Core());
+  DWORD language = configured != 0 ? configured : kDefaultLanguage;
   ResDLL& module = htmlui::ResourceModules().language;
   const std::u16string path = LanguageModulePath(language);
   if (module.Load(path.c_str()) != 0) {
@@ -175,7 +174,7 @@ bool Zm5_App::LoadStartLanguage() {
       return false;
     }
     language = kDefaultLanguage;
-    Core()->SetPropertyInt(kLanguageUrl, static_cast<int32_t>(kDefaultLanguage));
+    Core()->SetPropertyInt(settings_keys::kUiLanguage, static_cast<int32_t>(kDefaultLanguage));
   }
   htmlui::SetUiLanguageId(language);
   return true;
@@ -205,10 +204,10 @@ void Zm5_App::ReadEngineVersion() {
 
 void Zm5_App::ReadRemoteContentFacts() {
   int32_t value = 0;
-  if (Core()->GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", &value) == 0) {
+  if (Core()->GetPropertyInt(settings_keys::kComputersInAd, &value) == 0) {
     html_.computersInAd = value;
   }
-  if (Core()->GetPropertyInt(u"zemrocfg://zemro5/Common/FreeInBusiness", &value) == 0) {
+  if (Core()->GetPropertyInt(settings_keys::kFreeInBusiness, &value) == 0) {
     html_.freeInBusiness = value;
   }
   GetWinSatScores(html_.cpuScore, html_.systemScore);

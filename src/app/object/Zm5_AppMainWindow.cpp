@@ -49,7 +49,7 @@ void Zm5_App::CreateMainWindow() {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
-  StartPopupTimers(systemTray_.GetSafeHwnd());
+  StartPopupTimers(systemTray_.GetSafeHwnd(), popupManager_);
 }
 
 void Zm5_App::LoadApplicationIcons() {

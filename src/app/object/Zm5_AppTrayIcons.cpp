@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "app/object/Zm5_App.h"
+#include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
 #include "mfc/AfxResources.h"
 #include "notify/PurgeDeadTrayIcons.h"
@@ -34,7 +35,7 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
   DWORD word = 0;
   std::memcpy(&word, status + kTunnelixWordOffset, sizeof word);
   int32_t showIcon = 1;
-  if (word != 0 || core.GetPropertyInt(u"zemrocfg://zemro5/Tunnelix/ShowIcon", &showIcon) != 0 || showIcon != 1) {
+  if (word != 0 || core.GetPropertyInt(settings_keys::kShowTunnelixIcon, &showIcon) != 0 || showIcon != 1) {
     return;
   }
   int32_t connection = 0;

@@ -9,6 +9,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
@@ -124,7 +125,7 @@ void Zm5_App::StopIpmDomainResolver(DWORD waitMs) {
 }
 
 void Zm5_App::ScheduleAdComputerCount() {
-  const uint32_t lastTime = static_cast<uint32_t>(ReadEngineInt(kComputersInAdLastTimeUrl));
+  const uint32_t lastTime = static_cast<uint32_t>(ReadEngineInt(settings_keys::kComputersInAdLastTime));
   if (!IsAdComputerCountDue(lastTime, _time64(nullptr))) {
     return;
   }

@@ -10,6 +10,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/texts/SupportPackageEstimate.h"
 #include "behaviors/controls/CSkinListCtrl.h"
+#include "behaviors/controls/StandardListSkin.h"
 #include "behaviors/treelist/ZmTreeList.h"
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "chest/CChestListView.h"
@@ -19,8 +20,6 @@
 #include "firewall/Zfw_LogConnections.h"
 #include "hlengine/Value.h"
 #include "htmlui/accessibility/accesskeys.h"
-#include "htmlui/resources/StyleMirror.h"
-#include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/CreateListViewForElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
 #include "notify/FindFirstMatchingDeep.h"
@@ -46,28 +45,6 @@ constexpr UINT_PTR kBannerLoadTimer = 10027;
 Zm5_App* Application() { return dynamic_cast<Zm5_App*>(GetZmApp()); }
 
 std::u16string Decimal(uintptr_t number) { return crt::FormatW(u"%I64u", static_cast<unsigned long long>(number)); }
-
-// The bars' arrows and thumb ends point the other way when the UI reads from the right.
-void ApplyStandardListSkin(CSkinListCtrl& list) {
-  const bool rightToLeft = htmlui::IsRightToLeftLanguage(htmlui::UiLanguageId());
-  CSkinVerticleScrollbar& vertical = list.VerticalBar();
-  vertical.topCap = 170;
-  vertical.bottomCap = 166;
-  vertical.upArrow = 171;
-  vertical.downArrow = 167;
-  vertical.thumbMiddle = 192;
-  vertical.thumbTopEnd = 193;
-  vertical.thumbBottomEnd = 194;
-  vertical.grip = 195;
-  CSkinHorizontalScrollbar& horizontal = list.HorizontalBar();
-  horizontal.leftArrow = rightToLeft ? 173 : 172;
-  horizontal.rightArrow = rightToLeft ? 172 : 173;
-  horizontal.thumbMiddle = 188;
-  horizontal.thumbLeftEnd = rightToLeft ? 190 : 189;
-  horizontal.thumbRightEnd = rightToLeft ? 189 : 190;
-  horizontal.grip = 191;
-  list.Header().SetBitmaps(183, 182, 181, 180);
-}
 
 // Only the frame itself is tested, not its ancestors.
 bool IsBannerFrame(const element& frame) { return frame.test(u"#ipm_banner_frame") || frame.test(u".ipm_frame"); }

@@ -33,9 +33,11 @@ class Zm5_Frame : public ZmHtm_Frame {
   // The settings-password areas this frame was opened for; 0 when it was opened without the gate.
   int frameId = 0;
 
- private:
+ protected:
   // When the application's unlocked areas are exactly this frame's, they are locked again.
   void ReleaseUnlock();
+
+ private:
   // Commands only from the program's own pages and the remote pages it asked for.
   void PostZmCommand(HELEMENT element, const XCALL_PARAMS& params);
   void ShowBanner(const htmlayout::dom::element& document, const htmlayout::dom::element& frame);

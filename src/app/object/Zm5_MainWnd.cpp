@@ -6,9 +6,10 @@
 
 #include "app/conditions/UiConditions.h"
 #include "app/object/FindElementInFrames.h"
-#include "app/object/PendingSteps.h"
+#include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/TaskPool.h"
+#include "app/runtime/UiStats.h"
 #include "app/services/IsEditableElement.h"
 #include "app/services/IsPointInElement.h"
 #include "app/texts/EditionTexts.h"
@@ -17,8 +18,8 @@
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "crt/Clock.h"
 #include "crt/Format.h"
-#include "crt/Utf.h"
 #include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/Selector.h"
 #include "hlengine/WindowApi.h"
@@ -56,15 +57,8 @@ constexpr int kCustomLogoGroup = 24;
 // The caption elements the window is not dragged by.
 constexpr const char16_t* kCaptionControls[] = {u"menu", u"controls", u"share", u"help", u"settings", u"upgrade"};
 
-Zm5_App* Application() { return dynamic_cast<Zm5_App*>(GetZmApp()); }
-
-IZemroCore* EngineCore() {
-  Zm5_App* app = Application();
-  return app != nullptr ? app->Core() : nullptr;
-}
-
 void TrackPage(const std::u16string& page) {
-  if (Zm5_App* app = Application()) {
+  if (Zm5_App* app = RunningApp()) {
     app->TrackEvent(0, u"page", page.c_str(), u"");
   }
 }
@@ -104,17 +98,22 @@ Zm5_MainWnd::Zm5_MainWnd() : Zm5_Frame(kWindowFlags) {
   frameId = kMainFrameId;
 }
 
-Zm5_MainWnd::~Zm5_MainWnd() { app::RecordPendingStep("FlushUiStats"); }
+// What was counted since the last close reaches the engine's settings before the program ends.
+Zm5_MainWnd::~Zm5_MainWnd() {
+  if (IZemroCore* core = RunningEngineCore()) {
+    FlushUiStats(*core);
+  }
+}
 
 void Zm5_MainWnd::Open() {
   if ((m_hWnd == nullptr || !IsWindowVisible()) && !AskForUserInterface()) {
     return;
   }
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (app != nullptr && !EvaluateUiCondition(u"business", app->UiConditions())) {
-    app::RecordPendingStep("Zm5_MainWnd::CheckTutorialPage");
+    CheckTutorialPage();
   }
-  app::RecordPendingStep("UiStats::GuiOpened");
+  IncrementUiCounter(UiCounter::kGuiOpened);
   if (m_hWnd != nullptr) {
     ShowExistingWindow();
   } else {
@@ -152,7 +151,7 @@ void Zm5_MainWnd::CreateMainWindow() {
     app->screenReaderFlag = DetectScreenReader() != 0;
   }
   CreatePage(kMainFramePage, kWindowFlags);
-  if (Zm5_App* app = Application()) {
+  if (Zm5_App* app = RunningApp()) {
     app->ScanTracker().CreateTaskbarList();
   }
 }
@@ -176,7 +175,7 @@ void Zm5_MainWnd::SetEditionCaption() {
   if (m_hWnd == nullptr) {
     return;
   }
-  const std::u16string name = GetEditionDisplayName(GetEditionCode(kInstalledEdition, EngineCore()));
+  const std::u16string name = GetEditionDisplayName(GetEditionCode(kInstalledEdition, RunningEngineCore()));
   if (!name.empty()) {
     SetWindowText(name.c_str());
   }
@@ -253,7 +252,7 @@ void Zm5_MainWnd::LoadPage(const std::u16string& previousPage, const std::u16str
 }
 
 void Zm5_MainWnd::ReloadHook() {
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (const HWND tray = app != nullptr ? app->TrayIcon().GetSafeHwnd() : nullptr) {
     PostMessageW(tray, WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
   }
@@ -262,7 +261,7 @@ void Zm5_MainWnd::ReloadHook() {
 BOOL Zm5_MainWnd::PreTranslateMessage(MSG* message) {
   // The animation's timer ticks ten times a second: the tray is the application's own member, not looked up.
   if (message->message == WM_TIMER && (message->wParam == kTrayAnimationTimer || message->wParam == kTrayRetryTimer)) {
-    Zm5_App* app = Application();
+    Zm5_App* app = RunningApp();
     return app != nullptr && app->TrayIcon().GetSafeHwnd() != nullptr ? app->TrayIcon().PreTranslateMessage(message)
                                                                       : FALSE;
   }
@@ -274,7 +273,7 @@ BOOL Zm5_MainWnd::PreTranslateMessage(MSG* message) {
 
 BOOL Zm5_MainWnd::OnInitDialog() {
   Zm5_Frame::OnInitDialog();
-  if (Zm5_App* app = Application()) {
+  if (Zm5_App* app = RunningApp()) {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->AppIcon()));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->SmallIcon()));
   }
@@ -289,7 +288,9 @@ void Zm5_MainWnd::TrimWorkingSet() {
 
 void Zm5_MainWnd::OnCommandClose(ZmHtm_Command&) {
   m_closedTick = GetTickCount();
-  app::RecordPendingStep("FlushUiStats");
+  if (IZemroCore* core = RunningEngineCore()) {
+    FlushUiStats(*core);
+  }
   TrimWorkingSet();
   if (element contents = GetElementW(u"contents"); contents.is_valid()) {
     PageStateSaver(ContentsPage()).Save(contents);
@@ -297,13 +298,13 @@ void Zm5_MainWnd::OnCommandClose(ZmHtm_Command&) {
       body.destroy();
     }
   }
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (app != nullptr) {
     app->DeleteSessionCookies();
   }
-  if (IZemroCore* core = EngineCore();
-      core != nullptr && (ReadsNonZero(*core, u"zemrocfg://zemro5/Common/ShowDropbox") ||
-                          ReadsNonZero(*core, u"zemrocfg://zemro5/Common/ShowGDrive"))) {
+  if (IZemroCore* core = RunningEngineCore();
+      core != nullptr &&
+      (ReadsNonZero(*core, settings_keys::kShowDropbox) || ReadsNonZero(*core, settings_keys::kShowGoogleDrive))) {
     PostWorkerTask(app->Tasks(), [core] {
       core->UpdateGoogleDriveOffer(0);
       core->UpdateDropboxOffer(0);
@@ -315,7 +316,7 @@ void Zm5_MainWnd::OnCommandClose(ZmHtm_Command&) {
 void Zm5_MainWnd::OnCommandMinimize(ZmHtm_Command&) {
   TrimWorkingSet();
   ShowWindow(SW_MINIMIZE);
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (app != nullptr && app->unlockedAreas == static_cast<UINT>(frameId)) {
     app->unlockedAreas = 0;
   }
@@ -381,7 +382,7 @@ void Zm5_MainWnd::OnBoundValueSaved() {
   const element contents = GetElementW(u"contents");
   const element body = contents.is_valid() ? FindFirstMatchingDeep(contents, u"body") : element();
   const char16_t* provider = body.is_valid() ? body.get_attribute("zm_provider") : nullptr;
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (provider == nullptr || app == nullptr || app->Core() == nullptr) {
     return;
   }
@@ -401,14 +402,14 @@ void Zm5_MainWnd::SendNotification(int group, LPARAM value) {
   } else if (group == kSettingsGroup) {
     ZmHtm_Base::LoadBoundValues(GetRootElement(), 1);
     ApplyEnableShowWhen(nullptr, 1);
-    app::RecordPendingStep("Zm5_MainWnd::ApplyAppearance");
+    ApplyAppearance();
   } else if (group == kCustomLogoGroup) {
-    app::RecordPendingStep("Zm5_MainWnd::UpdateCustomLogo");
+    UpdateCustomLogo();
   }
 }
 
 void Zm5_MainWnd::FollowEngineState() {
-  IZemroCore* core = EngineCore();
+  IZemroCore* core = RunningEngineCore();
   if (!IsDocumentComplete() || GetHwnd() == nullptr || m_hWnd == nullptr || !IsWindowVisible() || core == nullptr) {
     return;
   }
@@ -474,7 +475,7 @@ void Zm5_MainWnd::FitUpsellDocument(const element& document) {
 
 DWORD Zm5_MainWnd::OnContentLoaded(UINT uid) {
   const DWORD answer = Zm5_Frame::OnContentLoaded(uid);
-  if (answer != 0 || EngineCore() == nullptr) {
+  if (answer != 0 || RunningEngineCore() == nullptr) {
     return answer;
   }
   const element loaded = element::element_by_uid(GetHwnd(), uid);
@@ -488,13 +489,6 @@ DWORD Zm5_MainWnd::OnContentLoaded(UINT uid) {
     AdjustMenuBarWidth();
   }
   return answer;
-}
-
-void Zm5_MainWnd::SetUpMainDocument() {
-  for (const char* step : {"Zm5_MainWnd::ApplyAppearance", "Zm5_MainWnd::ShowEditionName", "Zm5_MainWnd::MarkProduct",
-                           "Zm5_App::RefreshCustomLogoAsync"}) {
-    app::RecordPendingStep(step);
-  }
 }
 
 void Zm5_MainWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
@@ -531,7 +525,8 @@ LRESULT Zm5_MainWnd::OnNcHitTest(CPoint point) {
   return ZmHtm_Dialog::OnNcHitTest(point);
 }
 
+// Any window may count an event here; an index outside the table is ignored.
 LRESULT Zm5_MainWnd::OnUiCounter(WPARAM, LPARAM counter) {
-  app::RecordPendingStep(crt::Utf16ToUtf8(crt::FormatW(u"UiStats::Increment:%d", static_cast<int>(counter))));
+  IncrementUiCounterAt(static_cast<ULONG_PTR>(counter));
   return 0;
 }

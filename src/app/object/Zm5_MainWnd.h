@@ -3,12 +3,15 @@
 // The product's main window: one modeless frame on the page "IDR_HTM_MAIN_FRAME" whose "contents" frame shows
 // the product's pages. The object lives from start-up to exit; its window is made the first time it is opened
 // and is then hidden, shown, minimised and restored. Settings bound in its pages are saved at once, and it
-// follows the engine's running state and the notification groups that concern the whole window.
+// follows the engine's running state and the notification groups that concern the whole window. It answers its
+// pages' command words and script methods, counts how often it is opened and shows the product's branding.
 
 #include <string>
+#include <string_view>
 
 #include "app/object/Zm5_Frame.h"
 #include "crt/WinTypes.h"
+#include "hlengine/Value.h"
 
 class Zm5_App;
 
@@ -32,6 +35,25 @@ class Zm5_MainWnd : public Zm5_Frame {
   void ShowTab(const std::u16string& tab, const std::u16string& page, bool force);
   // The engine's language or theme changed: the tray window has the engine reload its language.
   void ReloadHook();
+
+  // The main verbs, then the developer verbs while the UI value "developer" is set; the rest goes to the frame.
+  bool HandleHtmlCommand(ZmHtm_Command& command) override;
+  // "load_page:page[:init parameter 1[:init parameter 2]]" or "load_page(page=..., name=value, ...)"; a hidden
+  // window is opened on the page.
+  void LoadContents(ZmHtm_Command& command) override;
+  // "GetCurrentTab", "GetProductInfo", "GetFirewallStatus", "StoreInterstitialParam" and "InitIPMUrl"; other
+  // names go to the frame.
+  BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) override;
+  // Runs the settings window a "settings" command names, modally and behind the settings password. Answers 0.
+  int OpenSettingsDialog(ZmHtm_Command& command);
+  // Counts the click and shows the rating offer (remote-content element 14) when its address can be built.
+  void ShowLikeThisAppOffer();
+  // Makes the tutorial the current page shortly after installation, once per program version.
+  void CheckTutorialPage();
+  // Shows or hides the store by the appearance settings and the edition, and measures the tasks again.
+  void ApplyAppearance();
+  // Shows the partner logo while its setting and its file are there, else takes it away.
+  void UpdateCustomLogo();
 
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnInitDialog() override;
@@ -74,6 +96,23 @@ class Zm5_MainWnd : public Zm5_Frame {
   void SelectTab(const std::u16string& tab);
   void FollowEngineState();
   void SetUpMainDocument();
+  void ShowEditionName();
+  void MarkProduct();
+  void LeaveStoreIfHidden(bool storeShown);
+  bool RunMainVerb(const std::u16string& verb, ZmHtm_Command& command);
+  void LoadTab(ZmHtm_Command& command);
+  void ShowMyZemroBox(ZmHtm_Command& command);
+  void OpenUpgradeOffer(ZmHtm_Command& command);
+  void OpenInterstitial(ZmHtm_Command& command);
+  void LoadOverview(ZmHtm_Command& command);
+  // Names the page's arguments and init parameters, then shows it: in the window when it is shown, else by
+  // opening the window on it.
+  void ShowContentsPage(const std::u16string& page, const ParamMap& arguments, const std::u16string& initParam1,
+                        const std::u16string& initParam2);
+  bool AnswerScriptMethod(std::string_view method, const XCALL_PARAMS& params, json::value& answer);
+  json::value InitIpmUrl(const XCALL_PARAMS& params);
+  // The product the main frame names, else the installed edition's code word.
+  std::u16string ProductInfo() const;
   void FitUpsellDocument(const htmlayout::dom::element& document);
   static void TrimWorkingSet();
 

@@ -175,7 +175,8 @@ void ZmCookieStore::SaveCookieStore() {
   SECURITY_ATTRIBUTES ownerOnly;
   ownerOnly.lpSecurityDescriptor = OwnerOnlySecurityDescriptor();
   try {
-    fs::ReplaceWholeFile(file, WriteCookieXml(copy), &ownerOnly);
+    // Saving answers nothing by design: a failed replacement keeps the previous file whole.
+    static_cast<void>(fs::ReplaceWholeFile(file, WriteCookieXml(copy), &ownerOnly));
   } catch (const std::exception&) {
     // Nothing is reported: the previous file stays as it was.
   }

@@ -1,6 +1,7 @@
 #include "app/runtime/AppSettingsReaders.h"
 
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "pages/services/UnsignedToWString.h"
 
 namespace {
@@ -14,7 +15,7 @@ int32_t ReadIntOrZero(IZemroCore& core, const char16_t* url) {
 
 DWORD GetUILanguage(IZemroCore* core) {
   int32_t language = 0;
-  if (core == nullptr || core->GetPropertyInt(u"zemrocfg://zemro5/Languages/Engine", &language) != ERROR_SUCCESS) {
+  if (core == nullptr || core->GetPropertyInt(settings_keys::kUiLanguage, &language) != ERROR_SUCCESS) {
     return kDefaultUiLanguage;
   }
   return static_cast<DWORD>(language);
@@ -25,8 +26,8 @@ void GetTrayIconSettings(IZemroCore* core, TrayIconSettings& settings) {
   if (core == nullptr) {
     return;
   }
-  settings.animateIcon = ReadIntOrZero(*core, u"zemrocfg://zemro5/UserInterface/AnimateIcon");
-  settings.showTaskbarIcon = ReadIntOrZero(*core, u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon");
+  settings.animateIcon = ReadIntOrZero(*core, settings_keys::kAnimateTrayIcon);
+  settings.showTaskbarIcon = ReadIntOrZero(*core, settings_keys::kShowTaskbarIcon);
 }
 
 void UIntToWString(std::u16string& text, DWORD value) { text = UnsignedToWString(value); }

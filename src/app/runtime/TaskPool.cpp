@@ -39,12 +39,12 @@ void TaskPool::RunOneGuiTask() {
 }
 
 size_t TaskPool::WorkerCount() const {
-  std::lock_guard guard(workersLock_);
+  AnnotatedCriticalSectionLock guard(workersLock_);
   return workers_.size();
 }
 
 bool TaskPool::EnsureWorker() {
-  std::lock_guard guard(workersLock_);
+  AnnotatedCriticalSectionLock guard(workersLock_);
   for (const auto& worker : workers_) {
     if (!worker->IsBusy()) {
       return true;

@@ -6,11 +6,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/TaskQueue.h"
 #include "app/runtime/Worker.h"
+#include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 
 class TaskPool {
@@ -26,18 +27,18 @@ class TaskPool {
   void PostToWorker(Task task);
   // UI thread only.
   void RunOneGuiTask();
-  size_t WorkerCount() const;
+  size_t WorkerCount() const ZM_EXCLUDES(workersLock_);
 
  private:
-  bool EnsureWorker();
+  bool EnsureWorker() ZM_EXCLUDES(workersLock_);
 
   static constexpr uint32_t kMaxWorkers = 8;
 
   TaskQueue guiQueue_;
   TaskQueue workerQueue_;
   // Posters on several threads may add workers at once.
-  mutable std::mutex workersLock_;
-  std::vector<std::unique_ptr<Worker>> workers_;
+  mutable AnnotatedCriticalSection workersLock_;
+  std::vector<std::unique_ptr<Worker>> workers_ ZM_GUARDED_BY(workersLock_);
   std::atomic<bool> guiPending_ = false;
 };
 

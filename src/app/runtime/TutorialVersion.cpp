@@ -3,6 +3,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/SettingNames.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ std::u16string GetTutorialVersionKey(IZemroCore& core) {
 
 bool IsTutorialShownForThisVersion(IZemroCore& core) {
   char16_t shown[kShownVersionSize] = {};
-  if (core.GetPropertyString(u"zemrocfg://zemro5/tutorial/PageLastShownVersion", shown, kShownVersionSize) !=
-      ERROR_SUCCESS) {
+  if (core.GetPropertyString(settings_keys::kTutorialLastShownVersion, shown, kShownVersionSize) != ERROR_SUCCESS) {
     return false;
   }
   return GetTutorialVersionKey(core) == shown;

@@ -8,12 +8,11 @@
 #include "com/ComPtr.h"
 #include "com/WinSat.h"
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "suite/settings/Settings.h"
 
 namespace {
 
-constexpr const char16_t* kSystemScoreSetting = u"zemrocfg://zemro5/Common/WinSatSystem";
-constexpr const char16_t* kProcessorScoreSetting = u"zemrocfg://zemro5/Common/WinSatCPU";
 constexpr int32_t kNotMeasured = -1;
 constexpr float kStoredScale = 100.0F;
 constexpr float kUnknownScore = -1.0F;
@@ -63,8 +62,8 @@ HRESULT QueryWinSatScores(float& processorScore, float& systemScore) {
 }
 
 DWORD GetWinSatScores(float& processorScore, float& systemScore) {
-  const int32_t storedSystem = StoredScore(kSystemScoreSetting);
-  const int32_t storedProcessor = StoredScore(kProcessorScoreSetting);
+  const int32_t storedSystem = StoredScore(settings_keys::kWinSatSystemScore);
+  const int32_t storedProcessor = StoredScore(settings_keys::kWinSatProcessorScore);
   // Any negative value, not only -1: a query that found no assessment stores -100, and Windows is asked again.
   if (storedSystem >= 0 && storedProcessor >= 0) {
     systemScore = static_cast<float>(storedSystem) / kStoredScale;
@@ -77,7 +76,7 @@ DWORD GetWinSatScores(float& processorScore, float& systemScore) {
     systemScore = 0;
     answer = 1;
   }
-  StoreScore(kSystemScoreSetting, systemScore);
-  StoreScore(kProcessorScoreSetting, processorScore);
+  StoreScore(settings_keys::kWinSatSystemScore, systemScore);
+  StoreScore(settings_keys::kWinSatProcessorScore, processorScore);
   return answer;
 }

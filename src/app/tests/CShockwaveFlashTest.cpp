@@ -160,10 +160,12 @@ class FindComServerPathTest : public testing::Test {
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
     if (value.type == REG_DWORD) {
       const DWORD number = 1;
-      RegSetValueExW(key, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+      EXPECT_EQ(RegSetValueExW(key, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
+                ERROR_SUCCESS);
     } else {
-      RegSetValueExW(key, value.name, 0, value.type, reinterpret_cast<const BYTE*>(value.text.c_str()),
-                     static_cast<DWORD>((value.text.size() + 1) * sizeof(char16_t)));
+      EXPECT_EQ(RegSetValueExW(key, value.name, 0, value.type, reinterpret_cast<const BYTE*>(value.text.c_str()),
+                               static_cast<DWORD>((value.text.size() + 1) * sizeof(char16_t))),
+                ERROR_SUCCESS);
     }
     RegCloseKey(key);
   }

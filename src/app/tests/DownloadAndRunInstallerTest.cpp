@@ -63,8 +63,9 @@ class DownloadAndRunInstallerTest : public apptest::SimulatedEngineTest {
                               KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
               0);
     const std::u16string folder = kDataFolder;
-    RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                   static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t)));
+    EXPECT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
     RegCloseKey(key);
   }
   // What the stand-in does when it runs, in the temporary folder it is started from.

@@ -185,8 +185,9 @@ TEST_F(UiConditionsTest, TheSystemAndSettingsKeywords) {
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\ProductOptions", 0, nullptr, 0,
                               KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    RegSetValueExW(key, u"ProductType", 0, REG_SZ, reinterpret_cast<const BYTE*>(type.c_str()),
-                   static_cast<DWORD>((type.size() + 1) * sizeof(char16_t)));
+    EXPECT_EQ(RegSetValueExW(key, u"ProductType", 0, REG_SZ, reinterpret_cast<const BYTE*>(type.c_str()),
+                             static_cast<DWORD>((type.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
     RegCloseKey(key);
   };
   const auto setUiValue = [this](const char16_t* name, int32_t value) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/runtime/AppSettingsReaders.h"
 #include "app/texts/TextConversion.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr const char16_t* kDefaultLanguageCode = u"en";
-constexpr int32_t kTraditionalChinese = 1028;
+constexpr DWORD kTraditionalChinese = 1028;
 constexpr size_t kDigestBytesShown = 8;
 
 std::u16string IsoLanguageName(LCID locale) {
@@ -31,10 +32,7 @@ std::u16string IsoLanguageName(LCID locale) {
 }  // namespace
 
 std::u16string GetUiLanguageIsoCode(IZemroCore* core) {
-  int32_t language = 0;
-  if (core == nullptr || core->GetPropertyInt(u"zemrocfg://zemro5/Languages/Engine", &language) != ERROR_SUCCESS) {
-    return kDefaultLanguageCode;
-  }
+  const DWORD language = GetUILanguage(core);
   if (language == kTraditionalChinese) {
     return u"tw";
   }

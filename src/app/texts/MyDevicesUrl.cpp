@@ -4,6 +4,7 @@
 
 #include "app/runtime/AppSettingsReaders.h"
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/LocaleIsoCode.h"
 #include "suite/settings/Settings.h"
 
@@ -22,7 +23,7 @@ std::u16string CommonText(LPCWSTR key, LPCWSTR defaultValue) {
 std::u16string AccountId(IZemroCore* core) {
   std::vector<char16_t> text(kSettingSize, u'\0');
   if (core == nullptr ||
-      core->GetPropertyString(u"zemrocfg://zemro5/Common/AccountUID", text.data(), kSettingSize) != ERROR_SUCCESS) {
+      core->GetPropertyString(settings_keys::kAccountUid, text.data(), kSettingSize) != ERROR_SUCCESS) {
     return {};
   }
   return text.data();

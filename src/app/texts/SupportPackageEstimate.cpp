@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "crt/Format.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/resources/UiResourceModules.h"
 
 namespace {
@@ -32,11 +33,11 @@ bool IsChosen(IZemroCore* core, LPCWSTR url) {
 
 SupportChoices ReadChoices(IZemroCore* core) {
   SupportChoices choices;
-  choices.systemInfo = IsChosen(core, u"zemrocfg://zemro5/Support/SystemInfo");
-  choices.systemLog = IsChosen(core, u"zemrocfg://zemro5/Support/SystemLog");
-  choices.minidumps = IsChosen(core, u"zemrocfg://zemro5/Support/Minidumps");
+  choices.systemInfo = IsChosen(core, settings_keys::kSupportSystemInfo);
+  choices.systemLog = IsChosen(core, settings_keys::kSupportSystemLog);
+  choices.minidumps = IsChosen(core, settings_keys::kSupportMinidumps);
   // The setting's name is spelled so in the engine's definitions.
-  choices.fullDumps = IsChosen(core, u"zemrocfg://zemro5/Support/Fulldupms");
+  choices.fullDumps = IsChosen(core, settings_keys::kSupportFullDumps);
   return choices;
 }
 

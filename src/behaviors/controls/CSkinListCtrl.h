@@ -5,9 +5,9 @@
 // replaces its native scroll bars with two skinned bars placed beside it in its parent. The firewall log
 // lists and the quarantine list derive from it and give the columns, the data and the sorting.
 //
-// The owner subclasses an existing report-view list window with the object, sets the bars' bitmap ids and
-// calls InitSkin; it leaves 18 pixels beside (left of it for the right-to-left languages) and below the
-// list for the bars.
+// The owner subclasses an existing report-view list window with the object, sets the bars' bitmap ids (the
+// program's through ApplyStandardListSkin) and calls InitSkin; it leaves 18 pixels beside (left of it for the
+// right-to-left languages) and below the list for the bars.
 
 #include "behaviors/controls/CSkinHeaderCtrl.h"
 #include "behaviors/controls/CSkinHorizontalScrollbar.h"

@@ -80,6 +80,11 @@ class IZemroCore {
   // The shield's provider by name ("WebShield", "AntiSpamShield"); null when the engine has none.
   virtual IZemroProvider* GetProvider(LPCWSTR name) = 0;
   virtual DWORD PlaySound(DWORD sound) = 0;
+  // Nonzero while the optional sound pack is installed.
+  virtual BOOL IsSoundInstalled() = 0;
+  virtual DWORD DeleteSoundPack() = 0;
+  // `reserved` is 0; `size` gets the sandbox's size on disk in megabytes.
+  virtual DWORD GetSandboxSize(DWORD reserved, DWORD* size) = 0;
   // Downloads the address into the file; `status` gets the download's own status (0 when the file is there).
   virtual DWORD DownloadFile(LPCWSTR url, LPCWSTR file, DWORD* status) = 0;
   // Opens the address in the browser the engine chooses (0) or installs into (1).

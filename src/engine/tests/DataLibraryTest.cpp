@@ -373,6 +373,26 @@ TEST_F(DataLibraryTest, ActionsOfTheApplicationCommandsAreJournalled) {
             "FixSystemTime() -> 0\nStartSkipfastScan() -> 0\nCreateSkipfastHdd() -> 0\n");
 }
 
+TEST_F(DataLibraryTest, TheSoundPackAndTheSandboxSizeComeFromTheStore) {
+  IZemroCore* core = LoadCore();
+  EXPECT_FALSE(core->IsSoundInstalled());
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SoundInstalled", 1), 0u);
+  EXPECT_TRUE(core->IsSoundInstalled());
+  EXPECT_EQ(core->DeleteSoundPack(), 0u);
+  EXPECT_FALSE(core->IsSoundInstalled());
+
+  DWORD size = 99;
+  EXPECT_EQ(core->GetSandboxSize(0, &size), 0u);
+  EXPECT_EQ(size, 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SandboxSize", 512), 0u);
+  EXPECT_EQ(core->GetSandboxSize(0, &size), 0u);
+  EXPECT_EQ(size, 512u);
+  EXPECT_EQ(core->GetSandboxSize(0, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_NE(control_.Journal().find("IsSoundInstalled() -> 1\nDeleteSoundPack() -> 0\nIsSoundInstalled() -> 0\n"),
+            std::string::npos)
+      << control_.Journal();
+}
+
 TEST_F(DataLibraryTest, UiStringsRoundTripAndAskForLargerBuffers) {
   IZemroCore* core = LoadCore();
   ASSERT_EQ(core->SetUIString(u"Combobox_FW_addresses", u"10.0.0.1;host.lan"), 0u);

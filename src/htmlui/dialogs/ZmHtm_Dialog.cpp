@@ -22,6 +22,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/elements/BoundValues.h"
+#include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/windows/CMMTimer.h"
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "htmlui/windows/FramelessBorderHitTest.h"
@@ -357,17 +358,27 @@ bool ZmHtm_Dialog::Validate(HELEMENT root) {
   return false;
 }
 
-void ZmHtm_Dialog::SavePendingAdapters() {
+DWORD ZmHtm_Dialog::SavePendingAdapters() {
+  DWORD firstFailure = ERROR_SUCCESS;
   for (auto& [key, adapter] : pendingAdapters_) {
-    adapter->Save();
+    const DWORD saved = adapter->Save();
+    if (firstFailure == ERROR_SUCCESS) {
+      firstFailure = saved;
+    }
   }
+  return firstFailure;
 }
 
+// A setting that could not be stored keeps the dialog open with its edits, so the user learns of it and
+// the application does not announce settings that were not saved.
 void ZmHtm_Dialog::OnOK() {
   if (!Validate(GetRootElement())) {
     return;
   }
-  SavePendingAdapters();
+  if (const DWORD failure = SavePendingAdapters()) {
+    ZmHtmMessageBox(htmlui::ErrorTextOf(failure).c_str(), MB_OK | MB_ICONERROR, 0, false, m_hWnd);
+    return;
+  }
   EndWith(IDOK);
 }
 

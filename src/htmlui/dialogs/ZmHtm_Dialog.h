@@ -110,6 +110,7 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   UINT WindowFlags() const { return windowFlags_; }
   bool IsFrameless() const { return (windowFlags_ & kDialogFrameless) != 0; }
   bool IsSizable() const { return (windowFlags_ & kDialogSizable) != 0; }
+  bool IsModal() const { return modal_; }
   const std::u16string& LastVerb() const { return lastVerb_; }
   ValueMap& Values() { return values_; }
 
@@ -151,7 +152,8 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void MeasurePage(LONG& width, LONG& height, bool& fullScreen);
   LRESULT HitTestPage(CPoint point);
   void SetLastActivityTime() const;
-  void SavePendingAdapters();
+  // Saves every kept adapter in key order; answers the first failure, 0 when all were saved.
+  DWORD SavePendingAdapters();
   void ReplaceAfterToggle();
 
   bool modal_ = false;

@@ -1,10 +1,14 @@
 #include "htmlui/elements/BoundValues.h"
 
+#include "crt/ErrorCodes.h"
 #include "hlengine/EngineTypes.h"
-#include "settings/interfaces/Zm5_ConfigFactory.h"
+#include "settings/interfaces/ZmConfigFactory.h"
 
 namespace htmlui {
 namespace {
+
+// The program's own attribute on an element whose setting could not be read.
+constexpr const char* kLoadFailedMark = "zm_load_failed";
 
 void CollectDepthFirst(const htmlayout::dom::element& element, const std::u16string& selector,
                        std::vector<htmlayout::dom::element>& found) {
@@ -23,9 +27,9 @@ std::u16string BindingContext(const htmlayout::dom::element& element, const std:
   return context != nullptr ? std::u16string(context) : windowContext;
 }
 
-std::unique_ptr<ZmCfg_Item> MakeBoundValueAdapter(Zm5_ConfigFactory& factory, const htmlayout::dom::element& element,
+std::unique_ptr<ZmCfg_Item> MakeBoundValueAdapter(ZmConfigFactory& factory, const htmlayout::dom::element& element,
                                                   const std::u16string& windowContext) {
-  return factory.Create(element, 0, BindingContext(element, windowContext).c_str(), nullptr);
+  return factory.Create(element, nullptr, BindingContext(element, windowContext).c_str(), nullptr);
 }
 
 std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, const char16_t* selector) {
@@ -41,8 +45,8 @@ std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, c
   return found;
 }
 
-DWORD LoadBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u16string& windowContext) {
-  const htmlayout::dom::element bound(element);
+DWORD LoadBoundValue(ZmConfigFactory* factory, HELEMENT element, const std::u16string& windowContext) {
+  htmlayout::dom::element bound(element);
   if (factory == nullptr || !bound.is_valid() || bound.get_attribute("RW") == nullptr) {
     return 0;
   }
@@ -50,14 +54,16 @@ DWORD LoadBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u1
   if (!adapter) {
     return 0;
   }
-  if (const DWORD loaded = adapter->Load()) {
+  const DWORD loaded = adapter->Load();
+  MarkLoadResult(bound, loaded);
+  if (loaded != 0) {
     return loaded;
   }
   return adapter->WriteWidget(element);
 }
 
 // The adapter's own failures are answered: a page that confirms its values must learn that one was lost.
-DWORD SaveBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u16string& windowContext) {
+DWORD SaveBoundValue(ZmConfigFactory* factory, HELEMENT element, const std::u16string& windowContext) {
   if (factory == nullptr) {
     return kNoValueAdapterFactory;
   }
@@ -73,10 +79,19 @@ DWORD SaveBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u1
 }
 
 bool IsBoundValueSaved(const htmlayout::dom::element& element) {
-  if (element.get_attribute("read_only") != nullptr) {
+  if (element.get_attribute("read_only") != nullptr || element.get_attribute(kLoadFailedMark) != nullptr) {
     return false;
   }
   return !element.get_state(STATE_DISABLED) || element.get_attribute("save_when_disabled") != nullptr;
+}
+
+// A setting never stored (ERROR_FILE_NOT_FOUND) has no value a save could overwrite, so only other failures mark.
+void MarkLoadResult(htmlayout::dom::element& element, DWORD status) {
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+    element.set_attribute(kLoadFailedMark, u"");
+  } else if (element.get_attribute(kLoadFailedMark) != nullptr) {
+    element.remove_attribute(kLoadFailedMark);
+  }
 }
 
 }  // namespace htmlui

@@ -10,7 +10,7 @@
 #include "crt/WinTypes.h"
 #include "hlengine/DomElement.h"
 
-class Zm5_ConfigFactory;
+class ZmConfigFactory;
 class ZmCfg_Item;
 
 namespace htmlui {
@@ -28,14 +28,18 @@ std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, c
 // The element's "rw_context", else `windowContext`.
 std::u16string BindingContext(const htmlayout::dom::element& element, const std::u16string& windowContext);
 // The factory's adapter for a bound element in that context; null when it makes none.
-std::unique_ptr<ZmCfg_Item> MakeBoundValueAdapter(Zm5_ConfigFactory& factory, const htmlayout::dom::element& element,
+std::unique_ptr<ZmCfg_Item> MakeBoundValueAdapter(ZmConfigFactory& factory, const htmlayout::dom::element& element,
                                                   const std::u16string& windowContext);
 
 // `windowContext`: the binding context of elements without "rw_context". Each answers as its window
 // operation does (0, or the adapter's or the framework's code).
-DWORD LoadBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u16string& windowContext);
-DWORD SaveBoundValue(Zm5_ConfigFactory* factory, HELEMENT element, const std::u16string& windowContext);
-// Elements that are disabled without "save_when_disabled", and those that are "read_only", are skipped.
+DWORD LoadBoundValue(ZmConfigFactory* factory, HELEMENT element, const std::u16string& windowContext);
+DWORD SaveBoundValue(ZmConfigFactory* factory, HELEMENT element, const std::u16string& windowContext);
+// Elements that are disabled without "save_when_disabled", those that are "read_only" and those whose setting
+// could not be read are skipped: a value the page never showed must not overwrite the stored one.
 bool IsBoundValueSaved(const htmlayout::dom::element& element);
+// Marks the element when its stored setting could not be read (`status` neither 0 nor "not stored"), clears
+// the mark otherwise.
+void MarkLoadResult(htmlayout::dom::element& element, DWORD status);
 
 }  // namespace htmlui

@@ -9,7 +9,7 @@
 #include "htmlui/ZmAppServices.h"
 #include "htmlui/elements/BoundValues.h"
 #include "htmlui/elements/ValueText.h"
-#include "settings/interfaces/Zm5_ConfigFactory.h"
+#include "settings/interfaces/ZmConfigFactory.h"
 
 namespace htmlui {
 namespace {
@@ -24,7 +24,7 @@ constexpr size_t kOperatorLength = 2;
 
 struct ConditionContext {
   element scope;
-  Zm5_ConfigFactory* factory;
+  ZmConfigFactory* factory;
   ZmAppServices* application;
 };
 
@@ -86,7 +86,7 @@ bool SettingsConditionHolds(const ConditionContext& context, const element& owne
   const std::u16string key(condition.substr(0, split));
   const std::u16string_view expected = condition.substr(split + kSettingsSeparator.size());
   const std::unique_ptr<ZmCfg_Item> adapter =
-      context.factory->Create(owner, 0, owner.get_attribute("rw_context"), key.c_str());
+      context.factory->Create(owner, nullptr, owner.get_attribute("rw_context"), key.c_str());
   if (!adapter || adapter->Load() != 0) {
     return running;
   }
@@ -127,7 +127,7 @@ void ApplyConditionsOf(const ConditionContext& context, element& owner) {
 
 }  // namespace
 
-void ApplyEnableShowWhen(HELEMENT scope, int flag, Zm5_ConfigFactory* factory, ZmAppServices* application) {
+void ApplyEnableShowWhen(HELEMENT scope, int flag, ZmConfigFactory* factory, ZmAppServices* application) {
   const ConditionContext context{element(scope), factory, application};
   for (element owner : SelectInSubtree(scope, flag, u"*[enable_when],*[show_when]")) {
     ApplyConditionsOf(context, owner);

@@ -7,7 +7,7 @@
 
 #include "hlengine/EngineTypes.h"
 
-class Zm5_ConfigFactory;
+class ZmConfigFactory;
 class ZmAppServices;
 
 namespace htmlui {
@@ -15,6 +15,6 @@ namespace htmlui {
 // The elements with conditions in the subtree of `scope` (chosen by the flag as for bound values) get
 // their conditions applied; elements named by element conditions are searched under `scope` and then
 // inside the documents of its frames. `application` may be null: function conditions then hold.
-void ApplyEnableShowWhen(HELEMENT scope, int flag, Zm5_ConfigFactory* factory, ZmAppServices* application);
+void ApplyEnableShowWhen(HELEMENT scope, int flag, ZmConfigFactory* factory, ZmAppServices* application);
 
 }  // namespace htmlui

@@ -55,7 +55,7 @@ ZmPopupManager* RecordingApp::GetToasterManager() {
   return toasterManager ? toasterManager : ZmApp::GetToasterManager();
 }
 
-Zm5_ConfigFactory* RecordingApp::GetValueAdapterFactory() {
+ZmConfigFactory* RecordingApp::GetValueAdapterFactory() {
   Record(u"GetValueAdapterFactory");
   return valueAdapterFactory != nullptr ? valueAdapterFactory : ZmApp::GetValueAdapterFactory();
 }

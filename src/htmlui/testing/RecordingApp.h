@@ -31,7 +31,7 @@ class RecordingApp : public ZmApp {
   std::optional<std::u16string> optionalHandlerText;
   ZmPopupManager* toasterManager = nullptr;
   // The settings-adapter factory the application answers; none by default.
-  Zm5_ConfigFactory* valueAdapterFactory = nullptr;
+  ZmConfigFactory* valueAdapterFactory = nullptr;
   // Where the named UI values are kept, as the running application keeps them; without a core they are
   // answered as the application base answers.
   IZemroCore* engineCore = nullptr;
@@ -50,7 +50,7 @@ class RecordingApp : public ZmApp {
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
   ZmPopupManager* GetToasterManager() override;
-  Zm5_ConfigFactory* GetValueAdapterFactory() override;
+  ZmConfigFactory* GetValueAdapterFactory() override;
   bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
   bool RunHelperCommand(ZmHtm_Command& command) override;
   bool CallOptionalHandler2(LPCWSTR name, std::u16string& text) override;

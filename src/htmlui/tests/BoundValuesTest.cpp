@@ -116,6 +116,25 @@ TEST_F(BoundValuesTest, DisabledElementsAreSavedOnlyWhenAskedAndReadOnlyOnesNeve
   EXPECT_EQ(Setting(u"zemro5/C/ReadOnlyDisabled"), u"<unset>");
 }
 
+TEST_F(BoundValuesTest, AnElementWhoseSettingCouldNotBeReadIsNotSavedUntilARead) {
+  SetSetting(u"zemro5/C/Stored", u"stored");
+  TestHtmlWindow window;
+  window.Show(
+      "<html><body><div id=box><input type=text id=field RW=\"text:zemro5/C/Stored\" value=\"page default\"/>"
+      "</div></body></html>",
+      MainHwnd());
+  factory_.failures.Fail(ConfigOperation::Load, 5);
+  EXPECT_EQ(window.LoadBoundValues(window.GetElementW(u"box"), 1), 5u);
+  EXPECT_EQ(window.SaveBoundValues(window.GetElementW(u"box"), 0), 0u);
+  EXPECT_EQ(Setting(u"zemro5/C/Stored"), u"stored") << "the page's default never replaces the stored value";
+
+  factory_.failures.Clear();
+  EXPECT_EQ(window.LoadBoundValues(window.GetElementW(u"box"), 1), 0u);
+  window.GetElementW(u"field").set_value(json::value(std::u16string_view(u"typed")));
+  EXPECT_EQ(window.SaveBoundValues(window.GetElementW(u"box"), 0), 0u);
+  EXPECT_EQ(Setting(u"zemro5/C/Stored"), u"typed") << "a later read lifts the mark";
+}
+
 TEST_F(BoundValuesTest, TheBindingContextIsTheElementsOwnElseTheWindows) {
   TestHtmlWindow window;
   window.SetContext(u"task", u"window-context");

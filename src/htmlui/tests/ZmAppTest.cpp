@@ -111,11 +111,13 @@ TEST_F(ZmAppTest, ALaterBehaviourOfTheSameNameIsFoundFirst) {
 
 TEST_F(ZmAppTest, ExitClosesThePopupsAndDeletesTheBehavioursNewestFirst) {
   ZmPopupManager popups;
+  const ZmPopupMessageParams shown;
+  popups.SetLastShown(&shown, nullptr);
   htmlui::testing::RecordingApp app(nullptr, BuiltIns());
   app.toasterManager = &popups;
   app.LinkGlobalBehavior(std::make_unique<NamedBehavior>("ZmBehav_Command"));
   app.ExitInstance();
-  EXPECT_TRUE(popups.IsClosing());
+  EXPECT_EQ(popups.LastShown(), nullptr);
   EXPECT_EQ(Deleted(), (std::vector<std::string>{"ZmBehav_Command", "ZmBehav_IAccFactory", "accesskeys"}));
   EXPECT_EQ(app.FindBehavior("accesskeys"), nullptr);
 }

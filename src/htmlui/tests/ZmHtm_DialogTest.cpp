@@ -54,7 +54,8 @@ class TestDialog : public ZmHtm_Dialog {
 // Records the order in which the dialog saves its pending adapters.
 class RecordingAdapter : public ZmCfg_Item {
  public:
-  RecordingAdapter(std::vector<std::string>& saved, std::string name) : saved_(saved), name_(std::move(name)) {}
+  RecordingAdapter(std::vector<std::string>& saved, std::string name)
+      : ZmCfg_Item(nullptr), saved_(saved), name_(std::move(name)) {}
   void Copy(const ZmCfg_Item*) override {}
   std::u16string GetKey() const override { return crt::Utf8ToUtf16(name_); }
   DWORD ReadWidget(HELEMENT) override { return 0; }
@@ -64,12 +65,10 @@ class RecordingAdapter : public ZmCfg_Item {
     return 0;
   }
   DWORD Load() override { return 0; }
-  const json::value& Value() const override { return value_; }
 
  private:
   std::vector<std::string>& saved_;
   std::string name_;
-  json::value value_;
 };
 
 class ZmHtm_DialogTest : public HtmlWindowTest {

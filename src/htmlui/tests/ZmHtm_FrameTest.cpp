@@ -11,6 +11,7 @@
 #include "SettingsPageTestSupport.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/TestInput.h"
+#include "settings/testing/TestConfigFailures.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
 #include "win32/WindowStyles.h"
@@ -20,6 +21,7 @@ namespace {
 
 using htmlayout::dom::element;
 using htmlui::testing::SettingsPageTest;
+using settings::testing::ConfigOperation;
 
 constexpr UINT kSettingsFrameFlags = 0x83;
 constexpr char16_t kFramePage[] = u"IDR_HTM_TEST_FRAME";
@@ -169,6 +171,40 @@ TEST_F(ZmHtm_FrameTest, TwoElementsOfOneSettingOnDifferentPagesShareTheKeptValue
   EXPECT_EQ(ValueOf(*frame, u"port"), u"443");
   Run(*frame, u"ok");
   EXPECT_EQ(Setting(u"zemro5/Network/Port"), u"443");
+}
+
+TEST_F(ZmHtm_FrameTest, AnElementWhoseSettingCouldNotBeReadKeepsNoPendingEdit) {
+  factory_.failures.Fail(ConfigOperation::Load, 5);
+  auto frame = Open();
+  Switch(*frame, kGeneral);
+  factory_.failures.Clear();
+  Switch(*frame, kNetwork);
+  engine_.ClearJournal();
+  Run(*frame, u"ok");
+  EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Ann");
+  EXPECT_EQ(engine_.Journal().find("SetPropertyString(zemrocfg://zemro5/Common/Name"), std::string::npos)
+      << engine_.Journal();
+}
+
+TEST_F(ZmHtm_FrameTest, AFailedSaveAtOkShowsTheFirstFailureAndKeepsTheFrameOpenWithItsEdits) {
+  auto frame = Open();
+  Switch(*frame, kGeneral);
+  Type(*frame, u"name", u"Bob");
+  factory_.failures.Fail(ConfigOperation::Save, 1722);
+  win32::ClearRecorders();
+  Run(*frame, u"ok");
+  const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"1722");
+  EXPECT_NE(frame->GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(frame->IsWindowVisible()) << "the frame stays open";
+  EXPECT_EQ(ValueOf(*frame, u"name"), u"Bob");
+  EXPECT_TRUE(app_->Calls(u"OnSettingsSaved").empty());
+
+  factory_.failures.Clear();
+  Run(*frame, u"ok");
+  EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Bob");
+  EXPECT_EQ(win32::RecordedMessageBoxes().size(), 1u);
 }
 
 TEST_F(ZmHtm_FrameTest, ALoadPageWhileAModalDialogDisablesTheFrameIsIgnored) {

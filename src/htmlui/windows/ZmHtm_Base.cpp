@@ -68,7 +68,7 @@ std::u16string WithoutPrefix(std::u16string_view url) {
   return std::u16string(url.substr(std::min(kPageNameOffset, url.size())));
 }
 
-Zm5_ConfigFactory* ValueAdapterFactory() {
+ZmConfigFactory* ValueAdapterFactory() {
   ZmApp* app = GetZmApp();
   return app != nullptr ? app->GetValueAdapterFactory() : nullptr;
 }

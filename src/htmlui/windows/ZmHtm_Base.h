@@ -68,6 +68,8 @@ class ZmHtm_Base : public htmlayout::event_handler {
   // lack the name. No page: this window's.
   virtual std::optional<std::u16string> GetArg(std::u16string_view name, const std::u16string* page = nullptr) const;
   virtual void SetArg(std::u16string_view name, std::u16string_view value, const std::u16string* page = nullptr);
+  // The page's arguments become exactly these.
+  void ReplaceArgs(const std::u16string& page, const ParamMap& arguments) { pageArguments_[page] = arguments; }
   // Bound values (flag 0: the engine's selection below the element; flag 1: the element and all its
   // descendants). 0 or kBoundValueNotSaved.
   virtual DWORD SaveBoundValues(HELEMENT element, int flag);

@@ -17,8 +17,8 @@
 #include "htmlui/windows/HtmlWindowEvents.h"
 #include "htmlui/windows/PageStateSaver.h"
 #include "notify/FindFirstMatchingDeep.h"
-#include "settings/interfaces/Zm5_ConfigFactory.h"
 #include "settings/interfaces/ZmCfg_Item.h"
+#include "settings/interfaces/ZmConfigFactory.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/VirtualKeys.h"
@@ -36,7 +36,7 @@ constexpr size_t kContextTypeWord = 3;
 constexpr size_t kContextIdWord = 4;
 constexpr std::u16string_view kLoadPage = u"load_page";
 
-Zm5_ConfigFactory* ValueAdapterFactory() {
+ZmConfigFactory* ValueAdapterFactory() {
   ZmApp* app = GetZmApp();
   return app != nullptr ? app->GetValueAdapterFactory() : nullptr;
 }
@@ -218,7 +218,7 @@ DWORD ZmHtm_Frame::SaveBoundValue(HELEMENT element, int flag) {
   if (flag != kKeepPending) {
     return ZmHtm_Dialog::SaveBoundValue(element, flag);
   }
-  Zm5_ConfigFactory* factory = ValueAdapterFactory();
+  ZmConfigFactory* factory = ValueAdapterFactory();
   if (factory == nullptr) {
     return htmlui::kNoValueAdapterFactory;
   }
@@ -241,12 +241,12 @@ DWORD ZmHtm_Frame::SaveBoundValue(HELEMENT element, int flag) {
 }
 
 DWORD ZmHtm_Frame::LoadBoundValues(HELEMENT element, int flag) {
-  Zm5_ConfigFactory* factory = ValueAdapterFactory();
+  ZmConfigFactory* factory = ValueAdapterFactory();
   if (factory == nullptr) {
     return htmlui::kNoValueAdapterFactory;
   }
   DWORD answer = 0;
-  for (const htmlayout::dom::element& bound : htmlui::SelectInSubtree(element, flag, u"*[RW]")) {
+  for (htmlayout::dom::element& bound : htmlui::SelectInSubtree(element, flag, u"*[RW]")) {
     const std::unique_ptr<ZmCfg_Item> adapter = htmlui::MakeBoundValueAdapter(*factory, bound, ContextId());
     if (!adapter) {
       answer = htmlui::kNoValueAdapter;
@@ -254,8 +254,13 @@ DWORD ZmHtm_Frame::LoadBoundValues(HELEMENT element, int flag) {
     }
     // Changes not saved yet come back when the user returns to their page.
     if (ZmCfg_Item* kept = FindPendingAdapter(PendingKey(*adapter, bound))) {
+      htmlui::MarkLoadResult(bound, 0);
       kept->WriteWidget(bound);
-    } else if (adapter->Load() == 0) {
+      continue;
+    }
+    const DWORD loaded = adapter->Load();
+    htmlui::MarkLoadResult(bound, loaded);
+    if (loaded == 0) {
       adapter->WriteWidget(bound);
     }
   }

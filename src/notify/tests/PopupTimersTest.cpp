@@ -7,6 +7,7 @@
 
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
+#include "notify/ZmPopupManager.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -44,6 +45,7 @@ class PopupTimersTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   HWND window_ = nullptr;
+  ZmPopupManager manager_;
 };
 
 TEST_F(PopupTimersTest, TheIntervalIsKeptBetweenOneAndThirtyMinutes) {
@@ -65,7 +67,7 @@ TEST_F(PopupTimersTest, TheIntervalIsKeptBetweenOneAndThirtyMinutes) {
 TEST_F(PopupTimersTest, TheQueueIsLookedAtFourTimesPerInterval) {
   SetInterval(600000);
   ReadIntervalBetweenPopups();
-  ASSERT_TRUE(StartPopupTimers(window_));
+  ASSERT_TRUE(StartPopupTimers(window_, manager_));
   clock_.Advance(149999);
   EXPECT_EQ(DueTimer(), 0u);
   clock_.Advance(1);
@@ -80,10 +82,43 @@ TEST_F(PopupTimersTest, TheQueueIsLookedAtFourTimesPerInterval) {
   EXPECT_EQ(due, (std::vector<UINT_PTR>{kPopupQueueTimer, kPopupHousekeepingTimer}));
 }
 
+TEST_F(PopupTimersTest, TheHousekeepingTimerRunsTheManagersCallbacksOncePerInterval) {
+  SetInterval(600000);
+  ReadIntervalBetweenPopups();
+  int runs = 0;
+  manager_.AddPeriodicCallback([&runs] { ++runs; });
+  ASSERT_TRUE(StartPopupTimers(window_, manager_));
+  MSG message{};
+  for (int quarter = 0; quarter < 8; ++quarter) {
+    clock_.Advance(150000);
+    while (PeekMessageW(&message, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+  }
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(PopupTimersTest, AGoneManagerIsNoLongerReached) {
+  SetInterval(60000);
+  ReadIntervalBetweenPopups();
+  int runs = 0;
+  {
+    ZmPopupManager shortLived;
+    shortLived.AddPeriodicCallback([&runs] { ++runs; });
+    ASSERT_TRUE(StartPopupTimers(window_, shortLived));
+  }
+  clock_.Advance(60000);
+  MSG message{};
+  while (PeekMessageW(&message, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    DispatchMessageW(&message);
+  }
+  EXPECT_EQ(runs, 0);
+}
+
 TEST_F(PopupTimersTest, NoTimersWithoutALiveTrayWindow) {
-  EXPECT_FALSE(StartPopupTimers(nullptr));
+  EXPECT_FALSE(StartPopupTimers(nullptr, manager_));
   DestroyWindow(window_);
-  EXPECT_FALSE(StartPopupTimers(window_));
+  EXPECT_FALSE(StartPopupTimers(window_, manager_));
 }
 
 }  // namespace

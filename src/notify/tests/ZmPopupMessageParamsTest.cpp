@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "notify/PopupWithChildFrameFactory.h"
+#include "FakeToaster.h"
 #include "notify/ZmAnyToasterFactory.h"
-#include "notify/ZmHtm_PopupWithChildFrame.h"
 
 namespace {
 
 ZmPopupMessageParams AnsweredPopup() {
   ZmPopupMessageParams popup(u"<p>found</p>", u"second", 3, 0x11, CString(u"remote"), 12,
-                             u"IDR_HTM_TASKBAR_POPUP_REMOTE", u"86", 42, nullptr, GetPopupWithChildFrameFactory());
+                             u"IDR_HTM_TASKBAR_POPUP_REMOTE", u"86", 42, nullptr,
+                             std::make_shared<ZmAnyToasterFactory<FakeToaster>>());
   popup.deferrable = 1;
   popup.showInSilentMode = 1;
   popup.namedTexts = {{u"a", u"1"}, {u"b", u"2"}};
@@ -68,20 +68,12 @@ TEST(ZmPopupMessageParamsTest, CopiesAndClonesStartWithoutTheResultAndShareTheFa
 }
 
 TEST(ZmPopupMessageParamsTest, SetFactoryLetsThePreviousOneGo) {
-  auto first = std::make_shared<ZmAnyToasterFactory<ZmHtm_Popup>>();
+  auto first = std::make_shared<ZmAnyToasterFactory<FakeToaster>>();
   ZmPopupMessageParams popup;
   popup.SetFactory(first);
   EXPECT_EQ(first.use_count(), 2);
-  popup.SetFactory(GetPopupWithChildFrameFactory());
+  popup.SetFactory(std::make_shared<ZmAnyToasterFactory<FakeToaster>>());
   EXPECT_EQ(first.use_count(), 1);
-}
-
-TEST(PopupWithChildFrameFactoryTest, EveryCallSharesOneFactoryThatMakesChildFramePopupsWithoutWindows) {
-  const std::shared_ptr<ZmToasterFactory> factory = GetPopupWithChildFrameFactory();
-  EXPECT_EQ(GetPopupWithChildFrameFactory().get(), factory.get());
-  const std::unique_ptr<ZmHtm_Popup> popup = factory->Create();
-  EXPECT_NE(dynamic_cast<ZmHtm_PopupWithChildFrame*>(popup.get()), nullptr);
-  EXPECT_EQ(popup->GetSafeHwnd(), nullptr);
 }
 
 }  // namespace

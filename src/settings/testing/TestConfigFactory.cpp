@@ -12,7 +12,8 @@ std::u16string TextOrDash(LPCWSTR text) { return text != nullptr ? std::u16strin
 
 }  // namespace
 
-std::unique_ptr<ZmCfg_Item> TestConfigFactory::Create(HELEMENT element, int, LPCWSTR context, LPCWSTR definition) {
+std::unique_ptr<ZmCfg_Item> TestConfigFactory::Create(HELEMENT element, const VALUE*, LPCWSTR context,
+                                                      LPCWSTR definition) {
   const char16_t* binding = definition != nullptr ? definition : htmlayout::dom::element(element).get_attribute("RW");
   creations.push_back(TextOrDash(binding) + u" | " + TextOrDash(context));
   if (binding == nullptr) {

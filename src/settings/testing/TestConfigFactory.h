@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "engine/interfaces/IZemroCore.h"
-#include "settings/interfaces/Zm5_ConfigFactory.h"
+#include "settings/interfaces/ZmConfigFactory.h"
 #include "settings/testing/TestConfigFailures.h"
 
 namespace settings::testing {
 
-class TestConfigFactory final : public Zm5_ConfigFactory {
+class TestConfigFactory final : public ZmConfigFactory {
  public:
   explicit TestConfigFactory(IZemroCore& core) : core_(core) {}
 
-  std::unique_ptr<ZmCfg_Item> Create(HELEMENT element, int value, LPCWSTR context, LPCWSTR definition) override;
+  std::unique_ptr<ZmCfg_Item> Create(HELEMENT element, const VALUE* initial, LPCWSTR context,
+                                     LPCWSTR definition) override;
 
   TestConfigFailures failures;
   // "definition | context" of every Create, "-" standing for none.

@@ -16,13 +16,17 @@ constexpr std::u16string_view kSettingScheme = u"zemrocfg://";
 
 TestConfigItem::TestConfigItem(IZemroCore& core, const TestConfigFailures& failures, Kind kind,
                                std::u16string_view path)
-    : core_(core), failures_(failures), kind_(kind), url_(std::u16string(kSettingScheme) + std::u16string(path)) {}
+    : ZmCfg_Item(nullptr),
+      core_(core),
+      failures_(failures),
+      kind_(kind),
+      url_(std::u16string(kSettingScheme) + std::u16string(path)) {}
 
 void TestConfigItem::Copy(const ZmCfg_Item* other) {
   if (other == nullptr) {
     return;
   }
-  value_ = other->Value();
+  SetValue(other->Value());
   if (const auto* sameKind = dynamic_cast<const TestConfigItem*>(other)) {
     kind_ = sameKind->kind_;
     url_ = sameKind->url_;
@@ -35,7 +39,7 @@ DWORD TestConfigItem::ReadWidget(HELEMENT element) {
   if (const DWORD status = failures_.StatusOf(ConfigOperation::ReadWidget)) {
     return status;
   }
-  value_ = json::value(htmlui::ValueText(htmlayout::dom::element(element).get_value().raw()));
+  SetValue(json::value(htmlui::ValueText(htmlayout::dom::element(element).get_value().raw())));
   return 0;
 }
 
@@ -44,7 +48,7 @@ DWORD TestConfigItem::WriteWidget(HELEMENT element) {
     return status;
   }
   htmlayout::dom::element widget(element);
-  const std::u16string text = value_.get_string();
+  const std::u16string text = Value().get_string();
   widget.set_value(kind_ == Kind::Check ? json::value(text == u"1") : json::value(std::u16string_view(text)));
   return 0;
 }
@@ -53,7 +57,7 @@ DWORD TestConfigItem::Save() {
   if (const DWORD status = failures_.StatusOf(ConfigOperation::Save)) {
     return status;
   }
-  return core_.SetPropertyString(url_.c_str(), value_.get_string().c_str());
+  return core_.SetPropertyString(url_.c_str(), Value().get_string().c_str());
 }
 
 DWORD TestConfigItem::Load() {
@@ -63,7 +67,7 @@ DWORD TestConfigItem::Load() {
   std::array<char16_t, kSettingCapacity> text{};
   const DWORD status = core_.GetPropertyString(url_.c_str(), text.data(), kSettingCapacity);
   if (status == 0) {
-    value_ = json::value(std::u16string_view(text.data()));
+    SetValue(json::value(std::u16string_view(text.data())));
   }
   return status;
 }

@@ -25,14 +25,12 @@ class TestConfigItem final : public ZmCfg_Item {
   DWORD WriteWidget(HELEMENT element) override;
   DWORD Save() override;
   DWORD Load() override;
-  const json::value& Value() const override { return value_; }
 
  private:
   IZemroCore& core_;
   const TestConfigFailures& failures_;
   Kind kind_;
   std::u16string url_;
-  json::value value_;
 };
 
 }  // namespace settings::testing

@@ -9,6 +9,7 @@
 #include <string>
 
 class CSystemTray;
+class ZmToasterManager;
 
 namespace uidriver {
 
@@ -20,6 +21,8 @@ struct ContentsPage {
 
 // The contents page of the main window's frame; nothing when the main window is no frame.
 std::optional<ContentsPage> MainWindowContents();
+// The running application's toaster manager; null without an application.
+ZmToasterManager* ApplicationToasters();
 // Writes the reason on standard error and ends the process at once with the status.
 [[noreturn]] void EndRunAtOnce(int status, const std::string& reason);
 
@@ -29,6 +32,7 @@ struct DrivenProgram {
   std::function<bool()> showsMainWindow;
   std::function<std::optional<ContentsPage>()> contentsPage = MainWindowContents;
   std::function<void(int status, const std::string& reason)> endRun = EndRunAtOnce;
+  std::function<ZmToasterManager*()> toasters = ApplicationToasters;
 };
 
 }  // namespace uidriver

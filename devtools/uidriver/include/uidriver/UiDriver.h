@@ -4,13 +4,16 @@
 // variable ZM_DRIVER_SCRIPT names a script (uidriver/DriverScript.h). Once the program's main window is
 // visible (or, started without its user interface, once its tray window exists) it reports the main window,
 // the embedded browser's start, the icons of the notification area and whether the simulated engine keeps its
-// journal, then posts each line of the script as a page command through the tray's command post. A
-// "load_page" line ("load_page:<page>" or "load_page(page=<page>)") whose page is in no resource module is not
-// posted; for the others it waits until the page is complete and the loop is idle. After each command it
-// reports what the command did (the page loaded, windows opened or closed, the engine calls journaled, the
-// steps the program only recorded) and writes a picture of every visible window into ZM_DRIVER_OUT ("out" when
-// unset). After the last line it gives the tray's exit command; when a command failed (its page does not
-// exist or was not loaded, or it could not be posted) it ends the run instead, with status 4. Every step is
+// journal, then posts each line of the script as a page command through the tray's command post; a line starting
+// with "driver:" is a step of the driver's own instead (its "toaster" step hands a toaster request to the
+// application's toaster manager, its "click" and "dialog" steps click in a modal dialog and end it;
+// src/DriverStep.h). A "load_page" line ("load_page:<page>" or "load_page(page=<page>)")
+// whose page is in no resource module is not posted; for the others it waits until the page is complete and the loop is
+// idle. After each command it reports what the command did (the page loaded, windows opened or closed, the engine calls
+// journaled, the steps the program only recorded), waits while a toaster slides, reports every open toaster (rectangle,
+// state, page) and writes a picture of every visible window into ZM_DRIVER_OUT ("out" when unset). After the last line
+// it gives the tray's exit command; when a command failed (its page does not exist or was not loaded, it could
+// not be posted, or a driver step was malformed) it ends the run instead, with status 4. Every step is
 // printed on standard output, one line starting with "uidriver: " each. A run that does not get through
 // within a minute ends with a message on standard error and status 3.
 
@@ -45,14 +48,33 @@ class UiDriver {
   void Tick();
 
  private:
-  // kWaitingForCommand: posted, not yet handled; kWaitingForPage: the frame is loading the page asked for.
-  enum class Stage { kWaitingForStart, kRunningScript, kWaitingForCommand, kWaitingForPage, kDone };
+  // kWaitingForCommand: posted, not yet handled; kWaitingForPage: the frame is loading the page asked for;
+  // kSettling: done, waiting for the toasters to stop sliding before the pictures.
+  enum class Stage {
+    kWaitingForStart,
+    kRunningScript,
+    kWaitingForCommand,
+    kWaitingForPage,
+    kWaitingForDialog,
+    kSettling,
+    kDone
+  };
 
   bool MainWindowVisible() const;
   // The tray window exists, so start-up has made the program's windows.
   bool StartedWithoutWindow() const;
   void ReportStart();
   void PostNextCommand();
+  void RunDriverStep(const std::u16string& step);
+  void RunToasterStep(const std::u16string& step);
+  void RunDialogStep(const std::u16string& step);
+  void RunClickStep(const std::u16string& step);
+  // Ends the newest modal dialog with the step's verb once its page is complete; false while there is none.
+  bool EndModalDialog();
+  // Clicks the step's element in the newest modal dialog once it shows it; false until then.
+  bool ClickInModalDialog();
+  // The toasters no longer move: they are reported, the pictures taken and the next command follows.
+  void Settle();
   // False, with the failure reported and the command completed, when the frame did not take the page.
   bool PageSwitched();
   bool ExpectedPageComplete() const;
@@ -73,6 +95,9 @@ class UiDriver {
   std::ostream& report_;
   size_t nextCommand_ = 0;
   std::u16string expectedPage_;
+  // The verb that ends the dialog the driver waits for, or the id of the element it clicks there.
+  std::u16string dialogVerb_;
+  std::u16string clickTarget_;
   bool picturesTaken_ = false;
   std::vector<std::string> failures_;
   std::unique_ptr<EngineJournal> journal_;

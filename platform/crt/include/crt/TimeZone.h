@@ -53,3 +53,7 @@ int64_t _time64(int64_t* time);
 // Local calendar time of seconds since 1970 in this thread's record, or null before 1970 or past 3000,
 // as the home C library answers.
 std::tm* _localtime64(const int64_t* time);
+// Seconds since 1970 of a local calendar time on the installed zone, its fields normalised in place; a
+// negative tm_isdst lets the zone decide (a time skipped by the spring change counts as standard time, a
+// time repeated in autumn as daylight time). -1, with the fields untouched, before 1970 or past 3000.
+int64_t _mktime64(std::tm* local);

@@ -20,6 +20,7 @@ std::optional<std::string> ReadWholeFile(const std::u16string& path);
 
 // A temporary file left by a killed writer is removed first, so writers of one path must exclude each other.
 // `security` is given to CreateFileW for the new file. On failure the temporary file is gone again.
-bool ReplaceWholeFile(const std::u16string& path, std::string_view bytes, LPSECURITY_ATTRIBUTES security = nullptr);
+[[nodiscard]] bool ReplaceWholeFile(const std::u16string& path, std::string_view bytes,
+                                    LPSECURITY_ATTRIBUTES security = nullptr);
 
 }  // namespace fs

@@ -43,3 +43,5 @@ CWinThread* AfxGetThread();
 void AfxSetThread(CWinThread* thread);
 CWnd* AfxGetMainWnd();
 BOOL AfxPumpMessage();
+// Asks the calling thread's message loop to end with the code once the messages already queued are served.
+void AfxPostQuitMessage(int exitCode);

@@ -82,8 +82,9 @@ TEST(BaseTest, ShieldNamesComeFromTheBaseLanguageModule) {
                             nullptr, &key, nullptr),
             ERROR_SUCCESS);
   const std::u16string folder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
-  RegSetValueExW(key, u"ProgramFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>((folder.size() + 1) * 2));
+  EXPECT_EQ(RegSetValueExW(key, u"ProgramFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                           static_cast<DWORD>((folder.size() + 1) * 2)),
+            ERROR_SUCCESS);
   RegCloseKey(key);
 
   ASSERT_NE(basGetBaseLang(), nullptr);
@@ -107,8 +108,9 @@ TEST(BaseTest, ComponentsAreTheInstalledGroupsOfTheSetupFile) {
                             nullptr, &key, nullptr),
             ERROR_SUCCESS);
   const std::u16string folder = u"C:\\Program Files\\ZEMRO Software\\Zemro\\setup";
-  RegSetValueExW(key, u"SetupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>((folder.size() + 1) * 2));
+  EXPECT_EQ(RegSetValueExW(key, u"SetupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                           static_cast<DWORD>((folder.size() + 1) * 2)),
+            ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_TRUE(basIsComponentInstalled(u"ZIS_CMP_SECDNS"));
   EXPECT_FALSE(basIsComponentInstalled(u"zis_dll_eng"));

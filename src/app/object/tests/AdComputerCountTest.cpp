@@ -115,8 +115,8 @@ TEST_F(AdComputerCountStoreTest, ACompleteCountIsStoredWithItsTime) {
   EXPECT_EQ(EnumerateAdComputersThread(engine_.core()), 0u);
   int32_t count = 0;
   int32_t time = 0;
-  ASSERT_EQ(engine_.core()->GetPropertyInt(kComputersInAdUrl, &count), 0u);
-  ASSERT_EQ(engine_.core()->GetPropertyInt(kComputersInAdLastTimeUrl, &time), 0u);
+  ASSERT_EQ(engine_.core()->GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", &count), 0u);
+  ASSERT_EQ(engine_.core()->GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", &time), 0u);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(time, static_cast<int32_t>(_time64(nullptr)));
 }

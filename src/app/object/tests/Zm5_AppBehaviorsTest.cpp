@@ -1,11 +1,12 @@
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "behaviors/PlaceholderAttachmentRecorder.h"
 #include "behaviors/ZmBehav.h"
-#include "behaviors/ZmBehav_Placeholder.h"
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "hlengine/DomElement.h"
 
@@ -163,7 +164,7 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
 
 TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing) {
   app_->InitBehaviors();
-  behaviors::ClearPlaceholderAttachments();
+  const behaviors::PlaceholderAttachmentRecorder recorder;
   element page = element::create("div");
   auto* scan = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_PageScan", page));
   ASSERT_NE(scan, nullptr);
@@ -172,9 +173,10 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   click.cmd = BUTTON_CLICK | SINKING;
   click.heTarget = page;
   EXPECT_FALSE(scan->handle_event(page, click));
-  ASSERT_EQ(behaviors::RecordedPlaceholderAttachments().size(), 1u);
-  EXPECT_EQ(behaviors::RecordedPlaceholderAttachments()[0].name, "ZmBehav_PageScan");
-  EXPECT_EQ(behaviors::RecordedPlaceholderAttachments()[0].element, static_cast<HELEMENT>(page));
+  const std::vector<behaviors::PlaceholderAttachment> attachments = recorder.Attachments();
+  ASSERT_EQ(attachments.size(), 1u);
+  EXPECT_EQ(attachments[0].name, "ZmBehav_PageScan");
+  EXPECT_EQ(attachments[0].element, static_cast<HELEMENT>(page));
 }
 
 TEST_F(Zm5_AppBehaviorsTest, TheFactoryGivesEachElementItsOwnGridByTheExactName) {

@@ -374,4 +374,14 @@ TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem)
   EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
 }
 
+TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  app::ClearPendingSteps();
+  app_->PostAppCommand(u"start_tunnelix");
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(app_->PumpMessage());
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"start_tunnelix"});
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ namespace apptest {
 // Connecting schedules a directory count on a thread nobody waits for; a recent count keeps it from
 // starting, so it cannot outlive the test. The count's own tests ask for it.
 inline void KeepDirectoryCountFromStarting() {
-  kdw::settings::SetProperty(kComputersInAdLastTimeUrl, static_cast<int32_t>(_time64(nullptr)));
+  kdw::settings::SetProperty(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", static_cast<int32_t>(_time64(nullptr)));
 }
 
 // Start-up starts the remote-content resolver, which asks again after 30 s and then every 30 min on the
@@ -45,7 +45,6 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
     KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
-    app::ClearPendingSteps();
     app_ = std::make_unique<Zm5_App>();
   }
   ~Zm5_AppFixture() override {
@@ -53,6 +52,8 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     notify::SetShuttingDown(false);
   }
 
+  // Before the application, which records steps until it ends.
+  app::PendingStepRecorder pendingSteps_;
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   std::unique_ptr<Zm5_App> app_;

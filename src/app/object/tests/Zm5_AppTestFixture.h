@@ -14,6 +14,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "win32/Messages.h"
+#include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
@@ -86,6 +87,20 @@ class Zm5_AppTest : public Zm5_AppFixture {
     }
   }
 };
+
+class Zm5_AppWithoutEngineTest : public Zm5_AppTest {
+ protected:
+  Zm5_AppWithoutEngineTest() : Zm5_AppTest(false) {}
+};
+
+// The texts of the message boxes shown since the recorders were last cleared.
+inline std::vector<std::u16string> BoxTexts() {
+  std::vector<std::u16string> texts;
+  for (const win32::MessageBoxCall& box : win32::RecordedMessageBoxes()) {
+    texts.push_back(box.text);
+  }
+  return texts;
+}
 
 // An HTML window of the application with a plain window of its own.
 class PlainHtmlWindow final : public ZmHtm_Base {

@@ -242,12 +242,12 @@ class DirectoryCountTest : public apptest::Zm5_AppFixture {
   // The directory as the count left it, once the count has stored its time.
   int32_t WaitForStoredCount() {
     int32_t time = 0;
-    while (app_->Core()->GetPropertyInt(kComputersInAdLastTimeUrl, &time) != 0 || time == 0) {
+    while (app_->Core()->GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", &time) != 0 || time == 0) {
       std::this_thread::yield();
     }
     EXPECT_EQ(time, static_cast<int32_t>(_time64(nullptr)));
     int32_t count = -1;
-    EXPECT_EQ(app_->Core()->GetPropertyInt(kComputersInAdUrl, &count), 0u);
+    EXPECT_EQ(app_->Core()->GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", &count), 0u);
     return count;
   }
 
@@ -256,7 +256,7 @@ class DirectoryCountTest : public apptest::Zm5_AppFixture {
 
 TEST_F(DirectoryCountTest, ANeverMadeCountRunsAndAWholeSmallDomainIsStored) {
   adsi::ScriptedDirectory directory(script_);
-  app_->Core()->SetPropertyInt(kComputersInAdLastTimeUrl, 0);
+  app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", 0);
   app_->ScheduleAdComputerCount();
   EXPECT_EQ(WaitForStoredCount(), 2);
   EXPECT_EQ(directory.Use().opens, 1);
@@ -265,11 +265,12 @@ TEST_F(DirectoryCountTest, ANeverMadeCountRunsAndAWholeSmallDomainIsStored) {
 TEST_F(DirectoryCountTest, ACountWithinThirtyDaysStartsNothing) {
   adsi::ScriptedDirectory directory(script_);
   const auto now = static_cast<int32_t>(_time64(nullptr));
-  app_->Core()->SetPropertyInt(kComputersInAdLastTimeUrl, now - static_cast<int32_t>(kAdCountIntervalSeconds));
+  app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime",
+                               now - static_cast<int32_t>(kAdCountIntervalSeconds));
   app_->ScheduleAdComputerCount();
   // A count made now shows whether the one before had started too.
-  app_->Core()->SetPropertyInt(kComputersInAdLastTimeUrl, 0);
-  app_->Core()->SetPropertyInt(kComputersInAdUrl, -1);
+  app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", 0);
+  app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", -1);
   app_->ScheduleAdComputerCount();
   EXPECT_EQ(WaitForStoredCount(), 2);
   EXPECT_EQ(directory.Use().opens, 1);

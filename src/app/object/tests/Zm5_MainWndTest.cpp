@@ -1,29 +1,23 @@
 #include "app/object/Zm5_MainWnd.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/object/ComApartment.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/tests/Zm5_AppFixture.h"
+#include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
-#include "hlengine/EngineNotifications.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/ShellObjects.h"
-#include "suite/settings/Settings.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
@@ -32,101 +26,26 @@
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
-#include "win32/testing/MessagePump.h"
 
 namespace {
 
-using htmlayout::dom::element;
+using apptest::MainWindowUnderTest;
 
-// The pages the program has not got yet come from here; every request is kept.
-class TestMainWnd final : public Zm5_MainWnd {
- public:
-  LRESULT OnLoadData(NMHL_LOAD_DATA& request) override {
-    const std::u16string uri(request.uri);
-    requested.push_back(uri);
-    const auto page = kPages.find(uri);
-    if (page == kPages.end()) {
-      return Zm5_MainWnd::OnLoadData(request);
-    }
-    const auto* data = reinterpret_cast<LPCBYTE>(page->second.data());
-    return HTMLayoutDataReady(request.hdr.hwndFrom, request.uri, data, static_cast<DWORD>(page->second.size()))
-               ? LOAD_OK
-               : LOAD_DISCARD;
-  }
-
-  // The id of the body the contents frame shows.
-  std::u16string ContentsBody() const {
-    const element contents = GetElementW(u"contents");
-    const element body = contents.is_valid() ? contents.find_first(u"body") : element();
-    const char16_t* id = body.is_valid() ? body.get_attribute("id") : nullptr;
-    return id != nullptr ? id : u"";
-  }
-  element Find(const char16_t* id) const { return GetElementW(id); }
-  void Close() {
-    ZmHtm_Command close(u"close", nullptr, this);
-    OnCommandClose(close);
-  }
-
-  std::vector<std::u16string> requested;
-
- private:
-  inline static const std::map<std::u16string, std::string> kPages = {
-      {u"res:page_tutorial", "<html><body id=tutorial_page>tutorial</body></html>"},
-      {u"res:page_scan", "<html><body id=scan_page>scan</body></html>"},
-      {u"res:page_firewall",
-       "<html><body id=firewall_page zm_provider=Firewall><input type=text id=name RW=\"text:zemro5/Common/Name\"/>"
-       "<div id=plain>plain</div></body></html>"},
-      {u"res:page_web",
-       "<html><body id=web_page zm_provider=WebShield><input type=text id=name RW=\"text:zemro5/Common/Name\"/>"
-       "</body></html>"},
-  };
-};
-
-class Zm5_MainWndTest : public apptest::Zm5_AppFixture {
+class Zm5_MainWndTest : public apptest::MainWndFixture {
  protected:
-  Zm5_MainWndTest() {
-    const std::filesystem::path packed = ZM_PACKED_PROGRAM_FOLDER;
-    std::filesystem::path host;
-    EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);
-    std::filesystem::create_directories(host / "1033");
-    std::filesystem::copy_file(packed / "CommonRes.dll", host / "CommonRes.dll");
-    std::filesystem::copy_file(packed / "1033" / "UILangRes.dll", host / "1033" / "UILangRes.dll");
-    const std::u16string folder = apptest::kProgramFolder;
-    htmlui::UiResourceModules& modules = htmlui::ResourceModules();
-    EXPECT_EQ(modules.common.Load((folder + u"\\CommonRes.dll").c_str()), 0u);
-    EXPECT_EQ(modules.language.Load((folder + u"\\1033\\UILangRes.dll").c_str()), 0u);
-  }
-  ~Zm5_MainWndTest() override {
-    window_.reset();
-    htmlui::ResourceModules().common.Free();
-    htmlui::ResourceModules().language.Free();
-    win32::testing::DiscardPending();
-  }
-
-  TestMainWnd& OpenWindow() {
-    EXPECT_TRUE(app_->ConnectEngine());
-    window_ = std::make_unique<TestMainWnd>();
-    window_->Open();
-    return *window_;
-  }
   void ShowPage(const char16_t* page) { window_->ShowTab(u"", page, false); }
   static void SetEngineStopped(bool stopped) {
-    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", stopped ? 1 : 0), 0u);
-  }
-  void ClearJournal() const {
-    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+    SetEngineInt(u"zemrocfg://enginesim/State/ServiceStopped", stopped ? 1 : 0);
   }
   int Requests(const std::u16string& uri) const {
     return static_cast<int>(std::count(window_->requested.begin(), window_->requested.end(), uri));
   }
-
-  std::unique_ptr<TestMainWnd> window_;
 };
 
 TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
   const ComApartment com;  // as the application's start gives its UI thread
   const shell::ShellObjects shellClasses;
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   ASSERT_NE(window.GetSafeHwnd(), nullptr);
   EXPECT_TRUE(window.IsWindowVisible());
   EXPECT_EQ(window.LoadedPageName(), u"MAIN_FRAME");
@@ -140,7 +59,7 @@ TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
 }
 
 TEST_F(Zm5_MainWndTest, AWindowWithoutTheEngineIsNeverOpened) {
-  window_ = std::make_unique<TestMainWnd>();
+  window_ = std::make_unique<MainWindowUnderTest>();
   window_->Open();
   EXPECT_EQ(window_->GetSafeHwnd(), nullptr) << "the gate answers nothing without the engine";
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
@@ -158,7 +77,7 @@ TEST_F(Zm5_MainWndTest, ReopeningLaterThanFiveMinutesGoesBackToTheStatusPageButN
       {u"page_tutorial", 301000, u"page_tutorial"},
   };
   for (const Row& row : rows) {
-    TestMainWnd& window = OpenWindow();
+    MainWindowUnderTest& window = OpenWindow();
     ShowPage(row.page);
     window.Close();
     EXPECT_FALSE(window.IsWindowVisible());
@@ -170,7 +89,7 @@ TEST_F(Zm5_MainWndTest, ReopeningLaterThanFiveMinutesGoesBackToTheStatusPageButN
 }
 
 TEST_F(Zm5_MainWndTest, ClosingEmptiesThePageAndTrimsTheWorkingSet) {
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   win32::ClearProcessSettingsRecorders();
   window.Close();
   EXPECT_EQ(window.ContentsBody(), u"");
@@ -186,7 +105,7 @@ TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {
   };
   const Row rows[] = {{u"tab_protection", false, 1}, {u"tab_protection", true, 2}, {u"tab_market", false, 2}};
   for (const Row& row : rows) {
-    TestMainWnd& window = OpenWindow();
+    MainWindowUnderTest& window = OpenWindow();
     window.ShowTab(row.tab, u"page_status", false);
     window.ShowTab(row.tab, u"page_status", row.force);
     EXPECT_EQ(Requests(std::u16string(u"res:") + row.tab), row.requests) << crt::Utf16ToUtf8(row.tab);
@@ -196,13 +115,13 @@ TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {
 }
 
 TEST_F(Zm5_MainWndTest, AnEmptyPageIsStillRecordedAsCurrent) {
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   window.ShowTab(u"", u"", false);
   EXPECT_EQ(window.ContentsPage(), u"");
 }
 
 TEST_F(Zm5_MainWndTest, TheEngineStateFollowsOnlyChangesAfterTheFirstNotice) {
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   ShowPage(u"page_scan");
   window.requested.clear();
   window.SendNotification(2, 0);
@@ -232,7 +151,7 @@ TEST_F(Zm5_MainWndTest, TheMinimumSizeIsTheRootsOrTheDefaultWithinTheWorkArea) {
     LONG height;
   };
   const Row rows[] = {{1040, 795, 560}, {500, 795, 496}};
-  TestMainWnd withoutRoot;
+  MainWindowUnderTest withoutRoot;
   for (const Row& row : rows) {
     win32::ScopedDisplay display({1920, 1080, {0, 0, 1920, row.workHeight}, 96});
     MINMAXINFO info{};
@@ -241,7 +160,7 @@ TEST_F(Zm5_MainWndTest, TheMinimumSizeIsTheRootsOrTheDefaultWithinTheWorkArea) {
     EXPECT_EQ(info.ptMinTrackSize.y, row.height) << row.workHeight;
   }
 
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   INT minWidth = 0;
   INT maxWidth = 0;
   INT height = 0;
@@ -254,7 +173,7 @@ TEST_F(Zm5_MainWndTest, TheMinimumSizeIsTheRootsOrTheDefaultWithinTheWorkArea) {
 }
 
 TEST_F(Zm5_MainWndTest, TheCaptionsControlsAreHitWithTheirEdgesAndTheRestDragsTheWindow) {
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   RECT box{};
   ASSERT_EQ(HTMLayoutGetElementLocation(window.Find(u"share"), &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
   RECT frame{};
@@ -276,7 +195,7 @@ TEST_F(Zm5_MainWndTest, EnterSavesEveryBoundValueOnlyFromAnEditableElement) {
     bool saved;
   };
   const Row rows[] = {{u"plain", FALSE, false}, {u"name", TRUE, true}};
-  TestMainWnd& window = OpenWindow();
+  MainWindowUnderTest& window = OpenWindow();
   ShowPage(u"page_firewall");
   ASSERT_EQ(window.ContentsBody(), u"firewall_page");
   // The factory has no adapter classes yet: the save shows in the page's provider being told.
@@ -298,7 +217,7 @@ TEST_F(Zm5_MainWndTest, ASavedValueTellsThePagesProvider) {
   };
   const Row rows[] = {{u"page_firewall", "Firewall::CommitChanges() -> 0"}, {u"page_web", "GetProvider(WebShield)"}};
   for (const Row& row : rows) {
-    TestMainWnd& window = OpenWindow();
+    MainWindowUnderTest& window = OpenWindow();
     ShowPage(row.page);
     ClearJournal();
     BEHAVIOR_EVENT_PARAMS changed;
@@ -312,7 +231,7 @@ TEST_F(Zm5_MainWndTest, ASavedValueTellsThePagesProvider) {
 TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
-  TestMainWnd window;
+  MainWindowUnderTest window;
   window.ReloadHook();
   MSG message{};
   EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), 0x83F2, 0x83F2, PM_REMOVE));
@@ -326,7 +245,7 @@ TEST_F(Zm5_MainWndTest, TheTraysTimersAreHandedToTheTray) {
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   // A green engine that changed since the tray last looked: the icon animates on its 100 ms timer.
   ASSERT_EQ(SendMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0), 0);
-  TestMainWnd window;
+  MainWindowUnderTest window;
   clock_.Advance(100);
   MSG message{};
   ASSERT_TRUE(PeekMessageW(&message, tray, WM_TIMER, WM_TIMER, PM_REMOVE));
@@ -344,9 +263,7 @@ class Zm5_AppMainWindowTest : public Zm5_MainWndTest {
     ASSERT_TRUE(app_->ConnectEngine());
     ClearJournal();
   }
-  static void SetEdition(int32_t edition) {
-    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
-  }
+  static void SetEdition(int32_t edition) { SetEngineInt(u"zemrocfg://enginesim/State/Edition", edition); }
   DWORD HideBalloon() const {
     DWORD value = 0;
     app_->Core()->GetUIValue(u"HideBalloon", &value, sizeof value);

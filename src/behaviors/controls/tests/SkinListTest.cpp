@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(Languages, PlacementTest,
                          testing::Values(PlacementCase{1033, kListLeft + kListWidth},
                                          PlacementCase{1037, kListLeft - 18}));
 
+CSize BitmapSize(const CBitmap& bitmap) {
+  BITMAP size{};
+  bitmap.GetBitmap(&size);
+  return CSize(size.bmWidth, size.bmHeight);
+}
+
+// The lists take the 24-pixel header set of the program's module, not the taller one of the tree lists.
+TEST(SkinListTest, TheProgramsSkinGivesTheHeaderItsLowBitmaps) {
+  SkinListHost host;
+  host.Skin();
+  const CSkinHeaderCtrl& header = host.list.Header();
+  EXPECT_EQ(BitmapSize(header.leftEdge), CSize(6, 24));
+  EXPECT_EQ(BitmapSize(header.background), CSize(1, 24));
+  EXPECT_EQ(BitmapSize(header.rightEdge), CSize(6, 24));
+  EXPECT_EQ(BitmapSize(header.separator), CSize(2, 24));
+}
+
 // The left edge bitmap has its frame line at its left, the right edge at its right; the right-to-left
 // languages put each at the other end.
 TEST(SkinListTest, TheRightToLeftLanguagesSwapTheHeadersEdges) {

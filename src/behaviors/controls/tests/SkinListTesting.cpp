@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "behaviors/controls/ListLayoutRecord.h"
+#include "behaviors/controls/StandardListSkin.h"
 #include "crt/Format.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "win32/testing/MessagePump.h"
@@ -82,23 +83,7 @@ SkinListHost::~SkinListHost() {
 }
 
 void SkinListHost::Skin() {
-  CSkinVerticleScrollbar& vertical = list.VerticalBar();
-  vertical.topCap = 170;
-  vertical.bottomCap = 166;
-  vertical.upArrow = 171;
-  vertical.downArrow = 167;
-  vertical.thumbMiddle = 192;
-  vertical.thumbTopEnd = 193;
-  vertical.thumbBottomEnd = 194;
-  vertical.grip = 195;
-  CSkinHorizontalScrollbar& horizontal = list.HorizontalBar();
-  horizontal.leftArrow = 172;
-  horizontal.rightArrow = 173;
-  horizontal.thumbMiddle = 188;
-  horizontal.thumbLeftEnd = 189;
-  horizontal.thumbRightEnd = 190;
-  horizontal.grip = 191;
-  list.Header().SetBitmaps(140, 139, 138, 137);
+  ApplyStandardListSkin(list);
   list.InitSkin();
 }
 

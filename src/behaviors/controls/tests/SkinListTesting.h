@@ -70,7 +70,7 @@ class SkinListHost {
   SkinListHost(const SkinListHost&) = delete;
   SkinListHost& operator=(const SkinListHost&) = delete;
 
-  // Bar bitmaps as the control factory gives them, then InitSkin.
+  // The program's list skin, then InitSkin.
   void Skin();
   void AddColumns(const std::vector<int>& widths);
   // One row per text list: the first text in column 0, the others in the following columns.

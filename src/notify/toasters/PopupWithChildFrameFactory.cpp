@@ -1,7 +1,7 @@
-#include "notify/PopupWithChildFrameFactory.h"
+#include "notify/toasters/PopupWithChildFrameFactory.h"
 
 #include "notify/ZmAnyToasterFactory.h"
-#include "notify/ZmHtm_PopupWithChildFrame.h"
+#include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
 
 std::shared_ptr<ZmToasterFactory> GetPopupWithChildFrameFactory() {
   static const std::shared_ptr<ZmToasterFactory> factory =

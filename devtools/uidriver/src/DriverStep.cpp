@@ -1,0 +1,131 @@
+#include "DriverStep.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "crt/Utf.h"
+#include "notify/toasters/PopupWithChildFrameFactory.h"
+
+namespace uidriver {
+namespace {
+
+constexpr std::u16string_view kPrefix = u"driver:";
+constexpr std::u16string_view kToaster = u"toaster";
+constexpr std::u16string_view kDialog = u"dialog:";
+constexpr std::u16string_view kClick = u"click:";
+constexpr std::u16string_view kRemoteTemplate = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
+constexpr int32_t kDefaultLifeSeconds = 5;
+
+std::optional<int32_t> Number(std::u16string_view text) {
+  const std::string narrow = crt::Utf16ToUtf8(text);
+  int32_t value = 0;
+  const auto [end, failure] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+  if (failure != std::errc() || end != narrow.data() + narrow.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "name=value" pairs separated by commas; false on a pair without "=", an empty or repeated name.
+bool SplitArguments(std::u16string_view text, std::map<std::u16string, std::u16string>& arguments) {
+  while (!text.empty()) {
+    const size_t comma = text.find(u',');
+    const std::u16string_view pair = text.substr(0, comma);
+    const size_t equals = pair.find(u'=');
+    if (equals == std::u16string_view::npos || equals == 0 ||
+        !arguments.emplace(pair.substr(0, equals), pair.substr(equals + 1)).second) {
+      return false;
+    }
+    text = comma == std::u16string_view::npos ? std::u16string_view() : text.substr(comma + 1);
+  }
+  return true;
+}
+
+bool IsIdCharacter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+}
+
+}  // namespace
+
+bool IsDriverStep(std::u16string_view line) { return line.starts_with(kPrefix); }
+
+bool IsDialogStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kDialog);
+}
+
+std::optional<std::u16string> ParseDialogStep(std::u16string_view line, std::string& error) {
+  if (!IsDialogStep(line)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  const std::u16string_view verb = line.substr(kPrefix.size() + kDialog.size());
+  if (verb != u"ok" && verb != u"cancel") {
+    error = "the dialog step ends a dialog with \"ok\" or \"cancel\" only";
+    return std::nullopt;
+  }
+  return std::u16string(verb);
+}
+
+bool IsClickStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kClick);
+}
+
+std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error) {
+  if (!IsClickStep(line)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  const std::u16string_view id = line.substr(kPrefix.size() + kClick.size());
+  if (id.empty() || !std::all_of(id.begin(), id.end(), IsIdCharacter)) {
+    error = "the click step names an element by an id of letters, digits, \"_\" and \"-\"";
+    return std::nullopt;
+  }
+  return std::u16string(id);
+}
+
+std::optional<ZmPopupMessageParams> ParseToasterStep(std::u16string_view line, std::string& error) {
+  const std::u16string_view step = line.substr(std::min(line.size(), kPrefix.size()));
+  if (!IsDriverStep(line) || !step.starts_with(kToaster)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  std::u16string_view rest = step.substr(kToaster.size());
+  if (!rest.empty() && (rest.front() != u'(' || rest.back() != u')')) {
+    error = "the toaster step's arguments are not in parentheses";
+    return std::nullopt;
+  }
+  std::map<std::u16string, std::u16string> arguments;
+  if (!rest.empty() && !SplitArguments(rest.substr(1, rest.size() - 2), arguments)) {
+    error = "the toaster step's arguments are not name=value pairs";
+    return std::nullopt;
+  }
+  ZmPopupMessageParams request;
+  request.templateId = u"IDR_HTM_TASKBAR_POPUP";
+  request.lifeTimeSeconds = kDefaultLifeSeconds;
+  for (const auto& [name, value] : arguments) {
+    if (name == u"type" || name == u"life") {
+      const std::optional<int32_t> number = Number(value);
+      if (!number) {
+        error = "the toaster step's " + crt::Utf16ToUtf8(name) + " is not a number";
+        return std::nullopt;
+      }
+      (name == u"type" ? request.messageType : request.lifeTimeSeconds) = *number;
+    } else if (name == u"template") {
+      request.templateId = CString(value.c_str());
+    } else if (name == u"title") {
+      request.secondText = CString(value.c_str());
+    } else if (name == u"text") {
+      request.text = CString(value.c_str());
+    } else {
+      error = "the toaster step has no argument " + crt::Utf16ToUtf8(name);
+      return std::nullopt;
+    }
+  }
+  if (request.templateId.Str() == kRemoteTemplate) {
+    request.SetFactory(GetPopupWithChildFrameFactory());
+  }
+  return request;
+}
+
+}  // namespace uidriver

@@ -1,0 +1,30 @@
+#pragma once
+
+// The driver's own steps in a script: a line starting with "driver:" is never a page command.
+// "driver:toaster(type=3,template=IDR_HTM_TASKBAR_POPUP,title=…,text=…,life=5)" is a toaster request for the
+// application's toaster manager. Every name is optional (type -1, the plain template, no texts, life 5); values
+// run to the next comma or the closing parenthesis. "driver:dialog:<verb>" waits for a modal dialog's complete
+// page, takes its picture and ends it with the verb, "ok" or "cancel". "driver:click:<element id>" waits until the
+// newest modal dialog shows the element (in its frames too) and clicks it as the mouse would.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "notify/ZmPopupMessageParams.h"
+
+namespace uidriver {
+
+bool IsDriverStep(std::u16string_view line);
+
+// The request the step asks for; nothing, with `error` saying why, for any other step or a malformed one.
+std::optional<ZmPopupMessageParams> ParseToasterStep(std::u16string_view line, std::string& error);
+bool IsDialogStep(std::u16string_view line);
+// The verb the step ends its dialog with; nothing, with `error` saying why, for any other step or verb.
+std::optional<std::u16string> ParseDialogStep(std::u16string_view line, std::string& error);
+bool IsClickStep(std::u16string_view line);
+// The id of the element the step clicks: ASCII letters, digits, "_" and "-", so that it can name the element in a
+// selector. Nothing, with `error` saying why, for any other step or id.
+std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error);
+
+}  // namespace uidriver

@@ -1,0 +1,123 @@
+#include "DriverStep.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "notify/toasters/PopupWithChildFrameFactory.h"
+
+namespace uidriver {
+namespace {
+
+TEST(DriverStepTest, OnlyLinesStartingWithDriverAreSteps) {
+  EXPECT_TRUE(IsDriverStep(u"driver:toaster"));
+  EXPECT_FALSE(IsDriverStep(u"load_page:page_status"));
+  EXPECT_FALSE(IsDriverStep(u" driver:toaster"));
+}
+
+TEST(DriverStepTest, AToasterStepBecomesARequest) {
+  std::string error;
+  const auto request = ParseToasterStep(
+      u"driver:toaster(type=3,template=IDR_HTM_TASKBAR_POPUP,title=Threat found,text=<b>Removed</b>,life=8)", error);
+  ASSERT_TRUE(request.has_value()) << error;
+  EXPECT_EQ(request->messageType, 3);
+  EXPECT_EQ(request->templateId.Str(), u"IDR_HTM_TASKBAR_POPUP");
+  EXPECT_EQ(request->secondText.Str(), u"Threat found");
+  EXPECT_EQ(request->text.Str(), u"<b>Removed</b>");
+  EXPECT_EQ(request->lifeTimeSeconds, 8);
+  EXPECT_EQ(request->factory, nullptr);
+}
+
+TEST(DriverStepTest, EveryArgumentIsOptional) {
+  std::string error;
+  for (const char16_t* step : {u"driver:toaster", u"driver:toaster()"}) {
+    const auto request = ParseToasterStep(step, error);
+    ASSERT_TRUE(request.has_value()) << error;
+    EXPECT_EQ(request->messageType, -1);
+    EXPECT_EQ(request->templateId.Str(), u"IDR_HTM_TASKBAR_POPUP");
+    EXPECT_EQ(request->lifeTimeSeconds, 5);
+  }
+}
+
+TEST(DriverStepTest, TheRemoteTemplateMakesAChildFrameToaster) {
+  std::string error;
+  const auto request = ParseToasterStep(u"driver:toaster(template=IDR_HTM_TASKBAR_POPUP_REMOTE,text=x)", error);
+  ASSERT_TRUE(request.has_value()) << error;
+  EXPECT_EQ(request->factory, GetPopupWithChildFrameFactory());
+}
+
+TEST(DriverStepTest, MalformedStepsSayWhatIsWrong) {
+  struct {
+    const char16_t* step;
+    const char* error;
+  } const cases[] = {
+      {u"driver:tray:click", "unknown driver step"},
+      {u"driver:toaster(type=3", "the toaster step's arguments are not in parentheses"},
+      {u"driver:toaster(type)", "the toaster step's arguments are not name=value pairs"},
+      {u"driver:toaster(type=1,type=2)", "the toaster step's arguments are not name=value pairs"},
+      {u"driver:toaster(type=three)", "the toaster step's type is not a number"},
+      {u"driver:toaster(life=5s)", "the toaster step's life is not a number"},
+      {u"driver:toaster(colour=red)", "the toaster step has no argument colour"},
+  };
+  for (const auto& each : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseToasterStep(each.step, error).has_value());
+    EXPECT_EQ(error, each.error);
+  }
+}
+
+TEST(DriverStepTest, ADialogStepEndsItsDialogWithOkOrCancelOnly) {
+  const struct {
+    const char16_t* line;
+    bool dialog;
+    const char16_t* verb;
+  } rows[] = {
+      {u"driver:dialog:ok", true, u"ok"},      {u"driver:dialog:cancel", true, u"cancel"},
+      {u"driver:dialog:close", true, nullptr}, {u"driver:dialog:", true, nullptr},
+      {u"driver:toaster", false, nullptr},     {u"dialog:ok", false, nullptr},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(IsDialogStep(row.line), row.dialog);
+    std::string error;
+    const std::optional<std::u16string> verb = ParseDialogStep(row.line, error);
+    if (row.verb != nullptr) {
+      ASSERT_TRUE(verb.has_value());
+      EXPECT_EQ(*verb, row.verb);
+    } else {
+      EXPECT_FALSE(verb.has_value());
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST(DriverStepTest, AClickStepNamesItsElementByAPlainId) {
+  const struct {
+    const char16_t* line;
+    bool click;
+    const char16_t* id;
+  } rows[] = {
+      {u"driver:click:show_toasters", true, u"show_toasters"},
+      {u"driver:click:Box-2", true, u"Box-2"},
+      {u"driver:click:", true, nullptr},
+      {u"driver:click:a]b", true, nullptr},
+      {u"driver:click:a b", true, nullptr},
+      {u"driver:click:#ok", true, nullptr},
+      {u"driver:dialog:ok", false, nullptr},
+      {u"click:ok", false, nullptr},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(IsClickStep(row.line), row.click);
+    std::string error;
+    const std::optional<std::u16string> id = ParseClickStep(row.line, error);
+    if (row.id != nullptr) {
+      ASSERT_TRUE(id.has_value());
+      EXPECT_EQ(*id, row.id);
+    } else {
+      EXPECT_FALSE(id.has_value());
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace uidriver

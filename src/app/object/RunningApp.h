@@ -1,0 +1,12 @@
+#pragma once
+
+// The application object the process runs, for the windows it owns; null in processes without one (tests of
+// a window alone).
+
+#include "engine/interfaces/IZemroCore.h"
+
+class Zm5_App;
+
+Zm5_App* RunningApp();
+// Null without the application or before the engine is connected.
+IZemroCore* RunningEngineCore();

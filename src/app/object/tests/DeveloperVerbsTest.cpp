@@ -1,0 +1,205 @@
+#include "app/object/DeveloperVerbs.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/tests/MainWndFixture.h"
+#include "crt/Utf.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
+#include "mfc/CDialog.h"
+#include "mfc/DialogInitHook.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "win32/MessageQueue.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+namespace {
+
+using apptest::MainWindowUnderTest;
+
+// What the tray window was sent: the message, its parameters and the page of a request record.
+struct TrayRequest {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::u16string page;
+  int32_t kind;
+};
+
+std::vector<TrayRequest>& TrayRequests() {
+  static std::vector<TrayRequest> requests;
+  return requests;
+}
+
+WNDPROC& TrayProcedure() {
+  static WNDPROC procedure = nullptr;
+  return procedure;
+}
+
+LRESULT RecordTrayRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == 0x83E9 || message == 0x83F6) {
+    const auto* request = reinterpret_cast<const ZmPopupMessageParams*>(lParam);
+    TrayRequests().push_back({message, wParam, 0, request->templateId.GetString(), request->kind});
+  } else if (message == 0x83EE) {
+    const auto* request = reinterpret_cast<const ZmRemoteContentDialogParams*>(lParam);
+    TrayRequests().push_back({message, wParam, request->elementId, request->url.GetString(), request->kind});
+  } else if (message == 0x8401) {
+    TrayRequests().push_back({message, wParam, lParam, u"", 0});
+  }
+  return CallWindowProcW(TrayProcedure(), window, message, wParam, lParam);
+}
+
+class DeveloperVerbsTest : public apptest::MainWndFixture {
+ protected:
+  DeveloperVerbsTest() { TrayRequests().clear(); }
+
+  void CreateTray() {
+    ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+    ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+    TrayProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
+                                                                  reinterpret_cast<LONG_PTR>(&RecordTrayRequest)));
+  }
+  bool Recorded(const std::string& step) const {
+    for (const std::string& recorded : app::RecordedPendingSteps()) {
+      if (recorded == step) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  app::PendingStepRecorder recorder_;
+};
+
+TEST_F(DeveloperVerbsTest, WithoutTheDeveloperValueAWordGoesToTheFrame) {
+  MainWindowUnderTest& window = MakeWindow();
+  SetDeveloper(0);
+  EXPECT_FALSE(window.Command(u"frame:test_virus"));
+  EXPECT_EQ(window.LastVerb(), u"test_virus");
+}
+
+TEST_F(DeveloperVerbsTest, TheDeveloperValueIsReadForEveryCommand) {
+  MainWindowUnderTest& window = MakeWindow();
+  SetDeveloper(1);
+  EXPECT_TRUE(window.Command(u"frame:test_infoaskprog"));
+  EXPECT_TRUE(Recorded("Zm5_App::OnUpdateResult:0"));
+  SetDeveloper(0);
+  EXPECT_FALSE(window.Command(u"frame:test_infoaskprog"));
+  EXPECT_EQ(window.LastVerb(), u"test_infoaskprog");
+}
+
+TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
+  struct Row {
+    const char16_t* word;
+    std::function<bool()> reached;
+  };
+  MainWindowUnderTest& window = OpenWindow();
+  CreateTray();
+  SetDeveloper(1);
+  int boxes = 0;
+  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
+    ++boxes;
+    dialog.EndDialog(IDCANCEL);
+  });
+  const size_t queued = app_->GetToasterManager()->QueuedCount();
+  const auto sentToTray = [](UINT message, const char16_t* page) {
+    for (const TrayRequest& request : TrayRequests()) {
+      if (request.message == message && request.page == page) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const Row rows[] = {
+      {u"test_infovpsupdated", [&] { return Recorded("Zm5_App::OnUpdateResult:3"); }},
+      {u"test_fw_profile_change", [&] { return Recorded("Zm5_App::OnFirewallProfileChanged:3"); }},
+      {u"test_popup_snx_infopopup",
+       [&] { return Recorded("Zm5_App::OnSandboxInfo:C:\\Windows\\system32\\notepad.exe"); }},
+      {u"skipfastrebootmessage", [&] { return Recorded("Zm5_App::OnSkipfastResult:3:0"); }},
+      {u"test_show_popup_question", [&] { return Recorded("Zm5_App::OnShowDialogRequest:0::85"); }},
+      {u"test_messagebox_short", [&] { return boxes == 1; }},
+      {u"test_popup_info", [&] { return app_->GetToasterManager()->QueuedCount() == queued + 1; }},
+      {u"test_flash_not_installed", [&] { return sentToTray(0x83E9, u"IDR_HTM_TASKBAR_POPUP"); }},
+      {u"test_ssl_security_exception",
+       [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_SSL_SECURITY_EXCEPTION") && TrayRequests().back().kind == 6; }},
+      {u"test_remote_content_nag",
+       [&] { return sentToTray(0x83EE, u"IDR_HTM_DIALOG_NAG_SCREEN") && TrayRequests().back().lParam == 86; }},
+      {u"test_dummy_chromium_toaster",
+       [&] { return TrayRequests().back().wParam == 10000 && TrayRequests().back().lParam == 20; }},
+      {u"test_zrc_stop",
+       [&] {
+         MSG message{};
+         while (PeekMessageW(&message, window.GetHwnd(), WM_APP, WM_APP, PM_REMOVE)) {
+           if (message.wParam == 27 && message.lParam == 1) {
+             return true;
+           }
+         }
+         return false;
+       }},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(window.Command(std::u16string(u"frame:") + row.word)) << crt::Utf16ToUtf8(row.word);
+    EXPECT_TRUE(row.reached()) << crt::Utf16ToUtf8(row.word);
+    EXPECT_EQ(window.LastVerb(), u"") << crt::Utf16ToUtf8(row.word);
+  }
+}
+
+TEST_F(DeveloperVerbsTest, ThePendingSamplePopupIsQueuedForAChildFramePopup) {
+  MainWindowUnderTest& window = MakeWindow();
+  SetDeveloper(1);
+  const size_t queued = app_->GetToasterManager()->QueuedCount();
+  const long sharers = GetPopupWithChildFrameFactory().use_count();
+  EXPECT_TRUE(window.Command(u"frame:test_popup_pending"));
+  EXPECT_EQ(app_->GetToasterManager()->QueuedCount(), queued + 1);
+  EXPECT_EQ(GetPopupWithChildFrameFactory().use_count(), sharers + 1) << "the queued copy shares the factory";
+}
+
+TEST_F(DeveloperVerbsTest, WordsThatGoOnReachTheFrameAfterTheirWork) {
+  MainWindowUnderTest& window = MakeWindow();
+  SetDeveloper(1);
+  EXPECT_FALSE(window.Command(u"frame:exit_process"));
+  EXPECT_EQ(window.LastVerb(), u"exit_process");
+  bool quit = false;
+  MSG message{};
+  while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    quit = message.message == WM_QUIT;
+  }
+  EXPECT_TRUE(quit);
+}
+
+TEST_F(DeveloperVerbsTest, VpnToastersAreRefusedBeforeTheTrayIsReady) {
+  MainWindowUnderTest& window = MakeWindow();
+  SetDeveloper(1);
+  ASSERT_FALSE(app_->WindowsReady());
+  EXPECT_FALSE(window.Command(u"frame:tunnelixtoasternotifyautoconnected"));
+  EXPECT_EQ(window.LastVerb(), u"") << "refused, not handed on";
+}
+
+TEST_F(DeveloperVerbsTest, AWordFromAnotherDocumentIsAnOrdinaryWord) {
+  MainWindowUnderTest& window = OpenWindow();
+  SetDeveloper(1);
+  htmlayout::dom::element frame = window.Find(u"upsell_frame");
+  ASSERT_TRUE(frame.is_valid());
+  frame.request_data(u"https://ipm.example/offer.htm", HLRT_DATA_HTML, nullptr);
+  const htmlayout::dom::element remote = frame.find_first(u"#remote_link");
+  ASSERT_TRUE(remote.is_valid());
+  EXPECT_FALSE(window.Command(u"frame:test_infoaskprog", remote));
+  EXPECT_EQ(window.LastVerb(), u"test_infoaskprog");
+  EXPECT_FALSE(Recorded("Zm5_App::OnUpdateResult:0"));
+
+  EXPECT_TRUE(window.Command(u"frame:test_infoaskprog", window.Find(u"close")));
+  EXPECT_TRUE(Recorded("Zm5_App::OnUpdateResult:0"));
+  app::ClearPendingSteps();
+  const htmlayout::dom::element contentsPage = window.Find(u"contents").find_first(u"#scan_now");
+  ASSERT_TRUE(contentsPage.is_valid());
+  EXPECT_TRUE(window.Command(u"frame:test_infoaskprog", contentsPage)) << "the contents pages are the program's";
+  EXPECT_TRUE(Recorded("Zm5_App::OnUpdateResult:0"));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
+#include "net/WinDns.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "suite/common/SharedObjects.h"
+#include "win32/KernelObject.h"
+#include "win32/Recorders.h"
+
+namespace {
+
+using apptest::Zm5_AppTest;
+using apptest::Zm5_AppWithoutEngineTest;
+
+// The exit's steps in their order, under the names the description of the exit gives them; the resolver is told
+// to end and the tracking loggers' worker stopped, so that neither is cut off in the middle of its work, and the
+// VPN's icon is hidden as the program's is.
+constexpr std::string_view kExitSteps[] = {
+    "WaitForOfferThread",
+    "WaitForProductInstallThread",
+    "CloseLoginCookieEvents",
+    "Disconnect",
+    "StopNotificationThread",
+    "StopIpmDomainResolver",
+    "StopTrackingLoggerWorker",
+    "DestroyMainWindow",
+    "DeleteFrameWindows",
+    "ReleasePoolDocument",
+    "DeleteAnalyticsDialog",
+    "Zm5_Taskbar::DeleteInstance",
+    "StopScriptScanLibrary",
+    "cef_shutdown",
+    "SaveCookieStore",
+    "StopBrowserCleanupWatcher",
+    "ReleaseRemoteCache",
+    "ZmApp::ExitInstance",
+    "CSystemTray::HideIcon",
+    "TunnelixTray::HideIcon",
+    "CloseSingleInstanceEvent",
+    "FreeResourceModules",
+    "ZmPopupManager::ClearQueue",
+    "DestroyApplicationIcons",
+};
+
+const std::set<std::string_view> kRecordedExitSteps = {"WaitForProductInstallThread", "CloseLoginCookieEvents",
+                                                       "DeleteFrameWindows", "StopBrowserCleanupWatcher"};
+
+// The steps that run only when there is something to end: the engine connected, the secure taskbar made, the
+// browser started, the tray window made.
+const std::set<std::string_view> kConditionalExitSteps = {"Disconnect", "Zm5_Taskbar::DeleteInstance", "cef_shutdown",
+                                                          "CSystemTray::HideIcon"};
+
+TEST(Zm5_AppExitTableTest, HoldsEveryStepOnceInItsOrder) {
+  std::vector<std::string_view> names;
+  for (const Zm5_App::Step& step : Zm5_App::ExitSteps()) {
+    names.push_back(step.name);
+  }
+  EXPECT_EQ(names, std::vector<std::string_view>(std::begin(kExitSteps), std::end(kExitSteps)));
+  EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST(Zm5_AppExitTableTest, OnlyTheBuiltStepsHaveCodeAndOnlyTheConditionalOnesACondition) {
+  for (const Zm5_App::Step& step : Zm5_App::ExitSteps()) {
+    EXPECT_EQ(step.run == nullptr, kRecordedExitSteps.contains(step.name)) << step.name;
+    EXPECT_EQ(step.when != nullptr, kConditionalExitSteps.contains(step.name)) << step.name;
+  }
+}
+
+// What a process ending itself in a death test leaves: the recorded steps and the engine's journal, on one
+// line of standard error.
+const Zm5_AppTest* g_dyingTest = nullptr;
+
+void ReportSteps(const char*) {
+  std::string line = "steps:";
+  for (const std::string& step : app::RecordedPendingSteps()) {
+    line += " " + step;
+  }
+  std::string journal = g_dyingTest->JournalText();
+  std::replace(journal.begin(), journal.end(), '\n', ';');
+  Zm5_App& app = g_dyingTest->App();
+  std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu pool: %d analytics: %d\n", line.c_str(),
+               journal.c_str(), g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups(),
+               app.Html().pool != nullptr ? 1 : 0, app.RemoteContent().AnalyticsDialog() != nullptr ? 1 : 0);
+}
+
+TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        app_->ConnectEngine();
+        app_->RemoteContent().ShowGoogleAnalyticsDialog(u"ipm://analytics", false);
+        ClearJournal();
+        app::ClearPendingSteps();
+        app_->GetToasterManager()->QueueRequest(ZmPopupMessageParams());
+        win32::SetExitLogger(&ReportSteps);
+        app_->ExitInstance();
+      },
+      ::testing::ExitedWithCode(0),
+      "steps: WaitForProductInstallThread CloseLoginCookieEvents DeleteFrameWindows StopBrowserCleanupWatcher "
+      // The analytics window, deleted after the engine is let go, still hands it its placement.
+      "journal: Disconnect\\(\\) -> 0;SetUIValue\\(rect_v8_GOOGLE_ANALYTICS_DUMMY, 16\\) -> 0; cookies saved: 1 "
+      "queued popups: 0 pool: 0 analytics: 0");
+}
+
+void ReportThreads(const char*) {
+  std::fprintf(stderr, "tracking worker: %d resolver: %s\n", g_dyingTest->App().GetLoggers().WorkerRunning() ? 1 : 0,
+               g_dyingTest->App().ResolverThread() != nullptr ? "kept" : "ended");
+}
+
+TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_dyingTest = this;
+        net::ScopedResolverTable names;
+        std::u16string commandLine = u"/NOGUI";
+        app_->m_lpCmdLine = commandLine.data();
+        if (app_->InitInstance() && app_->GetLoggers().WorkerRunning()) {
+          while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
+            std::this_thread::yield();
+          }
+          win32::SetExitLogger(&ReportThreads);
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "tracking worker: 0 resolver: ended");
+}
+
+TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!app_->InitInstance()) {
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(kExitStartFailed), "");
+}
+
+TEST_F(Zm5_AppTest, ASecondInstanceEndsWithZeroAfterSignallingTheFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HANDLE first = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EXIT(
+      {
+        if (!app_->InitInstance()) {
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
+  CloseHandle(first);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
+#include "crt/Utf.h"
+#include "htmlui/commands/CommandTracking.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "net/WinDns.h"
+#include "suite/settings/Settings.h"
+#include "suite/util/UtilControl.h"
+#include "webview/CefApp.h"
+#include "win32/ProcessSettings.h"
+#include "win32/Recorders.h"
+
+namespace {
+
+using apptest::BoxTexts;
+using apptest::Zm5_AppTest;
+
+// The start's steps in their order, under the names the description of the start gives them.
+constexpr std::string_view kStartUpSteps[] = {
+    "SetUpUiLog",
+    "SetProcessShutdownParameters",
+    "secPreventHookDllInjection",
+    "AddPrivateFonts",
+    "ExecuteProcess",
+    "ParseCommandLine",
+    "CheckSingleInstance",
+    "InitBehaviors",
+    "InitCommonControls",
+    "LoadCommonDialogLibrary",
+    "AfxOleInit",
+    "AfxEnableControlContainer",
+    "ConnectEngine",
+    "InitHtmlayoutAndResources",
+    "LoadProductEnvironmentAndOffers",
+    "GetEdition",
+    "CreateMainWindow",
+    "RunQuickScanAtStartup",
+    "ShowWelcomeDialog",
+    "EndStartAfterWelcome",
+    "StartBrowserCleanup",
+    "OfferBrowserWebReputation",
+    "OfferCloudStorage",
+    "ReadRemoteElementAtStartup",
+    "ShowRemoteElementAtStartup",
+    "ShowFirstScreen",
+    "RunningScanTracker::Refresh",
+    "ApplySandmoorDesktopSettings",
+    "ImportZemroComCookiesOnce",
+    "OfferMobileSecurityOnce",
+    "ImportLoginCookies",
+    "ShowCleanupServiceToasterOnce",
+    "RefreshPushPinState",
+};
+
+// The steps whose code comes later: the start only records them.
+const std::set<std::string_view> kRecordedStartUpSteps = {"LoadProductEnvironmentAndOffers",
+                                                          "RunQuickScanAtStartup",
+                                                          "ShowWelcomeDialog",
+                                                          "StartBrowserCleanup",
+                                                          "OfferBrowserWebReputation",
+                                                          "OfferCloudStorage",
+                                                          "ShowRemoteElementAtStartup",
+                                                          "ApplySandmoorDesktopSettings",
+                                                          "ImportZemroComCookiesOnce",
+                                                          "OfferMobileSecurityOnce",
+                                                          "ImportLoginCookies",
+                                                          "ShowCleanupServiceToasterOnce",
+                                                          "RefreshPushPinState"};
+
+// The steps that run only on their condition (Windows version, welcome before a reboot, consumer edition).
+const std::set<std::string_view> kConditionalStartUpSteps = {
+    "AddPrivateFonts", "ShowWelcomeDialog", "EndStartAfterWelcome", "OfferBrowserWebReputation", "OfferCloudStorage"};
+
+TEST(Zm5_AppStartUpTableTest, HoldsEveryStepOnceInItsOrder) {
+  std::vector<std::string_view> names;
+  for (const Zm5_App::Step& step : Zm5_App::StartUpSteps()) {
+    names.push_back(step.name);
+  }
+  EXPECT_EQ(names, std::vector<std::string_view>(std::begin(kStartUpSteps), std::end(kStartUpSteps)));
+  EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST(Zm5_AppStartUpTableTest, OnlyTheBuiltStepsHaveCodeAndOnlyTheConditionalOnesACondition) {
+  for (const Zm5_App::Step& step : Zm5_App::StartUpSteps()) {
+    EXPECT_EQ(step.run == nullptr, kRecordedStartUpSteps.contains(step.name)) << step.name;
+    EXPECT_EQ(step.when != nullptr, kConditionalStartUpSteps.contains(step.name)) << step.name;
+  }
+}
+
+// The steps after the common ones (edition, main window, quick scan, clean-up, offers, remote element) up to
+// the safe-browsing desktop's settings after the first screen.
+std::vector<std::string> FirstScreenSteps(const std::vector<std::string>& steps) {
+  const auto branch = std::find(steps.begin(), steps.end(), "ShowRemoteElementAtStartup");
+  const auto desktop = std::find(steps.begin(), steps.end(), "ApplySandmoorDesktopSettings");
+  return branch == steps.end() ? steps : std::vector<std::string>(branch + 1, desktop);
+}
+
+TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  win32::ClearProcessSettingsRecorders();
+  ASSERT_TRUE(app_->InitInstance());
+  EXPECT_FALSE(app_->StartFailed());
+  EXPECT_TRUE(app_->WindowsReady());
+  EXPECT_EQ(
+      app::RecordedPendingSteps(),
+      (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "RunQuickScanAtStartup", "StartBrowserCleanup",
+                                "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
+                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
+                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  // After the first screen the running-scan tracker looks for a running scan.
+  const std::string journal = Journal();
+  const size_t lookup = journal.rfind("FindFirstTask(");
+  ASSERT_NE(lookup, std::string::npos) << journal;
+  EXPECT_LT(journal.find("GetPropertyInt(zemrocfg://zemro5/Common/ShowWelcomeScreen)"), lookup);
+  EXPECT_NE(journal.find("FindTaskClose(", lookup), std::string::npos);
+  EXPECT_NE(Journal().find("OpenUiExtensions(0) -> 50"), std::string::npos)
+      << "the UI-extension poller asks the engine, which refuses, so nothing starts";
+  ASSERT_EQ(win32::RecordedShutdownParameters().size(), 1u);
+  // Without the user interface the working set is trimmed.
+  ASSERT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
+  EXPECT_EQ(win32::RecordedWorkingSetCalls()[0].maximum, static_cast<SIZE_T>(-1));
+}
+
+TEST_F(Zm5_AppTest, OnlyAConsumerEditionIsMadeTheOffers) {
+  const std::vector<std::string> offers = {"OfferBrowserWebReputation", "OfferCloudStorage"};
+  for (const int32_t edition : {12, 14}) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    app::ClearPendingSteps();
+    ASSERT_TRUE(app_->InitInstance());
+    const std::vector<std::string> steps = app::RecordedPendingSteps();
+    const auto offered = std::search(steps.begin(), steps.end(), offers.begin(), offers.end());
+    EXPECT_EQ(offered != steps.end(), edition == 12) << edition;
+  }
+}
+
+TEST_F(Zm5_AppTest, OnlyConsumerEditionsStartWithTrackingLoggersTheirWorkerAndPageCommandTracking) {
+  for (const int32_t edition : {1, 2, 3, 12, 14, 13}) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    const bool tracked = edition != 14 && edition != 13;
+    EXPECT_EQ(app_->GetLoggers().HasLoggers(), tracked) << edition;
+    EXPECT_EQ(app_->GetLoggers().WorkerRunning(), tracked) << edition;
+    EXPECT_EQ(app_->PageCommandTracking().IsOn(), tracked) << edition;
+    app_.reset();
+    EXPECT_EQ(htmlui::CurrentUiTrackingSink(), nullptr) << "no command reaches a gone application";
+  }
+}
+
+TEST_F(Zm5_AppTest, TheStartResolvesTheRemoteContentAddress) {
+  net::ScopedResolverTable names;
+  apptest::KeepIpmResolverFromWaiting(names);
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  ASSERT_NE(app_->ResolverThread(), nullptr);
+  EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/api/");
+}
+
+TEST_F(Zm5_AppTest, AResolverWaitingToAskAgainEndsWithTheApplicationObject) {
+  net::ScopedResolverTable names;
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/program/api/");
+  // The clock never moves: the object's end returns only because the resolver ended.
+  app_.reset();
+}
+
+TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
+  struct Row {
+    const char16_t* commandLine;
+    int32_t setupOutro;
+    int32_t welcomeScreen;
+    std::vector<std::string> steps;
+    bool trimmed;
+  };
+  // With the user interface shown, the main window waits for the browser's start.
+  const Row rows[] = {
+      {u"", 0, 0, {}, false},
+      {u"/welcome", 0, 0, {"ShowWelcomeDialog"}, false},
+      {u"", 0, 1, {"ShowWelcomeDialog"}, false},
+      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}, false},
+      {u"/welcome /sdmoorbrowser", 1, 1, {"ShowSetupOutroAsync"}, false},
+      {u"/silent", 0, 0, {}, true},
+  };
+  for (const Row& row : rows) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", row.setupOutro), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", row.welcomeScreen), 0u);
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = row.commandLine;
+    app_->m_lpCmdLine = commandLine.data();
+    app::ClearPendingSteps();
+    win32::ClearProcessSettingsRecorders();
+    ASSERT_TRUE(app_->InitInstance());
+    const std::string name = crt::Utf16ToUtf8(row.commandLine) + " " + std::to_string(row.setupOutro);
+    EXPECT_EQ(FirstScreenSteps(app::RecordedPendingSteps()), row.steps) << name;
+    EXPECT_EQ(win32::RecordedWorkingSetCalls().size(), row.trimmed ? 1u : 0u) << name;
+    ASSERT_NE(app_->MainWindow(), nullptr) << name;
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr) << name;
+    // The one-shot requests are reset once acted on.
+    int32_t value = -1;
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", &value), 0u);
+    EXPECT_EQ(value, 0) << name;
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", &value), 0u);
+    EXPECT_EQ(value, row.setupOutro != 0 ? row.welcomeScreen : 0) << name;
+  }
+}
+
+TEST_F(Zm5_AppTest, TheBrowserStartOpensTheMainWindowOnlyWhenTheUserInterfaceIsShown) {
+  struct Row {
+    const char16_t* commandLine;
+    bool opened;
+  };
+  for (const Row& row : {Row{u"/NOGUI", false}, Row{u"", true}}) {
+    app_.reset();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = row.commandLine;
+    app_->m_lpCmdLine = commandLine.data();
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(app_->GetBrowserUserAgent(), 0);
+    EXPECT_TRUE(app_->IsBrowserInitialized());
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd() != nullptr, row.opened) << crt::Utf16ToUtf8(row.commandLine);
+    cef_shutdown();
+  }
+}
+
+TEST_F(Zm5_AppTest, TheWelcomeBeforeARebootEndsTheStartWithoutFailing) {
+  std::u16string commandLine = u"/welcome_pre_reboot";
+  app_->m_lpCmdLine = commandLine.data();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_FALSE(app_->StartFailed());
+  EXPECT_EQ(app::RecordedPendingSteps().back(), "ShowWelcomeDialog");
+}
+
+TEST_F(Zm5_AppTest, TheStartLanguageFallsBackToEnglishAndStoresItOnlyAfterAFailedLibrary) {
+  struct Row {
+    std::optional<int32_t> configured;
+    std::vector<std::u16string> boxes;
+    int32_t storedAfter;
+  };
+  const Row rows[] = {
+      {std::nullopt, {}, -1},
+      {1031, {u"Failed to load language dll [1031\\UILangRes.dll]"}, 1033},
+      {0, {}, 0},
+  };
+  for (const Row& row : rows) {
+    if (row.configured) {
+      ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Languages/Engine", *row.configured), 0u);
+    }
+    app_.reset();
+    htmlui::ResourceModules().language.Free();
+    app_ = std::make_unique<Zm5_App>();
+    std::u16string commandLine = u"/NOGUI";
+    app_->m_lpCmdLine = commandLine.data();
+    win32::ClearRecorders();
+    win32::ClearProcessSettingsRecorders();
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_EQ(htmlui::UiLanguageId(), 1033u);
+    int32_t stored = -1;
+    kdw::settings::GetProperty(u"zemrocfg://zemro5/Languages/Engine", &stored);
+    EXPECT_EQ(stored, row.storedAfter);
+    EXPECT_TRUE(app_->Html().htmlReady);
+    EXPECT_EQ(win32::RecordedImeDisables(), std::vector<DWORD>{static_cast<DWORD>(-1)});
+  }
+}
+
+TEST_F(Zm5_AppTest, TheStartKeepsTheEngineVersionTheHelpFileAndTheRemoteContentFacts) {
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/VersionWord", 0x15030123), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Lan/ComputersInAD", 42), 0u);
+  suite::util::SetLanguagePath(u"C:\\Help");
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ASSERT_TRUE(app_->InitInstance());
+  suite::util::ResetUtil();
+  EXPECT_EQ(app_->Html().engineVersion.major, 0x15);
+  EXPECT_EQ(app_->Html().engineVersion.minor, 3);
+  EXPECT_EQ(app_->Html().engineVersion.build, 0x123);
+  EXPECT_EQ(app_->helpFilePath, u"C:\\Help\\zemro5_1033.chm");
+  EXPECT_TRUE(app_->Switches().showUi) << "the one-shot request overrides the command line";
+  int32_t showUi = -1;
+  kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", &showUi);
+  EXPECT_EQ(showUi, 0);
+  EXPECT_EQ(app_->Html().computersInAd, 42);
+  EXPECT_EQ(app_->Html().freeInBusiness, -1);
+  EXPECT_TRUE(app_->Html().browserWanted);
+}
+
+TEST_F(Zm5_AppTest, WithoutTheCommonModuleTheStartFailsAfterItsBox) {
+  std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_TRUE(app_->StartFailed());
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Failed to load CommonRes.dll"});
+}
+
+TEST_F(Zm5_AppTest, APoolPageWithoutARootFailsTheStartWithoutABox) {
+  std::filesystem::remove(HostProgramFolder() / "CommonRes.dll");
+  std::filesystem::copy_file(std::filesystem::path(ZM_HTMLUI_TEST_MODULES) / "common.dll",
+                             HostProgramFolder() / "CommonRes.dll");
+  win32::ClearRecorders();
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_TRUE(app_->StartFailed());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The test engine is a build without the extra exports.
+TEST_F(Zm5_AppTest, AnEngineLackingAnExtraExportIsReportedOnceAndTheStartGoesOn) {
+  std::u16string commandLine = u"/NOGUI";
+  app_->m_lpCmdLine = commandLine.data();
+  ClearJournal();
+  ASSERT_TRUE(app_->InitInstance());
+  const std::string journal = Journal();
+  const size_t first = journal.find("ReportUiLibraryMismatch");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(journal.find("ReportUiLibraryMismatch", first + 1), std::string::npos);
+  EXPECT_FALSE(app_->StartFailed());
+}
+
+}  // namespace

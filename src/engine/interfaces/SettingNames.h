@@ -1,0 +1,101 @@
+#pragma once
+
+// The addresses of the engine settings the program reads and writes, each spelled once: a misspelt address
+// reads as "not set" without an error, so every reader and writer of a setting shares the same name.
+// Addresses with "***TaskGUID***" or "***ProviderINI***" go through the engine's task and provider calls.
+
+namespace settings_keys {
+
+// The user interface.
+inline constexpr const char16_t* kUiLanguage = u"zemrocfg://zemro5/Languages/Engine";
+inline constexpr const char16_t* kAnimateTrayIcon = u"zemrocfg://zemro5/UserInterface/AnimateIcon";
+inline constexpr const char16_t* kShowTaskbarIcon = u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon";
+inline constexpr const char16_t* kShowTunnelixIcon = u"zemrocfg://zemro5/Tunnelix/ShowIcon";
+inline constexpr const char16_t* kShowUiAtStartup = u"zemrocfg://zemro5/Common/ShowUiAtStartup";
+inline constexpr const char16_t* kShowRemoteElementAtStartup = u"zemrocfg://zemro5/Common/ShowPElmAtStartup";
+inline constexpr const char16_t* kShowSetupOutro = u"zemrocfg://zemro5/Common/ShowSetupOutro";
+inline constexpr const char16_t* kShowWelcomeScreen = u"zemrocfg://zemro5/Common/ShowWelcomeScreen";
+inline constexpr const char16_t* kShowDropbox = u"zemrocfg://zemro5/Common/ShowDropbox";
+inline constexpr const char16_t* kShowGoogleDrive = u"zemrocfg://zemro5/Common/ShowGDrive";
+inline constexpr const char16_t* kDisableAccessibility = u"zemrocfg://zemro5/Common/DisableIaccessible";
+inline constexpr const char16_t* kTutorialLastShownVersion = u"zemrocfg://zemro5/tutorial/PageLastShownVersion";
+inline constexpr const char16_t* kTutorialExpirationDays = u"zemrocfg://zemro5/tutorial/ExpirationDays";
+inline constexpr const char16_t* kShowRecommendationFeatures = u"zemrocfg://zemro5/Common/ShowRecommendationFeatures";
+inline constexpr const char16_t* kAppearanceRemoteContent = u"zemrocfg://zemro5/Common/AppearanceRemoteContent";
+inline constexpr const char16_t* kCustomLogo = u"zemrocfg://zemro5/Common/CustomLogo";
+inline constexpr const char16_t* kPopupDurationBlue = u"zemrocfg://zemro5/Common/PopupDurationBlue";
+inline constexpr const char16_t* kPopupDurationGreen = u"zemrocfg://zemro5/Common/PopupDurationGreen";
+inline constexpr const char16_t* kPopupDurationRed = u"zemrocfg://zemro5/Common/PopupDurationRed";
+inline constexpr const char16_t* kPopupDurationOrange = u"zemrocfg://zemro5/Common/PopupDurationOrange";
+inline constexpr const char16_t* kPopupDurationSandboxInfo = u"zemrocfg://zemro5/Common/PopupDurationSnxInfo";
+
+// How often the user did what the product counts: totals the program adds its own counts to.
+inline constexpr const char16_t* kUiStatsGuiOpened = u"zemrocfg://zemro5/UiStats/GuiOpened";
+inline constexpr const char16_t* kUiStatsSettingsOpened = u"zemrocfg://zemro5/UiStats/SettingsOpened";
+inline constexpr const char16_t* kUiStatsSettingsAltered = u"zemrocfg://zemro5/UiStats/SettingsAltered";
+inline constexpr const char16_t* kUiStatsLikeThisAppClicked = u"zemrocfg://zemro5/UiStats/LikeThisAppClicked";
+inline constexpr const char16_t* kUiStatsOndemandScanInvoked = u"zemrocfg://zemro5/UiStats/OndemandScanInvoked";
+inline constexpr const char16_t* kUiStatsCustomScanCreated = u"zemrocfg://zemro5/UiStats/CustomScanCreated";
+inline constexpr const char16_t* kUiStatsBootTimeScanOffered = u"zemrocfg://zemro5/UiStats/BootTimeScanOffered";
+inline constexpr const char16_t* kUiStatsBootTimeScanAccepted = u"zemrocfg://zemro5/UiStats/BootTimeScanAccepted";
+inline constexpr const char16_t* kUiStatsHelpOpened = u"zemrocfg://zemro5/UiStats/HelpOpened";
+
+// The program's own log.
+inline constexpr const char16_t* kDebugLogging = u"zemrocfg://zemro5/Common/DebugLogging";
+inline constexpr const char16_t* kLogMaxSize = u"zemrocfg://zemro5/Common/LogMaxSize";
+
+// Accounts, licence and remote content.
+inline constexpr const char16_t* kInstallTime = u"zemrocfg://zemro5/Common/InstallTime";
+inline constexpr const char16_t* kAccountUid = u"zemrocfg://zemro5/Common/AccountUID";
+inline constexpr const char16_t* kPairRegistration = u"zemrocfg://zemro5/Common/PairRegistration";
+inline constexpr const char16_t* kLimitAccessForGuestAccount = u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount";
+inline constexpr const char16_t* kFreeInBusiness = u"zemrocfg://zemro5/Common/FreeInBusiness";
+inline constexpr const char16_t* kServerLastContact = u"zemrocfg://zemro5/Common/SBCLastContact";
+inline constexpr const char16_t* kWebSiteCookies = u"zemrocfg://zemro5/Common/ZemroComCookies";
+inline constexpr const char16_t* kComputersInAd = u"zemrocfg://zemro5/Lan/ComputersInAD";
+inline constexpr const char16_t* kComputersInAdLastTime = u"zemrocfg://zemro5/Lan/ComputersInADLastTime";
+inline constexpr const char16_t* kWinSatSystemScore = u"zemrocfg://zemro5/Common/WinSatSystem";
+inline constexpr const char16_t* kWinSatProcessorScore = u"zemrocfg://zemro5/Common/WinSatCPU";
+
+// Protection.
+inline constexpr const char16_t* kVirusDefinitionsUpdate = u"zemrocfg://zemro5/Common/VPSUpdate";
+inline constexpr const char16_t* kSelfDefense = u"zemrocfg://zemro5/SelfDefense/SelfDefense";
+inline constexpr const char16_t* kShieldScansPup = u"zemrocfg://***ProviderINI***/Common/ScanPUP";
+inline constexpr const char16_t* kTaskScansPup = u"zemrocfg://zemro5/***TaskGUID***/ScanPUP";
+inline constexpr const char16_t* kTaskImage = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
+inline constexpr const char16_t* kServerTask = u"zemrocfg://zemro5/***TaskGUID***/ServerTask";
+
+// The components a user may switch off.
+inline constexpr const char16_t* kSoftwareHealthEnabled = u"zemrocfg://zemro5/SoftwareHealth/Enabled";
+inline constexpr const char16_t* kTunnelixEnabled = u"zemrocfg://zemro5/Tunnelix/Enabled";
+inline constexpr const char16_t* kSandboxEnabled = u"zemrocfg://zemro5/SandBox/Enabled";
+inline constexpr const char16_t* kSandmoorEnabled = u"zemrocfg://zemro5/Sandmoor/Enabled";
+inline constexpr const char16_t* kDataShredderEnabled = u"zemrocfg://zemro5/DataShredder/Enabled";
+inline constexpr const char16_t* kBrowserCleanupEnabled = u"zemrocfg://zemro5/BrowserCleanup/Enabled";
+inline constexpr const char16_t* kDustRangerComponentEnabled = u"zemrocfg://zemro5/DustRanger/ComponentEnabled";
+inline constexpr const char16_t* kDustRangerEnabled = u"zemrocfg://zemro5/DustRanger/Enabled";
+inline constexpr const char16_t* kRoamdeskEnabled = u"zemrocfg://zemro5/Roamdesk/Enabled";
+inline constexpr const char16_t* kRemoteAssistanceEnabled = u"zemrocfg://zemro5/RemoteAssistance/Enabled";
+inline constexpr const char16_t* kRescueDiskEnabled = u"zemrocfg://zemro5/RescueDisk/Enabled";
+inline constexpr const char16_t* kHomeNetworkSecurityEnabled = u"zemrocfg://zemro5/Hns/Enabled";
+inline constexpr const char16_t* kFirewallEnabled = u"zemrocfg://zemro5/Firewall/Enabled";
+
+// What a support package holds ("Fulldupms" is the engine's own spelling).
+inline constexpr const char16_t* kSupportSystemInfo = u"zemrocfg://zemro5/Support/SystemInfo";
+inline constexpr const char16_t* kSupportSystemLog = u"zemrocfg://zemro5/Support/SystemLog";
+inline constexpr const char16_t* kSupportMinidumps = u"zemrocfg://zemro5/Support/Minidumps";
+inline constexpr const char16_t* kSupportFullDumps = u"zemrocfg://zemro5/Support/Fulldupms";
+
+// The settings password: the master switch and the areas it guards.
+inline constexpr const char16_t* kPasswordEnabled = u"zemrocfg://zemro5/Common/PasswordEnabled";
+inline constexpr const char16_t* kPasswordProtectionSettings = u"zemrocfg://zemro5/Common/PasswordProtSettings";
+inline constexpr const char16_t* kPasswordScanSettings = u"zemrocfg://zemro5/Common/PasswordScanSettings";
+inline constexpr const char16_t* kPasswordSettings = u"zemrocfg://zemro5/Common/PasswordSettings";
+inline constexpr const char16_t* kPasswordUserInterface = u"zemrocfg://zemro5/Common/PasswordUI";
+inline constexpr const char16_t* kPasswordScan = u"zemrocfg://zemro5/Common/PasswordScan";
+inline constexpr const char16_t* kPasswordUpdate = u"zemrocfg://zemro5/Common/PasswordUpdate";
+inline constexpr const char16_t* kPasswordChest = u"zemrocfg://zemro5/Common/PasswordChest";
+inline constexpr const char16_t* kPasswordImportExport = u"zemrocfg://zemro5/Common/PasswordImex";
+inline constexpr const char16_t* kPasswordFirewall = u"zemrocfg://zemro5/Common/PasswordFirewall";
+
+}  // namespace settings_keys

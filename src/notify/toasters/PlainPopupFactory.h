@@ -1,0 +1,9 @@
+#pragma once
+
+// The one factory of plain toasters: what the toaster manager makes for a request that names no factory.
+
+#include <memory>
+
+#include "notify/ZmToasterFactory.h"
+
+std::shared_ptr<ZmToasterFactory> GetPlainPopupFactory();

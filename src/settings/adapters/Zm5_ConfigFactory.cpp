@@ -1,0 +1,89 @@
+#include "settings/adapters/Zm5_ConfigFactory.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "hlengine/DomElement.h"
+#include "settings/adapters/ZmCfg_FirewallProperty.h"
+#include "settings/adapters/ZmCfg_Property.h"
+#include "settings/adapters/ZmCfg_ProviderProperty.h"
+#include "settings/adapters/ZmCfg_TaskProperty.h"
+#include "settings/adapters/ZmCfg_ZrcPassword.h"
+#include "settings/interfaces/BindingDefinition.h"
+
+namespace {
+
+template <typename Adapter>
+std::unique_ptr<ZmCfg_Item> Make(HELEMENT element) {
+  return std::make_unique<Adapter>(element);
+}
+
+// Exact, case-sensitive words; the first match wins.
+constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
+    {u"property", u"ZmCfg_Property", &Make<ZmCfg_Property>},
+    {u"task_property", u"ZmCfg_TaskProperty", &Make<ZmCfg_TaskProperty>},
+    {u"provider_property", u"ZmCfg_ProviderProperty", &Make<ZmCfg_ProviderProperty>},
+    {u"firewall_property", u"ZmCfg_FirewallProperty", &Make<ZmCfg_FirewallProperty>},
+    {u"firewall_profile_list", u"ZmCfg_FirewallProfileList", nullptr},
+    {u"snx_checkbox", u"ZmCfg_SnxCheckbox", nullptr},
+    {u"snx_storage", u"ZmCfg_SnxStorage", nullptr},
+    {u"snx_iaccessflags", u"ZmCfg_SnxIAccessFlags", nullptr},
+    {u"snx_shell_integration", u"ZmCfg_SnxShellIntegration", nullptr},
+    {u"snx_additional_applications", u"ZmCfg_SnxAdditionalApp", nullptr},
+    {u"snx_webcleanup", u"ZmCfg_SnxWebCleanup", nullptr},
+    {u"snx_reportfile", u"ZmCfg_SnxReportFile", nullptr},
+    {u"snx_list_proc", u"ZmCfg_SnxListProc", nullptr},
+    {u"snx_list_virt", u"ZmCfg_SnxListVirt", nullptr},
+    {u"snx_list_virt_folders", u"ZmCfg_SnxListVirtFolders", nullptr},
+    {u"snx_list_privacy", u"ZmCfg_SnxListPrivacy", nullptr},
+    {u"snx_list_exclude", u"ZmCfg_SnxListExclude", nullptr},
+    {u"snx_list_access", u"ZmCfg_SnxListAccess", nullptr},
+    {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", nullptr},
+    {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", nullptr},
+    {u"white_list", u"ZmCfg_BlackWhiteList", nullptr},
+    {u"black_list", u"ZmCfg_BlackWhiteList", nullptr},
+    {u"proxy_settings", u"ZmCfg_Proxy", nullptr},
+    {u"boottime_scan_schedule", u"ZmCfg_BoottimeSched", nullptr},
+    {u"scan_sensitivity", u"ZmCfg_ScanSensitivity", nullptr},
+    {u"password", u"ZmCfg_Password", nullptr},
+    {u"reg", u"ZmCfg_RegInt", nullptr},
+    {u"acount_name", u"ZmCfg_AccountName", nullptr},
+    {u"fw_packet_rules", u"ZmCfg_FirewallPacktRules", nullptr},
+    {u"fw_friends", u"ZmCfg_FirewallFriends", nullptr},
+    {u"scan_on_write", u"ZmCfg_ScanOnWrite", nullptr},
+    {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", nullptr},
+    {u"zrc_password", u"ZmCfg_ZrcPassword", &Make<ZmCfg_ZrcPassword>},
+    {u"window", u"ZmCfg_TheWindow", nullptr},
+    {u"hardened_mode", u"ZmCfg_HardenedMode", nullptr},
+    {u"hardened_mode_property", u"ZmCfg_HardenedModeProperty", nullptr},
+    {u"dustranger", u"ZmCfg_DustRanger", nullptr},
+}};
+
+}  // namespace
+
+std::span<const Zm5_ConfigFactory::Row> Zm5_ConfigFactory::Table() { return kTable; }
+
+std::unique_ptr<ZmCfg_Item> Zm5_ConfigFactory::Create(HELEMENT element, const VALUE* initial, LPCWSTR context,
+                                                      LPCWSTR definition) {
+  const htmlayout::dom::element bound(element);
+  const char16_t* binding = definition;
+  if (binding == nullptr && bound.is_valid()) {
+    binding = bound.get_attribute("RW");
+  }
+  if (binding == nullptr) {
+    return nullptr;
+  }
+  const std::vector<std::u16string> fields = SplitBindingDefinition(binding);
+  if (fields.empty()) {
+    return nullptr;
+  }
+  const auto row = std::find_if(kTable.begin(), kTable.end(), [&](const Row& r) { return r.typeWord == fields[0]; });
+  if (row == kTable.end() || row->make == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<ZmCfg_Item> adapter = row->make(element);
+  adapter->Init(binding, initial, context, bound.is_valid() ? bound.get_attribute("RW_CONVERT") : nullptr);
+  return adapter;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The application's settings-adapter factory: the type word of a binding definition chooses the adapter
+// class from one table of 37 words. Type words whose classes are still to come make no adapter yet.
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "settings/interfaces/ZmConfigFactory.h"
+
+class Zm5_ConfigFactory : public ZmConfigFactory {
+ public:
+  using Maker = std::unique_ptr<ZmCfg_Item> (*)(HELEMENT element);
+  struct Row {
+    std::u16string_view typeWord;
+    std::u16string_view className;
+    // Null while the class is still to come.
+    Maker make;
+  };
+
+  std::unique_ptr<ZmCfg_Item> Create(HELEMENT element, const VALUE* initial, LPCWSTR context,
+                                     LPCWSTR definition) override;
+
+  // In the order the type words are compared.
+  static std::span<const Row> Table();
+};

@@ -1,0 +1,114 @@
+#include "settings/adapters/Zm5_ConfigFactory.h"
+
+#include <set>
+#include <string>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "crt/Utf.h"
+#include "hlengine/DomElement.h"
+#include "hlengine/testing/EngineWindow.h"
+#include "settings/adapters/ZmCfg_FirewallProperty.h"
+#include "settings/adapters/ZmCfg_ProviderProperty.h"
+#include "settings/adapters/ZmCfg_TaskProperty.h"
+#include "settings/adapters/ZmCfg_ZrcPassword.h"
+
+namespace {
+
+using hlengine::testing::EngineWindow;
+
+class Zm5_ConfigFactoryTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ZmCfg_Item> CreateFor(const char* attributes, LPCWSTR context = nullptr,
+                                        LPCWSTR definition = nullptr) {
+    window_.Load(std::string("<html><body><input id=bound type=text ") + attributes + "></body></html>");
+    return factory_.Create(window_.Find(u"#bound"), nullptr, context, definition);
+  }
+
+  EngineWindow window_;
+  Zm5_ConfigFactory factory_;
+};
+
+TEST_F(Zm5_ConfigFactoryTest, TheTableHoldsTheThirtySevenTypeWordsOnce) {
+  const auto table = Zm5_ConfigFactory::Table();
+  ASSERT_EQ(table.size(), 37u);
+  std::set<std::u16string_view> words;
+  for (const Zm5_ConfigFactory::Row& row : table) {
+    EXPECT_TRUE(words.insert(row.typeWord).second) << crt::Utf16ToUtf8(std::u16string(row.typeWord));
+  }
+  EXPECT_EQ(table.front().typeWord, u"property");
+  EXPECT_EQ(table[32].typeWord, u"zrc_password");
+  EXPECT_EQ(table.back().typeWord, u"dustranger");
+  EXPECT_EQ(table[20].typeWord, u"white_list");
+  EXPECT_EQ(table[21].typeWord, u"black_list");
+  EXPECT_EQ(table[20].className, table[21].className) << "both lists share one class";
+}
+
+TEST_F(Zm5_ConfigFactoryTest, TheTypeWordChoosesTheClassAndThePathIsTheSecondField) {
+  struct Case {
+    const char* attributes;
+    const std::type_info* type;
+    std::u16string path;
+  };
+  const Case cases[] = {
+      {"RW=\"property:zemro5/Common/HardenedMode\"", &typeid(ZmCfg_Property), u"zemro5/Common/HardenedMode"},
+      {"RW=\"property::zemro5/Common/HardenedMode\"", &typeid(ZmCfg_Property), u"zemro5/Common/HardenedMode"},
+      {"RW=\":property:zemro5/Common/HardenedMode:\"", &typeid(ZmCfg_Property), u"zemro5/Common/HardenedMode"},
+      {"RW=\"task_property:zemro5/***TaskGUID***/Areas:third:fourth\"", &typeid(ZmCfg_TaskProperty),
+       u"zemro5/***TaskGUID***/Areas"},
+      {"RW=\"provider_property:***ProviderINI***/Scan/Level\"", &typeid(ZmCfg_ProviderProperty),
+       u"***ProviderINI***/Scan/Level"},
+      {"RW=\"firewall_property:Firewall/Common/Mode\"", &typeid(ZmCfg_FirewallProperty), u"Firewall/Common/Mode"},
+      {"RW=\"zrc_password:zemro5/RemoteAssistance/Password\"", &typeid(ZmCfg_ZrcPassword),
+       u"zemro5/RemoteAssistance/Password"},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ZmCfg_Item> adapter = CreateFor(c.attributes);
+    ASSERT_NE(adapter, nullptr) << c.attributes;
+    EXPECT_EQ(typeid(*adapter), *c.type) << c.attributes;
+    EXPECT_EQ(adapter->Path(), c.path) << c.attributes;
+    EXPECT_EQ(adapter->GetKey(), c.path) << c.attributes;
+  }
+}
+
+TEST_F(Zm5_ConfigFactoryTest, UnknownMissingAndEmptyDefinitionsAndClassesToComeMakeNoAdapter) {
+  for (const char* attributes : {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"",
+                                 "RW=\":::\"", "", "RW=\"reg\"", "RW=\"white_list:x\"", "RW=\"dustranger:x\""}) {
+    EXPECT_EQ(CreateFor(attributes), nullptr) << attributes;
+  }
+}
+
+TEST_F(Zm5_ConfigFactoryTest, ADefinitionReplacesTheAttributeAndContextAndConversionReachInit) {
+  const std::unique_ptr<ZmCfg_Item> adapter = CreateFor("RW=\"reg\" RW_CONVERT=\"to_friendly_scan_areas\"", u"{TASK}",
+                                                        u"task_property:zemro5/***TaskGUID***/Areas");
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_EQ(adapter->Type(), u"task_property");
+  EXPECT_EQ(adapter->Context(), u"{TASK}");
+  EXPECT_EQ(adapter->Convert(), u"to_friendly_scan_areas");
+
+  const json::value initial(std::u16string_view(u"start"));
+  window_.Load("<html><body><p id=plain></p></body></html>");
+  const std::unique_ptr<ZmCfg_Item> unbound =
+      factory_.Create(window_.Find(u"#plain"), &initial.raw(), nullptr, u"property:zemro5/Common/X");
+  ASSERT_NE(unbound, nullptr);
+  EXPECT_EQ(unbound->Value().get_string(), u"start");
+  EXPECT_EQ(unbound->Context(), u"");
+}
+
+TEST_F(Zm5_ConfigFactoryTest, CopyBetweenPropertyAdaptersKeepsTheTargetsConversionAndTakesTheCheckBoxFlags) {
+  window_.Load(
+      "<html><body><input id=box type=checkbox invert_value RW=\"property:zemro5/Common/A\">"
+      "<input id=areas type=text RW=\"property:zemro5/Common/A\" RW_CONVERT=\"to_friendly_scan_areas\"></body></html>");
+  const std::unique_ptr<ZmCfg_Item> box = factory_.Create(window_.Find(u"#box"), nullptr, nullptr, nullptr);
+  const std::unique_ptr<ZmCfg_Item> areas = factory_.Create(window_.Find(u"#areas"), nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(areas, nullptr);
+  areas->Copy(box.get());
+  EXPECT_EQ(areas->Convert(), u"to_friendly_scan_areas");
+  const auto& copied = dynamic_cast<const ZmCfg_Property&>(*areas);
+  EXPECT_TRUE(copied.IsCheckbox());
+  EXPECT_TRUE(copied.IsInverted());
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+// Binds a check box of a popup or toaster to an integer engine property: popups have no OK, so the box
+// shows the property when its element gets the behaviour and writes its state back when the element loses
+// it, however the popup closes. "RW" names the property as for the settings adapters (its type word is not
+// looked at); "read_only" never writes.
+
+#include "behaviors/ZmBehav.h"
+
+class ZmBehav_PopupDataExchange : public ZmBehav {
+ public:
+  ZmBehav_PopupDataExchange() : ZmBehav("ZmBehav_PopupDataExchange", 0) {}
+
+  void attached(HELEMENT element) override;
+  void detached(HELEMENT element) override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+// The remote-assistance page behaviour. From start-up one instance holds the suite's remote-assistance
+// library ("kdwZra.dll" in the program folder) and hands out two of its entries: the transformation that
+// gives a remote-control password its stored form, and the abort of the running session. When the library
+// or one of them is missing, the library is released and both are null.
+
+#include <memory>
+
+#include "behaviors/ZmBehav.h"
+#include "crt/WinTypes.h"
+#include "suite/zra/ZraExports.h"
+
+inline constexpr const char* kRemoteAssistanceBehavior = "ZmBehav_RemoteAssistance";
+
+class ZmBehav_RemoteAssistance : public ZmBehav {
+ public:
+  ZmBehav_RemoteAssistance();
+
+  // Null without the library.
+  ZraTransformString TransformString() const { return transformString_; }
+  ZraAbortSession AbortSession() const { return abortSession_; }
+
+ private:
+  struct LibraryRelease {
+    void operator()(HMODULE module) const;
+  };
+  using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
+
+  void LoadLibraryEntries();
+
+  Library library_;
+  ZraTransformString transformString_ = nullptr;
+  ZraAbortSession abortSession_ = nullptr;
+};
