@@ -2,24 +2,18 @@
 
 #include <utility>
 
+#include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/TaskPool.h"
-#include "mfc/CWinApp.h"
-
-namespace {
-
-Zm5_App* Application() { return dynamic_cast<Zm5_App*>(AfxGetApp()); }
-
-}  // namespace
 
 void PostWorkerTask(Task task) {
-  if (Zm5_App* app = Application()) {
+  if (Zm5_App* app = RunningApp()) {
     PostWorkerTask(app->Tasks(), std::move(task));
   }
 }
 
 void PostGuiTask(Task task) {
-  if (Zm5_App* app = Application()) {
+  if (Zm5_App* app = RunningApp()) {
     PostGuiTask(app->Tasks(), app->TrayIcon().GetSafeHwnd(), std::move(task));
   }
 }

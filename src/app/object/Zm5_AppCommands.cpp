@@ -2,6 +2,7 @@
 
 #include "app/object/AppCommands.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
 #include "crt/ErrorCodes.h"
@@ -57,7 +58,7 @@ bool Zm5_App::MobileSecurityCheckRunning() {
 
 // Until the offer check comes, the thread waits for the extensions' answer as the check does, then ends.
 DWORD Zm5_App::InstallMobileSecurityThread(void*) {
-  auto* app = dynamic_cast<Zm5_App*>(AfxGetApp());
+  Zm5_App* app = RunningApp();
   if (app == nullptr) {
     return ERROR_INVALID_FUNCTION;
   }

@@ -7,6 +7,7 @@
 
 #include "app/conditions/CommandSourceTrust.h"
 #include "app/conditions/UiAvailability.h"
+#include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/texts/SupportPackageEstimate.h"
 #include "behaviors/controls/CSkinListCtrl.h"
@@ -42,8 +43,6 @@ constexpr UINT kLogConnectionsId = 1113;
 // The opener's time limit for the banner's page to come.
 constexpr UINT_PTR kBannerLoadTimer = 10027;
 
-Zm5_App* Application() { return dynamic_cast<Zm5_App*>(GetZmApp()); }
-
 std::u16string Decimal(uintptr_t number) { return crt::FormatW(u"%I64u", static_cast<unsigned long long>(number)); }
 
 // Only the frame itself is tested, not its ancestors.
@@ -64,7 +63,7 @@ void Zm5_Frame::OnFrameOk() {
 }
 
 void Zm5_Frame::ReleaseUnlock() {
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (app != nullptr && app->unlockedAreas == static_cast<UINT>(frameId)) {
     app->unlockedAreas = 0;
   }
@@ -73,7 +72,7 @@ void Zm5_Frame::ReleaseUnlock() {
 BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   const std::string_view method = params.method_name != nullptr ? params.method_name : "";
   if (method == "GetEstimatedSize") {
-    Zm5_App* app = Application();
+    Zm5_App* app = RunningApp();
     const json::value estimate(std::u16string_view(EstimateSupportPackageSize(app != nullptr ? app->Core() : nullptr)));
     ValueCopy(&params.retval, &estimate.raw());
     return TRUE;
@@ -86,7 +85,7 @@ BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
 }
 
 void Zm5_Frame::PostZmCommand(HELEMENT element, const XCALL_PARAMS& params) {
-  Zm5_App* app = Application();
+  Zm5_App* app = RunningApp();
   if (app == nullptr || params.argc == 0 || params.argv == nullptr) {
     return;
   }
@@ -198,7 +197,7 @@ DWORD Zm5_Frame::OnContentLoaded(UINT uid) {
   if (!loaded.is_valid()) {
     return 0;
   }
-  if (Zm5_App* app = Application()) {
+  if (Zm5_App* app = RunningApp()) {
     ApplyUiAvailability(loaded, app->UiConditions());
   }
   EnableAccessKeys(GetHwnd(), false);

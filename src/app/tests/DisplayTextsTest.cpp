@@ -6,13 +6,13 @@
 
 #include "LanguageModuleTest.h"
 #include "app/texts/EditionTexts.h"
-#include "app/texts/ErrorText.h"
 #include "app/texts/LocalDateTimeText.h"
 #include "app/texts/MarkupTexts.h"
 #include "app/texts/NetworkTexts.h"
 #include "app/texts/ScanAreaNames.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "htmlui/elements/SuiteErrorText.h"
 #include "suite/settings/Settings.h"
 
 namespace {

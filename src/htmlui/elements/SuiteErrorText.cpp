@@ -6,26 +6,24 @@
 #include "htmlui/ZmAppContext.h"
 #include "suite/util/CZemroUtil.h"
 
-namespace htmlui {
 namespace {
 
 constexpr DWORD kErrorTextSize = 10000;
 
-std::u16string SuiteText(DWORD code) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr) {
-    return {};
-  }
+}  // namespace
+
+std::u16string GetErrorText(CZemroUtil& util, DWORD code) {
   std::vector<char16_t> buffer(kErrorTextSize, u'\0');
-  context->Util().GetErrorString(code, buffer.data(), kErrorTextSize);
+  util.GetErrorString(code, buffer.data(), kErrorTextSize);
   buffer.back() = u'\0';
   return buffer.data();
 }
 
-}  // namespace
+namespace htmlui {
 
 std::u16string ErrorTextOf(DWORD code) {
-  std::u16string text = SuiteText(code);
+  ZmAppContext* context = GetZmAppContext();
+  std::u16string text = context == nullptr ? std::u16string() : GetErrorText(context->Util(), code);
   return text.empty() ? crt::FormatW(u"%u", code) : text;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
-// The words the suite has for a status code, as the framework shows a failure to the user.
+// The words the suite has for a status code, as the framework and the application show a failure to the user.
 
 #include <string>
 
 #include "crt/WinTypes.h"
+
+class CZemroUtil;
+
+// Empty for a code the suite has no text for.
+std::u16string GetErrorText(CZemroUtil& util, DWORD code);
 
 namespace htmlui {
 
