@@ -2,11 +2,10 @@
 # devtools/run.sh [BUILD [SCRIPT]]
 # What `make run` starts: the program in a fresh machine prefix of the build folder (BUILD/run-prefix, made by
 # devtools/mkprefix with the simulated engine, the HTML engine module and the resource modules the build
-# packed), driven headless by devtools/uidriver with a script that shows the status page and three toasters (two
-# of one type, which share one toaster, and one of another), then opens the global settings, ticks a box there and
-# confirms it, or with SCRIPT when one is given. The driver prints each step and what each command did, writes a
-# picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit
-# command; the engine's journal of calls and the program's UI log stay in the prefix.
+# packed), driven headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one
+# is given. The driver prints each step and what each command did, writes a picture of every visible window into
+# out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's journal of calls
+# and the program's UI log stay in the prefix.
 set -euo pipefail
 build=${1:-build}
 script=${2:-}
@@ -18,15 +17,7 @@ prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
 "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
   --modules-from "$packed_prefix" --keep-journal
-if [[ -n "$script" ]]; then
-  cp "$script" "$prefix/driver-script"
-else
-  printf '%s\n' 'load_page:page_status' 'driver:toaster(type=3,title=Threat removed,text=A threat was found and removed.)' \
-    'driver:toaster(type=3,title=Threat removed,text=A second threat was found and removed.)' \
-    'driver:toaster(type=2,title=Update,text=Your protection is up to date.)' \
-    'frame:settings:IDR_HTM_DIALOG_SETTINGS:default_page' 'driver:click:show_toasters' 'driver:dialog:ok' \
-    > "$prefix/driver-script"
-fi
+cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.
 pictures=${ZM_DRIVER_OUT:-$root/out}
 mkdir -p "$pictures"
