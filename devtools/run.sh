@@ -5,7 +5,8 @@
 # packed), driven headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one
 # is given. The driver prints each step and what each command did, writes a picture of every visible window into
 # out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's journal of calls
-# and the program's UI log stay in the prefix.
+# and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
+# (--quick-scan-at-start).
 set -euo pipefail
 build=${1:-build}
 script=${2:-}
@@ -16,7 +17,7 @@ source "$build/run-parts.sh"
 prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
 "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
-  --modules-from "$packed_prefix" --keep-journal
+  --modules-from "$packed_prefix" --keep-journal ${ZM_MKPREFIX_OPTIONS:-}
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.
 pictures=${ZM_DRIVER_OUT:-$root/out}

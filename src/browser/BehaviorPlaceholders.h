@@ -8,4 +8,3 @@
 using ZmBehav_RCResponse = ZmBehav_Placeholder<"ZmBehav_RCResponse">;
 using ZmBehav_RemoteContent = ZmBehav_Placeholder<"ZmBehav_RemoteContent">;
 using ZmBehav_PageMarket = ZmBehav_Placeholder<"ZmBehav_PageMarket">;
-using ZmBehav_PageAccount = ZmBehav_Placeholder<"ZmBehav_PageAccount">;

@@ -39,6 +39,9 @@ class ZmAppContext {
   // The tick count (GetTickCount64) at which the last popup window went; 0 before the first.
   virtual ULONGLONG LastPopupTime() const = 0;
   virtual void SetLastPopupTime(ULONGLONG ticks) = 0;
+  // The account page, once shown, asks for the login cookies the UI-extension host was to leave; an application
+  // that asked for none does nothing.
+  virtual void ImportLoginCookiesFromFiles() {}
 };
 
 // The process's application as its subsystems see it; null before it is made.

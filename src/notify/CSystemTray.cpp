@@ -7,21 +7,37 @@
 #include "crt/Clock.h"
 #include "crt/LastError.h"
 #include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/SettingNames.h"
 #include "mfc/MessageMap.h"
+#include "modules/Modules.h"
 #include "notify/AppShutdown.h"
 #include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"
+#include "notify/SecureDesktopBridge.h"
+#include "notify/TrayMenuAdjustment.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
 #include "shell/MachineObjects.h"
 #include "suite/common/DepOs.h"
 #include "suite/common/SharedObjects.h"
+#include "win32/Desktop.h"
 #include "win32/Event.h"
+#include "win32/Input.h"
 #include "win32/KernelObject.h"
+#include "win32/Menus.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/Sessions.h"
 #include "win32/Waits.h"
 #include "win32/Window.h"
+
+namespace {
+
+// The shell's announcement after it restarted, and the message other processes of the suite send the tray.
+const UINT g_taskbarCreatedMessage = RegisterWindowMessageW(u"TaskbarCreated");
+const UINT g_browserNotificationMessage = RegisterWindowMessageW(u"kdw_browser_notification_message");
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CSystemTray, ShutdownGuardedWnd)
 ON_MESSAGE(WM_ZM_RUN_QUEUED_COMMAND, OnRunQueuedCommand)
@@ -32,6 +48,11 @@ ON_MESSAGE(WM_ZM_ENGINE_EVENT, OnBroadcastEvent)
 ON_MESSAGE(WM_ZM_RELOAD_THEME, OnReloadTheme)
 ON_MESSAGE(WM_ZM_RELOAD_ENGINE_LANGUAGE, OnReloadEngineLanguage)
 ON_MESSAGE(WM_HOTKEY, OnHotKey)
+ON_MESSAGE(WM_ZM_TRAY_ICON_CALLBACK, OnTrayNotification)
+ON_MESSAGE(WM_ZM_SEQUENCE_STEP, OnSequenceStep)
+ON_REGISTERED_MESSAGE(g_taskbarCreatedMessage, OnTaskbarCreated)
+ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChange)
+ON_MESSAGE(WM_WTSSESSION_CHANGE, OnSessionChange)
 ON_WM_COPYDATA()
 ON_COMMAND(ID_TRAY_OPEN, OnOpen)
 ON_COMMAND(ID_TRAY_EXIT, OnExit)
@@ -50,16 +71,48 @@ struct StateLook {
 constexpr StateLook kStateLooks[] = {{145, 160, 354}, {187, 187, 355}, {186, 186, 356}, {145, 160, 4085}};
 constexpr int32_t kAnimatedState = 0;
 
+constexpr WPARAM kEngineEventSettingsChanged = 1;
+constexpr WPARAM kEngineEventForcedRefresh = 14;
+constexpr WPARAM kEngineEventRemoteAssistance = 27;
+// The status record's word that changes when the engine's resource library was replaced.
+constexpr DWORD kStatusResourceWordOffset = 108;
+
+constexpr UINT kWorkAreaChanged = 47;
+constexpr UINT kNoMenuItem = 0xFFFFFFFF;
+
+// Only the suite's other processes send this message; the privilege isolation lets it through where the
+// system has the filter.
+void AllowBrowserNotificationMessage() {
+  if (!dep_osIsWinVistaOrBetter()) {
+    return;
+  }
+  using Filter = BOOL (*)(UINT message, DWORD action);
+  const HMODULE user32 = GetModuleHandleW(u"user32.dll");
+  if (const auto filter = reinterpret_cast<Filter>(GetProcAddress(user32, "ChangeWindowMessageFilter"))) {
+    filter(g_browserNotificationMessage, MSGFLT_ADD);
+  }
+}
+
 }  // namespace
 
-CSystemTray::CSystemTray(TrayCommandSink& sink) : sink_(sink) {}
+CSystemTray::CSystemTray(TrayCommandSink& sink)
+    : sink_(sink),
+      stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      sessionNotice_(std::make_unique<RemoteControlSessionNotice>(stopEvent_)) {
+  AllowBrowserNotificationMessage();
+}
 
+// The threads are stopped by the stop event and joined: none is cut off while it works.
 CSystemTray::~CSystemTray() {
   RemoveIcon();
-  StopWatcher();
   if (m_hWnd != nullptr) {
     DestroyWindow();
   }
+  SetEvent(stopEvent_);
+  auxWindow_.reset();
+  StopWatcher();
+  sessionNotice_.reset();
+  CloseHandle(stopEvent_);
 }
 
 BOOL CSystemTray::Create(CWnd* owner, HICON icon, const std::u16string& tooltip, const std::u16string& balloonTitle,
@@ -124,6 +177,74 @@ bool CSystemTray::AddWithVersion() {
   return Shell_NotifyIconW(NIM_SETVERSION, &versionData) != FALSE;
 }
 
+BOOL CSystemTray::AddIcon() {
+  if (!removed_) {
+    RemoveIcon();
+  }
+  notifyData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  if (AddWithVersion()) {
+    addPending_ = hidden_ = removed_ = false;
+  } else {
+    addPending_ = true;
+    StartRetryTimer();
+    StartTimerOnce(stateTimer_, kTrayStateTimer, kTrayStatePeriod);
+  }
+  return removed_ ? FALSE : TRUE;
+}
+
+BOOL CSystemTray::ShowIcon() {
+  if (removed_) {
+    return AddIcon();
+  }
+  NOTIFYICONDATAW data = notifyData_;
+  data.uFlags = NIF_STATE;
+  data.dwState = 0;
+  data.dwStateMask = NIS_HIDDEN;
+  Shell_NotifyIconW(NIM_MODIFY, &data);
+  hidden_ = false;
+  StartTimerOnce(stateTimer_, kTrayStateTimer, kTrayStatePeriod);
+  StartTimerOnce(idleTimer_, kTrayIdleTimer, kTrayIdlePeriod);
+  return TRUE;
+}
+
+BOOL CSystemTray::SetTooltipText(const std::u16string& text) {
+  notify::CopyNotifyIconText(notifyData_.szTip, text);
+  NOTIFYICONDATAW data = notifyData_;
+  data.uFlags = NIF_TIP;
+  return Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void CSystemTray::ApplyIconSettings() {
+  int32_t showIcon = 0;
+  int32_t animate = 0;
+  IZemroCore* core = sink_.EngineCore();
+  if (core != nullptr && core->GetPropertyInt(settings_keys::kShowTaskbarIcon, &showIcon) != 0) {
+    showIcon = 0;
+  }
+  if (core != nullptr && core->GetPropertyInt(settings_keys::kAnimateTrayIcon, &animate) != 0) {
+    animate = 0;
+  }
+  if (showIcon != 0) {
+    ShowIcon();
+  } else {
+    // A hidden icon has nothing to animate: the setting says so too, as the settings page shows it.
+    if (animate != 0) {
+      core->SetPropertyInt(settings_keys::kAnimateTrayIcon, 0);
+    }
+    HideIcon();
+    animate = 0;
+  }
+  animateEnabled_ = animate != 0;
+  if (iconState_ != kAnimatedState) {
+    return;
+  }
+  if (animateEnabled_) {
+    StartIconAnimation();
+  } else {
+    StopIconAnimation();
+  }
+}
+
 BOOL CSystemTray::HideIcon() {
   if (removed_ || hidden_) {
     return TRUE;
@@ -147,6 +268,8 @@ BOOL CSystemTray::RemoveIcon() {
     return FALSE;
   }
   hidden_ = removed_ = true;
+  StopTimer(stateTimer_);
+  StopTimer(idleTimer_);
   return TRUE;
 }
 
@@ -156,32 +279,66 @@ void CSystemTray::ReAddIcon() {
   hidden_ = removed_ = addPending_ = !present;
 }
 
-void CSystemTray::StartRetryTimer() {
-  if (retryTimer_ == 0 && m_hWnd != nullptr) {
-    retryTimer_ = SetTimer(kTrayRetryTimer, kTrayRetryPeriod);
-  }
-}
+void CSystemTray::StartRetryTimer() { StartTimerOnce(retryTimer_, kTrayRetryTimer, kTrayRetryPeriod); }
 
 void CSystemTray::OnRetryTimer() {
   if (addPending_) {
     ReAddIcon();
   }
   if (!addPending_) {
-    KillTimer(retryTimer_);
-    retryTimer_ = 0;
+    StopTimer(retryTimer_);
+  }
+}
+
+void CSystemTray::StartTimerOnce(UINT_PTR& running, UINT_PTR id, UINT period) {
+  if (running == 0 && m_hWnd != nullptr) {
+    running = SetTimer(id, period);
+  }
+}
+
+void CSystemTray::StopTimer(UINT_PTR& running) {
+  if (running != 0) {
+    KillTimer(running);
+    running = 0;
+  }
+}
+
+void CSystemTray::OnStateTimer() {
+  if (IZemroCore* core = sink_.EngineCore()) {
+    BYTE record[kStatusRecordSize] = {};
+    core->GetStatus(record, sizeof record);
+    int32_t state = 0;
+    std::memcpy(&state, record, sizeof state);
+    SetIconState(state);
+  }
+}
+
+void CSystemTray::OnIdleTimer() {
+  const bool fullscreen = sink_.IsPresentationOrFullscreen();
+  LASTINPUTINFO input{};
+  IZemroCore* core = sink_.EngineCore();
+  if (core != nullptr && GetLastInputInfo(&input)) {
+    core->ReportUserInput(input.dwTime, fullscreen ? 1 : 0);
   }
 }
 
 BOOL CSystemTray::PreTranslateMessage(MSG* message) {
-  if (message->message == WM_TIMER && retryTimer_ != 0 && message->wParam == retryTimer_) {
+  if (message->message != WM_TIMER || message->wParam == 0) {
+    return ShutdownGuardedWnd::PreTranslateMessage(message);
+  }
+  const UINT_PTR timer = message->wParam;
+  if (timer == retryTimer_) {
     OnRetryTimer();
-    return TRUE;
-  }
-  if (message->message == WM_TIMER && animationTimer_ != 0 && message->wParam == animationTimer_) {
+  } else if (timer == animationTimer_) {
     OnAnimationTimer();
-    return TRUE;
+  } else if (timer == stateTimer_) {
+    OnStateTimer();
+  } else if (timer == idleTimer_) {
+    OnIdleTimer();
+  } else {
+    return ShutdownGuardedWnd::PreTranslateMessage(message);
   }
-  return ShutdownGuardedWnd::PreTranslateMessage(message);
+  return TRUE;
 }
 
 BOOL CSystemTray::PostCommand(const std::u16string& command, WPARAM wParam) {
@@ -227,11 +384,23 @@ LRESULT CSystemTray::OnStartBrowser(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CSystemTray::OnBroadcastEvent(WPARAM code, LPARAM) {
-  return code == kEngineEventProtectionState ? RefreshProtectionState() : 0;
+LRESULT CSystemTray::OnBroadcastEvent(WPARAM code, LPARAM value) {
+  switch (code) {
+    case kEngineEventSettingsChanged:
+      ApplyIconSettings();
+      return 0;
+    case kEngineEventProtectionState:
+    case kEngineEventForcedRefresh:
+      return RefreshProtectionState(code);
+    case kEngineEventRemoteAssistance:
+      sink_.OnRemoteAssistanceEvent(value);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
-LRESULT CSystemTray::RefreshProtectionState() {
+LRESULT CSystemTray::RefreshProtectionState(WPARAM code) {
   IZemroCore* core = sink_.EngineCore();
   if (core == nullptr) {
     return 1;
@@ -245,12 +414,28 @@ LRESULT CSystemTray::RefreshProtectionState() {
   if (stateKnown == 0) {
     state = kStatusRed;
   }
-  if (state == iconState_) {
+  FollowResourceWord(record);
+  sink_.RefreshLocalizedLogo();
+  if (code == kEngineEventProtectionState && state == iconState_) {
     return 2;
   }
   iconState_ = state;
+  if (code == kEngineEventForcedRefresh) {
+    // The frames are loaded anew: the picture from before an animation is not put back over them.
+    staticIcon_ = nullptr;
+  }
   SetIconState(state);
   return 0;
+}
+
+void CSystemTray::FollowResourceWord(const BYTE* record) {
+  DWORD word = 0;
+  std::memcpy(&word, record + kStatusResourceWordOffset, sizeof word);
+  // The first word seen is where the engine stands at start-up, when the library was loaded just now.
+  if (word != lastResourceWord_ && lastResourceWord_ != 0) {
+    sink_.ReloadVorarResources();
+  }
+  lastResourceWord_ = word;
 }
 
 void CSystemTray::SetIconState(int32_t state) {
@@ -337,11 +522,131 @@ LRESULT CSystemTray::OnReloadEngineLanguage(WPARAM, LPARAM) {
 }
 
 LRESULT CSystemTray::OnHotKey(WPARAM id, LPARAM) {
+  if (id == static_cast<WPARAM>(kRemoteAssistanceHotKeyId)) {
+    sink_.RunTrayCommand(u"behavior:ZmBehav_RemoteAssistance:close", 0);
+    return 1;
+  }
   if (id != static_cast<WPARAM>(kSandmoorHotKeyId) && id != static_cast<WPARAM>(kSandmoorKeypadHotKeyId)) {
     return Default();
   }
-  sink_.SwitchToSandmoor(u"", false);
+  // On the secure desktop the same keys lead back to the user's desktop.
+  if (notify::IsInputDesktopSecure()) {
+    sink_.SwitchBackFromSecureDesktop();
+  } else {
+    sink_.SwitchToSandmoor(u"", false);
+  }
   return 1;
+}
+
+LRESULT CSystemTray::OnTrayNotification(WPARAM first, LPARAM second) {
+  const UINT icon = version_ == NOTIFYICON_VERSION_4 ? HIWORD(second) : static_cast<UINT>(first);
+  if (icon != kTrayIconId) {
+    return 0;
+  }
+  switch (LOWORD(second)) {
+    case WM_LBUTTONDOWN:
+      leftButtonDown_ = true;
+      return 1;
+    case WM_LBUTTONUP:
+      return OnLeftClick();
+    case WM_LBUTTONDBLCLK:
+      // The click before it ran the default command already; a second run would open the window twice.
+      sink_.ActivateMainWindow();
+      return 1;
+    case WM_RBUTTONUP:
+      return ShowTrayMenu();
+    case NIN_POPUPOPEN:
+      sink_.ShowTrayTooltip(POINT{GET_X_LPARAM(first), GET_Y_LPARAM(first)});
+      return 1;
+    case NIN_POPUPCLOSE:
+      sink_.CloseTrayTooltip();
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+LRESULT CSystemTray::OnLeftClick() {
+  if (!std::exchange(leftButtonDown_, false)) {
+    return 1;
+  }
+  const UINT command = DefaultCommand();
+  if (command == 0) {
+    return 0;
+  }
+  PostMessageW(m_hWnd, WM_COMMAND, command, 0);
+  return 1;
+}
+
+UINT CSystemTray::DefaultCommand() {
+  const HMENU menu = sink_.LoadTrayMenu();
+  if (menu == nullptr) {
+    return 0;
+  }
+  const UINT id = GetMenuItemID(GetSubMenu(menu, 0), static_cast<int>(defaultItem_));
+  DestroyMenu(menu);
+  return id == kNoMenuItem ? 0 : id;
+}
+
+LRESULT CSystemTray::ShowTrayMenu() {
+  const HMENU menu = sink_.LoadTrayMenu();
+  if (menu == nullptr) {
+    return 0;
+  }
+  const HMENU popup = GetSubMenu(menu, 0);
+  SetMenuDefaultItem(popup, defaultItem_, TRUE);
+  AdjustTrayMenu(popup);
+  ::SetForegroundWindow(m_hWnd);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TrackPopupMenu(popup, 0, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+  // The menu closes properly only when its owner's queue moves on.
+  PostMessageW(m_hWnd, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  return 1;
+}
+
+void CSystemTray::AdjustTrayMenu(HMENU menu) { notify::AdjustTrayMenu(menu, sink_); }
+
+LRESULT CSystemTray::OnSequenceStep(WPARAM window, LPARAM sequence) {
+  sink_.StartSequenceStep(static_cast<int32_t>(sequence), reinterpret_cast<HWND>(window));
+  return 1;
+}
+
+LRESULT CSystemTray::OnTaskbarCreated(WPARAM, LPARAM) {
+  addPending_ = true;
+  ReAddIcon();
+  if (addPending_) {
+    StartRetryTimer();
+  }
+  return 0;
+}
+
+LRESULT CSystemTray::OnSettingChange(WPARAM action, LPARAM) {
+  const LRESULT result = Default();
+  if (action == kWorkAreaChanged) {
+    ReAddIcon();
+  }
+  return result;
+}
+
+LRESULT CSystemTray::OnSessionChange(WPARAM change, LPARAM session) {
+  if (change == WTS_CONSOLE_CONNECT || change == WTS_REMOTE_CONNECT || change == WTS_SESSION_LOGON) {
+    const DWORD sessionId = static_cast<DWORD>(session);
+    DWORD ownSession = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &ownSession);
+    PWTS_SESSION_INFOW sessions = nullptr;
+    DWORD count = 0;
+    if (sessionId != ownSession && WTSEnumerateSessionsW(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count)) {
+      for (DWORD index = 0; index < count; ++index) {
+        if (sessions[index].SessionId == sessionId && sessions[index].State == WTSActive) {
+          sessionNotice_->Start(sessionId, sink_.RemoteAssistanceSessionValue(), change);
+        }
+      }
+      WTSFreeMemory(sessions);
+    }
+  }
+  return Default();
 }
 
 BOOL CSystemTray::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
@@ -365,17 +670,14 @@ void CSystemTray::StartWatcher() {
     return;
   }
   watchedEvent_ = shared;
-  watcherStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  watcher_ = std::thread([this, shared, stop = watcherStop_] { Watch(shared, stop); });
+  watcher_ = std::thread([this, shared, stop = stopEvent_] { Watch(shared, stop); });
 }
 
 void CSystemTray::StopWatcher() {
   if (!watcher_.joinable()) {
     return;
   }
-  SetEvent(watcherStop_);
   watcher_.join();
-  CloseHandle(watcherStop_);
   CloseHandle(watchedEvent_);
 }
 

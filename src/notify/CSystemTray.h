@@ -8,13 +8,17 @@
 // green, and is added again while the shell is not ready for it.
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/IZemroFirewall.h"
+#include "notify/RemoteControlSessionNotice.h"
 #include "notify/ShutdownGuardedWnd.h"
 #include "shell/NotificationArea.h"
 
@@ -38,6 +42,35 @@ class TrayCommandSink {
   // resources; null or empty when neither has it.
   virtual HICON LoadTrayIcon(UINT id) = 0;
   virtual std::u16string LoadTrayText(UINT id) = 0;
+  // The tray menu (resource 376) from the language module or else the program's own resources; null when
+  // neither has it. The caller destroys it.
+  virtual HMENU LoadTrayMenu() = 0;
+  // The text of that resource id used as a format with one number, filled by the checked formatter.
+  virtual std::u16string FormatTrayText(UINT id, int32_t value) = 0;
+  // The engine's firewall, null when the program has none; whether the program knows it is installed.
+  virtual IZemroFirewall* EngineFirewall() = 0;
+  virtual bool IsFirewallInstalled() = 0;
+  // Which update is under way: 1 the definitions, 0 the program, 2 none.
+  virtual int32_t QueryUpdateStatus() = 0;
+  // Whether the toaster manager holds the last popup shown, which the menu can show again.
+  virtual bool HasLastPopup() = 0;
+  virtual bool IsPresentationOrFullscreen() = 0;
+  // The engine's resource word changed: the Vorar resource library is loaded again.
+  virtual void ReloadVorarResources() = 0;
+  // Reads the localized-logo setting; the main window shows the other logo when it changed.
+  virtual void RefreshLocalizedLogo() = 0;
+  // Runs the next step of the command sequence `id` on `window`.
+  virtual void StartSequenceStep(int32_t id, HWND window) = 0;
+  // The engine's remote-assistance event, and the value the remote-assistance behaviour keeps for a session.
+  virtual void OnRemoteAssistanceEvent(LPARAM value) = 0;
+  virtual int32_t RemoteAssistanceSessionValue() = 0;
+  // Asks the secure desktop to hand the input back to the user's desktop.
+  virtual void SwitchBackFromSecureDesktop() = 0;
+  // Brings the main window to the foreground with the focus; nothing when there is none.
+  virtual void ActivateMainWindow() = 0;
+  // The tray tooltip at the icon's point, and its closing.
+  virtual void ShowTrayTooltip(POINT at) = 0;
+  virtual void CloseTrayTooltip() = 0;
 };
 
 class CSystemTray : public ShutdownGuardedWnd {
@@ -57,10 +90,24 @@ class CSystemTray : public ShutdownGuardedWnd {
   // every 500 ms.
   BOOL Create(CWnd* owner, HICON icon, const std::u16string& tooltip, const std::u16string& balloonTitle,
               const std::u16string& balloonText, bool showBalloon);
+  // Adds the icon anew (removing a stale one first); while the shell refuses, tries again every 500 ms.
+  BOOL AddIcon();
+  BOOL ShowIcon();
   BOOL HideIcon();
   BOOL RemoveIcon();
+  BOOL SetTooltipText(const std::u16string& text);
+  // Shows or hides the icon as the engine's settings say, and animates the green state when they ask; a hidden
+  // icon turns the animation setting off too.
+  void ApplyIconSettings();
+  // Prepares the tray menu (the first submenu of its resource) before it is shown.
+  void AdjustTrayMenu(HMENU menu);
+  // The icon's mouse and tooltip events; 0 for another icon or without the menu.
+  LRESULT OnTrayNotification(WPARAM first, LPARAM second);
   bool IsIconHidden() const { return hidden_; }
   bool IsIconRemoved() const { return removed_; }
+  // The window the scan pages keep with the tray; it goes with the tray.
+  void SetAuxWindow(std::unique_ptr<CWnd> window) { auxWindow_ = std::move(window); }
+  CWnd* AuxWindow() const { return auxWindow_.get(); }
   // Takes the tray's own timers (also when another window forwards them) so they are not dispatched.
   BOOL PreTranslateMessage(MSG* message) override;
   // Queues the command under the tray's lock and posts the run message with `wParam`.
@@ -76,6 +123,10 @@ class CSystemTray : public ShutdownGuardedWnd {
   afx_msg LRESULT OnReloadTheme(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReloadEngineLanguage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnHotKey(WPARAM id, LPARAM keys);
+  afx_msg LRESULT OnSequenceStep(WPARAM window, LPARAM sequence);
+  afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSettingChange(WPARAM action, LPARAM section);
+  afx_msg LRESULT OnSessionChange(WPARAM change, LPARAM session);
   afx_msg BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
   afx_msg void OnOpen();
   afx_msg void OnExit();
@@ -91,8 +142,20 @@ class CSystemTray : public ShutdownGuardedWnd {
   void ReAddIcon();
   void StartRetryTimer();
   void OnRetryTimer();
-  // Answers 2 when the state is the one shown, else shows it and answers 0; 1 without the engine.
-  LRESULT RefreshProtectionState();
+  // Starts the timer unless it runs; `running` keeps its id.
+  void StartTimerOnce(UINT_PTR& running, UINT_PTR id, UINT period);
+  void StopTimer(UINT_PTR& running);
+  void OnStateTimer();
+  void OnIdleTimer();
+  // Event 2 answers 2 when the state is the one shown, else shows it and answers 0; event 14 always shows it
+  // anew. 1 without the engine.
+  LRESULT RefreshProtectionState(WPARAM code);
+  void FollowResourceWord(const BYTE* record);
+  // The id of the menu's default item; 0 when the menu cannot be loaded.
+  UINT DefaultCommand();
+  // The button went up after it went down on the icon: the default command runs.
+  LRESULT OnLeftClick();
+  LRESULT ShowTrayMenu();
   void SetIconState(int32_t state);
   void LoadIconFrames(UINT firstId, UINT lastId);
   void ModifyIcon(UINT flags);
@@ -103,6 +166,7 @@ class CSystemTray : public ShutdownGuardedWnd {
   bool EngineChangedSinceLastLook(IZemroCore& core);
   void AnimateStep();
   void StartWatcher();
+  // Joins the watcher once the stop event is set.
   void StopWatcher();
   void Watch(HANDLE shared, HANDLE stop);
 
@@ -126,7 +190,15 @@ class CSystemTray : public ShutdownGuardedWnd {
   DWORD lastLookTick_ = 0;
   // The engine's overall state shown; none before the first refresh.
   int32_t iconState_ = kNoIconState;
-  HANDLE watcherStop_ = nullptr;
+  DWORD lastResourceWord_ = 0;
+  UINT_PTR stateTimer_ = 0;
+  UINT_PTR idleTimer_ = 0;
+  bool leftButtonDown_ = false;
+  // The position of the menu's default item.
+  UINT defaultItem_ = 0;
+  HANDLE stopEvent_ = nullptr;
+  std::unique_ptr<RemoteControlSessionNotice> sessionNotice_;
+  std::unique_ptr<CWnd> auxWindow_;
   HANDLE watchedEvent_ = nullptr;
   std::thread watcher_;
 };

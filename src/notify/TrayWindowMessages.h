@@ -40,7 +40,15 @@ inline constexpr UINT kTrayAnimationPeriod = 100;
 // Adds the icon again while an add failed.
 inline constexpr UINT_PTR kTrayRetryTimer = 10010;
 inline constexpr UINT kTrayRetryPeriod = 500;
+// Reads the engine's protection state again.
+inline constexpr UINT_PTR kTrayStateTimer = 10042;
+inline constexpr UINT kTrayStatePeriod = 300000;
+// Tells the engine when the user last gave input and whether a full-screen program runs.
+inline constexpr UINT_PTR kTrayIdleTimer = 10045;
+inline constexpr UINT kTrayIdlePeriod = 30000;
 
+// Ends the remote-assistance session.
+inline constexpr int kRemoteAssistanceHotKeyId = 7255681;
 // The safe-browsing desktop's hot keys on the tray window: the key, and for a digit the keypad's same digit.
 inline constexpr int kSandmoorHotKeyId = 7255682;
 inline constexpr int kSandmoorKeypadHotKeyId = 7255683;
@@ -48,6 +56,14 @@ inline constexpr int kSandmoorKeypadHotKeyId = 7255683;
 // The tray menu's commands (WM_COMMAND ids) that the program itself sends.
 inline constexpr UINT ID_TRAY_OPEN = 0x8003;
 inline constexpr UINT ID_TRAY_EXIT = 0x8018;
+// The tray menu's other commands that the tray adjusts before showing the menu.
+inline constexpr UINT ID_TRAY_SHIELDS_ON = 0x8004;
+inline constexpr UINT ID_TRAY_SANDMOOR = 0x8008;
+inline constexpr UINT ID_TRAY_INTERNET_LOCK = 0x8009;
+inline constexpr UINT ID_TRAY_UPDATE_DEFINITIONS = 0x800A;
+inline constexpr UINT ID_TRAY_UPDATE_PROGRAM = 0x800B;
+inline constexpr UINT ID_TRAY_SILENT_MODE = 0x8010;
+inline constexpr UINT ID_TRAY_SHOW_LAST_POPUP = 0x8019;
 
 // The tray window's class, published so a second start of the program finds it, and its title.
 inline constexpr const char16_t* kTrayWindowClass = u"kdw_zm_tray_icon_wndclass";

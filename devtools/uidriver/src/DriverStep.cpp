@@ -6,6 +6,8 @@
 
 #include "crt/Utf.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "shell/NotificationArea.h"
+#include "win32/Messages.h"
 
 namespace uidriver {
 namespace {
@@ -14,6 +16,7 @@ constexpr std::u16string_view kPrefix = u"driver:";
 constexpr std::u16string_view kToaster = u"toaster";
 constexpr std::u16string_view kDialog = u"dialog:";
 constexpr std::u16string_view kClick = u"click:";
+constexpr std::u16string_view kTray = u"tray:";
 constexpr std::u16string_view kRemoteTemplate = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
 constexpr int32_t kDefaultLifeSeconds = 5;
 
@@ -82,6 +85,44 @@ std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::stri
     return std::nullopt;
   }
   return std::u16string(id);
+}
+
+bool IsTrayStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kTray);
+}
+
+std::optional<TrayStep> ParseTrayStep(std::u16string_view line, std::string& error) {
+  if (!IsTrayStep(line)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  const std::u16string_view rest = line.substr(kPrefix.size() + kTray.size());
+  const size_t colon = rest.find(u':');
+  const std::u16string_view event = rest.substr(0, colon);
+  static const std::map<std::u16string_view, std::vector<UINT>> kEvents = {{u"click", {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+                                                                           {u"dblclick", {WM_LBUTTONDBLCLK}},
+                                                                           {u"rclick", {WM_RBUTTONUP}},
+                                                                           {u"popupopen", {NIN_POPUPOPEN}},
+                                                                           {u"popupclose", {NIN_POPUPCLOSE}}};
+  const auto known = kEvents.find(event);
+  if (known == kEvents.end()) {
+    error = "the tray step's event is one of click, dblclick, rclick, popupopen and popupclose";
+    return std::nullopt;
+  }
+  TrayStep step{known->second, 0};
+  if (colon == std::u16string_view::npos) {
+    return step;
+  }
+  std::u16string_view id = rest.substr(colon + 1);
+  const bool hexadecimal = id.starts_with(u"0x");
+  const std::string narrow = crt::Utf16ToUtf8(hexadecimal ? id.substr(2) : id);
+  const auto [end, failure] =
+      std::from_chars(narrow.data(), narrow.data() + narrow.size(), step.menuId, hexadecimal ? 16 : 10);
+  if (narrow.empty() || failure != std::errc() || end != narrow.data() + narrow.size()) {
+    error = "the tray step's menu id is not a number";
+    return std::nullopt;
+  }
+  return step;
 }
 
 std::optional<ZmPopupMessageParams> ParseToasterStep(std::u16string_view line, std::string& error) {

@@ -6,11 +6,15 @@
 // run to the next comma or the closing parenthesis. "driver:dialog:<verb>" waits for a modal dialog's complete
 // page, takes its picture and ends it with the verb, "ok" or "cancel". "driver:click:<element id>" waits until the
 // newest modal dialog shows the element (in its frames too) and clicks it as the mouse would.
+// "driver:tray:<event>[:<menu id>]" delivers an event of the program's tray icon ("click", "dblclick", "rclick",
+// "popupopen", "popupclose") and picks the menu id (decimal or 0x hexadecimal) in the menu it opens, if any.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "crt/WinTypes.h"
 #include "notify/ZmPopupMessageParams.h"
 
 namespace uidriver {
@@ -26,5 +30,14 @@ bool IsClickStep(std::u16string_view line);
 // The id of the element the step clicks: ASCII letters, digits, "_" and "-", so that it can name the element in a
 // selector. Nothing, with `error` saying why, for any other step or id.
 std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error);
+
+struct TrayStep {
+  // The icon's events in order: a click is the button going down and up.
+  std::vector<UINT> events;
+  // The menu item to pick; 0 dismisses the menu.
+  UINT menuId = 0;
+};
+bool IsTrayStep(std::u16string_view line);
+std::optional<TrayStep> ParseTrayStep(std::u16string_view line, std::string& error);
 
 }  // namespace uidriver

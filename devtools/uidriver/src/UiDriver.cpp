@@ -29,6 +29,7 @@
 #include "shell/NotificationArea.h"
 #include "uidriver/DriverScript.h"
 #include "webview/FakeRuntime.h"
+#include "win32/Desktop.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/ProcessSettings.h"
@@ -252,6 +253,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunDialogStep(step);
   } else if (IsClickStep(step)) {
     RunClickStep(step);
+  } else if (IsTrayStep(step)) {
+    RunTrayStep(step);
   } else {
     RunToasterStep(step);
   }
@@ -328,6 +331,51 @@ void UiDriver::RunToasterStep(const std::u16string& step) {
   Say("step " + Quoted(step) + " handed to the toaster manager");
   expectedPage_.clear();
   CompleteCommand(false);
+}
+
+void UiDriver::RunTrayStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<TrayStep> tray = ParseTrayStep(step, error);
+  const HWND window = program_.tray.GetSafeHwnd();
+  if (!tray || window == nullptr) {
+    Say("step " + Quoted(step) + " not run: " + (tray ? std::string("the program has no tray window") : error));
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  win32::ClearShownMenus();
+  win32::ScriptMenuChoice(tray->menuId);
+  POINT at{};
+  GetCursorPos(&at);
+  for (const UINT event : tray->events) {
+    shell::InjectTrayEvent(window, kTrayIconId, event, at);
+  }
+  // The icon's events are the tray window's own: they are handled now, so the menu they open can be told.
+  MSG message{};
+  while (PeekMessageW(&message, window, WM_ZM_TRAY_ICON_CALLBACK, WM_ZM_TRAY_ICON_CALLBACK, PM_REMOVE)) {
+    DispatchMessageW(&message);
+  }
+  Say("step " + Quoted(step) + " delivered to the tray icon");
+  for (const win32::ShownMenu& menu : win32::ShownMenus()) {
+    ReportMenu(menu.items, "  ");
+  }
+  expectedPage_.clear();
+  CompleteCommand(false);
+}
+
+void UiDriver::ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent) {
+  for (const win32::MenuItemCopy& item : items) {
+    if ((item.state & MF_SEPARATOR) != 0) {
+      Say(indent + "menu separator");
+      continue;
+    }
+    std::string marks;
+    marks += (item.state & MF_GRAYED) != 0 ? " grey" : "";
+    marks += (item.state & MF_CHECKED) != 0 ? " checked" : "";
+    marks += (item.state & MF_DEFAULT) != 0 ? " default" : "";
+    Say(indent + "menu item " + std::to_string(item.id) + " " + Quoted(item.text) + marks);
+    ReportMenu(item.submenu, indent + "  ");
+  }
 }
 
 // By the first tick after its posting the command has run, and a frame that takes the page names it at once,

@@ -1,10 +1,13 @@
 #include "DriverStep.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "shell/NotificationArea.h"
+#include "win32/Messages.h"
 
 namespace uidriver {
 namespace {
@@ -116,6 +119,31 @@ TEST(DriverStepTest, AClickStepNamesItsElementByAPlainId) {
       EXPECT_FALSE(id.has_value());
       EXPECT_FALSE(error.empty());
     }
+  }
+}
+
+TEST(DriverStepTest, TrayStepsNameTheIconsEventsAndTheMenuChoice) {
+  struct Case {
+    const char16_t* line;
+    std::vector<UINT> events;
+    UINT menuId;
+  };
+  for (const Case& c :
+       {Case{u"driver:tray:click", {WM_LBUTTONDOWN, WM_LBUTTONUP}, 0},
+        Case{u"driver:tray:rclick:0x8003", {WM_RBUTTONUP}, 0x8003},
+        Case{u"driver:tray:rclick:32792", {WM_RBUTTONUP}, 32792}, Case{u"driver:tray:popupopen", {NIN_POPUPOPEN}, 0},
+        Case{u"driver:tray:popupclose", {NIN_POPUPCLOSE}, 0}, Case{u"driver:tray:dblclick", {WM_LBUTTONDBLCLK}, 0}}) {
+    std::string error;
+    const std::optional<TrayStep> step = ParseTrayStep(c.line, error);
+    ASSERT_TRUE(step) << error;
+    EXPECT_EQ(step->events, c.events);
+    EXPECT_EQ(step->menuId, c.menuId);
+  }
+  for (const char16_t* line : {u"driver:tray:", u"driver:tray:hover", u"driver:tray:rclick:", u"driver:tray:rclick:0x",
+                               u"driver:tray:rclick:12ab", u"driver:click:tray"}) {
+    std::string error;
+    EXPECT_FALSE(ParseTrayStep(line, error));
+    EXPECT_FALSE(error.empty());
   }
 }
 

@@ -57,6 +57,22 @@ class RecordingSink final : public TrayCommandSink {
   IZemroCore* EngineCore() override { return nullptr; }
   HICON LoadTrayIcon(UINT) override { return nullptr; }
   std::u16string LoadTrayText(UINT) override { return {}; }
+  std::u16string FormatTrayText(UINT, int32_t) override { return {}; }
+  HMENU LoadTrayMenu() override { return nullptr; }
+  IZemroFirewall* EngineFirewall() override { return nullptr; }
+  bool IsFirewallInstalled() override { return false; }
+  int32_t QueryUpdateStatus() override { return 2; }
+  bool HasLastPopup() override { return false; }
+  bool IsPresentationOrFullscreen() override { return false; }
+  void ReloadVorarResources() override {}
+  void RefreshLocalizedLogo() override {}
+  void StartSequenceStep(int32_t, HWND) override {}
+  void OnRemoteAssistanceEvent(LPARAM) override {}
+  int32_t RemoteAssistanceSessionValue() override { return 0; }
+  void SwitchBackFromSecureDesktop() override {}
+  void ActivateMainWindow() override {}
+  void ShowTrayTooltip(POINT) override {}
+  void CloseTrayTooltip() override {}
 
   std::vector<std::u16string> commands;
   std::map<std::u16string, std::function<void()>> actions;

@@ -23,6 +23,14 @@ inline constexpr const char* kStateUpToDate = "UpToDate";
 // The settings password's salt and salted hash, both hexadecimal.
 inline constexpr const char* kStatePasswordSalt = "PasswordSalt";
 inline constexpr const char* kStatePasswordHash = "PasswordHash";
+// The property the password page binds: writing it sets the settings password, kept as the salt and hash above.
+inline constexpr const char* kSettingsPasswordUrl = "zemrocfg://zemro5/Common/Password";
+// The clean-up service's default scan interval in seconds (a week unless a test sets it).
+inline constexpr const char* kStateDustRangerInterval = "DustRangerDefaultInterval";
+// Nonzero while a scan at the next start of Windows is scheduled.
+inline constexpr const char* kStateBootTimeScan = "BootTimeScanScheduled";
+// The proxy settings: "Mode", "Authentication" and "Port" as decimal numbers, "Address", "User", "Password".
+inline constexpr const char* kProxySection = "enginesim/Proxy";
 // The scan tasks' GUIDs, separated by ";".
 inline constexpr const char* kStateScanTasks = "ScanTasks";
 // Installed components by installer id, each with its extra value as a decimal number.
@@ -43,8 +51,25 @@ inline constexpr const char* kStateSandboxLoaded = "SandboxLoaded";
 // The sandbox's two delete flags GetSandboxDeleteState answers.
 inline constexpr const char* kStateSandboxDeleteContents = "SandboxDeleteContents";
 inline constexpr const char* kStateSandboxBrowsersDeletePending = "SandboxBrowsersDeletePending";
+// The safe-browsing desktop's icon flag and hot key (enabled, Ctrl, Alt, Shift, Win, virtual key) in the sandbox
+// configuration.
+inline constexpr const char* kStateSandmoorDesktopIcon = "SandmoorDesktopIcon";
+inline constexpr const char* kStateSandmoorHotkeyEnabled = "SandmoorHotkeyEnabled";
+inline constexpr const char* kStateSandmoorHotkeyCtrl = "SandmoorHotkeyCtrl";
+inline constexpr const char* kStateSandmoorHotkeyAlt = "SandmoorHotkeyAlt";
+inline constexpr const char* kStateSandmoorHotkeyShift = "SandmoorHotkeyShift";
+inline constexpr const char* kStateSandmoorHotkeyWin = "SandmoorHotkeyWin";
+inline constexpr const char* kStateSandmoorHotkeyKey = "SandmoorHotkeyKey";
+// The languages the engine offers, "id:name:installed" separated by ";" ("1033:English:1;1031:Deutsch:0"), and
+// the installer's code InstallLanguages answers (0 unless a test sets it).
+inline constexpr const char* kStateLanguages = "Languages";
+inline constexpr const char* kStateInstallLanguagesResult = "InstallLanguagesResult";
 // The firewall's filtering mode.
 inline constexpr const char* kStateFirewallMode = "FirewallMode";
+// Nonzero while the firewall filters; a fresh installation has it on.
+inline constexpr const char* kStateFirewallEnabled = "FirewallEnabled";
+// 1 while the engine is in silent mode.
+inline constexpr const char* kStateSilentMode = "SilentMode";
 // The last run of each scan task by GUID: 1 while it runs, 0 once stopped; a task never started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 

@@ -24,6 +24,7 @@ namespace {
 std::string Number(int64_t value) { return std::to_string(value); }
 
 constexpr const char* kUiValuesSection = "UIValues";
+constexpr int32_t kWeekInSeconds = 7 * 24 * 60 * 60;
 constexpr const char* kUiStringsSection = "UIStrings";
 
 }  // namespace
@@ -81,9 +82,16 @@ DWORD SimulatedCore::GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size) {
 }
 
 DWORD SimulatedCore::SetPropertyString(LPCWSTR url, LPCWSTR value) {
-  return engine_.Call("SetPropertyString", CallText(url) + ", " + CallText(value), [&]() -> DWORD {
+  const bool password = UrlText(url) == kSettingsPasswordUrl;
+  // The journal never carries the settings password.
+  const std::string shown = password && value != nullptr ? "***" : CallText(value);
+  return engine_.Call("SetPropertyString", CallText(url) + ", " + shown, [&]() -> DWORD {
     if (value == nullptr) {
       return ERROR_INVALID_PARAMETER;
+    }
+    if (password) {
+      std::lock_guard lock(engine_.storeMutex());
+      return SetSettingsPassword(engine_.settings(), value);
     }
     return WriteSetting(engine_, UrlText(url), CallText(value));
   });
@@ -172,6 +180,15 @@ DWORD SimulatedCore::GetStateChangeTick() {
                       [&] { return static_cast<DWORD>(StateValue(engine_, kStateChangeTick, 0)); });
 }
 
+DWORD SimulatedCore::IsSilentMode() {
+  return engine_.Call("IsSilentMode", "", [&] { return static_cast<DWORD>(StateValue(engine_, kStateSilentMode, 0)); });
+}
+
+DWORD SimulatedCore::ReportUserInput(DWORD lastInputTick, BYTE fullscreen) {
+  return engine_.Call("ReportUserInput", Number(lastInputTick) + ", " + Number(fullscreen),
+                      [&]() -> DWORD { return fullscreen > 1 ? ERROR_INVALID_PARAMETER : 0; });
+}
+
 DWORD SimulatedCore::BeginPropertyUpdate(LONG store) {
   return engine_.Call("BeginPropertyUpdate", Number(store), [] { return DWORD{ERROR_SUCCESS}; });
 }
@@ -202,7 +219,8 @@ BOOL SimulatedCore::IsProgramUpToDate(DWORD reserved) {
 BOOL SimulatedCore::IsPasswordSet() {
   return static_cast<BOOL>(engine_.Call("IsPasswordSet", "", [&]() -> DWORD {
     std::lock_guard lock(engine_.storeMutex());
-    return IsSettingsPasswordSet(engine_.settings()) ? 1 : 0;
+    // 0 answers "set", as the engine's callers read it.
+    return IsSettingsPasswordSet(engine_.settings()) ? 0 : 1;
   }));
 }
 
@@ -215,6 +233,74 @@ BOOL SimulatedCore::CheckPassword(LPCWSTR password) {
     std::lock_guard lock(engine_.storeMutex());
     return MatchesSettingsPassword(engine_.settings(), password) ? 1 : 0;
   }));
+}
+
+DWORD SimulatedCore::GetDustRangerDefaultScanInterval() {
+  return engine_.Call("GetDustRangerDefaultScanInterval", "", [&] {
+    return static_cast<DWORD>(StateValue(engine_, kStateDustRangerInterval, kWeekInSeconds));
+  });
+}
+
+DWORD SimulatedCore::ScheduleBootTimeScan(BOOL on) {
+  return engine_.Call("ScheduleBootTimeScan", Number(on),
+                      [&] { return WriteEntry(engine_, kStateSection, kStateBootTimeScan, on != 0 ? "1" : "0"); });
+}
+
+BOOL SimulatedCore::IsBootTimeScanScheduled() {
+  return static_cast<BOOL>(engine_.Call("IsBootTimeScanScheduled", "", [&]() -> DWORD {
+    return StateValue(engine_, kStateBootTimeScan, 0) != 0 ? 1 : 0;
+  }));
+}
+
+DWORD SimulatedCore::GetProxySettings(DWORD* mode, DWORD* authentication, DWORD* port, LPWSTR address,
+                                      DWORD addressSize, LPWSTR user, DWORD userSize, LPWSTR password,
+                                      DWORD passwordSize) {
+  const std::string sizes = Number(addressSize) + ", " + Number(userSize) + ", " + Number(passwordSize);
+  return engine_.Call("GetProxySettings", sizes, [&]() -> DWORD {
+    if (mode == nullptr || authentication == nullptr || port == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const std::string texts[] = {ProxyEntry("Address"), ProxyEntry("User"), ProxyEntry("Password")};
+    const LPWSTR buffers[] = {address, user, password};
+    const DWORD bufferSizes[] = {addressSize, userSize, passwordSize};
+    for (size_t i = 0; i < 3; ++i) {
+      if (const DWORD status = CopyText(texts[i], buffers[i], bufferSizes[i])) {
+        return status;
+      }
+    }
+    *mode = static_cast<DWORD>(ParseDecimal(ProxyEntry("Mode")).value_or(0));
+    *authentication = static_cast<DWORD>(ParseDecimal(ProxyEntry("Authentication")).value_or(0));
+    *port = static_cast<DWORD>(ParseDecimal(ProxyEntry("Port")).value_or(0));
+    return ERROR_SUCCESS;
+  });
+}
+
+DWORD SimulatedCore::SetProxySettings(DWORD mode, DWORD authentication, DWORD port, LPCWSTR address, LPCWSTR user,
+                                      LPCWSTR password) {
+  // The journal never carries the proxy password.
+  const std::string arguments = Number(mode) + ", " + Number(authentication) + ", " + Number(port) + ", " +
+                                CallText(address) + ", " + CallText(user) + ", " +
+                                (password != nullptr ? "***" : "(null)");
+  return engine_.Call("SetProxySettings", arguments, [&]() -> DWORD {
+    if (address == nullptr || user == nullptr || password == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const std::pair<const char*, std::string> entries[] = {
+        {"Mode", Number(mode)},   {"Authentication", Number(authentication)},
+        {"Port", Number(port)},   {"Address", CallText(address)},
+        {"User", CallText(user)}, {"Password", CallText(password)}};
+    for (const auto& [key, value] : entries) {
+      if (const DWORD status = WriteEntry(engine_, kProxySection, key, value)) {
+        return status;
+      }
+    }
+    return ERROR_SUCCESS;
+  });
+}
+
+std::string SimulatedCore::ProxyEntry(const char* key) {
+  std::string value;
+  return ReadEntry(engine_, kProxySection, key, value) == ERROR_SUCCESS ? value : std::string();
 }
 
 IZemroProvider* SimulatedCore::GetProvider(LPCWSTR name) {
@@ -315,6 +401,19 @@ DWORD SimulatedCore::FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) {
 DWORD SimulatedCore::FindTaskClose(HANDLE find) {
   return engine_.Call("FindTaskClose", Number(reinterpret_cast<uintptr_t>(find)),
                       [&] { return taskEnumerations_.Close(find); });
+}
+
+DWORD SimulatedCore::ConvertScanAreas(LPCWSTR paths, LPWSTR* result, DWORD mode) {
+  return engine_.Call("ConvertScanAreas", CallText(paths) + ", " + Number(mode), [&]() -> DWORD {
+    switch (mode) {
+      case 1:
+        return scanAreaTexts_.Release(result);
+      case 2:
+        return scanAreaTexts_.Convert(paths, result);
+      default:
+        return ERROR_INVALID_PARAMETER;
+    }
+  });
 }
 
 DWORD SimulatedCore::GetTunnelixStatus(BYTE* record, DWORD size) {
@@ -462,6 +561,10 @@ DWORD SimulatedCore::StartSkipfastScan() {
 
 DWORD SimulatedCore::CreateSkipfastHdd() {
   return engine_.Call("CreateSkipfastHdd", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ApplyDustRangerSchedule() {
+  return engine_.Call("ApplyDustRangerSchedule", "", [] { return DWORD{ERROR_SUCCESS}; });
 }
 
 // The simulated engine has no UI extensions, so it refuses the registration.

@@ -35,6 +35,17 @@ DWORD SimulatedFirewall::SetPropertyString(LPCWSTR url, LPCWSTR value, DWORD res
                       });
 }
 
+DWORD SimulatedFirewall::GetPropertyInt(LPCWSTR url, int32_t* value) {
+  return engine_.Call("Firewall::GetPropertyInt", CallText(url),
+                      [&] { return ReadIntSetting(engine_, UrlText(url), value); });
+}
+
+BOOL SimulatedFirewall::IsEnabled() {
+  return static_cast<BOOL>(engine_.Call("Firewall::IsEnabled", "", [&]() -> DWORD {
+    return StateValue(engine_, kStateFirewallEnabled, 1) != 0 ? 1 : 0;
+  }));
+}
+
 DWORD SimulatedFirewall::GetMode(DWORD* mode) {
   return engine_.Call("Firewall::GetMode", "", [&]() -> DWORD {
     if (mode == nullptr) {

@@ -17,6 +17,8 @@ class SimulatedFirewall final : public IZemroFirewall {
   DWORD RegisterNotification(IZfwNotification* sink) override;
   DWORD GetPropertyString(LPCWSTR url, LPWSTR buffer, DWORD size, DWORD reserved) override;
   DWORD SetPropertyString(LPCWSTR url, LPCWSTR value, DWORD reserved) override;
+  DWORD GetPropertyInt(LPCWSTR url, int32_t* value) override;
+  BOOL IsEnabled() override;
   DWORD GetMode(DWORD* mode) override;
   DWORD BeginChanges() override;
   DWORD CommitChanges() override;

@@ -64,7 +64,22 @@ const std::map<int, std::u16string>& FolderPaths() {
   return paths;
 }
 
+UINT CopyFolder(std::u16string_view folder, LPWSTR buffer, UINT size) {
+  if (buffer == nullptr || size <= folder.size()) {
+    return static_cast<UINT>(folder.size() + 1);
+  }
+  folder.copy(buffer, folder.size());
+  buffer[folder.size()] = u'\0';
+  return static_cast<UINT>(folder.size());
+}
+
 }  // namespace
+
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) { return CopyFolder(fs::kWindows, buffer, size); }
+
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
+  return CopyFolder(std::u16string(fs::kWindows) + u"\\system32", buffer, size);
+}
 
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
   if (path == nullptr) {

@@ -35,6 +35,23 @@ TEST_F(PathsTest, TheTemporaryFolderExistsInThePrefix) {
   EXPECT_EQ(std::u16string(name).substr(0, expected.size() + 3), expected + u"zmx");
 }
 
+TEST_F(PathsTest, TheWindowsAndSystemFoldersAreAnsweredWithoutATrailingBackslash) {
+  struct Case {
+    UINT (*query)(LPWSTR, UINT);
+    std::u16string folder;
+  };
+  const Case cases[] = {{&GetWindowsDirectoryW, u"C:\\Windows"}, {&GetSystemDirectoryW, u"C:\\Windows\\system32"}};
+  for (const Case& c : cases) {
+    char16_t path[MAX_PATH] = u"untouched";
+    EXPECT_EQ(c.query(path, MAX_PATH), c.folder.size());
+    EXPECT_EQ(std::u16string(path), c.folder);
+    char16_t small[MAX_PATH] = u"abc";
+    EXPECT_EQ(c.query(small, static_cast<UINT>(c.folder.size())), c.folder.size() + 1) << "no room for the terminator";
+    EXPECT_EQ(std::u16string(small), u"abc");
+    EXPECT_EQ(c.query(nullptr, 0), c.folder.size() + 1);
+  }
+}
+
 TEST_F(PathsTest, KnownFoldersLieInThePrefix) {
   char16_t path[MAX_PATH];
   EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);

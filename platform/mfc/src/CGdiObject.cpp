@@ -7,15 +7,11 @@
 #include "mfc/AfxResources.h"
 #include "mfc/CDC.h"
 #include "modules/Modules.h"
+#include "win32/MulDiv.h"
 
 namespace {
 
 thread_local std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> t_temporary;
-
-int MulDiv(int number, int numerator, int denominator) {
-  const long long product = static_cast<long long>(number) * numerator;
-  return static_cast<int>((product + (product >= 0 ? denominator / 2 : -denominator / 2)) / denominator);
-}
 
 }  // namespace
 

@@ -101,16 +101,29 @@ bool TakeQuit(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG&
   return true;
 }
 
+// The pointer's leave stands in the input queue as a message to no window; it is taken once the input queued
+// before it is gone, and never handed out.
+bool IsPointerLeave(const MSG& message) { return message.hwnd == nullptr && message.message == WM_MOUSELEAVE; }
+
+void TakePointerLeaves(ThreadQueue& queue) ZM_REQUIRES(GetState().lock) {
+  while (!queue.input.empty() && IsPointerLeave(queue.input.front())) {
+    NotePointerLeftLocked(queue, queue.input.front().time);
+    queue.input.pop_front();
+  }
+}
+
 // Posted messages, input and the quit request, in that order; both locks held.
 bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& out) ZM_REQUIRES(GetState().lock) {
   std::lock_guard guard(queue.lock);
   queue.newBits = 0;
+  TakePointerLeaves(queue);
   if (TakeMatching(queue.posted, filter, remove, out)) {
     return true;
   }
   if (TakeMatching(queue.input, filter, remove, out)) {
     if (remove) {
       NoteMouseInputLocked(queue, out);
+      TakePointerLeaves(queue);
     }
     return true;
   }
@@ -553,6 +566,16 @@ BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
   queue->Append(queue->input, MakeMessage(window, message, wParam, lParam), InputKind(message));
   win32::NoteUserInput();
+  return TRUE;
+}
+
+BOOL QueuePointerLeave(DWORD threadId) {
+  std::lock_guard guard(GetState().lock);
+  auto queue = FindQueue(threadId);
+  if (!queue) {
+    return FALSE;
+  }
+  queue->Append(queue->input, MakeMessage(nullptr, WM_MOUSELEAVE, 0, 0), QS_MOUSEMOVE);
   return TRUE;
 }
 

@@ -73,6 +73,16 @@ void NoteMouseInputLocked(ThreadQueue& queue, const MSG& message) {
   }
 }
 
+void NotePointerLeftLocked(ThreadQueue& queue, DWORD time) {
+  MouseTracking& tracking = queue.mouseTracking;
+  tracking.pointerWindow = nullptr;
+  if (tracking.window != nullptr && (tracking.flags & TME_LEAVE)) {
+    queue.posted.push_back(MSG{tracking.window, WM_MOUSELEAVE, 0, 0, time, POINT{}});
+    queue.newBits |= QS_POSTMESSAGE;
+  }
+  EndTracking(tracking, TME_HOVER | TME_LEAVE);
+}
+
 bool TakeDueHover(ThreadQueue& queue, const MessageFilter& filter, bool remove, MSG& message) {
   MouseTracking& tracking = queue.mouseTracking;
   const uint64_t now = crt::CurrentClock().TickCount();

@@ -146,6 +146,8 @@ bool TakeDueHover(ThreadQueue& queue, const MessageFilter& filter, bool remove, 
 // The tick the hover watch falls due at; crt::kNoDeadline when nothing is watched.
 uint64_t HoverDue(const ThreadQueue& queue) ZM_REQUIRES(GetState().lock);
 void ForgetMouseTrackingOf(ThreadQueue& queue, HWND window) ZM_REQUIRES(GetState().lock);
+// The pointer is over no window of the thread: a watched leave is posted and tracking ends; queue lock held.
+void NotePointerLeftLocked(ThreadQueue& queue, DWORD time) ZM_REQUIRES(GetState().lock);
 // A visible window of the thread that waits for WM_PAINT and passes the filter.
 bool FindWindowToPaint(DWORD threadId, const MessageFilter& filter, MSG& message) ZM_REQUIRES(GetState().lock);
 bool IsVisibleLocked(const WindowRecord& record) ZM_REQUIRES(GetState().lock);

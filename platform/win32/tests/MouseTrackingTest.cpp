@@ -109,6 +109,33 @@ TEST_F(MouseTracking, LeaveComesWhenMouseInputGoesElsewhereAndEndsHoverToo) {
   EXPECT_EQ(seen_.size(), 1U) << "nothing is tracked any more";
 }
 
+TEST_F(MouseTracking, ThePointerLeavingTheThreadsWindowsEndsTrackingAfterTheInputBeforeIt) {
+  MoveTo(first_, 10, 10);
+  Track(first_, TME_HOVER | TME_LEAVE);
+  win32::QueueInputMessage(first_, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
+  ASSERT_TRUE(win32::QueuePointerLeave(GetCurrentThreadId()));
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_MOUSEMOVE) << "the input queued before the leave comes first";
+  EXPECT_EQ(message.hwnd, first_);
+  DispatchMessageW(&message);
+  win32test::PumpPending();
+  ASSERT_EQ(Messages(), std::vector<UINT>{WM_MOUSELEAVE});
+  EXPECT_EQ(seen_[0].window, first_);
+  Advance(1000);
+  EXPECT_EQ(seen_.size(), 1U) << "hover ended with it";
+  Track(first_, TME_LEAVE);
+  win32test::PumpPending();
+  EXPECT_EQ(seen_.size(), 2U) << "no window of the thread is under the pointer any more";
+}
+
+TEST_F(MouseTracking, APointerLeaveIsNeverHandedOutAsAMessage) {
+  ASSERT_TRUE(win32::QueuePointerLeave(GetCurrentThreadId()));
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_FALSE(win32::QueuePointerLeave(0x7FFFFFF0)) << "a thread without a queue";
+}
+
 TEST_F(MouseTracking, ALeaveAskedForWhileThePointerIsElsewhereComesAtOnce) {
   MoveTo(second_, 5, 5);
   Track(first_, TME_LEAVE);

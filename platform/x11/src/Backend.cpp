@@ -1,5 +1,6 @@
 #include "Backend.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -107,6 +108,7 @@ xcb_window_t Backend::XWindowOf(HWND window) const {
 
 void Backend::Refresh() {
   std::map<HWND, bool> shown;
+  std::vector<xcb_window_t> stacking;
   for (HWND window : ShownWindowsOf(uiThread_)) {
     TopLevelMirror& mirror = MirrorOf(window);
     mirror.Sync();
@@ -114,8 +116,10 @@ void Backend::Refresh() {
       mirror.Show(picture);
     }
     shown[window] = true;
+    stacking.push_back(mirror.Id());
   }
   DropGoneWindows(shown);
+  FollowStacking(stacking);
   FollowForeground();
   xcb_flush(connection_->Get());
 }
@@ -146,6 +150,21 @@ void Backend::DropGoneWindows(const std::map<HWND, bool>& shown) {
     if (!shown.contains(window)) {
       mirror->Unmap();
     }
+  }
+}
+
+// Each window goes just above the one below it in the layer, so the program's own windows keep the layer's
+// order among themselves without being raised over other programs' windows. A window manager that framed them
+// refuses a sibling that is not its own; the error is read and dropped by the event thread.
+void Backend::FollowStacking(const std::vector<xcb_window_t>& bottomFirst) {
+  if (bottomFirst == stacking_) {
+    return;
+  }
+  stacking_ = bottomFirst;
+  for (size_t i = 1; i < bottomFirst.size(); ++i) {
+    const std::array<uint32_t, 2> values{bottomFirst[i - 1], XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(connection_->Get(), bottomFirst[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values.data());
   }
 }
 
@@ -236,6 +255,9 @@ void Backend::Handle(const xcb_generic_event_t& event) {
       HandlePointer(enter.event, enter.event_x, enter.event_y, enter.state, enter.time, 0, false);
       break;
     }
+    case XCB_LEAVE_NOTIFY:
+      HandleLeave(reinterpret_cast<const xcb_leave_notify_event_t&>(event));
+      break;
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
       const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
@@ -294,6 +316,13 @@ void Backend::HandlePointer(xcb_window_t id, int16_t x, int16_t y, uint16_t stat
     pointer_.Move(event);
   } else {
     pointer_.Button(event, button, pressed);
+  }
+}
+
+// Only a pointer that went elsewhere on its own counts: the grabs a press makes and releases move nothing.
+void Backend::HandleLeave(const xcb_leave_notify_event_t& event) {
+  if (event.mode == XCB_NOTIFY_MODE_NORMAL && event.detail != XCB_NOTIFY_DETAIL_INFERIOR && FindMirror(event.event)) {
+    win32::QueuePointerLeave(uiThread_);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -44,12 +45,14 @@ class Backend {
   TopLevelMirror* FindMirror(xcb_window_t id);
   void DropGoneWindows(const std::map<HWND, bool>& shown);
   void FollowForeground();
+  void FollowStacking(const std::vector<xcb_window_t>& bottomFirst);
 
   void Handle(const xcb_generic_event_t& event);
   void HandleConfigure(const xcb_configure_notify_event_t& event);
   void HandleClientMessage(const xcb_client_message_event_t& event);
   void HandlePointer(xcb_window_t id, int16_t x, int16_t y, uint16_t state, uint32_t time, uint8_t button,
                      bool pressed);
+  void HandleLeave(const xcb_leave_notify_event_t& event);
   void HandleKey(const xcb_key_press_event_t& event, bool pressed);
   void HandleFocusIn(xcb_window_t id);
 
@@ -59,6 +62,8 @@ class Backend {
   std::map<HWND, std::unique_ptr<TopLevelMirror>> mirrors_;
   PointerInput pointer_;
   HWND foreground_ = nullptr;
+  // The X windows in the layer's order when it was last followed, bottom first.
+  std::vector<xcb_window_t> stacking_;
   UiHandoff handoff_;
   // Last, so it stops first: nothing is handed over once the rest is gone.
   std::unique_ptr<XEventThread> events_;

@@ -4,6 +4,7 @@
 
 #include "Backend.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -188,9 +189,14 @@ class BackendTest : public testing::Test {
     return rect;
   }
 
-  void FakeClick(int x, int y) {
+  void FakeMove(int x, int y) {
     xcb_test_fake_input(observer_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
                         static_cast<int16_t>(y), 0);
+    xcb_flush(observer_);
+  }
+
+  void FakeClick(int x, int y) {
+    FakeMove(x, y);
     xcb_test_fake_input(observer_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(observer_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(observer_);
@@ -274,6 +280,21 @@ TEST_F(BackendTest, AClickThroughTheServerReachesTheWindowAtItsPoint) {
   EXPECT_EQ(cursor.x, 130);
   EXPECT_EQ(cursor.y, 145);
   static_cast<void>(window);
+}
+
+TEST_F(BackendTest, ThePointerLeavingForTheDesktopEndsTheWindowsLeaveTracking) {
+  HWND window = Open(u"Leave", WS_POPUP, 0, RECT{100, 100, 300, 200});
+  Settle();
+  FakeMove(150, 150);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_MOUSEMOVE); }));
+  TRACKMOUSEEVENT request;
+  request.dwFlags = TME_LEAVE;
+  request.hwndTrack = window;
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  win32::testing::DispatchPending(true);
+  EXPECT_FALSE(Saw(WM_MOUSELEAVE)) << "the pointer is still over the window";
+  FakeMove(800, 600);
+  EXPECT_TRUE(PumpUntil([&] { return Saw(WM_MOUSELEAVE); }));
 }
 
 TEST_F(BackendTest, KeysTypedOnTheServerArriveAsKeyMessagesAndTheLayoutsText) {
@@ -508,6 +529,24 @@ TEST_F(BackendTest, AToasterShowsWithoutTakingTheForeground) {
   Open(u"Toaster", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, RECT{700, 600, 950, 700});
   Settle();
   EXPECT_EQ(GetForegroundWindow(), main);
+}
+
+TEST_F(BackendTest, TheXWindowsFollowTheLayersOrderAmongThemselves) {
+  HWND lower = Open(u"Lower", WS_POPUP, 0, RECT{0, 0, 200, 100});
+  HWND upper = Open(u"Upper", WS_POPUP, 0, RECT{50, 50, 250, 150});
+  Settle();
+  auto stackedAbove = [&](HWND top, HWND bottom) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(observer_, xcb_query_tree(observer_, root_), nullptr);
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const std::vector<xcb_window_t> order(children, children + xcb_query_tree_children_length(tree));
+    free(tree);
+    const auto at = [&](HWND window) { return std::find(order.begin(), order.end(), backend_->XWindowOf(window)); };
+    return at(top) > at(bottom);
+  };
+  EXPECT_TRUE(stackedAbove(upper, lower));
+  SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Settle();
+  EXPECT_TRUE(stackedAbove(lower, upper)) << "raised in the layer, raised on the display";
 }
 
 TEST_F(BackendTest, TheWorkAreaComesFromTheDesktopsProperty) {

@@ -8,6 +8,7 @@
 #include "app/object/SingleInstance.h"
 #include "app/object/UiLogSetup.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/CheckedFormat.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
@@ -22,6 +23,8 @@
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
 #include "notify/AppShutdown.h"
+#include "notify/FullscreenDetector.h"
+#include "notify/TrayWindowMessages.h"
 #include "sandbox/Zm5_Taskbar.h"
 #include "shell/CommandLine.h"
 #include "suite/base/Base.h"
@@ -33,6 +36,7 @@
 #include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/KernelObject.h"
+#include "win32/Menus.h"
 #include "win32/MessageQueue.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
@@ -66,6 +70,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       tunnelixTray_(trayCommands_) {}
 
 Zm5_App::~Zm5_App() {
+  startUpWaits_.Stop();
   StopNotificationThread();
   DestroyMainWindow();
   DestroyApplicationIcons();
@@ -107,30 +112,34 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "LoadProductEnvironmentAndOffers"},
       {.name = "GetEdition", .run = [](Zm5_App& app) { app.startEdition_ = app.Core()->GetEdition(); }},
       {.name = "CreateMainWindow", .run = [](Zm5_App& app) { app.CreateMainWindow(); }},
-      {.name = "RunQuickScanAtStartup"},
+      {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.RunQuickScanAtStartup(); }},
       // Before a reboot only the welcome screen is shown; the process ends after it, which is no failure.
       {.name = "ShowWelcomeDialog", .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; }},
       {.name = "EndStartAfterWelcome",
        .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; },
        .run = [](Zm5_App& app) { app.EndStart(FALSE); }},
-      {.name = "StartBrowserCleanup"},
+      {.name = "StartBrowserCleanup", .run = [](Zm5_App& app) { app.StartBrowserCleanup(); }},
       {.name = "OfferBrowserWebReputation",
-       .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); }},
-      {.name = "OfferCloudStorage", .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); }},
+       .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); },
+       .run = [](Zm5_App& app) { app.ShowBrowserWebRepOffer(); }},
+      {.name = "OfferCloudStorage",
+       .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); },
+       .run = [](Zm5_App& app) { app.ScheduleCloudStorageOffers(); }},
       {.name = "ReadRemoteElementAtStartup",
        .run =
            [](Zm5_App& app) {
              app.remoteElementAtStart_ = app.ReadEngineInt(settings_keys::kShowRemoteElementAtStartup);
            }},
-      {.name = "ShowRemoteElementAtStartup"},
+      {.name = "ShowRemoteElementAtStartup",
+       .run = [](Zm5_App& app) { app.ShowRemoteElementAtStartup(app.remoteElementAtStart_); }},
       {.name = "ShowFirstScreen", .run = [](Zm5_App& app) { app.ShowFirstScreen(); }},
       {.name = "RunningScanTracker::Refresh", .run = [](Zm5_App& app) { app.scanTracker_.Refresh(); }},
-      {.name = "ApplySandmoorDesktopSettings"},
-      {.name = "ImportZemroComCookiesOnce"},
-      {.name = "OfferMobileSecurityOnce"},
-      {.name = "ImportLoginCookies"},
-      {.name = "ShowCleanupServiceToasterOnce"},
-      {.name = "RefreshPushPinState"},
+      {.name = "ApplySandmoorDesktopSettings", .run = [](Zm5_App& app) { app.ApplySandmoorDesktopSettings(); }},
+      {.name = "ImportZemroComCookiesOnce", .run = [](Zm5_App& app) { app.ImportZemroComCookiesOnce(); }},
+      {.name = "OfferMobileSecurityOnce", .run = [](Zm5_App& app) { app.OfferMobileSecurityOnce(); }},
+      {.name = "ImportLoginCookies", .run = [](Zm5_App& app) { app.ImportLoginCookies(); }},
+      {.name = "ShowCleanupServiceToasterOnce", .run = [](Zm5_App& app) { app.ShowCleanupServiceToasterOnce(); }},
+      {.name = "RefreshPushPinState", .run = [](Zm5_App& app) { app.RefreshPushPinState(); }},
   };
   return kSteps;
 }
@@ -171,7 +180,7 @@ void Zm5_App::ShowFirstScreen() {
     core->SetPropertyInt(settings_keys::kShowSetupOutro, 0);
     if (remoteElementAtStart_ != kSetupOutroElement && IsConsumerEdition(startEdition_)) {
       switches_.showUi = false;
-      app::RecordPendingStep("ShowSetupOutroAsync");
+      ShowSetupOutroAsync();
     }
   } else if (switches_.welcome || welcomeScreen != 0) {
     app::RecordPendingStep("ShowWelcomeDialog");
@@ -334,7 +343,7 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
   static constexpr Step kSteps[] = {
       {.name = "WaitForOfferThread", .run = [](Zm5_App& app) { app.WaitForOfferThread(); }},
       {.name = "WaitForProductInstallThread"},
-      {.name = "CloseLoginCookieEvents"},
+      {.name = "CloseLoginCookieEvents", .run = [](Zm5_App& app) { app.loginCookies_.CloseRemaining(); }},
       {.name = "Disconnect",
        .when = [](const Zm5_App& app) { return app.Core() != nullptr; },
        .run = [](Zm5_App& app) { app.engine_.Disconnect(); }},
@@ -365,7 +374,7 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
              app.cookies_.SaveCookieStore();
              app.cookies_.Close();
            }},
-      {.name = "StopBrowserCleanupWatcher"},
+      {.name = "StopBrowserCleanupWatcher", .run = [](Zm5_App& app) { app.StopBrowserCleanupWatcher(); }},
       {.name = "ReleaseRemoteCache", .run = [](Zm5_App& app) { app.ReleaseRemoteCache(); }},
       {.name = "ZmApp::ExitInstance", .run = [](Zm5_App& app) { app.ZmApp::ExitInstance(); }},
       {.name = "CSystemTray::HideIcon",
@@ -518,3 +527,63 @@ HICON Zm5_App::TrayCommands::LoadTrayIcon(UINT id) {
 }
 
 std::u16string Zm5_App::TrayCommands::LoadTrayText(UINT id) { return htmlui::LanguageString(id); }
+
+std::u16string Zm5_App::TrayCommands::FormatTrayText(UINT id, int32_t value) {
+  return FormatCheckedW(htmlui::LanguageString(id), value);
+}
+
+HMENU Zm5_App::TrayCommands::LoadTrayMenu() {
+  const LPCWSTR name = MAKEINTRESOURCEW(static_cast<WORD>(kTrayIconId));
+  if (HMODULE language = htmlui::ResourceModules().language.Module()) {
+    if (HMENU menu = LoadMenuW(language, name)) {
+      return menu;
+    }
+  }
+  return LoadMenuW(AfxFindResourceHandle(name, RT_MENU), name);
+}
+
+IZemroFirewall* Zm5_App::TrayCommands::EngineFirewall() { return app_.Firewall(); }
+
+bool Zm5_App::TrayCommands::IsFirewallInstalled() {
+  IZemroCore* core = app_.Core();
+  return core != nullptr && app_.productState_.IsComponentInstalled(*core, u"zis_cmp_fw", nullptr);
+}
+
+int32_t Zm5_App::TrayCommands::QueryUpdateStatus() {
+  UpdateStatusQuery::Progress progress;
+  return app_.updateStatus_.Query(progress, {});
+}
+
+bool Zm5_App::TrayCommands::HasLastPopup() { return app_.popupManager_.LastShown() != nullptr; }
+
+bool Zm5_App::TrayCommands::IsPresentationOrFullscreen() { return ::IsPresentationOrFullscreen(); }
+
+void Zm5_App::TrayCommands::ReloadVorarResources() { htmlui::ResourceModules().vorar.Reload(u"VorarRes.dll"); }
+
+void Zm5_App::TrayCommands::RefreshLocalizedLogo() {
+  const bool before = app_.UseLocalizedLogo(false);
+  if (app_.UseLocalizedLogo(true) != before) {
+    app::RecordPendingStep("Zm5_MainWnd::ReloadLogo");
+  }
+}
+
+void Zm5_App::TrayCommands::StartSequenceStep(int32_t id, HWND window) { app_.StartNext(id, window); }
+
+void Zm5_App::TrayCommands::OnRemoteAssistanceEvent(LPARAM) {
+  app::RecordPendingStep("ZmBehav_RemoteAssistance::OnBroadcast");
+}
+
+int32_t Zm5_App::TrayCommands::RemoteAssistanceSessionValue() { return 0; }
+
+void Zm5_App::TrayCommands::SwitchBackFromSecureDesktop() { app::RecordPendingStep("SendPipeMessage(switch back)"); }
+
+void Zm5_App::TrayCommands::ActivateMainWindow() {
+  if (Zm5_MainWnd* window = app_.MainWindow(); window != nullptr && window->GetSafeHwnd() != nullptr) {
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetFocus(window->GetSafeHwnd());
+  }
+}
+
+void Zm5_App::TrayCommands::ShowTrayTooltip(POINT) { app::RecordPendingStep("ZmSystemTrayTooltip::ShowAt"); }
+
+void Zm5_App::TrayCommands::CloseTrayTooltip() { app::RecordPendingStep("ZmSystemTrayTooltip::Close"); }

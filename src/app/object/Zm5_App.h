@@ -14,13 +14,16 @@
 
 #include "app/conditions/UiConditions.h"
 #include "app/object/AppIpmRequestSource.h"
+#include "app/object/AppPopupHost.h"
 #include "app/object/AppScanTrackerHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/object/LoginCookieEvents.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/NamedStep.h"
+#include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
@@ -42,6 +45,7 @@
 #include "notify/TunnelixTray.h"
 #include "notify/ZmPopupManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
+#include "pages/services/UpdateStatusQuery.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
@@ -251,6 +255,39 @@ class Zm5_App : public ZmApp,
   DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
   DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
 
+  // The start's one-time actions; each is independent, and a failure ends only its own.
+  // A quick scan once, when the one-shot request is consumed.
+  void RunQuickScanAtStartup();
+  // The patch-management rescan and the browser clean-up's start watcher, as far as their components are installed.
+  void StartBrowserCleanup();
+  void StopBrowserCleanupWatcher();
+  void ShowBrowserWebRepOffer();
+  // The cloud-storage offers are refreshed ten minutes later on a worker, when either is on offer.
+  void ScheduleCloudStorageOffers();
+  // The remote-content element the installer asked for: a toaster (85 also in silent mode, 187), else the browser.
+  void ShowRemoteElementAtStartup(int32_t element);
+  // Five seconds later, and after the resolver (at most 15 s more), the app store window on the UI thread.
+  void ShowSetupOutroAsync();
+  void ShowAppStoreWindow();
+  void ApplySandmoorDesktopSettings();
+  void ImportZemroComCookiesOnce();
+  void OfferMobileSecurityOnce();
+  // Asks the UI-extension host for the login-cookie files; their events stay open for the import.
+  void ImportLoginCookies();
+  // Once per process, when an event exists: the files are read on the browser's IO thread.
+  void ImportLoginCookiesFromFiles() override;
+  void ShowCleanupServiceToasterOnce();
+  // At most once in seven days: asks the UI-extension host whether the mobile product may be offered.
+  void RefreshPushPinState();
+  // Writes the answer signalled within 5000 ms as the push pin's state (4 or 0); a time-out writes nothing.
+  static void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile);
+  // Opens a web address in the user's browser; anything else opens nothing and the UI log says so. Recorded until
+  // the browser launch comes.
+  void OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser);
+  std::u16string GetHelpFile() const { return helpFilePath; }
+  LoginCookieEvents& LoginCookies() { return loginCookies_; }
+  const StartUpWaits& StartUpPauses() const { return startUpWaits_; }
+
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
   UINT unlockedAreas = 0;
@@ -293,6 +330,8 @@ class Zm5_App : public ZmApp,
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
+  void ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode);
+  std::u16string LoginCookieFile(size_t slot);
 
   void LoadApplicationIcons();
   void DestroyApplicationIcons();
@@ -317,6 +356,22 @@ class Zm5_App : public ZmApp,
     IZemroCore* EngineCore() override;
     HICON LoadTrayIcon(UINT id) override;
     std::u16string LoadTrayText(UINT id) override;
+    std::u16string FormatTrayText(UINT id, int32_t value) override;
+    HMENU LoadTrayMenu() override;
+    IZemroFirewall* EngineFirewall() override;
+    bool IsFirewallInstalled() override;
+    int32_t QueryUpdateStatus() override;
+    bool HasLastPopup() override;
+    bool IsPresentationOrFullscreen() override;
+    void ReloadVorarResources() override;
+    void RefreshLocalizedLogo() override;
+    void StartSequenceStep(int32_t id, HWND window) override;
+    void OnRemoteAssistanceEvent(LPARAM value) override;
+    int32_t RemoteAssistanceSessionValue() override;
+    void SwitchBackFromSecureDesktop() override;
+    void ActivateMainWindow() override;
+    void ShowTrayTooltip(POINT at) override;
+    void CloseTrayTooltip() override;
 
    private:
     Zm5_App& app_;
@@ -327,14 +382,19 @@ class Zm5_App : public ZmApp,
   CTrayWnd trayWnd_;
   static constexpr DWORD kAppLockSpinCount = 400;
   AnnotatedCriticalSection appLock_{kAppLockSpinCount};
+  LoginCookieEvents loginCookies_{appLock_};
   TrayCommands trayCommands_{*this};
   CSystemTray systemTray_;
   TunnelixTray tunnelixTray_;
   AppScanTrackerHost scanTrackerHost_{*this};
   RunningScanTracker scanTracker_{scanTrackerHost_};
+  // Before the manager, which may still close popups as it goes.
+  AppPopupHost popupHost_{*this};
   ZmPopupManager popupManager_{GetPlainPopupFactory()};
   Zm5_ConfigFactory configFactory_;
   CUiExtensionEventsPoller uiExtensions_;
+  // Before the pool: its workers may pause on it until the pool has joined them.
+  StartUpWaits startUpWaits_;
   TaskPool taskPool_;
   ProductState productState_;
   Zm5_EngineInterfaces engine_;
@@ -357,6 +417,7 @@ class Zm5_App : public ZmApp,
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;
   bool localizedLogo_ = false;
+  UpdateStatusQuery updateStatus_;
   bool startFailed_ = false;
   std::optional<BOOL> startAnswer_;
   // Asked once by the start, for the steps after it.

@@ -49,6 +49,8 @@ void Zm5_App::CreateMainWindow() {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
+  // Requests made before the windows existed wait in the queue for the first tick.
+  popupManager_.SetHost(&popupHost_);
   StartPopupTimers(systemTray_.GetSafeHwnd(), popupManager_);
 }
 

@@ -23,6 +23,8 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
   const std::u16string none;
   systemTray_.Create(owner, LoadCurrentModuleIcon(kTrayIconResource), u"", firstStart ? balloonTitle : none,
                      firstStart ? balloonText : none, firstStart);
+  // Brace sequences go on through the tray window, which lives from start-up to exit.
+  SetSequencerWindow(systemTray_.GetSafeHwnd());
   IZemroCore& core = *Core();
   if (!productState_.IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
     return;

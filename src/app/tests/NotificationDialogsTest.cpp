@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "crt/Clock.h"
+#include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
+#include "hlengine/Value.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
@@ -124,10 +127,92 @@ TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
 TEST_F(NotificationDialogsTest, TheRebootReminderRunsModallyOnItsPage) {
   ClickedWhenShown<ZmDlg_RebootReminder> reminder;
   reminder.elementsToFind = {u"options", u"restartnow", u"postpone", u"close"};
-  EXPECT_EQ(reminder.DoModal(), IDCANCEL) << "the base closes on \"close\"";
+  EXPECT_EQ(reminder.DoModal(), IDCANCEL);
   EXPECT_TRUE(reminder.missing.empty());
   EXPECT_EQ(reminder.WindowFlags(), kTopmostDialogFlags);
-  EXPECT_EQ(reminder.postponeChoice, 0);
+  EXPECT_EQ(reminder.postponeChoice, 4) << "closing reminds again in a day";
+}
+
+// The reminder with the page's delay choice set before the button is clicked.
+class ReminderWithChoice : public ClickedWhenShown<ZmDlg_RebootReminder> {
+ public:
+  LRESULT OnDocumentComplete(UINT uid) override {
+    if (choice) {
+      GetElementW(u"options").set_value(*choice);
+    }
+    return ClickedWhenShown<ZmDlg_RebootReminder>::OnDocumentComplete(uid);
+  }
+  std::optional<json::value> choice;
+};
+
+TEST_F(NotificationDialogsTest, TheRebootReminderEndsAsItsButtonsSay) {
+  struct Row {
+    const char16_t* button;
+    std::optional<json::value> choice;
+    INT_PTR result;
+    int32_t postponeChoice;
+  };
+  const Row rows[] = {
+      {u"restartnow", std::nullopt, 6, 0},
+      {u"postpone", json::value(std::u16string_view(u"6")), 2, 6},
+      {u"postpone", json::value(std::u16string_view(u"1")), 2, 1},
+      {u"postpone", std::nullopt, 2, 4},
+      {u"close", json::value(std::u16string_view(u"0")), 2, 4},
+  };
+  for (const Row& row : rows) {
+    ReminderWithChoice reminder;
+    reminder.button = row.button;
+    reminder.choice = row.choice;
+    EXPECT_EQ(reminder.DoModal(), row.result) << crt::Utf16ToUtf8(row.button);
+    EXPECT_EQ(reminder.postponeChoice, row.postponeChoice) << crt::Utf16ToUtf8(row.button);
+  }
+}
+
+TEST(RebootPostponeChoiceTest, AChoiceThatIsNoIndexOfTheDelaysIsOneDay) {
+  struct Row {
+    json::value value;
+    int32_t choice;
+  };
+  const Row rows[] = {
+      {json::value(3), 3},
+      {json::value(9), 4},
+      {json::value(-1), 4},
+      {json::value(std::u16string_view(u"6")), 6},
+      {json::value(std::u16string_view(u"x")), 4},
+      {json::value(std::u16string_view(u"2a")), 4},
+      {json::value(std::u16string_view(u"")), 4},
+      {json::value(std::u16string_view(u"99999999999")), 4},
+      {json::value(), 4},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(RebootPostponeChoice(row.value), row.choice) << crt::Utf16ToUtf8(row.value.get_string());
+  }
+}
+
+TEST_F(NotificationDialogsTest, TheRemoteControlDialogShowsItsStateAndEndsAsItsButtonsSay) {
+  struct Row {
+    BYTE tryLater;
+    BYTE finished;
+    const char16_t* button;
+    INT_PTR result;
+  };
+  const Row rows[] = {{0, 1, u"ok", 1}, {1, 0, u"cancel", 2}, {1, 0, u"close", 8}, {0, 1, u"close", 8}};
+  for (const Row& row : rows) {
+    ClickedWhenShown<ZmDlg_ControlRemoteComputer> dialog(row.tryLater, row.finished, u"WS-07", u"Connected");
+    dialog.button = row.button;
+    EXPECT_EQ(dialog.DoModal(), row.result) << crt::Utf16ToUtf8(row.button);
+  }
+  ZmDlg_ControlRemoteComputer finished(0, 1, u"WS-02", u"Session ended");
+  ASSERT_TRUE(finished.CreateModeless());
+  EXPECT_EQ(finished.GetElementW(u"ok").get_attribute("hidden"), nullptr);
+  EXPECT_NE(finished.GetElementW(u"cancel").get_attribute("hidden"), nullptr);
+  EXPECT_NE(finished.GetElementW(u"try_later").get_attribute("hidden"), nullptr);
+  EXPECT_EQ(std::u16string(finished.GetElementW(u"workstation").text()), u"WS-02");
+  ZmDlg_ControlRemoteComputer running(1, 0, u"WS-03", u"Connecting");
+  ASSERT_TRUE(running.CreateModeless());
+  EXPECT_NE(running.GetElementW(u"ok").get_attribute("hidden"), nullptr);
+  EXPECT_EQ(running.GetElementW(u"cancel").get_attribute("hidden"), nullptr);
+  EXPECT_EQ(running.GetElementW(u"try_later").get_attribute("hidden"), nullptr);
 }
 
 TEST_F(NotificationDialogsTest, TheRemoteControlDialogRunsModallyOrModelessOnItsPage) {

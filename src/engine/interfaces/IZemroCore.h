@@ -25,6 +25,13 @@ inline constexpr DWORD kTunnelixStatusRecordSize = 1488;
 // word at this offset against 0.
 inline constexpr DWORD kTunnelixWordOffset = 1160;
 
+// A language record of GetLanguageList: the display name (wide, with terminator) from this offset up to the id,
+// the 16-bit language id, and the flag byte: installed, or to be installed when handed to InstallLanguages.
+inline constexpr DWORD kLanguageRecordSize = 76;
+inline constexpr DWORD kLanguageNameOffset = 4;
+inline constexpr DWORD kLanguageIdOffset = 64;
+inline constexpr DWORD kLanguageFlagOffset = 72;
+
 class IZemroCore {
  public:
   // Both reserved arguments are 0.
@@ -66,6 +73,11 @@ class IZemroCore {
   virtual DWORD GetStatus(BYTE* record, DWORD size) = 0;
   // The tick count of the engine's last change of state.
   virtual DWORD GetStateChangeTick() = 0;
+  // 1 while the engine holds popups back (silent mode), 0 otherwise.
+  virtual DWORD IsSilentMode() = 0;
+  // The tick count of the user's last keyboard or mouse input, and 1 while a full-screen or presentation
+  // application runs (else 0), so the engine can tell an idle or busy user.
+  virtual DWORD ReportUserInput(DWORD lastInputTick, BYTE fullscreen) = 0;
   // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
   virtual int32_t GetEdition() = 0;
   // Fills the caller's VPN status record of kTunnelixStatusRecordSize bytes.
@@ -76,6 +88,17 @@ class IZemroCore {
   virtual BOOL IsPasswordSet() = 0;
   // Nonzero when the text is the settings password.
   virtual BOOL CheckPassword(LPCWSTR password) = 0;
+  // The clean-up service's scan interval when none is configured, in seconds.
+  virtual DWORD GetDustRangerDefaultScanInterval() = 0;
+  // Schedules (nonzero) or cancels the scan at the next start of Windows.
+  virtual DWORD ScheduleBootTimeScan(BOOL on) = 0;
+  virtual BOOL IsBootTimeScanScheduled() = 0;
+  // How the engine reaches the internet: proxy mode, authentication kind and port, and the three texts into
+  // buffers of the sizes given (in units, terminator included).
+  virtual DWORD GetProxySettings(DWORD* mode, DWORD* authentication, DWORD* port, LPWSTR address, DWORD addressSize,
+                                 LPWSTR user, DWORD userSize, LPWSTR password, DWORD passwordSize) = 0;
+  virtual DWORD SetProxySettings(DWORD mode, DWORD authentication, DWORD port, LPCWSTR address, LPCWSTR user,
+                                 LPCWSTR password) = 0;
 
   // The shield's provider by name ("WebShield", "AntiSpamShield"); null when the engine has none.
   virtual IZemroProvider* GetProvider(LPCWSTR name) = 0;
@@ -100,12 +123,24 @@ class IZemroCore {
   // `reserved` is 0. Each out value is 1 while the sandbox's contents, or the browsers' data in it, are to be
   // deleted.
   virtual DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) = 0;
+  // The safe-browsing desktop's icon flag and hot key in an open sandbox configuration.
+  virtual DWORD GetSandmoorDesktopIcon(HANDLE config, int32_t* icon) = 0;
+  virtual DWORD GetSandmoorHotkey(HANDLE config, int32_t* enabled, int32_t* ctrl, int32_t* alt, int32_t* shift,
+                                  int32_t* win, BYTE* key) = 0;
+  // The language records (kLanguageRecordSize bytes each) the engine keeps until the next call; nonzero when
+  // given. `size` gets the array's size in bytes. `flags` is 1.
+  virtual BOOL GetLanguageList(BYTE** records, DWORD* count, DWORD* size, DWORD flags) = 0;
+  // Installs the records whose flag byte is set and removes the others; `result` gets the installer's code
+  // (1223 when the user cancelled it). `flags` is 0.
+  virtual DWORD InstallLanguages(const BYTE* records, DWORD count, DWORD* result, DWORD flags) = 0;
   virtual DWORD StopHomeNetworkScan() = 0;
   // Sets the computer's clock from the network.
   virtual DWORD FixSystemTime() = 0;
   // The partner clean-up service: a scan, and its boot drive on the hard disk.
   virtual DWORD StartSkipfastScan() = 0;
   virtual DWORD CreateSkipfastHdd() = 0;
+  // Hands the clean-up service's schedule, as its settings page left it, to the service.
+  virtual DWORD ApplyDustRangerSchedule() = 0;
   // Registers this process for the UI extensions' events; `reserved` is 0. Non-zero when refused.
   virtual DWORD OpenUiExtensions(DWORD reserved) = 0;
 
@@ -117,6 +152,9 @@ class IZemroCore {
   virtual DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) = 0;
   virtual DWORD FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) = 0;
   virtual DWORD FindTaskClose(HANDLE find) = 0;
+  // Mode 2 turns a list of paths into scan-area text the engine allocates into `result` (null when it has none);
+  // mode 1 releases such a text (`paths` null) and nulls `result`. Every converted text wants its release.
+  virtual DWORD ConvertScanAreas(LPCWSTR paths, LPWSTR* result, DWORD mode) = 0;
 
   // Named values the user interface keeps between runs (window rectangles, element states, list
   // layouts). `size` is in bytes; a read fills the whole buffer or answers an error and leaves it alone.

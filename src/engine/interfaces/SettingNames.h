@@ -17,6 +17,17 @@ inline constexpr const char16_t* kShowSetupOutro = u"zemrocfg://zemro5/Common/Sh
 inline constexpr const char16_t* kShowWelcomeScreen = u"zemrocfg://zemro5/Common/ShowWelcomeScreen";
 inline constexpr const char16_t* kShowDropbox = u"zemrocfg://zemro5/Common/ShowDropbox";
 inline constexpr const char16_t* kShowGoogleDrive = u"zemrocfg://zemro5/Common/ShowGDrive";
+// One-shot requests and offers of the start.
+inline constexpr const char16_t* kLaunchQuickScanAtStartup = u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup";
+inline constexpr const char16_t* kShowChromeWebRepInstallOffer =
+    u"zemrocfg://zemro5/Common/ShowChromeWebRepInstallOffer";
+inline constexpr const char16_t* kWebSiteCookiesStored = u"zemrocfg://zemro5/Common/ZemroComCookiesStored";
+inline constexpr const char16_t* kInstallMobileSecurity = u"zemrocfg://zemro5/Common/InstallMobileSecurity";
+inline constexpr const char16_t* kCleanupServiceStartToaster = u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster";
+inline constexpr const char16_t* kMobileSecurityLastRefresh =
+    u"zemrocfg://zemro5/Common/CanInstallMobileSecurityLastRefresh";
+inline constexpr const char16_t* kMobileSecurityRefreshed =
+    u"zemrocfg://zemro5/Common/CanInstallMobileSecurityRefreshed";
 inline constexpr const char16_t* kDisableAccessibility = u"zemrocfg://zemro5/Common/DisableIaccessible";
 inline constexpr const char16_t* kTutorialLastShownVersion = u"zemrocfg://zemro5/tutorial/PageLastShownVersion";
 inline constexpr const char16_t* kTutorialExpirationDays = u"zemrocfg://zemro5/tutorial/ExpirationDays";

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -424,10 +425,10 @@ TEST_F(DataLibraryTest, InstalledComponentsAndUpdateStateComeFromTheStore) {
 
 TEST_F(DataLibraryTest, SettingsPasswordIsKeptOnlyAsASaltedHash) {
   IZemroCore* core = LoadCore();
-  EXPECT_FALSE(core->IsPasswordSet());
+  EXPECT_EQ(core->IsPasswordSet(), 1) << "1 answers that no password is stored";
   EXPECT_FALSE(core->CheckPassword(u""));
   ASSERT_EQ(control_.SetSettingsPassword(u"s3cret-\u00E9"), 0u);
-  EXPECT_TRUE(core->IsPasswordSet());
+  EXPECT_EQ(core->IsPasswordSet(), 0) << "0 answers that a password is stored";
   EXPECT_TRUE(core->CheckPassword(u"s3cret-\u00E9"));
   EXPECT_FALSE(core->CheckPassword(u"s3cret-e"));
   EXPECT_FALSE(core->CheckPassword(nullptr));
@@ -436,7 +437,67 @@ TEST_F(DataLibraryTest, SettingsPasswordIsKeptOnlyAsASaltedHash) {
   EXPECT_EQ(control_.Journal().find("s3cret"), std::string::npos);
   EXPECT_NE(control_.Journal().find("CheckPassword(***) -> 1\n"), std::string::npos);
   ASSERT_EQ(control_.SetSettingsPassword(nullptr), 0u);
-  EXPECT_FALSE(core->IsPasswordSet());
+  EXPECT_EQ(core->IsPasswordSet(), 1);
+}
+
+TEST_F(DataLibraryTest, ThePasswordPropertySetsTheSettingsPasswordAndIsNeverJournalledOrStoredInTheClear) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(core->SetPropertyString(u"zemrocfg://zemro5/Common/Password", u"typed-s3cret"), 0u);
+  EXPECT_EQ(core->IsPasswordSet(), 0);
+  EXPECT_TRUE(core->CheckPassword(u"typed-s3cret"));
+  EXPECT_NE(control_.Journal().find("SetPropertyString(zemrocfg://zemro5/Common/Password, ***) -> 0\n"),
+            std::string::npos)
+      << control_.Journal();
+  EXPECT_EQ(control_.Journal().find("s3cret"), std::string::npos);
+  const std::string store = prefix_.Read(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\settings.ini");
+  EXPECT_EQ(store.find("s3cret"), std::string::npos);
+  ASSERT_EQ(core->SetPropertyString(u"zemrocfg://zemro5/Common/Password", u""), 0u);
+  EXPECT_EQ(core->IsPasswordSet(), 1) << "the empty text removes it";
+}
+
+TEST_F(DataLibraryTest, ProxySettingsRoundTripWithThePasswordHiddenFromTheJournal) {
+  IZemroCore* core = LoadCore();
+  DWORD mode = 9;
+  DWORD authentication = 9;
+  DWORD port = 9;
+  std::array<char16_t, 260> address{};
+  std::array<char16_t, 260> user{};
+  std::array<char16_t, 260> password{};
+  ASSERT_EQ(core->GetProxySettings(&mode, &authentication, &port, address.data(), 260, user.data(), 260,
+                                   password.data(), 260),
+            0u);
+  EXPECT_EQ(std::make_tuple(mode, authentication, port), std::make_tuple(0u, 0u, 0u)) << "never set: all empty";
+  EXPECT_EQ(std::u16string(address.data()), u"");
+  ASSERT_EQ(core->SetProxySettings(2, 1, 3128, u"gate.lan", u"me", u"pr0xy-pw"), 0u);
+  ASSERT_EQ(core->GetProxySettings(&mode, &authentication, &port, address.data(), 260, user.data(), 260,
+                                   password.data(), 260),
+            0u);
+  EXPECT_EQ(std::make_tuple(mode, authentication, port), std::make_tuple(2u, 1u, 3128u));
+  EXPECT_EQ(std::u16string(address.data()), u"gate.lan");
+  EXPECT_EQ(std::u16string(user.data()), u"me");
+  EXPECT_EQ(std::u16string(password.data()), u"pr0xy-pw");
+  EXPECT_EQ(
+      core->GetProxySettings(&mode, &authentication, &port, address.data(), 8, user.data(), 260, password.data(), 260),
+      static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(core->SetProxySettings(0, 0, 0, nullptr, u"", u""), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_NE(control_.Journal().find("SetProxySettings(2, 1, 3128, gate.lan, me, ***) -> 0\n"), std::string::npos)
+      << control_.Journal();
+  EXPECT_EQ(control_.Journal().find("pr0xy-pw"), std::string::npos);
+}
+
+TEST_F(DataLibraryTest, BootTimeScanAndTheCleanUpIntervalAnswerFromTheStore) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->GetDustRangerDefaultScanInterval(), 604800u) << "a week unless set";
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/DustRangerDefaultInterval", 86400 * 3), 0u);
+  EXPECT_EQ(core->GetDustRangerDefaultScanInterval(), 259200u);
+  EXPECT_FALSE(core->IsBootTimeScanScheduled());
+  EXPECT_EQ(core->ScheduleBootTimeScan(TRUE), 0u);
+  EXPECT_TRUE(core->IsBootTimeScanScheduled());
+  EXPECT_EQ(core->ScheduleBootTimeScan(FALSE), 0u);
+  EXPECT_FALSE(core->IsBootTimeScanScheduled());
+  EXPECT_NE(control_.Journal().find("ScheduleBootTimeScan(1) -> 0\nIsBootTimeScanScheduled() -> 1\n"),
+            std::string::npos)
+      << control_.Journal();
 }
 
 TEST_F(DataLibraryTest, TasksAreEnumeratedUntilNoMoreItemsAndStartOnce) {
@@ -572,6 +633,47 @@ TEST_F(DataLibraryTest, FirewallKeepsItsSettingsAndModeInTheStore) {
             "Firewall::GetPropertyString(zemrocfg://Firewall/Common/ProfileName, 8, 0) -> 0\n"
             "Firewall::GetMode() -> 0\nFirewall::GetMode() -> 0\n"
             "Firewall::BeginChanges() -> 0\nFirewall::CommitChanges() -> 0\n");
+}
+
+TEST_F(DataLibraryTest, FirewallAnswersItsIntegersAndWhetherItFilters) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroFirewall* firewall = nullptr;
+  ASSERT_EQ(library_.GetFirewall(&firewall), 0u);
+  control_.ClearJournal();
+
+  const char16_t* url = u"zemrocfg://Firewall/Firewall/InternetLock";
+  int32_t value = 7;
+  EXPECT_EQ(firewall->GetPropertyInt(url, &value), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(value, 7);
+  ASSERT_EQ(firewall->SetPropertyString(url, u"1", 0), 0u);
+  EXPECT_EQ(firewall->GetPropertyInt(url, &value), 0u);
+  EXPECT_EQ(value, 1);
+  ASSERT_EQ(firewall->SetPropertyString(url, u"locked", 0), 0u);
+  EXPECT_EQ(firewall->GetPropertyInt(url, &value), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(firewall->GetPropertyInt(url, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  EXPECT_TRUE(firewall->IsEnabled());
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/FirewallEnabled", 0), 0u);
+  EXPECT_FALSE(firewall->IsEnabled());
+  EXPECT_NE(control_.Journal().find("Firewall::GetPropertyInt(zemrocfg://Firewall/Firewall/InternetLock) -> 2\n"),
+            std::string::npos);
+  EXPECT_NE(control_.Journal().find("Firewall::IsEnabled() -> 1\nFirewall::IsEnabled() -> 0\n"), std::string::npos)
+      << control_.Journal();
+}
+
+TEST_F(DataLibraryTest, SilentModeComesFromTheStoreAndUserInputIsJournalled) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->IsSilentMode(), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SilentMode", 1), 0u);
+  EXPECT_EQ(core->IsSilentMode(), 1u);
+
+  EXPECT_EQ(core->ReportUserInput(123456, 1), 0u);
+  EXPECT_EQ(core->ReportUserInput(99, 0), 0u);
+  EXPECT_EQ(core->ReportUserInput(99, 2), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(control_.Journal(),
+            "IsSilentMode() -> 0\nIsSilentMode() -> 1\n"
+            "ReportUserInput(123456, 1) -> 0\nReportUserInput(99, 0) -> 0\nReportUserInput(99, 2) -> 87\n");
 }
 
 TEST_F(DataLibraryTest, RequestsWithoutStateAreJournalled) {
@@ -711,6 +813,57 @@ TEST_F(DataLibraryTest, LogCountsAreKeptPerPeriodAndJournalled) {
             "GetCounter(ThreatsFound, 2) -> 0\n"
             "GetCounter(ThreatsFound, 3) -> 1168\n"
             "GetProviderCounts(, 1) -> 5\n");
+}
+
+TEST_F(DataLibraryTest, TheSandmoorDesktopSettingsComeFromTheOpenConfiguration) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SandboxLoaded", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SandmoorDesktopIcon", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SandmoorHotkeyCtrl", 1), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SandmoorHotkeyKey", 0x5A), 0u);
+  HANDLE config = nullptr;
+  ASSERT_EQ(core->OpenSandboxConfig(&config), 0u);
+  int32_t icon = 0;
+  EXPECT_EQ(core->GetSandmoorDesktopIcon(config, &icon), 0u);
+  EXPECT_EQ(icon, 1);
+  int32_t enabled = -1, ctrl = -1, alt = -1, shift = -1, win = -1;
+  BYTE key = 0;
+  EXPECT_EQ(core->GetSandmoorHotkey(config, &enabled, &ctrl, &alt, &shift, &win, &key), 0u);
+  EXPECT_EQ(std::make_tuple(enabled, ctrl, alt, shift, win, key), std::make_tuple(0, 1, 0, 0, 0, BYTE{0x5A}));
+  EXPECT_EQ(core->GetSandmoorDesktopIcon(nullptr, &icon), ERROR_INVALID_PARAMETER);
+  core->CloseSandboxConfig(config);
+}
+
+TEST_F(DataLibraryTest, TheLanguageListIsRecordsOfSeventySixBytesAndAnInstallKeepsTheirFlags) {
+  IZemroCore* core = LoadCore();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Languages", u"1033:English:1;1031:Deutsch:0;x"),
+            0u);
+  BYTE* records = nullptr;
+  DWORD count = 0;
+  DWORD size = 0;
+  ASSERT_TRUE(core->GetLanguageList(&records, &count, &size, 1));
+  ASSERT_EQ(count, 2u) << "the malformed entry is skipped";
+  EXPECT_EQ(size, 2 * kLanguageRecordSize);
+  uint16_t id = 0;
+  std::memcpy(&id, records + kLanguageRecordSize + kLanguageIdOffset, sizeof id);
+  EXPECT_EQ(id, 1031);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(records + kLanguageNameOffset)), u"English");
+  EXPECT_EQ(records[kLanguageFlagOffset], 1);
+  EXPECT_EQ(records[kLanguageRecordSize + kLanguageFlagOffset], 0);
+  std::vector<BYTE> wanted(records, records + size);
+  wanted[kLanguageRecordSize + kLanguageFlagOffset] = 1;
+  DWORD result = 99;
+  EXPECT_EQ(core->InstallLanguages(wanted.data(), count, &result, 0), 0u);
+  EXPECT_EQ(result, 0u);
+  ASSERT_TRUE(core->GetLanguageList(&records, &count, &size, 1));
+  EXPECT_EQ(records[kLanguageRecordSize + kLanguageFlagOffset], 1);
+  // A cancelled installation changes nothing.
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/InstallLanguagesResult", 1223), 0u);
+  wanted[kLanguageFlagOffset] = 0;
+  EXPECT_EQ(core->InstallLanguages(wanted.data(), count, &result, 0), 0u);
+  EXPECT_EQ(result, 1223u);
+  ASSERT_TRUE(core->GetLanguageList(&records, &count, &size, 1));
+  EXPECT_EQ(records[kLanguageFlagOffset], 1);
 }
 
 }  // namespace

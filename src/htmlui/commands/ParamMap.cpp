@@ -50,3 +50,7 @@ int32_t ParamMap::GetInt(std::u16string_view key) const {
 }
 
 bool ParamMap::Has(std::u16string_view key) const { return find(std::u16string(key)) != end(); }
+
+void ParamMap::Set(std::u16string_view key, std::u16string_view value) {
+  insert_or_assign(std::u16string(key), std::u16string(value));
+}

@@ -22,4 +22,6 @@ class ParamMap : public std::map<std::u16string, std::u16string> {
   int32_t GetInt(std::u16string_view key) const;
   // Also true with an empty value.
   bool Has(std::u16string_view key) const;
+  // Inserts the key with the value, or replaces the value of the key (compared exactly).
+  void Set(std::u16string_view key, std::u16string_view value);
 };

@@ -21,6 +21,16 @@ TEST(ParamMapTest, KeysAreExactAndAnEmptyValueIsStillPresent) {
   EXPECT_EQ(map.GetInt(u"absent"), 0);
 }
 
+TEST(ParamMapTest, SetAddsAKeyOrReplacesTheValueOfTheExactKeyOnly) {
+  ParamMap map;
+  map.Set(u"url", u"https://a/");
+  map.Set(u"URL", u"https://b/");
+  map.Set(u"url", u"https://c/");
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.Get(u"url"), u"https://c/");
+  EXPECT_EQ(map.Get(u"URL"), u"https://b/");
+}
+
 TEST(ParamMapTest, GetIntReadsLikeStrtolWithA32BitLong) {
   struct Case {
     std::u16string value;

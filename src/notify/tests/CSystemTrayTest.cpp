@@ -1,6 +1,8 @@
 #include "notify/CSystemTray.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
+#include "modules/SystemModules.h"
 #include "notify/AppShutdown.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/MachineObjects.h"
@@ -24,6 +27,7 @@
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/Sessions.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
@@ -338,6 +342,235 @@ TEST_F(CSystemTrayEngineTest, TheEngineIsAskedToReloadItsLanguage) {
   PostMessageW(tray_.GetSafeHwnd(), WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
   win32::testing::DispatchPending();
   EXPECT_EQ(engine_.Journal(), "ReloadLanguage() -> 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+using notifytest::IconOf;
+
+TEST_F(CSystemTrayTest, AShellRestartAddsTheIconAgainWithItsFlagsAndRetriesWhileTheShellStarts) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  ASSERT_TRUE(tray_.Create(nullptr, IconOf(145), u"tip", u"", u"", false));
+  const HWND window = tray_.GetSafeHwnd();
+  shell::RestartShell();
+  shell::SetShellReady(false);
+  win32::testing::DispatchPending();
+  EXPECT_FALSE(shell::FindTrayIcon(window, kTrayIconId)) << "the shell is not ready yet";
+  shell::SetShellReady(true);
+  clock.Advance(500);
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_TRUE(tray_.PreTranslateMessage(&message));
+  const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(window, kTrayIconId);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->callbackMessage, WM_ZM_TRAY_ICON_CALLBACK);
+  EXPECT_EQ(icon->icon, IconOf(145));
+  EXPECT_EQ(icon->tip, u"tip");
+  EXPECT_EQ(icon->version, NOTIFYICON_VERSION_4);
+  shell::RestartShell();
+  SendMessageW(window, WM_SETTINGCHANGE, 47, 0);
+  EXPECT_TRUE(shell::FindTrayIcon(window, kTrayIconId)) << "a changed work area adds the icon again";
+}
+
+TEST_F(CSystemTrayTest, AnIconAddedWhileTheShellStartsIsRetriedAndTheStateIsReadLater) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  shell::SetShellReady(false);
+  EXPECT_FALSE(tray_.AddIcon());
+  EXPECT_TRUE(tray_.IsIconRemoved());
+  std::vector<WPARAM> due;
+  const auto collectDue = [&] {
+    due.clear();
+    MSG message{};
+    while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      due.push_back(message.wParam);
+    }
+  };
+  clock.Advance(500);
+  collectDue();
+  EXPECT_EQ(due, std::vector<WPARAM>{kTrayRetryTimer});
+  clock.Advance(300000 - 500);
+  collectDue();
+  EXPECT_NE(std::find(due.begin(), due.end(), kTrayStateTimer), due.end()) << "the state timer runs anyway";
+  shell::SetShellReady(true);
+  EXPECT_TRUE(tray_.AddIcon());
+  EXPECT_FALSE(tray_.IsIconRemoved());
+}
+
+TEST_F(CSystemTrayTest, TheTrayWindowRunsTheNextStepOfACommandSequence) {
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(SendMessageW(tray_.GetSafeHwnd(), WM_ZM_SEQUENCE_STEP, reinterpret_cast<WPARAM>(tray_.GetSafeHwnd()), 5),
+            1);
+  EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"step 5 window"});
+}
+
+TEST_F(CSystemTrayTest, TheRemoteAssistanceHotKeyEndsTheSession) {
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(SendMessageW(tray_.GetSafeHwnd(), WM_HOTKEY, kRemoteAssistanceHotKeyId, 0), 1);
+  EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"command behavior:ZmBehav_RemoteAssistance:close 0"});
+}
+
+TEST_F(CSystemTrayTest, TheIconsTooltipEventsOpenAndCloseTheTooltip) {
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  EXPECT_TRUE(shell::InjectTrayEvent(window, kTrayIconId, NIN_POPUPOPEN, POINT{1000, 1050}));
+  EXPECT_TRUE(shell::InjectTrayEvent(window, kTrayIconId, NIN_POPUPCLOSE, POINT{1000, 1050}));
+  win32::testing::DispatchPending();
+  EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"tooltip 1000,1050", u"close tooltip"}));
+  EXPECT_EQ(SendMessageW(window, WM_ZM_TRAY_ICON_CALLBACK, 0, MAKELPARAM(NIN_POPUPOPEN, 377)), 0) << "another icon";
+  EXPECT_TRUE(shell::InjectTrayEvent(window, kTrayIconId, WM_LBUTTONDBLCLK));
+  win32::testing::DispatchPending();
+  EXPECT_EQ(sink_.calls.back(), u"activate");
+}
+
+// The remote-control server's export as the suite's library gives it, answering from a script.
+struct ServerCalls {
+  static inline std::mutex lock;
+  static inline std::vector<std::string> calls;
+  static inline DWORD answer = 0;
+  static DWORD Started(DWORD session, DWORD reserved, int32_t value) {
+    std::lock_guard guard(lock);
+    calls.push_back(std::to_string(session) + "," + std::to_string(reserved) + "," + std::to_string(value));
+    return answer;
+  }
+};
+
+TEST_F(CSystemTrayTest, ASessionThatConnectsElsewhereIsToldToTheRemoteControlServer) {
+  modules::ScopedSystemModule server(u"Zmvx4h.dll",
+                                     {{"ZmvxZRCVncServerStarted", reinterpret_cast<FARPROC>(&ServerCalls::Started)}});
+  win32::ScopedSessions sessions({{0, u"Services", WTSDisconnected},
+                                  {1, u"Console", WTSActive},
+                                  {2, u"RDP-Tcp#1", WTSActive},
+                                  {3, u"RDP-Tcp#2", WTSDisconnected}},
+                                 1);
+  ServerCalls::calls.clear();
+  ServerCalls::answer = 0;
+  {
+    RecordingTraySink sink;
+    CSystemTray tray(sink);
+    ASSERT_TRUE(tray.Create(nullptr, nullptr, u"", u"", u"", false));
+    const HWND window = tray.GetSafeHwnd();
+    SendMessageW(window, WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 2);
+    SendMessageW(window, WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 1);
+    SendMessageW(window, WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 3);
+  }
+  EXPECT_EQ(ServerCalls::calls, std::vector<std::string>{"2,0,77"}) << "only another session that is active";
+}
+
+TEST_F(CSystemTrayTest, TheTrayStopsANoticeWaitingForTheServerWhenItGoes) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  modules::ScopedSystemModule server(u"Zmvx4h.dll",
+                                     {{"ZmvxZRCVncServerStarted", reinterpret_cast<FARPROC>(&ServerCalls::Started)}});
+  win32::ScopedSessions sessions({{1, u"Console", WTSActive}, {2, u"RDP-Tcp#1", WTSActive}}, 1);
+  ServerCalls::calls.clear();
+  ServerCalls::answer = 1;
+  {
+    RecordingTraySink sink;
+    CSystemTray tray(sink);
+    ASSERT_TRUE(tray.Create(nullptr, nullptr, u"", u"", u"", false));
+    SendMessageW(tray.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 2);
+    while (true) {
+      std::lock_guard guard(ServerCalls::lock);
+      if (!ServerCalls::calls.empty()) {
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(ServerCalls::calls.size(), 1u) << "the five seconds never passed: the stop event ended the wait";
+}
+
+}  // namespace
+
+namespace {
+
+using notifytest::IconOf;
+
+TEST_F(CSystemTrayEngineTest, TheIconSettingsShowOrHideTheIconAndAnimateTheGreenState) {
+  struct Case {
+    int32_t show;
+    int32_t animate;
+    bool hidden;
+    int32_t animateAfter;
+    bool animating;
+  };
+  for (const Case& c : {Case{1, 1, false, 1, true}, Case{1, 0, false, 0, false}, Case{0, 1, true, 0, false},
+                        Case{0, 0, true, 0, false}}) {
+    crt::ManualClock clock;
+    crt::ScopedClock scopedClock(clock);
+    RecordingTraySink sink;
+    sink.core = &engine_.Core();
+    CSystemTray tray(sink);
+    ASSERT_TRUE(tray.Create(nullptr, IconOf(1), u"", u"", u"", false));
+    SetEngineState(u"OverallState", 0);
+    ASSERT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0), 0);
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon", c.show), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/UserInterface/AnimateIcon", c.animate), 0u);
+    EXPECT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, 1, 0), 0) << "the settings changed";
+    const std::string context = std::to_string(c.show) + " " + std::to_string(c.animate);
+    EXPECT_EQ(tray.IsIconHidden(), c.hidden) << context;
+    EXPECT_EQ(shell::FindTrayIcon(tray.GetSafeHwnd(), kTrayIconId)->hidden, c.hidden) << context;
+    int32_t animateAfter = -1;
+    ASSERT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/UserInterface/AnimateIcon", &animateAfter), 0u);
+    EXPECT_EQ(animateAfter, c.animateAfter) << context;
+    clock.Advance(100);
+    MSG message{};
+    bool animationDue = false;
+    while (PeekMessageW(&message, tray.GetSafeHwnd(), WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      animationDue = animationDue || message.wParam == kTrayAnimationTimer;
+    }
+    EXPECT_EQ(animationDue, c.animating) << context;
+  }
+}
+
+TEST_F(CSystemTrayEngineTest, AForcedRefreshShowsTheSameStateAnew) {
+  ASSERT_TRUE(tray_.Create(nullptr, IconOf(1), u"", u"", u"", false));
+  const HWND window = tray_.GetSafeHwnd();
+  SetEngineState(u"OverallState", 2);
+  ASSERT_EQ(ProtectionStateMayHaveChanged(), 0);
+  tray_.SetTooltipText(u"changed meanwhile");
+  EXPECT_EQ(ProtectionStateMayHaveChanged(), 2);
+  EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->tip, u"changed meanwhile") << "event 2 leaves the icon alone";
+  EXPECT_EQ(SendMessageW(window, WM_ZM_ENGINE_EVENT, 14, 0), 0);
+  EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->tip, u"text 356");
+  EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->icon, IconOf(186));
+  EXPECT_EQ(std::count(sink_.calls.begin(), sink_.calls.end(), u"logo"), 3) << "each refresh reads the logo setting";
+}
+
+TEST_F(CSystemTrayEngineTest, TheShownIconReadsTheStateEveryFiveMinutesAndReportsTheUsersInputEveryHalfMinute) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  clock.Advance(5000);
+  ASSERT_TRUE(Create());
+  const HWND window = tray_.GetSafeHwnd();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon", 1), 0u);
+  tray_.ApplyIconSettings();
+  const auto runDueTimers = [&] {
+    MSG message{};
+    while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      EXPECT_TRUE(tray_.PreTranslateMessage(&message)) << message.wParam;
+    }
+  };
+  engine_.ClearJournal();
+  sink_.fullscreen = true;
+  clock.Advance(30000);
+  runDueTimers();
+  EXPECT_NE(engine_.Journal().find("ReportUserInput("), std::string::npos) << engine_.Journal();
+  EXPECT_NE(engine_.Journal().find(", 1) -> 0"), std::string::npos) << "a full-screen program runs";
+  SetEngineState(u"OverallState", 1);
+  clock.Advance(300000 - 30000);
+  runDueTimers();
+  EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->icon, IconOf(187));
+  EXPECT_TRUE(tray_.RemoveIcon());
+  engine_.ClearJournal();
+  clock.Advance(300000);
+  runDueTimers();
+  EXPECT_EQ(engine_.Journal(), "") << "a removed icon stops both timers";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "crt/Format.h"
 #include "machine/WindowsPath.h"
+#include "modules/Modules.h"
 #include "notify/CSystemTray.h"
 
 namespace notifytest {
@@ -42,10 +43,37 @@ class RecordingTraySink final : public TrayCommandSink {
   IZemroCore* EngineCore() override { return core; }
   HICON LoadTrayIcon(UINT id) override { return IconOf(id); }
   std::u16string LoadTrayText(UINT id) override { return crt::FormatW(u"text %u", id); }
+  std::u16string FormatTrayText(UINT id, int32_t value) override { return crt::FormatW(u"text %u with %d", id, value); }
+  HMENU LoadTrayMenu() override {
+    return menuModule != nullptr ? LoadMenuW(menuModule, MAKEINTRESOURCEW(376)) : nullptr;
+  }
+  IZemroFirewall* EngineFirewall() override { return firewall; }
+  bool IsFirewallInstalled() override { return firewallInstalled; }
+  int32_t QueryUpdateStatus() override { return updateStatus; }
+  bool HasLastPopup() override { return lastPopup; }
+  bool IsPresentationOrFullscreen() override { return fullscreen; }
+  void ReloadVorarResources() override { calls.push_back(u"reload vorar"); }
+  void RefreshLocalizedLogo() override { calls.push_back(u"logo"); }
+  void StartSequenceStep(int32_t id, HWND window) override {
+    calls.push_back(crt::FormatW(u"step %d %s", id, window != nullptr ? u"window" : u"none"));
+  }
+  void OnRemoteAssistanceEvent(LPARAM value) override { calls.push_back(crt::FormatW(u"assistance %d", value)); }
+  int32_t RemoteAssistanceSessionValue() override { return 77; }
+  void SwitchBackFromSecureDesktop() override { calls.push_back(u"switch back"); }
+  void ActivateMainWindow() override { calls.push_back(u"activate"); }
+  void ShowTrayTooltip(POINT at) override { calls.push_back(crt::FormatW(u"tooltip %d,%d", at.x, at.y)); }
+  void CloseTrayTooltip() override { calls.push_back(u"close tooltip"); }
 
   std::vector<std::u16string> calls;
   bool themeReloads = true;
   IZemroCore* core = nullptr;
+  IZemroFirewall* firewall = nullptr;
+  bool firewallInstalled = false;
+  int32_t updateStatus = 2;
+  bool lastPopup = false;
+  bool fullscreen = false;
+  // The language module the menu comes from; none: the menu cannot be loaded.
+  HMODULE menuModule = nullptr;
 };
 
 }  // namespace notifytest

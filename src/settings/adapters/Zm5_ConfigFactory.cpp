@@ -6,10 +6,20 @@
 #include <vector>
 
 #include "hlengine/DomElement.h"
+#include "settings/adapters/ZmCfg_AccountName.h"
+#include "settings/adapters/ZmCfg_BoottimeSched.h"
+#include "settings/adapters/ZmCfg_DustRanger.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
+#include "settings/adapters/ZmCfg_HardenedMode.h"
+#include "settings/adapters/ZmCfg_Password.h"
 #include "settings/adapters/ZmCfg_Property.h"
 #include "settings/adapters/ZmCfg_ProviderProperty.h"
+#include "settings/adapters/ZmCfg_Proxy.h"
+#include "settings/adapters/ZmCfg_RegInt.h"
+#include "settings/adapters/ZmCfg_ScanOnWrite.h"
+#include "settings/adapters/ZmCfg_ScanSensitivity.h"
 #include "settings/adapters/ZmCfg_TaskProperty.h"
+#include "settings/adapters/ZmCfg_TheWindow.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
 #include "settings/interfaces/BindingDefinition.h"
 
@@ -44,21 +54,21 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", nullptr},
     {u"white_list", u"ZmCfg_BlackWhiteList", nullptr},
     {u"black_list", u"ZmCfg_BlackWhiteList", nullptr},
-    {u"proxy_settings", u"ZmCfg_Proxy", nullptr},
-    {u"boottime_scan_schedule", u"ZmCfg_BoottimeSched", nullptr},
-    {u"scan_sensitivity", u"ZmCfg_ScanSensitivity", nullptr},
-    {u"password", u"ZmCfg_Password", nullptr},
-    {u"reg", u"ZmCfg_RegInt", nullptr},
-    {u"acount_name", u"ZmCfg_AccountName", nullptr},
+    {u"proxy_settings", u"ZmCfg_Proxy", &Make<ZmCfg_Proxy>},
+    {u"boottime_scan_schedule", u"ZmCfg_BoottimeSched", &Make<ZmCfg_BoottimeSched>},
+    {u"scan_sensitivity", u"ZmCfg_ScanSensitivity", &Make<ZmCfg_ScanSensitivity>},
+    {u"password", u"ZmCfg_Password", &Make<ZmCfg_Password>},
+    {u"reg", u"ZmCfg_RegInt", &Make<ZmCfg_RegInt>},
+    {u"acount_name", u"ZmCfg_AccountName", &Make<ZmCfg_AccountName>},
     {u"fw_packet_rules", u"ZmCfg_FirewallPacktRules", nullptr},
     {u"fw_friends", u"ZmCfg_FirewallFriends", nullptr},
-    {u"scan_on_write", u"ZmCfg_ScanOnWrite", nullptr},
+    {u"scan_on_write", u"ZmCfg_ScanOnWrite", &Make<ZmCfg_ScanOnWrite>},
     {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", nullptr},
     {u"zrc_password", u"ZmCfg_ZrcPassword", &Make<ZmCfg_ZrcPassword>},
-    {u"window", u"ZmCfg_TheWindow", nullptr},
-    {u"hardened_mode", u"ZmCfg_HardenedMode", nullptr},
+    {u"window", u"ZmCfg_TheWindow", &Make<ZmCfg_TheWindow>},
+    {u"hardened_mode", u"ZmCfg_HardenedMode", &Make<ZmCfg_HardenedMode>},
     {u"hardened_mode_property", u"ZmCfg_HardenedModeProperty", nullptr},
-    {u"dustranger", u"ZmCfg_DustRanger", nullptr},
+    {u"dustranger", u"ZmCfg_DustRanger", &Make<ZmCfg_DustRanger>},
 }};
 
 }  // namespace

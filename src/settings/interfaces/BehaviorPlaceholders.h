@@ -5,10 +5,6 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_PropertySlider = ZmBehav_Placeholder<"ZmBehav_PropertySlider">;
-using ZmBehav_PropertyList =
-    ZmBehav_Placeholder<"ZmBehav_PropertyList",
-                        HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL>;
 using ZmBehav_PropertyListTree =
     ZmBehav_Placeholder<"ZmBehav_PropertyListTree",
                         HANDLE_MOUSE | HANDLE_KEY | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL>;
@@ -30,13 +26,7 @@ using ZmBehav_PropertyListFWPacketRules =
 using ZmBehav_PropertyListSandmoor =
     ZmBehav_Placeholder<"ZmBehav_PropertyListSandmoor",
                         HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL>;
-using ZmBehav_PropertySSaver = ZmBehav_Placeholder<"ZmBehav_PropertySSaver">;
-using ZmBehav_PropertySnxBorder = ZmBehav_Placeholder<"ZmBehav_PropertySnxBorder">;
-using ZmBehav_PropertySnxCopyLimit = ZmBehav_Placeholder<"ZmBehav_PropertySnxCopyLimit">;
-using ZmBehav_PropertyVirusAction = ZmBehav_Placeholder<"ZmBehav_PropertyVirusAction">;
 using ZmBehav_SettingsLanguages = ZmBehav_Placeholder<"ZmBehav_SettingsLanguages">;
 using ZmBehav_Validation = ZmBehav_Placeholder<"ZmBehav_Validation">;
 using ZmBehav_GlobalExclusions = ZmBehav_Placeholder<"ZmBehav_GlobalExclusions">;
-using ZmBehav_WordWrap = ZmBehav_Placeholder<"ZmBehav_WordWrap">;
 using ZmBehav_PropertyListFileExclusions = ZmBehav_Placeholder<"ZmBehav_PropertyListFileExclusions">;
-using ZmBehav_PropertyPUPScanning = ZmBehav_Placeholder<"ZmBehav_PropertyPUPScanning">;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "uidriver/DrivenProgram.h"
+#include "win32/Menus.h"
 
 namespace uidriver {
 
@@ -67,6 +68,9 @@ class UiDriver {
   void PostNextCommand();
   void RunDriverStep(const std::u16string& step);
   void RunToasterStep(const std::u16string& step);
+  // Delivers the icon's events at once and reports the menu they opened as it was shown.
+  void RunTrayStep(const std::u16string& step);
+  void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
   // Ends the newest modal dialog with the step's verb once its page is complete; false while there is none.

@@ -49,3 +49,8 @@ inline constexpr DWORD SHGFP_TYPE_DEFAULT = 1;
 // CSIDL_FLAG_CREATE the folder is made when missing.
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
+
+// The Windows folder ("C:\Windows") and its system folder ("C:\Windows\system32"), without a trailing
+// backslash: the length copied, or the size needed (terminator included) when `size` is too small.
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);

@@ -47,6 +47,25 @@ bool IsRowOrGroup(const litehtml::element& element) {
 
 ElementBoxes BoxesOf(litehtml::element& element);
 
+bool IsTable(const litehtml::element& element) {
+  return element.get_display() == litehtml::display_table || element.get_display() == litehtml::display_inline_table;
+}
+
+// Tables, row groups and rows: a change of their children makes their tables' grids anew.
+bool MakesGrid(const litehtml::element& element) { return IsTable(element) || IsRowOrGroup(element); }
+
+// Whether any of the elements is the top or under it.
+bool HoldsAny(const litehtml::element& top, const std::vector<litehtml::element*>& elements) {
+  return std::ranges::any_of(elements, [&top](litehtml::element* element) {
+    for (litehtml::element::ptr at = element->shared_from_this(); at; at = at->parent()) {
+      if (at.get() == &top) {
+        return true;
+      }
+    }
+    return false;
+  });
+}
+
 bool HasShownChild(const litehtml::element& element) {
   for (size_t i = 0; i < element.get_children_count(); ++i) {
     if (element.get_child(static_cast<int>(i))->get_display() != litehtml::display_none) {
@@ -281,9 +300,45 @@ void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
 
 void LitehtmlView::RebuildChildren(hlengine::Element& element,
                                    const std::unordered_set<const hlengine::Element*>& touched) {
-  if (RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element, touched)) {
+  // What the cell's row painted before the change goes too: its content may have covered more.
+  const litehtml::element::ptr cell = laidOutWidth_ >= 0 ? CellAround(element) : nullptr;
+  const std::optional<RECT> before = cell && cell->parent() ? PaintedArea(*cell->parent()) : std::nullopt;
+  if (!RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element, touched)) {
+    return;
+  }
+  if (before && RelayoutCell(*cell)) {
+    DamageArea(before);
+    DamageArea(PaintedArea(*cell->parent()));
+  } else {
     laidOutWidth_ = -1;
   }
+}
+
+// The table cell a change of the element's children is inside, unless the change makes table grids anew
+// (their rows stay unplaced until the next layout).
+litehtml::element::ptr LitehtmlView::CellAround(hlengine::Element& changed) {
+  const auto mirrored = mirror_.toMirror.find(&changed);
+  litehtml::element::ptr cell = mirrored == mirror_.toMirror.end() ? nullptr : mirrored->second->shared_from_this();
+  for (; cell && cell->get_display() != litehtml::display_table_cell; cell = cell->parent()) {
+    if (MakesGrid(*cell)) {
+      return nullptr;
+    }
+  }
+  return cell;
+}
+
+// A changed cell that measures as before and leaves its row's height as it was is laid out alone; not in a
+// table that holds what is moved after layout (scrolled content, popups).
+bool LitehtmlView::RelayoutCell(litehtml::element& cell) {
+  litehtml::element::ptr table = cell.parent();
+  while (table && !IsTable(*table)) {
+    table = table->parent();
+  }
+  auto* grid = dynamic_cast<litehtml::html_tag*>(table.get());
+  if (!grid || HoldsAny(*table, mirror_.scrollers) || HoldsAny(*table, mirror_.popups)) {
+    return false;
+  }
+  return grid->relayout_cell(cell.shared_from_this());
 }
 
 // Only while the layout stays: a new layout repaints everything anyway.
@@ -310,7 +365,10 @@ void LitehtmlView::Damage(hlengine::Element& element) {
   if (painted->parent() && painted->parent()->get_display() == litehtml::display_table_row) {
     painted = painted->parent().get();
   }
-  const std::optional<RECT> area = PaintedArea(*painted);
+  DamageArea(PaintedArea(*painted));
+}
+
+void LitehtmlView::DamageArea(const std::optional<RECT>& area) {
   const RECT view{0, 0, viewport_.cx, viewport_.cy};
   if (!area || !Intersects(*area, view)) {
     return;

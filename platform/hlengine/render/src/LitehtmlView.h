@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -64,7 +65,10 @@ class LitehtmlView final : public PageView {
   void Rebuild();
   void Restyle(hlengine::Element& element, bool remeasure);
   void RebuildChildren(hlengine::Element& element, const std::unordered_set<const hlengine::Element*>& touched);
+  litehtml::element::ptr CellAround(hlengine::Element& changed);
+  bool RelayoutCell(litehtml::element& cell);
   void Damage(hlengine::Element& element);
+  void DamageArea(const std::optional<RECT>& area);
   void DamageAll();
   void ForgetLayouts();
   void RepaintDamage(bool shown);

@@ -201,7 +201,10 @@ class MirrorBuilder {
   // The element's attributes and states as litehtml sees them, with its run-time style.
   litehtml::string_map MirroredAttributes(Element& dom, bool& scrolls) {
     litehtml::string_map attributes = AttributesOf(dom);
-    attributes["style"] = StyleOf(dom, scrolls);
+    // An empty inline style would cost every element an attribute that styles nothing.
+    if (std::string style = StyleOf(dom, scrolls); !style.empty()) {
+      attributes["style"] = std::move(style);
+    }
     return attributes;
   }
 
@@ -750,6 +753,16 @@ bool MakesGrids(const litehtml::element& element) {
   }
 }
 
+// The grids of the tables from the element up to the outermost around it are built anew from their rows and
+// cells; what the cells hold keeps its own grids.
+void InitGridsAround(litehtml::element& changed) {
+  for (litehtml::element::ptr at = changed.shared_from_this(); at; at = at->parent()) {
+    if (auto* table = dynamic_cast<litehtml::html_tag*>(at.get()); table && IsTable(*at)) {
+      table->init_grid();
+    }
+  }
+}
+
 // New children of an element that makes no grid can change only the grids of the tables among them.
 void InitAfterChildrenChange(litehtml::element& changed) {
   if (MakesGrids(changed)) {
@@ -973,11 +986,6 @@ void UpdateChildrenInPlace(Mirror& mirror, hlengine::Document& document, CairoCo
   Unlink(mirror, ReleaseChildren(mirror, element, mirrored, ChangedChildren(element, touched), kept));
   MirrorBuilder(document, container, mirror).UpdateChildren(element, mirrored.shared_from_this(), kept);
   Unlink(mirror, kept.UntakenRowGroups());
-  if (mirror.positionalSelectors || std::string_view(mirrored.get_tagName()) == "tr") {
-    bool layoutChanged = false;
-    RestyleMirrored(mirror, document, container, context, element, layoutChanged);
-    return;
-  }
   std::vector<litehtml::element::ptr> added;
   for (const litehtml::element::ptr& child : ChildrenOf(mirrored)) {
     if (!kept.WasKept(*child)) {
@@ -987,9 +995,19 @@ void UpdateChildrenInPlace(Mirror& mirror, hlengine::Document& document, CairoCo
                            [&kept](const litehtml::element::ptr& row) { return !kept.WasKept(*row); });
     }
   }
-  for (const litehtml::element::ptr& piece : added) {
-    StyleSubtree(mirror, context, *piece);
+  if (mirror.positionalSelectors || std::string_view(mirrored.get_tagName()) == "tr") {
+    bool layoutChanged = false;
+    RestyleMirrored(mirror, document, container, context, element, layoutChanged);
+  } else {
+    for (const litehtml::element::ptr& piece : added) {
+      StyleSubtree(mirror, context, *piece);
+    }
   }
+  // What stayed keeps its grids: only what came needs its own, and the tables around it new ones.
+  for (const litehtml::element::ptr& piece : added) {
+    piece->init();
+  }
+  InitGridsAround(mirrored);
 }
 
 }  // namespace
@@ -1006,8 +1024,8 @@ bool RebuildMirroredChildren(Mirror& mirror, hlengine::Document& document, Cairo
     UpdateChildrenInPlace(mirror, document, container, context, element, *tag, touched);
   } else {
     RebuildAllChildren(mirror, document, container, context, element, *mirrored);
+    InitAfterChildrenChange(*mirrored);
   }
-  InitAfterChildrenChange(*mirrored);
   ForgetLayoutAround(*mirrored);
   return true;
 }

@@ -104,6 +104,15 @@ void RowAddedAndAnotherChanged(RenderTestPage& page) {
   page.Find(u"#r2").ChangeState(hlengine::kStateCurrent, 0, true);
 }
 
+// A row whose cell holds a table of its own: the inner table needs its grid as the outer one does.
+void RowHoldingATableAdded(RenderTestPage& page) {
+  hlengine::Element& row = NewRow(u"outer cell");
+  hlengine::Element* inner = hlengine::Element::Create(hlengine::Name::Intern("table"));
+  row.Child(0)->Insert(*inner, 0);
+  inner->Insert(NewRow(u"inner cell"), 0);
+  page.Find(u"#t").Insert(row, 1);
+}
+
 // A row taken out and put back lower.
 void RowMovedDown(RenderTestPage& page) {
   hlengine::Element& row = page.Find(u"#r0");
@@ -134,6 +143,7 @@ const ChangeCase kCases[] = {
     {"PanelExpandedShowsItsBody",
      [](RenderTestPage& page) { page.Find(u"#panel").ChangeState(hlengine::kStateExpanded, 0, true); }},
     {"CellTextChanged", [](RenderTestPage& page) { page.Find(u"#c1").SetText(u"a much longer text than before"); }},
+    {"CellTextKeepsItsMeasure", [](RenderTestPage& page) { page.Find(u"#c1").SetText(u"btea"); }},
     {"ChildAdded", AppendItem},
     {"RowsAddedOneByOne", AddRows},
     {"ChildRemoved", [](RenderTestPage& page) { Remove(page.Find(u"#second")); }},
@@ -167,6 +177,7 @@ const ChangeCase kCases[] = {
     {"RowReplaced", RowReplaced, true, false},
     {"RowAddedAndAnotherChanged", RowAddedAndAnotherChanged, true, false},
     {"RowMovedDown", RowMovedDown, true, false},
+    {"RowHoldingATableAdded", RowHoldingATableAdded, true, false},
 };
 
 // How many pixels of two pictures of one size differ.
@@ -228,6 +239,15 @@ const TableChange kTableChanges[] = {
     {"ShortCellMadeTall",
      [](RenderTestPage& page) { page.Find(u"#short").SetText(u"a much longer text than before"); }},
     {"AnotherRowChanged", [](RenderTestPage& page) { page.Find(u"#other").SetText(u"changed"); }},
+    // The same letters in another order measure as before: the cell alone is laid out again, and its
+    // content still stands in the middle of the taller row.
+    {"ShortCellKeepsItsMeasure", [](RenderTestPage& page) { page.Find(u"#short").SetText(u"shrot"); }},
+    {"KeptMeasureThenMadeTall",
+     [](RenderTestPage& page) {
+       page.Find(u"#short").SetText(u"shrot");
+       page.View().ContentSize();
+       page.Find(u"#short").SetText(u"a much longer text than before");
+     }},
     {"ChangedTwice",
      [](RenderTestPage& page) {
        page.Find(u"#other").SetText(u"changed");

@@ -48,5 +48,9 @@ namespace win32 {
 // Puts a keyboard or mouse message into the input queue of the window's thread, behind posted messages,
 // as the system's input would arrive.
 BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The pointer left the thread's windows for another program's, behind the input queued before: once the
+// thread takes it, the window TrackMouseEvent watches gets its WM_MOUSELEAVE and no window of the thread is
+// under the pointer any more.
+BOOL QueuePointerLeave(DWORD threadId);
 
 }  // namespace win32

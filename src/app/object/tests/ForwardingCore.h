@@ -57,6 +57,10 @@ class ForwardingCore : public IZemroCore {
   DWORD EndPropertyUpdate() override { return inner_.EndPropertyUpdate(); }
   DWORD GetStatus(BYTE* record, DWORD size) override { return inner_.GetStatus(record, size); }
   DWORD GetStateChangeTick() override { return inner_.GetStateChangeTick(); }
+  DWORD IsSilentMode() override { return inner_.IsSilentMode(); }
+  DWORD ReportUserInput(DWORD lastInputTick, BYTE fullscreen) override {
+    return inner_.ReportUserInput(lastInputTick, fullscreen);
+  }
   int32_t GetEdition() override { return inner_.GetEdition(); }
   DWORD GetTunnelixStatus(BYTE* record, DWORD size) override { return inner_.GetTunnelixStatus(record, size); }
   BOOL GetComponentState(LPCWSTR component, int32_t* extra) override {
@@ -65,6 +69,18 @@ class ForwardingCore : public IZemroCore {
   BOOL IsProgramUpToDate(DWORD reserved) override { return inner_.IsProgramUpToDate(reserved); }
   BOOL IsPasswordSet() override { return inner_.IsPasswordSet(); }
   BOOL CheckPassword(LPCWSTR password) override { return inner_.CheckPassword(password); }
+  DWORD GetDustRangerDefaultScanInterval() override { return inner_.GetDustRangerDefaultScanInterval(); }
+  DWORD ScheduleBootTimeScan(BOOL on) override { return inner_.ScheduleBootTimeScan(on); }
+  BOOL IsBootTimeScanScheduled() override { return inner_.IsBootTimeScanScheduled(); }
+  DWORD GetProxySettings(DWORD* mode, DWORD* authentication, DWORD* port, LPWSTR address, DWORD addressSize,
+                         LPWSTR user, DWORD userSize, LPWSTR password, DWORD passwordSize) override {
+    return inner_.GetProxySettings(mode, authentication, port, address, addressSize, user, userSize, password,
+                                   passwordSize);
+  }
+  DWORD SetProxySettings(DWORD mode, DWORD authentication, DWORD port, LPCWSTR address, LPCWSTR user,
+                         LPCWSTR password) override {
+    return inner_.SetProxySettings(mode, authentication, port, address, user, password);
+  }
   IZemroProvider* GetProvider(LPCWSTR name) override { return inner_.GetProvider(name); }
   DWORD PlaySound(DWORD sound) override { return inner_.PlaySound(sound); }
   BOOL IsSoundInstalled() override { return inner_.IsSoundInstalled(); }
@@ -83,10 +99,24 @@ class ForwardingCore : public IZemroCore {
   DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) override {
     return inner_.GetSandboxDeleteState(reserved, deleteContents, browsersDeletePending);
   }
+  DWORD GetSandmoorDesktopIcon(HANDLE config, int32_t* icon) override {
+    return inner_.GetSandmoorDesktopIcon(config, icon);
+  }
+  DWORD GetSandmoorHotkey(HANDLE config, int32_t* enabled, int32_t* ctrl, int32_t* alt, int32_t* shift, int32_t* win,
+                          BYTE* key) override {
+    return inner_.GetSandmoorHotkey(config, enabled, ctrl, alt, shift, win, key);
+  }
+  BOOL GetLanguageList(BYTE** records, DWORD* count, DWORD* size, DWORD flags) override {
+    return inner_.GetLanguageList(records, count, size, flags);
+  }
+  DWORD InstallLanguages(const BYTE* records, DWORD count, DWORD* result, DWORD flags) override {
+    return inner_.InstallLanguages(records, count, result, flags);
+  }
   DWORD StopHomeNetworkScan() override { return inner_.StopHomeNetworkScan(); }
   DWORD FixSystemTime() override { return inner_.FixSystemTime(); }
   DWORD StartSkipfastScan() override { return inner_.StartSkipfastScan(); }
   DWORD CreateSkipfastHdd() override { return inner_.CreateSkipfastHdd(); }
+  DWORD ApplyDustRangerSchedule() override { return inner_.ApplyDustRangerSchedule(); }
   DWORD OpenUiExtensions(DWORD reserved) override { return inner_.OpenUiExtensions(reserved); }
   DWORD StartTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.StartTask(taskGuid, flags); }
   DWORD StopTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.StopTask(taskGuid, flags); }
@@ -97,6 +127,9 @@ class ForwardingCore : public IZemroCore {
     return inner_.FindNextTask(find, taskGuid, size);
   }
   DWORD FindTaskClose(HANDLE find) override { return inner_.FindTaskClose(find); }
+  DWORD ConvertScanAreas(LPCWSTR paths, LPWSTR* result, DWORD mode) override {
+    return inner_.ConvertScanAreas(paths, result, mode);
+  }
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override { return inner_.GetUIValue(name, buffer, size); }
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override { return inner_.SetUIValue(name, data, size); }
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override { return inner_.GetUIString(name, buffer, size); }

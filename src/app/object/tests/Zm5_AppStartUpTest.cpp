@@ -65,19 +65,7 @@ constexpr std::string_view kStartUpSteps[] = {
 };
 
 // The steps whose code comes later: the start only records them.
-const std::set<std::string_view> kRecordedStartUpSteps = {"LoadProductEnvironmentAndOffers",
-                                                          "RunQuickScanAtStartup",
-                                                          "ShowWelcomeDialog",
-                                                          "StartBrowserCleanup",
-                                                          "OfferBrowserWebReputation",
-                                                          "OfferCloudStorage",
-                                                          "ShowRemoteElementAtStartup",
-                                                          "ApplySandmoorDesktopSettings",
-                                                          "ImportZemroComCookiesOnce",
-                                                          "OfferMobileSecurityOnce",
-                                                          "ImportLoginCookies",
-                                                          "ShowCleanupServiceToasterOnce",
-                                                          "RefreshPushPinState"};
+const std::set<std::string_view> kRecordedStartUpSteps = {"LoadProductEnvironmentAndOffers", "ShowWelcomeDialog"};
 
 // The steps that run only on their condition (Windows version, welcome before a reboot, consumer edition).
 const std::set<std::string_view> kConditionalStartUpSteps = {
@@ -99,12 +87,11 @@ TEST(Zm5_AppStartUpTableTest, OnlyTheBuiltStepsHaveCodeAndOnlyTheConditionalOnes
   }
 }
 
-// The steps after the common ones (edition, main window, quick scan, clean-up, offers, remote element) up to
-// the safe-browsing desktop's settings after the first screen.
+// What the first screen recorded: the start's steps before it that still record their names record only the
+// product environment.
 std::vector<std::string> FirstScreenSteps(const std::vector<std::string>& steps) {
-  const auto branch = std::find(steps.begin(), steps.end(), "ShowRemoteElementAtStartup");
-  const auto desktop = std::find(steps.begin(), steps.end(), "ApplySandmoorDesktopSettings");
-  return branch == steps.end() ? steps : std::vector<std::string>(branch + 1, desktop);
+  const auto common = std::find(steps.begin(), steps.end(), "LoadProductEnvironmentAndOffers");
+  return common == steps.end() ? steps : std::vector<std::string>(common + 1, steps.end());
 }
 
 TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
@@ -114,12 +101,7 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_TRUE(app_->WindowsReady());
-  EXPECT_EQ(
-      app::RecordedPendingSteps(),
-      (std::vector<std::string>{"LoadProductEnvironmentAndOffers", "RunQuickScanAtStartup", "StartBrowserCleanup",
-                                "OfferBrowserWebReputation", "OfferCloudStorage", "ShowRemoteElementAtStartup",
-                                "ApplySandmoorDesktopSettings", "ImportZemroComCookiesOnce", "OfferMobileSecurityOnce",
-                                "ImportLoginCookies", "ShowCleanupServiceToasterOnce", "RefreshPushPinState"}));
+  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"LoadProductEnvironmentAndOffers"}));
   // After the first screen the running-scan tracker looks for a running scan.
   const std::string journal = Journal();
   const size_t lookup = journal.rfind("FindFirstTask(");
@@ -135,18 +117,18 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
 }
 
 TEST_F(Zm5_AppTest, OnlyAConsumerEditionIsMadeTheOffers) {
-  const std::vector<std::string> offers = {"OfferBrowserWebReputation", "OfferCloudStorage"};
   for (const int32_t edition : {12, 14}) {
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", edition), 0u);
     app_.reset();
     app_ = std::make_unique<Zm5_App>();
     std::u16string commandLine = u"/NOGUI";
     app_->m_lpCmdLine = commandLine.data();
-    app::ClearPendingSteps();
+    ClearJournal();
     ASSERT_TRUE(app_->InitInstance());
-    const std::vector<std::string> steps = app::RecordedPendingSteps();
-    const auto offered = std::search(steps.begin(), steps.end(), offers.begin(), offers.end());
-    EXPECT_EQ(offered != steps.end(), edition == 12) << edition;
+    const std::string journal = Journal();
+    // The browser offer asks the engine's browser; the cloud offers read whether they are on offer.
+    EXPECT_EQ(Contains(journal, "LaunchChrome(0, https://"), edition == 12) << edition;
+    EXPECT_EQ(Contains(journal, "GetPropertyInt(zemrocfg://zemro5/Common/ShowDropbox)"), edition == 12) << edition;
   }
 }
 
@@ -204,7 +186,8 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
       {u"/welcome", 0, 0, {"ShowWelcomeDialog"}, false},
       {u"", 0, 1, {"ShowWelcomeDialog"}, false},
       {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}, false},
-      {u"/welcome /sdmoorbrowser", 1, 1, {"ShowSetupOutroAsync"}, false},
+      // The outro goes to a worker (its own tests follow it); the user interface is not shown.
+      {u"/welcome /sdmoorbrowser", 1, 1, {}, false},
       {u"/silent", 0, 0, {}, true},
   };
   for (const Row& row : rows) {

@@ -9,9 +9,19 @@
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/EngineWindow.h"
+#include "settings/adapters/ZmCfg_AccountName.h"
+#include "settings/adapters/ZmCfg_BoottimeSched.h"
+#include "settings/adapters/ZmCfg_DustRanger.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
+#include "settings/adapters/ZmCfg_HardenedMode.h"
+#include "settings/adapters/ZmCfg_Password.h"
 #include "settings/adapters/ZmCfg_ProviderProperty.h"
+#include "settings/adapters/ZmCfg_Proxy.h"
+#include "settings/adapters/ZmCfg_RegInt.h"
+#include "settings/adapters/ZmCfg_ScanOnWrite.h"
+#include "settings/adapters/ZmCfg_ScanSensitivity.h"
 #include "settings/adapters/ZmCfg_TaskProperty.h"
+#include "settings/adapters/ZmCfg_TheWindow.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
 
 namespace {
@@ -72,9 +82,36 @@ TEST_F(Zm5_ConfigFactoryTest, TheTypeWordChoosesTheClassAndThePathIsTheSecondFie
   }
 }
 
+TEST_F(Zm5_ConfigFactoryTest, TheSingleValueAdaptersAreMadeFromTheirWordsWithTheirOwnKeys) {
+  struct Case {
+    const char* attributes;
+    const std::type_info* type;
+    std::u16string key;
+  };
+  const Case cases[] = {
+      {"RW=\"reg:auto_open_scan_results\"", &typeid(ZmCfg_RegInt), u"auto_open_scan_results"},
+      {"RW=\"acount_name:AccountName\"", &typeid(ZmCfg_AccountName), u"AccountName"},
+      {"RW=\"password:zemro5/Common/Password\"", &typeid(ZmCfg_Password), u"RW_PASSWORD_PROPERTY"},
+      {"RW=\"scan_on_write\"", &typeid(ZmCfg_ScanOnWrite), u"RW_SCAN_ON_WRITE"},
+      {"RW=\"window:choice\"", &typeid(ZmCfg_TheWindow), u"RW_CFG_ITEM_THE_WINDOW"},
+      {"RW=\"hardened_mode\"", &typeid(ZmCfg_HardenedMode), u"RW_HARDENED_MODE"},
+      {"RW=\"dustranger:ScanFrequency\"", &typeid(ZmCfg_DustRanger), u"RW_DUSTRANGER"},
+      {"RW=\"boottime_scan_schedule\"", &typeid(ZmCfg_BoottimeSched), u"RW_BOOTTIME_SCAN_SCHEDULE"},
+      {"RW=\"scan_sensitivity\"", &typeid(ZmCfg_ScanSensitivity), u"RW_SCAN_SENSITIVITY"},
+      {"RW=\"proxy_settings\"", &typeid(ZmCfg_Proxy), u"RW_PROXY_SETTINGS"},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ZmCfg_Item> adapter = CreateFor(c.attributes);
+    ASSERT_NE(adapter, nullptr) << c.attributes;
+    EXPECT_EQ(typeid(*adapter), *c.type) << c.attributes;
+    EXPECT_EQ(adapter->GetKey(), c.key) << c.attributes;
+  }
+}
+
 TEST_F(Zm5_ConfigFactoryTest, UnknownMissingAndEmptyDefinitionsAndClassesToComeMakeNoAdapter) {
-  for (const char* attributes : {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"",
-                                 "RW=\":::\"", "", "RW=\"reg\"", "RW=\"white_list:x\"", "RW=\"dustranger:x\""}) {
+  for (const char* attributes :
+       {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"", "RW=\":::\"", "",
+        "RW=\"webrep_sandmoor\"", "RW=\"white_list:x\"", "RW=\"hardened_mode_property:x\""}) {
     EXPECT_EQ(CreateFor(attributes), nullptr) << attributes;
   }
 }

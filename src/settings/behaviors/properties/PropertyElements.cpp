@@ -1,5 +1,7 @@
 #include "settings/behaviors/properties/PropertyElements.h"
 
+#include <algorithm>
+
 #include "hlengine/Value.h"
 #include "htmlui/elements/ValueText.h"
 
@@ -42,6 +44,8 @@ void SetControlText(htmlayout::dom::element control, std::u16string_view text) {
     control.set_value(json::value(text));
   }
 }
+
+void WipeText(std::u16string& text) { std::fill(text.begin(), text.end(), u'\0'); }
 
 std::u16string AttributeOr(const htmlayout::dom::element& element, const char* name, std::u16string_view fallback) {
   const char16_t* value = element.is_valid() ? element.get_attribute(name) : nullptr;

@@ -20,6 +20,9 @@ void CheckRadio(htmlayout::dom::element radio);
 std::u16string ControlText(const htmlayout::dom::element& control);
 void SetControlText(htmlayout::dom::element control, std::u16string_view text);
 
+// Texts that held a secret (the proxy password) are overwritten before their memory goes back.
+void WipeText(std::u16string& text);
+
 std::u16string AttributeOr(const htmlayout::dom::element& element, const char* name, std::u16string_view fallback);
 
 }  // namespace settings

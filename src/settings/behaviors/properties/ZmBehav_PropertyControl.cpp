@@ -6,19 +6,23 @@
 #include "hlengine/Value.h"
 #include "htmlui/elements/ValueText.h"
 #include "settings/behaviors/properties/PropertyControlForms.h"
+#include "settings/behaviors/properties/PropertyElements.h"
 
 BOOL ZmBehav_PropertyControl::handle_method_call(HELEMENT element, METHOD_PARAMS& params) {
   if (params.methodID == GET_VALUE) {
     std::u16string text;
-    if (getValue(element, text) != kOk) {
-      return on_method_call(element, params.methodID, &params);
+    const bool read = getValue(element, text) == kOk;
+    if (read) {
+      const json::value answer(std::u16string_view{text});
+      ValueCopy(&static_cast<VALUE_PARAMS&>(params).val, &answer.raw());
     }
-    const json::value answer(std::u16string_view{text});
-    ValueCopy(&static_cast<VALUE_PARAMS&>(params).val, &answer.raw());
-    return TRUE;
+    settings::WipeText(text);
+    return read ? TRUE : on_method_call(element, params.methodID, &params);
   }
   if (params.methodID == SET_VALUE) {
-    setValue(element, htmlui::ValueText(static_cast<VALUE_PARAMS&>(params).val));
+    std::u16string text = htmlui::ValueText(static_cast<VALUE_PARAMS&>(params).val);
+    setValue(element, text);
+    settings::WipeText(text);
     return TRUE;
   }
   return on_method_call(element, params.methodID, &params);

@@ -63,6 +63,13 @@ std::vector<std::u16string> Fields(std::u16string_view text) {
   return fields;
 }
 
+// The fields hold the password.
+void WipeAll(std::vector<std::u16string>& fields) {
+  for (std::u16string& field : fields) {
+    settings::WipeText(field);
+  }
+}
+
 // Only one kind of connection is shown chosen, whatever was chosen before.
 void ChooseConnection(const element& control, long mode) {
   if (!control.find_first(u"div.radio_group").is_valid() || mode < 0 || mode > 3) {
@@ -95,7 +102,7 @@ bool ZmBehav_PropertyProxySettings::OnCommand(std::u16string_view, HELEMENT, HEL
 
 uint32_t ZmBehav_PropertyProxySettings::getValue(HELEMENT element, std::u16string& text) {
   const htmlayout::dom::element control(element);
-  const std::array<std::u16string, kFieldCount> fields = {
+  std::array<std::u16string, kFieldCount> fields = {
       ReadMode(control),
       ReadAuthentication(control),
       ZeroWhenEmpty(ControlText(FindDescendantById(control, u"port"))),
@@ -103,19 +110,27 @@ uint32_t ZmBehav_PropertyProxySettings::getValue(HELEMENT element, std::u16strin
       ZeroWhenEmpty(ControlText(FindDescendantById(control, u"un"))),
       ZeroWhenEmpty(ControlText(FindDescendantById(control, u"pw"))),
   };
-  text.clear();
+  size_t length = fields.size();
   for (const std::u16string& field : fields) {
+    length += field.size();
+  }
+  // Grown once, so no copy of the password is left behind in a freed buffer.
+  text.clear();
+  text.reserve(length);
+  for (std::u16string& field : fields) {
     if (!text.empty()) {
       text += kSeparator;
     }
     text += field;
+    settings::WipeText(field);
   }
   return kOk;
 }
 
 uint32_t ZmBehav_PropertyProxySettings::setValue(HELEMENT element, const std::u16string& text) {
-  const std::vector<std::u16string> fields = Fields(text);
+  std::vector<std::u16string> fields = Fields(text);
   if (fields.size() < kFieldCount) {
+    WipeAll(fields);
     return kTooFewFields;
   }
   htmlayout::dom::element control(element);
@@ -127,5 +142,6 @@ uint32_t ZmBehav_PropertyProxySettings::setValue(HELEMENT element, const std::u1
   SetControlText(FindDescendantById(control, u"un"), EmptyWhenZero(fields[4]));
   SetControlText(FindDescendantById(control, u"pw"), authentication != 0 ? EmptyWhenZero(fields[5]) : u"");
   control.update(true);
+  WipeAll(fields);
   return kOk;
 }

@@ -10,8 +10,10 @@
 
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/Value.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "settings/behaviors/properties/PropertyElements.h"
 
@@ -116,6 +118,15 @@ void ShowLocalTime(HELEMENT control, int64_t time, int64_t& hour, int64_t& minut
 }
 
 }  // namespace
+
+void ZmBehav_PropertyScheduler::detached(HELEMENT element) {
+  ZmAppContext* context = GetZmAppContext();
+  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  if (core != nullptr && htmlayout::dom::element(element).test(u"[type=DustRanger]")) {
+    core->ApplyDustRangerSchedule();
+  }
+  ZmBehav::detached(element);
+}
 
 BOOL ZmBehav_PropertyScheduler::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
   if (event.cmd != kTypeChosen) {

@@ -11,6 +11,8 @@ class ZmBehav_PropertyScheduler : public ZmBehav_PropertyControl {
   ZmBehav_PropertyScheduler()
       : ZmBehav_PropertyControl("ZmBehav_PropertyScheduler", HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
 
+  // The clean-up service takes its schedule from the engine once its control leaves the page.
+  void detached(HELEMENT element) override;
   // A type chosen in the combo moves the "actual" row and the stored type; the event keeps travelling.
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
 

@@ -16,6 +16,7 @@ class PropertyPage {
  public:
   explicit PropertyPage(std::string_view fixture);
 
+  HWND Hwnd() const { return window_.Hwnd(); }
   htmlayout::dom::element Find(std::u16string_view id) const;
   bool Checked(std::u16string_view id) const { return Find(id).get_state(STATE_CHECKED); }
   std::u16string ValueOf(std::u16string_view id) const;

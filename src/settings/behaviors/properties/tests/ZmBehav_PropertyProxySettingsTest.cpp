@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AdapterTestSupport.h"
 #include "PropertyPage.h"
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
+#include "htmlui/elements/BoundValues.h"
 
 namespace {
 
@@ -135,6 +137,41 @@ TEST_F(ZmBehav_PropertyProxySettingsTest, ClicksInsideTheControlNeverReachTheWin
   click.heTarget = page_.Find(u"apply_proxy");
   EXPECT_TRUE(proxy_.handle_event(page_.Find(u"proxy"), click));
   EXPECT_EQ(proxy_.sent, 0);
+}
+
+// The proxy page bound to the engine's proxy settings, its control attached as the engine attaches it.
+class ZmBehav_PropertyProxySettingsEngineTest : public adaptertest::AdapterTest {
+ protected:
+  ZmBehav_PropertyProxySettingsEngineTest() {
+    htmlayout::dom::element control = page_.Find(u"proxy");
+    control.set_attribute("RW", u"proxy_settings");
+    control.attach_event_handler(&htmlayout::event_handler::element_proc, &proxy_, HANDLE_METHOD_CALL);
+  }
+  ~ZmBehav_PropertyProxySettingsEngineTest() override {
+    page_.Find(u"proxy").detach_event_handler(&htmlayout::event_handler::element_proc, &proxy_);
+  }
+  void Put(std::u16string_view id, std::u16string_view text) { page_.Find(id).set_value(json::value(text)); }
+
+  PropertyPage page_{"proxy.htm"};
+  ZmBehav_PropertyProxySettings proxy_;
+};
+
+TEST_F(ZmBehav_PropertyProxySettingsEngineTest, ThePasswordReachesTheEngineButNeverItsJournal) {
+  EXPECT_EQ(page_.Find(u"pw").get_ctl_type(), static_cast<UINT>(CTL_PASSWORD));
+  page_.Find(u"proxy_server").set_value(json::value(true));
+  Put(u"auth_type", u"Basic");
+  Put(u"port", u"8080");
+  Put(u"address", u"gate.lan");
+  Put(u"un", u"me");
+  Put(u"pw", u"s3cret-pw");
+  ASSERT_EQ(htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), page_.Find(u"proxy"), u""), 0u);
+
+  Put(u"pw", u"");
+  ASSERT_EQ(htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), page_.Find(u"proxy"), u""), 0u);
+  EXPECT_EQ(page_.ValueOf(u"pw"), u"s3cret-pw");
+  EXPECT_EQ(page_.ValueOf(u"address"), u"gate.lan");
+  EXPECT_NE(Journal().find("SetProxySettings("), std::string::npos) << Journal();
+  EXPECT_EQ(Journal().find("s3cret-pw"), std::string::npos) << Journal();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AdapterTestSupport.h"
 #include "PropertyPage.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
@@ -158,6 +159,29 @@ TEST_F(ZmBehav_PropertySchedulerTest, ATypeThatIsNoPlainNameMarksNoRow) {
   Set(u"0");
   EXPECT_FALSE(Actual(u"row_once"));
   EXPECT_FALSE(Actual(u"row_weekly"));
+}
+
+class ZmBehav_PropertySchedulerEngineTest : public adaptertest::AdapterTest {
+ protected:
+  size_t Applied() const {
+    const std::string journal = Journal();
+    size_t count = 0;
+    for (size_t at = journal.find("ApplyDustRangerSchedule() -> 0"); at != std::string::npos;
+         at = journal.find("ApplyDustRangerSchedule() -> 0", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  PropertyPage page_{"scheduler.htm"};
+  ZmBehav_PropertyScheduler scheduler_;
+};
+
+TEST_F(ZmBehav_PropertySchedulerEngineTest, TheCleanUpServiceTakesItsScheduleOnceItsControlIsDetached) {
+  scheduler_.detached(page_.Find(u"schedule"));
+  EXPECT_EQ(Applied(), 0u) << "a scan task's schedule is saved by its settings";
+  scheduler_.detached(page_.Find(u"cleanup"));
+  EXPECT_EQ(Applied(), 1u) << Journal();
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <litehtml/litehtml.h>
+
+#include "CairoContainer.h"
+#include "MasterSheet.h"
+
+namespace hlrender {
+namespace {
+
+// A page parsed and styled by litehtml alone, through the renderer's container.
+class SharedStylesTest : public ::testing::Test {
+ protected:
+  SharedStylesTest() { context_.load_master_stylesheet(MasterSheet()); }
+
+  litehtml::element::ptr Load(const std::string& markup) {
+    document_ = litehtml::document::createFromUTF8(markup.c_str(), &container_, &context_);
+    return document_->root();
+  }
+  litehtml::element::ptr Find(const char* selector) { return document_->root()->select_one(selector); }
+
+ private:
+  CairoContainer container_;
+  litehtml::context context_;
+  litehtml::document::ptr document_;
+};
+
+// Elements whose rules and inline style are the same hold one style between them, not a copy each.
+TEST_F(SharedStylesTest, ElementsStyledAlikeHoldOneStyle) {
+  Load(
+      "<html><head><style>td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 }</style></head><body><table>"
+      "<tr><td id='a'>a</td><td id='b'>b</td></tr><tr><td id='c' style='color: red'>c</td></tr></table></body>"
+      "</html>");
+  const char* first = Find("#a")->get_style_property("padding-left", false, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first, "4px");
+  EXPECT_EQ(Find("#b")->get_style_property("padding-left", false, nullptr), first);
+  EXPECT_NE(Find("#c")->get_style_property("padding-left", false, nullptr), first);
+  EXPECT_STREQ(Find("#c")->get_style_property("padding-left", false, nullptr), "4px");
+}
+
+// A style added to one of the elements that share one is theirs alone.
+TEST_F(SharedStylesTest, AStyleAddedToOneElementLeavesTheOthersAsTheyWere) {
+  Load("<html><head><style>p { margin-left: 3px }</style></head><body><p id='a'>a</p><p id='b'>b</p></body></html>");
+  Find("#a")->add_style("margin-left: 9px; color: red", "");
+  EXPECT_STREQ(Find("#a")->get_style_property("margin-left", false, nullptr), "9px");
+  EXPECT_STREQ(Find("#a")->get_style_property("color", false, nullptr), "red");
+  EXPECT_STREQ(Find("#b")->get_style_property("margin-left", false, nullptr), "3px");
+  EXPECT_EQ(Find("#b")->get_style_property("color", false, nullptr), nullptr);
+}
+
+// The same declaration reading a variable gives each element the value its own ancestors hold.
+TEST_F(SharedStylesTest, AVariableResolvesForEachElement) {
+  Load(
+      "<html><head><style>.near { --gap: 10px } .far { --gap: 20px } span { padding-left: var(--gap) }</style>"
+      "</head><body><div class='near'><span id='a'>a</span></div><div class='far'><span id='b'>b</span></div>"
+      "</body></html>");
+  EXPECT_STREQ(Find("#a")->get_style_property("padding-left", false, nullptr), "10px");
+  EXPECT_STREQ(Find("#b")->get_style_property("padding-left", false, nullptr), "20px");
+}
+
+}  // namespace
+}  // namespace hlrender

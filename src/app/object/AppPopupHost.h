@@ -1,0 +1,36 @@
+#pragma once
+
+// The popup manager's view of the running application: silent mode as the engine tells it, the program's
+// full-screen detector, the usage tracking, the application's last-popup time, the remote-content request
+// addresses, and the remote-content dialogs, shown modally in the HTML engine or the embedded browser.
+
+#include <cstdint>
+
+#include "crt/WinTypes.h"
+#include "mfc/CString.h"
+#include "notify/PopupHost.h"
+
+class Zm5_App;
+class ZmRemoteContentDialogParams;
+
+// The page an embedded-browser element's dialog shows its address in.
+inline constexpr const char16_t* kChromiumDialogPage = u"IDR_HTM_DIALOG_CHROMIUM";
+
+class AppPopupHost final : public PopupHost {
+ public:
+  explicit AppPopupHost(Zm5_App& app) : app_(app) {}
+
+  // Only an engine that answers exactly 1 is in silent mode; without the engine there is none.
+  bool IsSilentMode() override;
+  bool IsPresentationOrFullscreen() override;
+  void TrackSuppressed() override;
+  ULONGLONG LastPopupTime() const override;
+  void SetLastPopupTime(ULONGLONG ticks) override;
+  bool BuildRequestUrl(int32_t elementId, CString& address) override;
+  // A dialog that could not be made tells the request's handler OnClosed(1) itself, so its handler hears that
+  // one report and the window procedure that brought the request sees no exception.
+  RemoteContentOutcome RunRemoteContentDialog(ZmRemoteContentDialogParams& request) override;
+
+ private:
+  Zm5_App& app_;
+};

@@ -1,0 +1,88 @@
+#include "app/object/LoginCookieEvents.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/object/ReadCookieJson.h"
+#include "win32/Event.h"
+#include "win32/KernelObject.h"
+#include "win32/Waits.h"
+
+namespace {
+
+constexpr DWORD kImportWaitMs = 5000;
+
+}  // namespace
+
+LoginCookieImport::~LoginCookieImport() {
+  for (HANDLE& event : events_) {
+    if (event != nullptr) {
+      CloseHandle(std::exchange(event, nullptr));
+    }
+  }
+}
+
+void LoginCookieImport::WaitAndImport() {
+  HANDLE waited[kLoginCookieEventCount] = {};
+  DWORD count = 0;
+  for (HANDLE event : events_) {
+    if (event != nullptr) {
+      waited[count++] = event;
+    }
+  }
+  if (count != 0) {
+    WaitForMultipleObjects(count, waited, TRUE, kImportWaitMs);
+  }
+  for (size_t slot = 0; slot < kLoginCookieEventCount; ++slot) {
+    if (events_[slot] != nullptr) {
+      ReadCookieJson(files_[slot].c_str());
+      CloseHandle(std::exchange(events_[slot], nullptr));
+    }
+  }
+}
+
+HANDLE LoginCookieEvents::Create(size_t slot) {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, kLoginCookieEventNames[slot]);
+  AnnotatedCriticalSectionLock guard(appLock_);
+  events_[slot] = event;
+  return event;
+}
+
+void LoginCookieEvents::Forget(size_t slot) {
+  HANDLE event = nullptr;
+  {
+    AnnotatedCriticalSectionLock guard(appLock_);
+    event = std::exchange(events_[slot], nullptr);
+  }
+  if (event != nullptr) {
+    CloseHandle(event);
+  }
+}
+
+bool LoginCookieEvents::HandOver(LoginCookieHandles& events) {
+  AnnotatedCriticalSectionLock guard(appLock_);
+  if (importStarted_ || std::all_of(events_.begin(), events_.end(), [](HANDLE event) { return event == nullptr; })) {
+    return false;
+  }
+  importStarted_ = true;
+  events = std::exchange(events_, LoginCookieHandles{});
+  return true;
+}
+
+bool LoginCookieEvents::ImportStarted() {
+  AnnotatedCriticalSectionLock guard(appLock_);
+  return importStarted_;
+}
+
+void LoginCookieEvents::CloseRemaining() {
+  LoginCookieHandles remaining{};
+  {
+    AnnotatedCriticalSectionLock guard(appLock_);
+    remaining = std::exchange(events_, LoginCookieHandles{});
+  }
+  for (HANDLE event : remaining) {
+    if (event != nullptr) {
+      CloseHandle(event);
+    }
+  }
+}

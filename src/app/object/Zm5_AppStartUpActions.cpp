@@ -1,0 +1,323 @@
+// The one-time actions of the start, after the main window and the tray icon exist: requests the installer or
+// the engine left in the settings, offers, the safe-browsing desktop's shortcut and hot key, and the cookies and
+// offer states exchanged with the UI-extension host. Each is independent: a failure ends only its own action.
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/object/LoginCookieEvents.h"
+#include "app/object/OneShotSetting.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
+#include "browser/ZmChromiumMarketWnd.h"
+#include "browsercleanup/ZmBehav_BrowserCleanup.h"
+#include "crt/ErrorCodes.h"
+#include "crt/TimeZone.h"
+#include "crt/Utf.h"
+#include "engine/interfaces/SettingNames.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "remotecontent/IpmRequestUrl.h"
+#include "scan/ScanTasks.h"
+#include "suite/base/Base.h"
+#include "suite/common/SuiteFolders.h"
+#include "suite/log/LogModule.h"
+#include "suite/settings/Settings.h"
+#include "tools/PatchManagement.h"
+#include "webview/CefTask.h"
+#include "win32/Event.h"
+#include "win32/KernelObject.h"
+#include "win32/Waits.h"
+#include "win32/Window.h"
+
+namespace {
+
+constexpr int32_t kWebRepOfferElement = 30;
+constexpr int32_t kAppStoreElement = 196;
+constexpr int32_t kSetupOutroElement = 187;
+constexpr int32_t kSilentToasterElement = 85;
+constexpr int32_t kDefaultPopupSeconds = 20;
+constexpr DWORD kCloudOffersDelayMs = 600000;
+constexpr DWORD kOutroDelayMs = 5000;
+constexpr DWORD kResolverWaitMs = 15000;
+constexpr DWORD kPushPinAnswerMs = 5000;
+constexpr int64_t kPushPinRefreshSeconds = 604800;
+constexpr UINT kTrayShowToaster = 0x83E9;
+constexpr UINT kAppStoreWindowFlags = 129;
+constexpr DWORD kWarningLevel = 3;
+constexpr size_t kLongestPath = 260;
+constexpr int32_t kPushPinCanInstall = 4;
+
+constexpr char16_t kUserDataFolder[] = u"\\ZEMRO Software\\Zemro";
+constexpr char16_t kPushPinEventName[] = u"Local\\RefreshPuhpinWaitEvent";
+
+// The argument of a UI-extension command that signals an event when done: the event's name, a tab, the text.
+std::u16string EventArgument(std::u16string_view eventName, std::u16string_view text) {
+  return std::u16string(eventName) + u"\t" + std::u16string(text);
+}
+
+// Addresses the start hands to a browser: absolute http or https with a host; anything else opens nothing.
+bool IsOpenableWebAddress(std::u16string_view url) {
+  for (const std::u16string_view scheme : {u"https://", u"http://"}) {
+    if (url.starts_with(scheme)) {
+      const std::u16string_view rest = url.substr(scheme.size());
+      return !rest.empty() && rest.front() != u'/' && rest.front() != u'?' && rest.front() != u'#';
+    }
+  }
+  return false;
+}
+
+void WriteStatsState(const std::u16string& statsFile, int32_t state) {
+  kdw::settings::SetPropertyToCustomFile(statsFile.c_str(), u"PushPin", u"State", state);
+}
+
+class FunctionTask final : public CefTask {
+ public:
+  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
+  void Execute() override { function_(); }
+
+ private:
+  std::function<void()> function_;
+  IMPLEMENT_REFCOUNTING(FunctionTask);
+};
+
+}  // namespace
+
+void Zm5_App::RunQuickScanAtStartup() {
+  if (ConsumeOneShotSetting(*Core(), settings_keys::kLaunchQuickScanAtStartup)) {
+    Core()->StartTask(kQuickScanTaskId, 0);
+  }
+}
+
+void Zm5_App::StartBrowserCleanup() {
+  IZemroCore& core = *Core();
+  if (productState_.IsComponentInstalled(core, u"zis_cmp_swhealth", nullptr)) {
+    patchmgmt::RescanPagePatchMgmt();
+  }
+  if (!productState_.IsComponentInstalled(core, u"zis_cmp_bpc", nullptr)) {
+    return;
+  }
+  LinkGlobalBehavior(std::make_unique<browsercleanup::ZmBehav_BrowserCleanup>());
+  if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(FindBehavior("ZmBehav_BrowserCleanup"))) {
+    cleanup->StartWatcherThread();
+  }
+}
+
+void Zm5_App::StopBrowserCleanupWatcher() {
+  if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(FindBehavior("ZmBehav_BrowserCleanup"))) {
+    cleanup->StopWatcherThread();
+  }
+}
+
+void Zm5_App::ShowBrowserWebRepOffer() {
+  std::u16string url;
+  if (BuildIpmRequestUrl(url, kWebRepOfferElement) != 0 || !IsOpenableWebAddress(url)) {
+    return;
+  }
+  if (Core()->LaunchChrome(0, url.c_str()) == 0) {
+    Core()->SetPropertyInt(settings_keys::kShowChromeWebRepInstallOffer, 0);
+  }
+}
+
+void Zm5_App::ScheduleCloudStorageOffers() {
+  const int32_t dropbox = ReadEngineInt(settings_keys::kShowDropbox);
+  const int32_t googleDrive = ReadEngineInt(settings_keys::kShowGoogleDrive);
+  if (dropbox != 1 && googleDrive != 1) {
+    return;
+  }
+  IZemroCore* core = Core();
+  PostWorkerTask(taskPool_, [core, &waits = startUpWaits_] {
+    if (waits.Pause(kCloudOffersDelayMs)) {
+      core->UpdateGoogleDriveOffer(0);
+      core->UpdateDropboxOffer(0);
+    }
+  });
+}
+
+void Zm5_App::ShowRemoteElementAtStartup(int32_t element) {
+  if (element < 1) {
+    return;
+  }
+  std::u16string url;
+  if (BuildIpmRequestUrl(url, element) != 0) {
+    url.clear();
+  }
+  if (element == kSetupOutroElement || element == kSilentToasterElement) {
+    ShowRemoteElementToaster(url, element == kSilentToasterElement);
+  } else if (!IsOpenableWebAddress(url)) {
+    logDebugA(kWarningLevel, "Start-up element %d not opened: its address is not a web address", element);
+  } else if (Core()->LaunchChrome(1, url.c_str()) != 0) {
+    OpenUrlInBrowser(url, true);
+  }
+  Core()->SetPropertyInt(settings_keys::kShowRemoteElementAtStartup, 0);
+}
+
+void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode) {
+  int32_t seconds = kDefaultPopupSeconds;
+  if (Core()->GetPropertyInt(settings_keys::kPopupDurationBlue, &seconds) != 0) {
+    seconds = kDefaultPopupSeconds;
+  }
+  ZmPopupMessageParams request;
+  request.templateId = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
+  request.contentRef = url.c_str();
+  request.lifeTimeSeconds = seconds;
+  request.factory = GetPopupWithChildFrameFactory();
+  request.showInSilentMode = evenInSilentMode ? 1 : 0;
+  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+    SendMessageW(tray, kTrayShowToaster, 0, reinterpret_cast<LPARAM>(&request));
+  }
+}
+
+void Zm5_App::OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser) {
+  if (!IsOpenableWebAddress(url)) {
+    logDebugA(kWarningLevel, "Address not opened: not a web address");
+    return;
+  }
+  app::RecordPendingStep("Zm5_App::OpenUrlInBrowser:" + crt::Utf16ToUtf8(url) + ":" +
+                         (preferEngineBrowser ? "1" : "0"));
+}
+
+void Zm5_App::ShowSetupOutroAsync() {
+  const HANDLE resolver = resolverThread_;
+  PostWorkerTask(taskPool_, [this, resolver] {
+    if (!startUpWaits_.Pause(kOutroDelayMs)) {
+      return;
+    }
+    if (resolver != nullptr && startUpWaits_.WaitFor(resolver, kResolverWaitMs) == WAIT_ABANDONED) {
+      return;
+    }
+    PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
+  });
+}
+
+void Zm5_App::ShowAppStoreWindow() {
+  std::u16string url;
+  if (BuildIpmRequestUrl(url, kAppStoreElement) != 0) {
+    url.clear();
+  }
+  const ZmHtm_Base::ParamMap arguments = {{u"url", url}, {u"frame_style", u"no_close"}};
+  SetAppStoreDialogOpen(true);
+  {
+    ZmHtm_Dialog dialog(kAppStoreWindowFlags, mainWindow_.get());
+    dialog.DoModalPageWithArgs(u"IDR_HTM_APPSTORE_CHROMIUM", arguments);
+  }
+  SetAppStoreDialogOpen(false);
+  ZmHtm_Command(u"load_page:page_status").Execute(nullptr);
+}
+
+void Zm5_App::ApplySandmoorDesktopSettings() {
+  IZemroCore& core = *Core();
+  HANDLE config = nullptr;
+  if (core.OpenSandboxConfig(&config) != 0) {
+    return;
+  }
+  int32_t icon = 0;
+  if (core.GetSandmoorDesktopIcon(config, &icon) == 0) {
+    CreateSandmoorBrowserShortcut(icon != 0);
+  }
+  int32_t enabled = 0, ctrl = 0, alt = 0, shift = 0, win = 0;
+  BYTE key = 0;
+  if (core.GetSandmoorHotkey(config, &enabled, &ctrl, &alt, &shift, &win, &key) == 0) {
+    RegisterSandmoorHotKey(enabled, ctrl, alt, shift, win, key);
+  }
+  core.CloseSandboxConfig(config);
+}
+
+void Zm5_App::ImportZemroComCookiesOnce() {
+  int32_t stored = 0;
+  if (Core()->GetPropertyInt(settings_keys::kWebSiteCookiesStored, &stored) != 0 || stored != 0) {
+    return;
+  }
+  Core()->SetPropertyInt(settings_keys::kWebSiteCookiesStored, 1);
+  uiExtensions_.RunCommandAsync(u"extract_zemro_cookies", settings_keys::kWebSiteCookies);
+}
+
+void Zm5_App::OfferMobileSecurityOnce() {
+  if (ConsumeOneShotSetting(*Core(), settings_keys::kInstallMobileSecurity)) {
+    uiExtensions_.RunCommandAsync(u"install_mobile_security", u"");
+  }
+}
+
+std::u16string Zm5_App::LoginCookieFile(size_t slot) {
+  return GetAppDataFolder() + kUserDataFolder + u"\\" + kLoginCookieFileNames[slot];
+}
+
+void Zm5_App::ImportLoginCookies() {
+  const std::u16string appData = GetAppDataFolder();
+  if (appData.empty() || basValidatePath((appData + kUserDataFolder).c_str(), 1) != 0) {
+    return;
+  }
+  static constexpr const char16_t* kCommands[kLoginCookieEventCount] = {u"extract_facebook_cookies",
+                                                                        u"extract_googleplus_cookies"};
+  for (size_t slot = 0; slot < kLoginCookieEventCount; ++slot) {
+    if (loginCookies_.Create(slot) == nullptr) {
+      continue;
+    }
+    const std::u16string argument = EventArgument(kLoginCookieEventNames[slot], LoginCookieFile(slot));
+    if (uiExtensions_.RunCommandAsync(kCommands[slot], argument.c_str()) != 0) {
+      loginCookies_.Forget(slot);
+    }
+  }
+}
+
+void Zm5_App::ImportLoginCookiesFromFiles() {
+  LoginCookieHandles events{};
+  if (!loginCookies_.HandOver(events)) {
+    return;
+  }
+  // From here the task owns the events: it closes them when it has read the files, or when it goes unrun.
+  auto import = std::make_shared<LoginCookieImport>(
+      events, std::array<std::u16string, kLoginCookieEventCount>{LoginCookieFile(0), LoginCookieFile(1)});
+  CefPostTask(TID_IO, new FunctionTask([import] { import->WaitAndImport(); }));
+}
+
+void Zm5_App::ShowCleanupServiceToasterOnce() {
+  int32_t pending = 0;
+  if (Core()->GetPropertyInt(settings_keys::kCleanupServiceStartToaster, &pending) != 0 || pending == 0) {
+    return;
+  }
+  Core()->SetPropertyInt(settings_keys::kCleanupServiceStartToaster, 0);
+  OnSkipfastResult(6, 0);
+}
+
+void Zm5_App::RefreshPushPinState() {
+  int64_t lastRefresh = 0;
+  if (kdw::settings::GetProperty(settings_keys::kMobileSecurityLastRefresh, &lastRefresh) != 0) {
+    lastRefresh = 0;
+  }
+  const int64_t now = _time64(nullptr);
+  if (lastRefresh > 0 && now < lastRefresh + kPushPinRefreshSeconds) {
+    return;
+  }
+  kdw::settings::SetProperty(settings_keys::kMobileSecurityLastRefresh, now);
+  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, kPushPinEventName);
+  if (event == nullptr) {
+    return;
+  }
+  char16_t statsFile[kLongestPath] = {};
+  basCreatePath((std::u16string(fsGetZemroProgramPath()) + u"\\Setup").c_str(), u"Stats.ini", statsFile,
+                static_cast<DWORD>(kLongestPath));
+  const std::u16string stats = statsFile;
+  const std::u16string argument = EventArgument(kPushPinEventName, settings_keys::kMobileSecurityRefreshed);
+  if (uiExtensions_.RunCommandAsync(u"can_install_mobile_security", argument.c_str()) != 0) {
+    WriteStatsState(stats, 0);
+    CloseHandle(event);
+    return;
+  }
+  PostWorkerTask(taskPool_, [event, stats, &waits = startUpWaits_] { WaitForPushPinAnswer(waits, event, stats); });
+}
+
+void Zm5_App::WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile) {
+  if (waits.WaitFor(event, kPushPinAnswerMs) == WAIT_OBJECT_0) {
+    int32_t refreshed = 0;
+    if (kdw::settings::GetProperty(settings_keys::kMobileSecurityRefreshed, &refreshed) != 0) {
+      refreshed = 0;
+    }
+    WriteStatsState(statsFile, refreshed != 0 ? kPushPinCanInstall : 0);
+  }
+  CloseHandle(event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// A frame dialog that hosts an embedded-browser page. It stays hidden with the wait cursor until the page says
+// its content is ready, so the user never sees an empty browser.
+
+#include <cstdint>
+
+#include "app/object/ZmDlg_Settings.h"
+#include "crt/WinTypes.h"
+
+// Sent by the embedded page when its content is ready.
+inline constexpr UINT WM_ZM_CHROMIUM_CONTENT_READY = 0xA710;
+
+class ZmDlg_Chromium : public ZmDlg_Settings {
+ public:
+  // Callers pass 131.
+  explicit ZmDlg_Chromium(uint32_t dialogId);
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // With the wait cursor, on a copy of the arguments.
+  BOOL CreatePageWithArgs(std::u16string_view page, const ParamMap& arguments) override;
+
+  uint32_t DialogId() const { return dialogId_; }
+
+ private:
+  uint32_t dialogId_;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+// The account page: once it is shown, the user's login cookies go into the embedded browser, so the account
+// pages open logged in.
+
+#include "behaviors/ZmBehav.h"
+
+class ZmBehav_PageAccount : public ZmBehav {
+ public:
+  ZmBehav_PageAccount();
+
+  void attached(HELEMENT element) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the single-value adapters share: the engine they read and write, and the forms a bound value takes
+// when it is stored.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hlengine/Value.h"
+
+class IZemroCore;
+
+namespace settings {
+
+// The engine's core interface of the running application; null without it.
+IZemroCore* AdapterCore();
+// Strings as they are, numbers in decimal, "true" or "false"; empty for the value-less types.
+std::u16string ValueAsText(const json::value& value);
+// The integer a value holds, also as the text of a whole decimal number; 0 when it holds none.
+int32_t ValueAsInteger(const json::value& value);
+// The decimal number at the start of the text, with an optional sign; 0 when there is none.
+int32_t LeadingInteger(std::u16string_view text);
+
+}  // namespace settings

@@ -1,0 +1,17 @@
+#pragma once
+
+// Whether the engine scans at the next start of Windows ("boottime_scan_schedule"), shown as "true" or
+// "false". Switching it on without chosen areas chooses all hard disks.
+
+#include "settings/interfaces/ZmCfg_Item.h"
+
+class ZmCfg_BoottimeSched : public ZmCfg_Item {
+ public:
+  using ZmCfg_Item::ZmCfg_Item;
+
+  // "RW_BOOTTIME_SCAN_SCHEDULE".
+  std::u16string GetKey() const override;
+  // The engine's answer for scheduling.
+  DWORD Save() override;
+  DWORD Load() override;
+};

@@ -1,0 +1,73 @@
+#include "settings/adapters/ZmCfg_HardenedMode.h"
+
+#include <cstdint>
+
+#include "engine/interfaces/IZemroCore.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/elements/ValueText.h"
+#include "settings/adapters/AdapterValues.h"
+#include "settings/adapters/ZmCfg_Property.h"
+
+namespace {
+
+using htmlayout::dom::element;
+
+constexpr LPCWSTR kHardenedModeUrl = u"zemrocfg://zemro5/Common/HardenedMode";
+
+struct HardenedModeParts {
+  element box;
+  element levels;
+  bool Complete() const { return box.is_valid() && levels.is_valid(); }
+};
+
+HardenedModeParts FindParts(HELEMENT control) {
+  return {FindDescendantById(control, u"enable_hardened"), FindDescendantById(control, u"ds_radios")};
+}
+
+}  // namespace
+
+std::u16string ZmCfg_HardenedMode::GetKey() const { return u"RW_HARDENED_MODE"; }
+
+DWORD ZmCfg_HardenedMode::ReadWidget(HELEMENT element) {
+  const HardenedModeParts parts = FindParts(element);
+  if (!parts.Complete()) {
+    return kHardenedModePartMissing;
+  }
+  const bool on = parts.box.get_state(STATE_CHECKED);
+  SetValue(json::value(on ? settings::LeadingInteger(htmlui::ValueText(parts.levels.get_value().raw())) : 0));
+  return 0;
+}
+
+DWORD ZmCfg_HardenedMode::WriteWidget(HELEMENT element) {
+  HardenedModeParts parts = FindParts(element);
+  if (!parts.Complete()) {
+    return kHardenedModePartMissing;
+  }
+  if (Value() == json::value(0)) {
+    parts.box.set_state(0, STATE_CHECKED);
+    parts.levels.set_value(json::value(1));
+  } else {
+    parts.box.set_state(STATE_CHECKED);
+    parts.levels.set_value(Value());
+  }
+  return 0;
+}
+
+DWORD ZmCfg_HardenedMode::Save() {
+  IZemroCore* core = settings::AdapterCore();
+  return core != nullptr ? core->SetPropertyInt(kHardenedModeUrl, settings::ValueAsInteger(Value())) : kNoCoreInterface;
+}
+
+DWORD ZmCfg_HardenedMode::Load() {
+  IZemroCore* core = settings::AdapterCore();
+  if (core == nullptr) {
+    return kNoCoreInterface;
+  }
+  int32_t mode = 0;
+  if (core->GetPropertyInt(kHardenedModeUrl, &mode) != 0) {
+    mode = 0;
+  }
+  SetValue(json::value(mode));
+  return 0;
+}
