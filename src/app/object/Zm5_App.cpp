@@ -584,6 +584,10 @@ void Zm5_App::TrayCommands::ActivateMainWindow() {
   }
 }
 
-void Zm5_App::TrayCommands::ShowTrayTooltip(POINT) { app::RecordPendingStep("ZmSystemTrayTooltip::ShowAt"); }
+void Zm5_App::TrayCommands::ShowTrayTooltip(POINT at) { tooltip_.ShowAt(at); }
 
-void Zm5_App::TrayCommands::CloseTrayTooltip() { app::RecordPendingStep("ZmSystemTrayTooltip::Close"); }
+void Zm5_App::TrayCommands::CloseTrayTooltip() {
+  if (tooltip_.GetSafeHwnd() != nullptr) {
+    ::PostMessageW(tooltip_.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  }
+}

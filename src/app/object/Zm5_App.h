@@ -45,6 +45,7 @@
 #include "notify/TunnelixTray.h"
 #include "notify/ZmPopupManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
+#include "notify/toasters/ZmSystemTrayTooltip.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
@@ -375,6 +376,8 @@ class Zm5_App : public ZmApp,
 
    private:
     Zm5_App& app_;
+    // One window at a time; a closed one is made again at the next open.
+    ZmSystemTrayTooltip tooltip_;
   };
 
   CZemroUtil util_;
