@@ -26,6 +26,7 @@
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -112,6 +113,21 @@ TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {
     EXPECT_EQ(window.CurrentTab(), row.tab);
     EXPECT_NE(window.Find(row.tab).get_attribute("cur"), nullptr);
   }
+}
+
+TEST_F(Zm5_MainWndTest, AClickOnATaskItemRunsItsCommand) {
+  MainWindowUnderTest& window = OpenWindow();
+  const htmlayout::dom::element root = window.Find(u"tasks");
+  ASSERT_TRUE(root.is_valid());
+  const htmlayout::dom::element scan = root.find_first(u".sub[zm_command=\"load_page:page_scan\"]");
+  ASSERT_TRUE(scan.is_valid());
+  RECT box{};
+  ASSERT_EQ(HTMLayoutGetElementLocation(scan, &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+  const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  ::SendMessageW(window.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageW(window.GetHwnd(), WM_LBUTTONUP, 0, at);
+  win32::testing::DispatchPending();
+  EXPECT_EQ(window.ContentsBody(), u"scan_page");
 }
 
 TEST_F(Zm5_MainWndTest, AnEmptyPageIsStillRecordedAsCurrent) {
