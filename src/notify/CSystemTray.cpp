@@ -56,6 +56,11 @@ ON_MESSAGE(WM_WTSSESSION_CHANGE, OnSessionChange)
 ON_WM_COPYDATA()
 ON_COMMAND(ID_TRAY_OPEN, OnOpen)
 ON_COMMAND(ID_TRAY_EXIT, OnExit)
+ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_HOUR, ID_TRAY_SHIELDS_OFF_HOUR, OnShieldsOff)
+ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_PERMANENTLY, ID_TRAY_SHIELDS_OFF_PERMANENTLY, OnShieldsOff)
+ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_TEN_MINUTES, ID_TRAY_SHIELDS_OFF_TEN_MINUTES, OnShieldsOff)
+ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_UNTIL_RESTART, ID_TRAY_SHIELDS_OFF_UNTIL_RESTART, OnShieldsOff)
+ON_COMMAND(ID_TRAY_SILENT_MODE, OnSilentMode)
 END_MESSAGE_MAP()
 
 namespace {
@@ -662,6 +667,35 @@ void CSystemTray::OnOpen() { sink_.OpenMainWindow(); }
 void CSystemTray::OnExit() {
   notify::SetShuttingDown(true);
   PostQuitMessage(0);
+}
+
+void CSystemTray::OnShieldsOff(UINT command) {
+  struct ShieldsOff {
+    UINT command;
+    DWORD duration;
+    bool permanent;
+  };
+  static constexpr ShieldsOff kShieldsOff[] = {{ID_TRAY_SHIELDS_OFF_HOUR, 3600000, false},
+                                               {ID_TRAY_SHIELDS_OFF_PERMANENTLY, 0, true},
+                                               {ID_TRAY_SHIELDS_OFF_TEN_MINUTES, 600000, false},
+                                               {ID_TRAY_SHIELDS_OFF_UNTIL_RESTART, 0, false}};
+  for (const ShieldsOff& off : kShieldsOff) {
+    if (off.command == command) {
+      sink_.StopAllProviders(off.duration, off.permanent);
+    }
+  }
+}
+
+void CSystemTray::OnSilentMode() {
+  // Without its menu the tray was never shown, so the command cannot have come from the user.
+  HMENU menu = sink_.LoadTrayMenu();
+  if (menu == nullptr) {
+    return;
+  }
+  DestroyMenu(menu);
+  if (IZemroCore* core = sink_.EngineCore()) {
+    sink_.SetSilentMode(core->IsSilentMode() == 0, true, true);
+  }
 }
 
 void CSystemTray::StartWatcher() {

@@ -71,6 +71,10 @@ class TrayCommandSink {
   // The tray tooltip at the icon's point, and its closing.
   virtual void ShowTrayTooltip(POINT at) = 0;
   virtual void CloseTrayTooltip() = 0;
+  // Stops every shield for `duration` ms (0: no time limit); `permanent` also keeps them off after a restart.
+  virtual void StopAllProviders(DWORD duration, bool permanent) = 0;
+  // Switches silent mode; `askPassword` passes the settings-password gate first, `store` keeps the setting.
+  virtual void SetSilentMode(bool on, bool askPassword, bool store) = 0;
 };
 
 class CSystemTray : public ShutdownGuardedWnd {
@@ -130,6 +134,8 @@ class CSystemTray : public ShutdownGuardedWnd {
   afx_msg BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
   afx_msg void OnOpen();
   afx_msg void OnExit();
+  afx_msg void OnShieldsOff(UINT command);
+  afx_msg void OnSilentMode();
 
   DECLARE_MESSAGE_MAP()
 

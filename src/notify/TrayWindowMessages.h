@@ -64,6 +64,11 @@ inline constexpr UINT ID_TRAY_UPDATE_DEFINITIONS = 0x800A;
 inline constexpr UINT ID_TRAY_UPDATE_PROGRAM = 0x800B;
 inline constexpr UINT ID_TRAY_SILENT_MODE = 0x8010;
 inline constexpr UINT ID_TRAY_SHOW_LAST_POPUP = 0x8019;
+// The ways the menu switches the shields off.
+inline constexpr UINT ID_TRAY_SHIELDS_OFF_HOUR = 0x8005;
+inline constexpr UINT ID_TRAY_SHIELDS_OFF_PERMANENTLY = 0x8007;
+inline constexpr UINT ID_TRAY_SHIELDS_OFF_TEN_MINUTES = 0x8012;
+inline constexpr UINT ID_TRAY_SHIELDS_OFF_UNTIL_RESTART = 0x8013;
 
 // The tray window's class, published so a second start of the program finds it, and its title.
 inline constexpr const char16_t* kTrayWindowClass = u"kdw_zm_tray_icon_wndclass";

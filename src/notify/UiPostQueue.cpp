@@ -1,19 +1,29 @@
 #include "notify/UiPostQueue.h"
 
+#include "win32/MessageQueue.h"
+
 UiPostQueue& UiPostQueue::Instance() {
   static UiPostQueue queue;
   return queue;
 }
 
-uint32_t UiPostQueue::Put(std::shared_ptr<CMessage> message) {
+void UiPostQueue::Post(HWND window, int type, const std::any& payload) {
+  // The post happens under the lock so that a taker on the window's thread never looks the id up before the
+  // message is stored.
   std::lock_guard guard(lock_);
   const uint32_t id = ++counter_;
-  messages_[id] = std::move(message);
-  return id;
+  messages_[id] = std::make_shared<CMessage>(type, payload);
+  if (!PostMessageW(window, WM_APP + 1, id, 0)) {
+    TakeLocked(id);
+  }
 }
 
 std::shared_ptr<CMessage> UiPostQueue::Take(uint32_t id) {
   std::lock_guard guard(lock_);
+  return TakeLocked(id);
+}
+
+std::shared_ptr<CMessage> UiPostQueue::TakeLocked(uint32_t id) {
   const auto found = messages_.find(id);
   if (found == messages_.end()) {
     return nullptr;

@@ -73,6 +73,8 @@ class RecordingSink final : public TrayCommandSink {
   void ActivateMainWindow() override {}
   void ShowTrayTooltip(POINT) override {}
   void CloseTrayTooltip() override {}
+  void StopAllProviders(DWORD, bool) override {}
+  void SetSilentMode(bool, bool, bool) override {}
 
   std::vector<std::u16string> commands;
   std::map<std::u16string, std::function<void()>> actions;

@@ -510,6 +510,10 @@ void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
   app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
 }
 
+void Zm5_App::TrayCommands::StopAllProviders(DWORD, bool) { app::RecordPendingStep("Zm5_App::StopAllProviders"); }
+
+void Zm5_App::TrayCommands::SetSilentMode(bool, bool, bool) { app::RecordPendingStep("Zm5_App::SetSilentMode"); }
+
 void Zm5_App::TrayCommands::StartBrowser() { app_.GetBrowserUserAgent(); }
 
 bool Zm5_App::TrayCommands::ReloadTheme() { return app_.LoadThemeResDll(true); }

@@ -373,6 +373,8 @@ class Zm5_App : public ZmApp,
     void ActivateMainWindow() override;
     void ShowTrayTooltip(POINT at) override;
     void CloseTrayTooltip() override;
+    void StopAllProviders(DWORD duration, bool permanent) override;
+    void SetSilentMode(bool on, bool askPassword, bool store) override;
 
    private:
     Zm5_App& app_;

@@ -33,6 +33,7 @@
 #include "settings/behaviors/properties/ZmBehav_PropertyVirusAction.h"
 #include "settings/behaviors/properties/ZmBehav_WordWrap.h"
 #include "settings/interfaces/BehaviorPlaceholders.h"
+#include "settings/languages/ZmBehav_SettingsLanguages.h"
 #include "tools/BehaviorPlaceholders.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 

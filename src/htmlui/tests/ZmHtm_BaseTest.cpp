@@ -266,9 +266,17 @@ TEST_F(HtmlWindowBaseTest, GroupNotificationsReachSubscribersOnlyOnceTheDocument
   EXPECT_EQ(window.ReasonsOf(kGroupNotificationEvent).size(), 2u) << "one occurrence per group goes";
 }
 
+// Posts through the queue to the window and answers the id the window was told of.
+UINT_PTR PostToQueue(HWND window, int type, int payload) {
+  UiPostQueue::Instance().Post(window, type, payload);
+  MSG message{};
+  EXPECT_TRUE(PeekMessageW(&message, window, WM_APP + 1, WM_APP + 1, PM_REMOVE));
+  return message.wParam;
+}
+
 TEST_F(HtmlWindowBaseTest, QueuedMessagesReachTheirGroupAndUnknownIdsActAsGroupNumbers) {
   TestHtmlWindow window;
-  const uint32_t early = UiPostQueue::Instance().Put(std::make_shared<CMessage>(5, 1));
+  const UINT_PTR early = PostToQueue(MainHwnd(), 5, 1);
   window.OnEngineNotification(early);
   window.Show("<p id=a>a</p>", MainHwnd());
   window.Subscribe(5, window.Find(u"#a"));
@@ -277,11 +285,12 @@ TEST_F(HtmlWindowBaseTest, QueuedMessagesReachTheirGroupAndUnknownIdsActAsGroupN
 
   window.OnEngineNotification(early);
   EXPECT_EQ(window.messages, (std::vector<std::pair<int, int>>{{5, 1}})) << "the message waited for the document";
-  window.OnEngineNotification(UiPostQueue::Instance().Put(std::make_shared<CMessage>(60, 2)));
+  window.OnEngineNotification(PostToQueue(window.GetHwnd(), 60, 2));
   EXPECT_EQ(window.messages.size(), 1u) << "no group above 48";
+  window.OnEngineNotification(PostToQueue(window.GetHwnd(), 49, 2));
+  EXPECT_EQ(window.messages.size(), 1u) << "nor 49";
 
-  const uint32_t taken = UiPostQueue::Instance().Put(std::make_shared<CMessage>(5, 3));
-  UiPostQueue::Instance().Take(taken);
+  UiPostQueue::Instance().Take(static_cast<uint32_t>(PostToQueue(window.GetHwnd(), 5, 3)));
   window.events.clear();
   window.OnEngineNotification(7);
   EXPECT_EQ(window.ReasonsOf(kGroupNotificationEvent), (std::vector<UINT_PTR>{7}));

@@ -319,4 +319,39 @@ TEST_F(CSystemTrayMenuTest, ALeftClickOnTheIconRunsTheFirstItem) {
   EXPECT_TRUE(win32::ShownMenus().empty());
 }
 
+TEST_F(CSystemTrayMenuTest, ChoosingTheShieldsAndSilentModeItemsReachesTheirOperations) {
+  ASSERT_TRUE(tray_.Create(nullptr, nullptr, u"", u"", u"", false));
+  struct Case {
+    const char* name;
+    MenuSetup setup;
+    UINT id;
+    const char16_t* call;
+  };
+  const Case cases[] = {
+      {"off for an hour", {}, ID_TRAY_SHIELDS_OFF_HOUR, u"stop all 3600000 0"},
+      {"off permanently", {}, ID_TRAY_SHIELDS_OFF_PERMANENTLY, u"stop all 0 1"},
+      {"off for ten minutes", {}, ID_TRAY_SHIELDS_OFF_TEN_MINUTES, u"stop all 600000 0"},
+      {"off until restart", {}, ID_TRAY_SHIELDS_OFF_UNTIL_RESTART, u"stop all 0 0"},
+      {"silent mode switched on", {}, ID_TRAY_SILENT_MODE, u"silent mode 1 1 1"},
+      {"silent mode switched off", {.silent = 1}, ID_TRAY_SILENT_MODE, u"silent mode 0 1 1"},
+  };
+  for (const Case& c : cases) {
+    Apply(c.setup);
+    sink_.calls.clear();
+    SendMessageW(tray_.GetSafeHwnd(), WM_COMMAND, c.id, 0);
+    EXPECT_EQ(sink_.calls, std::vector<std::u16string>{c.call}) << c.name;
+  }
+}
+
+TEST_F(CSystemTrayMenuTest, SilentModeNeedsTheMenuAndTheEngine) {
+  ASSERT_TRUE(tray_.Create(nullptr, nullptr, u"", u"", u"", false));
+  Apply({});
+  sink_.menuModule = nullptr;
+  SendMessageW(tray_.GetSafeHwnd(), WM_COMMAND, ID_TRAY_SILENT_MODE, 0);
+  sink_.menuModule = language_;
+  sink_.core = nullptr;
+  SendMessageW(tray_.GetSafeHwnd(), WM_COMMAND, ID_TRAY_SILENT_MODE, 0);
+  EXPECT_TRUE(sink_.calls.empty());
+}
+
 }  // namespace

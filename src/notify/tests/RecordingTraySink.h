@@ -63,6 +63,12 @@ class RecordingTraySink final : public TrayCommandSink {
   void ActivateMainWindow() override { calls.push_back(u"activate"); }
   void ShowTrayTooltip(POINT at) override { calls.push_back(crt::FormatW(u"tooltip %d,%d", at.x, at.y)); }
   void CloseTrayTooltip() override { calls.push_back(u"close tooltip"); }
+  void StopAllProviders(DWORD duration, bool permanent) override {
+    calls.push_back(crt::FormatW(u"stop all %u %d", duration, permanent ? 1 : 0));
+  }
+  void SetSilentMode(bool on, bool askPassword, bool store) override {
+    calls.push_back(crt::FormatW(u"silent mode %d %d %d", on ? 1 : 0, askPassword ? 1 : 0, store ? 1 : 0));
+  }
 
   std::vector<std::u16string> calls;
   bool themeReloads = true;

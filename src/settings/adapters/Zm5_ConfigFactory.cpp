@@ -7,10 +7,12 @@
 
 #include "hlengine/DomElement.h"
 #include "settings/adapters/ZmCfg_AccountName.h"
+#include "settings/adapters/ZmCfg_BlackWhiteList.h"
 #include "settings/adapters/ZmCfg_BoottimeSched.h"
 #include "settings/adapters/ZmCfg_DustRanger.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 #include "settings/adapters/ZmCfg_HardenedMode.h"
+#include "settings/adapters/ZmCfg_HardenedModeProperty.h"
 #include "settings/adapters/ZmCfg_Password.h"
 #include "settings/adapters/ZmCfg_Property.h"
 #include "settings/adapters/ZmCfg_ProviderProperty.h"
@@ -20,6 +22,7 @@
 #include "settings/adapters/ZmCfg_ScanSensitivity.h"
 #include "settings/adapters/ZmCfg_TaskProperty.h"
 #include "settings/adapters/ZmCfg_TheWindow.h"
+#include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
 #include "settings/interfaces/BindingDefinition.h"
 
@@ -52,8 +55,8 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"snx_list_access", u"ZmCfg_SnxListAccess", nullptr},
     {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", nullptr},
     {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", nullptr},
-    {u"white_list", u"ZmCfg_BlackWhiteList", nullptr},
-    {u"black_list", u"ZmCfg_BlackWhiteList", nullptr},
+    {u"white_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
+    {u"black_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
     {u"proxy_settings", u"ZmCfg_Proxy", &Make<ZmCfg_Proxy>},
     {u"boottime_scan_schedule", u"ZmCfg_BoottimeSched", &Make<ZmCfg_BoottimeSched>},
     {u"scan_sensitivity", u"ZmCfg_ScanSensitivity", &Make<ZmCfg_ScanSensitivity>},
@@ -63,11 +66,11 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"fw_packet_rules", u"ZmCfg_FirewallPacktRules", nullptr},
     {u"fw_friends", u"ZmCfg_FirewallFriends", nullptr},
     {u"scan_on_write", u"ZmCfg_ScanOnWrite", &Make<ZmCfg_ScanOnWrite>},
-    {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", nullptr},
+    {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", &Make<ZmCfg_Webrep_SandmoorList>},
     {u"zrc_password", u"ZmCfg_ZrcPassword", &Make<ZmCfg_ZrcPassword>},
     {u"window", u"ZmCfg_TheWindow", &Make<ZmCfg_TheWindow>},
     {u"hardened_mode", u"ZmCfg_HardenedMode", &Make<ZmCfg_HardenedMode>},
-    {u"hardened_mode_property", u"ZmCfg_HardenedModeProperty", nullptr},
+    {u"hardened_mode_property", u"ZmCfg_HardenedModeProperty", &Make<ZmCfg_HardenedModeProperty>},
     {u"dustranger", u"ZmCfg_DustRanger", &Make<ZmCfg_DustRanger>},
 }};
 

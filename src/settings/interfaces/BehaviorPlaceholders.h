@@ -26,7 +26,6 @@ using ZmBehav_PropertyListFWPacketRules =
 using ZmBehav_PropertyListSandmoor =
     ZmBehav_Placeholder<"ZmBehav_PropertyListSandmoor",
                         HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL>;
-using ZmBehav_SettingsLanguages = ZmBehav_Placeholder<"ZmBehav_SettingsLanguages">;
 using ZmBehav_Validation = ZmBehav_Placeholder<"ZmBehav_Validation">;
 using ZmBehav_GlobalExclusions = ZmBehav_Placeholder<"ZmBehav_GlobalExclusions">;
 using ZmBehav_PropertyListFileExclusions = ZmBehav_Placeholder<"ZmBehav_PropertyListFileExclusions">;

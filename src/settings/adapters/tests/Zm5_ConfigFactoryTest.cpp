@@ -10,10 +10,12 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "settings/adapters/ZmCfg_AccountName.h"
+#include "settings/adapters/ZmCfg_BlackWhiteList.h"
 #include "settings/adapters/ZmCfg_BoottimeSched.h"
 #include "settings/adapters/ZmCfg_DustRanger.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 #include "settings/adapters/ZmCfg_HardenedMode.h"
+#include "settings/adapters/ZmCfg_HardenedModeProperty.h"
 #include "settings/adapters/ZmCfg_Password.h"
 #include "settings/adapters/ZmCfg_ProviderProperty.h"
 #include "settings/adapters/ZmCfg_Proxy.h"
@@ -22,6 +24,7 @@
 #include "settings/adapters/ZmCfg_ScanSensitivity.h"
 #include "settings/adapters/ZmCfg_TaskProperty.h"
 #include "settings/adapters/ZmCfg_TheWindow.h"
+#include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
 
 namespace {
@@ -108,10 +111,31 @@ TEST_F(Zm5_ConfigFactoryTest, TheSingleValueAdaptersAreMadeFromTheirWordsWithThe
   }
 }
 
+TEST_F(Zm5_ConfigFactoryTest, TheListAdaptersAreMadeFromTheirWordsAndTheAntiSpamKeyFollowsTheWord) {
+  struct Case {
+    const char* attributes;
+    const std::type_info* type;
+    std::u16string key;
+  };
+  const Case cases[] = {
+      {"RW=\"white_list\"", &typeid(ZmCfg_BlackWhiteList), u"RW_SPAM_WHITELIST"},
+      {"RW=\"black_list\"", &typeid(ZmCfg_BlackWhiteList), u"RW_SPAM_BLACKLIST"},
+      {"RW=\"black_list:RW_SPAM_WHITELIST\"", &typeid(ZmCfg_BlackWhiteList), u"RW_SPAM_BLACKLIST"},
+      {"RW=\"webrep_sandmoor\"", &typeid(ZmCfg_Webrep_SandmoorList), u"RW_WEBREP_SANDMOOR"},
+      {"RW=\"hardened_mode_property\"", &typeid(ZmCfg_HardenedModeProperty), u"RW_HARDENED_MODE_PROPERTY"},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ZmCfg_Item> adapter = CreateFor(c.attributes);
+    ASSERT_NE(adapter, nullptr) << c.attributes;
+    EXPECT_EQ(typeid(*adapter), *c.type) << c.attributes;
+    EXPECT_EQ(adapter->GetKey(), c.key) << c.attributes;
+  }
+}
+
 TEST_F(Zm5_ConfigFactoryTest, UnknownMissingAndEmptyDefinitionsAndClassesToComeMakeNoAdapter) {
   for (const char* attributes :
        {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"", "RW=\":::\"", "",
-        "RW=\"webrep_sandmoor\"", "RW=\"white_list:x\"", "RW=\"hardened_mode_property:x\""}) {
+        "RW=\"fw_friends\"", "RW=\"snx_list_proc:x\"", "RW=\"fw_packet_rules:x\""}) {
     EXPECT_EQ(CreateFor(attributes), nullptr) << attributes;
   }
 }
