@@ -42,6 +42,9 @@ class ZmAppContext {
   // The account page, once shown, asks for the login cookies the UI-extension host was to leave; an application
   // that asked for none does nothing.
   virtual void ImportLoginCookiesFromFiles() {}
+  // The safe-browsing desktop's browser shortcut on the desktop, made (`create`) or removed as the sandbox settings
+  // say; true when done. An application without a desktop does nothing.
+  virtual bool CreateSandmoorBrowserShortcut(bool /*create*/) { return false; }
 };
 
 // The process's application as its subsystems see it; null before it is made.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "crt/Clock.h"
@@ -13,8 +14,12 @@
 #include "notify/AppShutdown.h"
 #include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"
+#include "notify/RecordSender.h"
 #include "notify/SecureDesktopBridge.h"
+#include "notify/TrayDialogRequests.h"
 #include "notify/TrayMenuAdjustment.h"
+#include "notify/TrayMenuCommands.h"
+#include "notify/TrayPopupRequests.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
 #include "shell/MachineObjects.h"
@@ -61,6 +66,22 @@ ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_PERMANENTLY, ID_TRAY_SHIELDS_OFF_PERMANENTL
 ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_TEN_MINUTES, ID_TRAY_SHIELDS_OFF_TEN_MINUTES, OnShieldsOff)
 ON_COMMAND_RANGE(ID_TRAY_SHIELDS_OFF_UNTIL_RESTART, ID_TRAY_SHIELDS_OFF_UNTIL_RESTART, OnShieldsOff)
 ON_COMMAND(ID_TRAY_SILENT_MODE, OnSilentMode)
+ON_COMMAND(ID_TRAY_SHIELDS_ON, OnShieldsOn)
+ON_COMMAND(ID_TRAY_SANDMOOR, OnSandmoorMenu)
+ON_COMMAND(ID_TRAY_INTERNET_LOCK, OnInternetLock)
+ON_COMMAND(ID_TRAY_UPDATE_DEFINITIONS, OnUpdateDefinitions)
+ON_COMMAND(ID_TRAY_UPDATE_PROGRAM, OnUpdateProgram)
+ON_COMMAND(ID_TRAY_ABOUT, OnAbout)
+ON_COMMAND(ID_TRAY_AUTHORIZATION, OnAuthorization)
+ON_COMMAND(ID_TRAY_SHOW_LAST_POPUP, OnShowLastPopup)
+ON_MESSAGE(WM_ZM_EXPLORER_SCAN_CLOSED, OnExplorerScanClosed)
+ON_MESSAGE(WM_ZM_SHOW_MESSAGE_POPUP, OnShowMessagePopup)
+ON_MESSAGE(WM_ZM_SHOW_POPUP, OnShowPopup)
+ON_MESSAGE(WM_ZM_SHOW_REMOTE_TOASTER, OnShowRemoteToaster)
+ON_REGISTERED_MESSAGE(g_browserNotificationMessage, OnBrowserNotification)
+ON_MESSAGE(WM_ZM_RUN_DIALOG, OnRunDialog)
+ON_MESSAGE(WM_ZM_RUN_COUNT_DOWN_DIALOG, OnRunCountDownDialog)
+ON_MESSAGE(WM_ZM_BROWSER_CLEANUP_SETTINGS, OnBrowserCleanupSettings)
 END_MESSAGE_MAP()
 
 namespace {
@@ -370,9 +391,8 @@ LRESULT CSystemTray::OnRunQueuedCommand(WPARAM wParam, LPARAM) {
 
 LRESULT CSystemTray::OnSandmoorBrowser(WPARAM wParam, LPARAM lParam) {
   std::u16string url;
-  // The address is read only from a sender on this thread: a request from another process (relayed by
-  // another thread) carries a pointer into that process, which means nothing here.
-  if (wParam != 0 && !InSendMessage()) {
+  // A request from another process carries a pointer into that process, which means nothing here.
+  if (wParam != 0 && notify::RecordComesFromThisProcess()) {
     url = reinterpret_cast<LPCWSTR>(wParam);
   }
   sink_.SwitchToSandmoor(url, lParam == 1);
@@ -654,12 +674,13 @@ LRESULT CSystemTray::OnSessionChange(WPARAM change, LPARAM session) {
   return Default();
 }
 
-BOOL CSystemTray::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
-  if (data == nullptr || data->dwData != kStartTunnelixCopyDataTag) {
+BOOL CSystemTray::OnCopyData(CWnd* sender, COPYDATASTRUCT* data) {
+  if (data == nullptr) {
     return FALSE;
   }
-  sink_.RunTrayCommand(u"start_tunnelix", 0);
-  return TRUE;
+  const std::optional<LRESULT> answer =
+      copyData_.Handle(m_hWnd, sender != nullptr ? sender->GetSafeHwnd() : nullptr, *data);
+  return answer ? static_cast<BOOL>(*answer) : static_cast<BOOL>(Default());
 }
 
 void CSystemTray::OnOpen() { sink_.OpenMainWindow(); }
@@ -696,6 +717,70 @@ void CSystemTray::OnSilentMode() {
   if (IZemroCore* core = sink_.EngineCore()) {
     sink_.SetSilentMode(core->IsSilentMode() == 0, true, true);
   }
+}
+
+void CSystemTray::SetRequestHost(TrayRequestHost* host) {
+  requestHost_ = host;
+  dialogRequests_ = host != nullptr ? std::make_unique<TrayDialogRequests>(*host) : nullptr;
+}
+
+LRESULT CSystemTray::OnShowMessagePopup(WPARAM, LPARAM record) {
+  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, sink_.EngineCore()).ShowMessagePopup(record) : -1;
+}
+
+LRESULT CSystemTray::OnShowPopup(WPARAM, LPARAM record) {
+  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, sink_.EngineCore()).ShowPopup(record) : -1;
+}
+
+LRESULT CSystemTray::OnShowRemoteToaster(WPARAM element, LPARAM remoteKind) {
+  if (requestHost_ == nullptr) {
+    return -1;
+  }
+  return TrayPopupRequests(*requestHost_, sink_.EngineCore())
+      .ShowRemoteToaster(static_cast<int32_t>(element), static_cast<int32_t>(remoteKind));
+}
+
+LRESULT CSystemTray::OnBrowserNotification(WPARAM started, LPARAM) {
+  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, sink_.EngineCore()).OnBrowserNotification(started)
+                                 : 0;
+}
+
+LRESULT CSystemTray::OnRunDialog(WPARAM, LPARAM record) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunDialog(record) : 0;
+}
+
+LRESULT CSystemTray::OnRunCountDownDialog(WPARAM record, LPARAM) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunCountDownDialog(record) : -1;
+}
+
+LRESULT CSystemTray::OnBrowserCleanupSettings(WPARAM, LPARAM) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunBrowserCleanupSettings() : 0;
+}
+
+void CSystemTray::OnShieldsOn() { notify::SwitchAllShieldsOn(sink_); }
+
+void CSystemTray::OnSandmoorMenu() {
+  sink_.SwitchToSandmoor(u"", false);
+  sink_.TrackUsageEvent(u"page", u"sandmoor_menu", u"");
+}
+
+void CSystemTray::OnInternetLock() { notify::ToggleInternetLock(sink_); }
+
+void CSystemTray::OnUpdateDefinitions() {
+  notify::RunUpdateCommand(sink_, u"{load_page:page_update}{click_button:#update_definitions}");
+}
+
+void CSystemTray::OnUpdateProgram() { notify::RunUpdateCommand(sink_, u"update_program_or_show_intersititial"); }
+
+void CSystemTray::OnAbout() { sink_.OpenSettingsPage(u"settings_about"); }
+
+void CSystemTray::OnAuthorization() { sink_.RunAuthorizationDialog(); }
+
+void CSystemTray::OnShowLastPopup() { sink_.ShowLastPopupAgain(); }
+
+LRESULT CSystemTray::OnExplorerScanClosed(WPARAM, LPARAM) {
+  explorerScan_.reset();
+  return 0;
 }
 
 void CSystemTray::StartWatcher() {

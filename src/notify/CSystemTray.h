@@ -18,8 +18,10 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "engine/interfaces/IZemroLog.h"
 #include "notify/RemoteControlSessionNotice.h"
 #include "notify/ShutdownGuardedWnd.h"
+#include "notify/TrayCopyData.h"
 #include "shell/NotificationArea.h"
 
 // What the tray's commands do in the program.
@@ -75,7 +77,37 @@ class TrayCommandSink {
   virtual void StopAllProviders(DWORD duration, bool permanent) = 0;
   // Switches silent mode; `askPassword` passes the settings-password gate first, `store` keeps the setting.
   virtual void SetSilentMode(bool on, bool askPassword, bool store) = 0;
+  // Menu commands, copy-data requests and explorer scans.
+  // Runs the command on `window`; whether it ran.
+  virtual bool RunTrayCommandOn(const std::u16string& command, HWND window) = 0;
+  // The program's HTML message box; its answer (IDOK, IDYES, ...).
+  virtual int ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) = 0;
+  // The text of that resource id used as a format with one value from outside the program, which is made
+  // harmless for markup first; filled by the checked formatter.
+  virtual std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) = 0;
+  // The text of that resource id used as a format with the error text of `code` and the code.
+  virtual std::u16string FormatTrayError(UINT id, DWORD code) = 0;
+  // The settings-password gate of that area; true when the user may go on.
+  virtual bool PassSettingsPassword(int32_t area) = 0;
+  virtual void TrackUsageEvent(const std::u16string& category, const std::u16string& action,
+                               const std::u16string& label) = 0;
+  virtual void OpenSettingsPage(const std::u16string& page) = 0;
+  virtual void RunAuthorizationDialog() = 0;
+  // Shows the last popup shown again, whatever silent mode says; nothing when there is none.
+  virtual void ShowLastPopupAgain() = 0;
+  // The settings import dialog with that file.
+  virtual void ImportSettingsFile(const std::u16string& path) = 0;
+  // The engine's log, null when the program has none.
+  virtual IZemroLog* EngineLog() = 0;
+  // Keeps the task among those the user interface started, which the scan pages follow.
+  virtual void RegisterUiScanTask(const std::u16string& taskGuid) = 0;
+  // Makes the explorer-scan window into `window` when it is empty, then refreshes or opens it and brings it
+  // forward. The tray keeps it until the window says it closed.
+  virtual void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) = 0;
 };
+
+class TrayDialogRequests;
+class TrayRequestHost;
 
 class CSystemTray : public ShutdownGuardedWnd {
  public:
@@ -116,6 +148,8 @@ class CSystemTray : public ShutdownGuardedWnd {
   BOOL PreTranslateMessage(MSG* message) override;
   // Queues the command under the tray's lock and posts the run message with `wParam`.
   BOOL PostCommand(const std::u16string& command, WPARAM wParam);
+  // Where the popup and dialog requests go; until it is given they are answered without showing anything.
+  void SetRequestHost(TrayRequestHost* host);
 
  protected:
   afx_msg LRESULT OnRunQueuedCommand(WPARAM wParam, LPARAM lParam);
@@ -136,6 +170,22 @@ class CSystemTray : public ShutdownGuardedWnd {
   afx_msg void OnExit();
   afx_msg void OnShieldsOff(UINT command);
   afx_msg void OnSilentMode();
+  afx_msg void OnShieldsOn();
+  afx_msg void OnSandmoorMenu();
+  afx_msg void OnInternetLock();
+  afx_msg void OnUpdateDefinitions();
+  afx_msg void OnUpdateProgram();
+  afx_msg void OnAbout();
+  afx_msg void OnAuthorization();
+  afx_msg void OnShowLastPopup();
+  afx_msg LRESULT OnExplorerScanClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowMessagePopup(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnShowPopup(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnShowRemoteToaster(WPARAM element, LPARAM remoteKind);
+  afx_msg LRESULT OnBrowserNotification(WPARAM started, LPARAM lParam);
+  afx_msg LRESULT OnRunDialog(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnRunCountDownDialog(WPARAM record, LPARAM lParam);
+  afx_msg LRESULT OnBrowserCleanupSettings(WPARAM requester, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -207,4 +257,9 @@ class CSystemTray : public ShutdownGuardedWnd {
   std::unique_ptr<CWnd> auxWindow_;
   HANDLE watchedEvent_ = nullptr;
   std::thread watcher_;
+  // Made by the first explorer scan, kept until its window closed.
+  std::unique_ptr<CWnd> explorerScan_;
+  notify::TrayCopyData copyData_{sink_, explorerScan_};
+  TrayRequestHost* requestHost_ = nullptr;
+  std::unique_ptr<TrayDialogRequests> dialogRequests_;
 };

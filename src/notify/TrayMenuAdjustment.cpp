@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/interfaces/ProviderStateRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
@@ -39,11 +40,11 @@ bool IsServerShield(std::u16string_view name) { return name == u"ExchangeShield"
 
 bool IsShieldOff(IZemroCore& core, std::u16string_view name) {
   IZemroProvider* provider = core.GetProvider(std::u16string(name).c_str());
-  DWORD state = 0;
-  if (provider == nullptr || provider->GetState(&state) != 0) {
+  ProviderStateRecord record{};
+  if (provider == nullptr || provider->GetState(&record) != 0) {
     return true;
   }
-  return state != kProviderRunning && !(IsServerShield(name) && state == kServerShieldServing);
+  return record.state != kProviderRunning && !(IsServerShield(name) && record.state == kServerShieldServing);
 }
 
 bool IsFirewallOff(TrayCommandSink& sink) {

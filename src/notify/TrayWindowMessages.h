@@ -28,6 +28,20 @@ inline constexpr UINT WM_ZM_RELOAD_ENGINE_LANGUAGE = 0x83F2;
 inline constexpr UINT WM_ZM_SANDMOOR_BROWSER = 0x8409;
 // Disconnects the account from the suite's portal (wParam and lParam 0).
 inline constexpr UINT WM_ZM_UNPAIR_DEVICE = 0x8406;
+// Requests that carry a record pointer from a thread of this process (a relayed one answers -1, or 0 for the
+// dialog request): a message popup (lParam a ZmPopupMessageParams), any popup request (lParam a
+// ZmPopupParams), a dialog by kind (lParam a TrayDialogRequest), a count-down dialog (posted, wParam a
+// CountDownDialogRequest).
+inline constexpr UINT WM_ZM_SHOW_MESSAGE_POPUP = 0x83E9;
+inline constexpr UINT WM_ZM_SHOW_POPUP = 0x83EE;
+inline constexpr UINT WM_ZM_RUN_DIALOG = 0x83F6;
+inline constexpr UINT WM_ZM_RUN_COUNT_DOWN_DIALOG = 0x8400;
+// A remote-content toaster: wParam the element id, lParam the remote kind.
+inline constexpr UINT WM_ZM_SHOW_REMOTE_TOASTER = 0x8401;
+// The browser clean-up settings dialog (wParam the requester's window).
+inline constexpr UINT WM_ZM_BROWSER_CLEANUP_SETTINGS = 0x840B;
+// The explorer-scan window closed (wParam and lParam 0): the tray lets its object go.
+inline constexpr UINT WM_ZM_EXPLORER_SCAN_CLOSED = 0x83EB;
 // The WM_COPYDATA tag that starts the VPN.
 inline constexpr ULONG_PTR kStartTunnelixCopyDataTag = 0x10203055;
 
@@ -64,6 +78,8 @@ inline constexpr UINT ID_TRAY_UPDATE_DEFINITIONS = 0x800A;
 inline constexpr UINT ID_TRAY_UPDATE_PROGRAM = 0x800B;
 inline constexpr UINT ID_TRAY_SILENT_MODE = 0x8010;
 inline constexpr UINT ID_TRAY_SHOW_LAST_POPUP = 0x8019;
+inline constexpr UINT ID_TRAY_ABOUT = 0x800F;
+inline constexpr UINT ID_TRAY_AUTHORIZATION = 0x8011;
 // The ways the menu switches the shields off.
 inline constexpr UINT ID_TRAY_SHIELDS_OFF_HOUR = 0x8005;
 inline constexpr UINT ID_TRAY_SHIELDS_OFF_PERMANENTLY = 0x8007;

@@ -75,6 +75,19 @@ class RecordingSink final : public TrayCommandSink {
   void CloseTrayTooltip() override {}
   void StopAllProviders(DWORD, bool) override {}
   void SetSilentMode(bool, bool, bool) override {}
+  bool RunTrayCommandOn(const std::u16string&, HWND) override { return false; }
+  int ShowTrayMessageBox(const std::u16string&, UINT, HWND) override { return IDCANCEL; }
+  std::u16string FormatTrayTextWith(UINT, const std::u16string&) override { return {}; }
+  std::u16string FormatTrayError(UINT, DWORD) override { return {}; }
+  bool PassSettingsPassword(int32_t) override { return false; }
+  void TrackUsageEvent(const std::u16string&, const std::u16string&, const std::u16string&) override {}
+  void OpenSettingsPage(const std::u16string&) override {}
+  void RunAuthorizationDialog() override {}
+  void ShowLastPopupAgain() override {}
+  void ImportSettingsFile(const std::u16string&) override {}
+  IZemroLog* EngineLog() override { return nullptr; }
+  void RegisterUiScanTask(const std::u16string&) override {}
+  void ShowExplorerScanWindow(std::unique_ptr<CWnd>&) override {}
 
   std::vector<std::u16string> commands;
   std::map<std::u16string, std::function<void()>> actions;

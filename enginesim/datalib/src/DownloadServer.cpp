@@ -1,12 +1,16 @@
 #include "DownloadServer.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "DownloadProgress.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "machine/WindowsPath.h"
@@ -42,6 +46,34 @@ ServedFiles& Served() {
   return served;
 }
 
+constexpr size_t kPieceSize = 16u << 10;
+
+// Piece by piece, telling the progress pipe; a stop asked there leaves no file behind.
+DWORD CopyInPieces(const std::filesystem::path& host, const std::filesystem::path& target) {
+  std::ifstream input(host, std::ios::binary);
+  std::ofstream output(target, std::ios::binary | std::ios::trunc);
+  if (!input || !output) {
+    return !input ? ERROR_FILE_NOT_FOUND : ERROR_CANTWRITE;
+  }
+  std::error_code error;
+  const uint64_t total = std::filesystem::file_size(host, error);
+  DownloadProgress progress;
+  bool goOn = progress.ReportTotal(total);
+  std::vector<char> piece(kPieceSize);
+  uint64_t done = 0;
+  while (goOn && input.read(piece.data(), static_cast<std::streamsize>(piece.size())).gcount() > 0) {
+    output.write(piece.data(), input.gcount());
+    done += static_cast<uint64_t>(input.gcount());
+    goOn = progress.ReportDone(done);
+  }
+  output.close();
+  if (!goOn || !output) {
+    std::filesystem::remove(target, error);
+    return !goOn ? ERROR_CANCELLED : ERROR_CANTWRITE;
+  }
+  return ERROR_SUCCESS;
+}
+
 DWORD CopyPrefixFile(const std::u16string& source, const std::filesystem::path& target) {
   std::filesystem::path host;
   if (machine::MapWindowsPath(source, host) != ERROR_SUCCESS || !std::filesystem::is_regular_file(host)) {
@@ -49,9 +81,12 @@ DWORD CopyPrefixFile(const std::u16string& source, const std::filesystem::path& 
   }
   std::error_code error;
   std::filesystem::remove(target, error);
-  // Copying keeps the file's mode, so a served program can be started where it arrives.
-  std::filesystem::copy_file(host, target, error);
-  return error ? ERROR_CANTWRITE : ERROR_SUCCESS;
+  const DWORD status = CopyInPieces(host, target);
+  // The file keeps its mode, so a served program can be started where it arrives.
+  if (status == ERROR_SUCCESS) {
+    std::filesystem::permissions(target, std::filesystem::status(host).permissions(), error);
+  }
+  return status;
 }
 
 DWORD DownloadFromNetwork(const std::u16string& url, const std::filesystem::path& target) {

@@ -14,8 +14,8 @@ namespace enginesim {
 // address out of the table.
 void SetServedFile(const std::u16string& url, const std::u16string& file);
 // Writes what the address answers to the Windows path given: 0; ERROR_FILE_NOT_FOUND when the table's file is
-// missing; ERROR_PATH_NOT_FOUND or ERROR_CANTWRITE when the target cannot be written; the download client's
-// status for an address outside the table.
+// missing; ERROR_PATH_NOT_FOUND or ERROR_CANTWRITE when the target cannot be written; ERROR_CANCELLED when
+// the progress pipe asked to stop; the download client's status for an address outside the table.
 DWORD ServeDownload(LPCWSTR url, LPCWSTR file);
 
 }  // namespace enginesim

@@ -68,6 +68,20 @@ inline constexpr const char* kStateInstallLanguagesResult = "InstallLanguagesRes
 inline constexpr const char* kStateFirewallMode = "FirewallMode";
 // Nonzero while the firewall filters; a fresh installation has it on.
 inline constexpr const char* kStateFirewallEnabled = "FirewallEnabled";
+// The firewall's network profiles (their records as hexadecimal text, one after the other), the gateway address
+// bytes of the current network (hexadecimal) and the trusted address ranges; a fresh installation knows three
+// networks and no friends.
+inline constexpr const char* kFirewallSection = "enginesim/Firewall";
+inline constexpr const char* kFirewallProfiles = "Profiles";
+inline constexpr const char* kFirewallCurrentGateway = "CurrentGateway";
+inline constexpr const char* kFirewallFriends = "Friends";
+// The packet rules by owner GUID in registry form.
+inline constexpr const char* kFirewallRulesSection = "enginesim/FirewallPacketRules";
+// What SendTestAlert answers (0 unless a test sets it) and, with 0x7FFF4011, the message it explains it with.
+inline constexpr const char* kStateTestAlertResult = "TestAlertResult";
+inline constexpr const char* kStateTestAlertMessage = "TestAlertMessage";
+// The answer flags RecordItemAction gives (0x2 rescue disc, 0x1 boot-time scan; 0 unless a test sets it).
+inline constexpr const char* kStateItemActionFlags = "ItemActionFlags";
 // 1 while the engine is in silent mode.
 inline constexpr const char* kStateSilentMode = "SilentMode";
 // The last run of each scan task by GUID: 1 while it runs, 0 once stopped; a task never started has none.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DownloadServer.h"
+#include "NotificationScenario.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
@@ -102,4 +103,9 @@ ENGINESIM_EXPORT void enginesim_SetServedFile(const char16_t* url, const char16_
 
 ENGINESIM_EXPORT uint32_t enginesim_SetSharedEvent(uint32_t id) {
   return SimulatedEngine::Instance().sharedEvents().Set(id) ? 1 : 0;
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_RaiseNotification(const char* slot, const char* arguments) {
+  return enginesim::RaiseJournaledNotification(SimulatedEngine::Instance(), slot == nullptr ? "" : slot,
+                                               arguments == nullptr ? "" : arguments);
 }

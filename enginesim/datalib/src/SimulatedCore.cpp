@@ -12,6 +12,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "HexText.h"
+#include "NotificationScenario.h"
 #include "PropertyMarkers.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
@@ -37,6 +38,7 @@ DWORD SimulatedCore::RegisterNotification(IZemroNotification* sink, DWORD reserv
       return ERROR_INVALID_PARAMETER;
     }
     sink_ = sink;
+    StartPrefixScenario(engine_);
     return ERROR_SUCCESS;
   });
 }

@@ -5,10 +5,12 @@
 // notification sink.
 
 #include <atomic>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "LanguageRecords.h"
 #include "ScanAreaTexts.h"
@@ -98,24 +100,121 @@ class SimulatedCore final : public IZemroCore {
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override;
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override;
   DWORD SetUIString(LPCWSTR name, LPCWSTR text) override;
+  // Sandbox settings.
+  DWORD GetSandboxTitlebarChange(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxTitlebarChange(HANDLE config, int32_t value) override;
+  DWORD GetSandboxInfoPopup(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxInfoPopup(HANDLE config, int32_t value) override;
+  DWORD GetSandboxScreenCapture(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxScreenCapture(HANDLE config, int32_t value) override;
+  DWORD GetSandboxJob(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxJob(HANDLE config, int32_t value) override;
+  DWORD GetSandboxDropRights(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxDropRights(HANDLE config, int32_t value) override;
+  DWORD GetSandboxWndClass(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxWndClass(HANDLE config, int32_t value) override;
+  DWORD GetSandboxIpc(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxIpc(HANDLE config, int32_t value) override;
+  DWORD GetSandboxWebAutoSandbox(HANDLE config, DWORD browser, int32_t* value) override;
+  DWORD SetSandboxWebAutoSandbox(HANDLE config, DWORD browser, int32_t value) override;
+  DWORD GetSandboxWebSmartVirtualization(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxWebSmartVirtualization(HANDLE config, int32_t value) override;
+  DWORD GetSandboxWebStorage(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxWebStorage(HANDLE config, int32_t value) override;
+  DWORD GetSandboxWebUpdaters(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxWebUpdaters(HANDLE config, int32_t value) override;
+  DWORD SetSandmoorDesktopIcon(HANDLE config, int32_t icon) override;
+  DWORD GetSandmoorFadeEffect(HANDLE config, int32_t* value) override;
+  DWORD SetSandmoorFadeEffect(HANDLE config, int32_t value) override;
+  DWORD GetSandmoorSecuredDns(HANDLE config, int32_t* value) override;
+  DWORD SetSandmoorSecuredDns(HANDLE config, int32_t value) override;
+  DWORD GetSandmoorKeyboard(HANDLE config, int32_t* value) override;
+  DWORD SetSandmoorKeyboard(HANDLE config, int32_t value) override;
+  DWORD GetSandboxIAccessFlags(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxIAccessFlags(HANDLE config, int32_t value) override;
+  DWORD GetSandboxShellIntegration(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxShellIntegration(HANDLE config, int32_t value) override;
+  DWORD GetSandboxAdditionalApplications(HANDLE config, int32_t* value) override;
+  DWORD SetSandboxAdditionalApplications(HANDLE config, int32_t value) override;
+  DWORD GetSandboxBorder(HANDLE config, int32_t* flags, int32_t* colour, int32_t* thickness) override;
+  DWORD SetSandboxBorder(HANDLE config, int32_t flags, int32_t colour, int32_t thickness) override;
+  DWORD GetSandboxCopyLimit(HANDLE config, int32_t* enabled, int32_t* limit) override;
+  DWORD SetSandboxCopyLimit(HANDLE config, int32_t enabled, int32_t limit) override;
+  DWORD GetSandboxRamDisk(HANDLE config, int32_t* first, int32_t* second, int32_t* third) override;
+  DWORD SetSandboxRamDisk(HANDLE config, int32_t first, int32_t second, int32_t third) override;
+  DWORD GetSandboxWebCleanup(HANDLE config, int32_t* flags, int32_t* days, int32_t* weekday, int32_t* monthly) override;
+  DWORD SetSandboxWebCleanup(HANDLE config, int32_t flags, int32_t days, int32_t weekday, int32_t monthly) override;
+  DWORD GetSandboxReportFile(HANDLE config, int32_t* options, int32_t* days) override;
+  DWORD SetSandboxReportFile(HANDLE config, int32_t options, int32_t days) override;
+  DWORD GetSandboxVirtList(HANDLE config, BYTE** buffer, DWORD* size) override;
+  DWORD AddSandboxVirtItem(HANDLE config, LPCWSTR text, DWORD kind, DWORD reserved) override;
+  DWORD RemoveSandboxVirtItem(HANDLE config, LPCWSTR text) override;
+  DWORD GetSandboxExcludeList(HANDLE config, BYTE** buffer, DWORD* size) override;
+  DWORD AddSandboxExcludeListItem(HANDLE config, LPCWSTR text) override;
+  DWORD RemoveSandboxExcludeListItem(HANDLE config, LPCWSTR text) override;
+  DWORD GetSandboxAccessList(HANDLE config, BYTE** buffer, DWORD* size) override;
+  DWORD AddSandboxAccessListItem(HANDLE config, LPCWSTR text) override;
+  DWORD RemoveSandboxAccessListItem(HANDLE config, LPCWSTR text) override;
+  DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) override;
+  DWORD GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) override;
+  DWORD SetSandboxPrivacyList(DWORD reserved, const BYTE* records, DWORD size) override;
+  DWORD FreeBuffer(void* buffer) override;
+  // Explorer scans and the suite's files (SimulatedCoreExplorerScan.cpp).
+  DWORD StartScanOnAreas(LPCWSTR areas, LPWSTR taskGuid, DWORD size) override;
+  DWORD InstallTheme(LPCWSTR path) override;
+  DWORD InstallSoundPack(LPCWSTR path) override;
+  // File exclusions (SimulatedCoreExclusions.cpp).
+  DWORD UpdateHashExclusion(LPCWSTR url, LPCWSTR path, DWORD flags, DWORD mode) override;
+  // Alerts (SimulatedCoreAlerts.cpp).
+  DWORD SendTestAlert(LPCWSTR channel, LPCWSTR recipient, LPWSTR message, DWORD size) override;
 
+  // Threat alerts' item actions (SimulatedCoreItemActions.cpp).
+  DWORD BeginItemActions(DWORD* batch) override;
+  DWORD RecordItemAction(DWORD* answerFlags, DWORD reserved, LPCWSTR object, LPCWSTR detectionName, DWORD kindFlags,
+                         DWORD value1, DWORD value2, DWORD typeWord, DWORD done, LPCWSTR shield, int32_t action,
+                         DWORD batch) override;
+  DWORD EndItemActions(DWORD batch) override;
   // kdwFreeZemro: the user is gone, so is its sink.
   void EndUse() { sink_ = nullptr; }
+  // Notifications: the registered sink, null before registration and after the user left.
+  IZemroNotification* NotificationSink() const { return sink_; }
 
  private:
   DWORD SetTaskRunning(LPCWSTR taskGuid, bool running);
   // The proxy setting's stored text; empty when never written.
   std::string ProxyEntry(const char* key);
+  // The sandbox configuration's options, each kept as ";"-separated decimal numbers under its key; `detail`
+  // goes into the journal after the handle.
+  DWORD GetSandboxNumbers(const char* call, const std::string& key, HANDLE config,
+                          std::initializer_list<int32_t*> outputs, const std::string& detail = "");
+  DWORD SetSandboxNumbers(const char* call, const std::string& key, HANDLE config,
+                          std::initializer_list<int32_t> values, const std::string& detail = "");
+  // The sandbox configuration's lists, kept as "|"-separated items ("<kind>:<text>" for the virtualization
+  // list, "<process id>:<text>" for the processes, the text alone for the others).
+  DWORD GetSandboxListBuffer(const char* call, const char* key, HANDLE config, BYTE** buffer, DWORD* size);
+  // `kind` goes before the stored text, `detail` after it in the journal.
+  DWORD AddSandboxListItem(const char* call, const char* key, HANDLE config, LPCWSTR text, const std::string& kind,
+                           const std::string& detail);
+  DWORD RemoveSandboxListItem(const char* call, const char* key, HANDLE config, LPCWSTR text);
+  // Keeps the bytes until FreeBuffer and hands out their address and size.
+  void HandOutBuffer(std::vector<BYTE> bytes, BYTE** buffer, DWORD* size);
 
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
   TaskEnumerations taskEnumerations_;
   ScanAreaTexts scanAreaTexts_;
   std::atomic<uintptr_t> sandboxConfigs_{0};
+  // Numbers the batches of item actions.
+  std::atomic<uint32_t> itemActionBatches_{0};
+  // Numbers the tasks the explorer scans start.
+  std::atomic<uint32_t> areaScans_{0};
   LanguageRecords languages_;
   // Made on first request and kept, as callers never release them.
   std::mutex providersMutex_;
   std::map<std::string, std::unique_ptr<SimulatedProvider>> providers_;
+  // The buffers handed out and not yet freed, by address.
+  std::mutex buffersMutex_;
+  std::map<const void*, std::vector<BYTE>> buffers_;
 };
 
 }  // namespace enginesim

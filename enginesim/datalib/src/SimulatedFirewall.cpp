@@ -46,6 +46,11 @@ BOOL SimulatedFirewall::IsEnabled() {
   }));
 }
 
+DWORD SimulatedFirewall::Enable(BOOL on) {
+  return engine_.Call("Firewall::Enable", std::to_string(on),
+                      [&] { return WriteEntry(engine_, kStateSection, kStateFirewallEnabled, on != 0 ? "1" : "0"); });
+}
+
 DWORD SimulatedFirewall::GetMode(DWORD* mode) {
   return engine_.Call("Firewall::GetMode", "", [&]() -> DWORD {
     if (mode == nullptr) {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int32_t kSessionRunning = 1;
 constexpr int32_t kSessionCanceled = 4;
+// Day, week, month and year.
+constexpr DWORD kCountPeriods = 4;
 
 std::string HandleText(HANDLE find) { return std::to_string(reinterpret_cast<uintptr_t>(find)); }
 
@@ -93,6 +95,20 @@ DWORD SimulatedLog::GetCounter(LPCWSTR name, DWORD period, DWORD* value) {
       return ERROR_NOT_FOUND;
     }
     *value = found->second;
+    return ERROR_SUCCESS;
+  });
+}
+
+// A count unset so far starts at 0 in every period.
+DWORD SimulatedLog::AddToCounter(LPCWSTR name, DWORD amount) {
+  if (name == nullptr || name[0] == u'\0') {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return engine_.Call("AddToCounter", crt::Utf16ToUtf8(name) + ", " + std::to_string(amount), [&] {
+    std::lock_guard guard(lock_);
+    for (DWORD period = 0; period < kCountPeriods; ++period) {
+      counters_[Key(name, period)] += amount;
+    }
     return ERROR_SUCCESS;
   });
 }

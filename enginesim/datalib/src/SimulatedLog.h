@@ -29,6 +29,7 @@ class SimulatedLog final : public IZemroLog {
                                DWORD reserved7) override;
   DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) override;
   DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) override;
+  DWORD AddToCounter(LPCWSTR name, DWORD amount) override;
 
   // An empty provider name sets the counts of every provider together, which are 0 until set; a single provider
   // without counts is not found.

@@ -6,6 +6,7 @@
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "engine/interfaces/ProviderStateRecord.h"
 
 namespace enginesim {
 
@@ -31,14 +32,19 @@ DWORD SimulatedProvider::SettingsChanged() {
   return engine_.Call(CallName("SettingsChanged"), "", [] { return DWORD{ERROR_SUCCESS}; });
 }
 
-DWORD SimulatedProvider::GetState(DWORD* state) {
+// The provider's state is what the store says, so a started one reads as running.
+DWORD SimulatedProvider::Start() {
+  return engine_.Call(CallName("Start"), "", [&] { return WriteEntry(engine_, kProvidersSection, name_, "3"); });
+}
+
+DWORD SimulatedProvider::GetState(ProviderStateRecord* record) {
   return engine_.Call(CallName("GetState"), "", [&]() -> DWORD {
-    if (state == nullptr) {
+    if (record == nullptr) {
       return ERROR_INVALID_PARAMETER;
     }
     std::string stored;
     ReadEntry(engine_, kProvidersSection, name_, stored);
-    *state = static_cast<DWORD>(ParseDecimal(stored).value_or(0));
+    record->state = static_cast<DWORD>(ParseDecimal(stored).value_or(0));
     return ERROR_SUCCESS;
   });
 }

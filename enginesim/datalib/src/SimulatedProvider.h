@@ -17,7 +17,8 @@ class SimulatedProvider final : public IZemroProvider {
   DWORD GetList(DWORD list, std::u16string& text) override;
   DWORD SetList(DWORD list, DWORD kind, const std::u16string& text) override;
   DWORD SettingsChanged() override;
-  DWORD GetState(DWORD* state) override;
+  DWORD GetState(ProviderStateRecord* record) override;
+  DWORD Start() override;
 
  private:
   std::string CallName(const char* operation) const;

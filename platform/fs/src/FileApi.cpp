@@ -9,6 +9,7 @@
 #include "ShareModes.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "fs/ByteStream.h"
 #include "fs/Files.h"
 #include "machine/FileLock.h"
 #include "machine/SystemErrors.h"
@@ -130,6 +131,14 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
+  if (auto stream = win32::FindHandleAs<fs::ByteStream>(file)) {
+    DWORD done = 0;
+    const BOOL result = stream->Read(buffer, toRead, done);
+    if (read != nullptr) {
+      *read = done;
+    }
+    return result;
+  }
   auto object = FindFile(file);
   if (!object) {
     return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
@@ -155,6 +164,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
+  if (auto stream = win32::FindHandleAs<fs::ByteStream>(file)) {
+    DWORD done = 0;
+    const BOOL result = stream->Write(buffer, toWrite, done);
+    if (written != nullptr) {
+      *written = done;
+    }
+    return result;
+  }
   auto object = FindFile(file);
   if (!object) {
     return crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/socket.h>
+
 #include "SocketChannel.h"
 #include "WindowRequests.h"
 #include "machine/NameFold.h"
 #include "win32/MessageQueue.h"
+#include "win32/MessageSender.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
 
@@ -14,6 +17,16 @@ namespace shell {
 namespace {
 
 HWND WindowOf(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
+
+// The peer's process, so that a window tells what it relays from this process's own messages; never 0.
+DWORD PeerProcess(int connection) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid > 0) {
+    return static_cast<DWORD>(credentials.pid);
+  }
+  return 0xFFFFFFFF;
+}
 
 }  // namespace
 
@@ -90,6 +103,7 @@ void WindowPublisher::Answer(int connection, const std::u16string& className) {
     }
     uint64_t result = 0;
     if (known && message && wParam && lParam && copyData && tag && payload && IsWindow(WindowOf(*window))) {
+      win32::ScopedMessageSenderProcess peer(PeerProcess(connection));
       if (*copyData != 0) {
         COPYDATASTRUCT copy{static_cast<ULONG_PTR>(*tag), static_cast<DWORD>(payload->size()),
                             payload->empty() ? nullptr : payload->data()};

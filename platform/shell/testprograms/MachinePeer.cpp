@@ -1,6 +1,7 @@
 // The other process of the cross-process tests. Shares the prefix given as its argument, publishes a tray
 // window and owns two named events, then reports on standard output, one line each: "ready"; what its
-// window receives ("copydata <tag> <text>", "message <number> <wParam> <lParam>"); "event" when its event
+// window receives ("copydata <tag> <text>", "message <number> <wParam> <lParam>", followed by " relayed" when
+// the window sees it came from another process); "event" when its event
 // was set by someone. Message 0x8010 sets its second event, "Local\ZmPeerReply".
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "crt/Utf.h"
 #include "machine/Prefix.h"
 #include "shell/MachineObjects.h"
+#include "win32/MessageSender.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -33,7 +35,8 @@ LRESULT TrayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (message == 0x8409) {
-    Say("message 8409 " + std::to_string(wParam) + " " + std::to_string(lParam));
+    const std::string origin = win32::CurrentMessageSenderProcess() != 0 ? " relayed" : "";
+    Say("message 8409 " + std::to_string(wParam) + " " + std::to_string(lParam) + origin);
     return 7;
   }
   if (message == 0x8010) {

@@ -30,7 +30,7 @@ TEST_F(CrossProcessTest, ASecondProcessReachesTheFirstOnesWindowAndEvents) {
   EXPECT_EQ(SendMessageW(tray, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1);
   EXPECT_EQ(first.ReadLine(), "copydata 10203055 /vpn");
   EXPECT_EQ(SendMessageW(tray, 0x8409, 0, 1), 7);
-  EXPECT_EQ(first.ReadLine(), "message 8409 0 1");
+  EXPECT_EQ(first.ReadLine(), "message 8409 0 1 relayed");
 
   HANDLE wakeUp = CreateEventW(nullptr, FALSE, FALSE, u"local\\zmpeerevent");
   ASSERT_NE(wakeUp, nullptr);

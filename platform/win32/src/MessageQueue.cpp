@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "MessageSenderInternals.h"
 #include "SharedState.h"
 #include "WindowInternals.h"
 #include "WindowSystemHooks.h"
@@ -76,7 +77,11 @@ bool ServeInboundSend(ThreadQueue& queue) {
   const MSG message = send->message;
   WNDPROC procedure = ProcedureOfOwnWindow(message.hwnd, queue.threadId);
   queue.serving.push_back(ServedSend{send, false});
-  LRESULT result = procedure ? procedure(message.hwnd, message.message, message.wParam, message.lParam) : 0;
+  LRESULT result = 0;
+  if (procedure) {
+    HandlingMessageFrom sender(message.senderProcess);
+    result = procedure(message.hwnd, message.message, message.wParam, message.lParam);
+  }
   ServedSend served = queue.serving.back();
   queue.serving.pop_back();
   if (!served.replied) {
@@ -163,7 +168,13 @@ bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
 }
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return MSG{window, message, wParam, lParam, static_cast<DWORD>(crt::CurrentClock().TickCount()), POINT{}};
+  return MSG{window,
+             message,
+             wParam,
+             lParam,
+             static_cast<DWORD>(crt::CurrentClock().TickCount()),
+             POINT{},
+             ActingSenderProcess()};
 }
 
 bool IsRemote(HWND window) {
@@ -222,6 +233,7 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout
   if (record->threadId == GetCurrentThreadId()) {
     WNDPROC procedure = record->procedure;
     lock.unlock();
+    HandlingMessageFrom sender(ActingSenderProcess());
     result = procedure ? procedure(window, message, wParam, lParam) : 0;
     return true;
   }
@@ -508,6 +520,7 @@ LRESULT DispatchMessageW(const MSG* message) {
     procedure = record->procedure;
   }
   win32::NoteKeyMessage(message->message, message->wParam);
+  HandlingMessageFrom sender(message->senderProcess);
   return procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam) : 0;
 }
 

@@ -26,6 +26,7 @@
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
+#include "notify/TrayRequestRecords.h"
 #include "notify/ZmPopupEventHandler.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"
@@ -45,6 +46,7 @@ constexpr UINT kTrayShowToaster = 0x83E9;
 constexpr UINT kTrayShowRemoteContent = 0x83EE;
 constexpr UINT kTrayAskCertificate = 0x83F6;
 constexpr UINT kTrayShowRemoteToaster = 0x8401;
+constexpr int32_t kCertificateExceptionAlert = 8;
 
 constexpr char16_t kToasterPage[] = u"IDR_HTM_TASKBAR_POPUP";
 constexpr char16_t kNagScreenPage[] = u"IDR_HTM_DIALOG_NAG_SCREEN";
@@ -260,13 +262,12 @@ Outcome ReportSampleScanProgress(Call& call) {
   return kHandled;
 }
 
+// Modeless, so the verb returns at once; the exception block stays empty.
 Outcome AskCertificate(Call& call) {
-  ZmPopupMessageParams request =
-      Toaster(u"https://self-signed.example.com",
-              u"Certificate is not trusted, because it hasn't been verified by a recognized authority using a secure "
-              u"signature.",
-              kNoPopupMessageType, u"IDR_HTM_DIALOG_SSL_SECURITY_EXCEPTION");
-  request.kind = 6;
+  TrayDialogRequest request;
+  request.kind = kTrayDialogAlertOther;
+  request.page = u"IDR_HTM_DIALOG_SSL_SECURITY_EXCEPTION";
+  request.first = kCertificateExceptionAlert;
   SendToTray(call.app, kTrayAskCertificate, 0, reinterpret_cast<LPARAM>(&request));
   return kHandled;
 }

@@ -3,6 +3,7 @@
 // What the application keeps from preparing the HTML engine and the resources: the template pool, the
 // engine's version and the values the remote-content requests send.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +21,8 @@ struct HtmlSetupState {
   EngineVersion engineVersion;
   bool browserWanted = false;
   HINSTANCE moduleInstance = nullptr;
-  bool htmlReady = false;
+  // Read by the engine's notification threads.
+  std::atomic<bool> htmlReady = false;
   // -1 until the configuration answers.
   int32_t computersInAd = -1;
   int32_t freeInBusiness = -1;

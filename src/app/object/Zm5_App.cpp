@@ -67,7 +67,9 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
       systemTray_(trayCommands_),
-      tunnelixTray_(trayCommands_) {}
+      tunnelixTray_(trayCommands_) {
+  systemTray_.SetRequestHost(&trayRequests_);
+}
 
 Zm5_App::~Zm5_App() {
   startUpWaits_.Stop();
@@ -114,7 +116,9 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "CreateMainWindow", .run = [](Zm5_App& app) { app.CreateMainWindow(); }},
       {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.RunQuickScanAtStartup(); }},
       // Before a reboot only the welcome screen is shown; the process ends after it, which is no failure.
-      {.name = "ShowWelcomeDialog", .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; }},
+      {.name = "ShowWelcomeDialog",
+       .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; },
+       .run = [](Zm5_App& app) { app.ShowWelcomeDialog(app.startEdition_); }},
       {.name = "EndStartAfterWelcome",
        .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; },
        .run = [](Zm5_App& app) { app.EndStart(FALSE); }},
@@ -183,7 +187,7 @@ void Zm5_App::ShowFirstScreen() {
       ShowSetupOutroAsync();
     }
   } else if (switches_.welcome || welcomeScreen != 0) {
-    app::RecordPendingStep("ShowWelcomeDialog");
+    ShowWelcomeDialog(startEdition_);
     if (welcomeScreen != 0) {
       core->SetPropertyInt(settings_keys::kShowWelcomeScreen, 0);
     }
@@ -214,7 +218,7 @@ bool Zm5_App::CheckSingleInstance() { return ::CheckSingleInstance(switches_, si
 
 bool Zm5_App::ConnectEngine() {
   WaitForEngineReady();
-  if (!engine_.LoadEngineInterfaces(GetProgramFolder(), this, this)) {
+  if (!engine_.LoadEngineInterfaces(GetProgramFolder(), &notifications_, &notifications_)) {
     return false;
   }
   productState_.Refresh(*Core());

@@ -14,8 +14,11 @@
 
 #include "app/conditions/UiConditions.h"
 #include "app/object/AppIpmRequestSource.h"
+#include "app/object/AppNotificationHost.h"
+#include "app/object/AppNotifications.h"
 #include "app/object/AppPopupHost.h"
 #include "app/object/AppScanTrackerHost.h"
+#include "app/object/AppTrayRequests.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
@@ -36,8 +39,6 @@
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
-#include "engine/interfaces/IZemroNotification.h"
-#include "engine/interfaces/IZfwNotification.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
 #include "notify/CSystemTray.h"
@@ -89,11 +90,7 @@ struct TrayBalloon {
   bool show = false;
 };
 
-class Zm5_App : public ZmApp,
-                public ZmAppContext,
-                public IZemroNotification,
-                public IZfwNotification,
-                public ZmChromeApp {
+class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
  public:
   using ZmCookie = ::ZmCookie;
 
@@ -121,6 +118,8 @@ class Zm5_App : public ZmApp,
   std::u16string GetDevResourcePath() override;
   ZmPopupManager* GetToasterManager() override { return &popupManager_; }
   Zm5_ConfigFactory* GetValueAdapterFactory() override { return &configFactory_; }
+  // Checks a field by its "validation" name (Zm5_AppValueChecks.cpp).
+  bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
   int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
   int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
   bool IsScreenReaderActive() override;
@@ -188,6 +187,11 @@ class Zm5_App : public ZmApp,
   void ScheduleAdComputerCount();
   // Scan tasks or their state changed.
   void OnTasksChanged();
+  // The open settings window loads that contents page; without one, the settings window opens on it
+  // (Zm5_AppSettingsPage.cpp).
+  void OpenSettingsPage(const std::u16string& page);
+  // The open settings window's handle; null when none is open.
+  HWND GetSettingsDialogWindow();
 
   const StartupSwitches& Switches() const { return switches_; }
   IZemroCore* Core() const override { return engine_.core(); }
@@ -212,7 +216,7 @@ class Zm5_App : public ZmApp,
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
   // sandbox settings apply them.
-  bool CreateSandmoorBrowserShortcut(bool create);
+  bool CreateSandmoorBrowserShortcut(bool create) override;
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
@@ -232,6 +236,8 @@ class Zm5_App : public ZmApp,
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
   bool StartFailed() const { return startFailed_; }
   const HtmlSetupState& Html() const { return html_; }
+  // The engine's two notification sinks; the start registers them with the engine.
+  AppNotifications& Notifications() { return notifications_; }
 
   // The run-time language switch: true when the language module was switched; on failure a message and the
   // old language kept.
@@ -263,6 +269,8 @@ class Zm5_App : public ZmApp,
   void StartBrowserCleanup();
   void StopBrowserCleanupWatcher();
   void ShowBrowserWebRepOffer();
+  // Consumer editions only: the remote-content welcome page, modal; returns when it is closed.
+  void ShowWelcomeDialog(int32_t edition);
   // The cloud-storage offers are refreshed ten minutes later on a worker, when either is on offer.
   void ScheduleCloudStorageOffers();
   // The remote-content element the installer asked for: a toaster (85 also in silent mode, 187), else the browser.
@@ -375,6 +383,21 @@ class Zm5_App : public ZmApp,
     void CloseTrayTooltip() override;
     void StopAllProviders(DWORD duration, bool permanent) override;
     void SetSilentMode(bool on, bool askPassword, bool store) override;
+    // Menu commands, copy-data requests and explorer scans (Zm5_AppTrayCommands.cpp).
+    bool RunTrayCommandOn(const std::u16string& command, HWND window) override;
+    int ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) override;
+    std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) override;
+    std::u16string FormatTrayError(UINT id, DWORD code) override;
+    bool PassSettingsPassword(int32_t area) override;
+    void TrackUsageEvent(const std::u16string& category, const std::u16string& action,
+                         const std::u16string& label) override;
+    void OpenSettingsPage(const std::u16string& page) override;
+    void RunAuthorizationDialog() override;
+    void ShowLastPopupAgain() override;
+    void ImportSettingsFile(const std::u16string& path) override;
+    IZemroLog* EngineLog() override;
+    void RegisterUiScanTask(const std::u16string& taskGuid) override;
+    void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) override;
 
    private:
     Zm5_App& app_;
@@ -389,6 +412,8 @@ class Zm5_App : public ZmApp,
   AnnotatedCriticalSection appLock_{kAppLockSpinCount};
   LoginCookieEvents loginCookies_{appLock_};
   TrayCommands trayCommands_{*this};
+  // Before the tray, which hands it its popup and dialog requests.
+  AppTrayRequests trayRequests_{*this};
   CSystemTray systemTray_;
   TunnelixTray tunnelixTray_;
   AppScanTrackerHost scanTrackerHost_{*this};
@@ -402,6 +427,9 @@ class Zm5_App : public ZmApp,
   StartUpWaits startUpWaits_;
   TaskPool taskPool_;
   ProductState productState_;
+  // Before the engine, which may call them until it is released.
+  AppNotificationHost notificationHost_{*this};
+  AppNotifications notifications_{notificationHost_};
   Zm5_EngineInterfaces engine_;
   AppIpmRequestSource ipmRequests_{engine_};
   StartupSwitches switches_;

@@ -45,6 +45,7 @@ void Zm5_App::CreateMainWindow() {
   CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
   engineEventWindow = systemTray_.GetSafeHwnd();
   windowsReady_ = true;
+  notifications_.SetTrayReady();
   if (const HWND tray = systemTray_.GetSafeHwnd()) {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);

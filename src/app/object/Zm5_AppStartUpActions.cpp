@@ -11,6 +11,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 #include "crt/ErrorCodes.h"
@@ -19,6 +20,7 @@
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
+#include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "remotecontent/IpmRequestUrl.h"
@@ -37,6 +39,7 @@
 namespace {
 
 constexpr int32_t kWebRepOfferElement = 30;
+constexpr int32_t kWelcomeElement = 10;
 constexpr int32_t kAppStoreElement = 196;
 constexpr int32_t kSetupOutroElement = 187;
 constexpr int32_t kSilentToasterElement = 85;
@@ -136,6 +139,16 @@ void Zm5_App::ScheduleCloudStorageOffers() {
       core->UpdateDropboxOffer(0);
     }
   });
+}
+
+void Zm5_App::ShowWelcomeDialog(int32_t edition) {
+  std::u16string url;
+  if (!IsConsumerEdition(edition) || BuildIpmRequestUrl(url, kWelcomeElement) != 0) {
+    return;
+  }
+  const std::u16string editionCode = GetEditionCode(edition, Core());
+  ZmHtm_DlgRemoteContent welcome(url.c_str(), editionCode.c_str(), false, kAppStoreWindowFlags, -1);
+  welcome.DoModalPage(u"IDR_HTM_DIALOG_NAG_SCREEN");
 }
 
 void Zm5_App::ShowRemoteElementAtStartup(int32_t element) {

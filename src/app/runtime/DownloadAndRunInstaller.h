@@ -9,10 +9,8 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "settings/install/InstallerFile.h"
 #include "suite/util/CZemroUtil.h"
-
-// The answer when the file is not the maker's or its digest differs from the one expected.
-inline constexpr DWORD kInstallerRejected = 577;
 
 // `expectedDigest`: the installer's SHA-256 as 64 hexadecimal digits; any other length checks no digest.
 // Answers the installer's exit code, the error of the download, of the digest or of starting the installer,

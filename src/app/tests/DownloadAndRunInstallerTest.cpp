@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,8 @@
 #include "crt/Utf.h"
 #include "fs/Files.h"
 #include "registry/Registry.h"
+#include "settings/install/InstallWorker.h"
+#include "settings/install/ProgressPipeServer.h"
 #include "shell/MachineObjects.h"
 #include "shell/Shell.h"
 #include "suite/common/GenericFile.h"
@@ -185,6 +190,115 @@ TEST_F(DownloadAndRunInstallerTest, TheFileCannotBeRewrittenWhileTheInstallerRun
   for (HANDLE event : {started, mayEnd, finished}) {
     CloseHandle(event);
   }
+}
+
+// The installation dialog's worker over the same checks, telling the dialog each step.
+class InstallWorkerTest : public DownloadAndRunInstallerTest {
+ protected:
+  using Message = std::pair<UINT, WPARAM>;
+
+  std::vector<Message> Install(const std::u16string& digest) {
+    settings::RunInstallation(*engine_.core(), util_, {kUrl, digest}, cancel_, [this](UINT message, WPARAM wParam) {
+      const std::lock_guard lock(mutex_);
+      told_.emplace_back(message, wParam);
+    });
+    return told_;
+  }
+  // The messages apart from the progress, and whether the progress rose to 100 one new percentage at a time.
+  static std::vector<Message> Steps(const std::vector<Message>& told, bool& progressComplete) {
+    std::vector<Message> steps;
+    WPARAM last = 0;
+    bool rising = true;
+    bool any = false;
+    for (const Message& message : told) {
+      if (message.first == settings::kInstallProgress) {
+        rising = rising && (!any || message.second > last);
+        last = message.second;
+        any = true;
+      } else {
+        steps.push_back(message);
+      }
+    }
+    progressComplete = any && rising && last == 100;
+    return steps;
+  }
+
+  std::atomic<bool> cancel_{false};
+  std::mutex mutex_;
+  std::vector<Message> told_;
+};
+
+TEST_F(InstallWorkerTest, ADownloadWithProgressIsCheckedThenRun) {
+  Sign();
+  bool progressComplete = false;
+  const auto steps = Steps(Install(ServedDigest()), progressComplete);
+  EXPECT_EQ(steps,
+            (std::vector<Message>{
+                {settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 1}, {settings::kInstallFinished, 1}}));
+  EXPECT_TRUE(progressComplete);
+  EXPECT_EQ(Runs(), "run\n");
+  EXPECT_FALSE(fs::exists(Host(kTarget)));
+}
+
+struct WorkerCase {
+  const char* name;
+  bool signed_;
+  bool wrongDigest;
+  const char* script;
+  std::vector<std::pair<UINT, WPARAM>> steps;
+};
+
+TEST_F(InstallWorkerTest, AFailedCheckOrInstallerShowsInTheLastMessage) {
+  const WorkerCase cases[] = {
+      {"wrong digest", true, true, "", {{settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 0}}},
+      {"unsigned", false, false, "", {{settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 0}}},
+      {"installer fails",
+       true,
+       false,
+       "3",
+       {{settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 1}, {settings::kInstallFinished, 0}}},
+  };
+  for (const WorkerCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    suite::util::ResetUtil();
+    told_.clear();
+    if (row.signed_) {
+      Sign();
+    }
+    Script(row.script);
+    std::u16string digest = ServedDigest();
+    if (row.wrongDigest) {
+      digest[10] = digest[10] == u'0' ? u'1' : u'0';
+    }
+    bool progressComplete = false;
+    EXPECT_EQ(Steps(Install(digest), progressComplete), row.steps);
+    EXPECT_FALSE(fs::exists(Host(kTarget)));
+  }
+}
+
+// The downloader hears the stop on its first amount and leaves no file, so nothing runs.
+TEST_F(InstallWorkerTest, ACancelStopsTheDownload) {
+  Sign();
+  cancel_ = true;
+  bool progressComplete = false;
+  EXPECT_EQ(Steps(Install(u""), progressComplete),
+            (std::vector<Message>{{settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 0}}));
+  EXPECT_FALSE(progressComplete);
+  EXPECT_EQ(Runs(), "");
+  EXPECT_NE(Journal().find("DownloadFile"), std::string::npos);
+}
+
+// A second installation cannot serve the pipe: it fails as a download would, without downloading.
+TEST_F(InstallWorkerTest, AnotherServerOnThePipeFailsTheRun) {
+  Sign();
+  std::atomic<bool> noCancel{false};
+  settings::ProgressPipeServer other([](int) {}, noCancel);
+  ASSERT_TRUE(other.Start());
+  bool progressComplete = false;
+  EXPECT_EQ(Steps(Install(u""), progressComplete),
+            (std::vector<Message>{{settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 0}}));
+  EXPECT_EQ(Runs(), "");
+  EXPECT_TRUE(other.Stop());
 }
 
 }  // namespace

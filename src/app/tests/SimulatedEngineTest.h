@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/runtime/Zm5_EngineInterfaces.h"
+#include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
@@ -18,8 +19,8 @@ namespace apptest {
 
 inline constexpr const char16_t* kProgramFolder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
 
-class NotificationSink final : public IZemroNotification {};
-class FirewallSink final : public IZfwNotification {};
+class NotificationSink final : public ZmSilentNotificationSink {};
+class FirewallSink final : public ZfwSilentNotificationSink {};
 
 class SimulatedEngineTest : public ::testing::Test {
  protected:

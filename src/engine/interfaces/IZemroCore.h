@@ -164,6 +164,101 @@ class IZemroCore {
   virtual DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) = 0;
   virtual DWORD SetUIString(LPCWSTR name, LPCWSTR text) = 0;
 
+  // Sandbox settings: the options and lists of an open sandbox configuration (`config` from OpenSandboxConfig).
+  // Gets leave their outputs alone when the option was never set.
+  virtual DWORD GetSandboxTitlebarChange(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxTitlebarChange(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxInfoPopup(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxInfoPopup(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxScreenCapture(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxScreenCapture(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxJob(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxJob(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxDropRights(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxDropRights(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxWndClass(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxWndClass(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxIpc(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxIpc(HANDLE config, int32_t value) = 0;
+  // `browser` is one bit: 1 Internet Explorer, 2 Firefox, 4 Chrome, 8 Opera, 16 Opera Next, 32 Safari.
+  virtual DWORD GetSandboxWebAutoSandbox(HANDLE config, DWORD browser, int32_t* value) = 0;
+  virtual DWORD SetSandboxWebAutoSandbox(HANDLE config, DWORD browser, int32_t value) = 0;
+  virtual DWORD GetSandboxWebSmartVirtualization(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxWebSmartVirtualization(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxWebStorage(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxWebStorage(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxWebUpdaters(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxWebUpdaters(HANDLE config, int32_t value) = 0;
+  virtual DWORD SetSandmoorDesktopIcon(HANDLE config, int32_t icon) = 0;
+  virtual DWORD GetSandmoorFadeEffect(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandmoorFadeEffect(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandmoorSecuredDns(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandmoorSecuredDns(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandmoorKeyboard(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandmoorKeyboard(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxIAccessFlags(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxIAccessFlags(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxShellIntegration(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxShellIntegration(HANDLE config, int32_t value) = 0;
+  virtual DWORD GetSandboxAdditionalApplications(HANDLE config, int32_t* value) = 0;
+  virtual DWORD SetSandboxAdditionalApplications(HANDLE config, int32_t value) = 0;
+  // Border flags: bit 0 enabled, bit 1 the second choice.
+  virtual DWORD GetSandboxBorder(HANDLE config, int32_t* flags, int32_t* colour, int32_t* thickness) = 0;
+  virtual DWORD SetSandboxBorder(HANDLE config, int32_t flags, int32_t colour, int32_t thickness) = 0;
+  virtual DWORD GetSandboxCopyLimit(HANDLE config, int32_t* enabled, int32_t* limit) = 0;
+  virtual DWORD SetSandboxCopyLimit(HANDLE config, int32_t enabled, int32_t limit) = 0;
+  virtual DWORD GetSandboxRamDisk(HANDLE config, int32_t* first, int32_t* second, int32_t* third) = 0;
+  virtual DWORD SetSandboxRamDisk(HANDLE config, int32_t first, int32_t second, int32_t third) = 0;
+  // Clean-up of the sandboxed browsers' data: flags, days, weekday, day of the month.
+  virtual DWORD GetSandboxWebCleanup(HANDLE config, int32_t* flags, int32_t* days, int32_t* weekday,
+                                     int32_t* monthly) = 0;
+  virtual DWORD SetSandboxWebCleanup(HANDLE config, int32_t flags, int32_t days, int32_t weekday, int32_t monthly) = 0;
+  // The activity report: its options (24 bits) and the age of its logs in days.
+  virtual DWORD GetSandboxReportFile(HANDLE config, int32_t* options, int32_t* days) = 0;
+  virtual DWORD SetSandboxReportFile(HANDLE config, int32_t options, int32_t days) = 0;
+  // The lists come as buffers the engine allocates, in the layouts the sandbox list adapters read, with their size in
+  // bytes; each wants its FreeBuffer.
+  virtual DWORD GetSandboxVirtList(HANDLE config, BYTE** buffer, DWORD* size) = 0;
+  // `kind` 1 a program, 0 a folder; `reserved` is 0.
+  virtual DWORD AddSandboxVirtItem(HANDLE config, LPCWSTR text, DWORD kind, DWORD reserved) = 0;
+  virtual DWORD RemoveSandboxVirtItem(HANDLE config, LPCWSTR text) = 0;
+  virtual DWORD GetSandboxExcludeList(HANDLE config, BYTE** buffer, DWORD* size) = 0;
+  virtual DWORD AddSandboxExcludeListItem(HANDLE config, LPCWSTR text) = 0;
+  virtual DWORD RemoveSandboxExcludeListItem(HANDLE config, LPCWSTR text) = 0;
+  virtual DWORD GetSandboxAccessList(HANDLE config, BYTE** buffer, DWORD* size) = 0;
+  virtual DWORD AddSandboxAccessListItem(HANDLE config, LPCWSTR text) = 0;
+  virtual DWORD RemoveSandboxAccessListItem(HANDLE config, LPCWSTR text) = 0;
+  virtual DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) = 0;
+  // The privacy items, outside any configuration: `reserved` is 0.
+  virtual DWORD GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) = 0;
+  virtual DWORD SetSandboxPrivacyList(DWORD reserved, const BYTE* records, DWORD size) = 0;
+  virtual DWORD FreeBuffer(void* buffer) = 0;
+
+  // Explorer scans and the suite's files that the tray opens.
+  // Starts a scan of `areas` (converted scan-area text); the new task's GUID goes into `taskGuid` (`size`
+  // characters). Any other answer than 0 started nothing.
+  virtual DWORD StartScanOnAreas(LPCWSTR areas, LPWSTR taskGuid, DWORD size) = 0;
+  // Installs the theme or sound-pack file at `path`; answers a system error code.
+  virtual DWORD InstallTheme(LPCWSTR path) = 0;
+  virtual DWORD InstallSoundPack(LPCWSTR path) = 0;
+
+  // File exclusions: withdraws the stored exclusion of `path` under the property `url` before the user changes or
+  // removes it. `flags` is 0, `mode` 1.
+  virtual DWORD UpdateHashExclusion(LPCWSTR url, LPCWSTR path, DWORD flags, DWORD mode) = 0;
+
+  // Alerts: sends a test alert through a channel ("SMTP", "MAPI", "PRNT", "WINPOPUP"); for SMTP the recipient
+  // text carries the server settings, password included, on lines of their own. For 0x7FFF4011 `message`
+  // (`size` characters) holds the engine's explanation.
+  virtual DWORD SendTestAlert(LPCWSTR channel, LPCWSTR recipient, LPWSTR message, DWORD size) = 0;
+
+  // Threat alerts: the actions taken on found items, recorded in a batch. RecordItemAction's answer flags: 0x2
+  // offer the rescue disc, 0x1 offer the boot-time scan.
+  virtual DWORD BeginItemActions(DWORD* batch) = 0;
+  virtual DWORD RecordItemAction(DWORD* answerFlags, DWORD reserved, LPCWSTR object, LPCWSTR detectionName,
+                                 DWORD kindFlags, DWORD value1, DWORD value2, DWORD typeWord, DWORD done,
+                                 LPCWSTR shield, int32_t action, DWORD batch) = 0;
+  virtual DWORD EndItemActions(DWORD batch) = 0;
+
  protected:
   virtual ~IZemroCore() = default;
 };

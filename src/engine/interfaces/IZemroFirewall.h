@@ -7,6 +7,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZfwNotification.h"
+#include "engine/interfaces/ZfwRecords.h"
 
 class IZemroFirewall {
  public:
@@ -24,6 +25,30 @@ class IZemroFirewall {
   // Brackets changes of the firewall's settings; the commit makes the firewall take them over.
   virtual DWORD BeginChanges() = 0;
   virtual DWORD CommitChanges() = 0;
+
+  // Network profiles, friends and packet rules of the firewall settings pages.
+  // An array of zfw::kProfileSize-byte records the caller gives back with FreeProfiles, and the index of the
+  // current network's record (-1 for none).
+  virtual DWORD GetProfiles(BYTE** records, DWORD* count, int32_t* current) = 0;
+  virtual void FreeProfiles(BYTE* records) = 0;
+  // Replaces the stored profiles by those given.
+  virtual DWORD SetProfiles(const BYTE* records, DWORD count) = 0;
+  // Copies the current network's record into `record` (zfw::kProfileSize bytes); `flag` is nonzero then.
+  virtual DWORD GetCurrentProfile(DWORD* flag, BYTE* record) = 0;
+  virtual DWORD SetMode(DWORD mode) = 0;
+  // The trusted address ranges, null when none were stored; the text goes back with FreeText.
+  virtual LPWSTR GetFriends() = 0;
+  virtual void FreeText(LPWSTR text) = 0;
+  virtual DWORD SetFriends(LPCWSTR text) = 0;
+  // The rules of one owner; the records and their texts go back with FreePacketRules. The caller keeps what
+  // it passes to SetPacketRules.
+  virtual DWORD GetPacketRules(zfw::PacketRule** records, DWORD* count, GUID owner) = 0;
+  virtual void FreePacketRules(zfw::PacketRule* records, DWORD count) = 0;
+  virtual DWORD SetPacketRules(const zfw::PacketRule* records, DWORD count, GUID owner) = 0;
+
+  // The tray's shields-on command.
+  // Switches filtering on (nonzero) or off.
+  virtual DWORD Enable(BOOL on) = 0;
 
  protected:
   virtual ~IZemroFirewall() = default;

@@ -27,6 +27,9 @@ class IZemroLog {
   // Answers ERROR_NOT_FOUND for a counter the log does not keep.
   virtual DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) = 0;
 
+  // Explorer scans: adds `amount` to the named counter of every period.
+  virtual DWORD AddToCounter(LPCWSTR name, DWORD amount) = 0;
+
  protected:
   virtual ~IZemroLog() = default;
 };

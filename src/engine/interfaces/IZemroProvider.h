@@ -6,6 +6,8 @@
 
 #include "crt/WinTypes.h"
 
+struct ProviderStateRecord;
+
 class IZemroProvider {
  public:
   // A list the shield keeps (the anti-spam shield's white list is 2, its black list 1), items separated by ";".
@@ -14,7 +16,10 @@ class IZemroProvider {
   virtual DWORD SetList(DWORD list, DWORD kind, const std::u16string& text) = 0;
   // The shield's settings were changed through their property URLs; it takes them over.
   virtual DWORD SettingsChanged() = 0;
-  virtual DWORD GetState(DWORD* state) = 0;
+  // Fills the zeroed record (engine/interfaces/ProviderStateRecord.h); its first word is the shield's state.
+  virtual DWORD GetState(ProviderStateRecord* record) = 0;
+  // Starts the shield; its state reads 3 (running) once it runs.
+  virtual DWORD Start() = 0;
 
  protected:
   virtual ~IZemroProvider() = default;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <future>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,16 +15,19 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/EngineStatusRecord.h"
+#include "engine/interfaces/ProviderStateRecord.h"
+#include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
+#include "shell/NamedPipes.h"
 #include "suite/settings/Settings.h"
 
 namespace {
 
 using engine::DataLibrary;
 
-class NotificationSink final : public IZemroNotification {};
-class FirewallSink final : public IZfwNotification {};
+class NotificationSink final : public ZmSilentNotificationSink {};
+class FirewallSink final : public ZfwSilentNotificationSink {};
 
 // The journal and failure injection of one loaded copy of the simulated library.
 class EngineControl {
@@ -594,12 +598,16 @@ TEST_F(DataLibraryTest, ProvidersAreKeptPerShieldWithTheirListsAndState) {
   EXPECT_EQ(list, u"a@example.com;b@example.com");
   EXPECT_EQ(antiSpam->GetList(1, list), ERROR_FILE_NOT_FOUND);
 
-  DWORD state = 9;
-  EXPECT_EQ(antiSpam->GetState(&state), 0u);
-  EXPECT_EQ(state, 1u);
+  ProviderStateRecord record{};
+  record.state = 9;
+  EXPECT_EQ(antiSpam->GetState(&record), 0u);
+  EXPECT_EQ(record.state, 1u);
+  EXPECT_EQ(QueryFirstStatusWord(antiSpam), 1u);
+  EXPECT_EQ(QueryFirstStatusWord(nullptr), 0u);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Providers/AntiSpamShield", 0), 0u);
-  EXPECT_EQ(antiSpam->GetState(&state), 0u);
-  EXPECT_EQ(state, 0u);
+  EXPECT_EQ(antiSpam->GetState(&record), 0u);
+  EXPECT_EQ(record.state, 0u);
+  EXPECT_EQ(antiSpam->GetState(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(antiSpam->SettingsChanged(), 0u);
   EXPECT_NE(control_.Journal().find("GetProvider(SharePointShield) -> 2\n"
                                     "Provider(AntiSpamShield)::GetList(2) -> 2\n"),
@@ -724,6 +732,60 @@ TEST_F(DataLibraryTest, DownloadsComeFromTheServedFilesTableElseFromTheNetwork) 
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
+constexpr const char16_t* kProgressPipe = u"\\\\.\\pipe\\kdwUpdProgress";
+constexpr uint32_t kProgressEnd = 21;
+
+// The installation dialog's side of the progress pipe: answers the amounts with `amountReply` and keeps what
+// it heard until the end of the session.
+std::vector<std::pair<uint32_t, uint32_t>> ServeProgress(HANDLE pipe, int32_t amountReply) {
+  std::vector<std::pair<uint32_t, uint32_t>> heard;
+  uint32_t request[2] = {};
+  while (request[0] != kProgressEnd && ConnectNamedPipe(pipe, nullptr)) {
+    DWORD read = 0;
+    if (ReadFile(pipe, request, sizeof request, &read, nullptr) && read == sizeof request &&
+        request[0] != kProgressEnd) {
+      heard.emplace_back(request[0], request[1]);
+    }
+    const int32_t reply = request[0] == 1 ? amountReply : 0;
+    WriteFile(pipe, &reply, sizeof reply, nullptr, nullptr);
+    DisconnectNamedPipe(pipe);
+  }
+  return heard;
+}
+
+void EndProgressSession() {
+  uint32_t request[2] = {kProgressEnd, 0};
+  int32_t reply = 0;
+  DWORD read = 0;
+  CallNamedPipeW(kProgressPipe, request, sizeof request, &reply, sizeof reply, &read, NMPWAIT_WAIT_FOREVER);
+}
+
+TEST_F(DataLibraryTest, ServedDownloadsReportTheirProgressAndStopWhenAsked) {
+  IZemroCore* core = LoadCore();
+  const std::u16string served = std::u16string(enginetest::kDataFolder) + u"\\served\\big.exe";
+  prefix_.Write(served, std::string(40000, 'x'));
+  control_.SetServedFile(u"https://dl.example.com/big.exe", served.c_str());
+  const std::u16string target = std::u16string(enginetest::kDataFolder) + u"\\big.exe";
+  HANDLE pipe = CreateNamedPipeW(kProgressPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4,
+                                 65544, 1000, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  DWORD status = 99;
+
+  auto listener = std::async(std::launch::async, ServeProgress, pipe, 0);
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/big.exe", target.c_str(), &status), 0u);
+  EndProgressSession();
+  EXPECT_EQ(listener.get(),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 40000}, {1, 16384}, {1, 32768}, {1, 40000}}));
+  EXPECT_EQ(prefix_.Read(target).size(), 40000u);
+
+  listener = std::async(std::launch::async, ServeProgress, pipe, -1);
+  EXPECT_EQ(core->DownloadFile(u"https://dl.example.com/big.exe", target.c_str(), &status), ERROR_CANCELLED);
+  EndProgressSession();
+  EXPECT_EQ(listener.get(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 40000}, {1, 16384}}));
+  EXPECT_FALSE(prefix_.Exists(target));
+  CloseHandle(pipe);
+}
+
 struct UiValueRow {
   const char16_t* name;
   DWORD size;
@@ -813,6 +875,43 @@ TEST_F(DataLibraryTest, LogCountsAreKeptPerPeriodAndJournalled) {
             "GetCounter(ThreatsFound, 2) -> 0\n"
             "GetCounter(ThreatsFound, 3) -> 1168\n"
             "GetProviderCounts(, 1) -> 5\n");
+}
+
+TEST_F(DataLibraryTest, AddedCountsReachEveryPeriodAndAreJournalled) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroLog* log = nullptr;
+  ASSERT_EQ(library_.GetLog(&log), 0u);
+  control_.SetCounter(u"Scans", 1, 4);
+  control_.ClearJournal();
+  EXPECT_EQ(log->AddToCounter(u"Scans", 1), 0u);
+  EXPECT_EQ(log->AddToCounter(u"", 1), ERROR_INVALID_PARAMETER);
+  DWORD value = 0;
+  EXPECT_EQ(log->GetCounter(u"Scans", 1, &value), 0u);
+  EXPECT_EQ(value, 5u) << "added to what was there";
+  EXPECT_EQ(log->GetCounter(u"Scans", 3, &value), 0u);
+  EXPECT_EQ(value, 1u) << "an unset period starts at 0";
+  EXPECT_NE(control_.Journal().find("AddToCounter(Scans, 1) -> 0\n"), std::string::npos) << control_.Journal();
+}
+
+TEST_F(DataLibraryTest, AreaScansAnswerANewTaskAndInstallationsAreJournalled) {
+  IZemroCore* core = LoadCore();
+  char16_t first[260] = {};
+  char16_t second[260] = {};
+  EXPECT_EQ(core->StartScanOnAreas(u"C:\\a|", first, 260), 0u);
+  EXPECT_EQ(core->StartScanOnAreas(u"C:\\b|", second, 260), 0u);
+  EXPECT_EQ(std::u16string(first).size(), 38u) << "a GUID in braces";
+  EXPECT_NE(std::u16string(first), std::u16string(second));
+  char16_t tiny[4] = {};
+  EXPECT_EQ(core->StartScanOnAreas(u"C:\\a|", tiny, 4), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(core->StartScanOnAreas(u"", first, 260), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(core->InstallTheme(u"C:\\t.zemrotheme"), 0u);
+  EXPECT_EQ(core->InstallSoundPack(nullptr), ERROR_INVALID_PARAMETER);
+  control_.InjectFailure("InstallSoundPack", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(core->InstallSoundPack(u"C:\\s.zemrosounds"), ERROR_ACCESS_DENIED);
+  const std::string journal = control_.Journal();
+  EXPECT_NE(journal.find("StartScanOnAreas(C:\\a|, 260) -> 0\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("InstallTheme(C:\\t.zemrotheme) -> 0\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("InstallSoundPack(C:\\s.zemrosounds) -> 5\n"), std::string::npos) << journal;
 }
 
 TEST_F(DataLibraryTest, TheSandmoorDesktopSettingsComeFromTheOpenConfiguration) {

@@ -24,6 +24,7 @@
 #include "win32/Menus.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
 
 namespace {
@@ -341,6 +342,84 @@ TEST_F(CSystemTrayMenuTest, ChoosingTheShieldsAndSilentModeItemsReachesTheirOper
     SendMessageW(tray_.GetSafeHwnd(), WM_COMMAND, c.id, 0);
     EXPECT_EQ(sink_.calls, std::vector<std::u16string>{c.call}) << c.name;
   }
+}
+
+TEST_F(CSystemTrayMenuTest, ChoosingTheOtherItemsReachesTheEngineAndTheProgram) {
+  ASSERT_TRUE(tray_.Create(nullptr, nullptr, u"", u"", u"", false));
+  struct Case {
+    const char* name;
+    MenuSetup setup;
+    UINT id;
+    std::vector<std::u16string> calls;
+    std::vector<const char*> journalHas = {};
+    std::vector<const char*> journalLacks = {};
+    int messageAnswer = IDYES;
+    bool passwordPasses = true;
+  };
+  const char* const enabledFile =
+      "SetProviderPropertyInt(FileSystemShield, zemrocfg://***ProviderINI***/Common/ProviderEnabled, 1) -> 0";
+  const char* const enabledWeb =
+      "SetProviderPropertyInt(WebShield, zemrocfg://***ProviderINI***/Common/ProviderEnabled, 1) -> 0";
+  const Case cases[] = {
+      {"shields on: every installed one enabled, the stopped one started, the firewall switched on",
+       {.installed = {"zis_cmp_fw", "zis_shl_fil", "zis_shl_web"},
+        .providers = {{"FileSystemShield", 0}, {"WebShield", 3}},
+        .firewallEnabled = 0},
+       ID_TRAY_SHIELDS_ON,
+       {},
+       {enabledFile, enabledWeb, "Provider(FileSystemShield)::Start() -> 0", "Firewall::Enable(1) -> 0"},
+       {"Provider(WebShield)::Start", "SetProviderPropertyInt(EmailShield"}},
+      {"shields on leaves a firewall that filters",
+       {.installed = {"zis_cmp_fw"}, .firewallEnabled = 1},
+       ID_TRAY_SHIELDS_ON,
+       {},
+       {"Firewall::IsEnabled() -> 1"},
+       {"Firewall::Enable"}},
+      {"locking asks first",
+       {},
+       ID_TRAY_INTERNET_LOCK,
+       {u"message [text 556] 36", u"command app:set_network_lock:on 0"}},
+      {"locking refused", {}, ID_TRAY_INTERNET_LOCK, {u"message [text 556] 36"}, {}, {}, IDNO},
+      {"unlocking asks nothing", {.internetLock = 1}, ID_TRAY_INTERNET_LOCK, {u"command app:set_network_lock:off 0"}},
+      {"definitions update behind the password",
+       {},
+       ID_TRAY_UPDATE_DEFINITIONS,
+       {u"password 406", u"command {load_page:page_update}{click_button:#update_definitions} 0"}},
+      {"program update behind the password",
+       {},
+       ID_TRAY_UPDATE_PROGRAM,
+       {u"password 406", u"command update_program_or_show_intersititial 0"}},
+      {"an update the password refused", {}, ID_TRAY_UPDATE_PROGRAM, {u"password 406"}, {}, {}, IDYES, false},
+      {"the safe-browsing desktop", {}, ID_TRAY_SANDMOOR, {u"sandmoor [] list", u"track page sandmoor_menu []"}},
+      {"about", {}, ID_TRAY_ABOUT, {u"settings page settings_about"}},
+      {"authorization", {}, ID_TRAY_AUTHORIZATION, {u"authorization"}},
+      {"the last popup again", {}, ID_TRAY_SHOW_LAST_POPUP, {u"last popup again"}},
+  };
+  for (const Case& c : cases) {
+    Apply(c.setup);
+    sink_.calls.clear();
+    sink_.messageAnswer = c.messageAnswer;
+    sink_.passwordPasses = c.passwordPasses;
+    engine_.ClearJournal();
+    SendMessageW(tray_.GetSafeHwnd(), WM_COMMAND, c.id, 0);
+    EXPECT_EQ(sink_.calls, c.calls) << c.name;
+    const std::string journal = engine_.Journal();
+    for (const char* line : c.journalHas) {
+      EXPECT_NE(journal.find(line), std::string::npos) << c.name << ": " << line << "\n" << journal;
+    }
+    for (const char* line : c.journalLacks) {
+      EXPECT_EQ(journal.find(line), std::string::npos) << c.name << ": " << line << "\n" << journal;
+    }
+  }
+}
+
+TEST_F(CSystemTrayMenuTest, ShieldsOnNeedsTheEngine) {
+  ASSERT_TRUE(tray_.Create(nullptr, nullptr, u"", u"", u"", false));
+  Apply({.installed = {"zis_cmp_fw", "zis_shl_fil"}, .providers = {{"FileSystemShield", 0}}, .firewallEnabled = 0});
+  sink_.core = nullptr;
+  engine_.ClearJournal();
+  SendMessageW(tray_.GetSafeHwnd(), WM_COMMAND, ID_TRAY_SHIELDS_ON, 0);
+  EXPECT_EQ(engine_.Journal(), "");
 }
 
 TEST_F(CSystemTrayMenuTest, SilentModeNeedsTheMenuAndTheEngine) {

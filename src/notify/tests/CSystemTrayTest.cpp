@@ -26,6 +26,7 @@
 #include "win32/HotKeys.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
+#include "win32/MessageSender.h"
 #include "win32/Messages.h"
 #include "win32/Sessions.h"
 #include "win32/VirtualKeys.h"
@@ -90,18 +91,31 @@ TEST_F(CSystemTrayTest, UnpairingTheDeviceRunsTheAccountDisconnection) {
   EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"command app:account_disconnect 0"});
 }
 
-TEST_F(CSystemTrayTest, AnAddressIsReadOnlyFromASenderOnTheTraysThread) {
+TEST_F(CSystemTrayTest, AnAddressIsReadOnlyFromASenderOfThisProcess) {
   ASSERT_TRUE(Create());
   const HWND window = tray_.GetSafeHwnd();
   const char16_t address[] = u"https://example.test/";
   SendMessageW(window, WM_ZM_SANDMOOR_BROWSER, reinterpret_cast<WPARAM>(address), 0);
-  // Another thread stands for another process, whose pointer means nothing here: it is never read.
-  std::thread other([window] { SendMessageW(window, WM_ZM_SANDMOOR_BROWSER, 0xDEAD0000, 0); });
+  // A thread relaying for another process sends a pointer into that process, which means nothing here: it is
+  // never read.
+  std::thread other([window] {
+    win32::ScopedMessageSenderProcess otherProcess(4711);
+    SendMessageW(window, WM_ZM_SANDMOOR_BROWSER, 0xDEAD0000, 0);
+  });
   while (sink_.calls.size() < 2) {
     win32::testing::DispatchPending();
   }
   other.join();
-  EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"sandmoor [https://example.test/] list", u"sandmoor [] list"}));
+  const char16_t workerAddress[] = u"https://worker.test/";
+  std::thread worker([window, &workerAddress] {
+    SendMessageW(window, WM_ZM_SANDMOOR_BROWSER, reinterpret_cast<WPARAM>(workerAddress), 0);
+  });
+  while (sink_.calls.size() < 3) {
+    win32::testing::DispatchPending();
+  }
+  worker.join();
+  EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"sandmoor [https://example.test/] list", u"sandmoor [] list",
+                                                      u"sandmoor [https://worker.test/] list"}));
 }
 
 TEST_F(CSystemTrayTest, TheExitCommandShutsDownBeforeQuitting) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "machine/WindowsPath.h"
 #include "modules/Modules.h"
 #include "notify/CSystemTray.h"
+#include "win32/WindowStyles.h"
 
 namespace notifytest {
 
@@ -69,6 +71,41 @@ class RecordingTraySink final : public TrayCommandSink {
   void SetSilentMode(bool on, bool askPassword, bool store) override {
     calls.push_back(crt::FormatW(u"silent mode %d %d %d", on ? 1 : 0, askPassword ? 1 : 0, store ? 1 : 0));
   }
+  bool RunTrayCommandOn(const std::u16string& command, HWND window) override {
+    calls.push_back(u"command " + command + (window != nullptr ? u" on window" : u" on none"));
+    return commandRuns;
+  }
+  int ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) override {
+    calls.push_back(u"message [" + text + u"] " + crt::FormatW(u"%u", type) + (owner != nullptr ? u" owned" : u""));
+    return messageAnswer;
+  }
+  std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) override {
+    return crt::FormatW(u"text %u with ", id) + outsideValue;
+  }
+  std::u16string FormatTrayError(UINT id, DWORD code) override {
+    return crt::FormatW(u"text %u with error %u", id, code);
+  }
+  bool PassSettingsPassword(int32_t area) override {
+    calls.push_back(crt::FormatW(u"password %d", area));
+    return passwordPasses;
+  }
+  void TrackUsageEvent(const std::u16string& category, const std::u16string& action,
+                       const std::u16string& label) override {
+    calls.push_back(u"track " + category + u" " + action + u" [" + label + u"]");
+  }
+  void OpenSettingsPage(const std::u16string& page) override { calls.push_back(u"settings page " + page); }
+  void RunAuthorizationDialog() override { calls.push_back(u"authorization"); }
+  void ShowLastPopupAgain() override { calls.push_back(u"last popup again"); }
+  void ImportSettingsFile(const std::u16string& path) override { calls.push_back(u"import " + path); }
+  IZemroLog* EngineLog() override { return log; }
+  void RegisterUiScanTask(const std::u16string& taskGuid) override { calls.push_back(u"ui task " + taskGuid); }
+  // The window is a plain one the test can tell apart.
+  void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) override {
+    calls.push_back(window != nullptr ? u"explorer window again" : u"explorer window made");
+    if (window == nullptr) {
+      window = std::make_unique<CWnd>();
+    }
+  }
 
   std::vector<std::u16string> calls;
   bool themeReloads = true;
@@ -80,6 +117,10 @@ class RecordingTraySink final : public TrayCommandSink {
   bool fullscreen = false;
   // The language module the menu comes from; none: the menu cannot be loaded.
   HMODULE menuModule = nullptr;
+  bool commandRuns = true;
+  int messageAnswer = IDYES;
+  bool passwordPasses = true;
+  IZemroLog* log = nullptr;
 };
 
 }  // namespace notifytest

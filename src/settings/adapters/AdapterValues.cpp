@@ -13,6 +13,11 @@ IZemroCore* AdapterCore() {
   return context != nullptr ? context->Core() : nullptr;
 }
 
+IZemroFirewall* AdapterFirewall() {
+  ZmAppContext* context = GetZmAppContext();
+  return context != nullptr ? context->Firewall() : nullptr;
+}
+
 std::u16string ValueAsText(const json::value& value) {
   if (value.is_bool()) {
     return value.get(false) ? u"true" : u"false";

@@ -10,11 +10,14 @@
 #include "hlengine/Value.h"
 
 class IZemroCore;
+class IZemroFirewall;
 
 namespace settings {
 
 // The engine's core interface of the running application; null without it.
 IZemroCore* AdapterCore();
+// Its firewall interface; null without the firewall.
+IZemroFirewall* AdapterFirewall();
 // Strings as they are, numbers in decimal, "true" or "false"; empty for the value-less types.
 std::u16string ValueAsText(const json::value& value);
 // The integer a value holds, also as the text of a whole decimal number; 0 when it holds none.

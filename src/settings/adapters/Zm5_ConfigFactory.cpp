@@ -10,6 +10,9 @@
 #include "settings/adapters/ZmCfg_BlackWhiteList.h"
 #include "settings/adapters/ZmCfg_BoottimeSched.h"
 #include "settings/adapters/ZmCfg_DustRanger.h"
+#include "settings/adapters/ZmCfg_FirewallFriends.h"
+#include "settings/adapters/ZmCfg_FirewallPacktRules.h"
+#include "settings/adapters/ZmCfg_FirewallProfileList.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 #include "settings/adapters/ZmCfg_HardenedMode.h"
 #include "settings/adapters/ZmCfg_HardenedModeProperty.h"
@@ -24,6 +27,18 @@
 #include "settings/adapters/ZmCfg_TheWindow.h"
 #include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxAdditionalApp.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxCheckbox.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxIAccessFlags.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxListAccess.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxListExclude.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxListPrivacy.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxListProc.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxListVirt.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxListVirtFolders.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxReportFile.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxShellIntegration.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxWebCleanup.h"
 #include "settings/interfaces/BindingDefinition.h"
 
 namespace {
@@ -39,20 +54,20 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"task_property", u"ZmCfg_TaskProperty", &Make<ZmCfg_TaskProperty>},
     {u"provider_property", u"ZmCfg_ProviderProperty", &Make<ZmCfg_ProviderProperty>},
     {u"firewall_property", u"ZmCfg_FirewallProperty", &Make<ZmCfg_FirewallProperty>},
-    {u"firewall_profile_list", u"ZmCfg_FirewallProfileList", nullptr},
-    {u"snx_checkbox", u"ZmCfg_SnxCheckbox", nullptr},
+    {u"firewall_profile_list", u"ZmCfg_FirewallProfileList", &Make<ZmCfg_FirewallProfileList>},
+    {u"snx_checkbox", u"ZmCfg_SnxCheckbox", &Make<ZmCfg_SnxCheckbox>},
     {u"snx_storage", u"ZmCfg_SnxStorage", nullptr},
-    {u"snx_iaccessflags", u"ZmCfg_SnxIAccessFlags", nullptr},
-    {u"snx_shell_integration", u"ZmCfg_SnxShellIntegration", nullptr},
-    {u"snx_additional_applications", u"ZmCfg_SnxAdditionalApp", nullptr},
-    {u"snx_webcleanup", u"ZmCfg_SnxWebCleanup", nullptr},
-    {u"snx_reportfile", u"ZmCfg_SnxReportFile", nullptr},
-    {u"snx_list_proc", u"ZmCfg_SnxListProc", nullptr},
-    {u"snx_list_virt", u"ZmCfg_SnxListVirt", nullptr},
-    {u"snx_list_virt_folders", u"ZmCfg_SnxListVirtFolders", nullptr},
-    {u"snx_list_privacy", u"ZmCfg_SnxListPrivacy", nullptr},
-    {u"snx_list_exclude", u"ZmCfg_SnxListExclude", nullptr},
-    {u"snx_list_access", u"ZmCfg_SnxListAccess", nullptr},
+    {u"snx_iaccessflags", u"ZmCfg_SnxIAccessFlags", &Make<ZmCfg_SnxIAccessFlags>},
+    {u"snx_shell_integration", u"ZmCfg_SnxShellIntegration", &Make<ZmCfg_SnxShellIntegration>},
+    {u"snx_additional_applications", u"ZmCfg_SnxAdditionalApp", &Make<ZmCfg_SnxAdditionalApp>},
+    {u"snx_webcleanup", u"ZmCfg_SnxWebCleanup", &Make<ZmCfg_SnxWebCleanup>},
+    {u"snx_reportfile", u"ZmCfg_SnxReportFile", &Make<ZmCfg_SnxReportFile>},
+    {u"snx_list_proc", u"ZmCfg_SnxListProc", &Make<ZmCfg_SnxListProc>},
+    {u"snx_list_virt", u"ZmCfg_SnxListVirt", &Make<ZmCfg_SnxListVirt>},
+    {u"snx_list_virt_folders", u"ZmCfg_SnxListVirtFolders", &Make<ZmCfg_SnxListVirtFolders>},
+    {u"snx_list_privacy", u"ZmCfg_SnxListPrivacy", &Make<ZmCfg_SnxListPrivacy>},
+    {u"snx_list_exclude", u"ZmCfg_SnxListExclude", &Make<ZmCfg_SnxListExclude>},
+    {u"snx_list_access", u"ZmCfg_SnxListAccess", &Make<ZmCfg_SnxListAccess>},
     {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", nullptr},
     {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", nullptr},
     {u"white_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
@@ -63,8 +78,8 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"password", u"ZmCfg_Password", &Make<ZmCfg_Password>},
     {u"reg", u"ZmCfg_RegInt", &Make<ZmCfg_RegInt>},
     {u"acount_name", u"ZmCfg_AccountName", &Make<ZmCfg_AccountName>},
-    {u"fw_packet_rules", u"ZmCfg_FirewallPacktRules", nullptr},
-    {u"fw_friends", u"ZmCfg_FirewallFriends", nullptr},
+    {u"fw_packet_rules", u"ZmCfg_FirewallPacktRules", &Make<ZmCfg_FirewallPacktRules>},
+    {u"fw_friends", u"ZmCfg_FirewallFriends", &Make<ZmCfg_FirewallFriends>},
     {u"scan_on_write", u"ZmCfg_ScanOnWrite", &Make<ZmCfg_ScanOnWrite>},
     {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", &Make<ZmCfg_Webrep_SandmoorList>},
     {u"zrc_password", u"ZmCfg_ZrcPassword", &Make<ZmCfg_ZrcPassword>},

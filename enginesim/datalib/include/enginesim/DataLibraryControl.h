@@ -29,6 +29,11 @@ void enginesim_SetServedFile(const char16_t* url, const char16_t* file);
 // Signals one of the engine's shared events (0x4002C user-interface refresh, 0x40058 language change), which
 // the engine creates when it starts (the first call into the library). Answers 1 when the engine holds it.
 uint32_t enginesim_SetSharedEvent(uint32_t id);
+// Raises one slot of the program's registered notification sinks from a thread of the engine's own, with the
+// arguments described as a JSON array in the slot's order (NotificationRaiser.h), and answers the handler's
+// result; journaled as "Notify:<slot>(<arguments>) -> <result>". 87 for an unknown slot or a description that
+// is no JSON array, 6 while the slot's sink is not registered.
+uint32_t enginesim_RaiseNotification(const char* slot, const char* arguments);
 }
 
 namespace enginesim {
@@ -42,6 +47,7 @@ using SetProviderCountsFunction = void (*)(const char16_t* provider, uint32_t pe
 using SetCounterFunction = void (*)(const char16_t* name, uint32_t period, uint32_t value);
 using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file);
 using SetSharedEventFunction = uint32_t (*)(uint32_t id);
+using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
@@ -51,5 +57,6 @@ inline constexpr const char* kSetProviderCountsExport = "enginesim_SetProviderCo
 inline constexpr const char* kSetCounterExport = "enginesim_SetCounter";
 inline constexpr const char* kSetServedFileExport = "enginesim_SetServedFile";
 inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
+inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotification";
 
 }  // namespace enginesim

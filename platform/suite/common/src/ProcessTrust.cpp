@@ -9,6 +9,7 @@
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "machine/WindowsPath.h"
+#include "shell/NamedPipes.h"
 #include "suite/common/SuiteFolders.h"
 
 namespace {
@@ -38,6 +39,11 @@ BOOL secIsProcessTrusted(DWORD processId) {
     return FALSE;
   }
   return crt::EqualsIgnoreAsciiCase(std::u16string_view(image).substr(0, program.size()), program) ? TRUE : FALSE;
+}
+
+BOOL secIsNamedPipeClientTrusted(HANDLE pipe) {
+  ULONG clientProcessId = 0;
+  return GetNamedPipeClientProcessId(pipe, &clientProcessId) ? secIsProcessTrusted(clientProcessId) : FALSE;
 }
 
 namespace suite::common {

@@ -181,6 +181,8 @@ struct MSG {
   LPARAM lParam = 0;
   DWORD time = 0;
   POINT pt;
+  // The stand-in's own: the process that sent or posted it, 0 for this process.
+  DWORD senderProcess = 0;
 };
 using LPMSG = MSG*;
 

@@ -12,6 +12,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/TrayRequestRecords.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
@@ -43,9 +44,13 @@ WNDPROC& TrayProcedure() {
 }
 
 LRESULT RecordTrayRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == 0x83E9 || message == 0x83F6) {
+  if (message == 0x83E9) {
     const auto* request = reinterpret_cast<const ZmPopupMessageParams*>(lParam);
     TrayRequests().push_back({message, wParam, 0, request->templateId.GetString(), request->kind});
+  } else if (message == 0x83F6) {
+    const auto* request = reinterpret_cast<const TrayDialogRequest*>(lParam);
+    TrayRequests().push_back({message, wParam, request->first, request->page, static_cast<int32_t>(request->kind)});
+    return 0;  // the dialog itself is the tray's to test
   } else if (message == 0x83EE) {
     const auto* request = reinterpret_cast<const ZmRemoteContentDialogParams*>(lParam);
     TrayRequests().push_back({message, wParam, request->elementId, request->url.GetString(), request->kind});

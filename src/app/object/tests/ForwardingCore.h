@@ -134,6 +134,188 @@ class ForwardingCore : public IZemroCore {
   DWORD SetUIValue(LPCWSTR name, const void* data, DWORD size) override { return inner_.SetUIValue(name, data, size); }
   DWORD GetUIString(LPCWSTR name, LPWSTR buffer, DWORD size) override { return inner_.GetUIString(name, buffer, size); }
   DWORD SetUIString(LPCWSTR name, LPCWSTR text) override { return inner_.SetUIString(name, text); }
+  // Sandbox settings.
+  DWORD GetSandboxTitlebarChange(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxTitlebarChange(config, value);
+  }
+  DWORD SetSandboxTitlebarChange(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxTitlebarChange(config, value);
+  }
+  DWORD GetSandboxInfoPopup(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxInfoPopup(config, value);
+  }
+  DWORD SetSandboxInfoPopup(HANDLE config, int32_t value) override { return inner_.SetSandboxInfoPopup(config, value); }
+  DWORD GetSandboxScreenCapture(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxScreenCapture(config, value);
+  }
+  DWORD SetSandboxScreenCapture(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxScreenCapture(config, value);
+  }
+  DWORD GetSandboxJob(HANDLE config, int32_t* value) override { return inner_.GetSandboxJob(config, value); }
+  DWORD SetSandboxJob(HANDLE config, int32_t value) override { return inner_.SetSandboxJob(config, value); }
+  DWORD GetSandboxDropRights(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxDropRights(config, value);
+  }
+  DWORD SetSandboxDropRights(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxDropRights(config, value);
+  }
+  DWORD GetSandboxWndClass(HANDLE config, int32_t* value) override { return inner_.GetSandboxWndClass(config, value); }
+  DWORD SetSandboxWndClass(HANDLE config, int32_t value) override { return inner_.SetSandboxWndClass(config, value); }
+  DWORD GetSandboxIpc(HANDLE config, int32_t* value) override { return inner_.GetSandboxIpc(config, value); }
+  DWORD SetSandboxIpc(HANDLE config, int32_t value) override { return inner_.SetSandboxIpc(config, value); }
+  DWORD GetSandboxWebAutoSandbox(HANDLE config, DWORD browser, int32_t* value) override {
+    return inner_.GetSandboxWebAutoSandbox(config, browser, value);
+  }
+  DWORD SetSandboxWebAutoSandbox(HANDLE config, DWORD browser, int32_t value) override {
+    return inner_.SetSandboxWebAutoSandbox(config, browser, value);
+  }
+  DWORD GetSandboxWebSmartVirtualization(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxWebSmartVirtualization(config, value);
+  }
+  DWORD SetSandboxWebSmartVirtualization(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxWebSmartVirtualization(config, value);
+  }
+  DWORD GetSandboxWebStorage(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxWebStorage(config, value);
+  }
+  DWORD SetSandboxWebStorage(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxWebStorage(config, value);
+  }
+  DWORD GetSandboxWebUpdaters(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxWebUpdaters(config, value);
+  }
+  DWORD SetSandboxWebUpdaters(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxWebUpdaters(config, value);
+  }
+  DWORD SetSandmoorDesktopIcon(HANDLE config, int32_t icon) override {
+    return inner_.SetSandmoorDesktopIcon(config, icon);
+  }
+  DWORD GetSandmoorFadeEffect(HANDLE config, int32_t* value) override {
+    return inner_.GetSandmoorFadeEffect(config, value);
+  }
+  DWORD SetSandmoorFadeEffect(HANDLE config, int32_t value) override {
+    return inner_.SetSandmoorFadeEffect(config, value);
+  }
+  DWORD GetSandmoorSecuredDns(HANDLE config, int32_t* value) override {
+    return inner_.GetSandmoorSecuredDns(config, value);
+  }
+  DWORD SetSandmoorSecuredDns(HANDLE config, int32_t value) override {
+    return inner_.SetSandmoorSecuredDns(config, value);
+  }
+  DWORD GetSandmoorKeyboard(HANDLE config, int32_t* value) override {
+    return inner_.GetSandmoorKeyboard(config, value);
+  }
+  DWORD SetSandmoorKeyboard(HANDLE config, int32_t value) override { return inner_.SetSandmoorKeyboard(config, value); }
+  DWORD GetSandboxIAccessFlags(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxIAccessFlags(config, value);
+  }
+  DWORD SetSandboxIAccessFlags(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxIAccessFlags(config, value);
+  }
+  DWORD GetSandboxShellIntegration(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxShellIntegration(config, value);
+  }
+  DWORD SetSandboxShellIntegration(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxShellIntegration(config, value);
+  }
+  DWORD GetSandboxAdditionalApplications(HANDLE config, int32_t* value) override {
+    return inner_.GetSandboxAdditionalApplications(config, value);
+  }
+  DWORD SetSandboxAdditionalApplications(HANDLE config, int32_t value) override {
+    return inner_.SetSandboxAdditionalApplications(config, value);
+  }
+  DWORD GetSandboxBorder(HANDLE config, int32_t* flags, int32_t* colour, int32_t* thickness) override {
+    return inner_.GetSandboxBorder(config, flags, colour, thickness);
+  }
+  DWORD SetSandboxBorder(HANDLE config, int32_t flags, int32_t colour, int32_t thickness) override {
+    return inner_.SetSandboxBorder(config, flags, colour, thickness);
+  }
+  DWORD GetSandboxCopyLimit(HANDLE config, int32_t* enabled, int32_t* limit) override {
+    return inner_.GetSandboxCopyLimit(config, enabled, limit);
+  }
+  DWORD SetSandboxCopyLimit(HANDLE config, int32_t enabled, int32_t limit) override {
+    return inner_.SetSandboxCopyLimit(config, enabled, limit);
+  }
+  DWORD GetSandboxRamDisk(HANDLE config, int32_t* first, int32_t* second, int32_t* third) override {
+    return inner_.GetSandboxRamDisk(config, first, second, third);
+  }
+  DWORD SetSandboxRamDisk(HANDLE config, int32_t first, int32_t second, int32_t third) override {
+    return inner_.SetSandboxRamDisk(config, first, second, third);
+  }
+  DWORD GetSandboxWebCleanup(HANDLE config, int32_t* flags, int32_t* days, int32_t* weekday,
+                             int32_t* monthly) override {
+    return inner_.GetSandboxWebCleanup(config, flags, days, weekday, monthly);
+  }
+  DWORD SetSandboxWebCleanup(HANDLE config, int32_t flags, int32_t days, int32_t weekday, int32_t monthly) override {
+    return inner_.SetSandboxWebCleanup(config, flags, days, weekday, monthly);
+  }
+  DWORD GetSandboxReportFile(HANDLE config, int32_t* options, int32_t* days) override {
+    return inner_.GetSandboxReportFile(config, options, days);
+  }
+  DWORD SetSandboxReportFile(HANDLE config, int32_t options, int32_t days) override {
+    return inner_.SetSandboxReportFile(config, options, days);
+  }
+  DWORD GetSandboxVirtList(HANDLE config, BYTE** buffer, DWORD* size) override {
+    return inner_.GetSandboxVirtList(config, buffer, size);
+  }
+  DWORD AddSandboxVirtItem(HANDLE config, LPCWSTR text, DWORD kind, DWORD reserved) override {
+    return inner_.AddSandboxVirtItem(config, text, kind, reserved);
+  }
+  DWORD RemoveSandboxVirtItem(HANDLE config, LPCWSTR text) override {
+    return inner_.RemoveSandboxVirtItem(config, text);
+  }
+  DWORD GetSandboxExcludeList(HANDLE config, BYTE** buffer, DWORD* size) override {
+    return inner_.GetSandboxExcludeList(config, buffer, size);
+  }
+  DWORD AddSandboxExcludeListItem(HANDLE config, LPCWSTR text) override {
+    return inner_.AddSandboxExcludeListItem(config, text);
+  }
+  DWORD RemoveSandboxExcludeListItem(HANDLE config, LPCWSTR text) override {
+    return inner_.RemoveSandboxExcludeListItem(config, text);
+  }
+  DWORD GetSandboxAccessList(HANDLE config, BYTE** buffer, DWORD* size) override {
+    return inner_.GetSandboxAccessList(config, buffer, size);
+  }
+  DWORD AddSandboxAccessListItem(HANDLE config, LPCWSTR text) override {
+    return inner_.AddSandboxAccessListItem(config, text);
+  }
+  DWORD RemoveSandboxAccessListItem(HANDLE config, LPCWSTR text) override {
+    return inner_.RemoveSandboxAccessListItem(config, text);
+  }
+  DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) override {
+    return inner_.GetSandboxedProcesses(config, buffer, size);
+  }
+  DWORD GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) override {
+    return inner_.GetSandboxPrivacyList(reserved, buffer, size);
+  }
+  DWORD SetSandboxPrivacyList(DWORD reserved, const BYTE* records, DWORD size) override {
+    return inner_.SetSandboxPrivacyList(reserved, records, size);
+  }
+  DWORD FreeBuffer(void* buffer) override { return inner_.FreeBuffer(buffer); }
+  // File exclusions.
+  DWORD UpdateHashExclusion(LPCWSTR url, LPCWSTR path, DWORD flags, DWORD mode) override {
+    return inner_.UpdateHashExclusion(url, path, flags, mode);
+  }
+  // Explorer scans and the suite's files that the tray opens.
+  DWORD StartScanOnAreas(LPCWSTR areas, LPWSTR taskGuid, DWORD size) override {
+    return inner_.StartScanOnAreas(areas, taskGuid, size);
+  }
+  DWORD InstallTheme(LPCWSTR path) override { return inner_.InstallTheme(path); }
+  DWORD InstallSoundPack(LPCWSTR path) override { return inner_.InstallSoundPack(path); }
+
+  // Alerts.
+  DWORD SendTestAlert(LPCWSTR channel, LPCWSTR recipient, LPWSTR message, DWORD size) override {
+    return inner_.SendTestAlert(channel, recipient, message, size);
+  }
+  // Threat alerts.
+  DWORD BeginItemActions(DWORD* batch) override { return inner_.BeginItemActions(batch); }
+  DWORD RecordItemAction(DWORD* answerFlags, DWORD reserved, LPCWSTR object, LPCWSTR detectionName, DWORD kindFlags,
+                         DWORD value1, DWORD value2, DWORD typeWord, DWORD done, LPCWSTR shield, int32_t action,
+                         DWORD batch) override {
+    return inner_.RecordItemAction(answerFlags, reserved, object, detectionName, kindFlags, value1, value2, typeWord,
+                                   done, shield, action, batch);
+  }
+  DWORD EndItemActions(DWORD batch) override { return inner_.EndItemActions(batch); }
 
  private:
   IZemroCore& inner_;

@@ -46,7 +46,8 @@ TEST_F(SecondStartTest, WithTheVpnSwitchTheTrayGetsTheStartRequest) {
 
 TEST_F(SecondStartTest, WithTheSandmoorSwitchTheTrayIsAskedForTheDesktop) {
   EXPECT_EQ(StartAgain({"/sdmoorbrowser"}), 0);
-  EXPECT_EQ(tray_.ReadLine(), "message 8409 0 1");
+  // Marked as coming from another process: the tray reads no record of it.
+  EXPECT_EQ(tray_.ReadLine(), "message 8409 0 1 relayed");
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
     const char* name;
     UINT mask;
   } rows[] = {{"ZmBehav_PropertyList", 0x307},
-              {"ZmBehav_PropertyListTree", 0x303},
+              {"ZmBehav_PropertyListTree", 0x307},
               {"ZmBehav_PropertyListSandmoor", 0x307},
               {"ZmBehav_PageScanLog", 0x12F},
               {"ZmBehav_PageSandbox", 0x100},

@@ -14,7 +14,11 @@
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/CommandTracking.h"
+#include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/CDialog.h"
+#include "mfc/DialogInitHook.h"
 #include "net/WinDns.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
@@ -65,7 +69,7 @@ constexpr std::string_view kStartUpSteps[] = {
 };
 
 // The steps whose code comes later: the start only records them.
-const std::set<std::string_view> kRecordedStartUpSteps = {"LoadProductEnvironmentAndOffers", "ShowWelcomeDialog"};
+const std::set<std::string_view> kRecordedStartUpSteps = {"LoadProductEnvironmentAndOffers"};
 
 // The steps that run only on their condition (Windows version, welcome before a reboot, consumer edition).
 const std::set<std::string_view> kConditionalStartUpSteps = {
@@ -179,18 +183,29 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
     int32_t welcomeScreen;
     std::vector<std::string> steps;
     bool trimmed;
+    int welcomes;
+    bool opened;
   };
-  // With the user interface shown, the main window waits for the browser's start.
+  // With the user interface shown, the main window waits for the browser's start; the welcome dialog's loop
+  // serves that start, so a welcome asked for by the setting alone has the main window open beneath it.
   const Row rows[] = {
-      {u"", 0, 0, {}, false},
-      {u"/welcome", 0, 0, {"ShowWelcomeDialog"}, false},
-      {u"", 0, 1, {"ShowWelcomeDialog"}, false},
-      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}, false},
+      {u"", 0, 0, {}, false, 0, false},
+      {u"/welcome", 0, 0, {}, false, 1, false},
+      {u"", 0, 1, {}, false, 1, true},
+      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}, false, 0, false},
       // The outro goes to a worker (its own tests follow it); the user interface is not shown.
-      {u"/welcome /sdmoorbrowser", 1, 1, {}, false},
-      {u"/silent", 0, 0, {}, true},
+      {u"/welcome /sdmoorbrowser", 1, 1, {}, false, 0, false},
+      {u"/silent", 0, 0, {}, true, 0, false},
   };
+  int welcomes = 0;
+  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
+    if (auto* welcome = dynamic_cast<ZmHtm_DlgRemoteContent*>(&dialog)) {
+      welcomes += std::u16string_view(welcome->ContentUrl().GetString()).find(u"p_elm=10&") != std::u16string::npos;
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
   for (const Row& row : rows) {
+    welcomes = 0;
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", row.setupOutro), 0u);
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ShowWelcomeScreen", row.welcomeScreen), 0u);
     app_.reset();
@@ -203,8 +218,12 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
     const std::string name = crt::Utf16ToUtf8(row.commandLine) + " " + std::to_string(row.setupOutro);
     EXPECT_EQ(FirstScreenSteps(app::RecordedPendingSteps()), row.steps) << name;
     EXPECT_EQ(win32::RecordedWorkingSetCalls().size(), row.trimmed ? 1u : 0u) << name;
+    EXPECT_EQ(welcomes, row.welcomes) << name;
     ASSERT_NE(app_->MainWindow(), nullptr) << name;
-    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd(), nullptr) << name;
+    EXPECT_EQ(app_->MainWindow()->GetSafeHwnd() != nullptr, row.opened) << name;
+    if (app_->IsBrowserInitialized()) {
+      cef_shutdown();
+    }
     // The one-shot requests are reset once acted on.
     int32_t value = -1;
     EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowSetupOutro", &value), 0u);
@@ -236,9 +255,10 @@ TEST_F(Zm5_AppTest, TheBrowserStartOpensTheMainWindowOnlyWhenTheUserInterfaceIsS
 TEST_F(Zm5_AppTest, TheWelcomeBeforeARebootEndsTheStartWithoutFailing) {
   std::u16string commandLine = u"/welcome_pre_reboot";
   app_->m_lpCmdLine = commandLine.data();
+  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
   EXPECT_FALSE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
-  EXPECT_EQ(app::RecordedPendingSteps().back(), "ShowWelcomeDialog");
+  EXPECT_EQ(hook.Runs(), 1);
 }
 
 TEST_F(Zm5_AppTest, TheStartLanguageFallsBackToEnglishAndStoresItOnlyAfterAFailedLibrary) {

@@ -129,7 +129,7 @@ TEST_F(Zm5_MainWndSettingsLaunchTest, EachWindowOpensOnItsContextPageObjectAndPa
       {u"frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS_TASK,scan_id={6B0C},page=settings_scan,scan_type=full)",
        u"settings_scan", 32, u"{6B0C}", u"settings_scan", u"full", u"settings_scan", nullptr, false},
       {u"frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS_FW,provider_id=1,provider=Firewall)", u"settings_provider", 2,
-       u"Firewall", u"", u"", u"", nullptr, true},
+       u"Firewall", u"", u"", u"settings_firewall", nullptr, true},
       {u"frame:settings:IDR_HTM_DIALOG_SETTINGSX:settings_general:WebShield", u"settings_provider", 2, u"WebShield",
        u"settings_general", u"", u"settings_general", nullptr, false},
   };

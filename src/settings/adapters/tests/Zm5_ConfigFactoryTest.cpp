@@ -13,6 +13,9 @@
 #include "settings/adapters/ZmCfg_BlackWhiteList.h"
 #include "settings/adapters/ZmCfg_BoottimeSched.h"
 #include "settings/adapters/ZmCfg_DustRanger.h"
+#include "settings/adapters/ZmCfg_FirewallFriends.h"
+#include "settings/adapters/ZmCfg_FirewallPacktRules.h"
+#include "settings/adapters/ZmCfg_FirewallProfileList.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 #include "settings/adapters/ZmCfg_HardenedMode.h"
 #include "settings/adapters/ZmCfg_HardenedModeProperty.h"
@@ -123,6 +126,9 @@ TEST_F(Zm5_ConfigFactoryTest, TheListAdaptersAreMadeFromTheirWordsAndTheAntiSpam
       {"RW=\"black_list:RW_SPAM_WHITELIST\"", &typeid(ZmCfg_BlackWhiteList), u"RW_SPAM_BLACKLIST"},
       {"RW=\"webrep_sandmoor\"", &typeid(ZmCfg_Webrep_SandmoorList), u"RW_WEBREP_SANDMOOR"},
       {"RW=\"hardened_mode_property\"", &typeid(ZmCfg_HardenedModeProperty), u"RW_HARDENED_MODE_PROPERTY"},
+      {"RW=\"firewall_profile_list\"", &typeid(ZmCfg_FirewallProfileList), u"RW_FW_PROFILES"},
+      {"RW=\"fw_friends\"", &typeid(ZmCfg_FirewallFriends), u"RW_FW_FRIENDS"},
+      {"RW=\"fw_packet_rules:x\"", &typeid(ZmCfg_FirewallPacktRules), u"RW_FW_PACKET_RULES"},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<ZmCfg_Item> adapter = CreateFor(c.attributes);
@@ -133,9 +139,8 @@ TEST_F(Zm5_ConfigFactoryTest, TheListAdaptersAreMadeFromTheirWordsAndTheAntiSpam
 }
 
 TEST_F(Zm5_ConfigFactoryTest, UnknownMissingAndEmptyDefinitionsAndClassesToComeMakeNoAdapter) {
-  for (const char* attributes :
-       {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"", "RW=\":::\"", "",
-        "RW=\"fw_friends\"", "RW=\"snx_list_proc:x\"", "RW=\"fw_packet_rules:x\""}) {
+  for (const char* attributes : {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"",
+                                 "RW=\":::\"", "", "RW=\"snx_storage:x\""}) {
     EXPECT_EQ(CreateFor(attributes), nullptr) << attributes;
   }
 }

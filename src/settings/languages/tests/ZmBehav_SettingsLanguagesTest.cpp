@@ -12,8 +12,11 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EventTypes.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/DialogInitHook.h"
 #include "settings/languages/LanguageList.h"
+#include "settings/languages/ZmDlg_LangSetup.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
+constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
 constexpr char16_t kEngineLanguage[] = u"zemrocfg://zemro5/Languages/Engine";
 constexpr char16_t kInstallResult[] = u"zemrocfg://enginesim/State/InstallLanguagesResult";
 constexpr char16_t kThreeLanguages[] = u"1033:English:1;1031:Deutsch:1;1036:Francais:0";
@@ -211,6 +215,33 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheInstallationResultRefillsOnSuccessStays
     }
     languages.detached(PageElement());
   }
+}
+
+TEST_F(ZmBehav_SettingsLanguagesTest, TheSetupDialogOffersEveryListedLanguageButTheCurrentOneInItsTallList) {
+  Languages(kThreeLanguages);
+  Store(1031);
+  ASSERT_TRUE(settings::SharedLanguageList().Fetch(*app_->Core()));
+  std::filesystem::copy_file(ZM_COMMON_MODULE, HostProgramFolder() / "CommonRes.dll");
+  ASSERT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
+  std::string offered;
+  std::u16string size;
+  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
+    auto& setup = dynamic_cast<ZmDlg_LangSetup&>(dialog);
+    htmlayout::dom::element languages = setup.GetElementW(u"languages");
+    ASSERT_TRUE(languages.is_valid());
+    size = languages.get_attribute("size") != nullptr ? languages.get_attribute("size") : u"";
+    for (const htmlayout::dom::element& option : languages.find_all(u"option")) {
+      offered += (offered.empty() ? "" : "|") + crt::Utf16ToUtf8(option.get_attribute("value")) +
+                 (option.get_state(STATE_CHECKED) ? "+" : "");
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  ZmDlg_LangSetup dialog(nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(hook.Runs(), 1);
+  EXPECT_EQ(size, u"46");
+  EXPECT_EQ(offered, "1033+|1036");
+  htmlui::ResourceModules().common.Free();
 }
 
 }  // namespace

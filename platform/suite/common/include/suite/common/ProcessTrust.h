@@ -10,6 +10,9 @@ DWORD secPreventHookDllInjection();
 BOOL secIsSelfDefenseEnabled();
 // True for this process and for processes whose program file lies in the suite's program folder.
 BOOL secIsProcessTrusted(DWORD processId);
+// True when the client connected to this server end of a named pipe runs a trusted process (see above),
+// judged by the process id of the socket's peer credentials; false for a pipe with no client.
+BOOL secIsNamedPipeClientTrusted(HANDLE pipe);
 
 namespace suite::common {
 

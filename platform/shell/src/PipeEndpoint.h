@@ -1,0 +1,45 @@
+#pragma once
+
+// The listening socket behind one pipe name, shared by the instances this process created for it. The
+// socket file is removed when the last instance closes; one left by a process that ended is replaced.
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "crt/WinTypes.h"
+#include "machine/UniqueFd.h"
+
+namespace shell {
+
+// Where the socket of "\\.\pipe\<name>" lives; empty for a name outside "\\.\pipe\" or one too long.
+std::filesystem::path PipeSocketPath(std::u16string_view pipeName);
+
+class PipeEndpoint {
+ public:
+  PipeEndpoint(std::filesystem::path socketPath, machine::UniqueFd listener, DWORD maxInstances);
+  ~PipeEndpoint();
+  PipeEndpoint(const PipeEndpoint&) = delete;
+  PipeEndpoint& operator=(const PipeEndpoint&) = delete;
+
+  // Finds this process's endpoint of the socket or makes one; null with the last error set.
+  static std::shared_ptr<PipeEndpoint> Join(const std::filesystem::path& socketPath, bool firstInstance,
+                                            DWORD maxInstances);
+
+  // Blocks until a client connects.
+  machine::UniqueFd Accept();
+  void ReleaseInstance();
+
+ private:
+  bool TakeInstance();
+
+  std::filesystem::path socketPath_;
+  machine::UniqueFd listener_;
+  std::mutex mutex_;
+  DWORD maxInstances_;
+  DWORD instances_ = 0;
+};
+
+}  // namespace shell

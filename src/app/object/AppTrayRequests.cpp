@@ -1,0 +1,119 @@
+#include "app/object/AppTrayRequests.h"
+
+#include <string>
+
+#include "app/dialogs/ZfwDlg_Question.h"
+#include "app/dialogs/ZmDlg_Alert.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/ZmDlg_Settings.h"
+#include "crt/Utf.h"
+#include "firewall/ZfwDlg_NetworkDetected.h"
+#include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
+#include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "win32/Window.h"
+
+namespace {
+
+constexpr UINT kRequestedDialogFlags = 0x81;
+constexpr UINT kModelessPageFlags = 131;
+constexpr int32_t kVpsUpdatedRemoteKind = 3;
+constexpr int32_t kBrowserInstallRemoteKind = 19;
+
+template <typename Pointer>
+Pointer ValueAs(INT_PTR value) {
+  return reinterpret_cast<Pointer>(value);
+}
+
+std::unique_ptr<ZmHtm_Dialog> MakeRequestedDialog(const TrayDialogRequest& request) {
+  switch (request.kind) {
+    case kTrayDialogPlain:
+      return std::make_unique<ZmHtm_Dialog>(kRequestedDialogFlags, nullptr);
+    case kTrayDialogAlert:
+    case kTrayDialogAlertOther:
+      return std::make_unique<ZmDlg_Alert>(static_cast<int32_t>(request.first), ValueAs<void*>(request.second),
+                                           ValueAs<const AlertTexts*>(request.third));
+    case kTrayDialogRemoteContent:
+      return std::make_unique<ZmHtm_DlgRemoteContent>(ValueAs<LPCWSTR>(request.first), ValueAs<LPCWSTR>(request.second),
+                                                      static_cast<BYTE>(request.third) != 0, kRequestedDialogFlags,
+                                                      request.fourth);
+    case kTrayDialogFirewallQuestion:
+      return std::make_unique<ZfwDlg_Question>(ValueAs<ZfwQuestion*>(request.first),
+                                               ValueAs<const ZfwAppInfo*>(request.second));
+    case kTrayDialogNetworkDetected:
+      return std::make_unique<ZfwDlg_NetworkDetected>(ValueAs<void*>(request.first), ValueAs<void*>(request.second));
+    default:
+      return nullptr;
+  }
+}
+
+LRESULT RunModeless(std::unique_ptr<ZmHtm_Dialog> dialog, LPCWSTR page) {
+  dialog->destroyOnClose = true;
+  dialog->deleteAfterDestroy = true;
+  if (!dialog->CreatePage(page, kModelessPageFlags)) {
+    return 0;
+  }
+  // The window deletes its object when it is destroyed.
+  ZmHtm_Dialog* shown = dialog.release();
+  shown->ShowWindow(SW_SHOWNORMAL);
+  return reinterpret_cast<LRESULT>(shown->GetSafeHwnd());
+}
+
+// Tells its window once it has one, so that a further request can bring it forward.
+class CleanupSettingsDialog final : public ZmDlg_Settings {
+ public:
+  explicit CleanupSettingsDialog(const std::function<void(HWND)>& opened)
+      : ZmDlg_Settings(u"settings_global", nullptr, nullptr, nullptr), opened_(opened) {}
+
+  BOOL OnInitDialog() override {
+    const BOOL result = ZmDlg_Settings::OnInitDialog();
+    opened_(GetSafeHwnd());
+    return result;
+  }
+
+ private:
+  const std::function<void(HWND)>& opened_;
+};
+
+}  // namespace
+
+void AppTrayRequests::ShowOrQueuePopup(const ZmPopupParams& request) { app_.GetToasterManager()->ShowOrQueue(request); }
+
+void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                                 const std::u16string& label) {
+  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+}
+
+std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
+  if (remoteKind == kVpsUpdatedRemoteKind) {
+    app::RecordPendingStep("ZmOnlinePopupVpsUpdated::GetFactory");
+  } else if (remoteKind == kBrowserInstallRemoteKind) {
+    app::RecordPendingStep("ZmChromeInstalationPopup::GetFactory");
+  }
+  return GetPopupWithChildFrameFactory();
+}
+
+LRESULT AppTrayRequests::RunRequestedDialog(const TrayDialogRequest& request) {
+  std::unique_ptr<ZmHtm_Dialog> dialog = MakeRequestedDialog(request);
+  if (dialog == nullptr) {
+    return 0;
+  }
+  if (request.modal == 0) {
+    return RunModeless(std::move(dialog), request.page);
+  }
+  return static_cast<LRESULT>(dialog->DoModalPage(request.page));
+}
+
+void AppTrayRequests::RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                                         int32_t countDownSeconds) {
+  ZmHtm_DlgCountDown dialog(static_cast<UINT>(countDownButton), countDownSeconds != 0, static_cast<UINT>(dialogId),
+                            nullptr, countDownSeconds);
+  const std::string bytes = crt::Utf16ToUtf8(html);
+  dialog.DoModalHtml(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+}
+
+void AppTrayRequests::RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) {
+  CleanupSettingsDialog dialog(opened);
+  dialog.DoModalPage(u"IDR_HTM_DIALOG_SETTINGS_PLUGIN_CLEANUP");
+}

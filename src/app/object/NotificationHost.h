@@ -1,0 +1,28 @@
+#pragma once
+
+// What the engine's notification sinks need of the running application: whether the HTML engine has its page
+// pool, the tray window that takes every request, the pool texts of toaster bodies and the popup tracking.
+// The sinks run on engine threads, so every operation here may be called from any thread.
+
+#include <memory>
+#include <string>
+
+#include "crt/WinTypes.h"
+
+class AlertHost;
+
+class NotificationHost {
+ public:
+  virtual ~NotificationHost() = default;
+
+  virtual bool HtmlReady() const = 0;
+  // Null before the tray window exists.
+  virtual HWND TrayWindow() const = 0;
+  // False without a pool or such an element.
+  virtual bool PoolElementHtml(LPCWSTR id, std::u16string& html) = 0;
+  // Category "popup", the label as action.
+  virtual void TrackPopup(LPCWSTR label) = 0;
+  // The threat and sandbox handlers' view of the application, made for one call; null leaves those slots
+  // recording their names, as the gate tests want.
+  virtual std::unique_ptr<AlertHost> MakeAlertHost() = 0;
+};

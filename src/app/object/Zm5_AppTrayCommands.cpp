@@ -1,0 +1,78 @@
+// What the tray's menu commands, copy-data requests and explorer scans ask of the program.
+
+#include <memory>
+#include <string>
+
+#include "app/object/PendingSteps.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/CheckedFormat.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
+#include "htmlui/elements/HtmlEscape.h"
+#include "htmlui/elements/SuiteErrorText.h"
+#include "htmlui/resources/UIApp.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "notify/LastPopupAgain.h"
+#include "scan/UiStartedScanTasks.h"
+#include "scan/ZmDlg_ExplorerScan.h"
+#include "settings/SettingsPasswordGate.h"
+
+namespace {
+
+// Frameless with its region, owned by the main window.
+constexpr UINT kAuthorizationWindowFlags = 0x81;
+
+}  // namespace
+
+bool Zm5_App::TrayCommands::RunTrayCommandOn(const std::u16string& text, HWND window) {
+  ZmHtm_Command command(text);
+  return command.ExecuteEx(window);
+}
+
+int Zm5_App::TrayCommands::ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) {
+  return ZmHtmMessageBox(text.c_str(), type, 0, false, owner);
+}
+
+std::u16string Zm5_App::TrayCommands::FormatTrayTextWith(UINT id, const std::u16string& outsideValue) {
+  return FormatCheckedW(htmlui::LanguageString(id), HtmlEscape(outsideValue));
+}
+
+std::u16string Zm5_App::TrayCommands::FormatTrayError(UINT id, DWORD code) {
+  return FormatCheckedW(htmlui::LanguageString(id), GetErrorText(app_.util_, code), code);
+}
+
+bool Zm5_App::TrayCommands::PassSettingsPassword(int32_t area) {
+  int32_t result = 0;
+  AskSettingsPassword(&result, static_cast<UINT>(area), true, false);
+  return result == 1;
+}
+
+void Zm5_App::TrayCommands::TrackUsageEvent(const std::u16string& category, const std::u16string& action,
+                                            const std::u16string& label) {
+  if (UIApp* ui = UIApp::Current()) {
+    ui->TrackEvent(0, category.c_str(), action.c_str(), label.c_str());
+  }
+}
+
+void Zm5_App::TrayCommands::OpenSettingsPage(const std::u16string& page) { app_.OpenSettingsPage(page); }
+
+void Zm5_App::TrayCommands::RunAuthorizationDialog() {
+  ZmHtm_Dialog dialog(kAuthorizationWindowFlags, app_.MainWindow());
+  dialog.DoModalPageWithParams(u"IDR_HTM_DIALOG_AUTHORIZATION", true, u"", u"", u"");
+}
+
+void Zm5_App::TrayCommands::ShowLastPopupAgain() { notify::ShowLastPopupAgain(app_.popupManager_); }
+
+void Zm5_App::TrayCommands::ImportSettingsFile(const std::u16string&) {
+  app::RecordPendingStep("ZmDlg_ImexSettings::DoModal");
+}
+
+IZemroLog* Zm5_App::TrayCommands::EngineLog() { return app_.Log(); }
+
+void Zm5_App::TrayCommands::RegisterUiScanTask(const std::u16string& taskGuid) { RegisterUiStartedScanTask(taskGuid); }
+
+void Zm5_App::TrayCommands::ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) {
+  ::ShowExplorerScanWindow(window, app_.systemTray_.GetSafeHwnd());
+}

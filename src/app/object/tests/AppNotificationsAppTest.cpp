@@ -1,0 +1,48 @@
+// The application's notification sinks as the simulated engine reaches them, and the broadcast they use.
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
+#include "enginesim/DataLibraryControl.h"
+
+namespace {
+
+class AppNotificationsAppTest : public apptest::Zm5_AppTest {
+ protected:
+  // From a thread of the engine's own, which the export joins.
+  uint32_t Raise(const char* slot, const char* arguments) const {
+    const auto raise = reinterpret_cast<enginesim::RaiseNotificationFunction>(
+        GetProcAddress(control_, enginesim::kRaiseNotificationExport));
+    return raise(slot, arguments);
+  }
+};
+
+TEST_F(AppNotificationsAppTest, ConnectingRegistersTheSinksWhichKeepTheirGatesUntilTheTrayIsMade) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  EXPECT_EQ(Raise("IsUiReady", "[0]"), kFirewallUiNotReady);
+  EXPECT_EQ(Raise("OnShowScanPage", "[]"), kNotificationNotReady);
+  EXPECT_EQ(Raise("Reserved15", "[1, 2, 3, 4]"), 0u);
+  EXPECT_FALSE(app_->Notifications().TrayReady());
+
+  app_->CreateMainWindow();
+  EXPECT_TRUE(app_->Notifications().TrayReady());
+  EXPECT_EQ(Raise("OnShowScanPage", "[]"), 0u);
+  EXPECT_EQ(Raise("IsUiReady", "[0]"), kFirewallUiNotReady) << "the page pool is not loaded";
+}
+
+TEST_F(AppNotificationsAppTest, ABroadcastFromAnEngineThreadWithNoHtmlWindowReachesTheTrayWindow) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  int answer = -1;
+  std::thread engine([&] { answer = app_->BroadcastNotification(8, 5); });
+  engine.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{8});
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "notify/TrayDialogRequests.h"
+
+#include <memory>
+#include <string>
+
+#include "notify/RecordSender.h"
+#include "win32/Window.h"
+
+namespace {
+
+constexpr LRESULT kUnreadable = -1;
+
+bool NamesADialog(const TrayDialogRequest& request) {
+  return request.kind >= kTrayDialogPlain && request.kind <= kTrayDialogAlertOther && request.page != nullptr &&
+         request.page[0] != u'\0';
+}
+
+}  // namespace
+
+LRESULT TrayDialogRequests::RunDialog(LPARAM record) {
+  if (record == 0 || !notify::RecordComesFromThisProcess()) {
+    return 0;
+  }
+  const auto& request = *reinterpret_cast<const TrayDialogRequest*>(record);
+  return NamesADialog(request) ? host_.RunRequestedDialog(request) : 0;
+}
+
+LRESULT TrayDialogRequests::RunCountDownDialog(WPARAM record) {
+  if (record == 0 || !notify::RecordComesFromThisProcess()) {
+    return kUnreadable;
+  }
+  auto* request = reinterpret_cast<CountDownDialogRequest*>(record);
+  // Taken over before anything runs: the dialog's loop may bring the next request, and nothing is freed twice.
+  std::unique_ptr<CountDownDialogRequest> ownedRecord(request->freeRecord != 0 ? request : nullptr);
+  if (request->html == nullptr) {
+    return 0;
+  }
+  const std::u16string html = request->html;
+  if (request->freeHtml != 0) {
+    delete[] request->html;
+    request->html = nullptr;
+  }
+  host_.RunCountDownDialog(html, request->dialogId, request->countDownButton, request->countDownSeconds);
+  return 0;
+}
+
+LRESULT TrayDialogRequests::RunBrowserCleanupSettings() {
+  if (cleanupSettingsRunning_) {
+    if (openCleanupSettings_ != nullptr) {
+      ::SetForegroundWindow(openCleanupSettings_);
+    }
+    return 0;
+  }
+  cleanupSettingsRunning_ = true;
+  host_.RunBrowserCleanupSettings([this](HWND window) { openCleanupSettings_ = window; });
+  openCleanupSettings_ = nullptr;
+  cleanupSettingsRunning_ = false;
+  return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the tray window's popup and dialog requests need from the program: the popup manager, the usage
+// tracking, the toaster factories and the dialogs, which live above the tray.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "crt/WinTypes.h"
+#include "notify/TrayRequestRecords.h"
+#include "notify/ZmPopupParams.h"
+#include "notify/ZmToasterFactory.h"
+
+class TrayRequestHost {
+ public:
+  virtual ~TrayRequestHost() = default;
+
+  // Drops, shows or queues a copy of the request as the popup manager's rules say.
+  virtual void ShowOrQueuePopup(const ZmPopupParams& request) = 0;
+  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                          const std::u16string& label) = 0;
+  // The factory of a remote-content toaster of that remote kind.
+  virtual std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) = 0;
+  // Runs the dialog of a checked request, parented to the desktop: modal, its result; modeless, its window
+  // (it destroys itself when closed). 0 when it cannot be made.
+  virtual LRESULT RunRequestedDialog(const TrayDialogRequest& request) = 0;
+  // Runs the count-down dialog modally on the HTML text.
+  virtual void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                                  int32_t countDownSeconds) = 0;
+  // Runs the browser clean-up settings dialog modally; `opened` hears its window once it exists.
+  virtual void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) = 0;
+};

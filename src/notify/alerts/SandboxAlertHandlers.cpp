@@ -1,0 +1,130 @@
+#include "notify/alerts/SandboxAlertHandlers.h"
+
+#include <memory>
+#include <string>
+
+#include "app/runtime/CheckedFormat.h"
+#include "crt/Utf.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "htmlui/elements/HtmlEscape.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTexts.h"
+#include "notify/alerts/AlertToasterRequest.h"
+#include "sandbox/ToasterSnxScan.h"
+
+namespace {
+
+constexpr int kNothingToShow = 160;
+constexpr int kTrayNotUp = 21;
+constexpr int32_t kSandboxQuestionAlert = 6;
+constexpr int32_t kQuestionToasterType = 5;
+constexpr int32_t kSandboxInfoToasterType = 6;
+constexpr int32_t kThreatToasterType = 3;
+constexpr int32_t kSubmitButton = 0x2;
+
+constexpr UINT kSandboxQuestionTitle = 4062;
+constexpr UINT kSandboxInfoTitle = 490;
+constexpr UINT kThreatTitle = 152;
+constexpr UINT kOtherKindText = 337;
+constexpr UINT kBlockedAction = 323;
+
+constexpr char16_t kShowProgressUrl[] = u"zemrocfg://zemro5/Common/AutoSandboxShowProgress";
+
+std::u16string Decimal(int64_t value) { return crt::Utf8ToUtf16(std::to_string(value)); }
+
+bool ShowsScanProgress(AlertHost& host) {
+  int32_t show = 0;
+  IZemroCore* core = host.Core();
+  return core != nullptr && core->GetPropertyInt(kShowProgressUrl, &show) == 0 && show != 0;
+}
+
+UINT MalwareResultText(int32_t result) {
+  if (result == -1) {
+    return 419;
+  }
+  return result == 0 ? 340 : 339;
+}
+
+}  // namespace
+
+int OnAutoSandboxQuestion(AlertHost& host, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value, int32_t* answer,
+                          BOOL toasterFlag) {
+  if (text1 == nullptr || text2 == nullptr || text3 == nullptr) {
+    return kNothingToShow;
+  }
+  if (!host.TrayReady()) {
+    return kTrayNotUp;
+  }
+  if (toasterFlag == FALSE) {
+    AlertTexts texts;
+    texts.path = text1;
+    texts.detail = text2;
+    texts.actionText = text3;
+    texts.firstValue = value;
+    StripAngleBrackets(texts);
+    host.ShowAlertDialog(AlertDialogRequest{u"IDR_HTM_DIALOG_ALERT_SNX", kSandboxQuestionAlert, answer, &texts});
+    return 0;
+  }
+  const std::u16string body =
+      FormatCheckedW(host.PoolText(u"popup_auto_snx"), HtmlEscape(text1).c_str(), HtmlEscape(text2).c_str());
+  host.ShowToaster(MakeAlertToaster(body, host.String(kSandboxQuestionTitle), kQuestionToasterType, 0));
+  host.TrackPopup(u"autosnx_question");
+  return 0;
+}
+
+int OnAutoSandboxScanStarted(AlertHost& host, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD ownerId,
+                             DWORD value6, DWORD value7, LPCWSTR fileName, DWORD value9) {
+  if (!ShowsScanProgress(host) || !host.TrayReady()) {
+    return 0;
+  }
+  SnxScanRecord record{
+      value1, value2, value3, value4, ownerId, 0, value6, value7, value9, fileName != nullptr ? fileName : u"", 0, 0};
+  ZmPopupMessageParams request;
+  request.templateId = u"IDR_HTM_TASKBAR_POPUP_SNX_SCAN";
+  request.SetFactory(std::make_shared<ToasterSnxScanFactory>(std::move(record)));
+  request.ownerId = static_cast<int32_t>(ownerId);
+  host.ShowToaster(request);
+  host.TrackPopup(u"autosnx_scan");
+  return 0;
+}
+
+int OnAutoSandboxScanProgress(AlertHost& host, DWORD ownerId, DWORD progress1, DWORD progress2) {
+  if (ZmToasterManager* toasters = host.Toasters()) {
+    host.PostGuiTask([toasters, ownerId, progress1, progress2] {
+      FeedSnxScanProgress(*toasters, static_cast<int32_t>(ownerId), progress1, progress2);
+    });
+  }
+  return 0;
+}
+
+int OnSandboxInfo(AlertHost& host, DWORD count) {
+  if (count == 0) {
+    return kNothingToShow;
+  }
+  if (!host.TrayReady()) {
+    return kTrayNotUp;
+  }
+  const std::u16string body = FormatCheckedW(host.PoolText(u"popup_snx_infopopup"), count);
+  host.ShowToaster(MakeAlertToaster(body, host.String(kSandboxInfoTitle), kSandboxInfoToasterType, 0));
+  return 0;
+}
+
+int ShowAutoSandboxMalwareBlocked(AlertHost& host, LPCWSTR filePath, int32_t result) {
+  AlertTexts texts;
+  texts.kindText = host.String(kOtherKindText);
+  texts.object = filePath != nullptr ? filePath : u"";
+  texts.actionText = host.String(kBlockedAction);
+  texts.shieldName = host.ShieldDisplayName(u"AutoSandbox");
+  texts.result = host.String(MalwareResultText(result));
+  FillShieldLine(host, texts);
+  const std::u16string title = FormatCheckedW(host.String(kThreatTitle), texts.kindText.c_str());
+  StripAngleBrackets(texts);
+  const std::u16string object = HtmlEscape(texts.object);
+  const std::u16string body =
+      FormatCheckedW(host.PoolText(u"popup_autosnx_malware_blocked"), texts.shieldLine.c_str(),
+                     texts.shieldNote.c_str(), object.c_str(), texts.result.c_str(), texts.actionText.c_str());
+  host.ShowToaster(MakeAlertToaster(body, title, kThreatToasterType, result != 0 ? kSubmitButton : 0, Decimal(result),
+                                    u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND"));
+  return 0;
+}

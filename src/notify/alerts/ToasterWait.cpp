@@ -1,0 +1,99 @@
+#include "notify/alerts/ToasterWait.h"
+
+#include "notify/ZmPopupEventHandler.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/ZmBlockingToasterPopup.h"
+#include "win32/Event.h"
+#include "win32/KernelObject.h"
+#include "win32/Waits.h"
+
+namespace {
+
+// The popup rules tell a dropped request while its send is still under way. Copies of the request outlive the
+// wait (the last-shown copy keeps its handler), so the handler they point at lives as long as the process and
+// passes a drop on only to the wait whose send is in progress.
+class DropRelay final : public ZmPopupEventHandler {
+ public:
+  static DropRelay& Instance() {
+    static DropRelay relay;
+    return relay;
+  }
+
+  // Serialises the sends of blocking toasters, so a drop is told to the right wait.
+  std::mutex& SendLock() { return sendLock_; }
+  void SetSending(ToasterWait* wait) {
+    const std::lock_guard guard(mutex_);
+    sending_ = wait;
+  }
+  void OnClosed(int) override {
+    const std::lock_guard guard(mutex_);
+    if (sending_ != nullptr) {
+      sending_->SignalClosed();
+    }
+  }
+
+ private:
+  std::mutex sendLock_;
+  std::mutex mutex_;
+  ToasterWait* sending_ = nullptr;
+};
+
+}  // namespace
+
+std::shared_ptr<ToasterWait> ToasterWait::Make() { return std::shared_ptr<ToasterWait>(new ToasterWait()); }
+
+ToasterWait::ToasterWait()
+    : exclusion_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), closed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+ToasterWait::~ToasterWait() { Disconnect(); }
+
+ToasterWait::Outcome ToasterWait::ShowAndWait(AlertHost& host, ZmPopupMessageParams& request, DWORD milliseconds) {
+  const std::weak_ptr<ToasterWait> self = weak_from_this();
+  const auto closed = [self] {
+    if (const auto wait = self.lock()) {
+      wait->SignalClosed();
+    }
+  };
+  const auto exclusion = [self] {
+    if (const auto wait = self.lock()) {
+      wait->SignalExclusion();
+    }
+  };
+  request.SetFactory(MakeBlockingToasterFactory(closed, exclusion));
+  request.eventHandler = &DropRelay::Instance();
+  {
+    const std::lock_guard sending(DropRelay::Instance().SendLock());
+    DropRelay::Instance().SetSending(this);
+    host.ShowToaster(request);
+    DropRelay::Instance().SetSending(nullptr);
+  }
+  const HANDLE events[] = {exclusion_, closed_};
+  const DWORD result = WaitForMultipleObjects(2, events, FALSE, milliseconds);
+  Disconnect();
+  if (result == WAIT_OBJECT_0) {
+    return Outcome::kExclusion;
+  }
+  return result == WAIT_OBJECT_0 + 1 ? Outcome::kClosed : Outcome::kTimedOut;
+}
+
+void ToasterWait::SignalClosed() { Signal(closed_); }
+
+void ToasterWait::SignalExclusion() { Signal(exclusion_); }
+
+void ToasterWait::Signal(HANDLE event) {
+  const std::lock_guard guard(mutex_);
+  if (connected_) {
+    SetEvent(event);
+  }
+}
+
+void ToasterWait::Disconnect() {
+  const std::lock_guard guard(mutex_);
+  if (!connected_) {
+    return;
+  }
+  connected_ = false;
+  CloseHandle(exclusion_);
+  CloseHandle(closed_);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// An alert host that records what the handlers ask of the tray window and answers from what a test set: the
+// texts of string n are "S<n>" unless set, pool elements are absent unless set.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "crt/Utf.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTexts.h"
+#include "suite/util/CZemroUtil.h"
+
+namespace alerttest {
+
+struct RecordedDialog {
+  std::u16string page;
+  int32_t alertKind;
+  void* answer;
+  bool hasTexts;
+  AlertTexts texts;
+};
+
+struct RecordedMessageBox {
+  std::u16string text;
+  UINT type;
+  UINT countDownButton;
+  BYTE countDown;
+};
+
+class RecordingAlertHost : public AlertHost {
+ public:
+  explicit RecordingAlertHost(IZemroCore* core) : core_(core) {}
+
+  IZemroCore* Core() override { return core_; }
+  CZemroUtil& Util() override { return util_; }
+  bool TrayReady() override { return trayReady; }
+  std::u16string PoolText(const char16_t* id) override {
+    const auto found = pool.find(id);
+    return found != pool.end() ? found->second : std::u16string();
+  }
+  std::u16string String(UINT id) override {
+    const auto found = strings.find(id);
+    return found != strings.end() ? found->second : u"S" + crt::Utf8ToUtf16(std::to_string(id));
+  }
+  std::u16string ShieldDisplayName(LPCWSTR shield) override { return u"Shield(" + std::u16string(shield) + u")"; }
+  DWORD BaseLanguage() override { return baseLanguage; }
+  std::u16string ModulePath() override { return u"C:\\Program Files\\ZEMRO Software\\Zemro\\zemroui.exe"; }
+  LRESULT ShowToaster(const ZmPopupMessageParams& request) override {
+    {
+      const std::lock_guard guard(mutex_);
+      toasters.push_back(std::make_unique<ZmPopupMessageParams>(request));
+    }
+    if (onToaster) {
+      onToaster(request);
+    }
+    return 0;
+  }
+  LRESULT ShowAlertDialog(const AlertDialogRequest& request) override {
+    dialogs.push_back({request.page, request.alertKind, request.answer, request.texts != nullptr,
+                       request.texts != nullptr ? *request.texts : AlertTexts{}});
+    return dialogResult;
+  }
+  LRESULT ShowMessageBox(const MessageBoxRequest& request) override {
+    messageBoxes.push_back({request.text, request.type, request.countDownButton, request.countDown});
+    return messageBoxAnswer;
+  }
+  void TrackPopup(LPCWSTR label) override { trackingLabels.emplace_back(label); }
+  int32_t AskSettingsPassword(UINT area) override {
+    passwordAreas.push_back(area);
+    return passwordAnswer;
+  }
+  bool PostGuiTask(std::function<void()> task) override {
+    guiTasks.push_back(std::move(task));
+    return true;
+  }
+  ZmToasterManager* Toasters() override { return toasterManager; }
+
+  size_t ToasterCount() {
+    const std::lock_guard guard(mutex_);
+    return toasters.size();
+  }
+
+  bool trayReady = true;
+  DWORD baseLanguage = 1033;
+  LRESULT dialogResult = 0;
+  LRESULT messageBoxAnswer = 0;
+  int32_t passwordAnswer = 1;
+  ZmToasterManager* toasterManager = nullptr;
+  std::map<std::u16string, std::u16string> pool;
+  std::map<UINT, std::u16string> strings;
+  std::function<void(const ZmPopupMessageParams&)> onToaster;
+
+  std::vector<std::unique_ptr<ZmPopupMessageParams>> toasters;
+  std::vector<RecordedDialog> dialogs;
+  std::vector<RecordedMessageBox> messageBoxes;
+  std::vector<std::u16string> trackingLabels;
+  std::vector<UINT> passwordAreas;
+  std::vector<std::function<void()>> guiTasks;
+
+ private:
+  std::mutex mutex_;
+  IZemroCore* core_;
+  CZemroUtil util_;
+};
+
+}  // namespace alerttest

@@ -1,0 +1,437 @@
+// The tray window's popup and dialog requests, sent the way the rest of the program sends them.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RecordingTraySink.h"
+#include "crt/Clock.h"
+#include "crt/Format.h"
+#include "crt/TimeZone.h"
+#include "crt/Utf.h"
+#include "htmlui/testing/SimulatedEngine.h"
+#include "machine/TemporaryPrefix.h"
+#include "notify/AppShutdown.h"
+#include "notify/CSystemTray.h"
+#include "notify/TrayRequestHost.h"
+#include "notify/TrayWindowMessages.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/ZmToaster.h"
+#include "shell/MachineObjects.h"
+#include "suite/settings/Settings.h"
+#include "win32/MessageQueue.h"
+#include "win32/MessageSender.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
+
+namespace {
+
+using notifytest::ProgramFolder;
+using notifytest::RecordingTraySink;
+
+// A factory that only tells which one it is.
+class NamedFactory final : public ZmToasterFactory {
+ public:
+  explicit NamedFactory(int32_t kind) : kind(kind) {}
+  std::unique_ptr<ZmToaster> Create() override { return nullptr; }
+  int32_t kind;
+};
+
+// What the requests asked of the program, as lines; the popups handed over are kept.
+class RecordingRequestHost final : public TrayRequestHost {
+ public:
+  void ShowOrQueuePopup(const ZmPopupParams& request) override {
+    popups.push_back(request.Clone());
+    calls.push_back(u"popup");
+  }
+  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                  const std::u16string& label) override {
+    calls.push_back(crt::FormatW(u"track %d ", kind) + category + u"|" + action + u"|" + label);
+  }
+  std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) override {
+    return std::make_shared<NamedFactory>(remoteKind);
+  }
+  LRESULT RunRequestedDialog(const TrayDialogRequest& request) override {
+    calls.push_back(crt::FormatW(u"dialog %u %s %d", request.kind, request.page, request.modal));
+    return request.modal != 0 ? modalResult : reinterpret_cast<LRESULT>(modelessWindow);
+  }
+  void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                          int32_t countDownSeconds) override {
+    calls.push_back(crt::FormatW(u"count down %d %d %d ", dialogId, countDownButton, countDownSeconds) + html);
+  }
+  void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) override {
+    calls.push_back(u"cleanup settings");
+    opened(cleanupWindow);
+    if (whileCleanupOpen) {
+      whileCleanupOpen();
+    }
+  }
+
+  const ZmPopupMessageParams& MessagePopup(size_t index) const {
+    return dynamic_cast<const ZmPopupMessageParams&>(*popups.at(index));
+  }
+
+  std::vector<std::u16string> calls;
+  std::vector<std::unique_ptr<ZmPopupParams>> popups;
+  LRESULT modalResult = 0;
+  HWND modelessWindow = nullptr;
+  HWND cleanupWindow = nullptr;
+  std::function<void()> whileCleanupOpen;
+};
+
+class TrayPrivateMessagesTest : public ::testing::Test {
+ protected:
+  TrayPrivateMessagesTest() {
+    notify::SetShuttingDown(false);
+    sink_.core = &engine_.Core();
+    EXPECT_TRUE(tray_.Create(nullptr, nullptr, u"", u"", u"", false));
+    tray_.SetRequestHost(&host_);
+  }
+  ~TrayPrivateMessagesTest() override {
+    notify::SetShuttingDown(false);
+    win32::testing::DiscardPending();
+  }
+
+  HWND Tray() const { return tray_.GetSafeHwnd(); }
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageW(Tray(), message, wParam, lParam); }
+  template <typename Record>
+  LRESULT SendRecord(UINT message, Record& record) {
+    return Send(message, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  void SetCore(const char16_t* url, int32_t value) { ASSERT_EQ(engine_.Core().SetPropertyInt(url, value), 0u); }
+
+  // Sends from another thread of this process, serving the tray's thread meanwhile; `otherProcess` makes the
+  // thread relay for another process, as the machine layer does.
+  LRESULT SendFromThread(UINT message, LPARAM lParam, DWORD otherProcess) {
+    LRESULT result = 0;
+    bool done = false;
+    std::thread sender([&] {
+      std::unique_ptr<win32::ScopedMessageSenderProcess> relay;
+      if (otherProcess != 0) {
+        relay = std::make_unique<win32::ScopedMessageSenderProcess>(otherProcess);
+      }
+      result = SendMessageW(Tray(), message, 0, lParam);
+      PostMessageW(Tray(), WM_NULL, 0, 0);
+      done = true;
+    });
+    MSG next;
+    while (GetMessageW(&next, nullptr, 0, 0) > 0) {
+      DispatchMessageW(&next);
+      if (next.message == WM_NULL && next.hwnd == Tray()) {
+        break;
+      }
+    }
+    sender.join();
+    EXPECT_TRUE(done);
+    return result;
+  }
+
+  machine::TemporaryPrefix prefix_;
+  crt::ManualClock clock_;
+  crt::ScopedClock installedClock_{clock_};
+  shell::MachineObjects machine_;
+  htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder()};
+  RecordingTraySink sink_;
+  RecordingRequestHost host_;
+  CSystemTray tray_{sink_};
+};
+
+TEST_F(TrayPrivateMessagesTest, AMessagePopupTakesItsTypesDurationWhenItAsksForIt) {
+  SetCore(u"zemrocfg://zemro5/Common/PopupDurationRed", 13);
+  struct Case {
+    int32_t type;
+    int32_t lifeTime;
+    int32_t shownFor;
+  };
+  const Case cases[] = {{3, -1, 13}, {3, 0, 0}, {3, 7, 7}, {1, -1, 30}, {kNoPopupMessageType, -1, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(crt::FormatW(u"type %d life %d", c.type, c.lifeTime)));
+    host_.popups.clear();
+    ZmPopupMessageParams request;
+    request.messageType = c.type;
+    request.lifeTimeSeconds = c.lifeTime;
+    request.text = u"body";
+    EXPECT_EQ(SendRecord(WM_ZM_SHOW_MESSAGE_POPUP, request), 0);
+    ASSERT_EQ(host_.popups.size(), 1u);
+    EXPECT_EQ(host_.MessagePopup(0).lifeTimeSeconds, c.shownFor);
+    EXPECT_EQ(host_.MessagePopup(0).text.Str(), u"body");
+    EXPECT_EQ(request.lifeTimeSeconds, c.lifeTime) << "the sender's record stays as it was";
+  }
+}
+
+TEST_F(TrayPrivateMessagesTest, APopupRequestIsHandedOverAsItCame) {
+  ZmRemoteContentDialogParams request;
+  request.url = u"IDR_HTM_DIALOG_NAG_SCREEN";
+  request.elementId = 86;
+  EXPECT_EQ(SendRecord(WM_ZM_SHOW_POPUP, request), 0);
+  ASSERT_EQ(host_.popups.size(), 1u);
+  const auto& shown = dynamic_cast<const ZmRemoteContentDialogParams&>(*host_.popups[0]);
+  EXPECT_EQ(shown.elementId, 86);
+  EXPECT_EQ(shown.url.Str(), u"IDR_HTM_DIALOG_NAG_SCREEN");
+}
+
+TEST_F(TrayPrivateMessagesTest, ANullRecordIsRefused) {
+  struct Case {
+    UINT message;
+    LRESULT answer;
+  };
+  const Case cases[] = {{WM_ZM_SHOW_MESSAGE_POPUP, -1}, {WM_ZM_SHOW_POPUP, -1}, {WM_ZM_RUN_DIALOG, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Send(c.message, 0, 0), c.answer) << std::hex << c.message;
+  }
+  EXPECT_EQ(Send(WM_ZM_RUN_COUNT_DOWN_DIALOG, 0, 0), -1);
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(TrayPrivateMessagesTest, ARecordFromAnotherProcessIsRefusedAndOneFromAnEngineThreadIsServed) {
+  constexpr DWORD kOtherProcess = 31337;
+  ZmPopupMessageParams toaster;
+  toaster.lifeTimeSeconds = 5;
+  ZmRemoteContentDialogParams remote;
+  TrayDialogRequest dialog{kTrayDialogAlert, u"IDR_HTM_DIALOG_ALERT", 1};
+  host_.modalResult = 6;
+  struct Case {
+    UINT message;
+    LPARAM record;
+    LRESULT refused;
+    LRESULT served;
+  };
+  const Case cases[] = {{WM_ZM_SHOW_MESSAGE_POPUP, reinterpret_cast<LPARAM>(&toaster), -1, 0},
+                        {WM_ZM_SHOW_POPUP, reinterpret_cast<LPARAM>(&remote), -1, 0},
+                        {WM_ZM_RUN_DIALOG, reinterpret_cast<LPARAM>(&dialog), 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    host_.calls.clear();
+    EXPECT_EQ(SendFromThread(c.message, c.record, kOtherProcess), c.refused);
+    EXPECT_TRUE(host_.calls.empty()) << "nothing is read from the record";
+    EXPECT_EQ(SendFromThread(c.message, c.record, 0), c.served);
+    EXPECT_EQ(host_.calls.size(), 1u);
+  }
+}
+
+TEST_F(TrayPrivateMessagesTest, APostedCountDownRecordFromAnotherProcessIsRefused) {
+  char16_t text[] = u"<p>left alone</p>";
+  CountDownDialogRequest request;
+  request.html = text;
+  std::thread relay([&] {
+    win32::ScopedMessageSenderProcess otherProcess(4711);
+    PostMessageW(Tray(), WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(&request), 0);
+  });
+  relay.join();
+  win32::testing::DispatchPending();
+  EXPECT_TRUE(host_.calls.empty());
+  EXPECT_EQ(request.html, text);
+}
+
+TEST_F(TrayPrivateMessagesTest, ADialogRequestRunsOnlyWithAKindAndAPage) {
+  const HWND modeless = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  host_.modelessWindow = modeless;
+  host_.modalResult = 2;
+  struct Case {
+    uint32_t kind;
+    LPCWSTR page;
+    BYTE modal;
+    LRESULT answer;
+    bool runs;
+  };
+  const Case cases[] = {
+      {0, u"IDR_HTM_DIALOG_ALERT", 1, 0, false},
+      {7, u"IDR_HTM_DIALOG_ALERT", 1, 0, false},
+      {kTrayDialogAlert, u"", 1, 0, false},
+      {kTrayDialogAlert, nullptr, 1, 0, false},
+      {kTrayDialogPlain, u"IDR_HTM_DIALOG_ALERT", 1, 2, true},
+      {kTrayDialogAlertOther, u"IDR_HTM_DIALOG_ALERT", 1, 2, true},
+      {kTrayDialogNetworkDetected, u"IDR_HTM_DIALOG_NETWORK_DETECTED", 0, reinterpret_cast<LRESULT>(modeless), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(
+        crt::FormatW(u"kind %u page %s modal %d", c.kind, c.page != nullptr ? c.page : u"(null)", c.modal)));
+    host_.calls.clear();
+    TrayDialogRequest request{c.kind, c.page, c.modal};
+    EXPECT_EQ(SendRecord(WM_ZM_RUN_DIALOG, request), c.answer);
+    EXPECT_EQ(host_.calls.size(), c.runs ? 1u : 0u);
+  }
+  DestroyWindow(modeless);
+}
+
+TEST_F(TrayPrivateMessagesTest, ACountDownDialogFreesWhatItsRecordSaysOnce) {
+  struct Case {
+    BYTE freeHtml;
+    BYTE freeRecord;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(crt::FormatW(u"free text %d record %d", c.freeHtml, c.freeRecord)));
+    host_.calls.clear();
+    char16_t ownText[] = u"<p>restart</p>";
+    CountDownDialogRequest onStack;
+    CountDownDialogRequest* request = c.freeRecord != 0 ? new CountDownDialogRequest : &onStack;
+    request->dialogId = 12;
+    request->countDownButton = 2;
+    request->countDownSeconds = 60;
+    request->freeHtml = c.freeHtml;
+    request->freeRecord = c.freeRecord;
+    if (c.freeHtml != 0) {
+      request->html = new char16_t[15];
+      std::copy(std::begin(ownText), std::end(ownText), request->html);
+    } else {
+      request->html = ownText;
+    }
+    ASSERT_TRUE(PostMessageW(Tray(), WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(request), 0));
+    win32::testing::DispatchPending();
+    EXPECT_EQ(host_.calls, std::vector<std::u16string>{u"count down 12 2 60 <p>restart</p>"});
+    if (c.freeRecord == 0) {
+      EXPECT_EQ(onStack.html == nullptr, c.freeHtml != 0) << "a freed text is not left behind in the record";
+    }
+  }
+}
+
+TEST_F(TrayPrivateMessagesTest, ACountDownRecordWithoutTextIsOnlyFreed) {
+  auto* request = new CountDownDialogRequest;
+  request->freeRecord = 1;
+  ASSERT_TRUE(PostMessageW(Tray(), WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(request), 0));
+  win32::testing::DispatchPending();
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(TrayPrivateMessagesTest, RemoteToasters) {
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"RemotePopupDuration", 25), 0u);
+  struct Case {
+    WPARAM element;
+    LPARAM kind;
+    LRESULT answer;
+    int32_t deferrable;
+    BYTE silent;
+  };
+  const Case cases[] = {{0, 5, -1, 0, 0},  {80, 0, -1, 0, 0}, {80, 3, 0, 0, 0},  {80, 5, 0, 1, 0},
+                        {81, 19, 0, 0, 0}, {85, 5, 0, 0, 1},  {93, 20, 0, 0, 0}, {85, 3, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(
+        crt::Utf16ToUtf8(crt::FormatW(u"element %d kind %d", static_cast<int>(c.element), static_cast<int>(c.kind))));
+    host_.calls.clear();
+    host_.popups.clear();
+    EXPECT_EQ(Send(WM_ZM_SHOW_REMOTE_TOASTER, c.element, c.kind), c.answer);
+    if (c.answer != 0) {
+      EXPECT_TRUE(host_.calls.empty());
+      continue;
+    }
+    const std::u16string element = crt::FormatW(u"%d", static_cast<int>(c.element));
+    EXPECT_EQ(host_.calls, (std::vector<std::u16string>{u"track 0 popup|submitted: " + element + u"|", u"popup"}));
+    const ZmPopupMessageParams& shown = host_.MessagePopup(0);
+    EXPECT_EQ(shown.deferrable, c.deferrable);
+    EXPECT_EQ(shown.showInSilentMode, c.silent);
+    EXPECT_EQ(shown.contentRef.Str(), std::u16string(element.c_str()));
+    EXPECT_EQ(shown.templateId.Str(), u"IDR_HTM_TASKBAR_POPUP_REMOTE");
+    EXPECT_EQ(shown.initParam.Str(), u"remote");
+    EXPECT_EQ(shown.messageType, kNoPopupMessageType);
+    EXPECT_EQ(shown.lifeTimeSeconds, 25);
+    ASSERT_NE(shown.factory, nullptr);
+    EXPECT_EQ(dynamic_cast<const NamedFactory&>(*shown.factory).kind, static_cast<int32_t>(c.kind));
+  }
+}
+
+TEST_F(TrayPrivateMessagesTest, ANegativeRemoteDurationBecomesTwentySeconds) {
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"RemotePopupDuration", -5), 0u);
+  EXPECT_EQ(Send(WM_ZM_SHOW_REMOTE_TOASTER, 80, 5), 0);
+  ASSERT_EQ(host_.popups.size(), 1u);
+  EXPECT_EQ(host_.MessagePopup(0).lifeTimeSeconds, 20);
+}
+
+// The outdated-browser warning as the suite's browser helper reports a start.
+class OldBrowserWarningTest : public TrayPrivateMessagesTest {
+ protected:
+  OldBrowserWarningTest() { SetCore(u"zemrocfg://zemro5/Common/ShowOldIEWarningToaster", 1); }
+
+  // How many warnings a browser start shows now.
+  size_t WarningsOfOneStart() {
+    host_.popups.clear();
+    Send(RegisterWindowMessageW(u"kdw_browser_notification_message"), 1, 0);
+    return host_.popups.size();
+  }
+  void SetFrequencyHours(int32_t hours) {
+    ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"OldIEVersionWarningFrequency", hours), 0u);
+  }
+};
+
+TEST_F(OldBrowserWarningTest, IsShownOncePerFrequency) {
+  SetFrequencyHours(2);
+  EXPECT_EQ(WarningsOfOneStart(), 1u);
+  const ZmPopupMessageParams& shown = host_.MessagePopup(0);
+  EXPECT_EQ(shown.contentRef.Str(), u"165");
+  EXPECT_EQ(dynamic_cast<const NamedFactory&>(*shown.factory).kind, 19);
+  int64_t stored = 0;
+  ASSERT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/LastTimeIELaunched", &stored), 0u);
+  EXPECT_EQ(stored, _time64(nullptr));
+  EXPECT_EQ(WarningsOfOneStart(), 0u);
+  clock_.Advance(2 * 3600 * 1000);
+  EXPECT_EQ(WarningsOfOneStart(), 0u) << "exactly the frequency is not later than it";
+  clock_.Advance(1000);
+  EXPECT_EQ(WarningsOfOneStart(), 1u);
+  EXPECT_EQ(WarningsOfOneStart(), 0u);
+}
+
+TEST_F(OldBrowserWarningTest, WithFrequencyZeroIsShownWheneverASecondPassed) {
+  SetFrequencyHours(0);
+  EXPECT_EQ(WarningsOfOneStart(), 1u);
+  EXPECT_EQ(WarningsOfOneStart(), 0u) << "within the same second";
+  clock_.Advance(999);
+  EXPECT_EQ(WarningsOfOneStart(), 0u);
+  clock_.Advance(1);
+  EXPECT_EQ(WarningsOfOneStart(), 1u);
+}
+
+TEST_F(OldBrowserWarningTest, NeedsTheSettingAndAStartedBrowser) {
+  Send(RegisterWindowMessageW(u"kdw_browser_notification_message"), 0, 0);
+  EXPECT_TRUE(host_.popups.empty()) << "wParam other than 1";
+  SetCore(u"zemrocfg://zemro5/Common/ShowOldIEWarningToaster", 0);
+  EXPECT_EQ(WarningsOfOneStart(), 0u);
+}
+
+TEST_F(TrayPrivateMessagesTest, ASecondCleanupSettingsRequestOnlyRaisesTheOpenDialog) {
+  const HWND dialog = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const HWND other = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  host_.cleanupWindow = dialog;
+  HWND foregroundAfterSecond = nullptr;
+  host_.whileCleanupOpen = [&] {
+    ::SetForegroundWindow(other);
+    EXPECT_EQ(Send(WM_ZM_BROWSER_CLEANUP_SETTINGS, 0, 0), 0);
+    foregroundAfterSecond = GetForegroundWindow();
+  };
+  EXPECT_EQ(Send(WM_ZM_BROWSER_CLEANUP_SETTINGS, 0, 0), 0);
+  EXPECT_EQ(host_.calls, std::vector<std::u16string>{u"cleanup settings"});
+  EXPECT_EQ(foregroundAfterSecond, dialog);
+
+  host_.whileCleanupOpen = nullptr;
+  EXPECT_EQ(Send(WM_ZM_BROWSER_CLEANUP_SETTINGS, 0, 0), 0);
+  EXPECT_EQ(host_.calls.size(), 2u) << "once closed, the next request opens it again";
+  DestroyWindow(other);
+  DestroyWindow(dialog);
+}
+
+TEST_F(TrayPrivateMessagesTest, CloseIsIgnoredUntilExit) {
+  for (const auto& close :
+       std::vector<std::function<void()>>{[&] { Send(WM_CLOSE, 0, 0); }, [&] { Send(WM_SYSCOMMAND, SC_CLOSE, 0); },
+                                          [&] { Send(WM_SYSCOMMAND, SC_CLOSE | 0x3, 0); }}) {
+    close();
+    EXPECT_TRUE(IsWindow(Tray()));
+  }
+  Send(WM_COMMAND, ID_TRAY_EXIT, 0);
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(Tray()));
+}
+
+TEST_F(TrayPrivateMessagesTest, WithoutAHostNothingIsShown) {
+  tray_.SetRequestHost(nullptr);
+  ZmPopupMessageParams toaster;
+  EXPECT_EQ(SendRecord(WM_ZM_SHOW_MESSAGE_POPUP, toaster), -1);
+  EXPECT_EQ(Send(WM_ZM_SHOW_REMOTE_TOASTER, 80, 5), -1);
+  EXPECT_EQ(Send(WM_ZM_BROWSER_CLEANUP_SETTINGS, 0, 0), 0);
+  EXPECT_TRUE(host_.calls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "settings/adapters/ZmCfg_FirewallProfileList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "crt/Utf.h"
+#include "engine/interfaces/IZemroFirewall.h"
+#include "firewall/BytesToHexString.h"
+#include "hlengine/DomElement.h"
+#include "settings/adapters/AdapterValues.h"
+#include "settings/adapters/ZmCfg_FirewallProperty.h"
+
+namespace {
+
+using htmlayout::dom::element;
+
+// Children 0 and 1 of the table body are its template and header.
+constexpr UINT kFirstRowChild = 2;
+
+constexpr char16_t kHome[] = u"home";
+constexpr char16_t kWork[] = u"work";
+constexpr char16_t kAirport[] = u"airport";
+
+template <typename T>
+T FieldAt(const BYTE* record, size_t offset) {
+  T value{};
+  std::memcpy(&value, record + offset, sizeof(T));
+  return value;
+}
+
+std::u16string RecordName(const BYTE* record) {
+  std::u16string name(zfw::kProfileNameLength, u'\0');
+  std::memcpy(name.data(), record + zfw::kProfileNameOffset, zfw::kProfileNameLength * sizeof(char16_t));
+  name.resize(std::min(name.find(u'\0'), zfw::kProfileNameLength - 1));
+  return name;
+}
+
+std::u16string RecordAddress(const BYTE* record) {
+  return BytesToHexString(record + zfw::kProfileAddressOffset,
+                          FieldAt<uint32_t>(record, zfw::kProfileAddressCountOffset));
+}
+
+std::u16string ProfileOfMode(DWORD mode) {
+  switch (mode) {
+    case zfw::kModeHome:
+      return kHome;
+    case zfw::kModeWork:
+      return kWork;
+    case zfw::kModeAirport:
+      return kAirport;
+    default:
+      return {};
+  }
+}
+
+std::optional<DWORD> ModeOfProfile(const std::u16string& profile) {
+  if (profile == kHome) {
+    return zfw::kModeHome;
+  }
+  if (profile == kWork) {
+    return zfw::kModeWork;
+  }
+  if (profile == kAirport) {
+    return zfw::kModeAirport;
+  }
+  return std::nullopt;
+}
+
+element FindList(const element& bound) { return bound.test("#thelist") ? bound : bound.find_first("#thelist"); }
+
+element DropDown(const element& row) { return row.child(2).find_first("widget[type=\"select-dropdown\"]"); }
+element SharingBox(const element& row) { return row.child(3).find_first("widget[type=\"checkbox\"]"); }
+
+void SetState(element& target, UINT bits, bool on) {
+  if (on) {
+    target.set_state(bits, 0, false);
+  } else {
+    target.set_state(0, bits, false);
+  }
+}
+
+void ShowRow(element& row, const ZmCfg_FirewallProfileList::Row& network, const std::u16string& id) {
+  row.child(0).child(0).set_text(network.name.c_str());
+  row.child(1).set_text(network.address.c_str());
+  DropDown(row).set_value(json::value(std::u16string_view(network.profile == kWork ? kHome : network.profile)));
+  element box = SharingBox(row);
+  const std::u16string enableWhen = u"tr#" + id + u" > td> widget[type=\"select-dropdown\"] > caption[value=\"home\"]";
+  box.set_attribute("enable_when", enableWhen.c_str());
+  SetState(box, STATE_CHECKED, network.profile == kHome);
+  SetState(box, STATE_DISABLED, network.profile == kAirport);
+}
+
+ZmCfg_FirewallProfileList::Row ReadRow(const element& row) {
+  ZmCfg_FirewallProfileList::Row network{row.child(0).child(0).text(), settings::ValueAsText(DropDown(row).get_value()),
+                                         row.child(1).text()};
+  if (!SharingBox(row).get_state(STATE_CHECKED) && network.profile == kHome) {
+    network.profile = kWork;
+  }
+  return network;
+}
+
+// Gives the firewall's profile records back when it goes.
+class ProfileRecords {
+ public:
+  explicit ProfileRecords(IZemroFirewall& firewall) : firewall_(firewall) {
+    status_ = firewall_.GetProfiles(&records_, &count_, &current_);
+  }
+  ~ProfileRecords() {
+    if (records_ != nullptr) {
+      firewall_.FreeProfiles(records_);
+    }
+  }
+  ProfileRecords(const ProfileRecords&) = delete;
+  ProfileRecords& operator=(const ProfileRecords&) = delete;
+
+  DWORD Status() const { return status_; }
+  DWORD Count() const { return status_ == 0 && records_ != nullptr ? count_ : 0; }
+  const BYTE* Record(DWORD index) const { return records_ + index * zfw::kProfileSize; }
+  int32_t Current() const { return current_; }
+
+ private:
+  IZemroFirewall& firewall_;
+  BYTE* records_ = nullptr;
+  DWORD count_ = 0;
+  int32_t current_ = -1;
+  DWORD status_ = 0;
+};
+
+void ActivateCurrentMode(IZemroFirewall& firewall) {
+  std::vector<BYTE> current(zfw::kProfileSize);
+  DWORD flag = 0;
+  if (firewall.GetCurrentProfile(&flag, current.data()) == 0) {
+    firewall.SetMode(FieldAt<DWORD>(current.data(), zfw::kProfileModeOffset));
+  }
+}
+
+}  // namespace
+
+void ZmCfg_FirewallProfileList::Copy(const ZmCfg_Item* other) {
+  ZmCfg_Item::Copy(other);
+  if (const auto* list = dynamic_cast<const ZmCfg_FirewallProfileList*>(other)) {
+    rows_ = list->rows_;
+    current_ = list->current_;
+  }
+}
+
+std::u16string ZmCfg_FirewallProfileList::GetKey() const { return u"RW_FW_PROFILES"; }
+
+DWORD ZmCfg_FirewallProfileList::ReadWidget(HELEMENT element) {
+  const htmlayout::dom::element body = htmlayout::dom::element(element).child(0);
+  std::u16string currentAddress;
+  for (UINT i = kFirstRowChild; body.is_valid() && i < body.children_count(); ++i) {
+    const htmlayout::dom::element row = body.child(i);
+    rows_.push_back(ReadRow(row));
+    if (row.get_attribute("current_network") != nullptr) {
+      currentAddress = rows_.back().address;
+    }
+  }
+  SetValue(json::value(std::u16string_view(currentAddress)));
+  return 0;
+}
+
+DWORD ZmCfg_FirewallProfileList::WriteWidget(HELEMENT element) {
+  const htmlayout::dom::element list = FindList(htmlayout::dom::element(element));
+  htmlayout::dom::element body = list.is_valid() ? list.child(0) : htmlayout::dom::element();
+  const htmlayout::dom::element rowTemplate = body.is_valid() ? body.find_first("tr[template]") : body;
+  if (!rowTemplate.is_valid()) {
+    return kNoRowTemplate;
+  }
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    htmlayout::dom::element row = rowTemplate.clone();
+    for (const char* attribute : {"template", "hidden", "empty"}) {
+      row.remove_attribute(attribute);
+    }
+    if (static_cast<int32_t>(i) == current_) {
+      row.set_attribute("current_network", u"");
+    }
+    const std::u16string id = u"row" + std::u16string(crt::Utf8ToUtf16(std::to_string(i)));
+    row.set_attribute("id", id.c_str());
+    body.append(row);
+    ShowRow(row, rows_[i], id);
+  }
+  body.update(true);
+  return 0;
+}
+
+std::optional<std::vector<BYTE>> ZmCfg_FirewallProfileList::MakeRecord(const BYTE* record) const {
+  const std::u16string address = RecordAddress(record);
+  const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.address == address; });
+  if (row == rows_.end()) {
+    return std::nullopt;
+  }
+  std::vector<BYTE> copy(record, record + zfw::kProfileSize);
+  const std::u16string name = row->name.substr(0, zfw::kProfileNameLength - 1);
+  std::memcpy(copy.data() + zfw::kProfileNameOffset, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+  if (const std::optional<DWORD> mode = ModeOfProfile(row->profile)) {
+    std::memcpy(copy.data() + zfw::kProfileModeOffset, &*mode, sizeof(DWORD));
+  }
+  return copy;
+}
+
+DWORD ZmCfg_FirewallProfileList::StoreProfiles(IZemroFirewall& firewall) const {
+  std::vector<BYTE> kept;
+  {
+    const ProfileRecords profiles(firewall);
+    if (profiles.Status() != 0 || profiles.Count() == 0) {
+      return profiles.Status();
+    }
+    for (DWORD i = 0; i < profiles.Count() && kept.size() < rows_.size() * zfw::kProfileSize; ++i) {
+      if (const std::optional<std::vector<BYTE>> record = MakeRecord(profiles.Record(i))) {
+        kept.insert(kept.end(), record->begin(), record->end());
+      }
+    }
+  }
+  const DWORD status = firewall.SetProfiles(kept.data(), static_cast<DWORD>(kept.size() / zfw::kProfileSize));
+  ActivateCurrentMode(firewall);
+  return status;
+}
+
+DWORD ZmCfg_FirewallProfileList::Save() {
+  IZemroFirewall* firewall = settings::AdapterFirewall();
+  if (firewall == nullptr) {
+    return kNoFirewallInterface;
+  }
+  if (rows_.empty()) {
+    return 0;
+  }
+  const DWORD status = StoreProfiles(*firewall);
+  rows_.clear();
+  return status;
+}
+
+DWORD ZmCfg_FirewallProfileList::Load() {
+  current_ = -1;
+  rows_.clear();
+  IZemroFirewall* firewall = settings::AdapterFirewall();
+  if (firewall == nullptr) {
+    return kNoFirewallInterface;
+  }
+  const ProfileRecords profiles(*firewall);
+  if (profiles.Status() != 0) {
+    return profiles.Status();
+  }
+  for (DWORD i = 0; i < profiles.Count(); ++i) {
+    rows_.push_back({RecordName(profiles.Record(i)),
+                     ProfileOfMode(FieldAt<DWORD>(profiles.Record(i), zfw::kProfileModeOffset)),
+                     RecordAddress(profiles.Record(i))});
+  }
+  current_ = profiles.Current();
+  return 0;
+}

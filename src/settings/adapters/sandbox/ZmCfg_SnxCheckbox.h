@@ -1,0 +1,17 @@
+#pragma once
+
+// The sandbox and safe-browsing desktop options by name: flags the page shows as check boxes, and the border,
+// copy limit and RAM disk as ";"-separated texts of their property controls. The name is the definition's path.
+
+#include "settings/interfaces/ZmCfg_Item.h"
+
+class ZmCfg_SnxCheckbox : public ZmCfg_Item {
+ public:
+  using ZmCfg_Item::ZmCfg_Item;
+
+  // "RW_" and the name; "" for a name not known.
+  std::u16string GetKey() const override;
+  // The close's result; the engine's code when the configuration cannot be opened.
+  DWORD Save() override;
+  DWORD Load() override;
+};

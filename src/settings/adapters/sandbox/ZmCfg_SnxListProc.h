@@ -1,0 +1,18 @@
+#pragma once
+
+// The processes running in the sandbox, two cells a row: the program's path and its process id. The page only
+// shows them, so nothing is ever saved.
+
+#include "settings/interfaces/ZmCfg_ListView.h"
+
+class ZmCfg_SnxListProc : public ZmCfg_ListView {
+ public:
+  using ZmCfg_ListView::ZmCfg_ListView;
+
+  // "RW_SNX_LIST_PROC".
+  std::u16string GetKey() const override;
+  // 0, writing nothing.
+  DWORD Save() override;
+  // The close's result.
+  DWORD Load() override;
+};
