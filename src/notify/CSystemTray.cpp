@@ -12,6 +12,7 @@
 #include "mfc/MessageMap.h"
 #include "modules/Modules.h"
 #include "notify/AppShutdown.h"
+#include "notify/ExplorerScan.h"
 #include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"
 #include "notify/RecordSender.h"
@@ -82,6 +83,9 @@ ON_REGISTERED_MESSAGE(g_browserNotificationMessage, OnBrowserNotification)
 ON_MESSAGE(WM_ZM_RUN_DIALOG, OnRunDialog)
 ON_MESSAGE(WM_ZM_RUN_COUNT_DOWN_DIALOG, OnRunCountDownDialog)
 ON_MESSAGE(WM_ZM_BROWSER_CLEANUP_SETTINGS, OnBrowserCleanupSettings)
+ON_MESSAGE(WM_ZM_SHOW_MESSAGE_BOX, OnShowMessageBox)
+ON_MESSAGE(WM_ZM_EXPLORER_SCAN, OnExplorerScan)
+ON_MESSAGE(WM_ZM_SCREEN_SAVER_SCAN, OnScreenSaverScan)
 END_MESSAGE_MAP()
 
 namespace {
@@ -755,6 +759,32 @@ LRESULT CSystemTray::OnRunCountDownDialog(WPARAM record, LPARAM) {
 
 LRESULT CSystemTray::OnBrowserCleanupSettings(WPARAM, LPARAM) {
   return dialogRequests_ != nullptr ? dialogRequests_->RunBrowserCleanupSettings() : 0;
+}
+
+LRESULT CSystemTray::OnShowMessageBox(WPARAM, LPARAM record) {
+  return dialogRequests_ != nullptr ? dialogRequests_->ShowMessageBox(record) : 0;
+}
+
+// A refused list answers apart from the engine's answers, of which 0 means the scan runs.
+LRESULT CSystemTray::OnExplorerScan(WPARAM, LPARAM paths) {
+  if (paths == 0) {
+    return 0;
+  }
+  if (!notify::RecordComesFromThisProcess()) {
+    return -1;
+  }
+  const std::u16string list = reinterpret_cast<LPCWSTR>(paths);
+  return list.empty() ? 0 : static_cast<LRESULT>(notify::RunExplorerScan(sink_, list, explorerScan_));
+}
+
+// The percentage is the program's own; the task's label may be anybody's.
+LRESULT CSystemTray::OnScreenSaverScan(WPARAM number, LPARAM) {
+  if (requestHost_ == nullptr) {
+    return 0;
+  }
+  TrayPopupRequests requests(*requestHost_, sink_.EngineCore());
+  return requests.ShowScreenSaverScan(
+      number, sink_.FormatPoolTextWith(u"popup_ssaver_scan", requests.ScreenSaverTaskLabel(), u"100%"));
 }
 
 void CSystemTray::OnShieldsOn() { notify::SwitchAllShieldsOn(sink_); }

@@ -85,6 +85,11 @@ class TrayCommandSink {
   // The text of that resource id used as a format with one value from outside the program, which is made
   // harmless for markup first; filled by the checked formatter.
   virtual std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) = 0;
+  // The page pool's text of that key used as a format with one value from outside the program, which is made
+  // harmless for markup first, and one of the program's own; filled by the checked formatter, empty without
+  // the pool.
+  virtual std::u16string FormatPoolTextWith(const char16_t* key, const std::u16string& outsideValue,
+                                            const std::u16string& ownValue) = 0;
   // The text of that resource id used as a format with the error text of `code` and the code.
   virtual std::u16string FormatTrayError(UINT id, DWORD code) = 0;
   // The settings-password gate of that area; true when the user may go on.
@@ -186,6 +191,9 @@ class CSystemTray : public ShutdownGuardedWnd {
   afx_msg LRESULT OnRunDialog(WPARAM wParam, LPARAM record);
   afx_msg LRESULT OnRunCountDownDialog(WPARAM record, LPARAM lParam);
   afx_msg LRESULT OnBrowserCleanupSettings(WPARAM requester, LPARAM lParam);
+  afx_msg LRESULT OnShowMessageBox(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnExplorerScan(WPARAM wParam, LPARAM paths);
+  afx_msg LRESULT OnScreenSaverScan(WPARAM number, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 

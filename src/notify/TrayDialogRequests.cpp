@@ -25,6 +25,13 @@ LRESULT TrayDialogRequests::RunDialog(LPARAM record) {
   return NamesADialog(request) ? host_.RunRequestedDialog(request) : 0;
 }
 
+LRESULT TrayDialogRequests::ShowMessageBox(LPARAM record) {
+  if (record == 0 || !notify::RecordComesFromThisProcess()) {
+    return 0;
+  }
+  return host_.ShowRequestedMessageBox(*reinterpret_cast<const MessageBoxRequest*>(record));
+}
+
 LRESULT TrayDialogRequests::RunCountDownDialog(WPARAM record) {
   if (record == 0 || !notify::RecordComesFromThisProcess()) {
     return kUnreadable;

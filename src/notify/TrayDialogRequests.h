@@ -16,6 +16,8 @@ class TrayDialogRequests {
   LRESULT RunDialog(LPARAM record);
   // wParam a CountDownDialogRequest, freed here as its flags say. -1 for a record that cannot be read.
   LRESULT RunCountDownDialog(WPARAM record);
+  // lParam a MessageBoxRequest. The box's answer; 0 for a request that cannot be read.
+  LRESULT ShowMessageBox(LPARAM record);
   // While the dialog is open a further request only brings it to the foreground.
   LRESULT RunBrowserCleanupSettings();
 

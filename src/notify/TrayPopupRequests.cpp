@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
+#include "crt/Utf.h"
 #include "notify/PopupDurations.h"
 #include "notify/RecordSender.h"
 #include "notify/ZmPopupMessageParams.h"
@@ -19,6 +21,11 @@ constexpr int32_t kDefaultWarningFrequencyHours = 168;
 constexpr DWORD kCommonStore = 2;
 constexpr char16_t kLastOldBrowserStart[] = u"zemrocfg://zemro5/Common/LastTimeIELaunched";
 constexpr char16_t kShowOldBrowserWarning[] = u"zemrocfg://zemro5/Common/ShowOldIEWarningToaster";
+
+constexpr char16_t kScreenSaverTask[] = u"{CB6AE6F8-D9A8-4794-B2BF-53A84058C58F}";
+constexpr char16_t kTaskLabel[] = u"zemrocfg://zemro5/***TaskGUID***/Label";
+constexpr DWORD kLongestTaskLabel = 10000;
+constexpr int32_t kProgressMessageType = 4;
 
 template <typename Record>
 const Record* ReadableRecord(LPARAM record) {
@@ -70,6 +77,24 @@ LRESULT TrayPopupRequests::ShowRemoteToaster(int32_t elementId, int32_t remoteKi
     request.showInSilentMode = 1;
   }
   host_.TrackEvent(0, u"popup", u"submitted: " + element, u"");
+  host_.ShowOrQueuePopup(request);
+  return 0;
+}
+
+std::u16string TrayPopupRequests::ScreenSaverTaskLabel() const {
+  std::vector<char16_t> label(kLongestTaskLabel, u'\0');
+  if (core_ == nullptr ||
+      core_->GetTaskPropertyString(kScreenSaverTask, kTaskLabel, label.data(), kLongestTaskLabel) != 0) {
+    return {};
+  }
+  label.back() = u'\0';
+  return label.data();
+}
+
+LRESULT TrayPopupRequests::ShowScreenSaverScan(WPARAM number, const std::u16string& body) {
+  const std::u16string initParam = crt::Utf8ToUtf16(std::to_string(number));
+  const ZmPopupMessageParams request(body.c_str(), u"", kProgressMessageType, 0, CString(initParam.c_str()), 0,
+                                     u"IDR_HTM_TASKBAR_POPUP", u"", 0, nullptr, nullptr);
   host_.ShowOrQueuePopup(request);
   return 0;
 }

@@ -5,6 +5,7 @@
 // most once per its frequency.
 
 #include <cstdint>
+#include <string>
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -29,6 +30,10 @@ class TrayPopupRequests {
   LRESULT ShowPopup(LPARAM record);
   // -1 when either is 0.
   LRESULT ShowRemoteToaster(int32_t elementId, int32_t remoteKind);
+  // The label of the screen-saver scan task as the engine keeps it; empty without it.
+  std::u16string ScreenSaverTaskLabel() const;
+  // The screen-saver scan's progress toaster on that body; the page gets `number` in decimal.
+  LRESULT ShowScreenSaverScan(WPARAM number, const std::u16string& body);
   // wParam 1: an outdated browser was started.
   LRESULT OnBrowserNotification(WPARAM started);
 

@@ -13,6 +13,9 @@
 #include "notify/ZmPopupParams.h"
 #include "notify/ZmToasterFactory.h"
 
+// The alert handlers' record, which only the program's side reads.
+struct MessageBoxRequest;
+
 class TrayRequestHost {
  public:
   virtual ~TrayRequestHost() = default;
@@ -31,4 +34,7 @@ class TrayRequestHost {
                                   int32_t countDownSeconds) = 0;
   // Runs the browser clean-up settings dialog modally; `opened` hears its window once it exists.
   virtual void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) = 0;
+  // The program's message box with the request's values (its count-down button pressing itself after 60
+  // seconds when asked, the desktop as owner when it names none); the box's answer.
+  virtual LRESULT ShowRequestedMessageBox(const MessageBoxRequest& request) = 0;
 };

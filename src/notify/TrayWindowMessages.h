@@ -36,6 +36,14 @@ inline constexpr UINT WM_ZM_SHOW_MESSAGE_POPUP = 0x83E9;
 inline constexpr UINT WM_ZM_SHOW_POPUP = 0x83EE;
 inline constexpr UINT WM_ZM_RUN_DIALOG = 0x83F6;
 inline constexpr UINT WM_ZM_RUN_COUNT_DOWN_DIALOG = 0x8400;
+// The program's message box (sent; lParam the alert handlers' MessageBoxRequest): answers the box's answer, 0
+// for a request that cannot be read.
+inline constexpr UINT WM_ZM_SHOW_MESSAGE_BOX = 0x83F7;
+// An explorer scan of a path list (sent; lParam the wide list): answers the engine's answer to the start, 0 for
+// an empty list, -1 for a list that cannot be read.
+inline constexpr UINT WM_ZM_EXPLORER_SCAN = 0x83F8;
+// The screen-saver scan's progress toaster: wParam a number the toaster's page gets as its init parameter.
+inline constexpr UINT WM_ZM_SCREEN_SAVER_SCAN = 0x83F0;
 // A remote-content toaster: wParam the element id, lParam the remote kind.
 inline constexpr UINT WM_ZM_SHOW_REMOTE_TOASTER = 0x8401;
 // The browser clean-up settings dialog (wParam the requester's window).

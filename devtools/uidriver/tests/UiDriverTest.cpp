@@ -78,6 +78,9 @@ class RecordingSink final : public TrayCommandSink {
   bool RunTrayCommandOn(const std::u16string&, HWND) override { return false; }
   int ShowTrayMessageBox(const std::u16string&, UINT, HWND) override { return IDCANCEL; }
   std::u16string FormatTrayTextWith(UINT, const std::u16string&) override { return {}; }
+  std::u16string FormatPoolTextWith(const char16_t*, const std::u16string&, const std::u16string&) override {
+    return {};
+  }
   std::u16string FormatTrayError(UINT, DWORD) override { return {}; }
   bool PassSettingsPassword(int32_t) override { return false; }
   void TrackUsageEvent(const std::u16string&, const std::u16string&, const std::u16string&) override {}

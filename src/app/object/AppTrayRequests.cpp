@@ -11,6 +11,8 @@
 #include "firewall/ZfwDlg_NetworkDetected.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
+#include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "win32/Window.h"
 
@@ -116,4 +118,9 @@ void AppTrayRequests::RunCountDownDialog(const std::u16string& html, int32_t dia
 void AppTrayRequests::RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) {
   CleanupSettingsDialog dialog(opened);
   dialog.DoModalPage(u"IDR_HTM_DIALOG_SETTINGS_PLUGIN_CLEANUP");
+}
+
+LRESULT AppTrayRequests::ShowRequestedMessageBox(const MessageBoxRequest& request) {
+  return ZmHtmMessageBox(request.text != nullptr ? request.text : u"", request.type, request.countDownButton,
+                         request.countDown != 0, request.owner);
 }

@@ -26,6 +26,7 @@ class AppTrayRequests final : public TrayRequestHost {
   void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
                           int32_t countDownSeconds) override;
   void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) override;
+  LRESULT ShowRequestedMessageBox(const MessageBoxRequest& request) override;
 
  private:
   Zm5_App& app_;

@@ -387,6 +387,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
     bool RunTrayCommandOn(const std::u16string& command, HWND window) override;
     int ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) override;
     std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) override;
+    std::u16string FormatPoolTextWith(const char16_t* key, const std::u16string& outsideValue,
+                                      const std::u16string& ownValue) override;
     std::u16string FormatTrayError(UINT id, DWORD code) override;
     bool PassSettingsPassword(int32_t area) override;
     void TrackUsageEvent(const std::u16string& category, const std::u16string& action,

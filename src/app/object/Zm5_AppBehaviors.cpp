@@ -23,6 +23,7 @@
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
 #include "settings/behaviors/ZmBehav_PopupDataExchange.h"
 #include "settings/behaviors/list/ZmBehav_PropertyList.h"
+#include "settings/behaviors/list/ZmBehav_PropertyListAlerts.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListExclud.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListFWAddresses.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListFWPacketRules.h"

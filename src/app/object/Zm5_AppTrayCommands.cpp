@@ -39,6 +39,15 @@ std::u16string Zm5_App::TrayCommands::FormatTrayTextWith(UINT id, const std::u16
   return FormatCheckedW(htmlui::LanguageString(id), HtmlEscape(outsideValue));
 }
 
+std::u16string Zm5_App::TrayCommands::FormatPoolTextWith(const char16_t* key, const std::u16string& outsideValue,
+                                                         const std::u16string& ownValue) {
+  std::u16string format;
+  if (!app_.CallOptionalHandler2(key, format)) {
+    return {};
+  }
+  return FormatCheckedW(format, HtmlEscape(outsideValue), ownValue);
+}
+
 std::u16string Zm5_App::TrayCommands::FormatTrayError(UINT id, DWORD code) {
   return FormatCheckedW(htmlui::LanguageString(id), GetErrorText(app_.util_, code), code);
 }

@@ -20,6 +20,16 @@ void CollectDepthFirst(const htmlayout::dom::element& element, const std::u16str
   }
 }
 
+// A document shown in a frame below the scope announces its own load, which selects its elements.
+bool LiesInAFrameBelow(const htmlayout::dom::element& element, const htmlayout::dom::element& scope) {
+  for (htmlayout::dom::element above = element.parent(); above.is_valid() && above != scope; above = above.parent()) {
+    if (above.test(u"frame")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::u16string BindingContext(const htmlayout::dom::element& element, const std::u16string& windowContext) {
@@ -38,7 +48,9 @@ std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, c
     return {};
   }
   if (flag == 0) {
-    return root.find_all(selector);
+    std::vector<htmlayout::dom::element> found = root.find_all(selector);
+    std::erase_if(found, [&](const htmlayout::dom::element& element) { return LiesInAFrameBelow(element, root); });
+    return found;
   }
   std::vector<htmlayout::dom::element> found;
   CollectDepthFirst(root, selector, found);

@@ -21,8 +21,10 @@ inline constexpr DWORD kNoValueAdapterFactory = 10;
 inline constexpr DWORD kNoValueAdapter = 11;
 inline constexpr DWORD kBoundValueNotSaved = 1301;
 
-// The elements of a subtree for a selector. Flag 0: the engine's selection below the element; flag 1:
-// the element itself and its descendants that match, depth first in document order.
+// The elements of a subtree for a selector. Flag 0: the engine's selection below the element within its
+// own document, leaving out the documents of frames below it (each is loaded on its own, and a value
+// written twice into a list would show its rows twice); flag 1: the element itself and its descendants
+// that match, depth first in document order, frame documents included.
 std::vector<htmlayout::dom::element> SelectInSubtree(HELEMENT scope, int flag, const char16_t* selector);
 
 // The element's "rw_context", else `windowContext`.

@@ -1,5 +1,6 @@
 #include "htmlui/elements/BoundValues.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,17 @@ TEST_F(BoundValuesTest, APageShowsItsSettingsOnceLoadedAlsoInAFrameDocument) {
   EXPECT_TRUE(window.GetElementW(u"flag").get_state(STATE_CHECKED));
   EXPECT_EQ(window.GetElementW(u"name").get_value().get_string(), u"abc");
   EXPECT_EQ(htmlayout::dom::element(window.Find(u"#framed")).get_value().get_string(), u"framed value");
+}
+
+// The frame's document announces its own load: the page's load must not load its elements a second time,
+// or a list that appends the rows written into it would show each row twice.
+TEST_F(BoundValuesTest, AFrameDocumentLoadedWithItsPageHasEachOfItsSettingsLoadedOnce) {
+  TestHtmlWindow window;
+  window.Show("<html><body><frame id=f src=\"res:bound_frame.html\"></frame></body></html>", MainHwnd());
+  EXPECT_EQ(
+      std::ranges::count_if(factory_.creations,
+                            [](const std::u16string& made) { return made.starts_with(u"text:zemro5/Frame/Name"); }),
+      1);
 }
 
 // What a case changes before saving: the application, the factory or the bound element.

@@ -1,8 +1,10 @@
 #include "htmlui/windows/ZmHtm_Frame.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "SettingsPageTestSupport.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/TestInput.h"
+#include "settings/interfaces/ZmCfg_ListView.h"
+#include "settings/interfaces/ZmConfigFactory.h"
 #include "settings/testing/TestConfigFailures.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
@@ -47,6 +51,39 @@ constexpr char kFrameWithTasksMarkup[] =
     "<html><body id=body><frame id=tasks src=\"res:frame_tasks.htm\"></frame><frame id=contents></frame>"
     "</body></html>";
 
+// The first contents page in the frame's own page, loaded with it, as the settings window opens on a page.
+constexpr char kFrameWithRowsMarkup[] =
+    "<html><body id=body><frame id=contents src=\"res:frame_rows.htm\"></frame></body></html>";
+
+// A list setting of two rows of one cell each.
+class StoredRows final : public ZmCfg_ListView {
+ public:
+  explicit StoredRows(HELEMENT element) : ZmCfg_ListView(element) {}
+  std::u16string GetKey() const override { return u"RW_TEST_ROWS"; }
+  DWORD Load() override {
+    GetCells() = {u"Home", u"Office"};
+    return 0;
+  }
+  DWORD Save() override { return 0; }
+};
+
+// Makes the list adapter for "rows" and leaves every other binding to the test factory.
+class RowsFactory final : public ZmConfigFactory {
+ public:
+  explicit RowsFactory(ZmConfigFactory& others) : others_(others) {}
+  std::unique_ptr<ZmCfg_Item> Create(HELEMENT bound, const VALUE* initial, LPCWSTR context,
+                                     LPCWSTR definition) override {
+    const char16_t* binding = element(bound).get_attribute("RW");
+    if (definition == nullptr && binding != nullptr && std::u16string_view(binding) == u"rows") {
+      return std::make_unique<StoredRows>(bound);
+    }
+    return others_.Create(bound, initial, context, definition);
+  }
+
+ private:
+  ZmConfigFactory& others_;
+};
+
 // Notes the group notifications that reach elements and the Tab events the task bar gets; answers the
 // accessibility request of its window once the frame lets it through.
 class TestFrame : public ZmHtm_Frame {
@@ -58,6 +95,12 @@ class TestFrame : public ZmHtm_Frame {
     const bool sinking = (params.cmd & SINKING) != 0;
     if (code == kGroupNotificationEvent && !sinking) {
       notified.push_back(IdOf(params.heTarget));
+    }
+    // Like the settings lists, a list appends a row for each cell written into it.
+    if (code == kListWriteCells && !sinking && params.reason != 0) {
+      for (const std::u16string& cell : *reinterpret_cast<const ZmCfg_ListView::Cells*>(params.reason)) {
+        htmlayout::dom::element(params.heTarget).append(htmlayout::dom::element::create("div", cell.c_str()));
+      }
     }
     if (code == kTaskBarTabEvent && sinking) {
       tabTargets.push_back(IdOf(params.heTarget));
@@ -134,6 +177,19 @@ TEST_F(ZmHtm_FrameTest, AChangedSettingSurvivesASwitchToAnotherPageAndBack) {
   Switch(*frame, kGeneral);
   EXPECT_EQ(ValueOf(*frame, u"name"), u"Bob");
   EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Ann") << "nothing is saved before OK";
+}
+
+TEST_F(ZmHtm_FrameTest, AContentsPageLoadedWithTheFramesPageShowsEachRowOfItsListOnce) {
+  RowsFactory rows(factory_);
+  app_->valueAdapterFactory = &rows;
+  auto frame = Open(kFrameWithRowsMarkup);
+  const element list = Find(*frame, u"rows");
+  ASSERT_TRUE(list.is_valid());
+  std::vector<std::u16string> shown;
+  for (UINT index = 0; index < list.children_count(); ++index) {
+    shown.push_back(list.child(index).text());
+  }
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"Home", u"Office"}));
 }
 
 TEST_F(ZmHtm_FrameTest, CancelDiscardsTheKeptChanges) {

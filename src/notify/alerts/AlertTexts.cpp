@@ -101,6 +101,10 @@ void EraseAll(std::u16string& text, std::u16string_view characters) {
 
 }  // namespace
 
+std::u16string ThreatTitle(AlertHost& host, const std::u16string& kindText) {
+  return FormatCheckedW(host.String(152), kindText.c_str());
+}
+
 void FillShieldLine(AlertHost& host, AlertTexts& texts) {
   texts.shieldLine = FormatCheckedW(host.String(4053), texts.shieldName.c_str());
   texts.shieldNote = host.String(6169);

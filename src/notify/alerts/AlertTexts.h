@@ -40,5 +40,8 @@ void StripAngleBrackets(AlertTexts& texts);
 // "URL:" + object + " " + detection name + " Props " + the caller's text.
 std::u16string ReportTextOf(const AlertTexts& texts, LPCWSTR callerText);
 
+// String 152 naming the kind of threat.
+std::u16string ThreatTitle(AlertHost& host, const std::u16string& kindText);
+
 // String 4053 names the shield; its note is string 6169.
 void FillShieldLine(AlertHost& host, AlertTexts& texts);

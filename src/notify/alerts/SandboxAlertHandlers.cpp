@@ -10,7 +10,7 @@
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
-#include "notify/alerts/AlertToasterRequest.h"
+#include "notify/alerts/ToasterRequest.h"
 #include "sandbox/ToasterSnxScan.h"
 
 namespace {
@@ -18,14 +18,10 @@ namespace {
 constexpr int kNothingToShow = 160;
 constexpr int kTrayNotUp = 21;
 constexpr int32_t kSandboxQuestionAlert = 6;
-constexpr int32_t kQuestionToasterType = 5;
 constexpr int32_t kSandboxInfoToasterType = 6;
-constexpr int32_t kThreatToasterType = 3;
-constexpr int32_t kSubmitButton = 0x2;
 
 constexpr UINT kSandboxQuestionTitle = 4062;
 constexpr UINT kSandboxInfoTitle = 490;
-constexpr UINT kThreatTitle = 152;
 constexpr UINT kOtherKindText = 337;
 constexpr UINT kBlockedAction = 323;
 
@@ -68,8 +64,11 @@ int OnAutoSandboxQuestion(AlertHost& host, LPCWSTR text1, LPCWSTR text2, LPCWSTR
   }
   const std::u16string body =
       FormatCheckedW(host.PoolText(u"popup_auto_snx"), HtmlEscape(text1).c_str(), HtmlEscape(text2).c_str());
-  host.ShowToaster(MakeAlertToaster(body, host.String(kSandboxQuestionTitle), kQuestionToasterType, 0));
-  host.TrackPopup(u"autosnx_question");
+  SendToasterRequest(host, {.body = body,
+                            .title = host.String(kSandboxQuestionTitle),
+                            .upperCaseTitle = true,
+                            .messageType = kQuestionToasterType,
+                            .trackingLabel = u"autosnx_question"});
   return 0;
 }
 
@@ -106,7 +105,10 @@ int OnSandboxInfo(AlertHost& host, DWORD count) {
     return kTrayNotUp;
   }
   const std::u16string body = FormatCheckedW(host.PoolText(u"popup_snx_infopopup"), count);
-  host.ShowToaster(MakeAlertToaster(body, host.String(kSandboxInfoTitle), kSandboxInfoToasterType, 0));
+  SendToasterRequest(host, {.body = body,
+                            .title = host.String(kSandboxInfoTitle),
+                            .upperCaseTitle = true,
+                            .messageType = kSandboxInfoToasterType});
   return 0;
 }
 
@@ -118,13 +120,18 @@ int ShowAutoSandboxMalwareBlocked(AlertHost& host, LPCWSTR filePath, int32_t res
   texts.shieldName = host.ShieldDisplayName(u"AutoSandbox");
   texts.result = host.String(MalwareResultText(result));
   FillShieldLine(host, texts);
-  const std::u16string title = FormatCheckedW(host.String(kThreatTitle), texts.kindText.c_str());
+  const std::u16string title = ThreatTitle(host, texts.kindText);
   StripAngleBrackets(texts);
   const std::u16string object = HtmlEscape(texts.object);
   const std::u16string body =
       FormatCheckedW(host.PoolText(u"popup_autosnx_malware_blocked"), texts.shieldLine.c_str(),
                      texts.shieldNote.c_str(), object.c_str(), texts.result.c_str(), texts.actionText.c_str());
-  host.ShowToaster(MakeAlertToaster(body, title, kThreatToasterType, result != 0 ? kSubmitButton : 0, Decimal(result),
-                                    u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND"));
+  SendToasterRequest(host, {.body = body,
+                            .title = title,
+                            .upperCaseTitle = true,
+                            .messageType = kThreatToasterType,
+                            .buttonFlags = result != 0 ? kSubmitButton : 0,
+                            .initParam = Decimal(result),
+                            .templateName = u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND"});
   return 0;
 }

@@ -7,16 +7,16 @@
 #include "app/runtime/CheckedFormat.h"
 #include "app/runtime/UiStats.h"
 #include "com/ComInit.h"
-#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
-#include "notify/alerts/AlertToasterRequest.h"
+#include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/ToasterWait.h"
 #include "suite/toast/Toast.h"
+#include "utilities/LinguisticCase.h"
 
 namespace {
 
@@ -30,16 +30,6 @@ constexpr int32_t kThreatDetectedAlert = 3;
 constexpr int32_t kBehaviorShieldAlert = 4;
 constexpr int32_t kFileReputationAlert = 5;
 
-constexpr int32_t kThreatToasterType = 3;
-constexpr int32_t kQuestionToasterType = 5;
-
-constexpr int32_t kSubmitButton = 0x2;
-constexpr int32_t kExcludeButton = 0x4;
-constexpr int32_t kMoreInfoButton = 0x10;
-constexpr int32_t kShowPopupButton = 0x1;
-constexpr int32_t kOfferBootScan = 0x8;
-constexpr int32_t kOfferRescueDisc = 0x400;
-
 constexpr uint32_t kKindPotentiallyUnwanted = 0x800;
 constexpr uint32_t kKindNetworkAttack = 0x400;
 constexpr uint32_t kKindsExcludable = 0x20000 | 0x10000;
@@ -47,7 +37,6 @@ constexpr uint32_t kKindsExcludable = 0x20000 | 0x10000;
 constexpr DWORD kAnswerRescueDisc = 0x2;
 constexpr DWORD kAnswerBootScan = 0x1;
 
-constexpr UINT kThreatTitle = 152;
 constexpr UINT kBootScanQuestion = 14431;
 constexpr UINT kYesNoQuestion = 36;
 constexpr UINT kYes = 6;
@@ -73,10 +62,6 @@ void EraseAll(std::u16string& text, std::u16string_view part) {
 }
 
 uint32_t OutcomeOf(const ZmFoundItem& item) { return item.typeWord >> kFoundItemOutcomeShift; }
-
-std::u16string ThreatTitle(AlertHost& host, const std::u16string& kindText) {
-  return FormatCheckedW(host.String(kThreatTitle), kindText.c_str());
-}
 
 // The offer the engine wants made once the toaster closes.
 int32_t RecordItemActions(AlertHost& host, const ZmDetectionEvent& event, const AlertTexts& texts) {
@@ -156,12 +141,14 @@ int ShowThreatToaster(AlertHost& host, const ZmDetectionEvent& event, AlertTexts
   flags |= buttons.flags;
   const std::u16string initParam =
       chestItem ? crt::Utf8ToUtf16(std::to_string(item.chestId)) : ReportTextOf(texts, callerText);
-  const ZmPopupMessageParams request =
-      MakeAlertToaster(body, title, kThreatToasterType, flags, initParam, u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND");
-  host.ShowToaster(request);
-  if (buttons.trackingLabel != nullptr) {
-    host.TrackPopup(buttons.trackingLabel);
-  }
+  SendToasterRequest(host, {.body = body,
+                            .title = title,
+                            .upperCaseTitle = true,
+                            .messageType = kThreatToasterType,
+                            .buttonFlags = flags,
+                            .initParam = initParam,
+                            .templateName = u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND",
+                            .trackingLabel = buttons.trackingLabel != nullptr ? buttons.trackingLabel : u""});
   return 0;
 }
 
@@ -282,7 +269,8 @@ int OnBehaviorShieldAlert(AlertHost& host, BOOL toasterFlag, LPCWSTR text1, LPCW
   const std::u16string action = actionId != 0 ? host.String(actionId) : std::u16string();
   const std::u16string body = FormatCheckedW(host.PoolText(u"popup_behavior_sh"), HtmlEscape(Text(text2)).c_str(),
                                              action.c_str(), HtmlEscape(Text(text1)).c_str());
-  host.ShowToaster(MakeAlertToaster(body, host.String(kBehaviorShieldTitle), kQuestionToasterType, 0));
+  SendToasterRequest(host,
+                     {.body = body, .title = host.String(kBehaviorShieldTitle), .messageType = kQuestionToasterType});
   return 0;
 }
 
@@ -291,7 +279,7 @@ int OnHardenedModeAlert(AlertHost& host, LPCWSTR file, int32_t* answer, LPCWSTR 
     return kTrayNotUp;
   }
   ZmPopupMessageParams request =
-      MakeAlertToaster(host.PoolText(HardenedModePoolElement(kind)), u"", kNoPopupMessageType, 0);
+      MakeToasterRequest({.body = host.PoolText(HardenedModePoolElement(kind)), .messageType = kNoPopupMessageType});
   NameHardenedModeTexts(request, kind, file, source);
   const auto wait = ToasterWait::Make();
   int32_t result = wait->ShowAndWait(host, request, kHardenedModeWaitMs) == ToasterWait::Outcome::kExclusion ? 1 : 0;
@@ -308,7 +296,8 @@ int OnShowThreatToast(AlertHost& host, LPCWSTR shield) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::u16string modulePath = host.ModulePath();
   KDWToastCreateAppShortcutIfNecessary(u"zemro! antivirus", kToastApplicationId, modulePath.c_str(), 0);
-  const std::u16string title = crt::AsciiToUpper(ThreatTitle(host, host.String(kOtherKindText)));
+  std::u16string title = ThreatTitle(host, host.String(kOtherKindText));
+  MakeUpperLinguistic(title);
   std::u16string text = host.String(kShieldNamedLine);
   if (host.BaseLanguage() == kEnglish) {
     const std::u16string shieldName = shield != nullptr ? host.ShieldDisplayName(shield) : std::u16string();

@@ -82,6 +82,10 @@ class RecordingTraySink final : public TrayCommandSink {
   std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) override {
     return crt::FormatW(u"text %u with ", id) + outsideValue;
   }
+  std::u16string FormatPoolTextWith(const char16_t* key, const std::u16string& outsideValue,
+                                    const std::u16string& ownValue) override {
+    return std::u16string(u"pool ") + key + u" with [" + outsideValue + u"] and [" + ownValue + u"]";
+  }
   std::u16string FormatTrayError(UINT id, DWORD code) override {
     return crt::FormatW(u"text %u with error %u", id, code);
   }

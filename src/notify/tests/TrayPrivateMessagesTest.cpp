@@ -1,5 +1,7 @@
 // The tray window's popup and dialog requests, sent the way the rest of the program sends them.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,9 +12,13 @@
 
 #include "RecordingTraySink.h"
 #include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
+#include "engine/DataLibrary.h"
+#include "engine/DataLibraryExports.h"
+#include "enginesim/DataLibraryControl.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/AppShutdown.h"
@@ -74,6 +80,13 @@ class RecordingRequestHost final : public TrayRequestHost {
     }
   }
 
+  // The record is the alert handlers', which the program's side reads: the tray only hands it on.
+  LRESULT ShowRequestedMessageBox(const MessageBoxRequest& request) override {
+    calls.push_back(u"message box");
+    messageBoxes.push_back(&request);
+    return messageBoxAnswer;
+  }
+
   const ZmPopupMessageParams& MessagePopup(size_t index) const {
     return dynamic_cast<const ZmPopupMessageParams&>(*popups.at(index));
   }
@@ -84,7 +97,12 @@ class RecordingRequestHost final : public TrayRequestHost {
   HWND modelessWindow = nullptr;
   HWND cleanupWindow = nullptr;
   std::function<void()> whileCleanupOpen;
+  std::vector<const MessageBoxRequest*> messageBoxes;
+  LRESULT messageBoxAnswer = IDNO;
 };
+
+// Stands for a record the tray only hands on.
+using StandInRecord = std::array<std::byte, 64>;
 
 class TrayPrivateMessagesTest : public ::testing::Test {
  protected:
@@ -182,12 +200,17 @@ TEST_F(TrayPrivateMessagesTest, ANullRecordIsRefused) {
     UINT message;
     LRESULT answer;
   };
-  const Case cases[] = {{WM_ZM_SHOW_MESSAGE_POPUP, -1}, {WM_ZM_SHOW_POPUP, -1}, {WM_ZM_RUN_DIALOG, 0}};
+  const Case cases[] = {{WM_ZM_SHOW_MESSAGE_POPUP, -1},
+                        {WM_ZM_SHOW_POPUP, -1},
+                        {WM_ZM_RUN_DIALOG, 0},
+                        {WM_ZM_SHOW_MESSAGE_BOX, 0},
+                        {WM_ZM_EXPLORER_SCAN, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(Send(c.message, 0, 0), c.answer) << std::hex << c.message;
   }
   EXPECT_EQ(Send(WM_ZM_RUN_COUNT_DOWN_DIALOG, 0, 0), -1);
   EXPECT_TRUE(host_.calls.empty());
+  EXPECT_TRUE(sink_.calls.empty());
 }
 
 TEST_F(TrayPrivateMessagesTest, ARecordFromAnotherProcessIsRefusedAndOneFromAnEngineThreadIsServed) {
@@ -197,6 +220,8 @@ TEST_F(TrayPrivateMessagesTest, ARecordFromAnotherProcessIsRefusedAndOneFromAnEn
   ZmRemoteContentDialogParams remote;
   TrayDialogRequest dialog{kTrayDialogAlert, u"IDR_HTM_DIALOG_ALERT", 1};
   host_.modalResult = 6;
+  StandInRecord box{};
+  host_.messageBoxAnswer = IDRETRY;
   struct Case {
     UINT message;
     LPARAM record;
@@ -205,7 +230,8 @@ TEST_F(TrayPrivateMessagesTest, ARecordFromAnotherProcessIsRefusedAndOneFromAnEn
   };
   const Case cases[] = {{WM_ZM_SHOW_MESSAGE_POPUP, reinterpret_cast<LPARAM>(&toaster), -1, 0},
                         {WM_ZM_SHOW_POPUP, reinterpret_cast<LPARAM>(&remote), -1, 0},
-                        {WM_ZM_RUN_DIALOG, reinterpret_cast<LPARAM>(&dialog), 0, 6}};
+                        {WM_ZM_RUN_DIALOG, reinterpret_cast<LPARAM>(&dialog), 0, 6},
+                        {WM_ZM_SHOW_MESSAGE_BOX, reinterpret_cast<LPARAM>(&box), 0, IDRETRY}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     host_.calls.clear();
@@ -228,6 +254,96 @@ TEST_F(TrayPrivateMessagesTest, APostedCountDownRecordFromAnotherProcessIsRefuse
   win32::testing::DispatchPending();
   EXPECT_TRUE(host_.calls.empty());
   EXPECT_EQ(request.html, text);
+}
+
+TEST_F(TrayPrivateMessagesTest, AMessageBoxRequestIsHandedOnAndAnswersTheBoxsAnswer) {
+  StandInRecord request{};
+  host_.messageBoxAnswer = IDYES;
+  EXPECT_EQ(SendRecord(WM_ZM_SHOW_MESSAGE_BOX, request), IDYES);
+  ASSERT_EQ(host_.messageBoxes.size(), 1u);
+  EXPECT_EQ(static_cast<const void*>(host_.messageBoxes[0]), static_cast<const void*>(&request));
+  tray_.SetRequestHost(nullptr);
+  EXPECT_EQ(SendRecord(WM_ZM_SHOW_MESSAGE_BOX, request), 0) << "nobody to show it";
+  EXPECT_EQ(host_.messageBoxes.size(), 1u);
+}
+
+// Explorer scans asked for by the program's own message, with the simulated engine's answers.
+class ExplorerScanMessageTest : public TrayPrivateMessagesTest {
+ protected:
+  ExplorerScanMessageTest() {
+    library_.Load(std::u16string(kProgramFolderPath) + u"\\" + engine::kDataLibraryFileName);
+    library_.GetLog(&log_);
+    sink_.log = log_;
+  }
+
+  LRESULT Scan(const char16_t* paths) {
+    sink_.calls.clear();
+    engine_.ClearJournal();
+    return Send(WM_ZM_EXPLORER_SCAN, 0, reinterpret_cast<LPARAM>(paths));
+  }
+  void InjectFailure(const char* operation, DWORD code) {
+    const HMODULE control =
+        LoadLibraryW((std::u16string(kProgramFolderPath) + u"\\" + engine::kDataLibraryFileName).c_str());
+    ASSERT_NE(control, nullptr);
+    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control, enginesim::kInjectFailureExport))(
+        operation, code);
+    FreeLibrary(control);
+  }
+  bool JournalHas(const std::string& line) const { return engine_.Journal().find(line) != std::string::npos; }
+
+  static constexpr const char16_t* kProgramFolderPath = u"C:\\Program Files\\ZEMRO Software\\Zemro";
+  engine::DataLibrary library_;
+  IZemroLog* log_ = nullptr;
+};
+
+TEST_F(ExplorerScanMessageTest, StartsCountsAndShowsTheScanAndAnswersTheEnginesAnswer) {
+  EXPECT_EQ(Scan(u"C:\\Users\\me\\Documents"), 0);
+  EXPECT_EQ(sink_.calls,
+            (std::vector<std::u16string>{u"ui task {5C4E7A10-0000-4000-8000-000000000001}", u"explorer window made"}));
+  EXPECT_TRUE(JournalHas("ConvertScanAreas(C:\\Users\\me\\Documents, 2) -> 0")) << engine_.Journal();
+  EXPECT_TRUE(JournalHas("AddToCounter(Scans, 1) -> 0")) << engine_.Journal();
+  EXPECT_EQ(Scan(u"C:\\Users\\me\\Music"), 0);
+  EXPECT_EQ(sink_.calls.back(), u"explorer window again") << "one window, told of the new task";
+
+  InjectFailure("StartScanOnAreas", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Scan(u"C:\\x"), static_cast<LRESULT>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(sink_.calls.empty()) << "a scan the engine did not start";
+  EXPECT_FALSE(JournalHas("AddToCounter"));
+}
+
+TEST_F(ExplorerScanMessageTest, AnEmptyListOrOneFromAnotherProcessStartsNothing) {
+  EXPECT_EQ(Scan(u""), 0);
+  const char16_t paths[] = u"C:\\Users";
+  EXPECT_EQ(SendFromThread(WM_ZM_EXPLORER_SCAN, reinterpret_cast<LPARAM>(paths), 4711), -1);
+  EXPECT_TRUE(sink_.calls.empty());
+  EXPECT_FALSE(JournalHas("StartScanOnAreas"));
+  EXPECT_EQ(SendFromThread(WM_ZM_EXPLORER_SCAN, reinterpret_cast<LPARAM>(paths), 0), 0);
+  EXPECT_EQ(sink_.calls.back(), u"explorer window made") << "from an engine thread";
+}
+
+TEST_F(TrayPrivateMessagesTest, TheScreenSaverScanToasterShowsTheTasksLabelAtFullProgress) {
+  constexpr char16_t kTask[] = u"{CB6AE6F8-D9A8-4794-B2BF-53A84058C58F}";
+  ASSERT_EQ(engine_.Core().SetTaskPropertyString(kTask, u"zemrocfg://zemro5/***TaskGUID***/Label", u"<Night> scan"),
+            0u);
+  EXPECT_EQ(Send(WM_ZM_SCREEN_SAVER_SCAN, 4096, 0), 0);
+  ASSERT_EQ(host_.popups.size(), 1u);
+  const ZmPopupMessageParams& shown = host_.MessagePopup(0);
+  EXPECT_EQ(shown.text.Str(), u"pool popup_ssaver_scan with [<Night> scan] and [100%]");
+  EXPECT_EQ(shown.secondText.Str(), u"");
+  EXPECT_EQ(shown.messageType, 4);
+  EXPECT_EQ(shown.flags, 0);
+  EXPECT_EQ(shown.initParam.Str(), u"4096");
+  EXPECT_EQ(shown.templateId.Str(), u"IDR_HTM_TASKBAR_POPUP");
+  EXPECT_EQ(shown.contentRef.Str(), u"");
+  EXPECT_EQ(shown.lifeTimeSeconds, 0) << "it stays until the scan's page closes it";
+  EXPECT_EQ(shown.factory, nullptr);
+}
+
+TEST_F(TrayPrivateMessagesTest, TheScreenSaverScanToasterWithoutTheTaskHasAnEmptyLabel) {
+  sink_.core = nullptr;
+  EXPECT_EQ(Send(WM_ZM_SCREEN_SAVER_SCAN, 1, 0), 0);
+  ASSERT_EQ(host_.popups.size(), 1u);
+  EXPECT_EQ(host_.MessagePopup(0).text.Str(), u"pool popup_ssaver_scan with [] and [100%]");
 }
 
 TEST_F(TrayPrivateMessagesTest, ADialogRequestRunsOnlyWithAKindAndAPage) {

@@ -4,7 +4,3 @@
 // handles nothing until its class replaces the alias.
 
 #include "behaviors/ZmBehav_Placeholder.h"
-
-using ZmBehav_PropertyListAlerts =
-    ZmBehav_Placeholder<"ZmBehav_PropertyListAlerts",
-                        HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL>;

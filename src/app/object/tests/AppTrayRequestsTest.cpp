@@ -13,10 +13,14 @@
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
+#include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "win32/Recorders.h"
 #include "win32/Window.h"
+#include "win32/WindowStyles.h"
 
 namespace {
 
@@ -85,6 +89,28 @@ TEST_F(AppTrayRequestsTest, RemoteToastersOfTheKindsStillToComeAreRecorded) {
   }
   EXPECT_EQ(app::RecordedPendingSteps(),
             (std::vector<std::string>{"ZmOnlinePopupVpsUpdated::GetFactory", "ZmChromeInstalationPopup::GetFactory"}));
+}
+
+TEST_F(AppTrayRequestsTest, AMessageBoxRequestShowsItsValuesAndAnswersTheBoxsAnswer) {
+  // The framework's box, which the test reads, stands in for the program's page.
+  htmlui::ResourceModules().common.Free();
+  win32::ClearRecorders();
+  win32::SetMessageBoxAnswer(IDNO);
+  const HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  MessageBoxRequest request{u"Restart now?", MB_YESNO | MB_ICONQUESTION, IDYES, 1, owner};
+  EXPECT_EQ(requests_.ShowRequestedMessageBox(request), IDNO);
+  request.text = nullptr;
+  request.owner = nullptr;
+  EXPECT_EQ(requests_.ShowRequestedMessageBox(request), IDNO);
+  const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, u"Restart now?");
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(boxes[0].owner, owner);
+  EXPECT_EQ(boxes[1].text, u"") << "a request without a text shows an empty box";
+  EXPECT_EQ(boxes[1].owner, GetDesktopWindow()) << "a request without an owner";
+  win32::ClearRecorders();
+  DestroyWindow(owner);
 }
 
 }  // namespace

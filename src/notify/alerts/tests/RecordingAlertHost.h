@@ -60,7 +60,7 @@ class RecordingAlertHost : public AlertHost {
     if (onToaster) {
       onToaster(request);
     }
-    return 0;
+    return toasterAnswer;
   }
   LRESULT ShowAlertDialog(const AlertDialogRequest& request) override {
     dialogs.push_back({request.page, request.alertKind, request.answer, request.texts != nullptr,
@@ -89,6 +89,7 @@ class RecordingAlertHost : public AlertHost {
 
   bool trayReady = true;
   DWORD baseLanguage = 1033;
+  LRESULT toasterAnswer = 0;
   LRESULT dialogResult = 0;
   LRESULT messageBoxAnswer = 0;
   int32_t passwordAnswer = 1;

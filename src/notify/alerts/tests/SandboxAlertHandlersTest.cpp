@@ -153,4 +153,14 @@ TEST_F(SandboxAlertHandlersTest, SandboxInformationNeedsACountAndTheTray) {
   EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"S490");
 }
 
+TEST_F(SandboxAlertHandlersTest, TheSandboxToasterTitlesTakeTheLanguagesCapitals) {
+  host_.strings[490] = u"песочница";
+  host_.strings[4062] = u"étape";
+  ASSERT_EQ(OnSandboxInfo(host_, 3), 0);
+  ASSERT_EQ(OnAutoSandboxQuestion(host_, u"a", u"b", u"c", 0, nullptr, TRUE), 0);
+  ASSERT_EQ(host_.toasters.size(), 2u);
+  EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"ПЕСОЧНИЦА");
+  EXPECT_EQ(std::u16string(host_.toasters[1]->secondText.Str()), u"ÉTAPE");
+}
+
 }  // namespace

@@ -272,6 +272,25 @@ TEST_F(ThreatAlertHandlersTest, TheBehaviorShieldToasterNamesTheActionOfTheAnswe
   EXPECT_EQ(host_.toasters[0]->messageType, 5);
 }
 
+TEST_F(ThreatAlertHandlersTest, TheBehaviorShieldToasterKeepsItsTitlesCase) {
+  host_.strings[4035] = u"Behavior Shield";
+  int32_t answer = 1;
+  ASSERT_EQ(OnBehaviorShieldAlert(host_, TRUE, u"a", u"p", nullptr, 0, 0, &answer), 0);
+  ASSERT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"Behavior Shield");
+}
+
+TEST_F(ThreatAlertHandlersTest, TheSystemToastsTitleTakesTheLanguagesCapitals) {
+  suite::toast::ClearRecordedToasts();
+  host_.strings[152] = u"%s: überall";
+  host_.strings[337] = u"őr";
+  ASSERT_EQ(OnShowThreatToast(host_, u"WebShield"), 0);
+  const auto toasts = suite::toast::RecordedToasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, u"ŐR: ÜBERALL");
+  suite::toast::ClearRecordedToasts();
+}
+
 TEST_F(ThreatAlertHandlersTest, TheSystemToastNamesTheShieldInEnglish) {
   suite::toast::ClearRecordedToasts();
   host_.strings[4053] = u"Blocked by %s now.";

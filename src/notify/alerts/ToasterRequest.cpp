@@ -1,20 +1,16 @@
-#include "app/object/ToasterRequest.h"
+#include "notify/alerts/ToasterRequest.h"
 
 #include <string_view>
 
-#include "app/object/NotificationHost.h"
 #include "app/runtime/CheckedFormat.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/ZmPopupMessageParams.h"
+#include "notify/alerts/AlertHost.h"
 #include "utilities/LinguisticCase.h"
-#include "win32/MessageQueue.h"
 
-std::u16string PoolToasterBody(NotificationHost& host, LPCWSTR elementId, std::span<const crt::FormatArg> values) {
-  std::u16string format;
-  if (!host.PoolElementHtml(elementId, format)) {
-    return {};
-  }
-  return FormatChecked(format, values);
+std::u16string PoolToasterBody(AlertHost& host, const char16_t* elementId, std::span<const crt::FormatArg> values) {
+  const std::u16string format = host.PoolText(elementId);
+  return format.empty() ? std::u16string() : FormatChecked(format, values);
 }
 
 std::u16string EscapedForMarkup(LPCWSTR text) {
@@ -31,13 +27,11 @@ ZmPopupMessageParams MakeToasterRequest(const ToasterRecipe& recipe) {
                               nullptr, recipe.factory);
 }
 
-LRESULT SendToasterRequest(NotificationHost& host, const ToasterRecipe& recipe) {
-  const HWND tray = host.TrayWindow();
-  if (tray == nullptr) {
+LRESULT SendToasterRequest(AlertHost& host, const ToasterRecipe& recipe) {
+  if (!host.TrayReady()) {
     return 0;
   }
-  const ZmPopupMessageParams request = MakeToasterRequest(recipe);
-  const LRESULT answer = SendMessageW(tray, WM_ZM_SHOW_POPUP_MESSAGE, 0, reinterpret_cast<LPARAM>(&request));
+  const LRESULT answer = host.ShowToaster(MakeToasterRequest(recipe));
   if (!recipe.trackingLabel.empty()) {
     host.TrackPopup(recipe.trackingLabel.c_str());
   }
