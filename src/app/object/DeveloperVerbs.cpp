@@ -27,6 +27,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
 #include "notify/TrayRequestRecords.h"
+#include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupEventHandler.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"
@@ -42,7 +43,6 @@ namespace {
 
 // The tray window's requests whose handlers come with the tray: a toaster, a remote-content dialog, a certificate
 // question, a remote-content toaster.
-constexpr UINT kTrayShowToaster = 0x83E9;
 constexpr UINT kTrayShowRemoteContent = 0x83EE;
 constexpr UINT kTrayAskCertificate = 0x83F6;
 constexpr UINT kTrayShowRemoteToaster = 0x8401;
@@ -125,7 +125,7 @@ ZmPopupMessageParams Toaster(const std::u16string& text, const std::u16string& s
 }
 
 Outcome SendToaster(Zm5_App& app, const ZmPopupMessageParams& request) {
-  SendToTray(app, kTrayShowToaster, 0, reinterpret_cast<LPARAM>(&request));
+  SendToTray(app, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   return kHandled;
 }
 

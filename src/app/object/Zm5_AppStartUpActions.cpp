@@ -21,6 +21,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "remotecontent/IpmRequestUrl.h"
@@ -49,7 +50,6 @@ constexpr DWORD kOutroDelayMs = 5000;
 constexpr DWORD kResolverWaitMs = 15000;
 constexpr DWORD kPushPinAnswerMs = 5000;
 constexpr int64_t kPushPinRefreshSeconds = 604800;
-constexpr UINT kTrayShowToaster = 0x83E9;
 constexpr UINT kAppStoreWindowFlags = 129;
 constexpr DWORD kWarningLevel = 3;
 constexpr size_t kLongestPath = 260;
@@ -181,7 +181,7 @@ void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSil
   request.factory = GetPopupWithChildFrameFactory();
   request.showInSilentMode = evenInSilentMode ? 1 : 0;
   if (const HWND tray = systemTray_.GetSafeHwnd()) {
-    SendMessageW(tray, kTrayShowToaster, 0, reinterpret_cast<LPARAM>(&request));
+    SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
 #include "notify/TrayRequestRecords.h"
+#include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupManager.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "settings/SettingsPasswordGate.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr UINT kTrayShowToaster = 0x83E9;
 constexpr UINT kTrayShowDialog = 0x83F6;
 constexpr UINT kTrayShowMessageBox = 0x83F7;
 constexpr DWORD kLanguageOfBase = 1;
@@ -59,7 +59,7 @@ LRESULT AppAlertHost::SendToTray(UINT message, const void* request) {
 }
 
 LRESULT AppAlertHost::ShowToaster(const ZmPopupMessageParams& request) {
-  return SendToTray(kTrayShowToaster, &request);
+  return SendToTray(WM_ZM_SHOW_MESSAGE_POPUP, &request);
 }
 
 LRESULT AppAlertHost::ShowAlertDialog(const AlertDialogRequest& request) {
