@@ -1,5 +1,7 @@
 # The project's entry points. Every target installs what is missing first.
 #   make run     build and start the program headless (pictures of its windows go to out/)
+#   make run GUI=1   build and start the program on the X display DISPLAY names, for a user to use; it ends
+#                with its tray's exit or Ctrl-C
 #   make test    build and run every test (the benchmarks are built, not run)
 #   make bench   build optimised and run the benchmarks
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
@@ -36,8 +38,17 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+ifeq ($(GUI),1)
+# No driver: the user drives it. The prefix is made fresh, as the driven run's is, beside it in the build.
+run: build
+	@. $(BUILD)/run-parts.sh && prefix="$(CURDIR)/$(BUILD)/run-prefix-gui" && rm -rf "$$prefix" && \
+	  devtools/mkprefix "$$prefix" --engine-library "$$engine_library" --html-engine "$$html_engine" \
+	    --modules-from "$$packed_prefix" --keep-journal && \
+	  echo "run: ZM_BACKEND=x11 ZM_PREFIX=$$prefix $$program" && ZM_BACKEND=x11 ZM_PREFIX="$$prefix" "$$program"
+else
 run: build
 	@devtools/run.sh $(BUILD)
+endif
 
 bench: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZM_BENCH=ON $(LAUNCHER) >/dev/null

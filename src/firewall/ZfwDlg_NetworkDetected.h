@@ -10,6 +10,12 @@ class ZfwDlg_NetworkDetected : public ZmHtm_DlgTopmost {
   // Both records stay the firewall's: the network's profile and where the choice is remembered.
   ZfwDlg_NetworkDetected(void* profileRecord, void* rememberRecord);
 
+  // The chosen mode goes into the profile record before the dialog ends.
+  void OnOK() override;
+
   void* profile;
   void* remember;
+
+ private:
+  void StoreChosenMode();
 };

@@ -45,6 +45,12 @@ class ZmAppContext {
   // The safe-browsing desktop's browser shortcut on the desktop, made (`create`) or removed as the sandbox settings
   // say; true when done. An application without a desktop does nothing.
   virtual bool CreateSandmoorBrowserShortcut(bool /*create*/) { return false; }
+  // Drops the safe-browsing desktop's hot key on the tray window and registers this one when `enabled`; true when
+  // registered. An application without a tray window registers nothing.
+  virtual bool RegisterSandmoorHotKey(int /*enabled*/, int /*ctrl*/, int /*alt*/, int /*shift*/, int /*win*/,
+                                      BYTE /*key*/) {
+    return false;
+  }
 };
 
 // The process's application as its subsystems see it; null before it is made.

@@ -18,9 +18,11 @@
 #include "notify/RecordSender.h"
 #include "notify/SecureDesktopBridge.h"
 #include "notify/TrayDialogRequests.h"
+#include "notify/TrayLanguageRefresh.h"
 #include "notify/TrayMenuAdjustment.h"
 #include "notify/TrayMenuCommands.h"
 #include "notify/TrayPopupRequests.h"
+#include "notify/TrayProgramRequests.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
 #include "shell/MachineObjects.h"
@@ -86,6 +88,17 @@ ON_MESSAGE(WM_ZM_BROWSER_CLEANUP_SETTINGS, OnBrowserCleanupSettings)
 ON_MESSAGE(WM_ZM_SHOW_MESSAGE_BOX, OnShowMessageBox)
 ON_MESSAGE(WM_ZM_EXPLORER_SCAN, OnExplorerScan)
 ON_MESSAGE(WM_ZM_SCREEN_SAVER_SCAN, OnScreenSaverScan)
+ON_MESSAGE(WM_ZM_RUN_ALERT_DIALOG, OnRunAlertDialog)
+ON_MESSAGE(WM_ZM_RUN_FIREWALL_QUESTION, OnRunFirewallQuestion)
+ON_MESSAGE(WM_ZM_RUN_NETWORK_DETECTED, OnRunNetworkDetected)
+ON_MESSAGE(WM_ZM_SCREEN_SAVER_SETTINGS, OnScreenSaverSettings)
+ON_MESSAGE(WM_ZM_UI_EXTENSION_EVENT, OnUiExtensionEvent)
+ON_MESSAGE(WM_ZM_RUN_COMMAND_TEXT, OnRunCommandText)
+ON_MESSAGE(WM_ZM_FIX_UNPROTECTED, OnFixUnprotected)
+ON_MESSAGE(WM_ZM_LOAD_LANGUAGE, OnLoadLanguage)
+ON_MESSAGE(WM_ZM_ASK_SETTINGS_PASSWORD, OnAskSettingsPassword)
+ON_MESSAGE(WM_ZM_ASK_CONSENT, OnAskConsent)
+ON_MESSAGE(WM_ZM_START_ASSISTANCE_VIEWER, OnStartAssistanceViewer)
 END_MESSAGE_MAP()
 
 namespace {
@@ -544,9 +557,13 @@ void CSystemTray::AnimateStep() {
 LRESULT CSystemTray::OnReloadTheme(WPARAM, LPARAM) { return sink_.ReloadTheme() ? 0 : 1; }
 
 LRESULT CSystemTray::OnReloadEngineLanguage(WPARAM, LPARAM) {
-  if (IZemroCore* core = sink_.EngineCore()) {
+  IZemroCore* core = sink_.EngineCore();
+  if (requestHost_ != nullptr) {
+    notify::RefreshTrayLanguage(*requestHost_, core);
+  } else if (core != nullptr) {
     core->ReloadLanguage();
   }
+  ApplyIconSettings();
   return 0;
 }
 
@@ -726,6 +743,7 @@ void CSystemTray::OnSilentMode() {
 void CSystemTray::SetRequestHost(TrayRequestHost* host) {
   requestHost_ = host;
   dialogRequests_ = host != nullptr ? std::make_unique<TrayDialogRequests>(*host) : nullptr;
+  programRequests_ = host != nullptr ? std::make_unique<TrayProgramRequests>(sink_, *host) : nullptr;
 }
 
 LRESULT CSystemTray::OnShowMessagePopup(WPARAM, LPARAM record) {
@@ -785,6 +803,50 @@ LRESULT CSystemTray::OnScreenSaverScan(WPARAM number, LPARAM) {
   TrayPopupRequests requests(*requestHost_, sink_.EngineCore());
   return requests.ShowScreenSaverScan(
       number, sink_.FormatPoolTextWith(u"popup_ssaver_scan", requests.ScreenSaverTaskLabel(), u"100%"));
+}
+
+LRESULT CSystemTray::OnRunAlertDialog(WPARAM, LPARAM record) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunAlertDialog(record) : -1;
+}
+
+LRESULT CSystemTray::OnRunFirewallQuestion(WPARAM, LPARAM record) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunFirewallQuestion(record) : -1;
+}
+
+LRESULT CSystemTray::OnRunNetworkDetected(WPARAM, LPARAM record) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunNetworkDetected(record) : -1;
+}
+
+LRESULT CSystemTray::OnScreenSaverSettings(WPARAM, LPARAM) {
+  return dialogRequests_ != nullptr ? dialogRequests_->RunScreenSaverSettings() : 0;
+}
+
+LRESULT CSystemTray::OnUiExtensionEvent(WPARAM event, LPARAM handler) {
+  return programRequests_ != nullptr ? programRequests_->ShowUiExtensionEvent(event, handler) : -1;
+}
+
+LRESULT CSystemTray::OnRunCommandText(WPARAM, LPARAM text) {
+  return programRequests_ != nullptr ? programRequests_->RunCommandText(text) : 0;
+}
+
+LRESULT CSystemTray::OnFixUnprotected(WPARAM, LPARAM) {
+  return programRequests_ != nullptr ? programRequests_->FixUnprotected() : 0;
+}
+
+LRESULT CSystemTray::OnLoadLanguage(WPARAM, LPARAM language) {
+  return programRequests_ != nullptr ? programRequests_->LoadLanguage(language) : 0;
+}
+
+LRESULT CSystemTray::OnAskSettingsPassword(WPARAM, LPARAM record) {
+  return programRequests_ != nullptr ? programRequests_->AskSettingsPassword(record) : 0;
+}
+
+LRESULT CSystemTray::OnAskConsent(WPARAM, LPARAM record) {
+  return programRequests_ != nullptr ? programRequests_->AskConsent(record) : 0;
+}
+
+LRESULT CSystemTray::OnStartAssistanceViewer(WPARAM, LPARAM) {
+  return programRequests_ != nullptr ? programRequests_->StartRemoteAssistanceViewer() : 0;
 }
 
 void CSystemTray::OnShieldsOn() { notify::SwitchAllShieldsOn(sink_); }

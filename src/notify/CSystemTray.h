@@ -112,6 +112,7 @@ class TrayCommandSink {
 };
 
 class TrayDialogRequests;
+class TrayProgramRequests;
 class TrayRequestHost;
 
 class CSystemTray : public ShutdownGuardedWnd {
@@ -194,6 +195,17 @@ class CSystemTray : public ShutdownGuardedWnd {
   afx_msg LRESULT OnShowMessageBox(WPARAM wParam, LPARAM record);
   afx_msg LRESULT OnExplorerScan(WPARAM wParam, LPARAM paths);
   afx_msg LRESULT OnScreenSaverScan(WPARAM number, LPARAM lParam);
+  afx_msg LRESULT OnRunAlertDialog(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnRunFirewallQuestion(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnRunNetworkDetected(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnScreenSaverSettings(WPARAM requester, LPARAM lParam);
+  afx_msg LRESULT OnUiExtensionEvent(WPARAM event, LPARAM handler);
+  afx_msg LRESULT OnRunCommandText(WPARAM wParam, LPARAM text);
+  afx_msg LRESULT OnFixUnprotected(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnLoadLanguage(WPARAM wParam, LPARAM language);
+  afx_msg LRESULT OnAskSettingsPassword(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnAskConsent(WPARAM wParam, LPARAM record);
+  afx_msg LRESULT OnStartAssistanceViewer(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -270,4 +282,5 @@ class CSystemTray : public ShutdownGuardedWnd {
   notify::TrayCopyData copyData_{sink_, explorerScan_};
   TrayRequestHost* requestHost_ = nullptr;
   std::unique_ptr<TrayDialogRequests> dialogRequests_;
+  std::unique_ptr<TrayProgramRequests> programRequests_;
 };

@@ -7,6 +7,8 @@
 #include "notify/CopyDataText.h"
 #include "notify/ExplorerScan.h"
 #include "notify/SuiteFileOpener.h"
+#include "notify/TrayWindowMessages.h"
+#include "notify/ZmRemoteContentDialogParams.h"
 #include "suite/common/ProcessTrust.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr const char16_t* kShredderPaths = u"zemrocfg://zemro5/Shredder/PathsList";
 constexpr UINT kMessageText = 61377;
+constexpr int32_t kNagScreenElement = 86;
 // Commands that would start a program or open a window of another program's choosing.
 constexpr std::u16string_view kRefusedCommands[] = {u"shell_exec", u"child_window"};
 
@@ -28,6 +31,16 @@ bool IsTrustedSender(HWND sender) {
   DWORD process = 0;
   GetWindowThreadProcessId(sender, &process);
   return secIsProcessTrusted(process) != FALSE;
+}
+
+// Goes the way of every popup request, so the popup manager's rules hold for it too.
+void ShowNagScreen(HWND tray) {
+  ZmRemoteContentDialogParams request;
+  request.url = u"IDR_HTM_DIALOG_NAG_SCREEN";
+  request.deferrable = 0;
+  request.visible = 0;
+  request.elementId = kNagScreenElement;
+  SendMessageW(tray, WM_ZM_SHOW_POPUP, 0, reinterpret_cast<LPARAM>(&request));
 }
 
 bool NamesRefusedCommand(const std::u16string& command) {
@@ -51,6 +64,9 @@ std::optional<LRESULT> TrayCopyData::Handle(HWND tray, HWND sender, const COPYDA
       return 0;
     case kCopyDataShredFiles:
       return ShredFiles(sender, text);
+    case kCopyDataNagScreen:
+      ShowNagScreen(tray);
+      return 0;
     case kCopyDataOpenSuiteFile:
     case kCopyDataOpenSuiteFileUnasked:
       // Only one of the suite's own processes may install without the user's word.

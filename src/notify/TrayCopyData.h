@@ -19,6 +19,7 @@ namespace notify {
 // Tags of the requests.
 inline constexpr ULONG_PTR kCopyDataExplorerScan = 0x10203040;
 inline constexpr ULONG_PTR kCopyDataShredFiles = 0x10203041;
+inline constexpr ULONG_PTR kCopyDataNagScreen = 0x10203045;
 inline constexpr ULONG_PTR kCopyDataOpenSuiteFile = 0x10203050;
 inline constexpr ULONG_PTR kCopyDataOpenSuiteFileUnasked = 0x10203051;
 inline constexpr ULONG_PTR kCopyDataSandmoor = 0x10203052;

@@ -10,6 +10,22 @@ namespace {
 
 constexpr LRESULT kUnreadable = -1;
 
+template <typename Record>
+const Record* ReadableRecord(LPARAM record) {
+  return record != 0 && notify::RecordComesFromThisProcess() ? reinterpret_cast<const Record*>(record) : nullptr;
+}
+
+TrayDialogRequest ModalRequest(uint32_t kind, LPCWSTR page, INT_PTR first, INT_PTR second, INT_PTR third) {
+  TrayDialogRequest request;
+  request.kind = kind;
+  request.page = page;
+  request.modal = 1;
+  request.first = first;
+  request.second = second;
+  request.third = third;
+  return request;
+}
+
 bool NamesADialog(const TrayDialogRequest& request) {
   return request.kind >= kTrayDialogPlain && request.kind <= kTrayDialogAlertOther && request.page != nullptr &&
          request.page[0] != u'\0';
@@ -24,6 +40,40 @@ LRESULT TrayDialogRequests::RunDialog(LPARAM record) {
   const auto& request = *reinterpret_cast<const TrayDialogRequest*>(record);
   return NamesADialog(request) ? host_.RunRequestedDialog(request) : 0;
 }
+
+LRESULT TrayDialogRequests::RunAlertDialog(LPARAM record) {
+  const auto* request = ReadableRecord<TrayAlertDialogRequest>(record);
+  if (request == nullptr) {
+    return kUnreadable;
+  }
+  // The page is the record's: a request without one names no dialog.
+  if (request->page == nullptr || request->page[0] == u'\0') {
+    return 0;
+  }
+  return host_.RunRequestedDialog(
+      ModalRequest(kTrayDialogAlert, request->page, request->first, request->second, request->third));
+}
+
+LRESULT TrayDialogRequests::RunFirewallQuestion(LPARAM record) {
+  const auto* request = ReadableRecord<TrayFirewallQuestionRequest>(record);
+  if (request == nullptr) {
+    return kUnreadable;
+  }
+  return host_.RunRequestedDialog(
+      ModalRequest(kTrayDialogFirewallQuestion, u"IDR_HTM_DIALOG_ALERT_FIREWALL", request->first, request->second, 0));
+}
+
+LRESULT TrayDialogRequests::RunNetworkDetected(LPARAM record) {
+  if (ReadableRecord<TrayNetworkDetectedRequest>(record) == nullptr) {
+    return kUnreadable;
+  }
+  auto* request = reinterpret_cast<TrayNetworkDetectedRequest*>(record);
+  request->result = host_.RunRequestedDialog(
+      ModalRequest(kTrayDialogNetworkDetected, u"IDR_HTM_DIALOG_NETWORK_DETECTED", request->first, request->second, 0));
+  return 0;
+}
+
+LRESULT TrayDialogRequests::RunScreenSaverSettings() { return host_.RunScreenSaverSettings() ? 1 : 0; }
 
 LRESULT TrayDialogRequests::ShowMessageBox(LPARAM record) {
   if (record == 0 || !notify::RecordComesFromThisProcess()) {

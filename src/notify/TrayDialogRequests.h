@@ -18,6 +18,13 @@ class TrayDialogRequests {
   LRESULT RunCountDownDialog(WPARAM record);
   // lParam a MessageBoxRequest. The box's answer; 0 for a request that cannot be read.
   LRESULT ShowMessageBox(LPARAM record);
+  // lParam an AlertDialogRequest, a FirewallQuestionRequest or a NetworkDetectedRequest: the dialog runs modally
+  // on its page; -1 for a record that cannot be read.
+  LRESULT RunAlertDialog(LPARAM record);
+  LRESULT RunFirewallQuestion(LPARAM record);
+  LRESULT RunNetworkDetected(LPARAM record);
+  // 1 when the dialog ended with 1, else 0.
+  LRESULT RunScreenSaverSettings();
   // While the dialog is open a further request only brings it to the foreground.
   LRESULT RunBrowserCleanupSettings();
 

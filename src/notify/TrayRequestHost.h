@@ -15,6 +15,12 @@
 
 // The alert handlers' record, which only the program's side reads.
 struct MessageBoxRequest;
+// The settings' consent question, which only the program's side reads.
+struct ZmConsentRequest;
+class ZmPopupEventHandler;
+
+// Where the main window stands when the language changed.
+enum class MainWindowState { kNone, kHidden, kVisible };
 
 class TrayRequestHost {
  public:
@@ -37,4 +43,26 @@ class TrayRequestHost {
   // The program's message box with the request's values (its count-down button pressing itself after 60
   // seconds when asked, the desktop as owner when it names none); the box's answer.
   virtual LRESULT ShowRequestedMessageBox(const MessageBoxRequest& request) = 0;
+
+  // The screen-saver scan's settings dialog, modally; whether it ended with 1.
+  virtual bool RunScreenSaverSettings() = 0;
+  // The settings-password gate of that area with its two flags; the gate's return value.
+  virtual LRESULT AskSettingsPassword(int32_t& answer, int32_t area, bool remember, bool quiet) = 0;
+  // The consent dialog on the secure desktop; the desktop call's answer (87 without a request).
+  virtual LRESULT AskConsentOnSecureDesktop(ZmConsentRequest* request) = 0;
+  // Starts the remote-assistance viewer; the library's answer, 0 without the behaviour, library or entry.
+  virtual LRESULT StartRemoteAssistanceViewer() = 0;
+  // Shows what an event of the engine's UI extensions asks for; `handler` hears the user's answer.
+  virtual LRESULT ShowUiExtensionEvent(const void* event, ZmPopupEventHandler& handler) = 0;
+
+  // The language refresh: the product state read anew, the language the interface shows, its resources, and
+  // the main window's page.
+  virtual void RefreshProductState() = 0;
+  virtual int32_t UiLanguage() = 0;
+  virtual void SetUiLanguage(int32_t language) = 0;
+  // Whether the resources of that language were loaded; the interface shows it then.
+  virtual bool LoadLanguageResources(int32_t language) = 0;
+  virtual MainWindowState MainWindow() = 0;
+  // Reloads the main window's page now, or marks it to be reloaded when it is next shown.
+  virtual void ReloadMainWindow(bool now) = 0;
 };

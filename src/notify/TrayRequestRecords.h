@@ -41,3 +41,33 @@ struct CountDownDialogRequest {
   BYTE freeHtml = 0;
   BYTE freeRecord = 0;
 };
+
+// An alert dialog on a page (sent): the alert dialog's first, third and second construction values in that
+// order.
+struct TrayAlertDialogRequest {
+  LPCWSTR page = nullptr;
+  INT_PTR first = 0;
+  INT_PTR third = 0;
+  INT_PTR second = 0;
+};
+
+// The firewall's question (sent): its first and second construction values.
+struct TrayFirewallQuestionRequest {
+  INT_PTR first = 0;
+  INT_PTR second = 0;
+};
+
+// A detected network (sent): the dialog's first and second construction values; `result` gets its result.
+struct TrayNetworkDetectedRequest {
+  INT_PTR first = 0;
+  INT_PTR second = 0;
+  INT_PTR result = 0;
+};
+
+// The settings-password gate (sent): `answer` gets the gate's answer; the flags are passed on.
+struct TrayPasswordRequest {
+  int32_t* answer = nullptr;
+  int32_t area = 0;
+  BYTE remember = 0;
+  BYTE quiet = 0;
+};

@@ -48,6 +48,29 @@ inline constexpr UINT WM_ZM_SCREEN_SAVER_SCAN = 0x83F0;
 inline constexpr UINT WM_ZM_SHOW_REMOTE_TOASTER = 0x8401;
 // The browser clean-up settings dialog (wParam the requester's window).
 inline constexpr UINT WM_ZM_BROWSER_CLEANUP_SETTINGS = 0x840B;
+// Dialogs on records of this process (sent; lParam the record, -1 when it cannot be read): an alert dialog
+// (TrayAlertDialogRequest), the firewall's question (TrayFirewallQuestionRequest) and a detected network
+// (TrayNetworkDetectedRequest, whose result word gets the dialog's result).
+inline constexpr UINT WM_ZM_RUN_ALERT_DIALOG = 0x83EA;
+inline constexpr UINT WM_ZM_RUN_FIREWALL_QUESTION = 0x83EC;
+inline constexpr UINT WM_ZM_RUN_NETWORK_DETECTED = 0x83ED;
+// The screen-saver scan's settings (wParam the requester's window): 1 when the dialog ended with 1, else 0.
+inline constexpr UINT WM_ZM_SCREEN_SAVER_SETTINGS = 0x83EF;
+// An event of the engine's UI extensions (sent; wParam its record, lParam the poller as ZmPopupEventHandler).
+inline constexpr UINT WM_ZM_UI_EXTENSION_EVENT = 0x83F4;
+// Runs a command (sent; lParam the wide text): the command's result, 0 for an empty text.
+inline constexpr UINT WM_ZM_RUN_COMMAND_TEXT = 0x83F9;
+// Fixes what is unprotected (wParam and lParam 0).
+inline constexpr UINT WM_ZM_FIX_UNPROTECTED = 0x83FA;
+// Loads the language resources of the language id in lParam: 1 on success, else 0.
+inline constexpr UINT WM_ZM_LOAD_LANGUAGE = 0x83FB;
+// The settings-password gate (sent; lParam a TrayPasswordRequest): the gate's answer, 0 without an answer cell.
+inline constexpr UINT WM_ZM_ASK_SETTINGS_PASSWORD = 0x83FC;
+// The consent dialog on the secure desktop (sent; lParam the settings' ZmConsentRequest): the desktop call's
+// answer.
+inline constexpr UINT WM_ZM_ASK_CONSENT = 0x83FD;
+// Starts the remote-assistance viewer (wParam and lParam 0): the library's answer, 0 without it.
+inline constexpr UINT WM_ZM_START_ASSISTANCE_VIEWER = 0x840A;
 // The explorer-scan window closed (wParam and lParam 0): the tray lets its object go.
 inline constexpr UINT WM_ZM_EXPLORER_SCAN_CLOSED = 0x83EB;
 // The WM_COPYDATA tag that starts the VPN.

@@ -133,7 +133,7 @@ TEST_F(ProgramRunTest, TheGlobalSettingsOpenFromAPageCommandAndABoxTickedThereRe
   ASSERT_NE(picture, ended);
   EXPECT_TRUE(std::filesystem::is_regular_file(picture->substr(std::string("uidriver: picture ").size())));
   EXPECT_EQ(JournalCount("SetPropertyInt(zemrocfg://zemro5/Common/ShowToasters, 1) -> 0"), 1u);
-  EXPECT_TRUE(run.Printed("uidriver: recorded only: Zm5_App::OnSettingsSaved"));
+  EXPECT_EQ(JournalCount("SignalEvent(0x40027, 1) -> 0"), 1u);
   ExpectEngineSawOneWholeRun();
 }
 
@@ -162,6 +162,43 @@ TEST_F(ProgramRunTest, WithoutItsUserInterfaceTheProgramShowsNoWindowTrimsItsMem
   EXPECT_TRUE(run.Printed("uidriver: started without its main window; working set trimmed: yes"));
   EXPECT_TRUE(run.Printed("uidriver: no window is visible: no picture written"));
   EXPECT_TRUE(run.Printed("uidriver: exit command given to the tray"));
+  ExpectEngineSawOneWholeRun();
+}
+
+TEST_F(ProgramRunTest, TheFirewallSettingsShowTheEnginesNetworksAndACancelChangesNone) {
+  const ProgramRun run = Start(
+      {},
+      "frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS_FW, provider_id=1, provider=Firewall)\ndriver:dialog:cancel\n");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Printed("uidriver: modal dialog \"DIALOG_SETTINGS_FW\" complete"));
+  EXPECT_TRUE(run.Printed("uidriver: dialog ended with \"cancel\""));
+  EXPECT_GE(JournalCount("Firewall::BeginChanges() -> 0"), 1u);
+  EXPECT_GE(JournalCount("Firewall::GetProfiles() -> 0"), 1u);
+  EXPECT_EQ(JournalCount("Firewall::SetProfiles("), 0u);
+  ExpectEngineSawOneWholeRun();
+}
+
+TEST_F(ProgramRunTest, TheAntivirusSettingsReadTheFileExclusions) {
+  const ProgramRun run = Start({}, "frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_antivirus\ndriver:dialog:cancel\n");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Printed("uidriver: dialog ended with \"cancel\""));
+  EXPECT_GE(JournalCount("GetPropertyString(zemrocfg://exclusions/Global/ExcludeHashes, "), 1u);
+  ExpectEngineSawOneWholeRun();
+}
+
+TEST_F(ProgramRunTest, TheNoticeTreeIsStoredBackAsItWasReadWhenConfirmedUnchanged) {
+  const std::string stored =
+      "1:Protection:0:0;2:File shield:0:0;-1:Threat found:1:0;-1:Scan finished:0:1;2:Web shield:0:0;"
+      "-1:Site blocked:1:0;1:Updates:0:0;-1:Update finished:0:1";
+  const ProgramRun run =
+      Start({}, "frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_notice_choices\ndriver:dialog:ok\n");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.Printed("uidriver: dialog ended with \"ok\""));
+  EXPECT_GE(JournalCount("GetPropertyString(zemrocfg://zemro5/Common/NoticeChoices, "), 1u);
+  EXPECT_EQ(JournalCount("SetPropertyString(zemrocfg://zemro5/Common/NoticeChoices, " + stored + ") -> 0"), 1u);
   ExpectEngineSawOneWholeRun();
 }
 

@@ -18,6 +18,13 @@ inline constexpr const char* kStateKnown = "StateKnown";
 inline constexpr const char* kStateChangeTick = "StateChangeTick";
 // Nonzero while the engine service is stopped.
 inline constexpr const char* kStateServiceStopped = "ServiceStopped";
+// The status record's flags, second flags and update flags (words 1-3) as decimal numbers; the service-stopped bit
+// of the flags also comes from ServiceStopped.
+inline constexpr const char* kStateStatusFlags = "StatusFlags";
+inline constexpr const char* kStateStatusSecondFlags = "StatusSecondFlags";
+inline constexpr const char* kStateStatusUpdateFlags = "StatusUpdateFlags";
+// Nonzero while the engine's cloud connection stands.
+inline constexpr const char* kStateCloudConnected = "CloudConnected";
 // Nonzero when the program was up to date at the engine's last refresh.
 inline constexpr const char* kStateUpToDate = "UpToDate";
 // The settings password's salt and salted hash, both hexadecimal.
@@ -68,6 +75,10 @@ inline constexpr const char* kStateInstallLanguagesResult = "InstallLanguagesRes
 inline constexpr const char* kStateFirewallMode = "FirewallMode";
 // Nonzero while the firewall filters; a fresh installation has it on.
 inline constexpr const char* kStateFirewallEnabled = "FirewallEnabled";
+// The firewall's state word when a test pins it; else 3 while it filters and 1 while it does not.
+inline constexpr const char* kStateFirewallState = "FirewallState";
+// The engine's named events as the user interface signalled them last, by id in hexadecimal.
+inline constexpr const char* kSignalledEventsSection = "enginesim/SignalledEvents";
 // The firewall's network profiles (their records as hexadecimal text, one after the other), the gateway address
 // bytes of the current network (hexadecimal) and the trusted address ranges; a fresh installation knows three
 // networks and no friends.

@@ -165,13 +165,18 @@ DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
     if (record == nullptr || size < kStatusRecordSize) {
       return ERROR_INVALID_PARAMETER;
     }
-    const DWORD stopped = StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0;
+    const DWORD stopped = (StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0) |
+                          static_cast<DWORD>(StateValue(engine_, kStateStatusFlags, 0));
+    const auto secondFlags = static_cast<DWORD>(StateValue(engine_, kStateStatusSecondFlags, 0));
+    const auto updateFlags = static_cast<DWORD>(StateValue(engine_, kStateStatusUpdateFlags, 0));
     const auto version = static_cast<DWORD>(StateValue(engine_, kStateVersionWord, 0));
     const auto overall = static_cast<DWORD>(StateValue(engine_, kStateOverall, 0));
     const auto known = static_cast<DWORD>(StateValue(engine_, kStateKnown, 1));
     std::memcpy(record, &overall, sizeof(overall));
     std::memcpy(record + kStatusStateKnownOffset, &known, sizeof(known));
     std::memcpy(record + kStatusWordOffset, &stopped, sizeof(stopped));
+    std::memcpy(record + kStatusSecondFlagsOffset, &secondFlags, sizeof(secondFlags));
+    std::memcpy(record + kStatusUpdateFlagsOffset, &updateFlags, sizeof(updateFlags));
     std::memcpy(record + kStatusVersionOffset, &version, sizeof(version));
     return ERROR_SUCCESS;
   });
@@ -305,23 +310,7 @@ std::string SimulatedCore::ProxyEntry(const char* key) {
   return ReadEntry(engine_, kProxySection, key, value) == ERROR_SUCCESS ? value : std::string();
 }
 
-IZemroProvider* SimulatedCore::GetProvider(LPCWSTR name) {
-  IZemroProvider* provider = nullptr;
-  engine_.Call("GetProvider", CallText(name), [&]() -> DWORD {
-    std::string state;
-    if (name == nullptr || ReadEntry(engine_, kProvidersSection, CallText(name), state) != ERROR_SUCCESS) {
-      return ERROR_FILE_NOT_FOUND;
-    }
-    std::lock_guard lock(providersMutex_);
-    std::unique_ptr<SimulatedProvider>& made = providers_[CallText(name)];
-    if (!made) {
-      made = std::make_unique<SimulatedProvider>(engine_, CallText(name));
-    }
-    provider = made.get();
-    return ERROR_SUCCESS;
-  });
-  return provider;
-}
+IZemroProvider* SimulatedCore::GetProvider(LPCWSTR name) { return ProviderCall("GetProvider", CallText(name), name); }
 
 DWORD SimulatedCore::PlaySound(DWORD sound) {
   return engine_.Call("PlaySound", Number(sound), [] { return DWORD{ERROR_SUCCESS}; });

@@ -174,6 +174,37 @@ class SimulatedCore final : public IZemroCore {
                          DWORD value1, DWORD value2, DWORD typeWord, DWORD done, LPCWSTR shield, int32_t action,
                          DWORD batch) override;
   DWORD EndItemActions(DWORD batch) override;
+  // Shield control (SimulatedShieldControl.cpp).
+  IZemroProvider* GetEmailShield() override;
+  IZemroProvider* GetFileSystemShield() override;
+  IZemroProvider* GetWebShield() override;
+  IZemroProvider* GetAntiSpamShield() override;
+  IZemroProvider* GetBehaviorShield() override;
+  IZemroProvider* GetSharepointShield() override;
+  IZemroProvider* GetExchangeShield() override;
+  IZemroProvider* GetZuzuvuRudOzavuv() override;
+  DWORD SetSilentMode(BOOL on) override;
+  DWORD SignalEvent(DWORD id, DWORD value) override;
+  // The home page's status summary and the cloud-services page (SimulatedCoreHome.cpp).
+  DWORD RefreshStatus() override;
+  DWORD GetCloudConnectionState(BYTE* record, DWORD size) override;
+  DWORD ReportFeatureUsage(DWORD feature, const char* text, DWORD length) override;
+  // Settings packages and samples for the lab (SimulatedCoreSettingsPackages.cpp).
+  DWORD ExportSettings(LPCWSTR packagePath, DWORD componentMask, DWORD programVersion) override;
+  DWORD OpenSettingsPackage(LPCWSTR packagePath, LPCWSTR extractionFolder, DWORD* componentMask,
+                            int32_t* editionType) override;
+  DWORD ImportSettings(LPCWSTR extractionFolder, DWORD componentMask) override;
+  DWORD SubmitFile(LPCWSTR file, LPCWSTR displayName, LPCWSTR subject, DWORD kind, DWORD flags, DWORD fieldCount,
+                   const ZemroSubmitField* fields) override;
+  // Sandbox storage, the Sandmoor desktop's hot key and clipboard (SimulatedCoreSandboxStorage.cpp).
+  DWORD GetSandboxStorageDriveFlags(HANDLE config, int32_t* choice, LPCWSTR* volume, LPCWSTR* folder) override;
+  DWORD SetSandboxStorageDriveFlags(HANDLE config, int32_t choice, LPCWSTR volume, LPCWSTR folder) override;
+  DWORD GetSandboxStorageMountFlags(HANDLE config, int32_t* flags, WCHAR* letter) override;
+  DWORD SetSandboxStorageMountFlags(HANDLE config, int32_t flags, WCHAR letter) override;
+  DWORD SetSandmoorHotkey(HANDLE config, int32_t enabled, int32_t ctrl, int32_t alt, int32_t shift, int32_t win,
+                          BYTE key) override;
+  DWORD GetSandmoorClipboard(HANDLE config, int32_t* enabled, int32_t* choice) override;
+  DWORD SetSandmoorClipboard(HANDLE config, int32_t enabled, int32_t choice) override;
   // kdwFreeZemro: the user is gone, so is its sink.
   void EndUse() { sink_ = nullptr; }
   // Notifications: the registered sink, null before registration and after the user left.
@@ -198,6 +229,9 @@ class SimulatedCore final : public IZemroCore {
   DWORD RemoveSandboxListItem(const char* call, const char* key, HANDLE config, LPCWSTR text);
   // Keeps the bytes until FreeBuffer and hands out their address and size.
   void HandOutBuffer(std::vector<BYTE> bytes, BYTE** buffer, DWORD* size);
+  // The named shield's provider, made on first request; null when the store knows no such shield. Journaled as
+  // `call` with `arguments` (SimulatedShieldControl.cpp).
+  IZemroProvider* ProviderCall(const std::string& call, const std::string& arguments, LPCWSTR name);
 
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
@@ -215,6 +249,10 @@ class SimulatedCore final : public IZemroCore {
   // The buffers handed out and not yet freed, by address.
   std::mutex buffersMutex_;
   std::map<const void*, std::vector<BYTE>> buffers_;
+  // The storage texts GetSandboxStorageDriveFlags answered last, kept until its next call.
+  std::mutex storageTextsMutex_;
+  std::u16string storageVolume_;
+  std::u16string storageFolder_;
 };
 
 }  // namespace enginesim

@@ -25,6 +25,11 @@ class SimulatedFirewall final : public IZemroFirewall {
   DWORD GetMode(DWORD* mode) override;
   DWORD BeginChanges() override;
   DWORD CommitChanges() override;
+  // Shield control (SimulatedShieldControl.cpp).
+  DWORD Disable(DWORD permanent) override;
+  DWORD GetState() override;
+  DWORD SetPropertyInt(LPCWSTR url, int32_t value, DWORD reserved) override;
+  DWORD SetCurrentProfile(const BYTE* record) override;
   // Profiles, friends and packet rules (SimulatedFirewallNetworks.cpp).
   DWORD GetProfiles(BYTE** records, DWORD* count, int32_t* current) override;
   void FreeProfiles(BYTE* records) override;

@@ -240,6 +240,30 @@ DWORD SimulatedFirewall::GetCurrentProfile(DWORD* flag, BYTE* record) {
   });
 }
 
+// The journal shows the mode word, the one field the user interface changes in the record.
+DWORD SimulatedFirewall::SetCurrentProfile(const BYTE* record) {
+  const std::string mode =
+      record == nullptr
+          ? "(null)"
+          : std::to_string(FieldAt<uint32_t>(Profile(record, record + zfw::kProfileSize), zfw::kProfileModeOffset));
+  return engine_.Call("Firewall::SetCurrentProfile", mode, [&]() -> DWORD {
+    if (record == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    std::vector<Profile> profiles = StoredProfiles(engine_);
+    const int32_t current = CurrentIndex(profiles, CurrentGateway(engine_));
+    if (current < 0) {
+      return ERROR_NOT_FOUND;
+    }
+    profiles[static_cast<size_t>(current)].assign(record, record + zfw::kProfileSize);
+    std::string bytes;
+    for (const Profile& profile : profiles) {
+      bytes += profile;
+    }
+    return WriteEntry(engine_, kFirewallSection, kFirewallProfiles, ToHex(bytes));
+  });
+}
+
 DWORD SimulatedFirewall::SetMode(DWORD mode) {
   return engine_.Call("Firewall::SetMode", std::to_string(mode),
                       [&] { return WriteEntry(engine_, kStateSection, kStateFirewallMode, std::to_string(mode)); });

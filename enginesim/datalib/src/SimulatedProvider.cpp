@@ -28,8 +28,8 @@ DWORD SimulatedProvider::SetList(DWORD list, DWORD kind, const std::u16string& t
                       [&] { return WriteEntry(engine_, kProviderListsSection, ListKey(list), value); });
 }
 
-DWORD SimulatedProvider::SettingsChanged() {
-  return engine_.Call(CallName("SettingsChanged"), "", [] { return DWORD{ERROR_SUCCESS}; });
+DWORD SimulatedProvider::ReloadSettings() {
+  return engine_.Call(CallName("ReloadSettings"), "", [] { return DWORD{ERROR_SUCCESS}; });
 }
 
 // The provider's state is what the store says, so a started one reads as running.

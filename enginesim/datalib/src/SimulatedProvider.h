@@ -16,9 +16,11 @@ class SimulatedProvider final : public IZemroProvider {
 
   DWORD GetList(DWORD list, std::u16string& text) override;
   DWORD SetList(DWORD list, DWORD kind, const std::u16string& text) override;
-  DWORD SettingsChanged() override;
+  DWORD ReloadSettings() override;
   DWORD GetState(ProviderStateRecord* record) override;
   DWORD Start() override;
+  // Refused (160) when a test injects it (SimulatedShieldControl.cpp).
+  DWORD Stop() override;
 
  private:
   std::string CallName(const char* operation) const;

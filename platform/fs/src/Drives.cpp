@@ -7,6 +7,7 @@
 
 #include <sys/statvfs.h>
 
+#include "DriveTable.h"
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -179,6 +180,10 @@ DWORD QueryDosDeviceW(LPCWSTR deviceName, LPWSTR targetPath, DWORD maximumLength
 }
 
 namespace fs {
+
+bool IsDrivePresent(char16_t letter) { return IsPresent(letter); }
+
+DriveInfo CurrentDriveInfo(char16_t letter) { return InfoOf(letter); }
 
 ScopedDriveInfo::ScopedDriveInfo(char16_t letter, DriveInfo info) : letter_(crt::AsciiToUpper(letter)) {
   std::lock_guard guard(g_mutex);

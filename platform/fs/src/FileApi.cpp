@@ -10,6 +10,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "fs/ByteStream.h"
+#include "fs/DeviceIo.h"
 #include "fs/Files.h"
 #include "machine/FileLock.h"
 #include "machine/SystemErrors.h"
@@ -120,6 +121,9 @@ LPVOID OwnerOnlySecurityDescriptor() {
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {
+  if (HANDLE device = fs::OpenDevicePath(fileName)) {
+    return device;
+  }
   if (DispositionFlags(disposition) < 0 || (disposition == TRUNCATE_EXISTING && !WantsWrite(access))) {
     return crt::FailWith<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   }

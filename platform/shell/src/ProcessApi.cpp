@@ -52,5 +52,3 @@ DWORD GetProcessId(HANDLE handle) {
   }
   return static_cast<DWORD>(process->Pid());
 }
-
-BOOL AllowSetForegroundWindow(DWORD) { return TRUE; }

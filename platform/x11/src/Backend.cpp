@@ -60,11 +60,13 @@ Backend::Backend(std::unique_ptr<XConnection> connection)
     : connection_(std::move(connection)),
       keyboard_(Keyboard::Open(connection_->Get())),
       uiThread_(GetCurrentThreadId()),
+      tray_(*connection_, uiThread_),
+      interrupts_(uiThread_),
       handoff_([this](const xcb_generic_event_t& event) { Handle(event); }) {
-  const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  // Structure notifications bring a system tray's announcement that it started.
+  const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_->Get(), connection_->Screen()->root, XCB_CW_EVENT_MASK, &rootEvents);
   TakeScreen();
-  ReportMissingTray();
   const DWORD uiThread = uiThread_;
   events_ = std::make_unique<XEventThread>(
       *connection_, [this](XcbPtr<xcb_generic_event_t> event) { handoff_.Push(std::move(event)); },
@@ -119,6 +121,7 @@ void Backend::Refresh() {
     stacking.push_back(mirror.Id());
   }
   DropGoneWindows(shown);
+  tray_.Follow();
   FollowStacking(stacking);
   FollowForeground();
   xcb_flush(connection_->Get());
@@ -210,16 +213,12 @@ void Backend::TakeScreen() {
   win32::SetDisplay(display);
 }
 
-void Backend::ReportMissingTray() const {
-  xcb_connection_t* x = connection_->Get();
-  XcbPtr<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, connection_->Atom().systemTray), nullptr));
-  if (!owner || owner->owner == XCB_NONE) {
-    std::fprintf(stderr, "x11: no system tray on this display; the notification-area icon is not shown\n");
-  }
-}
-
 void Backend::Handle(const xcb_generic_event_t& event) {
+  // What the tray's icons answer (a dock request, a drawn icon) goes out now, not at the next refresh.
+  if (tray_.Handle(event)) {
+    xcb_flush(connection_->Get());
+    return;
+  }
   switch (event.response_type & kEventTypeMask) {
     case XCB_EXPOSE: {
       const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);

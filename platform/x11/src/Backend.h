@@ -11,9 +11,11 @@
 
 #include <xcb/xcb.h>
 
+#include "InterruptWatch.h"
 #include "Keyboard.h"
 #include "PointerInput.h"
 #include "TopLevelMirror.h"
+#include "TrayDock.h"
 #include "UiHandoff.h"
 #include "XConnection.h"
 #include "XEventThread.h"
@@ -32,6 +34,8 @@ class Backend {
   const XConnection& Connection() const { return *connection_; }
   // The X window showing a layer window; XCB_NONE when it has none or is not shown.
   xcb_window_t XWindowOf(HWND window) const;
+  // The X window the system tray embeds for a notification-area icon; XCB_NONE when it has none.
+  xcb_window_t TrayXWindowOf(HWND window, UINT id) const { return tray_.XWindowOf(window, id); }
   // Shows now what the thread's windows look like, as the idle hook does.
   void Refresh();
 
@@ -40,7 +44,6 @@ class Backend {
   static void OnIdle();
 
   void TakeScreen();
-  void ReportMissingTray() const;
   TopLevelMirror& MirrorOf(HWND window);
   TopLevelMirror* FindMirror(xcb_window_t id);
   void DropGoneWindows(const std::map<HWND, bool>& shown);
@@ -64,6 +67,8 @@ class Backend {
   HWND foreground_ = nullptr;
   // The X windows in the layer's order when it was last followed, bottom first.
   std::vector<xcb_window_t> stacking_;
+  TrayDock tray_;
+  InterruptWatch interrupts_;
   UiHandoff handoff_;
   // Last, so it stops first: nothing is handed over once the rest is gone.
   std::unique_ptr<XEventThread> events_;

@@ -94,6 +94,9 @@ void XConnection::InternAtoms() {
       {&atoms_.netWorkArea, "_NET_WORKAREA"},
       {&atoms_.netActiveWindow, "_NET_ACTIVE_WINDOW"},
       {&atoms_.systemTray, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber_)},
+      {&atoms_.netSystemTrayOpcode, "_NET_SYSTEM_TRAY_OPCODE"},
+      {&atoms_.xembedInfo, "_XEMBED_INFO"},
+      {&atoms_.manager, "MANAGER"},
   };
   std::vector<xcb_intern_atom_cookie_t> cookies;
   for (const auto& [atom, name] : names) {

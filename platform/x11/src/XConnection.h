@@ -28,6 +28,9 @@ struct Atoms {
   xcb_atom_t netWorkArea = XCB_NONE;
   xcb_atom_t netActiveWindow = XCB_NONE;
   xcb_atom_t systemTray = XCB_NONE;
+  xcb_atom_t netSystemTrayOpcode = XCB_NONE;
+  xcb_atom_t xembedInfo = XCB_NONE;
+  xcb_atom_t manager = XCB_NONE;
 };
 
 class XConnection {

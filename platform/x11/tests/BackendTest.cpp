@@ -18,7 +18,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include "PrivateXServer.h"
 #include "TopLevelMirror.h"
 #include "gdi/Gdi.h"
 #include "gdi/Images.h"
@@ -26,6 +25,7 @@
 #include "win32/testing/MessagePump.h"
 #include "window/HeadlessBackend.h"
 #include "x11/DisplayBackend.h"
+#include "x11/testing/PrivateXServer.h"
 
 namespace x11 {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/object/ProtectionCommands.h"
 #include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
@@ -92,14 +93,14 @@ constexpr std::array<ZmAppCommand, 90> kCommands{{
     {u"statistics", &RecordCommand},
     {u"restart_computer", &RecordCommand},
     {u"auto_update_on", &AutoUpdateOn},
-    {u"fix_unprotected", &RecordCommand},
-    {u"shields_on", &RecordCommand},
-    {u"shield_on", &RecordCommand},
+    {u"fix_unprotected", &FixUnprotected},
+    {u"shields_on", &ShieldsOn},
+    {u"shield_on", &ShieldOn},
     {u"self_defense_on", &SelfDefenseOn},
-    {u"set_network_lock", &RecordCommand},
-    {u"set_silent_mode", &RecordCommand},
-    {u"fw_on", &RecordCommand},
-    {u"set_fw_mode", &RecordCommand},
+    {u"set_network_lock", &SetNetworkLock},
+    {u"set_silent_mode", &SetSilentModeCommand},
+    {u"fw_on", &FirewallOn},
+    {u"set_fw_mode", &SetFirewallMode},
     {u"show_nagscreen", &RecordCommand},
     {u"overlay_screen", &RecordCommand},
     {u"launch_chrome", &RecordCommand},

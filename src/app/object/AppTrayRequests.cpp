@@ -1,19 +1,31 @@
 #include "app/object/AppTrayRequests.h"
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "app/dialogs/ZfwDlg_Question.h"
-#include "app/dialogs/ZmDlg_Alert.h"
+#include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Settings.h"
 #include "crt/Utf.h"
 #include "firewall/ZfwDlg_NetworkDetected.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
+#include "htmlui/resources/UIApp.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "modules/Modules.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "notify/toasters/ZmChromeInstalationPopup.h"
+#include "notify/toasters/ZmOnlinePopupVpsUpdated.h"
+#include "settings/SettingsPasswordGate.h"
+#include "settings/ZmDlg_Consent.h"
+#include "suite/base/Base.h"
+#include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "win32/Window.h"
 
 namespace {
@@ -22,6 +34,19 @@ constexpr UINT kRequestedDialogFlags = 0x81;
 constexpr UINT kModelessPageFlags = 131;
 constexpr int32_t kVpsUpdatedRemoteKind = 3;
 constexpr int32_t kBrowserInstallRemoteKind = 19;
+constexpr DWORD kOnSecureDesktop = 1;
+constexpr INT_PTR kScreenSaverSettingsConfirmed = 1;
+constexpr char kViewerEntry[] = "ZRADllStartVNCClientProc";
+
+struct LibraryRelease {
+  void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
+
+std::u16string RemoteAssistanceLibraryPath() {
+  UIApp* application = UIApp::Current();
+  return (application != nullptr ? application->GetProgramFolder() : std::u16string()) + u"\\kdwZra.dll";
+}
 
 template <typename Pointer>
 Pointer ValueAs(INT_PTR value) {
@@ -35,7 +60,7 @@ std::unique_ptr<ZmHtm_Dialog> MakeRequestedDialog(const TrayDialogRequest& reque
     case kTrayDialogAlert:
     case kTrayDialogAlertOther:
       return std::make_unique<ZmDlg_Alert>(static_cast<int32_t>(request.first), ValueAs<void*>(request.second),
-                                           ValueAs<const AlertTexts*>(request.third));
+                                           ValueAs<AlertTexts*>(request.third));
     case kTrayDialogRemoteContent:
       return std::make_unique<ZmHtm_DlgRemoteContent>(ValueAs<LPCWSTR>(request.first), ValueAs<LPCWSTR>(request.second),
                                                       static_cast<BYTE>(request.third) != 0, kRequestedDialogFlags,
@@ -88,12 +113,14 @@ void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, c
 }
 
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
-  if (remoteKind == kVpsUpdatedRemoteKind) {
-    app::RecordPendingStep("ZmOnlinePopupVpsUpdated::GetFactory");
-  } else if (remoteKind == kBrowserInstallRemoteKind) {
-    app::RecordPendingStep("ZmChromeInstalationPopup::GetFactory");
+  switch (remoteKind) {
+    case kVpsUpdatedRemoteKind:
+      return ZmOnlinePopupVpsUpdated::GetFactory();
+    case kBrowserInstallRemoteKind:
+      return ZmChromeInstalationPopup::GetFactory();
+    default:
+      return GetPopupWithChildFrameFactory();
   }
-  return GetPopupWithChildFrameFactory();
 }
 
 LRESULT AppTrayRequests::RunRequestedDialog(const TrayDialogRequest& request) {
@@ -123,4 +150,64 @@ void AppTrayRequests::RunBrowserCleanupSettings(const std::function<void(HWND)>&
 LRESULT AppTrayRequests::ShowRequestedMessageBox(const MessageBoxRequest& request) {
   return ZmHtmMessageBox(request.text != nullptr ? request.text : u"", request.type, request.countDownButton,
                          request.countDown != 0, request.owner);
+}
+
+bool AppTrayRequests::RunScreenSaverSettings() {
+  ZmDlg_Settings dialog(u"settings_task_ssaver", nullptr, u"settings_scan", nullptr);
+  return dialog.DoModalPage(u"IDR_HTM_DIALOG_SETTINGS_SSAVER") == kScreenSaverSettingsConfirmed;
+}
+
+LRESULT AppTrayRequests::AskSettingsPassword(int32_t& answer, int32_t area, bool remember, bool quiet) {
+  return static_cast<LRESULT>(::AskSettingsPassword(&answer, static_cast<UINT>(area), remember, quiet));
+}
+
+LRESULT AppTrayRequests::AskConsentOnSecureDesktop(ZmConsentRequest* request) {
+  return static_cast<LRESULT>(CallOnSecureDesktop(&ConsentDialogCallback, request, kOnSecureDesktop));
+}
+
+LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
+  if (app_.FindBehavior(kRemoteAssistanceBehavior) == nullptr) {
+    return 0;
+  }
+  const Library library(LoadLibraryExW(RemoteAssistanceLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!library || GetProcAddress(library.get(), kViewerEntry) == nullptr) {
+    return 0;
+  }
+  app::RecordPendingStep(kViewerEntry);
+  return 0;
+}
+
+LRESULT AppTrayRequests::ShowUiExtensionEvent(const void*, ZmPopupEventHandler&) {
+  app::RecordPendingStep("CUiExtensionEventsPoller event");
+  return 0;
+}
+
+void AppTrayRequests::RefreshProductState() {
+  if (IZemroCore* core = app_.Core()) {
+    app_.Product().Refresh(*core);
+  }
+}
+
+int32_t AppTrayRequests::UiLanguage() { return static_cast<int32_t>(htmlui::UiLanguageId()); }
+
+void AppTrayRequests::SetUiLanguage(int32_t language) { htmlui::SetUiLanguageId(static_cast<DWORD>(language)); }
+
+bool AppTrayRequests::LoadLanguageResources(int32_t language) { return app_.LoadLanguageResources(language); }
+
+MainWindowState AppTrayRequests::MainWindow() {
+  const Zm5_MainWnd* window = app_.MainWindow();
+  if (window == nullptr || window->GetSafeHwnd() == nullptr || !window->GetRootElement().is_valid()) {
+    return MainWindowState::kNone;
+  }
+  return window->IsWindowVisible() ? MainWindowState::kVisible : MainWindowState::kHidden;
+}
+
+void AppTrayRequests::ReloadMainWindow(bool now) {
+  if (!now) {
+    app::RecordPendingStep("Zm5_MainWnd reload at the next show");
+    return;
+  }
+  if (Zm5_MainWnd* window = app_.MainWindow()) {
+    window->RefreshTitle();
+  }
 }

@@ -20,13 +20,28 @@ class AppTrayRequests final : public TrayRequestHost {
   void ShowOrQueuePopup(const ZmPopupParams& request) override;
   void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                   const std::u16string& label) override;
-  // Kinds 3 and 19 have toasters of their own still to come: until then they show as child-frame popups.
+  // Kinds 3 and 19 have toasters of their own; the others show as child-frame popups.
   std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) override;
   LRESULT RunRequestedDialog(const TrayDialogRequest& request) override;
   void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
                           int32_t countDownSeconds) override;
   void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) override;
   LRESULT ShowRequestedMessageBox(const MessageBoxRequest& request) override;
+  bool RunScreenSaverSettings() override;
+  LRESULT AskSettingsPassword(int32_t& answer, int32_t area, bool remember, bool quiet) override;
+  LRESULT AskConsentOnSecureDesktop(ZmConsentRequest* request) override;
+  // The viewer's context comes with the remote-assistance behaviour's session: until then a found entry is
+  // recorded, not called, and the answer is 0.
+  LRESULT StartRemoteAssistanceViewer() override;
+  // Recorded until the poller shows its events.
+  LRESULT ShowUiExtensionEvent(const void* event, ZmPopupEventHandler& handler) override;
+  void RefreshProductState() override;
+  int32_t UiLanguage() override;
+  void SetUiLanguage(int32_t language) override;
+  bool LoadLanguageResources(int32_t language) override;
+  MainWindowState MainWindow() override;
+  // Reloading at the next show is recorded until the main window keeps that wish.
+  void ReloadMainWindow(bool now) override;
 
  private:
   Zm5_App& app_;

@@ -8,10 +8,10 @@
 
 #include "app/conditions/CommandSourceTrust.h"
 #include "app/dialogs/ZfwDlg_Question.h"
-#include "app/dialogs/ZmDlg_Alert.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
+#include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/RunningApp.h"

@@ -26,6 +26,7 @@
 #include "notify/FullscreenDetector.h"
 #include "notify/TrayWindowMessages.h"
 #include "sandbox/Zm5_Taskbar.h"
+#include "settings/install/RunningInstallations.h"
 #include "shell/CommandLine.h"
 #include "suite/base/Base.h"
 #include "suite/common/DepOs.h"
@@ -196,7 +197,7 @@ void Zm5_App::ShowFirstScreen() {
   } else if (switches_.showUi) {
     // A wanted browser opens the window once it has started.
     if (!html_.browserWanted) {
-      mainWindow_->Open();
+      mainWindow_->ShowAndActivate();
     }
   } else {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
@@ -346,7 +347,8 @@ void Zm5_App::OnSessionEnd() {
 std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
   static constexpr Step kSteps[] = {
       {.name = "WaitForOfferThread", .run = [](Zm5_App& app) { app.WaitForOfferThread(); }},
-      {.name = "WaitForProductInstallThread"},
+      {.name = "WaitForProductInstallThread",
+       .run = [](Zm5_App&) { settings::WaitForInstallations(settings::kInstallationExitWait); }},
       {.name = "CloseLoginCookieEvents", .run = [](Zm5_App& app) { app.loginCookies_.CloseRemaining(); }},
       {.name = "Disconnect",
        .when = [](const Zm5_App& app) { return app.Core() != nullptr; },
@@ -506,7 +508,7 @@ void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM wi
 
 void Zm5_App::TrayCommands::OpenMainWindow() {
   if (Zm5_MainWnd* window = app_.MainWindow()) {
-    window->Open();
+    window->ShowAndActivate();
   }
 }
 
@@ -514,9 +516,13 @@ void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
   app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
 }
 
-void Zm5_App::TrayCommands::StopAllProviders(DWORD, bool) { app::RecordPendingStep("Zm5_App::StopAllProviders"); }
+void Zm5_App::TrayCommands::StopAllProviders(DWORD duration, bool permanent) {
+  app_.StopAllProviders(duration, permanent ? 1 : 0);
+}
 
-void Zm5_App::TrayCommands::SetSilentMode(bool, bool, bool) { app::RecordPendingStep("Zm5_App::SetSilentMode"); }
+void Zm5_App::TrayCommands::SetSilentMode(bool on, bool askPassword, bool store) {
+  app_.SetSilentMode(on, store, askPassword);
+}
 
 void Zm5_App::TrayCommands::StartBrowser() { app_.GetBrowserUserAgent(); }
 

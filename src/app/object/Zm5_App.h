@@ -125,7 +125,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool IsScreenReaderActive() override;
   bool UseLocalizedLogo(bool refresh) override;
   void TrackPageView(const std::u16string& page) override;
-  // Recorded until the shields, the firewall and silent mode take saved settings over; then the framework's own.
+  // The installed shields and the firewall take the saved settings over, the tray icon and silent mode follow
+  // them; the engine and a shown main window are told (Zm5_AppSettingsSaved.cpp).
   void OnSettingsSaved() override;
   // A child web-content window of the class the parameters name, on their address (an element number becomes
   // that element's https request address); null when the address or the window cannot be made. Fills in the
@@ -149,6 +150,28 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
   // address shown or hidden.
   int ShowRemoteContent(int32_t element, bool show);
+  // Shields, silent mode and the reboot question (Zm5_AppShields.cpp, Zm5_AppReboot.cpp).
+  // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
+  // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
+  // settings password of the shield area or the self-defence consent comes first. False when nothing was
+  // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
+  virtual bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
+  // Stops every installed shield that runs, behind one gate; false without the engine or for a guest, true
+  // also when the user refused the gate.
+  virtual bool StopAllProviders(DWORD durationMs, DWORD permanent);
+  // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
+  // question is open or, for a repeated question of a caller, the user postponed already.
+  virtual bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat);
+  virtual bool IsRebootQuestionOpen() const { return rebootQuestionOpen_; }
+  // Tells the engine; `store` keeps it in the settings, `ask` passes the program-settings password first.
+  // False without the engine or when the password was refused.
+  virtual bool SetSilentMode(bool on, bool store, bool ask);
+  // The reboot reminder; true when the user chose to restart now. Postponing ORs `callerFlags` into the
+  // postponement flags and sets the reminder's timer on the tray window.
+  bool ShowRebootReminder(int32_t callerFlags);
+  int32_t RebootPostponementFlags() const { return rebootPostponementFlags_; }
+  // Each installed shield reloads its settings; the firewall commits its changes.
+  void ReloadInstalledShields(IZemroCore& core);
   // The same as CallOptionalHandler2 in UTF-8, the element's outer or inner HTML.
   bool CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer);
 
@@ -217,7 +240,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
   // sandbox settings apply them.
   bool CreateSandmoorBrowserShortcut(bool create) override;
-  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
+  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key) override;
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
   TunnelixTray& VpnTrayIcon() { return tunnelixTray_; }
@@ -469,6 +492,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;
+  bool rebootQuestionOpen_ = false;
+  // The callers' flags of the reboot questions the user postponed.
+  int32_t rebootPostponementFlags_ = 0;
   // Last, so that its dialog goes before the rest of the application.
   RemoteContentPresenter remoteContent_;
 };

@@ -96,7 +96,7 @@ int Zm5_App::GetBrowserUserAgent() {
   userAgent += crt::FormatW(u" (%d.%d.%d)", version.major, version.minor, version.build);
   Initialize(userAgent);
   if (switches_.showUi && mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() == nullptr) {
-    mainWindow_->Open();
+    mainWindow_->ShowAndActivate();
   }
   return 0;
 }

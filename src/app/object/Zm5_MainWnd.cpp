@@ -105,7 +105,7 @@ Zm5_MainWnd::~Zm5_MainWnd() {
   }
 }
 
-void Zm5_MainWnd::Open() {
+void Zm5_MainWnd::ShowAndActivate() {
   if ((m_hWnd == nullptr || !IsWindowVisible()) && !AskForUserInterface()) {
     return;
   }
@@ -391,7 +391,7 @@ void Zm5_MainWnd::OnBoundValueSaved() {
       firewall->CommitChanges();
     }
   } else if (IZemroProvider* shield = app->Core()->GetProvider(provider)) {
-    shield->SettingsChanged();
+    shield->ReloadSettings();
   }
 }
 

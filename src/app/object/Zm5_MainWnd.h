@@ -27,7 +27,7 @@ class Zm5_MainWnd : public Zm5_Frame {
   Zm5_MainWnd& operator=(const Zm5_MainWnd&) = delete;
 
   // Shows the window, making it when it has none; nothing when the user-interface password is refused.
-  virtual void Open();
+  virtual void ShowAndActivate();
   // Loads the page again and puts the installed edition's name into the caption.
   virtual void RefreshTitle();
   // Saves the state of the page left and loads the new one into "contents" when it differs or `force`.

@@ -158,7 +158,7 @@ void Zm5_MainWnd::ShowContentsPage(const std::u16string& page, const ParamMap& a
     m_currentTab.clear();
     SetContentsPage(page);
     m_closedTick = 0;
-    Open();
+    ShowAndActivate();
     // A new window's document may complete before its contents frame has loaded (the contents then keep the
     // frame's first page): once the contents are there, the page asked for replaces it.
     if (made && m_hWnd != nullptr && HasLoadedContents()) {

@@ -20,6 +20,11 @@ inline constexpr DWORD kStatusStateKnownOffset = 64;
 // The program version word: major in bits 24-31, minor in 16-23, build in 0-15.
 inline constexpr DWORD kStatusVersionOffset = 0x68;
 
+// The status record's flags (word 1), second flags (word 2) and update flags (word 3).
+inline constexpr DWORD kStatusSecondFlagsOffset = 8;
+inline constexpr DWORD kStatusUpdateFlagsOffset = 12;
+inline constexpr DWORD kCloudConnectionRecordSize = 32;
+
 inline constexpr DWORD kTunnelixStatusRecordSize = 1488;
 // The VPN status record starts with the connection state (3 = connected); the program also tests the 32-bit
 // word at this offset against 0.
@@ -31,6 +36,13 @@ inline constexpr DWORD kLanguageRecordSize = 76;
 inline constexpr DWORD kLanguageNameOffset = 4;
 inline constexpr DWORD kLanguageIdOffset = 64;
 inline constexpr DWORD kLanguageFlagOffset = 72;
+
+// One field of a sample report for SubmitFile: a four-letter tag with its terminator, and the value (an empty
+// text, never null, when there is none).
+struct ZemroSubmitField {
+  WCHAR tag[6];
+  LPCWSTR value;
+};
 
 class IZemroCore {
  public:
@@ -258,6 +270,52 @@ class IZemroCore {
                                  DWORD kindFlags, DWORD value1, DWORD value2, DWORD typeWord, DWORD done,
                                  LPCWSTR shield, int32_t action, DWORD batch) = 0;
   virtual DWORD EndItemActions(DWORD batch) = 0;
+
+  // Shield control: each shield's provider by its own operation (null when the engine has none), silent mode
+  // and the engine's named events.
+  virtual IZemroProvider* GetEmailShield() = 0;
+  virtual IZemroProvider* GetFileSystemShield() = 0;
+  virtual IZemroProvider* GetWebShield() = 0;
+  virtual IZemroProvider* GetAntiSpamShield() = 0;
+  virtual IZemroProvider* GetBehaviorShield() = 0;
+  virtual IZemroProvider* GetSharepointShield() = 0;
+  virtual IZemroProvider* GetExchangeShield() = 0;
+  virtual IZemroProvider* GetZuzuvuRudOzavuv() = 0;
+  // Holds popups back (nonzero) or lets them through; IsSilentMode answers it.
+  virtual DWORD SetSilentMode(BOOL on) = 0;
+  // Signals the engine's event `id` with `value` (0x40027: the user interface saved settings).
+  virtual DWORD SignalEvent(DWORD id, DWORD value) = 0;
+
+  // The home page's status summary and the cloud-services page.
+  // Asks the engine to gather its status record afresh; the answer only says the request was taken.
+  virtual DWORD RefreshStatus() = 0;
+  // Fills the caller's zeroed record of kCloudConnectionRecordSize bytes; its first word is nonzero while the
+  // engine's cloud connection stands.
+  virtual DWORD GetCloudConnectionState(BYTE* record, DWORD size) = 0;
+  // Tells the engine a feature of the user interface was used; `text` is narrow and `length` bytes long.
+  virtual DWORD ReportFeatureUsage(DWORD feature, const char* text, DWORD length) = 0;
+
+  // Settings packages and samples for the lab. A package holds the settings of the components whose bits are in
+  // `componentMask`; opening one unpacks it into `extractionFolder` and answers its mask and edition type,
+  // which ImportSettings then applies. SubmitFile sends `file` with `fieldCount` report fields; `kind` 1 is
+  // suspected malware, 2 a false positive.
+  virtual DWORD ExportSettings(LPCWSTR packagePath, DWORD componentMask, DWORD programVersion) = 0;
+  virtual DWORD OpenSettingsPackage(LPCWSTR packagePath, LPCWSTR extractionFolder, DWORD* componentMask,
+                                    int32_t* editionType) = 0;
+  virtual DWORD ImportSettings(LPCWSTR extractionFolder, DWORD componentMask) = 0;
+  virtual DWORD SubmitFile(LPCWSTR file, LPCWSTR displayName, LPCWSTR subject, DWORD kind, DWORD flags,
+                           DWORD fieldCount, const ZemroSubmitField* fields) = 0;
+
+  // Sandbox storage, the Sandmoor desktop's hot key and clipboard, in an open sandbox configuration. The drive
+  // texts a get answers stay the engine's until its next call; the caller copies them and frees nothing.
+  virtual DWORD GetSandboxStorageDriveFlags(HANDLE config, int32_t* choice, LPCWSTR* volume, LPCWSTR* folder) = 0;
+  virtual DWORD SetSandboxStorageDriveFlags(HANDLE config, int32_t choice, LPCWSTR volume, LPCWSTR folder) = 0;
+  virtual DWORD GetSandboxStorageMountFlags(HANDLE config, int32_t* flags, WCHAR* letter) = 0;
+  virtual DWORD SetSandboxStorageMountFlags(HANDLE config, int32_t flags, WCHAR letter) = 0;
+  virtual DWORD SetSandmoorHotkey(HANDLE config, int32_t enabled, int32_t ctrl, int32_t alt, int32_t shift, int32_t win,
+                                  BYTE key) = 0;
+  virtual DWORD GetSandmoorClipboard(HANDLE config, int32_t* enabled, int32_t* choice) = 0;
+  virtual DWORD SetSandmoorClipboard(HANDLE config, int32_t enabled, int32_t choice) = 0;
 
  protected:
   virtual ~IZemroCore() = default;

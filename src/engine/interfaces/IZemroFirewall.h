@@ -50,6 +50,16 @@ class IZemroFirewall {
   // Switches filtering on (nonzero) or off.
   virtual DWORD Enable(BOOL on) = 0;
 
+  // Shield control: switching the firewall off, its state, a settings write and the current network's record.
+  // Stops filtering; a nonzero `permanent` keeps it off after the next start of the engine.
+  virtual DWORD Disable(DWORD permanent) = 0;
+  // 0 or 1 while it does not filter, 3 while it filters, anything else while it is on its way.
+  virtual DWORD GetState() = 0;
+  // `reserved` is 0.
+  virtual DWORD SetPropertyInt(LPCWSTR url, int32_t value, DWORD reserved) = 0;
+  // Stores the current network's record (zfw::kProfileSize bytes) as GetCurrentProfile gave it, changed.
+  virtual DWORD SetCurrentProfile(const BYTE* record) = 0;
+
  protected:
   virtual ~IZemroFirewall() = default;
 };

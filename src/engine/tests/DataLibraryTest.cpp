@@ -608,11 +608,102 @@ TEST_F(DataLibraryTest, ProvidersAreKeptPerShieldWithTheirListsAndState) {
   EXPECT_EQ(antiSpam->GetState(&record), 0u);
   EXPECT_EQ(record.state, 0u);
   EXPECT_EQ(antiSpam->GetState(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(antiSpam->SettingsChanged(), 0u);
+  EXPECT_EQ(antiSpam->ReloadSettings(), 0u);
   EXPECT_NE(control_.Journal().find("GetProvider(SharePointShield) -> 2\n"
                                     "Provider(AntiSpamShield)::GetList(2) -> 2\n"),
             std::string::npos);
-  EXPECT_NE(control_.Journal().find("Provider(AntiSpamShield)::SettingsChanged() -> 0\n"), std::string::npos);
+  EXPECT_NE(control_.Journal().find("Provider(AntiSpamShield)::ReloadSettings() -> 0\n"), std::string::npos);
+}
+
+// Each shield's own operation hands out the provider GetProvider gives for its name, and null for a shield the
+// engine lacks.
+TEST_F(DataLibraryTest, ShieldOperationsHandOutTheNamedProviders) {
+  IZemroCore* core = LoadCore();
+  using Getter = IZemroProvider* (IZemroCore::*)();
+  const struct {
+    Getter getter;
+    const char16_t* name;
+  } shields[] = {
+      {&IZemroCore::GetEmailShield, u"EmailShield"},       {&IZemroCore::GetFileSystemShield, u"FileSystemShield"},
+      {&IZemroCore::GetWebShield, u"WebShield"},           {&IZemroCore::GetAntiSpamShield, u"AntiSpamShield"},
+      {&IZemroCore::GetBehaviorShield, u"BehaviorShield"}, {&IZemroCore::GetSharepointShield, u"SharepointShield"},
+      {&IZemroCore::GetExchangeShield, u"ExchangeShield"}, {&IZemroCore::GetZuzuvuRudOzavuv, u"ZuzuvuRudOzavuv"}};
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Providers/ZuzuvuRudOzavuv", 3), 0u);
+  for (const auto& shield : shields) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(shield.name));
+    IZemroProvider* own = (core->*shield.getter)();
+    EXPECT_EQ(own, core->GetProvider(shield.name));
+  }
+  EXPECT_NE(core->GetZuzuvuRudOzavuv(), nullptr);
+  EXPECT_EQ(core->GetBehaviorShield(), nullptr);
+  EXPECT_NE(control_.Journal().find("GetWebShield() -> 0\nGetProvider(WebShield) -> 0\n"), std::string::npos);
+  EXPECT_NE(control_.Journal().find("GetBehaviorShield() -> 2\n"), std::string::npos);
+}
+
+TEST_F(DataLibraryTest, AStoppedProviderIsInactiveUnlessTheEngineRefuses) {
+  IZemroCore* core = LoadCore();
+  IZemroProvider* web = core->GetWebShield();
+  ASSERT_NE(web, nullptr);
+  ASSERT_EQ(web->Start(), 0u);
+  control_.InjectFailure("Provider(WebShield)::Stop", 160);
+
+  EXPECT_EQ(web->Stop(), 160u);
+  EXPECT_EQ(QueryFirstStatusWord(web), 3u);
+  EXPECT_EQ(web->Stop(), 0u);
+  EXPECT_EQ(QueryFirstStatusWord(web), 0u);
+}
+
+TEST_F(DataLibraryTest, SilentModeAndSignalledEventsAreKept) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->SetSilentMode(1), 0u);
+  EXPECT_EQ(core->IsSilentMode(), 1u);
+  EXPECT_EQ(core->SetSilentMode(0), 0u);
+  EXPECT_EQ(core->IsSilentMode(), 0u);
+  EXPECT_EQ(core->SignalEvent(0x40027, 1), 0u);
+
+  EXPECT_NE(control_.Journal().find("SignalEvent(0x40027, 1) -> 0\n"), std::string::npos);
+  int32_t signalled = 0;
+  EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://enginesim/SignalledEvents/40027", &signalled), 0u);
+  EXPECT_EQ(signalled, 1);
+}
+
+TEST_F(DataLibraryTest, FirewallStateFollowsItsSwitchUnlessATestPinsIt) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroFirewall* firewall = nullptr;
+  ASSERT_EQ(library_.GetFirewall(&firewall), 0u);
+
+  EXPECT_EQ(firewall->GetState(), 3u);
+  EXPECT_EQ(firewall->Disable(1), 0u);
+  EXPECT_EQ(firewall->IsEnabled(), 0);
+  EXPECT_EQ(firewall->GetState(), 1u);
+  EXPECT_EQ(firewall->Enable(1), 0u);
+  EXPECT_EQ(firewall->GetState(), 3u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/FirewallState", 2), 0u);
+  EXPECT_EQ(firewall->GetState(), 2u);
+  EXPECT_NE(control_.Journal().find("Firewall::Disable(1) -> 0\n"), std::string::npos);
+}
+
+TEST_F(DataLibraryTest, FirewallStoresTheCurrentNetworksRecordAndIntSettings) {
+  ASSERT_EQ(library_.Load(path_), 0u);
+  IZemroFirewall* firewall = nullptr;
+  ASSERT_EQ(library_.GetFirewall(&firewall), 0u);
+  std::vector<BYTE> record(zfw::kProfileSize);
+  DWORD flag = 0;
+  ASSERT_EQ(firewall->GetCurrentProfile(&flag, record.data()), 0u);
+  const DWORD mode = 3;
+  std::memcpy(record.data() + zfw::kProfileModeOffset, &mode, sizeof mode);
+
+  EXPECT_EQ(firewall->SetCurrentProfile(record.data()), 0u);
+  EXPECT_EQ(firewall->SetCurrentProfile(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(firewall->SetPropertyInt(u"zemrocfg://Firewall/Firewall/InternetLock", 1, 0), 0u);
+
+  std::vector<BYTE> stored(zfw::kProfileSize);
+  ASSERT_EQ(firewall->GetCurrentProfile(&flag, stored.data()), 0u);
+  EXPECT_EQ(stored, record);
+  int32_t locked = 0;
+  EXPECT_EQ(firewall->GetPropertyInt(u"zemrocfg://Firewall/Firewall/InternetLock", &locked), 0u);
+  EXPECT_EQ(locked, 1);
+  EXPECT_NE(control_.Journal().find("Firewall::SetCurrentProfile(3) -> 0\n"), std::string::npos);
 }
 
 TEST_F(DataLibraryTest, FirewallKeepsItsSettingsAndModeInTheStore) {

@@ -10,13 +10,12 @@
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
+#include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "sandbox/ToasterSnxScan.h"
 
 namespace {
 
-constexpr int kNothingToShow = 160;
-constexpr int kTrayNotUp = 21;
 constexpr int32_t kSandboxQuestionAlert = 6;
 constexpr int32_t kSandboxInfoToasterType = 6;
 

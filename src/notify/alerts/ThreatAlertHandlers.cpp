@@ -13,15 +13,13 @@
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
+#include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/ToasterWait.h"
 #include "suite/toast/Toast.h"
 #include "utilities/LinguisticCase.h"
 
 namespace {
-
-constexpr int kNothingToShow = 160;
-constexpr int kTrayNotUp = 21;
 
 constexpr int32_t kVirusFoundAlert = 0;
 constexpr int32_t kRootkitAlert = 1;

@@ -355,7 +355,11 @@ TEST_F(CSystemTrayEngineTest, TheEngineIsAskedToReloadItsLanguage) {
   engine_.ClearJournal();
   PostMessageW(tray_.GetSafeHwnd(), WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
   win32::testing::DispatchPending();
-  EXPECT_EQ(engine_.Journal(), "ReloadLanguage() -> 0\n");
+  EXPECT_EQ(engine_.Journal(),
+            "ReloadLanguage() -> 0\n"
+            "GetPropertyInt(zemrocfg://zemro5/ZMVX/ShowTaskbarIcon) -> 2\n"
+            "GetPropertyInt(zemrocfg://zemro5/UserInterface/AnimateIcon) -> 2\n")
+      << "the icon settings are applied again";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "notify/CSystemTray.h"
 #include "notify/TrayRequestHost.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/ZmPopupEventHandler.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"
 #include "notify/ZmToaster.h"
@@ -66,6 +67,7 @@ class RecordingRequestHost final : public TrayRequestHost {
   }
   LRESULT RunRequestedDialog(const TrayDialogRequest& request) override {
     calls.push_back(crt::FormatW(u"dialog %u %s %d", request.kind, request.page, request.modal));
+    lastDialog = request;
     return request.modal != 0 ? modalResult : reinterpret_cast<LRESULT>(modelessWindow);
   }
   void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
@@ -87,6 +89,37 @@ class RecordingRequestHost final : public TrayRequestHost {
     return messageBoxAnswer;
   }
 
+  bool RunScreenSaverSettings() override {
+    calls.push_back(u"screen-saver settings");
+    return screenSaverSettingsConfirmed;
+  }
+  LRESULT AskSettingsPassword(int32_t& answer, int32_t area, bool remember, bool quiet) override {
+    calls.push_back(crt::FormatW(u"password %d %d %d", area, remember ? 1 : 0, quiet ? 1 : 0));
+    answer = 1;
+    return passwordAnswer;
+  }
+  LRESULT AskConsentOnSecureDesktop(ZmConsentRequest* request) override {
+    calls.push_back(request != nullptr ? u"consent" : u"consent without a request");
+    return consentAnswer;
+  }
+  LRESULT StartRemoteAssistanceViewer() override {
+    calls.push_back(u"viewer");
+    return viewerAnswer;
+  }
+  LRESULT ShowUiExtensionEvent(const void*, ZmPopupEventHandler&) override {
+    calls.push_back(u"ui extension event");
+    return 0;
+  }
+  void RefreshProductState() override { calls.push_back(u"product state"); }
+  int32_t UiLanguage() override { return uiLanguage; }
+  void SetUiLanguage(int32_t language) override { uiLanguage = language; }
+  bool LoadLanguageResources(int32_t language) override {
+    calls.push_back(crt::FormatW(u"load language %d", language));
+    return languageLoads;
+  }
+  MainWindowState MainWindow() override { return mainWindow; }
+  void ReloadMainWindow(bool now) override { calls.push_back(now ? u"reload now" : u"reload at next show"); }
+
   const ZmPopupMessageParams& MessagePopup(size_t index) const {
     return dynamic_cast<const ZmPopupMessageParams&>(*popups.at(index));
   }
@@ -99,6 +132,14 @@ class RecordingRequestHost final : public TrayRequestHost {
   std::function<void()> whileCleanupOpen;
   std::vector<const MessageBoxRequest*> messageBoxes;
   LRESULT messageBoxAnswer = IDNO;
+  TrayDialogRequest lastDialog;
+  bool screenSaverSettingsConfirmed = false;
+  LRESULT passwordAnswer = 0;
+  LRESULT consentAnswer = 0;
+  LRESULT viewerAnswer = 0;
+  int32_t uiLanguage = 1033;
+  bool languageLoads = true;
+  MainWindowState mainWindow = MainWindowState::kNone;
 };
 
 // Stands for a record the tray only hands on.
@@ -127,7 +168,7 @@ class TrayPrivateMessagesTest : public ::testing::Test {
 
   // Sends from another thread of this process, serving the tray's thread meanwhile; `otherProcess` makes the
   // thread relay for another process, as the machine layer does.
-  LRESULT SendFromThread(UINT message, LPARAM lParam, DWORD otherProcess) {
+  LRESULT SendFromThread(UINT message, LPARAM lParam, DWORD otherProcess, WPARAM wParam = 0) {
     LRESULT result = 0;
     bool done = false;
     std::thread sender([&] {
@@ -135,7 +176,7 @@ class TrayPrivateMessagesTest : public ::testing::Test {
       if (otherProcess != 0) {
         relay = std::make_unique<win32::ScopedMessageSenderProcess>(otherProcess);
       }
-      result = SendMessageW(Tray(), message, 0, lParam);
+      result = SendMessageW(Tray(), message, wParam, lParam);
       PostMessageW(Tray(), WM_NULL, 0, 0);
       done = true;
     });
@@ -548,6 +589,231 @@ TEST_F(TrayPrivateMessagesTest, WithoutAHostNothingIsShown) {
   EXPECT_EQ(Send(WM_ZM_SHOW_REMOTE_TOASTER, 80, 5), -1);
   EXPECT_EQ(Send(WM_ZM_BROWSER_CLEANUP_SETTINGS, 0, 0), 0);
   EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(TrayPrivateMessagesTest, DialogRecordsRunTheirDialogModallyOnTheirPage) {
+  TrayAlertDialogRequest alert{u"IDR_HTM_DIALOG_ALERT_ROOTKIT", 1, 3, 2};
+  TrayFirewallQuestionRequest question{4, 5};
+  TrayNetworkDetectedRequest network{6, 7, 0};
+  host_.modalResult = 2;
+  struct Case {
+    UINT message;
+    LPARAM record;
+    const char16_t* dialog;
+    LRESULT answer;
+  };
+  const Case cases[] = {
+      {WM_ZM_RUN_ALERT_DIALOG, reinterpret_cast<LPARAM>(&alert), u"dialog 2 IDR_HTM_DIALOG_ALERT_ROOTKIT 1", 2},
+      {WM_ZM_RUN_FIREWALL_QUESTION, reinterpret_cast<LPARAM>(&question), u"dialog 4 IDR_HTM_DIALOG_ALERT_FIREWALL 1",
+       2},
+      {WM_ZM_RUN_NETWORK_DETECTED, reinterpret_cast<LPARAM>(&network), u"dialog 5 IDR_HTM_DIALOG_NETWORK_DETECTED 1",
+       0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    host_.calls.clear();
+    EXPECT_EQ(Send(c.message, 0, 0), -1) << "a null record";
+    EXPECT_EQ(SendFromThread(c.message, c.record, 4711), -1) << "a record of another process";
+    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_EQ(Send(c.message, 0, c.record), c.answer);
+    EXPECT_EQ(host_.calls, std::vector<std::u16string>{c.dialog});
+  }
+  EXPECT_EQ(network.result, 2) << "the detected network's record gets the dialog's result";
+  TrayAlertDialogRequest noPage{nullptr, 1, 3, 2};
+  host_.calls.clear();
+  EXPECT_EQ(SendRecord(WM_ZM_RUN_ALERT_DIALOG, noPage), 0);
+  EXPECT_TRUE(host_.calls.empty()) << "an alert without its page names no dialog";
+}
+
+// The alert's record keeps its values in another order than the dialog takes them.
+TEST_F(TrayPrivateMessagesTest, DialogRecordsHandTheirValuesOnInTheDialogsOrder) {
+  TrayAlertDialogRequest alert{u"IDR_HTM_DIALOG_ALERT", 11, 33, 22};
+  SendRecord(WM_ZM_RUN_ALERT_DIALOG, alert);
+  EXPECT_EQ(host_.lastDialog.first, 11);
+  EXPECT_EQ(host_.lastDialog.second, 22);
+  EXPECT_EQ(host_.lastDialog.third, 33);
+  TrayFirewallQuestionRequest question{44, 55};
+  SendRecord(WM_ZM_RUN_FIREWALL_QUESTION, question);
+  EXPECT_EQ(host_.lastDialog.first, 44);
+  EXPECT_EQ(host_.lastDialog.second, 55);
+  TrayNetworkDetectedRequest network{66, 77, 0};
+  SendRecord(WM_ZM_RUN_NETWORK_DETECTED, network);
+  EXPECT_EQ(host_.lastDialog.first, 66);
+  EXPECT_EQ(host_.lastDialog.second, 77);
+}
+
+TEST_F(TrayPrivateMessagesTest, TheScreenSaverSettingsAnswerWhetherTheyWereConfirmed) {
+  for (const bool confirmed : {false, true}) {
+    host_.screenSaverSettingsConfirmed = confirmed;
+    EXPECT_EQ(Send(WM_ZM_SCREEN_SAVER_SETTINGS, 0, 0), confirmed ? 1 : 0);
+  }
+  EXPECT_EQ(host_.calls, (std::vector<std::u16string>{u"screen-saver settings", u"screen-saver settings"}));
+}
+
+TEST_F(TrayPrivateMessagesTest, CommandTextsRunOnlyWhenTheyHaveText) {
+  struct Case {
+    const char16_t* text;
+    bool runs;
+    LRESULT answer;
+    std::vector<std::u16string> calls;
+  };
+  const Case cases[] = {{u"load_page:page_scan", true, 1, {u"command load_page:page_scan on none"}},
+                        {u"load_page:page_scan", false, 0, {u"command load_page:page_scan on none"}},
+                        {u"", true, 0, {}},
+                        {nullptr, true, 0, {}}};
+  for (const Case& c : cases) {
+    sink_.calls.clear();
+    sink_.commandRuns = c.runs;
+    EXPECT_EQ(Send(WM_ZM_RUN_COMMAND_TEXT, 0, reinterpret_cast<LPARAM>(c.text)), c.answer);
+    EXPECT_EQ(sink_.calls, c.calls);
+  }
+  sink_.calls.clear();
+  EXPECT_EQ(Send(WM_ZM_FIX_UNPROTECTED, 0, 0), 0);
+  EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"command app:fix_unprotected 0"});
+}
+
+TEST_F(TrayPrivateMessagesTest, ALanguageIdAnswersWhetherItsResourcesLoaded) {
+  for (const bool loads : {true, false}) {
+    host_.languageLoads = loads;
+    EXPECT_EQ(Send(WM_ZM_LOAD_LANGUAGE, 0, 1031), loads ? 1 : 0);
+  }
+  EXPECT_EQ(host_.calls, (std::vector<std::u16string>{u"load language 1031", u"load language 1031"}));
+}
+
+TEST_F(TrayPrivateMessagesTest, ThePasswordGateNeedsAnAnswerCellAndWritesIt) {
+  int32_t answer = 0;
+  TrayPasswordRequest request{&answer, 406, 1, 0};
+  host_.passwordAnswer = 487;
+  EXPECT_EQ(SendRecord(WM_ZM_ASK_SETTINGS_PASSWORD, request), 487);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(host_.calls, std::vector<std::u16string>{u"password 406 1 0"});
+  TrayPasswordRequest noCell{nullptr, 406, 1, 1};
+  EXPECT_EQ(SendRecord(WM_ZM_ASK_SETTINGS_PASSWORD, noCell), 0);
+  EXPECT_EQ(Send(WM_ZM_ASK_SETTINGS_PASSWORD, 0, 0), 0);
+  EXPECT_EQ(host_.calls.size(), 1u);
+}
+
+TEST_F(TrayPrivateMessagesTest, TheConsentQuestionTheViewerAndUiExtensionEventsReachTheProgram) {
+  StandInRecord consent{};
+  host_.consentAnswer = 87;
+  EXPECT_EQ(Send(WM_ZM_ASK_CONSENT, 0, 0), 87) << "the desktop call decides about a missing request";
+  host_.consentAnswer = 0;
+  EXPECT_EQ(SendRecord(WM_ZM_ASK_CONSENT, consent), 0);
+  host_.viewerAnswer = 5;
+  EXPECT_EQ(Send(WM_ZM_START_ASSISTANCE_VIEWER, 0, 0), 5);
+  StandInRecord event{};
+  struct Poller final : ZmPopupEventHandler {
+    void OnClosed(int) override {}
+  } poller;
+  EXPECT_EQ(Send(WM_ZM_UI_EXTENSION_EVENT, reinterpret_cast<WPARAM>(&event), reinterpret_cast<LPARAM>(&poller)), 0);
+  EXPECT_EQ(Send(WM_ZM_UI_EXTENSION_EVENT, 0, reinterpret_cast<LPARAM>(&poller)), -1);
+  EXPECT_EQ(Send(WM_ZM_UI_EXTENSION_EVENT, reinterpret_cast<WPARAM>(&event), 0), -1);
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::u16string>{u"consent without a request", u"consent", u"viewer", u"ui extension event"}));
+}
+
+TEST_F(TrayPrivateMessagesTest, ProgramRecordsOfAnotherProcessAreRefused) {
+  constexpr DWORD kOtherProcess = 31337;
+  const char16_t command[] = u"load_page:page_scan";
+  int32_t answer = 0;
+  TrayPasswordRequest password{&answer, 406, 1, 0};
+  StandInRecord consent{};
+  StandInRecord event{};
+  struct Poller final : ZmPopupEventHandler {
+    void OnClosed(int) override {}
+  } poller;
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT refused;
+  };
+  const Case cases[] = {
+      {WM_ZM_RUN_COMMAND_TEXT, 0, reinterpret_cast<LPARAM>(command), 0},
+      {WM_ZM_ASK_SETTINGS_PASSWORD, 0, reinterpret_cast<LPARAM>(&password), 0},
+      {WM_ZM_ASK_CONSENT, 0, reinterpret_cast<LPARAM>(&consent), -1},
+      {WM_ZM_UI_EXTENSION_EVENT, reinterpret_cast<WPARAM>(&event), reinterpret_cast<LPARAM>(&poller), -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(SendFromThread(c.message, c.lParam, kOtherProcess, c.wParam), c.refused);
+    SendFromThread(c.message, c.lParam, 0, c.wParam);
+  }
+  EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"command load_page:page_scan on none"})
+      << "only the engine thread's command ran";
+  EXPECT_EQ(host_.calls, (std::vector<std::u16string>{u"password 406 1 0", u"consent", u"ui extension event"}));
+}
+
+TEST_F(TrayPrivateMessagesTest, AnotherProcessAsksForTheNagScreenAsAPopupRequest) {
+  COPYDATASTRUCT data{0x10203045, 0, nullptr};
+  EXPECT_EQ(Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+  ASSERT_EQ(host_.popups.size(), 1u);
+  const auto& shown = dynamic_cast<const ZmRemoteContentDialogParams&>(*host_.popups[0]);
+  EXPECT_EQ(shown.url.Str(), u"IDR_HTM_DIALOG_NAG_SCREEN");
+  EXPECT_EQ(shown.elementId, 86);
+  EXPECT_EQ(shown.deferrable, 0);
+  EXPECT_EQ(shown.visible, 0) << "out of sight until its content came";
+}
+
+// The refresh after the engine's language changed, with the simulated engine's setting.
+class LanguageRefreshTest : public TrayPrivateMessagesTest {
+ protected:
+  void Refresh() {
+    host_.calls.clear();
+    engine_.ClearJournal();
+    Send(WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
+  }
+  int32_t EngineLanguage() {
+    int32_t language = 0;
+    EXPECT_EQ(engine_.Core().GetPropertyInt(u"zemrocfg://zemro5/Languages/Engine", &language), 0u);
+    return language;
+  }
+};
+
+TEST_F(LanguageRefreshTest, TheInterfaceFollowsTheEnginesLanguageOrGoesBack) {
+  struct Case {
+    int32_t engine;
+    bool loads;
+    std::vector<std::u16string> calls;
+    int32_t uiAfter;
+    int32_t engineAfter;
+  };
+  const Case cases[] = {{1033, true, {u"product state"}, 1033, 1033},
+                        {1031, true, {u"product state", u"load language 1031"}, 1031, 1031},
+                        {1031, false, {u"product state", u"load language 1031"}, 1033, 1033}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    host_.uiLanguage = 1033;
+    host_.languageLoads = c.loads;
+    SetCore(u"zemrocfg://zemro5/Languages/Engine", c.engine);
+    Refresh();
+    EXPECT_EQ(host_.calls, c.calls);
+    EXPECT_EQ(host_.uiLanguage, c.uiAfter);
+    EXPECT_EQ(EngineLanguage(), c.engineAfter);
+    EXPECT_NE(engine_.Journal().find("ReloadLanguage"), std::string::npos);
+  }
+}
+
+TEST_F(LanguageRefreshTest, TheMainWindowReloadsNowWhenShownElseAtItsNextShow) {
+  struct Case {
+    MainWindowState state;
+    std::vector<std::u16string> calls;
+  };
+  const Case cases[] = {{MainWindowState::kNone, {u"product state"}},
+                        {MainWindowState::kHidden, {u"product state", u"reload at next show"}},
+                        {MainWindowState::kVisible, {u"product state", u"reload now"}}};
+  SetCore(u"zemrocfg://zemro5/Languages/Engine", 1033);
+  for (const Case& c : cases) {
+    host_.mainWindow = c.state;
+    Refresh();
+    EXPECT_EQ(host_.calls, c.calls);
+  }
+}
+
+TEST_F(LanguageRefreshTest, TheIconSettingsAreAppliedAgain) {
+  tray_.ShowIcon();
+  ASSERT_FALSE(tray_.IsIconHidden());
+  SetCore(u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon", 0);
+  Refresh();
+  EXPECT_TRUE(tray_.IsIconHidden());
 }
 
 }  // namespace

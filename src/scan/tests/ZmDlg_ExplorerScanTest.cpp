@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,8 +13,10 @@
 #include "htmlui/testing/RecordingApp.h"
 #include "notify/TrayWindowMessages.h"
 #include "scan/UiStartedScanTasks.h"
+#include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
@@ -82,6 +86,110 @@ TEST_F(ZmDlg_ExplorerScanTest, AnEmptyPlaceGetsAnExplorerScanWindow) {
   std::unique_ptr<CWnd> held;
   ShowExplorerScanWindow(held, tray_);
   EXPECT_NE(dynamic_cast<ZmDlg_ExplorerScan*>(held.get()), nullptr);
+}
+
+// Boxes as the scan behaviour draws them; the results dialog is only recorded.
+class BoxesExplorerScan : public ZmDlg_ExplorerScan {
+ public:
+  explicit BoxesExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray) {
+    SetHtmlText(
+        "<html><body><div id=dlg_content><div id=s_boxes_ctnr>"
+        "<caption id=first taskID='{A}' results=error status=done>a</caption>"
+        "<caption id=second taskID='{B}' status=paused>b</caption>"
+        "<caption id=third status=running>c</caption></div></div></body></html>");
+  }
+  UINT Uid(std::u16string_view id) const { return GetElementW(id).get_element_uid(); }
+
+  std::vector<std::pair<std::u16string, std::u16string>> shown;
+
+ protected:
+  void RunScanResults(const std::u16string& scanNumber, const std::u16string& results) override {
+    shown.emplace_back(scanNumber, results);
+  }
+};
+
+TEST_F(ZmDlg_ExplorerScanTest, AHiddenWindowOpensNoResults) {
+  auto* window = new BoxesExplorerScan(tray_);
+  std::unique_ptr<CWnd> held(window);
+  ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
+  window->ShowWindow(SW_HIDE);
+  SendMessageW(window->GetSafeHwnd(), WM_ZM_EXPLORER_SCAN_FINISHED, 3, window->Uid(u"first"));
+  EXPECT_TRUE(window->shown.empty());
+  EXPECT_NE(window->GetElementW(u"first").get_element_uid(), 0u);
+  EXPECT_FALSE(TrayHeardTheClose());
+}
+
+TEST_F(ZmDlg_ExplorerScanTest, FinishedBoxesShowTheirResultsAndTheLastClosesTheWindow) {
+  auto* window = new BoxesExplorerScan(tray_);
+  std::unique_ptr<CWnd> held(window);
+  ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
+  window->ShowWindow(SW_SHOWNORMAL);
+  SendMessageW(window->GetSafeHwnd(), WM_ZM_EXPLORER_SCAN_FINISHED, 3, window->Uid(u"first"));
+  using Shown = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(window->shown, (Shown{{u"3", u"show_err_found"}}));
+  EXPECT_FALSE(window->GetElementW(u"first").is_valid());
+  EXPECT_TRUE(window->GetElementW(u"second").is_valid());
+  window->GetElementW(u"second").set_attribute("results", u"vir_found");
+  SendMessageW(window->GetSafeHwnd(), WM_ZM_EXPLORER_SCAN_FINISHED, 4, window->Uid(u"second"));
+  EXPECT_EQ(window->shown.back(), (std::pair<std::u16string, std::u16string>{u"4", u"show_vir_found"}));
+  EXPECT_FALSE(window->GetElementW(u"second").is_valid());
+  EXPECT_FALSE(TrayHeardTheClose());
+  SendMessageW(window->GetSafeHwnd(), WM_ZM_EXPLORER_SCAN_FINISHED, 5, window->Uid(u"third"));
+  EXPECT_EQ(window->shown.back(), (std::pair<std::u16string, std::u16string>{u"5", u""}));
+  EXPECT_EQ(window->GetSafeHwnd(), nullptr) << "the last box closes the window";
+  EXPECT_TRUE(TrayHeardTheClose());
+}
+
+TEST_F(ZmDlg_ExplorerScanTest, ClosingWithRunningScansAsksAndNoKeepsTheWindow) {
+  auto* window = new BoxesExplorerScan(tray_);
+  std::unique_ptr<CWnd> held(window);
+  ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
+  win32::ClearRecorders();
+  win32::SetMessageBoxAnswer(IDNO);
+  window->OnCancel();
+  ASSERT_EQ(win32::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(win32::RecordedMessageBoxes()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_NE(window->GetSafeHwnd(), nullptr);
+  win32::SetMessageBoxAnswer(IDYES);
+  window->OnOK();
+  EXPECT_EQ(window->GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(TrayHeardTheClose());
+  win32::ClearRecorders();
+}
+
+TEST_F(ZmDlg_ExplorerScanTest, ClosingWithoutRunningScansAsksNothing) {
+  auto* window = new BoxesExplorerScan(tray_);
+  std::unique_ptr<CWnd> held(window);
+  ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
+  for (const char16_t* id : {u"second", u"third"}) {
+    window->GetElementW(id).set_attribute("status", u"done");
+  }
+  win32::ClearRecorders();
+  EXPECT_TRUE(window->ConfirmStopScans());
+  EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
+}
+
+// Far more boxes than any screen holds.
+class TallExplorerScan : public ZmDlg_ExplorerScan {
+ public:
+  explicit TallExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray) {
+    SetHtmlText(
+        "<html><body><div id=s_boxes_ctnr><caption style='display:block;height:5000px'>a</caption>"
+        "</div></body></html>");
+  }
+};
+
+TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
+  auto* window = new TallExplorerScan(tray_);
+  std::unique_ptr<CWnd> held(window);
+  ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
+  window->RestorePlacement(kStoredPlacement);
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT placed{};
+  window->GetWindowRect(&placed);
+  EXPECT_EQ(placed.bottom - placed.top, area.bottom - area.top);
+  EXPECT_GE(placed.top, area.top);
 }
 
 TEST(UiStartedScanTasksTest, ARegisteredTaskIsKnownAsStartedByTheUserInterface) {

@@ -27,6 +27,8 @@
 #include "settings/adapters/ZmCfg_TheWindow.h"
 #include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
+#include "settings/adapters/sandbox/ZmCfg_SdmoorClipboard.h"
+#include "settings/adapters/sandbox/ZmCfg_SdmoorHotkey.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxAdditionalApp.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxCheckbox.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxIAccessFlags.h"
@@ -38,6 +40,7 @@
 #include "settings/adapters/sandbox/ZmCfg_SnxListVirtFolders.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxReportFile.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxShellIntegration.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxStorage.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxWebCleanup.h"
 #include "settings/interfaces/BindingDefinition.h"
 
@@ -56,7 +59,7 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"firewall_property", u"ZmCfg_FirewallProperty", &Make<ZmCfg_FirewallProperty>},
     {u"firewall_profile_list", u"ZmCfg_FirewallProfileList", &Make<ZmCfg_FirewallProfileList>},
     {u"snx_checkbox", u"ZmCfg_SnxCheckbox", &Make<ZmCfg_SnxCheckbox>},
-    {u"snx_storage", u"ZmCfg_SnxStorage", nullptr},
+    {u"snx_storage", u"ZmCfg_SnxStorage", &Make<ZmCfg_SnxStorage>},
     {u"snx_iaccessflags", u"ZmCfg_SnxIAccessFlags", &Make<ZmCfg_SnxIAccessFlags>},
     {u"snx_shell_integration", u"ZmCfg_SnxShellIntegration", &Make<ZmCfg_SnxShellIntegration>},
     {u"snx_additional_applications", u"ZmCfg_SnxAdditionalApp", &Make<ZmCfg_SnxAdditionalApp>},
@@ -68,8 +71,8 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"snx_list_privacy", u"ZmCfg_SnxListPrivacy", &Make<ZmCfg_SnxListPrivacy>},
     {u"snx_list_exclude", u"ZmCfg_SnxListExclude", &Make<ZmCfg_SnxListExclude>},
     {u"snx_list_access", u"ZmCfg_SnxListAccess", &Make<ZmCfg_SnxListAccess>},
-    {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", nullptr},
-    {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", nullptr},
+    {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", &Make<ZmCfg_SdmoorHotkey>},
+    {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", &Make<ZmCfg_SdmoorClipboard>},
     {u"white_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
     {u"black_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
     {u"proxy_settings", u"ZmCfg_Proxy", &Make<ZmCfg_Proxy>},

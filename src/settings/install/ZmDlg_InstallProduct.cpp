@@ -9,6 +9,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "settings/install/RunningInstallations.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 
@@ -130,6 +131,7 @@ bool ZmDlg_InstallProduct::StartWorker() {
 // Only the request, the cancel flag and the window's handle are shared with the dialog. Without the engine
 // the download fails at once, so the page can be closed.
 void ZmDlg_InstallProduct::RunWorker(HWND dialog) {
+  const settings::RunningInstallation running;
   const settings::InstallMessenger tell = [dialog](UINT message, WPARAM wParam) {
     PostMessageW(dialog, message, wParam, 0);
   };

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crt/WinTypes.h"
 
@@ -63,6 +64,11 @@ struct DriveInfo {
   DWORD maximumComponentLength = 255;
   std::u16string device;  // empty: "\Device\HarddiskVolume" and a number of the letter
   std::optional<FreeSpace> space;
+  DWORD busType = 11;    // STORAGE_BUS_TYPE: 11 SATA, 7 USB
+  DWORD diskNumber = 0;  // the physical disk the volume lies on ("\\.\PhysicalDrive0")
+  // The disk's IDENTIFY DEVICE data (256 words; word 217 is the rotation rate, 1 for a solid-state disk);
+  // empty: the disk answers no ATA or IDE pass-through.
+  std::vector<WORD> identify;
 };
 
 // Sets what a drive letter answers for the object's lifetime and puts the previous answer back.

@@ -55,4 +55,5 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 // STILL_ACTIVE until the child has ended.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 DWORD GetProcessId(HANDLE process);
+// The window system answers it (win32/Desktop.h): one definition, however a program links.
 BOOL AllowSetForegroundWindow(DWORD processId);

@@ -176,3 +176,8 @@ DWORD CZemroUtil::StartZemroService(DWORD mode) {
   UtilMachine::Instance().Record("StartZemroService", std::to_string(mode), ERROR_SUCCESS);
   return ERROR_SUCCESS;
 }
+
+DWORD CZemroUtil::RebootSystem(DWORD flags) {
+  UtilMachine::Instance().Record("RebootSystem", std::to_string(flags), ERROR_SUCCESS);
+  return ERROR_SUCCESS;
+}

@@ -59,6 +59,13 @@ TEST_F(CZemroUtilTest, AnswersAsSetAndRecordsTheCalls) {
                                       "StartZemroService(1) -> 0"}));
 }
 
+// The machine running the tests must never restart: the call is only recorded.
+TEST_F(CZemroUtilTest, ARebootIsRecordedWithItsFlags) {
+  EXPECT_EQ(util_.RebootSystem(2), 0u);
+
+  EXPECT_EQ(suite::util::RecordedUtilCalls(), std::vector<std::string>{"RebootSystem(2) -> 0"});
+}
+
 TEST_F(CZemroUtilTest, ASignedFileFailsOnceChanged) {
   const std::u16string installer = u"C:\\Users\\user\\Downloads\\setup.exe";
   WriteFile(installer, "signed content");

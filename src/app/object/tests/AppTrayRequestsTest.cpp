@@ -1,5 +1,7 @@
 #include "app/object/AppTrayRequests.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -7,17 +9,25 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/ZfwDlg_Question.h"
-#include "app/dialogs/ZmDlg_Alert.h"
+#include "app/dialogs/alert/ZmDlg_Alert.h"
+#include "app/object/PendingSteps.h"
+#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "firewall/ZfwDlg_NetworkDetected.h"
+#include "hlengine/EngineTypes.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/ZmPopupEventHandler.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "notify/toasters/ZmChromeInstalationPopup.h"
+#include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
+#include "notify/toasters/ZmOnlinePopupVpsUpdated.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
@@ -83,12 +93,21 @@ TEST_F(AppTrayRequestsTest, TheCountDownDialogRunsOnTheText) {
   EXPECT_EQ(ran, std::vector<std::string>{typeid(ZmHtm_DlgCountDown).name()});
 }
 
-TEST_F(AppTrayRequestsTest, RemoteToastersOfTheKindsStillToComeAreRecorded) {
-  for (const int32_t kind : {3, 19, 5}) {
-    EXPECT_EQ(requests_.RemoteToasterFactory(kind), GetPopupWithChildFrameFactory());
+TEST_F(AppTrayRequestsTest, RemoteToasterKindsPickTheirToasters) {
+  struct Case {
+    int32_t kind;
+    const char* toaster;
+  };
+  const Case cases[] = {{3, typeid(ZmOnlinePopupVpsUpdated).name()},
+                        {19, typeid(ZmChromeInstalationPopup).name()},
+                        {5, typeid(ZmHtm_PopupWithChildFrame).name()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::unique_ptr<ZmToaster> toaster = requests_.RemoteToasterFactory(c.kind)->Create();
+    ASSERT_NE(toaster, nullptr);
+    EXPECT_EQ(typeid(*toaster).name(), std::string(c.toaster));
   }
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"ZmOnlinePopupVpsUpdated::GetFactory", "ZmChromeInstalationPopup::GetFactory"}));
+  EXPECT_EQ(requests_.RemoteToasterFactory(5), GetPopupWithChildFrameFactory()) << "the child-frame factory is shared";
 }
 
 TEST_F(AppTrayRequestsTest, AMessageBoxRequestShowsItsValuesAndAnswersTheBoxsAnswer) {
@@ -111,6 +130,67 @@ TEST_F(AppTrayRequestsTest, AMessageBoxRequestShowsItsValuesAndAnswersTheBoxsAns
   EXPECT_EQ(boxes[1].owner, GetDesktopWindow()) << "a request without an owner";
   win32::ClearRecorders();
   DestroyWindow(owner);
+}
+
+TEST_F(AppTrayRequestsTest, TheScreenSaverSettingsAnswerWhetherTheyEndedWithOne) {
+  for (const INT_PTR ending : {INT_PTR{1}, INT_PTR{2}}) {
+    SCOPED_TRACE(ending);
+    std::string ran;
+    mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
+      ran = typeid(dialog).name();
+      dialog.EndDialog(ending);
+    });
+    EXPECT_EQ(requests_.RunScreenSaverSettings(), ending == 1);
+    EXPECT_EQ(ran, typeid(ZmDlg_Settings).name());
+  }
+}
+
+TEST_F(AppTrayRequestsTest, RequestsWhoseCodeIsStillToComeAreRecorded) {
+  app::ClearPendingSteps();
+  EXPECT_EQ(requests_.StartRemoteAssistanceViewer(), 0) << "the stand-in library has no viewer";
+  struct Poller final : ZmPopupEventHandler {
+    void OnClosed(int) override {}
+  } poller;
+  const int32_t event = 0;
+  EXPECT_EQ(requests_.ShowUiExtensionEvent(&event, poller), 0);
+  requests_.ReloadMainWindow(false);
+  EXPECT_EQ(app::RecordedPendingSteps(),
+            (std::vector<std::string>{"CUiExtensionEventsPoller event", "Zm5_MainWnd reload at the next show"}));
+}
+
+TEST_F(AppTrayRequestsTest, AMainWindowWithoutItsWindowIsNone) {
+  EXPECT_EQ(requests_.MainWindow(), MainWindowState::kNone);
+}
+
+// The new-network dialog on a page of the question's elements; OK stores the chosen mode in the profile.
+TEST_F(AppTrayRequestsTest, TheNewNetworkDialogWritesTheChosenModeIntoTheProfile) {
+  struct Case {
+    const char* word;
+    bool friends;
+    int32_t mode;
+  };
+  const Case cases[] = {{"private", true, 1}, {"private", false, 2}, {"public", false, 3}, {"other", true, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::vector<BYTE> profile(zfw::kProfileSize, 0);
+    const int32_t before = 7;
+    std::memcpy(profile.data() + zfw::kProfileModeOffset, &before, sizeof before);
+    int32_t remember = 0;
+    ZfwDlg_NetworkDetected dialog(profile.data(), &remember);
+    mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& shown) {
+      auto& question = dynamic_cast<ZfwDlg_NetworkDetected&>(shown);
+      if (c.friends) {
+        question.GetElementW(u"friends").set_state(STATE_CHECKED);
+      }
+      question.OnOK();
+    });
+    const std::string page = std::string("<html><body><div id=\"mode_nest\" mode=\"") + c.word +
+                             "\"></div><input type=\"checkbox\" id=\"friends\"/></body></html>";
+    EXPECT_EQ(dialog.DoModalHtml(reinterpret_cast<const BYTE*>(page.data()), page.size()), IDOK);
+    int32_t mode = 0;
+    std::memcpy(&mode, profile.data() + zfw::kProfileModeOffset, sizeof mode);
+    EXPECT_EQ(mode, c.mode);
+  }
 }
 
 }  // namespace

@@ -316,6 +316,63 @@ class ForwardingCore : public IZemroCore {
                                    done, shield, action, batch);
   }
   DWORD EndItemActions(DWORD batch) override { return inner_.EndItemActions(batch); }
+  // Shield control.
+  IZemroProvider* GetEmailShield() override { return inner_.GetEmailShield(); }
+  IZemroProvider* GetFileSystemShield() override { return inner_.GetFileSystemShield(); }
+  IZemroProvider* GetWebShield() override { return inner_.GetWebShield(); }
+  IZemroProvider* GetAntiSpamShield() override { return inner_.GetAntiSpamShield(); }
+  IZemroProvider* GetBehaviorShield() override { return inner_.GetBehaviorShield(); }
+  IZemroProvider* GetSharepointShield() override { return inner_.GetSharepointShield(); }
+  IZemroProvider* GetExchangeShield() override { return inner_.GetExchangeShield(); }
+  IZemroProvider* GetZuzuvuRudOzavuv() override { return inner_.GetZuzuvuRudOzavuv(); }
+  DWORD SetSilentMode(BOOL on) override { return inner_.SetSilentMode(on); }
+  DWORD SignalEvent(DWORD id, DWORD value) override { return inner_.SignalEvent(id, value); }
+  // The home page's status summary and the cloud-services page.
+  DWORD RefreshStatus() override { return inner_.RefreshStatus(); }
+  DWORD GetCloudConnectionState(BYTE* record, DWORD size) override {
+    return inner_.GetCloudConnectionState(record, size);
+  }
+  DWORD ReportFeatureUsage(DWORD feature, const char* text, DWORD length) override {
+    return inner_.ReportFeatureUsage(feature, text, length);
+  }
+  // Settings packages and samples for the lab.
+  DWORD ExportSettings(LPCWSTR packagePath, DWORD componentMask, DWORD programVersion) override {
+    return inner_.ExportSettings(packagePath, componentMask, programVersion);
+  }
+  DWORD OpenSettingsPackage(LPCWSTR packagePath, LPCWSTR extractionFolder, DWORD* componentMask,
+                            int32_t* editionType) override {
+    return inner_.OpenSettingsPackage(packagePath, extractionFolder, componentMask, editionType);
+  }
+  DWORD ImportSettings(LPCWSTR extractionFolder, DWORD componentMask) override {
+    return inner_.ImportSettings(extractionFolder, componentMask);
+  }
+  DWORD SubmitFile(LPCWSTR file, LPCWSTR displayName, LPCWSTR subject, DWORD kind, DWORD flags, DWORD fieldCount,
+                   const ZemroSubmitField* fields) override {
+    return inner_.SubmitFile(file, displayName, subject, kind, flags, fieldCount, fields);
+  }
+  // Sandbox storage, the Sandmoor desktop's hot key and clipboard.
+  DWORD GetSandboxStorageDriveFlags(HANDLE config, int32_t* choice, LPCWSTR* volume, LPCWSTR* folder) override {
+    return inner_.GetSandboxStorageDriveFlags(config, choice, volume, folder);
+  }
+  DWORD SetSandboxStorageDriveFlags(HANDLE config, int32_t choice, LPCWSTR volume, LPCWSTR folder) override {
+    return inner_.SetSandboxStorageDriveFlags(config, choice, volume, folder);
+  }
+  DWORD GetSandboxStorageMountFlags(HANDLE config, int32_t* flags, WCHAR* letter) override {
+    return inner_.GetSandboxStorageMountFlags(config, flags, letter);
+  }
+  DWORD SetSandboxStorageMountFlags(HANDLE config, int32_t flags, WCHAR letter) override {
+    return inner_.SetSandboxStorageMountFlags(config, flags, letter);
+  }
+  DWORD SetSandmoorHotkey(HANDLE config, int32_t enabled, int32_t ctrl, int32_t alt, int32_t shift, int32_t win,
+                          BYTE key) override {
+    return inner_.SetSandmoorHotkey(config, enabled, ctrl, alt, shift, win, key);
+  }
+  DWORD GetSandmoorClipboard(HANDLE config, int32_t* enabled, int32_t* choice) override {
+    return inner_.GetSandmoorClipboard(config, enabled, choice);
+  }
+  DWORD SetSandmoorClipboard(HANDLE config, int32_t enabled, int32_t choice) override {
+    return inner_.SetSandmoorClipboard(config, enabled, choice);
+  }
 
  private:
   IZemroCore& inner_;

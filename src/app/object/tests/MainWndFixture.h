@@ -106,7 +106,7 @@ class MainWndFixture : public Zm5_AppFixture {
     return *window_;
   }
   MainWindowUnderTest& OpenWindow() {
-    MakeWindow().Open();
+    MakeWindow().ShowAndActivate();
     return *window_;
   }
   static void SetEngineInt(const char16_t* url, int32_t value) {

@@ -125,6 +125,13 @@ const std::set<std::u16string_view> kDispatcherBodies = {
     u"start_service",           u"switch_to_sandmoor",  u"auto_update_on",      u"self_defense_on",
     u"stop_tunnelix",           u"snx_storage_unmount", u"skipfast_start_scan", u"skipfast_create_hdd",
     u"install_mobile_security", u"hns_stop_scan",       u"unpair_device",       u"fix_system_time"};
+// The protection words, whose handlers have tests of their own.
+const std::set<std::u16string_view> kProtectionWords = {
+    u"fix_unprotected", u"shields_on", u"shield_on", u"set_network_lock", u"set_silent_mode", u"fw_on", u"set_fw_mode"};
+
+bool HasOwnHandler(std::u16string_view word) {
+  return kDispatcherBodies.contains(word) || kProtectionWords.contains(word);
+}
 
 TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
   std::vector<std::u16string_view> words;
@@ -137,8 +144,7 @@ TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
 
 TEST(AppCommandTableTest, OnlyTheBuiltWordsHaveHandlersOfTheirOwn) {
   for (const ZmAppCommand& command : app::AppCommands()) {
-    EXPECT_EQ(command.handler == &app::RecordCommand, !kDispatcherBodies.contains(command.word))
-        << crt::Utf16ToUtf8(command.word);
+    EXPECT_EQ(command.handler == &app::RecordCommand, !HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
   }
 }
 
@@ -173,6 +179,9 @@ TEST_F(Zm5_AppTest, TheSharedRecorderWritesTheWordItsArgumentsAndItsParameters) 
 TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   EXPECT_EQ(std::size(kCommandWords), 90u);
   EXPECT_EQ(kDispatcherBodies.size(), 12u);
+  // Without the engine fw_on tells the user in a message box: the framework's box, which ends at once, stands
+  // in for the program's page.
+  htmlui::ResourceModules().common.Free();
   for (std::u16string_view word : kCommandWords) {
     app::ClearPendingSteps();
     ZmHtm_Command command(u"app:" + std::u16string(word));
@@ -182,7 +191,7 @@ TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
       FinishMobileSecurityCheck();
       app::ClearPendingSteps();
     }
-    if (!kDispatcherBodies.contains(word)) {
+    if (!HasOwnHandler(word)) {
       EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{crt::Utf16ToUtf8(word)});
     }
   }
@@ -195,11 +204,11 @@ TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
     EXPECT_FALSE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
   }
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
-  for (std::u16string_view text : {u"app::shields_on", u"shields_on"}) {
+  for (std::u16string_view text : {u"app::statistics", u"statistics"}) {
     app::ClearPendingSteps();
     ZmHtm_Command command{text};
     EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
-    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"shields_on"});
+    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"statistics"});
   }
 }
 

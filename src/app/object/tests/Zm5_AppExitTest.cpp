@@ -52,7 +52,7 @@ constexpr std::string_view kExitSteps[] = {
     "DestroyApplicationIcons",
 };
 
-const std::set<std::string_view> kRecordedExitSteps = {"WaitForProductInstallThread", "DeleteFrameWindows"};
+const std::set<std::string_view> kRecordedExitSteps = {"DeleteFrameWindows"};
 
 // The steps that run only when there is something to end: the engine connected, the secure taskbar made, the
 // browser started, the tray window made.
@@ -106,7 +106,7 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ExitInstance();
       },
       ::testing::ExitedWithCode(0),
-      "steps: WaitForProductInstallThread DeleteFrameWindows "
+      "steps: DeleteFrameWindows "
       // The analytics window, deleted after the engine is let go, still hands it its placement.
       "journal: Disconnect\\(\\) -> 0;SetUIValue\\(rect_v8_GOOGLE_ANALYTICS_DUMMY, 16\\) -> 0; cookies saved: 1 "
       "queued popups: 0 pool: 0 analytics: 0");

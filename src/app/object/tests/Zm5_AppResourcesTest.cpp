@@ -39,6 +39,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
       {u"popup_scan_progress", true,
        "<div id=\"popup_scan_progress\"><b>%s</b> <span class=\"percent\">%s</span></div>"},
       {u"popup_scan_progress", false, "<b>%s</b> <span class=\"percent\">%s</span>"},
+      {u"popup_ssaver_scan", true, "<div id=\"popup_ssaver_scan\"><b>%s</b> <span class=\"percent\">%s</span></div>"},
       {u"no_such_template", true, nullptr},
       {u"#popup_scan_progress", true, nullptr},
       {nullptr, true, nullptr},

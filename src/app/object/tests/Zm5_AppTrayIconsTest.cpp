@@ -110,7 +110,12 @@ TEST_F(Zm5_AppTrayIconsTest, TheTrayReachesTheApplication) {
   EXPECT_TRUE(app_->RegisterSandmoorHotKey(0, 0, 0, 0, 0, ' '));
   const std::string journal = Journal();
   SendMessageW(tray, WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
-  EXPECT_EQ(Journal().substr(journal.size()), "ReloadLanguage() -> 0\n");
+  // The product state is read anew, the engine's language followed, the icon settings applied again.
+  EXPECT_EQ(Journal().substr(journal.size()),
+            "IsProgramUpToDate(0) -> 0\nGetEdition() -> 1\nGetEdition() -> 1\nReloadLanguage() -> 0\n"
+            "GetPropertyInt(zemrocfg://zemro5/Languages/Engine) -> 2\n"
+            "GetPropertyInt(zemrocfg://zemro5/ZMVX/ShowTaskbarIcon) -> 2\n"
+            "GetPropertyInt(zemrocfg://zemro5/UserInterface/AnimateIcon) -> 2\n");
 }
 
 }  // namespace

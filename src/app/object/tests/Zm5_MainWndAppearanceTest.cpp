@@ -72,7 +72,7 @@ TEST_F(Zm5_MainWndAppearanceTest, TheBusinessEditionIsNeverAskedForTheTutorial) 
   InstalledSecondsAgo(kDay);
   MakeWindow();
   SetEdition(14);
-  window_->Open();
+  window_->ShowAndActivate();
   EXPECT_EQ(window_->ContentsPage(), u"page_status");
   char16_t shown[256] = {};
   app_->Core()->GetPropertyString(kShownVersion, shown, 256);

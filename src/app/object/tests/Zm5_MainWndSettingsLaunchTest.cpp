@@ -66,7 +66,7 @@ class Zm5_MainWndSettingsLaunchTest : public apptest::MainWndFixture {
     return *launcher_;
   }
   LaunchingMainWindow& OpenLauncher() {
-    MakeLauncher().Open();
+    MakeLauncher().ShowAndActivate();
     launcher_->groups.clear();
     return *launcher_;
   }
@@ -92,10 +92,13 @@ class Zm5_MainWndSettingsLaunchTest : public apptest::MainWndFixture {
     return {settings.ContextType(),    settings.ContextId(), settings.ContentsPage(),         settings.InitPageParam1(),
             settings.InitPageParam2(), settings.frameId,     settings.GetArg(u"provider_id"), Journal()};
   }
+  // Each run tells the engine the settings were saved.
   size_t OnSettingsSavedRuns() const {
+    const std::string journal = Journal();
+    const std::string told = "SignalEvent(0x40027, 1) -> 0\n";
     size_t runs = 0;
-    for (const std::string& step : app::RecordedPendingSteps()) {
-      runs += step == "Zm5_App::OnSettingsSaved" ? 1 : 0;
+    for (size_t at = journal.find(told); at != std::string::npos; at = journal.find(told, at + told.size())) {
+      ++runs;
     }
     return runs;
   }

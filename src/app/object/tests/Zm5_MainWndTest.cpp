@@ -61,7 +61,7 @@ TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
 
 TEST_F(Zm5_MainWndTest, AWindowWithoutTheEngineIsNeverOpened) {
   window_ = std::make_unique<MainWindowUnderTest>();
-  window_->Open();
+  window_->ShowAndActivate();
   EXPECT_EQ(window_->GetSafeHwnd(), nullptr) << "the gate answers nothing without the engine";
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
 }
@@ -83,7 +83,7 @@ TEST_F(Zm5_MainWndTest, ReopeningLaterThanFiveMinutesGoesBackToTheStatusPageButN
     window.Close();
     EXPECT_FALSE(window.IsWindowVisible());
     clock_.Advance(row.hiddenMs);
-    window.Open();
+    window.ShowAndActivate();
     EXPECT_TRUE(window.IsWindowVisible());
     EXPECT_EQ(window.ContentsPage(), row.expected) << crt::Utf16ToUtf8(row.page) << " " << row.hiddenMs;
   }

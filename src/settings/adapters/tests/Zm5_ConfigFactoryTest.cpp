@@ -29,6 +29,9 @@
 #include "settings/adapters/ZmCfg_TheWindow.h"
 #include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
+#include "settings/adapters/sandbox/ZmCfg_SdmoorClipboard.h"
+#include "settings/adapters/sandbox/ZmCfg_SdmoorHotkey.h"
+#include "settings/adapters/sandbox/ZmCfg_SnxStorage.h"
 
 namespace {
 
@@ -138,9 +141,32 @@ TEST_F(Zm5_ConfigFactoryTest, TheListAdaptersAreMadeFromTheirWordsAndTheAntiSpam
   }
 }
 
-TEST_F(Zm5_ConfigFactoryTest, UnknownMissingAndEmptyDefinitionsAndClassesToComeMakeNoAdapter) {
-  for (const char* attributes : {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"",
-                                 "RW=\":::\"", "", "RW=\"snx_storage:x\""}) {
+TEST_F(Zm5_ConfigFactoryTest, TheSandboxStorageAndSandmoorAdaptersKeyOnlyTheirOwnPaths) {
+  struct Case {
+    const char* attributes;
+    const std::type_info* type;
+    std::u16string key;
+  };
+  const Case cases[] = {
+      {"RW=\"snx_storage:SNX_STORDRIVEFLAGS\"", &typeid(ZmCfg_SnxStorage), u"RW_SNX_STORDRIVEFLAGS"},
+      {"RW=\"snx_storage:SNX_STORMOUNTFLAGS\"", &typeid(ZmCfg_SnxStorage), u"RW_SNX_STORMOUNTFLAGS"},
+      {"RW=\"snx_storage:x\"", &typeid(ZmCfg_SnxStorage), u""},
+      {"RW=\"sdmoor_hotkey:SDMOOR_HOTKEY\"", &typeid(ZmCfg_SdmoorHotkey), u"RW_SDMOOR_HOTKEY"},
+      {"RW=\"sdmoor_hotkey:x\"", &typeid(ZmCfg_SdmoorHotkey), u""},
+      {"RW=\"sdmoor_clipboard:SDMOOR_CLIPBOARD\"", &typeid(ZmCfg_SdmoorClipboard), u"RW_SDMOOR_CLIPBOARD"},
+      {"RW=\"sdmoor_clipboard:x\"", &typeid(ZmCfg_SdmoorClipboard), u""},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<ZmCfg_Item> adapter = CreateFor(c.attributes);
+    ASSERT_NE(adapter, nullptr) << c.attributes;
+    EXPECT_EQ(typeid(*adapter), *c.type) << c.attributes;
+    EXPECT_EQ(adapter->GetKey(), c.key) << c.attributes;
+  }
+}
+
+TEST_F(Zm5_ConfigFactoryTest, UnknownMissingAndEmptyDefinitionsMakeNoAdapter) {
+  for (const char* attributes :
+       {"RW=\"Property:x\"", "RW=\"PROPERTY:x\"", "RW=\"properties:x\"", "RW=\"\"", "RW=\":::\"", ""}) {
     EXPECT_EQ(CreateFor(attributes), nullptr) << attributes;
   }
 }

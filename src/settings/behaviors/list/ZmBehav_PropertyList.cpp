@@ -35,13 +35,12 @@ std::u16string WithoutQuotes(std::u16string text) {
 
 std::u16string ControlText(const element& he) { return htmlui::ValueText(he.get_value().raw()); }
 
-// A template's copy as a row of its own.
-element RowFromTemplate(const element& templateRow) {
-  element row = templateRow.clone();
+// A filled row, made by a derived list or copied from a template, is a row of its own: an "empty" it kept from
+// its template would keep its values out of the list text.
+void RemoveTemplateMarkers(element& row) {
   for (const char* marker : {"template", "parent_node_template", "edge_node_template", "hidden", "empty"}) {
     row.remove_attribute(marker);
   }
-  return row;
 }
 
 // The string resource an "IDS" attribute names; the fallback when it names none.
@@ -268,8 +267,9 @@ DWORD ZmBehav_PropertyList::FillRows(HELEMENT list, const Values& values) {
       if (!templateRow.is_valid()) {
         break;
       }
-      row = RowFromTemplate(templateRow);
+      row = templateRow.clone();
     }
+    RemoveTemplateMarkers(row);
     table.append(row);
     const size_t before = i;
     FillRowCells(row, values, i);

@@ -56,10 +56,8 @@ element ZmBehav_PropertyListTree::CreateRowForValue(HELEMENT list, const Values&
   if (!templateRow.is_valid()) {
     return {};
   }
+  // FillRows takes the template's markers off.
   element row = templateRow.clone();
-  for (const char* marker : {"template", "edge_node_template", "parent_node_template", "hidden"}) {
-    row.remove_attribute(marker);
-  }
   row.set_attribute("level", LevelText(level).c_str());
   return row;
 }

@@ -8,6 +8,7 @@
 
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
+#include "hlengine/Value.h"
 
 namespace {
 
@@ -81,6 +82,20 @@ TEST_F(ZmBehav_PropertyListTreeTest, RowsTakeTheirTemplateAndLevelFromTheirFirst
     EXPECT_EQ(ZmBehav_PropertyList::GetCellValue(row.find_first(u".static")), levels[i]);
   }
   EXPECT_EQ(ZmBehav_PropertyList::GetCellValue(Box(kFirstRow + 1, 1)), u"1");
+}
+
+TEST_F(ZmBehav_PropertyListTreeTest, LeavesOfATemplateMarkedEmptyAreWrittenWithTheirLevels) {
+  // A page marks its leaf template "empty" so that the new row below the entries is never written.
+  Find(u"table").find_first(u"tr[edge_node_template]").set_attribute("empty", u"");
+  Fill();
+  EXPECT_TRUE(RowsWith("empty").empty());
+  VALUE_PARAMS params;
+  params.methodID = GET_VALUE;
+  ASSERT_TRUE(List().call_behavior_method(&params));
+  const json::value text = json::value::from(params.val);
+  ValueClear(&params.val);
+  EXPECT_EQ(text.get_string(),
+            u"1:Programs:1:0;2:Browsers:0:1;-1:Orchid:1:0;-1:Fennec:0:1;1:Games:0:0;-1:Chess:0:0;0:Other:0:0");
 }
 
 TEST_F(ZmBehav_PropertyListTreeTest, RowsDownToTheLastTopLevelEntryAreReadOnly) {

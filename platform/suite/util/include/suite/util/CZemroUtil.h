@@ -42,4 +42,6 @@ class CZemroUtil {
   void ShowSoundControlPanel(HWND parent);
   // Asks the service manager to start the engine service; 0 when asked. Here it is only recorded.
   DWORD StartZemroService(DWORD mode);
+  // Restarts the computer (`flags` 2: at once, without asking). Here it is only recorded.
+  DWORD RebootSystem(DWORD flags);
 };

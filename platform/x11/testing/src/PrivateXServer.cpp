@@ -1,4 +1,4 @@
-#include "PrivateXServer.h"
+#include "x11/testing/PrivateXServer.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,0 +1,47 @@
+#pragma once
+
+// The notification area's icons of the UI thread's windows on the desktop's system tray (the freedesktop
+// system-tray protocol): each shown icon gets an X window the tray embeds, follows the icon's changes and
+// goes with it; a tray that starts later gets them all. Without a tray the program says so once on standard
+// error and goes on. UI thread only.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <xcb/xcb.h>
+
+#include "TrayIconWindow.h"
+#include "XConnection.h"
+#include "crt/WinTypes.h"
+
+namespace x11 {
+
+class TrayDock {
+ public:
+  TrayDock(const XConnection& connection, DWORD uiThread);
+
+  // Brings the X windows in line with the icons the thread's windows show now.
+  void Follow();
+  // Takes the events of the icons' windows and the news of a tray that started; false for any other.
+  bool Handle(const xcb_generic_event_t& event);
+  // The X window of an icon; XCB_NONE when it has none.
+  xcb_window_t XWindowOf(HWND window, UINT id) const;
+
+ private:
+  using Key = std::pair<HWND, UINT>;
+
+  void FindManager();
+  bool IsManagerNews(const xcb_generic_event_t& event) const;
+  TrayIconWindow* Find(xcb_window_t id);
+  void ReportMissingTray(const std::u16string& tip);
+
+  const XConnection& connection_;
+  DWORD uiThread_;
+  std::map<Key, std::unique_ptr<TrayIconWindow>> icons_;
+  xcb_window_t manager_ = XCB_NONE;
+  bool reported_ = false;
+};
+
+}  // namespace x11

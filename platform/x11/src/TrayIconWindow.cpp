@@ -1,0 +1,151 @@
+#include "TrayIconWindow.h"
+
+#include <array>
+#include <optional>
+
+#include <cairo-xcb.h>
+#include <cairo.h>
+
+#include "gdi/Gdi.h"
+#include "gdi/Images.h"
+#include "gdi/WindowPictures.h"
+#include "hlrender/CairoSurface.h"
+#include "shell/NotificationArea.h"
+#include "win32/Desktop.h"
+#include "win32/Display.h"
+
+namespace x11 {
+namespace {
+
+constexpr uint16_t kFirstSize = 22;
+constexpr uint32_t kSystemTrayRequestDock = 0;
+constexpr uint32_t kXEmbedVersion = 0;
+constexpr uint32_t kXEmbedMapped = 1;
+constexpr uint8_t kLeftButton = 1;
+constexpr uint8_t kRightButton = 3;
+
+}  // namespace
+
+TrayIconWindow::TrayIconWindow(const XConnection& connection, HWND window, UINT id)
+    : connection_(connection),
+      window_(window),
+      iconId_(id),
+      id_(xcb_generate_id(connection.Get())),
+      width_(kFirstSize),
+      height_(kFirstSize) {
+  xcb_connection_t* x = connection_.Get();
+  const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  // The tray's own background shows through the icon's transparent pixels.
+  const std::array<uint32_t, 2> values{XCB_BACK_PIXMAP_PARENT_RELATIVE, events};
+  xcb_create_window(x, XCB_COPY_FROM_PARENT, id_, connection_.Screen()->root, 0, 0, width_, height_, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, connection_.Screen()->root_visual,
+                    XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values.data());
+  const std::array<uint32_t, 2> info{kXEmbedVersion, kXEmbedMapped};
+  xcb_change_property(x, XCB_PROP_MODE_REPLACE, id_, connection_.Atom().xembedInfo, connection_.Atom().xembedInfo, 32,
+                      2, info.data());
+}
+
+TrayIconWindow::~TrayIconWindow() { xcb_destroy_window(connection_.Get(), id_); }
+
+void TrayIconWindow::Dock(xcb_window_t manager) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = manager;
+  message.type = connection_.Atom().netSystemTrayOpcode;
+  message.data.data32[0] = XCB_CURRENT_TIME;
+  message.data.data32[1] = kSystemTrayRequestDock;
+  message.data.data32[2] = id_;
+  xcb_send_event(connection_.Get(), 0, manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+}
+
+void TrayIconWindow::ShowIcon(HICON icon) {
+  if (icon == icon_) {
+    return;
+  }
+  icon_ = icon;
+  xcb_clear_area(connection_.Get(), 0, id_, 0, 0, 0, 0);
+  Draw();
+}
+
+void TrayIconWindow::Expose() { Draw(); }
+
+void TrayIconWindow::Resized(uint16_t width, uint16_t height) {
+  if (width == width_ && height == height_) {
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  Draw();
+}
+
+// Drawn over what the server cleared the window to, so the icon's transparency keeps the tray's background.
+void TrayIconWindow::Draw() {
+  if (!icon_) {
+    return;
+  }
+  hlrender::Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+  HDC dc = gdi::CreatePictureDC(window_, picture.get(), POINT{0, 0}, RECT{0, 0, width_, height_});
+  const BOOL drawn = DrawIconEx(dc, 0, 0, icon_, width_, height_, 0, nullptr, DI_NORMAL);
+  ReleaseDC(window_, dc);
+  if (!drawn) {
+    return;
+  }
+  cairo_surface_mark_dirty(picture.get());
+  cairo_surface_t* target = cairo_xcb_surface_create(connection_.Get(), id_, connection_.RootVisual(), width_, height_);
+  cairo_t* cairo = cairo_create(target);
+  cairo_set_source_surface(cairo, picture.get(), 0, 0);
+  cairo_paint(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+}
+
+// The home shell's order: a second press within the double-click time is the double click, and the release
+// that ends a click comes as the button's up.
+void TrayIconWindow::Button(uint8_t button, bool pressed, POINT screen, uint32_t time) {
+  if (button != kLeftButton && button != kRightButton) {
+    return;
+  }
+  const bool left = button == kLeftButton;
+  if (!pressed) {
+    Deliver(left ? WM_LBUTTONUP : WM_RBUTTONUP, screen);
+    return;
+  }
+  const bool doubleClick = pressedBefore_ && lastPressed_ == button && time - lastPressTime_ <= GetDoubleClickTime();
+  pressedBefore_ = !doubleClick;
+  lastPressed_ = button;
+  lastPressTime_ = time;
+  if (doubleClick) {
+    Deliver(left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK, screen);
+  } else {
+    Deliver(left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, screen);
+  }
+}
+
+// The pointer resting on an icon opens its tooltip and leaving closes it, as the home shell tells icons of
+// version 4; older ones only hear the pointer move.
+void TrayIconWindow::Enter(POINT screen) {
+  const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(window_, iconId_);
+  if (icon && icon->version == NOTIFYICON_VERSION_4) {
+    Deliver(NIN_POPUPOPEN, screen);
+  } else {
+    Deliver(WM_MOUSEMOVE, screen);
+  }
+}
+
+void TrayIconWindow::Leave(POINT screen) {
+  const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(window_, iconId_);
+  if (icon && icon->version == NOTIFYICON_VERSION_4) {
+    Deliver(NIN_POPUPCLOSE, screen);
+  }
+}
+
+// The cursor is where the event was, so a menu the icon opens at the cursor opens there.
+void TrayIconWindow::Deliver(UINT event, POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  shell::InjectTrayEvent(window_, iconId_, event, screen);
+}
+
+}  // namespace x11

@@ -1,0 +1,54 @@
+#pragma once
+
+// One icon of the notification area as an X window the desktop's system tray embeds (XEmbed): it asks the
+// tray to dock it, draws the icon at the size the tray gives it, and turns the pointer on it into the icon's
+// callback events, as the home shell sends them. UI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include <xcb/xcb.h>
+
+#include "XConnection.h"
+#include "crt/WinTypes.h"
+
+namespace x11 {
+
+class TrayIconWindow {
+ public:
+  TrayIconWindow(const XConnection& connection, HWND window, UINT id);
+  ~TrayIconWindow();
+  TrayIconWindow(const TrayIconWindow&) = delete;
+  TrayIconWindow& operator=(const TrayIconWindow&) = delete;
+
+  xcb_window_t Id() const { return id_; }
+
+  // Asks the tray whose manager window is `manager` to embed the icon.
+  void Dock(xcb_window_t manager);
+  // Draws `icon` when it is not the one shown.
+  void ShowIcon(HICON icon);
+
+  void Expose();
+  void Resized(uint16_t width, uint16_t height);
+  // X button 1 is the left button, 3 the right one; others are not the icon's.
+  void Button(uint8_t button, bool pressed, POINT screen, uint32_t time);
+  void Enter(POINT screen);
+  void Leave(POINT screen);
+
+ private:
+  void Draw();
+  void Deliver(UINT event, POINT screen);
+
+  const XConnection& connection_;
+  HWND window_;
+  UINT iconId_;
+  xcb_window_t id_;
+  HICON icon_ = nullptr;
+  uint16_t width_;
+  uint16_t height_;
+  uint8_t lastPressed_ = 0;
+  uint32_t lastPressTime_ = 0;
+  bool pressedBefore_ = false;
+};
+
+}  // namespace x11

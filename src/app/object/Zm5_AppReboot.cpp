@@ -1,0 +1,65 @@
+// The reboot question the engine asks for, and the reminder of a postponed one.
+
+#include <array>
+
+#include "app/dialogs/ZmDlg_RebootReminder.h"
+#include "app/object/ShieldTimers.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
+#include "crt/ErrorCodes.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "win32/MessageQueue.h"
+
+namespace {
+
+constexpr const char16_t* kAskRebootSetting = u"zemrocfg://zemro5/iZMS/AskReboot";
+constexpr DWORD kRebootAtOnce = 2;
+constexpr INT_PTR kRestartNow = 6;
+constexpr INT_PTR kRemindLater = 2;
+// The reminder's delays by the user's choice; the last choice reminds no more.
+constexpr std::array<UINT, kRebootReminderLastChoice + 1> kReminderDelays{600000,   3600000,   14400000, 21600000,
+                                                                          86400000, 604800000, 0};
+
+}  // namespace
+
+bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
+  IZemroCore* core = Core();
+  if (core == nullptr || rebootQuestionOpen_ || (rebootPostponementFlags_ != 0 && callerFlags != 0 && repeat)) {
+    return false;
+  }
+  rebootQuestionOpen_ = true;
+  int32_t askReboot = 0;
+  if (core->GetPropertyInt(kAskRebootSetting, &askReboot) != ERROR_SUCCESS) {
+    rebootQuestionOpen_ = false;
+    return false;
+  }
+  if (askReboot != 0 && (core->IsSilentMode() == 0 || force)) {
+    if (ShowRebootReminder(callerFlags)) {
+      rebootQuestionOpen_ = false;
+      util_.RebootSystem(kRebootAtOnce);
+      return true;
+    }
+    if (!force && mainWindow_ != nullptr) {
+      mainWindow_->ShowAndActivate();
+      mainWindow_->RefreshTitle();
+    }
+  }
+  rebootQuestionOpen_ = false;
+  return true;
+}
+
+bool Zm5_App::ShowRebootReminder(int32_t callerFlags) {
+  const HWND tray = systemTray_.GetSafeHwnd();
+  KillTimer(tray, kRebootReminderTimer);
+  ZmDlg_RebootReminder reminder;
+  const INT_PTR answer = reminder.DoModal();
+  if (answer == kRemindLater) {
+    rebootPostponementFlags_ |= callerFlags;
+    // The dialog counts any choice outside the delays as one day; a choice from elsewhere is checked again.
+    const size_t choice = static_cast<size_t>(reminder.postponeChoice);
+    if (choice < kReminderDelays.size() && kReminderDelays[choice] != 0) {
+      SetTimer(tray, kRebootReminderTimer, kReminderDelays[choice], &RebootReminderTimerProc);
+    }
+  }
+  return answer == kRestartNow;
+}

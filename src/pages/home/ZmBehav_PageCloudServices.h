@@ -1,0 +1,24 @@
+#pragma once
+
+// The cloud-services page: whether the engine service runs, whether its cloud connection stands and whether
+// streaming updates and the reputation services are on, written as attributes on the behaviour's element for
+// the page's style. Refreshed every two seconds and on the engine's broadcast of code 7.
+
+#include "behaviors/ZmBehav.h"
+
+class IZemroCore;
+
+class ZmBehav_PageCloudServices : public ZmBehav {
+ public:
+  static constexpr UINT_PTR kRefreshTimer = 10030;
+  static constexpr UINT kRefreshMilliseconds = 2000;
+
+  ZmBehav_PageCloudServices();
+
+  void attached(HELEMENT element) override;
+  BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
+  void OnChannelNotify(HELEMENT element, int code) override;
+
+ private:
+  static void ShowCloudState(HELEMENT element, IZemroCore& core);
+};

@@ -1,0 +1,36 @@
+#include "settings/submit/ShowSubmitFileDialog.h"
+
+#include <memory>
+#include <new>
+
+#include "mfc/CWnd.h"
+#include "settings/submit/CSubmitURLDlg.h"
+#include "settings/submit/Zm5_SubmitFileDialog.h"
+
+namespace settings {
+namespace {
+
+constexpr DWORD kNoRequest = 87;
+constexpr DWORD kOutOfMemory = 8;
+
+}  // namespace
+
+DWORD ShowSubmitFileDialog(SubmitRequest* request, bool useHtml) {
+  if (request == nullptr) {
+    return kNoRequest;
+  }
+  try {
+    if (useHtml) {
+      Zm5_SubmitFileDialog dialog(*request);
+      dialog.DoModalPageWithParams(kSubmitFilePage, true, nullptr, nullptr, u"");
+    } else {
+      auto dialog = std::make_unique<CSubmitURLDlg>(*request, CWnd::FromHandle(request->parent));
+      dialog->DoModal();
+    }
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+  return 0;
+}
+
+}  // namespace settings

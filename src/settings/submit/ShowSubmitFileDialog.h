@@ -1,0 +1,14 @@
+#pragma once
+
+// Opens the dialog that sends a file to the virus lab: the HTML one, or the older resource dialog that reports
+// false positives only. The opener reads the request's result afterwards.
+
+#include "crt/WinTypes.h"
+#include "settings/submit/SubmitRequest.h"
+
+namespace settings {
+
+// 87 without a request, 8 when memory runs out, else 0.
+DWORD ShowSubmitFileDialog(SubmitRequest* request, bool useHtml);
+
+}  // namespace settings

@@ -1,0 +1,188 @@
+// The program on an X server of the test's own, as a user starts it on a desktop: the same script gives the
+// same pictures as headless while the desktop sees the main window with its title and size and a toaster above
+// it without the focus; the window manager's close request takes the window's close path, and Ctrl-C ends the
+// program through its exit. Skips without Xvfb or a display.
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MapWatcher.h"
+#include "ProgramProcess.h"
+#include "RunToCompletion.h"
+#include "machine/TemporaryPrefix.h"
+#include "x11/testing/PrivateXServer.h"
+
+namespace guitest {
+namespace {
+
+// Guards against a program that never gets there; a run takes a few seconds.
+constexpr std::chrono::seconds kRunLimit{150};
+constexpr std::chrono::seconds kShowLimit{60};
+constexpr const char* kScript =
+    "load_page:page_status\n"
+    "driver:toaster(type=2,title=Update,text=Your protection is up to date.)\n";
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The pictures a run wrote, by name.
+std::map<std::string, std::string> Pictures(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    pictures[entry.path().filename().string()] = FileBytes(entry.path());
+  }
+  return pictures;
+}
+
+// A PNG's width and height, from its header chunk.
+std::pair<int, int> PngSize(const std::string& png) {
+  auto bigEndian = [&](size_t at) {
+    return static_cast<int>((static_cast<unsigned char>(png[at]) << 24) |
+                            (static_cast<unsigned char>(png[at + 1]) << 16) |
+                            (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]));
+  };
+  return png.size() < 24 ? std::pair{0, 0} : std::pair{bigEndian(16), bigEndian(20)};
+}
+
+// The title the driver reported for the main window: `main window visible: class "C", title "T", ...`.
+std::string MainWindowTitle(const std::vector<std::string>& output) {
+  const std::string start = "uidriver: main window visible: ";
+  const std::string marker = "title \"";
+  for (const std::string& line : output) {
+    const size_t title = line.rfind(start, 0) == 0 ? line.find(marker) : std::string::npos;
+    if (title != std::string::npos) {
+      const size_t from = title + marker.size();
+      return line.substr(from, line.find('"', from) - from);
+    }
+  }
+  return "";
+}
+
+class GuiRunTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new x11test::PrivateXServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (server_->Display().empty()) {
+      GTEST_SKIP() << server_->Missing();
+    }
+  }
+
+  // A fresh machine prefix of its own for each run.
+  std::filesystem::path MakeMachine(const std::string& name) {
+    const std::filesystem::path machine = prefix_.Root() / name;
+    EXPECT_EQ(testsupport::RunToCompletion({ZM_MKPREFIX, machine.string(), "--engine-library", ZM_DATA_LIBRARY,
+                                            "--html-engine", ZM_ENGINE_MODULE, "--modules-from", ZM_PACKED_PREFIX,
+                                            "--keep-journal"}),
+              0);
+    return machine;
+  }
+
+  // The driven run of kScript in `machine`; its pictures go to machine/out.
+  std::vector<std::string> RunScript(const std::filesystem::path& machine, const std::string& backend, int& status) {
+    const std::filesystem::path script = machine / "driver-script";
+    std::ofstream(script) << kScript;
+    std::filesystem::create_directories(machine / "out");
+    ProgramProcess program(
+        ZM_PROGRAM,
+        {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=" + script.string(),
+         "ZM_DRIVER_OUT=" + (machine / "out").string(), "ZM_BACKEND=" + backend, "DISPLAY=" + server_->Display()},
+        machine / "output.txt");
+    status = program.WaitAtMost(kRunLimit);
+    return program.OutputLines();
+  }
+
+  static size_t JournalCount(const std::filesystem::path& machine, const std::string& start) {
+    std::ifstream journal(machine / "drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/journal.txt");
+    size_t count = 0;
+    for (std::string line; std::getline(journal, line);) {
+      count += line.rfind(start, 0) == 0 ? 1 : 0;
+    }
+    return count;
+  }
+
+  static x11test::PrivateXServer* server_;
+  machine::TemporaryPrefix prefix_;
+};
+
+x11test::PrivateXServer* GuiRunTest::server_ = nullptr;
+
+TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheMainWindowAndAToasterAboveIt) {
+  const std::filesystem::path headless = MakeMachine("headless");
+  const std::filesystem::path shown = MakeMachine("x11");
+  int headlessStatus = -1;
+  RunScript(headless, "headless", headlessStatus);
+  MapWatcher desktop(server_->Display());
+  int shownStatus = -1;
+  const std::vector<std::string> output = RunScript(shown, "x11", shownStatus);
+  ASSERT_EQ(headlessStatus, 0);
+  ASSERT_EQ(shownStatus, 0);
+
+  const std::map<std::string, std::string> headlessPictures = Pictures(headless / "out");
+  const std::map<std::string, std::string> shownPictures = Pictures(shown / "out");
+  ASSERT_FALSE(shownPictures.empty());
+  EXPECT_EQ(shownPictures.size(), headlessPictures.size());
+  for (const auto& [name, bytes] : shownPictures) {
+    const auto same = headlessPictures.find(name);
+    ASSERT_NE(same, headlessPictures.end()) << name << " was written only on the display";
+    EXPECT_TRUE(same->second == bytes) << name << " differs from the headless one";
+  }
+
+  const std::string title = MainWindowTitle(output);
+  ASSERT_FALSE(title.empty());
+  const std::vector<MappedWindow> mapped = desktop.Mapped();
+  const auto mainWindow = std::find_if(mapped.begin(), mapped.end(), [&](const MappedWindow& window) {
+    return window.name == title && !window.overrideRedirect;
+  });
+  ASSERT_NE(mainWindow, mapped.end()) << "no X window named \"" << title << "\" was mapped";
+  const bool pictureOfItsSize = std::any_of(shownPictures.begin(), shownPictures.end(), [&](const auto& entry) {
+    return PngSize(entry.second) == std::pair{mainWindow->width, mainWindow->height};
+  });
+  EXPECT_TRUE(pictureOfItsSize) << "the X window has the size of the layer's window, whose picture the driver wrote";
+
+  const bool toasterAbove = std::any_of(mapped.begin(), mapped.end(), [&](const MappedWindow& window) {
+    return window.overrideRedirect && !window.focused && window.stackedAt > mainWindow->stackedAt;
+  });
+  EXPECT_TRUE(toasterAbove) << "the toaster shows above the main window without taking the focus";
+}
+
+TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsTheProgramThroughItsExit) {
+  const std::filesystem::path machine = MakeMachine("desktop");
+  MapWatcher desktop(server_->Display());
+  ProgramProcess program(
+      ZM_PROGRAM,
+      {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + server_->Display()},
+      machine / "output.txt");
+  ASSERT_TRUE(program.Started());
+  auto framed = [](const MappedWindow& window) { return !window.overrideRedirect && !window.name.empty(); };
+  ASSERT_TRUE(desktop.WaitFor(
+      [&](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), framed); },
+      kShowLimit));
+  const std::vector<MappedWindow> mapped = desktop.Mapped();
+  const MappedWindow mainWindow = *std::find_if(mapped.begin(), mapped.end(), framed);
+
+  desktop.RequestDelete(mainWindow.id);
+  EXPECT_TRUE(desktop.WaitForUnmap(mainWindow.id, kShowLimit)) << "the close hides the main window";
+
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.WaitAtMost(kRunLimit), 0);
+  EXPECT_EQ(JournalCount(machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
+}
+
+}  // namespace
+}  // namespace guitest

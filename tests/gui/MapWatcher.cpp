@@ -1,0 +1,137 @@
+#include "MapWatcher.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace guitest {
+namespace {
+
+constexpr uint8_t kEventTypeMask = 0x7F;
+
+template <typename Reply>
+struct Freed {
+  Reply* reply;
+  ~Freed() { std::free(reply); }
+};
+
+}  // namespace
+
+MapWatcher::MapWatcher(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+  root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  netWmName_ = Atom("_NET_WM_NAME");
+  wmProtocols_ = Atom("WM_PROTOCOLS");
+  wmDeleteWindow_ = Atom("WM_DELETE_WINDOW");
+  const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
+  stopWindow_ = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, stopWindow_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  thread_ = std::thread([this] { Run(); });
+}
+
+MapWatcher::~MapWatcher() {
+  xcb_client_message_event_t stop{};
+  stop.response_type = XCB_CLIENT_MESSAGE;
+  stop.format = 32;
+  stop.window = stopWindow_;
+  xcb_send_event(connection_, 0, stopWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&stop));
+  xcb_flush(connection_);
+  thread_.join();
+  xcb_disconnect(connection_);
+}
+
+xcb_atom_t MapWatcher::Atom(const char* name) {
+  Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr)};
+  return reply.reply ? reply.reply->atom : XCB_NONE;
+}
+
+void MapWatcher::Run() {
+  while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+    Freed<xcb_generic_event_t> owned{event};
+    const uint8_t type = event->response_type & kEventTypeMask;
+    if (type == XCB_CLIENT_MESSAGE &&
+        reinterpret_cast<const xcb_client_message_event_t*>(event)->window == stopWindow_) {
+      return;
+    }
+    if (type == XCB_MAP_NOTIFY) {
+      const xcb_window_t id = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+      MappedWindow described = Describe(id);
+      std::lock_guard guard(lock_);
+      mapped_.push_back(std::move(described));
+    } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+      const xcb_window_t id = type == XCB_UNMAP_NOTIFY
+                                  ? reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window
+                                  : reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+      std::lock_guard guard(lock_);
+      unmapped_.push_back(id);
+    } else {
+      continue;
+    }
+    changed_.notify_all();
+  }
+}
+
+MappedWindow MapWatcher::Describe(xcb_window_t id) {
+  MappedWindow window;
+  window.id = id;
+  const auto name = xcb_get_property(connection_, 0, id, netWmName_, XCB_ATOM_ANY, 0, 1024);
+  const auto geometry = xcb_get_geometry(connection_, id);
+  const auto attributes = xcb_get_window_attributes(connection_, id);
+  const auto focus = xcb_get_input_focus(connection_);
+  const auto tree = xcb_query_tree(connection_, root_);
+  if (Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(connection_, name, nullptr)}; reply.reply) {
+    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.reply));
+    window.name.assign(text, text + xcb_get_property_value_length(reply.reply));
+  }
+  if (Freed<xcb_get_geometry_reply_t> reply{xcb_get_geometry_reply(connection_, geometry, nullptr)}; reply.reply) {
+    window.width = reply.reply->width;
+    window.height = reply.reply->height;
+  }
+  if (Freed<xcb_get_window_attributes_reply_t> reply{xcb_get_window_attributes_reply(connection_, attributes, nullptr)};
+      reply.reply) {
+    window.overrideRedirect = reply.reply->override_redirect != 0;
+  }
+  if (Freed<xcb_get_input_focus_reply_t> reply{xcb_get_input_focus_reply(connection_, focus, nullptr)}; reply.reply) {
+    window.focused = reply.reply->focus == id;
+  }
+  if (Freed<xcb_query_tree_reply_t> reply{xcb_query_tree_reply(connection_, tree, nullptr)}; reply.reply) {
+    const xcb_window_t* children = xcb_query_tree_children(reply.reply);
+    const int count = xcb_query_tree_children_length(reply.reply);
+    window.stackedAt = static_cast<int>(std::find(children, children + count, id) - children);
+  }
+  return window;
+}
+
+std::vector<MappedWindow> MapWatcher::Mapped() const {
+  std::lock_guard guard(lock_);
+  return mapped_;
+}
+
+bool MapWatcher::WaitForUnmap(xcb_window_t id, std::chrono::seconds bound) {
+  std::unique_lock guard(lock_);
+  return changed_.wait_for(guard, bound,
+                           [&] { return std::find(unmapped_.begin(), unmapped_.end(), id) != unmapped_.end(); });
+}
+
+bool MapWatcher::WaitFor(const std::function<bool(const std::vector<MappedWindow>&)>& seen,
+                         std::chrono::seconds bound) {
+  std::unique_lock guard(lock_);
+  return changed_.wait_for(guard, bound, [&] { return seen(mapped_); });
+}
+
+void MapWatcher::RequestDelete(xcb_window_t id) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = id;
+  message.type = wmProtocols_;
+  message.data.data32[0] = wmDeleteWindow_;
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection_, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(connection_);
+}
+
+}  // namespace guitest

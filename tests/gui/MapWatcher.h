@@ -1,0 +1,64 @@
+#pragma once
+
+// Watches an X server as a desktop would see a program: every top-level window mapped, with its name, size,
+// override-redirect flag, place in the stacking order and whether it had the input focus, read the moment
+// the server reports the map (the program may end soon after), and every window unmapped or destroyed.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace guitest {
+
+struct MappedWindow {
+  xcb_window_t id = XCB_NONE;
+  std::string name;
+  int width = 0;
+  int height = 0;
+  bool overrideRedirect = false;
+  bool focused = false;
+  // Its place among the root's mapped children at the map, bottom first.
+  int stackedAt = -1;
+};
+
+class MapWatcher {
+ public:
+  explicit MapWatcher(const std::string& display);
+  ~MapWatcher();
+  MapWatcher(const MapWatcher&) = delete;
+  MapWatcher& operator=(const MapWatcher&) = delete;
+
+  std::vector<MappedWindow> Mapped() const;
+  // Waits until the window was unmapped or destroyed; false when the bound passed first.
+  bool WaitForUnmap(xcb_window_t id, std::chrono::seconds bound);
+  // Waits until `seen` holds of the mapped windows; false when the bound passed first (a guard against a
+  // program that never shows the window, never a pause).
+  bool WaitFor(const std::function<bool(const std::vector<MappedWindow>&)>& seen, std::chrono::seconds bound);
+  // Asks the window, as a window manager's close button does, to close (WM_DELETE_WINDOW).
+  void RequestDelete(xcb_window_t id);
+
+ private:
+  void Run();
+  MappedWindow Describe(xcb_window_t id);
+  xcb_atom_t Atom(const char* name);
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_window_t stopWindow_ = XCB_NONE;
+  xcb_atom_t netWmName_ = XCB_NONE;
+  xcb_atom_t wmProtocols_ = XCB_NONE;
+  xcb_atom_t wmDeleteWindow_ = XCB_NONE;
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<MappedWindow> mapped_;
+  std::vector<xcb_window_t> unmapped_;
+  std::thread thread_;
+};
+
+}  // namespace guitest
