@@ -19,7 +19,7 @@
 #include "ProgramProcess.h"
 #include "RunToCompletion.h"
 #include "machine/TemporaryPrefix.h"
-#include "x11/testing/PrivateXServer.h"
+#include "x11/testing/XServerTest.h"
 
 namespace guitest {
 namespace {
@@ -69,20 +69,8 @@ std::string MainWindowTitle(const std::vector<std::string>& output) {
   return "";
 }
 
-class GuiRunTest : public testing::Test {
+class GuiRunTest : public x11test::XServerTest {
  protected:
-  static void SetUpTestSuite() { server_ = new x11test::PrivateXServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (server_->Display().empty()) {
-      GTEST_SKIP() << server_->Missing();
-    }
-  }
-
   // A fresh machine prefix of its own for each run.
   std::filesystem::path MakeMachine(const std::string& name) {
     const std::filesystem::path machine = prefix_.Root() / name;
@@ -101,7 +89,7 @@ class GuiRunTest : public testing::Test {
     ProgramProcess program(
         ZM_PROGRAM,
         {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=" + script.string(),
-         "ZM_DRIVER_OUT=" + (machine / "out").string(), "ZM_BACKEND=" + backend, "DISPLAY=" + server_->Display()},
+         "ZM_DRIVER_OUT=" + (machine / "out").string(), "ZM_BACKEND=" + backend, "DISPLAY=" + Display()},
         machine / "output.txt");
     status = program.WaitAtMost(kRunLimit);
     return program.OutputLines();
@@ -116,18 +104,15 @@ class GuiRunTest : public testing::Test {
     return count;
   }
 
-  static x11test::PrivateXServer* server_;
   machine::TemporaryPrefix prefix_;
 };
-
-x11test::PrivateXServer* GuiRunTest::server_ = nullptr;
 
 TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheMainWindowAndAToasterAboveIt) {
   const std::filesystem::path headless = MakeMachine("headless");
   const std::filesystem::path shown = MakeMachine("x11");
   int headlessStatus = -1;
   RunScript(headless, "headless", headlessStatus);
-  MapWatcher desktop(server_->Display());
+  MapWatcher desktop(Display());
   int shownStatus = -1;
   const std::vector<std::string> output = RunScript(shown, "x11", shownStatus);
   ASSERT_EQ(headlessStatus, 0);
@@ -163,10 +148,9 @@ TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheM
 
 TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsTheProgramThroughItsExit) {
   const std::filesystem::path machine = MakeMachine("desktop");
-  MapWatcher desktop(server_->Display());
+  MapWatcher desktop(Display());
   ProgramProcess program(
-      ZM_PROGRAM,
-      {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + server_->Display()},
+      ZM_PROGRAM, {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + Display()},
       machine / "output.txt");
   ASSERT_TRUE(program.Started());
   auto framed = [](const MappedWindow& window) { return !window.overrideRedirect && !window.name.empty(); };

@@ -25,7 +25,7 @@
 #include "win32/testing/MessagePump.h"
 #include "window/HeadlessBackend.h"
 #include "x11/DisplayBackend.h"
-#include "x11/testing/PrivateXServer.h"
+#include "x11/testing/XServerTest.h"
 
 namespace x11 {
 namespace {
@@ -74,24 +74,19 @@ LRESULT TestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class BackendTest : public testing::Test {
+class BackendTest : public x11test::XServerTest {
  protected:
-  static void SetUpTestSuite() { server_ = new x11test::PrivateXServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_->Display().empty()) {
-      GTEST_SKIP() << server_->Missing();
+    XServerTest::SetUp();
+    if (IsSkipped()) {
+      return;
     }
     std::string error;
-    backend_ = StartBackend(server_->Display().c_str(), error);
+    backend_ = StartBackend(Display().c_str(), error);
     if (!backend_) {
       GTEST_SKIP() << error;
     }
-    observer_ = xcb_connect(server_->Display().c_str(), nullptr);
+    observer_ = xcb_connect(Display().c_str(), nullptr);
     root_ = xcb_setup_roots_iterator(xcb_get_setup(observer_)).data->root;
     WNDCLASSEXW windowClass;
     windowClass.lpfnWndProc = &TestProcedure;
@@ -206,15 +201,12 @@ class BackendTest : public testing::Test {
     xcb_test_fake_input(observer_, pressed ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
 
-  static x11test::PrivateXServer* server_;
   std::shared_ptr<Backend> backend_;
   xcb_connection_t* observer_ = nullptr;
   xcb_window_t root_ = XCB_NONE;
   std::vector<HWND> windows_;
   std::vector<Seen> seen_;
 };
-
-x11test::PrivateXServer* BackendTest::server_ = nullptr;
 
 TEST_F(BackendTest, ShownWindowIsMappedWhenTheThreadRunsOutOfMessagesWithItsTitlePlaceAndSize) {
   HWND window = Open(u"Zemro \u00c9tat", WS_POPUP, 0, RECT{40, 50, 360, 250});

@@ -24,7 +24,7 @@
 #include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
 #include "x11/DisplayBackend.h"
-#include "x11/testing/PrivateXServer.h"
+#include "x11/testing/XServerTest.h"
 
 namespace x11 {
 namespace {
@@ -56,19 +56,14 @@ UINT EventOf(const Callback& callback, UINT version) {
   return version == NOTIFYICON_VERSION_4 ? LOWORD(callback.lParam) : static_cast<UINT>(callback.lParam);
 }
 
-class TrayDockTest : public testing::Test {
+class TrayDockTest : public x11test::XServerTest {
  protected:
-  static void SetUpTestSuite() { server_ = new x11test::PrivateXServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_->Display().empty()) {
-      GTEST_SKIP() << server_->Missing();
+    XServerTest::SetUp();
+    if (IsSkipped()) {
+      return;
     }
-    observer_ = xcb_connect(server_->Display().c_str(), nullptr);
+    observer_ = xcb_connect(Display().c_str(), nullptr);
     root_ = xcb_setup_roots_iterator(xcb_get_setup(observer_)).data->root;
     trayWindow_ = xcb_generate_id(observer_);
     xcb_create_window(observer_, XCB_COPY_FROM_PARENT, trayWindow_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -108,7 +103,7 @@ class TrayDockTest : public testing::Test {
 
   void StartBackend() {
     std::string error;
-    backend_ = x11::StartBackend(server_->Display().c_str(), error);
+    backend_ = x11::StartBackend(Display().c_str(), error);
     ASSERT_NE(backend_, nullptr) << error;
   }
 
@@ -233,7 +228,6 @@ class TrayDockTest : public testing::Test {
     return pixel & 0xFFFFFF;
   }
 
-  static x11test::PrivateXServer* server_;
   std::shared_ptr<Backend> backend_;
   xcb_connection_t* observer_ = nullptr;
   xcb_window_t root_ = XCB_NONE;
@@ -245,8 +239,6 @@ class TrayDockTest : public testing::Test {
   std::vector<xcb_window_t> docked_;
   std::vector<Callback> callbacks_;
 };
-
-x11test::PrivateXServer* TrayDockTest::server_ = nullptr;
 
 TEST_F(TrayDockTest, AnIconAsksThePresentTrayToDockItsXEmbedWindow) {
   BecomeTheTray();

@@ -39,4 +39,16 @@ class SandboxAdapterTest : public AdapterTest {
   size_t mark_ = 0;
 };
 
+// The calls with the configuration handle as "h": each open gives the next number.
+inline std::vector<std::string> WithoutHandles(const std::vector<std::string>& calls) {
+  std::vector<std::string> lines;
+  for (const std::string& call : calls) {
+    const size_t open = call.find('(');
+    const size_t end = open == std::string::npos ? open : call.find_first_not_of("0123456789", open + 1);
+    lines.push_back(end != std::string::npos && end > open + 1 ? call.substr(0, open + 1) + "h" + call.substr(end)
+                                                               : call);
+  }
+  return lines;
+}
+
 }  // namespace adaptertest

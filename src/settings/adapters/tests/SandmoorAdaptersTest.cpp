@@ -13,19 +13,8 @@
 namespace {
 
 using adaptertest::SandboxAdapterTest;
+using adaptertest::WithoutHandles;
 using Lines = std::vector<std::string>;
-
-// The calls with the configuration handle as "h": each open gives the next number.
-Lines WithoutHandles(const Lines& calls) {
-  Lines lines;
-  for (const std::string& call : calls) {
-    const size_t open = call.find('(');
-    const size_t end = open == std::string::npos ? open : call.find_first_not_of("0123456789", open + 1);
-    lines.push_back(end != std::string::npos && end > open + 1 ? call.substr(0, open + 1) + "h" + call.substr(end)
-                                                               : call);
-  }
-  return lines;
-}
 
 constexpr char kHotkeyPage[] =
     "<div id='bound'><widget type='checkbox' id='sdmoor_hotkey_checkbox'/>"
