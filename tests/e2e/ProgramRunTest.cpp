@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "PeerProcess.h"
+#include "PictureInk.h"
 #include "RunToCompletion.h"
 #include "machine/TemporaryPrefix.h"
 
@@ -36,11 +39,15 @@ struct ProgramRun {
 
 class ProgramRunTest : public ::testing::Test {
  protected:
-  ProgramRunTest() {
-    EXPECT_EQ(testsupport::RunToCompletion({ZM_MKPREFIX, machine_.string(), "--engine-library", ZM_DATA_LIBRARY,
-                                            "--html-engine", ZM_ENGINE_MODULE, "--modules-from", ZM_PACKED_PREFIX,
-                                            "--keep-journal"}),
-              0);
+  // `engineState`: KEY=VALUE pairs of the simulated engine's own state, in place of the fresh installation's.
+  explicit ProgramRunTest(const std::vector<std::string>& engineState = {}) {
+    std::vector<std::string> arguments{ZM_MKPREFIX,      machine_.string(), "--engine-library",
+                                       ZM_DATA_LIBRARY,  "--html-engine",   ZM_ENGINE_MODULE,
+                                       "--modules-from", ZM_PACKED_PREFIX,  "--keep-journal"};
+    for (const std::string& pair : engineState) {
+      arguments.insert(arguments.end(), {"--engine-state", pair});
+    }
+    EXPECT_EQ(testsupport::RunToCompletion(arguments), 0);
   }
 
   ProgramRun Start(const std::vector<std::string>& switches, const std::string& script) {
@@ -200,6 +207,47 @@ TEST_F(ProgramRunTest, TheNoticeTreeIsStoredBackAsItWasReadWhenConfirmedUnchange
   EXPECT_GE(JournalCount("GetPropertyString(zemrocfg://zemro5/Common/NoticeChoices, "), 1u);
   EXPECT_EQ(JournalCount("SetPropertyString(zemrocfg://zemro5/Common/NoticeChoices, " + stored + ") -> 0"), 1u);
   ExpectEngineSawOneWholeRun();
+}
+
+// Engine seeded red: StatusFlags 2465 = shields off (0x1), automatic updates off (0x20), definitions old (0x80),
+// incompatible program (0x100), secure DNS cannot run (0x800): five issues, no firewall component in a fresh prefix.
+class RedEngineRunTest : public ProgramRunTest {
+ protected:
+  RedEngineRunTest() : ProgramRunTest({"OverallState=2", "StatusFlags=2465"}) {}
+};
+
+// Colours of page_status.html: the status box's left border by state, the issue items' and the link's ink.
+constexpr uint32_t kRedBorder = 0xC62828;
+constexpr uint32_t kGreenBorder = 0x2E8B24;
+constexpr uint32_t kYellowBorder = 0xD89B00;
+bool IssueInk(const e2e::Rgb& pixel) { return pixel.red - pixel.blue > 60; }
+bool BlueInk(const e2e::Rgb& pixel) { return pixel.blue - pixel.red > 40; }
+
+TEST_F(RedEngineRunTest, TheStatusPageShowsRedTwoIssuesAndTheLinkToTheOtherThree) {
+  const ProgramRun run = Start({}, "load_page:page_status\n");
+
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(run.Printed("uidriver: page \"page_status\" loaded"));
+  const std::vector<std::string> pictures = run.LinesStarting("uidriver: picture ");
+  const auto main = std::find_if(pictures.begin(), pictures.end(), [](const std::string& line) {
+    return line.find("-_32770-Zemro") != std::string::npos;
+  });
+  ASSERT_NE(main, pictures.end());
+  const e2e::PictureInk picture(main->substr(std::string("uidriver: picture ").size()));
+  ASSERT_FALSE(picture.Empty());
+  const std::optional<e2e::PictureBox> border = picture.ColourBox(kRedBorder);
+  ASSERT_TRUE(border.has_value());
+  EXPECT_EQ(border->right - border->left, 6);
+  EXPECT_FALSE(picture.ColourBox(kGreenBorder).has_value());
+  EXPECT_FALSE(picture.ColourBox(kYellowBorder).has_value());
+  // The status box, right of its border: the main text, two issues, the link.
+  const e2e::PictureBox box{border->right, border->top, border->right + 600, border->bottom};
+  const std::vector<e2e::InkBand> blue = picture.Bands(box, BlueInk);
+  ASSERT_EQ(blue.size(), 2u);
+  const std::vector<e2e::InkBand> issues = picture.Bands(box, IssueInk);
+  ASSERT_EQ(issues.size(), 2u);
+  EXPECT_LT(blue[0].bottom, issues[0].top);
+  EXPECT_LT(issues[1].bottom, blue[1].top);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "win32/MenuTracking.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 
@@ -33,6 +35,7 @@ std::recursive_mutex g_mutex;
 std::map<HMENU, std::unique_ptr<Menu>> g_menus;
 std::deque<UINT> g_choices;
 std::vector<win32::ShownMenu> g_shown;
+win32::MenuTracker g_tracker;
 
 Menu* FindMenu(HMENU handle) {
   auto found = g_menus.find(handle);
@@ -232,10 +235,10 @@ class TemplateReader {
   size_t position_ = 0;
 };
 
-UINT TakeChoice() {
+std::optional<UINT> TakeScriptedChoice() {
   std::lock_guard guard(g_mutex);
   if (g_choices.empty()) {
-    return 0;
+    return std::nullopt;
   }
   const UINT choice = g_choices.front();
   g_choices.pop_front();
@@ -401,15 +404,22 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 }
 
 BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMPARAMS) {
+  win32::ShownMenu shown;
+  win32::MenuTracker tracker;
   {
     std::lock_guard guard(g_mutex);
     Menu* menu = FindMenu(handle);
     if (!menu) {
       return FALSE;
     }
-    g_shown.push_back({handle, flags, POINT{x, y}, owner, CopyItems(*menu)});
+    shown = {handle, flags, POINT{x, y}, owner, CopyItems(*menu)};
+    g_shown.push_back(shown);
+    tracker = g_tracker;
   }
-  const UINT choice = TakeChoice();
+  // A scripted pick comes first, so a driven run never waits for a user; the tracker runs unlocked, as the
+  // menu's owner may change menus while the user picks.
+  const std::optional<UINT> scripted = TakeScriptedChoice();
+  const UINT choice = scripted ? *scripted : (tracker ? tracker(shown) : 0);
   if (choice == 0) {
     return FALSE;
   }
@@ -449,6 +459,11 @@ void ScriptMenuChoice(UINT id) {
 std::vector<ShownMenu> ShownMenus() {
   std::lock_guard guard(g_mutex);
   return g_shown;
+}
+
+void SetMenuTracker(MenuTracker tracker) {
+  std::lock_guard guard(g_mutex);
+  g_tracker = std::move(tracker);
 }
 
 void ClearShownMenus() {

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 #include "win32/Display.h"
 #include "win32/Input.h"
+#include "win32/MenuTracking.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 #include "win32/WindowSystemHooks.h"
@@ -67,23 +67,21 @@ Backend::Backend(std::unique_ptr<XConnection> connection)
   const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_->Get(), connection_->Screen()->root, XCB_CW_EVENT_MASK, &rootEvents);
   TakeScreen();
-  const DWORD uiThread = uiThread_;
   events_ = std::make_unique<XEventThread>(
       *connection_, [this](XcbPtr<xcb_generic_event_t> event) { handoff_.Push(std::move(event)); },
-      [uiThread] {
-        std::fprintf(stderr, "x11: the connection to the X display was lost; the program ends\n");
-        PostThreadMessageW(uiThread, WM_QUIT, 1, 0);
-      });
+      [this] { interrupts_.DisplayLost(); });
   if (keyboard_) {
     win32::SetKeyboardLayout(keyboard_.get());
   }
   g_uiThread = uiThread_;
   g_running = this;
   win32::SetIdleHook(&Backend::OnIdle);
+  win32::SetMenuTracker([this](const win32::ShownMenu& menu) { return TrackMenu(menu); });
   xcb_flush(connection_->Get());
 }
 
 Backend::~Backend() {
+  win32::SetMenuTracker(nullptr);
   win32::SetIdleHook(nullptr);
   win32::SetKeyboardLayout(nullptr);
   g_running = nullptr;
@@ -213,7 +211,35 @@ void Backend::TakeScreen() {
   win32::SetDisplay(display);
 }
 
+// As the home system's menus do: the thread's messages are served until the user picked, and a quit that
+// came meanwhile is the program's, so it is posted again.
+UINT Backend::TrackMenu(const win32::ShownMenu& menu) {
+  if (GetCurrentThreadId() != uiThread_ || menu_) {
+    return 0;
+  }
+  MenuPopup popup(*connection_, menu.items, menu.at);
+  menu_ = &popup;
+  MSG message{};
+  bool quit = false;
+  while (!popup.Done() && !quit) {
+    quit = !GetMessageW(&message, nullptr, 0, 0);
+    if (!quit) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  menu_ = nullptr;
+  if (quit) {
+    PostQuitMessage(static_cast<int>(message.wParam));
+  }
+  return popup.Choice();
+}
+
 void Backend::Handle(const xcb_generic_event_t& event) {
+  if (menu_ && menu_->Handle(event)) {
+    xcb_flush(connection_->Get());
+    return;
+  }
   // What the tray's icons answer (a dock request, a drawn icon) goes out now, not at the next refresh.
   if (tray_.Handle(event)) {
     xcb_flush(connection_->Get());

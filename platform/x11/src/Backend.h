@@ -13,6 +13,7 @@
 
 #include "InterruptWatch.h"
 #include "Keyboard.h"
+#include "MenuPopup.h"
 #include "PointerInput.h"
 #include "TopLevelMirror.h"
 #include "TrayDock.h"
@@ -20,6 +21,7 @@
 #include "XConnection.h"
 #include "XEventThread.h"
 #include "crt/WinTypes.h"
+#include "win32/Menus.h"
 
 namespace x11 {
 
@@ -50,6 +52,9 @@ class Backend {
   void FollowForeground();
   void FollowStacking(const std::vector<xcb_window_t>& bottomFirst);
 
+  // The menu as a popup the user picks from, while the thread serves its messages; 0 when dismissed.
+  UINT TrackMenu(const win32::ShownMenu& menu);
+
   void Handle(const xcb_generic_event_t& event);
   void HandleConfigure(const xcb_configure_notify_event_t& event);
   void HandleClientMessage(const xcb_client_message_event_t& event);
@@ -68,6 +73,8 @@ class Backend {
   // The X windows in the layer's order when it was last followed, bottom first.
   std::vector<xcb_window_t> stacking_;
   TrayDock tray_;
+  // The menu open now, which takes the pointer's events.
+  MenuPopup* menu_ = nullptr;
   InterruptWatch interrupts_;
   UiHandoff handoff_;
   // Last, so it stops first: nothing is handed over once the rest is gone.

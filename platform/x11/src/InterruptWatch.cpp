@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include "SessionEnd.h"
+#include "win32/MessageQueue.h"
 
 namespace x11 {
 namespace {
 
 constexpr char kInterrupted = 'i';
 constexpr char kStop = 's';
+constexpr char kDisplayLost = 'l';
 
 std::atomic<int> g_writeEnd{-1};
 
@@ -37,13 +39,13 @@ struct sigaction Install(int signal) {
 
 }  // namespace
 
-InterruptWatch::InterruptWatch(DWORD uiThread) {
+InterruptWatch::InterruptWatch(DWORD uiThread) : uiThread_(uiThread) {
   if (pipe2(pipe_.data(), O_CLOEXEC) != 0) {
     std::perror("x11: no pipe to watch for Ctrl-C; it ends the program at once");
     return;
   }
   g_writeEnd = pipe_[1];
-  thread_ = std::thread([this, uiThread] { Run(uiThread); });
+  thread_ = std::thread([this] { Run(); });
   previousInterrupt_ = Install(SIGINT);
   previousTerminate_ = Install(SIGTERM);
 }
@@ -62,12 +64,26 @@ InterruptWatch::~InterruptWatch() {
   close(pipe_[1]);
 }
 
-void InterruptWatch::Run(DWORD uiThread) {
+void InterruptWatch::DisplayLost() {
+  const char byte = kDisplayLost;
+  if (!thread_.joinable() || write(pipe_[1], &byte, 1) != 1) {
+    PostThreadMessageW(uiThread_, WM_QUIT, 1, 0);
+  }
+}
+
+void InterruptWatch::Run() {
   char byte = 0;
   while (read(pipe_[0], &byte, 1) == 1 && byte != kStop) {
-    std::fprintf(stderr, "x11: interrupted; the session ends for the program\n");
-    if (!EndSessionOf(uiThread)) {
-      std::fprintf(stderr, "x11: the program asked to stay\n");
+    const bool lost = byte == kDisplayLost;
+    std::fprintf(stderr, lost ? "x11: the connection to the X display was lost; the session ends for the program\n"
+                              : "x11: interrupted; the session ends for the program\n");
+    if (EndSessionOf(uiThread_)) {
+      continue;
+    }
+    std::fprintf(stderr, lost ? "x11: the program asked to stay, but it has no display; it quits\n"
+                              : "x11: the program asked to stay\n");
+    if (lost) {
+      PostThreadMessageW(uiThread_, WM_QUIT, 1, 0);
     }
   }
 }

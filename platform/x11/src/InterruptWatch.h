@@ -1,8 +1,9 @@
 #pragma once
 
 // Ctrl-C and a polite kill (SIGINT, SIGTERM) end a program that shows its windows on a desktop as the end of
-// the session does (SessionEnd.h), so the program leaves through its own exit path. The signal handler only
-// writes a byte; a thread of its own ends the session.
+// the session does (SessionEnd.h), so the program leaves through its own exit path; so does a display that went
+// away. The signal handler and the X event thread only write a byte; a thread of its own ends the session, so
+// neither waits for the UI thread.
 
 #include <array>
 #include <csignal>
@@ -20,9 +21,14 @@ class InterruptWatch {
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
 
- private:
-  void Run(DWORD uiThread);
+  // The display is gone: the session ends, and the program quits even when a window asked to stay, as it
+  // cannot be shown any more. Returns at once; from any thread.
+  void DisplayLost();
 
+ private:
+  void Run();
+
+  DWORD uiThread_;
   std::array<int, 2> pipe_{-1, -1};
   struct sigaction previousInterrupt_ {};
   struct sigaction previousTerminate_ {};

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "MenuPopup.h"
 #include "TopLevelMirror.h"
 #include "gdi/Gdi.h"
 #include "gdi/Images.h"
@@ -54,6 +56,10 @@ LRESULT TestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_GETICON) {
     return reinterpret_cast<LRESULT>(g_icon);
+  }
+  if (message == WM_ENDSESSION) {
+    // A sent message returns nothing from the wait: the pump is woken to look.
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
   }
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
@@ -552,6 +558,177 @@ TEST_F(BackendTest, TheWorkAreaComesFromTheDesktopsProperty) {
   EXPECT_EQ(win32::CurrentDisplay().screenWidth, 1024);
   xcb_delete_property(observer_, root_, Atom("_NET_WORKAREA"));
   xcb_flush(observer_);
+}
+
+// The program's menus drawn on the display, as its tray icon opens them: the user's clicks on the popup pick
+// or dismiss it while the thread serves its messages.
+constexpr const char16_t* kMenuHelperClass = u"ZmX11BackendTestMenuHelper";
+constexpr UINT kWhileMenuOpen = WM_APP + 1;
+constexpr UINT_PTR kMenuGuard = 1;
+std::function<void()>* g_whileMenuOpen = nullptr;
+
+// Runs the test's clicks once the menu's own loop serves the queue, and ends a menu nothing closed by a quit.
+LRESULT MenuHelperProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kWhileMenuOpen && g_whileMenuOpen) {
+    (*g_whileMenuOpen)();
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kMenuGuard) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct MenuClickCase {
+  const char* name;
+  // Lines of the menu clicked in turn; -1 is a point beside the menu.
+  std::vector<int> lines;
+  UINT picked;
+};
+
+class MenuOnDisplayTest : public BackendTest {
+ protected:
+  static constexpr POINT kAt{100, 100};
+
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) {
+      return;
+    }
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = &MenuHelperProcedure;
+    windowClass.lpszClassName = kMenuHelperClass;
+    RegisterClassExW(&windowClass);
+    helper_ = CreateWindowExW(0, kMenuHelperClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    windows_.push_back(helper_);
+    menu_ = CreatePopupMenu();
+    AppendMenuW(menu_, MF_STRING, 11, u"&Open");
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu_, MF_STRING | MF_GRAYED, 13, u"Off");
+    AppendMenuW(menu_, MF_STRING, 12, u"E&xit\tAlt+F4");
+    win32::ClearShownMenus();
+  }
+
+  void TearDown() override {
+    DestroyMenu(menu_);
+    win32::ClearShownMenus();
+    BackendTest::TearDown();
+  }
+
+  // The point in the middle of a line of the menu opened at kAt: lines are laid top down from its border.
+  static POINT PointOf(int line) {
+    if (line < 0) {
+      return POINT{kAt.x + 400, kAt.y + 300};
+    }
+    constexpr std::array<int, 4> kHeights{kMenuItemHeight, kMenuSeparatorHeight, kMenuItemHeight, kMenuItemHeight};
+    int top = kAt.y + kMenuBorder;
+    for (int i = 0; i < line; ++i) {
+      top += kHeights[static_cast<size_t>(i)];
+    }
+    return POINT{kAt.x + 10, top + kHeights[static_cast<size_t>(line)] / 2};
+  }
+
+  // Tracks the menu with the clicks given once it is open; the answer is TrackPopupMenuEx's.
+  UINT Track(const std::vector<int>& lines) {
+    std::function<void()> clicks = [&] {
+      for (const int line : lines) {
+        const POINT point = PointOf(line);
+        FakeClick(point.x, point.y);
+      }
+      RoundTrip(observer_);
+    };
+    g_whileMenuOpen = &clicks;
+    PostMessageW(helper_, kWhileMenuOpen, 0, 0);
+    SetTimer(helper_, kMenuGuard, kGiveUpAfterMs, nullptr);
+    const UINT picked = static_cast<UINT>(TrackPopupMenuEx(menu_, TPM_RETURNCMD, kAt.x, kAt.y, helper_, nullptr));
+    KillTimer(helper_, kMenuGuard);
+    g_whileMenuOpen = nullptr;
+    MSG quit{};
+    quitCame_ = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    return picked;
+  }
+
+  HWND helper_ = nullptr;
+  HMENU menu_ = nullptr;
+  bool quitCame_ = false;
+};
+
+TEST_F(MenuOnDisplayTest, AClickOnAnItemPicksItAndAPressBesideTheMenuDismissesIt) {
+  const std::vector<MenuClickCase> cases = {
+      {"first item", {0}, 11},
+      {"last item", {3}, 12},
+      {"beside the menu", {-1}, 0},
+      {"a disabled item, then beside", {2, -1}, 0},
+      {"the separator, then an item", {1, 3}, 12},
+  };
+  for (const MenuClickCase& each : cases) {
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(Track(each.lines), each.picked);
+    EXPECT_FALSE(quitCame_) << "the menu closed by the clicks, not by the guard";
+    win32::testing::DiscardPending();
+  }
+}
+
+TEST_F(MenuOnDisplayTest, AScriptedChoiceComesFirstAndAQuitWhileTheMenuIsOpenStaysTheProgramsQuit) {
+  win32::ScriptMenuChoice(12);
+  EXPECT_EQ(Track({}), 12U);
+  EXPECT_FALSE(quitCame_) << "a driven run never waits for a user";
+  win32::testing::DiscardPending();
+
+  std::function<void()> quitting = [] { PostQuitMessage(3); };
+  g_whileMenuOpen = &quitting;
+  PostMessageW(helper_, kWhileMenuOpen, 0, 0);
+  EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, kAt.x, kAt.y, helper_, nullptr), FALSE);
+  g_whileMenuOpen = nullptr;
+  MSG quit{};
+  ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 3U);
+}
+
+// The display going away under a running backend: the event thread sees the connection break and the session
+// ends for the thread's windows, which the UI thread serves while it waits for messages, as on Ctrl-C.
+TEST(LostDisplayTest, TheSessionEndsForTheThreadsWindows) {
+  if (!std::filesystem::exists("/usr/bin/Xvfb")) {
+    GTEST_SKIP() << "needs an X server of the test's own to stop";
+  }
+  auto server = std::make_unique<x11test::PrivateXServer>();
+  if (server->Display().empty()) {
+    GTEST_SKIP() << server->Missing();
+  }
+  std::string error;
+  std::shared_ptr<Backend> backend = StartBackend(server->Display().c_str(), error);
+  ASSERT_NE(backend, nullptr) << error;
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &TestProcedure;
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+  std::vector<Seen> seen;
+  g_seen = &seen;
+  HWND window = CreateWindowExW(0, kClassName, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+
+  server.reset();
+  const UINT_PTR guard = SetTimer(nullptr, 0, kGiveUpAfterMs, nullptr);
+  auto told = [&] {
+    return std::any_of(seen.begin(), seen.end(), [](const Seen& each) { return each.message == WM_ENDSESSION; });
+  };
+  MSG message{};
+  while (!told() && GetMessageW(&message, nullptr, 0, 0)) {
+    if (message.message == WM_TIMER && message.wParam == guard) {
+      break;
+    }
+    DispatchMessageW(&message);
+  }
+  KillTimer(nullptr, guard);
+  g_seen = nullptr;
+  DestroyWindow(window);
+  win32::testing::DiscardPending();
+  backend.reset();
+
+  ASSERT_TRUE(told()) << "the program leaves through its session end, not by a bare quit";
+  const auto query =
+      std::find_if(seen.begin(), seen.end(), [](const Seen& each) { return each.message == WM_QUERYENDSESSION; });
+  EXPECT_NE(query, seen.end()) << "each window is asked first";
 }
 
 TEST(DisplayBackendTest, AnUnopenableDisplayIsAClearError) {

@@ -203,11 +203,13 @@ MainWindowState AppTrayRequests::MainWindow() {
 }
 
 void AppTrayRequests::ReloadMainWindow(bool now) {
-  if (!now) {
-    app::RecordPendingStep("Zm5_MainWnd reload at the next show");
+  Zm5_MainWnd* window = app_.MainWindow();
+  if (window == nullptr) {
     return;
   }
-  if (Zm5_MainWnd* window = app_.MainWindow()) {
+  if (now) {
     window->RefreshTitle();
+  } else {
+    window->ReloadAtNextShow();
   }
 }

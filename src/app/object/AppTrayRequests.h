@@ -40,7 +40,6 @@ class AppTrayRequests final : public TrayRequestHost {
   void SetUiLanguage(int32_t language) override;
   bool LoadLanguageResources(int32_t language) override;
   MainWindowState MainWindow() override;
-  // Reloading at the next show is recorded until the main window keeps that wish.
   void ReloadMainWindow(bool now) override;
 
  private:

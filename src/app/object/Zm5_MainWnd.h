@@ -30,6 +30,8 @@ class Zm5_MainWnd : public Zm5_Frame {
   virtual void ShowAndActivate();
   // Loads the page again and puts the installed edition's name into the caption.
   virtual void RefreshTitle();
+  // A hidden window is not reloaded behind the user's back: its next show loads the page again, once.
+  void ReloadAtNextShow() { m_forceLoad = true; }
   // Saves the state of the page left and loads the new one into "contents" when it differs or `force`.
   virtual void LoadPage(const std::u16string& previousPage, const std::u16string& newPage, bool force);
   void ShowTab(const std::u16string& tab, const std::u16string& page, bool force);

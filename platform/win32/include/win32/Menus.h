@@ -1,7 +1,8 @@
 #pragma once
 
-// Menus as handles to trees of items. Nothing is drawn: TrackPopupMenu records the menu as shown (a copy
-// of its items) and answers the choice a test scripted, as the user's pick.
+// Menus as handles to trees of items. TrackPopupMenu records the menu as shown (a copy of its items) and
+// answers the choice a test scripted, as the user's pick; without one, a display backend's tracker (see
+// MenuTracking.h) lets the user pick, and headless nothing is drawn.
 
 #include <cstdint>
 #include <string>

@@ -153,9 +153,7 @@ TEST_F(AppTrayRequestsTest, RequestsWhoseCodeIsStillToComeAreRecorded) {
   } poller;
   const int32_t event = 0;
   EXPECT_EQ(requests_.ShowUiExtensionEvent(&event, poller), 0);
-  requests_.ReloadMainWindow(false);
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"CUiExtensionEventsPoller event", "Zm5_MainWnd reload at the next show"}));
+  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"CUiExtensionEventsPoller event"}));
 }
 
 TEST_F(AppTrayRequestsTest, AMainWindowWithoutItsWindowIsNone) {

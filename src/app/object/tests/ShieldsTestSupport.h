@@ -2,9 +2,10 @@
 
 // The running application with the simulated engine, the program's packed pages and English texts, the suite's
 // base-language module, its tray window and the manual clock; its user answers the consent and password prompts
-// and message boxes as the gate tests' user does.
+// and message boxes as the gate tests' user does, and the reboot reminder as the test tells.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
@@ -25,6 +27,42 @@
 #include "win32/testing/MessagePump.h"
 
 namespace shieldstest {
+
+// Answers the reboot reminder once its page shows: with `reminderVerb`, after choosing the delay
+// `reminderChoice` ("postpone"); `whileReminderShows` runs first, inside the reminder's modal run.
+class ShieldsApp : public gatetest::AnsweringApp {
+ public:
+  BOOL PumpMessage() override {
+    AnswerReminder();
+    return gatetest::AnsweringApp::PumpMessage();
+  }
+
+  std::u16string reminderVerb = u"restartnow";
+  std::u16string reminderChoice;
+  std::function<void()> whileReminderShows;
+  int remindersShown = 0;
+
+ private:
+  void AnswerReminder() {
+    const std::vector<ZmHtm_Base*> windows = HtmlWindows();
+    auto* reminder = windows.empty() ? nullptr : dynamic_cast<ZmDlg_RebootReminder*>(windows.back());
+    if (reminder == nullptr || reminder->GetSafeHwnd() == answered_ || !reminder->GetElementW(u"options").is_valid()) {
+      return;
+    }
+    answered_ = reminder->GetSafeHwnd();
+    ++remindersShown;
+    if (whileReminderShows) {
+      whileReminderShows();
+    }
+    if (!reminderChoice.empty()) {
+      reminder->GetElementW(u"options").set_value(json::value(std::u16string_view(reminderChoice)));
+    }
+    ZmHtm_Command press(reminderVerb, nullptr, reminder);
+    reminder->HandleHtmlCommand(press);
+  }
+
+  HWND answered_ = nullptr;
+};
 
 class ShieldsTest : public apptest::SimulatedEngineTest {
  protected:
@@ -51,7 +89,7 @@ class ShieldsTest : public apptest::SimulatedEngineTest {
     for (const char16_t* component : {u"zis_shl_fil", u"zis_shl_web", u"zis_cmp_secdns"}) {
       InstallComponent(component);
     }
-    app_ = std::make_unique<gatetest::AnsweringApp>();
+    app_ = std::make_unique<ShieldsApp>();
     EXPECT_TRUE(app_->ConnectEngine());
     htmlui::UiResourceModules& modules = htmlui::ResourceModules();
     EXPECT_EQ(modules.common.Load((std::u16string(apptest::kProgramFolder) + u"\\CommonRes.dll").c_str()), 0u);
@@ -118,7 +156,7 @@ class ShieldsTest : public apptest::SimulatedEngineTest {
 
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  std::unique_ptr<gatetest::AnsweringApp> app_;
+  std::unique_ptr<ShieldsApp> app_;
 };
 
 }  // namespace shieldstest

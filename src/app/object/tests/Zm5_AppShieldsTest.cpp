@@ -20,6 +20,9 @@ using shieldstest::ShieldsTest;
 
 constexpr DWORD kTenMinutes = 600000;
 constexpr DWORD kOneHour = 3600000;
+constexpr DWORD kSevenDays = 604800000;
+constexpr int32_t kCallerFlags = 4;
+const std::vector<std::string> kRebootedAtOnce{"RebootSystem(2) -> 0"};
 const std::string kWebStart = "Provider(WebShield)::Start() -> 0\n";
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -326,6 +329,77 @@ TEST_F(ShieldsTest, SavedSettingsReachTheInstalledShieldsTheFirewallAndTheEngine
   EXPECT_TRUE(Journaled("SetSilentMode(1) -> 0\n"));
   EXPECT_FALSE(Journaled("SetPropertyInt(zemrocfg://zemro5/Common/PropertySilent")) << "read, not written again";
   EXPECT_LT(journal.find("SetSilentMode(1)"), journal.find("SignalEvent(0x40027, 1) -> 0\n"));
+}
+
+// The engine's wish for a reboot, with the user's silent mode.
+class RebootQuestionTest : public ShieldsTest {
+ protected:
+  void AskFor(bool askReboot, bool silent) {
+    SetEngineValue(u"zemrocfg://zemro5/iZMS/AskReboot", askReboot ? 1 : 0);
+    ASSERT_EQ(app_->Core()->SetSilentMode(silent ? TRUE : FALSE), 0u);
+    app_->remindersShown = 0;
+    suite::util::ResetUtil();
+  }
+};
+
+TEST_F(RebootQuestionTest, ItIsAskedOnlyWhenWishedAndNotSilentUnlessForced) {
+  struct Row {
+    const char* what;
+    bool askReboot;
+    bool silent;
+    bool force;
+    bool shown;
+  };
+  const Row rows[] = {
+      {"no reboot wished", false, false, true, false},
+      {"silent", true, true, false, false},
+      {"silent but forced", true, true, true, true},
+      {"asked", true, false, false, true},
+  };
+  for (const Row& row : rows) {
+    AskFor(row.askReboot, row.silent);
+    EXPECT_TRUE(app_->RebootIfAsked(row.force, 0, false)) << row.what;
+    EXPECT_EQ(app_->remindersShown, row.shown ? 1 : 0) << row.what;
+    EXPECT_EQ(suite::util::RecordedUtilCalls(), row.shown ? kRebootedAtOnce : std::vector<std::string>{})
+        << row.what << ": the user restarts now";
+    EXPECT_FALSE(app_->IsRebootQuestionOpen()) << row.what;
+  }
+}
+
+TEST_F(RebootQuestionTest, ASecondQuestionWhileOneIsOpenIsRefused) {
+  AskFor(true, false);
+  std::optional<bool> second;
+  app_->whileReminderShows = [this, &second] { second = app_->RebootIfAsked(true, 0, false); };
+  EXPECT_TRUE(app_->RebootIfAsked(false, 0, false));
+  EXPECT_EQ(second, std::optional<bool>(false));
+  EXPECT_EQ(app_->remindersShown, 1);
+  EXPECT_EQ(suite::util::RecordedUtilCalls(), kRebootedAtOnce);
+}
+
+TEST_F(RebootQuestionTest, APostponedRebootIsAskedAgainAfterTheChosenDelay) {
+  struct Row {
+    const char16_t* choice;
+    bool remindsAfterSevenDays;
+  };
+  const Row rows[] = {{u"5", true}, {u"6", false}};
+  for (const Row& row : rows) {
+    AskFor(true, false);
+    app_->reminderVerb = u"postpone";
+    app_->reminderChoice = row.choice;
+    EXPECT_TRUE(app_->RebootIfAsked(false, kCallerFlags, false)) << crt::Utf16ToUtf8(row.choice);
+    EXPECT_TRUE(suite::util::RecordedUtilCalls().empty()) << crt::Utf16ToUtf8(row.choice);
+    EXPECT_EQ(app_->RebootPostponementFlags() & kCallerFlags, kCallerFlags) << crt::Utf16ToUtf8(row.choice);
+    app_->reminderVerb = u"restartnow";
+    app_->reminderChoice.clear();
+    Pass(kSevenDays - 1);
+    EXPECT_EQ(app_->remindersShown, 1) << crt::Utf16ToUtf8(row.choice);
+    Pass(1);
+    EXPECT_EQ(app_->remindersShown, row.remindsAfterSevenDays ? 2 : 1) << crt::Utf16ToUtf8(row.choice);
+    EXPECT_EQ(suite::util::RecordedUtilCalls(),
+              row.remindsAfterSevenDays ? kRebootedAtOnce : std::vector<std::string>{})
+        << crt::Utf16ToUtf8(row.choice);
+    EXPECT_FALSE(KillTimer(Tray(), kRebootReminderTimer)) << crt::Utf16ToUtf8(row.choice) << ": reminds once";
+  }
 }
 
 }  // namespace

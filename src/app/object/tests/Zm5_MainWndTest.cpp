@@ -14,6 +14,7 @@
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
+#include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
 #include "notify/TrayWindowMessages.h"
@@ -86,6 +87,36 @@ TEST_F(Zm5_MainWndTest, ReopeningLaterThanFiveMinutesGoesBackToTheStatusPageButN
     window.ShowAndActivate();
     EXPECT_TRUE(window.IsWindowVisible());
     EXPECT_EQ(window.ContentsPage(), row.expected) << crt::Utf16ToUtf8(row.page) << " " << row.hiddenMs;
+  }
+}
+
+// A mark on the document shows whether the page was loaded again.
+void MarkDocument(const Zm5_MainWnd& window) { window.GetRootElement().set_attribute("old_document", u"1"); }
+bool DocumentReloaded(const Zm5_MainWnd& window) {
+  return window.GetRootElement().get_attribute("old_document") == nullptr;
+}
+void CloseToTheTray(Zm5_MainWnd& window) {
+  ZmHtm_Command close(u"close", nullptr, &window);
+  window.OnCommandClose(close);
+}
+
+TEST_F(Zm5_MainWndTest, AWindowMarkedWhileHiddenLoadsItsPageAgainAtTheNextShowOnly) {
+  struct Row {
+    bool marked;
+    bool reloaded;
+  };
+  MainWindowUnderTest& window = OpenWindow();
+  for (const Row& row : {Row{false, false}, Row{true, true}, Row{false, false}}) {
+    MarkDocument(window);
+    CloseToTheTray(window);
+    if (row.marked) {
+      window.ReloadAtNextShow();
+    }
+    EXPECT_FALSE(DocumentReloaded(window)) << "nothing is loaded while hidden";
+    window.ShowAndActivate();
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_EQ(DocumentReloaded(window), row.reloaded) << row.marked;
+    EXPECT_EQ(window.ContentsBody(), u"status_page");
   }
 }
 

@@ -1,0 +1,203 @@
+#include "MenuPopup.h"
+
+#include <algorithm>
+#include <array>
+
+#include <cairo-xcb.h>
+#include <cairo.h>
+
+#include "crt/Utf.h"
+
+namespace x11 {
+namespace {
+
+constexpr int kMinimumWidth = 120;
+constexpr int kTextIndent = 24;
+constexpr int kTextEnd = 24;
+constexpr double kFontSize = 12.0;
+constexpr uint8_t kEventTypeMask = 0x7F;
+
+// What the item says: "&" marks the mnemonic ("&&" is an ampersand) and a tab starts the accelerator's name.
+std::string ShownText(const std::u16string& text) {
+  std::u16string shown;
+  for (size_t i = 0; i < text.size() && text[i] != u'\t'; ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) {
+      ++i;
+    }
+    shown.push_back(text[i]);
+  }
+  return crt::Utf16ToUtf8(shown);
+}
+
+void SetFont(cairo_t* cairo) {
+  cairo_select_font_face(cairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cairo, kFontSize);
+}
+
+}  // namespace
+
+MenuPopup::MenuPopup(const XConnection& connection, const std::vector<win32::MenuItemCopy>& items, POINT at)
+    : connection_(connection), id_(xcb_generate_id(connection.Get())) {
+  Lay(items);
+  width_ = Measure();
+  const xcb_screen_t& screen = *connection_.Screen();
+  const int left = at.x + width_ > screen.width_in_pixels ? std::max(0, static_cast<int>(at.x) - width_) : at.x;
+  const int top = at.y + height_ > screen.height_in_pixels ? std::max(0, static_cast<int>(at.y) - height_) : at.y;
+  xcb_connection_t* x = connection_.Get();
+  const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                          XCB_EVENT_MASK_POINTER_MOTION;
+  const std::array<uint32_t, 3> values{screen.white_pixel, 1, events};
+  xcb_create_window(x, XCB_COPY_FROM_PARENT, id_, screen.root, static_cast<int16_t>(left), static_cast<int16_t>(top),
+                    static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen.root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                    values.data());
+  xcb_map_window(x, id_);
+  // Without the pointer the menu could not hear the press that dismisses it: it closes at once instead.
+  XcbPtr<xcb_grab_pointer_reply_t> grab(xcb_grab_pointer_reply(
+      x,
+      xcb_grab_pointer(x, 0, id_,
+                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+      nullptr));
+  done_ = !grab || grab->status != XCB_GRAB_STATUS_SUCCESS;
+  Draw();
+  xcb_flush(x);
+}
+
+MenuPopup::~MenuPopup() {
+  xcb_ungrab_pointer(connection_.Get(), XCB_CURRENT_TIME);
+  xcb_destroy_window(connection_.Get(), id_);
+  xcb_flush(connection_.Get());
+}
+
+void MenuPopup::Lay(const std::vector<win32::MenuItemCopy>& items) {
+  int top = kMenuBorder;
+  for (const win32::MenuItemCopy& item : items) {
+    const bool separator = (item.state & MF_SEPARATOR) != 0;
+    const bool pickable =
+        !separator && item.submenu.empty() && item.id != 0 && (item.state & (MF_GRAYED | MF_DISABLED)) == 0;
+    const int height = separator ? kMenuSeparatorHeight : kMenuItemHeight;
+    lines_.push_back({item.id, separator ? std::string() : ShownText(item.text), pickable, separator, top, height});
+    top += height;
+  }
+  height_ = top + kMenuBorder;
+}
+
+int MenuPopup::Measure() const {
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cairo = cairo_create(scratch);
+  SetFont(cairo);
+  int widest = 0;
+  for (const Line& line : lines_) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo, line.text.c_str(), &extents);
+    widest = std::max(widest, static_cast<int>(extents.x_advance));
+  }
+  cairo_destroy(cairo);
+  cairo_surface_destroy(scratch);
+  return std::max(kMinimumWidth, kTextIndent + widest + kTextEnd);
+}
+
+void MenuPopup::Draw() {
+  cairo_surface_t* target = cairo_xcb_surface_create(connection_.Get(), id_, connection_.RootVisual(), width_, height_);
+  cairo_t* cairo = cairo_create(target);
+  cairo_set_source_rgb(cairo, 0.97, 0.97, 0.97);
+  cairo_paint(cairo);
+  cairo_set_source_rgb(cairo, 0.5, 0.5, 0.5);
+  cairo_rectangle(cairo, 0.5, 0.5, width_ - 1, height_ - 1);
+  cairo_set_line_width(cairo, 1);
+  cairo_stroke(cairo);
+  SetFont(cairo);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.separator) {
+      cairo_set_source_rgb(cairo, 0.8, 0.8, 0.8);
+      cairo_rectangle(cairo, kMenuBorder + 2, line.top + line.height / 2, width_ - 2 * kMenuBorder - 4, 1);
+      cairo_fill(cairo);
+      continue;
+    }
+    if (static_cast<int>(i) == hovered_) {
+      cairo_set_source_rgb(cairo, 0.2, 0.45, 0.8);
+      cairo_rectangle(cairo, kMenuBorder, line.top, width_ - 2 * kMenuBorder, line.height);
+      cairo_fill(cairo);
+    }
+    const double shade = line.pickable ? (static_cast<int>(i) == hovered_ ? 1.0 : 0.0) : 0.6;
+    cairo_set_source_rgb(cairo, shade, shade, shade);
+    cairo_move_to(cairo, kTextIndent, line.top + line.height / 2 + kFontSize / 2 - 2);
+    cairo_show_text(cairo, line.text.c_str());
+  }
+  cairo_destroy(cairo);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+}
+
+int MenuPopup::LineAt(int x, int y) const {
+  if (x < kMenuBorder || x >= width_ - kMenuBorder) {
+    return -1;
+  }
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (y >= lines_[i].top && y < lines_[i].top + lines_[i].height) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool MenuPopup::Handle(const xcb_generic_event_t& event) {
+  switch (event.response_type & kEventTypeMask) {
+    case XCB_EXPOSE:
+      if (reinterpret_cast<const xcb_expose_event_t&>(event).window != id_) {
+        return false;
+      }
+      Draw();
+      return true;
+    case XCB_MOTION_NOTIFY: {
+      const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+      if (motion.event != id_) {
+        return false;
+      }
+      Hover(LineAt(motion.event_x, motion.event_y));
+      return true;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
+      if (button.event != id_) {
+        return false;
+      }
+      if ((event.response_type & kEventTypeMask) == XCB_BUTTON_PRESS) {
+        Press(button.event_x, button.event_y);
+      } else {
+        Release(button.event_x, button.event_y);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void MenuPopup::Hover(int line) {
+  const int shown = line >= 0 && lines_[static_cast<size_t>(line)].pickable ? line : -1;
+  if (shown != hovered_) {
+    hovered_ = shown;
+    Draw();
+  }
+}
+
+// Outside the popup a press dismisses the menu; inside, the release decides.
+void MenuPopup::Press(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    done_ = true;
+  }
+}
+
+void MenuPopup::Release(int x, int y) {
+  const int line = LineAt(x, y);
+  if (line >= 0 && lines_[static_cast<size_t>(line)].pickable) {
+    choice_ = lines_[static_cast<size_t>(line)].id;
+    done_ = true;
+  }
+}
+
+}  // namespace x11
