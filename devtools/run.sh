@@ -17,7 +17,8 @@ source "$build/run-parts.sh"
 prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
 "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
-  --modules-from "$packed_prefix" --keep-journal --notification-scenario "$root/devtools/run-notifications.json" \
+  --modules-from "$packed_prefix" --keep-journal --vpn --ui-extension-toaster \
+  --notification-scenario "$root/devtools/run-notifications.json" \
   ${ZM_MKPREFIX_OPTIONS:-}
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.

@@ -133,3 +133,9 @@ with open('Program.manifest', 'w') as manifest:
         manifest.write(f'bitmap {number} images/{number}.bmp\n')
     open('images/161.ico', 'wb').write(icon((16, 32), (0, 110, 200)))
     manifest.write('icon 161 images/161.ico\n')
+    # The VPN's tray icons: disconnected, connected and the three frames of its connecting animation.
+    vpn_icons = {200: (120, 128, 140), 201: (40, 150, 60), 202: (230, 160, 30), 203: (240, 190, 60),
+                 204: (250, 215, 110)}
+    for number, colour in sorted(vpn_icons.items()):
+        open(f'images/{number}.ico', 'wb').write(icon((16, 32), colour))
+        manifest.write(f'icon {number} images/{number}.ico\n')

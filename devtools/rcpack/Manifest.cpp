@@ -58,6 +58,19 @@ std::optional<uint16_t> ImageResourceType(const std::string& directive) {
   return std::nullopt;
 }
 
+// A decimal language id other than the module's own.
+std::optional<uint16_t> OtherLanguage(const std::string& token) {
+  if (token.empty() || token.size() > 5 ||
+      !std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const unsigned long language = std::stoul(token);
+  if (language == 0 || language > UINT16_MAX || language == modules::kOwnStringTableLanguage) {
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(language);
+}
+
 }  // namespace
 
 std::u16string TreeResourceName(const std::filesystem::path& relative) {
@@ -101,15 +114,21 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
     const std::optional<uint16_t> imageType = ImageResourceType(directive);
     if (directive == "resource") {
       words >> type >> name;
-    } else if (imageType || directive == "menu") {
+    } else if (imageType || directive == "menu" || directive == "language-strings") {
       words >> name;
     }
     std::string rest;
     std::getline(words, rest);
     const std::filesystem::path file = base / Trimmed(rest);
     const std::string where = manifestFile.string() + ":" + std::to_string(number) + ": ";
-    if (Trimmed(rest).empty() || ((directive == "resource" || directive == "menu" || imageType) && name.empty())) {
+    if (Trimmed(rest).empty() ||
+        ((directive == "resource" || directive == "menu" || directive == "language-strings" || imageType) &&
+         name.empty())) {
       throw std::runtime_error(where + "incomplete directive");
+    }
+    const std::optional<uint16_t> language = directive == "language-strings" ? OtherLanguage(name) : std::nullopt;
+    if (directive == "language-strings" && !language) {
+      throw std::runtime_error(where + "language " + name + " is no language id other than 1033");
     }
     if (!std::filesystem::exists(file)) {
       throw std::runtime_error(where + "no such file or folder " + file.string());
@@ -126,6 +145,8 @@ Manifest ReadManifest(const std::filesystem::path& manifestFile) {
       manifest.resources.push_back({modules::CanonicalResourceId(16), modules::CanonicalResourceId(1), file, true});
     } else if (directive == "strings") {
       manifest.stringFiles.push_back(file);
+    } else if (language) {
+      manifest.languageStringFiles[*language].push_back(file);
     } else {
       throw std::runtime_error(where + "unknown directive " + directive);
     }

@@ -7,7 +7,8 @@
 //   tree <folder>                    every file below the folder, named by the res: rule
 //                                    ("img/logo-small.png" is IDR_HTM_IMG_LOGO_SMALL_PNG), of type 23 for
 //                                    .htm, .html, .css and .js, 1 for .cur, "HTML_IMG" otherwise
-//   strings <file>                   the string table: UTF-8 lines "<id>=<text>"
+//   strings <file>                   the string table: UTF-8 lines "<id>=<text>"; the module's own, in 1033
+//   language-strings <lang> <file>   the string table of another language (a decimal language id, not 1033)
 //   version <file>                   the version resource (type 16, id 1) from a description of
 //                                    "<key>=<value>" lines (modules/VersionResource.h)
 //   bitmap <name> <file>             an RT_BITMAP: a BMP file, a header-less bitmap or a PNG, packed as it is
@@ -15,7 +16,9 @@
 //   cursor <name> <file>             an RT_GROUP_CURSOR: a whole .cur file
 //   menu <name> <file>               a menu (RT_MENU) written as text, see MenuText.h
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@ struct ManifestResource {
 struct Manifest {
   std::vector<ManifestResource> resources;
   std::vector<std::filesystem::path> stringFiles;
+  std::map<uint16_t, std::vector<std::filesystem::path>> languageStringFiles;
   // The tree folders and their subfolders: a file added to one changes its time and so rebuilds the module.
   std::vector<std::filesystem::path> folders;
 };

@@ -84,6 +84,9 @@ std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const s
   }
   const std::filesystem::path temporary = output.string() + ".tmp";
   std::vector<std::filesystem::path> inputs = manifest.stringFiles;
+  for (const auto& [language, files] : manifest.languageStringFiles) {
+    inputs.insert(inputs.end(), files.begin(), files.end());
+  }
   {
     std::unique_ptr<void, ZipCloser> archive(zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE));
     if (!archive) {
@@ -95,6 +98,9 @@ std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const s
     }
     if (!manifest.stringFiles.empty()) {
       AddEntry(archive.get(), modules::kStringTableEntry, StringTable(manifest.stringFiles));
+    }
+    for (const auto& [language, files] : manifest.languageStringFiles) {
+      AddEntry(archive.get(), modules::LanguageStringTableEntryName(language), StringTable(files));
     }
   }
   std::filesystem::rename(temporary, output);

@@ -4,6 +4,7 @@
 
 void CefWindow::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
   if (owner_ != nullptr) {
+    owner_->SetBrowser(browser);
     owner_->SetBrowserWindow(browser->GetHost()->GetWindowHandle());
   }
 }

@@ -36,6 +36,13 @@ bool CefWindowOwner::OnLoadError(LPCWSTR failedUrl) {
   return failedUrl != nullptr && kdw::common_ui::FindFileExtension(failedUrl) == kUnseenFailureExtension;
 }
 
+void CefWindowOwner::Navigate(const std::u16string& url) {
+  params_.url = url;
+  if (browser_) {
+    browser_->GetMainFrame()->LoadURL(CefString(url));
+  }
+}
+
 void CefWindowOwner::SetBrowserWindow(HWND window) {
   browserWindow_ = window;
   FitBrowserWindow();

@@ -10,6 +10,7 @@
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 #include "webview/CefBase.h"
+#include "webview/CefBrowser.h"
 
 class CefWindow;
 
@@ -31,6 +32,9 @@ class CefWindowOwner {
   std::u16string GetUrl() const { return params_.url; }
   // Null until the browser's window exists.
   HWND BrowserWindow() const { return browserWindow_; }
+  // Shows the address in the browser; before the browser exists it becomes the address the browser opens.
+  void Navigate(const std::u16string& url);
+  void SetBrowser(CefRefPtr<CefBrowser> browser) { browser_ = browser; }
 
  private:
   void CreateBrowser(HWND host);
@@ -39,5 +43,6 @@ class CefWindowOwner {
   HWND hostWindow_ = nullptr;
   HWND browserWindow_ = nullptr;
   CefRefPtr<CefWindow> client_;
+  CefRefPtr<CefBrowser> browser_;
   CefWindowParams params_;
 };

@@ -2,6 +2,12 @@
 
 #include "win32/Messages.h"
 
+namespace {
+
+constexpr char16_t kReloadPageFunction[] = u"ReloadPage";
+
+}  // namespace
+
 ZmChromiumWnd::ZmChromiumWnd(const CefWindowParams& params) : CefWindowOwner(params) {}
 
 ZmChromiumWnd::~ZmChromiumWnd() = default;
@@ -13,4 +19,15 @@ LRESULT ZmChromiumWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     delete this;
   }
   return result;
+}
+
+void ZmChromiumWnd::GetFunctionNames(std::vector<std::u16string>& names) { names.emplace_back(kReloadPageFunction); }
+
+bool ZmChromiumWnd::ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>&,
+                                    const CefRefPtr<CefListValue>&) {
+  if (name != kReloadPageFunction) {
+    return false;
+  }
+  Navigate(GetUrl());
+  return true;
 }

@@ -3,10 +3,14 @@
 // The common class of the web-content windows: a framework window that owns an embedded browser. The window
 // object belongs to its window and goes with it.
 
+#include <string>
+#include <vector>
+
 #include "browser/CefWindowOwner.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 #include "mfc/CWnd.h"
+#include "webview/CefValues.h"
 
 class ZmChromiumWnd : public CWnd, public CefWindowOwner {
  public:
@@ -14,4 +18,11 @@ class ZmChromiumWnd : public CWnd, public CefWindowOwner {
   ~ZmChromiumWnd() override;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The page's script bridge: the functions every web-content window answers ("ReloadPage" shows the window's
+  // address again). Derived windows add theirs and hand every other name here.
+  virtual void GetFunctionNames(std::vector<std::u16string>& names);
+  // True when the function ran; its results go into `results` by index.
+  virtual bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
+                               const CefRefPtr<CefListValue>& results);
 };

@@ -5,6 +5,7 @@
 // settings-password areas unlocked this run. Subsystems hold this instead of the application object, so none of
 // them has to build on the application; the application core implements it.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,7 @@ class IZemroFirewall;
 class IZemroLog;
 class ProductState;
 class TaskPool;
+class UpdateStatusQuery;
 
 class ZmAppContext {
  public:
@@ -51,6 +53,31 @@ class ZmAppContext {
                                       BYTE /*key*/) {
     return false;
   }
+  // Updates: the application's one answer to which update runs (null in an application without one); the reboot
+  // question after an update (false when it was not asked or the user declined); the remote-content page shown
+  // before a program update, true when it was shown and leads on itself.
+  virtual UpdateStatusQuery* UpdateStatus() { return nullptr; }
+  virtual bool RebootIfAsked(bool /*force*/, int32_t /*callerFlags*/, bool /*repeat*/) { return false; }
+  virtual bool ShowUpdateInterstitial(int32_t /*elementId*/) { return false; }
+  // "0x" and sixteen hexadecimal digits of the machine digest of the text (remote content's visitor ids); empty
+  // in an application that has none.
+  virtual std::u16string MakeMachineDigestText(const std::u16string& /*text*/) { return {}; }
+  // Shield control for the shields' pages. StopProvider stops the named shield as the application's own stop does
+  // (`durationMs` 0: until the engine starts it again; `ask`: the shields' password or consent first); false when
+  // nothing was stopped. An application without shield control stops nothing, has no main window and runs no
+  // settings window (answer 0; 1 is OK).
+  virtual bool StopProvider(const std::u16string& /*name*/, DWORD /*durationMs*/, DWORD /*permanent*/, bool /*ask*/) {
+    return false;
+  }
+  virtual HWND MainWindowHandle() const { return nullptr; }
+  virtual INT_PTR RunShieldSettingsDialog(const std::u16string& /*name*/, const std::u16string& /*dialog*/) {
+    return 0;
+  }
+  // The explorer-scan window's part: whether a finished scan's results open by themselves (the UI value
+  // "auto_open_scan_results"), and a fresh look at the running scan. An application without a scan tracker
+  // opens nothing and follows nothing.
+  virtual bool AutoOpensScanResults() { return false; }
+  virtual void RefreshRunningScanTracker() {}
 };
 
 // The process's application as its subsystems see it; null before it is made.

@@ -155,7 +155,20 @@ CSystemTray::~CSystemTray() {
   auxWindow_.reset();
   StopWatcher();
   sessionNotice_.reset();
+  desktopPipe_.reset();
   CloseHandle(stopEvent_);
+}
+
+// Only the first tray of the machine serves the pipe; a second one finds it served and starts nothing.
+void CSystemTray::StartDesktopPipe() {
+  notify::SecureDesktopHost* host = sink_.SecureDesktop();
+  if (host == nullptr || desktopPipe_ != nullptr) {
+    return;
+  }
+  auto server = std::make_unique<notify::DesktopPipeServer>(*host, startTexts_);
+  if (server->Start(stopEvent_)) {
+    desktopPipe_ = std::move(server);
+  }
 }
 
 BOOL CSystemTray::Create(CWnd* owner, HICON icon, const std::u16string& tooltip, const std::u16string& balloonTitle,
@@ -167,6 +180,7 @@ BOOL CSystemTray::Create(CWnd* owner, HICON icon, const std::u16string& tooltip,
       machine->PublishWindowClass(kTrayWindowClass);
     }
     StartWatcher();
+    StartDesktopPipe();
   }
   FillNotifyData(owner, icon, tooltip);
   if (showBalloon && !balloonText.empty()) {

@@ -19,7 +19,9 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
+#include "notify/DesktopPipeServer.h"
 #include "notify/RemoteControlSessionNotice.h"
+#include "notify/SecureDesktopRequests.h"
 #include "notify/ShutdownGuardedWnd.h"
 #include "notify/TrayCopyData.h"
 #include "shell/NotificationArea.h"
@@ -68,6 +70,8 @@ class TrayCommandSink {
   virtual int32_t RemoteAssistanceSessionValue() = 0;
   // Asks the secure desktop to hand the input back to the user's desktop.
   virtual void SwitchBackFromSecureDesktop() = 0;
+  // What the secure desktop's pipe acts on; null in a program without the desktop, whose tray serves no pipe.
+  virtual notify::SecureDesktopHost* SecureDesktop() { return nullptr; }
   // Brings the main window to the foreground with the focus; nothing when there is none.
   virtual void ActivateMainWindow() = 0;
   // The tray tooltip at the icon's point, and its closing.
@@ -154,6 +158,8 @@ class CSystemTray : public ShutdownGuardedWnd {
   BOOL PreTranslateMessage(MSG* message) override;
   // Queues the command under the tray's lock and posts the run message with `wParam`.
   BOOL PostCommand(const std::u16string& command, WPARAM wParam);
+  // The safe browser's start texts, kept for the secure desktop's pipe server until it starts the browser.
+  notify::StartTextTable& StartTexts() { return startTexts_; }
   // Where the popup and dialog requests go; until it is given they are answered without showing anything.
   void SetRequestHost(TrayRequestHost* host);
 
@@ -242,6 +248,7 @@ class CSystemTray : public ShutdownGuardedWnd {
   bool EngineChangedSinceLastLook(IZemroCore& core);
   void AnimateStep();
   void StartWatcher();
+  void StartDesktopPipe();
   // Joins the watcher once the stop event is set.
   void StopWatcher();
   void Watch(HANDLE shared, HANDLE stop);
@@ -274,6 +281,8 @@ class CSystemTray : public ShutdownGuardedWnd {
   UINT defaultItem_ = 0;
   HANDLE stopEvent_ = nullptr;
   std::unique_ptr<RemoteControlSessionNotice> sessionNotice_;
+  notify::StartTextTable startTexts_;
+  std::unique_ptr<notify::DesktopPipeServer> desktopPipe_;
   std::unique_ptr<CWnd> auxWindow_;
   HANDLE watchedEvent_ = nullptr;
   std::thread watcher_;

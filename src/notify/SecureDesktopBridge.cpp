@@ -4,19 +4,20 @@
 
 #include "crt/CaseFold.h"
 #include "crt/WinTypes.h"
-#include "win32/MessageQueue.h"
 #include "win32/ProcessSettings.h"
+#include "win32/UserDesktops.h"
 
 namespace notify {
 
 bool IsInputDesktopSecure() {
-  // The input desktop is the one the UI thread's windows take their input on.
-  const HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
-  char16_t name[64] = {};
-  if (desktop == nullptr || !GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof name, nullptr)) {
+  const HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  if (desktop == nullptr) {
     return false;
   }
-  return crt::EqualsIgnoreAsciiCase(std::u16string_view(name), kSecureDesktopName);
+  char16_t name[64] = {};
+  const bool named = GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof name, nullptr) != FALSE;
+  CloseDesktop(desktop);
+  return named && crt::EqualsIgnoreAsciiCase(std::u16string_view(name), kSecureDesktopName);
 }
 
 }  // namespace notify

@@ -97,7 +97,12 @@ LRESULT TrayDialogRequests::RunCountDownDialog(WPARAM record) {
     delete[] request->html;
     request->html = nullptr;
   }
-  host_.RunCountDownDialog(html, request->dialogId, request->countDownButton, request->countDownSeconds);
+  std::u16string resultText;
+  request->result = host_.RunCountDownDialog(html, request->dialogId, request->countDownButton,
+                                             request->countDownSeconds, resultText);
+  if (request->resultText != nullptr) {
+    *request->resultText = resultText;
+  }
   return 0;
 }
 

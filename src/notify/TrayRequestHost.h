@@ -35,9 +35,9 @@ class TrayRequestHost {
   // Runs the dialog of a checked request, parented to the desktop: modal, its result; modeless, its window
   // (it destroys itself when closed). 0 when it cannot be made.
   virtual LRESULT RunRequestedDialog(const TrayDialogRequest& request) = 0;
-  // Runs the count-down dialog modally on the HTML text.
-  virtual void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
-                                  int32_t countDownSeconds) = 0;
+  // Runs the count-down dialog modally on the HTML text; its result, and the values it gathered in `resultText`.
+  virtual int32_t RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                                     int32_t countDownSeconds, std::u16string& resultText) = 0;
   // Runs the browser clean-up settings dialog modally; `opened` hears its window once it exists.
   virtual void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) = 0;
   // The program's message box with the request's values (its count-down button pressing itself after 60

@@ -4,6 +4,7 @@
 // process: the tray reads them only when the message came from one of its threads.
 
 #include <cstdint>
+#include <string>
 
 #include "crt/WinTypes.h"
 
@@ -30,7 +31,7 @@ struct TrayDialogRequest {
 };
 
 // A count-down dialog on an HTML text (posted, so the tray frees what the flags say: the text with
-// delete[], the record with delete).
+// delete[], the record with delete; or sent by a caller that waits for its answer, freeing nothing).
 struct CountDownDialogRequest {
   int32_t reserved = 0;
   int32_t dialogId = 0;
@@ -40,6 +41,9 @@ struct CountDownDialogRequest {
   int32_t countDownSeconds = 0;
   BYTE freeHtml = 0;
   BYTE freeRecord = 0;
+  // Sent instead, by a caller that waits: the dialog's result, and its result text when a cell is given.
+  int32_t result = 0;
+  std::u16string* resultText = nullptr;
 };
 
 // An alert dialog on a page (sent): the alert dialog's first, third and second construction values in that

@@ -1,19 +1,27 @@
 #include "notify/TunnelixTray.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "gdi/Images.h"
 #include "mfc/MessageMap.h"
 #include "notify/HiddenWindowClass.h"
 #include "notify/NotifyIconText.h"
 #include "notify/TrayWindowMessages.h"
+#include "win32/Desktop.h"
+#include "win32/Menus.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
 BEGIN_MESSAGE_MAP(TunnelixTray, CWnd)
 ON_MESSAGE(WM_ZM_ENGINE_EVENT, OnEngineEvent)
+ON_MESSAGE(TunnelixTray::kCallbackMessage, OnIconCallback)
 ON_WM_TIMER()
+ON_COMMAND(TunnelixTray::kStartCommand, OnStart)
+ON_COMMAND(TunnelixTray::kStopCommand, OnStop)
+ON_COMMAND(TunnelixTray::kOpenCommand, OnOpen)
 END_MESSAGE_MAP()
 
 namespace {
@@ -23,18 +31,37 @@ constexpr const char16_t* kWindowTitle = u"TunnelixTrayIcon";
 
 constexpr UINT kDisconnectedIconId = 200;
 constexpr UINT kConnectedIconId = 201;
-constexpr UINT kFirstFrameIconId = 202;
+constexpr UINT kFrameIconIds[] = {202, 203, 204};
 constexpr UINT kConnectedTooltip = 61307;
 constexpr UINT kNotConnectedTooltip = 61308;
 constexpr UINT kConnectingTooltip = 61309;
 constexpr UINT kDisconnectingTooltip = 61310;
 
+constexpr int32_t kErrorState = 0;
+constexpr int32_t kUnknownState = 1;
+constexpr int32_t kDisconnected = engine::kTunnelixDisconnected;
+constexpr int32_t kConnected = engine::kTunnelixConnected;
+constexpr int32_t kConnecting = engine::kTunnelixConnecting;
+constexpr int32_t kDisconnecting = engine::kTunnelixDisconnecting;
+
+bool ReadState(IZemroCore* core, int32_t& state) {
+  engine::_vpnStatus status;
+  if (core == nullptr || core->GetTunnelixStatus(reinterpret_cast<BYTE*>(&status), sizeof status) != 0) {
+    return false;
+  }
+  state = status.state;
+  return true;
+}
+
+UINT Enabled(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_DISABLED | MF_GRAYED); }
+
 }  // namespace
 
-TunnelixTray::TunnelixTray(TrayCommandSink& sink) : sink_(sink) { InitMembers(); }
+TunnelixTray::TunnelixTray(TunnelixTrayHost& host) : host_(host) { InitMembers(); }
 
 TunnelixTray::~TunnelixTray() {
   HideIcon();
+  DestroyIcons();
   if (m_hWnd != nullptr) {
     DestroyWindow();
   }
@@ -42,9 +69,10 @@ TunnelixTray::~TunnelixTray() {
 
 void TunnelixTray::InitMembers() {
   notifyData_ = NOTIFYICONDATAW{};
-  connectedIcon_ = disconnectedIcon_ = transitionIcon_ = nullptr;
+  frameIndex_ = 0;
   shownState_ = kDisconnected;
   iconHidden_ = true;
+  animationTimer_ = 0;
   refreshTimer_ = 0;
 }
 
@@ -90,10 +118,46 @@ BOOL TunnelixTray::HideIcon() {
   return TRUE;
 }
 
+HICON TunnelixTray::LoadIconCopy(UINT id) {
+  const HICON loaded = host_.LoadVpnIcon(id);
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  const HICON copy = CopyIcon(loaded);
+  DestroyIcon(loaded);
+  return copy;
+}
+
+void TunnelixTray::DestroyIcons() {
+  for (HICON* icon : {&connectedIcon_, &disconnectedIcon_}) {
+    if (*icon != nullptr) {
+      DestroyIcon(*icon);
+      *icon = nullptr;
+    }
+  }
+  for (const HICON frame : frames_) {
+    DestroyIcon(frame);
+  }
+  frames_.clear();
+}
+
 void TunnelixTray::LoadIcons() {
-  connectedIcon_ = sink_.LoadTrayIcon(kConnectedIconId);
-  disconnectedIcon_ = sink_.LoadTrayIcon(kDisconnectedIconId);
-  transitionIcon_ = sink_.LoadTrayIcon(kFirstFrameIconId);
+  DestroyIcons();
+  connectedIcon_ = LoadIconCopy(kConnectedIconId);
+  disconnectedIcon_ = LoadIconCopy(kDisconnectedIconId);
+  // A missing frame is left out rather than shown as no picture.
+  for (const UINT id : kFrameIconIds) {
+    const HICON frame = LoadIconCopy(id);
+    if (frame == nullptr) {
+      continue;
+    }
+    try {
+      frames_.push_back(frame);
+    } catch (const std::bad_alloc&) {
+      DestroyIcon(frame);
+      break;
+    }
+  }
 }
 
 LRESULT TunnelixTray::OnEngineEvent(WPARAM code, LPARAM value) {
@@ -105,34 +169,121 @@ LRESULT TunnelixTray::OnEngineEvent(WPARAM code, LPARAM value) {
 }
 
 void TunnelixTray::OnTimer(UINT_PTR id) {
-  IZemroCore* core = sink_.EngineCore();
-  if (id != kRefreshTimer || core == nullptr) {
+  if (id == kAnimationTimer) {
+    AdvanceFrame();
+  } else if (id == kRefreshTimer) {
+    LookAtState();
+  }
+}
+
+void TunnelixTray::AdvanceFrame() {
+  if (frames_.empty()) {
     return;
   }
-  BYTE record[kTunnelixStatusRecordSize] = {};
-  // An unreadable status leaves the shown state as it is.
-  if (core->GetTunnelixStatus(record, sizeof record) != 0) {
-    return;
-  }
+  frameIndex_ = (frameIndex_ + 1) % frames_.size();
+  notifyData_.hIcon = frames_[frameIndex_];
+  notifyData_.uFlags = NIF_ICON;
+  Shell_NotifyIconW(NIM_MODIFY, &notifyData_);
+}
+
+// A status that cannot be read keeps the state shown.
+void TunnelixTray::LookAtState() {
   int32_t state = 0;
-  std::memcpy(&state, record, sizeof state);
-  if (state != shownState_) {
+  if (ReadState(host_.EngineCore(), state) && state != shownState_) {
     shownState_ = state;
     RefreshIcon();
   }
 }
 
+void TunnelixTray::StartAnimation() {
+  if (animationTimer_ == 0) {
+    animationTimer_ = SetTimer(kAnimationTimer, kAnimationPeriod);
+  }
+}
+
+void TunnelixTray::StopAnimation() {
+  if (animationTimer_ != 0) {
+    KillTimer(animationTimer_);
+    animationTimer_ = 0;
+  }
+}
+
 void TunnelixTray::RefreshIcon() {
   UINT tooltip = kNotConnectedTooltip;
-  notifyData_.hIcon = disconnectedIcon_;
   if (shownState_ == kConnected) {
     notifyData_.hIcon = connectedIcon_;
+    StopAnimation();
     tooltip = kConnectedTooltip;
   } else if (shownState_ == kConnecting || shownState_ == kDisconnecting) {
-    notifyData_.hIcon = transitionIcon_ != nullptr ? transitionIcon_ : disconnectedIcon_;
+    frameIndex_ = 0;
+    notifyData_.hIcon = frames_.empty() ? disconnectedIcon_ : frames_.front();
+    StartAnimation();
     tooltip = shownState_ == kConnecting ? kConnectingTooltip : kDisconnectingTooltip;
+  } else {
+    notifyData_.hIcon = disconnectedIcon_;
+    StopAnimation();
   }
-  notify::CopyNotifyIconText(notifyData_.szTip, sink_.LoadTrayText(tooltip));
+  notify::CopyNotifyIconText(notifyData_.szTip, host_.LoadVpnText(tooltip));
   notifyData_.uFlags = NIF_ICON | NIF_TIP;
   Shell_NotifyIconW(NIM_MODIFY, &notifyData_);
+}
+
+LRESULT TunnelixTray::OnIconCallback(WPARAM iconId, LPARAM mouseMessage) {
+  return OnTrayNotification(iconId, mouseMessage);
+}
+
+LRESULT TunnelixTray::OnTrayNotification(WPARAM iconId, LPARAM mouseMessage) {
+  if (iconId != kIconId) {
+    return 0;
+  }
+  switch (LOWORD(mouseMessage)) {
+    case WM_RBUTTONUP:
+      return ShowMenu();
+    case WM_LBUTTONUP:
+      OnOpen();
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+LRESULT TunnelixTray::ShowMenu() {
+  const HMENU menu = host_.LoadVpnMenu(kMenuId);
+  const HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+  if (popup != nullptr) {
+    AdjustMenu(popup);
+    ::SetForegroundWindow(m_hWnd);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup, 0, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+    // The menu closes properly only when its owner's queue moves on.
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);
+  }
+  if (menu != nullptr) {
+    DestroyMenu(menu);
+  }
+  return 1;
+}
+
+void TunnelixTray::AdjustMenu(HMENU menu) {
+  int32_t state = 0;
+  if (!ReadState(host_.EngineCore(), state)) {
+    EnableMenuItem(menu, kStopCommand, Enabled(false));
+    EnableMenuItem(menu, kStartCommand, Enabled(false));
+  } else {
+    EnableMenuItem(menu, kStopCommand, Enabled(state == kConnected || state == kConnecting));
+    const bool startable =
+        state != kErrorState && state != kUnknownState && state != kConnected && state != kConnecting;
+    EnableMenuItem(menu, kStartCommand, Enabled(startable));
+  }
+  SetMenuDefaultItem(menu, 0, TRUE);
+}
+
+void TunnelixTray::OnStart() { host_.RunVpnCommand(u"app:start_tunnelix"); }
+
+void TunnelixTray::OnStop() { host_.RunVpnCommand(u"app:stop_tunnelix"); }
+
+void TunnelixTray::OnOpen() {
+  host_.ShowMainWindow();
+  host_.RunVpnCommand(u"load_page:page_tunnelix");
 }

@@ -8,6 +8,7 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
+#include "hlengine/EventTypes.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
@@ -33,6 +34,12 @@ constexpr UINT kTitleText = 425;
 constexpr UINT kStopScansQuestion = 426;
 constexpr char16_t kActiveBoxes[] =
     u"caption[status=\"running\"], caption[status=\"paused\"], caption[status=\"suspended\"]";
+
+// The boxes carry a finished scan's result in "results".
+constexpr char16_t kBoxesWithResults[] = u"caption[results=\"vir_found\"], caption[results=\"error\"]";
+// What the page's content hears when the tasks changed.
+constexpr UINT kContentRefreshEvent = 0x202;
+constexpr UINT_PTR kContentRefreshReason = 1;
 
 // Room for the caption and the buttons below the boxes.
 constexpr LONG kRoomAroundBoxes = 125;
@@ -174,9 +181,38 @@ bool ZmDlg_ExplorerScan::LoadSavedRect(RECT& rect) const {
   return true;
 }
 
-void ZmDlg_ExplorerScan::SendNotification(int group, LPARAM value) {
-  if (group == kTasksChanged) {
-    ZmHtm_Dialog::SendNotification(group, value);
+void ZmDlg_ExplorerScan::SendNotification(int group, LPARAM /*value*/) {
+  if (group != kTasksChanged || !IsDocumentComplete() || GetSafeHwnd() == nullptr) {
+    return;
+  }
+  const htmlayout::dom::element content = GetElementW(u"dlg_content");
+  if (content.is_valid()) {
+    content.send_event(kContentRefreshEvent, kContentRefreshReason);
+  }
+  SavePlacement();
+  ::InvalidateRect(GetHwnd(), nullptr, TRUE);
+  RestorePlacement(kStoredPlacement);
+}
+
+LRESULT ZmDlg_ExplorerScan::OnDocumentComplete(UINT uid) {
+  const LRESULT result = ZmHtm_Dialog::OnDocumentComplete(uid);
+  ZmAppContext* context = GetZmAppContext();
+  if (context == nullptr) {
+    return result;
+  }
+  if (context->AutoOpensScanResults()) {
+    OpenFirstResults();
+  }
+  context->RefreshRunningScanTracker();
+  return result;
+}
+
+void ZmDlg_ExplorerScan::OpenFirstResults() const {
+  const htmlayout::dom::element root = GetRootElement();
+  const htmlayout::dom::element box = root.is_valid() ? root.find_first(kBoxesWithResults) : htmlayout::dom::element();
+  const htmlayout::dom::element fixNow = box.is_valid() ? box.find_first(u".fix_now") : htmlayout::dom::element();
+  if (fixNow.is_valid()) {
+    fixNow.post_event(BUTTON_CLICK);
   }
 }
 

@@ -31,8 +31,11 @@ class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
   // Sized to the boxes (at most the work area's height), at the saved place and width when there is one, then
   // brought forward with the focus; the flags are not used.
   void RestorePlacement(UINT flags) override;
-  // Only the change of the scan tasks reaches the page.
+  // Only the change of the scan tasks reaches the page: its content refreshes and the window fits it again.
   void SendNotification(int group, LPARAM value) override;
+  // After the base: with results opening by themselves, the first box that found something or failed opens
+  // its results; then the tracker of the running scan looks again.
+  LRESULT OnDocumentComplete(UINT uid) override;
   void PostNcDestroy() override;
 
   // Shows the results of the finished box while the window is visible, then takes the box away, or closes the
@@ -46,6 +49,8 @@ class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
   virtual void RunScanResults(const std::u16string& scanNumber, const std::u16string& shown);
 
  private:
+  // Clicks the ".fix_now" element of the first box whose scan found something or failed.
+  void OpenFirstResults() const;
   // The window's rectangle saved under its page's name; false when none was saved.
   bool LoadSavedRect(RECT& rect) const;
 

@@ -250,4 +250,30 @@ TEST_F(RedEngineRunTest, TheStatusPageShowsRedTwoIssuesAndTheLinkToTheOtherThree
   EXPECT_LT(issues[1].bottom, blue[1].top);
 }
 
+// page_statistics.html frames its traffic chart in this colour; the chart fills the area under its first line
+// (the firewall's incoming traffic, green) and draws its second in blue.
+constexpr uint32_t kChartFrame = 0x8FA3B8;
+bool GreenFill(const e2e::Rgb& pixel) { return pixel.green - pixel.red > 15 && pixel.green - pixel.blue > 30; }
+
+TEST_F(ProgramRunTest, TheStatisticsPageDrawsTheSeededDayOfFirewallTraffic) {
+  const ProgramRun run = Start({}, "load_page:page_statistics\n");
+
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(run.Printed("uidriver: page \"page_statistics\" loaded"));
+  EXPECT_EQ(JournalCount("GetFirewallStatistics(500) -> 0"), 1u);
+  const std::vector<std::string> pictures = run.LinesStarting("uidriver: picture ");
+  const auto main = std::find_if(pictures.begin(), pictures.end(), [](const std::string& line) {
+    return line.find("-_32770-Zemro") != std::string::npos;
+  });
+  ASSERT_NE(main, pictures.end());
+  const e2e::PictureInk picture(main->substr(std::string("uidriver: picture ").size()));
+  const std::optional<e2e::PictureBox> frame = picture.ColourBox(kChartFrame);
+  ASSERT_TRUE(frame.has_value());
+  const std::vector<e2e::InkBand> filled = picture.Bands(*frame, GreenFill);
+  ASSERT_FALSE(filled.empty()) << "the chart window took its element's box and drew the samples";
+  EXPECT_GT(filled.front().bottom - filled.front().top, 40);
+  EXPECT_FALSE(picture.Bands(*frame, BlueInk).empty()) << "the outgoing line";
+  ExpectEngineSawOneWholeRun();
+}
+
 }  // namespace

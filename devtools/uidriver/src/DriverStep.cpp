@@ -17,6 +17,7 @@ constexpr std::u16string_view kToaster = u"toaster";
 constexpr std::u16string_view kDialog = u"dialog:";
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kTray = u"tray:";
+constexpr std::u16string_view kTrayOfIcon = u"tray@";
 constexpr std::u16string_view kRemoteTemplate = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
 constexpr int32_t kDefaultLifeSeconds = 5;
 
@@ -88,7 +89,8 @@ std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::stri
 }
 
 bool IsTrayStep(std::u16string_view line) {
-  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kTray);
+  const std::u16string_view step = line.substr(std::min(line.size(), kPrefix.size()));
+  return IsDriverStep(line) && (step.starts_with(kTray) || step.starts_with(kTrayOfIcon));
 }
 
 std::optional<TrayStep> ParseTrayStep(std::u16string_view line, std::string& error) {
@@ -96,7 +98,20 @@ std::optional<TrayStep> ParseTrayStep(std::u16string_view line, std::string& err
     error = "unknown driver step";
     return std::nullopt;
   }
-  const std::u16string_view rest = line.substr(kPrefix.size() + kTray.size());
+  std::u16string_view rest = line.substr(kPrefix.size() + kTray.size());
+  UINT iconId = 0;
+  if (line.substr(kPrefix.size()).starts_with(kTrayOfIcon)) {
+    const std::u16string_view afterAt = line.substr(kPrefix.size() + kTrayOfIcon.size());
+    const size_t end = afterAt.find(u':');
+    const std::string digits = crt::Utf16ToUtf8(afterAt.substr(0, end));
+    const auto [last, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), iconId);
+    if (digits.empty() || failure != std::errc() || last != digits.data() + digits.size() || iconId == 0 ||
+        end == std::u16string_view::npos) {
+      error = "the tray step's icon id is not a number";
+      return std::nullopt;
+    }
+    rest = afterAt.substr(end + 1);
+  }
   const size_t colon = rest.find(u':');
   const std::u16string_view event = rest.substr(0, colon);
   static const std::map<std::u16string_view, std::vector<UINT>> kEvents = {{u"click", {WM_LBUTTONDOWN, WM_LBUTTONUP}},
@@ -109,7 +124,7 @@ std::optional<TrayStep> ParseTrayStep(std::u16string_view line, std::string& err
     error = "the tray step's event is one of click, dblclick, rclick, popupopen and popupclose";
     return std::nullopt;
   }
-  TrayStep step{known->second, 0};
+  TrayStep step{known->second, 0, iconId};
   if (colon == std::u16string_view::npos) {
     return step;
   }

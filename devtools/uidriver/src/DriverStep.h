@@ -7,7 +7,8 @@
 // page, takes its picture and ends it with the verb, "ok" or "cancel". "driver:click:<element id>" waits until the
 // newest modal dialog shows the element (in its frames too) and clicks it as the mouse would.
 // "driver:tray:<event>[:<menu id>]" delivers an event of the program's tray icon ("click", "dblclick", "rclick",
-// "popupopen", "popupclose") and picks the menu id (decimal or 0x hexadecimal) in the menu it opens, if any.
+// "popupopen", "popupclose") and picks the menu id (decimal or 0x hexadecimal) in the menu it opens, if any;
+// "driver:tray@<icon id>:<event>[:<menu id>]" addresses another icon of the program, such as the VPN's (1214).
 
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct TrayStep {
   std::vector<UINT> events;
   // The menu item to pick; 0 dismisses the menu.
   UINT menuId = 0;
+  // 0: the program's own icon.
+  UINT iconId = 0;
 };
 bool IsTrayStep(std::u16string_view line);
 std::optional<TrayStep> ParseTrayStep(std::u16string_view line, std::string& error);

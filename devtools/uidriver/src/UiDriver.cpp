@@ -10,14 +10,17 @@
 #include "CommandEffects.h"
 #include "DriverStep.h"
 #include "EngineJournal.h"
+#include "EngineStep.h"
 #include "PageCommand.h"
 #include "TickWindow.h"
 #include "ToasterReport.h"
 #include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "crt/Utf.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ZmApp.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/windows/ZmHtm_Base.h"
@@ -62,6 +65,25 @@ std::string BrowserStart() {
   const std::u16string& userAgent = webview::fake::RecordedSettings().user_agent.ToString16();
   return userAgent.empty() ? "embedded browser not started"
                            : "embedded browser started with user agent " + Quoted(userAgent);
+}
+
+struct TrayTarget {
+  HWND window = nullptr;
+  UINT iconId = 0;
+  UINT callbackMessage = 0;
+};
+
+// The program's own icon is its tray window's; another icon is found in the notification area by its id.
+TrayTarget TargetOf(const TrayStep& step, HWND programTray) {
+  if (step.iconId == 0) {
+    return {programTray, kTrayIconId, WM_ZM_TRAY_ICON_CALLBACK};
+  }
+  for (const shell::TrayIcon& icon : shell::TrayIcons()) {
+    if (icon.id == step.iconId && !icon.hidden) {
+      return {icon.window, icon.id, icon.callbackMessage};
+    }
+  }
+  return {};
 }
 
 std::vector<std::string> TrayIconLines() {
@@ -255,6 +277,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunClickStep(step);
   } else if (IsTrayStep(step)) {
     RunTrayStep(step);
+  } else if (IsEngineStep(step)) {
+    RunEngineStep(step);
   } else {
     RunToasterStep(step);
   }
@@ -333,12 +357,29 @@ void UiDriver::RunToasterStep(const std::u16string& step) {
   CompleteCommand(false);
 }
 
+void UiDriver::RunEngineStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<EngineStep> seed = ParseEngineStep(step, error);
+  ZmAppContext* context = GetZmAppContext();
+  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  if (!seed || core == nullptr) {
+    Say("step " + Quoted(step) + " not run: " + (seed ? "the program has no engine connection" : error));
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  Say("step " + Quoted(step) + " answered " + std::to_string(core->SetPropertyInt(seed->url.c_str(), seed->value)));
+  expectedPage_.clear();
+  CompleteCommand(false);
+}
+
 void UiDriver::RunTrayStep(const std::u16string& step) {
   std::string error;
   const std::optional<TrayStep> tray = ParseTrayStep(step, error);
-  const HWND window = program_.tray.GetSafeHwnd();
+  const TrayTarget target = tray ? TargetOf(*tray, program_.tray.GetSafeHwnd()) : TrayTarget{};
+  const HWND window = target.window;
   if (!tray || window == nullptr) {
-    Say("step " + Quoted(step) + " not run: " + (tray ? std::string("the program has no tray window") : error));
+    Say("step " + Quoted(step) + " not run: " + (tray ? std::string("the program shows no such tray icon") : error));
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
@@ -348,11 +389,11 @@ void UiDriver::RunTrayStep(const std::u16string& step) {
   POINT at{};
   GetCursorPos(&at);
   for (const UINT event : tray->events) {
-    shell::InjectTrayEvent(window, kTrayIconId, event, at);
+    shell::InjectTrayEvent(window, target.iconId, event, at);
   }
   // The icon's events are the tray window's own: they are handled now, so the menu they open can be told.
   MSG message{};
-  while (PeekMessageW(&message, window, WM_ZM_TRAY_ICON_CALLBACK, WM_ZM_TRAY_ICON_CALLBACK, PM_REMOVE)) {
+  while (PeekMessageW(&message, window, target.callbackMessage, target.callbackMessage, PM_REMOVE)) {
     DispatchMessageW(&message);
   }
   Say("step " + Quoted(step) + " delivered to the tray icon");

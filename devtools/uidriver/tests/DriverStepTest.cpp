@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crt/Utf.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "shell/NotificationArea.h"
 #include "win32/Messages.h"
@@ -138,6 +139,21 @@ TEST(DriverStepTest, TrayStepsNameTheIconsEventsAndTheMenuChoice) {
     ASSERT_TRUE(step) << error;
     EXPECT_EQ(step->events, c.events);
     EXPECT_EQ(step->menuId, c.menuId);
+  }
+  std::string error;
+  const std::optional<TrayStep> vpn = ParseTrayStep(u"driver:tray@1214:rclick:0x800B", error);
+  ASSERT_TRUE(vpn) << error;
+  EXPECT_EQ(vpn->iconId, 1214u);
+  EXPECT_EQ(vpn->events, std::vector<UINT>{WM_RBUTTONUP});
+  EXPECT_EQ(vpn->menuId, 0x800Bu);
+  const std::optional<TrayStep> own = ParseTrayStep(u"driver:tray:click", error);
+  ASSERT_TRUE(own) << error;
+  EXPECT_EQ(own->iconId, 0u) << "the program's own icon";
+  for (const char16_t* line : {u"driver:tray@:rclick", u"driver:tray@12a:rclick", u"driver:tray@0:rclick",
+                               u"driver:tray@1214", u"driver:tray@1214:hover"}) {
+    error.clear();
+    EXPECT_FALSE(ParseTrayStep(line, error)) << crt::Utf16ToUtf8(line);
+    EXPECT_FALSE(error.empty());
   }
   for (const char16_t* line : {u"driver:tray:", u"driver:tray:hover", u"driver:tray:rclick:", u"driver:tray:rclick:0x",
                                u"driver:tray:rclick:12ab", u"driver:click:tray"}) {

@@ -6,7 +6,7 @@
 namespace enginesim {
 
 EngineSharedEvents::EngineSharedEvents() {
-  for (const uint32_t id : {kUiRefreshEventId, kLanguageChangeEventId}) {
+  for (const uint32_t id : {kUiRefreshEventId, kLanguageChangeEventId, kStatisticsChangeEventId}) {
     if (const HANDLE event = secCreateSharedEvent(nullptr, id, 0)) {
       events_[id] = event;
     }

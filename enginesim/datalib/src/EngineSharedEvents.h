@@ -14,6 +14,8 @@ namespace enginesim {
 
 inline constexpr uint32_t kUiRefreshEventId = 0x4002C;
 inline constexpr uint32_t kLanguageChangeEventId = 0x40058;
+// Set by the log whenever it adds a statistics sample.
+inline constexpr uint32_t kStatisticsChangeEventId = 0x40061;
 
 class EngineSharedEvents {
  public:

@@ -109,3 +109,7 @@ ENGINESIM_EXPORT uint32_t enginesim_RaiseNotification(const char* slot, const ch
   return enginesim::RaiseJournaledNotification(SimulatedEngine::Instance(), slot == nullptr ? "" : slot,
                                                arguments == nullptr ? "" : arguments);
 }
+
+ENGINESIM_EXPORT uint32_t enginesim_AddStatisticsSample(const char* line) {
+  return SimulatedEngine::Instance().log().AddStatisticsSample(line == nullptr ? "" : line);
+}

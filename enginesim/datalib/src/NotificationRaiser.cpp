@@ -11,6 +11,7 @@
 #include <json/json.h>
 
 #include "crt/Utf.h"
+#include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
 
@@ -63,6 +64,45 @@ class RaiseArguments {
     found.bootScan = static_cast<uint8_t>(record.get("bootScan", 0).asUInt());
     return &found;
   }
+  // {"state", "location", "errorKind", "listStamp"}; the rest of the record is zero.
+  const engine::_vpnStatus* VpnStatus(Json::ArrayIndex index) {
+    const Json::Value& record = At(index);
+    if (!record.isObject()) {
+      return nullptr;
+    }
+    engine::_vpnStatus& status = vpnStatuses_.emplace_back();
+    status.state = record.get("state", 0).asInt();
+    status.connectedLocationId = record.get("location", 0).asUInt();
+    status.errorKind = record.get("errorKind", 0).asUInt();
+    status.locationListStamp = record.get("listStamp", 0).asUInt();
+    return &status;
+  }
+  // {"id", "listText", "name"}.
+  const engine::_vpnTunnelixServer* VpnServer(Json::ArrayIndex index) {
+    const Json::Value& record = At(index);
+    if (!record.isObject()) {
+      return nullptr;
+    }
+    engine::_vpnTunnelixServer& server = vpnServers_.emplace_back();
+    server.id = record.get("id", 0).asUInt();
+    const std::u16string listText = crt::Utf8ToUtf16(record.get("listText", "").asString());
+    const std::u16string name = crt::Utf8ToUtf16(record.get("name", "").asString());
+    listText.copy(server.listText, std::size(server.listText) - 1);
+    name.copy(server.name, std::size(server.name) - 1);
+    return &server;
+  }
+  // {"name", "mode"}; the rest of the record is zero.
+  ZfwProfileRecord* Profile(Json::ArrayIndex index) {
+    const Json::Value& record = At(index);
+    if (!record.isObject()) {
+      return nullptr;
+    }
+    ZfwProfileRecord& profile = profiles_.emplace_back();
+    const std::u16string name = crt::Utf8ToUtf16(record.get("name", "").asString());
+    name.copy(profile.name, std::size(profile.name) - 1);
+    profile.mode = record.get("mode", 0).asInt();
+    return &profile;
+  }
 
  private:
   const Json::Value& At(Json::ArrayIndex index) const { return values_[index]; }
@@ -97,6 +137,9 @@ class RaiseArguments {
   std::deque<std::vector<ZmFoundItem>> itemLists_;
   std::deque<ZmDetectionEvent> events_;
   std::deque<ZmFoundItemsRecord> founds_;
+  std::deque<engine::_vpnStatus> vpnStatuses_;
+  std::deque<engine::_vpnTunnelixServer> vpnServers_;
+  std::deque<ZfwProfileRecord> profiles_;
 };
 
 enum SinkKind { kCore, kFirewall };
@@ -173,13 +216,13 @@ const std::vector<SlotRaiser>& SlotRaisers() {
       {"OnRemoteAssistanceEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRemoteAssistanceEvent(a.Int(0), a.Int(1)); }},
       {"OnRemoteAssistanceEnded", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnRemoteAssistanceEnded(); }},
       {"OnRemoteAssistanceRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRemoteAssistanceRequest(a.Int(0), a.Int(1), a.IntCell(2)); }},
-      {"OnTunnelixStateChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixStateChanged(a.Int(0)); }},
-      {"OnTunnelixServerChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixServerChanged(a.Text(0)); }},
-      {"OnTunnelixEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixEvent(a.Int(0), a.Int(1)); }},
-      {"OnTunnelixStatusChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixStatusChanged(a.Int(0)); }},
+      {"OnTunnelixStateChanged", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnTunnelixStateChanged(); }},
+      {"OnTunnelixServerChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixServerChanged(a.VpnServer(0)); }},
+      {"OnTunnelixEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixEvent(a.Int(0)); }},
+      {"OnTunnelixStatusChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixStatusChanged(a.VpnStatus(0)); }},
       {"Reserved61", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved61(a.Dword(0)); }},
       {"OnTunnelixAccountChanged", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnTunnelixAccountChanged(nullptr); }},
-      {"OnTunnelixAutoConnectEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixAutoConnectEvent(a.Int(0)); }},
+      {"OnTunnelixAutoConnectEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixAutoConnectEvent(a.Int(0), a.Text(1)); }},
       {"OnTunnelixError", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixError(a.Int(0), a.Int(1)); }},
       {"OnPostCommand", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnPostCommand(a.Text(0)); }},
       {"OnSkipfastResult", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnSkipfastResult(a.Int(0), a.Int(1)); }},
@@ -200,8 +243,8 @@ const std::vector<SlotRaiser>& SlotRaisers() {
       {"GetRemoteContentUrl", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->GetRemoteContentUrl(a.Buffer(0), a.Int(1)); }},
       {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallQuestion(nullptr, a.Int(1)); }},
       {"OnFirewallSettingsChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallSettingsChanged(a.Dword(0)); }},
-      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnNetworkDetected(nullptr, a.Int(1)); }},
-      {"OnFirewallProfileChanged", kFirewall, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.firewall->OnFirewallProfileChanged(nullptr); }},
+      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnNetworkDetected(a.Profile(0), a.Int(1)); }},
+      {"OnFirewallProfileChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallProfileChanged(a.Profile(0)); }},
       {"IsUiReady", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->IsUiReady(a.Dword(0)); }},
       {"OnFirewallStateChanged", kFirewall, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.firewall->OnFirewallStateChanged(); }},
       {"OnFirewallRuleApplied", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallRuleApplied(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Int(4)); }},

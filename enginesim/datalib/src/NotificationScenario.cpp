@@ -12,6 +12,7 @@
 #include "NotificationRaiser.h"
 #include "SimulatedEngine.h"
 #include "StoreLocation.h"
+#include "TunnelixStore.h"
 #include "crt/ErrorCodes.h"
 
 namespace enginesim {
@@ -104,6 +105,7 @@ void NotificationScenario::Run(std::vector<ScenarioStep> steps, const RaiseStep&
 
 DWORD RaiseJournaledNotification(SimulatedEngine& engine, const std::string& slot, const std::string& arguments) {
   return engine.Call("Notify:" + slot, arguments, [&]() -> DWORD {
+    KeepRaisedTunnelixState(engine, slot, arguments);
     const RaiseOutcome outcome =
         RaiseNotification({engine.core().NotificationSink(), engine.firewall().NotificationSink()}, slot, arguments);
     if (outcome.answer) {
@@ -111,6 +113,15 @@ DWORD RaiseJournaledNotification(SimulatedEngine& engine, const std::string& slo
     }
     return outcome.error == kNoSinkRegistered ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER;
   });
+}
+
+// The log's own step: its one argument is a sample line, as the control export takes it.
+void AddScenarioStatisticsSample(SimulatedEngine& engine, const std::string& arguments) {
+  Json::Value values;
+  std::string error;
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  const bool read = reader->parse(arguments.data(), arguments.data() + arguments.size(), &values, &error);
+  engine.log().AddStatisticsSample(read && values.isArray() && values[0].isString() ? values[0].asString() : "");
 }
 
 void StartPrefixScenario(SimulatedEngine& engine) {
@@ -129,6 +140,10 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     return;
   }
   scenario.Start(std::move(steps), [&engine](const ScenarioStep& step) {
+    if (step.slot == kStatisticsSampleStep) {
+      AddScenarioStatisticsSample(engine, step.arguments);
+      return;
+    }
     RaiseJournaledNotification(engine, step.slot, step.arguments);
   });
 }

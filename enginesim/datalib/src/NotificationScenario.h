@@ -21,6 +21,9 @@ class SimulatedEngine;
 
 // Beside the engine's stores.
 inline constexpr const char* kScenarioFileName = "notifications.json";
+// A step of this name adds its argument, a sample line ("Provider;time;values"), to the log's live statistics
+// instead of raising a notification.
+inline constexpr const char* kStatisticsSampleStep = "AddStatisticsSample";
 
 struct ScenarioStep {
   uint64_t afterMs = 0;

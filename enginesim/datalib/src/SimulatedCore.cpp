@@ -16,6 +16,7 @@
 #include "PropertyMarkers.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
+#include "UpdateSessions.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
@@ -178,6 +179,7 @@ DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
     std::memcpy(record + kStatusSecondFlagsOffset, &secondFlags, sizeof(secondFlags));
     std::memcpy(record + kStatusUpdateFlagsOffset, &updateFlags, sizeof(updateFlags));
     std::memcpy(record + kStatusVersionOffset, &version, sizeof(version));
+    FillVersionFacts(engine_, record);
     return ERROR_SUCCESS;
   });
 }
@@ -407,19 +409,6 @@ DWORD SimulatedCore::ConvertScanAreas(LPCWSTR paths, LPWSTR* result, DWORD mode)
   });
 }
 
-DWORD SimulatedCore::GetTunnelixStatus(BYTE* record, DWORD size) {
-  return engine_.Call("GetTunnelixStatus", Number(size), [&]() -> DWORD {
-    if (record == nullptr || size < kTunnelixStatusRecordSize) {
-      return ERROR_INVALID_PARAMETER;
-    }
-    const auto connection = static_cast<DWORD>(StateValue(engine_, kStateTunnelixConnection, 0));
-    const auto word = static_cast<DWORD>(StateValue(engine_, kStateTunnelixWord, 0));
-    std::memcpy(record, &connection, sizeof(connection));
-    std::memcpy(record + kTunnelixWordOffset, &word, sizeof(word));
-    return ERROR_SUCCESS;
-  });
-}
-
 int32_t SimulatedCore::GetEdition() {
   return static_cast<int32_t>(
       engine_.Call("GetEdition", "", [&] { return static_cast<DWORD>(StateValue(engine_, kStateEdition, 1)); }));
@@ -556,11 +545,6 @@ DWORD SimulatedCore::CreateSkipfastHdd() {
 
 DWORD SimulatedCore::ApplyDustRangerSchedule() {
   return engine_.Call("ApplyDustRangerSchedule", "", [] { return DWORD{ERROR_SUCCESS}; });
-}
-
-// The simulated engine has no UI extensions, so it refuses the registration.
-DWORD SimulatedCore::OpenUiExtensions(DWORD reserved) {
-  return engine_.Call("OpenUiExtensions", std::to_string(reserved), [] { return DWORD{ERROR_NOT_SUPPORTED}; });
 }
 
 }  // namespace enginesim

@@ -205,6 +205,47 @@ class SimulatedCore final : public IZemroCore {
                           BYTE key) override;
   DWORD GetSandmoorClipboard(HANDLE config, int32_t* enabled, int32_t* choice) override;
   DWORD SetSandmoorClipboard(HANDLE config, int32_t enabled, int32_t choice) override;
+  // Statistics (SimulatedCoreStatistics.cpp).
+  DWORD GetShieldStatisticsHistory(ShieldScanHistoryEntry* entries) override;
+  // Updates and the processes the engine runs for the user (SimulatedCoreUpdates.cpp).
+  DWORD GetDefinitionsUpdateId(LPWSTR buffer, DWORD* length) override;
+  DWORD GetProgramUpdateId(LPWSTR buffer, DWORD* length) override;
+  DWORD StartUpdate(LPCWSTR updateId, DWORD reserved) override;
+  int32_t GetProgramUpdateOfferId() override;
+  DWORD IsRestartPending() override;
+  DWORD RunProcess(DWORD mode, LPCWSTR commandLine, DWORD* exitCode) override;
+  // The VPN's locations (SimulatedCoreVpn.cpp).
+  DWORD GetTunnelixServerCount(int32_t* count) override;
+  DWORD GetTunnelixServers(engine::_vpnTunnelixServer* servers, int32_t capacity, int32_t* count) override;
+  // The UI extensions and the switch into the safe-browsing desktop (SimulatedCoreUiExtensions.cpp).
+  DWORD CloseUiExtensions(DWORD reserved) override;
+  DWORD GetUiExtensionEvent(const engine::UiExtensionCallbacks* callbacks, engine::UiExtensionEvent* event) override;
+  DWORD CompleteUiExtensionEvent(const engine::UiExtensionEvent* event,
+                                 const engine::UiExtensionResult* result) override;
+  DWORD UiExtensionsNeedReload() override;
+  DWORD ReloadUiExtensions(DWORD reserved) override;
+  DWORD CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument, const engine::UiExtensionCallbacks* callbacks,
+                              engine::UiExtensionEvent* event, DWORD reserved) override;
+  DWORD InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d, const engine::UiExtensionCallbacks* callbacks) override;
+  DWORD UiExtensionHostCall(DWORD a, DWORD b) override;
+  DWORD IsSandboxRebootNeeded(DWORD* needed) override;
+  DWORD IsSecureDnsEnabled() override;
+  DWORD EnableSecureDns() override;
+  DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) override;
+  DWORD EnterSandmoorDesktop(DWORD reserved) override;
+  // The shields' pages (SimulatedShieldPages.cpp).
+  DWORD IsFirewallRebootRequired() override;
+  // The feature pages' commands (SimulatedCoreCommands.cpp).
+  DWORD DeleteSandboxContents(HANDLE config) override;
+  DWORD MountSandboxStorage(HANDLE config) override;
+  DWORD ConnectTunnelix(const engine::_vpnTunnelixServer& server) override;
+  DWORD StartSkipfastClean(int32_t depth) override;
+  DWORD BootSkipfast() override;
+  DWORD ReportFeatureEvent(DWORD feature, const char* text, DWORD length) override;
+  DWORD StartTaskOnAreas(LPCWSTR taskGuid, LPCWSTR areas, DWORD first, DWORD second, DWORD third) override;
+  DWORD StartHomeNetworkScan(DWORD flags) override;
+  DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) override;
+  DWORD ResetSandmoor(HANDLE config) override;
   // kdwFreeZemro: the user is gone, so is its sink.
   void EndUse() { sink_ = nullptr; }
   // Notifications: the registered sink, null before registration and after the user left.

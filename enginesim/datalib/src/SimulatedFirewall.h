@@ -42,6 +42,10 @@ class SimulatedFirewall final : public IZemroFirewall {
   DWORD GetPacketRules(zfw::PacketRule** records, DWORD* count, GUID owner) override;
   void FreePacketRules(zfw::PacketRule* records, DWORD count) override;
   DWORD SetPacketRules(const zfw::PacketRule* records, DWORD count, GUID owner) override;
+  // The safe-browsing desktop's switch (SimulatedCoreUiExtensions.cpp).
+  DWORD AddApplicationRule(LPCWSTR name, LPCWSTR path, LPCWSTR vendor, DWORD direction, DWORD action) override;
+  Zfw::CZfwApplication* OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) override;
+  void ReleaseApplication(Zfw::CZfwApplication* application) override;
 
  private:
   SimulatedEngine& engine_;

@@ -6,6 +6,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "SimulatedEngine.h"
+#include "UpdateSessions.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
@@ -50,6 +51,13 @@ DWORD SimulatedLog::FindFirstTaskSessionEx(int32_t* sessionId, int32_t*, LPCWSTR
 }
 
 DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<TaskSession>& sessions) {
+  if (IsUpdateTask(taskGuid)) {
+    if (const std::optional<UpdateSession> update = ReadUpdateSession(engine_, taskGuid)) {
+      sessions.push_back({1, update->state, update->step, update->count, update->finish,
+                          static_cast<int32_t>(update->percent), crt::Utf8ToUtf16(update->text)});
+    }
+    return ERROR_SUCCESS;
+  }
   const std::vector<std::string> tasks = ScanTaskGuids(engine_);
   const auto task = std::find(tasks.begin(), tasks.end(), taskGuid);
   if (task == tasks.end()) {
@@ -60,8 +68,10 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     return ERROR_SUCCESS;
   }
   // One session per task, numbered after the task's place in the list; a stopped run reads as canceled.
-  sessions.push_back(
-      {static_cast<int32_t>(task - tasks.begin()) + 1, lastRun == "1" ? kSessionRunning : kSessionCanceled});
+  TaskSession session;
+  session.id = static_cast<int32_t>(task - tasks.begin()) + 1;
+  session.state = lastRun == "1" ? kSessionRunning : kSessionCanceled;
+  sessions.push_back(session);
   return ERROR_SUCCESS;
 }
 

@@ -36,6 +36,28 @@ class SimulatedLog final : public IZemroLog {
   void SetProviderCounts(const std::u16string& provider, DWORD period, DWORD scanned, DWORD detected);
   void SetCounter(const std::u16string& name, DWORD period, DWORD value);
 
+  // Statistics (SimulatedLogStatistics.cpp): the samples live in the prefix's statistics file.
+  DWORD GetFileSystemShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetWebShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetEmailShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetImShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetP2PShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetNetworkShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetScriptShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetBehaviorShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetAntiSpamShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetExchangeShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetSharepointShieldStatistics(ShieldStatisticsSample* samples, DWORD count) override;
+  DWORD GetFirewallStatistics(FirewallStatisticsSample* samples, DWORD count) override;
+  DWORD GetChangeEvent(DWORD* sharedEventId) override;
+  DWORD ExportChartData(DWORD period, LPCWSTR chart, LPCWSTR path) override;
+  DWORD ExportFirewallChartData(DWORD period, LPCWSTR path) override;
+  // The shields' pages (SimulatedShieldPages.cpp).
+  DWORD GetProviderSessionId(LPCWSTR provider, int32_t* sessionId) override;
+  // Appends a sample line ("Provider;time;value1;...") to the statistics and sets the change event;
+  // ERROR_INVALID_PARAMETER for a malformed line.
+  DWORD AddStatisticsSample(const std::string& line);
+
  private:
   using Key = std::tuple<std::u16string, DWORD>;
   struct ProviderCounts {
@@ -45,6 +67,8 @@ class SimulatedLog final : public IZemroLog {
 
   // ERROR_FILE_NOT_FOUND for an unknown task.
   DWORD ReadTaskSessions(const std::string& taskGuid, std::vector<TaskSession>& sessions);
+  DWORD ShieldStatistics(const char* call, const char* provider, ShieldStatisticsSample* samples, DWORD count);
+  DWORD ExportChart(const char* call, DWORD period, const std::string& chart, LPCWSTR path);
 
   SimulatedEngine& engine_;
   TaskSessions sessions_;

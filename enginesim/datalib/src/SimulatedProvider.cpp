@@ -3,6 +3,7 @@
 #include "CallText.h"
 #include "EngineState.h"
 #include "EngineStore.h"
+#include "ProviderActivityStore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -45,6 +46,7 @@ DWORD SimulatedProvider::GetState(ProviderStateRecord* record) {
     std::string stored;
     ReadEntry(engine_, kProvidersSection, name_, stored);
     record->state = static_cast<DWORD>(ParseDecimal(stored).value_or(0));
+    FillProviderActivity(engine_, name_, *record);
     return ERROR_SUCCESS;
   });
 }

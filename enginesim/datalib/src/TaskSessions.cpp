@@ -1,5 +1,8 @@
 #include "TaskSessions.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "crt/ErrorCodes.h"
 
 namespace enginesim {
@@ -12,18 +15,21 @@ void Put(Field* field, Value value) {
   }
 }
 
-// The simulated engine counts nothing and keeps no current item, so those fields read as empty.
+// The simulated engine counts no scanned items and keeps no current item, so a scan's fields read as empty.
 void Fill(const SessionFields& fields, const TaskSession& session) {
   Put(fields.sessionId, session.id);
   Put(fields.state, session.state);
-  for (int64_t* count : fields.counts) {
-    Put(count, int64_t{0});
+  const int64_t counts[] = {session.step, session.stepCount, session.finish, 0};
+  for (size_t index = 0; index < std::size(counts); ++index) {
+    Put(fields.counts[index], counts[index]);
   }
   Put(fields.startTime, int64_t{0});
   Put(fields.runTime, 0);
-  Put(fields.percent, 0);
-  if (fields.textSize > 0) {
-    Put(fields.text, u'\0');
+  Put(fields.percent, session.percent);
+  if (fields.text != nullptr && fields.textSize > 0) {
+    const size_t length = std::min<size_t>(session.text.size(), fields.textSize - 1);
+    std::copy_n(session.text.begin(), length, fields.text);
+    fields.text[length] = u'\0';
   }
 }
 

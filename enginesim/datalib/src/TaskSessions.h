@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "crt/WinTypes.h"
@@ -15,6 +16,13 @@ namespace enginesim {
 struct TaskSession {
   int32_t id = 0;
   int32_t state = 0;
+  // An update's progress, zero for a scan's session: its step and step count in the first two counts, the finish
+  // marker in the third.
+  int64_t step = 0;
+  int64_t stepCount = 0;
+  int64_t finish = 0;
+  int32_t percent = 0;
+  std::u16string text;
 };
 
 // The caller's out fields; any may be null.

@@ -143,7 +143,29 @@ DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
   return static_cast<DWORD>(copied);
 }
 
-HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
+namespace {
+
+// The module's string block of that number in that language, as a resource.
+HRSRC FindStringBlock(const modules::ResourceArchive& resources, LPCWSTR name, WORD language) {
+  const WORD tableLanguage = language == 0 ? modules::kOwnStringTableLanguage : language;
+  if (!resources.HasStringTable(tableLanguage)) {
+    return crt::FailWith<HRSRC>(ERROR_RESOURCE_LANG_NOT_FOUND, nullptr);
+  }
+  const modules::ResourceEntry* block =
+      IS_INTRESOURCE(name)
+          ? resources.FindStringBlock(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name)), tableLanguage)
+          : nullptr;
+  if (block == nullptr) {
+    return crt::FailWith<HRSRC>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
+  }
+  return reinterpret_cast<HRSRC>(const_cast<modules::ResourceEntry*>(block));
+}
+
+}  // namespace
+
+HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) { return FindResourceExW(handle, type, name, 0); }
+
+HRSRC FindResourceExW(HMODULE handle, LPCWSTR type, LPCWSTR name, WORD language) {
   Module* module = modules::FindModule(handle);
   if (module == nullptr) {
     return crt::FailWith<HRSRC>(ERROR_INVALID_HANDLE, nullptr);
@@ -153,6 +175,9 @@ HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type) {
   }
   if (!module->resources) {
     return crt::FailWith<HRSRC>(ERROR_RESOURCE_DATA_NOT_FOUND, nullptr);
+  }
+  if (type == RT_STRING) {
+    return FindStringBlock(*module->resources, name, language);
   }
   const std::u16string canonicalType = ResourceId(type);
   if (!module->resources->HasType(canonicalType)) {

@@ -105,7 +105,44 @@ bool ReadCurrentName(unzFile archive, unz_file_info64& info, std::string& name) 
                                  0) == UNZ_OK;
 }
 
+constexpr std::string_view kLanguageTablePrefix = "STRINGTABLE.";
+constexpr uint32_t kStringsPerBlock = 16;
+
+void AppendWord(std::vector<uint8_t>& data, uint16_t word) {
+  data.push_back(static_cast<uint8_t>(word & 0xFF));
+  data.push_back(static_cast<uint8_t>(word >> 8));
+}
+
+// The table as RT_STRING blocks; a text longer than a block's 16-bit length can say is cut to it.
+std::map<uint16_t, ResourceEntry> StringBlocks(const std::map<uint32_t, std::u16string>& strings) {
+  std::map<uint16_t, ResourceEntry> blocks;
+  for (const auto& [id, unused] : strings) {
+    const auto block = static_cast<uint16_t>(id / kStringsPerBlock + 1);
+    if (blocks.contains(block)) {
+      continue;
+    }
+    std::vector<uint8_t> data;
+    for (uint32_t member = (block - 1u) * kStringsPerBlock; member < block * kStringsPerBlock; ++member) {
+      const auto found = strings.find(member);
+      const std::u16string_view text = found == strings.end() ? std::u16string_view() : found->second;
+      const auto length = static_cast<uint16_t>(std::min<size_t>(text.size(), UINT16_MAX));
+      AppendWord(data, length);
+      for (size_t unit = 0; unit < length; ++unit) {
+        AppendWord(data, static_cast<uint16_t>(text[unit]));
+      }
+    }
+    const auto size = static_cast<uint32_t>(data.size());
+    data.push_back(0);
+    blocks[block] = ResourceEntry{std::move(data), size};
+  }
+  return blocks;
+}
+
 }  // namespace
+
+std::string LanguageStringTableEntryName(uint16_t language) {
+  return std::string(kLanguageTablePrefix) + std::to_string(language);
+}
 
 std::u16string CanonicalResourceId(uint16_t number) { return u"#" + crt::Utf8ToUtf16(std::to_string(number)); }
 
@@ -199,13 +236,11 @@ std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath
     if (!data) {
       return std::nullopt;
     }
-    if (entryName == kStringTableEntry) {
-      auto strings =
-          ParseStringTable(std::string_view(reinterpret_cast<const char*>(data->data()), info.uncompressed_size));
-      if (!strings) {
+    if (entryName == kStringTableEntry || entryName.starts_with(kLanguageTablePrefix)) {
+      if (!result.ReadStringTable(
+              entryName, std::string_view(reinterpret_cast<const char*>(data->data()), info.uncompressed_size))) {
         return std::nullopt;
       }
-      result.strings_ = std::move(*strings);
       continue;
     }
     const size_t slash = entryName.find('/');
@@ -217,6 +252,22 @@ std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath
     result.types_[type][resource] = ResourceEntry{std::move(*data), static_cast<uint32_t>(info.uncompressed_size)};
   }
   return result;
+}
+
+bool ResourceArchive::ReadStringTable(std::string_view entryName, std::string_view text) {
+  std::optional<uint32_t> language = kOwnStringTableLanguage;
+  if (entryName != kStringTableEntry) {
+    language = ParseDecimal(entryName.substr(kLanguageTablePrefix.size()), 65536);
+  }
+  auto strings = language ? ParseStringTable(text) : std::nullopt;
+  if (!strings) {
+    return false;
+  }
+  stringBlocks_[static_cast<uint16_t>(*language)] = StringBlocks(*strings);
+  if (entryName == kStringTableEntry) {
+    strings_ = std::move(*strings);
+  }
+  return true;
 }
 
 bool ResourceArchive::HasType(std::u16string_view canonicalType) const {
@@ -235,6 +286,15 @@ const ResourceEntry* ResourceArchive::Find(std::u16string_view canonicalType, st
 const std::u16string* ResourceArchive::FindString(uint32_t id) const {
   auto found = strings_.find(id);
   return found == strings_.end() ? nullptr : &found->second;
+}
+
+const ResourceEntry* ResourceArchive::FindStringBlock(uint16_t block, uint16_t language) const {
+  const auto table = stringBlocks_.find(language);
+  if (table == stringBlocks_.end()) {
+    return nullptr;
+  }
+  const auto found = table->second.find(block);
+  return found == table->second.end() ? nullptr : &found->second;
 }
 
 }  // namespace modules

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,62 @@ TEST_F(ModulesTest, StringsLoadWholeTruncatedOrInPlace) {
 
   EXPECT_EQ(LoadStringW(module, 999, buffer, 64), 0);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+// The texts of a string block in the home layout, by their place in the block.
+std::vector<std::u16string> BlockTexts(HMODULE module, HRSRC block) {
+  const auto* units = static_cast<const char16_t*>(LockResource(LoadResource(module, block)));
+  const size_t count = SizeofResource(module, block) / sizeof(char16_t);
+  std::vector<std::u16string> texts;
+  for (size_t at = 0; at < count; at += 1 + units[at]) {
+    texts.emplace_back(units + at + 1, units[at]);
+  }
+  return texts;
+}
+
+struct StringBlockCase {
+  WORD language;
+  uint16_t block;
+  size_t place;
+  const char16_t* text;
+};
+
+class StringBlockTest : public ModulesTest, public ::testing::WithParamInterface<StringBlockCase> {};
+
+TEST_P(StringBlockTest, HoldsSixteenTextsOfItsLanguage) {
+  HMODULE module = Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll", LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC block = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(GetParam().block), GetParam().language);
+  ASSERT_NE(block, nullptr);
+  const std::vector<std::u16string> texts = BlockTexts(module, block);
+  ASSERT_EQ(texts.size(), 16u);
+  EXPECT_EQ(texts[GetParam().place], GetParam().text);
+}
+
+// Block n holds the ids 16(n-1) to 16n-1: 101 is the sixth of block 7, 65535 the last of block 4096.
+INSTANTIATE_TEST_SUITE_P(Languages, StringBlockTest,
+                         ::testing::Values(StringBlockCase{1033, 7, 5, u"Hello, world"},
+                                           StringBlockCase{1033, 7, 6, u"Two\nlines and a back\\slash"},
+                                           StringBlockCase{0, 7, 5, u"Hello, world"}, StringBlockCase{1033, 7, 0, u""},
+                                           StringBlockCase{1033, 4096, 15, u"Last"},
+                                           StringBlockCase{1031, 7, 5, u"Hallo, Welt"},
+                                           StringBlockCase{1031, 7, 6, u""}));
+
+TEST_F(ModulesTest, StringBlocksOutsideTheModulesLanguagesOrTablesAreMissing) {
+  HMODULE module = Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll", LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(7), 1036), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
+  EXPECT_EQ(FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(4096), 1031), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(8), 1033), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  // Resources other than strings carry no language.
+  EXPECT_NE(FindResourceExW(module, RT_HTML, u"IDR_HTM_MAIN_HTML", 1036), nullptr);
+  // The module's own table is what the language-less lookup reads.
+  HRSRC own = FindResourceW(module, MAKEINTRESOURCEW(7), RT_STRING);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(BlockTexts(module, own)[5], u"Hello, world");
 }
 
 TEST_F(ModulesTest, SharedObjectsExportTheirFunctions) {

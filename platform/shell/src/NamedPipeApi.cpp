@@ -70,6 +70,11 @@ BOOL ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED /*overlapped*/) {
   return instance ? instance->Connect() : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
 }
 
+BOOL CancelIo(HANDLE pipe) {
+  const auto instance = FindPipe(pipe);
+  return instance ? instance->Cancel() : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+}
+
 BOOL DisconnectNamedPipe(HANDLE pipe) {
   const auto instance = FindPipe(pipe);
   return instance ? instance->Disconnect() : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);

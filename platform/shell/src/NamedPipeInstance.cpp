@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -42,7 +44,10 @@ ssize_t ReceiveRetrying(int fd, void* buffer, size_t size, int flags) {
 }  // namespace
 
 NamedPipeInstance::NamedPipeInstance(std::shared_ptr<PipeEndpoint> endpoint, bool canRead, bool canWrite)
-    : endpoint_(std::move(endpoint)), canRead_(canRead), canWrite_(canWrite) {}
+    : endpoint_(std::move(endpoint)),
+      canRead_(canRead),
+      canWrite_(canWrite),
+      cancel_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 NamedPipeInstance::~NamedPipeInstance() { endpoint_->ReleaseInstance(); }
 
@@ -50,14 +55,19 @@ BOOL NamedPipeInstance::Connect() {
   if (Connection()) {
     return crt::FailWith<BOOL>(ERROR_PIPE_CONNECTED, FALSE);
   }
-  machine::UniqueFd client = endpoint_->Accept();
+  machine::UniqueFd client = endpoint_->Accept(cancel_.Get());
   if (!client.IsValid()) {
-    return crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+    return crt::FailWith<BOOL>(errno == ECANCELED ? ERROR_OPERATION_ABORTED : machine::ErrorFromErrno(errno), FALSE);
   }
   const std::lock_guard lock(mutex_);
   connection_ = std::make_shared<machine::UniqueFd>(std::move(client));
   pending_.clear();
   return TRUE;
+}
+
+BOOL NamedPipeInstance::Cancel() {
+  const uint64_t one = 1;
+  return ::write(cancel_.Get(), &one, sizeof one) == sizeof one ? TRUE : FALSE;
 }
 
 BOOL NamedPipeInstance::Disconnect() {

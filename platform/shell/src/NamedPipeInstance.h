@@ -20,6 +20,8 @@ class NamedPipeInstance : public fs::ByteStream {
   ~NamedPipeInstance() override;
 
   BOOL Connect();
+  // Ends a wait for a client, now and from now on, with ERROR_OPERATION_ABORTED.
+  BOOL Cancel();
   BOOL Disconnect();
   BOOL ClientProcessId(ULONG& processId);
   BOOL Read(void* buffer, DWORD toRead, DWORD& done) override;
@@ -36,7 +38,9 @@ class NamedPipeInstance : public fs::ByteStream {
   bool canWrite_;
   std::mutex mutex_;
   std::shared_ptr<machine::UniqueFd> connection_;
-  std::vector<char> pending_;  // the unread rest of a message longer than the last read's buffer
+  std::vector<char> pending_;
+  machine::UniqueFd cancel_;  // readable once the instance's waits are cancelled  // the unread rest of a message
+                              // longer than the last read's buffer
 };
 
 }  // namespace shell

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -113,10 +115,26 @@ std::shared_ptr<PipeEndpoint> PipeEndpoint::Join(const std::filesystem::path& so
   return endpoint;
 }
 
-machine::UniqueFd PipeEndpoint::Accept() {
+machine::UniqueFd PipeEndpoint::Accept(int cancel) {
+  // Several instances wait on the one listener: whoever loses a client to another looks again instead of blocking.
+  ::fcntl(listener_.Get(), F_SETFL, ::fcntl(listener_.Get(), F_GETFL) | O_NONBLOCK);
   for (;;) {
+    pollfd entries[] = {{listener_.Get(), POLLIN, 0}, {cancel, POLLIN, 0}};
+    if (::poll(entries, 2, -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return machine::UniqueFd();
+    }
+    if ((entries[1].revents & POLLIN) != 0) {
+      errno = ECANCELED;
+      return machine::UniqueFd();
+    }
     machine::UniqueFd fd(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (fd.IsValid() || errno != EINTR) {
+    if (fd.IsValid()) {
+      return fd;
+    }
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
       return fd;
     }
   }

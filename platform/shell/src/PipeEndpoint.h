@@ -28,8 +28,8 @@ class PipeEndpoint {
   static std::shared_ptr<PipeEndpoint> Join(const std::filesystem::path& socketPath, bool firstInstance,
                                             DWORD maxInstances);
 
-  // Blocks until a client connects.
-  machine::UniqueFd Accept();
+  // Blocks until a client connects, or until `cancel` becomes readable (invalid then, errno ECANCELED).
+  machine::UniqueFd Accept(int cancel);
   void ReleaseInstance();
 
  private:

@@ -202,3 +202,35 @@ TEST_F(NamedPipesTest, SocketsLieInAUserOnlyFolderAndStaleOnesAreReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stopping server cancels its instances' waits: each wait ends, later ones too, and a client still reaches an
+// instance that was not cancelled.
+TEST_F(NamedPipesTest, ACancelledInstanceStopsWaitingForClients) {
+  HANDLE cancelled = Create(PIPE_ACCESS_DUPLEX);
+  HANDLE serving = Create(PIPE_ACCESS_DUPLEX);
+  ASSERT_NE(cancelled, INVALID_HANDLE_VALUE);
+  ASSERT_NE(serving, INVALID_HANDLE_VALUE);
+  auto waiting = std::async(std::launch::async, [cancelled] {
+    const BOOL connected = ConnectNamedPipe(cancelled, nullptr);
+    return std::make_pair(connected, GetLastError());
+  });
+  ASSERT_TRUE(CancelIo(cancelled));
+  const auto [connected, error] = waiting.get();
+  EXPECT_FALSE(connected);
+  EXPECT_EQ(error, ERROR_OPERATION_ABORTED);
+  EXPECT_FALSE(ConnectNamedPipe(cancelled, nullptr)) << "the cancel stays";
+  EXPECT_EQ(GetLastError(), ERROR_OPERATION_ABORTED);
+
+  auto client = Call({7}, 4, 5000);
+  ASSERT_TRUE(ConnectNamedPipe(serving, nullptr));
+  uint8_t request[4] = {};
+  ASSERT_TRUE(ReadFile(serving, request, sizeof request, nullptr, nullptr));
+  const uint32_t reply = 1;
+  ASSERT_TRUE(WriteFile(serving, &reply, sizeof reply, nullptr, nullptr));
+  EXPECT_TRUE(client.get().first);
+  EXPECT_FALSE(CancelIo(nullptr));
+}
+
+}  // namespace

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "win32/UserDesktops.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ HWINSTA GetProcessWindowStation() { return kStation; }
 HDESK GetThreadDesktop(DWORD) { return kDesktop; }
 
 BOOL GetUserObjectInformationW(HANDLE object, int index, PVOID buffer, DWORD size, LPDWORD needed) {
+  std::u16string desktopName;
+  if (index == UOI_NAME && win32::DesktopHandleName(object, desktopName)) {
+    return CopyName(desktopName, buffer, size, needed);
+  }
   if (object != kStation && object != kDesktop) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

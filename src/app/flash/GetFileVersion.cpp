@@ -1,33 +1,15 @@
 #include "app/flash/GetFileVersion.h"
 
-#include <new>
 #include <vector>
 
 #include "crt/ErrorCodes.h"
-#include "crt/LastError.h"
 #include "modules/Version.h"
-
-namespace {
-
-// Room beyond the size the resource states, as the readers of the block have always given it.
-constexpr DWORD kBlockSlack = 10;
-
-}  // namespace
+#include "settings/fileinfo/FileVersionBlock.h"
 
 DWORD GetFileVersion(LPCWSTR path, DWORD& mostSignificant, DWORD& leastSignificant) {
-  DWORD unused = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path, &unused);
-  if (size == 0) {
-    return GetLastError();
-  }
   std::vector<BYTE> block;
-  try {
-    block.resize(static_cast<size_t>(size) + kBlockSlack);
-  } catch (const std::bad_alloc&) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-  if (!GetFileVersionInfoW(path, 0, static_cast<DWORD>(block.size()), block.data())) {
-    return GetLastError();
+  if (const DWORD error = ReadFileVersionBlock(path, block); error != ERROR_SUCCESS) {
+    return error;
   }
   void* value = nullptr;
   UINT length = 0;

@@ -1,7 +1,23 @@
 #include "app/object/AppNotificationHost.h"
 
+#include <utility>
+
+#include "app/object/AppDeskRequests.h"
+#include "app/object/AppTunnelixHost.h"
+#include "app/object/SslExceptionQuestion.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/TaskPool.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "notify/alerts/AppAlertHost.h"
+#include "scan/RunningScanTracker.h"
+
+namespace {
+
+// The caller flags of a reboot the engine asks for.
+constexpr int32_t kEngineRebootRequest = 16;
+
+}  // namespace
 
 bool AppNotificationHost::HtmlReady() const { return app_.Html().htmlReady; }
 
@@ -13,6 +29,39 @@ bool AppNotificationHost::PoolElementHtml(LPCWSTR id, std::u16string& html) {
 
 void AppNotificationHost::TrackPopup(LPCWSTR label) { app_.TrackEvent(0, u"popup", label, u""); }
 
+void AppNotificationHost::AskRebootOnUiThread(bool force) {
+  if (!HtmlReady()) {
+    return;
+  }
+  PostGuiTask(app_.Tasks(), TrayWindow(), [this, force] {
+    if (!app_.IsRebootQuestionOpen()) {
+      app_.RebootIfAsked(force, kEngineRebootRequest, false);
+    }
+  });
+}
+
 std::unique_ptr<AlertHost> AppNotificationHost::MakeAlertHost() {
-  return std::make_unique<AppAlertHost>(app_, app_.Notifications().TrayReady() ? TrayWindow() : nullptr);
+  const HWND tray = app_.Notifications().TrayReady() ? TrayWindow() : nullptr;
+  AppNotifyHooks hooks;
+  hooks.htmlReady = [this] { return HtmlReady(); };
+  hooks.isScanRunning = [this] { return app_.ScanTracker().IsTimerRunning(); };
+  hooks.wakeUiExtensions = [this] { app_.UiExtensions().Wake(); };
+  hooks.reloadMainWindow = [this] {
+    if (Zm5_MainWnd* window = app_.MainWindow()) {
+      window->ReloadHook();
+    }
+  };
+  hooks.askSslException = [tray](SslQuestion& question) { AskSslExceptionViaTray(tray, question); };
+  hooks.askReboot = [this](bool force) { AskRebootOnUiThread(force); };
+  hooks.refreshRunningScan = [this] { app_.ScanTracker().Refresh(); };
+  hooks.registerUiSession = [this] { app_.RegisterUiSessionWithEngine(); };
+  return std::make_unique<AppAlertHost>(app_, tray, std::move(hooks));
+}
+
+std::unique_ptr<TunnelixNotificationHost> AppNotificationHost::MakeTunnelixHost() {
+  return std::make_unique<AppTunnelixHost>(app_);
+}
+
+std::unique_ptr<DeskRequests> AppNotificationHost::MakeDeskRequests() {
+  return std::make_unique<AppDeskRequests>(app_);
 }

@@ -20,7 +20,12 @@ class AppNotificationHost final : public NotificationHost {
   void TrackPopup(LPCWSTR label) override;
   // Without the tray window the handlers show nothing.
   std::unique_ptr<AlertHost> MakeAlertHost() override;
+  std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override;
+  std::unique_ptr<DeskRequests> MakeDeskRequests() override;
 
  private:
+  // On the user-interface thread, once the pages are up and unless a reboot question is open.
+  void AskRebootOnUiThread(bool force);
+
   Zm5_App& app_;
 };

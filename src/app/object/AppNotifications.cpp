@@ -1,13 +1,19 @@
 #include "app/object/AppNotifications.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "app/object/DeskRequests.h"
 #include "app/object/NotificationHost.h"
 #include "app/object/PendingSteps.h"
 #include "notify/alerts/AlertHost.h"
+#include "notify/alerts/FirewallNotificationHandlers.h"
+#include "notify/alerts/RemoteContentHandlers.h"
 #include "notify/alerts/SandboxAlertHandlers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
+#include "notify/alerts/TunnelixNotifications.h"
+#include "notify/alerts/UpdateNotificationHandlers.h"
 
 bool AppNotifications::UiReady() const { return host_.HtmlReady() && trayReady_; }
 
@@ -35,12 +41,31 @@ DWORD AppNotifications::StandIn(std::string_view slot, Gate gate, DWORD answer) 
 }
 
 template <typename Handler>
+DWORD AppNotifications::Vpn(std::string_view slot, Handler handler) {
+  const std::unique_ptr<TunnelixNotificationHost> vpn = host_.MakeTunnelixHost();
+  const std::unique_ptr<AlertHost> alerts = host_.MakeAlertHost();
+  if (vpn == nullptr || alerts == nullptr) {
+    return StandIn(slot, Gate::kNone, 0);
+  }
+  return handler(*vpn, *alerts);
+}
+
+template <typename Handler>
 DWORD AppNotifications::Alert(std::string_view slot, Gate gate, Handler handler) {
   const std::unique_ptr<AlertHost> alerts = Passes(gate) ? host_.MakeAlertHost() : nullptr;
   if (alerts == nullptr) {
     return StandIn(slot, gate, 0);
   }
   return static_cast<DWORD>(handler(*alerts));
+}
+
+template <typename Handler>
+DWORD AppNotifications::Desk(std::string_view slot, Gate gate, DWORD answer, Handler handler) {
+  const std::unique_ptr<DeskRequests> desk = Passes(gate) ? host_.MakeDeskRequests() : nullptr;
+  if (desk == nullptr) {
+    return StandIn(slot, gate, answer);
+  }
+  return handler(*desk);
 }
 
 DWORD AppNotifications::OnVirusBlocked(DWORD /*ignored1*/, ZmDetectionEvent* event, int32_t toasterFlag,
@@ -66,8 +91,9 @@ DWORD AppNotifications::OnBehaviorShieldAlert(int32_t toasterFlag, LPCWSTR text1
   });
 }
 
-DWORD AppNotifications::OnAuthorizationRequest(ZmAuthorizationRequest* /*request*/) {
-  return StandIn("IZemroNotification::OnAuthorizationRequest", Gate::kNone, 0);
+DWORD AppNotifications::OnAuthorizationRequest(ZmAuthorizationRequest* request) {
+  return Alert("IZemroNotification::OnAuthorizationRequest", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnAuthorizationRequest(alerts, request); });
 }
 
 DWORD AppNotifications::OnAutoSandboxQuestion(LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value,
@@ -90,8 +116,9 @@ DWORD AppNotifications::OnHardenedModeAlert(LPCWSTR file, int32_t* answer, LPCWS
                [&](AlertHost& alerts) { return ::OnHardenedModeAlert(alerts, file, answer, source, kind); });
 }
 
-DWORD AppNotifications::OnRebootRequest(int32_t /*flag*/) {
-  return StandIn("IZemroNotification::OnRebootRequest", Gate::kNone, 0);
+DWORD AppNotifications::OnRebootRequest(int32_t flag) {
+  return Alert("IZemroNotification::OnRebootRequest", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnRebootRequest(alerts, flag); });
 }
 
 DWORD AppNotifications::OnAutoSandboxScanStarted(int32_t value1, int32_t value2, int32_t value3, int32_t value4,
@@ -117,12 +144,14 @@ DWORD AppNotifications::OnSandboxInfo(int32_t count) {
                [&](AlertHost& alerts) { return ::OnSandboxInfo(alerts, static_cast<DWORD>(count)); });
 }
 
-DWORD AppNotifications::OnUpdateResult(int32_t /*resultKind*/) {
-  return StandIn("IZemroNotification::OnUpdateResult", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnUpdateResult(int32_t resultKind) {
+  return Alert("IZemroNotification::OnUpdateResult", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnUpdateResult(alerts, resultKind); });
 }
 
-DWORD AppNotifications::OnUnsecuredWifi(LPCWSTR /*networkName*/) {
-  return StandIn("IZemroNotification::OnUnsecuredWifi", Gate::kNone, 0);
+DWORD AppNotifications::OnUnsecuredWifi(LPCWSTR networkName) {
+  return Alert("IZemroNotification::OnUnsecuredWifi", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnUnsecuredWifi(alerts, networkName, IsPartnerVpnInstalled()); });
 }
 
 DWORD AppNotifications::Reserved14(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/, DWORD /*value4*/) { return 0; }
@@ -131,24 +160,27 @@ DWORD AppNotifications::Reserved15(DWORD /*value1*/, DWORD /*value2*/, DWORD /*v
 
 DWORD AppNotifications::Reserved16(DWORD /*value1*/, DWORD /*value2*/) { return 0; }
 
-DWORD AppNotifications::OnShowPageRequest(LPCWSTR /*dialogResource*/, int32_t /*flag*/, int32_t /*elementId*/,
-                                          LPCWSTR /*urlSuffix*/) {
-  return StandIn("IZemroNotification::OnShowPageRequest", Gate::kTray, 0);
+DWORD AppNotifications::OnShowPageRequest(LPCWSTR dialogResource, int32_t flag, int32_t elementId, LPCWSTR urlSuffix) {
+  return Alert("IZemroNotification::OnShowPageRequest", Gate::kTray, [&](AlertHost& alerts) {
+    return ::OnShowPageRequest(alerts, dialogResource, flag, elementId, urlSuffix);
+  });
 }
 
 DWORD AppNotifications::Reserved18(DWORD /*value1*/, DWORD /*value2*/) { return 0; }
 
-DWORD AppNotifications::OnShowTaskbarPopup(int32_t /*messageType*/, int32_t /*buttonFlags*/, LPCWSTR /*title*/,
-                                           LPCWSTR /*body*/) {
-  return StandIn("IZemroNotification::OnShowTaskbarPopup", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnShowTaskbarPopup(int32_t messageType, int32_t buttonFlags, LPCWSTR title, LPCWSTR body) {
+  return Alert("IZemroNotification::OnShowTaskbarPopup", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnShowTaskbarPopup(alerts, messageType, buttonFlags, title, body); });
 }
 
-DWORD AppNotifications::OnShowSandmoorBrowserPage(LPCWSTR /*address*/) {
-  return StandIn("IZemroNotification::OnShowSandmoorBrowserPage", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnShowSandmoorBrowserPage(LPCWSTR address) {
+  return Desk("IZemroNotification::OnShowSandmoorBrowserPage", Gate::kHtmlAndTray, 0,
+              [&](DeskRequests& desk) { return desk.OnShowSandmoorBrowserPage(address); });
 }
 
-DWORD AppNotifications::GetAppVisibility(int32_t* /*state*/) {
-  return StandIn("IZemroNotification::GetAppVisibility", Gate::kNone, 0);
+DWORD AppNotifications::GetAppVisibility(int32_t* state) {
+  return Desk("IZemroNotification::GetAppVisibility", Gate::kNone, 0,
+              [&](DeskRequests& desk) { return desk.GetAppVisibility(state); });
 }
 
 DWORD AppNotifications::OnShowThreatToast(LPCWSTR shieldName) {
@@ -156,25 +188,28 @@ DWORD AppNotifications::OnShowThreatToast(LPCWSTR shieldName) {
                [&](AlertHost& alerts) { return ::OnShowThreatToast(alerts, shieldName); });
 }
 
-DWORD AppNotifications::OnShredderProgress(int32_t /*kind*/, int32_t /*value*/, LPCWSTR /*path*/) {
-  return StandIn("IZemroNotification::OnShredderProgress", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnShredderProgress(int32_t kind, int32_t value, LPCWSTR path) {
+  return Desk("IZemroNotification::OnShredderProgress", Gate::kHtmlAndTray, 0,
+              [&](DeskRequests& desk) { return desk.OnShredderProgress(kind, value, path); });
 }
 
-DWORD AppNotifications::OnLanguageChanged(int32_t /*languageId*/) {
-  return StandIn("IZemroNotification::OnLanguageChanged", Gate::kTray, 0);
+DWORD AppNotifications::OnLanguageChanged(int32_t languageId) {
+  return Alert("IZemroNotification::OnLanguageChanged", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnLanguageChanged(alerts, languageId); });
 }
 
-DWORD AppNotifications::OnShowStringMessage(UINT /*boxType*/, DWORD /*ignored*/, UINT /*stringId*/,
-                                            DWORD /*argument*/) {
-  return StandIn("IZemroNotification::OnShowStringMessage", Gate::kNone, 0);
+DWORD AppNotifications::OnShowStringMessage(UINT boxType, DWORD /*ignored*/, UINT stringId, DWORD argument) {
+  return Alert("IZemroNotification::OnShowStringMessage", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnShowStringMessage(alerts, boxType, stringId, argument); });
 }
 
 DWORD AppNotifications::Reserved26(DWORD /*value*/) { return 0; }
 
 DWORD AppNotifications::Reserved27(DWORD /*value*/) { return 0; }
 
-DWORD AppNotifications::OnShowRemoteContent(int32_t /*elementId*/) {
-  return StandIn("IZemroNotification::OnShowRemoteContent", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnShowRemoteContent(int32_t elementId) {
+  return Alert("IZemroNotification::OnShowRemoteContent", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnShowRemoteContent(alerts, elementId); });
 }
 
 DWORD AppNotifications::Reserved29(DWORD /*value*/) { return 0; }
@@ -185,24 +220,29 @@ DWORD AppNotifications::Reserved31(DWORD /*value*/) { return 0; }
 
 DWORD AppNotifications::OnRefreshUi(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/, DWORD /*value4*/,
                                     DWORD /*value5*/) {
-  return StandIn("IZemroNotification::OnRefreshUi", Gate::kHtmlAndTray, 0);
+  return Alert("IZemroNotification::OnRefreshUi", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnRefreshUi(alerts); });
 }
 
-DWORD AppNotifications::OnShowDialogRequest(int32_t /*dialogId*/, LPCWSTR /*html*/, LPWSTR /*answer*/,
-                                            DWORD* /*answerSize*/, UINT /*flags*/, int32_t /*countDownButton*/,
-                                            int32_t /*countDownSeconds*/, int32_t /*elementId*/,
-                                            LPCWSTR /*urlSuffix*/) {
-  return StandIn("IZemroNotification::OnShowDialogRequest", Gate::kNone, 0);
+DWORD AppNotifications::OnShowDialogRequest(int32_t dialogId, LPCWSTR html, LPWSTR answer, DWORD* answerSize,
+                                            UINT flags, int32_t countDownButton, int32_t countDownSeconds,
+                                            int32_t elementId, LPCWSTR urlSuffix) {
+  return Alert("IZemroNotification::OnShowDialogRequest", Gate::kNone, [&](AlertHost& alerts) {
+    return ::OnShowDialogRequest(alerts, dialogId, html, answer, answerSize, flags, countDownButton, countDownSeconds,
+                                 elementId, urlSuffix);
+  });
 }
 
 DWORD AppNotifications::OnSslProtocolWarning(DWORD /*ignored1*/, DWORD /*ignored2*/, DWORD /*ignored3*/,
-                                             DWORD /*ignored4*/, LPCWSTR /*text*/, DWORD /*ignored5*/,
-                                             int32_t /*kind*/) {
-  return StandIn("IZemroNotification::OnSslProtocolWarning", Gate::kHtmlAndTray, 0);
+                                             DWORD /*ignored4*/, LPCWSTR text, DWORD /*ignored5*/, int32_t kind) {
+  return Alert("IZemroNotification::OnSslProtocolWarning", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnSslProtocolWarning(alerts, text, kind); });
 }
 
-DWORD AppNotifications::OnShowStringMessages(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/, DWORD /*value4*/) {
-  return StandIn("IZemroNotification::OnShowStringMessages", Gate::kNone, 0);
+DWORD AppNotifications::OnShowStringMessages(DWORD value1, DWORD value2, DWORD value3, DWORD value4) {
+  const DWORD values[] = {value1, value2, value3, value4};
+  return Alert("IZemroNotification::OnShowStringMessages", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnShowStringMessages(alerts, values); });
 }
 
 DWORD AppNotifications::Reserved36(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/) { return 0; }
@@ -213,88 +253,115 @@ void AppNotifications::Reserved38(DWORD /*value1*/, DWORD /*value2*/, DWORD /*va
 
 void AppNotifications::Reserved39(DWORD /*value1*/, DWORD /*value2*/) {}
 
-DWORD AppNotifications::OnSslSecurityException(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/, DWORD /*value4*/,
-                                               DWORD /*value5*/, DWORD /*value6*/, DWORD /*value7*/,
-                                               int32_t* /*accepted*/, int32_t* /*remember*/) {
-  return StandIn("IZemroNotification::OnSslSecurityException", Gate::kNone, 0);
+DWORD AppNotifications::OnSslSecurityException(DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD value5,
+                                               DWORD value6, DWORD value7, int32_t* accepted, int32_t* remember) {
+  return Alert("IZemroNotification::OnSslSecurityException", Gate::kNone, [&](AlertHost& alerts) {
+    return ::OnSslSecurityException(alerts, value1, value2, value3, value4, value5, value6, value7, accepted, remember);
+  });
 }
 
 DWORD AppNotifications::OnShowFixedMessage() {
-  return StandIn("IZemroNotification::OnShowFixedMessage", Gate::kNone, 0);
+  return Alert("IZemroNotification::OnShowFixedMessage", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnShowFixedMessage(alerts); });
 }
 
-DWORD AppNotifications::OnMailSignatureToaster(int32_t* /*shown*/) {
-  return StandIn("IZemroNotification::OnMailSignatureToaster", Gate::kTray, 0);
+DWORD AppNotifications::OnMailSignatureToaster(int32_t* shown) {
+  return Alert("IZemroNotification::OnMailSignatureToaster", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnMailSignatureToaster(alerts, shown); });
 }
 
 DWORD AppNotifications::OnShowMailSslSettings() {
-  return StandIn("IZemroNotification::OnShowMailSslSettings", Gate::kNone, 0);
+  return Alert("IZemroNotification::OnShowMailSslSettings", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnShowMailSslSettings(alerts); });
 }
 
-DWORD AppNotifications::OnTasksChanged() { return StandIn("IZemroNotification::OnTasksChanged", Gate::kHtml, 0); }
+DWORD AppNotifications::OnTasksChanged() {
+  return Alert("IZemroNotification::OnTasksChanged", Gate::kHtml,
+               [&](AlertHost& alerts) { return ::OnTasksChanged(alerts); });
+}
 
 DWORD AppNotifications::OnComponentsChanged() {
-  return StandIn("IZemroNotification::OnComponentsChanged", Gate::kNone, 0);
+  return Alert("IZemroNotification::OnComponentsChanged", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnComponentsChanged(alerts); });
 }
 
 DWORD AppNotifications::OnShowHomePage(DWORD /*ignored*/) {
-  return StandIn("IZemroNotification::OnShowHomePage", Gate::kTray, 0);
+  return Alert("IZemroNotification::OnShowHomePage", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnShowHomePage(alerts); });
 }
 
-DWORD AppNotifications::OnShowScanPage() { return StandIn("IZemroNotification::OnShowScanPage", Gate::kTray, 0); }
+DWORD AppNotifications::OnShowScanPage() {
+  return Alert("IZemroNotification::OnShowScanPage", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnShowScanPage(alerts); });
+}
 
 DWORD AppNotifications::OnUpdateDefinitionsRequest() {
-  return StandIn("IZemroNotification::OnUpdateDefinitionsRequest", Gate::kTray, 0);
+  return Alert("IZemroNotification::OnUpdateDefinitionsRequest", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnUpdateDefinitionsRequest(alerts); });
 }
 
-DWORD AppNotifications::OnExplorerScanRequest(LPCWSTR /*pathList*/) {
-  return StandIn("IZemroNotification::OnExplorerScanRequest", Gate::kTray, 0);
+DWORD AppNotifications::OnExplorerScanRequest(LPCWSTR pathList) {
+  return Alert("IZemroNotification::OnExplorerScanRequest", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnExplorerScanRequest(alerts, pathList); });
 }
 
 DWORD AppNotifications::OnFixUnprotectedRequest() {
-  return StandIn("IZemroNotification::OnFixUnprotectedRequest", Gate::kTray, 0);
+  return Alert("IZemroNotification::OnFixUnprotectedRequest", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnFixUnprotectedRequest(alerts); });
 }
 
-DWORD AppNotifications::GetStatusSummary(int32_t* /*isProtected*/, LPWSTR /*text*/, LPWSTR /*stateText*/,
-                                         int32_t* /*state*/, int32_t* /*flag*/, LPWSTR /*text6*/, LPWSTR /*text7*/,
-                                         LPWSTR /*text8*/) {
-  return StandIn("IZemroNotification::GetStatusSummary", Gate::kNone, 0);
+DWORD AppNotifications::GetStatusSummary(int32_t* isProtected, LPWSTR text, LPWSTR stateText, int32_t* state,
+                                         int32_t* flag, LPWSTR text6, LPWSTR text7, LPWSTR text8) {
+  return Alert("IZemroNotification::GetStatusSummary", Gate::kNone, [&](AlertHost& alerts) {
+    return ::GetStatusSummary(alerts, isProtected, text, stateText, state, flag, text6, text7, text8);
+  });
 }
 
-DWORD AppNotifications::IsRefreshNeeded(int32_t* /*needed*/) {
-  return StandIn("IZemroNotification::IsRefreshNeeded", Gate::kNone, 0);
+DWORD AppNotifications::IsRefreshNeeded(int32_t* needed) {
+  return Alert("IZemroNotification::IsRefreshNeeded", Gate::kNone, [&](AlertHost& alerts) {
+    const std::lock_guard guard(refreshQueryLock_);
+    return ::IsRefreshNeeded(alerts, previousRefreshQuery_, needed);
+  });
 }
 
 DWORD AppNotifications::OnShowSandmoorGadgetPage() {
-  return StandIn("IZemroNotification::OnShowSandmoorGadgetPage", Gate::kNone, 0);
+  return Desk("IZemroNotification::OnShowSandmoorGadgetPage", Gate::kNone, 0,
+              [](DeskRequests& desk) { return desk.OnShowSandmoorGadgetPage(); });
 }
 
-DWORD AppNotifications::OnRemoteAssistanceEvent(int32_t /*flag*/, int32_t /*value*/) {
-  return StandIn("IZemroNotification::OnRemoteAssistanceEvent", Gate::kNone, 0);
+DWORD AppNotifications::OnRemoteAssistanceEvent(int32_t flag, int32_t value) {
+  return Desk("IZemroNotification::OnRemoteAssistanceEvent", Gate::kNone, 0,
+              [&](DeskRequests& desk) { return desk.OnRemoteAssistanceEvent(flag, value); });
 }
 
 DWORD AppNotifications::OnRemoteAssistanceEnded() {
-  return StandIn("IZemroNotification::OnRemoteAssistanceEnded", Gate::kNone, 0);
+  return Desk("IZemroNotification::OnRemoteAssistanceEnded", Gate::kNone, 0,
+              [](DeskRequests& desk) { return desk.OnRemoteAssistanceEnded(); });
 }
 
-DWORD AppNotifications::OnRemoteAssistanceRequest(int32_t /*value1*/, int32_t /*value2*/, int32_t* /*answer*/) {
-  return StandIn("IZemroNotification::OnRemoteAssistanceRequest", Gate::kNone, 0);
+DWORD AppNotifications::OnRemoteAssistanceRequest(int32_t value1, int32_t value2, int32_t* answer) {
+  return Desk("IZemroNotification::OnRemoteAssistanceRequest", Gate::kNone, 0,
+              [&](DeskRequests& desk) { return desk.OnRemoteAssistanceRequest(value1, value2, answer); });
 }
 
-DWORD AppNotifications::OnTunnelixStateChanged(int32_t /*state*/) {
-  return StandIn("IZemroNotification::OnTunnelixStateChanged", Gate::kNone, 0);
+DWORD AppNotifications::OnTunnelixStateChanged() {
+  return Vpn("IZemroNotification::OnTunnelixStateChanged",
+             [](TunnelixNotificationHost& vpn, AlertHost&) { return ::OnTunnelixStateChanged(vpn); });
 }
 
-DWORD AppNotifications::OnTunnelixServerChanged(LPCWSTR /*server*/) {
-  return StandIn("IZemroNotification::OnTunnelixServerChanged", Gate::kNone, 0);
+DWORD AppNotifications::OnTunnelixServerChanged(const engine::_vpnTunnelixServer* server) {
+  return Vpn("IZemroNotification::OnTunnelixServerChanged",
+             [&](TunnelixNotificationHost& vpn, AlertHost&) { return ::OnTunnelixServerChanged(vpn, server); });
 }
 
-DWORD AppNotifications::OnTunnelixEvent(int32_t /*event*/, int32_t /*value*/) {
-  return StandIn("IZemroNotification::OnTunnelixEvent", Gate::kNone, 0);
+DWORD AppNotifications::OnTunnelixEvent(int32_t state) {
+  return Vpn("IZemroNotification::OnTunnelixEvent",
+             [&](TunnelixNotificationHost& vpn, AlertHost&) { return ::OnTunnelixEvent(vpn, state); });
 }
 
-DWORD AppNotifications::OnTunnelixStatusChanged(int32_t /*status*/) {
-  return StandIn("IZemroNotification::OnTunnelixStatusChanged", Gate::kNone, 0);
+DWORD AppNotifications::OnTunnelixStatusChanged(const engine::_vpnStatus* status) {
+  return Vpn("IZemroNotification::OnTunnelixStatusChanged",
+             [&](TunnelixNotificationHost& vpn, AlertHost&) { return ::OnTunnelixStatusChanged(vpn, status); });
 }
 
 DWORD AppNotifications::Reserved61(DWORD /*value*/) { return 0; }
@@ -303,28 +370,36 @@ DWORD AppNotifications::OnTunnelixAccountChanged(ZmTunnelixAccountRecord* /*acco
   return StandIn("IZemroNotification::OnTunnelixAccountChanged", Gate::kNone, 0);
 }
 
-DWORD AppNotifications::OnTunnelixAutoConnectEvent(int32_t /*event*/) {
-  return StandIn("IZemroNotification::OnTunnelixAutoConnectEvent", Gate::kNone, 0);
+DWORD AppNotifications::OnTunnelixAutoConnectEvent(int32_t type, LPCWSTR networkName) {
+  return Vpn("IZemroNotification::OnTunnelixAutoConnectEvent", [&](TunnelixNotificationHost& vpn, AlertHost& alerts) {
+    return ::OnTunnelixAutoConnectEvent(vpn, alerts, type, networkName);
+  });
 }
 
-DWORD AppNotifications::OnTunnelixError(int32_t /*noToaster*/, int32_t /*errorCode*/) {
-  return StandIn("IZemroNotification::OnTunnelixError", Gate::kNone, 0);
+DWORD AppNotifications::OnTunnelixError(int32_t noToaster, int32_t errorCode) {
+  return Vpn("IZemroNotification::OnTunnelixError", [&](TunnelixNotificationHost& vpn, AlertHost& alerts) {
+    return ::OnTunnelixError(vpn, alerts, noToaster, errorCode);
+  });
 }
 
-DWORD AppNotifications::OnPostCommand(LPCWSTR /*command*/) {
-  return StandIn("IZemroNotification::OnPostCommand", Gate::kNone, 0);
+DWORD AppNotifications::OnPostCommand(LPCWSTR command) {
+  return Desk("IZemroNotification::OnPostCommand", Gate::kNone, 0,
+              [&](DeskRequests& desk) { return desk.OnPostCommand(command); });
 }
 
-DWORD AppNotifications::OnSkipfastResult(int32_t /*resultKind*/, int32_t /*errorCode*/) {
-  return StandIn("IZemroNotification::OnSkipfastResult", Gate::kTray, 0);
+DWORD AppNotifications::OnSkipfastResult(int32_t resultKind, int32_t errorCode) {
+  return Alert("IZemroNotification::OnSkipfastResult", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnSkipfastResult(alerts, resultKind, errorCode); });
 }
 
-DWORD AppNotifications::GetRecycleBinInfo(DWORD /*value1*/, DWORD /*value2*/) {
-  return StandIn("IZemroNotification::GetRecycleBinInfo", Gate::kNone, kNoRecycleBinLibrary);
+DWORD AppNotifications::GetRecycleBinInfo(DWORD value1, DWORD value2) {
+  return Desk("IZemroNotification::GetRecycleBinInfo", Gate::kNone, kNoRecycleBinLibrary,
+              [&](DeskRequests& desk) { return desk.GetRecycleBinInfo(value1, value2); });
 }
 
-DWORD AppNotifications::EmptyRecycleBin(DWORD /*value1*/, DWORD /*value2*/) {
-  return StandIn("IZemroNotification::EmptyRecycleBin", Gate::kNone, kNoRecycleBinLibrary);
+DWORD AppNotifications::EmptyRecycleBin(DWORD value1, DWORD value2) {
+  return Desk("IZemroNotification::EmptyRecycleBin", Gate::kNone, kNoRecycleBinLibrary,
+              [&](DeskRequests& desk) { return desk.EmptyRecycleBin(value1, value2); });
 }
 
 void AppNotifications::Reserved69() {}
@@ -333,33 +408,39 @@ void AppNotifications::Reserved70(DWORD /*value*/) {}
 
 void AppNotifications::Reserved71(DWORD /*value*/) {}
 
-DWORD AppNotifications::GetRemoteContentUrl(LPWSTR /*address*/, int32_t /*elementId*/) {
-  return StandIn("IZemroNotification::GetRemoteContentUrl", Gate::kNone, 0);
+DWORD AppNotifications::GetRemoteContentUrl(LPWSTR address, int32_t elementId) {
+  return Alert("IZemroNotification::GetRemoteContentUrl", Gate::kNone,
+               [&](AlertHost& alerts) { return ::GetRemoteContentUrl(alerts, address, elementId); });
 }
 
-DWORD AppNotifications::OnFirewallQuestion(ZfwQuestionRecord* /*question*/, int32_t /*value*/) {
-  return StandIn("IZfwNotification::OnFirewallQuestion", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnFirewallQuestion(ZfwQuestionRecord* question, int32_t value) {
+  return Alert("IZfwNotification::OnFirewallQuestion", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnFirewallQuestion(alerts, question, value); });
 }
 
 DWORD AppNotifications::OnFirewallSettingsChanged(DWORD /*ignored*/) {
-  return StandIn("IZfwNotification::OnFirewallSettingsChanged", Gate::kNone, 0);
+  return Alert("IZfwNotification::OnFirewallSettingsChanged", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnFirewallSettingsChanged(alerts); });
 }
 
-DWORD AppNotifications::OnNetworkDetected(ZfwProfileRecord* /*profile*/, int32_t /*value*/) {
-  return StandIn("IZfwNotification::OnNetworkDetected", Gate::kTray, 0);
+DWORD AppNotifications::OnNetworkDetected(ZfwProfileRecord* profile, int32_t value) {
+  return Alert("IZfwNotification::OnNetworkDetected", Gate::kTray,
+               [&](AlertHost& alerts) { return ::OnNetworkDetected(alerts, profile, value); });
 }
 
-DWORD AppNotifications::OnFirewallProfileChanged(ZfwProfileRecord* /*profile*/) {
-  return StandIn("IZfwNotification::OnFirewallProfileChanged", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnFirewallProfileChanged(ZfwProfileRecord* profile) {
+  return Alert("IZfwNotification::OnFirewallProfileChanged", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnFirewallProfileChanged(alerts, profile); });
 }
 
 DWORD AppNotifications::IsUiReady(DWORD /*ignored*/) { return UiReady() ? 0 : kFirewallUiNotReady; }
 
 DWORD AppNotifications::OnFirewallStateChanged() {
-  return StandIn("IZfwNotification::OnFirewallStateChanged", Gate::kNone, 0);
+  return Alert("IZfwNotification::OnFirewallStateChanged", Gate::kNone,
+               [&](AlertHost& alerts) { return ::OnFirewallStateChanged(alerts); });
 }
 
-DWORD AppNotifications::OnFirewallRuleApplied(DWORD /*guid1*/, DWORD /*guid2*/, DWORD /*guid3*/, DWORD /*guid4*/,
-                                              int32_t /*kind*/) {
-  return StandIn("IZfwNotification::OnFirewallRuleApplied", Gate::kHtmlAndTray, 0);
+DWORD AppNotifications::OnFirewallRuleApplied(DWORD guid1, DWORD guid2, DWORD guid3, DWORD guid4, int32_t kind) {
+  return Alert("IZfwNotification::OnFirewallRuleApplied", Gate::kHtmlAndTray,
+               [&](AlertHost& alerts) { return ::OnFirewallRuleApplied(alerts, guid1, guid2, guid3, guid4, kind); });
 }

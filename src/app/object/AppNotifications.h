@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "crt/WinTypes.h"
@@ -101,13 +102,13 @@ class AppNotifications final : public IZemroNotification, public IZfwNotificatio
   DWORD OnRemoteAssistanceEvent(int32_t flag, int32_t value) override;
   DWORD OnRemoteAssistanceEnded() override;
   DWORD OnRemoteAssistanceRequest(int32_t value1, int32_t value2, int32_t* answer) override;
-  DWORD OnTunnelixStateChanged(int32_t state) override;
-  DWORD OnTunnelixServerChanged(LPCWSTR server) override;
-  DWORD OnTunnelixEvent(int32_t event, int32_t value) override;
-  DWORD OnTunnelixStatusChanged(int32_t status) override;
+  DWORD OnTunnelixStateChanged() override;
+  DWORD OnTunnelixServerChanged(const engine::_vpnTunnelixServer* server) override;
+  DWORD OnTunnelixEvent(int32_t state) override;
+  DWORD OnTunnelixStatusChanged(const engine::_vpnStatus* status) override;
   DWORD Reserved61(DWORD value) override;
   DWORD OnTunnelixAccountChanged(ZmTunnelixAccountRecord* account) override;
-  DWORD OnTunnelixAutoConnectEvent(int32_t event) override;
+  DWORD OnTunnelixAutoConnectEvent(int32_t type, LPCWSTR networkName) override;
   DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode) override;
   DWORD OnPostCommand(LPCWSTR command) override;
   DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode) override;
@@ -135,7 +136,17 @@ class AppNotifications final : public IZemroNotification, public IZfwNotificatio
   // Behind the gate, the threat or sandbox handler with the application's alert host.
   template <typename Handler>
   DWORD Alert(std::string_view slot, Gate gate, Handler handler);
+  // The VPN handler with the application's VPN and alert hosts; without them the slot's name is recorded.
+  template <typename Handler>
+  DWORD Vpn(std::string_view slot, Handler handler);
+  // The desktop, shredder, remote-assistance or system handler behind its gate; without the application's view the
+  // slot records its name and answers `answer`.
+  template <typename Handler>
+  DWORD Desk(std::string_view slot, Gate gate, DWORD answer, Handler handler);
 
   NotificationHost& host_;
   std::atomic<bool> trayReady_ = false;
+  // The tick count of the engine's previous refresh query.
+  std::mutex refreshQueryLock_;
+  DWORD previousRefreshQuery_ = 0;
 };

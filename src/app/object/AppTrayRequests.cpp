@@ -18,10 +18,12 @@
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
+#include "notify/UiExtensionEventPopup.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
 #include "notify/toasters/ZmOnlinePopupVpsUpdated.h"
+#include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ZmDlg_Consent.h"
 #include "suite/base/Base.h"
@@ -134,12 +136,15 @@ LRESULT AppTrayRequests::RunRequestedDialog(const TrayDialogRequest& request) {
   return static_cast<LRESULT>(dialog->DoModalPage(request.page));
 }
 
-void AppTrayRequests::RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
-                                         int32_t countDownSeconds) {
+int32_t AppTrayRequests::RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                                            int32_t countDownSeconds, std::u16string& resultText) {
   ZmHtm_DlgCountDown dialog(static_cast<UINT>(countDownButton), countDownSeconds != 0, static_cast<UINT>(dialogId),
                             nullptr, countDownSeconds);
   const std::string bytes = crt::Utf16ToUtf8(html);
-  dialog.DoModalHtml(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+  const auto result =
+      static_cast<int32_t>(dialog.DoModalHtml(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()));
+  resultText = dialog.GetGatheredValues();
+  return result;
 }
 
 void AppTrayRequests::RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) {
@@ -177,8 +182,14 @@ LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
   return 0;
 }
 
-LRESULT AppTrayRequests::ShowUiExtensionEvent(const void*, ZmPopupEventHandler&) {
-  app::RecordPendingStep("CUiExtensionEventsPoller event");
+LRESULT AppTrayRequests::ShowUiExtensionEvent(const void* event, ZmPopupEventHandler& handler) {
+  const auto request = notify::MakeUiExtensionPopup(
+      *static_cast<const engine::UiExtensionEvent*>(event), handler,
+      [](int32_t element, std::u16string& address) { return BuildIpmRequestUrl(address, element) == 0; });
+  if (request == nullptr) {
+    return -1;
+  }
+  ShowOrQueuePopup(*request);
   return 0;
 }
 

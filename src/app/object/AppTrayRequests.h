@@ -23,8 +23,8 @@ class AppTrayRequests final : public TrayRequestHost {
   // Kinds 3 and 19 have toasters of their own; the others show as child-frame popups.
   std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) override;
   LRESULT RunRequestedDialog(const TrayDialogRequest& request) override;
-  void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
-                          int32_t countDownSeconds) override;
+  int32_t RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                             int32_t countDownSeconds, std::u16string& resultText) override;
   void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) override;
   LRESULT ShowRequestedMessageBox(const MessageBoxRequest& request) override;
   bool RunScreenSaverSettings() override;

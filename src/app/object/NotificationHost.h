@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "app/object/DeskRequests.h"
 #include "crt/WinTypes.h"
 
 class AlertHost;
+class TunnelixNotificationHost;
 
 class NotificationHost {
  public:
@@ -25,4 +27,9 @@ class NotificationHost {
   // The threat and sandbox handlers' view of the application, made for one call; null leaves those slots
   // recording their names, as the gate tests want.
   virtual std::unique_ptr<AlertHost> MakeAlertHost() = 0;
+  // The VPN handlers' view of the application; null leaves the VPN slots answering 0, showing nothing.
+  virtual std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() = 0;
+  // The desktop, shredder, remote-assistance and system requests' view of the application; null leaves those
+  // slots recording their names.
+  virtual std::unique_ptr<DeskRequests> MakeDeskRequests() { return nullptr; }
 };

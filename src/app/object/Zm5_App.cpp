@@ -5,6 +5,7 @@
 #include "app/object/AppQueries.h"
 #include "app/object/EngineReadyWait.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/SandmoorSwitch.h"
 #include "app/object/SingleInstance.h"
 #include "app/object/UiLogSetup.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -23,6 +24,7 @@
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
 #include "notify/AppShutdown.h"
+#include "notify/DesktopPipeServer.h"
 #include "notify/FullscreenDetector.h"
 #include "notify/TrayWindowMessages.h"
 #include "sandbox/Zm5_Taskbar.h"
@@ -68,12 +70,14 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
       systemTray_(trayCommands_),
-      tunnelixTray_(trayCommands_) {
+      tunnelixTray_(tunnelixTrayHost_) {
   systemTray_.SetRequestHost(&trayRequests_);
 }
 
 Zm5_App::~Zm5_App() {
   startUpWaits_.Stop();
+  // Before the engine's interfaces go, which the poller's threads use.
+  uiExtensions_.Stop();
   StopNotificationThread();
   DestroyMainWindow();
   DestroyApplicationIcons();
@@ -112,7 +116,7 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "ConnectEngine", .run = [](Zm5_App& app) { app.FailStartUnless(app.ConnectEngine()); }},
       {.name = "InitHtmlayoutAndResources",
        .run = [](Zm5_App& app) { app.FailStartUnless(app.InitHtmlayoutAndResources()); }},
-      {.name = "LoadProductEnvironmentAndOffers"},
+      {.name = "LoadProductEnvironmentAndOffers", .run = [](Zm5_App& app) { app.InitOfferManager(); }},
       {.name = "GetEdition", .run = [](Zm5_App& app) { app.startEdition_ = app.Core()->GetEdition(); }},
       {.name = "CreateMainWindow", .run = [](Zm5_App& app) { app.CreateMainWindow(); }},
       {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.RunQuickScanAtStartup(); }},
@@ -193,7 +197,7 @@ void Zm5_App::ShowFirstScreen() {
       core->SetPropertyInt(settings_keys::kShowWelcomeScreen, 0);
     }
   } else if (switches_.sandmoorBrowser) {
-    app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
+    app::SwitchToSandmoor(*this, nullptr, u"");
   } else if (switches_.showUi) {
     // A wanted browser opens the window once it has started.
     if (!html_.browserWanted) {
@@ -223,6 +227,7 @@ bool Zm5_App::ConnectEngine() {
     return false;
   }
   productState_.Refresh(*Core());
+  uiExtensions_.Attach(Core(), Firewall());
   InitSuiteLibrariesOnce();
   RegisterUiSessionWithEngine();
   Core()->NotifyUiStarted(0);
@@ -512,8 +517,8 @@ void Zm5_App::TrayCommands::OpenMainWindow() {
   }
 }
 
-void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string&, bool) {
-  app::RecordPendingStep("CSystemTray::SwitchToSandmoor");
+void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string& url, bool) {
+  app::SwitchToSandmoor(app_, nullptr, url);
 }
 
 void Zm5_App::TrayCommands::StopAllProviders(DWORD duration, bool permanent) {
@@ -565,7 +570,7 @@ bool Zm5_App::TrayCommands::IsFirewallInstalled() {
 
 int32_t Zm5_App::TrayCommands::QueryUpdateStatus() {
   UpdateStatusQuery::Progress progress;
-  return app_.updateStatus_.Query(progress, {});
+  return app_.updateStatus_.Query(app_.Core(), app_.Log(), progress, {});
 }
 
 bool Zm5_App::TrayCommands::HasLastPopup() { return app_.popupManager_.LastShown() != nullptr; }
@@ -589,7 +594,11 @@ void Zm5_App::TrayCommands::OnRemoteAssistanceEvent(LPARAM) {
 
 int32_t Zm5_App::TrayCommands::RemoteAssistanceSessionValue() { return 0; }
 
-void Zm5_App::TrayCommands::SwitchBackFromSecureDesktop() { app::RecordPendingStep("SendPipeMessage(switch back)"); }
+void Zm5_App::TrayCommands::SwitchBackFromSecureDesktop() {
+  notify::PipeMessage back;
+  back.code = notify::kPipeSwitchBack;
+  notify::SendPipeMessage(back);
+}
 
 void Zm5_App::TrayCommands::ActivateMainWindow() {
   if (Zm5_MainWnd* window = app_.MainWindow(); window != nullptr && window->GetSafeHwnd() != nullptr) {

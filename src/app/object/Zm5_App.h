@@ -19,6 +19,7 @@
 #include "app/object/AppPopupHost.h"
 #include "app/object/AppScanTrackerHost.h"
 #include "app/object/AppTrayRequests.h"
+#include "app/object/AppTunnelixTrayHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
@@ -28,6 +29,7 @@
 #include "app/object/NamedStep.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
+#include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
@@ -41,6 +43,7 @@
 #include "crt/WinTypes.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
+#include "htmlui/commands/ParamMap.h"
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/TunnelixTray.h"
@@ -51,6 +54,7 @@
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
+#include "tools/offering/ProductManager.h"
 
 // Edition types of IZemroCore::GetEdition.
 inline constexpr int32_t kEditionStarter = 1;
@@ -155,13 +159,15 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
   // settings password of the shield area or the self-defence consent comes first. False when nothing was
   // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
-  virtual bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
-  // Stops every installed shield that runs, behind one gate; false without the engine or for a guest, true
-  // also when the user refused the gate.
+  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override;
+  // The settings window of a shield on the page `dialog` (Zm5_AppShieldPages.cpp).
+  INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) override;
+  // Stops every installed shield that runs, behind one gate; false without the engine, for a guest or when the
+  // user refused the gate.
   virtual bool StopAllProviders(DWORD durationMs, DWORD permanent);
   // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
   // question is open or, for a repeated question of a caller, the user postponed already.
-  virtual bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat);
+  bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override;
   virtual bool IsRebootQuestionOpen() const { return rebootQuestionOpen_; }
   // Tells the engine; `store` keeps it in the settings, `ask` passes the program-settings password first.
   // False without the engine or when the password was refused.
@@ -235,12 +241,36 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   ZmCookieStore& Cookies() { return cookies_; }
   RemoteContentPresenter& RemoteContent() { return remoteContent_; }
   const CommandTracking& PageCommandTracking() const { return commandTracking_; }
+  // Updates and installations (Zm5_AppUpdate*.cpp).
+  UpdateStatusQuery* UpdateStatus() override { return &updateStatus_; }
+  bool ShowUpdateInterstitial(int32_t elementId) override;
+  // Shows the main window, starts the program update unless it already runs, and opens the update settings.
+  virtual void UpdateProgram();
+  // The remote-content page the engine wants before a program update, else the update at once.
+  virtual void UpdateProgramOrShowInterstitial();
+  // `argument`: the language id in decimal; nothing for none, 0 or no number. The language is stored and loaded
+  // only when the installer finished with exit code 0.
+  virtual void InstallLanguage(const std::u16string& argument, HWND window);
+  // "silent" 1 downloads and runs the installer on a worker, unless the command comes from remote content;
+  // otherwise the installation dialog runs, asking first unless "ask" is given and not 1.
+  virtual void InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent);
+  virtual void InstallDropbox();
+  // Partner-product offers: the manager made at start-up from the product environment (none when that does not
+  // load); whether the offer of that name may be shown, `reason` the check's code; whether the browser's offer
+  // should be shown. The offer tool runs directly with administrator rights, else through the engine.
+  void InitOfferManager();
+  // A new manager over the offer tool of that folder, with its three products made.
+  void SetUpOfferManager(const std::u16string& toolFolder);
+  bool ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason);
+  bool ShouldShowChromeOffer();
+  bool RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode);
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
   // sandbox settings apply them.
   bool CreateSandmoorBrowserShortcut(bool create) override;
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key) override;
+  std::u16string MakeMachineDigestText(const std::u16string& text) override;
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
   TunnelixTray& VpnTrayIcon() { return tunnelixTray_; }
@@ -250,7 +280,14 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
                        const std::u16string& balloonText);
   // Shows the VPN's icon, when its window exists and the icon is hidden, and the connection state in it.
   void ShowVpnTrayIconState(int32_t state);
+  // The VPN's notifications: the main window's handle for any thread (null while it has none), and the engine's
+  // error as its slot handles it.
+  HWND MainWindowHandle() const override;
+  DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
   RunningScanTracker& ScanTracker() { return scanTracker_; }
+  // The explorer-scan window's part (Zm5_AppExplorerScan.cpp).
+  bool AutoOpensScanResults() override;
+  void RefreshRunningScanTracker() override;
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started.
   void StartMobileSecurityCheck();
@@ -269,6 +306,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool LoadThemeResDll(bool reload);
   // Downloads the partner logo the settings name on a worker thread; a new logo in place is broadcast as event 24.
   int StartCustomLogoUpdate();
+  // Tells the engine which user-interface process, window station and desktop it serves.
+  void RegisterUiSessionWithEngine();
   // Engine notification handlers the developer words reach before their own issues build them: each records its
   // call ("Zm5_App::OnUpdateResult:3") and answers 0.
   DWORD OnUpdateResult(int32_t resultKind);
@@ -282,7 +321,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   DWORD OnSandboxInfo(LPCWSTR program);
   DWORD OnAutoSandboxScanStarted(LPCWSTR program, const BYTE (&scanId)[16]);
   DWORD OnAutoSandboxScanProgress(int32_t counter, bool even);
-  DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
   DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
 
   // The start's one-time actions; each is independent, and a failure ends only its own.
@@ -348,7 +386,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Hands the remote-content log to the HTML engine, when its module has the setter.
   void SetRemoteContentLogCallback();
   void AddTrackingModules();
-  void RegisterUiSessionWithEngine();
   void InitRemoteCacheFolder();
   // Hands the HTML engine module's cookie setters, as far as it exports them, to the cookie store.
   void RegisterEngineCookieCallbacks();
@@ -401,6 +438,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
     void OnRemoteAssistanceEvent(LPARAM value) override;
     int32_t RemoteAssistanceSessionValue() override;
     void SwitchBackFromSecureDesktop() override;
+    notify::SecureDesktopHost* SecureDesktop() override;
     void ActivateMainWindow() override;
     void ShowTrayTooltip(POINT at) override;
     void CloseTrayTooltip() override;
@@ -440,6 +478,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Before the tray, which hands it its popup and dialog requests.
   AppTrayRequests trayRequests_{*this};
   CSystemTray systemTray_;
+  AppTunnelixTrayHost tunnelixTrayHost_{*this};
   TunnelixTray tunnelixTray_;
   AppScanTrackerHost scanTrackerHost_{*this};
   RunningScanTracker scanTracker_{scanTrackerHost_};
@@ -476,6 +515,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   UpdateStatusQuery updateStatus_;
+  UpdateInterstitialOutcome updateInterstitial_;
+  std::shared_ptr<kdw::offering::ProductManager> offerManager_;
   bool startFailed_ = false;
   std::optional<BOOL> startAnswer_;
   // Asked once by the start, for the steps after it.

@@ -16,7 +16,7 @@
 #include "browser/interfaces/CefWindowParams.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "htmlui/windows/ChildControlIds.h"
-#include "pages/ZmChromiumStatisticsWnd.h"
+#include "pages/statistics/ZmChromiumStatisticsWnd.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "scan/SmartScanSlider.h"
 #include "win32/WindowStyles.h"

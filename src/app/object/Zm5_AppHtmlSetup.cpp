@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/object/PendingSteps.h"
+#include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/AppSettingsReaders.h"
@@ -141,7 +142,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
     switches_.showUi = true;
   }
   ReadRemoteContentFacts();
-  uiExtensions_.Start(Core());
+  uiExtensions_.Start(app::UiExtensionEventSender(systemTray_));
   StartNotificationThread();
   return true;
 }

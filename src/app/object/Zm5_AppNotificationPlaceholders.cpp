@@ -54,10 +54,6 @@ DWORD Zm5_App::OnAutoSandboxScanProgress(int32_t counter, bool even) {
   return Record("OnAutoSandboxScanProgress", std::to_string(counter) + ":" + (even ? "1" : "0"));
 }
 
-DWORD Zm5_App::OnTunnelixError(int32_t noToaster, int32_t errorCode) {
-  return Record("OnTunnelixError", std::to_string(noToaster) + ":" + std::to_string(errorCode));
-}
-
 DWORD Zm5_App::OnSkipfastResult(int32_t resultKind, int32_t errorCode) {
   return Record("OnSkipfastResult", std::to_string(resultKind) + ":" + std::to_string(errorCode));
 }

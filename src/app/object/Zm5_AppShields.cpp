@@ -111,7 +111,7 @@ bool Zm5_App::StopAllProviders(DWORD durationMs, DWORD permanent) {
     return false;
   }
   if (!PassShieldOffGate(*core, htmlui::LanguageString(kAllShieldsConsentText))) {
-    return true;
+    return false;
   }
   for (const ShieldRow& row : kShieldTable) {
     const std::u16string name(row.name);

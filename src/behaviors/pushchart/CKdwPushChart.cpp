@@ -187,7 +187,7 @@ void CKdwPushChart::CreatePens() {
   axisPen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
 }
 
-void CKdwPushChart::ShowMessage(LPCTSTR text) {
+void CKdwPushChart::SetMessage(LPCTSTR text) {
   message = text != nullptr ? text : u"";
   showLines = false;
   Redraw();

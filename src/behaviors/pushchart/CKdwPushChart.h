@@ -43,7 +43,7 @@ class CKdwPushChart : public CWnd {
   void ScrollChart();
   void UpdateAxisLabels();
   void CreatePens();
-  void ShowMessage(LPCTSTR text);
+  void SetMessage(LPCTSTR text);
 
   COLORREF textColour = 0;
   COLORREF backgroundColour = RGB(255, 255, 255);

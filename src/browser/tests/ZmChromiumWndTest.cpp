@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,5 +147,18 @@ INSTANTIATE_TEST_SUITE_P(Loads, MarketWindowTest,
                                            StoreCase{"FailedWithoutTheStore", false, kUnreachable, false, false},
                                            StoreCase{"LoadedWhileTheStoreRuns", true, kShop, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZmChromiumWndTest, TheBridgeAnswersReloadPageAndNothingElse) {
+  StartBrowser();
+  ZmChromiumWnd* window = Open(kShop);
+  std::vector<std::u16string> names;
+  window->GetFunctionNames(names);
+  EXPECT_EQ(names, std::vector<std::u16string>{u"ReloadPage"});
+  const CefRefPtr<CefListValue> none = CefListValue::Create();
+  EXPECT_TRUE(window->ExecuteFunction(u"ReloadPage", none, none));
+  EXPECT_FALSE(window->ExecuteFunction(u"GetTraffic", none, none));
+  EXPECT_FALSE(window->ExecuteFunction(u"reloadpage", none, none));
+  window->DestroyWindow();
+}
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZemroProvider.h"
+#include "engine/interfaces/StatisticsRecords.h"
+#include "engine/interfaces/TunnelixRecords.h"
+#include "engine/interfaces/UiExtensionRecords.h"
 
 inline constexpr DWORD kStatusRecordSize = 1360;
 // The second 32-bit word of the status record carries this bit while the engine service is stopped.
@@ -24,11 +27,6 @@ inline constexpr DWORD kStatusVersionOffset = 0x68;
 inline constexpr DWORD kStatusSecondFlagsOffset = 8;
 inline constexpr DWORD kStatusUpdateFlagsOffset = 12;
 inline constexpr DWORD kCloudConnectionRecordSize = 32;
-
-inline constexpr DWORD kTunnelixStatusRecordSize = 1488;
-// The VPN status record starts with the connection state (3 = connected); the program also tests the 32-bit
-// word at this offset against 0.
-inline constexpr DWORD kTunnelixWordOffset = 1160;
 
 // A language record of GetLanguageList: the display name (wide, with terminator) from this offset up to the id,
 // the 16-bit language id, and the flag byte: installed, or to be installed when handed to InstallLanguages.
@@ -92,7 +90,7 @@ class IZemroCore {
   virtual DWORD ReportUserInput(DWORD lastInputTick, BYTE fullscreen) = 0;
   // The installed edition type (1 Starter, 2 Advanced, 3 Complete, 12 Summit, 14 Workplace).
   virtual int32_t GetEdition() = 0;
-  // Fills the caller's VPN status record of kTunnelixStatusRecordSize bytes.
+  // Fills the caller's VPN status record (engine::_vpnStatus, kTunnelixStatusRecordSize bytes).
   virtual DWORD GetTunnelixStatus(BYTE* record, DWORD size) = 0;
   // Nonzero when the installer component is installed; `extra`, when given, gets its extra value.
   virtual BOOL GetComponentState(LPCWSTR component, int32_t* extra) = 0;
@@ -316,6 +314,67 @@ class IZemroCore {
                                   BYTE key) = 0;
   virtual DWORD GetSandmoorClipboard(HANDLE config, int32_t* enabled, int32_t* choice) = 0;
   virtual DWORD SetSandmoorClipboard(HANDLE config, int32_t enabled, int32_t choice) = 0;
+
+  // Statistics: the shields' last eight scanned objects, oldest first, into `entries` (kShieldHistoryEntries).
+  virtual DWORD GetShieldStatisticsHistory(ShieldScanHistoryEntry* entries) = 0;
+
+  // Updates: the ids of the definitions and program update tasks (`length` in characters in, used out), whose
+  // sessions the log keeps; StartUpdate answers 183 while that update runs and 1753 without the engine service.
+  // The offer id is -1 when no remote-content element goes before a program update. RunProcess runs a command
+  // line in the engine's service (`mode` 4: as the signed-in user) and waits for its exit code.
+  virtual DWORD GetDefinitionsUpdateId(LPWSTR buffer, DWORD* length) = 0;
+  virtual DWORD GetProgramUpdateId(LPWSTR buffer, DWORD* length) = 0;
+  virtual DWORD StartUpdate(LPCWSTR updateId, DWORD reserved) = 0;
+  virtual int32_t GetProgramUpdateOfferId() = 0;
+  virtual DWORD IsRestartPending() = 0;
+  virtual DWORD RunProcess(DWORD mode, LPCWSTR commandLine, DWORD* exitCode) = 0;
+
+  // The VPN's locations. GetTunnelixServers fills at most `capacity` records and answers how many in `count`.
+  virtual DWORD GetTunnelixServerCount(int32_t* count) = 0;
+  virtual DWORD GetTunnelixServers(engine::_vpnTunnelixServer* servers, int32_t capacity, int32_t* count) = 0;
+
+  // The UI extensions and the switch into the safe-browsing desktop.
+  // GetUiExtensionEvent answers 0 with an event filled in; every event got is completed with the user's answer.
+  virtual DWORD CloseUiExtensions(DWORD reserved) = 0;
+  virtual DWORD GetUiExtensionEvent(const engine::UiExtensionCallbacks* callbacks, engine::UiExtensionEvent* event) = 0;
+  virtual DWORD CompleteUiExtensionEvent(const engine::UiExtensionEvent* event,
+                                         const engine::UiExtensionResult* result) = 0;
+  // Nonzero when the extensions on disk changed since they were loaded.
+  virtual DWORD UiExtensionsNeedReload() = 0;
+  virtual DWORD ReloadUiExtensions(DWORD reserved) = 0;
+  // Runs an extension's named method with its tab-separated argument; the event it asks for comes back in `event`.
+  virtual DWORD CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument, const engine::UiExtensionCallbacks* callbacks,
+                                      engine::UiExtensionEvent* event, DWORD reserved) = 0;
+  virtual DWORD InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d,
+                                  const engine::UiExtensionCallbacks* callbacks) = 0;
+  virtual DWORD UiExtensionHostCall(DWORD a, DWORD b) = 0;
+  // `needed` nonzero while the sandbox waits for a restart of the computer.
+  virtual DWORD IsSandboxRebootNeeded(DWORD* needed) = 0;
+  // 1 while the secure DNS resolver is on.
+  virtual DWORD IsSecureDnsEnabled() = 0;
+  virtual DWORD EnableSecureDns() = 0;
+  // `option` nonzero: the safe browser starts on its desktop page.
+  virtual DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) = 0;
+  virtual DWORD EnterSandmoorDesktop(DWORD reserved) = 0;
+
+  // The shields' pages.
+  // 1 while the firewall waits for a restart of the computer to apply its changes.
+  virtual DWORD IsFirewallRebootRequired() = 0;
+
+  // The feature pages' commands: the sandbox's contents and storage in an open configuration, the VPN's
+  // connection to one location (only its id is read), the clean-up service's run and boot-time run, a scan task
+  // on given areas (StartTaskOnAreas' flags as the scan page passes them), the home-network scan and the resets.
+  virtual DWORD DeleteSandboxContents(HANDLE config) = 0;
+  virtual DWORD MountSandboxStorage(HANDLE config) = 0;
+  virtual DWORD ConnectTunnelix(const engine::_vpnTunnelixServer& server) = 0;
+  virtual DWORD StartSkipfastClean(int32_t depth) = 0;
+  virtual DWORD BootSkipfast() = 0;
+  // As ReportFeatureUsage, for an event of a feature rather than its use.
+  virtual DWORD ReportFeatureEvent(DWORD feature, const char* text, DWORD length) = 0;
+  virtual DWORD StartTaskOnAreas(LPCWSTR taskGuid, LPCWSTR areas, DWORD first, DWORD second, DWORD third) = 0;
+  virtual DWORD StartHomeNetworkScan(DWORD flags) = 0;
+  virtual DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) = 0;
+  virtual DWORD ResetSandmoor(HANDLE config) = 0;
 
  protected:
   virtual ~IZemroCore() = default;

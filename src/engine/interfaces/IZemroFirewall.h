@@ -7,6 +7,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZfwNotification.h"
+#include "engine/interfaces/ZfwApplication.h"
 #include "engine/interfaces/ZfwRecords.h"
 
 class IZemroFirewall {
@@ -59,6 +60,15 @@ class IZemroFirewall {
   virtual DWORD SetPropertyInt(LPCWSTR url, int32_t value, DWORD reserved) = 0;
   // Stores the current network's record (zfw::kProfileSize bytes) as GetCurrentProfile gave it, changed.
   virtual DWORD SetCurrentProfile(const BYTE* record) = 0;
+
+  // The safe-browsing desktop's switch.
+  // Allows an application by its path; `direction` and `action` as the rule editor stores them.
+  virtual DWORD AddApplicationRule(LPCWSTR name, LPCWSTR path, LPCWSTR vendor, DWORD direction, DWORD action) = 0;
+
+  // The rule-applied toaster.
+  // The application of that GUID (its four 32-bit words in memory order); null when the firewall knows none.
+  virtual Zfw::CZfwApplication* OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) = 0;
+  virtual void ReleaseApplication(Zfw::CZfwApplication* application) = 0;
 
  protected:
   virtual ~IZemroFirewall() = default;

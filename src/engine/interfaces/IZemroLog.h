@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "crt/WinTypes.h"
+#include "engine/interfaces/StatisticsRecords.h"
 
 class IZemroLog {
  public:
@@ -29,6 +30,32 @@ class IZemroLog {
 
   // Explorer scans: adds `amount` to the named counter of every period.
   virtual DWORD AddToCounter(LPCWSTR name, DWORD amount) = 0;
+
+  // Live statistics: the provider's newest `count` samples, oldest first; slots older than the log's first
+  // sample are zeroed.
+  virtual DWORD GetFileSystemShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetWebShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetEmailShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetImShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetP2PShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetNetworkShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetScriptShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetBehaviorShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetAntiSpamShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetExchangeShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetSharepointShieldStatistics(ShieldStatisticsSample* samples, DWORD count) = 0;
+  virtual DWORD GetFirewallStatistics(FirewallStatisticsSample* samples, DWORD count) = 0;
+  // The id of the suite's shared event (secOpenSharedEvent) the log sets whenever it adds a sample: the engine
+  // library's own handles mean nothing to the program.
+  virtual DWORD GetChangeEvent(DWORD* sharedEventId) = 0;
+  // Writes a period's chart (period as above) to the file at the Windows path, one sample a line,
+  // "time;0;first;second"; the firewall's chart sums the incoming and the outgoing values.
+  virtual DWORD ExportChartData(DWORD period, LPCWSTR chart, LPCWSTR path) = 0;
+  virtual DWORD ExportFirewallChartData(DWORD period, LPCWSTR path) = 0;
+
+  // The shields' pages.
+  // The session of the shield's current scan record; 0 when it has one.
+  virtual DWORD GetProviderSessionId(LPCWSTR provider, int32_t* sessionId) = 0;
 
  protected:
   virtual ~IZemroLog() = default;

@@ -10,6 +10,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/NotificationRecords.h"
+#include "engine/interfaces/TunnelixRecords.h"
 
 class IZemroNotification {
  public:
@@ -90,13 +91,15 @@ class IZemroNotification {
   virtual DWORD OnRemoteAssistanceEnded() = 0;
   virtual DWORD OnRemoteAssistanceRequest(int32_t value1, int32_t value2, int32_t* answer) = 0;
   // VPN.
-  virtual DWORD OnTunnelixStateChanged(int32_t state) = 0;
-  virtual DWORD OnTunnelixServerChanged(LPCWSTR server) = 0;
-  virtual DWORD OnTunnelixEvent(int32_t event, int32_t value) = 0;
-  virtual DWORD OnTunnelixStatusChanged(int32_t status) = 0;
+  virtual DWORD OnTunnelixStateChanged() = 0;
+  // The records are the engine's, valid during the call.
+  virtual DWORD OnTunnelixServerChanged(const engine::_vpnTunnelixServer* server) = 0;
+  // `state` is the connection state.
+  virtual DWORD OnTunnelixEvent(int32_t state) = 0;
+  virtual DWORD OnTunnelixStatusChanged(const engine::_vpnStatus* status) = 0;
   virtual DWORD Reserved61(DWORD value) = 0;
   virtual DWORD OnTunnelixAccountChanged(ZmTunnelixAccountRecord* account) = 0;
-  virtual DWORD OnTunnelixAutoConnectEvent(int32_t event) = 0;
+  virtual DWORD OnTunnelixAutoConnectEvent(int32_t type, LPCWSTR networkName) = 0;
   virtual DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode) = 0;
   virtual DWORD OnPostCommand(LPCWSTR command) = 0;
   virtual DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode) = 0;

@@ -111,13 +111,13 @@ class ZmSilentNotificationSink : public IZemroNotification {
   DWORD OnRemoteAssistanceEvent(int32_t /*flag*/, int32_t /*value*/) override { return 0; }
   DWORD OnRemoteAssistanceEnded() override { return 0; }
   DWORD OnRemoteAssistanceRequest(int32_t /*value1*/, int32_t /*value2*/, int32_t* /*answer*/) override { return 0; }
-  DWORD OnTunnelixStateChanged(int32_t /*state*/) override { return 0; }
-  DWORD OnTunnelixServerChanged(LPCWSTR /*server*/) override { return 0; }
-  DWORD OnTunnelixEvent(int32_t /*event*/, int32_t /*value*/) override { return 0; }
-  DWORD OnTunnelixStatusChanged(int32_t /*status*/) override { return 0; }
+  DWORD OnTunnelixStateChanged() override { return 0; }
+  DWORD OnTunnelixServerChanged(const engine::_vpnTunnelixServer* /*server*/) override { return 0; }
+  DWORD OnTunnelixEvent(int32_t /*state*/) override { return 0; }
+  DWORD OnTunnelixStatusChanged(const engine::_vpnStatus* /*status*/) override { return 0; }
   DWORD Reserved61(DWORD /*value*/) override { return 0; }
   DWORD OnTunnelixAccountChanged(ZmTunnelixAccountRecord* /*account*/) override { return 0; }
-  DWORD OnTunnelixAutoConnectEvent(int32_t /*event*/) override { return 0; }
+  DWORD OnTunnelixAutoConnectEvent(int32_t /*type*/, LPCWSTR /*networkName*/) override { return 0; }
   DWORD OnTunnelixError(int32_t /*noToaster*/, int32_t /*errorCode*/) override { return 0; }
   DWORD OnPostCommand(LPCWSTR /*command*/) override { return 0; }
   DWORD OnSkipfastResult(int32_t /*resultKind*/, int32_t /*errorCode*/) override { return 0; }

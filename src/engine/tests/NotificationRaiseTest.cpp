@@ -12,8 +12,10 @@
 #include "SeededPrefix.h"
 #include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
+#include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
@@ -115,6 +117,18 @@ class RecordingSink final : public ZmSilentNotificationSink {
 class FirewallSink final : public ZfwSilentNotificationSink {
  public:
   DWORD IsUiReady(DWORD) override { return kFirewallUiNotReady; }
+  DWORD OnFirewallProfileChanged(ZfwProfileRecord* profile) override {
+    profileSeen = profile != nullptr;
+    if (profile != nullptr) {
+      profileName = profile->name;
+      profileMode = profile->mode;
+    }
+    return 0;
+  }
+
+  bool profileSeen = false;
+  std::u16string profileName;
+  int32_t profileMode = -1;
 };
 
 class NotificationRaiseTest : public ::testing::Test {
@@ -196,6 +210,17 @@ TEST_F(NotificationRaiseTest, RecordsAndAnswerCellsAreBuiltFromTheDescription) {
   EXPECT_EQ(sink_.ItemsSeen(), 2u);
 }
 
+TEST_F(NotificationRaiseTest, AProfileRecordIsBuiltFromItsNameAndMode) {
+  Load();
+  ASSERT_EQ(firewall_->RegisterNotification(&firewallSink_), 0u);
+  EXPECT_EQ(Raise("OnFirewallProfileChanged", R"([{"name": "<i>Cafe</i>", "mode": 3}])"), 0u);
+  EXPECT_TRUE(firewallSink_.profileSeen);
+  EXPECT_EQ(firewallSink_.profileName, u"<i>Cafe</i>");
+  EXPECT_EQ(firewallSink_.profileMode, 3);
+  EXPECT_EQ(Raise("OnFirewallProfileChanged", "[0]"), 0u);
+  EXPECT_FALSE(firewallSink_.profileSeen) << "a value that is no record gives none";
+}
+
 TEST_F(NotificationRaiseTest, WhatCannotBeRaisedIsRefusedAndJournaled) {
   Load();
   struct Case {
@@ -244,6 +269,25 @@ TEST_F(NotificationRaiseTest, ThePrefixScenarioRaisesItsStepsAfterRegistrationIn
   EXPECT_LT(registration, first);
   EXPECT_LT(first, second);
   EXPECT_NE(journal.find(") -> 7", second), std::string::npos) << journal;
+}
+
+TEST_F(NotificationRaiseTest, AScenarioStepAddsAStatisticsSampleInItsTurn) {
+  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
+                R"([{"afterMs": 0, "slot": "AddStatisticsSample", "arguments": ["WebShield;5;7;0"]},)"
+                R"( {"afterMs": 0, "slot": "OnBehaviorShieldAlert", "arguments": [1, "a", "b", "c", 0, 6, 7, 1]}])");
+  Load();
+  RegisterCoreSink();
+  EXPECT_EQ(sink_.CallsWhenThereAre(1), std::vector<std::string>{"OnBehaviorShieldAlert"});
+  const std::string journal = Journal();
+  const size_t added = journal.find("AddStatisticsSample(WebShield;5;7;0) -> 0");
+  ASSERT_NE(added, std::string::npos) << journal;
+  EXPECT_LT(journal.find("RegisterNotification(sink, 0, 0) -> 0"), added);
+  EXPECT_EQ(journal.find("Notify:AddStatisticsSample"), std::string::npos) << "no notification of that name";
+  IZemroLog* log = nullptr;
+  ASSERT_EQ(library_.GetLog(&log), 0u);
+  ShieldStatisticsSample sample{};
+  ASSERT_EQ(log->GetWebShieldStatistics(&sample, 1), 0u);
+  EXPECT_EQ(sample.first, 7u);
 }
 
 }  // namespace

@@ -2,15 +2,20 @@
 
 #include <array>
 
+#include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/CWinApp.h"
 #include "modules/Modules.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupManager.h"
 #include "notify/ZmPopupMessageParams.h"
+#include "notify/alerts/RemoteContentHandlers.h"
+#include "remotecontent/IpmRequestUrl.h"
+#include "settings/ConfirmInRemoteSession.h"
 #include "settings/SettingsPasswordGate.h"
 #include "suite/base/Base.h"
 #include "win32/MessageQueue.h"
@@ -54,12 +59,12 @@ std::u16string AppAlertHost::ModulePath() {
   return std::u16string(path.data(), length < path.size() ? length : 0);
 }
 
-LRESULT AppAlertHost::SendToTray(UINT message, const void* request) {
-  return trayWindow_ != nullptr ? SendMessageW(trayWindow_, message, 0, reinterpret_cast<LPARAM>(request)) : 0;
+LRESULT AppAlertHost::SendRecord(UINT message, const void* request) {
+  return SendToTray(message, 0, reinterpret_cast<LPARAM>(request));
 }
 
 LRESULT AppAlertHost::ShowToaster(const ZmPopupMessageParams& request) {
-  return SendToTray(WM_ZM_SHOW_MESSAGE_POPUP, &request);
+  return SendRecord(WM_ZM_SHOW_MESSAGE_POPUP, &request);
 }
 
 LRESULT AppAlertHost::ShowAlertDialog(const AlertDialogRequest& request) {
@@ -70,11 +75,11 @@ LRESULT AppAlertHost::ShowAlertDialog(const AlertDialogRequest& request) {
   dialog.first = request.alertKind;
   dialog.second = reinterpret_cast<INT_PTR>(request.answer);
   dialog.third = reinterpret_cast<INT_PTR>(request.texts);
-  return SendToTray(kTrayShowDialog, &dialog);
+  return SendRecord(kTrayShowDialog, &dialog);
 }
 
 LRESULT AppAlertHost::ShowMessageBox(const MessageBoxRequest& request) {
-  return SendToTray(kTrayShowMessageBox, &request);
+  return SendRecord(kTrayShowMessageBox, &request);
 }
 
 void AppAlertHost::TrackPopup(LPCWSTR label) {
@@ -83,9 +88,14 @@ void AppAlertHost::TrackPopup(LPCWSTR label) {
   }
 }
 
+// The prompt is a window, so it runs on the tray window's thread while the engine's thread waits.
 int32_t AppAlertHost::AskSettingsPassword(UINT area) {
   int32_t result = 0;
-  ::AskSettingsPassword(&result, area, true, false);
+  TrayPasswordRequest request;
+  request.answer = &result;
+  request.area = static_cast<int32_t>(area);
+  request.remember = 1;
+  SendRecord(WM_ZM_ASK_SETTINGS_PASSWORD, &request);
   return result;
 }
 
@@ -96,4 +106,88 @@ bool AppAlertHost::PostGuiTask(std::function<void()> task) {
 ZmToasterManager* AppAlertHost::Toasters() {
   ZmAppServices* services = GetZmAppServices();
   return services != nullptr ? services->GetToasterManager() : nullptr;
+}
+
+bool AppAlertHost::HtmlReady() { return hooks_.htmlReady && hooks_.htmlReady(); }
+
+IZemroFirewall* AppAlertHost::Firewall() { return context_.Firewall(); }
+
+LRESULT AppAlertHost::SendToTray(UINT message, WPARAM wParam, LPARAM lParam) {
+  return trayWindow_ != nullptr ? SendMessageW(trayWindow_, message, wParam, lParam) : 0;
+}
+
+bool AppAlertHost::PostToTray(UINT message, WPARAM wParam, LPARAM lParam) {
+  return trayWindow_ != nullptr && PostMessageW(trayWindow_, message, wParam, lParam) != FALSE;
+}
+
+void AppAlertHost::Broadcast(WPARAM event) { context_.BroadcastNotification(event, 0); }
+
+bool AppAlertHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(area); }
+
+int AppAlertHost::SystemMessageBox(LPCWSTR text, UINT type) { return AfxMessageBox(text, type); }
+
+bool AppAlertHost::IsComponentInstalled(LPCWSTR component) {
+  IZemroCore* core = context_.Core();
+  return core != nullptr && context_.Product().IsComponentInstalled(*core, component, nullptr);
+}
+
+bool AppAlertHost::IsScanRunning() { return hooks_.isScanRunning && hooks_.isScanRunning(); }
+
+void AppAlertHost::WakeUiExtensions() {
+  if (hooks_.wakeUiExtensions) {
+    hooks_.wakeUiExtensions();
+  }
+}
+
+bool AppAlertHost::ConfirmInRemoteSession() { return ::ConfirmInRemoteSession(trayWindow_); }
+
+void AppAlertHost::ReloadMainWindow() {
+  if (hooks_.reloadMainWindow) {
+    hooks_.reloadMainWindow();
+  }
+}
+
+int AppAlertHost::BuildRemoteContentUrl(int32_t element, std::u16string& url) {
+  return BuildIpmRequestUrl(url, element);
+}
+
+void AppAlertHost::ShowOrQueuePopup(const ZmPopupParams& request) {
+  ZmAppServices* services = GetZmAppServices();
+  if (ZmPopupManager* popups = services != nullptr ? services->GetToasterManager() : nullptr) {
+    popups->ShowOrQueue(request);
+  }
+}
+
+bool AppAlertHost::PostRemoteToasterTask(int32_t element, const std::u16string& urlSuffix) {
+  return PostGuiTask([context = &context_, tray = trayWindow_, hooks = hooks_, element, urlSuffix] {
+    AppAlertHost host(*context, tray, hooks);
+    ShowRemoteToasterTask(host, element, urlSuffix);
+  });
+}
+
+void AppAlertHost::AskSslException(SslQuestion& question) {
+  if (hooks_.askSslException) {
+    hooks_.askSslException(question);
+  }
+}
+
+void AppAlertHost::AskReboot(bool force) {
+  if (hooks_.askReboot) {
+    hooks_.askReboot(force);
+  }
+}
+
+void AppAlertHost::RefreshRunningScan() {
+  if (hooks_.refreshRunningScan) {
+    PostGuiTask(hooks_.refreshRunningScan);
+  }
+}
+
+void AppAlertHost::RefreshComponents() {
+  if (hooks_.registerUiSession) {
+    hooks_.registerUiSession();
+  }
+  if (IZemroCore* core = context_.Core()) {
+    context_.Product().Refresh(*core);
+  }
 }

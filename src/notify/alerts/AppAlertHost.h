@@ -3,15 +3,32 @@
 // The alert handlers' host in the running program: the application's context and its tray window, whose
 // private messages show the toasters, dialogs and message boxes.
 
+#include <functional>
+#include <string>
+
 #include "crt/WinTypes.h"
 #include "notify/alerts/AlertHost.h"
 
 class ZmAppContext;
 
+// What only the application object itself can do for the handlers; an empty hook does nothing (or answers
+// false).
+struct AppNotifyHooks {
+  std::function<bool()> htmlReady;
+  std::function<bool()> isScanRunning;
+  std::function<void()> wakeUiExtensions;
+  std::function<void()> reloadMainWindow;
+  std::function<void(SslQuestion&)> askSslException;
+  std::function<void(bool)> askReboot;
+  std::function<void()> refreshRunningScan;
+  std::function<void()> registerUiSession;
+};
+
 class AppAlertHost final : public AlertHost {
  public:
   // `trayWindow` null: the tray is not up, so nothing is shown.
-  AppAlertHost(ZmAppContext& context, HWND trayWindow) : context_(context), trayWindow_(trayWindow) {}
+  AppAlertHost(ZmAppContext& context, HWND trayWindow, AppNotifyHooks hooks = {})
+      : context_(context), trayWindow_(trayWindow), hooks_(std::move(hooks)) {}
 
   IZemroCore* Core() override;
   CZemroUtil& Util() override;
@@ -28,10 +45,30 @@ class AppAlertHost final : public AlertHost {
   int32_t AskSettingsPassword(UINT area) override;
   bool PostGuiTask(std::function<void()> task) override;
   ZmToasterManager* Toasters() override;
+  bool HtmlReady() override;
+  IZemroFirewall* Firewall() override;
+  LRESULT SendToTray(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool PostToTray(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Broadcast(WPARAM event) override;
+  bool IsPasswordProtected(UINT area) override;
+  int SystemMessageBox(LPCWSTR text, UINT type) override;
+  bool IsComponentInstalled(LPCWSTR component) override;
+  bool IsScanRunning() override;
+  void WakeUiExtensions() override;
+  bool ConfirmInRemoteSession() override;
+  void ReloadMainWindow() override;
+  int BuildRemoteContentUrl(int32_t element, std::u16string& url) override;
+  void ShowOrQueuePopup(const ZmPopupParams& request) override;
+  bool PostRemoteToasterTask(int32_t element, const std::u16string& urlSuffix) override;
+  void AskSslException(SslQuestion& question) override;
+  void AskReboot(bool force) override;
+  void RefreshRunningScan() override;
+  void RefreshComponents() override;
 
  private:
-  LRESULT SendToTray(UINT message, const void* request);
+  LRESULT SendRecord(UINT message, const void* request);
 
   ZmAppContext& context_;
   HWND trayWindow_;
+  AppNotifyHooks hooks_;
 };

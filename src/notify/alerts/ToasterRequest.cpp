@@ -22,9 +22,11 @@ ZmPopupMessageParams MakeToasterRequest(const ToasterRecipe& recipe) {
   if (recipe.upperCaseTitle) {
     MakeUpperLinguistic(title);
   }
-  return ZmPopupMessageParams(recipe.body.c_str(), title.c_str(), recipe.messageType, recipe.buttonFlags,
-                              CString(recipe.initParam), kToasterLifeOfType, recipe.templateName.c_str(), u"", 0,
-                              nullptr, recipe.factory);
+  ZmPopupMessageParams request(recipe.body.c_str(), title.c_str(), recipe.messageType, recipe.buttonFlags,
+                               CString(recipe.initParam), kToasterLifeOfType, recipe.templateName.c_str(), u"", 0,
+                               nullptr, recipe.factory);
+  request.showInSilentMode = recipe.showInSilentMode ? 1 : 0;
+  return request;
 }
 
 LRESULT SendToasterRequest(AlertHost& host, const ToasterRecipe& recipe) {

@@ -42,6 +42,8 @@ struct ToasterRecipe {
   std::shared_ptr<ZmToasterFactory> factory{};
   // Empty: nothing is tracked.
   std::u16string trackingLabel{};
+  // Shown in silent mode too.
+  bool showInSilentMode = false;
 };
 
 // The pool element's text filled with the values by the checked formatter; outside texts among the values

@@ -70,9 +70,11 @@ class RecordingRequestHost final : public TrayRequestHost {
     lastDialog = request;
     return request.modal != 0 ? modalResult : reinterpret_cast<LRESULT>(modelessWindow);
   }
-  void RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
-                          int32_t countDownSeconds) override {
+  int32_t RunCountDownDialog(const std::u16string& html, int32_t dialogId, int32_t countDownButton,
+                             int32_t countDownSeconds, std::u16string& resultText) override {
     calls.push_back(crt::FormatW(u"count down %d %d %d ", dialogId, countDownButton, countDownSeconds) + html);
+    resultText = countDownText;
+    return countDownResult;
   }
   void RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) override {
     calls.push_back(u"cleanup settings");
@@ -127,6 +129,8 @@ class RecordingRequestHost final : public TrayRequestHost {
   std::vector<std::u16string> calls;
   std::vector<std::unique_ptr<ZmPopupParams>> popups;
   LRESULT modalResult = 0;
+  int32_t countDownResult = 0;
+  std::u16string countDownText;
   HWND modelessWindow = nullptr;
   HWND cleanupWindow = nullptr;
   std::function<void()> whileCleanupOpen;
@@ -454,6 +458,21 @@ TEST_F(TrayPrivateMessagesTest, ACountDownRecordWithoutTextIsOnlyFreed) {
   ASSERT_TRUE(PostMessageW(Tray(), WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(request), 0));
   win32::testing::DispatchPending();
   EXPECT_TRUE(host_.calls.empty());
+}
+
+TEST_F(TrayPrivateMessagesTest, ASentCountDownRecordGetsTheResultAndTheGatheredValuesBack) {
+  host_.countDownResult = 6;
+  host_.countDownText = u"reason=later";
+  char16_t text[] = u"<p>restart</p>";
+  std::u16string gathered;
+  CountDownDialogRequest request;
+  request.dialogId = 3;
+  request.html = text;
+  request.resultText = &gathered;
+  EXPECT_EQ(Send(WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(&request), 0), 0);
+  EXPECT_EQ(request.result, 6);
+  EXPECT_EQ(gathered, u"reason=later");
+  EXPECT_EQ(request.html, text) << "a caller's own text is left alone";
 }
 
 TEST_F(TrayPrivateMessagesTest, RemoteToasters) {

@@ -1,9 +1,12 @@
 #pragma once
 
-// The remote toaster after a definitions update. It is a child-frame toaster; what it does with its content
-// (its display counter and the placeholders of its addresses) comes with the update notifications.
+// The remote toaster after a definitions update. Its content may carry a display counter
+// ("online_content_counter": its value the limit, its "property" the counter's name): once the counter has
+// reached the limit the toaster closes before it shows, and each time the content is sized one display is
+// counted. The placeholders in the content's addresses are filled in before they are fetched.
 
 #include <memory>
+#include <string>
 
 #include "notify/ZmToasterFactory.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
@@ -12,4 +15,16 @@ class ZmOnlinePopupVpsUpdated : public ZmHtm_PopupWithChildFrame {
  public:
   // A new factory at each call; the requests that hold it share it.
   static std::shared_ptr<ZmToasterFactory> GetFactory();
+
+  void SizeToContent() override;
+  void OnDocumentLoaded(UINT uid) override;
+
+  const std::u16string& CounterName() const { return counterName_; }
+
+ private:
+  // True when the counter has reached its limit, so the toaster is on its way out.
+  bool CloseAtCounterLimit(const htmlayout::dom::element& content);
+  static void FillAddresses(const htmlayout::dom::element& content);
+
+  std::u16string counterName_;
 };

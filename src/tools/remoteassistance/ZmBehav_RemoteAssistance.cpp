@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr DWORD kInvalidParameter = 87;
+
 std::u16string LibraryPath() {
   UIApp* application = UIApp::Current();
   const std::u16string folder = application != nullptr ? application->GetProgramFolder() : std::u16string();
@@ -33,4 +35,13 @@ void ZmBehav_RemoteAssistance::LoadLibraryEntries() {
   library_ = std::move(library);
   transformString_ = transform;
   abortSession_ = abort;
+}
+
+DWORD ZmBehav_RemoteAssistance::ShowSlaveConnectionToaster(int32_t, int32_t, int32_t* answer) {
+  if (answer == nullptr) {
+    return kInvalidParameter;
+  }
+  ++slaveConnectionRequests_;
+  *answer = 0;
+  return 0;
 }

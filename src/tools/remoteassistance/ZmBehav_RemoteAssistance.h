@@ -5,6 +5,8 @@
 // gives a remote-control password its stored form, and the abort of the running session. When the library
 // or one of them is missing, the library is released and both are null.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "behaviors/ZmBehav.h"
@@ -21,6 +23,11 @@ class ZmBehav_RemoteAssistance : public ZmBehav {
   ZraTransformString TransformString() const { return transformString_; }
   ZraAbortSession AbortSession() const { return abortSession_; }
 
+  // The assisted computer's question whether a helper may connect. Until its toaster page comes every request is
+  // declined (`answer` 0) and counted; answers 0, or 87 without an answer to fill.
+  DWORD ShowSlaveConnectionToaster(int32_t value1, int32_t value2, int32_t* answer);
+  int SlaveConnectionRequests() const { return slaveConnectionRequests_; }
+
  private:
   struct LibraryRelease {
     void operator()(HMODULE module) const;
@@ -32,4 +39,5 @@ class ZmBehav_RemoteAssistance : public ZmBehav {
   Library library_;
   ZraTransformString transformString_ = nullptr;
   ZraAbortSession abortSession_ = nullptr;
+  std::atomic<int> slaveConnectionRequests_ = 0;
 };

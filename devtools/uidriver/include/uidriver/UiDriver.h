@@ -70,6 +70,7 @@ class UiDriver {
   void RunToasterStep(const std::u16string& step);
   // Delivers the icon's events at once and reports the menu they opened as it was shown.
   void RunTrayStep(const std::u16string& step);
+  void RunEngineStep(const std::u16string& step);
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void RunClickStep(const std::u16string& step);

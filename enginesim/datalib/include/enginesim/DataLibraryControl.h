@@ -34,6 +34,9 @@ uint32_t enginesim_SetSharedEvent(uint32_t id);
 // result; journaled as "Notify:<slot>(<arguments>) -> <result>". 87 for an unknown slot or a description that
 // is no JSON array, 6 while the slot's sink is not registered.
 uint32_t enginesim_RaiseNotification(const char* slot, const char* arguments);
+// Appends a live statistics sample, "Provider;time;value1;...;value6" (at least one value), to the log and
+// sets its change event; journaled as "AddStatisticsSample". 87 for a malformed line.
+uint32_t enginesim_AddStatisticsSample(const char* line);
 }
 
 namespace enginesim {
@@ -48,6 +51,7 @@ using SetCounterFunction = void (*)(const char16_t* name, uint32_t period, uint3
 using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file);
 using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
+using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
@@ -58,5 +62,6 @@ inline constexpr const char* kSetCounterExport = "enginesim_SetCounter";
 inline constexpr const char* kSetServedFileExport = "enginesim_SetServedFile";
 inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
 inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotification";
+inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisticsSample";
 
 }  // namespace enginesim

@@ -8,6 +8,9 @@
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/EngineNotifications.h"
+#include "hlengine/GeometryProvider.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
 
 namespace hlengine {
 namespace {
@@ -259,6 +262,25 @@ void BehaviorAttacher::OnSubtreeLeaving(Element& top) {
 }
 
 void BehaviorAttacher::OnDocumentLoaded(Element& /*root*/) { DetachLeavers(); }
+
+void BehaviorAttacher::PlaceControls() {
+  for (const auto& [element, control] : controls_) {
+    const std::optional<RECT> box = control.window ? Geometry().BorderBox(*element) : std::nullopt;
+    RECT current{};
+    if (!box || !GetWindowRect(control.window, &current)) {
+      continue;
+    }
+    POINT topLeft{current.left, current.top};
+    MapWindowPoints(nullptr, GetParent(control.window), &topLeft, 1);
+    const RECT placed{topLeft.x, topLeft.y, topLeft.x + current.right - current.left,
+                      topLeft.y + current.bottom - current.top};
+    if (placed.left != box->left || placed.top != box->top || placed.right != box->right ||
+        placed.bottom != box->bottom) {
+      SetWindowPos(control.window, nullptr, box->left, box->top, box->right - box->left, box->bottom - box->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+}
 
 void BehaviorAttacher::OnDocumentDestroyed(Document& /*document*/) {
   DetachAll();

@@ -47,6 +47,9 @@ class BehaviorAttacher final : public DomObserver {
   void OnChildrenChanged(Element& parent) override;
   void OnSubtreeLeaving(Element& top) override;
   void OnDocumentLoaded(Element& root) override;
+  // Gives every control window its element's border box, as laid out now; a window whose element is not shown
+  // keeps its place.
+  void PlaceControls();
   void OnDocumentDestroyed(Document& document) override;
 
  private:

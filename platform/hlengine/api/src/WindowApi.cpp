@@ -115,6 +115,7 @@ void Repaint(EngineHost& host, HWND hwnd) {
   if (hlengine::Element* root = host.Doc().Root()) {
     root->RequestUpdate(false);
   }
+  host.Attacher().PlaceControls();
   EndPaint(hwnd, &paint);
 }
 

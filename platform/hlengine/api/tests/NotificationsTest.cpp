@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Handles.h"
 #include "crt/Utf.h"
 #include "hlengine/EventApi.h"
+#include "hlengine/GeometryProvider.h"
 #include "hlengine/testing/EngineWindow.h"
 
 namespace hlengine::testing {
@@ -210,6 +212,39 @@ TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
       "<script type='text/javascript'></script></body></html>");
   HTMLayoutDeleteElement(window.Find(u"#w"));
   EXPECT_THAT(log, ElementsAre("create ZmHtm_Child", "created", "destroy"));
+  DestroyWindow(child);
+}
+
+TEST(NotificationsTest, AControlWindowTakesItsElementsBorderBoxAtEachPaint) {
+  EngineWindow window;
+  const HWND child = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
+  window.OnNotification([&](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_CREATE_CONTROL) {
+      reinterpret_cast<NMHL_CREATE_CONTROL&>(header).outControlHwnd = child;
+    }
+    return 0;
+  });
+  window.Load("<html><body><p>above</p><widget type='ZmHtm_Child' id='w'/></body></html>");
+  const auto placed = [&] {
+    RECT box{};
+    GetWindowRect(child, &box);
+    POINT corner{box.left, box.top};
+    MapWindowPoints(nullptr, window.Hwnd(), &corner, 1);
+    return RECT{corner.x, corner.y, corner.x + box.right - box.left, corner.y + box.bottom - box.top};
+  };
+  const auto laidOut = [&] { return *hlengine::Geometry().BorderBox(*hlengine::ToElement(window.Find(u"#w"))); };
+  SendMessageW(window.Hwnd(), WM_PAINT, 0, 0);
+  const RECT first = placed();
+  const RECT box = laidOut();
+  EXPECT_EQ(first.left, box.left);
+  EXPECT_EQ(first.top, box.top);
+  EXPECT_EQ(first.right, box.right);
+  EXPECT_EQ(first.bottom, box.bottom);
+  EXPECT_NE(first.bottom - first.top, 1) << "the window left its first size";
+  SetWindowPos(child, nullptr, 0, 0, 1, 1, 0);
+  SendMessageW(window.Hwnd(), WM_PAINT, 0, 0);
+  EXPECT_EQ(placed().top, box.top) << "each paint places it again";
+  EXPECT_EQ(placed().right, box.right);
   DestroyWindow(child);
 }
 

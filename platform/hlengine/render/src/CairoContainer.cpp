@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include <pango/pangocairo.h>
 
 #include "DrawnElements.h"
 #include "LayerPainter.h"
+#include "StateSelectors.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/ResourceLoader.h"
@@ -59,6 +62,14 @@ bool SameBorders(const litehtml::borders& borders) {
            side.color.blue == borders.top.color.blue && side.color.alpha == borders.top.color.alpha;
   };
   return same(borders.left) && same(borders.right) && same(borders.bottom);
+}
+
+// litehtml hands over "@import" addresses written as strings with their quotes.
+std::string Unquoted(const std::string& url) {
+  if (url.size() >= 2 && (url.front() == '"' || url.front() == '\'') && url.back() == url.front()) {
+    return url.substr(1, url.size() - 2);
+  }
+  return url;
 }
 
 int PangoToPixels(int units) { return static_cast<int>(std::lround(static_cast<double>(units) / PANGO_SCALE)); }
@@ -405,8 +416,48 @@ void CairoContainer::transform_text(litehtml::tstring& text, litehtml::text_tran
   g_free(changed);
 }
 
-// Style sheets reach the mirror already collected by the document; nothing is imported here.
-void CairoContainer::import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) {}
+void CairoContainer::SetBaseUrl(std::u16string baseUrl) {
+  if (baseUrl != baseUrl_) {
+    importedByUrl_.clear();
+  }
+  baseUrl_ = std::move(baseUrl);
+}
+
+void CairoContainer::SetSheetLoader(hlengine::ResourceLoader* loader) {
+  if (loader != sheetLoader_) {
+    importedByUrl_.clear();
+  }
+  sheetLoader_ = loader;
+}
+
+// The page's own sheets reach the mirror collected by the document; litehtml asks here for the sheets an
+// "@import" names. A sheet the host does not supply leaves the text empty, and litehtml goes on without it;
+// it is asked for again next time, as it may still arrive.
+void CairoContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseUrl) {
+  const std::u16string resolved = ResolveUrl(Unquoted(url).c_str(), baseUrl.c_str());
+  if (importedUrls_.contains(resolved)) {
+    return;
+  }
+  auto found = importedByUrl_.find(resolved);
+  if (found == importedByUrl_.end()) {
+    std::optional<std::string> data =
+        sheetLoader_ ? sheetLoader_->Load(resolved, hlengine::ResourceType::kStyle) : std::nullopt;
+    if (!data) {
+      return;
+    }
+    // The same preparation the page's sheets get (StateSelectors.h, and the blanks ahead of comments).
+    found = importedByUrl_.emplace(resolved, "  " + RewriteStateSelectors(*data)).first;
+  }
+  text = found->second;
+  baseUrl = crt::Utf16ToUtf8(resolved);
+  importedUrls_.insert(resolved);
+  importedSheets_.push_back(text);
+}
+
+std::vector<std::string> CairoContainer::TakeImportedSheets() {
+  importedUrls_.clear();
+  return std::exchange(importedSheets_, {});
+}
 
 void CairoContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX,
                               bool validY) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,13 @@ class CairoContainer final : public litehtml::document_container {
     width_ = width;
     height_ = height;
   }
-  void SetBaseUrl(std::u16string baseUrl) { baseUrl_ = std::move(baseUrl); }
+  void SetBaseUrl(std::u16string baseUrl);
+  // Where sheets a sheet imports come from: the host, like the page's linked sheets. Imports already
+  // loaded through another loader are forgotten.
+  void SetSheetLoader(hlengine::ResourceLoader* loader);
+  // The imported sheets parsed since the last call, as litehtml read them. Until then a sheet is imported
+  // once at most, which ends a chain of imports that leads back to where it started.
+  std::vector<std::string> TakeImportedSheets();
   ImageCache& Images() { return images_; }
   // The painter the mirror's elements offer their layers to while a page is painted; null otherwise.
   void SetPainter(LayerPainter* painter) { painter_ = painter; }
@@ -97,6 +104,10 @@ class CairoContainer final : public litehtml::document_container {
   std::map<std::string, std::unique_ptr<Font>> fonts_;
   std::vector<litehtml::position> clips_;
   ImageCache images_;
+  hlengine::ResourceLoader* sheetLoader_ = nullptr;
+  std::map<std::u16string, std::string> importedByUrl_;
+  std::vector<std::string> importedSheets_;
+  std::set<std::u16string> importedUrls_;
   LayerPainter* painter_ = nullptr;
   struct TextLimit {
     int right;

@@ -277,6 +277,7 @@ void LitehtmlView::Rebuild() {
   builtSheets_ = document.SheetsEpoch();
   builtMaster_ = hlengine::MasterStyles::Version();
   container_.SetBaseUrl(document.BaseUrl());
+  container_.SetSheetLoader(document.Loader());
   mirror_ = BuildMirror(document, container_, context_);
   ++rebuilds_;
   laidOutWidth_ = -1;

@@ -123,7 +123,8 @@ void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
   found->second = std::to_string(std::clamp(span, 1L, 1000L));
 }
 
-litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror);
+litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror,
+                          CairoContainer& container);
 
 // What an update of an element's children keeps of its mirror: the mirrored children still in the tree,
 // and the row groups the mirror made around rows that sit directly in a table, to hold them again.
@@ -233,7 +234,7 @@ class MirrorBuilder {
     // it what its elements would otherwise take from the page around the frame while the page is drawn.
     if (hlengine::IsFramePageRoot(dom)) {
       mirrored->set_pseudo_class("root", true);
-      mirror_.framePages[mirrored.get()] = ParseSheets(document_.StyleSheets(dom), mirror_);
+      mirror_.framePages[mirrored.get()] = ParseSheets(document_.StyleSheets(dom), mirror_, container_);
     }
     if (dom.State() & hlengine::kStatePopup) {
       mirror_.popups.push_back(mirrored.get());
@@ -531,7 +532,8 @@ constexpr const char* kStyledAttributes[] = {"style",      "class",       "id", 
                                              "border",     "cellspacing", "cellpadding", "nowrap", "dir",    "lang"};
 
 // The sheets as litehtml reads them; what their selectors ask for is noted in the mirror.
-litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror) {
+litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::StyleSheet>>& sheets, Mirror& mirror,
+                          CairoContainer& container) {
   litehtml::css css;
   for (const auto& sheet : sheets) {
     // litehtml strips comments with a loop that never ends when an unclosed "/*" stands at offset 1;
@@ -539,15 +541,18 @@ litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::Styl
     const std::string text = "  " + RewriteStateSelectors(sheet->text);
     NoteSelectorNeeds(text, mirror);
     css.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror.document, nullptr);
+    for (const std::string& imported : container.TakeImportedSheets()) {
+      NoteSelectorNeeds(imported, mirror);
+    }
   }
   css.sort_selectors();
   return css;
 }
 
-void ParsePageStyles(hlengine::Document& document, Mirror& mirror) {
+void ParsePageStyles(hlengine::Document& document, Mirror& mirror, CairoContainer& container) {
   mirror.selectedAttributes.insert(std::begin(kStyledAttributes), std::end(kStyledAttributes));
   NoteSelectorNeeds(MasterSheet(), mirror);
-  mirror.styles = ParseSheets(document.StyleSheets(*document.Root()), mirror);
+  mirror.styles = ParseSheets(document.StyleSheets(*document.Root()), mirror, container);
 }
 
 void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
@@ -916,7 +921,7 @@ Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, lite
     return mirror;
   }
   root->clearRecursive();
-  ParsePageStyles(document, mirror);
+  ParsePageStyles(document, mirror, container);
   MirrorBuilder(document, container, mirror).Build(*document.Root(), root);
   StyleSubtree(mirror, context, *root);
   root->init();

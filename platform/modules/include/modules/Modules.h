@@ -42,6 +42,10 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
 // A null module means the program's own module.
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+// String blocks (RT_STRING, numbered) are found only in the languages whose string tables the module holds
+// (ResourceArchive.h); language 0 (neutral) is the module's own table, as FindResourceW reads it. Every other
+// resource carries no language and is found in any.
+HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL resourceData);
 DWORD SizeofResource(HMODULE module, HRSRC resource);

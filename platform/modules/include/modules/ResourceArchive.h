@@ -2,7 +2,10 @@
 
 // The resource-module format: a zip archive whose entries are "<type>/<name>" with both parts in their
 // canonical form (a number as "#23", a name upper-cased, as the home platform keeps resource names), plus
-// an optional entry "STRINGTABLE": UTF-8 lines "<id>=<text>", the text escaping \n, \r, \t and \\.
+// an optional entry "STRINGTABLE": UTF-8 lines "<id>=<text>", the text escaping \n, \r, \t and \\. That table is
+// the module's own, in language 1033; entries "STRINGTABLE.<language>" (a decimal language id) hold the tables
+// of further languages in the same form. Each table also answers as RT_STRING blocks in the home layout: block
+// n holds the ids 16(n-1) to 16n-1, each a 16-bit length and that many UTF-16 units (an id without text: 0).
 // devtools/rcpack writes it; the module loader reads it.
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 namespace modules {
 
 inline constexpr char kStringTableEntry[] = "STRINGTABLE";
+inline constexpr uint16_t kOwnStringTableLanguage = 1033;
 // Resource ids are short: an archive with a longer entry name is damaged or crafted, and is refused.
 inline constexpr size_t kLongestEntryName = 1024;
 
@@ -23,6 +27,8 @@ inline constexpr size_t kLongestEntryName = 1024;
 std::u16string CanonicalResourceId(std::u16string_view id);
 std::u16string CanonicalResourceId(uint16_t number);
 std::string EntryName(std::u16string_view canonicalType, std::u16string_view canonicalName);
+// "STRINGTABLE.1031" for the table of language 1031.
+std::string LanguageStringTableEntryName(uint16_t language);
 
 std::string SerializeStringTable(const std::map<uint32_t, std::u16string>& strings);
 // Empty when a line is malformed (no "=", an id that is not a decimal number below 65536, a bad escape).
@@ -43,10 +49,16 @@ class ResourceArchive {
   bool HasType(std::u16string_view canonicalType) const;
   const ResourceEntry* Find(std::u16string_view canonicalType, std::u16string_view canonicalName) const;
   const std::u16string* FindString(uint32_t id) const;
+  // The RT_STRING block of that number in that language's table; null when the table or the block is absent.
+  const ResourceEntry* FindStringBlock(uint16_t block, uint16_t language) const;
+  bool HasStringTable(uint16_t language) const { return stringBlocks_.contains(language); }
 
  private:
+  bool ReadStringTable(std::string_view entryName, std::string_view text);
+
   std::map<std::u16string, std::map<std::u16string, ResourceEntry>> types_;
   std::map<uint32_t, std::u16string> strings_;
+  std::map<uint16_t, std::map<uint16_t, ResourceEntry>> stringBlocks_;
 };
 
 }  // namespace modules

@@ -35,6 +35,8 @@ HANDLE CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxI
                         DWORD inBufferSize, DWORD defaultTimeOut, LPSECURITY_ATTRIBUTES security);
 // Waits for a client; ERROR_PIPE_CONNECTED when one is still connected to this instance.
 BOOL ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped);
+// Ends the instance's wait for a client, and every later one, with ERROR_OPERATION_ABORTED: how a server stops.
+BOOL CancelIo(HANDLE pipe);
 // Drops the client and whatever it sent that was not read.
 BOOL DisconnectNamedPipe(HANDLE pipe);
 // The process id of the connected client, from the socket's peer credentials.

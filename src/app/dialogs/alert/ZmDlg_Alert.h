@@ -14,6 +14,7 @@
 
 // The texts of the detection the page shows.
 struct AlertTexts;
+class CGetFileSignature;
 class IZemroCore;
 
 // The alert kinds, named by the question they ask.
@@ -34,16 +35,22 @@ class ZmDlg_Alert : public ZmHtm_DlgTopmost {
   // Both records stay the caller's; the answer record's layout depends on the kind. The behaviour-shield kind
   // writes its preselected action word into the detail record.
   ZmDlg_Alert(int32_t alertKind, void* answerRecord, AlertTexts* detailRecord);
+  // A signature lookup still running is let go: its answer is dropped and it deletes itself.
+  ~ZmDlg_Alert() override;
 
   // Fills the page from the records before the base localises, places and titles the window.
   LRESULT OnDocumentComplete(UINT uid) override;
   // Writes the user's choice into the answer record, then ends as the base does.
   void OnOK() override;
+  // Group 5 brings the answer of the program's signature lookup; every group goes on to the base.
+  void SendNotification(int group, LPARAM value) override;
 
   int32_t kind;
   AlertTexts* detail;
   // Non-zero: the user takes part in the community, so samples are always sent.
   int32_t community = 0;
+  // The program's signature lookup of the safe-desktop check, until its answer has been shown.
+  CGetFileSignature* signatureRequest = nullptr;
   void* answer;
 
  private:
@@ -55,6 +62,10 @@ class ZmDlg_Alert : public ZmHtm_DlgTopmost {
   void FillFileReputation();
   void FillAutoSandbox();
   void FillSafeDesktopProgram();
+  void StartSignatureLookup(const char16_t* path);
+  void ShowSignature();
+  void MarkSigned(const char16_t* word);
+  void ReleaseSignatureLookup();
   void FillCertificateException();
   void FillSubmitBox();
 

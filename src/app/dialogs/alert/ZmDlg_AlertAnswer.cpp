@@ -3,6 +3,7 @@
 
 #include "app/dialogs/alert/AlertAnswerRecords.h"
 #include "app/dialogs/alert/AlertChoices.h"
+#include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/AlertQuestionRecords.h"
@@ -126,8 +127,8 @@ void ZmDlg_Alert::RememberAutoSandboxAnswer(int32_t choice) {
 }
 
 void ZmDlg_Alert::AnswerCertificateException() {
-  if (auto* question = static_cast<ZmCertificateExceptionQuestion*>(answer)) {
-    question->accepted = 1;
-    question->storePermanently = IsChecked(u"permanently_store_exception") ? 1 : 0;
+  if (auto* question = static_cast<SslExceptionRecord*>(answer)) {
+    question->answer = 1;
+    question->remember = IsChecked(u"permanently_store_exception") ? 1 : 0;
   }
 }

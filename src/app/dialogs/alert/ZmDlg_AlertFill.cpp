@@ -3,6 +3,7 @@
 
 #include "app/dialogs/alert/AlertAnswerRecords.h"
 #include "app/dialogs/alert/AlertChoices.h"
+#include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/AlertQuestionRecords.h"
@@ -12,6 +13,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/alerts/AlertTexts.h"
 #include "settings/behaviors/list/FillTemplateTable.h"
+#include "settings/fileinfo/CFileVersionInfo.h"
 
 namespace {
 
@@ -197,18 +199,24 @@ void ZmDlg_Alert::FillSafeDesktopProgram() {
   if (check == nullptr) {
     return;
   }
+  StartSignatureLookup(TextOrEmpty(check->programPath));
   SetText(u"path", TextOrEmpty(check->programPath));
   for (const char16_t* id : {u"desc", u"company", u"signed"}) {
     SetText(id, u"");
   }
+  CFileVersionInfo version;
+  if (version.Create(TextOrEmpty(check->programPath))) {
+    SetText(u"desc", version.GetFileDescription().Str());
+    SetText(u"company", version.GetCompanyName().Str());
+  }
 }
 
 void ZmDlg_Alert::FillCertificateException() {
-  const auto* question = static_cast<ZmCertificateExceptionQuestion*>(answer);
+  const auto* question = static_cast<SslExceptionRecord*>(answer);
   if (question == nullptr) {
     return;
   }
-  SetText(u"status_description", question->statusDescription);
+  SetText(u"status_description", question->problems);
   SetText(u"location", question->location);
   if (question->exceptionStorable == 0) {
     SetStates(u"permanently_store_exception", STATE_DISABLED, 0);

@@ -1,5 +1,6 @@
 // The application's notification sinks as the simulated engine reaches them, and the broadcast they use.
 
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "enginesim/DataLibraryControl.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -31,7 +33,18 @@ TEST_F(AppNotificationsAppTest, ConnectingRegistersTheSinksWhichKeepTheirGatesUn
 
   app_->CreateMainWindow();
   EXPECT_TRUE(app_->Notifications().TrayReady());
-  EXPECT_EQ(Raise("OnShowScanPage", "[]"), 0u);
+  // Now the slot sends its page command to the tray window, whose thread serves it while the engine's waits.
+  std::atomic<bool> raised = false;
+  uint32_t answer = 1;
+  std::thread engine([&] {
+    answer = Raise("OnShowScanPage", "[]");
+    raised = true;
+  });
+  while (!raised) {
+    win32::testing::DispatchPending();
+  }
+  engine.join();
+  EXPECT_EQ(answer, 0u);
   EXPECT_EQ(Raise("IsUiReady", "[0]"), kFirewallUiNotReady) << "the page pool is not loaded";
 }
 

@@ -13,6 +13,7 @@
 #include "app/object/NotificationHost.h"
 #include "app/object/PendingSteps.h"
 #include "notify/alerts/AlertHost.h"
+#include "notify/alerts/TunnelixNotifications.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class FakeNotificationHost final : public NotificationHost {
   bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
   void TrackPopup(LPCWSTR) override { ++tracked; }
   std::unique_ptr<AlertHost> MakeAlertHost() override { return nullptr; }
+  std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override { return nullptr; }
 
   std::atomic<bool> html = false;
   std::atomic<int> tracked = 0;
@@ -103,13 +105,13 @@ const std::vector<Slot>& AllSlots() {
     {"IZemroNotification::OnRemoteAssistanceEvent", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnRemoteAssistanceEvent(1, 1); }},
     {"IZemroNotification::OnRemoteAssistanceEnded", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnRemoteAssistanceEnded(); }},
     {"IZemroNotification::OnRemoteAssistanceRequest", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnRemoteAssistanceRequest(1, 1, nullptr); }},
-    {"IZemroNotification::OnTunnelixStateChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixStateChanged(1); }},
-    {"IZemroNotification::OnTunnelixServerChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixServerChanged(u"text"); }},
-    {"IZemroNotification::OnTunnelixEvent", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixEvent(1, 1); }},
-    {"IZemroNotification::OnTunnelixStatusChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixStatusChanged(1); }},
+    {"IZemroNotification::OnTunnelixStateChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixStateChanged(); }},
+    {"IZemroNotification::OnTunnelixServerChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixServerChanged(nullptr); }},
+    {"IZemroNotification::OnTunnelixEvent", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixEvent(1); }},
+    {"IZemroNotification::OnTunnelixStatusChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixStatusChanged(nullptr); }},
     {"IZemroNotification::Reserved61", Expect::kReserved, 0, [](AppNotifications& sink) -> DWORD { return sink.Reserved61(1); }},
     {"IZemroNotification::OnTunnelixAccountChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixAccountChanged(nullptr); }},
-    {"IZemroNotification::OnTunnelixAutoConnectEvent", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixAutoConnectEvent(1); }},
+    {"IZemroNotification::OnTunnelixAutoConnectEvent", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixAutoConnectEvent(1, u"text"); }},
     {"IZemroNotification::OnTunnelixError", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnTunnelixError(1, 1); }},
     {"IZemroNotification::OnPostCommand", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnPostCommand(u"text"); }},
     {"IZemroNotification::OnSkipfastResult", Expect::kTray21, 0, [](AppNotifications& sink) -> DWORD { return sink.OnSkipfastResult(1, 1); }},

@@ -13,6 +13,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "firewall/ZfwDlg_NetworkDetected.h"
 #include "hlengine/EngineTypes.h"
@@ -89,8 +90,10 @@ TEST_F(AppTrayRequestsTest, TheCountDownDialogRunsOnTheText) {
     ran.push_back(typeid(dialog).name());
     dialog.EndDialog(IDCANCEL);
   });
-  requests_.RunCountDownDialog(u"<html><body>restart</body></html>", 0, IDOK, 60);
+  std::u16string gathered = u"left over";
+  EXPECT_EQ(requests_.RunCountDownDialog(u"<html><body>restart</body></html>", 0, IDOK, 60, gathered), IDCANCEL);
   EXPECT_EQ(ran, std::vector<std::string>{typeid(ZmHtm_DlgCountDown).name()});
+  EXPECT_EQ(gathered, u"") << "a dialog that gathered nothing gives back no text";
 }
 
 TEST_F(AppTrayRequestsTest, RemoteToasterKindsPickTheirToasters) {
@@ -148,12 +151,24 @@ TEST_F(AppTrayRequestsTest, TheScreenSaverSettingsAnswerWhetherTheyEndedWithOne)
 TEST_F(AppTrayRequestsTest, RequestsWhoseCodeIsStillToComeAreRecorded) {
   app::ClearPendingSteps();
   EXPECT_EQ(requests_.StartRemoteAssistanceViewer(), 0) << "the stand-in library has no viewer";
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+}
+
+// An extension's event the tray cannot show is answered at once, so the poller reports it without waiting.
+TEST_F(AppTrayRequestsTest, AnExtensionsEventOfAnUnknownKindOrSizeIsAnsweredAtOnce) {
   struct Poller final : ZmPopupEventHandler {
-    void OnClosed(int) override {}
+    void OnClosed(int) override { ++closed; }
+    int closed = 0;
   } poller;
-  const int32_t event = 0;
-  EXPECT_EQ(requests_.ShowUiExtensionEvent(&event, poller), 0);
-  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"CUiExtensionEventsPoller event"}));
+  engine::UiExtensionEvent unknown;
+  unknown.action = 4;
+  EXPECT_EQ(requests_.ShowUiExtensionEvent(&unknown, poller), -1);
+  engine::UiExtensionEvent otherSize;
+  otherSize.action = engine::kUiExtensionActionToaster;
+  otherSize.toasterText = u"Hello";
+  otherSize.size = 12;
+  EXPECT_EQ(requests_.ShowUiExtensionEvent(&otherSize, poller), -1);
+  EXPECT_EQ(poller.closed, 0);
 }
 
 TEST_F(AppTrayRequestsTest, AMainWindowWithoutItsWindowIsNone) {

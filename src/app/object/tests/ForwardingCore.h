@@ -373,6 +373,70 @@ class ForwardingCore : public IZemroCore {
   DWORD SetSandmoorClipboard(HANDLE config, int32_t enabled, int32_t choice) override {
     return inner_.SetSandmoorClipboard(config, enabled, choice);
   }
+  DWORD GetShieldStatisticsHistory(ShieldScanHistoryEntry* entries) override {
+    return inner_.GetShieldStatisticsHistory(entries);
+  }
+  // Updates.
+  DWORD GetDefinitionsUpdateId(LPWSTR buffer, DWORD* length) override {
+    return inner_.GetDefinitionsUpdateId(buffer, length);
+  }
+  DWORD GetProgramUpdateId(LPWSTR buffer, DWORD* length) override { return inner_.GetProgramUpdateId(buffer, length); }
+  DWORD StartUpdate(LPCWSTR updateId, DWORD reserved) override { return inner_.StartUpdate(updateId, reserved); }
+  int32_t GetProgramUpdateOfferId() override { return inner_.GetProgramUpdateOfferId(); }
+  DWORD IsRestartPending() override { return inner_.IsRestartPending(); }
+  DWORD RunProcess(DWORD mode, LPCWSTR commandLine, DWORD* exitCode) override {
+    return inner_.RunProcess(mode, commandLine, exitCode);
+  }
+  // The VPN's locations.
+  DWORD GetTunnelixServerCount(int32_t* count) override { return inner_.GetTunnelixServerCount(count); }
+  DWORD GetTunnelixServers(engine::_vpnTunnelixServer* servers, int32_t capacity, int32_t* count) override {
+    return inner_.GetTunnelixServers(servers, capacity, count);
+  }
+  // The UI extensions and the switch into the safe-browsing desktop.
+  DWORD CloseUiExtensions(DWORD reserved) override { return inner_.CloseUiExtensions(reserved); }
+  DWORD GetUiExtensionEvent(const engine::UiExtensionCallbacks* callbacks, engine::UiExtensionEvent* event) override {
+    return inner_.GetUiExtensionEvent(callbacks, event);
+  }
+  DWORD CompleteUiExtensionEvent(const engine::UiExtensionEvent* event,
+                                 const engine::UiExtensionResult* result) override {
+    return inner_.CompleteUiExtensionEvent(event, result);
+  }
+  DWORD UiExtensionsNeedReload() override { return inner_.UiExtensionsNeedReload(); }
+  DWORD ReloadUiExtensions(DWORD reserved) override { return inner_.ReloadUiExtensions(reserved); }
+  DWORD CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument, const engine::UiExtensionCallbacks* callbacks,
+                              engine::UiExtensionEvent* event, DWORD reserved) override {
+    return inner_.CallUiExtensionMethod(method, argument, callbacks, event, reserved);
+  }
+  DWORD InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d, const engine::UiExtensionCallbacks* callbacks) override {
+    return inner_.InvokeUiExtension(a, b, c, d, callbacks);
+  }
+  DWORD UiExtensionHostCall(DWORD a, DWORD b) override { return inner_.UiExtensionHostCall(a, b); }
+  DWORD IsSandboxRebootNeeded(DWORD* needed) override { return inner_.IsSandboxRebootNeeded(needed); }
+  DWORD IsSecureDnsEnabled() override { return inner_.IsSecureDnsEnabled(); }
+  DWORD EnableSecureDns() override { return inner_.EnableSecureDns(); }
+  DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) override {
+    return inner_.GetSandmoorDesktopOption(reserved, option);
+  }
+  DWORD EnterSandmoorDesktop(DWORD reserved) override { return inner_.EnterSandmoorDesktop(reserved); }
+  DWORD IsFirewallRebootRequired() override { return inner_.IsFirewallRebootRequired(); }
+
+  // The feature pages' commands.
+  DWORD DeleteSandboxContents(HANDLE config) override { return inner_.DeleteSandboxContents(config); }
+  DWORD MountSandboxStorage(HANDLE config) override { return inner_.MountSandboxStorage(config); }
+  DWORD ConnectTunnelix(const engine::_vpnTunnelixServer& server) override { return inner_.ConnectTunnelix(server); }
+  DWORD StartSkipfastClean(int32_t depth) override { return inner_.StartSkipfastClean(depth); }
+  DWORD BootSkipfast() override { return inner_.BootSkipfast(); }
+  DWORD ReportFeatureEvent(DWORD feature, const char* text, DWORD length) override {
+    return inner_.ReportFeatureEvent(feature, text, length);
+  }
+  DWORD StartTaskOnAreas(LPCWSTR taskGuid, LPCWSTR areas, DWORD first, DWORD second, DWORD third) override {
+    return inner_.StartTaskOnAreas(taskGuid, areas, first, second, third);
+  }
+  DWORD StartHomeNetworkScan(DWORD flags) override { return inner_.StartHomeNetworkScan(flags); }
+  DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) override {
+    return inner_.ResetSettings(programSettings, shieldSettings);
+  }
+  DWORD ResetSandmoor(HANDLE config) override { return inner_.ResetSandmoor(config); }
 
  private:
   IZemroCore& inner_;

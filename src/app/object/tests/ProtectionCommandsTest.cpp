@@ -94,6 +94,19 @@ TEST_F(ProtectionCommandsTest, ShieldsOnStartsEveryShieldAndNamesThoseThatFailed
        {"Firewall::"},
        {7},
        {}},
+      {"two shields and the firewall failing",
+       u"app:shields_on",
+       [this] {
+         SetEngineValue(u"zemrocfg://zemro5/Firewall/Enabled", 1);
+         InjectFailure("Provider(EmailShield)::Start", 5);
+         InjectFailure("Provider(WebShield)::Start", 5);
+         InjectFailure("Firewall::Enable", 5);
+         InjectFailure("Firewall::Enable", 5);
+       },
+       {"Provider(FileSystemShield)::Start() -> 0\n"},
+       {},
+       {},
+       {u"These parts of the protection could not be switched on: \n\nMail Shield, Web Shield, Firewall  "}},
   };
   for (const Row& row : rows) {
     Check(row);

@@ -20,6 +20,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/AppShutdown.h"
+#include "registry/Registry.h"
 #include "settings/tests/GateTestSupport.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
@@ -79,6 +80,7 @@ class ShieldsTest : public apptest::SimulatedEngineTest {
     std::filesystem::copy_file(packed / "CommonRes.dll", host / "CommonRes.dll");
     std::filesystem::copy_file(packed / "kdhBaseLang.dll", host / "kdhBaseLang.dll");
     std::filesystem::copy_file(packed / "1033" / "UILangRes.dll", host / "1033" / "UILangRes.dll");
+    RegisterProgramFolder();
     apptest::KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
     suite::util::ResetUtil();
@@ -109,6 +111,19 @@ class ShieldsTest : public apptest::SimulatedEngineTest {
     notify::SetShuttingDown(false);
   }
 
+  // Where the installation's keys say the program lies, as the suite's libraries look it up: the shields' names
+  // come from the base-language module there.
+  static void RegisterProgramFolder() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string folder = apptest::kProgramFolder;
+    EXPECT_EQ(RegSetValueExW(key, u"ProgramFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
   static std::filesystem::path HostProgramFolder() {
     std::filesystem::path host;
     EXPECT_EQ(machine::MapWindowsPath(apptest::kProgramFolder, host), 0u);

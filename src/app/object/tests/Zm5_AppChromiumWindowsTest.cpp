@@ -15,7 +15,7 @@
 #include "browser/ZmChromiumWnd.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/Utf.h"
-#include "pages/ZmChromiumStatisticsWnd.h"
+#include "pages/statistics/ZmChromiumStatisticsWnd.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "scan/SmartScanSlider.h"
 #include "suite/settings/Settings.h"

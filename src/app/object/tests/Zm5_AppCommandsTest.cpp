@@ -12,10 +12,15 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
+#include "mfc/CDialog.h"
+#include "mfc/DialogInitHook.h"
 #include "notify/TrayWindowMessages.h"
+#include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Recorders.h"
 
@@ -129,8 +134,27 @@ const std::set<std::u16string_view> kDispatcherBodies = {
 const std::set<std::u16string_view> kProtectionWords = {
     u"fix_unprotected", u"shields_on", u"shield_on", u"set_network_lock", u"set_silent_mode", u"fw_on", u"set_fw_mode"};
 
+// The update and installation words, whose handlers have tests of their own.
+const std::set<std::u16string_view> kUpdateWords = {u"update_program", u"update_program_or_show_intersititial",
+                                                    u"install_language", u"install_from_url", u"install_dropbox"};
+
+// The feature pages' words (sandbox, VPN, account, folders, certificates, clean-ups, scans, network, resets),
+// whose handlers have tests of their own.
+const std::set<std::u16string_view> kFeatureWords = {u"snx_delete_contents", u"snx_storage_mount",
+                                                     u"start_tunnelix",      u"account_disconnect",
+                                                     u"browse_dir",          u"open_dir",
+                                                     u"open_certificates",   u"start_browser_cleanup",
+                                                     u"skipfast_clean",      u"skipfast_boot",
+                                                     u"skipfast_create_cd",  u"skipfast_create_usb",
+                                                     u"skipfast_login",      u"pair_account_simple",
+                                                     u"start_scan",          u"smart_scan",
+                                                     u"hns_start_scan",      u"hns_set_network",
+                                                     u"start_secure_dns",    u"stop_secure_dns",
+                                                     u"reset_settings",      u"reset_sandmoor"};
+
 bool HasOwnHandler(std::u16string_view word) {
-  return kDispatcherBodies.contains(word) || kProtectionWords.contains(word);
+  return kDispatcherBodies.contains(word) || kProtectionWords.contains(word) || kUpdateWords.contains(word) ||
+         kFeatureWords.contains(word);
 }
 
 TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
@@ -182,6 +206,9 @@ TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   // Without the engine fw_on tells the user in a message box: the framework's box, which ends at once, stands
   // in for the program's page.
   htmlui::ResourceModules().common.Free();
+  // The clean-up service's and the pairing dialogs run modally: each is closed as it shows.
+  mfc::testing::DialogInitHook closeDialogs(htmlui::kHtmlDialogTemplate,
+                                            [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
   for (std::u16string_view word : kCommandWords) {
     app::ClearPendingSteps();
     ZmHtm_Command command(u"app:" + std::u16string(word));
@@ -213,16 +240,16 @@ TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
 }
 
 TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
-  ZmHtm_Command tunnel(u"app:start_tunnelix:3(x=1)");
-  EXPECT_TRUE(app_->runCommand(tunnel));
-  ASSERT_GE(tunnel.Tokens().size(), 3u);
-  EXPECT_EQ(tunnel.Tokens()[2], u"3");
-  EXPECT_EQ(tunnel.Params().Get(u"x"), u"1");
+  ZmHtm_Command chest(u"app:show_chest:3(x=1)");
+  EXPECT_TRUE(app_->runCommand(chest));
+  ASSERT_GE(chest.Tokens().size(), 3u);
+  EXPECT_EQ(chest.Tokens()[2], u"3");
+  EXPECT_EQ(chest.Params().Get(u"x"), u"1");
   ZmHtm_Command now(u"app:show_dialog(now)");
   EXPECT_TRUE(app_->runCommand(now));
   EXPECT_TRUE(now.Params().Has(u"now"));
   EXPECT_EQ(now.Params().GetInt(u"now"), 0);
-  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"start_tunnelix:3(x=1)", "show_dialog(now=)"}));
+  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"show_chest:3(x=1)", "show_dialog(now=)"}));
 }
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
@@ -296,12 +323,16 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
 TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
-  app::ClearPendingSteps();
+  ASSERT_TRUE(app_->ConnectEngine());
+  constexpr char16_t kAccountEmail[] = u"zemrocfg://zemro5/Common/AccountEmail";
+  ASSERT_EQ(app_->Core()->SetPropertyString(kAccountEmail, u"someone"), 0u);
+  ClearJournal();
   ZmHtm_Command unpair(u"app:unpair_device");
   EXPECT_TRUE(app_->runCommand(unpair));
-  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_EQ(Journal().find("SetPropertyString("), std::string::npos) << Journal();
   EXPECT_TRUE(app_->PumpMessage());
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"account_disconnect"});
+  EXPECT_NE(Journal().find("SetPropertyString(zemrocfg://zemro5/Common/AccountEmail, ) -> 0"), std::string::npos)
+      << Journal();
 }
 
 TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
@@ -350,6 +381,7 @@ TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
 }
 
 TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) {
+  ASSERT_TRUE(app_->ConnectEngine());
   for (const char16_t* text : {u"vps:check:a:b", u"vps:check", u"vps:run:`x:y`"}) {
     ZmHtm_Command command(text);
     EXPECT_TRUE(command.ExecuteEx(nullptr)) << crt::Utf16ToUtf8(text);
@@ -357,11 +389,14 @@ TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) 
   ZmHtm_Command noWord(u"vps");
   EXPECT_FALSE(app_->RunUiExtensionCommand(noWord));
   using Handed = std::vector<std::pair<std::u16string, std::u16string>>;
-  EXPECT_EQ(app_->UiExtensions().HandedCommands(),
-            (Handed{{u"check", u"a\tb\t"}, {u"check", u""}, {u"run", u"x:y\t"}}));
+  // Each method runs on a thread of its own, so they reach the engine in any order.
+  Handed handed = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
+  std::sort(handed.begin(), handed.end());
+  EXPECT_EQ(handed, (Handed{{u"check", u""}, {u"check", u"a\tb\t"}, {u"run", u"x:y\t"}}));
 }
 
 TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {
+  ASSERT_TRUE(app_->ConnectEngine());
   ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
   EXPECT_TRUE(app_->runCommand(beforeTheWindow));
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
@@ -377,20 +412,23 @@ TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem)
   EXPECT_EQ(message.lParam, 0);
 
   ZmHtm_Command sandmoor(u"app:switch_to_sandmoor");
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Sandmoor/Enabled", 0), 0u);
+  win32::ClearRecorders();
   EXPECT_TRUE(app_->runCommand(sandmoor));
-  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_TRUE(apptest::BoxTexts().empty());
   EXPECT_TRUE(app_->PumpMessage());
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
+  EXPECT_EQ(apptest::BoxTexts().size(), 1u) << "the switch tells the user the safe desktop is off";
+  win32::ClearRecorders();
 }
 
 TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
-  app_->PostAppCommand(u"start_tunnelix");
+  app_->PostAppCommand(u"show_chest");
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
   EXPECT_TRUE(app_->PumpMessage());
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"start_tunnelix"});
+  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"show_chest"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,16 @@ TEST_F(ShieldsTest, TheControlStateFollowsTheFirewallAndTheProviders) {
     EXPECT_EQ(GetShieldControlState(app_->Core(), row.withFirewall ? app_->Firewall() : nullptr, row.name),
               row.expected)
         << row.what;
+  }
+}
+
+TEST_F(ShieldsTest, ShieldsAreNamedByTheBaseLanguageModule) {
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"WebShield", u"Web Shield"}, {u"EmailShield", u"Mail Shield"}, {u"Firewall", u"Firewall"},
+      {u"webshield", u"Web Shield"}, {u"NoSuchShield", u""},
+  };
+  for (const auto& [name, shown] : rows) {
+    EXPECT_EQ(ShieldDisplayName(name), shown) << crt::Utf16ToUtf8(name);
   }
 }
 
@@ -208,8 +219,8 @@ TEST_F(ShieldsTest, AskingForAStopPassesThePasswordOrTheConsent) {
   };
   const Row rows[] = {
       {"nothing guards the shields", false, false, u"yes", true, u""},
-      {"self-defence asks", false, true, u"yes", true, u"*"},
-      {"self-defence refused", false, true, u"no", false, u"*"},
+      {"self-defence asks", false, true, u"yes", true, u"Do you really want to switch Web Shield off?"},
+      {"self-defence refused", false, true, u"no", false, u"Do you really want to switch Web Shield off?"},
       {"the shields' password refused", true, true, u"no", false, u"*"},
       {"the shields' password given", true, false, u"yes", true, u"*"},
   };
@@ -261,11 +272,12 @@ TEST_F(ShieldsTest, StoppingAllPassesOneGateAndSkipsWhatIsStopped) {
     const char16_t* verb;
     bool firewallStopped;
     bool shieldsStopped;
+    bool answer;
   };
   const Row rows[] = {
-      {"refused", 3, u"no", false, false},
-      {"firewall inactive", 1, u"yes", false, true},
-      {"firewall on its way", 2, u"yes", true, true},
+      {"refused", 3, u"no", false, false, false},
+      {"firewall inactive", 1, u"yes", false, true, true},
+      {"firewall on its way", 2, u"yes", true, true, true},
   };
   for (const Row& row : rows) {
     SetProviderState(u"FileSystemShield", 3);
@@ -273,7 +285,7 @@ TEST_F(ShieldsTest, StoppingAllPassesOneGateAndSkipsWhatIsStopped) {
     app_->promptVerb = row.verb;
     app_->prompts.clear();
     ClearJournal();
-    EXPECT_TRUE(app_->StopAllProviders(kOneHour, 0)) << row.what;
+    EXPECT_EQ(app_->StopAllProviders(kOneHour, 0), row.answer) << row.what;
     EXPECT_EQ(app_->prompts, std::vector<std::u16string>{u"Do you really want to switch all shields off?"}) << row.what;
     EXPECT_EQ(Journaled("Firewall::Disable(0) -> 0\n"), row.firewallStopped) << row.what;
     EXPECT_EQ(Journaled("Provider(FileSystemShield)::Stop() -> 0\n"), row.shieldsStopped) << row.what;

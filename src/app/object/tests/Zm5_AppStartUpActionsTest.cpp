@@ -12,6 +12,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/ForwardingCore.h"
+#include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
@@ -307,7 +308,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
   Set(u"zemrocfg://zemro5/Common/ZemroComCookiesStored", 0);
   app_->ImportZemroComCookiesOnce();
   app_->ImportZemroComCookiesOnce();
-  const auto commands = app_->UiExtensions().HandedCommands();
+  const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"extract_zemro_cookies");
   EXPECT_EQ(commands[0].second, u"zemrocfg://zemro5/Common/ZemroComCookies");
@@ -318,7 +319,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
   Set(u"zemrocfg://zemro5/Common/InstallMobileSecurity", 1);
   app_->OfferMobileSecurityOnce();
   app_->OfferMobileSecurityOnce();
-  const auto commands = app_->UiExtensions().HandedCommands();
+  const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"install_mobile_security");
   EXPECT_EQ(commands[0].second, u"");
@@ -394,7 +395,9 @@ class LoginCookiesTest : public Zm5_AppStartUpActionsTest {
 
 TEST_F(LoginCookiesTest, EachCommandGetsItsEventNameATabAndItsFile) {
   app_->ImportLoginCookies();
-  const auto commands = app_->UiExtensions().HandedCommands();
+  // Each method runs on a thread of its own, so they reach the engine in any order.
+  auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
+  std::sort(commands.begin(), commands.end());
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0].first, u"extract_facebook_cookies");
   EXPECT_EQ(commands[0].second, u"Local\\FacebookLoginCookiesWaitEvent\t" + CookieFile(u"uicred1.dat"));
@@ -492,7 +495,7 @@ class PushPinTest : public Zm5_AppStartUpActionsTest {
 TEST_F(PushPinTest, ARefreshWithinSevenDaysDoesNothing) {
   SetLastRefresh(now_ - 6 * 86400);
   app_->RefreshPushPinState();
-  EXPECT_TRUE(app_->UiExtensions().HandedCommands().empty());
+  EXPECT_TRUE(apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); }).empty());
   EXPECT_EQ(LastRefresh(), now_ - 6 * 86400);
 }
 
@@ -500,7 +503,7 @@ TEST_F(PushPinTest, AnOlderRefreshAsksAgainAndASignalledYesWritesFour) {
   SetLastRefresh(now_ - 8 * 86400);
   app_->RefreshPushPinState();
   EXPECT_EQ(LastRefresh(), now_);
-  const auto commands = app_->UiExtensions().HandedCommands();
+  const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"can_install_mobile_security");
   EXPECT_EQ(commands[0].second,

@@ -69,7 +69,7 @@ constexpr std::string_view kStartUpSteps[] = {
 };
 
 // The steps whose code comes later: the start only records them.
-const std::set<std::string_view> kRecordedStartUpSteps = {"LoadProductEnvironmentAndOffers"};
+const std::set<std::string_view> kRecordedStartUpSteps = {};
 
 // The steps that run only on their condition (Windows version, welcome before a reboot, consumer edition).
 const std::set<std::string_view> kConditionalStartUpSteps = {
@@ -105,7 +105,7 @@ TEST_F(Zm5_AppTest, StartUpTakesItsStepsInOrder) {
   ASSERT_TRUE(app_->InitInstance());
   EXPECT_FALSE(app_->StartFailed());
   EXPECT_TRUE(app_->WindowsReady());
-  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"LoadProductEnvironmentAndOffers"}));
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
   // After the first screen the running-scan tracker looks for a running scan.
   const std::string journal = Journal();
   const size_t lookup = journal.rfind("FindFirstTask(");
@@ -192,7 +192,8 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
       {u"", 0, 0, {}, false, 0, false},
       {u"/welcome", 0, 0, {}, false, 1, false},
       {u"", 0, 1, {}, false, 1, true},
-      {u"/sdmoorbrowser", 0, 0, {"CSystemTray::SwitchToSandmoor"}, false, 0, false},
+      // The switch itself acts: with the safe desktop off it only tells the user so.
+      {u"/sdmoorbrowser", 0, 0, {}, false, 0, false},
       // The outro goes to a worker (its own tests follow it); the user interface is not shown.
       {u"/welcome /sdmoorbrowser", 1, 1, {}, false, 0, false},
       {u"/silent", 0, 0, {}, true, 0, false},

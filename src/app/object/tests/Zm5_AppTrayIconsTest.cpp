@@ -12,6 +12,7 @@
 #include "win32/HotKeys.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
 #include "win32/testing/MessagePump.h"
 
@@ -100,12 +101,15 @@ TEST_F(Zm5_AppTrayIconsTest, TheTrayReachesTheApplication) {
   app_->CreateTrayIcons(&app_->OwnerWindow(), false, u"", u"");
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   app::ClearPendingSteps();
+  win32::ClearRecorders();
   ASSERT_TRUE(app_->RegisterSandmoorHotKey(1, 1, 0, 0, 0, '7'));
   EXPECT_TRUE(win32::PressHotKey(MOD_CONTROL, VK_NUMPAD0 + 7));
   PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
   win32::testing::DispatchPending();
   // The browser's start asks whether the browser is wanted, which only the HTML set-up decides.
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"CSystemTray::SwitchToSandmoor"});
+  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_EQ(win32::RecordedMessageBoxes().size(), 1u) << "the hot key's switch tells the user the safe desktop is off";
+  win32::ClearRecorders();
   EXPECT_FALSE(app_->IsBrowserInitialized());
   EXPECT_TRUE(app_->RegisterSandmoorHotKey(0, 0, 0, 0, 0, ' '));
   const std::string journal = Journal();

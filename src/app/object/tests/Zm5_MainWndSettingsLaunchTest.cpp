@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CustomLogoWorker.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Settings.h"
@@ -23,11 +24,14 @@ namespace {
 
 constexpr char16_t kLanguageSetting[] = u"zemrocfg://zemro5/Languages/Engine";
 
-// A main window that notes the notification groups it is sent.
+// A main window that notes the notification groups it is sent, but for the custom logo's, which its own
+// document set-up asks for and whose worker answers whenever it is done.
 class LaunchingMainWindow final : public Zm5_MainWnd {
  public:
   void SendNotification(int group, LPARAM value) override {
-    groups.push_back(group);
+    if (group != static_cast<int>(kCustomLogoEvent)) {
+      groups.push_back(group);
+    }
     Zm5_MainWnd::SendNotification(group, value);
   }
   bool Command(std::u16string_view text) {

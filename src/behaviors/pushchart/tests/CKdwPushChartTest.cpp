@@ -282,7 +282,7 @@ TEST_F(PaintTest, ALaterSeriesIsPaddedWithItsLastSampleOrTheMinimum) {
 }
 
 TEST_F(PaintTest, WithoutSeriesOnlyTheMessageIsDrawnCentred) {
-  chart_.ShowMessage(u"No data");
+  chart_.SetMessage(u"No data");
   Paint();
   const Picture picture(chart_);
   int top = -1;
@@ -303,7 +303,7 @@ TEST_F(PaintTest, AMessageReplacesTheSeriesUntilTheNextValue) {
   chart_.AddLine(1, RGB(0, 0, 255), 1, false, 0, u"in");
   chart_.AddValue(5, 1);
   chart_.AddValue(5, 1);
-  chart_.ShowMessage(u"Stopped");
+  chart_.SetMessage(u"Stopped");
   EXPECT_FALSE(chart_.showLines);
   {
     const Picture picture(chart_);

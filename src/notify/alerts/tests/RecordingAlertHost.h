@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crt/Utf.h"
@@ -25,6 +27,12 @@ struct RecordedDialog {
   void* answer;
   bool hasTexts;
   AlertTexts texts;
+};
+
+struct SentMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
 };
 
 struct RecordedMessageBox {
@@ -81,6 +89,54 @@ class RecordingAlertHost : public AlertHost {
     return true;
   }
   ZmToasterManager* Toasters() override { return toasterManager; }
+  bool HtmlReady() override { return htmlReady; }
+  IZemroFirewall* Firewall() override { return firewall; }
+  // `onSend` may answer for the tray window and fill the record the message carries.
+  LRESULT SendToTray(UINT message, WPARAM wParam, LPARAM lParam) override {
+    sent.push_back({message, wParam, lParam});
+    return onSend ? onSend(message, wParam, lParam) : 0;
+  }
+  bool PostToTray(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (!postSucceeds) {
+      return false;
+    }
+    posted.push_back({message, wParam, lParam});
+    return true;
+  }
+  void Broadcast(WPARAM event) override { broadcasts.push_back(event); }
+  bool IsPasswordProtected(UINT area) override { return protectedAreas.count(area) != 0; }
+  int SystemMessageBox(LPCWSTR text, UINT type) override {
+    systemBoxes.push_back({text, type, 0, 0});
+    return systemBoxAnswer;
+  }
+  bool IsComponentInstalled(LPCWSTR component) override { return installed.count(component) != 0; }
+  bool IsScanRunning() override { return scanRunning; }
+  void WakeUiExtensions() override { ++wakes; }
+  bool ConfirmInRemoteSession() override {
+    ++remoteConfirmations;
+    return remoteSessionAgrees;
+  }
+  void ReloadMainWindow() override { ++mainWindowReloads; }
+  int BuildRemoteContentUrl(int32_t element, std::u16string& url) override {
+    if (urlError != 0) {
+      return urlError;
+    }
+    url = u"https://ipm.example/?e=" + crt::Utf8ToUtf16(std::to_string(element));
+    return 0;
+  }
+  void ShowOrQueuePopup(const ZmPopupParams& request) override { shownPopups.push_back(request.Clone()); }
+  bool PostRemoteToasterTask(int32_t element, const std::u16string& urlSuffix) override {
+    remoteToasterTasks.emplace_back(element, urlSuffix);
+    return true;
+  }
+  void AskReboot(bool force) override { reboots.push_back(force); }
+  void RefreshRunningScan() override { ++scanRefreshes; }
+  void RefreshComponents() override { ++componentRefreshes; }
+  void AskSslException(SslQuestion& question) override {
+    sslQuestions.push_back(question);
+    question.answer = sslAnswer;
+    question.remember = sslRemember;
+  }
 
   size_t ToasterCount() {
     const std::lock_guard guard(mutex_);
@@ -97,6 +153,18 @@ class RecordingAlertHost : public AlertHost {
   std::map<std::u16string, std::u16string> pool;
   std::map<UINT, std::u16string> strings;
   std::function<void(const ZmPopupMessageParams&)> onToaster;
+  bool htmlReady = true;
+  IZemroFirewall* firewall = nullptr;
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> onSend;
+  bool postSucceeds = true;
+  std::set<UINT> protectedAreas;
+  int systemBoxAnswer = 0;
+  std::set<std::u16string> installed;
+  bool scanRunning = false;
+  bool remoteSessionAgrees = true;
+  int urlError = 0;
+  int32_t sslAnswer = 0;
+  int32_t sslRemember = 0;
 
   std::vector<std::unique_ptr<ZmPopupMessageParams>> toasters;
   std::vector<RecordedDialog> dialogs;
@@ -104,6 +172,19 @@ class RecordingAlertHost : public AlertHost {
   std::vector<std::u16string> trackingLabels;
   std::vector<UINT> passwordAreas;
   std::vector<std::function<void()>> guiTasks;
+  std::vector<SentMessage> sent;
+  std::vector<SentMessage> posted;
+  std::vector<WPARAM> broadcasts;
+  std::vector<RecordedMessageBox> systemBoxes;
+  int wakes = 0;
+  int remoteConfirmations = 0;
+  int mainWindowReloads = 0;
+  std::vector<std::unique_ptr<ZmPopupParams>> shownPopups;
+  std::vector<std::pair<int32_t, std::u16string>> remoteToasterTasks;
+  std::vector<SslQuestion> sslQuestions;
+  std::vector<bool> reboots;
+  int scanRefreshes = 0;
+  int componentRefreshes = 0;
 
  private:
   std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
 #include "crt/Clock.h"
+#include "crt/Utf.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
@@ -30,7 +31,7 @@ namespace toasters::testing {
 // The application as the toasters see it: the recording application with the context's last-popup time.
 class ToasterApp : public htmlui::testing::RecordingApp, public ZmAppContext {
  public:
-  IZemroCore* Core() const override { return nullptr; }
+  IZemroCore* Core() const override { return core; }
   IZemroLog* Log() const override { return nullptr; }
   IZemroFirewall* Firewall() const override { return nullptr; }
   CZemroUtil& Util() override { return util_; }
@@ -42,8 +43,16 @@ class ToasterApp : public htmlui::testing::RecordingApp, public ZmAppContext {
   void SetUnlockedAreas(UINT) override {}
   ULONGLONG LastPopupTime() const override { return lastPopupTime; }
   void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime = ticks; }
+  // Records the text and answers "0x" and its length, so a test sees what was digested.
+  std::u16string MakeMachineDigestText(const std::u16string& text) override {
+    digested.push_back(text);
+    return text.empty() ? std::u16string() : u"0x" + crt::Utf8ToUtf16(std::to_string(text.size()));
+  }
 
   ULONGLONG lastPopupTime = 0;
+  // Null: no engine.
+  IZemroCore* core = nullptr;
+  std::vector<std::u16string> digested;
 
  private:
   CZemroUtil util_;

@@ -42,6 +42,7 @@ class Document {
   const std::u16string& BaseUrl() const { return baseUrl_; }
 
   void SetLoader(ResourceLoader* loader) { loader_ = loader; }
+  ResourceLoader* Loader() const { return loader_; }
   void SetMediaType(std::string mediaType);
   const std::string& MediaType() const { return mediaType_; }
   // The host's own sheet for this document; it comes after the master sheets, before the page's.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/alert/AlertAnswerRecords.h"
+#include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "crt/Utf.h"
@@ -194,11 +195,11 @@ TEST_F(ZmDlg_AlertPageTest, EveryAlertPageHoldsItsElementsAndAnswersItsPreselect
   int32_t sandboxAnswer = 0;
   ZmSafeDesktopProgramCheck safeDesktop;
   safeDesktop.programPath = u"C:\\Windows\\notepad.exe";
-  ZmCertificateExceptionQuestion certificate;
-  certificate.storePermanently = 7;
+  SslExceptionRecord certificate;
+  certificate.remember = 7;
   certificate.exceptionStorable = 1;
   certificate.location = u"https://expired.example.com";
-  certificate.statusDescription = u"The certificate has expired.";
+  certificate.problems = u"The certificate has expired.";
 
   struct Case {
     const char16_t* page;
@@ -283,7 +284,7 @@ TEST_F(ZmDlg_AlertPageTest, EveryAlertPageHoldsItsElementsAndAnswersItsPreselect
        {u"status_description", u"location", u"permanently_store_exception", u"add_exclusion", u"ok"},
        u"location",
        u"https://expired.example.com",
-       [&] { return certificate.accepted * 10 + certificate.storePermanently; },
+       [&] { return certificate.answer * 10 + certificate.remember; },
        10},
   };
   for (const Case& c : cases) {

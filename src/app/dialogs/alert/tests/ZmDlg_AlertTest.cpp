@@ -12,11 +12,15 @@
 
 #include "app/dialogs/alert/AlertAnswerRecords.h"
 #include "app/dialogs/alert/AlertChoices.h"
+#include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "engine/interfaces/AlertQuestionRecords.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/alerts/AlertTexts.h"
+#include "suite/util/UtilControl.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
 #include "win32/testing/MessagePump.h"
 
 namespace {
@@ -445,10 +449,10 @@ TEST_F(ZmDlg_AlertTest, ANeverStoredExclusionListGetsJustTheQuotedPath) {
 
 TEST_F(ZmDlg_AlertTest, ACertificateThatCannotBeStoredDisablesOk) {
   for (const int32_t storable : {0, 1}) {
-    ZmCertificateExceptionQuestion question;
+    SslExceptionRecord question;
     question.exceptionStorable = storable;
     question.location = u"https://example.com";
-    question.statusDescription = u"expired";
+    question.problems = u"expired";
     Open(kAlertCertificateException, &question, nullptr,
          "<div id=status_description></div><div id=location></div>"
          "<input type=checkbox id=permanently_store_exception><div id=add_exclusion></div>");
@@ -459,8 +463,8 @@ TEST_F(ZmDlg_AlertTest, ACertificateThatCannotBeStoredDisablesOk) {
     EXPECT_EQ(Text(u"status_description"), u"expired");
     Check(u"permanently_store_exception", storable != 0);
     dialog_->OnOK();
-    EXPECT_EQ(question.accepted, 1);
-    EXPECT_EQ(question.storePermanently, storable);
+    EXPECT_EQ(question.answer, 1);
+    EXPECT_EQ(question.remember, storable);
   }
 }
 
@@ -499,6 +503,70 @@ TEST_F(ZmDlg_AlertTest, TheSafeDesktopCheckShowsThePathAndEmptyDetails) {
   for (const char16_t* id : {u"desc", u"company", u"signed"}) {
     EXPECT_EQ(Text(id), u"");
   }
+}
+
+// The safe-desktop check of a program in the prefix, with a version resource, whose signature lookup runs on a
+// worker thread and answers through the dialog's queue.
+class ZmDlg_AlertSignatureTest : public ZmDlg_AlertTest {
+ protected:
+  ZmDlg_AlertSignatureTest() {
+    suite::util::ResetUtil();
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(kProgram, host), 0u);
+    std::filesystem::create_directories(host.parent_path());
+    std::filesystem::copy_file(ZM_VERSIONED_PROGRAM, host);
+  }
+  ~ZmDlg_AlertSignatureTest() override { suite::util::ResetUtil(); }
+
+  void OpenCheck() {
+    Open(kAlertSafeDesktopProgram, &check_, nullptr,
+         "<div id=path></div><div id=desc></div><div id=company></div><div id=signed waiting></div>"
+         "<div id=file_details propagate=frame></div><div id=frame></div>");
+  }
+  // Serves the queue, waiting for messages, until the lookup's answer (group 5) has reached the dialog.
+  void WaitForTheAnswer() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      DispatchMessageW(&message);
+      if (message.message == WM_APP && message.wParam == 5 && message.hwnd == dialog_->GetSafeHwnd()) {
+        return;
+      }
+    }
+  }
+
+  static constexpr char16_t kProgram[] = u"C:\\Programs\\Scanner.exe";
+  ZmSafeDesktopProgramCheck check_{0, kProgram};
+};
+
+TEST_F(ZmDlg_AlertSignatureTest, ASignedProgramShowsItsSignatureAndSigner) {
+  ASSERT_TRUE(suite::util::SignFile(kProgram, u"Maker Ltd.", u"Valid signature"));
+  OpenCheck();
+  ASSERT_NE(dialog_->signatureRequest, nullptr);
+  EXPECT_EQ(Text(u"path"), kProgram);
+  EXPECT_EQ(Text(u"desc"), u"Scanner of the tests");
+  EXPECT_EQ(Text(u"company"), u"Test Maker");
+
+  WaitForTheAnswer();
+  EXPECT_EQ(dialog_->signatureRequest, nullptr) << "the answered lookup is let go";
+  EXPECT_EQ(Text(u"signed"), u"Valid signature");
+  EXPECT_EQ(Text(u"company"), u"Maker Ltd.");
+  EXPECT_EQ(Attribute(u"file_details", "signed"), u"yes");
+  EXPECT_EQ(Attribute(u"frame", "signed"), u"yes");
+  EXPECT_EQ(Attribute(u"signed", "waiting"), u"<none>");
+  const std::vector<std::string> calls = suite::util::RecordedUtilCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].substr(0, calls[0].find(" ->")), "GetFileSignatureDetails(C:\\Programs\\Scanner.exe, 3, -1)");
+}
+
+TEST_F(ZmDlg_AlertSignatureTest, AnUnsignedProgramSaysSoAndKeepsItsCompany) {
+  OpenCheck();
+  WaitForTheAnswer();
+  EXPECT_EQ(Text(u"signed"), Language(395));
+  EXPECT_FALSE(Text(u"signed").empty());
+  EXPECT_EQ(Text(u"company"), u"Test Maker");
+  EXPECT_EQ(Attribute(u"file_details", "signed"), u"no");
+  EXPECT_EQ(Attribute(u"frame", "signed"), u"no");
+  EXPECT_EQ(Attribute(u"signed", "waiting"), u"<none>");
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// The simulated core's answers to the feature pages' commands. Each call is journaled with what the program
+// gave; the sandbox calls want an open configuration, the home-network scan starts the scan task whose image is
+// the home network's.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CallText.h"
+#include "EngineStore.h"
+#include "PropertyMarkers.h"
+#include "SimulatedCore.h"
+#include "SimulatedEngine.h"
+#include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
+
+namespace enginesim {
+namespace {
+
+constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
+constexpr const char* kHomeNetworkTaskImage = "hns";
+
+std::string HandleText(HANDLE handle) { return std::to_string(reinterpret_cast<uintptr_t>(handle)); }
+
+DWORD NeedsConfig(HANDLE config) { return config != nullptr ? DWORD{ERROR_SUCCESS} : DWORD{ERROR_INVALID_HANDLE}; }
+
+std::string NarrowText(const char* text, DWORD length) {
+  return text == nullptr ? std::string("(null)") : std::string(text, length);
+}
+
+}  // namespace
+
+DWORD SimulatedCore::DeleteSandboxContents(HANDLE config) {
+  return engine_.Call("DeleteSandboxContents", HandleText(config), [&] { return NeedsConfig(config); });
+}
+
+DWORD SimulatedCore::MountSandboxStorage(HANDLE config) {
+  return engine_.Call("MountSandboxStorage", HandleText(config), [&] { return NeedsConfig(config); });
+}
+
+DWORD SimulatedCore::ConnectTunnelix(const engine::_vpnTunnelixServer& server) {
+  return engine_.Call("ConnectTunnelix", std::to_string(server.id), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::StartSkipfastClean(int32_t depth) {
+  return engine_.Call("StartSkipfastClean", std::to_string(depth), [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::BootSkipfast() {
+  return engine_.Call("BootSkipfast", "", [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ReportFeatureEvent(DWORD feature, const char* text, DWORD length) {
+  return engine_.Call("ReportFeatureEvent",
+                      std::to_string(feature) + ", " + NarrowText(text, length) + ", " + std::to_string(length),
+                      [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::StartTaskOnAreas(LPCWSTR taskGuid, LPCWSTR areas, DWORD first, DWORD second, DWORD third) {
+  return engine_.Call("StartTaskOnAreas",
+                      CallText(taskGuid) + ", " + CallText(areas) + ", " + std::to_string(first) + ", " +
+                          std::to_string(second) + ", " + std::to_string(third),
+                      [&]() -> DWORD {
+                        if (areas == nullptr) {
+                          return ERROR_INVALID_PARAMETER;
+                        }
+                        return SetTaskRunning(taskGuid, true);
+                      });
+}
+
+DWORD SimulatedCore::StartHomeNetworkScan(DWORD flags) {
+  return engine_.Call("StartHomeNetworkScan", std::to_string(flags), [&]() -> DWORD {
+    for (const std::string& task : ScanTaskGuids(engine_)) {
+      const std::u16string guid = crt::Utf8ToUtf16(task);
+      std::string image;
+      if (ReadSetting(engine_, TaskUrl(guid.c_str(), kTaskImageUrl), image) == ERROR_SUCCESS &&
+          image == kHomeNetworkTaskImage) {
+        return SetTaskRunning(guid.c_str(), true);
+      }
+    }
+    return ERROR_FILE_NOT_FOUND;
+  });
+}
+
+DWORD SimulatedCore::ResetSettings(BOOL programSettings, BOOL shieldSettings) {
+  return engine_.Call("ResetSettings", std::to_string(programSettings) + ", " + std::to_string(shieldSettings),
+                      [] { return DWORD{ERROR_SUCCESS}; });
+}
+
+DWORD SimulatedCore::ResetSandmoor(HANDLE config) {
+  return engine_.Call("ResetSandmoor", HandleText(config), [&] { return NeedsConfig(config); });
+}
+
+}  // namespace enginesim

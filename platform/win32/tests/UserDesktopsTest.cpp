@@ -1,0 +1,58 @@
+#include "win32/UserDesktops.h"
+
+#include <array>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+
+namespace {
+
+class UserDesktopsTest : public ::testing::Test {
+ protected:
+  ~UserDesktopsTest() override { win32::ResetInputDesktop(); }
+
+  static std::u16string NameOf(HDESK desktop) {
+    std::array<char16_t, 64> name{};
+    if (!GetUserObjectInformationW(desktop, UOI_NAME, name.data(), sizeof name, nullptr)) {
+      return u"<none>";
+    }
+    return name.data();
+  }
+};
+
+TEST_F(UserDesktopsTest, ADesktopExistsFromItsCreationUntilItsLastHandleCloses) {
+  EXPECT_EQ(OpenDesktopW(u"secure_one", 0, FALSE, MAXIMUM_ALLOWED), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  const HDESK created = CreateDesktopW(u"secure_one", nullptr, nullptr, 0, MAXIMUM_ALLOWED, nullptr);
+  ASSERT_NE(created, nullptr);
+  const HDESK opened = OpenDesktopW(u"SECURE_ONE", 0, FALSE, MAXIMUM_ALLOWED);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(NameOf(opened), u"secure_one");
+  EXPECT_TRUE(CloseDesktop(created));
+  EXPECT_TRUE(CloseDesktop(opened));
+  EXPECT_EQ(OpenDesktopW(u"secure_one", 0, FALSE, MAXIMUM_ALLOWED), nullptr) << "the last handle went";
+  EXPECT_FALSE(CloseDesktop(opened));
+}
+
+TEST_F(UserDesktopsTest, ASwitchChangesTheInputDesktopOnly) {
+  const HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(NameOf(input), u"Default");
+  const HDESK secure = CreateDesktopW(u"secure_two", nullptr, nullptr, 0, MAXIMUM_ALLOWED, nullptr);
+  EXPECT_EQ(win32::InputDesktopName(), u"Default") << "made, not switched to";
+  ASSERT_TRUE(SwitchDesktop(secure));
+  EXPECT_EQ(win32::InputDesktopName(), u"secure_two");
+  const HDESK nowInput = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  EXPECT_EQ(NameOf(nowInput), u"secure_two");
+  ASSERT_TRUE(SwitchDesktop(input));
+  EXPECT_EQ(win32::InputDesktopName(), u"Default");
+  EXPECT_FALSE(SwitchDesktop(nullptr));
+  for (HDESK desktop : {input, secure, nowInput}) {
+    CloseDesktop(desktop);
+  }
+}
+
+}  // namespace

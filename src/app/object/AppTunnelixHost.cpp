@@ -1,0 +1,29 @@
+#include "app/object/AppTunnelixHost.h"
+
+#include "app/object/AppNotifications.h"
+#include "app/object/Zm5_App.h"
+#include "notify/UiPostQueue.h"
+#include "remotecontent/IpmRequestUrl.h"
+#include "win32/Messages.h"
+
+HWND AppTunnelixHost::MainWindow() { return app_.MainWindowHandle(); }
+
+HWND AppTunnelixHost::VpnTrayWindow() { return app_.VpnTrayIcon().GetSafeHwnd(); }
+
+void AppTunnelixHost::Broadcast(WPARAM code) { app_.BroadcastNotification(code, 0); }
+
+void AppTunnelixHost::PostQueued(HWND window, int type, const std::any& payload) {
+  UiPostQueue::Instance().Post(window, type, payload);
+}
+
+void AppTunnelixHost::PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostMessageW(window, message, wParam, lParam);
+}
+
+int AppTunnelixHost::BuildRemoteAddress(int32_t element, std::u16string& address) {
+  return BuildIpmRequestUrl(address, element);
+}
+
+DWORD AppTunnelixHost::ShowRemoteDialog(int32_t element) {
+  return app_.Notifications().OnShowPageRequest(u"IDR_HTM_DIALOG_NAG_SCREEN", 0, element, u"");
+}

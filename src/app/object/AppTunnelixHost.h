@@ -1,0 +1,25 @@
+#pragma once
+
+// The VPN handlers' host in the running program: the main window and the VPN tray window they post to, the
+// broadcast, the cross-thread queue, the remote-content addresses and the application's own remote-content
+// dialog request.
+
+#include "notify/alerts/TunnelixNotifications.h"
+
+class Zm5_App;
+
+class AppTunnelixHost final : public TunnelixNotificationHost {
+ public:
+  explicit AppTunnelixHost(Zm5_App& app) : app_(app) {}
+
+  HWND MainWindow() override;
+  HWND VpnTrayWindow() override;
+  void Broadcast(WPARAM code) override;
+  void PostQueued(HWND window, int type, const std::any& payload) override;
+  void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  int BuildRemoteAddress(int32_t element, std::u16string& address) override;
+  DWORD ShowRemoteDialog(int32_t element) override;
+
+ private:
+  Zm5_App& app_;
+};

@@ -1,0 +1,125 @@
+// Starting a scan by its kind, the smart scan, the home-network scan and network type, and secure DNS.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/object/Zm5_AppCmds.h"
+#include "behaviors/folderselect/SelectFolderTreeDialog.h"
+#include "crt/ErrorCodes.h"
+#include "engine/ScanTaskEnumeration.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "scan/EngineTransformString.h"
+#include "scan/IsAnyScanRunning.h"
+#include "scan/SmartScanSharedState.h"
+
+namespace app {
+namespace {
+
+constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
+constexpr DWORD kTaskImageSize = 128;
+constexpr const char16_t* kFolderScan = u"folder";
+constexpr DWORD kFolderTextSize = 0x18000;
+constexpr const char16_t* kNetworkTypeUrl = u"zemrocfg://zemro5/Hns/NetworkType";
+constexpr DWORD kEveryHomeNetworkCheck = 0xffff;
+constexpr const char16_t* kSecureDnsProvider = u"ZuzuvuRudOzavuv";
+constexpr const char16_t* kProviderEnabledUrl = u"zemrocfg://***ProviderINI***/Common/ProviderEnabled";
+
+// The scan task whose image is exactly `kind`; none when no task carries it.
+std::optional<std::u16string> FindTaskByImage(IZemroCore& core, const std::u16string& kind) {
+  std::optional<std::u16string> found;
+  ForEachScanTask(core, [&](LPCWSTR task) {
+    char16_t image[kTaskImageSize] = {};
+    if (core.GetTaskPropertyString(task, kTaskImageUrl, image, kTaskImageSize) == ERROR_SUCCESS && image == kind) {
+      found = task;
+    }
+    return !found;
+  });
+  return found;
+}
+
+// The folders the user picked as the engine's scan areas; none when the choice was cancelled.
+std::optional<std::u16string> PickScanAreas(IZemroCore& core) {
+  std::u16string text(kFolderTextSize, u'\0');
+  const DWORD capacity = kFolderTextSize;
+  if (SelectFolderTreeDialog(text.data(), &capacity, false) != 0) {
+    return std::nullopt;
+  }
+  text.resize(text.find(u'\0'));
+  EngineTransformString(core, text);
+  return text;
+}
+
+// Starts the task of that kind; false when the user cancelled the folders of a folder scan.
+bool StartTaskOfKind(IZemroCore& core, const std::u16string& kind) {
+  const std::optional<std::u16string> task = FindTaskByImage(core, kind);
+  if (!task) {
+    return true;
+  }
+  if (kind == kFolderScan) {
+    const std::optional<std::u16string> areas = PickScanAreas(core);
+    if (!areas) {
+      return false;
+    }
+    core.StartTaskOnAreas(task->c_str(), areas->c_str(), 1, 0, 0);
+  } else {
+    core.StartTask(task->c_str(), 0);
+  }
+  core.SetUIString(u"default_scan", task->c_str());
+  return true;
+}
+
+void SetSecureDns(ZmAppContext& context, bool enabled) {
+  IZemroCore* core = context.Core();
+  if (core == nullptr) {
+    return;
+  }
+  core->SetProviderPropertyInt(kSecureDnsProvider, kProviderEnabledUrl, enabled ? 1 : 0);
+  if (IZemroProvider* provider = core->GetProvider(kSecureDnsProvider)) {
+    enabled ? provider->Start() : provider->Stop();
+  }
+}
+
+}  // namespace
+
+void StartScan(ZmAppContext& context, ZmHtm_Command& command) {
+  const auto& tokens = command.Tokens();
+  const std::u16string kind = tokens.size() > 2 ? tokens[2] : std::u16string(u"quick");
+  IZemroCore* core = context.Core();
+  IZemroLog* log = context.Log();
+  const bool running = core != nullptr && log != nullptr && IsAnyScanRunning(*core, *log);
+  if (core != nullptr && !running && !StartTaskOfKind(*core, kind)) {
+    return;
+  }
+  ZmHtm_Command(u"load_page:page_scan").Execute(nullptr);
+}
+
+void SmartScan(ZmAppContext&, ZmHtm_Command&) {
+  std::shared_ptr<SmartScanSharedState>& state = SharedSmartScanState();
+  if (state && state->IsStale()) {
+    state.reset();
+  }
+  ZmHtm_Command(u"load_page:page_smart_scan").Execute(nullptr);
+}
+
+void HomeNetworkStartScan(ZmAppContext& context, ZmHtm_Command& command) {
+  if (IZemroCore* core = context.Core()) {
+    const ParamMap& parameters = command.Params();
+    core->StartHomeNetworkScan(parameters.Has(u"flags") ? static_cast<DWORD>(parameters.GetInt(u"flags"))
+                                                        : kEveryHomeNetworkCheck);
+  }
+}
+
+void HomeNetworkSetNetwork(ZmAppContext& context, ZmHtm_Command& command) {
+  IZemroCore* core = context.Core();
+  if (core != nullptr && command.Params().Has(u"type")) {
+    core->SetPropertyString(kNetworkTypeUrl, command.Params().Get(u"type").c_str());
+  }
+}
+
+void StartSecureDns(ZmAppContext& context, ZmHtm_Command&) { SetSecureDns(context, true); }
+
+void StopSecureDns(ZmAppContext& context, ZmHtm_Command&) { SetSecureDns(context, false); }
+
+}  // namespace app

@@ -1,0 +1,14 @@
+// What the shields' pages ask of the application beyond the stop: a shield's settings window.
+
+#include <string>
+
+#include "app/object/SettingsLaunchRequest.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/ZmDlg_Settings.h"
+
+INT_PTR Zm5_App::RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) {
+  const SettingsWindowKind kind = SettingsWindowKindOf(dialog);
+  ZmDlg_Settings settings(nullptr, nullptr, u"settings_provider", name.c_str());
+  settings.frameId = kind.frameId;
+  return settings.DoModalPageWithArgs(dialog, {});
+}

@@ -1,0 +1,117 @@
+// The application's sink hands the VPN slots to their handlers with the hosts the application makes for each
+// call; without them the slots show nothing.
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/AppNotifications.h"
+#include "app/object/NotificationHost.h"
+#include "notify/ZmPopupMessageParams.h"
+#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/TunnelixNotifications.h"
+#include "suite/util/CZemroUtil.h"
+
+namespace {
+
+class CountingVpnHost final : public TunnelixNotificationHost {
+ public:
+  explicit CountingVpnHost(std::vector<std::string>& calls) : calls_(calls) {}
+  HWND MainWindow() override { return reinterpret_cast<HWND>(0x10); }
+  HWND VpnTrayWindow() override { return reinterpret_cast<HWND>(0x20); }
+  void Broadcast(WPARAM code) override { calls_.push_back("broadcast " + std::to_string(code)); }
+  void PostQueued(HWND, int type, const std::any&) override { calls_.push_back("queued " + std::to_string(type)); }
+  void PostWindowMessage(HWND, UINT, WPARAM wParam, LPARAM lParam) override {
+    calls_.push_back("posted " + std::to_string(wParam) + ":" + std::to_string(lParam));
+  }
+  int BuildRemoteAddress(int32_t, std::u16string& address) override {
+    address = u"https://ipm.test/";
+    return 0;
+  }
+  DWORD ShowRemoteDialog(int32_t element) override {
+    calls_.push_back("dialog " + std::to_string(element));
+    return 0;
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+// Shows each toaster by noting its message type.
+class NotingAlertHost final : public AlertHost {
+ public:
+  explicit NotingAlertHost(std::vector<std::string>& calls) : calls_(calls) {}
+  IZemroCore* Core() override { return nullptr; }
+  CZemroUtil& Util() override { return util_; }
+  bool TrayReady() override { return true; }
+  std::u16string PoolText(const char16_t*) override { return u"body"; }
+  std::u16string String(UINT) override { return u"text"; }
+  std::u16string ShieldDisplayName(LPCWSTR) override { return {}; }
+  DWORD BaseLanguage() override { return 1033; }
+  std::u16string ModulePath() override { return {}; }
+  LRESULT ShowToaster(const ZmPopupMessageParams& request) override {
+    calls_.push_back("toaster " + std::to_string(request.messageType));
+    return 0;
+  }
+  LRESULT ShowAlertDialog(const AlertDialogRequest&) override { return 0; }
+  LRESULT ShowMessageBox(const MessageBoxRequest&) override { return 0; }
+  void TrackPopup(LPCWSTR) override {}
+  int32_t AskSettingsPassword(UINT) override { return 1; }
+  bool PostGuiTask(std::function<void()>) override { return false; }
+  ZmToasterManager* Toasters() override { return nullptr; }
+
+ private:
+  std::vector<std::string>& calls_;
+  CZemroUtil util_;
+};
+
+class VpnNotificationHost final : public NotificationHost {
+ public:
+  bool HtmlReady() const override { return true; }
+  HWND TrayWindow() const override { return nullptr; }
+  bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
+  void TrackPopup(LPCWSTR) override {}
+  std::unique_ptr<AlertHost> MakeAlertHost() override {
+    return withHosts ? std::make_unique<NotingAlertHost>(calls) : nullptr;
+  }
+  std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override {
+    return withHosts ? std::make_unique<CountingVpnHost>(calls) : nullptr;
+  }
+
+  bool withHosts = true;
+  std::vector<std::string> calls;
+};
+
+TEST(AppNotificationsVpnTest, TheSlotsReachTheirHandlers) {
+  VpnNotificationHost host;
+  AppNotifications sink(host);
+  engine::_vpnStatus status;
+  engine::_vpnTunnelixServer server;
+  EXPECT_EQ(sink.OnTunnelixStateChanged(), 0u);
+  EXPECT_EQ(sink.OnTunnelixServerChanged(&server), 0u);
+  EXPECT_EQ(sink.OnTunnelixEvent(4), 0u);
+  EXPECT_EQ(sink.OnTunnelixStatusChanged(&status), 0u);
+  EXPECT_EQ(sink.OnTunnelixAutoConnectEvent(15, u"net"), 0u);
+  EXPECT_EQ(sink.OnTunnelixAutoConnectEvent(4, u"net"), 160u);
+  EXPECT_EQ(sink.OnTunnelixError(0, 8), 0u);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"broadcast 37", "queued 36", "posted 34:4", "queued 34", "dialog 111",
+                                                  "queued 38", "toaster 3"}));
+}
+
+TEST(AppNotificationsVpnTest, WithoutTheHostsTheSlotsAnswerZeroAndDoNothing) {
+  VpnNotificationHost host;
+  host.withHosts = false;
+  AppNotifications sink(host);
+  engine::_vpnStatus status;
+  EXPECT_EQ(sink.OnTunnelixStateChanged(), 0u);
+  EXPECT_EQ(sink.OnTunnelixStatusChanged(&status), 0u);
+  EXPECT_EQ(sink.OnTunnelixAutoConnectEvent(1, u"net"), 0u);
+  EXPECT_EQ(sink.OnTunnelixError(0, 8), 0u);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+}  // namespace

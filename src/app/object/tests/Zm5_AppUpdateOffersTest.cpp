@@ -1,0 +1,110 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/object/OfferProductId.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
+#include "fs/KnownFolders.h"
+#include "machine/WindowsPath.h"
+#include "suite/util/UtilControl.h"
+
+namespace {
+
+TEST(OfferProductIdTest, OnlyTheFourNamesAreOfferProducts) {
+  const struct {
+    const char16_t* name;
+    bool known;
+    int id;
+    bool reactivation;
+  } rows[] = {
+      {u"chrome", true, 1, false},  {u"chrome-reactivate", true, 1, true}, {u"gtoolbar", true, 3, false},
+      {u"dropbox", true, 6, false}, {u"Dropbox", false, 0, false},         {u"chrome ", false, 0, false},
+      {u"", false, 0, false},       {u"skydrive", false, 0, false},
+  };
+  for (const auto& row : rows) {
+    int id = 99;
+    bool reactivation = true;
+    EXPECT_EQ(GetOfferProductId(row.name, id, reactivation), row.known) << std::u16string(row.name).size();
+    EXPECT_EQ(id, row.id);
+    EXPECT_EQ(reactivation, row.reactivation);
+  }
+}
+
+class Zm5_AppOffersTest : public apptest::Zm5_AppTest {
+ protected:
+  Zm5_AppOffersTest() {
+    EXPECT_TRUE(app_->ConnectEngine());
+    suite::util::SetAdmin(false);
+  }
+  ~Zm5_AppOffersTest() override { suite::util::SetAdmin(false); }
+
+  void MakeUserChromeFolder() const {
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder), S_OK);
+    std::filesystem::path host;
+    ASSERT_EQ(machine::MapWindowsPath(std::u16string(folder) + u"\\Google\\Chrome", host), 0u);
+    std::filesystem::create_directories(host);
+  }
+  void SetToolExitCode(int32_t code) const {
+    ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/RunProcessExitCode", code), 0u);
+  }
+};
+
+TEST_F(Zm5_AppOffersTest, WithoutAManagerNoOfferIsShown) {
+  DWORD reason = 7;
+  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"chrome", reason));
+  EXPECT_EQ(reason, 7u);
+}
+
+TEST_F(Zm5_AppOffersTest, TheCheckRunsThroughTheEngineForAUserAndAnswersFromItsExitCode) {
+  app_->SetUpOfferManager(apptest::kProgramFolder);
+  const struct {
+    const char16_t* name;
+    int32_t exitCode;
+    bool shown;
+  } rows[] = {{u"chrome", 0, true}, {u"gtoolbar", 16, false}, {u"chrome-reactivate", 0, true}, {u"dropbox", 3, false}};
+  for (const auto& row : rows) {
+    SetToolExitCode(row.exitCode);
+    ClearJournal();
+    DWORD reason = 99;
+    EXPECT_EQ(app_->ShouldDisplayOfferForProduct(row.name, reason), row.shown);
+    EXPECT_EQ(reason, static_cast<DWORD>(row.exitCode));
+    EXPECT_TRUE(Contains(Journal(), "RunProcess(4, \"")) << Journal();
+  }
+  DWORD reason = 0;
+  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"Dropbox", reason));
+}
+
+TEST_F(Zm5_AppOffersTest, AUserWithTheBrowsersFolderGetsNoOfferAndTheToolDoesNotRun) {
+  app_->SetUpOfferManager(apptest::kProgramFolder);
+  EXPECT_TRUE(app_->ShouldShowChromeOffer()) << "no browser folder yet";
+  MakeUserChromeFolder();
+  ClearJournal();
+  EXPECT_FALSE(app_->ShouldShowChromeOffer());
+  EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
+}
+
+TEST_F(Zm5_AppOffersTest, AnAdministratorAsksTheToolAndReasonSixteenStillShowsTheOffer) {
+  app_->SetUpOfferManager(apptest::kProgramFolder);
+  suite::util::SetAdmin(true);
+  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 0), 0u);
+  EXPECT_FALSE(app_->ShouldShowChromeOffer()) << "recommendations off";
+  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 1), 0u);
+  EXPECT_FALSE(app_->ShouldShowChromeOffer()) << "without the offer tool the check cannot run";
+  std::filesystem::copy_file(ZM_OFFER_TOOL_STAND_IN, HostProgramFolder() / "kdwOfferTool.exe");
+  const struct {
+    const char* exitCode;
+    bool shown;
+  } rows[] = {{"0", true}, {"16", true}, {"5", false}};
+  for (const auto& row : rows) {
+    std::ofstream(HostProgramFolder() / "installer-stand-in.txt") << row.exitCode;
+    ClearJournal();
+    EXPECT_EQ(app_->ShouldShowChromeOffer(), row.shown) << row.exitCode;
+    EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << "run directly";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+// The handlers of the web and mail shields' secure-connection and signature notifications and of every
+// firewall notification. Dialogs run on the user-interface thread through the tray window while the calling
+// thread waits; their answers go back to the engine through the handler.
+
+#include <cstdint>
+#include <string>
+
+#include "crt/WinTypes.h"
+
+class AlertHost;
+struct ZfwProfileRecord;
+struct ZfwQuestionRecord;
+
+// What a handler answers when the user cancelled.
+inline constexpr int kUserCancelled = 1223;
+
+// Kinds outside 1..6 show nothing.
+int OnSslProtocolWarning(AlertHost& host, LPCWSTR text, int32_t kind);
+// The problems text of the certificate's problem flags, one line per problem.
+std::u16string SslProblemsText(AlertHost& host, DWORD problemFlags);
+int OnSslSecurityException(AlertHost& host, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD value5,
+                           DWORD problemFlags, DWORD value7, int32_t* accepted, int32_t* remember);
+// 21 before the tray window exists.
+int OnMailSignatureToaster(AlertHost& host, int32_t* shown);
+int OnShowMailSslSettings(AlertHost& host);
+int OnFirewallQuestion(AlertHost& host, ZfwQuestionRecord* question, int32_t value);
+int OnFirewallSettingsChanged(AlertHost& host);
+// 1223 when the dialog did not end with 1 or a public network was refused in a remote session; 21 before the tray
+// window exists.
+int OnNetworkDetected(AlertHost& host, ZfwProfileRecord* profile, int32_t value);
+int OnFirewallProfileChanged(AlertHost& host, const ZfwProfileRecord* profile);
+int OnFirewallStateChanged(AlertHost& host);
+int OnFirewallRuleApplied(AlertHost& host, DWORD word1, DWORD word2, DWORD word3, DWORD word4, int32_t kind);

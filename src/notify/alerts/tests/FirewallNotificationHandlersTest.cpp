@@ -1,0 +1,299 @@
+#include "notify/alerts/FirewallNotificationHandlers.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RecordingAlertHost.h"
+#include "engine/DataLibrary.h"
+#include "engine/DataLibraryExports.h"
+#include "engine/interfaces/AuthorizationAndProfileRecords.h"
+#include "engine/interfaces/IZemroFirewall.h"
+#include "htmlui/testing/SimulatedEngine.h"
+#include "machine/TemporaryPrefix.h"
+#include "notify/TrayRequestRecords.h"
+#include "notify/TrayWindowMessages.h"
+
+namespace {
+
+using alerttest::RecordingAlertHost;
+
+constexpr UINT kTrayShowDialog = 0x83F6;
+
+class FirewallNotificationHandlersTest : public ::testing::Test {
+ protected:
+  FirewallNotificationHandlersTest() {
+    if (library_.Load(u"C:\\Program Files\\ZEMRO Software\\Zemro\\kdwData.dll") == 0) {
+      library_.GetFirewall(&firewall_);
+    }
+  }
+  static std::filesystem::path ProgramFolder(const machine::TemporaryPrefix& prefix) {
+    return prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+  }
+  std::u16string Text(size_t index) const { return std::u16string(host_.toasters.at(index)->text.Str()); }
+  bool JournalHas(const std::string& line) const { return engine_.Journal().find(line) != std::string::npos; }
+  // The dialog requests sent, answering `result` for each.
+  void AnswerDialogs(LRESULT result, int32_t chosenMode = -1) {
+    host_.onSend = [this, result, chosenMode](UINT message, WPARAM, LPARAM record) -> LRESULT {
+      if (message == kTrayShowDialog) {
+        const auto* request = reinterpret_cast<const TrayDialogRequest*>(record);
+        dialogs_.push_back(*request);
+        if (chosenMode >= 0 && request->first != 0) {
+          reinterpret_cast<ZfwProfileRecord*>(request->first)->mode = chosenMode;
+        }
+      }
+      return result;
+    };
+  }
+
+  machine::TemporaryPrefix prefix_;
+  htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
+  engine::DataLibrary library_;
+  IZemroFirewall* firewall_ = nullptr;
+  RecordingAlertHost host_{&engine_.Core()};
+  std::vector<TrayDialogRequest> dialogs_;
+};
+
+TEST_F(FirewallNotificationHandlersTest, SslWarningsByKind) {
+  struct Case {
+    int32_t kind;
+    const char16_t* body;
+  };
+  host_.strings[61379] = u"Weak";
+  host_.strings[61382] = u"Old";
+  host_.strings[61385] = u"Protocol %s";
+  const Case cases[] = {{1, u"Weak <&>"},      {4, u"Old <&>"}, {5, u"Protocol SSL2"},
+                        {6, u"Protocol SSL3"}, {7, nullptr},    {0, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    host_.toasters.clear();
+    EXPECT_EQ(OnSslProtocolWarning(host_, u"<&>", c.kind), 0);
+    if (c.body == nullptr) {
+      EXPECT_TRUE(host_.toasters.empty());
+      continue;
+    }
+    ASSERT_EQ(host_.toasters.size(), 1u);
+    const std::u16string body(c.body);
+    EXPECT_EQ(Text(0), c.kind <= 4 ? body.substr(0, body.find(u' ')) + u" &lt;&amp;&gt;" : body);
+    EXPECT_EQ(host_.toasters[0]->messageType, 3);
+    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"");
+  }
+}
+
+TEST_F(FirewallNotificationHandlersTest, SslWarningTextIsEscaped) {
+  host_.strings[61380] = u"Broken";
+  EXPECT_EQ(OnSslProtocolWarning(host_, u"<script>", 2), 0);
+  ASSERT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(Text(0), u"Broken &lt;script&gt;");
+}
+
+TEST_F(FirewallNotificationHandlersTest, CertificateProblemsAreListedInTheirOrder) {
+  struct Case {
+    DWORD flags;
+    const char16_t* text;
+  };
+  const Case cases[] = {{0x100, u"S61246\n"},
+                        {0x1, u"S61246\n"},
+                        {0x101, u"S61246\n"},
+                        {0, u""},
+                        {0x80 | 0x2, u"S61247\nS61344\n"},
+                        {0xFF, u"S61246\nS61247\nS61248\nS61249\nS61250\nS61251\nS61315\nS61344\n"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SslProblemsText(host_, c.flags), c.text) << c.flags;
+  }
+}
+
+TEST_F(FirewallNotificationHandlersTest, TheCertificateQuestionIsAskedEvenWithoutProblemsAndGivesItsAnswers) {
+  struct Case {
+    int32_t answer;
+    int32_t remember;
+    int32_t accepted;
+    int32_t remembered;
+  };
+  const Case cases[] = {{1, 1, 1, 1}, {1, 0, 1, 0}, {0, 1, 0, 0}, {2, 1, 0, 0}};
+  for (const Case& c : cases) {
+    host_.sslQuestions.clear();
+    host_.sslAnswer = c.answer;
+    host_.sslRemember = c.remember;
+    int32_t accepted = 9;
+    int32_t remember = 9;
+    EXPECT_EQ(OnSslSecurityException(host_, 1, 2, 3, 4, 5, 0, 7, &accepted, &remember), 0);
+    ASSERT_EQ(host_.sslQuestions.size(), 1u);
+    EXPECT_EQ(host_.sslQuestions[0].problems, u"");
+    EXPECT_EQ(host_.sslQuestions[0].value2, 2u);
+    EXPECT_EQ(host_.sslQuestions[0].value7, 7u);
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(remember, c.remembered);
+  }
+}
+
+TEST_F(FirewallNotificationHandlersTest, TheMailSignatureToasterSetsItsOutput) {
+  host_.pool[u"mail_signature_toaster"] = u"<p>signed %s</p>";
+  int32_t shown = 0;
+  host_.trayReady = false;
+  EXPECT_EQ(OnMailSignatureToaster(host_, &shown), 21);
+  EXPECT_EQ(shown, 0);
+  host_.trayReady = true;
+  EXPECT_EQ(OnMailSignatureToaster(host_, &shown), 0);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(Text(0), u"<p>signed %s</p>");
+  EXPECT_EQ(host_.toasters[0]->messageType, 0);
+}
+
+TEST_F(FirewallNotificationHandlersTest, TheMailSslQuestionOpensTheSettingsOnlyOnOk) {
+  for (const LRESULT answer : {LRESULT{1}, LRESULT{2}}) {
+    host_.messageBoxes.clear();
+    host_.sent.clear();
+    host_.messageBoxAnswer = answer;
+    std::u16string command;
+    host_.onSend = [&](UINT message, WPARAM, LPARAM text) -> LRESULT {
+      if (message == WM_ZM_RUN_COMMAND_TEXT) {
+        command = reinterpret_cast<LPCWSTR>(text);
+      }
+      return 0;
+    };
+    EXPECT_EQ(OnShowMailSslSettings(host_), 0);
+    ASSERT_EQ(host_.messageBoxes.size(), 1u);
+    EXPECT_EQ(host_.messageBoxes[0].text, u"S61331");
+    EXPECT_EQ(host_.messageBoxes[0].type, 1u);
+    EXPECT_EQ(host_.messageBoxes[0].countDownButton, 6u);
+    EXPECT_EQ(host_.messageBoxes[0].countDown, 0);
+    EXPECT_EQ(command, answer == 1 ? u"frame:settings:IDR_HTM_DIALOG_SETTINGS_SH_MAIL:settings_sh_mail_ssl" : u"");
+  }
+}
+
+TEST_F(FirewallNotificationHandlersTest, ANewNetwork) {
+  ASSERT_NE(firewall_, nullptr);
+  struct Case {
+    const char* name;
+    LRESULT dialogResult;
+    int32_t mode;
+    bool remoteAgrees;
+    bool withFirewall;
+    int answer;
+    bool modeSet;
+    bool broadcast;
+  };
+  const Case cases[] = {
+      {"closed without 1", 2, 2, true, true, 1223, false, false},
+      {"private", 1, 2, true, true, 0, true, true},
+      {"public refused remotely", 1, 3, false, true, 1223, false, false},
+      {"public agreed", 1, 3, true, true, 0, true, true},
+      {"no firewall", 1, 1, true, false, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.clear();
+    host_.broadcasts.clear();
+    host_.firewall = c.withFirewall ? firewall_ : nullptr;
+    host_.remoteSessionAgrees = c.remoteAgrees;
+    AnswerDialogs(c.dialogResult, c.mode);
+    engine_.ClearJournal();
+    ZfwProfileRecord profile;
+    EXPECT_EQ(OnNetworkDetected(host_, &profile, 17), c.answer);
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0].kind, kTrayDialogNetworkDetected);
+    EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_NETWORK_DETECTED");
+    EXPECT_EQ(dialogs_[0].modal, 1);
+    EXPECT_EQ(dialogs_[0].second, 17);
+    EXPECT_EQ(JournalHas("SetMode("), c.modeSet) << engine_.Journal();
+    EXPECT_EQ(host_.broadcasts, c.broadcast ? std::vector<WPARAM>{8} : std::vector<WPARAM>{});
+  }
+  host_.trayReady = false;
+  ZfwProfileRecord profile;
+  EXPECT_EQ(OnNetworkDetected(host_, &profile, 0), 21);
+}
+
+TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscapedProfile) {
+  struct Case {
+    int32_t mode;
+    const char16_t* body;
+  };
+  host_.pool[u"fw_profile_change"] = u"%s|%s";
+  host_.strings[825] = u"private";
+  host_.strings[826] = u"public";
+  const Case cases[] = {{0, nullptr},
+                        {1, u"private|&lt;i&gt;Cafe&lt;/i&gt;"},
+                        {2, u"private|&lt;i&gt;Cafe&lt;/i&gt;"},
+                        {3, u"public|&lt;i&gt;Cafe&lt;/i&gt;"},
+                        {4, u"|&lt;i&gt;Cafe&lt;/i&gt;"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    host_.toasters.clear();
+    host_.broadcasts.clear();
+    ZfwProfileRecord profile;
+    std::u16string(u"<i>Cafe</i>").copy(profile.name, 11);
+    profile.mode = c.mode;
+    EXPECT_EQ(OnFirewallProfileChanged(host_, &profile), 0);
+    if (c.body == nullptr) {
+      EXPECT_TRUE(host_.toasters.empty());
+      EXPECT_TRUE(host_.broadcasts.empty());
+      continue;
+    }
+    ASSERT_EQ(host_.toasters.size(), 1u);
+    EXPECT_EQ(Text(0), c.body);
+    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"S400");
+    EXPECT_EQ(host_.broadcasts, std::vector<WPARAM>{8});
+  }
+}
+
+TEST_F(FirewallNotificationHandlersTest, SettingsAndStateChangesAreBroadcast) {
+  EXPECT_EQ(OnFirewallSettingsChanged(host_), 0);
+  EXPECT_EQ(OnFirewallStateChanged(host_), 0);
+  EXPECT_EQ(host_.broadcasts, (std::vector<WPARAM>{8, 9}));
+}
+
+TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRecord) {
+  AnswerDialogs(1);
+  int record = 0;
+  EXPECT_EQ(OnFirewallQuestion(host_, reinterpret_cast<ZfwQuestionRecord*>(&record), 4), 0);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].kind, kTrayDialogFirewallQuestion);
+  EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_ALERT_FIREWALL");
+  EXPECT_EQ(dialogs_[0].first, reinterpret_cast<INT_PTR>(&record));
+  EXPECT_EQ(dialogs_[0].second, 4);
+}
+
+TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGuid) {
+  ASSERT_NE(firewall_, nullptr);
+  host_.firewall = firewall_;
+  host_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
+  ASSERT_EQ(firewall_->SetPropertyString(u"zemrocfg://Firewall/Applications/{04030201-0605-0807-090a-0b0c0d0e0f10}",
+                                         u"C:\\Apps\\<Chat>.exe", 0),
+            0u);
+  struct Case {
+    DWORD word1;
+    int32_t kind;
+    const char16_t* body;
+  };
+  const Case cases[] = {
+      {0x04030201, 1,
+       u"S443|C:\\Apps\\&lt;Chat&gt;.exe|&lt;Chat&gt;.exe|C:\\Apps\\&lt;Chat&gt;.exe|"
+       u"{04030201-0605-0807-090a-0b0c0d0e0f10}"},
+      {0x04030299, 2, u"S444||{04030299-0605-0807-090a-0b0c0d0e0f10}||{04030299-0605-0807-090a-0b0c0d0e0f10}"},
+      {0x04030201, 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    host_.toasters.clear();
+    engine_.ClearJournal();
+    EXPECT_EQ(OnFirewallRuleApplied(host_, c.word1, 0x08070605, 0x0c0b0a09, 0x100f0e0d, c.kind), 0);
+    if (c.body == nullptr) {
+      EXPECT_TRUE(host_.toasters.empty());
+      continue;
+    }
+    ASSERT_EQ(host_.toasters.size(), 1u);
+    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"S445");
+    EXPECT_EQ(Text(0), c.body);
+    EXPECT_EQ(JournalHas("Firewall::ReleaseApplication"), c.kind == 1) << "an opened application is given back";
+  }
+  host_.firewall = nullptr;
+  host_.toasters.clear();
+  EXPECT_EQ(OnFirewallRuleApplied(host_, 1, 2, 3, 4, 1), 0);
+  EXPECT_TRUE(host_.toasters.empty()) << "no toaster without the firewall";
+}
+
+}  // namespace

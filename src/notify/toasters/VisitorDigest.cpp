@@ -1,0 +1,20 @@
+#include "notify/toasters/VisitorDigest.h"
+
+#include "engine/ProductEnvironment.h"
+#include "htmlui/ZmAppContext.h"
+
+int MakeVisitorDigest(ZmAppContext* app, const std::u16string& account, std::u16string& digest) {
+  digest.clear();
+  if (account.empty()) {
+    return 0;
+  }
+  std::u16string text = account;
+  ProductEnvironment environment;
+  if (environment.Load()) {
+    text += environment.midex;
+  }
+  if (app != nullptr) {
+    digest = app->MakeMachineDigestText(text);
+  }
+  return digest.empty() ? kNoVisitorDigest : 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The page of one shield, named by its element's "zm_provider": its state in "PROVIDER_STATUS" for the style
+// sheet, its start and stop buttons with the stop menu, its settings and its report. The shield is taken from the
+// element at every refresh and command, so pages of two shields never act on each other's.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "behaviors/ZmBehav.h"
+
+class ZmAppContext;
+
+class ZmBehav_PageProvider : public ZmBehav {
+ public:
+  ZmBehav_PageProvider();
+
+  void attached(HELEMENT element) override;
+  void detached(HELEMENT element) override;
+  bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
+  void OnChannelNotify(HELEMENT element, int code) override;
+
+ private:
+  void Refresh(HELEMENT element);
+  static void ShowState(HELEMENT element, DWORD state);
+  static void ShowFirewallDetails(HELEMENT element, ZmAppContext& context);
+  static void ShowReport(HELEMENT element, ZmAppContext& context, const std::u16string& name);
+  static void Start(ZmAppContext* context, const std::u16string& name);
+  static void OpenStopMenu(HELEMENT element, ZmAppContext* context, const std::u16string& name);
+  static void OpenSettings(ZmAppContext* context, const std::u16string& name, HELEMENT target);
+  static void OpenReport(ZmAppContext* context, const std::u16string& name);
+
+  // Whether the engine had the element's shield when the page last looked.
+  std::map<HELEMENT, bool> hasProvider_;
+};

@@ -1,0 +1,26 @@
+#include "pages/statistics/StatisticsErrorText.h"
+
+#include <string>
+
+#include "htmlui/ZmAppContext.h"
+#include "htmlui/elements/SuiteErrorText.h"
+#include "pages/LoadResString.h"
+
+namespace {
+
+constexpr UINT kStatisticsErrorString = 186;
+
+}  // namespace
+
+void ShowStatisticsError(htmlayout::dom::element target, DWORD error) {
+  if (!target.is_valid()) {
+    return;
+  }
+  std::u16string text;
+  LoadResString(text, kStatisticsErrorString);
+  if (ZmAppContext* context = GetZmAppContext()) {
+    text += GetErrorText(context->Util(), error);
+  }
+  target.set_text(text.c_str(), text.size());
+  target.update();
+}

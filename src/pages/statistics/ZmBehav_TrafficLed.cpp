@@ -1,0 +1,95 @@
+#include "pages/statistics/ZmBehav_TrafficLed.h"
+
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/IZemroLog.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/ZmAppContext.h"
+#include "htmlui/windows/HtmlWindowEvents.h"
+#include "pages/statistics/ProviderActivityView.h"
+#include "pages/statistics/ShieldStatisticsCalls.h"
+#include "pages/statistics/StatisticsChangeWatcher.h"
+#include "pages/statistics/StatisticsErrorText.h"
+
+namespace {
+
+constexpr UINT kLedSubscription = 0x107;
+constexpr char kFirewallLed[] = "status_fw_ico";
+
+IZemroLog* Log() {
+  ZmAppContext* context = GetZmAppContext();
+  return context != nullptr ? context->Log() : nullptr;
+}
+
+bool AnyTraffic(const FirewallStatisticsSample& sample) {
+  for (const uint64_t value : sample.values) {
+    if (value != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ZmBehav_TrafficLed::ZmBehav_TrafficLed() : ZmBehav_TwinkleLed("ZmBehav_TrafficLed", kLedSubscription) {}
+
+void ZmBehav_TrafficLed::attached(HELEMENT element) {
+  SubscribeToNotification(kStatisticsGroup, element);
+  Provider& provider = providers_[element];
+  const char16_t* name = htmlayout::dom::element(element).get_attribute("zm_provider");
+  provider.name = name != nullptr ? name : u"";
+  ZmAppContext* context = GetZmAppContext();
+  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  if (provider.name != kFirewallProvider && core != nullptr) {
+    provider.shield = core->GetProvider(provider.name.c_str());
+  }
+  StatisticsChangeWatcher::Acquire(Log(), context != nullptr ? context->MainWindowHandle() : nullptr);
+}
+
+void ZmBehav_TrafficLed::detached(HELEMENT element) {
+  if (providers_.erase(element) != 0) {
+    StatisticsChangeWatcher::Release();
+  }
+  ZmBehav_TwinkleLed::detached(element);
+}
+
+BOOL ZmBehav_TrafficLed::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
+  if (event.cmd == kGroupNotificationEvent && event.reason == kStatisticsGroup) {
+    OnChannelNotify(event.heTarget, kStatisticsGroup);
+    return TRUE;
+  }
+  return ZmBehav_TwinkleLed::handle_event(element, event);
+}
+
+void ZmBehav_TrafficLed::OnChannelNotify(HELEMENT element, int code) {
+  if (code != kStatisticsGroup) {
+    return;
+  }
+  const DWORD result = Log() == nullptr ? kNoLogError : UpdateStatistics(element);
+  if (result != 0) {
+    ShowStatisticsError(htmlayout::dom::element(element).parent(), result);
+  }
+}
+
+DWORD ZmBehav_TrafficLed::UpdateStatistics(HELEMENT element) {
+  IZemroLog* log = Log();
+  const auto provider = providers_.find(element);
+  if (log == nullptr || provider == providers_.end()) {
+    return 0;
+  }
+  if (provider->second.name == kFirewallProvider) {
+    FirewallStatisticsSample sample{};
+    const DWORD result = log->GetFirewallStatistics(&sample, 1);
+    if (result == 0 && AnyTraffic(sample)) {
+      Blink(element, kFirewallLed);
+    }
+    return result;
+  }
+  DWORD result = 0;
+  if (const ShieldStatisticsCall call = ShieldStatisticsCallOf(provider->second.name)) {
+    ShieldStatisticsSample sample{};
+    result = (log->*call)(&sample, 1);
+  }
+  ShowProviderActivity(htmlayout::dom::element(element).root(), provider->second.shield);
+  return result;
+}

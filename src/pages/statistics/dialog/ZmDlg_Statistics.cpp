@@ -1,0 +1,9 @@
+#include "pages/statistics/dialog/ZmDlg_Statistics.h"
+
+#include "hlengine/DomElement.h"
+#include "pages/statistics/StatisticsDialogWidth.h"
+
+LRESULT ZmDlg_Statistics::OnDocumentComplete(UINT uid) {
+  WidenForDesktopWorkArea(GetRootElement().find_first("body"));
+  return ZmDlg_Chromium::OnDocumentComplete(uid);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Small version and update facts in the elements that name one in "version_type": versions, dates, detections,
+// restart hints, the latest update attempt, the edition, streaming updates and the account's e-mail. Written
+// when the element attaches, on the broadcast of installed components (group 2) and on event 519. Stateless:
+// one instance serves every element.
+
+#include <string>
+
+#include "behaviors/ZmBehav.h"
+
+class IZemroCore;
+
+class ZmBehav_Version : public ZmBehav {
+ public:
+  // The behaviour event that asks an element to show its fact anew.
+  static constexpr UINT kRefreshEvent = 519;
+
+  ZmBehav_Version();
+
+  void attached(HELEMENT element) override;
+  BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
+  void OnChannelNotify(HELEMENT element, int group) override;
+
+  virtual int Refresh(HELEMENT element);
+};
+
+// The text of one "version_type" (empty for an unknown one); the engine's core may be null.
+std::u16string VersionFactText(std::u16string_view type, IZemroCore* core);

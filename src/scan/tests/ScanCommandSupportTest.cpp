@@ -1,0 +1,134 @@
+// What the scan commands use of the scans: whether any scan runs, paths as scan areas and the smart scan's shared
+// state, over the simulated engine and the manual clock.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/runtime/Zm5_EngineInterfaces.h"
+#include "app/tests/SimulatedEngineTest.h"
+#include "crt/Clock.h"
+#include "scan/EngineTransformString.h"
+#include "scan/IsAnyScanRunning.h"
+#include "scan/ScanTasks.h"
+#include "scan/SmartScanSharedState.h"
+#include "suite/settings/Settings.h"
+
+namespace {
+
+constexpr const char16_t* kFolderTask = u"{C6156735-F7A2-4387-94A7-0479004A7310}";
+constexpr const char16_t* kOtherTask = u"{00000000-0000-4000-8000-000000000001}";
+
+class ScanCommandSupportTest : public apptest::SimulatedEngineTest {
+ protected:
+  void SetUp() override {
+    Install(ZM_DATA_LIBRARY);
+    ASSERT_TRUE(engine_.LoadEngineInterfaces(apptest::kProgramFolder, &sink_, &firewallSink_));
+    ASSERT_EQ(
+        kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
+                                   (std::u16string(kQuickScanTaskId) + u";" + kFolderTask + u";" + kOtherTask).c_str()),
+        0u);
+  }
+
+  IZemroCore& core() { return *engine_.core(); }
+  IZemroLog& log() { return *engine_.log(); }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  Zm5_EngineInterfaces engine_;
+};
+
+TEST_F(ScanCommandSupportTest, AnyScanRunsWhileSomeTasksRunIsActive) {
+  EXPECT_FALSE(IsAnyScanRunning(core(), log()));
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  EXPECT_TRUE(IsAnyScanRunning(core(), log())) << "the last task listed counts too";
+  ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
+  EXPECT_FALSE(IsAnyScanRunning(core(), log())) << "a canceled run is over";
+  ASSERT_EQ(core().StartTask(kQuickScanTaskId, 0), 0u);
+  EXPECT_TRUE(IsAnyScanRunning(core(), log()));
+  EXPECT_NE(Journal().find("FindTaskClose("), std::string::npos) << "the enumeration is ended";
+}
+
+TEST_F(ScanCommandSupportTest, AFailedTaskEnumerationReadsAsNoScan) {
+  ASSERT_EQ(core().StartTask(kFolderTask, 0), 0u);
+  InjectFailure("FindFirstTask", 5);
+  EXPECT_FALSE(IsAnyScanRunning(core(), log()));
+}
+
+TEST_F(ScanCommandSupportTest, PathsBecomeTheEnginesAreasAndAFailedConversionKeepsThem) {
+  std::u16string text = u"c:/Data;d:\\Music";
+  EXPECT_TRUE(EngineTransformString(core(), text));
+  EXPECT_EQ(text, u"C:\\Data;D:\\Music");
+  EXPECT_NE(Journal().find("ConvertScanAreas((null), 1) -> 0"), std::string::npos) << "the engine's text is released";
+  InjectFailure("ConvertScanAreas", 5);
+  text = u"c:/Other";
+  EXPECT_FALSE(EngineTransformString(core(), text));
+  EXPECT_EQ(text, u"c:/Other");
+}
+
+class SmartScanSharedStateTest : public ::testing::Test {
+ protected:
+  ~SmartScanSharedStateTest() override { SharedSmartScanState().reset(); }
+
+  static constexpr uint64_t kSecond = 10'000'000;
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  machine::TemporaryPrefix prefix_;
+};
+
+TEST_F(SmartScanSharedStateTest, AResultGoesStaleWithItsAgeItsEndOrAStop) {
+  struct Case {
+    const char* what;
+    int32_t ttl;  // 0: unset
+    uint64_t ageSeconds;
+    int32_t state;
+    int32_t stopFlag;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"fresh", 0, 3600, 1, 0, false},
+      {"older than the default hour", 0, 3601, 1, 0, true},
+      {"within a set lifetime", 60, 60, 1, 0, false},
+      {"past a set lifetime", 60, 61, 1, 0, true},
+      {"finished", 0, 0, 4, 0, true},
+      {"stopped", 0, 0, 2, 1, true},
+      {"state 2 not stopped", 0, 0, 2, 0, false},
+      {"a stop outside state 2", 0, 0, 1, 1, false},
+      {"a negative lifetime", -5, 0, 1, 0, false},
+      {"a negative lifetime and any age", -5, 1, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    if (c.ttl != 0) {
+      ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"SmartScansStateTTL", c.ttl), 0u);
+    }
+    SmartScanSharedState state;
+    state.resultTime = clock_.SystemFileTime();
+    state.state = c.state;
+    state.stopFlag = c.stopFlag;
+    clock_.Advance(c.ageSeconds * 1000);
+    EXPECT_EQ(state.IsStale(), c.stale) << c.what;
+    if (c.ttl != 0) {
+      ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"SmartScansStateTTL", 3600), 0u);
+    }
+  }
+}
+
+TEST_F(SmartScanSharedStateTest, AResultFromTheFutureIsStale) {
+  SmartScanSharedState state;
+  state.state = 1;
+  state.resultTime = clock_.SystemFileTime() + kSecond;
+  EXPECT_TRUE(state.IsStale());
+}
+
+TEST_F(SmartScanSharedStateTest, TheProcessKeepsOneStateThatCanBeDropped) {
+  EXPECT_EQ(SharedSmartScanState(), nullptr);
+  SharedSmartScanState() = std::make_shared<SmartScanSharedState>();
+  SharedSmartScanState()->cleanupFlag = 1;
+  EXPECT_EQ(SharedSmartScanState()->cleanupFlag, 1);
+  SharedSmartScanState().reset();
+  EXPECT_EQ(SharedSmartScanState(), nullptr);
+}
+
+}  // namespace

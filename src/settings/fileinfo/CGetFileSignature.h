@@ -1,0 +1,34 @@
+#pragma once
+
+// The digital-signature lookup of a file, answered with notification code 5.
+
+#include "crt/WinTypes.h"
+#include "settings/fileinfo/CManageInfoRequest.h"
+
+inline constexpr DWORD kFileSignatureTextSize = 10000;
+inline constexpr DWORD kFileSignatureNotification = 5;
+
+// What the suite's utility object says of a file's signature.
+struct FileSignatureDetails {
+  // 0: the file carries a valid signature.
+  DWORD status = 0;
+  char16_t signer[kFileSignatureTextSize] = {};
+  char16_t description[kFileSignatureTextSize] = {};
+  char16_t third[kFileSignatureTextSize] = {};
+};
+
+class CGetFileSignature : public CManageInfoRequest {
+ public:
+  bool Start(const CString& path, HWND replyWindow);
+  // The latest delivered result.
+  void GetResult(FileSignatureDetails& details);
+
+  // Asks the suite's utility object about the argument and completes with its FileSignatureDetails.
+  static DWORD SignatureWorker(LPVOID request);
+
+ protected:
+  void StoreResult(const void* result) override;
+
+ private:
+  FileSignatureDetails result_;
+};

@@ -1,0 +1,28 @@
+#include "settings/fileinfo/CGetFileVersion.h"
+
+#include "htmlui/CriticalSectionLock.h"
+#include "win32/MessageQueue.h"
+
+bool CGetFileVersion::GetResult(CFileVersionInfo& info) {
+  CriticalSectionLock hold(Lock());
+  info = info_;
+  return success_;
+}
+
+void CGetFileVersion::StoreResult(const void* result) {
+  const auto* info = static_cast<const CFileVersionInfo*>(result);
+  CriticalSectionLock hold(Lock());
+  if (info != nullptr) {
+    info_ = *info;
+  }
+  success_ = info != nullptr;
+}
+
+DWORD CGetFileVersion::VersionWorker(LPVOID parameter) {
+  auto* request = static_cast<CGetFileVersion*>(parameter);
+  const CString path = request->Argument();
+  CFileVersionInfo info;
+  const bool read = info.Create(path);
+  request->Complete(GetCurrentThreadId(), read ? &info : nullptr);
+  return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The version-resource lookup of a file. Its owner, the firewall's connection details, starts VersionWorker; it
+// keeps the signature lookup beside this one as a request of its own, since a request deletes itself when
+// released and so cannot live inside another.
+
+#include "crt/WinTypes.h"
+#include "settings/fileinfo/CFileVersionInfo.h"
+#include "settings/fileinfo/CManageInfoRequest.h"
+
+class CGetFileVersion : public CManageInfoRequest {
+ public:
+  // True with the latest delivered version information; false while there is none.
+  bool GetResult(CFileVersionInfo& info);
+
+  // Reads the argument's version resource and completes with the CFileVersionInfo, or null when it has none.
+  static DWORD VersionWorker(LPVOID request);
+
+ protected:
+  void StoreResult(const void* result) override;
+
+ private:
+  CFileVersionInfo info_;
+  bool success_ = false;
+};

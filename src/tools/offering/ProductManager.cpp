@@ -1,0 +1,34 @@
+#include "tools/offering/ProductManager.h"
+
+#include "fs/Directories.h"
+#include "fs/Files.h"
+
+namespace kdw::offering {
+
+bool ProductManager::SetToolFolder(const std::u16string& folder) {
+  toolFolder_ = folder;
+  const DWORD attributes = GetFileAttributesW(ToolPath().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::u16string ProductManager::ToolPath() const { return toolFolder_ + u"\\" + kOfferToolName; }
+
+std::shared_ptr<Product> ProductManager::GetProduct(int id) {
+  if (id != kBrowserProduct && id != kToolbarProduct && id != kCloudStorageProduct) {
+    return nullptr;
+  }
+  std::shared_ptr<Product>& product = products_[id];
+  if (product == nullptr) {
+    product = std::make_shared<Product>(id, ToolPath());
+  }
+  return product;
+}
+
+std::shared_ptr<Product> ProductManager::FindProduct(int id) const {
+  const auto found = products_.find(id);
+  return found != products_.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<ProductManager> CreateProductManager() { return std::make_shared<ProductManager>(); }
+
+}  // namespace kdw::offering

@@ -1,0 +1,33 @@
+#include "tools/shredder/ZmBehav_Shredder.h"
+
+#include "htmlui/ZmAppContext.h"
+
+ZmBehav_Shredder::ZmBehav_Shredder() : ZmBehav(kShredderBehavior, 0) {}
+
+void ZmBehav_Shredder::OnShredProgress(int32_t kind, int32_t value, LPCWSTR path) {
+  {
+    std::lock_guard guard(mutex_);
+    switch (kind) {
+      case kStatusText:
+        state_.statusText = path != nullptr ? path : u"";
+        state_.ended = false;
+        break;
+      case kPercent:
+        state_.percent = value;
+        break;
+      case kEnded:
+        state_.ended = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (ZmAppContext* context = GetZmAppContext()) {
+    context->BroadcastNotification(kShredderProgressEvent, 0);
+  }
+}
+
+ZmBehav_Shredder::State ZmBehav_Shredder::Progress() const {
+  std::lock_guard guard(mutex_);
+  return state_;
+}
