@@ -30,8 +30,9 @@ DWORD SimulatedCore::GetCloudConnectionState(BYTE* record, DWORD size) {
 
 DWORD SimulatedCore::ReportFeatureUsage(DWORD feature, const char* text, DWORD length) {
   const std::string given = text == nullptr ? "(null)" : std::string(text, length);
-  return engine_.Call("ReportFeatureUsage", std::to_string(feature) + ", " + given + ", " + std::to_string(length),
-                      [&]() -> DWORD { return text == nullptr ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS; });
+  return engine_.Call(
+      "ReportFeatureUsage", std::to_string(feature) + ", " + given + ", " + std::to_string(length),
+      [&]() -> DWORD { return text == nullptr && length != 0 ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS; });
 }
 
 }  // namespace enginesim

@@ -378,6 +378,17 @@ TEST_F(DataLibraryTest, ActionsOfTheApplicationCommandsAreJournalled) {
             "FixSystemTime() -> 0\nStartSkipfastScan() -> 0\nCreateSkipfastHdd() -> 0\n");
 }
 
+// Most callers report a use without a text; only a length without its text is refused.
+TEST_F(DataLibraryTest, AFeatureUseIsReportedWithOrWithoutItsText) {
+  IZemroCore* core = LoadCore();
+  EXPECT_EQ(core->ReportFeatureUsage(13, nullptr, 0), 0u);
+  EXPECT_EQ(core->ReportFeatureUsage(1, "type:1", 6), 0u);
+  EXPECT_EQ(core->ReportFeatureUsage(2, nullptr, 6), 87u);
+  EXPECT_EQ(control_.Journal(),
+            "ReportFeatureUsage(13, (null), 0) -> 0\nReportFeatureUsage(1, type:1, 6) -> 0\n"
+            "ReportFeatureUsage(2, (null), 6) -> 87\n");
+}
+
 TEST_F(DataLibraryTest, TheSoundPackAndTheSandboxSizeComeFromTheStore) {
   IZemroCore* core = LoadCore();
   EXPECT_FALSE(core->IsSoundInstalled());
