@@ -39,12 +39,8 @@ class SimulatedEngineTest : public ::testing::Test {
   }
 
   std::string Journal() const {
-    const auto journal =
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport));
-    std::string text(journal(nullptr, 0), '\0');
-    journal(text.data(), static_cast<uint32_t>(text.size()));
-    text.pop_back();
-    return text;
+    return enginesim::ReadJournal(
+        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
   }
   void InjectFailure(const char* operation, uint32_t status) const {
     reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(

@@ -42,12 +42,8 @@ class EngineControl {
   EngineControl& operator=(const EngineControl&) = delete;
 
   std::string Journal() const {
-    const auto journal =
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(module_, enginesim::kJournalExport));
-    std::string text(journal(nullptr, 0), '\0');
-    journal(text.data(), static_cast<uint32_t>(text.size()));
-    text.pop_back();
-    return text;
+    return enginesim::ReadJournal(
+        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(module_, enginesim::kJournalExport)));
   }
   void ClearJournal() const {
     reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(module_, enginesim::kClearJournalExport))();
@@ -95,6 +91,22 @@ class DataLibraryTest : public ::testing::Test {
   EngineControl control_;
   DataLibrary library_;
 };
+
+// A journal that gains a line between the first size question and its copy, as one written by the program's
+// engine threads does.
+int growingJournalCalls = 0;
+uint32_t GrowingJournal(char* buffer, uint32_t size) {
+  const std::string text = ++growingJournalCalls == 1 ? "A() -> 0\n" : "A() -> 0\nB() -> 0\n";
+  if (buffer != nullptr && size > text.size()) {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+  }
+  return static_cast<uint32_t>(text.size() + 1);
+}
+
+TEST(ReadJournalTest, AJournalThatGrewWhileBeingReadIsReadAgain) {
+  growingJournalCalls = 0;
+  EXPECT_EQ(enginesim::ReadJournal(&GrowingJournal), "A() -> 0\nB() -> 0\n");
+}
 
 TEST_F(DataLibraryTest, LoadedLibraryAnswersTheThreeInterfaces) {
   ASSERT_EQ(library_.Load(path_), 0u);

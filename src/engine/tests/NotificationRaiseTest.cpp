@@ -153,12 +153,8 @@ class NotificationRaiseTest : public ::testing::Test {
     return raise(slot, arguments);
   }
   std::string Journal() const {
-    const auto journal =
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(Module(), enginesim::kJournalExport));
-    std::string text(journal(nullptr, 0), '\0');
-    journal(text.data(), static_cast<uint32_t>(text.size()));
-    text.pop_back();
-    return text;
+    return enginesim::ReadJournal(
+        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(Module(), enginesim::kJournalExport)));
   }
   HMODULE Module() const { return control_; }
 

@@ -30,12 +30,8 @@ SimulatedEngine::~SimulatedEngine() {
 }
 
 std::string SimulatedEngine::Journal() const {
-  const auto journal =
-      reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport));
-  std::string text(journal(nullptr, 0), '\0');
-  journal(text.data(), static_cast<uint32_t>(text.size()));
-  text.pop_back();
-  return text;
+  return enginesim::ReadJournal(
+      reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
 }
 
 void SimulatedEngine::ClearJournal() const {

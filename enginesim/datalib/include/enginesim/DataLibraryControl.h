@@ -6,6 +6,7 @@
 // simulated engine.
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 
@@ -52,6 +53,20 @@ using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file
 using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
 using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
+
+// The journal's text through its export. Engine threads of the program under test may add lines between
+// asking for the size and copying, which copies nothing; so it asks again until the text fits.
+inline std::string ReadJournal(JournalFunction journal) {
+  std::string text;
+  for (;;) {
+    text.assign(journal(nullptr, 0), '\0');
+    const uint32_t needed = journal(text.data(), static_cast<uint32_t>(text.size()));
+    if (needed <= text.size()) {
+      text.resize(needed - 1);
+      return text;
+    }
+  }
+}
 
 inline constexpr const char* kJournalExport = "enginesim_Journal";
 inline constexpr const char* kClearJournalExport = "enginesim_ClearJournal";
