@@ -78,6 +78,9 @@ class ZmAppContext {
   // opens nothing and follows nothing.
   virtual bool AutoOpensScanResults() { return false; }
   virtual void RefreshRunningScanTracker() {}
+  // The application's icon for a window of its own, by WM_SETICON's size (ICON_BIG or ICON_SMALL); none in an
+  // application without icons.
+  virtual HICON ApplicationIcon(WPARAM /*size*/) const { return nullptr; }
 };
 
 // The process's application as its subsystems see it; null before it is made.

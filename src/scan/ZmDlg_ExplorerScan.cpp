@@ -20,6 +20,7 @@
 #include "scan/ZmDlg_ScanResults.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
+#include "win32/Messages.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
@@ -87,6 +88,11 @@ LRESULT ZmDlg_ExplorerScan::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 BOOL ZmDlg_ExplorerScan::OnInitDialog() {
   ZmHtm_Dialog::OnInitDialog();
+  if (const ZmAppContext* context = GetZmAppContext()) {
+    for (const WPARAM size : {ICON_BIG, ICON_SMALL}) {
+      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(context->ApplicationIcon(size)));
+    }
+  }
   SetWindowTextW(GetSafeHwnd(), htmlui::LanguageString(kTitleText).c_str());
   return TRUE;
 }

@@ -47,6 +47,24 @@ Rgb PictureInk::At(int x, int y) const {
           static_cast<int>(pixel & 0xFF)};
 }
 
+std::optional<uint32_t> PictureInk::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    return std::nullopt;
+  }
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] & 0xFFFFFF;
+}
+
+size_t PictureInk::DifferingPixels(const PictureInk& other, const PictureBox& box) const {
+  size_t differing = 0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      const std::optional<uint32_t> mine = PixelAt(x, y);
+      differing += !mine || *mine != other.PixelAt(x, y) ? 1 : 0;
+    }
+  }
+  return differing;
+}
+
 std::optional<PictureBox> PictureInk::ColourBox(uint32_t colour) const {
   std::optional<PictureBox> box;
   for (int y = 0; y < height_; ++y) {

@@ -3,6 +3,7 @@
 // What a picture the driver wrote shows, as far as an end-to-end test can tell without reading text: where a
 // solid colour is and how many lines of text in one kind of ink lie in a part of it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,9 +43,12 @@ class PictureInk {
   std::optional<PictureBox> ColourBox(uint32_t colour) const;
   // The runs of rows in `box` that hold at least one pixel `ink` accepts, top to bottom.
   std::vector<InkBand> Bands(const PictureBox& box, const std::function<bool(const Rgb&)>& ink) const;
+  // How many pixels of `box` differ from `other`'s; a pixel outside either picture counts as differing.
+  size_t DifferingPixels(const PictureInk& other, const PictureBox& box) const;
 
  private:
   Rgb At(int x, int y) const;
+  std::optional<uint32_t> PixelAt(int x, int y) const;
 
   int width_ = 0;
   int height_ = 0;

@@ -1,6 +1,8 @@
 #include "uidriver/UiDriver.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,12 +14,15 @@
 #include "EngineJournal.h"
 #include "EngineStep.h"
 #include "PageCommand.h"
+#include "StatisticsSampleStep.h"
 #include "TickWindow.h"
 #include "ToasterReport.h"
 #include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "crt/Utf.h"
+#include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "enginesim/DataLibraryControl.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
@@ -25,6 +30,7 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWinThread.h"
+#include "modules/Modules.h"
 #include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "notify/TrayWindowMessages.h"
@@ -213,6 +219,11 @@ void UiDriver::Tick() {
         stage_ = Stage::kWaitingForCommand;
       }
       return;
+    case Stage::kWaitingForSampleRead:
+      if (SampleRead()) {
+        CompleteCommand(false);
+      }
+      return;
     case Stage::kSettling: {
       const ZmToasterManager* toasters = program_.toasters();
       if (toasters == nullptr || !ToastersMoving(*toasters)) {
@@ -279,6 +290,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunTrayStep(step);
   } else if (IsEngineStep(step)) {
     RunEngineStep(step);
+  } else if (IsStatisticsSampleStep(step)) {
+    RunStatisticsSampleStep(step);
   } else {
     RunToasterStep(step);
   }
@@ -371,6 +384,42 @@ void UiDriver::RunEngineStep(const std::u16string& step) {
   Say("step " + Quoted(step) + " answered " + std::to_string(core->SetPropertyInt(seed->url.c_str(), seed->value)));
   expectedPage_.clear();
   CompleteCommand(false);
+}
+
+// The sample goes in by the engine's control export: the program's own engine connection has no way to add one.
+void UiDriver::RunStatisticsSampleStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::string> sample = ParseStatisticsSampleStep(step, error);
+  const HMODULE library = GetModuleHandleW(engine::kDataLibraryFileName);
+  const auto add = library != nullptr ? reinterpret_cast<enginesim::AddStatisticsSampleFunction>(
+                                            GetProcAddress(library, enginesim::kAddStatisticsSampleExport))
+                                      : nullptr;
+  sampleJournal_ = std::make_unique<EngineJournal>();
+  if (!sample || add == nullptr || !sampleJournal_->IsKept()) {
+    const std::string reason = !sample          ? error
+                               : add == nullptr ? "the program has not loaded the simulated engine"
+                                                : "the run keeps no engine journal";
+    Say("step " + Quoted(step) + " not run: " + reason);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  sampleJournal_->SkipToEnd();
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  const uint32_t answer = add(sample->c_str());
+  Say("step " + Quoted(step) + " answered " + std::to_string(answer));
+  expectedPage_.clear();
+  if (answer != 0) {
+    NoteFailure("step " + Quoted(step) + " was refused");
+    CompleteCommand(false);
+    return;
+  }
+  SetWaitingFor("the program did not read the sample of step " + Quoted(step));
+  stage_ = Stage::kWaitingForSampleRead;
+}
+
+bool UiDriver::SampleRead() {
+  const std::vector<std::string> lines = sampleJournal_->NewLines();
+  return std::any_of(lines.begin(), lines.end(), IsOneSampleRead);
 }
 
 void UiDriver::RunTrayStep(const std::u16string& step) {
@@ -518,6 +567,7 @@ std::string UiDriver::WhatDidNotHappen() const {
     case Stage::kWaitingForCommand:
     case Stage::kWaitingForPage:
     case Stage::kWaitingForDialog:
+    case Stage::kWaitingForSampleRead:
     case Stage::kSettling: {
       std::lock_guard guard(waitingForLock_);
       return waitingFor_.empty() ? "the script's commands did not complete" : waitingFor_;

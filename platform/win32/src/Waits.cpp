@@ -102,8 +102,9 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
     }
     return WAIT_FAILED;
   }
-  auto& clock = crt::CurrentClock();
-  uint64_t deadline = clock.DeadlineAfter(milliseconds);
+  // The clock is asked afresh at each look: a wait may outlive the clock that was current when it began
+  // (a test's clock goes while a worker still waits for its stop event).
+  const uint64_t deadline = crt::CurrentClock().DeadlineAfter(milliseconds);
   std::lock_guard guard(win32::detail::GetState().lock);
   auto queue = withQueue ? win32::detail::CurrentQueue() : nullptr;
   auto waiter = win32::detail::CurrentWaiterQueue();
@@ -122,7 +123,7 @@ DWORD Wait(DWORD count, const HANDLE* handles, bool waitAll, DWORD milliseconds,
     return false;
   };
   while (!ready()) {
-    if (clock.TickCount() >= deadline) {
+    if (crt::CurrentClock().TickCount() >= deadline) {
       return WAIT_TIMEOUT;
     }
     uint64_t wakeAt = deadline;

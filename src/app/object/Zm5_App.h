@@ -230,6 +230,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
   HICON AppIcon() const { return appIcon_; }
   HICON SmallIcon() const { return smallIcon_; }
+  HICON ApplicationIcon(WPARAM size) const override;
   HICON WarningIcon() const { return warningIcon_; }
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
@@ -292,6 +293,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // While the mobile-security check's thread runs, a second is not started.
   void StartMobileSecurityCheck();
   bool MobileSecurityCheckRunning();
+  // The partner-product installation: one thread at a time, false when one runs or it cannot start. The
+  // thread's body owns its parameter map (null answers 160); the program's exit waits for it.
+  bool StartProductInstallation(const ParamMap& parameters);
+  bool ProductInstallationRunning();
+  static DWORD InstallProductThread(void* parameters);
   const MessageSuppression& Suppression() const { return suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
   bool StartFailed() const { return startFailed_; }
@@ -308,20 +314,23 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   int StartCustomLogoUpdate();
   // Tells the engine which user-interface process, window station and desktop it serves.
   void RegisterUiSessionWithEngine();
-  // Engine notification handlers the developer words reach before their own issues build them: each records its
-  // call ("Zm5_App::OnUpdateResult:3") and answers 0.
+  // Engine notifications in the short forms the developer words and the start give: each builds the engine's
+  // arguments and answers what the engine's own notification answers. A network comes by name, a profile by mode
+  // and an application by its GUID text (87 when that does not parse).
   DWORD OnUpdateResult(int32_t resultKind);
   DWORD OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId);
   DWORD OnNetworkDetected(LPCWSTR networkName);
   DWORD OnFirewallProfileChanged(int32_t profile);
   DWORD OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind);
+  DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
+  // Handlers the developer words reach before their own issues build them: each records its call
+  // ("Zm5_App::OnSandboxInfo:<program>") and answers 0.
   DWORD OnBehaviorShieldAlert(LPCWSTR program, LPCWSTR action, LPCWSTR target);
   DWORD OnAutoSandboxQuestion(LPCWSTR program);
   DWORD OnFileReputationOnDownload(LPCWSTR file);
   DWORD OnSandboxInfo(LPCWSTR program);
   DWORD OnAutoSandboxScanStarted(LPCWSTR program, const BYTE (&scanId)[16]);
   DWORD OnAutoSandboxScanProgress(int32_t counter, bool even);
-  DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
 
   // The start's one-time actions; each is independent, and a failure ends only its own.
   // A quick scan once, when the one-shot request is consumed.
@@ -411,6 +420,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void EndMobileSecurityThread();
   // At exit: at most 5000 ms.
   void WaitForOfferThread();
+  // The installation thread's steps (Zm5_AppInstallThreads.cpp).
+  DWORD InstallProduct(const ParamMap& parameters);
+  void FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation);
+  HWND RequestProgressDialog(LPCWSTR page);
+  void EndProductInstallThread();
 
   // What the tray's commands do: queued commands run as page commands; the rest is recorded until their
   // handlers come.
@@ -509,6 +523,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   HANDLE resolverStop_ = nullptr;
   // Set by the command that starts the thread, cleared by the thread as it ends.
   HANDLE mobileSecurityThread_ ZM_GUARDED_BY(appLock_) = nullptr;
+  HANDLE productInstallThread_ ZM_GUARDED_BY(appLock_) = nullptr;
   ULONGLONG lastPopupTime_ = 0;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;

@@ -19,23 +19,6 @@ DWORD Record(std::string_view handler, const std::string& arguments) {
 
 }  // namespace
 
-DWORD Zm5_App::OnUpdateResult(int32_t resultKind) { return Record("OnUpdateResult", std::to_string(resultKind)); }
-
-DWORD Zm5_App::OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId) {
-  return Record("OnShowDialogRequest",
-                std::to_string(flags) + ":" + (html != nullptr ? "html" : "") + ":" + std::to_string(elementId));
-}
-
-DWORD Zm5_App::OnNetworkDetected(LPCWSTR networkName) { return Record("OnNetworkDetected", Text(networkName)); }
-
-DWORD Zm5_App::OnFirewallProfileChanged(int32_t profile) {
-  return Record("OnFirewallProfileChanged", std::to_string(profile));
-}
-
-DWORD Zm5_App::OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind) {
-  return Record("OnFirewallRuleApplied", Text(applicationId) + ":" + std::to_string(kind));
-}
-
 DWORD Zm5_App::OnBehaviorShieldAlert(LPCWSTR program, LPCWSTR action, LPCWSTR target) {
   return Record("OnBehaviorShieldAlert", Text(program) + ":" + Text(action) + ":" + Text(target));
 }
@@ -52,8 +35,4 @@ DWORD Zm5_App::OnAutoSandboxScanStarted(LPCWSTR program, const BYTE (&scanId)[16
 
 DWORD Zm5_App::OnAutoSandboxScanProgress(int32_t counter, bool even) {
   return Record("OnAutoSandboxScanProgress", std::to_string(counter) + ":" + (even ? "1" : "0"));
-}
-
-DWORD Zm5_App::OnSkipfastResult(int32_t resultKind, int32_t errorCode) {
-  return Record("OnSkipfastResult", std::to_string(resultKind) + ":" + std::to_string(errorCode));
 }

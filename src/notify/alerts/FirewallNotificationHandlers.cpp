@@ -248,3 +248,11 @@ int OnFirewallRuleApplied(AlertHost& host, DWORD word1, DWORD word2, DWORD word3
   SendToasterRequest(host, recipe);
   return 0;
 }
+
+std::array<DWORD, 4> WordsOfGuid(const GUID& guid) {
+  std::array<DWORD, 4> words{guid.Data1, static_cast<DWORD>(guid.Data2) | (static_cast<DWORD>(guid.Data3) << 16), 0, 0};
+  for (size_t i = 0; i < 8; ++i) {
+    words[2 + i / 4] |= static_cast<DWORD>(guid.Data4[i]) << (8 * (i % 4));
+  }
+  return words;
+}

@@ -4,6 +4,7 @@
 // firewall notification. Dialogs run on the user-interface thread through the tray window while the calling
 // thread waits; their answers go back to the engine through the handler.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -33,3 +34,5 @@ int OnNetworkDetected(AlertHost& host, ZfwProfileRecord* profile, int32_t value)
 int OnFirewallProfileChanged(AlertHost& host, const ZfwProfileRecord* profile);
 int OnFirewallStateChanged(AlertHost& host);
 int OnFirewallRuleApplied(AlertHost& host, DWORD word1, DWORD word2, DWORD word3, DWORD word4, int32_t kind);
+// The four words an application's GUID travels in to OnFirewallRuleApplied, in memory order.
+std::array<DWORD, 4> WordsOfGuid(const GUID& guid);

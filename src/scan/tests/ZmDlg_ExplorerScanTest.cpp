@@ -1,5 +1,6 @@
 #include "scan/ZmDlg_ExplorerScan.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runtime/ProductState.h"
+#include "app/runtime/TaskPool.h"
 #include "crt/Clock.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
 #include "notify/TrayWindowMessages.h"
 #include "scan/UiStartedScanTasks.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -190,6 +195,59 @@ TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
   window->GetWindowRect(&placed);
   EXPECT_EQ(placed.bottom - placed.top, area.bottom - area.top);
   EXPECT_GE(placed.top, area.top);
+}
+
+// An application whose icons are two handles of its own; the window only passes them on.
+class IconApp final : public htmlui::testing::RecordingApp, public ZmAppContext {
+ public:
+  IZemroCore* Core() const override { return nullptr; }
+  IZemroLog* Log() const override { return nullptr; }
+  IZemroFirewall* Firewall() const override { return nullptr; }
+  CZemroUtil& Util() override { return util_; }
+  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
+  void PostToTrayWindow(UINT) override {}
+  TaskPool& Tasks() override { return tasks_; }
+  ProductState& Product() override { return product_; }
+  UINT UnlockedAreas() const override { return 0; }
+  void SetUnlockedAreas(UINT) override {}
+  ULONGLONG LastPopupTime() const override { return 0; }
+  void SetLastPopupTime(ULONGLONG) override {}
+  HICON ApplicationIcon(WPARAM size) const override { return size == ICON_BIG ? kBig : kSmall; }
+
+  static inline const HICON kBig = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1B16));
+  static inline const HICON kSmall = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x5A11));
+
+ private:
+  CZemroUtil util_;
+  TaskPool tasks_;
+  ProductState product_;
+};
+
+// Keeps the icons the window is given, in order.
+class IconsExplorerScan : public ZmDlg_ExplorerScan {
+ public:
+  IconsExplorerScan() : ZmDlg_ExplorerScan(nullptr) { SetHtmlText("<html><body>scanning</body></html>"); }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETICON) {
+      icons.emplace_back(wParam, reinterpret_cast<HICON>(lParam));
+    }
+    return ZmDlg_ExplorerScan::WindowProc(message, wParam, lParam);
+  }
+
+  std::vector<std::pair<WPARAM, HICON>> icons;
+};
+
+TEST(ExplorerScanIconsTest, TheWindowShowsTheApplicationsBigThenSmallIcon) {
+  htmlui::testing::EnginePrefix prefix{ZM_HTMLUI_TEST_ENGINE};
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock{clock};
+  IconApp app;
+  IconsExplorerScan window;
+  ASSERT_TRUE(window.CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
+  const std::vector<std::pair<WPARAM, HICON>> expected{{ICON_BIG, IconApp::kBig}, {ICON_SMALL, IconApp::kSmall}};
+  EXPECT_EQ(window.icons, expected);
+  window.DestroyWindow();
+  win32::testing::DiscardPending();
 }
 
 TEST(UiStartedScanTasksTest, ARegisteredTaskIsKnownAsStartedByTheUserInterface) {

@@ -57,6 +57,7 @@ class UiDriver {
     kWaitingForCommand,
     kWaitingForPage,
     kWaitingForDialog,
+    kWaitingForSampleRead,
     kSettling,
     kDone
   };
@@ -71,6 +72,9 @@ class UiDriver {
   // Delivers the icon's events at once and reports the menu they opened as it was shown.
   void RunTrayStep(const std::u16string& step);
   void RunEngineStep(const std::u16string& step);
+  void RunStatisticsSampleStep(const std::u16string& step);
+  // Whether the program has read a sample back since the step handed its own to the engine.
+  bool SampleRead();
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
@@ -107,6 +111,8 @@ class UiDriver {
   std::vector<std::string> failures_;
   std::unique_ptr<EngineJournal> journal_;
   std::unique_ptr<CommandEffects> effects_;
+  // The journal as the statistics sample step watches it, apart from what the command's effects read.
+  std::unique_ptr<EngineJournal> sampleJournal_;
   // Read by the watchdog's thread for its message.
   std::atomic<Stage> stage_ = Stage::kWaitingForStart;
   mutable std::mutex waitingForLock_;

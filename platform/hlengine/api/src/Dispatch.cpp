@@ -178,4 +178,12 @@ void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR re
   RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
 }
 
+bool RouteBehaviorEventNow(Element& target, UINT code, Element& source) {
+  BEHAVIOR_EVENT_PARAMS params;
+  params.cmd = code;
+  params.heTarget = ToHandle(&target);
+  params.he = ToHandle(&source);
+  return RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
+}
+
 }  // namespace hlengine

@@ -40,4 +40,8 @@ void RunAfterDispatch(std::function<void()> task);
 // Routes the behaviour event now, or at the end of the outermost DispatchScope.
 void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR reason);
 
+// Routes a behaviour event at once, even inside a DispatchScope: for what the host must see before the engine
+// goes on. True when anybody handled it.
+bool RouteBehaviorEventNow(Element& target, UINT code, Element& source);
+
 }  // namespace hlengine

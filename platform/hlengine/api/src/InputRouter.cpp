@@ -140,15 +140,6 @@ bool InputRouter::RouteMouse(Element& target, UINT command, POINT point, UINT bu
 
 namespace {
 
-// Routes a behaviour event at once, even inside an input event: the host must see it before what follows.
-bool RouteNow(Element& target, UINT code, Element& source) {
-  BEHAVIOR_EVENT_PARAMS params;
-  params.cmd = code;
-  params.heTarget = ToHandle(&target);
-  params.he = ToHandle(&source);
-  return RouteEvent(target, HANDLE_BEHAVIOR_EVENT, &params);
-}
-
 Element* ContextMenuOf(Document& document, Element& target) {
   for (Element* at = &target; at; at = at->Parent()) {
     std::optional<std::string> named = document.Resolver(*at).Cascade(*at, "context-menu");
@@ -178,14 +169,14 @@ bool InputRouter::RouteScroll(Element& target, INT wheelDelta) {
 }
 
 void InputRouter::OpenContextMenu(Element& target, POINT point) {
-  if (RouteNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) {
+  if (RouteBehaviorEventNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) {
     return;
   }
   const ElementRef menu(ContextMenuOf(host_.Doc(), target));
   if (!menu) {
     return;
   }
-  RouteNow(*menu, CONTEXT_MENU_SETUP, target);
+  RouteBehaviorEventNow(*menu, CONTEXT_MENU_SETUP, target);
   if (!IsPassive(*menu)) {
     host_.PopupList().Show(*menu, nullptr, point);
   }

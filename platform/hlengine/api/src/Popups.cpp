@@ -68,6 +68,8 @@ void Popups::Open(Element& popup, Element* anchor, POINT at) {
   if (IsShown(popup)) {
     Hide(popup);
   }
+  // The owner's behaviours fill the popup before it is shown and measured.
+  RouteBehaviorEventNow(anchor ? *anchor : popup, POPUP_REQUEST, popup);
   shown_.push_back({ElementRef(popup), ElementRef(anchor)});
   popup.SetRuntimeStyle("position", "absolute");
   popup.SetRuntimeStyle("left", Pixels(at.x));

@@ -156,7 +156,7 @@ TEST_F(ControlsTest, DropDownChoosesFromItsPopupList) {
   EXPECT_EQ(ControlValue(dropdown).get_string(), u"c");
   EXPECT_EQ(MethodValue(dropdown).get_string(), u"c");
   EXPECT_EQ(Text(Find(u"#dd > caption")), u"Gamma");
-  EXPECT_THAT(events_.lines, ElementsAre("8 ?", "5 ?", "9 ?"));
+  EXPECT_THAT(events_.lines, ElementsAre("7 dd", "8 ?", "5 ?", "9 ?"));
   const json::value value(std::u16string_view(u"a"));
   HTMLayoutControlSetValue(dropdown, &value.raw());
   EXPECT_EQ(ControlValue(dropdown).get_string(), u"a");

@@ -61,7 +61,7 @@ TEST_F(PopupTest, ShownAtAnchorAndDismissedByEscape) {
   EXPECT_TRUE(KeyPress(window_.Hwnd(), VK_ESCAPE));
   EXPECT_FALSE(StateOf(Find(u"#menu")) & STATE_POPUP);
   EXPECT_FALSE(StateOf(Find(u"#anchor")) & STATE_OWNS_POPUP);
-  EXPECT_THAT(events_, ElementsAre(POPUP_READY, POPUP_DISMISSED));
+  EXPECT_THAT(events_, ElementsAre(POPUP_REQUEST, POPUP_READY, POPUP_DISMISSED));
 }
 
 TEST_F(PopupTest, PressOutsideDismissesUnlessTheHostKeepsIt) {
@@ -82,8 +82,70 @@ TEST_F(PopupTest, PressOutsideDismissesUnlessTheHostKeepsIt) {
 TEST_F(PopupTest, MenuItemClickClosesThePopupMenu) {
   HTMLayoutShowPopupAt(Find(u"#menu"), POINT{10, 10}, FALSE);
   Click(Find(u"#one"));
-  EXPECT_THAT(events_, ElementsAre(POPUP_READY, MENU_ITEM_ACTIVE, MENU_ITEM_CLICK, POPUP_DISMISSED));
+  EXPECT_THAT(events_, ElementsAre(POPUP_REQUEST, POPUP_READY, MENU_ITEM_ACTIVE, MENU_ITEM_CLICK, POPUP_DISMISSED));
   EXPECT_EQ(HTMLayoutHidePopup(Find(u"#menu")), HLDOM_OK_NOT_HANDLED);
+}
+
+// What the owner's handler saw of a popup request: the target, the source and whether the popup was shown yet.
+struct PopupRequestSeen {
+  HELEMENT target = nullptr;
+  HELEMENT source = nullptr;
+  bool popupShown = false;
+  int count = 0;
+};
+
+BOOL RecordPopupRequest(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  const auto* event = static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
+  if (group == HANDLE_BEHAVIOR_EVENT && event->cmd == POPUP_REQUEST) {
+    auto* seen = static_cast<PopupRequestSeen*>(tag);
+    seen->target = event->heTarget;
+    seen->source = event->he;
+    seen->popupShown = (StateOf(event->he) & STATE_POPUP) != 0;
+    ++seen->count;
+  }
+  return FALSE;
+}
+
+// Shows the menu below the anchor when the anchor is pressed, so the popup opens while a click is routed.
+BOOL ShowMenuOnPress(LPVOID tag, HELEMENT he, UINT group, LPVOID record) {
+  const auto* mouse = static_cast<MOUSE_PARAMS*>(record);
+  if (group == HANDLE_MOUSE && mouse->cmd == MOUSE_DOWN) {
+    HTMLayoutShowPopup(static_cast<HELEMENT>(tag), he, 2);
+  }
+  return FALSE;
+}
+
+TEST_F(PopupTest, TheOwnerIsAskedForThePopupBeforeItShows) {
+  struct Row {
+    const char* what;
+    const char16_t* owner;
+    void (*show)(HELEMENT menu, HELEMENT anchor);
+  };
+  const Row rows[] = {
+      {"shown at its anchor", u"#anchor", [](HELEMENT menu, HELEMENT anchor) { HTMLayoutShowPopup(menu, anchor, 2); }},
+      {"shown at a point: the popup owns itself", u"#menu",
+       [](HELEMENT menu, HELEMENT) {
+         HTMLayoutShowPopupAt(menu, POINT{10, 10}, FALSE);
+       }},
+      {"shown while a click is routed", u"#anchor",
+       [](HELEMENT menu, HELEMENT anchor) {
+         HTMLayoutAttachEventHandler(anchor, &ShowMenuOnPress, menu);
+         Click(anchor);
+         HTMLayoutDetachEventHandler(anchor, &ShowMenuOnPress, menu);
+       }},
+  };
+  for (const Row& row : rows) {
+    PopupRequestSeen seen;
+    HTMLayoutAttachEventHandler(Find(row.owner), &RecordPopupRequest, &seen);
+    row.show(Find(u"#menu"), Find(u"#anchor"));
+    HTMLayoutDetachEventHandler(Find(row.owner), &RecordPopupRequest, &seen);
+    EXPECT_EQ(seen.count, 1) << row.what;
+    EXPECT_EQ(seen.target, Find(row.owner)) << row.what;
+    EXPECT_EQ(seen.source, Find(u"#menu")) << row.what;
+    EXPECT_FALSE(seen.popupShown) << row.what << ": asked before it shows";
+    EXPECT_TRUE(StateOf(Find(u"#menu")) & STATE_POPUP) << row.what;
+    HTMLayoutHidePopup(Find(u"#menu"));
+  }
 }
 
 TEST(FocusTest, TabCyclesThroughFocusableElementsAndShiftTabGoesBack) {
@@ -277,7 +339,7 @@ TEST(ContextMenuTest, RightClickSetsUpAndShowsTheNamedMenu) {
   std::vector<UINT> events;
   HTMLayoutWindowAttachEventHandler(window.Hwnd(), &RecordPopupEvents, &events, HANDLE_BEHAVIOR_EVENT);
   RightClick(window.Find(u"#inner"));
-  EXPECT_THAT(events, ElementsAre(CONTEXT_MENU_REQUEST, CONTEXT_MENU_SETUP, POPUP_READY));
+  EXPECT_THAT(events, ElementsAre(CONTEXT_MENU_REQUEST, CONTEXT_MENU_SETUP, POPUP_REQUEST, POPUP_READY));
   EXPECT_TRUE(StateOf(window.Find(u"#ctx")) & STATE_POPUP);
 }
 

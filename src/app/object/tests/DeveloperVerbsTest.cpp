@@ -8,6 +8,7 @@
 
 #include "app/object/PendingSteps.h"
 #include "app/object/tests/MainWndFixture.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
@@ -67,6 +68,7 @@ class DeveloperVerbsTest : public apptest::MainWndFixture {
   void CreateTray() {
     ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
     ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+    app_->Notifications().SetTrayReady();
     TrayProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
                                                                   reinterpret_cast<LONG_PTR>(&RecordTrayRequest)));
   }
@@ -93,7 +95,7 @@ TEST_F(DeveloperVerbsTest, TheDeveloperValueIsReadForEveryCommand) {
   MainWindowUnderTest& window = MakeWindow();
   SetDeveloper(1);
   EXPECT_TRUE(window.Command(u"frame:test_infoaskprog"));
-  EXPECT_TRUE(Recorded("Zm5_App::OnUpdateResult:0"));
+  EXPECT_EQ(window.LastVerb(), u"") << "handled, not handed on";
   SetDeveloper(0);
   EXPECT_FALSE(window.Command(u"frame:test_infoaskprog"));
   EXPECT_EQ(window.LastVerb(), u"test_infoaskprog");
@@ -122,15 +124,23 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
     return false;
   };
   const Row rows[] = {
-      {u"test_infovpsupdated", [&] { return Recorded("Zm5_App::OnUpdateResult:3"); }},
-      {u"test_fw_profile_change", [&] { return Recorded("Zm5_App::OnFirewallProfileChanged:3"); }},
+      {u"test_fw_network_detected",
+       [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_NETWORK_DETECTED") && TrayRequests().back().kind == 5; }},
       {u"test_popup_snx_infopopup",
        [&] { return Recorded("Zm5_App::OnSandboxInfo:C:\\Windows\\system32\\notepad.exe"); }},
-      {u"skipfastrebootmessage", [&] { return Recorded("Zm5_App::OnSkipfastResult:3:0"); }},
-      {u"test_show_popup_question", [&] { return Recorded("Zm5_App::OnShowDialogRequest:0::85"); }},
       {u"test_messagebox_short", [&] { return boxes == 1; }},
       {u"test_popup_info", [&] { return app_->GetToasterManager()->QueuedCount() == queued + 1; }},
       {u"test_flash_not_installed", [&] { return sentToTray(0x83E9, u"IDR_HTM_TASKBAR_POPUP"); }},
+      {u"skipfast_error_toaster",
+       [&] {
+         const TrayRequest& last = TrayRequests().back();
+         return last.message == 0x83E9 && last.page == u"IDR_HTM_TASKBAR_POPUP";
+       }},
+      {u"skipfastresultstoaster",
+       [&] {
+         const TrayRequest& last = TrayRequests().back();
+         return last.message == 0x8401 && last.wParam == 140 && last.lParam == 16;
+       }},
       {u"test_ssl_security_exception",
        [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_SSL_SECURITY_EXCEPTION") && TrayRequests().back().kind == 6; }},
       {u"test_remote_content_nag",
@@ -152,6 +162,30 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
     EXPECT_TRUE(window.Command(std::u16string(u"frame:") + row.word)) << crt::Utf16ToUtf8(row.word);
     EXPECT_TRUE(row.reached()) << crt::Utf16ToUtf8(row.word);
     EXPECT_EQ(window.LastVerb(), u"") << crt::Utf16ToUtf8(row.word);
+  }
+}
+
+TEST_F(DeveloperVerbsTest, NotificationWordsKeepTheEnginesGateUntilThePagesAreReady) {
+  MainWindowUnderTest& window = OpenWindow();
+  CreateTray();
+  SetDeveloper(1);
+  ASSERT_FALSE(app_->Html().htmlReady);
+  ClearJournal();
+  for (const char16_t* word :
+       {u"test_infoaskprog", u"test_infovpsupdated", u"test_fw_profile_change", u"test_fw_rule_applied"}) {
+    EXPECT_TRUE(window.Command(std::u16string(u"frame:") + word)) << crt::Utf16ToUtf8(word);
+  }
+  EXPECT_TRUE(TrayRequests().empty()) << "no toaster before the pages, as for the engine's own notification";
+  EXPECT_EQ(Journal().find("ReloadUiExtensions"), std::string::npos);
+}
+
+TEST_F(DeveloperVerbsTest, AnApplicationIdThatIsNoGuidIsRefused) {
+  MakeWindow();
+  CreateTray();
+  for (const char16_t* id :
+       {static_cast<const char16_t*>(nullptr), u"", u"79b58fbf", u"{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}x"}) {
+    EXPECT_EQ(app_->OnFirewallRuleApplied(id, 1), ERROR_INVALID_PARAMETER)
+        << (id != nullptr ? crt::Utf16ToUtf8(id) : "");
   }
 }
 
@@ -196,15 +230,11 @@ TEST_F(DeveloperVerbsTest, AWordFromAnotherDocumentIsAnOrdinaryWord) {
   ASSERT_TRUE(remote.is_valid());
   EXPECT_FALSE(window.Command(u"frame:test_infoaskprog", remote));
   EXPECT_EQ(window.LastVerb(), u"test_infoaskprog");
-  EXPECT_FALSE(Recorded("Zm5_App::OnUpdateResult:0"));
 
   EXPECT_TRUE(window.Command(u"frame:test_infoaskprog", window.Find(u"close")));
-  EXPECT_TRUE(Recorded("Zm5_App::OnUpdateResult:0"));
-  app::ClearPendingSteps();
   const htmlayout::dom::element contentsPage = window.Find(u"contents").find_first(u"#scan_now");
   ASSERT_TRUE(contentsPage.is_valid());
   EXPECT_TRUE(window.Command(u"frame:test_infoaskprog", contentsPage)) << "the contents pages are the program's";
-  EXPECT_TRUE(Recorded("Zm5_App::OnUpdateResult:0"));
 }
 
 }  // namespace

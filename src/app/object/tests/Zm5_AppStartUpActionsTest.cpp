@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,12 +67,21 @@ std::vector<ToasterRequest>& ToasterRequests() {
   return requests;
 }
 
+// The remote toasters the tray window was asked for: element and toaster kind.
+std::vector<std::pair<WPARAM, LPARAM>>& RemoteToasterRequests() {
+  static std::vector<std::pair<WPARAM, LPARAM>> requests;
+  return requests;
+}
+
 WNDPROC& TrayProcedure() {
   static WNDPROC procedure = nullptr;
   return procedure;
 }
 
 LRESULT RecordToasterRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == 0x8401) {
+    RemoteToasterRequests().emplace_back(wParam, lParam);
+  }
   if (message == 0x83E9) {
     const auto* request = reinterpret_cast<const ZmPopupMessageParams*>(lParam);
     ToasterRequests().push_back({request->templateId.GetString(), request->contentRef.GetString(),
@@ -84,6 +94,7 @@ class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
  protected:
   Zm5_AppStartUpActionsTest() {
     ToasterRequests().clear();
+    RemoteToasterRequests().clear();
     EXPECT_TRUE(app_->ConnectEngine());
     ClearJournal();
   }
@@ -326,10 +337,13 @@ TEST_F(Zm5_AppStartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
 }
 
 TEST_F(Zm5_AppStartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
+  CreateTray();
+  app_->Notifications().SetTrayReady();
   Set(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster", 1);
   app_->ShowCleanupServiceToasterOnce();
   app_->ShowCleanupServiceToasterOnce();
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"Zm5_App::OnSkipfastResult:6:0"});
+  const std::vector<std::pair<WPARAM, LPARAM>> startToaster{{185, 16}};
+  EXPECT_EQ(RemoteToasterRequests(), startToaster) << "the clean-up service's start toaster, once";
   EXPECT_EQ(Setting(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster"), 0);
 }
 

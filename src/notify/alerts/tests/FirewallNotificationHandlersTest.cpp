@@ -1,5 +1,6 @@
 #include "notify/alerts/FirewallNotificationHandlers.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,6 +295,18 @@ TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGui
   host_.toasters.clear();
   EXPECT_EQ(OnFirewallRuleApplied(host_, 1, 2, 3, 4, 1), 0);
   EXPECT_TRUE(host_.toasters.empty()) << "no toaster without the firewall";
+}
+
+TEST_F(FirewallNotificationHandlersTest, TheWordsOfAGuidNameTheSameApplication) {
+  ASSERT_NE(firewall_, nullptr);
+  host_.firewall = firewall_;
+  host_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
+  const GUID guid{0x79b58fbf, 0xa58e, 0x4ea3, {0x85, 0xbe, 0x3a, 0x86, 0xeb, 0x7c, 0x63, 0xbd}};
+  const std::array<DWORD, 4> words = WordsOfGuid(guid);
+  EXPECT_EQ(words, (std::array<DWORD, 4>{0x79b58fbf, 0x4ea3a58e, 0x863abe85, 0xbd637ceb}));
+  EXPECT_EQ(OnFirewallRuleApplied(host_, words[0], words[1], words[2], words[3], 1), 0);
+  ASSERT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(Text(0), u"S443||{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}||{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}");
 }
 
 }  // namespace

@@ -10,11 +10,16 @@
 
 #include "HomePageTesting.h"
 #include "browser/ZmChromiumWnd.h"
+#include "crt/Clock.h"
 #include "crt/Utf.h"
+#include "engine/DataLibraryExports.h"
+#include "enginesim/DataLibraryControl.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWnd.h"
+#include "modules/Modules.h"
 #include "notify/CMessage.h"
 #include "remotecontent/IpmRequestSource.h"
+#include "win32/Input.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
 
@@ -70,6 +75,15 @@ class ZmBehav_TunnelixTest : public HomePageTest {
     TIMER_PARAMS timer;
     timer.timerId = id;
     EXPECT_TRUE(vpn_->handle_timer(Find("#vpn"), timer));
+  }
+  // The engine answers the operation's next call with the status.
+  static void InjectFailure(const char* operation, DWORD status) {
+    const HMODULE control = LoadLibraryW(
+        (std::u16string(u"C:\\Program Files\\ZEMRO Software\\Zemro\\") + engine::kDataLibraryFileName).c_str());
+    ASSERT_NE(control, nullptr);
+    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control, enginesim::kInjectFailureExport))(
+        operation, status);
+    FreeLibrary(control);
   }
 
   ZmBehav_Tunnelix* vpn_ = nullptr;
@@ -129,6 +143,41 @@ TEST_F(ZmBehav_TunnelixTest, OneLocationSetsSingleServerAndNoneLeavesListAndAttr
   SetServers(u"1|a|A;2|b|B");
   window_.SendNotification(37, 0);
   EXPECT_EQ(Vpn("singleServer"), u"<absent>");
+}
+
+struct UnreadableCountRow {
+  const char16_t* servers;
+  bool broadcast;
+  int failures;
+  const char16_t* singleServer;
+};
+
+TEST_F(ZmBehav_TunnelixTest, ACountThatCannotBeReadLeavesSingleServerAsItWas) {
+  // The broadcast reads the count twice (once more for the list); the refresh timer once.
+  const UnreadableCountRow rows[] = {
+      {u"5|Only - One|One", true, 2, u""},
+      {u"5|Only - One|One", false, 1, u""},
+      {u"1|a|A;2|b|B", true, 2, u"<absent>"},
+      {u"1|a|A;2|b|B", false, 1, u"<absent>"},
+  };
+  for (const UnreadableCountRow& row : rows) {
+    SetServers(row.servers);
+    Show(kPage);
+    ASSERT_EQ(Vpn("singleServer"), row.singleServer) << crt::Utf16ToUtf8(row.servers);
+    SetServers(row.broadcast ? u"7|x|X;8|y|Y" : u"9|z|Z");
+    engine_.ClearJournal();
+    for (int i = 0; i < row.failures; ++i) {
+      InjectFailure("GetTunnelixServerCount", ERROR_ACCESS_DENIED);
+    }
+    if (row.broadcast) {
+      window_.SendNotification(37, 0);
+    } else {
+      FireTimer(ZmBehav_Tunnelix::kRefreshTimer);
+    }
+    EXPECT_EQ(CallCount("GetTunnelixServerCount"), static_cast<size_t>(row.failures));
+    EXPECT_EQ(Vpn("singleServer"), row.singleServer)
+        << crt::Utf16ToUtf8(row.servers) << (row.broadcast ? " broadcast" : " timer");
+  }
 }
 
 TEST_F(ZmBehav_TunnelixTest, LocationsWithoutAnIdAreLeftOutOfTheList) {
@@ -232,6 +281,88 @@ TEST_F(ZmBehav_TunnelixTest, StartingRunsTheCommandAndReportsTheFeature) {
   EXPECT_EQ(CallCount("ReportFeatureUsage"), 2u);
   EXPECT_NE(engine_.Journal().find("ReportFeatureUsage(11"), std::string::npos);
   EXPECT_EQ(Vpn("error"), u"none");
+}
+
+struct DropdownRow {
+  const char* page;
+  bool shown;
+};
+
+TEST_F(ZmBehav_TunnelixTest, DropdownShowsTheListAtTheLocation) {
+  const DropdownRow rows[] = {
+      {kPage, true},
+      {"<div id='vpn' style='behavior: ZmBehav_Tunnelix'><button id='dropdown'>v</button>"
+       "<ul id='popup'><li>old</li></ul></div>",
+       false},
+      {"<div id='vpn' style='behavior: ZmBehav_Tunnelix'><button id='dropdown'>v</button>"
+       "<span id='location'>here</span></div>",
+       false},
+  };
+  for (const DropdownRow& row : rows) {
+    Show(row.page);
+    Command(u"dropdown", "#dropdown");
+    const htmlayout::dom::element popup = Find("#popup");
+    const htmlayout::dom::element location = Find("#location");
+    EXPECT_EQ(popup.is_valid() && popup.get_state(STATE_POPUP), row.shown) << row.page;
+    EXPECT_EQ(location.is_valid() && location.get_state(STATE_OWNS_POPUP), row.shown) << row.page;
+  }
+}
+
+TEST_F(ZmBehav_TunnelixTest, DropdownPlacesTheListAtTheLocationsUpperRightCorner) {
+  Show(kPage);
+  Command(u"dropdown", "#dropdown");
+  htmlayout::dom::element popup = Find("#popup");
+  const std::u16string left = popup.get_style_attribute("left");
+  const std::u16string top = popup.get_style_attribute("top");
+  HTMLayoutHidePopup(popup);
+  ASSERT_EQ(HTMLayoutShowPopup(popup, Find("#location"), 9), HLDOM_OK);
+  EXPECT_EQ(left, popup.get_style_attribute("left"));
+  EXPECT_EQ(top, popup.get_style_attribute("top"));
+  HTMLayoutHidePopup(popup);
+  ASSERT_EQ(HTMLayoutShowPopup(popup, Find("#location"), 2), HLDOM_OK);
+  EXPECT_NE(std::make_pair(left, top), std::make_pair(std::u16string(popup.get_style_attribute("left")),
+                                                      std::u16string(popup.get_style_attribute("top"))))
+      << "below the anchor is another place";
+}
+
+struct UserActivityRow {
+  DWORD sinceInput;
+  bool active;
+};
+
+TEST_F(ZmBehav_TunnelixTest, TheUserActivityCheckClearsTheErrorOnceTheUserIsBack) {
+  const UserActivityRow rows[] = {{0, true}, {9999, true}, {10000, false}, {600000, false}};
+  clock_.Advance(1000000);
+  for (const UserActivityRow& row : rows) {
+    Show(kPage);
+    htmlayout::dom::element page = Find("#vpn");
+    page.set_attribute("error", u"failed");
+    page.set_timer(1000, ZmBehav_Tunnelix::kUserActivityTimer);
+    clock_.Advance(1000);
+    win32::SetLastInputTime(GetTickCount() - row.sinceInput);
+    win32::testing::DispatchPending();
+    EXPECT_EQ(Vpn("error"), row.active ? u"none" : u"failed") << row.sinceInput << " ms since the last input";
+    page.set_attribute("error", u"failed");
+    win32::SetLastInputTime(GetTickCount());
+    clock_.Advance(1000);
+    win32::testing::DispatchPending();
+    EXPECT_EQ(Vpn("error"), row.active ? u"failed" : u"none")
+        << row.sinceInput << " ms: an active user stops the check, an idle one keeps it running";
+  }
+}
+
+TEST_F(ZmBehav_TunnelixTest, TheUsersCommandsStopTheUserActivityCheck) {
+  for (const char16_t* command : {u"start", u"start_location", u"stop"}) {
+    Show(kPage);
+    htmlayout::dom::element page = Find("#vpn");
+    page.set_timer(1000, ZmBehav_Tunnelix::kUserActivityTimer);
+    Command(command, "#popup > li:nth-child(1)");
+    page.set_attribute("error", u"failed");
+    win32::SetLastInputTime(GetTickCount());
+    clock_.Advance(1000);
+    win32::testing::DispatchPending();
+    EXPECT_EQ(Vpn("error"), u"failed") << crt::Utf16ToUtf8(command);
+  }
 }
 
 TEST_F(ZmBehav_TunnelixTest, OtherCommandsAreNotHandled) {

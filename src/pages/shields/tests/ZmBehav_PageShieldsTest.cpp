@@ -111,6 +111,21 @@ TEST_F(ZmBehav_PageShieldsTest, ThePopupIsFilledWithTheSectorsShield) {
   EXPECT_EQ(Text("#shield_name"), u"WEB SHIELD");
 }
 
+TEST_F(ZmBehav_PageShieldsTest, ThePopupTheEngineShowsIsFilledWhenItOpens) {
+  SetActivity(u"WebShield", 12, 3, u"C:\\file.txt", u"C:\\bad.exe");
+  SetShieldState(u"WebShield", 2);
+  ShowRing();
+  Mouse(MOUSE_MOVE, 30, -120);
+  Pass(350);
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(Attribute("#status", "STATUS"), u"PAUSED");
+  EXPECT_EQ(Text("#traffic_values"), u"12 / 3");
+  EXPECT_EQ(Text("#last_scanned_value"), u"C:\\file.txt");
+  EXPECT_EQ(Text("#last_positive_value"), u"C:\\bad.exe");
+  EXPECT_EQ(Text("#traffic_label"), u"Traffic");
+  EXPECT_EQ(Text("#shield_name"), u"WEB SHIELD");
+}
+
 TEST_F(ZmBehav_PageShieldsTest, AnotherSectorHidesThePopupAtOnceAndOpensItsOwnLater) {
   ShowRing();
   Mouse(MOUSE_MOVE, 30, -120);

@@ -534,6 +534,14 @@ class ZmDlg_AlertSignatureTest : public ZmDlg_AlertTest {
     }
   }
 
+  // A window far too small for its page: the answer's placement fits it to the page again.
+  void Squeeze() const { ::MoveWindow(dialog_->GetSafeHwnd(), 0, 0, 1, 1, FALSE); }
+  bool FitsItsPageAgain() const {
+    RECT placed{};
+    ::GetWindowRect(dialog_->GetSafeHwnd(), &placed);
+    return placed.right - placed.left > 1 && placed.bottom - placed.top > 1;
+  }
+
   static constexpr char16_t kProgram[] = u"C:\\Programs\\Scanner.exe";
   ZmSafeDesktopProgramCheck check_{0, kProgram};
 };
@@ -546,7 +554,9 @@ TEST_F(ZmDlg_AlertSignatureTest, ASignedProgramShowsItsSignatureAndSigner) {
   EXPECT_EQ(Text(u"desc"), u"Scanner of the tests");
   EXPECT_EQ(Text(u"company"), u"Test Maker");
 
+  Squeeze();
   WaitForTheAnswer();
+  EXPECT_TRUE(FitsItsPageAgain());
   EXPECT_EQ(dialog_->signatureRequest, nullptr) << "the answered lookup is let go";
   EXPECT_EQ(Text(u"signed"), u"Valid signature");
   EXPECT_EQ(Text(u"company"), u"Maker Ltd.");
@@ -560,7 +570,9 @@ TEST_F(ZmDlg_AlertSignatureTest, ASignedProgramShowsItsSignatureAndSigner) {
 
 TEST_F(ZmDlg_AlertSignatureTest, AnUnsignedProgramSaysSoAndKeepsItsCompany) {
   OpenCheck();
+  Squeeze();
   WaitForTheAnswer();
+  EXPECT_TRUE(FitsItsPageAgain());
   EXPECT_EQ(Text(u"signed"), Language(395));
   EXPECT_FALSE(Text(u"signed").empty());
   EXPECT_EQ(Text(u"company"), u"Test Maker");

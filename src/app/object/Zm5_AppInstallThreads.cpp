@@ -1,0 +1,173 @@
+// The partner-product installation thread. It works on its own copy of the product, so the offer checks the UI
+// thread runs meanwhile never see its brand codes, and it counts as a running installation, so the program's
+// exit gives it time: an offer tool cut off half-way leaves the product half installed.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/object/OfferProductId.h"
+#include "app/object/RunningApp.h"
+#include "app/object/Zm5_App.h"
+#include "app/runtime/AnnotatedCriticalSection.h"
+#include "crt/ErrorCodes.h"
+#include "engine/ProductEnvironment.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "fs/Profile.h"
+#include "notify/TrayRequestRecords.h"
+#include "notify/TrayWindowMessages.h"
+#include "remotecontent/IpmRequestUrl.h"
+#include "settings/install/RunningInstallations.h"
+#include "suite/common/DepOs.h"
+#include "tools/offering/Product.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+
+namespace {
+
+constexpr DWORD kNoParameters = 160;
+constexpr const char16_t* kDefaultBrandCode = u"KWTP";
+constexpr size_t kLongestBrandCode = 16;
+constexpr const char16_t* kInstallingPage = u"IDR_HTM_DIALOG_INSTALLING_CHROME";
+constexpr DWORD kLaunchAfterOffer = 1;
+constexpr int32_t kReactivatedBrowserElement = 139;
+constexpr int32_t kInstalledBrowserElement = 169;
+
+bool IsAsciiLetterOrDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The brand code goes onto the offer tool's command line, so anything but a short plain word is not passed on.
+std::u16string BrandCodeOrDefault(const std::u16string& brandCode) {
+  if (brandCode.empty() || brandCode.size() > kLongestBrandCode ||
+      !std::all_of(brandCode.begin(), brandCode.end(), IsAsciiLetterOrDigit)) {
+    return kDefaultBrandCode;
+  }
+  return brandCode;
+}
+
+bool IsOne(const ParamMap& parameters, std::u16string_view key) {
+  return parameters.Has(key) && parameters.GetInt(key) == 1;
+}
+
+// Closes the progress dialog, when it still exists, however the thread ends.
+class ProgressWindow {
+ public:
+  explicit ProgressWindow(HWND window) : window_(window) {}
+  ~ProgressWindow() {
+    if (window_ != nullptr && IsWindow(window_)) {
+      PostMessageW(window_, WM_CLOSE, 0, 0);
+    }
+  }
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+ private:
+  HWND window_;
+};
+
+}  // namespace
+
+bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
+  // Stored under the lock the thread clears it under, so a thread that ends at once cannot clear it first.
+  AnnotatedCriticalSectionLock guard(appLock_);
+  if (productInstallThread_ != nullptr) {
+    return false;
+  }
+  auto owned = std::make_unique<ParamMap>(parameters);
+  productInstallThread_ = dep_osBeginThread(&Zm5_App::InstallProductThread, owned.get());
+  if (productInstallThread_ == nullptr) {
+    return false;
+  }
+  owned.release();
+  return true;
+}
+
+bool Zm5_App::ProductInstallationRunning() {
+  AnnotatedCriticalSectionLock guard(appLock_);
+  return productInstallThread_ != nullptr;
+}
+
+DWORD Zm5_App::InstallProductThread(void* parameters) {
+  const std::unique_ptr<ParamMap> owned(static_cast<ParamMap*>(parameters));
+  Zm5_App* app = RunningApp();
+  if (app == nullptr) {
+    return ERROR_INVALID_FUNCTION;
+  }
+  DWORD result = kNoParameters;
+  {
+    const settings::RunningInstallation running;
+    if (owned != nullptr) {
+      result = app->InstallProduct(*owned);
+    }
+  }
+  app->EndProductInstallThread();
+  return result;
+}
+
+DWORD Zm5_App::InstallProduct(const ParamMap& parameters) {
+  const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
+  const ProgressWindow progress(IsOne(parameters, u"silentInstall") ? nullptr : RequestProgressDialog(kInstallingPage));
+  int productId = 0;
+  bool reactivation = false;
+  if (!GetOfferProductId(parameters.Get(u"product"), productId, reactivation) || offerManager_ == nullptr) {
+    return ERROR_SUCCESS;
+  }
+  const std::shared_ptr<kdw::offering::Product> found = offerManager_->FindProduct(productId);
+  if (found == nullptr) {
+    return ERROR_NOT_FOUND;
+  }
+  kdw::offering::Product product = *found;
+  product.SetBrandCodes(brandCode, brandCode);
+  if (productId == kdw::offering::kBrowserProduct && IsOne(parameters, u"makeDefaultBrowser")) {
+    product.SetDefaultBrowserOption(kdw::offering::kMakeDefaultBrowser);
+  }
+  DWORD result = ERROR_SUCCESS;
+  const kdw::offering::RunCommand run = [this](const std::u16string& line, DWORD& exitCode) {
+    return RunOfferToolCommand(line, exitCode);
+  };
+  if (reactivation) {
+    product.Reactivate(result, run);
+  } else {
+    product.Install(result, run);
+  }
+  IZemroCore* core = Core();
+  if (productId == kdw::offering::kCloudStorageProduct && core != nullptr) {
+    core->UpdateDropboxOffer(1);
+  } else if (productId == kdw::offering::kBrowserProduct) {
+    FinishBrowserOperation(product, reactivation);
+  }
+  return result;
+}
+
+void Zm5_App::FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation) {
+  if (ProductEnvironment environment; reactivation && environment.Load()) {
+    const std::u16string offers = environment.dataFolder + u"\\Offers.ini";
+    WritePrivateProfileStringW(product.SectionName().c_str(), u"BrandCode", product.BrandCode().c_str(),
+                               offers.c_str());
+  }
+  std::u16string url;
+  BuildIpmRequestUrl(url, reactivation ? kReactivatedBrowserElement : kInstalledBrowserElement);
+  if (IZemroCore* core = Core()) {
+    core->LaunchChrome(kLaunchAfterOffer, url.c_str());
+  }
+}
+
+// The tray window makes the dialog modeless on the UI thread and answers its window.
+HWND Zm5_App::RequestProgressDialog(LPCWSTR page) {
+  const HWND tray = systemTray_.GetSafeHwnd();
+  if (tray == nullptr) {
+    return nullptr;
+  }
+  TrayDialogRequest request;
+  request.kind = kTrayDialogPlain;
+  request.page = page;
+  return reinterpret_cast<HWND>(SendMessageW(tray, WM_ZM_RUN_DIALOG, 0, reinterpret_cast<LPARAM>(&request)));
+}
+
+void Zm5_App::EndProductInstallThread() {
+  AnnotatedCriticalSectionLock guard(appLock_);
+  dep_osCloseThread(productInstallThread_);
+  productInstallThread_ = nullptr;
+}
