@@ -9,15 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "notify/TrayWindowMessages.h"
 #include "scan/UiStartedScanTasks.h"
-#include "suite/util/CZemroUtil.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -198,29 +195,12 @@ TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
 }
 
 // An application whose icons are two handles of its own; the window only passes them on.
-class IconApp final : public htmlui::testing::RecordingApp, public ZmAppContext {
+class IconApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() const override { return nullptr; }
-  IZemroLog* Log() const override { return nullptr; }
-  IZemroFirewall* Firewall() const override { return nullptr; }
-  CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
-  void PostToTrayWindow(UINT) override {}
-  TaskPool& Tasks() override { return tasks_; }
-  ProductState& Product() override { return product_; }
-  UINT UnlockedAreas() const override { return 0; }
-  void SetUnlockedAreas(UINT) override {}
-  ULONGLONG LastPopupTime() const override { return 0; }
-  void SetLastPopupTime(ULONGLONG) override {}
   HICON ApplicationIcon(WPARAM size) const override { return size == ICON_BIG ? kBig : kSmall; }
 
   static inline const HICON kBig = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1B16));
   static inline const HICON kSmall = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x5A11));
-
- private:
-  CZemroUtil util_;
-  TaskPool tasks_;
-  ProductState product_;
 };
 
 // Keeps the icons the window is given, in order.

@@ -9,38 +9,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "notify/ToasterGeometry.h"
 #include "notify/ZmPopupEventHandler.h"
 #include "notify/ZmPopupManager.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
-#include "suite/util/CZemroUtil.h"
 #include "win32/Display.h"
 #include "win32/testing/MessagePump.h"
 
 namespace toasters::testing {
 
 // The application as the toasters see it: the recording application with the context's last-popup time.
-class ToasterApp : public htmlui::testing::RecordingApp, public ZmAppContext {
+class ToasterApp : public apptest::ContextApp {
  public:
-  IZemroCore* Core() const override { return core; }
-  IZemroLog* Log() const override { return nullptr; }
-  IZemroFirewall* Firewall() const override { return nullptr; }
-  CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
-  void PostToTrayWindow(UINT) override {}
-  TaskPool& Tasks() override { return tasks_; }
-  ProductState& Product() override { return product_; }
-  UINT UnlockedAreas() const override { return 0; }
-  void SetUnlockedAreas(UINT) override {}
   ULONGLONG LastPopupTime() const override { return lastPopupTime; }
   void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime = ticks; }
   // Records the text and answers "0x" and its length, so a test sees what was digested.
@@ -50,14 +37,7 @@ class ToasterApp : public htmlui::testing::RecordingApp, public ZmAppContext {
   }
 
   ULONGLONG lastPopupTime = 0;
-  // Null: no engine.
-  IZemroCore* core = nullptr;
   std::vector<std::u16string> digested;
-
- private:
-  CZemroUtil util_;
-  TaskPool tasks_;
-  ProductState product_;
 };
 
 // Records what a requester hears.

@@ -10,43 +10,18 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "htmlui/windows/ZmHtm_Base.h"
-#include "suite/util/CZemroUtil.h"
 
 namespace home::testing {
 
-class HomeApp final : public htmlui::testing::RecordingApp, public ZmAppContext {
- public:
-  IZemroCore* Core() const override { return core; }
-  IZemroLog* Log() const override { return nullptr; }
-  IZemroFirewall* Firewall() const override { return firewall; }
-  CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
-  void PostToTrayWindow(UINT) override {}
-  TaskPool& Tasks() override { return tasks_; }
-  ProductState& Product() override { return product_; }
-  UINT UnlockedAreas() const override { return 0; }
-  void SetUnlockedAreas(UINT) override {}
-  ULONGLONG LastPopupTime() const override { return 0; }
-  void SetLastPopupTime(ULONGLONG) override {}
-
-  IZemroCore* core = nullptr;
-  IZemroFirewall* firewall = nullptr;
-
- private:
-  CZemroUtil util_;
-  TaskPool tasks_;
-  ProductState product_;
-};
+using HomeApp = apptest::ContextApp;
 
 class HomePageTest : public ::testing::Test {
  protected:

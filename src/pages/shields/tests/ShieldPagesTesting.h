@@ -10,17 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "htmlui/windows/ZmHtm_Base.h"
-#include "suite/util/CZemroUtil.h"
 
 namespace shieldpages::testing {
 
@@ -32,20 +29,8 @@ struct StopCall {
   bool operator==(const StopCall&) const = default;
 };
 
-class ShieldsApp final : public htmlui::testing::RecordingApp, public ZmAppContext {
+class ShieldsApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() const override { return core; }
-  IZemroLog* Log() const override { return log; }
-  IZemroFirewall* Firewall() const override { return firewall; }
-  CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
-  void PostToTrayWindow(UINT) override {}
-  TaskPool& Tasks() override { return tasks_; }
-  ProductState& Product() override { return product_; }
-  UINT UnlockedAreas() const override { return 0; }
-  void SetUnlockedAreas(UINT) override {}
-  ULONGLONG LastPopupTime() const override { return 0; }
-  void SetLastPopupTime(ULONGLONG) override {}
   bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override {
     stops.push_back({name, durationMs, permanent, ask});
     return true;
@@ -56,18 +41,10 @@ class ShieldsApp final : public htmlui::testing::RecordingApp, public ZmAppConte
     return settingsAnswer;
   }
 
-  IZemroCore* core = nullptr;
-  IZemroLog* log = nullptr;
-  IZemroFirewall* firewall = nullptr;
   HWND mainWindow = nullptr;
   INT_PTR settingsAnswer = 1;
   std::vector<StopCall> stops;
   std::vector<std::u16string> settingsWindows;
-
- private:
-  CZemroUtil util_;
-  TaskPool tasks_;
-  ProductState product_;
 };
 
 // The window of the page; it keeps the commands offered to it.

@@ -9,46 +9,23 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "shell/MachineObjects.h"
-#include "suite/util/CZemroUtil.h"
 
 namespace statistics::testing {
 
-class StatisticsApp final : public htmlui::testing::RecordingApp, public ZmAppContext {
+class StatisticsApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() const override { return core; }
-  IZemroLog* Log() const override { return log; }
-  IZemroFirewall* Firewall() const override { return firewall; }
-  CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
-  void PostToTrayWindow(UINT) override {}
-  TaskPool& Tasks() override { return tasks_; }
-  ProductState& Product() override { return product_; }
-  UINT UnlockedAreas() const override { return 0; }
-  void SetUnlockedAreas(UINT) override {}
-  ULONGLONG LastPopupTime() const override { return 0; }
-  void SetLastPopupTime(ULONGLONG) override {}
   HWND MainWindowHandle() const override { return mainWindow; }
 
-  IZemroCore* core = nullptr;
-  IZemroLog* log = nullptr;
-  IZemroFirewall* firewall = nullptr;
   HWND mainWindow = nullptr;
-
- private:
-  CZemroUtil util_;
-  TaskPool tasks_;
-  ProductState product_;
 };
 
 class StatisticsTest : public ::testing::Test {

@@ -10,35 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "pages/services/UpdateStatusQuery.h"
-#include "suite/util/CZemroUtil.h"
 
 namespace update::testing {
 
-class UpdateApp final : public htmlui::testing::RecordingApp, public ZmAppContext {
+class UpdateApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() const override { return core; }
-  IZemroLog* Log() const override { return log; }
-  IZemroFirewall* Firewall() const override { return nullptr; }
-  CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
-  void PostToTrayWindow(UINT) override {}
-  TaskPool& Tasks() override { return tasks_; }
-  ProductState& Product() override { return product_; }
-  UINT UnlockedAreas() const override { return 0; }
-  void SetUnlockedAreas(UINT) override {}
-  ULONGLONG LastPopupTime() const override { return 0; }
-  void SetLastPopupTime(ULONGLONG) override {}
   UpdateStatusQuery* UpdateStatus() override { return &updateStatus; }
   bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override {
     rebootQuestions.push_back(std::to_string(force) + "," + std::to_string(callerFlags) + "," + std::to_string(repeat));
@@ -49,17 +34,10 @@ class UpdateApp final : public htmlui::testing::RecordingApp, public ZmAppContex
     return interstitialShown;
   }
 
-  IZemroCore* core = nullptr;
-  IZemroLog* log = nullptr;
   UpdateStatusQuery updateStatus;
   std::vector<std::string> rebootQuestions;
   std::vector<int32_t> interstitials;
   bool interstitialShown = false;
-
- private:
-  CZemroUtil util_;
-  TaskPool tasks_;
-  ProductState product_;
 };
 
 class UpdatePageTest : public ::testing::Test {
