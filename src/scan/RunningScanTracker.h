@@ -5,6 +5,7 @@
 // with its result is opened. Callers refresh it after every start, pause, resume or stop and when the engine
 // says the tasks changed. UI thread only.
 
+#include <atomic>
 #include <string>
 
 #include "com/ComPtr.h"
@@ -59,7 +60,8 @@ class RunningScanTracker {
   com::ComPtr<ITaskbarList3> taskbarList_;
   std::u16string trackedTask_;
   int32_t session_ = 0;
-  UINT_PTR timer_ = 0;
+  // Written on the user-interface thread; the engine's notifications read it on theirs to know a scan runs.
+  std::atomic<UINT_PTR> timer_ = 0;
   HWND timerWindow_ = nullptr;
   RunningScanKind kind_;
   bool wasRunning_ = false;

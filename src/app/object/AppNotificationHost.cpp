@@ -10,6 +10,7 @@
 #include "app/runtime/TaskPool.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/alerts/AppAlertHost.h"
+#include "scan/OpenSkipfastPage.h"
 #include "scan/RunningScanTracker.h"
 
 namespace {
@@ -54,6 +55,10 @@ std::unique_ptr<AlertHost> AppNotificationHost::MakeAlertHost() {
   hooks.askSslException = [tray](SslQuestion& question) { AskSslExceptionViaTray(tray, question); };
   hooks.askReboot = [this](bool force) { AskRebootOnUiThread(force); };
   hooks.refreshRunningScan = [this] { app_.ScanTracker().Refresh(); };
+  hooks.openSkipfastPage = [this] {
+    AppScanTrackerHost scanHost(app_);
+    ::OpenSkipfastPage(scanHost, app_);
+  };
   hooks.registerUiSession = [this] { app_.RegisterUiSessionWithEngine(); };
   return std::make_unique<AppAlertHost>(app_, tray, std::move(hooks));
 }

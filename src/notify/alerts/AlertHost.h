@@ -121,6 +121,8 @@ class AlertHost {
   virtual void AskReboot(bool /*force*/) {}
   // On the user-interface thread: the running-scan tracker looks again.
   virtual void RefreshRunningScan() {}
+  // On the user-interface thread: the clean-up service's restart is offered where the user will see it.
+  virtual void OpenSkipfastPage() {}
   // Tells the engine again which session it serves and reads the installed components anew.
   virtual void RefreshComponents() {}
 };

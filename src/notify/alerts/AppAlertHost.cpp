@@ -183,6 +183,12 @@ void AppAlertHost::RefreshRunningScan() {
   }
 }
 
+void AppAlertHost::OpenSkipfastPage() {
+  if (hooks_.openSkipfastPage) {
+    PostGuiTask(hooks_.openSkipfastPage);
+  }
+}
+
 void AppAlertHost::RefreshComponents() {
   if (hooks_.registerUiSession) {
     hooks_.registerUiSession();

@@ -21,6 +21,7 @@ struct AppNotifyHooks {
   std::function<void(SslQuestion&)> askSslException;
   std::function<void(bool)> askReboot;
   std::function<void()> refreshRunningScan;
+  std::function<void()> openSkipfastPage;
   std::function<void()> registerUiSession;
 };
 
@@ -63,6 +64,7 @@ class AppAlertHost final : public AlertHost {
   void AskSslException(SslQuestion& question) override;
   void AskReboot(bool force) override;
   void RefreshRunningScan() override;
+  void OpenSkipfastPage() override;
   void RefreshComponents() override;
 
  private:

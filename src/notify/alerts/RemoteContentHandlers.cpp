@@ -240,6 +240,9 @@ int OnSkipfastResult(AlertHost& host, int32_t kind, int32_t errorCode) {
     case 2:
       SendRemoteContentDialogRequest(host, {kNagScreenPage, false, kSkipfastResultsElement, nullptr, false});
       break;
+    case 3:
+      host.OpenSkipfastPage();
+      break;
     case 4:
       ShowSkipfastToaster(host, host.PoolText(u"popup_skipfast_burncd_ok"), 0);
       break;

@@ -214,6 +214,19 @@ TEST_F(Zm5_MainWndSettingsLaunchTest, NothingOpensWithoutAWindowNameOrWithoutThe
   EXPECT_EQ(OnSettingsSavedRuns(), 0u);
 }
 
+TEST_F(Zm5_MainWndSettingsLaunchTest, AShieldsSettingsShowItsPageForThatShieldAndAnswerHowTheyEnded) {
+  MakeLauncher();
+  for (const INT_PTR result : {INT_PTR{IDOK}, INT_PTR{IDCANCEL}}) {
+    shown_.clear();
+    const auto hook = EndSettingsWith(result);
+    EXPECT_EQ(app_->RunShieldSettingsDialog(u"WebShield", u"IDR_HTM_DIALOG_SETTINGS_WEB"), result);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].contextType, u"settings_provider");
+    EXPECT_EQ(shown_[0].contextId, u"WebShield");
+    EXPECT_EQ(shown_[0].initParam1, u"") << "a shield's settings open on no page of their own";
+  }
+}
+
 TEST_F(Zm5_MainWndSettingsLaunchTest, OkCountsTheChangeSavesThePlacementAndRunsTheApplicationsWork) {
   SetEngineInt(kLanguageSetting, 1033);
   LaunchingMainWindow& window = OpenLauncher();

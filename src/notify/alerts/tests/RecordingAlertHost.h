@@ -131,6 +131,7 @@ class RecordingAlertHost : public AlertHost {
   }
   void AskReboot(bool force) override { reboots.push_back(force); }
   void RefreshRunningScan() override { ++scanRefreshes; }
+  void OpenSkipfastPage() override { ++skipfastPageOpenings; }
   void RefreshComponents() override { ++componentRefreshes; }
   void AskSslException(SslQuestion& question) override {
     sslQuestions.push_back(question);
@@ -184,6 +185,7 @@ class RecordingAlertHost : public AlertHost {
   std::vector<SslQuestion> sslQuestions;
   std::vector<bool> reboots;
   int scanRefreshes = 0;
+  int skipfastPageOpenings = 0;
   int componentRefreshes = 0;
 
  private:

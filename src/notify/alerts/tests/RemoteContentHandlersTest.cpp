@@ -213,11 +213,13 @@ TEST_F(RemoteContentHandlersTest, CleanUpResults) {
   host_.pool[u"popup_skipfast_burnusb_ok"] = u"usb";
   const Case cases[] = {{0, 140, 16, 0, nullptr}, {1, 145, 17, 0, nullptr}, {2, 0, 0, 146, nullptr},
                         {4, 0, 0, 0, u"cd %s"},   {5, 0, 0, 0, u"usb"},     {6, 185, 16, 0, nullptr},
-                        {7, 191, 16, 0, nullptr}, {8, 192, 16, 0, nullptr}, {9, 0, 0, 0, nullptr}};
+                        {7, 191, 16, 0, nullptr}, {8, 192, 16, 0, nullptr}, {9, 0, 0, 0, nullptr},
+                        {3, 0, 0, 0, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     host_.sent.clear();
     host_.toasters.clear();
+    host_.skipfastPageOpenings = 0;
     requests_.clear();
     EXPECT_EQ(OnSkipfastResult(host_, c.kind, 0), 0);
     if (c.element != 0) {
@@ -227,6 +229,7 @@ TEST_F(RemoteContentHandlersTest, CleanUpResults) {
       EXPECT_EQ(host_.sent[0].lParam, c.remoteKind);
     }
     EXPECT_EQ(requests_.size(), c.dialogElement != 0 ? 1u : 0u);
+    EXPECT_EQ(host_.skipfastPageOpenings, c.kind == 3 ? 1 : 0);
     if (c.dialogElement != 0) {
       EXPECT_EQ(requests_[0].element, c.dialogElement);
       EXPECT_EQ(requests_[0].deferrable, 0);

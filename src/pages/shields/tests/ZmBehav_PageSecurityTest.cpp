@@ -153,6 +153,18 @@ TEST_F(ZmBehav_PageSecurityTest, ThePopupShowsTheHoveredBoxsShield) {
   EXPECT_EQ(Text("#shield_name"), u"WEB SHIELD");
 }
 
+TEST_F(ZmBehav_PageSecurityTest, ThePopupTheEngineShowsForTheMouseIsFilledWhenItOpens) {
+  SetActivity(u"WebShield", 4, 2, u"C:\\page.html", u"");
+  Show(kSecurity);
+  const RECT box = Box(Find("#box_web"));
+  SendMessageW(window_.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(box.left + 5, box.top + 5));
+  Pass(350);
+  ASSERT_TRUE(Find("#detail").get_state(STATE_POPUP));
+  EXPECT_EQ(Attribute("#status", "STATUS"), u"STARTED");
+  EXPECT_EQ(Text("#traffic_values"), u"4 / 2");
+  EXPECT_EQ(Text("#shield_name"), u"WEB SHIELD");
+}
+
 TEST_F(ZmBehav_PageSecurityTest, ThePopupOpensBesideTheBoxTowardsTheMiddle) {
   Show(kSecurity);
   struct Row {
