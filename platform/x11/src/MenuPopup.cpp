@@ -29,6 +29,16 @@ std::string ShownText(const std::u16string& text) {
   return crt::Utf16ToUtf8(shown);
 }
 
+// A small triangle pointing right, centred at the point.
+void DrawSubmenuArrow(cairo_t* cairo, int x, int y) {
+  constexpr double kHalf = 4;
+  cairo_move_to(cairo, x - kHalf / 2, y - kHalf);
+  cairo_line_to(cairo, x + kHalf / 2, y);
+  cairo_line_to(cairo, x - kHalf / 2, y + kHalf);
+  cairo_close_path(cairo);
+  cairo_fill(cairo);
+}
+
 void SetFont(cairo_t* cairo) {
   cairo_select_font_face(cairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cairo, kFontSize);
@@ -36,36 +46,43 @@ void SetFont(cairo_t* cairo) {
 
 }  // namespace
 
-MenuPopup::MenuPopup(const XConnection& connection, const std::vector<win32::MenuItemCopy>& items, POINT at)
+MenuPopup::MenuPopup(const XConnection& connection, const std::vector<win32::MenuItemCopy>& items, POINT at,
+                     int flippedRight, bool grab)
     : connection_(connection), id_(xcb_generate_id(connection.Get())) {
   Lay(items);
   width_ = Measure();
   const xcb_screen_t& screen = *connection_.Screen();
-  const int left = at.x + width_ > screen.width_in_pixels ? std::max(0, static_cast<int>(at.x) - width_) : at.x;
-  const int top = at.y + height_ > screen.height_in_pixels ? std::max(0, static_cast<int>(at.y) - height_) : at.y;
+  origin_.x = at.x + width_ > screen.width_in_pixels ? std::max(0, flippedRight - width_) : at.x;
+  origin_.y = at.y + height_ > screen.height_in_pixels ? std::max(0, static_cast<int>(at.y) - height_) : at.y;
   xcb_connection_t* x = connection_.Get();
   const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION;
   const std::array<uint32_t, 3> values{screen.white_pixel, 1, events};
-  xcb_create_window(x, XCB_COPY_FROM_PARENT, id_, screen.root, static_cast<int16_t>(left), static_cast<int16_t>(top),
-                    static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen.root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
-                    values.data());
+  xcb_create_window(x, XCB_COPY_FROM_PARENT, id_, screen.root, static_cast<int16_t>(origin_.x),
+                    static_cast<int16_t>(origin_.y), static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values.data());
   xcb_map_window(x, id_);
-  // Without the pointer the menu could not hear the press that dismisses it: it closes at once instead.
-  XcbPtr<xcb_grab_pointer_reply_t> grab(xcb_grab_pointer_reply(
-      x,
-      xcb_grab_pointer(x, 0, id_,
-                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-      nullptr));
-  done_ = !grab || grab->status != XCB_GRAB_STATUS_SUCCESS;
+  if (grab) {
+    // Without the pointer the menu could not hear the press that dismisses it: it closes at once instead.
+    XcbPtr<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+        x,
+        xcb_grab_pointer(x, 0, id_,
+                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    grabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    done_ = !grabbed_;
+  }
   Draw();
   xcb_flush(x);
 }
 
 MenuPopup::~MenuPopup() {
-  xcb_ungrab_pointer(connection_.Get(), XCB_CURRENT_TIME);
+  submenu_.reset();
+  if (grabbed_) {
+    xcb_ungrab_pointer(connection_.Get(), XCB_CURRENT_TIME);
+  }
   xcb_destroy_window(connection_.Get(), id_);
   xcb_flush(connection_.Get());
 }
@@ -74,10 +91,11 @@ void MenuPopup::Lay(const std::vector<win32::MenuItemCopy>& items) {
   int top = kMenuBorder;
   for (const win32::MenuItemCopy& item : items) {
     const bool separator = (item.state & MF_SEPARATOR) != 0;
-    const bool pickable =
-        !separator && item.submenu.empty() && item.id != 0 && (item.state & (MF_GRAYED | MF_DISABLED)) == 0;
+    const bool enabled = !separator && (item.state & (MF_GRAYED | MF_DISABLED)) == 0;
+    const bool pickable = enabled && item.submenu.empty() && item.id != 0;
     const int height = separator ? kMenuSeparatorHeight : kMenuItemHeight;
-    lines_.push_back({item.id, separator ? std::string() : ShownText(item.text), pickable, separator, top, height});
+    lines_.push_back({item.id, separator ? std::string() : ShownText(item.text), pickable, separator, top, height,
+                      enabled ? item.submenu : std::vector<win32::MenuItemCopy>()});
     top += height;
   }
   height_ = top + kMenuBorder;
@@ -121,17 +139,23 @@ void MenuPopup::Draw() {
       cairo_rectangle(cairo, kMenuBorder, line.top, width_ - 2 * kMenuBorder, line.height);
       cairo_fill(cairo);
     }
-    const double shade = line.pickable ? (static_cast<int>(i) == hovered_ ? 1.0 : 0.0) : 0.6;
+    const bool active = line.pickable || line.OpensSubmenu();
+    const double shade = active ? (static_cast<int>(i) == hovered_ ? 1.0 : 0.0) : 0.6;
     cairo_set_source_rgb(cairo, shade, shade, shade);
     cairo_move_to(cairo, kTextIndent, line.top + line.height / 2 + kFontSize / 2 - 2);
     cairo_show_text(cairo, line.text.c_str());
+    if (line.OpensSubmenu()) {
+      DrawSubmenuArrow(cairo, width_ - kTextEnd / 2, line.top + line.height / 2);
+    }
   }
   cairo_destroy(cairo);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
 }
 
-int MenuPopup::LineAt(int x, int y) const {
+int MenuPopup::LineAt(POINT point) const {
+  const int x = point.x - origin_.x;
+  const int y = point.y - origin_.y;
   if (x < kMenuBorder || x >= width_ - kMenuBorder) {
     return -1;
   }
@@ -143,20 +167,32 @@ int MenuPopup::LineAt(int x, int y) const {
   return -1;
 }
 
+bool MenuPopup::Contains(POINT point) const {
+  return point.x >= origin_.x && point.y >= origin_.y && point.x < origin_.x + width_ && point.y < origin_.y + height_;
+}
+
+bool MenuPopup::ChainContains(POINT point) const {
+  return Contains(point) || (submenu_ && submenu_->ChainContains(point));
+}
+
+bool MenuPopup::Expose(xcb_window_t window) {
+  if (window == id_) {
+    Draw();
+    return true;
+  }
+  return submenu_ && submenu_->Expose(window);
+}
+
 bool MenuPopup::Handle(const xcb_generic_event_t& event) {
   switch (event.response_type & kEventTypeMask) {
     case XCB_EXPOSE:
-      if (reinterpret_cast<const xcb_expose_event_t&>(event).window != id_) {
-        return false;
-      }
-      Draw();
-      return true;
+      return Expose(reinterpret_cast<const xcb_expose_event_t&>(event).window);
     case XCB_MOTION_NOTIFY: {
       const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
       if (motion.event != id_) {
         return false;
       }
-      Hover(LineAt(motion.event_x, motion.event_y));
+      Motion(POINT{motion.root_x, motion.root_y});
       return true;
     }
     case XCB_BUTTON_PRESS:
@@ -165,10 +201,12 @@ bool MenuPopup::Handle(const xcb_generic_event_t& event) {
       if (button.event != id_) {
         return false;
       }
+      const POINT point{button.root_x, button.root_y};
       if ((event.response_type & kEventTypeMask) == XCB_BUTTON_PRESS) {
-        Press(button.event_x, button.event_y);
-      } else {
-        Release(button.event_x, button.event_y);
+        Press(point);
+      } else if (const UINT picked = Release(point); picked != 0) {
+        choice_ = picked;
+        done_ = true;
       }
       return true;
     }
@@ -177,27 +215,58 @@ bool MenuPopup::Handle(const xcb_generic_event_t& event) {
   }
 }
 
+// Over an open submenu the submenu follows the pointer; over this popup the line under it is lit, and a line
+// that opens a submenu opens it while another line closes it.
+void MenuPopup::Motion(POINT point) {
+  if (submenu_ && submenu_->ChainContains(point)) {
+    submenu_->Motion(point);
+    return;
+  }
+  if (!Contains(point)) {
+    return;
+  }
+  const int line = LineAt(point);
+  Hover(line);
+  if (line != submenuLine_ && line >= 0) {
+    submenu_.reset();
+    submenuLine_ = -1;
+    OpenSubmenu(line);
+  }
+}
+
 void MenuPopup::Hover(int line) {
-  const int shown = line >= 0 && lines_[static_cast<size_t>(line)].pickable ? line : -1;
+  const bool lit =
+      line >= 0 && (lines_[static_cast<size_t>(line)].pickable || lines_[static_cast<size_t>(line)].OpensSubmenu());
+  const int shown = lit ? line : -1;
   if (shown != hovered_) {
     hovered_ = shown;
     Draw();
   }
 }
 
-// Outside the popup a press dismisses the menu; inside, the release decides.
-void MenuPopup::Press(int x, int y) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+void MenuPopup::OpenSubmenu(int line) {
+  const Line& opener = lines_[static_cast<size_t>(line)];
+  if (!opener.OpensSubmenu()) {
+    return;
+  }
+  const POINT at{origin_.x + width_ - kMenuBorder, origin_.y + opener.top - kMenuBorder};
+  submenu_ = std::unique_ptr<MenuPopup>(new MenuPopup(connection_, opener.submenu, at, origin_.x + kMenuBorder, false));
+  submenuLine_ = line;
+}
+
+// Outside every popup of the menu a press dismisses it; inside, the release decides.
+void MenuPopup::Press(POINT point) {
+  if (!ChainContains(point)) {
     done_ = true;
   }
 }
 
-void MenuPopup::Release(int x, int y) {
-  const int line = LineAt(x, y);
-  if (line >= 0 && lines_[static_cast<size_t>(line)].pickable) {
-    choice_ = lines_[static_cast<size_t>(line)].id;
-    done_ = true;
+UINT MenuPopup::Release(POINT point) const {
+  if (submenu_ && submenu_->ChainContains(point)) {
+    return submenu_->Release(point);
   }
+  const int line = Contains(point) ? LineAt(point) : -1;
+  return line >= 0 && lines_[static_cast<size_t>(line)].pickable ? lines_[static_cast<size_t>(line)].id : 0;
 }
 
 }  // namespace x11

@@ -621,7 +621,8 @@ class MenuOnDisplayTest : public BackendTest {
     if (line < 0) {
       return POINT{kAt.x + 400, kAt.y + 300};
     }
-    constexpr std::array<int, 4> kHeights{kMenuItemHeight, kMenuSeparatorHeight, kMenuItemHeight, kMenuItemHeight};
+    constexpr std::array<int, 5> kHeights{kMenuItemHeight, kMenuSeparatorHeight, kMenuItemHeight, kMenuItemHeight,
+                                          kMenuItemHeight};
     int top = kAt.y + kMenuBorder;
     for (int i = 0; i < line; ++i) {
       top += kHeights[static_cast<size_t>(i)];
@@ -631,14 +632,20 @@ class MenuOnDisplayTest : public BackendTest {
 
   // Tracks the menu with the clicks given once it is open; the answer is TrackPopupMenuEx's.
   UINT Track(const std::vector<int>& lines) {
-    std::function<void()> clicks = [&] {
+    return TrackWhile([&] {
       for (const int line : lines) {
         const POINT point = PointOf(line);
         FakeClick(point.x, point.y);
       }
+    });
+  }
+  // Tracks the menu with what the user does once it is open.
+  UINT TrackWhile(const std::function<void()>& user) {
+    std::function<void()> actions = [&] {
+      user();
       RoundTrip(observer_);
     };
-    g_whileMenuOpen = &clicks;
+    g_whileMenuOpen = &actions;
     PostMessageW(helper_, kWhileMenuOpen, 0, 0);
     SetTimer(helper_, kMenuGuard, kGiveUpAfterMs, nullptr);
     const UINT picked = static_cast<UINT>(TrackPopupMenuEx(menu_, TPM_RETURNCMD, kAt.x, kAt.y, helper_, nullptr));
@@ -665,6 +672,50 @@ TEST_F(MenuOnDisplayTest, AClickOnAnItemPicksItAndAPressBesideTheMenuDismissesIt
   for (const MenuClickCase& each : cases) {
     SCOPED_TRACE(each.name);
     EXPECT_EQ(Track(each.lines), each.picked);
+    EXPECT_FALSE(quitCame_) << "the menu closed by the clicks, not by the guard";
+    win32::testing::DiscardPending();
+  }
+}
+
+TEST_F(MenuOnDisplayTest, AnItemsSubmenuOpensBesideItAndItsItemsPickAsTheMenusOwn) {
+  HMENU shields = CreatePopupMenu();
+  AppendMenuW(shields, MF_STRING, 21, u"For 10 minutes");
+  AppendMenuW(shields, MF_STRING, 22, u"Permanently");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(shields), u"&Shields");
+  // The menu's texts are narrower than its least width, so the submenu opens at that width beside the
+  // "Shields" line, its first line level with it.
+  const POINT opener = PointOf(4);
+  const POINT second{kAt.x + 120 + 30, opener.y + kMenuItemHeight};
+  const struct {
+    const char* name;
+    std::function<void()> user;
+    UINT picked;
+  } cases[] = {
+      {"an item of the submenu",
+       [&] {
+         FakeMove(opener.x, opener.y);
+         FakeClick(second.x, second.y);
+       },
+       22},
+      {"the opener itself, then beside",
+       [&] {
+         FakeClick(opener.x, opener.y);
+         const POINT beside = PointOf(-1);
+         FakeClick(beside.x, beside.y);
+       },
+       0},
+      {"another line closes the submenu, so its place is beside the menu",
+       [&] {
+         const POINT open = PointOf(0);
+         FakeMove(opener.x, opener.y);
+         FakeMove(open.x, open.y);
+         FakeClick(second.x, second.y);
+       },
+       0},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(TrackWhile(each.user), each.picked);
     EXPECT_FALSE(quitCame_) << "the menu closed by the clicks, not by the guard";
     win32::testing::DiscardPending();
   }
