@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,6 +72,22 @@ std::string MainWindowTitle(const std::vector<std::string>& output) {
   return "";
 }
 
+// Where the driver found the middle of the main window's element, in the window:
+// `element "settings" of the main window at X,Y`.
+std::optional<std::pair<int, int>> ElementMiddle(const std::vector<std::string>& output, const std::string& id) {
+  const std::string start = "uidriver: element \"" + id + "\" of the main window at ";
+  for (const std::string& line : output) {
+    int x = 0;
+    int y = 0;
+    if (line.rfind(start, 0) == 0 && std::sscanf(line.c_str() + start.size(), "%d,%d", &x, &y) == 2) {
+      return std::pair{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+bool Framed(const MappedWindow& window) { return !window.overrideRedirect && !window.name.empty(); }
+
 class GuiRunTest : public x11test::XServerTest {
  protected:
   // A fresh machine prefix of its own for each run.
@@ -81,10 +100,11 @@ class GuiRunTest : public x11test::XServerTest {
     return machine;
   }
 
-  // The driven run of kScript in `machine`; its pictures go to machine/out.
-  std::vector<std::string> RunScript(const std::filesystem::path& machine, const std::string& backend, int& status) {
+  // The driven run of the script in `machine`; its pictures go to machine/out.
+  std::vector<std::string> RunScript(const std::filesystem::path& machine, const std::string& backend, int& status,
+                                     const char* text = kScript) {
     const std::filesystem::path script = machine / "driver-script";
-    std::ofstream(script) << kScript;
+    std::ofstream(script) << text;
     std::filesystem::create_directories(machine / "out");
     ProgramProcess program(
         ZM_PROGRAM,
@@ -153,12 +173,11 @@ TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsThe
       ZM_PROGRAM, {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + Display()},
       machine / "output.txt");
   ASSERT_TRUE(program.Started());
-  auto framed = [](const MappedWindow& window) { return !window.overrideRedirect && !window.name.empty(); };
   ASSERT_TRUE(desktop.WaitFor(
-      [&](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), framed); },
+      [&](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), Framed); },
       kShowLimit));
   const std::vector<MappedWindow> mapped = desktop.Mapped();
-  const MappedWindow mainWindow = *std::find_if(mapped.begin(), mapped.end(), framed);
+  const MappedWindow mainWindow = *std::find_if(mapped.begin(), mapped.end(), Framed);
 
   desktop.RequestDelete(mainWindow.id);
   EXPECT_TRUE(desktop.WaitForUnmap(mainWindow.id, kShowLimit)) << "the close hides the main window";
@@ -166,6 +185,41 @@ TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsThe
   program.Signal(SIGINT);
   EXPECT_EQ(program.WaitAtMost(kRunLimit), 0);
   EXPECT_EQ(JournalCount(machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
+}
+
+TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettingsWindow) {
+  const std::filesystem::path located = MakeMachine("located");
+  int locatedStatus = -1;
+  const std::vector<std::string> output = RunScript(located, "headless", locatedStatus, "driver:locate:settings\n");
+  ASSERT_EQ(locatedStatus, 0);
+  const std::optional<std::pair<int, int>> link = ElementMiddle(output, "settings");
+  ASSERT_TRUE(link.has_value()) << "the driver says where the caption's settings link lies";
+
+  const std::filesystem::path machine = MakeMachine("clicked");
+  MapWatcher desktop(Display());
+  ProgramProcess program(
+      ZM_PROGRAM, {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + Display()},
+      machine / "output.txt");
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(desktop.WaitFor(
+      [&](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), Framed); },
+      kShowLimit));
+  const std::vector<MappedWindow> mapped = desktop.Mapped();
+  const MappedWindow mainWindow = *std::find_if(mapped.begin(), mapped.end(), Framed);
+
+  const auto [left, top] = desktop.Origin(mainWindow.id);
+  desktop.ClickAt(left + link->first, top + link->second);
+  EXPECT_TRUE(desktop.WaitFor(
+      [&](const std::vector<MappedWindow>& shown) {
+        return std::any_of(shown.begin(), shown.end(), [&](const MappedWindow& window) {
+          return !window.overrideRedirect && window.id != mainWindow.id;
+        });
+      },
+      kShowLimit))
+      << "the link's command opens the settings window beside the main window";
+
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.WaitAtMost(kRunLimit), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <xcb/xtest.h>
+
 namespace guitest {
 namespace {
 
@@ -131,6 +133,20 @@ void MapWatcher::RequestDelete(xcb_window_t id) {
   message.data.data32[0] = wmDeleteWindow_;
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection_, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(connection_);
+}
+
+std::pair<int, int> MapWatcher::Origin(xcb_window_t id) {
+  Freed<xcb_translate_coordinates_reply_t> origin{
+      xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, id, root_, 0, 0), nullptr)};
+  return origin.reply ? std::pair<int, int>{origin.reply->dst_x, origin.reply->dst_y} : std::pair<int, int>{0, 0};
+}
+
+void MapWatcher::ClickAt(int x, int y) {
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
 }
 

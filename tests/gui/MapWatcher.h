@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -42,6 +43,11 @@ class MapWatcher {
   bool WaitFor(const std::function<bool(const std::vector<MappedWindow>&)>& seen, std::chrono::seconds bound);
   // Asks the window, as a window manager's close button does, to close (WM_DELETE_WINDOW).
   void RequestDelete(xcb_window_t id);
+  // The window's top-left corner on the screen.
+  std::pair<int, int> Origin(xcb_window_t id);
+  // The user's mouse at the point of the screen, pressing and releasing its first button (the server's test
+  // extension).
+  void ClickAt(int x, int y);
 
  private:
   void Run();

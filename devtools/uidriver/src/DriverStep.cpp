@@ -16,6 +16,7 @@ constexpr std::u16string_view kPrefix = u"driver:";
 constexpr std::u16string_view kToaster = u"toaster";
 constexpr std::u16string_view kDialog = u"dialog:";
 constexpr std::u16string_view kClick = u"click:";
+constexpr std::u16string_view kLocate = u"locate:";
 constexpr std::u16string_view kTray = u"tray:";
 constexpr std::u16string_view kTrayOfIcon = u"tray@";
 constexpr std::u16string_view kRemoteTemplate = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
@@ -50,6 +51,21 @@ bool IsIdCharacter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
 }
 
+// "driver:<verb>:<element id>"; the id can name the element in a selector.
+std::optional<std::u16string> ParseElementStep(std::u16string_view line, std::u16string_view verb,
+                                               const std::string& name, std::string& error) {
+  if (!line.starts_with(kPrefix) || !line.substr(kPrefix.size()).starts_with(verb)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  const std::u16string_view id = line.substr(kPrefix.size() + verb.size());
+  if (id.empty() || !std::all_of(id.begin(), id.end(), IsIdCharacter)) {
+    error = "the " + name + " step names an element by an id of letters, digits, \"_\" and \"-\"";
+    return std::nullopt;
+  }
+  return std::u16string(id);
+}
+
 }  // namespace
 
 bool IsDriverStep(std::u16string_view line) { return line.starts_with(kPrefix); }
@@ -76,16 +92,15 @@ bool IsClickStep(std::u16string_view line) {
 }
 
 std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error) {
-  if (!IsClickStep(line)) {
-    error = "unknown driver step";
-    return std::nullopt;
-  }
-  const std::u16string_view id = line.substr(kPrefix.size() + kClick.size());
-  if (id.empty() || !std::all_of(id.begin(), id.end(), IsIdCharacter)) {
-    error = "the click step names an element by an id of letters, digits, \"_\" and \"-\"";
-    return std::nullopt;
-  }
-  return std::u16string(id);
+  return ParseElementStep(line, kClick, "click", error);
+}
+
+bool IsLocateStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kLocate);
+}
+
+std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error) {
+  return ParseElementStep(line, kLocate, "locate", error);
 }
 
 bool IsTrayStep(std::u16string_view line) {

@@ -9,6 +9,8 @@
 // "driver:tray:<event>[:<menu id>]" delivers an event of the program's tray icon ("click", "dblclick", "rclick",
 // "popupopen", "popupclose") and picks the menu id (decimal or 0x hexadecimal) in the menu it opens, if any;
 // "driver:tray@<icon id>:<event>[:<menu id>]" addresses another icon of the program, such as the VPN's (1214).
+// "driver:locate:<element id>" says where the middle of the main window's element lies in the window, so that a
+// test can point at it from outside the program.
 
 #include <optional>
 #include <string>
@@ -31,6 +33,9 @@ bool IsClickStep(std::u16string_view line);
 // The id of the element the step clicks: ASCII letters, digits, "_" and "-", so that it can name the element in a
 // selector. Nothing, with `error` saying why, for any other step or id.
 std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error);
+bool IsLocateStep(std::u16string_view line);
+// The id of the element the step locates, as for a click.
+std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error);
 
 struct TrayStep {
   // The icon's events in order: a click is the button going down and up.

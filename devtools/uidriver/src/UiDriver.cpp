@@ -286,6 +286,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunDialogStep(step);
   } else if (IsClickStep(step)) {
     RunClickStep(step);
+  } else if (IsLocateStep(step)) {
+    RunLocateStep(step);
   } else if (IsTrayStep(step)) {
     RunTrayStep(step);
   } else if (IsEngineStep(step)) {
@@ -324,6 +326,25 @@ void UiDriver::RunClickStep(const std::u16string& step) {
   effects_ = std::make_unique<CommandEffects>(*journal_);
   SetWaitingFor("no modal dialog showed element " + Quoted(*id) + " for step " + Quoted(step));
   stage_ = Stage::kWaitingForDialog;
+}
+
+void UiDriver::RunLocateStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> id = ParseLocateStep(step, error);
+  const auto* mainWindow = dynamic_cast<const ZmHtm_Base*>(AfxGetMainWnd());
+  const htmlayout::dom::element target =
+      id && mainWindow != nullptr ? FindFirstMatchingDeep(mainWindow->GetRootElement(), u"#" + *id) : nullptr;
+  RECT box{};
+  if (!target.is_valid() || HTMLayoutGetElementLocation(target, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK) {
+    Say("step " + Quoted(step) + " not run: " + (id ? "the main window shows no such element" : error));
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  Say("element " + Quoted(*id) + " of the main window at " + std::to_string((box.left + box.right) / 2) + "," +
+      std::to_string((box.top + box.bottom) / 2));
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  expectedPage_.clear();
+  CompleteCommand(false);
 }
 
 bool UiDriver::EndModalDialog() {

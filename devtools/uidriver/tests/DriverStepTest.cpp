@@ -94,25 +94,32 @@ TEST(DriverStepTest, ADialogStepEndsItsDialogWithOkOrCancelOnly) {
   }
 }
 
-TEST(DriverStepTest, AClickStepNamesItsElementByAPlainId) {
+TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainId) {
   const struct {
     const char16_t* line;
     bool click;
+    bool locate;
     const char16_t* id;
   } rows[] = {
-      {u"driver:click:show_toasters", true, u"show_toasters"},
-      {u"driver:click:Box-2", true, u"Box-2"},
-      {u"driver:click:", true, nullptr},
-      {u"driver:click:a]b", true, nullptr},
-      {u"driver:click:a b", true, nullptr},
-      {u"driver:click:#ok", true, nullptr},
-      {u"driver:dialog:ok", false, nullptr},
-      {u"click:ok", false, nullptr},
+      {u"driver:click:show_toasters", true, false, u"show_toasters"},
+      {u"driver:click:Box-2", true, false, u"Box-2"},
+      {u"driver:click:", true, false, nullptr},
+      {u"driver:click:a]b", true, false, nullptr},
+      {u"driver:click:a b", true, false, nullptr},
+      {u"driver:click:#ok", true, false, nullptr},
+      {u"driver:locate:settings", false, true, u"settings"},
+      {u"driver:locate:#settings", false, true, nullptr},
+      {u"driver:locate:", false, true, nullptr},
+      {u"driver:dialog:ok", false, false, nullptr},
+      {u"click:ok", false, false, nullptr},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(row.line));
     EXPECT_EQ(IsClickStep(row.line), row.click);
+    EXPECT_EQ(IsLocateStep(row.line), row.locate);
     std::string error;
-    const std::optional<std::u16string> id = ParseClickStep(row.line, error);
+    const std::optional<std::u16string> id =
+        row.locate ? ParseLocateStep(row.line, error) : ParseClickStep(row.line, error);
     if (row.id != nullptr) {
       ASSERT_TRUE(id.has_value());
       EXPECT_EQ(*id, row.id);

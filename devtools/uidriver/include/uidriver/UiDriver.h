@@ -78,6 +78,7 @@ class UiDriver {
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
+  void RunLocateStep(const std::u16string& step);
   // Ends the newest modal dialog with the step's verb once its page is complete; false while there is none.
   bool EndModalDialog();
   // Clicks the step's element in the newest modal dialog once it shows it; false until then.
