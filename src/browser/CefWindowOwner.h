@@ -33,7 +33,7 @@ class CefWindowOwner {
   // Null until the browser's window exists.
   HWND BrowserWindow() const { return browserWindow_; }
   // Shows the address in the browser; before the browser exists it becomes the address the browser opens.
-  void Navigate(const std::u16string& url);
+  virtual void Navigate(const std::u16string& url);
   void SetBrowser(CefRefPtr<CefBrowser> browser) { browser_ = browser; }
 
  private:

@@ -1,5 +1,8 @@
 #include "browser/ZmChromiumWnd.h"
 
+#include <optional>
+
+#include "remotecontent/EmbeddedBrowserAddress.h"
 #include "win32/Messages.h"
 
 namespace {
@@ -19,6 +22,12 @@ LRESULT ZmChromiumWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     delete this;
   }
   return result;
+}
+
+void ZmChromiumWnd::Navigate(const std::u16string& url) {
+  if (const std::optional<std::u16string> address = ResolveEmbeddedBrowserAddress(url)) {
+    CefWindowOwner::Navigate(*address);
+  }
 }
 
 void ZmChromiumWnd::GetFunctionNames(std::vector<std::u16string>& names) { names.emplace_back(kReloadPageFunction); }

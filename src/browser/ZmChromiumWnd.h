@@ -18,6 +18,9 @@ class ZmChromiumWnd : public CWnd, public CefWindowOwner {
   ~ZmChromiumWnd() override;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Digits name a remote-content element, shown at its request address; a web address is shown as it is.
+  // Anything else shows nothing.
+  void Navigate(const std::u16string& url) override;
 
   // The page's script bridge: the functions every web-content window answers ("ReloadPage" shows the window's
   // address again). Derived windows add theirs and hand every other name here.

@@ -156,6 +156,7 @@ CSystemTray::~CSystemTray() {
   StopWatcher();
   sessionNotice_.reset();
   desktopPipe_.reset();
+  desktopHost_.reset();
   CloseHandle(stopEvent_);
 }
 
@@ -165,8 +166,10 @@ void CSystemTray::StartDesktopPipe() {
   if (host == nullptr || desktopPipe_ != nullptr) {
     return;
   }
-  auto server = std::make_unique<notify::DesktopPipeServer>(*host, startTexts_);
+  auto bridged = std::make_unique<notify::TrayDesktopHost>(*host, stopEvent_);
+  auto server = std::make_unique<notify::DesktopPipeServer>(*bridged, startTexts_);
   if (server->Start(stopEvent_)) {
+    desktopHost_ = std::move(bridged);
     desktopPipe_ = std::move(server);
   }
 }

@@ -24,6 +24,7 @@
 #include "notify/SecureDesktopRequests.h"
 #include "notify/ShutdownGuardedWnd.h"
 #include "notify/TrayCopyData.h"
+#include "notify/TrayDesktopHost.h"
 #include "shell/NotificationArea.h"
 
 // What the tray's commands do in the program.
@@ -282,6 +283,7 @@ class CSystemTray : public ShutdownGuardedWnd {
   HANDLE stopEvent_ = nullptr;
   std::unique_ptr<RemoteControlSessionNotice> sessionNotice_;
   notify::StartTextTable startTexts_;
+  std::unique_ptr<notify::TrayDesktopHost> desktopHost_;
   std::unique_ptr<notify::DesktopPipeServer> desktopPipe_;
   std::unique_ptr<CWnd> auxWindow_;
   HANDLE watchedEvent_ = nullptr;

@@ -38,6 +38,10 @@ class SecureDesktopHost {
   virtual void SetRequesterEvent(const std::u16string& name) = 0;
   virtual void PostTaskbarEvent(WPARAM event, LPARAM value) = 0;
   virtual void StartBrowser(uint32_t flags, uint16_t language, const std::optional<std::u16string>& startText) = 0;
+  // The desktop's taskbar, made on the calling thread (the desktop's taskbar thread), which then serves its
+  // messages; false when it cannot be made. Destroyed on the same thread.
+  virtual bool MakeTaskbar() { return false; }
+  virtual void DestroyTaskbar() {}
 };
 
 // The start texts waiting for their browser, by token; a token is taken once.

@@ -7,8 +7,11 @@
 #include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
+#include "sandbox/Zm5_Taskbar.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
 #include "win32/UserDesktops.h"
 
 namespace sandbox {
@@ -73,11 +76,7 @@ void SecureDesktopShell::SwitchToDefault() {
   }
 }
 
-void SecureDesktopShell::StartDesktopThreads() {
-  Record("StartKeyboardBridge");
-  Record("SecureDesktopTaskbarThread");
-  Record("RegisterShellWindows");
-}
+void SecureDesktopShell::StartDesktopThreads() { Record("RegisterShellWindows"); }
 
 void SecureDesktopShell::SetRequesterEvent(const std::u16string& name) {
   const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());
@@ -89,6 +88,19 @@ void SecureDesktopShell::SetRequesterEvent(const std::u16string& name) {
 
 void SecureDesktopShell::PostTaskbarEvent(WPARAM event, LPARAM value) {
   Record(crt::FormatA("TaskbarEvent(%u, %u)", static_cast<unsigned>(event), static_cast<unsigned>(value)));
+  // Posted, never sent: a pipe worker must not wait for the secure desktop's taskbar thread.
+  const HWND bar = Zm5_Taskbar::IsCreated() ? Zm5_Taskbar::GetInstance()->BarWindow() : nullptr;
+  if (bar != nullptr) {
+    PostMessageW(bar, WM_APP, event, value);
+  }
+}
+
+bool SecureDesktopShell::MakeTaskbar() { return Zm5_Taskbar::GetInstance()->CreateOnThisThread(); }
+
+void SecureDesktopShell::DestroyTaskbar() {
+  if (Zm5_Taskbar::IsCreated()) {
+    Zm5_Taskbar::GetInstance()->DestroyOnThisThread();
+  }
 }
 
 void SecureDesktopShell::StartBrowser(uint32_t flags, uint16_t language, const std::optional<std::u16string>& text) {

@@ -39,6 +39,9 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   void SetRequesterEvent(const std::u16string& name) override;
   void PostTaskbarEvent(WPARAM event, LPARAM value) override;
   void StartBrowser(uint32_t flags, uint16_t language, const std::optional<std::u16string>& startText) override;
+  // The process's one taskbar of the secure desktops.
+  bool MakeTaskbar() override;
+  void DestroyTaskbar() override;
 
   // Lets go of the desktop this shell made; it goes once nobody else holds it.
   void ReleaseDesktop();

@@ -1,45 +1,105 @@
 #include "sandbox/Zm5_Taskbar.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "mfc/CWinApp.h"
 #include "win32/Desktop.h"
+#include "win32/Messages.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
 namespace {
 
 constexpr UINT kTaskbarWindowFlags = 0x83;
+constexpr UINT kDesktopEventMessage = WM_APP;
+constexpr WPARAM kFirstDesktopEvent = 18;
+constexpr WPARAM kLastDesktopEvent = 23;
 
-Zm5_Taskbar* g_instance = nullptr;
+// The secure desktop's taskbar thread finds the bar through it.
+std::atomic<Zm5_Taskbar*> g_instance = nullptr;
 
 }  // namespace
 
 Zm5_Taskbar::Zm5_Taskbar() : ZmHtm_Dialog(kTaskbarWindowFlags, nullptr) {}
 
 Zm5_Taskbar::~Zm5_Taskbar() {
-  if (g_instance == this) {
-    g_instance = nullptr;
-  }
+  Zm5_Taskbar* self = this;
+  g_instance.compare_exchange_strong(self, nullptr);
 }
 
 Zm5_Taskbar* Zm5_Taskbar::GetInstance() {
-  if (g_instance == nullptr) {
+  // The user-interface thread and the secure desktop's taskbar thread may ask first at once.
+  static std::mutex creation;
+  std::lock_guard guard(creation);
+  if (g_instance.load() == nullptr) {
     g_instance = new Zm5_Taskbar();
-    g_instance->RegisterWindowClass();
+    g_instance.load()->RegisterWindowClass();
   }
-  return g_instance;
+  return g_instance.load();
 }
 
-void Zm5_Taskbar::DeleteInstance() { delete g_instance; }
+void Zm5_Taskbar::DeleteInstance() { delete g_instance.load(); }
 
-bool Zm5_Taskbar::IsCreated() { return g_instance != nullptr; }
+bool Zm5_Taskbar::IsCreated() { return g_instance.load() != nullptr; }
 
 bool Zm5_Taskbar::RegisterWindowClass() {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpfnWndProc = &Zm5_Taskbar::BarProc;
   windowClass.hInstance = AfxGetInstanceHandle();
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
   windowClass.lpszClassName = kWindowClass;
   return RegisterClassExW(&windowClass) != 0;
+}
+
+bool Zm5_Taskbar::CreateOnThisThread() {
+  const HWND bar = ::CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                     AfxGetInstanceHandle(), nullptr);
+  std::lock_guard guard(mutex_);
+  bar_ = bar;
+  return bar != nullptr;
+}
+
+void Zm5_Taskbar::DestroyOnThisThread() {
+  HWND bar = nullptr;
+  {
+    std::lock_guard guard(mutex_);
+    bar = std::exchange(bar_, nullptr);
+  }
+  if (bar != nullptr) {
+    ::DestroyWindow(bar);
+  }
+}
+
+HWND Zm5_Taskbar::BarWindow() const {
+  std::lock_guard guard(mutex_);
+  return bar_;
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> Zm5_Taskbar::AnsweredEvents() const {
+  std::lock_guard guard(mutex_);
+  return events_;
+}
+
+void Zm5_Taskbar::WaitForAnsweredEvents(size_t count) const {
+  std::unique_lock lock(mutex_);
+  answered_.wait(lock, [&] { return events_.size() >= count; });
+}
+
+void Zm5_Taskbar::Answer(WPARAM event, LPARAM value) {
+  std::lock_guard guard(mutex_);
+  events_.emplace_back(event, value);
+  answered_.notify_all();
+}
+
+LRESULT Zm5_Taskbar::BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Zm5_Taskbar* taskbar = g_instance.load();
+  if (message == kDesktopEventMessage && wParam >= kFirstDesktopEvent && wParam <= kLastDesktopEvent &&
+      taskbar != nullptr) {
+    taskbar->Answer(wParam, lParam);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
 }

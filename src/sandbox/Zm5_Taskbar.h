@@ -4,6 +4,11 @@
 // anybody asks for it and kept until the application's exit deletes it. Its windows are made only when the
 // secure desktop is entered.
 
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "crt/WinTypes.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 
@@ -25,6 +30,30 @@ class Zm5_Taskbar : public ZmHtm_Dialog {
   // True when the class was registered.
   virtual bool RegisterWindowClass();
 
+  // Makes the bar's window on the calling thread, the secure desktop's taskbar thread, which then serves its
+  // messages; false when it cannot be made.
+  bool CreateOnThisThread();
+  // On the thread that made it.
+  void DestroyOnThisThread();
+  // Null before the secure desktop's taskbar thread made it.
+  HWND BarWindow() const;
+
+  // The desktop's events the bar answered (18 window created, 19 destroyed, 20 activated, 21 minimise rectangle,
+  // 22 redraw, each with the window; 23 the desktop shown again), oldest first. Here there are no buttons to
+  // change: the bar keeps what it was told.
+  std::vector<std::pair<WPARAM, LPARAM>> AnsweredEvents() const;
+  // Blocks until the bar answered `count` events in all.
+  void WaitForAnsweredEvents(size_t count) const;
+
  protected:
   Zm5_Taskbar();
+
+ private:
+  static LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Answer(WPARAM event, LPARAM value);
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable answered_;
+  HWND bar_ = nullptr;
+  std::vector<std::pair<WPARAM, LPARAM>> events_;
 };

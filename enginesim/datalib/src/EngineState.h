@@ -95,6 +95,10 @@ inline constexpr const char* kStateTestAlertMessage = "TestAlertMessage";
 inline constexpr const char* kStateItemActionFlags = "ItemActionFlags";
 // 1 while the engine is in silent mode.
 inline constexpr const char* kStateSilentMode = "SilentMode";
+// The home-network scan's session, "state;progress;reads", and how many reads of it a scan takes to finish (ten
+// unless set).
+inline constexpr const char* kStateHomeNetworkSession = "HomeNetworkSession";
+inline constexpr const char* kStateHomeNetworkScanReads = "HomeNetworkScanReads";
 // The last run of each scan task by GUID: 1 while it runs, 0 once stopped; a task never started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 

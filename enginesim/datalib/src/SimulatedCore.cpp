@@ -527,10 +527,6 @@ DWORD SimulatedCore::GetSandboxDeleteState(DWORD reserved, int32_t* deleteConten
   });
 }
 
-DWORD SimulatedCore::StopHomeNetworkScan() {
-  return engine_.Call("StopHomeNetworkScan", "", [] { return DWORD{ERROR_SUCCESS}; });
-}
-
 DWORD SimulatedCore::FixSystemTime() {
   return engine_.Call("FixSystemTime", "", [] { return DWORD{ERROR_SUCCESS}; });
 }

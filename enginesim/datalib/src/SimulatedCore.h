@@ -246,6 +246,21 @@ class SimulatedCore final : public IZemroCore {
   DWORD StartHomeNetworkScan(DWORD flags) override;
   DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) override;
   DWORD ResetSandmoor(HANDLE config) override;
+  // The home-network scan (SimulatedCoreHomeNetwork.cpp, with StartHomeNetworkScan and StopHomeNetworkScan).
+  DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) override;
+  // System maintenance and the mail shield's certificate (SimulatedCoreMaintenance.cpp).
+  DWORD ResetNetworkStack(DWORD removeLayeredProviders) override;
+  DWORD GetOfferFlag(LPCWSTR name, int32_t* flag) override;
+  DWORD ScheduleBootTimeScan(DWORD enable) override;
+  DWORD RunUninstall() override;
+  DWORD GetMailShieldCertificate(BYTE* buffer, DWORD* length) override;
+  // The support package (SimulatedCoreSupport.cpp).
+  DWORD BeginSupportPackage() override;
+  DWORD WriteSupportPackage(LPCWSTR packagePath, DWORD flags, DWORD protect) override;
+  DWORD EndSupportPackage() override;
+  DWORD AddSupportPackageContact(LPCWSTR contactPath, LPCWSTR email, LPCWSTR comment) override;
+  DWORD UploadSupportPackage(const std::list<std::u16string>& files, LPCWSTR server, LPCWSTR folder, LPCWSTR user,
+                             LPCWSTR password) override;
   // kdwFreeZemro: the user is gone, so is its sink.
   void EndUse() { sink_ = nullptr; }
   // Notifications: the registered sink, null before registration and after the user left.

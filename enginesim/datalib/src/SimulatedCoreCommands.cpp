@@ -1,24 +1,16 @@
 // The simulated core's answers to the feature pages' commands. Each call is journaled with what the program
-// gave; the sandbox calls want an open configuration, the home-network scan starts the scan task whose image is
-// the home network's.
+// gave; the sandbox calls want an open configuration.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "CallText.h"
-#include "EngineStore.h"
-#include "PropertyMarkers.h"
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
-#include "crt/Utf.h"
 
 namespace enginesim {
 namespace {
-
-constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
-constexpr const char* kHomeNetworkTaskImage = "hns";
 
 std::string HandleText(HANDLE handle) { return std::to_string(reinterpret_cast<uintptr_t>(handle)); }
 
@@ -66,20 +58,6 @@ DWORD SimulatedCore::StartTaskOnAreas(LPCWSTR taskGuid, LPCWSTR areas, DWORD fir
                         }
                         return SetTaskRunning(taskGuid, true);
                       });
-}
-
-DWORD SimulatedCore::StartHomeNetworkScan(DWORD flags) {
-  return engine_.Call("StartHomeNetworkScan", std::to_string(flags), [&]() -> DWORD {
-    for (const std::string& task : ScanTaskGuids(engine_)) {
-      const std::u16string guid = crt::Utf8ToUtf16(task);
-      std::string image;
-      if (ReadSetting(engine_, TaskUrl(guid.c_str(), kTaskImageUrl), image) == ERROR_SUCCESS &&
-          image == kHomeNetworkTaskImage) {
-        return SetTaskRunning(guid.c_str(), true);
-      }
-    }
-    return ERROR_FILE_NOT_FOUND;
-  });
 }
 
 DWORD SimulatedCore::ResetSettings(BOOL programSettings, BOOL shieldSettings) {

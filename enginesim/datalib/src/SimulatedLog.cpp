@@ -5,6 +5,7 @@
 #include "CallText.h"
 #include "EngineState.h"
 #include "EngineStore.h"
+#include "HomeNetworkScan.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
 #include "crt/ErrorCodes.h"
@@ -55,6 +56,13 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     if (const std::optional<UpdateSession> update = ReadUpdateSession(engine_, taskGuid)) {
       sessions.push_back({1, update->state, update->step, update->count, update->finish,
                           static_cast<int32_t>(update->percent), crt::Utf8ToUtf16(update->text)});
+    }
+    return ERROR_SUCCESS;
+  }
+  if (IsHomeNetworkTask(taskGuid)) {
+    // The page binds the scan's progress to the third count.
+    if (const std::optional<HomeNetworkSession> scan = ReadHomeNetworkSession(engine_)) {
+      sessions.push_back({1, scan->state, 0, 0, scan->progress, 0, u""});
     }
     return ERROR_SUCCESS;
   }

@@ -54,6 +54,8 @@ class SimulatedLog final : public IZemroLog {
   DWORD ExportFirewallChartData(DWORD period, LPCWSTR path) override;
   // The shields' pages (SimulatedShieldPages.cpp).
   DWORD GetProviderSessionId(LPCWSTR provider, int32_t* sessionId) override;
+  // System maintenance (SimulatedLogMaintenance.cpp).
+  DWORD DeleteAllSessions(DWORD flags) override;
   // Appends a sample line ("Provider;time;value1;...") to the statistics and sets the change event;
   // ERROR_INVALID_PARAMETER for a malformed line.
   DWORD AddStatisticsSample(const std::string& line);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "DriveTable.h"
+#include "ScriptedDevices.h"
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -183,7 +184,11 @@ BOOL IdePassThrough(const DeviceObject& device, LPVOID buffer, DWORD inputSize, 
 }  // namespace
 
 BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID input, DWORD inputSize, LPVOID output, DWORD outputSize,
-                     LPDWORD returned, LPOVERLAPPED) {
+                     LPDWORD returned, LPOVERLAPPED overlapped) {
+  if (const std::optional<BOOL> scripted =
+          fs::ControlScriptedDevice(handle, code, output, outputSize, returned, overlapped)) {
+    return *scripted;
+  }
   const std::shared_ptr<DeviceObject> device = win32::FindHandleAs<DeviceObject>(handle);
   if (!device) {
     return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
@@ -208,6 +213,9 @@ HANDLE OpenDevicePath(LPCWSTR path) {
   const std::u16string_view text = path != nullptr ? std::u16string_view(path) : std::u16string_view();
   if (!text.starts_with(u"\\\\.\\") && !text.starts_with(u"\\\\?\\")) {
     return nullptr;
+  }
+  if (const HANDLE scripted = OpenScriptedDevice(text)) {
+    return scripted;
   }
   const std::u16string_view rest = text.substr(4);
   if (const char16_t letter = VolumeLetter(rest)) {

@@ -7,6 +7,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "fs/Directories.h"
+#include "fs/Files.h"
 #include "machine/SystemErrors.h"
 
 namespace {
@@ -133,12 +134,15 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {
   return ::chmod(host.c_str(), mode & 07777) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
-BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
+BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security) {
   std::filesystem::path host;
   if (const DWORD error = fs::MapExistingFolderPath(pathName, host); error != ERROR_SUCCESS) {
     return crt::FailWith<BOOL>(error, FALSE);
   }
-  return ::mkdir(host.c_str(), 0755) == 0 ? TRUE : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
+  const bool ownerOnly = security != nullptr && security->lpSecurityDescriptor == OwnerOnlySecurityDescriptor();
+  return ::mkdir(host.c_str(), ownerOnly ? 0700 : 0755) == 0
+             ? TRUE
+             : crt::FailWith<BOOL>(machine::ErrorFromErrno(errno), FALSE);
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName) {

@@ -7,6 +7,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "fs/Files.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
@@ -76,6 +77,16 @@ TEST_F(DirectoriesTest, FoldersAreMadeAndRemovedAsAtHome) {
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
   EXPECT_TRUE(RemoveDirectoryW(u"C:\\ProgramData\\Zemro\\New"));
   EXPECT_FALSE(std::filesystem::exists(data_ / "New"));
+}
+
+TEST_F(DirectoriesTest, AFolderForItsUserAloneIsMadeWithoutAccessForOthers) {
+  SECURITY_ATTRIBUTES ownerOnly;
+  ownerOnly.lpSecurityDescriptor = OwnerOnlySecurityDescriptor();
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\ProgramData\\Zemro\\Mine", &ownerOnly));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\ProgramData\\Zemro\\Shared", nullptr));
+  const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+  EXPECT_EQ(std::filesystem::status(data_ / "Mine").permissions() & others, std::filesystem::perms::none);
+  EXPECT_NE(std::filesystem::status(data_ / "Shared").permissions() & others, std::filesystem::perms::none);
 }
 
 TEST_F(DirectoriesTest, MovesCopiesAndDeletesKeepTargetsUnlessAsked) {

@@ -13,6 +13,7 @@ std::mutex g_mutex;
 std::vector<shell::ShellExecuteCall> g_calls;
 bool g_launches = false;
 DWORD g_recordedExitCode = 0;
+bool g_urlOpenFails = false;
 
 std::u16string Text(LPCWSTR text) {
   return text == nullptr ? std::u16string() : std::u16string(text, crt::WideLength(text));
@@ -43,14 +44,20 @@ void Record(shell::ShellExecuteCall call) {
 // counts as started and already ended.
 std::shared_ptr<shell::ProcessObject> Execute(shell::ShellExecuteCall& call, DWORD& error) {
   bool launches = false;
+  bool urlOpenFails = false;
   DWORD recordedExitCode = 0;
   {
     std::lock_guard lock(g_mutex);
     launches = g_launches;
+    urlOpenFails = g_urlOpenFails;
     recordedExitCode = g_recordedExitCode;
   }
   error = ERROR_SUCCESS;
   if (call.file.empty()) {
+    error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  if (urlOpenFails && IsUrl(call.file)) {
     error = ERROR_FILE_NOT_FOUND;
     return nullptr;
   }
@@ -85,6 +92,11 @@ void SetShellExecuteLaunches(bool launches) {
 void SetRecordedExitCode(DWORD exitCode) {
   std::lock_guard lock(g_mutex);
   g_recordedExitCode = exitCode;
+}
+
+void SetUrlOpenFails(bool fails) {
+  std::lock_guard lock(g_mutex);
+  g_urlOpenFails = fails;
 }
 
 }  // namespace shell

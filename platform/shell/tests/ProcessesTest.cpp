@@ -29,6 +29,7 @@ class ProcessesTest : public ::testing::Test {
   ~ProcessesTest() override {
     shell::SetShellExecuteLaunches(false);
     shell::SetRecordedExitCode(0);
+    shell::SetUrlOpenFails(false);
     shell::ClearRecordedShellExecutes();
     shell::SetSimulatedProcesses({});
   }
@@ -149,6 +150,19 @@ TEST_F(ProcessesTest, ShellExecuteStartsAProgramOfThePrefixWhenAsked) {
 
   EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"C:\\Absent.exe", nullptr, nullptr, 5)),
             SE_ERR_FNF);
+}
+
+TEST_F(ProcessesTest, AFailingUrlOpenFailsOnlyUrlsAndIsStillRecorded) {
+  shell::SetUrlOpenFails(true);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"https://example.com/", nullptr, nullptr, 1)),
+            SE_ERR_FNF);
+  EXPECT_GT(
+      reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", u"iexplore.exe", u"https://example.com/", nullptr, 1)),
+      32);
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].file, u"https://example.com/");
+  EXPECT_EQ(calls[1].parameters, u"https://example.com/");
 }
 
 TEST_F(ProcessesTest, SnapshotsListDeclaredProcessesThenThisOne) {

@@ -656,6 +656,10 @@ class MenuOnDisplayTest : public BackendTest {
     return picked;
   }
 
+  // What the display sent after the menu closed comes with a message of its own; dropping that message would
+  // leave every later batch of events unannounced, so it is served instead.
+  static void ServeLeftovers() { win32::testing::DispatchPending(); }
+
   HWND helper_ = nullptr;
   HMENU menu_ = nullptr;
   bool quitCame_ = false;
@@ -673,7 +677,7 @@ TEST_F(MenuOnDisplayTest, AClickOnAnItemPicksItAndAPressBesideTheMenuDismissesIt
     SCOPED_TRACE(each.name);
     EXPECT_EQ(Track(each.lines), each.picked);
     EXPECT_FALSE(quitCame_) << "the menu closed by the clicks, not by the guard";
-    win32::testing::DiscardPending();
+    ServeLeftovers();
   }
 }
 
@@ -717,7 +721,7 @@ TEST_F(MenuOnDisplayTest, AnItemsSubmenuOpensBesideItAndItsItemsPickAsTheMenusOw
     SCOPED_TRACE(each.name);
     EXPECT_EQ(TrackWhile(each.user), each.picked);
     EXPECT_FALSE(quitCame_) << "the menu closed by the clicks, not by the guard";
-    win32::testing::DiscardPending();
+    ServeLeftovers();
   }
 }
 
@@ -725,7 +729,7 @@ TEST_F(MenuOnDisplayTest, AScriptedChoiceComesFirstAndAQuitWhileTheMenuIsOpenSta
   win32::ScriptMenuChoice(12);
   EXPECT_EQ(Track({}), 12U);
   EXPECT_FALSE(quitCame_) << "a driven run never waits for a user";
-  win32::testing::DiscardPending();
+  ServeLeftovers();
 
   std::function<void()> quitting = [] { PostQuitMessage(3); };
   g_whileMenuOpen = &quitting;

@@ -364,7 +364,7 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
       {.name = "StopTrackingLoggerWorker", .run = [](Zm5_App& app) { app.GetLoggers().StopWorker(); }},
       {.name = "DestroyMainWindow", .run = [](Zm5_App& app) { app.DestroyMainWindow(); }},
-      {.name = "DeleteFrameWindows"},
+      {.name = "DeleteFrameWindows", .run = [](Zm5_App& app) { app.DeleteFrameWindows(); }},
       {.name = "ReleasePoolDocument", .run = [](Zm5_App& app) { app.html_.pool.reset(); }},
       {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_.DeleteAnalyticsDialog(); }},
       {.name = "Zm5_Taskbar::DeleteInstance",
@@ -587,12 +587,6 @@ void Zm5_App::TrayCommands::RefreshLocalizedLogo() {
 }
 
 void Zm5_App::TrayCommands::StartSequenceStep(int32_t id, HWND window) { app_.StartNext(id, window); }
-
-void Zm5_App::TrayCommands::OnRemoteAssistanceEvent(LPARAM) {
-  app::RecordPendingStep("ZmBehav_RemoteAssistance::OnBroadcast");
-}
-
-int32_t Zm5_App::TrayCommands::RemoteAssistanceSessionValue() { return 0; }
 
 void Zm5_App::TrayCommands::SwitchBackFromSecureDesktop() {
   notify::PipeMessage back;

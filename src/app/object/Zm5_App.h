@@ -6,10 +6,13 @@
 // process itself at exit.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/conditions/UiConditions.h"
@@ -32,6 +35,7 @@
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
+#include "app/object/ZmDlg_Settings.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
@@ -154,6 +158,18 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
   // address shown or hidden.
   int ShowRemoteContent(int32_t element, bool show);
+  // The remote-content screens (Zm5_AppRemoteScreens.cpp): a modal remote-content dialog, the consent screen
+  // whose answer goes to the command's results under "return", a screen queued through the popup manager, the
+  // browser dialog (also for a parameter map of the command's form) and its two fixed uses, and the navigation of
+  // a page's browser window. An address a page gives must be a web address or an element number.
+  void ShowNagScreen(ZmHtm_Command& command);
+  void ShowOverlayScreen(ZmHtm_Command& command);
+  void ShowRemoteContentScreen(ZmHtm_Command& command);
+  void ShowBrowserDialog(ZmHtm_Command& command);
+  void ShowBrowserDialog(const ParamMap& parameters);
+  void ShowVirusDetails(ZmHtm_Command& command);
+  void ShowVpsDetails();
+  void LoadChromium(ZmHtm_Command& command);
   // Shields, silent mode and the reboot question (Zm5_AppShields.cpp, Zm5_AppReboot.cpp).
   // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
@@ -262,6 +278,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void InitOfferManager();
   // A new manager over the offer tool of that folder, with its three products made.
   void SetUpOfferManager(const std::u16string& toolFolder);
+  // A manager made elsewhere, as it is (a test's, with products missing).
+  void UseOfferManager(std::shared_ptr<kdw::offering::ProductManager> manager) { offerManager_ = std::move(manager); }
   bool ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason);
   bool ShouldShowChromeOffer();
   bool RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode);
@@ -280,7 +298,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string& balloonTitle,
                        const std::u16string& balloonText);
   // Shows the VPN's icon, when its window exists and the icon is hidden, and the connection state in it.
-  void ShowVpnTrayIconState(int32_t state);
+  void ShowTunnelixIcon(int32_t state);
   // The VPN's notifications: the main window's handle for any thread (null while it has none), and the engine's
   // error as its slot handles it.
   HWND MainWindowHandle() const override;
@@ -360,9 +378,30 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void RefreshPushPinState();
   // Writes the answer signalled within 5000 ms as the push pin's state (4 or 0); a time-out writes nothing.
   static void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile);
-  // Opens a web address in the user's browser; anything else opens nothing and the UI log says so. Recorded until
-  // the browser launch comes.
-  void OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser);
+  // The frames kept by name (Zm5_AppFrames.cpp): made on first use and kept until exit, so a closed frame's
+  // window is made again on the same object. GetPageFrame makes a settings frame for the page when none is kept.
+  ZmDlg_Settings* GetPageFrame(const std::u16string& page);
+  // Null when nothing is kept under the key.
+  ZmDlg_Settings* FindNamedFrame(const std::u16string& key) const;
+  // Keeps `frame` under the key; the object kept there before is deleted, its window with it.
+  ZmDlg_Settings* ReplaceNamedFrame(const std::u16string& key, std::unique_ptr<ZmDlg_Settings> frame);
+  // Shows the frame modeless over the desktop, its window made on the resource with the parameters when it has
+  // none (the caption "title", else the edition's name), and gives it the focus. A null frame shows nothing.
+  void ShowNamedFrame(ZmDlg_Settings* frame, std::u16string_view resource, const ParamMap& parameters, int showCommand);
+  // Open an address, cut to 2048 characters, in the user's browser: the first through the engine's browser
+  // launcher when preferred and allowed, else the shell; the second always through the shell
+  // (Zm5_AppWebPages.cpp). Only web and mail addresses open; anything else opens nothing and the UI log says so.
+  virtual void OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser);
+  virtual void OpenUrlViaShell(const std::u16string& url);
+  // The page commands that open web pages or install a partner product (open_url, open_ipm_url,
+  // privacy_policy, twitter, launch_chrome, install_chrome, install_product).
+  void OpenUrlCommand(ZmHtm_Command& command);
+  void OpenIpmUrl(ZmHtm_Command& command);
+  void OpenPrivacyPolicy();
+  void ShareOnTwitter(ZmHtm_Command& command);
+  void LaunchChrome();
+  void InstallChrome(ZmHtm_Command& command);
+  void InstallProduct(ZmHtm_Command& command);
   std::u16string GetHelpFile() const { return helpFilePath; }
   LoginCookieEvents& LoginCookies() { return loginCookies_; }
   const StartUpWaits& StartUpPauses() const { return startUpWaits_; }
@@ -416,14 +455,14 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool CreateOwnerWindow();
   void PrepareFirstStart();
   void DestroyMainWindow();
+  void DeleteFrameWindows();
   static DWORD InstallMobileSecurityThread(void* unused);
   void EndMobileSecurityThread();
   // At exit: at most 5000 ms.
   void WaitForOfferThread();
   // The installation thread's steps (Zm5_AppInstallThreads.cpp).
-  DWORD InstallProduct(const ParamMap& parameters);
+  DWORD RunProductInstallation(const ParamMap& parameters);
   void FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation);
-  HWND RequestProgressDialog(LPCWSTR page);
   void EndProductInstallThread();
 
   // What the tray's commands do: queued commands run as page commands; the rest is recorded until their
@@ -545,6 +584,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::u16string appTitle_;
   TrayBalloon firstStartBalloon_;
   std::unique_ptr<Zm5_MainWnd> mainWindow_;
+  std::map<std::u16string, std::unique_ptr<ZmDlg_Settings>> namedFrames_;
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;

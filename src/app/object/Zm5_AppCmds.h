@@ -47,6 +47,9 @@ void HomeNetworkSetNetwork(ZmAppContext& context, ZmHtm_Command& command);
 void StartSecureDns(ZmAppContext& context, ZmHtm_Command& command);
 void StopSecureDns(ZmAppContext& context, ZmHtm_Command& command);
 
+// Sends "close" to the HTML window a command came from, when that window still exists.
+void CloseIssuingWindow(HWND window);
+
 // The resets, each after the user's Yes.
 void ResetSettings(ZmAppContext& context, ZmHtm_Command& command);
 void ResetSandmoor(ZmAppContext& context, ZmHtm_Command& command);

@@ -41,6 +41,8 @@ BOOL IsChosen(HELEMENT source, std::u16string_view id) {
   return !box.is_valid() || box.get_state(STATE_CHECKED) ? TRUE : FALSE;
 }
 
+}  // namespace
+
 void CloseIssuingWindow(HWND window) {
   if (window == nullptr || !IsWindow(window)) {
     return;
@@ -50,8 +52,6 @@ void CloseIssuingWindow(HWND window) {
     html->HandleHtmlCommand(close);
   }
 }
-
-}  // namespace
 
 void ResetSettings(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();

@@ -8,6 +8,7 @@
 #include "app/object/AppDeskRequests.h"
 #include "app/object/AppTasks.h"
 #include "app/object/ComApartment.h"
+#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "com/ClassRegistry.h"
 #include "com/ComPtr.h"
@@ -190,3 +191,22 @@ DWORD AppDeskRequests::EmptyRecycleBin(DWORD value1, DWORD value2) {
 }
 
 notify::SecureDesktopHost* Zm5_App::TrayCommands::SecureDesktop() { return &sandbox::SecureDesktopShell::Instance(); }
+
+// The end of a session and the master's connection toaster are still to come; the session value is kept already,
+// since the remote-control server is told it for every session that connects elsewhere.
+void Zm5_App::TrayCommands::OnRemoteAssistanceEvent(LPARAM value) {
+  auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
+  if (assistance == nullptr) {
+    return;
+  }
+  if (value == kRemoteAssistanceEndedValue) {
+    app::RecordPendingStep("ZmBehav_RemoteAssistance::EndRemoteControl");
+  } else if (assistance->NoteConnectionState(value)) {
+    app::RecordPendingStep("ZmBehav_RemoteAssistance::ShowMasterConnectionToaster");
+  }
+}
+
+int32_t Zm5_App::TrayCommands::RemoteAssistanceSessionValue() {
+  const auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
+  return assistance != nullptr ? assistance->SessionNoticeValue() : 0;
+}

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/object/OfferProductId.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -51,20 +53,35 @@ bool IsOne(const ParamMap& parameters, std::u16string_view key) {
   return parameters.Has(key) && parameters.GetInt(key) == 1;
 }
 
-// Closes the progress dialog, when it still exists, however the thread ends.
-class ProgressWindow {
+// The installation's progress dialog, which lives on the UI thread: its opening and, however the thread ends,
+// its closing go there as UI tasks, in that order. The thread never waits for the UI thread, so an exit that
+// waits for the thread cannot wait for itself.
+class ProgressDialog {
  public:
-  explicit ProgressWindow(HWND window) : window_(window) {}
-  ~ProgressWindow() {
-    if (window_ != nullptr && IsWindow(window_)) {
-      PostMessageW(window_, WM_CLOSE, 0, 0);
-    }
+  ProgressDialog(TaskPool& tasks, HWND tray, LPCWSTR page)
+      : tasks_(tasks), tray_(tray), window_(std::make_shared<HWND>(nullptr)) {
+    PostGuiTask(tasks_, tray_, [tray, page, window = window_] {
+      TrayDialogRequest request;
+      request.kind = kTrayDialogPlain;
+      request.page = page;
+      *window = reinterpret_cast<HWND>(SendMessageW(tray, WM_ZM_RUN_DIALOG, 0, reinterpret_cast<LPARAM>(&request)));
+    });
   }
-  ProgressWindow(const ProgressWindow&) = delete;
-  ProgressWindow& operator=(const ProgressWindow&) = delete;
+  ~ProgressDialog() {
+    PostGuiTask(tasks_, tray_, [window = window_] {
+      if (*window != nullptr && IsWindow(*window)) {
+        PostMessageW(*window, WM_CLOSE, 0, 0);
+      }
+    });
+  }
+  ProgressDialog(const ProgressDialog&) = delete;
+  ProgressDialog& operator=(const ProgressDialog&) = delete;
 
  private:
-  HWND window_;
+  TaskPool& tasks_;
+  HWND tray_;
+  // Written and read by the two tasks only, both on the UI thread.
+  std::shared_ptr<HWND> window_;
 };
 
 }  // namespace
@@ -99,16 +116,19 @@ DWORD Zm5_App::InstallProductThread(void* parameters) {
   {
     const settings::RunningInstallation running;
     if (owned != nullptr) {
-      result = app->InstallProduct(*owned);
+      result = app->RunProductInstallation(*owned);
     }
   }
   app->EndProductInstallThread();
   return result;
 }
 
-DWORD Zm5_App::InstallProduct(const ParamMap& parameters) {
+DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
   const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
-  const ProgressWindow progress(IsOne(parameters, u"silentInstall") ? nullptr : RequestProgressDialog(kInstallingPage));
+  std::optional<ProgressDialog> progress;
+  if (const HWND tray = systemTray_.GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
+    progress.emplace(taskPool_, tray, kInstallingPage);
+  }
   int productId = 0;
   bool reactivation = false;
   if (!GetOfferProductId(parameters.Get(u"product"), productId, reactivation) || offerManager_ == nullptr) {
@@ -152,18 +172,6 @@ void Zm5_App::FinishBrowserOperation(const kdw::offering::Product& product, bool
   if (IZemroCore* core = Core()) {
     core->LaunchChrome(kLaunchAfterOffer, url.c_str());
   }
-}
-
-// The tray window makes the dialog modeless on the UI thread and answers its window.
-HWND Zm5_App::RequestProgressDialog(LPCWSTR page) {
-  const HWND tray = systemTray_.GetSafeHwnd();
-  if (tray == nullptr) {
-    return nullptr;
-  }
-  TrayDialogRequest request;
-  request.kind = kTrayDialogPlain;
-  request.page = page;
-  return reinterpret_cast<HWND>(SendMessageW(tray, WM_ZM_RUN_DIALOG, 0, reinterpret_cast<LPARAM>(&request)));
 }
 
 void Zm5_App::EndProductInstallThread() {

@@ -8,7 +8,6 @@
 
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/texts/EditionTexts.h"
@@ -16,7 +15,6 @@
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
-#include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
@@ -31,6 +29,7 @@
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
 #include "tools/PatchManagement.h"
+#include "utilities/WebAddress.h"
 #include "webview/CefTask.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -63,19 +62,9 @@ std::u16string EventArgument(std::u16string_view eventName, std::u16string_view 
   return std::u16string(eventName) + u"\t" + std::u16string(text);
 }
 
-// Addresses the start hands to a browser: absolute http or https with a host; anything else opens nothing.
-bool IsOpenableWebAddress(std::u16string_view url) {
-  for (const std::u16string_view scheme : {u"https://", u"http://"}) {
-    if (url.starts_with(scheme)) {
-      const std::u16string_view rest = url.substr(scheme.size());
-      return !rest.empty() && rest.front() != u'/' && rest.front() != u'?' && rest.front() != u'#';
-    }
-  }
-  return false;
-}
-
+// Where the product environment reads it back: [State] PushPin.
 void WriteStatsState(const std::u16string& statsFile, int32_t state) {
-  kdw::settings::SetPropertyToCustomFile(statsFile.c_str(), u"PushPin", u"State", state);
+  kdw::settings::SetPropertyToCustomFile(statsFile.c_str(), u"State", u"PushPin", state);
 }
 
 class FunctionTask final : public CefTask {
@@ -118,7 +107,7 @@ void Zm5_App::StopBrowserCleanupWatcher() {
 
 void Zm5_App::ShowBrowserWebRepOffer() {
   std::u16string url;
-  if (BuildIpmRequestUrl(url, kWebRepOfferElement) != 0 || !IsOpenableWebAddress(url)) {
+  if (BuildIpmRequestUrl(url, kWebRepOfferElement) != 0 || !IsWebAddress(url)) {
     return;
   }
   if (Core()->LaunchChrome(0, url.c_str()) == 0) {
@@ -161,7 +150,7 @@ void Zm5_App::ShowRemoteElementAtStartup(int32_t element) {
   }
   if (element == kSetupOutroElement || element == kSilentToasterElement) {
     ShowRemoteElementToaster(url, element == kSilentToasterElement);
-  } else if (!IsOpenableWebAddress(url)) {
+  } else if (!IsWebAddress(url)) {
     logDebugA(kWarningLevel, "Start-up element %d not opened: its address is not a web address", element);
   } else if (Core()->LaunchChrome(1, url.c_str()) != 0) {
     OpenUrlInBrowser(url, true);
@@ -183,15 +172,6 @@ void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSil
   if (const HWND tray = systemTray_.GetSafeHwnd()) {
     SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   }
-}
-
-void Zm5_App::OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser) {
-  if (!IsOpenableWebAddress(url)) {
-    logDebugA(kWarningLevel, "Address not opened: not a web address");
-    return;
-  }
-  app::RecordPendingStep("Zm5_App::OpenUrlInBrowser:" + crt::Utf16ToUtf8(url) + ":" +
-                         (preferEngineBrowser ? "1" : "0"));
 }
 
 void Zm5_App::ShowSetupOutroAsync() {

@@ -42,10 +42,10 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
   }
   int32_t connection = 0;
   std::memcpy(&connection, status, sizeof connection);
-  ShowVpnTrayIconState(connection);
+  ShowTunnelixIcon(connection);
 }
 
-void Zm5_App::ShowVpnTrayIconState(int32_t state) {
+void Zm5_App::ShowTunnelixIcon(int32_t state) {
   const HWND window = tunnelixTray_.GetSafeHwnd();
   if (window == nullptr || !tunnelixTray_.IsIconHidden()) {
     return;

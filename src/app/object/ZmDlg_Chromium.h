@@ -19,6 +19,9 @@ class ZmDlg_Chromium : public ZmDlg_Settings {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // With the wait cursor, on a copy of the arguments.
   BOOL CreatePageWithArgs(std::u16string_view page, const ParamMap& arguments) override;
+  // A page's browser element without an address of its own shows the dialog's "url" argument, so one page serves
+  // every address a caller opens.
+  LRESULT OnCreateControl(NMHL_CREATE_CONTROL& record) override;
 
   uint32_t DialogId() const { return dialogId_; }
 

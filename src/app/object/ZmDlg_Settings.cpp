@@ -117,8 +117,8 @@ void ZmDlg_Settings::OpenIpmElement28() {
   }
   std::u16string url;
   BuildIpmRequestUrl(url, kLearnMoreElement);
-  if (ZmAppServices* application = GetZmAppServices()) {
-    application->OpenUrl(url.c_str());
+  if (Zm5_App* application = RunningApp()) {
+    application->OpenUrlInBrowser(url, false);
   }
 }
 

@@ -1,7 +1,9 @@
-// Stands in for a downloaded installer in the tests. Beside itself it appends "run" to
+// Stands in for a downloaded installer in the tests. In its script folder it appends "run" to
 // installer-runs.txt and exits with the number in installer-stand-in.txt (0 without it). When that file
 // also says "wait", it sets the machine's event "InstallerStandInStarted" and ends only once
-// "InstallerStandInMayEnd" is set, so a test can look at its file while it runs.
+// "InstallerStandInMayEnd" is set, so a test can look at its file while it runs. The script folder is its own,
+// or the one above when it was downloaded into a folder made for one use ("zemroInstaller_…"), whose name the
+// test cannot know.
 
 #include <filesystem>
 #include <fstream>
@@ -43,10 +45,15 @@ int RunUntilAllowed() {
   return allowed ? 0 : 1;
 }
 
+fs::path ScriptFolder() {
+  const fs::path own = fs::read_symlink("/proc/self/exe").parent_path();
+  return own.filename().string().starts_with("zemroInstaller_") ? own.parent_path() : own;
+}
+
 }  // namespace
 
 int main() {
-  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+  const fs::path folder = ScriptFolder();
   std::ofstream(folder / "installer-runs.txt", std::ios::app) << "run\n";
   const Script script = ReadScript(folder);
   if (script.waits && RunUntilAllowed() != 0) {

@@ -35,8 +35,9 @@ namespace fs = std::filesystem;
 constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
 constexpr const char16_t* kServedInstaller = u"C:\\Downloads\\setup.exe";
 constexpr const char16_t* kUrl = u"https://dl.example.com/setup.exe";
-// The manual clock starts at 2025-01-01 00:00 UTC, hour 482136 since 1970.
-constexpr const char16_t* kTarget = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\Temp\\zemroTempInstaller_482136.exe";
+constexpr const char16_t* kTemp = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\Temp";
+// The fixed name an installer had before each use got a folder of its own.
+constexpr const char16_t* kOldTarget = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\Temp\\zemroTempInstaller_482136.exe";
 
 class DownloadAndRunInstallerTest : public apptest::SimulatedEngineTest {
  protected:
@@ -51,6 +52,7 @@ class DownloadAndRunInstallerTest : public apptest::SimulatedEngineTest {
         kUrl, kServedInstaller);
     suite::util::ResetUtil();
     shell::SetShellExecuteLaunches(true);
+    shell::ClearRecordedShellExecutes();
   }
   void TearDown() override {
     shell::SetShellExecuteLaunches(false);
@@ -98,6 +100,19 @@ class DownloadAndRunInstallerTest : public apptest::SimulatedEngineTest {
     return text;
   }
   DWORD Run(const std::u16string& digest) { return DownloadAndRunInstaller(*engine_.core(), util_, kUrl, digest); }
+  // Where an installer lies for one use: a file of its own name in a folder of its own in the temporary folder.
+  static bool IsFileForOneUse(const std::u16string& path) {
+    return path.starts_with(std::u16string(kTemp) + u"\\zemroInstaller_") && path.ends_with(u"\\zemroInstaller.exe") &&
+           path.size() == std::u16string(kTemp).size() + 32 + 19;
+  }
+  // The folders made for one use that are still there.
+  static size_t FoldersLeft() {
+    size_t left = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Host(kTemp))) {
+      left += entry.path().filename().string().starts_with("zemroInstaller_") ? 1 : 0;
+    }
+    return left;
+  }
 
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
@@ -136,9 +151,14 @@ TEST_F(DownloadAndRunInstallerTest, OnlyASignedInstallerWithAMatchingOrNoDigestR
     }
     EXPECT_EQ(Run(digest), row.result);
     EXPECT_EQ(Runs(), row.runs ? "run\n" : "");
-    EXPECT_FALSE(fs::exists(Host(kTarget)));
-    EXPECT_EQ(suite::util::RecordedUtilCalls().back(),
-              "FileVerifySignature(" + crt::Utf16ToUtf8(kTarget) + ", 18) -> " + (row.signed_ ? "1" : "0"));
+    EXPECT_EQ(FoldersLeft(), 0u);
+    const std::string checked = suite::util::RecordedUtilCalls().back();
+    const std::string prefix = "FileVerifySignature(";
+    const std::string suffix = std::string(", 18) -> ") + (row.signed_ ? "1" : "0");
+    ASSERT_TRUE(checked.starts_with(prefix) && checked.ends_with(suffix)) << checked;
+    EXPECT_TRUE(IsFileForOneUse(
+        crt::Utf8ToUtf16(checked.substr(prefix.size(), checked.size() - prefix.size() - suffix.size()))))
+        << checked;
   }
 }
 
@@ -149,19 +169,30 @@ TEST_F(DownloadAndRunInstallerTest, TheInstallersExitCodeIsTheAnswer) {
   const auto calls = shell::RecordedShellExecutes();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back().verb, u"open");
-  EXPECT_EQ(calls.back().file, kTarget);
+  EXPECT_TRUE(IsFileForOneUse(calls.back().file)) << crt::Utf16ToUtf8(calls.back().file);
   EXPECT_EQ(calls.back().parameters, u"");
   EXPECT_EQ(calls.back().show, 0);
 }
 
-TEST_F(DownloadAndRunInstallerTest, AnOldFileOfTheNameGoesAndAFailedDownloadRunsNothing) {
+TEST_F(DownloadAndRunInstallerTest, AFileLaidWhereTheInstallerUsedToGoNeverRunsAndAFailedDownloadRunsNothing) {
   Sign();
-  std::ofstream(Host(kTarget)) << "left over";
+  fs::copy_file(ZM_INSTALLER_STAND_IN, Host(kOldTarget));
   reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(control_, enginesim::kSetServedFileExport))(
       kUrl, u"C:\\Downloads\\missing.exe");
   EXPECT_EQ(Run(u""), kInstallerRejected);
   EXPECT_EQ(Runs(), "");
-  EXPECT_FALSE(fs::exists(Host(kTarget)));
+  EXPECT_EQ(FoldersLeft(), 0u);
+  EXPECT_TRUE(shell::RecordedShellExecutes().empty());
+}
+
+TEST_F(DownloadAndRunInstallerTest, EachUseDownloadsIntoAFreshFolderOfTheUsersOwn) {
+  Sign();
+  EXPECT_EQ(Run(u""), 0u);
+  EXPECT_EQ(Run(u""), 0u);
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].file, calls[1].file);
+  EXPECT_EQ(FoldersLeft(), 0u);
 }
 
 TEST_F(DownloadAndRunInstallerTest, TheFileCannotBeRewrittenWhileTheInstallerRuns) {
@@ -179,14 +210,20 @@ TEST_F(DownloadAndRunInstallerTest, TheFileCannotBeRewrittenWhileTheInstallerRun
   // A stand-in that never starts ends the run instead of the handshake.
   const HANDLE either[] = {started, finished};
   EXPECT_EQ(WaitForMultipleObjects(2, either, FALSE, INFINITE), WAIT_OBJECT_0);
-  HANDLE writer =
-      CreateFileW(kTarget, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_FALSE(calls.empty());
+  const std::u16string running = calls.back().file;
+  HANDLE writer = CreateFileW(running.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  // Nobody but the user can put a file into its folder or reach the one there.
+  const auto others = fs::perms::group_all | fs::perms::others_all;
+  EXPECT_EQ(fs::status(Host(running).parent_path()).permissions() & others, fs::perms::none);
   SetEvent(mayEnd);
   worker.join();
   EXPECT_EQ(result, 5u);
-  EXPECT_FALSE(fs::exists(Host(kTarget)));
+  EXPECT_EQ(FoldersLeft(), 0u);
   for (HANDLE event : {started, mayEnd, finished}) {
     CloseHandle(event);
   }
@@ -237,7 +274,7 @@ TEST_F(InstallWorkerTest, ADownloadWithProgressIsCheckedThenRun) {
                 {settings::kInstallStarted, 0}, {settings::kInstallDownloaded, 1}, {settings::kInstallFinished, 1}}));
   EXPECT_TRUE(progressComplete);
   EXPECT_EQ(Runs(), "run\n");
-  EXPECT_FALSE(fs::exists(Host(kTarget)));
+  EXPECT_EQ(FoldersLeft(), 0u);
 }
 
 struct WorkerCase {
@@ -272,7 +309,7 @@ TEST_F(InstallWorkerTest, AFailedCheckOrInstallerShowsInTheLastMessage) {
     }
     bool progressComplete = false;
     EXPECT_EQ(Steps(Install(digest), progressComplete), row.steps);
-    EXPECT_FALSE(fs::exists(Host(kTarget)));
+    EXPECT_EQ(FoldersLeft(), 0u);
   }
 }
 

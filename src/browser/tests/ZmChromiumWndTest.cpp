@@ -11,6 +11,8 @@
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
+#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/IpmRequestUrl.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Win32.h"
@@ -90,6 +92,46 @@ TEST_F(ZmChromiumWndTest, WithoutARunningBrowserTheWindowKeepsItsParametersOnly)
   EXPECT_EQ(window->BrowserWindow(), nullptr);
   EXPECT_EQ(window->GetUrl(), kShop);
   EXPECT_EQ(window->GetParams().parent, parent_);
+}
+
+// The remote-content service as the application gives it to the request builder.
+class ServiceSource final : public remotecontent::IpmRequestSource {
+ public:
+  bool IsEngineConnected() const override { return connected; }
+  std::u16string GetIpmBaseUrl() const override { return u"https://ipm.example/api/"; }
+  remotecontent::IpmStartValues GetIpmStartValues() const override { return {24, 3, 1187, -1, 2}; }
+
+  bool connected = true;
+};
+
+TEST_F(ZmChromiumWndTest, NavigationTakesWebAddressesAsTheyAreElementsByTheirAddressAndNothingElse) {
+  ServiceSource service;
+  remotecontent::SetIpmRequestSource(&service);
+  ZmChromiumWnd* window = Open(kShop);
+  std::u16string element;
+  ASSERT_EQ(BuildIpmRequestUrl(element, 43), 0);
+  struct Step {
+    const char16_t* given;
+    bool connected;
+    std::u16string shown;
+  };
+  const Step steps[] = {
+      {u"javascript:alert(1)", true, kShop},
+      {u"file:///C:/Windows/win.ini", true, kShop},
+      {u"http://other.example/a", true, u"http://other.example/a"},
+      {u"43", true, element},
+      {u"", true, element},
+      {u"43", false, element},
+      {u"HTTPS://Shop.Example/", false, u"HTTPS://Shop.Example/"},
+      {u"44", false, u"HTTPS://Shop.Example/"},
+  };
+  for (const Step& step : steps) {
+    service.connected = step.connected;
+    window->Navigate(step.given);
+    EXPECT_EQ(window->GetUrl(), step.shown) << crt::Utf16ToUtf8(step.given);
+  }
+  window->DestroyWindow();
+  remotecontent::SetIpmRequestSource(nullptr);
 }
 
 class WatchedWindow final : public ZmChromiumWnd {

@@ -6,6 +6,8 @@
 // zemrocfg://<store>/<Section>/<Key>. Sizes of texts count UTF-16 units including the terminating zero.
 
 #include <cstdint>
+#include <list>
+#include <string>
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroNotification.h"
@@ -95,6 +97,7 @@ class IZemroCore {
   // Nonzero when the installer component is installed; `extra`, when given, gets its extra value.
   virtual BOOL GetComponentState(LPCWSTR component, int32_t* extra) = 0;
   virtual BOOL IsProgramUpToDate(DWORD reserved) = 0;
+  // 0 when a settings password is stored, 1 when none (a status, not a truth value).
   virtual BOOL IsPasswordSet() = 0;
   // Nonzero when the text is the settings password.
   virtual BOOL CheckPassword(LPCWSTR password) = 0;
@@ -375,6 +378,32 @@ class IZemroCore {
   virtual DWORD StartHomeNetworkScan(DWORD flags) = 0;
   virtual DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) = 0;
   virtual DWORD ResetSandmoor(HANDLE config) = 0;
+
+  // The home-network page: the last home-network scan's results, JSON text in UTF-8, handed out as the sandbox's
+  // lists are and released with FreeBuffer; a null buffer and a size of 0 when the engine keeps none.
+  virtual DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) = 0;
+
+  // System maintenance and the mail shield's certificate. ResetNetworkStack also removes the layered providers
+  // when `removeLayeredProviders` is 1. GetOfferFlag answers the engine's flag of that name ("DontOfferBTS",
+  // "DontOfferRD") and leaves `flag` alone when it fails. ScheduleBootTimeScan(1) runs a boot-time scan at the next
+  // start. RunUninstall returns once the uninstaller has ended. GetMailShieldCertificate copies the DER certificate
+  // into `buffer` of `*length` bytes and sets `*length` to its size (ERROR_INSUFFICIENT_BUFFER, with the size, when
+  // it does not fit; another error when the shield has none).
+  virtual DWORD ResetNetworkStack(DWORD removeLayeredProviders) = 0;
+  virtual DWORD GetOfferFlag(LPCWSTR name, int32_t* flag) = 0;
+  virtual DWORD ScheduleBootTimeScan(DWORD enable) = 0;
+  virtual DWORD RunUninstall() = 0;
+  virtual DWORD GetMailShieldCertificate(BYTE* buffer, DWORD* length) = 0;
+
+  // The support package: begun, written (`flags`: 1 system information, 2 system log, 4 small dumps, 8 full
+  // dumps; `protect` nonzero protects it), ended, given a contact file, then uploaded with its contact file, in
+  // the list's order, to a folder of a file server under a login.
+  virtual DWORD BeginSupportPackage() = 0;
+  virtual DWORD WriteSupportPackage(LPCWSTR packagePath, DWORD flags, DWORD protect) = 0;
+  virtual DWORD EndSupportPackage() = 0;
+  virtual DWORD AddSupportPackageContact(LPCWSTR contactPath, LPCWSTR email, LPCWSTR comment) = 0;
+  virtual DWORD UploadSupportPackage(const std::list<std::u16string>& files, LPCWSTR server, LPCWSTR folder,
+                                     LPCWSTR user, LPCWSTR password) = 0;
 
  protected:
   virtual ~IZemroCore() = default;

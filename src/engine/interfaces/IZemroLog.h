@@ -57,6 +57,9 @@ class IZemroLog {
   // The session of the shield's current scan record; 0 when it has one.
   virtual DWORD GetProviderSessionId(LPCWSTR provider, int32_t* sessionId) = 0;
 
+  // System maintenance: forgets every finished scan session (`flags` 0: of every task).
+  virtual DWORD DeleteAllSessions(DWORD flags) = 0;
+
  protected:
   virtual ~IZemroLog() = default;
 };

@@ -59,6 +59,8 @@ class ZmHtm_Command : public Command {
   bool IsSequence() const { return isSequence_; }
   const std::vector<std::u16string>& Tokens() const { return tokens_; }
   const Parameters& Params() const { return parameters_; }
+  // What a handler answers the command's issuer, by name; empty until one does.
+  Parameters& Results() { return results_; }
   HELEMENT SourceElement() const { return sourceElement_; }
   HWND Window() const { return window_; }
   ZmHtm_Base* HtmlWindow() const { return htmlWindow_; }
@@ -89,5 +91,6 @@ class ZmHtm_Command : public Command {
   HWND window_ = nullptr;
   ZmHtm_Base* htmlWindow_ = nullptr;
   Parameters parameters_;
+  Parameters results_;
   std::vector<std::u16string> tokens_;
 };

@@ -1,13 +1,22 @@
 #include "notify/DesktopPipeServer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "crt/Format.h"
 #include "crt/Utf.h"
+#include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/SecureDesktopRequests.h"
 #include "win32/Event.h"
@@ -183,6 +192,74 @@ TEST_F(DesktopPipeServerTest, TheStopEventEndsEveryWorker) {
   EXPECT_FALSE(server_.Serving());
   EXPECT_NE(notify::SendPipeMessage(Message(notify::kPipeSwitchBack)), 0u) << "nobody serves the pipe any more";
   EXPECT_TRUE(host_.Calls().empty());
+}
+
+// The one socket the test's server listens on.
+std::filesystem::path ServedSocket() {
+  for (const auto& entry : std::filesystem::directory_iterator(machine::RunFolder() / "pipes")) {
+    if (entry.is_socket()) {
+      return entry.path();
+    }
+  }
+  return {};
+}
+
+// What a foreign peer learnt, as its exit status.
+enum PeerOutcome { kAnswered = 0, kRefusedUnread = 1, kCannotConnect = 2, kPeerFailed = 3 };
+
+// Only calls that are safe after a fork: the child sends the message as another process, or as another user.
+[[noreturn]] void RunPeer(const sockaddr_un& address, const notify::PipeMessageBytes& bytes, uid_t user) {
+  if (user != 0 && ::setuid(user) != 0) {
+    ::_exit(kPeerFailed);
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::_exit(kCannotConnect);
+  }
+  if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_EOR) != static_cast<ssize_t>(bytes.size())) {
+    ::_exit(kPeerFailed);
+  }
+  DWORD answer = 0;
+  ::_exit(::recv(fd, &answer, sizeof answer, 0) == static_cast<ssize_t>(sizeof answer) ? kAnswered : kRefusedUnread);
+}
+
+int PeerSends(const std::filesystem::path& socket, const PipeMessage& message, uid_t user) {
+  const notify::PipeMessageBytes bytes = notify::EncodePipeMessage(message);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = socket.string();
+  std::memcpy(address.sun_path, text.c_str(), std::min(text.size() + 1, sizeof address.sun_path));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    RunPeer(address, bytes, user);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : kPeerFailed;
+}
+
+// A process the suite does not know is dropped before its message is read; another user does not even reach the
+// socket. Either way the desktop is left alone.
+TEST_F(DesktopPipeServerTest, AForeignPeerIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(server_.Start(stop_));
+  host_.present = true;
+  const std::filesystem::path socket = ServedSocket();
+  ASSERT_FALSE(socket.empty());
+  struct Case {
+    const char* peer;
+    uid_t user;
+    int outcome;
+  };
+  std::vector<Case> cases = {{"a program outside the suite", ::getuid(), kRefusedUnread}};
+  if (::getuid() == 0) {
+    cases.push_back({"another user", 65534, kCannotConnect});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.peer);
+    EXPECT_EQ(PeerSends(socket, Message(notify::kPipeSwitchBack), c.user == ::getuid() ? 0 : c.user), c.outcome);
+    EXPECT_TRUE(host_.Calls().empty());
+  }
+  EXPECT_EQ(notify::SendPipeMessage(Message(notify::kPipeSwitchBack)), 0u) << "the server still serves the suite";
+  EXPECT_EQ(host_.Calls(), (Calls{"present?", "default"}));
 }
 
 }  // namespace

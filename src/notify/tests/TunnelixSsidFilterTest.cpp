@@ -1,9 +1,12 @@
 #include "notify/TunnelixSsidFilter.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "suite/settings/Settings.h"
 
@@ -37,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Lists, TunnelixSsidFilterTest,
                                            FilterCase{"no joined parts", u"home$office", u"home$office", false},
                                            FilterCase{"a single name", u"cafe", u"cafe", true},
                                            FilterCase{"an empty list", u"", u"", false},
-                                           FilterCase{"an empty part between separators", u"a$$b", u"", true},
+                                           FilterCase{"no empty name between separators", u"a$$b", u"", false},
+                                           FilterCase{"no empty name after the last", u"home$", u"", false},
+                                           FilterCase{"doubled separators", u"a$$b", u"b", true},
                                            FilterCase{"never written", nullptr, u"home", false},
                                            FilterCase{"markup compared raw", u"<b>x</b>$y", u"<b>x</b>", true}));
 
@@ -46,6 +51,84 @@ TEST(TunnelixSsidFilter, AListTooLongToReadExcludesNothing) {
   const std::u16string list = std::u16string(4096, u'a') + u"$office";
   ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, list.c_str()), 0u);
   EXPECT_FALSE(IsSsidExcludedFromTunnelixToasters(u"office"));
+}
+
+struct ChangeCase {
+  const char* what;
+  const char16_t* stored;  // null: never written
+  bool add;
+  const char16_t* name;
+  bool written;
+  const char16_t* after;
+};
+
+class TunnelixSsidListChangeTest : public ::testing::TestWithParam<ChangeCase> {
+ protected:
+  std::filesystem::path ProgramFolder() const {
+    return prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+  }
+  static std::u16string Stored() {
+    std::u16string text(8192, u'\0');
+    if (kdw::settings::GetProperty(kTunnelixToasterExcludedSsidsUrl, text.data(), 8192) != 0) {
+      return u"<unset>";
+    }
+    return text.c_str();
+  }
+
+  machine::TemporaryPrefix prefix_;
+  htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder()};
+};
+
+TEST_P(TunnelixSsidListChangeTest, AChangeRewritesTheWholeListWithOneSeparatorAfterEachName) {
+  const ChangeCase& c = GetParam();
+  if (c.stored != nullptr) {
+    ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, c.stored), 0u);
+  }
+  engine_.ClearJournal();
+  const bool written = c.add ? AddSsidToTunnelixToasterExclusions(engine_.Core(), c.name)
+                             : RemoveSsidFromTunnelixToasterExclusions(engine_.Core(), c.name);
+  EXPECT_EQ(written, c.written) << c.what;
+  EXPECT_EQ(engine_.Journal().find("SetPropertyString") != std::string::npos, c.written) << c.what;
+  EXPECT_EQ(Stored(), c.after) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TunnelixSsidListChangeTest,
+    ::testing::Values(ChangeCase{"a list never written takes the name", nullptr, true, u"home", true, u"home$"},
+                      ChangeCase{"appended last", u"home$", true, u"office", true, u"home$office$"},
+                      ChangeCase{"already there", u"home$office", true, u"home", false, u"home$office"},
+                      ChangeCase{"case counts", u"Home$", true, u"home", true, u"Home$home$"},
+                      ChangeCase{"doubled separators are written once", u"a$$b", true, u"c", true, u"a$b$c$"},
+                      ChangeCase{"an empty name", u"home", true, u"", false, u"home"},
+                      ChangeCase{"a name the list cannot keep", u"home$", true, u"a$b", false, u"home$"},
+                      ChangeCase{"removed", u"a$$b", false, u"a", true, u"b$"},
+                      ChangeCase{"only the first occurrence", u"home$office$home$", false, u"home", true,
+                                 u"office$home$"},
+                      ChangeCase{"the last name leaves the empty list", u"home$", false, u"home", true, u""},
+                      ChangeCase{"not there", u"home$", false, u"office", false, u"home$"},
+                      ChangeCase{"nothing to remove from", nullptr, false, u"home", false, u"<unset>"},
+                      ChangeCase{"no name with a separator is removed", u"a$b$", false, u"a$b", false, u"a$b$"},
+                      ChangeCase{"markup kept raw", u"home$", true, u"<b>&amp;", true, u"home$<b>&amp;$"}));
+
+TEST(TunnelixSsidListChange, AListTooLongToReadIsNeverWrittenOver) {
+  machine::TemporaryPrefix prefix;
+  htmlui::testing::SimulatedEngine engine{ZM_DATA_LIBRARY,
+                                          prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro"};
+  const std::u16string list = std::u16string(4096, u'a') + u"$office$";
+  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, list.c_str()), 0u);
+  EXPECT_FALSE(ReadTunnelixToasterExcludedSsids().has_value());
+  EXPECT_FALSE(AddSsidToTunnelixToasterExclusions(engine.Core(), u"home"));
+  EXPECT_FALSE(RemoveSsidFromTunnelixToasterExclusions(engine.Core(), u"office"));
+  std::u16string stored(8192, u'\0');
+  ASSERT_EQ(kdw::settings::GetProperty(kTunnelixToasterExcludedSsidsUrl, stored.data(), 8192), 0u);
+  EXPECT_EQ(stored.c_str(), list);
+}
+
+TEST(TunnelixSsidListRead, TheNamesComeInStoredOrderWithoutEmptyPieces) {
+  machine::TemporaryPrefix prefix;
+  EXPECT_EQ(ReadTunnelixToasterExcludedSsids(), std::vector<std::u16string>{}) << "never written";
+  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, u"$b$$a$"), 0u);
+  EXPECT_EQ(ReadTunnelixToasterExcludedSsids(), (std::vector<std::u16string>{u"b", u"a"}));
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include "settings/install/InstallerFile.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/HexDigit.h"
 #include "crt/LastError.h"
-#include "crt/TimeZone.h"
+#include "crt/Random.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
 #include "shell/Processes.h"
@@ -26,7 +26,8 @@ namespace {
 constexpr size_t kDigestSize = 32;
 constexpr size_t kDigestTextLength = 2 * kDigestSize;
 constexpr size_t kTargetCapacity = 260;
-constexpr int64_t kSecondsPerHour = 3600;
+constexpr int kFolderAttempts = 4;
+constexpr std::u16string_view kFileName = u"\\zemroInstaller.exe";
 // The maker's signature kind of installers.
 constexpr DWORD kInstallerSignature = 18;
 
@@ -44,14 +45,23 @@ class OwnedHandle {
   HANDLE handle_;
 };
 
-std::u16string TargetPath() {
-  const int64_t hours = _time64(nullptr) / kSecondsPerHour;
-  std::u16string path =
-      crt::FormatW(u"%s\\zemroTempInstaller_%d.exe", fsGetZemroTempPath(), static_cast<int32_t>(hours));
-  if (path.size() >= kTargetCapacity) {
-    path.resize(kTargetCapacity - 1);
+// A new folder of an unguessable name in the suite's temporary folder that only this user can enter, so nobody
+// else can put a file of their own where the installer is expected or change it between check and start.
+// Empty when none could be made.
+std::u16string MakeFolderForThisUse() {
+  SECURITY_ATTRIBUTES ownerOnly;
+  ownerOnly.lpSecurityDescriptor = OwnerOnlySecurityDescriptor();
+  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+    const std::u16string folder = crt::FormatW(u"%s\\zemroInstaller_%08X%08X", fsGetZemroTempPath(),
+                                               crt::RandomBelow(UINT32_MAX), crt::RandomBelow(UINT32_MAX));
+    if (folder.size() + kFileName.size() < kTargetCapacity && CreateDirectoryW(folder.c_str(), &ownerOnly)) {
+      return folder;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      return {};
+    }
   }
-  return path;
+  return {};
 }
 
 // Empty when a pair is not hexadecimal: such a text matches no file.
@@ -85,16 +95,27 @@ DWORD CheckDigest(const std::u16string& path, const std::u16string& expectedText
 
 }  // namespace
 
-InstallerFile::InstallerFile() : path_(TargetPath()) { DeleteFileW(path_.c_str()); }
+InstallerFile::InstallerFile() : folder_(MakeFolderForThisUse()) {
+  if (!folder_.empty()) {
+    path_ = folder_ + std::u16string(kFileName);
+  }
+}
 
 InstallerFile::~InstallerFile() {
   if (writingDenied_ != INVALID_HANDLE_VALUE) {
     CloseHandle(writingDenied_);
   }
-  DeleteFileW(path_.c_str());
+  if (!folder_.empty()) {
+    DeleteFileW(path_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
 }
 
 DWORD InstallerFile::Download(IZemroCore& engine, const std::u16string& url) {
+  if (folder_.empty()) {
+    downloadResult_ = ERROR_PATH_NOT_FOUND;
+    return downloadResult_;
+  }
   DWORD status = 0;
   downloadResult_ = engine.DownloadFile(url.c_str(), path_.c_str(), &status);
   writingDenied_ =

@@ -1,8 +1,8 @@
 #pragma once
 
-// One downloaded installer in the suite's temporary folder, named after the current hour. From its download
-// until this object ends the file stays open with writing denied, so what runs is what was checked; an old
-// file of the same name goes first and the file is deleted at the end.
+// One downloaded installer, in a folder of its own that this object makes in the suite's temporary folder for
+// this use and this user alone. From its download until this object ends the file stays open with writing
+// denied, so what runs is what was checked; file and folder are removed at the end.
 
 #include <string>
 
@@ -23,6 +23,7 @@ class InstallerFile {
   InstallerFile(const InstallerFile&) = delete;
   InstallerFile& operator=(const InstallerFile&) = delete;
 
+  // Empty when no folder could be made; the download then fails without asking the engine.
   const std::u16string& Path() const { return path_; }
   // The engine's answer; the file is held from here on.
   DWORD Download(IZemroCore& engine, const std::u16string& url);
@@ -34,6 +35,7 @@ class InstallerFile {
   DWORD Run() const;
 
  private:
+  std::u16string folder_;
   std::u16string path_;
   HANDLE writingDenied_ = INVALID_HANDLE_VALUE;
   DWORD downloadResult_ = ERROR_INVALID_FUNCTION;

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr DWORD kInvalidParameter = 87;
+constexpr uint16_t kStateChanged = 0;
+constexpr uint16_t kIncomingConnection = 2;
 
 std::u16string LibraryPath() {
   UIApp* application = UIApp::Current();
@@ -44,4 +46,17 @@ DWORD ZmBehav_RemoteAssistance::ShowSlaveConnectionToaster(int32_t, int32_t, int
   ++slaveConnectionRequests_;
   *answer = 0;
   return 0;
+}
+
+bool ZmBehav_RemoteAssistance::NoteConnectionState(LPARAM value) {
+  const auto word = static_cast<uint32_t>(value);
+  const auto state = static_cast<uint16_t>(word & 0xFFFF);
+  if (state != kStateChanged && state != kIncomingConnection) {
+    return false;
+  }
+  if (state == kIncomingConnection) {
+    incoming_ = true;
+  }
+  sessionValue_ = static_cast<uint16_t>(word >> 16);
+  return true;
 }

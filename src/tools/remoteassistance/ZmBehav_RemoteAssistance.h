@@ -28,6 +28,14 @@ class ZmBehav_RemoteAssistance : public ZmBehav {
   DWORD ShowSlaveConnectionToaster(int32_t value1, int32_t value2, int32_t* answer);
   int SlaveConnectionRequests() const { return slaveConnectionRequests_; }
 
+  // The state the broadcast remote-assistance event carries: low word 0, or 2 for an incoming connection, with the
+  // session value in the high word. True when `value` was such a state (then kept); the end (1) and other values
+  // change nothing.
+  bool NoteConnectionState(LPARAM value);
+  // What the remote-control server is told for a session that connects elsewhere: the last state's session value.
+  int32_t SessionNoticeValue() const { return sessionValue_; }
+  bool Incoming() const { return incoming_; }
+
  private:
   struct LibraryRelease {
     void operator()(HMODULE module) const;
@@ -40,4 +48,7 @@ class ZmBehav_RemoteAssistance : public ZmBehav {
   ZraTransformString transformString_ = nullptr;
   ZraAbortSession abortSession_ = nullptr;
   std::atomic<int> slaveConnectionRequests_ = 0;
+  // Read by the tray on its session notices, written on the user-interface thread.
+  std::atomic<uint16_t> sessionValue_ = 0;
+  std::atomic<bool> incoming_ = false;
 };

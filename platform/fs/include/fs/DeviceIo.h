@@ -97,6 +97,13 @@ static_assert(sizeof(STORAGE_DEVICE_DESCRIPTOR) == 40);
 BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID input, DWORD inputSize, LPVOID output, DWORD outputSize,
                      LPDWORD returned, LPOVERLAPPED overlapped);
 
+inline constexpr ULONG_PTR STATUS_PENDING = 0x103;
+inline constexpr DWORD ERROR_IO_INCOMPLETE = 996;
+
+// An overlapped request's outcome: ERROR_IO_INCOMPLETE while it waits (with `wait`, until its event is set); the
+// byte count once it completed.
+BOOL GetOverlappedResult(HANDLE file, LPOVERLAPPED overlapped, LPDWORD transferred, BOOL wait);
+
 namespace fs {
 
 // The handle of a device path, or null when the path names no device (then CreateFileW opens a file). A

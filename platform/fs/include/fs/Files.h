@@ -83,7 +83,7 @@ using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
 
 // The one security descriptor the stand-in knows: the new file may be read and written by its user alone (at
 // home a protected access list with one entry for the owner). A file CreateFileW creates with it gets mode
-// 0600; without it, 0644. An existing file keeps its mode.
+// 0600; without it, 0644. An existing file keeps its mode. A folder CreateDirectoryW makes with it gets 0700.
 LPVOID OwnerOnlySecurityDescriptor();
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,

@@ -62,5 +62,7 @@ void ClearRecordedShellExecutes();
 void SetShellExecuteLaunches(bool launches);
 // The exit code of the programs that are recorded but not started.
 void SetRecordedExitCode(DWORD exitCode);
+// Off by default: URLs open. On, opening a URL fails (SE_ERR_FNF), as when no browser is there to take it.
+void SetUrlOpenFails(bool fails);
 
 }  // namespace shell

@@ -433,10 +433,38 @@ class ForwardingCore : public IZemroCore {
     return inner_.StartTaskOnAreas(taskGuid, areas, first, second, third);
   }
   DWORD StartHomeNetworkScan(DWORD flags) override { return inner_.StartHomeNetworkScan(flags); }
+  DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) override {
+    return inner_.GetHomeNetworkScanResults(buffer, size);
+  }
   DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) override {
     return inner_.ResetSettings(programSettings, shieldSettings);
   }
   DWORD ResetSandmoor(HANDLE config) override { return inner_.ResetSandmoor(config); }
+
+  // System maintenance and the mail shield's certificate.
+  DWORD ResetNetworkStack(DWORD removeLayeredProviders) override {
+    return inner_.ResetNetworkStack(removeLayeredProviders);
+  }
+  DWORD GetOfferFlag(LPCWSTR name, int32_t* flag) override { return inner_.GetOfferFlag(name, flag); }
+  DWORD ScheduleBootTimeScan(DWORD enable) override { return inner_.ScheduleBootTimeScan(enable); }
+  DWORD RunUninstall() override { return inner_.RunUninstall(); }
+  DWORD GetMailShieldCertificate(BYTE* buffer, DWORD* length) override {
+    return inner_.GetMailShieldCertificate(buffer, length);
+  }
+
+  // The support package.
+  DWORD BeginSupportPackage() override { return inner_.BeginSupportPackage(); }
+  DWORD WriteSupportPackage(LPCWSTR packagePath, DWORD flags, DWORD protect) override {
+    return inner_.WriteSupportPackage(packagePath, flags, protect);
+  }
+  DWORD EndSupportPackage() override { return inner_.EndSupportPackage(); }
+  DWORD AddSupportPackageContact(LPCWSTR contactPath, LPCWSTR email, LPCWSTR comment) override {
+    return inner_.AddSupportPackageContact(contactPath, email, comment);
+  }
+  DWORD UploadSupportPackage(const std::list<std::u16string>& files, LPCWSTR server, LPCWSTR folder, LPCWSTR user,
+                             LPCWSTR password) override {
+    return inner_.UploadSupportPackage(files, server, folder, user, password);
+  }
 
  private:
   IZemroCore& inner_;

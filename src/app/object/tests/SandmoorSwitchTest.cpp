@@ -3,17 +3,29 @@
 
 #include "app/object/SandmoorSwitch.h"
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "fs/ScriptedDevice.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/DesktopPipeServer.h"
+#include "notify/KeyboardBridge.h"
+#include "registry/Registry.h"
 #include "sandbox/SecureDesktopShell.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
+#include "win32/Event.h"
+#include "win32/Input.h"
+#include "win32/KernelObject.h"
 #include "win32/Recorders.h"
 #include "win32/UserDesktops.h"
 
@@ -141,6 +153,203 @@ TEST_F(SandmoorSwitchTest, ANeededRebootIsAskedForAndStopsTheSwitch) {
   }
   win32::ClearRecorders();
   suite::util::ResetUtil();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char16_t* kSecureDnsState = u"zemrocfg://zemro5/Common/SecureDNSstate";
+constexpr const char16_t* kFirewallRuleAdded = u"zemrocfg://zemro5/Common/SandmoorFwRule";
+
+int32_t Setting(const char16_t* url) {
+  int32_t value = -1;
+  kdw::settings::GetProperty(url, &value);
+  return value;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The installation's components, as the suite's setup file lists them.
+class SandmoorSwitchInstallationTest : public SandmoorSwitchTest {
+ protected:
+  SandmoorSwitchInstallationTest() {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string folder = std::u16string(apptest::kProgramFolder) + u"\\setup";
+    EXPECT_EQ(RegSetValueExW(key, u"SetupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::filesystem::create_directories(HostProgramFolder() / "setup");
+    Install({});
+  }
+  void Install(std::initializer_list<const char*> components) const {
+    std::ofstream ini(HostProgramFolder() / "setup" / "setup.ini", std::ios::trunc);
+    ini << "[product.groups]\r\n";
+    for (const char* component : components) {
+      ini << component << "=1\r\n";
+    }
+  }
+  void PutBrowser() const {
+    std::filesystem::create_directories(HostProgramFolder() / "sdmoor");
+    std::ofstream(HostProgramFolder() / "sdmoor" / "SandmoorBrowser.exe") << "MZ";
+  }
+  void SwitchOnce() {
+    ClearJournal();
+    app::SwitchToSandmoor(*app_, nullptr, u"");
+    shell().ReleaseDesktop();
+    win32::ResetInputDesktop();
+    shell().ClearRecordedSteps();
+  }
+};
+
+// Secured DNS is asked for only when the safe desktop's configuration wants it and the component is there; its
+// state is kept, and it is switched on when it was off.
+TEST_F(SandmoorSwitchInstallationTest, SecuredDnsIsSwitchedOnWhenTheDesktopWantsItAndItIsOff) {
+  struct Case {
+    int32_t securedDns;
+    bool installed;
+    int32_t enabled;
+    bool asked;
+    bool enables;
+  };
+  const Case cases[] = {
+      {0, true, 0, false, false},
+      {1, false, 0, false, false},
+      {1, true, 1, true, false},
+      {1, true, 0, true, true},
+  };
+  CreateTray();
+  SetState(u"SandboxLoaded", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.securedDns << c.installed << c.enabled);
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/SandboxConfig/SandmoorSecuredDns", c.securedDns), 0u);
+    c.installed ? Install({"zis_cmp_secdns"}) : Install({});
+    SetState(u"SecureDnsEnabled", c.enabled);
+    ASSERT_EQ(kdw::settings::SetProperty(kSecureDnsState, 7), 0u);
+    SwitchOnce();
+    const std::string journal = Journal();
+    EXPECT_EQ(Contains(journal, "IsSecureDnsEnabled"), c.asked) << journal;
+    EXPECT_EQ(Contains(journal, "EnableSecureDns"), c.enables) << journal;
+    EXPECT_EQ(Setting(kSecureDnsState), c.asked ? c.enabled : 7);
+    EXPECT_TRUE(Contains(journal, "EnterSandmoorDesktop(0)")) << "the switch goes on either way";
+  }
+}
+
+// The safe browser's firewall rule is added once for the installation, only with the firewall and the browser.
+TEST_F(SandmoorSwitchInstallationTest, TheBrowsersFirewallRuleIsAddedOnce) {
+  struct Case {
+    int32_t addedBefore;
+    bool firewall;
+    bool browser;
+    size_t rules;
+  };
+  const Case cases[] = {
+      {0, true, true, 1},
+      {1, true, true, 0},
+      {0, false, true, 0},
+      {0, true, false, 0},
+  };
+  CreateTray();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.addedBefore << c.firewall << c.browser);
+    ASSERT_EQ(kdw::settings::SetProperty(kFirewallRuleAdded, c.addedBefore), 0u);
+    c.firewall ? Install({"zis_cmp_fw"}) : Install({});
+    std::filesystem::remove_all(HostProgramFolder() / "sdmoor");
+    if (c.browser) {
+      PutBrowser();
+    }
+    const std::string rule =
+        "AddApplicationRule(Sandmoor Browser, C:\\Program Files\\ZEMRO Software\\Zemro\\sdmoor\\"
+        "SandmoorBrowser.exe, ZEMRO Software, 4, 2)";
+    ClearJournal();
+    app::SwitchToSandmoor(*app_, nullptr, u"");
+    const std::string journal = Journal();
+    EXPECT_EQ(Occurrences(journal, "AddApplicationRule"), c.rules) << journal;
+    if (c.rules != 0) {
+      EXPECT_TRUE(Contains(journal, rule)) << journal;
+    }
+    EXPECT_EQ(Setting(kFirewallRuleAdded), 1);
+    shell().ReleaseDesktop();
+    win32::ResetInputDesktop();
+    SwitchOnce();
+    EXPECT_EQ(Occurrences(Journal(), "AddApplicationRule"), 0u) << "never again";
+    shell().ClearRecordedSteps();
+  }
+}
+
+// Answers the open request but never makes the desktop nor wakes the requester.
+class SilentDesktopHost final : public notify::SecureDesktopHost {
+ public:
+  bool DesktopPresent() override { return false; }
+  bool CreateDesktop() override { return false; }
+  void SwitchToDesktop() override {}
+  void SwitchToDefault() override {}
+  void StartDesktopThreads() override {}
+  void SetRequesterEvent(const std::u16string&) override { ++openRequests; }
+  void PostTaskbarEvent(WPARAM, LPARAM) override {}
+  void StartBrowser(uint32_t, uint16_t, const std::optional<std::u16string>&) override {}
+
+  std::atomic<int> openRequests = 0;
+};
+
+// The switch waits five seconds of the clock for the desktop it asked for, then stops before entering it.
+TEST_F(SandmoorSwitchTest, ADesktopThatDoesNotComeWithinFiveSecondsStopsTheSwitch) {
+  SilentDesktopHost host;
+  notify::StartTextTable texts;
+  const HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  notify::DesktopPipeServer server(host, texts);
+  ASSERT_TRUE(server.Start(stop));
+  const size_t othersWaiting = clock_.WaiterCount();
+  std::atomic<bool> done = false;
+  std::thread switcher([&] {
+    app::SwitchToSandmoor(*app_, nullptr, u"");
+    done = true;
+  });
+  clock_.WaitForWaiters(othersWaiting + 1);
+  clock_.Advance(app::kSecureDesktopWait - 1);
+  clock_.WaitForWaiters(othersWaiting + 1);
+  EXPECT_FALSE(done);
+  clock_.Advance(1);
+  switcher.join();
+  EXPECT_EQ(host.openRequests, 1);
+  EXPECT_FALSE(Contains(Journal(), "EnterSandmoorDesktop"));
+  EXPECT_FALSE(Contains(Journal(), "ReportFeatureUsage(6"));
+  SetEvent(stop);
+  server.Join();
+  CloseHandle(stop);
+}
+
+// What the keyboard filter hands over while the user types on the safe desktop is typed there by scan code.
+TEST_F(SandmoorSwitchTest, KeysFromTheKeyboardFilterAreTypedOnTheNewDesktop) {
+  fs::ScriptedDevice keyboard(notify::kKeyboardDevice, notify::kReadKeysRequest);
+  CreateTray();
+  win32::ClearSentInputs();
+  app::SwitchToSandmoor(*app_, nullptr, u"");
+  ASSERT_EQ(win32::InputDesktopName(), sandbox::kSecureDesktopName);
+  keyboard.WaitForWaitingRequests(notify::KeyboardBridge::kWorkers);
+  std::vector<BYTE> keys(notify::kKeyOutputAreaSize, 0);
+  keys[0] = 2;
+  keys[6] = 0x1E;
+  keys[8] = 1;
+  keys[10] = 0x1E;
+  keyboard.Answer(keys);
+  keyboard.WaitForWaitingRequests(notify::KeyboardBridge::kWorkers);
+  const std::vector<INPUT> typed = win32::SentInputs();
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_EQ(typed[0].ki.wScan, 0x1E);
+  EXPECT_EQ(typed[0].ki.dwFlags, KEYEVENTF_SCANCODE);
+  EXPECT_EQ(typed[1].ki.dwFlags, KEYEVENTF_SCANCODE | KEYEVENTF_KEYUP);
+  win32::ClearSentInputs();
 }
 
 }  // namespace

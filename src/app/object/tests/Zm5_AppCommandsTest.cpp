@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,9 +153,38 @@ const std::set<std::u16string_view> kFeatureWords = {u"snx_delete_contents", u"s
                                                      u"start_secure_dns",    u"stop_secure_dns",
                                                      u"reset_settings",      u"reset_sandmoor"};
 
+// The remote-content screens' words, whose handlers have tests of their own.
+const std::set<std::u16string_view> kRemoteScreenWords = {
+    u"show_nagscreen", u"overlay_screen", u"remote_content_screen", u"chromium_nag",
+    u"virus_details",  u"vps_details",    u"load_chromium"};
+
+// The words that open web pages or install a partner product, whose handlers have tests of their own.
+const std::set<std::u16string_view> kWebPageWords = {u"open_url",      u"open_ipm_url",   u"privacy_policy", u"twitter",
+                                                     u"launch_chrome", u"install_chrome", u"install_product"};
+
+// The words that open windows, dialogs and pages or show a toaster, whose handlers have tests of their own.
+const std::set<std::u16string_view> kWindowWords = {
+    u"show_chest",          u"show_scan_logs",      u"show_network_connections",
+    u"show_fw_logs",        u"show_fw_app_rules",   u"statistics",
+    u"show_dialog",         u"show_fw_cleanup",     u"show_app_store_window",
+    u"show_easter_egg",     u"load_settings_page",  u"close_settings",
+    u"open_update_page",    u"show_reputation",     u"show_tunnelix_icon",
+    u"show_remote_toaster", u"show_offline_toaster"};
+
+// The support package and lab report words, whose handlers have tests of their own.
+const std::set<std::u16string_view> kSupportWords = {u"generate_report_silent", u"generate_vlab_report"};
+
+// The maintenance, help, certificate and INI words, whose handlers have tests of their own.
+const std::set<std::u16string_view> kMaintenanceWords = {
+    u"restart_computer",    u"fix_network_stack", u"clean_scan_history",
+    u"offer_boottime_scan", u"offer_rescuedisk",  u"uninstall",
+    u"import_settings",     u"export_settings",   u"help",
+    u"export_certificate",  u"write_ini"};
+
 bool HasOwnHandler(std::u16string_view word) {
   return kDispatcherBodies.contains(word) || kProtectionWords.contains(word) || kUpdateWords.contains(word) ||
-         kFeatureWords.contains(word);
+         kFeatureWords.contains(word) || kRemoteScreenWords.contains(word) || kWebPageWords.contains(word) ||
+         kWindowWords.contains(word) || kSupportWords.contains(word) || kMaintenanceWords.contains(word);
 }
 
 TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
@@ -218,6 +248,10 @@ TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
       FinishMobileSecurityCheck();
       app::ClearPendingSteps();
     }
+    // The installation's thread uses the application, which must outlive it.
+    while (app_->ProductInstallationRunning()) {
+      std::this_thread::yield();
+    }
     if (!HasOwnHandler(word)) {
       EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{crt::Utf16ToUtf8(word)});
     }
@@ -231,11 +265,12 @@ TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
     EXPECT_FALSE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
   }
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
-  for (std::u16string_view text : {u"app::statistics", u"statistics"}) {
-    app::ClearPendingSteps();
+  const std::pair<std::u16string_view, std::u16string> forms[] = {{u"app::show_scan_logs", u"page_scanreports"},
+                                                                  {u"show_chest", u"page_chest"}};
+  for (const auto& [text, frame] : forms) {
     ZmHtm_Command command{text};
     EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
-    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"statistics"});
+    EXPECT_NE(app_->FindNamedFrame(frame), nullptr) << crt::Utf16ToUtf8(text);
   }
 }
 
@@ -249,7 +284,7 @@ TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
   EXPECT_TRUE(app_->runCommand(now));
   EXPECT_TRUE(now.Params().Has(u"now"));
   EXPECT_EQ(now.Params().GetInt(u"now"), 0);
-  EXPECT_EQ(app::RecordedPendingSteps(), (std::vector<std::string>{"show_chest:3(x=1)", "show_dialog(now=)"}));
+  EXPECT_NE(app_->FindNamedFrame(u"page_chest"), nullptr);
 }
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
@@ -426,9 +461,9 @@ TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
   app_->PostAppCommand(u"show_chest");
-  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+  EXPECT_EQ(app_->FindNamedFrame(u"page_chest"), nullptr);
   EXPECT_TRUE(app_->PumpMessage());
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"show_chest"});
+  EXPECT_NE(app_->FindNamedFrame(u"page_chest"), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AppDeskRequests.h"
+#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "com/ClassFactory.h"
@@ -179,6 +180,51 @@ TEST_F(Zm5_AppDeskTest, APostedCommandIsQueuedOnTheTray) {
   MSG message{};
   EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_ZM_RUN_QUEUED_COMMAND, WM_ZM_RUN_QUEUED_COMMAND,
                            PM_NOREMOVE));
+}
+
+TEST(RemoteAssistanceConnectionStateTest, OnlyAStateChangeKeepsItsSessionValue) {
+  struct Case {
+    LPARAM value;
+    bool state;
+    int32_t session;
+    bool incoming;
+  };
+  const Case cases[] = {
+      {0x30000, true, 3, false},  {0x12340002, true, 0x1234, true},  {1, false, 0, false},
+      {0x50003, false, 0, false}, {0xFFFF0000, true, 0xFFFF, false},
+  };
+  for (const Case& c : cases) {
+    ZmBehav_RemoteAssistance assistance;
+    EXPECT_EQ(assistance.NoteConnectionState(c.value), c.state) << c.value;
+    EXPECT_EQ(assistance.SessionNoticeValue(), c.session) << c.value;
+    EXPECT_EQ(assistance.Incoming(), c.incoming) << c.value;
+  }
+}
+
+// The broadcast state reaches the page behaviour through the tray, which later tells the remote-control server
+// the session value for sessions that connect elsewhere.
+TEST_F(Zm5_AppDeskTest, TheTrayKeepsTheBroadcastSessionValueOnTheRemoteAssistanceBehaviour) {
+  app_->InitBehaviors();
+  CreateTray();
+  auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(app_->FindBehavior(kRemoteAssistanceBehavior));
+  ASSERT_NE(assistance, nullptr);
+  const auto deliver = [this] {
+    MSG message{};
+    while (PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_APP, WM_APP, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+  };
+  app::ClearPendingSteps();
+  EXPECT_EQ(desk_.OnRemoteAssistanceEvent(1, 0x1234), 0u);
+  deliver();
+  EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234);
+  EXPECT_TRUE(assistance->Incoming());
+  EXPECT_EQ(desk_.OnRemoteAssistanceEnded(), 0u);
+  deliver();
+  EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234) << "the end keeps the value";
+  EXPECT_EQ(app::RecordedPendingSteps(),
+            (std::vector<std::string>{"ZmBehav_RemoteAssistance::ShowMasterConnectionToaster",
+                                      "ZmBehav_RemoteAssistance::EndRemoteControl"}));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ constexpr std::string_view kExitSteps[] = {
     "DestroyApplicationIcons",
 };
 
-const std::set<std::string_view> kRecordedExitSteps = {"DeleteFrameWindows"};
+const std::set<std::string_view> kRecordedExitSteps = {};
 
 // The steps that run only when there is something to end: the engine connected, the secure taskbar made, the
 // browser started, the tray window made.
@@ -87,9 +87,10 @@ void ReportSteps(const char*) {
   std::string journal = g_dyingTest->JournalText();
   std::replace(journal.begin(), journal.end(), '\n', ';');
   Zm5_App& app = g_dyingTest->App();
-  std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu pool: %d analytics: %d\n", line.c_str(),
-               journal.c_str(), g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups(),
-               app.Html().pool != nullptr ? 1 : 0, app.RemoteContent().AnalyticsDialog() != nullptr ? 1 : 0);
+  std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu pool: %d analytics: %d frame: %d\n",
+               line.c_str(), journal.c_str(), g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups(),
+               app.Html().pool != nullptr ? 1 : 0, app.RemoteContent().AnalyticsDialog() != nullptr ? 1 : 0,
+               app.FindNamedFrame(u"page_chest") != nullptr ? 1 : 0);
 }
 
 TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
@@ -99,6 +100,7 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         g_dyingTest = this;
         app_->ConnectEngine();
         app_->RemoteContent().ShowGoogleAnalyticsDialog(u"ipm://analytics", false);
+        app_->GetPageFrame(u"page_chest");
         ClearJournal();
         app::ClearPendingSteps();
         app_->GetToasterManager()->QueueRequest(ZmPopupMessageParams());
@@ -106,10 +108,10 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ExitInstance();
       },
       ::testing::ExitedWithCode(0),
-      "steps: DeleteFrameWindows "
+      "steps: "
       // The analytics window, deleted after the engine is let go, still hands it its placement.
       "journal: Disconnect\\(\\) -> 0;SetUIValue\\(rect_v8_GOOGLE_ANALYTICS_DUMMY, 16\\) -> 0; cookies saved: 1 "
-      "queued popups: 0 pool: 0 analytics: 0");
+      "queued popups: 0 pool: 0 analytics: 0 frame: 0");
 }
 
 void ReportThreads(const char*) {

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -6,8 +8,17 @@
 
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "machine/WindowsPath.h"
+#include "net/WinDns.h"
+#include "registry/Registry.h"
+#include "remotecontent/IpmRequestUrl.h"
 #include "suite/util/UtilControl.h"
+#include "tools/offering/ProductManager.h"
+#include "win32/Waits.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -111,6 +122,110 @@ TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNex
   ASSERT_TRUE(app_->StartProductInstallation(parameters));
   WaitForTheInstallation();
   EXPECT_EQ(Count(Journal(), "UpdateDropboxOffer(1)"), 2u) << Journal();
+}
+
+TEST_F(Zm5_AppInstallProductTest, AProductTheManagerNeverMadeIsNotFound) {
+  app_->UseOfferManager(kdw::offering::CreateProductManager());
+  for (const char16_t* name : {u"chrome", u"gtoolbar", u"dropbox"}) {
+    ClearJournal();
+    EXPECT_EQ(Install({{u"product", name}, {u"silentInstall", u"1"}}), 1168u) << crt::Utf16ToUtf8(name);
+    EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
+  }
+  EXPECT_FALSE(app_->ProductInstallationRunning());
+}
+
+// An installation the suite's environment knows, with the remote-content service's address resolved.
+class Zm5_AppBrowserInstallTest : public Zm5_AppInstallProductTest {
+ protected:
+  Zm5_AppBrowserInstallTest() {
+    net::ScopedResolverTable names;
+    apptest::KeepIpmResolverFromWaiting(names);
+    app_->StartIpmDomainResolver();
+    EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetText(key, u"ProgramFolder", apptest::kProgramFolder);
+    SetText(key, u"DataFolder", kDataFolder);
+    SetText(key, u"SetupFolder", std::u16string(apptest::kProgramFolder) + u"\\setup");
+    RegCloseKey(key);
+    std::filesystem::create_directories(Host(apptest::kProgramFolder) / "setup");
+    std::ofstream(Host(apptest::kProgramFolder) / "setup" / "setup.ini") << "[Common]\r\nEdition=3\r\n";
+    std::filesystem::create_directories(Host(kDataFolder));
+    app_->SetUpOfferManager(apptest::kProgramFolder);
+  }
+
+  static constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
+
+  static void SetText(HKEY key, const char16_t* name, const std::u16string& value) {
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+  }
+  static std::filesystem::path Host(const std::u16string& path) {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(path, host), 0u);
+    return host;
+  }
+  static std::string OffersIni() {
+    std::ifstream in(Host(std::u16string(kDataFolder) + u"\\Offers.ini"));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static std::string RequestAddress(int32_t element) {
+    std::u16string url;
+    EXPECT_EQ(BuildIpmRequestUrl(url, element), 0);
+    return crt::Utf16ToUtf8(url);
+  }
+};
+
+TEST_F(Zm5_AppBrowserInstallTest, AReactivationKeepsItsBrandAndEachOperationOpensItsOwnPage) {
+  ASSERT_NE(RequestAddress(139), RequestAddress(169));
+  const struct {
+    const char16_t* product;
+    const char16_t* brand;
+    int32_t element;
+    bool brandKept;
+  } rows[] = {
+      {u"chrome", u"INSTALL1", 169, false},
+      {u"chrome-reactivate", u"REACT2", 139, true},
+  };
+  for (const auto& row : rows) {
+    ClearJournal();
+    EXPECT_EQ(Install({{u"product", row.product}, {u"brandCode", row.brand}, {u"silentInstall", u"1"}}), 0u);
+    EXPECT_TRUE(Contains(Journal(), "LaunchChrome(1, " + RequestAddress(row.element) + ") -> ")) << row.element << "\n"
+                                                                                                 << Journal();
+    EXPECT_EQ(Contains(OffersIni(), "BrandCode=" + crt::Utf16ToUtf8(row.brand)), row.brandKept) << OffersIni();
+  }
+}
+
+TEST_F(Zm5_AppInstallProductTest, TheProgressDialogOpensAndClosesOnTheUiThreadWhichTheInstallationNeverWaitsFor) {
+  htmlui::UiResourceModules& modules = htmlui::ResourceModules();
+  ASSERT_EQ(modules.common.Load((std::u16string(apptest::kProgramFolder) + u"\\CommonRes.dll").c_str()), 0u);
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  const size_t before = app_->HtmlWindows().size();
+  // Nothing here serves the UI thread's messages or tasks while the thread runs: a thread that waited for the
+  // UI thread would never end.
+  ASSERT_TRUE(app_->StartProductInstallation({{u"product", u"dropbox"}}));
+  WaitForTheInstallation();
+  EXPECT_EQ(app_->HtmlWindows().size(), before);
+  app_->Tasks().RunOneGuiTask();
+  EXPECT_EQ(app_->HtmlWindows().size(), before + 1) << "the dialog opens";
+  app_->Tasks().RunOneGuiTask();
+  win32::testing::DispatchPending();
+  EXPECT_EQ(app_->HtmlWindows().size(), before) << "and closes once the installation is over";
+}
+
+TEST_F(Zm5_AppInstallProductTest, ASilentInstallationShowsNoProgressDialog) {
+  ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
+  ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
+  const size_t before = app_->HtmlWindows().size();
+  ASSERT_TRUE(app_->StartProductInstallation({{u"product", u"dropbox"}, {u"silentInstall", u"1"}}));
+  WaitForTheInstallation();
+  app_->Tasks().RunOneGuiTask();
+  win32::testing::DispatchPending();
+  EXPECT_EQ(app_->HtmlWindows().size(), before);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "net/WinDns.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "registry/Registry.h"
+#include "shell/Shell.h"
 #include "suite/crypto/DataProtection.h"
 #include "suite/settings/Settings.h"
 #include "tools/PatchManagement.h"
@@ -225,22 +226,29 @@ TEST_F(Zm5_AppStartUpActionsTest, NoElementLeavesTheSettingAlone) {
 
 TEST_F(Zm5_AppStartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrowser) {
   ResolveRemoteContentAddress();
+  // Its own launch and the one the user's browser tries first.
   InjectFailure("LaunchChrome", 5);
+  InjectFailure("LaunchChrome", 5);
+  shell::ClearRecordedShellExecutes();
   app_->ShowRemoteElementAtStartup(42);
-  const std::vector<std::string> steps = app::RecordedPendingSteps();
-  ASSERT_EQ(steps.size(), 1u);
-  EXPECT_TRUE(steps[0].starts_with("Zm5_App::OpenUrlInBrowser:https://")) << steps[0];
-  EXPECT_TRUE(steps[0].ends_with(":1")) << steps[0];
+  EXPECT_EQ(Count(Journal(), "LaunchChrome(1, https://"), 2u) << Journal();
+  const std::vector<shell::ShellExecuteCall> opened = shell::RecordedShellExecutes();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].file.starts_with(u"https://")) << crt::Utf16ToUtf8(opened[0].file);
 }
 
 TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
+  shell::ClearRecordedShellExecutes();
+  ClearJournal();
   for (const char16_t* address : {u"file:///C:/Windows/notepad.exe", u"javascript:alert(1)", u"https://", u""}) {
-    app::ClearPendingSteps();
     app_->OpenUrlInBrowser(address, true);
-    EXPECT_TRUE(app::RecordedPendingSteps().empty()) << crt::Utf16ToUtf8(address);
+    EXPECT_TRUE(shell::RecordedShellExecutes().empty()) << crt::Utf16ToUtf8(address);
   }
+  EXPECT_FALSE(Contains(Journal(), "LaunchChrome(")) << Journal();
   app_->OpenUrlInBrowser(u"http://www.zemro.com/", false);
-  EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{"Zm5_App::OpenUrlInBrowser:http://www.zemro.com/:0"});
+  const std::vector<shell::ShellExecuteCall> opened = shell::RecordedShellExecutes();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].file, u"http://www.zemro.com/");
 }
 
 TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
@@ -524,22 +532,23 @@ TEST_F(PushPinTest, AnOlderRefreshAsksAgainAndASignalledYesWritesFour) {
             u"Local\\RefreshPuhpinWaitEvent\tzemrocfg://zemro5/Common/CanInstallMobileSecurityRefreshed");
   Answer(1);
   AwaitWorkerEnd();
-  EXPECT_TRUE(Contains(StatsText(), "[PushPin]"));
-  EXPECT_TRUE(Contains(StatsText(), "State=4"));
+  // Where the product environment reads it back at the next start.
+  EXPECT_TRUE(Contains(StatsText(), "[State]"));
+  EXPECT_TRUE(Contains(StatsText(), "PushPin=4"));
 }
 
 TEST_F(PushPinTest, ASignalledNoWritesZeroAndATimeOutWritesNothing) {
   app_->RefreshPushPinState();
   Answer(0);
   AwaitWorkerEnd();
-  EXPECT_TRUE(Contains(StatsText(), "State=0"));
+  EXPECT_TRUE(Contains(StatsText(), "PushPin=0"));
   std::filesystem::remove(StatsPath());
   SetLastRefresh(0);
   app_->RefreshPushPinState();
   clock_.WaitForWaiters(1);
   clock_.Advance(5000);
   AwaitWorkerEnd();
-  EXPECT_FALSE(Contains(StatsText(), "State"));
+  EXPECT_FALSE(Contains(StatsText(), "PushPin"));
 }
 
 }  // namespace

@@ -87,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Settings, Zm5_AppVpnTrayTest,
                          [](const ::testing::TestParamInfo<VpnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Zm5_AppTrayIconsTest, TheVpnStateIsShownOnceWhileTheIconIsHidden) {
-  app_->ShowVpnTrayIconState(3);
+  app_->ShowTunnelixIcon(3);
   EXPECT_TRUE(app_->VpnTrayIcon().IsIconHidden()) << "no VPN window";
   ASSERT_TRUE(app_->VpnTrayIcon().Create(&app_->OwnerWindow(), nullptr));
-  app_->ShowVpnTrayIconState(4);
+  app_->ShowTunnelixIcon(4);
   EXPECT_FALSE(app_->VpnTrayIcon().IsIconHidden());
-  app_->ShowVpnTrayIconState(3);
+  app_->ShowTunnelixIcon(3);
   win32::testing::DispatchPending();
   EXPECT_EQ(app_->VpnTrayIcon().ShownState(), 4) << "the icon showed already";
 }

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -6,6 +8,15 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "machine/WindowsPath.h"
+#include "mfc/CDialog.h"
+#include "mfc/DialogInitHook.h"
+#include "registry/Registry.h"
+#include "settings/install/ZmDlg_InstallProduct.h"
+#include "shell/Shell.h"
+#include "suite/util/UtilControl.h"
 
 namespace {
 
@@ -101,6 +112,110 @@ TEST_F(Zm5_AppUpdateTest, AnInstallerFromAnAddressNeedsTheAddressAndASilentOneRu
   EXPECT_FALSE(Journaled("DownloadFile("));
   Run(u"app:install_from_url(url=https://example.com/setup.exe,silent=1)");
   WaitForJournal("DownloadFile(https://example.com/setup.exe");
+}
+
+// An installation the suite's environment knows: its folders in the registry, its setup file with English
+// installed, and an installer the engine serves from an address.
+class Zm5_AppInstallationTest : public Zm5_AppUpdateTest {
+ protected:
+  Zm5_AppInstallationTest() {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetText(key, u"ProgramFolder", apptest::kProgramFolder);
+    SetText(key, u"DataFolder", kDataFolder);
+    SetText(key, u"SetupFolder", std::u16string(apptest::kProgramFolder) + u"\\setup");
+    RegCloseKey(key);
+    std::filesystem::create_directories(Host(apptest::kProgramFolder) / "setup");
+    std::ofstream(Host(apptest::kProgramFolder) / "setup" / "setup.ini")
+        << "[Common]\r\nEdition=3\r\n[product.groups]\r\nzis_dll_eng=1\r\n";
+    for (const char* folder : {"log", "Temp"}) {
+      std::filesystem::create_directories(Host(kDataFolder) / folder);
+    }
+    std::filesystem::create_directories(Host(kServedInstaller).parent_path());
+    std::filesystem::copy_file(ZM_OFFER_TOOL_STAND_IN, Host(kServedInstaller));
+    reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(control_, enginesim::kSetServedFileExport))(
+        kInstallerUrl, kServedInstaller);
+    shell::ClearRecordedShellExecutes();
+    suite::util::ResetUtil();
+  }
+  ~Zm5_AppInstallationTest() override {
+    shell::SetRecordedExitCode(0);
+    suite::util::ResetUtil();
+  }
+
+  static constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
+  static constexpr const char16_t* kServedInstaller = u"C:\\Downloads\\setup.exe";
+  static constexpr const char16_t* kInstallerUrl = u"https://dl.example.com/setup.exe";
+
+  static void SetText(HKEY key, const char16_t* name, const std::u16string& value) {
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+  }
+  static std::filesystem::path Host(const std::u16string& path) {
+    std::filesystem::path host;
+    EXPECT_EQ(machine::MapWindowsPath(path, host), 0u);
+    return host;
+  }
+  // The installer's folder made for one use is removed as the installation's last step.
+  static bool InstallerFolderLeft() {
+    for (const auto& entry : std::filesystem::directory_iterator(Host(std::u16string(kDataFolder) + u"\\Temp"))) {
+      if (entry.path().filename().string().starts_with("zemroInstaller_")) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static bool UtilCalled(const std::string& part) {
+    for (const std::string& call : suite::util::RecordedUtilCalls()) {
+      if (call.find(part) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(Zm5_AppInstallationTest, ALanguageIsStoredAndLoadedOnlyWhenItsInstallerSucceeded) {
+  InstallLanguage(1031);
+  const struct {
+    DWORD installerExit;
+    bool stored;
+  } rows[] = {{5, false}, {0, true}};
+  for (const auto& row : rows) {
+    shell::SetRecordedExitCode(row.installerExit);
+    shell::ClearRecordedShellExecutes();
+    ClearJournal();
+    Run(u"app:install_language:1031");
+    const auto calls = shell::RecordedShellExecutes();
+    ASSERT_EQ(calls.size(), 1u) << row.installerExit;
+    EXPECT_EQ(calls[0].parameters, u" /change_groups");
+    EXPECT_EQ(Journaled("SetPropertyInt(zemrocfg://zemro5/Languages/Engine, 1031)"), row.stored) << Journal();
+    EXPECT_EQ(htmlui::UiLanguageId(), row.stored ? 1031u : 1033u) << row.installerExit;
+  }
+}
+
+TEST_F(Zm5_AppInstallationTest, ASilentInstallerTheMakerDidNotSignIsRejectedAndNeverRuns) {
+  Run(u"app:install_from_url(url=https://dl.example.com/setup.exe,silent=1)");
+  while (!UtilCalled("FileVerifySignature(") || InstallerFolderLeft()) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(UtilCalled(", 18) -> 0"));
+  EXPECT_TRUE(shell::RecordedShellExecutes().empty()) << "rejected (577) before it could start";
+}
+
+TEST_F(Zm5_AppInstallationTest, ASilentValueOtherThanOneTakesTheDialog) {
+  size_t shown = 0;
+  mfc::testing::DialogInitHook closeDialogs(htmlui::kHtmlDialogTemplate, [&shown](CDialog& dialog) {
+    shown += dynamic_cast<ZmDlg_InstallProduct*>(&dialog) != nullptr ? 1 : 0;
+    dialog.EndDialog(IDCANCEL);
+  });
+  ClearJournal();
+  Run(u"app:install_from_url(url=https://dl.example.com/setup.exe,silent=2)");
+  EXPECT_EQ(shown, 1u);
+  EXPECT_FALSE(Journaled("DownloadFile(")) << "the dialog was closed before it downloaded";
 }
 
 }  // namespace

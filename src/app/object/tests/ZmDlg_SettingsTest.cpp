@@ -15,7 +15,9 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/FindFirstMatchingDeep.h"
+#include "remotecontent/IpmRequestUrl.h"
 #include "settings/interfaces/ZmCfg_Item.h"
+#include "shell/Shell.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Recorders.h"
@@ -256,6 +258,24 @@ TEST_F(ZmDlg_SettingsTest, TheAccountAddressIsShownWhenThePageHasItsField) {
   auto dialog = Open(nullptr, "<html><body><input id=account_email type=text></body></html>");
   Script(*dialog, "RefreshAccountEmail");
   EXPECT_EQ(dialog->Find(u"account_email").get_value().get_string(), u"ann@example.com");
+}
+
+TEST_F(ZmDlg_SettingsTest, LearnMoreOpensItsRemoteContentPageInTheUsersOwnBrowser) {
+  net::ScopedResolverTable names;
+  apptest::KeepIpmResolverFromWaiting(names);
+  app_->StartIpmDomainResolver();
+  ASSERT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+  std::unique_ptr<TestSettings> dialog = Open();
+  shell::ClearRecordedShellExecutes();
+  const size_t journaled = Journal().size();
+  ZmHtm_Command learnMore(u"learn_more");
+  EXPECT_TRUE(dialog->HandleHtmlCommand(learnMore));
+  std::u16string expected;
+  ASSERT_EQ(BuildIpmRequestUrl(expected, 28), 0);
+  const std::vector<shell::ShellExecuteCall> opened = shell::RecordedShellExecutes();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].file, expected);
+  EXPECT_EQ(Journal().find("LaunchChrome(", journaled), std::string::npos) << "the engine's browser is not asked";
 }
 
 }  // namespace

@@ -427,7 +427,8 @@ TEST_F(ZmBehav_TunnelixTest, ConnectingOrDisconnectingShowsTheConnectionsRemoteC
   const std::u16string address = browser->GetUrl();
   EXPECT_TRUE(address.starts_with(u"https://ipm.test/api/")) << crt::Utf16ToUtf8(address);
   EXPECT_NE(address.find(u"114"), std::u16string::npos) << crt::Utf16ToUtf8(address);
-  browser->Navigate(u"");
+  // The window itself loads no empty address; its owner part keeps one, so a reload would show.
+  browser->CefWindowOwner::Navigate(u"");
   status.connectedLocationId = 1;
   Queue(status);
   EXPECT_EQ(browser->GetUrl(), u"") << "still connected: nothing to reload";

@@ -1,4 +1,4 @@
-#include "pages/statistics/dialog/ZmDlg_Statistics.h"
+#include "app/object/ZmDlg_Statistics.h"
 
 #include "hlengine/DomElement.h"
 #include "pages/statistics/StatisticsDialogWidth.h"

@@ -1,0 +1,92 @@
+// The product help: the online help in a web-content frame of its own, or, where the settings want the offline
+// fallback, the compiled help file's start topic in the help viewer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "utilities/WebAddress.h"
+#include "app/object/Zm5_App.h"
+#include "app/object/Zm5_AppMaintenance.h"
+#include "app/object/ZmDlg_Chromium.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "remotecontent/IpmRequestUrl.h"
+#include "shell/HtmlHelp.h"
+#include "suite/log/LogModule.h"
+#include "suite/settings/Settings.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+namespace app {
+namespace {
+
+constexpr UINT kUiCounterMessage = 0x613;
+constexpr LPARAM kHelpOpenedCounter = 8;
+constexpr DWORD kSettingsStore = 2;
+constexpr DWORD kWarningLevel = 3;
+constexpr UINT kHelpTitle = 8349;
+constexpr uint32_t kHelpDialogId = 0x83;
+constexpr int32_t kHelpElement = 202;
+constexpr const char16_t* kHelpPage = u"IDR_HTM_DIALOG_HELP";
+constexpr const char16_t* kStartTopic = u"::/About_zemro.html";
+
+bool WantsOfflineHelp() {
+  int32_t offline = 0;
+  kdw::settings::GetProperty(kSettingsStore, u"Common", u"ShowOfflineHelpFallback", 0, &offline);
+  return offline != 0;
+}
+
+void ShowOfflineHelp(const Zm5_App& application) {
+  if (application.MainWindowHandle() == nullptr) {
+    return;
+  }
+  const std::u16string topic = application.GetHelpFile() + kStartTopic;
+  const HWND viewer = HtmlHelpW(GetDesktopWindow(), topic.c_str(), HH_DISPLAY_TOPIC, 0);
+  if (viewer != nullptr && !IsWindowVisible(viewer)) {
+    ShowWindow(viewer, SW_SHOW);
+  }
+}
+
+// A page may name the address; anything but a web address would load a file or a script into the frame.
+std::u16string HelpAddress(const ZmHtm_Command& command) {
+  const std::vector<std::u16string>& tokens = command.Tokens();
+  if (tokens.size() > 2) {
+    if (IsWebAddress(tokens[2])) {
+      return tokens[2];
+    }
+    logDebugA(kWarningLevel, "help: the given address is not a web address; the help's own is shown");
+  }
+  std::u16string address;
+  BuildIpmRequestUrl(address, kHelpElement);
+  return address;
+}
+
+// Each help replaces the one before, whose window goes with its object.
+void ShowOnlineHelp(Zm5_App& application, const ZmHtm_Command& command) {
+  auto frame = std::make_unique<ZmDlg_Chromium>(kHelpDialogId);
+  frame->placementFlags &= ~(kPlaceSavedWidth | kPlaceSavedHeight);
+  ZmDlg_Settings* help = application.ReplaceNamedFrame(kHelpPage, std::move(frame));
+  const ParamMap parameters{{u"title", htmlui::LanguageString(kHelpTitle)}, {u"url", HelpAddress(command)}};
+  application.ShowNamedFrame(help, kHelpPage, parameters, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+void Help(ZmAppContext& context, ZmHtm_Command& command) {
+  if (const HWND mainWindow = context.MainWindowHandle()) {
+    SendMessageW(mainWindow, kUiCounterMessage, 0, kHelpOpenedCounter);
+  }
+  auto* application = dynamic_cast<Zm5_App*>(&context);
+  if (application == nullptr) {
+    return;
+  }
+  if (WantsOfflineHelp()) {
+    ShowOfflineHelp(*application);
+  } else {
+    ShowOnlineHelp(*application, command);
+  }
+}
+
+}  // namespace app

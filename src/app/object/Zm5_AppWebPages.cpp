@@ -1,0 +1,180 @@
+// Opening web pages for the user and starting partner products. Every address, whoever names it (a page, the
+// remote-content service, a setting), is checked before the shell or the engine's browser launcher sees it: the
+// shell would as readily start a program or open a file.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "utilities/WebAddress.h"
+#include "app/object/Zm5_App.h"
+#include "crt/Utf.h"
+#include "engine/UrlEncode.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/ValueText.h"
+#include "remotecontent/IpmRequestUrl.h"
+#include "shell/Shell.h"
+#include "suite/log/LogModule.h"
+#include "win32/WindowStyles.h"
+
+namespace {
+
+constexpr size_t kLongestAddress = 2048;
+constexpr DWORD kWarningLevel = 3;
+constexpr DWORD kOpenInPreferredBrowser = 1;
+// ShellExecute answers a value above this on success.
+constexpr intptr_t kLastShellError = 32;
+constexpr int32_t kPrivacyPolicyElement = 11;
+constexpr int32_t kBrowserOfferElement = 30;
+constexpr const char16_t* kDontUseChrome = u"zemrocfg://zemro5/Common/DontUseChrome";
+constexpr std::u16string_view kTwitterArgument = u"infection";
+constexpr const char16_t* kTwitterShareAddress =
+    u"https://twitter.com/intent/tweet?text=My%20computer%20has%20just%20been%20saved%20from%20an%20infection%20by%"
+    u"20Zemro%21%20https%3A%2F%2Fwww.zemro.com%2F";
+
+std::u16string CutAddress(const std::u16string& address) { return address.substr(0, kLongestAddress); }
+
+// The command's first argument, the token after its word; null without one.
+const std::u16string* FirstArgument(const ZmHtm_Command& command) {
+  const auto& tokens = command.Tokens();
+  return tokens.size() > 2 ? &tokens[2] : nullptr;
+}
+
+bool IsDecimalNumber(std::u16string_view text) {
+  return !text.empty() && text.find_first_not_of(u"0123456789") == std::u16string_view::npos;
+}
+
+int32_t ElementNumber(std::u16string_view text) {
+  int32_t number = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9' || number > (INT32_MAX - 9) / 10) {
+      return 0;
+    }
+    number = number * 10 + (c - u'0');
+  }
+  return number;
+}
+
+std::u16string IpmRequestUrl(int32_t element) {
+  std::u16string url;
+  BuildIpmRequestUrl(url, element);
+  return url;
+}
+
+std::u16string UrlEncode(const std::u16string& value) { return crt::Utf8ToUtf16(UrlEncodeA(crt::Utf16ToUtf8(value))); }
+
+// Every field of the page that names a query key and holds a value adds "key=value&"; the value is
+// percent-encoded, so a field's text cannot add keys of its own or end the query.
+void AppendQueryFields(std::u16string& address, const htmlayout::dom::element& source) {
+  const htmlayout::dom::element body = source.find_nearest_parent(u"body");
+  if (!body.is_valid()) {
+    return;
+  }
+  bool appended = false;
+  for (const htmlayout::dom::element& field : body.find_all(u"*[url_param]")) {
+    const std::u16string value = htmlui::ValueText(field.get_value().raw());
+    if (value.empty()) {
+      continue;
+    }
+    const char16_t* key = field.get_attribute("url_param");
+    address += std::u16string(key != nullptr ? key : u"") + u"=" + UrlEncode(value) + u"&";
+    appended = true;
+  }
+  if (appended) {
+    address.pop_back();
+  }
+}
+
+}  // namespace
+
+void Zm5_App::OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser) {
+  const std::u16string address = CutAddress(url);
+  if (!IsOpenableAddress(address)) {
+    logDebugA(kWarningLevel, "Address not opened: not a web or mail address");
+    return;
+  }
+  if (IZemroCore* core = Core(); core != nullptr && preferEngineBrowser) {
+    int32_t dontUseChrome = 0;
+    if (core->GetPropertyInt(kDontUseChrome, &dontUseChrome) != 0) {
+      dontUseChrome = 0;
+    }
+    if (dontUseChrome == 0 && core->LaunchChrome(kOpenInPreferredBrowser, address.c_str()) == 0) {
+      return;
+    }
+  }
+  const HWND owner = MainWindowHandle();
+  const auto opened =
+      reinterpret_cast<intptr_t>(ShellExecuteW(owner, u"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (opened <= kLastShellError) {
+    ShellExecuteW(owner, u"open", u"iexplore.exe", address.c_str(), nullptr, SW_SHOWNORMAL);
+  }
+}
+
+void Zm5_App::OpenUrlViaShell(const std::u16string& url) {
+  const std::u16string address = CutAddress(url);
+  if (!IsOpenableAddress(address)) {
+    logDebugA(kWarningLevel, "Address not opened: not a web or mail address");
+    return;
+  }
+  ZmApp::OpenUrl(address.c_str());
+}
+
+void Zm5_App::OpenUrlCommand(ZmHtm_Command& command) {
+  std::u16string address;
+  bool preferEngineBrowser = false;
+  if (const std::u16string* argument = FirstArgument(command)) {
+    address = IsDecimalNumber(*argument) ? IpmRequestUrl(ElementNumber(*argument)) : *argument;
+  } else {
+    const htmlayout::dom::element source(command.SourceElement());
+    const char16_t* url = source.is_valid() ? source.get_attribute("url") : nullptr;
+    if (url == nullptr) {
+      return;
+    }
+    address = url;
+    preferEngineBrowser = source.get_attribute("use_chrome") != nullptr;
+    AppendQueryFields(address, source);
+  }
+  OpenUrlInBrowser(address, preferEngineBrowser);
+}
+
+void Zm5_App::OpenIpmUrl(ZmHtm_Command& command) {
+  const std::u16string* argument = FirstArgument(command);
+  if (Core() == nullptr || argument == nullptr) {
+    return;
+  }
+  if (const int32_t element = ElementNumber(*argument); element != 0) {
+    OpenUrlInBrowser(IpmRequestUrl(element), false);
+  }
+}
+
+void Zm5_App::OpenPrivacyPolicy() {
+  if (Core() != nullptr) {
+    OpenUrlInBrowser(IpmRequestUrl(kPrivacyPolicyElement), false);
+  }
+}
+
+void Zm5_App::ShareOnTwitter(ZmHtm_Command& command) {
+  if (const std::u16string* argument = FirstArgument(command); argument != nullptr && *argument == kTwitterArgument) {
+    OpenUrlInBrowser(kTwitterShareAddress, false);
+  }
+}
+
+void Zm5_App::LaunchChrome() {
+  IZemroCore* core = Core();
+  if (core == nullptr || EvaluateUiCondition(u"business", UiConditions())) {
+    return;
+  }
+  core->LaunchChrome(kOpenInPreferredBrowser, IpmRequestUrl(kBrowserOfferElement).c_str());
+  core->SetPropertyInt(settings_keys::kShowChromeWebRepInstallOffer, 0);
+}
+
+void Zm5_App::InstallChrome(ZmHtm_Command& command) {
+  ParamMap parameters = command.Params();
+  parameters.Set(u"product", u"chrome");
+  StartProductInstallation(parameters);
+}
+
+void Zm5_App::InstallProduct(ZmHtm_Command& command) { StartProductInstallation(command.Params()); }

@@ -1,0 +1,97 @@
+// The page commands that open the settings window's pages or a page of the main window.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/object/ZmDlg_Settings.h"
+#include "app/object/tests/MainWndFixture.h"
+#include "app/texts/MyDevicesUrl.h"
+#include "crt/Utf.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
+#include "mfc/CDialog.h"
+#include "mfc/DialogInitHook.h"
+
+namespace {
+
+class Zm5_AppFramesPagesTest : public apptest::MainWndFixture {
+ protected:
+  void Run(std::u16string_view text) {
+    ZmHtm_Command command(text);
+    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+  }
+  // Each settings window notes its contents page as it shows, runs `whileOpen` and ends.
+  mfc::testing::DialogInitHook NoteSettings(std::function<void()> whileOpen = {}) {
+    return mfc::testing::DialogInitHook(htmlui::kHtmlDialogTemplate, [this, whileOpen](CDialog& dialog) {
+      auto* settings = dynamic_cast<ZmDlg_Settings*>(&dialog);
+      if (settings == nullptr) {
+        dialog.EndDialog(IDNO);
+        return;
+      }
+      shown_.push_back(settings->ContentsPage());
+      if (whileOpen) {
+        whileOpen();
+      }
+      shownAfter_.push_back(settings->ContentsPage());
+      settings->EndDialog(IDCANCEL);
+    });
+  }
+
+  std::vector<std::u16string> shown_;
+  std::vector<std::u16string> shownAfter_;
+};
+
+TEST_F(Zm5_AppFramesPagesTest, ASettingsPageOpensOnlyWhenNamed) {
+  MakeWindow();
+  const auto hook = NoteSettings();
+  Run(u"app:load_settings_page");
+  EXPECT_TRUE(shown_.empty());
+  Run(u"app:load_settings_page:settings_about");
+  EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"});
+}
+
+TEST_F(Zm5_AppFramesPagesTest, TheUpdatePageWithoutAMainWindowOpensNothing) {
+  ASSERT_TRUE(app_->ConnectEngine());
+  const auto hook = NoteSettings();
+  Run(u"app:open_update_page");
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(Zm5_AppFramesPagesTest, TheUpdatePageGoesToAnOpenSettingsWindow) {
+  MakeWindow();
+  const auto hook = NoteSettings([this] { Run(u"app:open_update_page"); });
+  app_->OpenSettingsPage(u"settings_about");
+  EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"}) << "no second window";
+  EXPECT_EQ(shownAfter_, std::vector<std::u16string>{u"settings_update"});
+}
+
+TEST_F(Zm5_AppFramesPagesTest, TheMainWindowsUpdatePageIsReloadedAndAnyOtherOpensTheUpdateSettings) {
+  apptest::MainWindowUnderTest& window = OpenWindow();
+  const auto hook = NoteSettings();
+  ASSERT_TRUE(window.Command(u"load_page:page_update"));
+  ASSERT_EQ(window.ContentsPage(), u"page_update");
+  window.requested.clear();
+  Run(u"app:open_update_page");
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_NE(std::find(window.requested.begin(), window.requested.end(), u"res:page_update"), window.requested.end());
+
+  ASSERT_TRUE(window.Command(u"load_page:page_scan"));
+  Run(u"app:open_update_page");
+  EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_update"});
+}
+
+TEST_F(Zm5_AppFramesPagesTest, TheReputationOpensTheAccountPageOnTheRewardsOfTheDevicesAddress) {
+  apptest::MainWindowUnderTest& window = OpenWindow();
+  std::u16string address = BuildMyDevicesUrl(app_->Core(), false);
+  ASSERT_TRUE(address.starts_with(u"https://"));
+  Run(u"app:show_reputation");
+  EXPECT_EQ(window.ContentsPage(), u"page_account");
+  EXPECT_EQ(window.InitPageParam1(), address.substr(8) + u"#rewards") << "without its scheme";
+}
+
+}  // namespace
