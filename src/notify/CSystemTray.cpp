@@ -151,13 +151,17 @@ CSystemTray::~CSystemTray() {
   if (m_hWnd != nullptr) {
     DestroyWindow();
   }
-  SetEvent(stopEvent_);
+  StopThreads();
   auxWindow_.reset();
-  StopWatcher();
   sessionNotice_.reset();
+  CloseHandle(stopEvent_);
+}
+
+void CSystemTray::StopThreads() {
+  SetEvent(stopEvent_);
+  StopSingleInstanceListener();
   desktopPipe_.reset();
   desktopHost_.reset();
-  CloseHandle(stopEvent_);
 }
 
 // Only the first tray of the machine serves the pipe; a second one finds it served and starts nothing.
@@ -182,7 +186,7 @@ BOOL CSystemTray::Create(CWnd* owner, HICON icon, const std::u16string& tooltip,
     if (shell::MachineObjects* machine = shell::MachineObjects::Current()) {
       machine->PublishWindowClass(kTrayWindowClass);
     }
-    StartWatcher();
+    StartSingleInstanceListener();
     StartDesktopPipe();
   }
   FillNotifyData(owner, icon, tooltip);
@@ -892,24 +896,28 @@ LRESULT CSystemTray::OnExplorerScanClosed(WPARAM, LPARAM) {
   return 0;
 }
 
-void CSystemTray::StartWatcher() {
-  HANDLE shared = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 1);
+// Opened, never made: the event belongs to the first instance's start-up, and without it no second start can
+// signal this tray.
+void CSystemTray::StartSingleInstanceListener() {
+  HANDLE shared = secOpenSharedEvent(EVENT_ALL_ACCESS, kSingleInstanceEventId);
   if (shared == nullptr) {
     return;
   }
-  watchedEvent_ = shared;
-  watcher_ = std::thread([this, shared, stop = stopEvent_] { Watch(shared, stop); });
+  singleInstanceEvent_ = shared;
+  singleInstanceListener_ =
+      std::thread([this, shared, stop = stopEvent_] { SingleInstanceListenerThread(shared, stop); });
 }
 
-void CSystemTray::StopWatcher() {
-  if (!watcher_.joinable()) {
+void CSystemTray::StopSingleInstanceListener() {
+  if (!singleInstanceListener_.joinable()) {
     return;
   }
-  watcher_.join();
-  CloseHandle(watchedEvent_);
+  singleInstanceListener_.join();
+  CloseHandle(singleInstanceEvent_);
+  singleInstanceEvent_ = nullptr;
 }
 
-void CSystemTray::Watch(HANDLE shared, HANDLE stop) {
+void CSystemTray::SingleInstanceListenerThread(HANDLE shared, HANDLE stop) {
   const HANDLE handles[] = {stop, shared};
   while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
     PostMessageW(m_hWnd, WM_COMMAND, ID_TRAY_OPEN, 0);

@@ -153,6 +153,10 @@ class CSystemTray : public ShutdownGuardedWnd {
   bool IsIconHidden() const { return hidden_; }
   bool IsIconRemoved() const { return removed_; }
   // The window the scan pages keep with the tray; it goes with the tray.
+  // Sets the stop event and joins the single-instance listener, the desktop's pipe server with its workers, the
+  // keyboard bridge and the secure desktop's taskbar thread, whose windows must be gone before the application
+  // deletes the taskbar they belong to. The destructor stops them too.
+  void StopThreads();
   void SetAuxWindow(std::unique_ptr<CWnd> window) { auxWindow_ = std::move(window); }
   CWnd* AuxWindow() const { return auxWindow_.get(); }
   // Takes the tray's own timers (also when another window forwards them) so they are not dispatched.
@@ -248,11 +252,11 @@ class CSystemTray : public ShutdownGuardedWnd {
   // True when the engine changed its state since the last look, which is now.
   bool EngineChangedSinceLastLook(IZemroCore& core);
   void AnimateStep();
-  void StartWatcher();
+  void StartSingleInstanceListener();
   void StartDesktopPipe();
-  // Joins the watcher once the stop event is set.
-  void StopWatcher();
-  void Watch(HANDLE shared, HANDLE stop);
+  // Joins the listener once the stop event is set.
+  void StopSingleInstanceListener();
+  void SingleInstanceListenerThread(HANDLE shared, HANDLE stop);
 
   TrayCommandSink& sink_;
   std::mutex commandsLock_;
@@ -286,8 +290,8 @@ class CSystemTray : public ShutdownGuardedWnd {
   std::unique_ptr<notify::TrayDesktopHost> desktopHost_;
   std::unique_ptr<notify::DesktopPipeServer> desktopPipe_;
   std::unique_ptr<CWnd> auxWindow_;
-  HANDLE watchedEvent_ = nullptr;
-  std::thread watcher_;
+  HANDLE singleInstanceEvent_ = nullptr;
+  std::thread singleInstanceListener_;
   // Made by the first explorer scan, kept until its window closed.
   std::unique_ptr<CWnd> explorerScan_;
   notify::TrayCopyData copyData_{sink_, explorerScan_};

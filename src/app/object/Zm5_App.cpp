@@ -367,6 +367,9 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "DeleteFrameWindows", .run = [](Zm5_App& app) { app.DeleteFrameWindows(); }},
       {.name = "ReleasePoolDocument", .run = [](Zm5_App& app) { app.html_.pool.reset(); }},
       {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_.DeleteAnalyticsDialog(); }},
+      // The secure desktop's taskbar thread serves the taskbar's window until the tray's threads stop: it ends, and
+      // the window with it, before the taskbar it belongs to is deleted.
+      {.name = "CSystemTray::StopThreads", .run = [](Zm5_App& app) { app.systemTray_.StopThreads(); }},
       {.name = "Zm5_Taskbar::DeleteInstance",
        .when = [](const Zm5_App& app) { return app.secureTaskbar_ != nullptr; },
        .run =

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "utilities/WebAddress.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppMaintenance.h"
 #include "app/object/ZmDlg_Chromium.h"
@@ -16,6 +15,7 @@
 #include "shell/HtmlHelp.h"
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
+#include "utilities/WebAddress.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/WebAddress.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "engine/UrlEncode.h"
@@ -18,6 +17,7 @@
 #include "remotecontent/IpmRequestUrl.h"
 #include "shell/Shell.h"
 #include "suite/log/LogModule.h"
+#include "utilities/WebAddress.h"
 #include "win32/WindowStyles.h"
 
 namespace {

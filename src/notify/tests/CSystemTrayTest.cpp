@@ -30,6 +30,7 @@
 #include "win32/Messages.h"
 #include "win32/Sessions.h"
 #include "win32/VirtualKeys.h"
+#include "win32/Waits.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
@@ -142,6 +143,34 @@ TEST_F(CSystemTrayTest, EachSignalOfTheSingleInstanceEventOpensTheMainWindow) {
     DispatchMessageW(&message);
   }
   EXPECT_EQ(sink_.calls, std::vector<std::u16string>{u"open"});
+  CloseHandle(second);
+  CloseHandle(held);
+}
+
+// The event is the first instance's: a tray started without it makes none a second start could find.
+TEST_F(CSystemTrayTest, WithoutTheFirstInstancesEventTheTrayMakesNoneAndListensToNothing) {
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(secOpenSharedEvent(EVENT_ALL_ACCESS, kSingleInstanceEventId), nullptr);
+}
+
+TEST_F(CSystemTrayTest, TheListenerAnswersEverySignalUntilTheTraysThreadsStop) {
+  HANDLE held = secCreateSharedEvent(nullptr, kSingleInstanceEventId, 0);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(Create());
+  HANDLE second = secOpenSharedEvent(EVENT_ALL_ACCESS, kSingleInstanceEventId);
+  ASSERT_NE(second, nullptr);
+  for (size_t signals = 1; signals <= 2; ++signals) {
+    SetEvent(second);
+    while (sink_.calls.size() < signals) {
+      MSG message{};
+      GetMessageW(&message, nullptr, 0, 0);
+      DispatchMessageW(&message);
+    }
+  }
+  EXPECT_EQ(sink_.calls, (std::vector<std::u16string>{u"open", u"open"}));
+  tray_.StopThreads();
+  SetEvent(second);
+  EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_OBJECT_0) << "nobody took the signal";
   CloseHandle(second);
   CloseHandle(held);
 }

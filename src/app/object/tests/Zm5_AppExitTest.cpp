@@ -12,10 +12,13 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "net/WinDns.h"
+#include "notify/DesktopPipeServer.h"
 #include "notify/ZmPopupMessageParams.h"
+#include "sandbox/Zm5_Taskbar.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/KernelObject.h"
 #include "win32/Recorders.h"
+#include "win32/Window.h"
 
 namespace {
 
@@ -23,8 +26,9 @@ using apptest::Zm5_AppTest;
 using apptest::Zm5_AppWithoutEngineTest;
 
 // The exit's steps in their order, under the names the description of the exit gives them; the resolver is told
-// to end and the tracking loggers' worker stopped, so that neither is cut off in the middle of its work, and the
-// VPN's icon is hidden as the program's is.
+// to end and the tracking loggers' worker stopped, so that neither is cut off in the middle of its work, the tray's
+// threads stopped before the secure desktop's taskbar they serve is deleted, and the VPN's icon is hidden as the
+// program's is.
 constexpr std::string_view kExitSteps[] = {
     "WaitForOfferThread",
     "WaitForProductInstallThread",
@@ -37,6 +41,7 @@ constexpr std::string_view kExitSteps[] = {
     "DeleteFrameWindows",
     "ReleasePoolDocument",
     "DeleteAnalyticsDialog",
+    "CSystemTray::StopThreads",
     "Zm5_Taskbar::DeleteInstance",
     "StopScriptScanLibrary",
     "cef_shutdown",
@@ -136,6 +141,32 @@ TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
         }
       },
       ::testing::ExitedWithCode(0), "tracking worker: 0 resolver: ended");
+}
+
+HWND g_taskbarWindow = nullptr;
+
+void ReportTaskbarWindow(const char*) {
+  std::fprintf(stderr, "taskbar window: %s\n", IsWindow(g_taskbarWindow) ? "kept" : "destroyed");
+}
+
+// A desktop made over the tray's pipe has its taskbar's window served by a thread of the tray: the window must be
+// gone with that thread before the exit deletes the taskbar object the window's messages reach.
+TEST_F(Zm5_AppTest, ExitEndsTheSecureDesktopsTaskbarThreadBeforeItDeletesTheTaskbar) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        app_->ConnectEngine();
+        app_->CreateMainWindow();
+        notify::PipeMessage open;
+        open.code = notify::kPipeOpenDesktop;
+        open.eventName = u"snx-ev-5";
+        if (notify::SendPipeMessage(open) == 0 && Zm5_Taskbar::GetInstance()->BarWindow() != nullptr) {
+          g_taskbarWindow = Zm5_Taskbar::GetInstance()->BarWindow();
+          win32::SetExitLogger(&ReportTaskbarWindow);
+          app_->ExitInstance();
+        }
+      },
+      ::testing::ExitedWithCode(0), "taskbar window: destroyed");
 }
 
 TEST_F(Zm5_AppWithoutEngineTest, TheStartFailsAndExitsWithNonZero) {

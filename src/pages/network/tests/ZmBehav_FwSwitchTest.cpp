@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hlengine/testing/TestInput.h"
+#include "htmlui/elements/GlobalBehavior.h"
 #include "pages/testing/GatedPageTest.h"
 #include "suite/util/UtilControl.h"
 
@@ -40,6 +41,22 @@ void PrintTo(const Shown& shown, std::ostream* out) {
     *out << " " << crt::Utf16ToUtf8(command);
   }
 }
+
+// The switch's behaviour comes from the style sheet, and a mark before it adds a probe that only the switch's own
+// update can attach: setting the mark re-reads the styles of the mark's subtree, not of its later siblings.
+constexpr const char* kSwitchPageWithUpdateProbe =
+    "<style>#fw { behavior: ZmBehav_FwSwitch } #mark[set] ~ #fw { behavior: ZmBehav_FwSwitch update_probe }</style>"
+    "<div id='mark'></div>"
+    "<div id='fw'><div id='mode_nest' mode='public'><div id='mode_table' status='on'></div></div></div>"
+    "<div id='friends' style='visibility: hidden'></div>";
+
+// Remembers each element the engine attaches it to.
+class UpdateProbe : public htmlayout::event_handler, public htmlui::GlobalBehavior {
+ public:
+  UpdateProbe() : event_handler(HANDLE_BEHAVIOR_EVENT), GlobalBehavior("update_probe") {}
+  void attached(HELEMENT element) override { elements.push_back(element); }
+  std::vector<HELEMENT> elements;
+};
 
 const Shown kBecamePrivate{u"private", u"off", u"visible", {u"app:set_fw_mode:private"}};
 const Shown kBecamePublic{u"public", u"on", u"hidden", {u"app:set_fw_mode:public"}};
@@ -143,6 +160,42 @@ TEST_F(ZmBehav_FwSwitchTest, ARefusedGuestOrAWrongOrCancelledPasswordChangesNoth
       }
     }
     EXPECT_EQ(app_.unlockedAreas, 0u) << row.what;
+  }
+}
+
+TEST_F(ZmBehav_FwSwitchTest, ARefusedGuestOrAWrongPasswordStillUpdatesTheElementLikeAnAllowedUser) {
+  auto probe = std::make_unique<UpdateProbe>();
+  UpdateProbe* updates = probe.get();
+  app_.LinkGlobalBehavior(std::move(probe));
+  struct Row {
+    const char* what;
+    bool guest;
+    const char16_t* password;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"an allowed user", false, nullptr, false},
+      {"a limited guest", true, nullptr, true},
+      {"a wrong password", false, u"guess", true},
+  };
+  for (const Row& row : rows) {
+    suite::util::SetGuest(row.guest);
+    SetInt(u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount", row.guest ? 1 : 0);
+    if (row.password != nullptr) {
+      Protect(u"PasswordFirewall");
+      app_.password = row.password;
+    }
+    for (const char16_t* word : {u"on", u"off", u"private", u"public", u"fw_switch", u"other"}) {
+      Show(kSwitchPageWithUpdateProbe);
+      ASSERT_TRUE(Find("#fw").is_valid());
+      Find("#mark").set_attribute("set", u"");
+      updates->elements.clear();
+      EXPECT_TRUE(Send(word));
+      if (row.refused) {
+        EXPECT_EQ(Attribute("#mode_nest", "mode"), u"public") << row.what << ": " << crt::Utf16ToUtf8(word);
+      }
+      EXPECT_EQ(updates->elements, std::vector<HELEMENT>{Find("#fw")}) << row.what << ": " << crt::Utf16ToUtf8(word);
+    }
   }
 }
 

@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "app/testing/ContextApp.h"
-#include "crt/Clock.h"
-#include "engine/DataLibrary.h"
-#include "hlengine/DomElement.h"
-#include "htmlui/ZmAppContext.h"
-#include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/SimulatedEngine.h"
-#include "htmlui/windows/ZmHtm_Base.h"
 #include "pages/services/UpdateStatusQuery.h"
+#include "pages/testing/PageTest.h"
 
 namespace update::testing {
 
@@ -40,33 +32,13 @@ class UpdateApp final : public apptest::ContextApp {
   bool interstitialShown = false;
 };
 
-class UpdatePageTest : public ::testing::Test {
+class UpdatePageTest : public pagetest::PageTest<UpdateApp> {
  protected:
   UpdatePageTest();
-  ~UpdatePageTest() override;
 
-  void Show(const std::string& body);
-  htmlayout::dom::element Find(const char* selector) const;
-  // The attribute's value, or "<absent>".
-  std::u16string Attribute(const char* selector, const char* name) const;
-  std::u16string Text(const char* selector) const;
-  void SetEngineState(const std::u16string& key, int32_t value) const;
   void SetEngineText(const std::u16string& key, const std::u16string& value) const;
   // A session "state;step;count;percent;finish;text" of the definitions (kind 1) or program (0) update.
   void SetSession(int32_t kind, const std::u16string& session) const;
-  void InjectFailure(const char* operation, DWORD status) const;
-  // How often the journal since its last clearing holds the call.
-  size_t CallCount(const std::string& call) const;
-
-  htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
-  htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, prefix_.ProgramFolder()};
-  engine::DataLibrary logLibrary_;
-  HMODULE control_ = nullptr;
-  crt::ManualClock clock_;
-  crt::ScopedClock scopedClock_{clock_};
-  UpdateApp app_;
-  HWND owner_ = nullptr;
-  ZmHtm_Base window_;
 };
 
 }  // namespace update::testing
