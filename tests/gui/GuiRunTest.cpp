@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -115,6 +116,26 @@ class GuiRunTest : public x11test::XServerTest {
     return program.OutputLines();
   }
 
+  // The program on the desktop for a user: no driver, no script.
+  std::unique_ptr<ProgramProcess> StartForAUser(const std::filesystem::path& machine) {
+    return std::make_unique<ProgramProcess>(
+        ZM_PROGRAM,
+        std::vector<std::string>{"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11",
+                                 "DISPLAY=" + Display()},
+        machine / "output.txt");
+  }
+
+  // The first framed window the desktop saw mapped, the main window; nothing when none came within the bound.
+  static std::optional<MappedWindow> AwaitMainWindow(MapWatcher& desktop) {
+    if (!desktop.WaitFor(
+            [](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), Framed); },
+            kShowLimit)) {
+      return std::nullopt;
+    }
+    const std::vector<MappedWindow> mapped = desktop.Mapped();
+    return *std::find_if(mapped.begin(), mapped.end(), Framed);
+  }
+
   static size_t JournalCount(const std::filesystem::path& machine, const std::string& start) {
     std::ifstream journal(machine / "drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/journal.txt");
     size_t count = 0;
@@ -169,21 +190,17 @@ TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheM
 TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsTheProgramThroughItsExit) {
   const std::filesystem::path machine = MakeMachine("desktop");
   MapWatcher desktop(Display());
-  ProgramProcess program(
-      ZM_PROGRAM, {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + Display()},
-      machine / "output.txt");
-  ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(desktop.WaitFor(
-      [&](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), Framed); },
-      kShowLimit));
-  const std::vector<MappedWindow> mapped = desktop.Mapped();
-  const MappedWindow mainWindow = *std::find_if(mapped.begin(), mapped.end(), Framed);
+  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
+  ASSERT_TRUE(program->Started());
+  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
+  ASSERT_TRUE(shownMain.has_value());
+  const MappedWindow mainWindow = *shownMain;
 
   desktop.RequestDelete(mainWindow.id);
   EXPECT_TRUE(desktop.WaitForUnmap(mainWindow.id, kShowLimit)) << "the close hides the main window";
 
-  program.Signal(SIGINT);
-  EXPECT_EQ(program.WaitAtMost(kRunLimit), 0);
+  program->Signal(SIGINT);
+  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
   EXPECT_EQ(JournalCount(machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
 }
 
@@ -197,15 +214,11 @@ TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettin
 
   const std::filesystem::path machine = MakeMachine("clicked");
   MapWatcher desktop(Display());
-  ProgramProcess program(
-      ZM_PROGRAM, {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=", "ZM_BACKEND=x11", "DISPLAY=" + Display()},
-      machine / "output.txt");
-  ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(desktop.WaitFor(
-      [&](const std::vector<MappedWindow>& mapped) { return std::any_of(mapped.begin(), mapped.end(), Framed); },
-      kShowLimit));
-  const std::vector<MappedWindow> mapped = desktop.Mapped();
-  const MappedWindow mainWindow = *std::find_if(mapped.begin(), mapped.end(), Framed);
+  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
+  ASSERT_TRUE(program->Started());
+  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
+  ASSERT_TRUE(shownMain.has_value());
+  const MappedWindow mainWindow = *shownMain;
 
   const auto [left, top] = desktop.Origin(mainWindow.id);
   desktop.ClickAt(left + link->first, top + link->second);
@@ -218,8 +231,8 @@ TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettin
       kShowLimit))
       << "the link's command opens the settings window beside the main window";
 
-  program.Signal(SIGINT);
-  EXPECT_EQ(program.WaitAtMost(kRunLimit), 0);
+  program->Signal(SIGINT);
+  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
 }
 
 }  // namespace
