@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <pango/pangocairo.h>
@@ -19,6 +20,8 @@ namespace hlrender {
 namespace {
 
 constexpr int kDefaultFontSize = 13;
+// Texts kept shaped between paints: a few screens' worth of distinct words.
+constexpr size_t kShapesKept = 2048;
 constexpr const char* kSansFamily = "DejaVu Sans";
 
 // Every family a page names maps onto one of the three DejaVu faces.
@@ -87,10 +90,10 @@ struct CairoContainer::Font {
 
 namespace {
 
-PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font, const char* text) {
+PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font, std::string_view text) {
   PangoLayout* layout = pango_layout_new(context);
   pango_layout_set_font_description(layout, font.description);
-  pango_layout_set_text(layout, text, -1);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   if (font.decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {
     PangoAttrList* attributes = pango_attr_list_new();
     if (font.decoration & litehtml::font_decoration_underline) {
@@ -109,7 +112,8 @@ PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font,
 
 void CairoContainer::ContextDeleter::operator()(PangoContext* context) const { g_object_unref(context); }
 
-CairoContainer::CairoContainer() : measuring_(MakeContext()), drawing_(MakeContext()) {}
+CairoContainer::CairoContainer()
+    : measuring_(MakeContext()), drawing_(MakeContext()), shapes_(drawing_.get(), kShapesKept) {}
 
 CairoContainer::~CairoContainer() = default;
 
@@ -182,23 +186,32 @@ int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
 void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr fontHandle,
                                litehtml::web_color color, const litehtml::position& pos) {
   auto* cairo = reinterpret_cast<cairo_t*>(hdc);
-  auto* font = reinterpret_cast<Font*>(fontHandle);
+  const auto* font = reinterpret_cast<const Font*>(fontHandle);
   if (!font) {
     return;
   }
-  const std::string shown = Elided(text, fontHandle, pos.x);
-  if (shown.empty()) {
+  if (textLimits_.empty()) {
+    DrawShaped(cairo, *font, text, color, pos);
     return;
   }
+  const std::string shown = Elided(text, fontHandle, pos.x);
+  if (!shown.empty()) {
+    DrawShaped(cairo, *font, shown, color, pos);
+  }
+}
+
+void CairoContainer::DrawShaped(cairo_t* cairo, const Font& font, std::string_view text,
+                                const litehtml::web_color& color, const litehtml::position& pos) {
   cairo_save(cairo);
   ApplyClips(cairo);
-  pango_cairo_update_context(cairo, drawing_.get());
-  PangoLayout* layout = MakeLayout(drawing_.get(), *font, shown.c_str());
-  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  shapes_.Follow(cairo);
+  const ShapedTexts::Shape* shape = shapes_.Find(&font, text);
+  if (!shape) {
+    shape = &shapes_.Keep(&font, text, MakeLayout(drawing_.get(), font, text));
+  }
   SetColor(cairo, color);
-  cairo_move_to(cairo, pos.x, pos.y + font->metrics.ascent - baseline);
-  pango_cairo_show_layout(cairo, layout);
-  g_object_unref(layout);
+  cairo_move_to(cairo, pos.x, pos.y + font.metrics.ascent - static_cast<double>(shape->baseline) / PANGO_SCALE);
+  pango_cairo_show_layout(cairo, shape->layout);
   cairo_restore(cairo);
 }
 
@@ -206,9 +219,6 @@ void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* 
 // leaves no room for it loses its tail to the ellipsis, and the words after it stay out.
 std::string CairoContainer::Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left) {
   static const std::string kEllipsis = "\u2026";
-  if (textLimits_.empty()) {
-    return text;
-  }
   TextLimit& limit = textLimits_.back();
   if (limit.elided) {
     return {};
