@@ -94,7 +94,6 @@ class CairoContainer final : public litehtml::document_container {
 
   static Context MakeContext();
   std::u16string ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const;
-  void ApplyClips(cairo_t* cairo) const;
   std::string Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left);
   void DrawShaped(cairo_t* cairo, const Font& font, std::string_view text, const litehtml::web_color& color,
                   const litehtml::position& pos);

@@ -712,12 +712,11 @@ void LitehtmlView::RepaintDamage(bool shown) {
   }
   damage_.clear();
   cairo_clip(cairo);
-  cairo_set_source_rgb(cairo, 1, 1, 1);
+  // The canvas is opaque and covers the damage whole; a page not shown leaves it white.
+  const litehtml::web_color canvas = shown ? CanvasColor() : litehtml::web_color(255, 255, 255);
+  cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
   cairo_paint(cairo);
   if (shown) {
-    const litehtml::web_color canvas = CanvasColor();
-    cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
-    cairo_paint(cairo);
     const litehtml::position clip(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     painting_ = true;
     DrawEventSender sender(mirror_, container_, cairo, watch_.Document().Window());
