@@ -46,7 +46,7 @@ const ShapedTexts::Shape& ShapedTexts::Keep(const void* font, std::string_view t
   }
   Entry& kept = recent_[Key{font, std::string(text)}];
   kept.owned.reset(layout);
-  kept.shape = Shape{layout, pango_layout_get_baseline(layout)};
+  kept.shape = Shape{layout, pango_layout_get_baseline(layout), GlyphRuns::Of(layout)};
   kept.serial = pango_context_get_serial(context_);
   return kept.shape;
 }
@@ -69,6 +69,7 @@ const ShapedTexts::Shape& ShapedTexts::Current(Entry& entry) const {
   if (entry.serial != serial) {
     pango_layout_context_changed(entry.shape.layout);
     entry.shape.baseline = pango_layout_get_baseline(entry.shape.layout);
+    entry.shape.glyphs = GlyphRuns::Of(entry.shape.layout);
     entry.serial = serial;
   }
   return entry.shape;

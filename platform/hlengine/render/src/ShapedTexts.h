@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include <cairo.h>
+
+#include "GlyphRuns.h"
 
 struct _PangoContext;
 struct _PangoLayout;
@@ -27,10 +30,12 @@ class ShapedTexts {
   // drawing's transformation or its surface's font options differ from those it was last brought in line with.
   void Follow(cairo_t* cairo);
 
-  // A text ready to draw: its layout and the baseline of its first line, in pango units.
+  // A text ready to draw: its layout, the baseline of its first line in pango units, and its glyphs when
+  // they can be drawn without pango's renderer.
   struct Shape {
     _PangoLayout* layout;
     int baseline;
+    std::optional<GlyphRuns> glyphs;
   };
   // `text` in `font` as kept, ready to draw in the context as it is now; null when not kept.
   const Shape* Find(const void* font, std::string_view text);
