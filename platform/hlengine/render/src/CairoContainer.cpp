@@ -237,11 +237,7 @@ void CairoContainer::DrawShaped(cairo_t* cairo, const Font& font, std::string_vi
   }
   SetColor(cairo, color);
   cairo_move_to(cairo, pos.x, pos.y + font.metrics.ascent - static_cast<double>(shape->baseline) / PANGO_SCALE);
-  if (shape->glyphs) {
-    shape->glyphs->Show(cairo);
-  } else {
-    pango_cairo_show_layout(cairo, shape->layout);
-  }
+  shape->Show(cairo);
 }
 
 // The words of a line come left to right, each whole while the ellipsis still fits after it; the first that

@@ -33,6 +33,14 @@ void ShapedTexts::Follow(cairo_t* cairo) {
   std::swap(followedOptions_, targetOptions_);
 }
 
+void ShapedTexts::Shape::Show(cairo_t* cairo) const {
+  if (glyphs) {
+    glyphs->Show(cairo);
+  } else {
+    pango_cairo_show_layout(cairo, layout);
+  }
+}
+
 void ShapedTexts::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
 const ShapedTexts::Shape* ShapedTexts::Find(const void* font, std::string_view text) {

@@ -36,6 +36,9 @@ class ShapedTexts {
     _PangoLayout* layout;
     int baseline;
     std::optional<GlyphRuns> glyphs;
+
+    // Draws the text with the layout's origin at the current point, in the source set.
+    void Show(cairo_t* cairo) const;
   };
   // `text` in `font` as kept, ready to draw in the context as it is now; null when not kept.
   const Shape* Find(const void* font, std::string_view text);
