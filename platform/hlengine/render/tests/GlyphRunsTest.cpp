@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 
 #include "PixelProbe.h"
+#include "hlrender/CairoSurface.h"
 
 namespace hlrender {
 namespace {
@@ -18,10 +19,6 @@ struct Unref {
 };
 using Layout = std::unique_ptr<PangoLayout, Unref>;
 using Context = std::unique_ptr<PangoContext, Unref>;
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Picture = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 class GlyphRunsTest : public ::testing::Test {
  protected:
@@ -44,8 +41,8 @@ class GlyphRunsTest : public ::testing::Test {
   }
 
   // The layout drawn with its origin at (x, y), by pango's renderer or from its glyph runs.
-  Picture Draw(PangoLayout* layout, double x, double y, bool byRuns) {
-    Picture picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 60));
+  Surface Draw(PangoLayout* layout, double x, double y, bool byRuns) {
+    Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 60));
     cairo_t* cairo = cairo_create(picture.get());
     pango_cairo_update_context(cairo, context_.get());
     pango_layout_context_changed(layout);
@@ -83,8 +80,8 @@ TEST_F(GlyphRunsTest, DrawsThePixelsPangoDraws) {
     Layout layout = MakeLayout(font, text);
     ASSERT_TRUE(GlyphRuns::Of(layout.get())) << text;
     for (const auto& [x, y] : origins) {
-      Picture byPango = Draw(layout.get(), x, y, false);
-      Picture byRuns = Draw(layout.get(), x, y, true);
+      Surface byPango = Draw(layout.get(), x, y, false);
+      Surface byRuns = Draw(layout.get(), x, y, true);
       EXPECT_TRUE(SamePixels(byPango.get(), byRuns.get())) << text << " at " << x << ", " << y;
     }
   }

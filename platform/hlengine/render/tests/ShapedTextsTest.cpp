@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 
 #include "PixelProbe.h"
+#include "hlrender/CairoSurface.h"
 
 namespace hlrender {
 namespace {
@@ -16,10 +17,6 @@ using testing::SamePixels;
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }
 };
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Picture = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 class ShapedTextsTest : public ::testing::Test {
  protected:
@@ -36,8 +33,8 @@ class ShapedTextsTest : public ::testing::Test {
   }
 
   // The text drawn at a scale, kept in `texts` or shaped anew.
-  Picture Draw(ShapedTexts& texts, const std::string& text, double scale) {
-    Picture picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40));
+  Surface Draw(ShapedTexts& texts, const std::string& text, double scale) {
+    Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40));
     cairo_t* cairo = cairo_create(picture.get());
     cairo_scale(cairo, scale, scale);
     texts.Follow(cairo);
@@ -83,9 +80,9 @@ TEST_F(ShapedTextsTest, ShapesAgainOnlyForAnotherScale) {
   const unsigned serial = pango_context_get_serial(context_.get());
   Draw(texts, "Ty office", 1);
   EXPECT_EQ(pango_context_get_serial(context_.get()), serial);
-  Picture kept = Draw(texts, "Ty office", 2.5);
+  Surface kept = Draw(texts, "Ty office", 2.5);
   ShapedTexts fresh(context_.get(), 16);
-  Picture shapedAnew = Draw(fresh, "Ty office", 2.5);
+  Surface shapedAnew = Draw(fresh, "Ty office", 2.5);
   EXPECT_TRUE(SamePixels(kept.get(), shapedAnew.get()));
 }
 
