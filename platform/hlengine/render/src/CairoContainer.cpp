@@ -20,8 +20,8 @@ namespace hlrender {
 namespace {
 
 constexpr int kDefaultFontSize = 13;
-// Texts kept shaped between paints: a few screens' worth of distinct words.
-constexpr size_t kShapesKept = 2048;
+// Texts kept shaped between paints, a generation at a time: about three full screens of distinct words.
+constexpr size_t kShapesKept = 1024;
 constexpr const char* kSansFamily = "DejaVu Sans";
 
 // Every family a page names maps onto one of the three DejaVu faces.
