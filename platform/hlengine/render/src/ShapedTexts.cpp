@@ -17,12 +17,15 @@ ShapedTexts::ShapedTexts(PangoContext* context, size_t capacity)
     : context_(context),
       capacity_(capacity),
       followedOptions_(cairo_font_options_create()),
-      targetOptions_(cairo_font_options_create()) {}
+      targetOptions_(cairo_font_options_create()),
+      ownOptions_(cairo_font_options_create()) {}
 
 void ShapedTexts::Follow(cairo_t* cairo) {
   cairo_matrix_t matrix;
   cairo_get_matrix(cairo, &matrix);
   cairo_surface_get_font_options(cairo_get_target(cairo), targetOptions_.get());
+  cairo_get_font_options(cairo, ownOptions_.get());
+  cairo_font_options_merge(targetOptions_.get(), ownOptions_.get());
   if (followed_ && SameMatrix(matrix, followedMatrix_) &&
       cairo_font_options_equal(targetOptions_.get(), followedOptions_.get())) {
     return;
