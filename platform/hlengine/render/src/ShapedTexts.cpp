@@ -24,8 +24,11 @@ void ShapedTexts::Follow(cairo_t* cairo) {
   cairo_matrix_t matrix;
   cairo_get_matrix(cairo, &matrix);
   cairo_surface_get_font_options(cairo_get_target(cairo), targetOptions_.get());
-  cairo_get_font_options(cairo, ownOptions_.get());
-  cairo_font_options_merge(targetOptions_.get(), ownOptions_.get());
+  // Pango reads the drawing's own options only for a context without options of its own.
+  if (!pango_cairo_context_get_font_options(context_)) {
+    cairo_get_font_options(cairo, ownOptions_.get());
+    cairo_font_options_merge(targetOptions_.get(), ownOptions_.get());
+  }
   if (followed_ && SameMatrix(matrix, followedMatrix_) &&
       cairo_font_options_equal(targetOptions_.get(), followedOptions_.get())) {
     return;

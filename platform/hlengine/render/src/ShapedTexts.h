@@ -27,8 +27,8 @@ class ShapedTexts {
 
   // Brings the context in line with where the texts are drawn next. Pango counts every such update as a
   // change of the context, which would shape every kept text again, so the context is updated only when the
-  // drawing's transformation or font options (its surface's with its own over them) differ from those it was
-  // last brought in line with.
+  // drawing's transformation or font options (its surface's, with its own over them where the context has
+  // none set) differ from those it was last brought in line with.
   void Follow(cairo_t* cairo);
 
   // A text ready to draw: its layout, the baseline of its first line in pango units, and its glyphs when

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
@@ -32,18 +33,22 @@ class ShapedTextsTest : public ::testing::Test {
     return layout;
   }
 
-  // The text drawn at a scale, kept in `texts` or shaped anew.
-  Surface Draw(ShapedTexts& texts, const std::string& text, double scale) {
-    Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 40));
+  // The texts drawn one under the other at a scale, each kept in `texts` or shaped anew.
+  Surface Draw(ShapedTexts& texts, const std::vector<std::string>& lines, double scale) {
+    Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 80));
     cairo_t* cairo = cairo_create(picture.get());
     cairo_scale(cairo, scale, scale);
-    texts.Follow(cairo);
-    const ShapedTexts::Shape* shape = texts.Find(this, text);
-    if (!shape) {
-      shape = &texts.Keep(this, text, Shape(text));
+    double y = 2;
+    for (const std::string& text : lines) {
+      texts.Follow(cairo);
+      const ShapedTexts::Shape* shape = texts.Find(this, text);
+      if (!shape) {
+        shape = &texts.Keep(this, text, Shape(text));
+      }
+      cairo_move_to(cairo, 2, y);
+      shape->Show(cairo);
+      y += 14;
     }
-    cairo_move_to(cairo, 2, 2);
-    shape->Show(cairo);
     cairo_destroy(cairo);
     return picture;
   }
@@ -72,18 +77,29 @@ TEST_F(ShapedTextsTest, KeepsTheTextsDrawnLast) {
   }
 }
 
-// Painting again on the same terms leaves the context as it was, so that kept texts stay shaped; a paint at
-// another scale shapes them again, and they look as if shaped for it.
+// Painting again on the same terms leaves the context as it was, so that kept texts stay shaped, with font
+// options set on the context as the renderer sets them and without; a paint at another scale shapes them
+// again, and they look as if shaped for it.
 TEST_F(ShapedTextsTest, ShapesAgainOnlyForAnotherScale) {
-  ShapedTexts texts(context_.get(), 16);
-  Draw(texts, "Ty office", 1);
-  const unsigned serial = pango_context_get_serial(context_.get());
-  Draw(texts, "Ty office", 1);
-  EXPECT_EQ(pango_context_get_serial(context_.get()), serial);
-  Surface kept = Draw(texts, "Ty office", 2.5);
-  ShapedTexts fresh(context_.get(), 16);
-  Surface shapedAnew = Draw(fresh, "Ty office", 2.5);
-  EXPECT_TRUE(SamePixels(kept.get(), shapedAnew.get()));
+  const std::vector<std::string> lines = {"Ty office", "AVA 12 KB", "ok"};
+  for (const bool ownOptions : {false, true}) {
+    if (ownOptions) {
+      cairo_font_options_t* options = cairo_font_options_create();
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+      pango_cairo_context_set_font_options(context_.get(), options);
+      cairo_font_options_destroy(options);
+    }
+    ShapedTexts texts(context_.get(), 16);
+    Draw(texts, lines, 1);
+    const unsigned serial = pango_context_get_serial(context_.get());
+    Draw(texts, lines, 1);
+    EXPECT_EQ(pango_context_get_serial(context_.get()), serial) << ownOptions;
+    Surface kept = Draw(texts, lines, 2.5);
+    ShapedTexts fresh(context_.get(), 16);
+    Surface shapedAnew = Draw(fresh, lines, 2.5);
+    EXPECT_TRUE(SamePixels(kept.get(), shapedAnew.get())) << ownOptions;
+  }
 }
 
 }  // namespace
