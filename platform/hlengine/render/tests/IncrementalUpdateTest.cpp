@@ -292,6 +292,8 @@ constexpr RowsPage kRowsPages[] = {
     {"Spanning", "td { border: 1px solid #808080 }", "", "<tr><td rowspan='2'>two rows</td><td>35</td></tr>"},
     {"Aligned", "td { vertical-align: middle; border: 1px solid #a0a0a0 } .two div { height: 9px }", "",
      "<tr><td class='two'><div>one</div><div>two</div></td><td>35</td></tr>"},
+    {"Positioned", "td { border: 1px solid #808080 } span { position: relative; left: 12px; background: #0f0 }", "",
+     "<tr><td><span>moved</span></td><td>35</td></tr>"},
 };
 
 std::string MarkupOf(const RowsPage& page) {
@@ -319,6 +321,16 @@ hlengine::Element& RowOfCells(std::initializer_list<const char16_t*> texts) {
     row.Insert(*cell, row.ChildCount());
     cell->SetText(text);
   }
+  return row;
+}
+
+// A row whose first cell holds content moved from its place.
+hlengine::Element& RowMovingItsContent() {
+  hlengine::Element& row = RowOfCells({u"", u"moving"});
+  hlengine::Element* moved = hlengine::Element::Create(hlengine::Name::Intern("div"));
+  row.Child(0)->Insert(*moved, 0);
+  moved->SetText(u"moved");
+  moved->SetAttribute(hlengine::Name::Intern("style"), u"position: relative; top: 5px; background: #00f");
   return row;
 }
 
@@ -366,6 +378,7 @@ const RowsChange kRowsChanges[] = {
       },
       [](hlengine::Element& rows) { RemoveRow(rows, 3); }}},
     {"TallerRow", {[](hlengine::Element& rows) { InsertRow(rows, TallRow(), 2); }}},
+    {"MovedContent", {[](hlengine::Element& rows) { InsertRow(rows, RowMovingItsContent(), 2); }}},
     {"MoreCells", {[](hlengine::Element& rows) {
        InsertRow(rows, RowOfCells({u"a", u"b", u"c"}), 4);
      }}},
