@@ -299,7 +299,8 @@ constexpr RowsPage kRowsPages[] = {
 std::string MarkupOf(const RowsPage& page) {
   const bool grouped = *page.head != '\0';
   std::string markup = std::string("<html><head><style>body { margin: 3px; font-size: 12px } ") + page.style +
-                       "</style></head><body><table id='t'>" + page.head + (grouped ? "<tbody id='g'>" : "");
+                       "</style></head><body><p>above the table</p><table id='t'>" + page.head +
+                       (grouped ? "<tbody id='g'>" : "");
   for (int row = 0; row < 12; ++row) {
     markup += row == 5 && *page.spanningRow
                   ? std::string(page.spanningRow)
@@ -349,6 +350,15 @@ using RowsStep = std::function<void(hlengine::Element& rows)>;
 
 void InsertRow(hlengine::Element& rows, hlengine::Element& row, size_t at) { rows.Insert(row, at); }
 
+// The paragraph above the table takes a text of two lines: the table moves down as it is.
+void LengthenTextAbove(hlengine::Element& rows) {
+  hlengine::Element* table = &rows;
+  while (std::string_view(table->Tag().Folded()) != "table") {
+    table = table->Parent();
+  }
+  table->PreviousSibling()->SetText(u"above the table, now with a text too long for one line of the page");
+}
+
 void RemoveRow(hlengine::Element& rows, size_t at) { Remove(*rows.Child(at)); }
 
 struct RowsChange {
@@ -378,6 +388,11 @@ const RowsChange kRowsChanges[] = {
       },
       [](hlengine::Element& rows) { RemoveRow(rows, 3); }}},
     {"TallerRow", {[](hlengine::Element& rows) { InsertRow(rows, TallRow(), 2); }}},
+    {"TableMovedAfterRowsCame",
+     {[](hlengine::Element& rows) {
+        InsertRow(rows, RowOfCells({u"new", u"1"}), 0);
+      },
+      LengthenTextAbove}},
     {"MovedContent", {[](hlengine::Element& rows) { InsertRow(rows, RowMovingItsContent(), 2); }}},
     {"MoreCells", {[](hlengine::Element& rows) {
        InsertRow(rows, RowOfCells({u"a", u"b", u"c"}), 4);
