@@ -311,7 +311,25 @@ void LitehtmlView::RebuildChildren(hlengine::Element& element,
     DamageArea(before);
     DamageArea(PaintedArea(*cell->parent()));
   } else {
+    RelayoutChangedRows(element);
     laidOutWidth_ = -1;
+  }
+}
+
+// Rows that came to or went from a laid-out table: the table lays out those that came and moves those below,
+// and keeps that layout when the page is laid out next; not in a table that holds what is moved after layout
+// (scrolled content, popups).
+void LitehtmlView::RelayoutChangedRows(hlengine::Element& element) {
+  const auto mirrored = mirror_.toMirror.find(&element);
+  if (mirrored == mirror_.toMirror.end() || !MakesGrid(*mirrored->second) ||
+      mirrored->second->get_display() == litehtml::display_table_row) {
+    return;
+  }
+  litehtml::element::ptr table = mirrored->second->shared_from_this();
+  table = IsTable(*table) ? table : table->parent();
+  auto* grid = dynamic_cast<litehtml::html_tag*>(table.get());
+  if (grid && IsTable(*grid) && !HoldsAny(*table, mirror_.scrollers) && !HoldsAny(*table, mirror_.popups)) {
+    grid->relayout_changed_rows();
   }
 }
 
