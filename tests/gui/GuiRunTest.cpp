@@ -73,10 +73,11 @@ std::string MainWindowTitle(const std::vector<std::string>& output) {
   return "";
 }
 
-// Where the driver found the middle of the main window's element, in the window:
-// `element "settings" of the main window at X,Y`.
-std::optional<std::pair<int, int>> ElementMiddle(const std::vector<std::string>& output, const std::string& id) {
-  const std::string start = "uidriver: element \"" + id + "\" of the main window at ";
+// Where the driver found the middle of an element in its window: `element "settings" of the main window at X,Y`,
+// or `element "ok" of modal dialog "DIALOG_SETTINGS" at X,Y`.
+std::optional<std::pair<int, int>> ElementMiddle(const std::vector<std::string>& output, const std::string& id,
+                                                 const std::string& window = "the main window") {
+  const std::string start = "uidriver: element \"" + id + "\" of " + window + " at ";
   for (const std::string& line : output) {
     int x = 0;
     int y = 0;
@@ -134,6 +135,24 @@ class GuiRunTest : public x11test::XServerTest {
     }
     const std::vector<MappedWindow> mapped = desktop.Mapped();
     return *std::find_if(mapped.begin(), mapped.end(), Framed);
+  }
+
+  // The main window's settings link clicked on the desktop and the settings window it opened beside the main
+  // window; nothing when either did not show within the bound.
+  static std::optional<MappedWindow> OpenSettingsWindow(MapWatcher& desktop, const MappedWindow& mainWindow,
+                                                        std::pair<int, int> link) {
+    const auto [left, top] = desktop.Origin(mainWindow.id);
+    desktop.ClickAt(left + link.first, top + link.second);
+    const auto isSettings = [&](const MappedWindow& window) {
+      return !window.overrideRedirect && window.id != mainWindow.id;
+    };
+    if (!desktop.WaitFor(
+            [&](const std::vector<MappedWindow>& shown) { return std::any_of(shown.begin(), shown.end(), isSettings); },
+            kShowLimit)) {
+      return std::nullopt;
+    }
+    const std::vector<MappedWindow> mapped = desktop.Mapped();
+    return *std::find_if(mapped.begin(), mapped.end(), isSettings);
   }
 
   static size_t JournalCount(const std::filesystem::path& machine, const std::string& start) {
@@ -220,19 +239,46 @@ TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettin
   ASSERT_TRUE(shownMain.has_value());
   const MappedWindow mainWindow = *shownMain;
 
-  const auto [left, top] = desktop.Origin(mainWindow.id);
-  desktop.ClickAt(left + link->first, top + link->second);
-  EXPECT_TRUE(desktop.WaitFor(
-      [&](const std::vector<MappedWindow>& shown) {
-        return std::any_of(shown.begin(), shown.end(), [&](const MappedWindow& window) {
-          return !window.overrideRedirect && window.id != mainWindow.id;
-        });
-      },
-      kShowLimit))
+  EXPECT_TRUE(OpenSettingsWindow(desktop, mainWindow, *link).has_value())
       << "the link's command opens the settings window beside the main window";
 
   program->Signal(SIGINT);
   EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
+}
+
+TEST_F(GuiRunTest, TextTypedThroughTheServerIntoTheSettingsWindowIsStoredWhenItsOkIsClicked) {
+  const std::filesystem::path located = MakeMachine("located");
+  int locatedStatus = -1;
+  const std::vector<std::string> output =
+      RunScript(located, "headless", locatedStatus,
+                "driver:locate:settings\nframe:settings:IDR_HTM_DIALOG_SETTINGS\ndriver:locate:owner_name\n"
+                "driver:locate:ok\ndriver:dialog:cancel\n");
+  ASSERT_EQ(locatedStatus, 0);
+  const std::string settingsWindow = "modal dialog \"DIALOG_SETTINGS\"";
+  const std::optional<std::pair<int, int>> link = ElementMiddle(output, "settings");
+  const std::optional<std::pair<int, int>> field = ElementMiddle(output, "owner_name", settingsWindow);
+  const std::optional<std::pair<int, int>> ok = ElementMiddle(output, "ok", settingsWindow);
+  ASSERT_TRUE(link && field && ok) << "the driver says where the link, the owner's name field and OK lie";
+
+  const std::filesystem::path machine = MakeMachine("typed");
+  MapWatcher desktop(Display());
+  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
+  ASSERT_TRUE(program->Started());
+  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
+  ASSERT_TRUE(shownMain.has_value());
+  const std::optional<MappedWindow> settings = OpenSettingsWindow(desktop, *shownMain, *link);
+  ASSERT_TRUE(settings.has_value());
+
+  const auto [left, top] = desktop.Origin(settings->id);
+  desktop.ClickAt(left + field->first, top + field->second);
+  ASSERT_TRUE(desktop.TypeKeys("Ada Lovelace 1815"));
+  desktop.ClickAt(left + ok->first, top + ok->second);
+  EXPECT_TRUE(desktop.WaitForUnmap(settings->id, kShowLimit)) << "OK closes the settings window";
+
+  program->Signal(SIGINT);
+  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
+  EXPECT_EQ(JournalCount(machine, "SetPropertyString(zemrocfg://zemro5/Common/OwnerName, Ada Lovelace 1815) -> 0"), 1U)
+      << "the text typed reached the field and OK stored it";
 }
 
 }  // namespace

@@ -48,11 +48,22 @@ class MapWatcher {
   // The user's mouse at the point of the screen, pressing and releasing its first button (the server's test
   // extension).
   void ClickAt(int x, int y);
+  // The user typing the text's printable ASCII characters on the server's keyboard, Shift held where the key's
+  // second level gives the character, to whichever window has the input focus; false when the keyboard has no
+  // key for one of them (nothing is typed then).
+  bool TypeKeys(const std::string& text);
 
  private:
   void Run();
   MappedWindow Describe(xcb_window_t id);
   xcb_atom_t Atom(const char* name);
+  struct KeyPress {
+    xcb_keycode_t key;
+    bool shifted;
+  };
+  // The presses that type each character, in order; fewer when a character has no key.
+  std::vector<KeyPress> KeysOf(const std::string& text);
+  void PressAndRelease(xcb_keycode_t key);
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_NONE;
