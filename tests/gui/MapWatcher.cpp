@@ -202,4 +202,35 @@ void MapWatcher::PressAndRelease(xcb_keycode_t key) {
   xcb_test_fake_input(connection_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
+std::vector<uint32_t> MapWatcher::Pixels(xcb_window_t id, const Region& region) {
+  Freed<xcb_get_image_reply_t> image{
+      xcb_get_image_reply(connection_,
+                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, static_cast<int16_t>(region.x),
+                                        static_cast<int16_t>(region.y), static_cast<uint16_t>(region.width),
+                                        static_cast<uint16_t>(region.height), ~0U),
+                          nullptr)};
+  const size_t count = static_cast<size_t>(region.width) * static_cast<size_t>(region.height);
+  if (!image.reply || xcb_get_image_data_length(image.reply) != static_cast<int>(count * 4)) {
+    return {};
+  }
+  // A 24-bit screen's pixels take 32 bits each; the top byte is padding.
+  std::vector<uint32_t> pixels(count);
+  std::memcpy(pixels.data(), xcb_get_image_data(image.reply), count * 4);
+  for (uint32_t& pixel : pixels) {
+    pixel &= 0xFFFFFF;
+  }
+  return pixels;
+}
+
+bool MapWatcher::WaitForPixels(xcb_window_t id, const Region& region, const std::vector<uint32_t>& expected,
+                               std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (Pixels(id, region) != expected) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace guitest

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +27,14 @@ struct MappedWindow {
   bool focused = false;
   // Its place among the root's mapped children at the map, bottom first.
   int stackedAt = -1;
+};
+
+// A rectangle of a window, in its own pixels.
+struct Region {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
 };
 
 class MapWatcher {
@@ -52,6 +61,12 @@ class MapWatcher {
   // second level gives the character, to whichever window has the input focus; false when the keyboard has no
   // key for one of them (nothing is typed then).
   bool TypeKeys(const std::string& text);
+  // The window's pixels in the region, 0xRRGGBB each, rows top first; empty when the server gives none.
+  std::vector<uint32_t> Pixels(xcb_window_t id, const Region& region);
+  // Reads the window back until its pixels in the region are `expected`; false when the bound passed first.
+  // The server tells no other client that a window was drawn, so each look is a round trip of its own.
+  bool WaitForPixels(xcb_window_t id, const Region& region, const std::vector<uint32_t>& expected,
+                     std::chrono::seconds bound);
 
  private:
   void Run();
