@@ -1,6 +1,8 @@
 // Page to PNG as a user runs it: devtools' render-page and headless Chromium each started as a whole command
 // to take an 800x600 picture of the same generated page of 100 to 100,000 table rows, and render-page started
-// on an empty page, which is its start cost alone. A command's CPU is that of every process it started.
+// on an empty page, which is its start cost alone. A command's CPU is that of every process it started. Beside
+// them, in this process, the renderer's PNG encoder on a window's picture of the 3,000-row page against
+// cairo's own PNG writer.
 
 #include <cerrno>
 #include <chrono>
@@ -22,8 +24,12 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include "RatioReporter.h"
+#include "hlengine/Document.h"
+#include "hlrender/Snapshot.h"
+#include "hlrender/Views.h"
 
 extern char** environ;
 
@@ -178,6 +184,38 @@ std::vector<std::string> ChromiumCommand(const std::string& page) {
   return command;
 }
 
+// A window's picture of the 3,000-row page, as the program's driver and render-page encode it.
+hlrender::Surface WindowPicture() {
+  hlengine::Document document;
+  document.LoadHtml(RowsPage(3000), u"");
+  hlrender::Surface picture = hlrender::RenderDocument(document, kWidth, kHeight);
+  hlrender::ForgetView(document);
+  return picture;
+}
+
+void EncodePng(benchmark::State& state) {
+  const hlrender::Surface picture = WindowPicture();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(hlrender::EncodePng(picture.get()));
+  }
+}
+BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void ReferenceCairoWriteToPng(benchmark::State& state) {
+  const hlrender::Surface picture = WindowPicture();
+  for (auto _ : state) {
+    std::string png;
+    cairo_surface_write_to_png_stream(picture.get(), &AppendBytes, &png);
+    benchmark::DoNotOptimize(png);
+  }
+}
+BENCHMARK(ReferenceCairoWriteToPng)->Unit(benchmark::kMillisecond);
+
 // The command's CPU as the benchmark's time, its wall time as a counter.
 void MeasureCommand(benchmark::State& state, const std::vector<std::string>& command) {
   for (auto _ : state) {
@@ -243,6 +281,9 @@ void PrintRatios(const CommandReporter& reporter) {
       std::printf("page to PNG, render-page / headless Chromium, %s rows: CPU %.3f%s%s%s, wall %.3f\n", rows.c_str(),
                   *cpu, page.goal ? " (goal " : "", page.goal ? page.goal : "", page.goal ? ")" : "", *wall);
     }
+  }
+  if (const auto ratio = reporter.Ratio("EncodePng", "ReferenceCairoWriteToPng")) {
+    std::printf("a window's picture to PNG / cairo's PNG writer: %.3f (goal: the fastest that stays valid)\n", *ratio);
   }
   if (const auto empty = reporter.Time("RenderPage/empty")) {
     std::printf("render-page of an empty page: %.3f s of CPU (goal <= 0.05)\n", *empty / 1000);
