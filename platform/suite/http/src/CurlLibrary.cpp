@@ -1,5 +1,8 @@
 #include "CurlLibrary.h"
 
+#include <type_traits>
+#include <utility>
+
 #include <dlfcn.h>
 
 namespace suite::http {
@@ -8,10 +11,14 @@ namespace {
 // libcurl's ABI has kept this soname since 2006; the package the build links against installs it.
 constexpr const char* kCurlSoname = "libcurl.so.4";
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& entry) {
-  entry = reinterpret_cast<Function>(dlsym(library, name));
-  return entry != nullptr;
+// Each entry point of the library by its name, as a pair of the name and where its address goes.
+template <class... Entries>
+bool ResolveEach(void* library, const Entries&... entries) {
+  auto resolve = [library](const auto& entry) {
+    *entry.second = reinterpret_cast<std::remove_reference_t<decltype(*entry.second)>>(dlsym(library, entry.first));
+    return *entry.second != nullptr;
+  };
+  return (resolve(entries) && ...);
 }
 
 // The library stays loaded for the rest of the process: libcurl's global state may not be torn down while
@@ -23,21 +30,15 @@ const CurlLibrary* Load() {
   }
   static CurlLibrary curl{};
   decltype(&curl_global_init) globalInit = nullptr;
-  const bool resolved = Resolve(library, "curl_global_init", globalInit) &&
-                        Resolve(library, "curl_easy_init", curl.easyInit) &&
-                        Resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
-                        Resolve(library, "curl_easy_setopt", curl.easySetopt) &&
-                        Resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
-                        Resolve(library, "curl_slist_append", curl.slistAppend) &&
-                        Resolve(library, "curl_slist_free_all", curl.slistFreeAll) &&
-                        Resolve(library, "curl_multi_init", curl.multiInit) &&
-                        Resolve(library, "curl_multi_cleanup", curl.multiCleanup) &&
-                        Resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
-                        Resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
-                        Resolve(library, "curl_multi_perform", curl.multiPerform) &&
-                        Resolve(library, "curl_multi_poll", curl.multiPoll) &&
-                        Resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
-                        Resolve(library, "curl_multi_wakeup", curl.multiWakeup);
+  const bool resolved = ResolveEach(
+      library, std::pair("curl_global_init", &globalInit), std::pair("curl_easy_init", &curl.easyInit),
+      std::pair("curl_easy_cleanup", &curl.easyCleanup), std::pair("curl_easy_setopt", &curl.easySetopt),
+      std::pair("curl_easy_getinfo", &curl.easyGetinfo), std::pair("curl_slist_append", &curl.slistAppend),
+      std::pair("curl_slist_free_all", &curl.slistFreeAll), std::pair("curl_multi_init", &curl.multiInit),
+      std::pair("curl_multi_cleanup", &curl.multiCleanup), std::pair("curl_multi_add_handle", &curl.multiAddHandle),
+      std::pair("curl_multi_remove_handle", &curl.multiRemoveHandle),
+      std::pair("curl_multi_perform", &curl.multiPerform), std::pair("curl_multi_poll", &curl.multiPoll),
+      std::pair("curl_multi_info_read", &curl.multiInfoRead), std::pair("curl_multi_wakeup", &curl.multiWakeup));
   if (!resolved || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     dlclose(library);
     return nullptr;
