@@ -106,11 +106,12 @@ double ChildrenCpuSeconds() {
 }
 
 // Every process the command left behind comes to this one (a subreaper) and is reaped here, so that its CPU
-// counts in the children's; what outlives the grace span is killed with the command's process group.
+// counts in the children's. What outlives the grace span is killed with the command's process group; what left
+// the group and still runs after a second span is left uncounted.
 void ReapStragglers(pid_t group) {
-  const auto deadline = std::chrono::steady_clock::now() + kStragglerGrace;
+  const auto start = std::chrono::steady_clock::now();
   bool killed = false;
-  while (true) {
+  while (std::chrono::steady_clock::now() - start < 2 * kStragglerGrace) {
     const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
     if (reaped < 0 && errno == ECHILD) {
       return;
@@ -118,7 +119,7 @@ void ReapStragglers(pid_t group) {
     if (reaped > 0) {
       continue;
     }
-    if (!killed && std::chrono::steady_clock::now() > deadline) {
+    if (!killed && std::chrono::steady_clock::now() - start > kStragglerGrace) {
       kill(-group, SIGKILL);
       killed = true;
     }
