@@ -3,7 +3,7 @@
 #   make run GUI=1   build and start the program on the X display DISPLAY names, for a user to use; it ends
 #                with its tray's exit or Ctrl-C
 #   make test    build and run every test (the benchmarks are built, not run)
-#   make bench   build optimised and run the benchmarks
+#   make bench   build optimised and run the benchmarks (installs what only they need: install-deps.sh --bench)
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
 #   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand
 #   make format  reformat the project's C++ sources with .clang-format (not Resources/); `make test` checks it
@@ -50,7 +50,8 @@ run: build
 	@devtools/run.sh $(BUILD)
 endif
 
-bench: deps
+bench:
+	@devtools/install-deps.sh --bench
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZM_BENCH=ON $(LAUNCHER) >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench-bin/*; do echo "== $$b"; $$b || exit 1; done

@@ -2,6 +2,8 @@
 # Installs every Debian package the project builds, tests and runs with, and removes those the build must no
 # longer see. Idempotent: asks apt only for what is missing, and refreshes the package lists only then.
 #   --list-unwanted-installed   prints the unwanted packages that are installed, and changes nothing
+#   --bench                     also installs what only the benchmarks run against (`make bench`); the tests
+#                               and CI never need these
 set -euo pipefail
 
 packages=(
@@ -11,7 +13,7 @@ packages=(
   libboost-date-time-dev libboost-system-dev libboost-iostreams-dev
   libprotobuf-dev protobuf-compiler
   libjsoncpp-dev
-  zlib1g-dev libminizip-dev
+  zlib1g-dev libminizip-dev libdeflate-dev
   libcurl4-openssl-dev libssl-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libgdk-pixbuf-2.0-dev
   libgumbo-dev
@@ -19,6 +21,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   netbase
+)
+
+# The reference programs some benchmarks measure the project against; a benchmark whose reference is missing
+# says so and skips that row.
+bench_packages=(
+  chromium # headless screenshots of the pages render-page draws
 )
 
 # Packages whose headers would shadow what the project builds itself, so that a target missing a link or an
@@ -40,6 +48,9 @@ if [[ "${1:-}" == "--list-unwanted-installed" ]]; then
   exit 0
 fi
 
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=("${bench_packages[@]}")
+fi
 missing=()
 for package in "${packages[@]}"; do
   installed "$package" || missing+=("$package")

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "hlengine/Document.h"
 #include "hlrender/Views.h"
@@ -23,37 +24,87 @@ void AppendChunk(std::string& out, const char (&type)[5], const std::string& dat
   const size_t start = out.size();
   out.append(type, 4);
   out += data;
-  const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
-  AppendBigEndian(out, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
+  AppendBigEndian(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
 }
 
-// Cairo keeps pixels as native-endian words with premultiplied alpha; PNG wants straight RGBA bytes, each
-// row after its filter byte (none).
-std::string RgbaRows(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
+uint8_t Straight(uint32_t channel, uint32_t alpha) {
+  return static_cast<uint8_t>(alpha == 0 ? 0 : alpha == 255 ? channel : (channel * 255 + alpha / 2) / alpha);
+}
+
+bool EveryPixelOpaque(cairo_surface_t* surface) {
+  if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) {
+    return true;
+  }
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-  std::string rows;
-  rows.reserve(static_cast<size_t>(height) * (1 + static_cast<size_t>(width) * 4));
   for (int y = 0; y < height; ++y) {
-    rows += '\0';
     const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    uint32_t alphas = 0xFF000000;
     for (int x = 0; x < width; ++x) {
+      alphas &= pixels[x];
+    }
+    if (alphas != 0xFF000000) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Cairo keeps pixels as native-endian words with premultiplied alpha; PNG wants straight RGB or RGBA bytes,
+// each row after its filter byte (none). An opaque picture leaves its alpha out: a quarter fewer bytes, and
+// deflate finds the runs of a plain RGB row several times faster.
+struct PngRows {
+  // Left uninitialised: every byte is written once, and zeroing first would only cost time.
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+};
+
+PngRows RowsOf(cairo_surface_t* surface, bool opaque) {
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const size_t channels = opaque ? 3 : 4;
+  const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;
+  PngRows rows{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(height) * rowBytes),
+               static_cast<size_t>(height) * rowBytes};
+  for (int y = 0; y < height; ++y) {
+    const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    uint8_t* out = rows.bytes.get() + static_cast<size_t>(y) * rowBytes;
+    *out++ = 0;  // the row's filter: none
+    for (int x = 0; x < width; ++x, out += channels) {
       const uint32_t pixel = pixels[x];
       const uint32_t alpha = opaque ? 255 : pixel >> 24;
-      auto straight = [alpha](uint32_t channel) {
-        return static_cast<char>(alpha == 0 ? 0 : alpha == 255 ? channel : (channel * 255 + alpha / 2) / alpha);
-      };
-      rows += straight((pixel >> 16) & 0xFF);
-      rows += straight((pixel >> 8) & 0xFF);
-      rows += straight(pixel & 0xFF);
-      rows += static_cast<char>(alpha);
+      out[0] = Straight((pixel >> 16) & 0xFF, alpha);
+      out[1] = Straight((pixel >> 8) & 0xFF, alpha);
+      out[2] = Straight(pixel & 0xFF, alpha);
+      if (!opaque) {
+        out[3] = static_cast<uint8_t>(alpha);
+      }
     }
   }
   return rows;
+}
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// The rows as a zlib stream at the fastest level: libdeflate's level 1 takes well under the time of zlib's
+// and packs a picture of a page about as small. Each thread keeps its compressor, whose tables are large. The
+// output's room for the worst case is left untouched beyond what the stream takes, so its pages are never
+// faulted in.
+std::string Deflated(const PngRows& rows) {
+  thread_local const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(1));
+  if (!compressor) {
+    return {};
+  }
+  const size_t room = libdeflate_zlib_compress_bound(compressor.get(), rows.size);
+  const auto packed = std::make_unique_for_overwrite<char[]>(room);
+  const size_t size = libdeflate_zlib_compress(compressor.get(), rows.bytes.get(), rows.size, packed.get(), room);
+  return std::string(packed.get(), size);
 }
 
 }  // namespace
@@ -79,18 +130,17 @@ std::string EncodePng(cairo_surface_t* surface) {
   if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
     return {};
   }
-  const std::string rows = RgbaRows(surface);
-  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
-  std::string packed(packedSize, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
-                static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK) {
+  cairo_surface_flush(surface);
+  const bool opaque = EveryPixelOpaque(surface);
+  const std::string packed = Deflated(RowsOf(surface, opaque));
+  if (packed.empty()) {
     return {};
   }
-  packed.resize(packedSize);
   std::string header;
   AppendBigEndian(header, static_cast<uint32_t>(cairo_image_surface_get_width(surface)));
   AppendBigEndian(header, static_cast<uint32_t>(cairo_image_surface_get_height(surface)));
-  header += std::string{8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, adaptive filters, not interlaced
+  const char colourType = opaque ? 2 : 6;         // RGB or RGBA
+  header += std::string{8, colourType, 0, 0, 0};  // 8 bits, deflate, adaptive filters, not interlaced
   std::string png("\x89PNG\r\n\x1a\n", 8);
   AppendChunk(png, "IHDR", header);
   AppendChunk(png, "IDAT", packed);

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <curl/curl.h>
-
 #include "BodyReceiver.h"
+#include "CurlLibrary.h"
 #include "TransferWatchdog.h"
 #include "machine/UniqueFd.h"
 
@@ -18,18 +16,13 @@ namespace suite::http {
 namespace {
 
 struct EasyFree {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { LoadedCurl()->easyCleanup(easy); }
 };
 struct ListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { LoadedCurl()->slistFreeAll(list); }
 };
 using Easy = std::unique_ptr<CURL, EasyFree>;
 using HeaderList = std::unique_ptr<curl_slist, ListFree>;
-
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // 204 and 205 have no body by definition, so only the other 2xx answers carry content to use.
 bool IsUsableSuccess(long code) { return code >= 200 && code < 300 && code != 204 && code != 205; }
@@ -79,21 +72,22 @@ DWORD StatusOfCurlCode(CURLcode code) {
 
 // What libcurl's callbacks of one transfer reach.
 struct Callbacks {
+  const CurlLibrary& curl;
   CURL* handle;
   BodyReceiver& body;
   TransferWatchdog& watchdog;
 };
 
-uint64_t AnnouncedLength(CURL* handle) {
+uint64_t AnnouncedLength(const CurlLibrary& curl, CURL* handle) {
   curl_off_t length = -1;
-  curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  curl.easyGetinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   return length > 0 ? static_cast<uint64_t>(length) : 0;
 }
 
 size_t TakeBody(char* data, size_t size, size_t count, void* context) {
   const auto& callbacks = *static_cast<Callbacks*>(context);
-  const bool taken =
-      callbacks.watchdog.NoteProgress() && callbacks.body.Take(data, size * count, AnnouncedLength(callbacks.handle));
+  const bool taken = callbacks.watchdog.NoteProgress() &&
+                     callbacks.body.Take(data, size * count, AnnouncedLength(callbacks.curl, callbacks.handle));
   return taken ? size * count : 0;
 }
 
@@ -108,52 +102,52 @@ int NoteConnected(void* context, char*, char*, int, int) {
 
 long Milliseconds(std::chrono::milliseconds duration) { return static_cast<long>(duration.count()); }
 
-void Configure(CURL* handle, const DownloadRequest& request, curl_slist* headers, std::optional<uint64_t> maxBytes,
-               Callbacks& callbacks) {
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, request.maxRedirects);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout));
+void Configure(const CurlLibrary& curl, CURL* handle, const DownloadRequest& request, curl_slist* headers,
+               std::optional<uint64_t> maxBytes, Callbacks& callbacks) {
+  curl.easySetopt(handle, CURLOPT_URL, request.url.c_str());
+  curl.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easySetopt(handle, CURLOPT_MAXREDIRS, request.maxRedirects);
+  curl.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout));
   if (maxBytes) {
     // Refuses an answer whose announced length is too long before any of its body arrives.
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<uint64_t>(*maxBytes, std::numeric_limits<curl_off_t>::max())));
+    curl.easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                    static_cast<curl_off_t>(std::min<uint64_t>(*maxBytes, std::numeric_limits<curl_off_t>::max())));
   }
   if (!request.userAgent.empty()) {
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
+    curl.easySetopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
   }
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &callbacks);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeaderLine);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &callbacks);
-  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &NoteConnected);
-  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &callbacks);
+  curl.easySetopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl.easySetopt(handle, CURLOPT_WRITEFUNCTION, &TakeBody);
+  curl.easySetopt(handle, CURLOPT_WRITEDATA, &callbacks);
+  curl.easySetopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeaderLine);
+  curl.easySetopt(handle, CURLOPT_HEADERDATA, &callbacks);
+  curl.easySetopt(handle, CURLOPT_PREREQFUNCTION, &NoteConnected);
+  curl.easySetopt(handle, CURLOPT_PREREQDATA, &callbacks);
 }
 
 // How long a transfer waits for its socket before it looks again at its cancel and expiry flags, should
 // the wake-up that both send be missed.
 constexpr int kPollIntervalMs = 1000;
 
-CURLcode Perform(CURLM* multi, CURL* handle, const std::function<bool()>& stopped) {
-  curl_multi_add_handle(multi, handle);
+CURLcode Perform(const CurlLibrary& curl, CURLM* multi, CURL* handle, const std::function<bool()>& stopped) {
+  curl.multiAddHandle(multi, handle);
   CURLcode outcome = CURLE_OK;
   for (int running = 1; running > 0 && !stopped();) {
-    curl_multi_perform(multi, &running);
+    curl.multiPerform(multi, &running);
     if (running > 0) {
-      curl_multi_poll(multi, nullptr, 0, kPollIntervalMs, nullptr);
+      curl.multiPoll(multi, nullptr, 0, kPollIntervalMs, nullptr);
     }
   }
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+  while (CURLMsg* message = curl.multiInfoRead(multi, &queued)) {
     if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
       outcome = message->data.result;
     }
   }
-  curl_multi_remove_handle(multi, handle);
+  curl.multiRemoveHandle(multi, handle);
   return outcome;
 }
 
@@ -178,21 +172,21 @@ DWORD StatusOf(bool cancelled, const TransferWatchdog& watchdog, const BodyRecei
 // The multi interface lets Cancel and the watchdog wake a transfer that waits on a silent peer at once.
 struct Download::Transfer {
   struct MultiFree {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { LoadedCurl()->multiCleanup(multi); }
   };
-  std::unique_ptr<CURLM, MultiFree> multi{curl_multi_init()};
+  const CurlLibrary* curl = LoadedCurl();
+  std::unique_ptr<CURLM, MultiFree> multi{curl ? curl->multiInit() : nullptr};
 };
 
-Download::Download(DownloadRequest request) : request_(std::move(request)) {
-  InitialiseCurlOnce();
-  transfer_ = std::make_unique<Transfer>();
-}
+Download::Download(DownloadRequest request) : request_(std::move(request)), transfer_(std::make_unique<Transfer>()) {}
 
 Download::~Download() = default;
 
 void Download::Cancel() {
   cancelled_ = true;
-  curl_multi_wakeup(transfer_->multi.get());
+  if (transfer_->multi) {
+    transfer_->curl->multiWakeup(transfer_->multi.get());
+  }
 }
 
 DownloadResult Download::ToMemory() {
@@ -253,13 +247,17 @@ DownloadResult Download::Run(const Sink& sink, std::optional<uint64_t> maxBytes)
   if (cancelled_) {
     return {ERROR_CANCELLED, 0, {}};
   }
-  const Easy easy(curl_easy_init());
+  if (!transfer_->curl) {
+    return {ERROR_MOD_NOT_FOUND, 0, {}};
+  }
+  const CurlLibrary& curl = *transfer_->curl;
+  const Easy easy(curl.easyInit());
   if (!easy || !transfer_->multi) {
     return {ERROR_NOT_ENOUGH_MEMORY, 0, {}};
   }
   HeaderList headers;
   for (const std::string& header : request_.headers) {
-    curl_slist* head = curl_slist_append(headers.get(), header.c_str());
+    curl_slist* head = curl.slistAppend(headers.get(), header.c_str());
     if (head == nullptr) {
       return {ERROR_NOT_ENOUGH_MEMORY, 0, {}};
     }
@@ -268,13 +266,13 @@ DownloadResult Download::Run(const Sink& sink, std::optional<uint64_t> maxBytes)
   }
   CURLM* multi = transfer_->multi.get();
   BodyReceiver body(sink, cancelled_, maxBytes, request_.progress);
-  TransferWatchdog watchdog(request_.stallTimeout, request_.deadline, [multi] { curl_multi_wakeup(multi); });
-  Callbacks callbacks{easy.get(), body, watchdog};
-  Configure(easy.get(), request_, headers.get(), maxBytes, callbacks);
-  const CURLcode outcome = Perform(multi, easy.get(), [&] { return cancelled_ || watchdog.Expired(); });
+  TransferWatchdog watchdog(request_.stallTimeout, request_.deadline, [&curl, multi] { curl.multiWakeup(multi); });
+  Callbacks callbacks{curl, easy.get(), body, watchdog};
+  Configure(curl, easy.get(), request_, headers.get(), maxBytes, callbacks);
+  const CURLcode outcome = Perform(curl, multi, easy.get(), [&] { return cancelled_ || watchdog.Expired(); });
 
   DownloadResult result;
-  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.httpCode);
+  curl.easyGetinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.httpCode);
   result.status = StatusOf(cancelled_, watchdog, body, outcome, result.httpCode);
   return result;
 }

@@ -53,7 +53,8 @@ struct DownloadResult {
   // ERROR_CANCELLED; ERROR_INTERNET_TIMEOUT for a stall or the deadline; ERROR_FILE_TOO_LARGE past the size
   // limit; ERROR_INTERNET_* for the connection; ERROR_INTERNET_REDIRECT_FAILED for a redirect that cannot be
   // followed or leads on too often; for the HTTP code ERROR_FILE_NOT_FOUND (404, 410), ERROR_ACCESS_DENIED
-  // (401, 403, 407) or ERROR_BAD_NET_RESP (any other, 204, 205 and 304 included); a file error.
+  // (401, 403, 407) or ERROR_BAD_NET_RESP (any other, 204, 205 and 304 included); a file error;
+  // ERROR_MOD_NOT_FOUND when libcurl cannot be loaded.
   DWORD status = ERROR_SUCCESS;
   long httpCode = 0;  // 0 when no answer arrived
   std::string body;   // only for downloads into memory
