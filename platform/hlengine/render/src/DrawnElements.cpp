@@ -97,8 +97,9 @@ class Drawn final : public Base {
     return box;
   }
 
-  CairoContainer& container_;
+  // The flag first: it fits in what litehtml's element leaves unused at its end.
   bool contentDrawn_ = false;
+  CairoContainer& container_;
 };
 
 template <class Base>
