@@ -102,10 +102,11 @@ class Drawn final : public Base {
     return box;
   }
 
-  CairoContainer& container_;
+  // The flags first: they fit in what litehtml's element leaves unused at its end.
   bool contentDrawn_ = false;
   // Read once per styling, so that a paint does not look the property up for every element it walks.
   bool elides_ = false;
+  CairoContainer& container_;
 };
 
 template <class Base>

@@ -60,5 +60,43 @@ TEST_F(SharedStylesTest, AVariableResolvesForEachElement) {
   EXPECT_STREQ(Find("#b")->get_style_property("padding-left", false, nullptr), "20px");
 }
 
+// Cells styled alike share one box; the width a column gives its cells reaches those cells and no others.
+TEST_F(SharedStylesTest, AColumnWidthReachesItsCellsAlone) {
+  Load(
+      "<html><head><style>td { padding: 1px 4px }</style></head><body><table>"
+      "<tr><td id='a' style='width: 50px'>a</td><td id='b'>b</td></tr><tr><td id='c'>c</td><td id='d'>d</td></tr>"
+      "</table></body></html>");
+  const struct {
+    const char* cell;
+    bool sized;
+  } kCells[] = {{"#a", true}, {"#b", false}, {"#c", true}, {"#d", false}};
+  for (const auto& [cell, sized] : kCells) {
+    const litehtml::css_length width = Find(cell)->get_css_width();
+    EXPECT_EQ(width.is_predefined(), !sized) << cell;
+    if (sized) {
+      EXPECT_EQ(width.val(), 50) << cell;
+    }
+  }
+}
+
+// Elements matching the same selectors alike share the list of them; one element's state changing what
+// applies to it changes its own list alone, so the others still see nothing to restyle.
+TEST_F(SharedStylesTest, AStateChangeRestylesItsElementAlone) {
+  Load("<html><head><style>p:hover { color: red }</style></head><body><p id='a'>a</p><p id='b'>b</p></body></html>");
+  const litehtml::element::ptr hovered = Find("#a");
+  const litehtml::element::ptr other = Find("#b");
+  const std::string plain = other->get_style_property("color", true, "");
+  ASSERT_NE(plain, "red");
+  litehtml::position::vector redraw;
+  hovered->set_pseudo_class("hover", true);
+  EXPECT_TRUE(hovered->find_styles_changes(redraw, 0, 0));
+  EXPECT_STREQ(hovered->get_style_property("color", true, ""), "red");
+  EXPECT_FALSE(other->find_styles_changes(redraw, 0, 0));
+  EXPECT_EQ(other->get_style_property("color", true, ""), plain);
+  hovered->set_pseudo_class("hover", false);
+  EXPECT_TRUE(hovered->find_styles_changes(redraw, 0, 0));
+  EXPECT_EQ(hovered->get_style_property("color", true, ""), plain);
+}
+
 }  // namespace
 }  // namespace hlrender
