@@ -307,7 +307,7 @@ void LitehtmlView::RebuildChildren(hlengine::Element& element,
   if (!RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element, touched)) {
     return;
   }
-  if (before && RelayoutCell(*cell)) {
+  if (before && RelayoutCell(*cell) == litehtml::html_tag::cell_relayout::cell) {
     DamageArea(before);
     DamageArea(PaintedArea(*cell->parent()));
   } else {
@@ -328,16 +328,16 @@ litehtml::element::ptr LitehtmlView::CellAround(hlengine::Element& changed) {
   return cell;
 }
 
-// A changed cell that measures as before and leaves its row's height as it was is laid out alone; not in a
-// table that holds what is moved after layout (scrolled content, popups).
-bool LitehtmlView::RelayoutCell(litehtml::element& cell) {
+// A changed cell is laid out alone, and when it moves the rows below it, the page around its table keeps the
+// table's layout; not in a table that holds what is moved after layout (scrolled content, popups).
+litehtml::html_tag::cell_relayout LitehtmlView::RelayoutCell(litehtml::element& cell) {
   litehtml::element::ptr table = cell.parent();
   while (table && !IsTable(*table)) {
     table = table->parent();
   }
   auto* grid = dynamic_cast<litehtml::html_tag*>(table.get());
   if (!grid || HoldsAny(*table, mirror_.scrollers) || HoldsAny(*table, mirror_.popups)) {
-    return false;
+    return litehtml::html_tag::cell_relayout::table;
   }
   return grid->relayout_cell(cell.shared_from_this());
 }

@@ -758,12 +758,15 @@ bool MakesGrids(const litehtml::element& element) {
   }
 }
 
-// The grids of the tables from the element up to the outermost around it are built anew from their rows and
-// cells; what the cells hold keeps its own grids.
+// A table's grid is made of its row groups, their rows and the rows' cells: the grid of the table the changed
+// element is or belongs to through those alone is built anew. What a cell holds is in no grid around it.
 void InitGridsAround(litehtml::element& changed) {
-  for (litehtml::element::ptr at = changed.shared_from_this(); at; at = at->parent()) {
-    if (auto* table = dynamic_cast<litehtml::html_tag*>(at.get()); table && IsTable(*at)) {
-      table->init_grid();
+  for (litehtml::element::ptr at = changed.shared_from_this(); at && MakesGrids(*at); at = at->parent()) {
+    if (IsTable(*at)) {
+      if (auto* table = dynamic_cast<litehtml::html_tag*>(at.get())) {
+        table->init_grid();
+      }
+      return;
     }
   }
 }
