@@ -290,13 +290,32 @@ void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
     if (!RestyleMirrored(mirror_, watch_.Document(), container_, context_, *at, layoutChanged)) {
       continue;
     }
-    if (layoutChanged || remeasure) {
+    if (!layoutChanged && !remeasure) {
+      Damage(*at);
+    } else if (RelayoutCellHolding(*at) == litehtml::html_tag::cell_relayout::table) {
       ForgetLayoutAround(mirror_, *at);
       laidOutWidth_ = -1;
-    } else {
-      Damage(*at);
     }
   }
+}
+
+// What is inside a cell, the cell itself not included (it is styled with its row, which its table's grid
+// reads), lays out with the cell alone when it can.
+litehtml::html_tag::cell_relayout LitehtmlView::RelayoutCellHolding(hlengine::Element& element) {
+  const litehtml::element::ptr cell = laidOutWidth_ >= 0 ? CellAround(element) : nullptr;
+  const auto cellOf = cell ? mirror_.toDom.find(cell.get()) : mirror_.toDom.end();
+  if (!cell || !cell->parent() || (cellOf != mirror_.toDom.end() && cellOf->second == &element)) {
+    return litehtml::html_tag::cell_relayout::table;
+  }
+  const std::optional<RECT> before = PaintedArea(*cell->parent());
+  const litehtml::html_tag::cell_relayout done = RelayoutCell(*cell);
+  if (done == litehtml::html_tag::cell_relayout::cell) {
+    DamageArea(before);
+    DamageArea(PaintedArea(*cell->parent()));
+  } else if (done == litehtml::html_tag::cell_relayout::around) {
+    laidOutWidth_ = -1;
+  }
+  return done;
 }
 
 void LitehtmlView::RebuildChildren(hlengine::Element& element,

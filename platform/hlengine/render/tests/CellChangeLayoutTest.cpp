@@ -20,9 +20,11 @@ constexpr SIZE kViewport{360, 240};
 constexpr const char* kTablePage =
     "<html><head><style>body { margin: 3px; font-size: 12px } table { border-spacing: 2px }"
     "td { padding: 1px 3px; border: 1px solid #808080; vertical-align: middle } .inner td { border-color: #c00000 }"
+    ".bold { font-weight: bold } .big { font-size: 30px } .block { display: block; height: 30px }"
+    ".tabular { display: table-cell; padding: 4px } .wide { padding: 0 3px }"
     "</style></head><body><table id='t'>"
     "<tr id='r0'><td id='widest'>the widest text</td><td id='a0'>1</td></tr>"
-    "<tr id='r1'><td id='short'>short</td><td id='a1'>22</td></tr>"
+    "<tr id='r1'><td id='short'>short</td><td id='a1'><span id='s1'>22</span></td></tr>"
     "<tr id='r2'><td id='tall'><div>one</div><div>two</div></td><td id='a2'>333</td></tr>"
     "<tr id='r3'><td id='nest'><table class='inner'><tr><td id='in0'>inner</td></tr><tr><td id='in1'>cell</td>"
     "</tr></table></td><td id='a3'>4</td></tr>"
@@ -52,6 +54,10 @@ void AddLine(RenderTestPage& page, const char16_t* cell, const char16_t* text) {
   line->SetText(text);
 }
 
+void SetClass(RenderTestPage& page, const char16_t* element, const char16_t* name) {
+  page.Find(element).SetAttribute(hlengine::Name::Intern("class"), name);
+}
+
 struct CellChange {
   const char* name;
   const char* markup;
@@ -60,9 +66,9 @@ struct CellChange {
   std::vector<const char16_t*> watched;
 };
 
-const std::vector<const char16_t*> kTableElements = {u"#t",   u"#r0", u"#r2",   u"#r4",   u"#widest",
-                                                     u"#a0",  u"#a1", u"#tall", u"#nest", u"#in0",
-                                                     u"#in1", u"#a3", u"#last", u"#after"};
+const std::vector<const char16_t*> kTableElements = {u"#t",   u"#r0", u"#r2",   u"#r4",    u"#widest",
+                                                     u"#a0",  u"#a1", u"#tall", u"#nest",  u"#in0",
+                                                     u"#in1", u"#a3", u"#last", u"#after", u"#s1"};
 
 const CellChange kChanges[] = {
     {"LongerTextWithinTheColumn", kTablePage, [](RenderTestPage& page) { page.Find(u"#short").SetText(u"shorter"); },
@@ -78,9 +84,9 @@ const CellChange kChanges[] = {
     {"RowMadeShorter", kTablePage, [](RenderTestPage& page) { page.Find(u"#tall").SetText(u"one"); }, kTableElements},
     {"TallerThenShorter", kTablePage,
      [](RenderTestPage& page) {
-       AddLine(page, u"#a1", u"2");
+       AddLine(page, u"#a4", u"2");
        page.View().ContentSize();
-       page.Find(u"#a1").SetText(u"22");
+       page.Find(u"#a4").SetText(u"55");
        page.View().ContentSize();
        page.Find(u"#tall").SetText(u"one");
      },
@@ -94,6 +100,15 @@ const CellChange kChanges[] = {
     {"InnerRowMadeTaller", kTablePage, [](RenderTestPage& page) { AddLine(page, u"#in0", u"more"); }, kTableElements},
     {"InnerCellWidened", kTablePage,
      [](RenderTestPage& page) { page.Find(u"#in1").SetText(u"a cell wider than all the others"); }, kTableElements},
+    {"ClassInsideACellKeepsTheColumn", kTablePage, [](RenderTestPage& page) { SetClass(page, u"#s1", u"bold"); },
+     kTableElements},
+    {"ClassInsideACellWidensTheColumn", kTablePage, [](RenderTestPage& page) { SetClass(page, u"#s1", u"big"); },
+     kTableElements},
+    {"ClassInsideACellMakesTheRowTaller", kTablePage, [](RenderTestPage& page) { SetClass(page, u"#s1", u"block"); },
+     kTableElements},
+    {"ClassInsideACellMakesATableCell", kTablePage, [](RenderTestPage& page) { SetClass(page, u"#s1", u"tabular"); },
+     kTableElements},
+    {"ClassOfACellItself", kTablePage, [](RenderTestPage& page) { SetClass(page, u"#a1", u"wide"); }, kTableElements},
     {"RowBelowReachingContentMadeShorter",
      kOverflowPage,
      [](RenderTestPage& page) { page.Find(u"#tall").SetText(u"one"); },
