@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PixelProbe.h"
 #include "RenderTestPage.h"
 #include "hlrender/Snapshot.h"
 
@@ -12,6 +13,7 @@ namespace hlrender {
 namespace {
 
 using testing::RenderTestPage;
+using testing::SamePictures;
 
 constexpr SIZE kViewport{360, 240};
 
@@ -126,12 +128,6 @@ const CellChange kChanges[] = {
      [](RenderTestPage& page) { AddLine(page, u"#under", u"more"); },
      {u"#spanning", u"#left", u"#right", u"#under", u"#after"}},
 };
-
-bool SamePictures(cairo_surface_t* left, cairo_surface_t* right) {
-  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(left)) *
-                       static_cast<size_t>(cairo_image_surface_get_height(left));
-  return std::memcmp(cairo_image_surface_get_data(left), cairo_image_surface_get_data(right), bytes) == 0;
-}
 
 // What is hit at a point, by the id of the element or the tag of one without.
 std::string HitAt(RenderTestPage& page, POINT point) {

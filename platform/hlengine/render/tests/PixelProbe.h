@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,13 @@ inline uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   uint32_t pixel;
   std::memcpy(&pixel, row + x * 4, sizeof pixel);
   return pixel & 0xFFFFFF;
+}
+
+// Whether two image surfaces of one size hold the same pixels.
+inline bool SamePictures(cairo_surface_t* left, cairo_surface_t* right) {
+  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(left)) *
+                       static_cast<size_t>(cairo_image_surface_get_height(left));
+  return std::memcmp(cairo_image_surface_get_data(left), cairo_image_surface_get_data(right), bytes) == 0;
 }
 
 }  // namespace hlrender::testing
