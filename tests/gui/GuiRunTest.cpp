@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "MapWatcher.h"
@@ -73,10 +76,11 @@ std::string MainWindowTitle(const std::vector<std::string>& output) {
   return "";
 }
 
-// Where the driver found the middle of the main window's element, in the window:
-// `element "settings" of the main window at X,Y`.
-std::optional<std::pair<int, int>> ElementMiddle(const std::vector<std::string>& output, const std::string& id) {
-  const std::string start = "uidriver: element \"" + id + "\" of the main window at ";
+// Where the driver found the middle of an element in its window: `element "settings" of the main window at X,Y`,
+// or `element "ok" of modal dialog "DIALOG_SETTINGS" at X,Y`.
+std::optional<std::pair<int, int>> ElementMiddle(const std::vector<std::string>& output, const std::string& id,
+                                                 const std::string& window = "the main window") {
+  const std::string start = "uidriver: element \"" + id + "\" of " + window + " at ";
   for (const std::string& line : output) {
     int x = 0;
     int y = 0;
@@ -85,6 +89,48 @@ std::optional<std::pair<int, int>> ElementMiddle(const std::vector<std::string>&
     }
   }
   return std::nullopt;
+}
+
+// The picture the driver wrote of a window of `size` once it had loaded each page, by page: a step's pictures
+// follow its `page "P" loaded`, one for each visible window.
+std::map<std::string, std::filesystem::path> PicturesOfLoadedPages(const std::vector<std::string>& output,
+                                                                   std::pair<int, int> size) {
+  const std::string start = "uidriver: page \"";
+  const std::string end = "\" loaded";
+  const std::string picture = "uidriver: picture ";
+  std::map<std::string, std::filesystem::path> pictures;
+  std::string page;
+  for (const std::string& line : output) {
+    if (line.rfind(start, 0) == 0 && line.ends_with(end)) {
+      page = line.substr(start.size(), line.size() - start.size() - end.size());
+    } else if (line.rfind(picture, 0) == 0 && !page.empty()) {
+      const std::filesystem::path path = line.substr(picture.size());
+      if (PngSize(FileBytes(path)) == size) {
+        pictures.emplace(page, path);
+      }
+    }
+  }
+  return pictures;
+}
+
+// The picture's pixels in the region, 0xRRGGBB each, rows top first; empty when it has no such region.
+std::vector<uint32_t> PictureRegion(const std::filesystem::path& png, const Region& region) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  std::vector<uint32_t> pixels;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && region.x >= 0 && region.y >= 0 &&
+      region.x + region.width <= cairo_image_surface_get_width(image) &&
+      region.y + region.height <= cairo_image_surface_get_height(image)) {
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = region.y; y < region.y + region.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = region.x; x < region.x + region.width; ++x) {
+        pixels.push_back(row[x] & 0xFFFFFF);
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return pixels;
 }
 
 bool Framed(const MappedWindow& window) { return !window.overrideRedirect && !window.name.empty(); }
@@ -134,6 +180,24 @@ class GuiRunTest : public x11test::XServerTest {
     }
     const std::vector<MappedWindow> mapped = desktop.Mapped();
     return *std::find_if(mapped.begin(), mapped.end(), Framed);
+  }
+
+  // The main window's settings link clicked on the desktop and the settings window it opened beside the main
+  // window; nothing when either did not show within the bound.
+  static std::optional<MappedWindow> OpenSettingsWindow(MapWatcher& desktop, const MappedWindow& mainWindow,
+                                                        std::pair<int, int> link) {
+    const auto [left, top] = desktop.Origin(mainWindow.id);
+    desktop.ClickAt(left + link.first, top + link.second);
+    const auto isSettings = [&](const MappedWindow& window) {
+      return !window.overrideRedirect && window.id != mainWindow.id;
+    };
+    if (!desktop.WaitFor(
+            [&](const std::vector<MappedWindow>& shown) { return std::any_of(shown.begin(), shown.end(), isSettings); },
+            kShowLimit)) {
+      return std::nullopt;
+    }
+    const std::vector<MappedWindow> mapped = desktop.Mapped();
+    return *std::find_if(mapped.begin(), mapped.end(), isSettings);
   }
 
   static size_t JournalCount(const std::filesystem::path& machine, const std::string& start) {
@@ -220,16 +284,94 @@ TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettin
   ASSERT_TRUE(shownMain.has_value());
   const MappedWindow mainWindow = *shownMain;
 
-  const auto [left, top] = desktop.Origin(mainWindow.id);
-  desktop.ClickAt(left + link->first, top + link->second);
-  EXPECT_TRUE(desktop.WaitFor(
-      [&](const std::vector<MappedWindow>& shown) {
-        return std::any_of(shown.begin(), shown.end(), [&](const MappedWindow& window) {
-          return !window.overrideRedirect && window.id != mainWindow.id;
-        });
-      },
-      kShowLimit))
+  EXPECT_TRUE(OpenSettingsWindow(desktop, mainWindow, *link).has_value())
       << "the link's command opens the settings window beside the main window";
+
+  program->Signal(SIGINT);
+  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
+}
+
+TEST_F(GuiRunTest, TextTypedThroughTheServerIntoTheSettingsWindowIsStoredWhenItsOkIsClicked) {
+  const std::filesystem::path located = MakeMachine("located");
+  int locatedStatus = -1;
+  const std::vector<std::string> output =
+      RunScript(located, "headless", locatedStatus,
+                "driver:locate:settings\nframe:settings:IDR_HTM_DIALOG_SETTINGS\ndriver:locate:owner_name\n"
+                "driver:locate:ok\ndriver:dialog:cancel\n");
+  ASSERT_EQ(locatedStatus, 0);
+  const std::string settingsWindow = "modal dialog \"DIALOG_SETTINGS\"";
+  const std::optional<std::pair<int, int>> link = ElementMiddle(output, "settings");
+  const std::optional<std::pair<int, int>> field = ElementMiddle(output, "owner_name", settingsWindow);
+  const std::optional<std::pair<int, int>> ok = ElementMiddle(output, "ok", settingsWindow);
+  ASSERT_TRUE(link && field && ok) << "the driver says where the link, the owner's name field and OK lie";
+
+  const std::filesystem::path machine = MakeMachine("typed");
+  MapWatcher desktop(Display());
+  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
+  ASSERT_TRUE(program->Started());
+  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
+  ASSERT_TRUE(shownMain.has_value());
+  const std::optional<MappedWindow> settings = OpenSettingsWindow(desktop, *shownMain, *link);
+  ASSERT_TRUE(settings.has_value());
+
+  const auto [left, top] = desktop.Origin(settings->id);
+  desktop.ClickAt(left + field->first, top + field->second);
+  ASSERT_TRUE(desktop.TypeKeys("Ada Lovelace 1815"));
+  desktop.ClickAt(left + ok->first, top + ok->second);
+  EXPECT_TRUE(desktop.WaitForUnmap(settings->id, kShowLimit)) << "OK closes the settings window";
+
+  program->Signal(SIGINT);
+  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
+  EXPECT_EQ(JournalCount(machine, "SetPropertyString(zemrocfg://zemro5/Common/OwnerName, Ada Lovelace 1815) -> 0"), 1U)
+      << "the text typed reached the field and OK stored it";
+}
+
+// The driver finds the task bar's items and the contents frame headless and draws the main window with each page;
+// a click through the server on an item then shows that page in the X window as headless.
+TEST_F(GuiRunTest, ClicksThroughTheServerOnTheTaskBarsUpdateAndProtectionItemsChangeThePage) {
+  struct Row {
+    const char* item;
+    const char* page;
+  };
+  const Row rows[] = {{"update_item", "page_update"}, {"status_item", "page_status"}};
+  std::string script = "driver:locate:contents\n";
+  for (const Row& row : rows) {
+    script += std::string("driver:locate:") + row.item + "\nload_page:" + row.page + "\n";
+  }
+  const std::filesystem::path headless = MakeMachine("pages");
+  int headlessStatus = -1;
+  const std::vector<std::string> output = RunScript(headless, "headless", headlessStatus, script.c_str());
+  ASSERT_EQ(headlessStatus, 0);
+  const std::optional<std::pair<int, int>> contents = ElementMiddle(output, "contents");
+  ASSERT_TRUE(contents.has_value()) << "the driver says where the contents frame lies";
+  // Well inside the frame, whose page is all that a click on an item changes there.
+  const Region region{contents->first - 200, contents->second - 150, 400, 300};
+
+  const std::filesystem::path machine = MakeMachine("clicked-pages");
+  MapWatcher desktop(Display());
+  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
+  ASSERT_TRUE(program->Started());
+  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
+  ASSERT_TRUE(shownMain.has_value());
+  const MappedWindow mainWindow = *shownMain;
+  const std::map<std::string, std::filesystem::path> pictures =
+      PicturesOfLoadedPages(output, {mainWindow.width, mainWindow.height});
+
+  const auto [left, top] = desktop.Origin(mainWindow.id);
+  std::vector<uint32_t> before = desktop.Pixels(mainWindow.id, region);
+  for (const Row& row : rows) {
+    const std::optional<std::pair<int, int>> item = ElementMiddle(output, row.item);
+    ASSERT_TRUE(item.has_value()) << "the driver says where " << row.item << " lies";
+    const auto picture = pictures.find(row.page);
+    ASSERT_NE(picture, pictures.end()) << "no headless picture of the main window with " << row.page;
+    const std::vector<uint32_t> page = PictureRegion(picture->second, region);
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page, before) << row.page << " looks as the page before it: its click would show nothing";
+    desktop.ClickAt(left + item->first, top + item->second);
+    EXPECT_TRUE(desktop.WaitForPixels(mainWindow.id, region, page, kShowLimit))
+        << "the X window shows " << row.page << " as the headless run drew it";
+    before = page;
+  }
 
   program->Signal(SIGINT);
   EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);

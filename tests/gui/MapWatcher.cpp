@@ -10,6 +10,8 @@ namespace guitest {
 namespace {
 
 constexpr uint8_t kEventTypeMask = 0x7F;
+// Keysyms of printable ASCII characters are their codes; Shift_L.
+constexpr xcb_keysym_t kShiftKeysym = 0xFFE1;
 
 template <typename Reply>
 struct Freed {
@@ -148,6 +150,87 @@ void MapWatcher::ClickAt(int x, int y) {
   xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
+}
+
+bool MapWatcher::TypeKeys(const std::string& text) {
+  const std::vector<KeyPress> presses = KeysOf(text);
+  const std::vector<KeyPress> shift = KeysOf(std::string(1, '\0'));
+  if (presses.size() != text.size() || shift.empty()) {
+    return false;
+  }
+  for (const KeyPress& press : presses) {
+    if (press.shifted) {
+      xcb_test_fake_input(connection_, XCB_KEY_PRESS, shift.front().key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    PressAndRelease(press.key);
+    if (press.shifted) {
+      xcb_test_fake_input(connection_, XCB_KEY_RELEASE, shift.front().key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+  }
+  xcb_flush(connection_);
+  return true;
+}
+
+// A NUL character stands for the Shift key.
+std::vector<MapWatcher::KeyPress> MapWatcher::KeysOf(const std::string& text) {
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  Freed<xcb_get_keyboard_mapping_reply_t> mapping{xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr)};
+  std::vector<KeyPress> presses;
+  if (!mapping.reply) {
+    return presses;
+  }
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.reply);
+  const int perKey = mapping.reply->keysyms_per_keycode;
+  for (const char c : text) {
+    const xcb_keysym_t wanted = c == '\0' ? kShiftKeysym : static_cast<xcb_keysym_t>(static_cast<unsigned char>(c));
+    for (int key = 0; key < count; ++key) {
+      const xcb_keysym_t* levels = keysyms + static_cast<ptrdiff_t>(key) * perKey;
+      const int level = levels[0] == wanted ? 0 : (perKey > 1 && levels[1] == wanted ? 1 : -1);
+      if (level >= 0) {
+        presses.push_back({static_cast<xcb_keycode_t>(setup->min_keycode + key), level == 1});
+        break;
+      }
+    }
+  }
+  return presses;
+}
+
+void MapWatcher::PressAndRelease(xcb_keycode_t key) {
+  xcb_test_fake_input(connection_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+std::vector<uint32_t> MapWatcher::Pixels(xcb_window_t id, const Region& region) {
+  Freed<xcb_get_image_reply_t> image{
+      xcb_get_image_reply(connection_,
+                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, static_cast<int16_t>(region.x),
+                                        static_cast<int16_t>(region.y), static_cast<uint16_t>(region.width),
+                                        static_cast<uint16_t>(region.height), ~0U),
+                          nullptr)};
+  const size_t count = static_cast<size_t>(region.width) * static_cast<size_t>(region.height);
+  if (!image.reply || xcb_get_image_data_length(image.reply) != static_cast<int>(count * 4)) {
+    return {};
+  }
+  // A 24-bit screen's pixels take 32 bits each; the top byte is padding.
+  std::vector<uint32_t> pixels(count);
+  std::memcpy(pixels.data(), xcb_get_image_data(image.reply), count * 4);
+  for (uint32_t& pixel : pixels) {
+    pixel &= 0xFFFFFF;
+  }
+  return pixels;
+}
+
+bool MapWatcher::WaitForPixels(xcb_window_t id, const Region& region, const std::vector<uint32_t>& expected,
+                               std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (Pixels(id, region) != expected) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace guitest

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,6 +29,14 @@ struct MappedWindow {
   int stackedAt = -1;
 };
 
+// A rectangle of a window, in its own pixels.
+struct Region {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class MapWatcher {
  public:
   explicit MapWatcher(const std::string& display);
@@ -48,11 +57,28 @@ class MapWatcher {
   // The user's mouse at the point of the screen, pressing and releasing its first button (the server's test
   // extension).
   void ClickAt(int x, int y);
+  // The user typing the text's printable ASCII characters on the server's keyboard, Shift held where the key's
+  // second level gives the character, to whichever window has the input focus; false when the keyboard has no
+  // key for one of them (nothing is typed then).
+  bool TypeKeys(const std::string& text);
+  // The window's pixels in the region, 0xRRGGBB each, rows top first; empty when the server gives none.
+  std::vector<uint32_t> Pixels(xcb_window_t id, const Region& region);
+  // Reads the window back until its pixels in the region are `expected`; false when the bound passed first.
+  // The server tells no other client that a window was drawn, so each look is a round trip of its own.
+  bool WaitForPixels(xcb_window_t id, const Region& region, const std::vector<uint32_t>& expected,
+                     std::chrono::seconds bound);
 
  private:
   void Run();
   MappedWindow Describe(xcb_window_t id);
   xcb_atom_t Atom(const char* name);
+  struct KeyPress {
+    xcb_keycode_t key;
+    bool shifted;
+  };
+  // The presses that type each character, in order; fewer when a character has no key.
+  std::vector<KeyPress> KeysOf(const std::string& text);
+  void PressAndRelease(xcb_keycode_t key);
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_NONE;

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "CommandEffects.h"
 #include "DriverStep.h"
@@ -121,18 +123,43 @@ bool WorkingSetTrimmed() {
   return false;
 }
 
-// The newest modal dialog that shows its complete page; null while there is none.
-ZmHtm_Dialog* NewestCompleteModalDialog() {
+// The newest modal dialog `accepted` takes; null while there is none.
+ZmHtm_Dialog* NewestModalDialogWhere(const std::function<bool(ZmHtm_Dialog&)>& accepted) {
   ZmApp* app = GetZmApp();
   const std::vector<ZmHtm_Base*> windows = app != nullptr ? app->HtmlWindows() : std::vector<ZmHtm_Base*>();
   for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
     auto* dialog = dynamic_cast<ZmHtm_Dialog*>(*window);
-    if (dialog != nullptr && dialog->IsModal() && dialog->IsDocumentComplete() &&
-        IsWindowVisible(dialog->GetSafeHwnd())) {
+    if (dialog != nullptr && dialog->IsModal() && accepted(*dialog)) {
       return dialog;
     }
   }
   return nullptr;
+}
+
+// The newest modal dialog that shows its complete page; null while there is none.
+ZmHtm_Dialog* NewestCompleteModalDialog() {
+  return NewestModalDialogWhere(
+      [](ZmHtm_Dialog& dialog) { return dialog.IsDocumentComplete() && IsWindowVisible(dialog.GetSafeHwnd()); });
+}
+
+bool AnyModalDialog() {
+  return NewestModalDialogWhere([](ZmHtm_Dialog&) { return true; }) != nullptr;
+}
+
+// The middle of the element's box in its top-level window, whose corner a desktop shows at the window's place;
+// nothing while the element has no box.
+std::optional<POINT> MiddleInTopLevel(const htmlayout::dom::element& target) {
+  RECT box{};
+  HWND view = nullptr;
+  RECT topLevel{};
+  if (!target.is_valid() || HTMLayoutGetElementLocation(target, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK ||
+      box.right <= box.left || box.bottom <= box.top || HTMLayoutGetElementHwnd(target, &view, TRUE) != HLDOM_OK ||
+      !GetWindowRect(GetAncestor(view, GA_ROOT), &topLevel)) {
+    return std::nullopt;
+  }
+  POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  ClientToScreen(view, &middle);
+  return POINT{middle.x - topLevel.left, middle.y - topLevel.top};
 }
 
 // The main button pressed and released at the middle of the element, as the window would get it from the
@@ -218,6 +245,9 @@ void UiDriver::Tick() {
         expectedPage_.clear();
         stage_ = Stage::kWaitingForCommand;
       }
+      return;
+    case Stage::kLocatingInDialog:
+      LocateInModalDialog();
       return;
     case Stage::kWaitingForSampleRead:
       if (SampleRead()) {
@@ -331,20 +361,45 @@ void UiDriver::RunClickStep(const std::u16string& step) {
 void UiDriver::RunLocateStep(const std::u16string& step) {
   std::string error;
   const std::optional<std::u16string> id = ParseLocateStep(step, error);
-  const auto* mainWindow = dynamic_cast<const ZmHtm_Base*>(AfxGetMainWnd());
-  const htmlayout::dom::element target =
-      id && mainWindow != nullptr ? FindFirstMatchingDeep(mainWindow->GetRootElement(), u"#" + *id) : nullptr;
-  RECT box{};
-  if (!target.is_valid() || HTMLayoutGetElementLocation(target, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK) {
-    Say("step " + Quoted(step) + " not run: " + (id ? "the main window shows no such element" : error));
+  if (!id) {
+    Say("step " + Quoted(step) + " not run: " + error);
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
-  Say("element " + Quoted(*id) + " of the main window at " + std::to_string((box.left + box.right) / 2) + "," +
-      std::to_string((box.top + box.bottom) / 2));
+  if (AnyModalDialog()) {
+    effects_ = std::make_unique<CommandEffects>(*journal_);
+    locateTarget_ = *id;
+    SetWaitingFor("no modal dialog showed element " + Quoted(*id) + " for step " + Quoted(step));
+    stage_ = Stage::kLocatingInDialog;
+    return;
+  }
+  const auto* mainWindow = dynamic_cast<const ZmHtm_Base*>(AfxGetMainWnd());
+  const std::optional<POINT> middle =
+      mainWindow != nullptr ? MiddleInTopLevel(FindFirstMatchingDeep(mainWindow->GetRootElement(), u"#" + *id))
+                            : std::nullopt;
+  if (!middle) {
+    Say("step " + Quoted(step) + " not run: the main window shows no such element");
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
   effects_ = std::make_unique<CommandEffects>(*journal_);
+  SayWhereElementLies(*id, "the main window", *middle);
+}
+
+void UiDriver::SayWhereElementLies(const std::u16string& id, const std::string& window, POINT middle) {
+  Say("element " + Quoted(id) + " of " + window + " at " + std::to_string(middle.x) + "," + std::to_string(middle.y));
   expectedPage_.clear();
   CompleteCommand(false);
+}
+
+void UiDriver::LocateInModalDialog() {
+  ZmHtm_Dialog* dialog = NewestCompleteModalDialog();
+  const std::optional<POINT> middle =
+      dialog != nullptr ? MiddleInTopLevel(FindFirstMatchingDeep(dialog->GetRootElement(), u"#" + locateTarget_))
+                        : std::nullopt;
+  if (middle) {
+    SayWhereElementLies(std::exchange(locateTarget_, {}), "modal dialog " + Quoted(dialog->LoadedPageName()), *middle);
+  }
 }
 
 bool UiDriver::EndModalDialog() {
@@ -588,6 +643,7 @@ std::string UiDriver::WhatDidNotHappen() const {
     case Stage::kWaitingForCommand:
     case Stage::kWaitingForPage:
     case Stage::kWaitingForDialog:
+    case Stage::kLocatingInDialog:
     case Stage::kWaitingForSampleRead:
     case Stage::kSettling: {
       std::lock_guard guard(waitingForLock_);

@@ -1,8 +1,10 @@
 #include "TrayDock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "crt/Utf.h"
 #include "shell/NotificationArea.h"
@@ -19,41 +21,77 @@ bool IsShown(const shell::TrayIcon& icon, DWORD thread) {
 
 }  // namespace
 
-TrayDock::TrayDock(const XConnection& connection, DWORD uiThread) : connection_(connection), uiThread_(uiThread) {}
+TrayDock::TrayDock(const XConnection& connection, DWORD uiThread)
+    : connection_(connection), uiThread_(uiThread), visual_(connection.FindVisual(connection.Screen()->root_visual)) {}
 
 void TrayDock::Follow() {
-  std::set<Key> shown;
-  for (const shell::TrayIcon& icon : shell::TrayIcons()) {
-    if (!IsShown(icon, uiThread_)) {
-      continue;
-    }
-    const Key key{icon.window, icon.id};
-    shown.insert(key);
-    auto& docked = icons_[key];
-    if (!docked) {
-      docked = std::make_unique<TrayIconWindow>(connection_, icon.window, icon.id);
-      FindManager();
-      if (manager_ != XCB_NONE) {
-        docked->Dock(manager_);
-      } else {
-        ReportMissingTray(icon.tip);
-      }
-    }
-    docked->ShowIcon(icon.icon);
+  std::vector<shell::TrayIcon> shown = shell::TrayIcons();
+  std::erase_if(shown, [&](const shell::TrayIcon& icon) { return !IsShown(icon, uiThread_); });
+  // The tray is asked for only when an icon comes, not at every refresh.
+  if (std::any_of(shown.begin(), shown.end(), [&](const shell::TrayIcon& icon) {
+        return !icons_.contains(Key{icon.window, icon.id});
+      })) {
+    FindManager();
   }
-  std::erase_if(icons_, [&](const auto& entry) { return !shown.contains(entry.first); });
+  std::set<Key> keys;
+  for (const shell::TrayIcon& icon : shown) {
+    const Key key{icon.window, icon.id};
+    keys.insert(key);
+    const auto [entry, added] = icons_.try_emplace(key);
+    std::unique_ptr<TrayIconWindow>& docked = entry->second;
+    if (!docked && manager_ != XCB_NONE) {
+      docked = std::make_unique<TrayIconWindow>(connection_, visual_, icon.window, icon.id);
+      docked->Dock(manager_);
+    }
+    if (docked) {
+      docked->ShowIcon(icon.icon);
+    } else if (added) {
+      ReportMissingTray(icon.tip);
+    }
+  }
+  std::erase_if(icons_, [&](const auto& entry) { return !keys.contains(entry.first); });
 }
 
 xcb_window_t TrayDock::XWindowOf(HWND window, UINT id) const {
   const auto found = icons_.find(Key{window, id});
-  return found == icons_.end() ? XCB_NONE : found->second->Id();
+  return found == icons_.end() || !found->second ? XCB_NONE : found->second->Id();
 }
 
 void TrayDock::FindManager() {
   xcb_connection_t* x = connection_.Get();
   XcbPtr<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, connection_.Atom().systemTray), nullptr));
-  manager_ = owner ? owner->owner : XCB_NONE;
+  UseManager(owner ? owner->owner : XCB_NONE);
+}
+
+void TrayDock::UseManager(xcb_window_t manager) {
+  manager_ = manager;
+  if (manager == XCB_NONE) {
+    return;
+  }
+  const Visual visual = VisualOf(manager);
+  if (visual.type->visual_id == visual_.type->visual_id) {
+    return;
+  }
+  visual_ = visual;
+  for (auto& [key, icon] : icons_) {
+    icon.reset();
+  }
+}
+
+// The screen's visual when the tray names none, or one the screen does not have.
+Visual TrayDock::VisualOf(xcb_window_t manager) const {
+  xcb_connection_t* x = connection_.Get();
+  XcbPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
+      x, xcb_get_property(x, 0, manager, connection_.Atom().netSystemTrayVisual, XCB_ATOM_VISUALID, 0, 1), nullptr));
+  if (property && property->format == 32 && xcb_get_property_value_length(property.get()) == 4) {
+    const Visual asked =
+        connection_.FindVisual(*static_cast<const xcb_visualid_t*>(xcb_get_property_value(property.get())));
+    if (asked.type) {
+      return asked;
+    }
+  }
+  return connection_.FindVisual(connection_.Screen()->root_visual);
 }
 
 void TrayDock::ReportMissingTray(const std::u16string& tip) {
@@ -75,7 +113,7 @@ bool TrayDock::IsManagerNews(const xcb_generic_event_t& event) const {
 
 TrayIconWindow* TrayDock::Find(xcb_window_t id) {
   for (auto& [key, icon] : icons_) {
-    if (icon->Id() == id) {
+    if (icon && icon->Id() == id) {
       return icon.get();
     }
   }
@@ -84,10 +122,13 @@ TrayIconWindow* TrayDock::Find(xcb_window_t id) {
 
 bool TrayDock::Handle(const xcb_generic_event_t& event) {
   if (IsManagerNews(event)) {
-    manager_ = reinterpret_cast<const xcb_client_message_event_t&>(event).data.data32[2];
+    UseManager(reinterpret_cast<const xcb_client_message_event_t&>(event).data.data32[2]);
     for (auto& [key, icon] : icons_) {
-      icon->Dock(manager_);
+      if (icon) {
+        icon->Dock(manager_);
+      }
     }
+    Follow();
     return true;
   }
   switch (event.response_type & kEventTypeMask) {

@@ -2,8 +2,9 @@
 
 // The notification area's icons of the UI thread's windows on the desktop's system tray (the freedesktop
 // system-tray protocol): each shown icon gets an X window the tray embeds, follows the icon's changes and
-// goes with it; a tray that starts later gets them all. Without a tray the program says so once on standard
-// error and goes on. UI thread only.
+// goes with it; a tray that starts later gets them all. An icon's window is made once a tray is known, with
+// the visual the tray asks for (_NET_SYSTEM_TRAY_VISUAL), and made again for a later tray that asks for
+// another. Without a tray the program says so once on standard error and goes on. UI thread only.
 
 #include <map>
 #include <memory>
@@ -33,14 +34,19 @@ class TrayDock {
   using Key = std::pair<HWND, UINT>;
 
   void FindManager();
+  // The tray whose manager window is `manager`, XCB_NONE for none, is the one the icons dock in from now on.
+  void UseManager(xcb_window_t manager);
+  Visual VisualOf(xcb_window_t manager) const;
   bool IsManagerNews(const xcb_generic_event_t& event) const;
   TrayIconWindow* Find(xcb_window_t id);
   void ReportMissingTray(const std::u16string& tip);
 
   const XConnection& connection_;
   DWORD uiThread_;
+  // An icon known while no tray is has no window yet.
   std::map<Key, std::unique_ptr<TrayIconWindow>> icons_;
   xcb_window_t manager_ = XCB_NONE;
+  Visual visual_;
   bool reported_ = false;
 };
 

@@ -26,27 +26,49 @@ constexpr uint8_t kRightButton = 3;
 
 }  // namespace
 
-TrayIconWindow::TrayIconWindow(const XConnection& connection, HWND window, UINT id)
+TrayIconWindow::TrayIconWindow(const XConnection& connection, const Visual& visual, HWND window, UINT id)
     : connection_(connection),
       window_(window),
       iconId_(id),
+      visual_(visual),
       id_(xcb_generate_id(connection.Get())),
       width_(kFirstSize),
       height_(kFirstSize) {
-  xcb_connection_t* x = connection_.Get();
-  const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
-                          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-  // The tray's own background shows through the icon's transparent pixels.
-  const std::array<uint32_t, 2> values{XCB_BACK_PIXMAP_PARENT_RELATIVE, events};
-  xcb_create_window(x, XCB_COPY_FROM_PARENT, id_, connection_.Screen()->root, 0, 0, width_, height_, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, connection_.Screen()->root_visual,
-                    XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values.data());
+  Create();
   const std::array<uint32_t, 2> info{kXEmbedVersion, kXEmbedMapped};
-  xcb_change_property(x, XCB_PROP_MODE_REPLACE, id_, connection_.Atom().xembedInfo, connection_.Atom().xembedInfo, 32,
-                      2, info.data());
+  xcb_change_property(connection_.Get(), XCB_PROP_MODE_REPLACE, id_, connection_.Atom().xembedInfo,
+                      connection_.Atom().xembedInfo, 32, 2, info.data());
 }
 
-TrayIconWindow::~TrayIconWindow() { xcb_destroy_window(connection_.Get(), id_); }
+TrayIconWindow::~TrayIconWindow() {
+  xcb_destroy_window(connection_.Get(), id_);
+  if (colormap_ != XCB_NONE) {
+    xcb_free_colormap(connection_.Get(), colormap_);
+  }
+}
+
+void TrayIconWindow::Create() {
+  xcb_connection_t* x = connection_.Get();
+  const xcb_screen_t& screen = *connection_.Screen();
+  const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
+                          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  if (visual_.type->visual_id == screen.root_visual) {
+    // The tray's own background shows through the icon's transparent pixels.
+    const std::array<uint32_t, 2> values{XCB_BACK_PIXMAP_PARENT_RELATIVE, events};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, id_, screen.root, 0, 0, width_, height_, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
+                      values.data());
+    return;
+  }
+  // A window of another depth than its parent's needs a colour map and border of its own; cleared to pixel 0,
+  // which an ARGB visual shows as transparent, so the tray composites it over its background.
+  colormap_ = xcb_generate_id(x);
+  xcb_create_colormap(x, XCB_COLORMAP_ALLOC_NONE, colormap_, screen.root, visual_.type->visual_id);
+  const std::array<uint32_t, 4> values{0, 0, events, colormap_};
+  xcb_create_window(x, visual_.depth, id_, screen.root, 0, 0, width_, height_, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    visual_.type->visual_id,
+                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values.data());
+}
 
 void TrayIconWindow::Dock(xcb_window_t manager) {
   xcb_client_message_event_t message{};
@@ -80,7 +102,9 @@ void TrayIconWindow::Resized(uint16_t width, uint16_t height) {
   Draw();
 }
 
-// Drawn over what the server cleared the window to, so the icon's transparency keeps the tray's background.
+// On the screen's visual the icon is drawn over what the server cleared the window to, so its transparency keeps
+// the tray's background; a window of its own visual takes the icon's pixels, alpha and all, in place of what it
+// held, as the tray composites it.
 void TrayIconWindow::Draw() {
   if (!icon_) {
     return;
@@ -93,8 +117,11 @@ void TrayIconWindow::Draw() {
     return;
   }
   cairo_surface_mark_dirty(picture.get());
-  cairo_surface_t* target = cairo_xcb_surface_create(connection_.Get(), id_, connection_.RootVisual(), width_, height_);
+  cairo_surface_t* target = cairo_xcb_surface_create(connection_.Get(), id_, visual_.type, width_, height_);
   cairo_t* cairo = cairo_create(target);
+  if (colormap_ != XCB_NONE) {
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  }
   cairo_set_source_surface(cairo, picture.get(), 0, 0);
   cairo_paint(cairo);
   cairo_destroy(cairo);

@@ -2,7 +2,8 @@
 
 // One icon of the notification area as an X window the desktop's system tray embeds (XEmbed): it asks the
 // tray to dock it, draws the icon at the size the tray gives it, and turns the pointer on it into the icon's
-// callback events, as the home shell sends them. UI thread only.
+// callback events, as the home shell sends them. Its window has the visual the tray asks for, as a window
+// cannot change its visual once made. UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -16,12 +17,13 @@ namespace x11 {
 
 class TrayIconWindow {
  public:
-  TrayIconWindow(const XConnection& connection, HWND window, UINT id);
+  TrayIconWindow(const XConnection& connection, const Visual& visual, HWND window, UINT id);
   ~TrayIconWindow();
   TrayIconWindow(const TrayIconWindow&) = delete;
   TrayIconWindow& operator=(const TrayIconWindow&) = delete;
 
   xcb_window_t Id() const { return id_; }
+  xcb_visualid_t VisualId() const { return visual_.type->visual_id; }
 
   // Asks the tray whose manager window is `manager` to embed the icon.
   void Dock(xcb_window_t manager);
@@ -36,13 +38,17 @@ class TrayIconWindow {
   void Leave(POINT screen);
 
  private:
+  void Create();
   void Draw();
   void Deliver(UINT event, POINT screen);
 
   const XConnection& connection_;
   HWND window_;
   UINT iconId_;
+  Visual visual_;
   xcb_window_t id_;
+  // The window's own colour map when its visual is not the screen's; XCB_NONE otherwise.
+  xcb_colormap_t colormap_ = XCB_NONE;
   HICON icon_ = nullptr;
   uint16_t width_;
   uint16_t height_;

@@ -19,15 +19,15 @@ xcb_screen_t* ScreenOf(xcb_connection_t* connection, int number) {
   return nullptr;
 }
 
-xcb_visualtype_t* VisualOf(xcb_screen_t* screen) {
+Visual VisualOf(const xcb_screen_t* screen, xcb_visualid_t id) {
   for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
     for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
-      if (visuals.data->visual_id == screen->root_visual) {
-        return visuals.data;
+      if (visuals.data->visual_id == id) {
+        return Visual{visuals.data, depths.data->depth};
       }
     }
   }
-  return nullptr;
+  return Visual{};
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ XConnection::XConnection(xcb_connection_t* connection, int screenNumber)
     : connection_(connection),
       screenNumber_(screenNumber),
       screen_(ScreenOf(connection, screenNumber)),
-      visual_(screen_ ? VisualOf(screen_) : nullptr) {}
+      visual_(screen_ ? VisualOf(screen_, screen_->root_visual).type : nullptr) {}
 
 XConnection::~XConnection() {
   if (cairoDevice_) {
@@ -68,6 +68,8 @@ XConnection::~XConnection() {
   }
   xcb_disconnect(connection_);
 }
+
+Visual XConnection::FindVisual(xcb_visualid_t id) const { return VisualOf(screen_, id); }
 
 void XConnection::HoldCairoDevice() {
   cairo_surface_t* probe = cairo_xcb_surface_create(connection_, screen_->root, visual_, 1, 1);
@@ -95,6 +97,7 @@ void XConnection::InternAtoms() {
       {&atoms_.netActiveWindow, "_NET_ACTIVE_WINDOW"},
       {&atoms_.systemTray, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber_)},
       {&atoms_.netSystemTrayOpcode, "_NET_SYSTEM_TRAY_OPCODE"},
+      {&atoms_.netSystemTrayVisual, "_NET_SYSTEM_TRAY_VISUAL"},
       {&atoms_.xembedInfo, "_XEMBED_INFO"},
       {&atoms_.manager, "MANAGER"},
   };

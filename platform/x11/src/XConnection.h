@@ -3,6 +3,7 @@
 // One connection to an X server, with the atoms the backend speaks in. xcb is safe to use from several
 // threads: the event thread reads, the UI thread sends requests.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,15 @@ struct Atoms {
   xcb_atom_t netActiveWindow = XCB_NONE;
   xcb_atom_t systemTray = XCB_NONE;
   xcb_atom_t netSystemTrayOpcode = XCB_NONE;
+  xcb_atom_t netSystemTrayVisual = XCB_NONE;
   xcb_atom_t xembedInfo = XCB_NONE;
   xcb_atom_t manager = XCB_NONE;
+};
+
+// A visual of the screen and the depth its windows take.
+struct Visual {
+  xcb_visualtype_t* type = nullptr;
+  uint8_t depth = 0;
 };
 
 class XConnection {
@@ -44,6 +52,8 @@ class XConnection {
   xcb_connection_t* Get() const { return connection_; }
   xcb_screen_t* Screen() const { return screen_; }
   xcb_visualtype_t* RootVisual() const { return visual_; }
+  // The screen's visual of that id; a null type when the screen has none.
+  Visual FindVisual(xcb_visualid_t id) const;
   const Atoms& Atom() const { return atoms_; }
   // Whether the server can give windows other shapes than rectangles.
   bool HasShape() const { return hasShape_; }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include "Backend.h"
 #include "TrayIconWindow.h"
+#include "XConnection.h"
 #include "gdi/Gdi.h"
 #include "gdi/Images.h"
 #include "shell/NotificationArea.h"
@@ -214,7 +216,8 @@ class TrayDockTest : public x11test::XServerTest {
     xcb_flush(observer_);
   }
 
-  uint32_t PixelAt(xcb_window_t window, int x, int y) {
+  // Without the alpha byte, which a window of the screen's 24-bit visual leaves undefined.
+  uint32_t PixelAt(xcb_window_t window, int x, int y, uint32_t mask = 0xFFFFFF) {
     xcb_get_image_reply_t* image =
         xcb_get_image_reply(observer_,
                             xcb_get_image(observer_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
@@ -225,7 +228,43 @@ class TrayDockTest : public x11test::XServerTest {
       std::memcpy(&pixel, xcb_get_image_data(image), 4);
     }
     free(image);
-    return pixel & 0xFFFFFF;
+    return pixel & mask;
+  }
+
+  Visual ScreenVisual() const {
+    return backend_->Connection().FindVisual(backend_->Connection().Screen()->root_visual);
+  }
+
+  // A true-colour visual of that depth the screen has; XCB_NONE when it has none.
+  xcb_visualid_t VisualOfDepth(uint8_t depth) const {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(observer_)).data;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
+      for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+        if (depths.data->depth == depth && visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+          return visuals.data->visual_id;
+        }
+      }
+    }
+    return XCB_NONE;
+  }
+
+  // The visual the tray asks its icons' windows to have; XCB_NONE asks for none.
+  void AskForVisual(xcb_visualid_t visual) {
+    const xcb_atom_t property = Atom("_NET_SYSTEM_TRAY_VISUAL");
+    if (visual == XCB_NONE) {
+      xcb_delete_property(observer_, trayWindow_, property);
+    } else {
+      xcb_change_property(observer_, XCB_PROP_MODE_REPLACE, trayWindow_, property, XCB_ATOM_VISUALID, 32, 1, &visual);
+    }
+    RoundTrip(observer_);
+  }
+
+  std::pair<xcb_visualid_t, uint8_t> VisualAndDepthOf(xcb_window_t window) {
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(observer_, xcb_get_window_attributes(observer_, window), nullptr));
+    XcbPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(observer_, xcb_get_geometry(observer_, window), nullptr));
+    return {attributes ? attributes->visual : XCB_NONE, geometry ? geometry->depth : 0};
   }
 
   std::shared_ptr<Backend> backend_;
@@ -303,6 +342,63 @@ TEST_F(TrayDockTest, TheIconIsDrawnInTheTraysPlaceAndGoesWithTheIcon) {
   free(error);
 }
 
+TEST_F(TrayDockTest, ATrayAskingForA32BitVisualGetsTheIconInAWindowOfItWithTheIconsAlpha) {
+  const xcb_visualid_t argb = VisualOfDepth(32);
+  ASSERT_NE(argb, XCB_NONE) << "the server has no 32-bit visual";
+  AskForVisual(argb);
+  BecomeTheTray();
+  StartBackend();
+  AddIcon(kIconId);
+  Settle();
+  const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+  ASSERT_NE(icon, XCB_NONE);
+  EXPECT_EQ(docked_, std::vector<xcb_window_t>{icon});
+  EXPECT_EQ(VisualAndDepthOf(icon), (std::pair<xcb_visualid_t, uint8_t>{argb, 32}));
+  PlaceAsTheTrayDoes(icon, 300, 10);
+  EXPECT_TRUE(PumpUntil([&] {
+    Synced();
+    return PixelAt(icon, kIconSide / 2, kIconSide / 2, ~0U) == 0xFFFF0000U;
+  })) << "the opaque red icon, its alpha kept for the tray to composite";
+}
+
+// A tray that starts after another may ask for another visual; a window keeps the visual it was made with.
+TEST_F(TrayDockTest, ATrayThatStartsLaterGetsTheIconInAWindowOfTheVisualItAsksFor) {
+  const xcb_visualid_t argb = VisualOfDepth(32);
+  ASSERT_NE(argb, XCB_NONE) << "the server has no 32-bit visual";
+  StartBackend();
+  const xcb_visualid_t screen = ScreenVisual().type->visual_id;
+  testing::internal::CaptureStderr();
+  AddIcon(kIconId);
+  Settle();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(backend_->TrayXWindowOf(window_, kIconId), XCB_NONE) << "no window before a tray says its visual";
+  struct Row {
+    const char* tray;
+    xcb_visualid_t asked;
+    xcb_visualid_t visual;
+    bool newWindow;
+  };
+  const Row rows[] = {{"asking for none", XCB_NONE, screen, true},
+                      {"asking for a 32-bit visual", argb, argb, true},
+                      {"asking for the same visual", argb, argb, false},
+                      {"asking for none again", XCB_NONE, screen, true}};
+  xcb_window_t before = XCB_NONE;
+  for (const Row& row : rows) {
+    docked_.clear();
+    AskForVisual(row.asked);
+    BecomeTheTray();
+    ASSERT_TRUE(PumpUntil([&] {
+      Synced();
+      return !docked_.empty();
+    })) << row.tray;
+    const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+    EXPECT_EQ(docked_, std::vector<xcb_window_t>{icon}) << row.tray;
+    EXPECT_EQ(VisualAndDepthOf(icon).first, row.visual) << row.tray;
+    EXPECT_EQ(icon != before, row.newWindow) << row.tray;
+    before = icon;
+  }
+}
+
 struct PointerCase {
   const char* name;
   UINT version;
@@ -365,7 +461,7 @@ class TrayDoubleClickTest : public TrayDockTest, public testing::WithParamInterf
 TEST_P(TrayDoubleClickTest, ASecondPressIsADoubleClickOnlyWithinTheTimeAndOnTheSameButton) {
   StartBackend();
   AddIcon(kIconId);
-  TrayIconWindow icon(backend_->Connection(), window_, kIconId);
+  TrayIconWindow icon(backend_->Connection(), ScreenVisual(), window_, kIconId);
   const PressCase& press = GetParam();
   const uint32_t first = 100000;
   icon.Button(press.firstButton, true, POINT{5, 5}, first);
@@ -388,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrayDoubleClickTest,
 TEST_F(TrayDockTest, TheMiddleButtonAndTheWheelAreNotTheIcons) {
   StartBackend();
   AddIcon(kIconId);
-  TrayIconWindow icon(backend_->Connection(), window_, kIconId);
+  TrayIconWindow icon(backend_->Connection(), ScreenVisual(), window_, kIconId);
   for (const uint8_t button : {2, 4, 5}) {
     icon.Button(button, true, POINT{5, 5}, 1000);
     icon.Button(button, false, POINT{5, 5}, 1010);

@@ -57,6 +57,7 @@ class UiDriver {
     kWaitingForCommand,
     kWaitingForPage,
     kWaitingForDialog,
+    kLocatingInDialog,
     kWaitingForSampleRead,
     kSettling,
     kDone
@@ -78,7 +79,11 @@ class UiDriver {
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
+  // In the newest modal dialog while one is open, once its page is complete and shows the element; otherwise in
+  // the main window at once.
   void RunLocateStep(const std::u16string& step);
+  void LocateInModalDialog();
+  void SayWhereElementLies(const std::u16string& id, const std::string& window, POINT middle);
   // Ends the newest modal dialog with the step's verb once its page is complete; false while there is none.
   bool EndModalDialog();
   // Clicks the step's element in the newest modal dialog once it shows it; false until then.
@@ -108,6 +113,8 @@ class UiDriver {
   // The verb that ends the dialog the driver waits for, or the id of the element it clicks there.
   std::u16string dialogVerb_;
   std::u16string clickTarget_;
+  // The id of the element the driver waits to locate in the newest modal dialog.
+  std::u16string locateTarget_;
   bool picturesTaken_ = false;
   std::vector<std::string> failures_;
   std::unique_ptr<EngineJournal> journal_;

@@ -18,9 +18,19 @@ struct DeferredEvent {
   UINT_PTR reason;
 };
 
+// What a window message set aside of the one it came inside: the depth at which that one entered the engine
+// and its events still waiting.
+struct InterruptedFrame {
+  int base;
+  std::deque<DeferredEvent> events;
+};
+
 struct Deferred {
   int depth = 0;
+  // The depth at which the window message now being handled entered the engine.
+  int frameBase = 0;
   std::deque<DeferredEvent> events;
+  std::vector<InterruptedFrame> interrupted;
   std::vector<std::function<void()>> tasks;
 };
 
@@ -130,7 +140,7 @@ DispatchScope::DispatchScope() { ++TheDeferred().depth; }
 
 DispatchScope::~DispatchScope() {
   Deferred& deferred = TheDeferred();
-  if (deferred.depth == 1) {
+  if (deferred.depth == deferred.frameBase + 1) {
     while (!deferred.events.empty()) {
       const DeferredEvent event = std::move(deferred.events.front());
       deferred.events.pop_front();
@@ -154,6 +164,24 @@ DispatchScope::~DispatchScope() {
   }
 }
 
+MessageFrame::MessageFrame() {
+  Deferred& deferred = TheDeferred();
+  deferred.interrupted.push_back({deferred.frameBase, std::move(deferred.events)});
+  deferred.events.clear();
+  deferred.frameBase = deferred.depth;
+}
+
+MessageFrame::~MessageFrame() {
+  Deferred& deferred = TheDeferred();
+  InterruptedFrame outer = std::move(deferred.interrupted.back());
+  deferred.interrupted.pop_back();
+  for (DeferredEvent& event : deferred.events) {
+    outer.events.push_back(std::move(event));
+  }
+  deferred.events = std::move(outer.events);
+  deferred.frameBase = outer.base;
+}
+
 void RunAfterDispatch(std::function<void()> task) {
   Deferred& deferred = TheDeferred();
   if (deferred.depth > 0) {
@@ -165,7 +193,7 @@ void RunAfterDispatch(std::function<void()> task) {
 
 void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR reason) {
   Deferred& deferred = TheDeferred();
-  if (deferred.depth > 0) {
+  if (deferred.depth > deferred.frameBase) {
     deferred.events.push_back({ElementRef(target), ElementRef(source), code, reason});
     return;
   }

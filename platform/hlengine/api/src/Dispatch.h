@@ -24,7 +24,8 @@ HandledBy CallSlots(const std::vector<EventHandlerSlot>& slots, HELEMENT he, UIN
 bool RouteEvent(Element& target, UINT group, void* record);
 
 // Events the engine's controls raise while an input event is being routed wait until it is done, so
-// that a click's behaviour events follow its mouse events.
+// that a click's behaviour events follow its mouse events: until the outermost scope of the window message
+// being handled ends (MessageFrame).
 class DispatchScope {
  public:
   DispatchScope();
@@ -33,11 +34,24 @@ class DispatchScope {
   DispatchScope& operator=(const DispatchScope&) = delete;
 };
 
-// Runs the task once the outermost DispatchScope ends (at once outside any): for what must outlive the
-// routing under way, such as the engine side of a window destroyed by one of its own handlers.
+// One window message handled by the engine. Its events are delivered before it returns, even when it came
+// through a message loop that runs inside the delivery of another message's events, as the loop of a modal
+// dialog opened by a click does: otherwise they would wait for that loop to end, and the dialog's own clicks
+// could never end it. The events the interrupted message still has to deliver wait for its return.
+class MessageFrame {
+ public:
+  MessageFrame();
+  ~MessageFrame();
+  MessageFrame(const MessageFrame&) = delete;
+  MessageFrame& operator=(const MessageFrame&) = delete;
+};
+
+// Runs the task once the outermost DispatchScope of all ends, whatever messages nested loops handle meanwhile
+// (at once outside any): for what must outlive the routing under way, such as the engine side of a window
+// destroyed by one of its own handlers.
 void RunAfterDispatch(std::function<void()> task);
 
-// Routes the behaviour event now, or at the end of the outermost DispatchScope.
+// Routes the behaviour event now, or at the end of the window message's outermost DispatchScope.
 void RaiseBehaviorEvent(Element& target, UINT code, Element* source, UINT_PTR reason);
 
 // Routes a behaviour event at once, even inside a DispatchScope: for what the host must see before the engine

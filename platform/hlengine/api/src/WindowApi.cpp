@@ -154,6 +154,7 @@ bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 LRESULT HTMLayoutProcND(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled) {
   hlengine::ExpectWindowThread(hwnd);
+  const hlengine::MessageFrame frame;
   bool handled = false;
   if (msg == WM_DESTROY || msg == WM_NCDESTROY) {
     EngineHost::DestroyForWindow(hwnd);

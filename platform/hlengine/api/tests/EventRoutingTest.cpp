@@ -257,3 +257,59 @@ TEST(WindowInputTest, WheelScrollsAndPaintDrawsNothing) {
 
 }  // namespace
 }  // namespace hlengine::testing
+
+namespace hlengine::testing {
+namespace {
+
+// A window whose button's click handler opens another window modally: that window's messages come through a
+// message loop running inside the delivery of the first click.
+struct ModalOpener {
+  HWND dialog = nullptr;
+  std::vector<std::string>* log = nullptr;
+};
+
+bool IsClick(UINT group, LPVOID record) {
+  return group == HANDLE_BEHAVIOR_EVENT && static_cast<BEHAVIOR_EVENT_PARAMS*>(record)->cmd == BUTTON_CLICK;
+}
+
+BOOL RecordDialogClick(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  if (IsClick(group, record)) {
+    static_cast<std::vector<std::string>*>(tag)->push_back("dialog clicked");
+  }
+  return FALSE;
+}
+
+void ClickThroughMessages(HWND window) {
+  BOOL handled = FALSE;
+  HTMLayoutProcND(window, WM_LBUTTONDOWN, 0x0001, MAKELPARAM(5, 5), &handled);
+  HTMLayoutProcND(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5), &handled);
+}
+
+BOOL OpenModally(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  if (IsClick(group, record)) {
+    auto* opener = static_cast<ModalOpener*>(tag);
+    opener->log->push_back("dialog opened");
+    ClickThroughMessages(opener->dialog);
+    opener->log->push_back("dialog's loop served the click");
+  }
+  return FALSE;
+}
+
+TEST(NestedMessageLoopTest, AClickInAWindowOpenedModallyByAClickIsDeliveredWhileItsLoopRuns) {
+  EngineWindow main;
+  EngineWindow dialog;
+  main.Load("<html><body><button id='open'>Settings</button></body></html>");
+  dialog.Load("<html><body><button id='ok'>OK</button></body></html>");
+  std::vector<std::string> log;
+  ModalOpener opener{dialog.Hwnd(), &log};
+  HTMLayoutAttachEventHandlerEx(main.Find(u"#open"), &OpenModally, &opener, HANDLE_BEHAVIOR_EVENT);
+  HTMLayoutAttachEventHandlerEx(dialog.Find(u"#ok"), &RecordDialogClick, &log, HANDLE_BEHAVIOR_EVENT);
+
+  ClickThroughMessages(main.Hwnd());
+
+  EXPECT_THAT(log, ElementsAre("dialog opened", "dialog clicked", "dialog's loop served the click"))
+      << "the dialog's OK can end its loop";
+}
+
+}  // namespace
+}  // namespace hlengine::testing

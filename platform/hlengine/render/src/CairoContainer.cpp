@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <pango/pangocairo.h>
@@ -19,6 +20,8 @@ namespace hlrender {
 namespace {
 
 constexpr int kDefaultFontSize = 13;
+// Texts kept shaped between paints, a generation at a time: about three full screens of distinct words.
+constexpr size_t kShapesKept = 1024;
 constexpr const char* kSansFamily = "DejaVu Sans";
 
 // Every family a page names maps onto one of the three DejaVu faces.
@@ -74,6 +77,33 @@ std::string Unquoted(const std::string& url) {
 
 int PangoToPixels(int units) { return static_cast<int>(std::lround(static_cast<double>(units) / PANGO_SCALE)); }
 
+// The overflow clips in force, applied for one drawing and lifted after it. Without clips the state is left
+// as the drawing leaves it, which saves a save and restore per drawing: every drawing sets the source and
+// line width it uses first.
+class ClipScope {
+ public:
+  ClipScope(cairo_t* cairo, const std::vector<litehtml::position>& clips) : cairo_(clips.empty() ? nullptr : cairo) {
+    if (!cairo_) {
+      return;
+    }
+    cairo_save(cairo_);
+    for (const litehtml::position& clip : clips) {
+      cairo_rectangle(cairo_, clip.x, clip.y, clip.width, clip.height);
+      cairo_clip(cairo_);
+    }
+  }
+  ~ClipScope() {
+    if (cairo_) {
+      cairo_restore(cairo_);
+    }
+  }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  cairo_t* cairo_;
+};
+
 }  // namespace
 
 struct CairoContainer::Font {
@@ -87,10 +117,10 @@ struct CairoContainer::Font {
 
 namespace {
 
-PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font, const char* text) {
+PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font, std::string_view text) {
   PangoLayout* layout = pango_layout_new(context);
   pango_layout_set_font_description(layout, font.description);
-  pango_layout_set_text(layout, text, -1);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   if (font.decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough)) {
     PangoAttrList* attributes = pango_attr_list_new();
     if (font.decoration & litehtml::font_decoration_underline) {
@@ -109,7 +139,8 @@ PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font,
 
 void CairoContainer::ContextDeleter::operator()(PangoContext* context) const { g_object_unref(context); }
 
-CairoContainer::CairoContainer() : measuring_(MakeContext()), drawing_(MakeContext()) {}
+CairoContainer::CairoContainer()
+    : measuring_(MakeContext()), drawing_(MakeContext()), shapes_(drawing_.get(), kShapesKept) {}
 
 CairoContainer::~CairoContainer() = default;
 
@@ -182,33 +213,37 @@ int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
 void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr fontHandle,
                                litehtml::web_color color, const litehtml::position& pos) {
   auto* cairo = reinterpret_cast<cairo_t*>(hdc);
-  auto* font = reinterpret_cast<Font*>(fontHandle);
+  const auto* font = reinterpret_cast<const Font*>(fontHandle);
   if (!font) {
     return;
   }
-  const std::string shown = Elided(text, fontHandle, pos.x);
-  if (shown.empty()) {
+  if (textLimits_.empty()) {
+    DrawShaped(cairo, *font, text, color, pos);
     return;
   }
-  cairo_save(cairo);
-  ApplyClips(cairo);
-  pango_cairo_update_context(cairo, drawing_.get());
-  PangoLayout* layout = MakeLayout(drawing_.get(), *font, shown.c_str());
-  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  const std::string shown = Elided(text, fontHandle, pos.x);
+  if (!shown.empty()) {
+    DrawShaped(cairo, *font, shown, color, pos);
+  }
+}
+
+void CairoContainer::DrawShaped(cairo_t* cairo, const Font& font, std::string_view text,
+                                const litehtml::web_color& color, const litehtml::position& pos) {
+  const ClipScope clipped(cairo, clips_);
+  shapes_.Follow(cairo);
+  const ShapedTexts::Shape* shape = shapes_.Find(&font, text);
+  if (!shape) {
+    shape = &shapes_.Keep(&font, text, MakeLayout(drawing_.get(), font, text));
+  }
   SetColor(cairo, color);
-  cairo_move_to(cairo, pos.x, pos.y + font->metrics.ascent - baseline);
-  pango_cairo_show_layout(cairo, layout);
-  g_object_unref(layout);
-  cairo_restore(cairo);
+  cairo_move_to(cairo, pos.x, pos.y + font.metrics.ascent - static_cast<double>(shape->baseline) / PANGO_SCALE);
+  shape->Show(cairo);
 }
 
 // The words of a line come left to right, each whole while the ellipsis still fits after it; the first that
 // leaves no room for it loses its tail to the ellipsis, and the words after it stay out.
 std::string CairoContainer::Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left) {
   static const std::string kEllipsis = "\u2026";
-  if (textLimits_.empty()) {
-    return text;
-  }
   TextLimit& limit = textLimits_.back();
   if (limit.elided) {
     return {};
@@ -235,8 +270,7 @@ const litehtml::tchar_t* CairoContainer::get_default_font_name() const { return 
 
 void CairoContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
   auto* cairo = reinterpret_cast<cairo_t*>(hdc);
-  cairo_save(cairo);
-  ApplyClips(cairo);
+  const ClipScope clipped(cairo, clips_);
   SetColor(cairo, marker.color);
   const double size = std::min(marker.pos.width, marker.pos.height);
   const double cx = marker.pos.x + marker.pos.width / 2.0;
@@ -258,7 +292,6 @@ void CairoContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::li
       cairo_fill(cairo);
       break;
   }
-  cairo_restore(cairo);
 }
 
 std::u16string CairoContainer::ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const {
@@ -284,6 +317,7 @@ void CairoContainer::DrawImage(cairo_t* cairo, const litehtml::background_paint&
   if (width <= 0 || height <= 0 || background.image_size.width <= 0 || background.image_size.height <= 0) {
     return;
   }
+  cairo_save(cairo);
   cairo_rectangle(cairo, background.clip_box.x, background.clip_box.y, background.clip_box.width,
                   background.clip_box.height);
   cairo_clip(cairo);
@@ -325,12 +359,12 @@ void CairoContainer::DrawImage(cairo_t* cairo, const litehtml::background_paint&
     cairo_fill(cairo);
   }
   cairo_pattern_destroy(pattern);
+  cairo_restore(cairo);
 }
 
 void CairoContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& background) {
   auto* cairo = reinterpret_cast<cairo_t*>(hdc);
-  cairo_save(cairo);
-  ApplyClips(cairo);
+  const ClipScope clipped(cairo, clips_);
   if (background.color.alpha) {
     SetColor(cairo, background.color);
     RectanglePath(cairo, background.clip_box.x, background.clip_box.y, background.clip_box.width,
@@ -342,7 +376,6 @@ void CairoContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::bac
       DrawImage(cairo, background, image);
     }
   }
-  cairo_restore(cairo);
 }
 
 void CairoContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
@@ -360,8 +393,7 @@ void CairoContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::border
       {borders.right, double(pos.right() - borders.right.width), double(pos.y), double(borders.right.width),
        double(pos.height)},
   };
-  cairo_save(cairo);
-  ApplyClips(cairo);
+  const ClipScope clipped(cairo, clips_);
   // Rounded corners are drawn for even borders only, which is what controls such as radio buttons have.
   const int radius = borders.radius.top_left_x;
   if (radius > 0 && SameBorders(borders) && borders.top.width > 0 &&
@@ -371,7 +403,6 @@ void CairoContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::border
     cairo_set_line_width(cairo, borders.top.width);
     RectanglePath(cairo, pos.x + half, pos.y + half, pos.width - 2 * half, pos.height - 2 * half, radius - half);
     cairo_stroke(cairo);
-    cairo_restore(cairo);
     return;
   }
   for (const Side& side : sides) {
@@ -382,7 +413,6 @@ void CairoContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::border
     cairo_rectangle(cairo, side.x, side.y, side.width, side.height);
     cairo_fill(cairo);
   }
-  cairo_restore(cairo);
 }
 
 void CairoContainer::set_caption(const litehtml::tchar_t*) {}
@@ -477,13 +507,6 @@ void CairoContainer::set_clip(const litehtml::position& pos, const litehtml::bor
 void CairoContainer::del_clip() {
   if (!clips_.empty()) {
     clips_.pop_back();
-  }
-}
-
-void CairoContainer::ApplyClips(cairo_t* cairo) const {
-  for (const litehtml::position& clip : clips_) {
-    cairo_rectangle(cairo, clip.x, clip.y, clip.width, clip.height);
-    cairo_clip(cairo);
   }
 }
 

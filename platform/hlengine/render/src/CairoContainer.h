@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <litehtml/litehtml.h>
 
 #include "ImageCache.h"
+#include "ShapedTexts.h"
 
 struct _PangoContext;
 
@@ -92,8 +94,9 @@ class CairoContainer final : public litehtml::document_container {
 
   static Context MakeContext();
   std::u16string ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const;
-  void ApplyClips(cairo_t* cairo) const;
   std::string Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left);
+  void DrawShaped(cairo_t* cairo, const Font& font, std::string_view text, const litehtml::web_color& color,
+                  const litehtml::position& pos);
   void DrawImage(cairo_t* cairo, const litehtml::background_paint& background, cairo_surface_t* image) const;
 
   int width_ = 800;
@@ -101,6 +104,7 @@ class CairoContainer final : public litehtml::document_container {
   std::u16string baseUrl_;
   Context measuring_;
   Context drawing_;
+  ShapedTexts shapes_;
   std::map<std::string, std::unique_ptr<Font>> fonts_;
   std::vector<litehtml::position> clips_;
   ImageCache images_;

@@ -43,6 +43,11 @@ class Drawn final : public Base {
   Drawn(const std::shared_ptr<litehtml::document>& document, CairoContainer& container)
       : Base(document), container_(container) {}
 
+  void parse_styles(bool isReparse) override {
+    Base::parse_styles(isReparse);
+    elides_ = Elides();
+  }
+
   void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
     contentDrawn_ = false;
     LayerPainter* painter = container_.Painter();
@@ -64,7 +69,7 @@ class Drawn final : public Base {
       return;
     }
     const int right = x + this->get_position().right();
-    const bool elides = Elides() && ContentRight(*this) > right;
+    const bool elides = elides_ && ContentRight(*this) > right;
     if (elides) {
       container_.LimitText(right);
     }
@@ -99,6 +104,8 @@ class Drawn final : public Base {
 
   CairoContainer& container_;
   bool contentDrawn_ = false;
+  // Read once per styling, so that a paint does not look the property up for every element it walks.
+  bool elides_ = false;
 };
 
 template <class Base>

@@ -330,7 +330,25 @@ void LitehtmlView::RebuildChildren(hlengine::Element& element,
     DamageArea(before);
     DamageArea(PaintedArea(*cell->parent()));
   } else {
+    RelayoutChangedRows(element);
     laidOutWidth_ = -1;
+  }
+}
+
+// Rows that came to or went from a laid-out table: the table lays out those that came and moves those below,
+// and keeps that layout when the page is laid out next; not in a table that holds what is moved after layout
+// (scrolled content, popups).
+void LitehtmlView::RelayoutChangedRows(hlengine::Element& element) {
+  const auto mirrored = mirror_.toMirror.find(&element);
+  if (mirrored == mirror_.toMirror.end() || !MakesGrid(*mirrored->second) ||
+      mirrored->second->get_display() == litehtml::display_table_row) {
+    return;
+  }
+  litehtml::element::ptr table = mirrored->second->shared_from_this();
+  table = IsTable(*table) ? table : table->parent();
+  auto* grid = dynamic_cast<litehtml::html_tag*>(table.get());
+  if (grid && IsTable(*grid) && !HoldsAny(*table, mirror_.scrollers) && !HoldsAny(*table, mirror_.popups)) {
+    grid->relayout_changed_rows();
   }
 }
 
@@ -731,12 +749,11 @@ void LitehtmlView::RepaintDamage(bool shown) {
   }
   damage_.clear();
   cairo_clip(cairo);
-  cairo_set_source_rgb(cairo, 1, 1, 1);
+  // The canvas is opaque and covers the damage whole; a page not shown leaves it white.
+  const litehtml::web_color canvas = shown ? CanvasColor() : litehtml::web_color(255, 255, 255);
+  cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
   cairo_paint(cairo);
   if (shown) {
-    const litehtml::web_color canvas = CanvasColor();
-    cairo_set_source_rgb(cairo, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
-    cairo_paint(cairo);
     const litehtml::position clip(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     painting_ = true;
     DrawEventSender sender(mirror_, container_, cairo, watch_.Document().Window());

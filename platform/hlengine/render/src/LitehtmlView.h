@@ -68,6 +68,7 @@ class LitehtmlView final : public PageView {
   litehtml::element::ptr CellAround(hlengine::Element& changed);
   litehtml::html_tag::cell_relayout RelayoutCell(litehtml::element& cell);
   litehtml::html_tag::cell_relayout RelayoutCellHolding(hlengine::Element& element);
+  void RelayoutChangedRows(hlengine::Element& element);
   void Damage(hlengine::Element& element);
   void DamageArea(const std::optional<RECT>& area);
   void DamageAll();

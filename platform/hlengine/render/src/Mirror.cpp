@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -112,6 +113,15 @@ bool IsPopupElement(const Element& element) {
   return tag == "menu" && classes.find(" popup ") != std::string::npos;
 }
 
+bool IsTableStructure(std::string_view tag) {
+  return tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
+}
+
+// Blank text between the parts of a table shows nothing, and is left out of the mirror.
+bool IsOmittedText(std::string_view tag, const hlengine::Node& node) {
+  return !node.IsElement() && IsTableStructure(tag) && IsBlank(static_cast<const hlengine::Text&>(node).Value());
+}
+
 // litehtml indexes its table grid with spans as written: 0 or less reads before the grid and a huge
 // span makes a huge grid. Spans stay within 1 and the largest the HTML standard allows.
 void ClampSpan(litehtml::string_map& attributes, const std::string& name) {
@@ -199,6 +209,13 @@ class MirrorBuilder {
     AddChildren(dom, dom.Tag().Folded(), mirrored, &kept);
   }
 
+  // Nodes of an element of the tag, mirrored (or given their kept mirrors) and added to the target as they would
+  // be to the element's mirror.
+  void AddChildNodes(std::span<hlengine::Node* const> nodes, const std::string& tag,
+                     const litehtml::element::ptr& target, KeptChildren& kept) {
+    AddNodes(nodes, tag, target, &kept);
+  }
+
   // The element's attributes and states as litehtml sees them, with its run-time style.
   litehtml::string_map MirroredAttributes(Element& dom, bool& scrolls) {
     litehtml::string_map attributes = AttributesOf(dom);
@@ -284,13 +301,17 @@ class MirrorBuilder {
 
   void AddChildren(Element& dom, const std::string& tag, const litehtml::element::ptr& target,
                    KeptChildren* kept = nullptr) {
-    const bool tableStructure = tag == "table" || tag == "tbody" || tag == "thead" || tag == "tfoot" || tag == "tr";
+    AddNodes(dom.Nodes(), tag, target, kept);
+  }
+
+  // Nodes of an element of the tag, added to the target in their order.
+  void AddNodes(std::span<hlengine::Node* const> nodes, const std::string& tag, const litehtml::element::ptr& target,
+                KeptChildren* kept) {
     litehtml::element::ptr rowGroup;
-    for (hlengine::Node* node : dom.Nodes()) {
+    for (hlengine::Node* node : nodes) {
       if (!node->IsElement()) {
-        const std::u16string& text = static_cast<hlengine::Text*>(node)->Value();
-        if (!(tableStructure && IsBlank(text))) {
-          AddText(crt::Utf16ToUtf8(text), target);
+        if (!IsOmittedText(tag, *node)) {
+          AddText(crt::Utf16ToUtf8(static_cast<hlengine::Text*>(node)->Value()), target);
         }
         continue;
       }
@@ -795,6 +816,21 @@ void InitGridsAround(litehtml::element& changed) {
   }
 }
 
+// Rows that came to or went from a table or one of its row groups: the table keeps the grid rows of those that
+// stayed. Other changes, and those the table cannot take so, build the grids around anew.
+void UpdateGridsAround(litehtml::element& changed) {
+  litehtml::element::ptr table;
+  if (IsTable(changed)) {
+    table = changed.shared_from_this();
+  } else if (MakesGrids(changed) && changed.get_display() != litehtml::display_table_row) {
+    table = changed.parent();
+  }
+  auto* grid = dynamic_cast<litehtml::html_tag*>(table.get());
+  if (!grid || !IsTable(*grid) || !grid->update_grid()) {
+    InitGridsAround(changed);
+  }
+}
+
 // New children of an element that makes no grid can change only the grids of the tables among them.
 void InitAfterChildrenChange(litehtml::element& changed) {
   if (MakesGrids(changed)) {
@@ -936,6 +972,83 @@ litehtml::element* MirroredOf(const Mirror& mirror, const Element& element) {
   return found == mirror.toMirror.end() ? nullptr : found->second;
 }
 
+bool IsRow(const Element* element) { return std::string_view(element->Tag().Folded()) == "tr"; }
+
+// Where the mirrors of the element's children stand, one for one in the tree's order: in its mirror, or in
+// the one row group the mirror made around the rows of a table that holds rows alone. Null when neither
+// holds, as when rows come to a table that held none or other parts join its rows.
+litehtml::html_tag* HolderOfChildren(const Mirror& mirror, const Element& element, litehtml::html_tag& mirrored) {
+  if (std::string_view(element.Tag().Folded()) != "table") {
+    return &mirrored;
+  }
+  const std::vector<litehtml::element::ptr> children = ChildrenOf(mirrored);
+  const bool madeGroups = std::ranges::any_of(
+      children, [&mirror](const litehtml::element::ptr& child) { return IsMadeRowGroup(mirror, *child); });
+  const std::vector<Element*>& parts = element.Children();
+  if (std::ranges::none_of(parts, IsRow)) {
+    return madeGroups ? nullptr : &mirrored;
+  }
+  if (!std::ranges::all_of(parts, IsRow) || children.size() != 1 || !madeGroups) {
+    return nullptr;
+  }
+  return dynamic_cast<litehtml::html_tag*>(children.front().get());
+}
+
+// The element's nodes that make a part of its mirror: text in a table makes none, nor blank text between the
+// parts of a table.
+std::vector<hlengine::Node*> MirroredNodes(const Element& element) {
+  const std::string_view tag = element.Tag().Folded();
+  std::vector<hlengine::Node*> nodes;
+  std::ranges::copy_if(element.Nodes(), std::back_inserter(nodes), [tag](const hlengine::Node* node) {
+    return node->IsElement() || (tag != "table" && !IsOmittedText(tag, *node));
+  });
+  return nodes;
+}
+
+// The element's children are brought up to date in their holder by replacing only what lies between the
+// children that stand as they stood, from the start and from the end; the mirrors of unchanged children within
+// (moved ones) are kept. What was made anew is handed back.
+std::vector<litehtml::element::ptr> SpliceChildren(Mirror& mirror, MirrorBuilder& builder, const Element& element,
+                                                   litehtml::html_tag& holder,
+                                                   const std::unordered_set<const Element*>& changed) {
+  const std::vector<hlengine::Node*> nodes = MirroredNodes(element);
+  const size_t count = holder.get_children_count();
+  auto stands = [&](size_t node, size_t child) {
+    const auto* dom = nodes[node]->IsElement() ? static_cast<const Element*>(nodes[node]) : nullptr;
+    return dom && !changed.contains(dom) && MirroredOf(mirror, *dom) == holder.get_child(static_cast<int>(child)).get();
+  };
+  size_t first = 0;
+  while (first < nodes.size() && first < count && stands(first, first)) {
+    ++first;
+  }
+  size_t last = 0;
+  while (last < nodes.size() - first && last < count - first && stands(nodes.size() - 1 - last, count - 1 - last)) {
+    ++last;
+  }
+  KeptChildren kept;
+  std::vector<litehtml::element::ptr> dropped;
+  for (litehtml::element::ptr& child : holder.splice_children(first, count - last, {})) {
+    const auto dom = mirror.toDom.find(child.get());
+    if (dom != mirror.toDom.end() && dom->second->Parent() == &element && !changed.contains(dom->second)) {
+      kept.Keep(*dom->second, std::move(child));
+    } else {
+      dropped.push_back(std::move(child));
+    }
+  }
+  Unlink(mirror, dropped);
+  // Built in a stand-in of the holder, which takes what the holder would take.
+  const litehtml::element::ptr stand = mirror.document->create_element(holder.get_tagName(), {});
+  const std::span<hlengine::Node* const> between(nodes.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 nodes.end() - static_cast<std::ptrdiff_t>(last));
+  builder.AddChildNodes(between, holder.get_tagName(), stand, kept);
+  const litehtml::elements_vector made = static_cast<litehtml::html_tag&>(*stand).release_children();
+  holder.splice_children(first, first, made);
+  std::vector<litehtml::element::ptr> added;
+  std::ranges::copy_if(made, std::back_inserter(added),
+                       [&kept](const litehtml::element::ptr& piece) { return !kept.WasKept(*piece); });
+  return added;
+}
+
 }  // namespace
 
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context) {
@@ -994,6 +1107,27 @@ void RebuildAllChildren(Mirror& mirror, hlengine::Document& document, CairoConta
   RestyleMirrored(mirror, document, container, context, element, layoutChanged);
 }
 
+// The element's children taken off its mirror (from within the row groups the mirror made too) and put back
+// as they are now, with the mirrors of those that did not change kept; what was made anew is handed back.
+std::vector<litehtml::element::ptr> ReplaceChildren(Mirror& mirror, MirrorBuilder& builder, Element& element,
+                                                    litehtml::html_tag& mirrored,
+                                                    const std::unordered_set<const Element*>& changed) {
+  KeptChildren kept;
+  Unlink(mirror, ReleaseChildren(mirror, element, mirrored, changed, kept));
+  builder.UpdateChildren(element, mirrored.shared_from_this(), kept);
+  Unlink(mirror, kept.UntakenRowGroups());
+  std::vector<litehtml::element::ptr> added;
+  for (const litehtml::element::ptr& child : ChildrenOf(mirrored)) {
+    if (!kept.WasKept(*child)) {
+      added.push_back(child);
+    } else if (IsMadeRowGroup(mirror, *child)) {
+      std::ranges::copy_if(ChildrenOf(*child), std::back_inserter(added),
+                           [&kept](const litehtml::element::ptr& row) { return !kept.WasKept(*row); });
+    }
+  }
+  return added;
+}
+
 // Whether the element's children can be updated in place: not for the controls whose faces the mirror
 // draws, nor for tables whose rows need row groups the mirror has not made yet.
 bool UpdatesInPlace(const Mirror& mirror, const Element& element, litehtml::element& mirrored) {
@@ -1017,19 +1151,12 @@ bool UpdatesInPlace(const Mirror& mirror, const Element& element, litehtml::elem
 void UpdateChildrenInPlace(Mirror& mirror, hlengine::Document& document, CairoContainer& container,
                            litehtml::context& context, hlengine::Element& element, litehtml::html_tag& mirrored,
                            const std::unordered_set<const Element*>& touched) {
-  KeptChildren kept;
-  Unlink(mirror, ReleaseChildren(mirror, element, mirrored, ChangedChildren(element, touched), kept));
-  MirrorBuilder(document, container, mirror).UpdateChildren(element, mirrored.shared_from_this(), kept);
-  Unlink(mirror, kept.UntakenRowGroups());
-  std::vector<litehtml::element::ptr> added;
-  for (const litehtml::element::ptr& child : ChildrenOf(mirrored)) {
-    if (!kept.WasKept(*child)) {
-      added.push_back(child);
-    } else if (IsMadeRowGroup(mirror, *child)) {
-      std::ranges::copy_if(ChildrenOf(*child), std::back_inserter(added),
-                           [&kept](const litehtml::element::ptr& row) { return !kept.WasKept(*row); });
-    }
-  }
+  const std::unordered_set<const Element*> changed = ChangedChildren(element, touched);
+  MirrorBuilder builder(document, container, mirror);
+  litehtml::html_tag* holder = HolderOfChildren(mirror, element, mirrored);
+  const std::vector<litehtml::element::ptr> added = holder
+                                                        ? SpliceChildren(mirror, builder, element, *holder, changed)
+                                                        : ReplaceChildren(mirror, builder, element, mirrored, changed);
   if (mirror.positionalSelectors || std::string_view(mirrored.get_tagName()) == "tr") {
     bool layoutChanged = false;
     RestyleMirrored(mirror, document, container, context, element, layoutChanged);
@@ -1038,11 +1165,11 @@ void UpdateChildrenInPlace(Mirror& mirror, hlengine::Document& document, CairoCo
       StyleSubtree(mirror, context, *piece);
     }
   }
-  // What stayed keeps its grids: only what came needs its own, and the tables around it new ones.
+  // What stayed keeps its grids: only what came needs its own, and the tables around it new or updated ones.
   for (const litehtml::element::ptr& piece : added) {
     piece->init();
   }
-  InitGridsAround(mirrored);
+  UpdateGridsAround(mirrored);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,197 @@ TEST_P(IncrementalTableLayoutTest, KeptCellsLookAsInAFreshLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, IncrementalTableLayoutTest, ::testing::ValuesIn(kTableChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Tables whose rows come and go, each with a paragraph below it: cells with borders apart, collapsed borders,
+// rows in a group of their own under a head, a cell spanning rows, cells of unequal height aligned in the middle.
+struct RowsPage {
+  const char* name;
+  const char* style;
+  const char* head;
+  const char* spanningRow;  // in place of the sixth row
+};
+
+constexpr RowsPage kRowsPages[] = {
+    {"Apart", "table { border-spacing: 2px 3px } td { border: 1px solid #808080; padding: 1px 3px }", "", ""},
+    {"Collapsed", "table { border-collapse: collapse } td { border: 2px solid #808080; padding: 1px }", "", ""},
+    {"Grouped", "td, th { padding: 1px 3px; border-bottom: 1px solid #c0c0c0 }",
+     "<thead><tr><th>name</th><th>size</th></tr></thead>", ""},
+    {"Spanning", "td { border: 1px solid #808080 }", "", "<tr><td rowspan='2'>two rows</td><td>35</td></tr>"},
+    {"Aligned", "td { vertical-align: middle; border: 1px solid #a0a0a0 } .two div { height: 9px }", "",
+     "<tr><td class='two'><div>one</div><div>two</div></td><td>35</td></tr>"},
+    {"Positioned", "td { border: 1px solid #808080 } span { position: relative; left: 12px; background: #0f0 }", "",
+     "<tr><td><span>moved</span></td><td>35</td></tr>"},
+};
+
+std::string MarkupOf(const RowsPage& page) {
+  const bool grouped = *page.head != '\0';
+  std::string markup = std::string("<html><head><style>body { margin: 3px; font-size: 12px } ") + page.style +
+                       "</style></head><body><p>above the table</p><table id='t'>" + page.head +
+                       (grouped ? "<tbody id='g'>" : "");
+  for (int row = 0; row < 12; ++row) {
+    markup += row == 5 && *page.spanningRow
+                  ? std::string(page.spanningRow)
+                  : "<tr><td>row " + std::to_string(row) + "</td><td>" + std::to_string(row * 7) + "</td></tr>";
+  }
+  return markup + (grouped ? "</tbody>" : "") + "</table><p id='after'>below the table</p></body></html>";
+}
+
+// The element whose rows change: the table, or its row group.
+hlengine::Element& RowsOf(RenderTestPage& page) {
+  hlengine::Element* group = hlengine::FirstMatch(*page.document.Root(), *hlengine::SelectorList::Compile(u"#g"));
+  return group ? *group : page.Find(u"#t");
+}
+
+hlengine::Element& RowOfCells(std::initializer_list<const char16_t*> texts) {
+  hlengine::Element& row = *hlengine::Element::Create(hlengine::Name::Intern("tr"));
+  for (const char16_t* text : texts) {
+    hlengine::Element* cell = hlengine::Element::Create(hlengine::Name::Intern("td"));
+    row.Insert(*cell, row.ChildCount());
+    cell->SetText(text);
+  }
+  return row;
+}
+
+// A row whose first cell holds content moved from its place.
+hlengine::Element& RowMovingItsContent() {
+  hlengine::Element& row = RowOfCells({u"", u"moving"});
+  hlengine::Element* moved = hlengine::Element::Create(hlengine::Name::Intern("div"));
+  row.Child(0)->Insert(*moved, 0);
+  moved->SetText(u"moved");
+  moved->SetAttribute(hlengine::Name::Intern("style"), u"position: relative; top: 5px; background: #00f");
+  return row;
+}
+
+// A row whose first cell holds two blocks, one over the other.
+hlengine::Element& TallRow() {
+  hlengine::Element& row = RowOfCells({u"", u"tall"});
+  for (const char16_t* text : {u"upper", u"lower"}) {
+    hlengine::Element* block = hlengine::Element::Create(hlengine::Name::Intern("div"));
+    row.Child(0)->Insert(*block, row.Child(0)->ChildCount());
+    block->SetText(text);
+  }
+  return row;
+}
+
+using RowsStep = std::function<void(hlengine::Element& rows)>;
+
+void InsertRow(hlengine::Element& rows, hlengine::Element& row, size_t at) { rows.Insert(row, at); }
+
+// The paragraph above the table takes a text of two lines: the table moves down as it is.
+void LengthenTextAbove(hlengine::Element& rows) {
+  hlengine::Element* table = &rows;
+  while (std::string_view(table->Tag().Folded()) != "table") {
+    table = table->Parent();
+  }
+  table->PreviousSibling()->SetText(u"above the table, now with a text too long for one line of the page");
+}
+
+void RemoveRow(hlengine::Element& rows, size_t at) { Remove(*rows.Child(at)); }
+
+struct RowsChange {
+  const char* name;
+  std::vector<RowsStep> steps;  // the shown page is painted after each
+};
+
+const RowsChange kRowsChanges[] = {
+    {"AtTheTop", {[](hlengine::Element& rows) {
+       InsertRow(rows, RowOfCells({u"new", u"1"}), 0);
+     }}},
+    {"InTheMiddle", {[](hlengine::Element& rows) {
+       InsertRow(rows, RowOfCells({u"new", u"1"}), 6);
+     }}},
+    {"AtTheEnd", {[](hlengine::Element& rows) {
+       InsertRow(rows, RowOfCells({u"new", u"1"}), rows.ChildCount());
+     }}},
+    {"TopRemoved", {[](hlengine::Element& rows) { RemoveRow(rows, 0); }}},
+    {"MiddleRemoved", {[](hlengine::Element& rows) { RemoveRow(rows, 6); }}},
+    {"LastRemoved", {[](hlengine::Element& rows) { RemoveRow(rows, rows.ChildCount() - 1); }}},
+    {"WiderRow", {[](hlengine::Element& rows) {
+       InsertRow(rows, RowOfCells({u"a much wider cell", u"1"}), 3);
+     }}},
+    {"WiderRowGoneAgain",
+     {[](hlengine::Element& rows) {
+        InsertRow(rows, RowOfCells({u"a much wider cell", u"1"}), 3);
+      },
+      [](hlengine::Element& rows) { RemoveRow(rows, 3); }}},
+    {"TallerRow", {[](hlengine::Element& rows) { InsertRow(rows, TallRow(), 2); }}},
+    {"TableMovedAfterRowsCame",
+     {[](hlengine::Element& rows) {
+        InsertRow(rows, RowOfCells({u"new", u"1"}), 0);
+      },
+      LengthenTextAbove}},
+    {"MovedContent", {[](hlengine::Element& rows) { InsertRow(rows, RowMovingItsContent(), 2); }}},
+    {"MoreCells", {[](hlengine::Element& rows) {
+       InsertRow(rows, RowOfCells({u"a", u"b", u"c"}), 4);
+     }}},
+    {"TwoApart", {[](hlengine::Element& rows) {
+       InsertRow(rows, RowOfCells({u"first", u"1"}), 1);
+       InsertRow(rows, RowOfCells({u"second", u"2"}), 9);
+     }}},
+    {"InAndOutThrice",
+     {[](hlengine::Element& rows) {
+        InsertRow(rows, RowOfCells({u"new", u"1"}), 0);
+      },
+      [](hlengine::Element& rows) { RemoveRow(rows, 0); },
+      [](hlengine::Element& rows) {
+        InsertRow(rows, RowOfCells({u"new", u"1"}), 0);
+      },
+      [](hlengine::Element& rows) { RemoveRow(rows, 0); },
+      [](hlengine::Element& rows) {
+        InsertRow(rows, RowOfCells({u"new", u"1"}), 0);
+      },
+      [](hlengine::Element& rows) { RemoveRow(rows, 0); }}},
+    {"EveryRowRemoved", {[](hlengine::Element& rows) {
+       while (rows.ChildCount()) {
+         RemoveRow(rows, 0);
+       }
+     }}},
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Every element under the two elements, taken in the same places of their trees, has the same boxes.
+void ExpectSameGeometry(RenderTestPage& shown, hlengine::Element& a, RenderTestPage& fresh, hlengine::Element& b) {
+  const std::optional<ElementBoxes> boxesA = shown.View().Boxes(a);
+  const std::optional<ElementBoxes> boxesB = fresh.View().Boxes(b);
+  ASSERT_EQ(boxesA.has_value(), boxesB.has_value());
+  if (boxesA) {
+    EXPECT_TRUE(SameRect(boxesA->margin, boxesB->margin) && SameRect(boxesA->content, boxesB->content))
+        << a.Tag().Folded() << " at " << boxesA->content.left << "," << boxesA->content.top << " against "
+        << boxesB->content.left << "," << boxesB->content.top;
+  }
+  ASSERT_EQ(a.ChildCount(), b.ChildCount());
+  for (size_t i = 0; i < a.ChildCount(); ++i) {
+    ExpectSameGeometry(shown, *a.Child(i), fresh, *b.Child(i));
+  }
+}
+
+// Rows inserted and removed in a shown table, painted after each step, give the picture and the geometry of
+// the page built anew from the changed tree, without building the shown page anew.
+TEST(RowChangesTest, RowsThatComeAndGoLookAsInAPageBuiltAnew) {
+  constexpr SIZE kTall{360, 600};
+  for (const RowsPage& page : kRowsPages) {
+    for (const RowsChange& change : kRowsChanges) {
+      SCOPED_TRACE(std::string(page.name) + "/" + change.name);
+      RenderTestPage shown(MarkupOf(page), kTall);
+      RenderTestPage fresh(MarkupOf(page), kTall);
+      RenderDocument(shown.document, kTall.cx, kTall.cy);
+      const unsigned rebuilds = shown.View().Rebuilds();
+      for (const RowsStep& step : change.steps) {
+        step(RowsOf(shown));
+        step(RowsOf(fresh));
+        RenderDocument(shown.document, kTall.cx, kTall.cy);
+      }
+      Surface updated = RenderDocument(shown.document, kTall.cx, kTall.cy);
+      Surface expected = RenderDocument(fresh.document, kTall.cx, kTall.cy);
+      EXPECT_EQ(DifferingPixels(updated.get(), expected.get()), 0);
+      ExpectSameGeometry(shown, *shown.document.Root(), fresh, *fresh.document.Root());
+      EXPECT_EQ(shown.View().Rebuilds(), rebuilds);
+    }
+  }
+}
 
 class IncrementalUpdateEffectTest : public ::testing::Test {
  protected:

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,9 +34,12 @@ std::string TablePage(int rows) {
 // A page's mirror built straight from the tree, and brought up to date the way the view does it.
 class MirrorChildrenTest : public ::testing::Test {
  protected:
-  void Load(int rows) {
-    document_.LoadHtml(TablePage(rows), u"");
-    context_.load_master_stylesheet(MasterSheet());
+  MirrorChildrenTest() { context_.load_master_stylesheet(MasterSheet()); }
+
+  void Load(int rows) { LoadPage(TablePage(rows)); }
+
+  void LoadPage(const std::string& markup) {
+    document_.LoadHtml(markup, u"");
     mirror_ = BuildMirror(document_, container_, context_);
   }
 
@@ -87,6 +91,30 @@ class MirrorChildrenTest : public ::testing::Test {
     return alive;
   }
 
+  // The mirrored subtree as text: each element's tag, the text of text runs, and what each holds.
+  static std::string Shape(litehtml::element& top) {
+    std::string text;
+    top.get_text(text);
+    std::string shape = std::string(top.get_tagName()) + (top.get_children_count() ? "" : "'" + text + "'") + "{";
+    for (size_t i = 0; i < top.get_children_count(); ++i) {
+      shape += Shape(*top.get_child(static_cast<int>(i)));
+    }
+    return shape + "}";
+  }
+
+  // Every mirrored element under the table links back to the element it mirrors.
+  size_t LinkedUnderTable() {
+    size_t linked = 0;
+    for (const std::weak_ptr<litehtml::element>& mirrored : MirroredUnderTable()) {
+      const auto dom = mirror_.toDom.find(mirrored.lock().get());
+      if (dom != mirror_.toDom.end()) {
+        EXPECT_EQ(mirror_.toMirror.at(dom->second), dom->first);
+        ++linked;
+      }
+    }
+    return linked;
+  }
+
   hlengine::Document document_;
   CairoContainer container_;
   litehtml::context context_;
@@ -128,6 +156,91 @@ TEST_F(MirrorChildrenTest, RowsThatStayKeepTheirMirrors) {
   EXPECT_TRUE(mirror_.toMirror.contains(&changed));
   ASSERT_TRUE(mirror_.toMirror.contains(&row));
   EXPECT_EQ(mirror_.toMirror.at(&row)->parent(), mirror_.toMirror.at(&kept)->parent());
+}
+
+Element& NewElement(const char* tag, const char16_t* text) {
+  Element* element = Element::Create(Name::Intern(tag));
+  element->SetText(text);
+  return *element;
+}
+
+Element& NewRow(const char16_t* text) {
+  Element& row = NewElement("tr", u"");
+  row.Insert(NewElement("td", text), 0);
+  return row;
+}
+
+// Takes an element out of the tree as the view sees it go.
+using Remover = std::function<void(Element&)>;
+
+void RemoveChild(Element& parent, size_t index, const Remover& remove) { remove(*parent.Child(index)); }
+
+struct ChildrenChange {
+  const char* name;
+  const char* markup;
+  std::function<void(Element& changed, const Remover& remove)> change;
+};
+
+constexpr const char* kRows =
+    "<html><body><table id='t'><tr><td>a</td></tr> <tr><td>b</td></tr> <tr><td>c</td></tr> <tr><td>d</td></tr>"
+    "</table></body></html>";
+constexpr const char* kRowGroup =
+    "<html><body><table><tbody id='t'><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></tbody>"
+    "</table></body></html>";
+constexpr const char* kCaptioned =
+    "<html><body><table id='t'><caption>cap</caption><tr><td>a</td></tr><tr><td>b</td></tr></table></body></html>";
+constexpr const char* kEmptyTable = "<html><body><table id='t'></table><p>after</p></body></html>";
+constexpr const char* kText =
+    "<html><body><p id='t'>one <b>two</b> three <i>four</i> five <u>six</u> seven</p></body></html>";
+
+const ChildrenChange kChildrenChanges[] = {
+    {"RowAtTheTop", kRows, [](Element& t, const Remover&) { t.Insert(NewRow(u"new"), 0); }},
+    {"RowInTheMiddle", kRows, [](Element& t, const Remover&) { t.Insert(NewRow(u"new"), 2); }},
+    {"RowAtTheEnd", kRows, [](Element& t, const Remover&) { t.Insert(NewRow(u"new"), 4); }},
+    {"TopRowRemoved", kRows, [](Element& t, const Remover& remove) { RemoveChild(t, 0, remove); }},
+    {"MiddleRowRemoved", kRows, [](Element& t, const Remover& remove) { RemoveChild(t, 2, remove); }},
+    {"LastRowRemoved", kRows, [](Element& t, const Remover& remove) { RemoveChild(t, 3, remove); }},
+    {"EveryRowRemoved", kRows,
+     [](Element& t, const Remover& remove) {
+       while (t.ChildCount()) {
+         RemoveChild(t, 0, remove);
+       }
+     }},
+    {"RowsAddedApart", kRows,
+     [](Element& t, const Remover&) {
+       t.Insert(NewRow(u"first"), 1);
+       t.Insert(NewRow(u"second"), 4);
+     }},
+    {"RowMovedUp", kRows, [](Element& t, const Remover&) { t.Insert(*t.Child(3), 0); }},
+    {"RowReplaced", kRows,
+     [](Element& t, const Remover& remove) {
+       RemoveChild(t, 1, remove);
+       t.Insert(NewRow(u"replacement"), 1);
+     }},
+    {"NotARowAmongRows", kRows, [](Element& t, const Remover&) { t.Insert(NewElement("caption", u"cap"), 2); }},
+    {"RowInAGroup", kRowGroup, [](Element& t, const Remover&) { t.Insert(NewRow(u"new"), 1); }},
+    {"RowGoneFromAGroup", kRowGroup, [](Element& t, const Remover& remove) { RemoveChild(t, 0, remove); }},
+    {"RowBesideACaption", kCaptioned, [](Element& t, const Remover&) { t.Insert(NewRow(u"new"), 1); }},
+    {"FirstRowOfATable", kEmptyTable, [](Element& t, const Remover&) { t.Insert(NewRow(u"new"), 0); }},
+    {"ElementBetweenTexts", kText, [](Element& t, const Remover&) { t.Insert(NewElement("span", u"new"), 1); }},
+    {"ElementAtTheEndOfTexts", kText, [](Element& t, const Remover&) { t.Insert(NewElement("span", u"new"), 3); }},
+    {"ElementGoneFromTexts", kText, [](Element& t, const Remover& remove) { RemoveChild(t, 1, remove); }},
+};
+
+// However the children change, the mirror holds what one built anew from the changed tree holds, in the same
+// order, and links each of its elements to the tree both ways.
+TEST_F(MirrorChildrenTest, ChangedChildrenMirrorAsABuildOfTheChangedTree) {
+  for (const ChildrenChange& change : kChildrenChanges) {
+    SCOPED_TRACE(change.name);
+    LoadPage(change.markup);
+    change.change(Table(), [this](Element& element) { Remove(element); });
+    ChildrenChanged(Table());
+    const std::string updated = Shape(*mirror_.toMirror.at(&Table()));
+    const size_t linked = LinkedUnderTable();
+    mirror_ = BuildMirror(document_, container_, context_);
+    EXPECT_EQ(updated, Shape(*mirror_.toMirror.at(&Table())));
+    EXPECT_EQ(linked, LinkedUnderTable());
+  }
 }
 
 }  // namespace

@@ -17,8 +17,10 @@ inline uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   return pixel & 0xFFFFFF;
 }
 
-// Whether two image surfaces of one size hold the same pixels.
+// Whether two image surfaces of one size and format hold the same pixels.
 inline bool SamePictures(cairo_surface_t* left, cairo_surface_t* right) {
+  cairo_surface_flush(left);
+  cairo_surface_flush(right);
   const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(left)) *
                        static_cast<size_t>(cairo_image_surface_get_height(left));
   return std::memcmp(cairo_image_surface_get_data(left), cairo_image_surface_get_data(right), bytes) == 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,22 @@ TEST_F(Zm5_MainWndTest, AClickOnATaskItemRunsItsCommand) {
   ::SendMessageW(window.GetHwnd(), WM_LBUTTONUP, 0, at);
   win32::testing::DispatchPending();
   EXPECT_EQ(window.ContentsBody(), u"scan_page");
+  EXPECT_NE(scan.get_attribute("cur"), nullptr) << "the clicked item is the current one";
+}
+
+TEST_F(Zm5_MainWndTest, LoadingAnotherPageMovesTheCurrentMarkToItsTaskItem) {
+  MainWindowUnderTest& window = OpenWindow();
+  const htmlayout::dom::element tasks = window.Find(u"tasks");
+  ASSERT_TRUE(tasks.is_valid());
+  for (const char16_t* page : {u"page_scan", u"page_update", u"page_status"}) {
+    ShowPage(page);
+    std::vector<std::u16string> current;
+    for (const htmlayout::dom::element& item : tasks.find_all(u"[cur]")) {
+      const char16_t* command = item.get_attribute("zm_command");
+      current.emplace_back(command != nullptr ? command : u"");
+    }
+    EXPECT_EQ(current, std::vector<std::u16string>{std::u16string(u"load_page:") + page}) << crt::Utf16ToUtf8(page);
+  }
 }
 
 TEST_F(Zm5_MainWndTest, AnEmptyPageIsStillRecordedAsCurrent) {
