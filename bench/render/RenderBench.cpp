@@ -113,6 +113,26 @@ void VisibleCellText(benchmark::State& state, int rows) {
 }
 BENCHMARK_CAPTURE(VisibleCellText, 100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A cell on the first screen takes a second line, then loses it again: its row grows and shrinks, and the rows
+// below it move.
+void VisibleRowHeight(benchmark::State& state, int rows) {
+  BenchDocument page(rows);
+  int step = 0;
+  for (auto _ : state) {
+    hlengine::Element& cell = *page.VisibleRow(step / 2).Child(0);
+    if (step % 2) {
+      cell.SetText(u"file.exe");
+    } else {
+      hlengine::Element* line = hlengine::Element::Create(hlengine::Name::Intern("div"));
+      cell.Insert(*line, cell.ChildCount());
+      line->SetText(u"a second line");
+    }
+    page.Paint();
+    ++step;
+  }
+}
+BENCHMARK_CAPTURE(VisibleRowHeight, 100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 // The pointer moves over the first screen of a short and of a long table.
 void HoverOnRows(benchmark::State& state, int rows) {
   BenchDocument page(rows);
@@ -386,6 +406,8 @@ int main(int argc, char** argv) {
                std::string("FullRerenderOfRows/") + rows, "<= 0.1");
   }
   PrintRatio(reporter, "one visible cell's text, 100,000 rows / full re-render", "VisibleCellText/100000",
+             "FullRerenderOfRows/100000", "<= 0.02");
+  PrintRatio(reporter, "one visible row's height, 100,000 rows / full re-render", "VisibleRowHeight/100000",
              "FullRerenderOfRows/100000", "<= 0.02");
   PrintRatio(reporter, "hover, 100,000 rows / 1,000 rows", "HoverOnRows/100000", "HoverOnRows/1000", "<= 2");
   if (gCycleGrowth) {

@@ -290,13 +290,32 @@ void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
     if (!RestyleMirrored(mirror_, watch_.Document(), container_, context_, *at, layoutChanged)) {
       continue;
     }
-    if (layoutChanged || remeasure) {
+    if (!layoutChanged && !remeasure) {
+      Damage(*at);
+    } else if (RelayoutCellHolding(*at) == litehtml::html_tag::cell_relayout::table) {
       ForgetLayoutAround(mirror_, *at);
       laidOutWidth_ = -1;
-    } else {
-      Damage(*at);
     }
   }
+}
+
+// What is inside a cell, the cell itself not included (it is styled with its row, which its table's grid
+// reads), lays out with the cell alone when it can.
+litehtml::html_tag::cell_relayout LitehtmlView::RelayoutCellHolding(hlengine::Element& element) {
+  const litehtml::element::ptr cell = laidOutWidth_ >= 0 ? CellAround(element) : nullptr;
+  const auto cellOf = cell ? mirror_.toDom.find(cell.get()) : mirror_.toDom.end();
+  if (!cell || !cell->parent() || (cellOf != mirror_.toDom.end() && cellOf->second == &element)) {
+    return litehtml::html_tag::cell_relayout::table;
+  }
+  const std::optional<RECT> before = PaintedArea(*cell->parent());
+  const litehtml::html_tag::cell_relayout done = RelayoutCell(*cell);
+  if (done == litehtml::html_tag::cell_relayout::cell) {
+    DamageArea(before);
+    DamageArea(PaintedArea(*cell->parent()));
+  } else if (done == litehtml::html_tag::cell_relayout::around) {
+    laidOutWidth_ = -1;
+  }
+  return done;
 }
 
 void LitehtmlView::RebuildChildren(hlengine::Element& element,
@@ -307,7 +326,7 @@ void LitehtmlView::RebuildChildren(hlengine::Element& element,
   if (!RebuildMirroredChildren(mirror_, watch_.Document(), container_, context_, element, touched)) {
     return;
   }
-  if (before && RelayoutCell(*cell)) {
+  if (before && RelayoutCell(*cell) == litehtml::html_tag::cell_relayout::cell) {
     DamageArea(before);
     DamageArea(PaintedArea(*cell->parent()));
   } else {
@@ -346,16 +365,16 @@ litehtml::element::ptr LitehtmlView::CellAround(hlengine::Element& changed) {
   return cell;
 }
 
-// A changed cell that measures as before and leaves its row's height as it was is laid out alone; not in a
-// table that holds what is moved after layout (scrolled content, popups).
-bool LitehtmlView::RelayoutCell(litehtml::element& cell) {
+// A changed cell is laid out alone, and when it moves the rows below it, the page around its table keeps the
+// table's layout; not in a table that holds what is moved after layout (scrolled content, popups).
+litehtml::html_tag::cell_relayout LitehtmlView::RelayoutCell(litehtml::element& cell) {
   litehtml::element::ptr table = cell.parent();
   while (table && !IsTable(*table)) {
     table = table->parent();
   }
   auto* grid = dynamic_cast<litehtml::html_tag*>(table.get());
   if (!grid || HoldsAny(*table, mirror_.scrollers) || HoldsAny(*table, mirror_.popups)) {
-    return false;
+    return litehtml::html_tag::cell_relayout::table;
   }
   return grid->relayout_cell(cell.shared_from_this());
 }

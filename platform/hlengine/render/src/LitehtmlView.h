@@ -66,7 +66,8 @@ class LitehtmlView final : public PageView {
   void Restyle(hlengine::Element& element, bool remeasure);
   void RebuildChildren(hlengine::Element& element, const std::unordered_set<const hlengine::Element*>& touched);
   litehtml::element::ptr CellAround(hlengine::Element& changed);
-  bool RelayoutCell(litehtml::element& cell);
+  litehtml::html_tag::cell_relayout RelayoutCell(litehtml::element& cell);
+  litehtml::html_tag::cell_relayout RelayoutCellHolding(hlengine::Element& element);
   void RelayoutChangedRows(hlengine::Element& element);
   void Damage(hlengine::Element& element);
   void DamageArea(const std::optional<RECT>& area);

@@ -779,12 +779,39 @@ bool MakesGrids(const litehtml::element& element) {
   }
 }
 
-// The grids of the tables from the element up to the outermost around it are built anew from their rows and
-// cells; what the cells hold keeps its own grids.
+bool IsTabular(const litehtml::element& element) {
+  return MakesGrids(element) || element.get_display() == litehtml::display_table_cell ||
+         element.get_display() == litehtml::display_table_caption;
+}
+
+bool HoldsTabular(litehtml::element& top) {
+  bool found = false;
+  ForEachInSubtree(top, [&found](litehtml::element& element) { found = found || IsTabular(element); });
+  return found;
+}
+
+// Under a table cell with no row or table between: what is there is in no table's grid.
+bool InsideCell(const litehtml::element& element) {
+  for (litehtml::element::ptr at = element.parent(); at; at = at->parent()) {
+    if (at->get_display() == litehtml::display_table_cell) {
+      return true;
+    }
+    if (MakesGrids(*at)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// A table's grid is made of its row groups, their rows and the rows' cells: the grid of the table the changed
+// element is or belongs to through those alone is built anew. What a cell holds is in no grid around it.
 void InitGridsAround(litehtml::element& changed) {
-  for (litehtml::element::ptr at = changed.shared_from_this(); at; at = at->parent()) {
-    if (auto* table = dynamic_cast<litehtml::html_tag*>(at.get()); table && IsTable(*at)) {
-      table->init_grid();
+  for (litehtml::element::ptr at = changed.shared_from_this(); at && MakesGrids(*at); at = at->parent()) {
+    if (IsTable(*at)) {
+      if (auto* table = dynamic_cast<litehtml::html_tag*>(at.get())) {
+        table->init_grid();
+      }
+      return;
     }
   }
 }
@@ -1053,12 +1080,15 @@ bool RestyleMirrored(Mirror& mirror, hlengine::Document& document, CairoContaine
     top = top->parent();
   }
   const std::string before = LayoutSignature(*top);
+  const bool tabularBefore = HoldsTabular(*top);
   MirrorBuilder builder(document, container, mirror);
   ResetAttributesAndStyles(mirror, builder, *top);
   StyleSubtree(mirror, context, *top);
   layoutChanged = before != LayoutSignature(*top) || HasGeneratedContent(*top);
   if (layoutChanged) {
-    InitAround(*top);
+    if (tabularBefore || HoldsTabular(*top) || !InsideCell(*top)) {
+      InitAround(*top);
+    }
     ForgetLayoutAround(*top);
   }
   return true;

@@ -12,7 +12,7 @@
 namespace hlrender {
 namespace {
 
-using testing::SamePixels;
+using testing::SamePictures;
 
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -82,7 +82,7 @@ TEST_F(GlyphRunsTest, DrawsThePixelsPangoDraws) {
     for (const auto& [x, y] : origins) {
       Surface byPango = Draw(layout.get(), x, y, false);
       Surface byRuns = Draw(layout.get(), x, y, true);
-      EXPECT_TRUE(SamePixels(byPango.get(), byRuns.get())) << text << " at " << x << ", " << y;
+      EXPECT_TRUE(SamePictures(byPango.get(), byRuns.get())) << text << " at " << x << ", " << y;
     }
   }
 }

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@ namespace {
 
 using testing::PixelAt;
 using testing::RenderTestPage;
+using testing::SamePictures;
 
 constexpr SIZE kViewport{300, 200};
 
@@ -28,12 +28,6 @@ std::string LongTable(const std::string& extraCell) {
             (row == 5 ? extraCell : "<td>x</td>") + "</tr>";
   }
   return page + "</table></body></html>";
-}
-
-bool SamePictures(cairo_surface_t* left, cairo_surface_t* right) {
-  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(left)) *
-                       static_cast<size_t>(cairo_image_surface_get_height(left));
-  return std::memcmp(cairo_image_surface_get_data(left), cairo_image_surface_get_data(right), bytes) == 0;
 }
 
 // Only the rows the damaged area meets are walked: a row repainted on its own is painted

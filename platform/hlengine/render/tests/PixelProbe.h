@@ -17,8 +17,8 @@ inline uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   return pixel & 0xFFFFFF;
 }
 
-// Whether two image surfaces of the same size and format hold the same bytes.
-inline bool SamePixels(cairo_surface_t* left, cairo_surface_t* right) {
+// Whether two image surfaces of one size and format hold the same pixels.
+inline bool SamePictures(cairo_surface_t* left, cairo_surface_t* right) {
   cairo_surface_flush(left);
   cairo_surface_flush(right);
   const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(left)) *

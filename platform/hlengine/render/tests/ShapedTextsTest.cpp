@@ -13,7 +13,7 @@
 namespace hlrender {
 namespace {
 
-using testing::SamePixels;
+using testing::SamePictures;
 
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -98,7 +98,7 @@ TEST_F(ShapedTextsTest, ShapesAgainOnlyForAnotherScale) {
     Surface kept = Draw(texts, lines, 2.5);
     ShapedTexts fresh(context_.get(), 16);
     Surface shapedAnew = Draw(fresh, lines, 2.5);
-    EXPECT_TRUE(SamePixels(kept.get(), shapedAnew.get())) << ownOptions;
+    EXPECT_TRUE(SamePictures(kept.get(), shapedAnew.get())) << ownOptions;
   }
 }
 
