@@ -179,6 +179,28 @@ TEST_F(ZmHtm_FrameTest, AChangedSettingSurvivesASwitchToAnotherPageAndBack) {
   EXPECT_EQ(Setting(u"zemro5/Common/Name"), u"Ann") << "nothing is saved before OK";
 }
 
+TEST_F(ZmHtm_FrameTest, TheTaskBarEntryAPageIsAskedFromBecomesTheCurrentOne) {
+  const struct {
+    // The element the command came from; none for a command from code.
+    const char16_t* source;
+    const char16_t* current;
+  } rows[] = {
+      {u"network_task", u"network_task"},
+      {u"outside_subscriber", u"general_task"},
+      {nullptr, u"general_task"},
+  };
+  for (const auto& row : rows) {
+    auto frame = Open();
+    const element source = row.source != nullptr ? Find(*frame, row.source) : element();
+    ZmHtm_Command command(u"load_page:" + std::u16string(kNetwork), source, frame.get());
+    EXPECT_TRUE(frame->HandleHtmlCommand(command));
+    const std::string label = row.source != nullptr ? crt::Utf16ToUtf8(row.source) : "none";
+    EXPECT_EQ(frame->ContentsPage(), kNetwork) << label;
+    EXPECT_TRUE(IsCurrentTask(*frame, row.current)) << label;
+    EXPECT_NE(IsCurrentTask(*frame, u"network_task"), IsCurrentTask(*frame, u"general_task")) << "one only: " << label;
+  }
+}
+
 TEST_F(ZmHtm_FrameTest, AContentsPageLoadedWithTheFramesPageShowsEachRowOfItsListOnce) {
   RowsFactory rows(factory_);
   app_->valueAdapterFactory = &rows;

@@ -90,6 +90,7 @@ void ZmHtm_Frame::LoadContents(ZmHtm_Command& command) {
     return;
   }
   SaveBoundValues(contents, kKeepPending);
+  MarkChosenTask(command.SourceElement());
   if (words.size() > kContextTypeWord) {
     SetContext(words[kContextTypeWord], words.size() > kContextIdWord ? words[kContextIdWord] : ContextId());
   }
@@ -112,6 +113,15 @@ void ZmHtm_Frame::MarkCurrentTask(const element& item) {
   }
   if (item.is_valid()) {
     element(item).set_attribute("cur", u"");
+  }
+}
+
+// A click on a column entry raises only the click: the entry that asked for the page becomes the current one,
+// as the keyboard's moves between entries expect of the clicks they post.
+void ZmHtm_Frame::MarkChosenTask(HELEMENT source) {
+  const element item(source);
+  if (item.is_valid() && item.test(u".sub")) {
+    MarkCurrentTask(item);
   }
 }
 

@@ -53,6 +53,7 @@ class ZmHtm_Frame : public ZmHtm_Dialog {
   bool IsDisabledByModalDialog() const;
   void KeepOldPageSelected(const std::u16string& oldPage);
   void MarkCurrentTask(const htmlayout::dom::element& item);
+  void MarkChosenTask(HELEMENT source);
   void MarkPageAttributes(const htmlayout::dom::element& document);
   void OnContentsPageLoaded(const htmlayout::dom::element& document);
   bool GiveTabToTaskBar();

@@ -8,10 +8,15 @@
 
 #include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/MainWndFixture.h"
+#include "crt/Utf.h"
+#include "hlengine/DomElement.h"
+#include "hlrender/Geometry.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "win32/testing/MessagePump.h"
+#include "window/Input.h"
 
 namespace {
 
@@ -40,6 +45,17 @@ class Zm5_AppSettingsPageTest : public apptest::MainWndFixture {
     });
   }
 
+  // A mouse click on the middle of the column's entry for `page`, as the user's would arrive.
+  static void ClickSubPage(const ZmDlg_Settings& settings, const std::u16string& page) {
+    const htmlayout::dom::element entry =
+        settings.GetRootElement().find_first((u".sub[zm_command=\"frame:load_page:" + page + u"\"]").c_str());
+    ASSERT_TRUE(entry.is_valid()) << crt::Utf16ToUtf8(page);
+    RECT box{};
+    ASSERT_EQ(HTMLayoutGetElementLocation(entry, &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+    ASSERT_TRUE(window::ClickAt(settings.GetHwnd(), {(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    win32::testing::DispatchPending();
+  }
+
   apptest::MainWindowUnderTest window_;
   std::vector<std::u16string> shown_;
   std::vector<std::u16string> shownAfter_;
@@ -63,6 +79,34 @@ TEST_F(Zm5_AppSettingsPageTest, AnOpenSettingsWindowLoadsThePageAndNoSecondOneOp
   EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"}) << "one window only";
   EXPECT_EQ(shownAfter_, std::vector<std::u16string>{u"settings_update"});
   EXPECT_EQ(app_->GetSettingsDialogWindow(), nullptr) << "the window is gone again";
+}
+
+TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksItCurrent) {
+  const struct {
+    const char16_t* page;
+    // An element only that page has.
+    const char16_t* element;
+  } rows[] = {
+      {u"settings_scan", u"scan_archives"},
+      {u"settings_languages", u"language_combo"},
+      {u"settings_general", u"owner_name"},
+  };
+  const auto hook = NoteSettings([&] {
+    auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow()));
+    for (const auto& row : rows) {
+      const std::string page = crt::Utf16ToUtf8(row.page);
+      ClickSubPage(settings, row.page);
+      EXPECT_EQ(settings.ContentsPage(), row.page) << page;
+      const htmlayout::dom::element contents = settings.GetElementW(u"contents");
+      EXPECT_TRUE(contents.find_first((std::u16string(u"#") + row.element).c_str()).is_valid()) << page;
+      const htmlayout::dom::element current = settings.GetRootElement().find_first(u".sub[cur]");
+      const char16_t* command = current.is_valid() ? current.get_attribute("zm_command") : nullptr;
+      EXPECT_EQ(std::u16string(command != nullptr ? command : u""), u"frame:load_page:" + std::u16string(row.page))
+          << page;
+    }
+  });
+  app_->OpenSettingsPage(u"settings_general");
+  EXPECT_EQ(shown_.size(), 1u);
 }
 
 }  // namespace
