@@ -1,6 +1,8 @@
 #include "Dispatch.h"
 
 #include <deque>
+#include <iterator>
+#include <vector>
 
 #include "EngineHost.h"
 #include "Handles.h"
@@ -22,7 +24,8 @@ struct DeferredEvent {
 // and its events still waiting.
 struct InterruptedFrame {
   int base;
-  std::deque<DeferredEvent> events;
+  // A vector, unlike a deque, is made and moved without allocating: most messages interrupt none waiting.
+  std::vector<DeferredEvent> events;
 };
 
 struct Deferred {
@@ -166,8 +169,10 @@ DispatchScope::~DispatchScope() {
 
 MessageFrame::MessageFrame() {
   Deferred& deferred = TheDeferred();
-  deferred.interrupted.push_back({deferred.frameBase, std::move(deferred.events)});
+  InterruptedFrame outer{deferred.frameBase, {}};
+  outer.events.assign(std::make_move_iterator(deferred.events.begin()), std::make_move_iterator(deferred.events.end()));
   deferred.events.clear();
+  deferred.interrupted.push_back(std::move(outer));
   deferred.frameBase = deferred.depth;
 }
 
@@ -175,10 +180,8 @@ MessageFrame::~MessageFrame() {
   Deferred& deferred = TheDeferred();
   InterruptedFrame outer = std::move(deferred.interrupted.back());
   deferred.interrupted.pop_back();
-  for (DeferredEvent& event : deferred.events) {
-    outer.events.push_back(std::move(event));
-  }
-  deferred.events = std::move(outer.events);
+  deferred.events.insert(deferred.events.begin(), std::make_move_iterator(outer.events.begin()),
+                         std::make_move_iterator(outer.events.end()));
   deferred.frameBase = outer.base;
 }
 
