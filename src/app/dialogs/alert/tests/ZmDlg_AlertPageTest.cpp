@@ -134,7 +134,6 @@ class ZmDlg_AlertPageTest : public apptest::Zm5_AppFixture {
     }
     EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
     EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
-    fs::remove_all(fs::path(ZM_TEST_PICTURES) / "alert");
   }
   ~ZmDlg_AlertPageTest() override {
     htmlui::ResourceModules().common.Free();
@@ -153,6 +152,9 @@ TEST_F(ZmDlg_AlertPageTest, TheBlockedThreatPageIsFilledPicturedAndAnswered) {
   texts.object = u"C:\\Users\\Public\\hhohooo.exe";
   texts.detectionName = u"Win32:Test-A";
   texts.path = u"C:\\Windows\\explorer.exe";
+  // Cleared here, not by the fixture: ctest runs this suite's tests side by side, and another test's set-up
+  // clearing it would race this test's picture.
+  fs::remove_all(fs::path(ZM_TEST_PICTURES) / "alert");
   PressedAlert alert(kAlertBlockedThreat, &question, &texts);
   EXPECT_EQ(alert.DoModalPage(u"IDR_HTM_DIALOG_ALERT_VIR_FOUND"), IDOK);
   EXPECT_TRUE(alert.missing.empty());
