@@ -199,15 +199,20 @@ int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
   if (!font) {
     return 0;
   }
-  auto [entry, added] = font->widths.try_emplace(text, 0);
-  if (added) {
-    PangoLayout* layout = MakeLayout(measuring_.get(), *font, text);
-    int width = 0;
-    pango_layout_get_size(layout, &width, nullptr);
-    g_object_unref(layout);
-    entry->second = PangoToPixels(width);
+  if (const auto known = font->widths.find(text); known != font->widths.end()) {
+    return known->second;
   }
-  return entry->second;
+  // Labels, units and spaces come again and again, the cells of a long table mostly once: what the cache
+  // keeps is bounded, and it starts again when full.
+  constexpr size_t kWordsKept = 4096;
+  if (font->widths.size() >= kWordsKept) {
+    font->widths.clear();
+  }
+  PangoLayout* layout = MakeLayout(measuring_.get(), *font, text);
+  int width = 0;
+  pango_layout_get_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  return font->widths.emplace(text, PangoToPixels(width)).first->second;
 }
 
 void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr fontHandle,
@@ -525,7 +530,7 @@ litehtml::position CairoContainer::Clipped(const litehtml::position& box) const 
 std::shared_ptr<litehtml::element> CairoContainer::create_element(const litehtml::tchar_t* tagName,
                                                                   const litehtml::string_map&,
                                                                   const std::shared_ptr<litehtml::document>& document) {
-  return MakeDrawnElement(tagName, document, *this);
+  return MakeDrawnElement(tagName, document);
 }
 
 void CairoContainer::get_media_features(litehtml::media_features& media) const {

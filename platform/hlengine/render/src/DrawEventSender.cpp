@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CairoContainer.h"
+#include "DrawnElements.h"
 #include "Mirror.h"
 #include "gdi/Gdi.h"
 #include "gdi/WindowPictures.h"
@@ -36,8 +37,8 @@ DrawEventSender::DrawEventSender(const Mirror& mirror, CairoContainer& container
 DrawEventSender::~DrawEventSender() { container_.SetPainter(nullptr); }
 
 bool DrawEventSender::DrawsItself(const litehtml::element& element) {
-  const auto found = mirror_.toDom.find(&element);
-  return found != mirror_.toDom.end() && hlengine::DrawsItself(*found->second);
+  const hlengine::Element* dom = DomOf(element);
+  return dom && hlengine::DrawsItself(*dom);
 }
 
 bool DrawEventSender::Draw(const litehtml::element& element, unsigned layer, const litehtml::position& box) {
@@ -59,9 +60,9 @@ void DrawEventSender::FinishPage() {
 // have pixels to draw on.
 bool DrawEventSender::Send(const litehtml::element& element, unsigned layer, const litehtml::position& box,
                            const litehtml::position& visible) {
-  const auto found = mirror_.toDom.find(&element);
+  hlengine::Element* dom = DomOf(element);
   cairo_surface_t* picture = cairo_get_group_target(cairo_);
-  if (found == mirror_.toDom.end() || cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) {
+  if (!dom || cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) {
     return false;
   }
   const litehtml::position shown = Overlap(visible, ClipOf(cairo_));
@@ -72,7 +73,7 @@ bool DrawEventSender::Send(const litehtml::element& element, unsigned layer, con
   const RECT clip{shown.left() + origin.x, shown.top() + origin.y, shown.right() + origin.x, shown.bottom() + origin.y};
   cairo_surface_flush(picture);
   const HDC hdc = gdi::CreatePictureDC(window_, picture, origin, clip);
-  const bool drawn = hlengine::SendDrawEvent(*found->second, layer, hdc, ToRect(box));
+  const bool drawn = hlengine::SendDrawEvent(*dom, layer, hdc, ToRect(box));
   ReleaseDC(window_, hdc);
   cairo_surface_mark_dirty(picture);
   return drawn;

@@ -6,12 +6,14 @@
 
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
 #include <litehtml/el_div.h>
 #include <litehtml/el_font.h>
 #include <litehtml/el_image.h>
 #include <litehtml/el_para.h>
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
 #include <litehtml/el_tr.h>
 
 #include "CairoContainer.h"
@@ -37,11 +39,15 @@ int ContentRight(litehtml::element& element) {
 // Background first, in place of litehtml's own when the handlers drew it; content right after, before the
 // element's children, which stay out when the handlers drew it; foreground over the finished page. Text
 // that does not fit its box ends in an ellipsis where the element asks for one.
+// What every drawn element holds beside litehtml's own element: the link to the element of ours it shows.
+struct DomLinked {
+  hlengine::Element* dom = nullptr;
+};
+
 template <class Base>
-class Drawn final : public Base {
+class Drawn final : public Base, public DomLinked {
  public:
-  Drawn(const std::shared_ptr<litehtml::document>& document, CairoContainer& container)
-      : Base(document), container_(container) {}
+  explicit Drawn(const std::shared_ptr<litehtml::document>& document) : Base(document) {}
 
   void parse_styles(bool isReparse) override {
     Base::parse_styles(isReparse);
@@ -50,7 +56,7 @@ class Drawn final : public Base {
 
   void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
     contentDrawn_ = false;
-    LayerPainter* painter = container_.Painter();
+    LayerPainter* painter = Container().Painter();
     if (!painter || !painter->DrawsItself(*this)) {
       Base::draw(hdc, x, y, clip);
       return;
@@ -71,11 +77,11 @@ class Drawn final : public Base {
     const int right = x + this->get_position().right();
     const bool elides = elides_ && ContentRight(*this) > right;
     if (elides) {
-      container_.LimitText(right);
+      Container().LimitText(right);
     }
     Base::draw_children(hdc, x, y, clip, flag, zindex);
     if (elides) {
-      container_.UnlimitText();
+      Container().UnlimitText();
     }
   }
 
@@ -87,6 +93,9 @@ class Drawn final : public Base {
   }
 
  private:
+  // Asked of the document rather than kept: every element would carry the same reference.
+  CairoContainer& Container() const { return static_cast<CairoContainer&>(*this->get_document()->container()); }
+
   // What does not fit in a box that hides its overflow ends in an ellipsis.
   bool Elides() const {
     const char* overflow = this->get_style_property("text-overflow", false, nullptr);
@@ -106,13 +115,11 @@ class Drawn final : public Base {
   bool contentDrawn_ = false;
   // Read once per styling, so that a paint does not look the property up for every element it walks.
   bool elides_ = false;
-  CairoContainer& container_;
 };
 
 template <class Base>
-std::shared_ptr<litehtml::element> Make(const std::shared_ptr<litehtml::document>& document,
-                                        CairoContainer& container) {
-  return std::make_shared<Drawn<Base>>(document, container);
+std::shared_ptr<litehtml::element> Make(const std::shared_ptr<litehtml::document>& document) {
+  return std::make_shared<Drawn<Base>>(document);
 }
 
 }  // namespace
@@ -120,43 +127,55 @@ std::shared_ptr<litehtml::element> Make(const std::shared_ptr<litehtml::document
 // The same classes for the same tags as litehtml's own choice, which the container is asked before, and
 // frames that keep their pages inside them.
 std::shared_ptr<litehtml::element> MakeDrawnElement(const litehtml::tchar_t* tag,
-                                                    const std::shared_ptr<litehtml::document>& document,
-                                                    CairoContainer& container) {
+                                                    const std::shared_ptr<litehtml::document>& document) {
   const std::string_view name(tag);
-  if (name == "br" || name == "link" || name == "title" || name == "script" || name == "style" || name == "base") {
+  if (name == "link" || name == "script" || name == "style" || name == "base") {
     return nullptr;
   }
+  if (name == "br") {
+    return Make<litehtml::el_break>(document);
+  }
+  if (name == "title") {
+    return Make<litehtml::el_title>(document);
+  }
   if (name == "p") {
-    return Make<litehtml::el_para>(document, container);
+    return Make<litehtml::el_para>(document);
   }
   if (name == "img") {
-    return Make<litehtml::el_image>(document, container);
+    return Make<litehtml::el_image>(document);
   }
   if (name == "table") {
-    return Make<litehtml::el_table>(document, container);
+    return Make<litehtml::el_table>(document);
   }
   if (name == "td" || name == "th") {
-    return Make<litehtml::el_td>(document, container);
+    return Make<litehtml::el_td>(document);
   }
   if (name == "a") {
-    return Make<litehtml::el_anchor>(document, container);
+    return Make<litehtml::el_anchor>(document);
   }
   if (name == "body") {
-    return Make<litehtml::el_body>(document, container);
+    return Make<litehtml::el_body>(document);
   }
   if (name == "div") {
-    return Make<litehtml::el_div>(document, container);
+    return Make<litehtml::el_div>(document);
   }
   if (name == "font") {
-    return Make<litehtml::el_font>(document, container);
+    return Make<litehtml::el_font>(document);
   }
   if (name == "tr") {
-    return Make<litehtml::el_tr>(document, container);
+    return Make<litehtml::el_tr>(document);
   }
   if (name == "frame") {
-    return Make<FrameElement>(document, container);
+    return Make<FrameElement>(document);
   }
-  return Make<litehtml::html_tag>(document, container);
+  return Make<litehtml::html_tag>(document);
 }
+
+hlengine::Element* DomOf(const litehtml::element& element) {
+  const auto* linked = dynamic_cast<const DomLinked*>(&element);
+  return linked ? linked->dom : nullptr;
+}
+
+void LinkDom(litehtml::element& mirrored, hlengine::Element* dom) { dynamic_cast<DomLinked&>(mirrored).dom = dom; }
 
 }  // namespace hlrender

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DrawEventSender.h"
+#include "DrawnElements.h"
 #include "MasterSheet.h"
 #include "PageCanvas.h"
 #include "UpdatePlan.h"
@@ -303,8 +304,7 @@ void LitehtmlView::Restyle(hlengine::Element& element, bool remeasure) {
 // reads), lays out with the cell alone when it can.
 litehtml::html_tag::cell_relayout LitehtmlView::RelayoutCellHolding(hlengine::Element& element) {
   const litehtml::element::ptr cell = laidOutWidth_ >= 0 ? CellAround(element) : nullptr;
-  const auto cellOf = cell ? mirror_.toDom.find(cell.get()) : mirror_.toDom.end();
-  if (!cell || !cell->parent() || (cellOf != mirror_.toDom.end() && cellOf->second == &element)) {
+  if (!cell || !cell->parent() || DomOf(*cell) == &element) {
     return litehtml::html_tag::cell_relayout::table;
   }
   const std::optional<RECT> before = PaintedArea(*cell->parent());
@@ -432,7 +432,7 @@ void LitehtmlView::ForgetLayouts() {
 
 void LitehtmlView::DamageAll() { damage_.assign(1, RECT{0, 0, viewport_.cx, viewport_.cy}); }
 
-uint32_t LitehtmlView::UidOf(const litehtml::element& element) { return mirror_.toDom.at(&element)->Uid(); }
+uint32_t LitehtmlView::UidOf(const litehtml::element& element) { return DomOf(element)->Uid(); }
 
 LitehtmlView::Scroller* LitehtmlView::ScrollerOf(const litehtml::element& element) {
   if (std::find(mirror_.scrollers.begin(), mirror_.scrollers.end(), &element) == mirror_.scrollers.end()) {
@@ -465,7 +465,7 @@ void LitehtmlView::MeasureScrollers() {
 // The engine places popups in document coordinates (their runtime "left" and "top"), whatever box holds them.
 void LitehtmlView::PlacePopups() {
   for (litehtml::element* popup : mirror_.popups) {
-    const hlengine::Element& dom = *mirror_.toDom.at(popup);
+    const hlengine::Element& dom = *DomOf(*popup);
     const std::string* left = dom.FindRuntimeStyle("left");
     const std::string* top = dom.FindRuntimeStyle("top");
     if (!left || !top) {
@@ -579,7 +579,6 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
   if (element.get_display() == litehtml::display_none || element.get_display() == litehtml::display_inline_text) {
     return nullptr;
   }
-  const auto dom = mirror_.toDom.find(&element);
   const bool inside =
       IsInline(element) && element.get_position().width == 0
           ? std::ranges::any_of(InlineBoxesOf(element), [&](const RECT& box) { return Contains(box, point); })
@@ -591,10 +590,7 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
   if (hlengine::Element* hit = HitTestChildren(element, point)) {
     return hit;
   }
-  if (inside && dom != mirror_.toDom.end() && element.get_visibility() == litehtml::visibility_visible) {
-    return dom->second;
-  }
-  return nullptr;
+  return inside && element.get_visibility() == litehtml::visibility_visible ? DomOf(element) : nullptr;
 }
 
 // A row can only hold points between its top and its furthest bottom, and rows come down the page in order.
@@ -704,7 +700,7 @@ bool LitehtmlView::ScrollIntoView(hlengine::Element& element, bool toTop) {
     } else if (box.right > view.right) {
       position.x += std::min(box.right - view.right, box.left - view.left);
     }
-    ScrollTo(*mirror_.toDom.at(at.get()), position);
+    ScrollTo(*DomOf(*at), position);
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <litehtml/el_text.h>
 
 #include "CairoContainer.h"
+#include "DrawnElements.h"
 #include "FrameCuts.h"
 #include "MasterSheet.h"
 #include "StateSelectors.h"
@@ -228,7 +229,7 @@ class MirrorBuilder {
 
  private:
   void Link(Element& dom, const litehtml::element::ptr& mirrored) {
-    mirror_.toDom[mirrored.get()] = &dom;
+    LinkDom(*mirrored, &dom);
     mirror_.toMirror[&dom] = mirrored.get();
   }
 
@@ -857,15 +858,15 @@ void ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder, litehtml::
     if (!tag) {
       return;
     }
-    const auto dom = mirror.toDom.find(&element);
-    if (dom == mirror.toDom.end()) {
+    hlengine::Element* dom = DomOf(element);
+    if (!dom) {
       const std::string style = tag->get_attr("style", "");
       tag->reset_attrs_and_styles();
       tag->set_attr("style", style.c_str());
       return;
     }
     bool scrolls = false;
-    const litehtml::string_map attributes = builder.MirroredAttributes(*dom->second, scrolls);
+    const litehtml::string_map attributes = builder.MirroredAttributes(*dom, scrolls);
     tag->reset_attrs_and_styles();
     for (const auto& [name, value] : attributes) {
       tag->set_attr(name.c_str(), value.c_str());
@@ -873,7 +874,7 @@ void ResetAttributesAndStyles(Mirror& mirror, MirrorBuilder& builder, litehtml::
     if (element.parent()) {
       SetMembership(mirror.scrollers, element, scrolls);
     }
-    SetMembership(mirror.popups, element, dom->second->State() & hlengine::kStatePopup);
+    SetMembership(mirror.popups, element, dom->State() & hlengine::kStatePopup);
   });
 }
 
@@ -886,10 +887,9 @@ void Unlink(Mirror& mirror, const std::vector<litehtml::element::ptr>& tops) {
       gone.insert(&element);
       mirror.framePages.erase(&element);
       mirror.madeRowGroups.erase(&element);
-      const auto dom = mirror.toDom.find(&element);
-      if (dom != mirror.toDom.end()) {
-        mirror.toMirror.erase(dom->second);
-        mirror.toDom.erase(dom);
+      if (hlengine::Element* dom = DomOf(element)) {
+        mirror.toMirror.erase(dom);
+        LinkDom(element, nullptr);
       }
     });
   }
@@ -946,9 +946,9 @@ std::vector<litehtml::element::ptr> ReleaseChildren(const Mirror& mirror, const 
                                                     KeptChildren& kept) {
   std::vector<litehtml::element::ptr> dropped;
   auto keepOrDrop = [&](litehtml::element::ptr child) {
-    const auto dom = mirror.toDom.find(child.get());
-    if (dom != mirror.toDom.end() && dom->second->Parent() == &element && !changed.contains(dom->second)) {
-      kept.Keep(*dom->second, std::move(child));
+    hlengine::Element* dom = DomOf(*child);
+    if (dom && dom->Parent() == &element && !changed.contains(dom)) {
+      kept.Keep(*dom, std::move(child));
     } else {
       dropped.push_back(std::move(child));
     }
@@ -1028,9 +1028,9 @@ std::vector<litehtml::element::ptr> SpliceChildren(Mirror& mirror, MirrorBuilder
   KeptChildren kept;
   std::vector<litehtml::element::ptr> dropped;
   for (litehtml::element::ptr& child : holder.splice_children(first, count - last, {})) {
-    const auto dom = mirror.toDom.find(child.get());
-    if (dom != mirror.toDom.end() && dom->second->Parent() == &element && !changed.contains(dom->second)) {
-      kept.Keep(*dom->second, std::move(child));
+    hlengine::Element* dom = DomOf(*child);
+    if (dom && dom->Parent() == &element && !changed.contains(dom)) {
+      kept.Keep(*dom, std::move(child));
     } else {
       dropped.push_back(std::move(child));
     }

@@ -16,10 +16,10 @@ namespace hlrender {
 
 class CairoContainer;
 
-// A litehtml document built from one of ours, with the links between their elements.
+// A litehtml document built from one of ours, with the links between their elements (DomOf goes the other
+// way).
 struct Mirror {
   litehtml::document::ptr document;
-  std::unordered_map<const litehtml::element*, hlengine::Element*> toDom;
   std::unordered_map<const hlengine::Element*, litehtml::element*> toMirror;
   // Elements whose own cascade lets them scroll (overflow-x or overflow-y auto or scroll).
   std::vector<litehtml::element*> scrollers;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CairoContainer.h"
+#include "DrawnElements.h"
 #include "MasterSheet.h"
 #include "Mirror.h"
 #include "hlengine/Document.h"
@@ -106,9 +107,9 @@ class MirrorChildrenTest : public ::testing::Test {
   size_t LinkedUnderTable() {
     size_t linked = 0;
     for (const std::weak_ptr<litehtml::element>& mirrored : MirroredUnderTable()) {
-      const auto dom = mirror_.toDom.find(mirrored.lock().get());
-      if (dom != mirror_.toDom.end()) {
-        EXPECT_EQ(mirror_.toMirror.at(dom->second), dom->first);
+      const litehtml::element::ptr element = mirrored.lock();
+      if (hlengine::Element* dom = DomOf(*element)) {
+        EXPECT_EQ(mirror_.toMirror.at(dom), element.get());
         ++linked;
       }
     }
@@ -138,7 +139,9 @@ TEST_F(MirrorChildrenTest, InsertingAndRemovingRowsReleasesWhatWasReplaced) {
   }
   EXPECT_EQ(Alive(seen), MirroredUnderTable().size());
   EXPECT_EQ(mirror_.toMirror.size(), linked);
-  EXPECT_EQ(mirror_.toDom.size(), linked);
+  for (const auto& [dom, mirrored] : mirror_.toMirror) {
+    EXPECT_EQ(DomOf(*mirrored), dom);
+  }
 }
 
 // A change of children costs what it adds: the rows that stay keep their mirrors, styled and laid out as
