@@ -938,6 +938,18 @@ size_t RowRunsOf(const Element& table) {
   return runs;
 }
 
+// A mirrored child taken off the element's mirror is kept when it still shows an unchanged child of the
+// element, and dropped otherwise.
+void KeepOrDrop(litehtml::element::ptr child, const Element& element, const std::unordered_set<const Element*>& changed,
+                KeptChildren& kept, std::vector<litehtml::element::ptr>& dropped) {
+  hlengine::Element* dom = DomOf(*child);
+  if (dom && dom->Parent() == &element && !changed.contains(dom)) {
+    kept.Keep(*dom, std::move(child));
+  } else {
+    dropped.push_back(std::move(child));
+  }
+}
+
 // Takes the mirrored element's children off it, keeping the mirrors of the tree's children that did not
 // change (from within the row groups the mirror made too); what is not kept is handed back.
 std::vector<litehtml::element::ptr> ReleaseChildren(const Mirror& mirror, const Element& element,
@@ -946,12 +958,7 @@ std::vector<litehtml::element::ptr> ReleaseChildren(const Mirror& mirror, const 
                                                     KeptChildren& kept) {
   std::vector<litehtml::element::ptr> dropped;
   auto keepOrDrop = [&](litehtml::element::ptr child) {
-    hlengine::Element* dom = DomOf(*child);
-    if (dom && dom->Parent() == &element && !changed.contains(dom)) {
-      kept.Keep(*dom, std::move(child));
-    } else {
-      dropped.push_back(std::move(child));
-    }
+    KeepOrDrop(std::move(child), element, changed, kept, dropped);
   };
   for (litehtml::element::ptr& child : mirrored.release_children()) {
     auto* group = dynamic_cast<litehtml::html_tag*>(child.get());
@@ -1028,12 +1035,7 @@ std::vector<litehtml::element::ptr> SpliceChildren(Mirror& mirror, MirrorBuilder
   KeptChildren kept;
   std::vector<litehtml::element::ptr> dropped;
   for (litehtml::element::ptr& child : holder.splice_children(first, count - last, {})) {
-    hlengine::Element* dom = DomOf(*child);
-    if (dom && dom->Parent() == &element && !changed.contains(dom)) {
-      kept.Keep(*dom, std::move(child));
-    } else {
-      dropped.push_back(std::move(child));
-    }
+    KeepOrDrop(std::move(child), element, changed, kept, dropped);
   }
   Unlink(mirror, dropped);
   // Built in a stand-in of the holder, which takes what the holder would take.
