@@ -75,6 +75,24 @@ void MergeSort(std::vector<Element*>& items, const std::function<int(Element&, E
   }
 }
 
+// Most elements keep a few children and attributes; growing those one place at a time leaves no spare
+// places in them, and longer lists grow the usual way until the parser trims them.
+template <typename T>
+void AppendSnugly(std::vector<T>& items, T item) {
+  constexpr size_t kGrownOneByOne = 4;
+  if (items.size() == items.capacity() && items.size() < kGrownOneByOne) {
+    items.reserve(items.size() + 1);
+  }
+  items.push_back(std::move(item));
+}
+
+template <typename T>
+void Trim(std::vector<T>& items) {
+  if (items.capacity() != items.size()) {
+    items.shrink_to_fit();
+  }
+}
+
 }  // namespace
 
 Element* Element::Create(Name tag) { return new Element(tag); }
@@ -115,7 +133,7 @@ void Element::Unuse() {
 }
 
 void Element::DisposeIfUnused() {
-  if (handles_ == 0 && !Parent() && !document_) {
+  if (handles_ == 0 && !Parent() && !HeldByDocument()) {
     delete this;
   }
 }
@@ -136,7 +154,13 @@ Document* Element::OwnerDocument() const {
   while (top->Parent()) {
     top = top->Parent();
   }
-  return top->document_;
+  return top->HeldByDocument();
+}
+
+void Element::SetOwnerDocument(Document* document) {
+  if (document || extras_) {
+    Extras().document = document;
+  }
 }
 
 Element* Element::NextSibling() const { return Parent() ? Parent()->Child(index_ + 1) : nullptr; }
@@ -160,7 +184,7 @@ size_t Element::NodePosition(const Node& node) const {
 }
 
 bool Element::Insert(Element& child, size_t index) {
-  if (child.Contains(*this) || child.document_) {
+  if (child.Contains(*this) || child.HeldByDocument()) {
     return false;
   }
   const ElementRef held(child);
@@ -429,16 +453,22 @@ ElementExtras& Element::Extras() {
 
 void Element::AppendParsed(Node* node) {
   node->parent_ = this;
-  nodes_.push_back(node);
+  AppendSnugly(nodes_, node);
   if (node->IsElement()) {
     Element* child = static_cast<Element*>(node);
     child->index_ = static_cast<uint32_t>(children_.size());
-    children_.push_back(child);
+    AppendSnugly(children_, child);
   }
 }
 
 void Element::AppendParsedAttribute(Name name, std::u16string value) {
-  attributes_.push_back({name, std::move(value)});
+  AppendSnugly(attributes_, Attribute{name, std::move(value)});
+}
+
+void Element::TrimParsed() {
+  Trim(nodes_);
+  Trim(children_);
+  Trim(attributes_);
 }
 
 void Element::RequestUpdate(bool remeasure) {

@@ -29,7 +29,7 @@ class Element final : public Node {
   static Element* Create(Name tag);
   // A deep copy of the tag, attributes and content, outside any tree.
   Element* Clone() const;
-  ~Element() override;
+  ~Element();
 
   Name Tag() const { return tag_; }
 
@@ -99,9 +99,11 @@ class Element final : public Node {
   // Building without notifications, for the parser.
   void AppendParsed(Node* node);
   void AppendParsedAttribute(Name name, std::u16string value);
+  // Gives back the spare places the appends left, once the parser has closed the element.
+  void TrimParsed();
 
   // A document holds its root through this link.
-  void SetOwnerDocument(Document* document) { document_ = document; }
+  void SetOwnerDocument(Document* document);
 
   // Tells the document's observers that the view of this element should be updated.
   void RequestUpdate(bool remeasure);
@@ -113,15 +115,17 @@ class Element final : public Node {
   void NoteAttributeChanged(Name name);
   void Renumber(size_t from);
   void DetachChild(Element& child);
+  // The document this element is the root of.
+  Document* HeldByDocument() const { return extras_ ? extras_->document : nullptr; }
 
-  Name tag_;
+  // The small fields come first so that they fill the space the node leaves after its own.
+  bool deleted_ = false;
   uint32_t handles_ = 0;
   uint32_t uid_ = 0;
   uint32_t state_ = 0;
   uint32_t generation_ = 0;
   uint32_t index_ = 0;
-  bool deleted_ = false;
-  Document* document_ = nullptr;
+  Name tag_;
   std::vector<Attribute> attributes_;
   std::vector<Node*> nodes_;
   std::vector<Element*> children_;
