@@ -5,7 +5,10 @@
 
 namespace hlengine {
 
-void* Node::operator new(size_t size) { return NodePool::Allocate(size); }
+void* Node::operator new(size_t size) {
+  static_assert(alignof(Element) > kFlagBits && alignof(Text) > kFlagBits);
+  return NodePool::Allocate(size);
+}
 
 void Node::operator delete(Node* node, std::destroying_delete_t) {
   if (node->IsElement()) {
