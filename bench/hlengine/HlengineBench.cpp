@@ -89,9 +89,10 @@ void BM_Page3000_10000Queries(benchmark::State& state) {
   }
 }
 
+// First: the node pool keeps what earlier documents gave back, and a later page would reuse it unseen.
+BENCHMARK(BM_Table100k_EngineMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Table100k_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Table100k_Litehtml)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Table100k_EngineMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Page3000_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page3000_Litehtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Page3000_10000Queries)->Unit(benchmark::kMillisecond);
