@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <litehtml/litehtml.h>
+#include <malloc.h>
 
 #include "BenchPages.h"
 #include "NullContainer.h"
@@ -52,6 +53,25 @@ void BM_Table100k_Litehtml(benchmark::State& state) { ParseWithLitehtml(state, T
 void BM_Page3000_Engine(benchmark::State& state) { ParseWithEngine(state, Mixed()); }
 void BM_Page3000_Litehtml(benchmark::State& state) { ParseWithLitehtml(state, Mixed()); }
 
+// What the DOM of the big table keeps per row, counted as the heap sees it (slot rounding and chunk headers
+// included); a figure beside the parse times.
+double gBytesPerRow = 0;
+
+double AllocatedBytes() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+void BM_Table100k_EngineMemory(benchmark::State& state) {
+  const std::string& page = Table();
+  for (auto _ : state) {
+    const double before = AllocatedBytes();
+    hlengine::Document document;
+    document.LoadHtml(page, u"bench:page.htm");
+    gBytesPerRow = (AllocatedBytes() - before) / kTableRows;
+  }
+}
+
 void BM_Page3000_10000Queries(benchmark::State& state) {
   hlengine::Document document;
   document.LoadHtml(Mixed(), u"bench:page.htm");
@@ -69,6 +89,8 @@ void BM_Page3000_10000Queries(benchmark::State& state) {
   }
 }
 
+// First: the node pool keeps what earlier documents gave back, and a later page would reuse it unseen.
+BENCHMARK(BM_Table100k_EngineMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Table100k_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Table100k_Litehtml)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Page3000_Engine)->Unit(benchmark::kMillisecond);
@@ -95,6 +117,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "100,000-row table", "BM_Table100k_Engine", "BM_Table100k_Litehtml");
   PrintRatio(reporter, "3,000-element page", "BM_Page3000_Engine", "BM_Page3000_Litehtml");
+  if (gBytesPerRow > 0) {
+    std::printf("100,000-row table: the DOM keeps %.0f bytes per row\n", gBytesPerRow);
+  }
   benchmark::Shutdown();
   return 0;
 }

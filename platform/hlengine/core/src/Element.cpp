@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "NodePool.h"
 #include "crt/CaseFold.h"
 #include "hlengine/Document.h"
 #include "hlengine/ElementRef.h"
@@ -16,26 +17,35 @@ namespace {
 
 class UidRegistry {
  public:
-  uint32_t Register(Element* element) {
+  uint32_t Register(const Element* element) {
     std::lock_guard lock(mutex_);
     const uint32_t uid = ++last_;
-    elements_.emplace(uid, element);
+    elements_.emplace(uid, const_cast<Element*>(element));
+    uids_.emplace(element, uid);
     return uid;
   }
-  void Unregister(uint32_t uid) {
+  void Unregister(const Element* element) {
     std::lock_guard lock(mutex_);
-    elements_.erase(uid);
+    const auto found = uids_.find(element);
+    elements_.erase(found->second);
+    uids_.erase(found);
   }
   Element* Find(uint32_t uid) {
     std::lock_guard lock(mutex_);
     const auto found = elements_.find(uid);
     return found == elements_.end() ? nullptr : found->second;
   }
+  uint32_t UidOf(const Element* element) {
+    std::lock_guard lock(mutex_);
+    return uids_.at(element);
+  }
 
  private:
   std::mutex mutex_;
   uint32_t last_ = 0;
   std::unordered_map<uint32_t, Element*> elements_;
+  // Only elements something asked the uid of have one; elements keep no room for it themselves.
+  std::unordered_map<const Element*, uint32_t> uids_;
 };
 
 UidRegistry& Uids() {
@@ -75,13 +85,33 @@ void MergeSort(std::vector<Element*>& items, const std::function<int(Element&, E
   }
 }
 
+// Most elements keep a few children and attributes; growing those one place at a time leaves no spare
+// places in them, and longer lists grow the usual way until the parser trims them.
+template <typename T>
+void AppendSnugly(std::vector<T>& items, T item) {
+  constexpr size_t kGrownOneByOne = 4;
+  if (items.size() == items.capacity() && items.size() < kGrownOneByOne) {
+    items.reserve(items.size() + 1);
+  }
+  items.push_back(std::move(item));
+}
+
+template <typename T>
+void Trim(std::vector<T>& items) {
+  if (items.capacity() != items.size()) {
+    items.shrink_to_fit();
+  }
+}
+
 }  // namespace
 
 Element* Element::Create(Name tag) { return new Element(tag); }
 
 Element* Element::Clone() const {
   Element* copy = Create(tag_);
-  copy->attributes_ = attributes_;
+  if (!Attributes().empty()) {
+    copy->Own().attributes = Attributes();
+  }
   for (const Node* node : nodes_) {
     if (node->IsElement()) {
       copy->AppendParsed(static_cast<const Element*>(node)->Clone());
@@ -93,13 +123,13 @@ Element* Element::Clone() const {
 }
 
 Element::~Element() {
-  if (uid_) {
-    Uids().Unregister(uid_);
+  if (HasFlag(kUidBit)) {
+    Uids().Unregister(this);
   }
   for (Node* node : nodes_) {
     if (node->IsElement() && static_cast<Element*>(node)->handles_ > 0) {
       Element* survivor = static_cast<Element*>(node);
-      survivor->parent_ = nullptr;
+      survivor->SetParent(nullptr);
       survivor->MarkDeleted();
     } else {
       delete node;
@@ -115,18 +145,19 @@ void Element::Unuse() {
 }
 
 void Element::DisposeIfUnused() {
-  if (handles_ == 0 && !Parent() && !document_) {
+  if (handles_ == 0 && !Parent() && !HeldByDocument()) {
     delete this;
   }
 }
 
-void Element::MarkDeleted() { deleted_ = true; }
+void Element::MarkDeleted() { SetFlag(kDeletedBit, true); }
 
 uint32_t Element::Uid() {
-  if (!uid_) {
-    uid_ = Uids().Register(this);
+  if (HasFlag(kUidBit)) {
+    return Uids().UidOf(this);
   }
-  return uid_;
+  SetFlag(kUidBit, true);
+  return Uids().Register(this);
 }
 
 Element* Element::FromUid(uint32_t uid) { return uid ? Uids().Find(uid) : nullptr; }
@@ -136,7 +167,13 @@ Document* Element::OwnerDocument() const {
   while (top->Parent()) {
     top = top->Parent();
   }
-  return top->document_;
+  return top->HeldByDocument();
+}
+
+void Element::SetOwnerDocument(Document* document) {
+  if (document || FindExtras()) {
+    Extras().document = document;
+  }
 }
 
 Element* Element::NextSibling() const { return Parent() ? Parent()->Child(index_ + 1) : nullptr; }
@@ -160,17 +197,18 @@ size_t Element::NodePosition(const Node& node) const {
 }
 
 bool Element::Insert(Element& child, size_t index) {
-  if (child.Contains(*this) || child.document_) {
+  if (child.Contains(*this) || child.HeldByDocument()) {
     return false;
   }
   const ElementRef held(child);
   child.RemoveFromParent();
-  index = std::min(index, children_.size());
-  const size_t position = index < children_.size() ? NodePosition(*children_[index]) : nodes_.size();
+  std::vector<Element*>& children = Own().children;
+  index = std::min(index, children.size());
+  const size_t position = index < children.size() ? NodePosition(*children[index]) : nodes_.size();
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(position), &child);
-  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), &child);
-  child.parent_ = this;
-  child.deleted_ = false;
+  children.insert(children.begin() + static_cast<std::ptrdiff_t>(index), &child);
+  child.SetParent(this);
+  child.SetFlag(kDeletedBit, false);
   Renumber(index);
   NoteChildrenChanged();
   return true;
@@ -179,13 +217,14 @@ bool Element::Insert(Element& child, size_t index) {
 void Element::InsertNodes(size_t nodePosition, std::vector<Node*> nodes) {
   nodePosition = std::min(nodePosition, nodes_.size());
   for (Node* node : nodes) {
-    node->parent_ = this;
+    node->SetParent(this);
   }
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(nodePosition), nodes.begin(), nodes.end());
-  children_.clear();
+  std::vector<Element*>& children = Own().children;
+  children.clear();
   for (Node* node : nodes_) {
     if (node->IsElement()) {
-      children_.push_back(static_cast<Element*>(node));
+      children.push_back(static_cast<Element*>(node));
     }
   }
   Renumber(0);
@@ -209,15 +248,15 @@ void Element::RemoveFromParent() {
 
 void Element::DetachChild(Element& child) {
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(NodePosition(child)));
-  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(child.index_));
-  child.parent_ = nullptr;
+  lists_->children.erase(lists_->children.begin() + static_cast<std::ptrdiff_t>(child.index_));
+  child.SetParent(nullptr);
   Renumber(child.index_);
   NoteChildrenChanged();
 }
 
 std::vector<Node*> Element::ReleaseNodes() {
   if (OwnerDocument()) {
-    const std::vector<ElementRef> leaving = HoldEach(children_);
+    const std::vector<ElementRef> leaving = HoldEach(Children());
     for (const ElementRef& child : leaving) {
       if (child->Parent() == this) {
         child->NoteLeaving();
@@ -226,9 +265,11 @@ std::vector<Node*> Element::ReleaseNodes() {
   }
   std::vector<Node*> released;
   released.swap(nodes_);
-  children_.clear();
+  if (lists_) {
+    lists_->children.clear();
+  }
   for (Node* node : released) {
-    node->parent_ = nullptr;
+    node->SetParent(nullptr);
   }
   return released;
 }
@@ -245,12 +286,13 @@ void Element::RemoveAllNodes() {
 }
 
 void Element::SortChildren(size_t first, size_t last, const std::function<int(Element&, Element&)>& compare) {
-  last = std::min(last, children_.size());
+  last = std::min(last, ChildCount());
   if (first + 1 >= last) {
     return;
   }
-  std::vector<Element*> range(children_.begin() + static_cast<std::ptrdiff_t>(first),
-                              children_.begin() + static_cast<std::ptrdiff_t>(last));
+  std::vector<Element*>& children = lists_->children;
+  std::vector<Element*> range(children.begin() + static_cast<std::ptrdiff_t>(first),
+                              children.begin() + static_cast<std::ptrdiff_t>(last));
   std::vector<size_t> positions;
   for (size_t position = 0; position < nodes_.size(); ++position) {
     const Node* node = nodes_[position];
@@ -270,7 +312,7 @@ void Element::SortChildren(size_t first, size_t last, const std::function<int(El
   }
   for (size_t i = 0; i < range.size(); ++i) {
     nodes_[positions[i]] = range[i];
-    children_[first + i] = range[i];
+    children[first + i] = range[i];
   }
   Renumber(first);
   NoteChildrenChanged();
@@ -286,11 +328,11 @@ bool Element::Swap(Element& first, Element& second) {
   const size_t secondNode = secondParent->NodePosition(second);
   firstParent->nodes_[firstNode] = &second;
   secondParent->nodes_[secondNode] = &first;
-  firstParent->children_[first.index_] = &second;
-  secondParent->children_[second.index_] = &first;
+  firstParent->lists_->children[first.index_] = &second;
+  secondParent->lists_->children[second.index_] = &first;
   std::swap(first.index_, second.index_);
-  first.parent_ = secondParent;
-  second.parent_ = firstParent;
+  first.SetParent(secondParent);
+  second.SetParent(firstParent);
   firstParent->NoteChildrenChanged();
   if (secondParent != firstParent) {
     secondParent->NoteChildrenChanged();
@@ -299,13 +341,14 @@ bool Element::Swap(Element& first, Element& second) {
 }
 
 void Element::Renumber(size_t from) {
-  for (size_t i = from; i < children_.size(); ++i) {
-    children_[i]->index_ = static_cast<uint32_t>(i);
+  const std::vector<Element*>& children = Children();
+  for (size_t i = from; i < children.size(); ++i) {
+    children[i]->index_ = static_cast<uint32_t>(i);
   }
 }
 
 const std::u16string* Element::FindAttribute(Name name) const {
-  for (const Attribute& attribute : attributes_) {
+  for (const Attribute& attribute : Attributes()) {
     if (attribute.name == name) {
       return &attribute.value;
     }
@@ -314,29 +357,36 @@ const std::u16string* Element::FindAttribute(Name name) const {
 }
 
 void Element::SetAttribute(Name name, std::u16string_view value) {
-  auto found = std::find_if(attributes_.begin(), attributes_.end(),
+  std::vector<Attribute>& attributes = Own().attributes;
+  auto found = std::find_if(attributes.begin(), attributes.end(),
                             [&](const Attribute& attribute) { return attribute.name == name; });
-  if (found != attributes_.end()) {
+  if (found != attributes.end()) {
     found->value = std::u16string(value);
   } else {
-    attributes_.push_back({name, std::u16string(value)});
+    attributes.push_back({name, std::u16string(value)});
   }
   NoteAttributeChanged(name);
 }
 
 bool Element::RemoveAttribute(Name name) {
-  auto found = std::find_if(attributes_.begin(), attributes_.end(),
-                            [&](const Attribute& attribute) { return attribute.name == name; });
-  if (found == attributes_.end()) {
+  if (!lists_) {
     return false;
   }
-  attributes_.erase(found);
+  std::vector<Attribute>& attributes = lists_->attributes;
+  auto found = std::find_if(attributes.begin(), attributes.end(),
+                            [&](const Attribute& attribute) { return attribute.name == name; });
+  if (found == attributes.end()) {
+    return false;
+  }
+  attributes.erase(found);
   NoteAttributeChanged(name);
   return true;
 }
 
 void Element::ClearAttributes() {
-  attributes_.clear();
+  if (lists_) {
+    lists_->attributes.clear();
+  }
   NoteAttributeChanged(Name());
 }
 
@@ -409,10 +459,11 @@ void Element::SetRuntimeStyle(std::string_view property, std::string_view value)
 }
 
 const std::string* Element::FindRuntimeStyle(std::string_view property) const {
-  if (!extras_) {
+  const ElementExtras* extras = FindExtras();
+  if (!extras) {
     return nullptr;
   }
-  for (const auto& [name, value] : extras_->runtimeStyle) {
+  for (const auto& [name, value] : extras->runtimeStyle) {
     if (name == property) {
       return &value;
     }
@@ -421,24 +472,45 @@ const std::string* Element::FindRuntimeStyle(std::string_view property) const {
 }
 
 ElementExtras& Element::Extras() {
-  if (!extras_) {
-    extras_ = std::make_unique<ElementExtras>();
+  std::unique_ptr<ElementExtras>& extras = Own().extras;
+  if (!extras) {
+    extras = std::make_unique<ElementExtras>();
   }
-  return *extras_;
+  return *extras;
 }
 
+Element::Lists& Element::Own() {
+  if (!lists_) {
+    lists_ = std::make_unique<Lists>();
+  }
+  return *lists_;
+}
+
+void* Element::Lists::operator new(size_t size) { return NodePool::Allocate(size); }
+
+void Element::Lists::operator delete(void* lists, size_t size) { NodePool::Release(lists, size); }
+
 void Element::AppendParsed(Node* node) {
-  node->parent_ = this;
-  nodes_.push_back(node);
+  node->SetParent(this);
+  AppendSnugly(nodes_, node);
   if (node->IsElement()) {
     Element* child = static_cast<Element*>(node);
-    child->index_ = static_cast<uint32_t>(children_.size());
-    children_.push_back(child);
+    std::vector<Element*>& children = Own().children;
+    child->index_ = static_cast<uint32_t>(children.size());
+    AppendSnugly(children, child);
   }
 }
 
 void Element::AppendParsedAttribute(Name name, std::u16string value) {
-  attributes_.push_back({name, std::move(value)});
+  AppendSnugly(Own().attributes, Attribute{name, std::move(value)});
+}
+
+void Element::TrimParsed() {
+  Trim(nodes_);
+  if (lists_) {
+    Trim(lists_->children);
+    Trim(lists_->attributes);
+  }
 }
 
 void Element::RequestUpdate(bool remeasure) {

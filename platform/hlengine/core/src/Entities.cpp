@@ -80,7 +80,13 @@ std::pair<char32_t, size_t> ReadReference(std::string_view text) {
 void AppendDecodedText(std::string_view text, std::u16string& out) {
   while (!text.empty()) {
     const size_t ampersand = text.find('&');
-    out += crt::Utf8ToUtf16(text.substr(0, ampersand));
+    // Taken over whole when it starts the text: its buffer has the text's exact size, which the
+    // document keeps.
+    if (out.empty()) {
+      out = crt::Utf8ToUtf16(text.substr(0, ampersand));
+    } else {
+      out += crt::Utf8ToUtf16(text.substr(0, ampersand));
+    }
     if (ampersand == std::string_view::npos) {
       return;
     }

@@ -132,6 +132,11 @@ HtmlTokenizer::HtmlTokenizer(Element& parent, std::string_view markup) : input_(
 }
 
 void HtmlTokenizer::Run() {
+  ReadAll();
+  CloseFrom(0);
+}
+
+void HtmlTokenizer::ReadAll() {
   while (!AtEnd()) {
     const size_t next = input_.find('<', position_);
     const size_t textEnd = next == std::string_view::npos ? input_.size() : next;
@@ -342,6 +347,7 @@ void HtmlTokenizer::AppendText(std::string_view raw, bool decode) {
 bool HtmlTokenizer::Open(Element* element, bool selfClosing) {
   Current().AppendParsed(element);
   if (selfClosing || open_.size() >= kMaxDepth) {
+    element->TrimParsed();
     return false;
   }
   open_.push_back(element);
@@ -353,7 +359,7 @@ void HtmlTokenizer::CloseImplicitly(Name tag) {
   const KnownNames& known = Known();
   if (tag == known.p) {
     if (open_.size() > 1 && Current().Tag() == known.p) {
-      open_.pop_back();
+      CloseFrom(open_.size() - 1);
     }
     return;
   }
@@ -361,7 +367,7 @@ void HtmlTokenizer::CloseImplicitly(Name tag) {
     for (size_t i = open_.size(); i-- > 1;) {
       const Name open = open_[i]->Tag();
       if (IsOneOf(open, siblings)) {
-        open_.resize(i);
+        CloseFrom(i);
         return;
       }
       if (isScope(open)) {
@@ -385,10 +391,17 @@ void HtmlTokenizer::CloseImplicitly(Name tag) {
 void HtmlTokenizer::CloseUpTo(Name tag) {
   for (size_t i = open_.size(); i-- > 1;) {
     if (open_[i]->Tag() == tag) {
-      open_.resize(i);
+      CloseFrom(i);
       return;
     }
   }
+}
+
+void HtmlTokenizer::CloseFrom(size_t depth) {
+  for (size_t i = depth; i < open_.size(); ++i) {
+    open_[i]->TrimParsed();
+  }
+  open_.resize(depth);
 }
 
 Name HtmlTokenizer::InternName(std::string_view spelling) {

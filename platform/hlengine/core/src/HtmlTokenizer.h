@@ -19,6 +19,7 @@ class HtmlTokenizer {
   void Run();
 
  private:
+  void ReadAll();
   bool ReadMarkup();
   bool ReadStartTag();
   bool ReadEndTag();
@@ -30,6 +31,8 @@ class HtmlTokenizer {
   bool Open(Element* element, bool selfClosing);
   void CloseImplicitly(Name tag);
   void CloseUpTo(Name tag);
+  // Closes the open elements from this depth of the stack on.
+  void CloseFrom(size_t depth);
   Name InternName(std::string_view spelling);
   Element& Current() { return *open_.back(); }
   void SkipBlanks();

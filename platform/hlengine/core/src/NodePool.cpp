@@ -9,7 +9,8 @@
 namespace hlengine {
 namespace {
 
-constexpr size_t kGranule = 16;
+// Nodes need no more than pointer alignment; finer classes keep the slots close to the nodes' sizes.
+constexpr size_t kGranule = alignof(void*);
 constexpr size_t kLargestSlot = 256;
 constexpr size_t kClasses = kLargestSlot / kGranule;
 constexpr size_t kBlockBytes = 64 * 1024;

@@ -173,6 +173,39 @@ TEST(ElementTest, HandleKeepsADetachedElementAliveWithItsUid) {
   EXPECT_EQ(Element::FromUid(uid), nullptr);
 }
 
+TEST(ElementTest, UidAndFlagsStayWithTheElementAsItMoves) {
+  auto page = LoadPage(kListPage);
+  Element& list = *ById(*page, "list");
+  Element* item = ById(*page, "a");
+  const uint32_t uid = item->Uid();
+  EXPECT_NE(ById(*page, "b")->Uid(), uid);
+  ASSERT_TRUE(list.Insert(*item, 99));
+  EXPECT_EQ(item->Uid(), uid);
+  EXPECT_EQ(Element::FromUid(uid), item);
+  EXPECT_EQ(item->Parent(), &list);
+  EXPECT_TRUE(item->IsElement());
+  EXPECT_FALSE(item->IsDeleted());
+}
+
+// An element with no attributes, child elements or extras keeps no room for them, and still answers.
+TEST(ElementTest, AnElementWithNothingInItAnswersEmpty) {
+  const Name kClass = Name::Intern("class");
+  Element* cell = Element::Create(Name::Intern("td"));
+  EXPECT_TRUE(cell->Attributes().empty());
+  EXPECT_EQ(cell->FindAttribute(kClass), nullptr);
+  EXPECT_FALSE(cell->RemoveAttribute(kClass));
+  cell->ClearAttributes();
+  EXPECT_EQ(cell->FindExtras(), nullptr);
+  EXPECT_EQ(cell->FindRuntimeStyle("width"), nullptr);
+  cell->SetText(u"x");
+  EXPECT_EQ(cell->ChildCount(), 0u);
+  EXPECT_EQ(cell->Child(0), nullptr);
+  Element* copy = cell->Clone();
+  EXPECT_EQ(Outer(*copy), "<td>x</td>");
+  copy->DisposeIfUnused();
+  cell->DisposeIfUnused();
+}
+
 TEST(ElementTest, ElementOutlivesItsDocumentWhileHeld) {
   Element* item;
   {

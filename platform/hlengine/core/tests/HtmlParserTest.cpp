@@ -124,5 +124,34 @@ TEST(HtmlParserTest, AppendToKeepsFragmentElementsWhereWritten) {
   row->DisposeIfUnused();
 }
 
+// Whether every list of the element and of everything under it holds exactly its entries.
+bool KeepsNoSparePlaces(const Element& element) {
+  if (element.Nodes().capacity() != element.Nodes().size() ||
+      element.Children().capacity() != element.Children().size() ||
+      element.Attributes().capacity() != element.Attributes().size()) {
+    return false;
+  }
+  for (const Element* child : element.Children()) {
+    if (!KeepsNoSparePlaces(*child)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A page of a hundred thousand rows keeps what the parser leaves, so the lists it built hold no spare places.
+TEST(HtmlParserTest, ParsedListsKeepNoSparePlaces) {
+  const char* pages[] = {
+      "<table><tr id=r1><td>a</td><td>b</td><td class=s>c</td></tr><tr id=r2><td>d<td>e<td>f</table>",
+      "<ul><li>1<li>2<li>3<li>4<li>5<li>6<li>7<li>8<li>9</ul>",
+      "<div a=1 b=2 c=3 d=4 e=5 f=6>x<b>y</b>z<i>w</i>v<br a=1 b=2 c=3 d=4 e=5>u</div>",
+      "<div><p>unclosed<span>a<span>b<span>c<span>d<span>e",
+  };
+  for (const char* page : pages) {
+    auto document = LoadPage(page);
+    EXPECT_TRUE(KeepsNoSparePlaces(*document->Root())) << page;
+  }
+}
+
 }  // namespace
 }  // namespace hlengine

@@ -29,7 +29,7 @@ class Element final : public Node {
   static Element* Create(Name tag);
   // A deep copy of the tag, attributes and content, outside any tree.
   Element* Clone() const;
-  ~Element() override;
+  ~Element();
 
   Name Tag() const { return tag_; }
 
@@ -40,15 +40,15 @@ class Element final : public Node {
   uint32_t Uid();
   static Element* FromUid(uint32_t uid);
   void DisposeIfUnused();
-  bool IsDeleted() const { return deleted_; }
+  bool IsDeleted() const { return HasFlag(kDeletedBit); }
   void MarkDeleted();
 
   // Tree
   Document* OwnerDocument() const;
   const std::vector<Node*>& Nodes() const { return nodes_; }
-  const std::vector<Element*>& Children() const { return children_; }
-  size_t ChildCount() const { return children_.size(); }
-  Element* Child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  const std::vector<Element*>& Children() const { return lists_ ? lists_->children : kNoChildren; }
+  size_t ChildCount() const { return Children().size(); }
+  Element* Child(size_t index) const { return index < ChildCount() ? Children()[index] : nullptr; }
   size_t Index() const { return index_; }
   Element* NextSibling() const;
   Element* PreviousSibling() const;
@@ -69,7 +69,7 @@ class Element final : public Node {
   static bool Swap(Element& first, Element& second);
 
   // Attributes, in document order
-  const std::vector<Attribute>& Attributes() const { return attributes_; }
+  const std::vector<Attribute>& Attributes() const { return lists_ ? lists_->attributes : kNoAttributes; }
   const std::u16string* FindAttribute(Name name) const;
   void SetAttribute(Name name, std::u16string_view value);
   bool RemoveAttribute(Name name);
@@ -94,38 +94,51 @@ class Element final : public Node {
   uint32_t Generation() const { return generation_; }
   ElementExtras& Extras();
   // The extras when the element has any, without allocating them.
-  const ElementExtras* FindExtras() const { return extras_.get(); }
+  const ElementExtras* FindExtras() const { return lists_ ? lists_->extras.get() : nullptr; }
 
   // Building without notifications, for the parser.
   void AppendParsed(Node* node);
   void AppendParsedAttribute(Name name, std::u16string value);
+  // Gives back the spare places the appends left, once the parser has closed the element.
+  void TrimParsed();
 
   // A document holds its root through this link.
-  void SetOwnerDocument(Document* document) { document_ = document; }
+  void SetOwnerDocument(Document* document);
 
   // Tells the document's observers that the view of this element should be updated.
   void RequestUpdate(bool remeasure);
 
  private:
+  // What an element keeps only when it has some. Most cells of a table have none of it, and their
+  // elements stay small without the room for it.
+  struct Lists {
+    std::vector<Attribute> attributes;
+    std::vector<Element*> children;
+    std::unique_ptr<ElementExtras> extras;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* lists, size_t size);
+  };
+  inline static const std::vector<Element*> kNoChildren;
+  inline static const std::vector<Attribute> kNoAttributes;
+
+  Lists& Own();
   void NoteChildrenChanged();
   void NoteLeaving();
   explicit Element(Name tag) : Node(NodeKind::kElement), tag_(tag) {}
   void NoteAttributeChanged(Name name);
   void Renumber(size_t from);
   void DetachChild(Element& child);
+  // The document this element is the root of.
+  Document* HeldByDocument() const { return FindExtras() ? FindExtras()->document : nullptr; }
 
-  Name tag_;
   uint32_t handles_ = 0;
-  uint32_t uid_ = 0;
   uint32_t state_ = 0;
   uint32_t generation_ = 0;
   uint32_t index_ = 0;
-  bool deleted_ = false;
-  Document* document_ = nullptr;
-  std::vector<Attribute> attributes_;
+  Name tag_;
   std::vector<Node*> nodes_;
-  std::vector<Element*> children_;
-  std::unique_ptr<ElementExtras> extras_;
+  std::unique_ptr<Lists> lists_;
 };
 
 }  // namespace hlengine

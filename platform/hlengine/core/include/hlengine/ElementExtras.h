@@ -9,6 +9,8 @@
 
 namespace hlengine {
 
+class Document;
+
 // Any procedure, kept untyped here; the event layer knows its real type.
 using HandlerProcedure = void (*)();
 
@@ -35,6 +37,8 @@ struct ElementExtras {
   // The selection of a text control, in UTF-16 units.
   uint32_t selectionStart = 0;
   uint32_t selectionEnd = 0;
+  // Set on a document's root only.
+  Document* document = nullptr;
 };
 
 }  // namespace hlengine
