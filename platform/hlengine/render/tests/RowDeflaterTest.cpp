@@ -1,0 +1,82 @@
+#include "RowDeflater.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+
+namespace hlrender {
+namespace {
+
+struct Rows {
+  std::vector<uint8_t> bytes;
+  size_t rowBytes;
+  size_t pixelBytes;
+  size_t Count() const { return rowBytes == 0 ? 0 : bytes.size() / rowBytes; }
+};
+
+// Bytes that repeat nothing, from a fixed seed.
+uint8_t Noise(uint32_t& seed) {
+  seed = seed * 1664525U + 1013904223U;
+  return static_cast<uint8_t>(seed >> 24);
+}
+
+// Rows as a picture gives them: a filter byte, then the pixels that `pixel` makes of each column and row.
+template <typename PixelByte>
+Rows MakeRows(size_t width, size_t height, size_t pixelBytes, PixelByte pixel) {
+  Rows rows{{}, 1 + width * pixelBytes, pixelBytes};
+  for (size_t y = 0; y < height; ++y) {
+    rows.bytes.push_back(0);
+    for (size_t x = 0; x < width * pixelBytes; ++x) {
+      rows.bytes.push_back(pixel(x, y));
+    }
+  }
+  return rows;
+}
+
+std::vector<uint8_t> Inflated(const std::string& stream, size_t size) {
+  std::vector<uint8_t> out(size + 1);
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  size_t actual = 0;
+  const libdeflate_result result =
+      libdeflate_zlib_decompress(decompressor, stream.data(), stream.size(), out.data(), out.size(), &actual);
+  libdeflate_free_decompressor(decompressor);
+  EXPECT_EQ(result, LIBDEFLATE_SUCCESS);
+  out.resize(actual);
+  return out;
+}
+
+TEST(RowDeflaterTest, StreamInflatesToTheRows) {
+  uint32_t seed = 7;
+  const struct {
+    const char* name;
+    Rows rows;
+  } cases[] = {
+      {"no rows", {{}, 7, 3}},
+      {"one row", MakeRows(5, 1, 3, [](size_t x, size_t) { return static_cast<uint8_t>(x); })},
+      {"one colour", MakeRows(800, 600, 3, [](size_t, size_t) { return uint8_t{0xFF}; })},
+      {"a line on a plain ground",
+       MakeRows(300, 40, 4, [](size_t x, size_t y) { return static_cast<uint8_t>(y == 20 || x == 17 ? 0x20 : 0xF0); })},
+      {"stripes repeated in bands",
+       MakeRows(97, 120, 3, [](size_t x, size_t y) { return static_cast<uint8_t>((x / 5 + y / 9) % 7 * 30); })},
+      {"noise over several blocks", MakeRows(256, 200, 4, [&seed](size_t, size_t) { return Noise(seed); })},
+      {"noise rows repeated", MakeRows(64, 50, 3,
+                                       [](size_t x, size_t y) {
+                                         uint32_t rowSeed = static_cast<uint32_t>(y / 10 * 1000 + x);
+                                         return Noise(rowSeed);
+                                       })},
+      {"rows longer than the window",
+       MakeRows(12000, 4, 3, [](size_t x, size_t y) { return static_cast<uint8_t>(y < 2 ? x % 251 : 9); })},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const Rows& rows = each.rows;
+    const std::string stream = DeflateRows(rows.bytes.data(), rows.rowBytes, rows.Count(), rows.pixelBytes);
+    EXPECT_EQ(Inflated(stream, rows.bytes.size()), rows.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace hlrender
