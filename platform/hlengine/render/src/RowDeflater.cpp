@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <queue>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -298,10 +299,11 @@ uint32_t HashOf(const uint8_t* bytes) {
   return (word * 0x9E3779B1U) >> (32 - kHashBits);
 }
 
-// Turns rows into symbols, handing each block's worth to the block writer.
+// Turns rows into symbols, handing each block's worth to the block writer. Positions count bytes from the
+// start of the first row, as the stream holds them.
 class RowMatcher {
  public:
-  RowMatcher(const uint8_t* rows, size_t rowBytes, size_t pixelBytes, BitWriter& out)
+  RowMatcher(std::span<const uint8_t* const> rows, size_t rowBytes, size_t pixelBytes, BitWriter& out)
       : rows_(rows),
         rowBytes_(rowBytes),
         pixelBytes_(pixelBytes),
@@ -311,11 +313,13 @@ class RowMatcher {
     symbols_.reserve(kBlockSymbols + rowBytes);
   }
 
-  void AddRow(size_t start) {
-    if (start != 0 && aboveInReach_ && std::memcmp(rows_ + start, rows_ + start - rowBytes_, rowBytes_) == 0) {
-      AddRepeatedRow(start);
+  void AddRow(size_t row) {
+    const bool repeated = row != 0 && aboveInReach_ &&
+                          (rows_[row] == rows_[row - 1] || std::memcmp(rows_[row], rows_[row - 1], rowBytes_) == 0);
+    if (repeated) {
+      AddRepeatedRow(rows_[row]);
     } else {
-      AddDistinctRow(start, start + rowBytes_);
+      AddDistinctRow(row);
     }
     if (symbols_.size() >= kBlockSymbols) {
       WriteBlock(out_, symbols_, false);
@@ -329,48 +333,49 @@ class RowMatcher {
   }
 
  private:
-  // Each stretch of the row is matched with the pixel before it where that holds, whose short distance costs
-  // fewer bits than the row's, and with the row above otherwise.
-  void AddRepeatedRow(size_t at) {
-    for (const size_t end = at + rowBytes_; at < end;) {
-      size_t length = std::min(end - at, kMaxMatch);
-      if (end - at - length != 0 && end - at - length < kShortestMatch) {
-        length = end - at - kShortestMatch;  // the rest must still make a match
+  // Each stretch of the row after its first is matched with the pixel before it where that holds, whose short
+  // distance costs fewer bits than the row's, and with the row above otherwise.
+  void AddRepeatedRow(const uint8_t* bytes) {
+    for (size_t at = 0; at < rowBytes_;) {
+      size_t length = std::min(rowBytes_ - at, kMaxMatch);
+      if (rowBytes_ - at - length != 0 && rowBytes_ - at - length < kShortestMatch) {
+        length = rowBytes_ - at - kShortestMatch;  // the rest must still make a match
       }
-      const bool pixelRepeats = std::memcmp(rows_ + at, rows_ + at - pixelBytes_, length) == 0;
+      const bool pixelRepeats = at >= pixelBytes_ && std::memcmp(bytes + at, bytes + at - pixelBytes_, length) == 0;
       AddMatch(length, pixelRepeats ? pixelBytes_ : rowBytes_);
       at += length;
     }
   }
 
-  void AddDistinctRow(size_t at, size_t end) {
-    while (at < end) {
-      const size_t limit = std::min(kMaxMatch, end - at);
+  void AddDistinctRow(size_t row) {
+    const uint8_t* bytes = rows_[row];
+    const uint8_t* above = row != 0 && aboveInReach_ ? rows_[row - 1] : nullptr;
+    for (size_t at = 0; at < rowBytes_;) {
+      const size_t limit = std::min(kMaxMatch, rowBytes_ - at);
       if (limit < kMinMatch) {
-        symbols_.push_back({rows_[at++], 0});
+        symbols_.push_back({bytes[at++], 0});
         continue;
       }
-      size_t bestLength = 0;
-      size_t bestDistance = 0;
-      if (at >= rowBytes_ && aboveInReach_) {
-        bestLength = MatchLength(rows_ + at, rows_ + at - rowBytes_, limit);
-        bestDistance = rowBytes_;
-      }
-      uint32_t& head = heads_[HashOf(rows_ + at)];
+      size_t bestLength = above ? MatchLength(bytes + at, above + at, limit) : 0;
+      size_t bestDistance = rowBytes_;
+      const size_t position = row * rowBytes_ + at;
+      uint32_t& head = heads_[HashOf(bytes + at)];
       const size_t earlier = head;
-      head = static_cast<uint32_t>(at);
-      if (bestLength < limit && earlier < at && at - earlier <= kWindow) {
-        const size_t length = MatchLength(rows_ + at, rows_ + earlier, limit);
+      head = static_cast<uint32_t>(position);
+      if (bestLength < limit && earlier < position && position - earlier <= kWindow) {
+        const size_t column = earlier % rowBytes_;
+        const size_t length =
+            MatchLength(bytes + at, rows_[earlier / rowBytes_] + column, std::min(limit, rowBytes_ - column));
         if (length > bestLength) {
           bestLength = length;
-          bestDistance = at - earlier;
+          bestDistance = position - earlier;
         }
       }
       if (bestLength >= kMinMatch) {
         AddMatch(bestLength, bestDistance);
         at += bestLength;
       } else {
-        symbols_.push_back({rows_[at++], 0});
+        symbols_.push_back({bytes[at++], 0});
       }
     }
   }
@@ -379,7 +384,7 @@ class RowMatcher {
     symbols_.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(distance)});
   }
 
-  const uint8_t* rows_;
+  std::span<const uint8_t* const> rows_;
   size_t rowBytes_;
   size_t pixelBytes_;
   bool aboveInReach_;
@@ -390,19 +395,19 @@ class RowMatcher {
 
 }  // namespace
 
-std::string DeflateRows(const uint8_t* rows, size_t rowBytes, size_t rowCount, size_t pixelBytes) {
+std::string DeflateRows(std::span<const uint8_t* const> rows, size_t rowBytes, size_t pixelBytes) {
   std::string stream("\x78\x01", 2);  // deflate with a 32 KiB window, compressed for speed
-  stream.reserve(rowBytes * rowCount / 4 + 64);
+  uint32_t checksum = 1;
   {
     BitWriter bits(stream);
     RowMatcher matcher(rows, rowBytes, pixelBytes, bits);
-    for (size_t row = 0; row < rowCount; ++row) {
-      matcher.AddRow(row * rowBytes);
+    for (size_t row = 0; row < rows.size(); ++row) {
+      matcher.AddRow(row);
+      checksum = libdeflate_adler32(checksum, rows[row], rowBytes);
     }
     matcher.Finish();
     bits.Flush();
   }
-  const uint32_t checksum = libdeflate_adler32(1, rows, rowBytes * rowCount);
   for (int shift = 24; shift >= 0; shift -= 8) {
     stream += static_cast<char>((checksum >> shift) & 0xFF);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <libdeflate.h>
 
@@ -58,10 +59,11 @@ bool EveryPixelOpaque(cairo_surface_t* surface) {
 // each row after its filter byte (none). An opaque picture leaves its alpha out: a quarter fewer bytes to
 // deflate.
 struct PngRows {
-  // Left uninitialised: every byte is written once, and zeroing first would only cost time.
+  // Left uninitialised: a row is written once, or not at all when it repeats the row above and points at that
+  // row's bytes, so the pages of the repeated rows are never touched.
   std::unique_ptr<uint8_t[]> bytes;
+  std::vector<const uint8_t*> rows;
   size_t rowBytes = 0;
-  size_t count = 0;
 };
 
 void ConvertRow(const uint32_t* pixels, int width, bool opaque, uint8_t* out) {
@@ -79,7 +81,6 @@ void ConvertRow(const uint32_t* pixels, int width, bool opaque, uint8_t* out) {
   }
 }
 
-// A row of the same pixels as the row above is copied from the row above's bytes: pages are mostly such rows.
 PngRows RowsOf(cairo_surface_t* surface, bool opaque) {
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
@@ -87,16 +88,17 @@ PngRows RowsOf(cairo_surface_t* surface, bool opaque) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const size_t rowBytes = 1 + static_cast<size_t>(width) * (opaque ? 3 : 4);
   const size_t pixelBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-  PngRows rows{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(height) * rowBytes), rowBytes,
-               static_cast<size_t>(height)};
+  PngRows rows{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(height) * rowBytes), {}, rowBytes};
+  rows.rows.reserve(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const unsigned char* pixels = data + static_cast<ptrdiff_t>(y) * stride;
-    uint8_t* out = rows.bytes.get() + static_cast<size_t>(y) * rowBytes;
     if (y > 0 && std::memcmp(pixels, pixels - stride, pixelBytes) == 0) {
-      std::memcpy(out, out - rowBytes, rowBytes);
-    } else {
-      ConvertRow(reinterpret_cast<const uint32_t*>(pixels), width, opaque, out);
+      rows.rows.push_back(rows.rows.back());
+      continue;
     }
+    uint8_t* out = rows.bytes.get() + static_cast<size_t>(y) * rowBytes;
+    ConvertRow(reinterpret_cast<const uint32_t*>(pixels), width, opaque, out);
+    rows.rows.push_back(out);
   }
   return rows;
 }
@@ -127,7 +129,7 @@ std::string EncodePng(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   const bool opaque = EveryPixelOpaque(surface);
   const PngRows rows = RowsOf(surface, opaque);
-  const std::string packed = DeflateRows(rows.bytes.get(), rows.rowBytes, rows.count, opaque ? 3 : 4);
+  const std::string packed = DeflateRows(rows.rows, rows.rowBytes, opaque ? 3 : 4);
   if (packed.empty()) {
     return {};
   }

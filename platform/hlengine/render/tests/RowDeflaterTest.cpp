@@ -1,5 +1,6 @@
 #include "RowDeflater.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +15,19 @@ struct Rows {
   std::vector<uint8_t> bytes;
   size_t rowBytes;
   size_t pixelBytes;
-  size_t Count() const { return rowBytes == 0 ? 0 : bytes.size() / rowBytes; }
+  bool shareRepeats = false;  // a row equal to the one above points at the same bytes
+
+  std::vector<const uint8_t*> List() const {
+    std::vector<const uint8_t*> list;
+    for (size_t at = 0; at < bytes.size(); at += rowBytes) {
+      const bool repeats =
+          shareRepeats && !list.empty() &&
+          std::equal(bytes.begin() + static_cast<ptrdiff_t>(at - rowBytes), bytes.begin() + static_cast<ptrdiff_t>(at),
+                     bytes.begin() + static_cast<ptrdiff_t>(at));
+      list.push_back(repeats ? list.back() : bytes.data() + at);
+    }
+    return list;
+  }
 };
 
 // Bytes that repeat nothing, from a fixed seed.
@@ -73,8 +86,13 @@ TEST(RowDeflaterTest, StreamInflatesToTheRows) {
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
     const Rows& rows = each.rows;
-    const std::string stream = DeflateRows(rows.bytes.data(), rows.rowBytes, rows.Count(), rows.pixelBytes);
-    EXPECT_EQ(Inflated(stream, rows.bytes.size()), rows.bytes);
+    for (const bool share : {false, true}) {
+      SCOPED_TRACE(share ? "repeated rows share their bytes" : "every row its own bytes");
+      Rows listed = rows;
+      listed.shareRepeats = share;
+      const std::string stream = DeflateRows(listed.List(), rows.rowBytes, rows.pixelBytes);
+      EXPECT_EQ(Inflated(stream, rows.bytes.size()), rows.bytes);
+    }
   }
 }
 
