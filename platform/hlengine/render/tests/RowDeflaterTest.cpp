@@ -1,6 +1,7 @@
 #include "RowDeflater.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,19 @@ Rows MakeRows(size_t width, size_t height, size_t pixelBytes, PixelByte pixel) {
   return rows;
 }
 
+// Byte values each half as frequent as the one before, down to one in a million: the Huffman code that fits
+// them best has codes longer than deflate's longest.
+Rows SkewedRows() {
+  uint32_t seed = 3;
+  return MakeRows(512, 200, 3, [&seed](size_t, size_t) {
+    uint32_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+      bits = (bits << 8) | Noise(seed);
+    }
+    return static_cast<uint8_t>(std::countr_zero(bits | (1U << 20)));
+  });
+}
+
 std::vector<uint8_t> Inflated(const std::string& stream, size_t size) {
   std::vector<uint8_t> out(size + 1);
   libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
@@ -80,6 +94,7 @@ TEST(RowDeflaterTest, StreamInflatesToTheRows) {
                                          uint32_t rowSeed = static_cast<uint32_t>(y / 10 * 1000 + x);
                                          return Noise(rowSeed);
                                        })},
+      {"bytes as skewed as Huffman codes longer than deflate allows", SkewedRows()},
       {"rows longer than the window",
        MakeRows(12000, 4, 3, [](size_t x, size_t y) { return static_cast<uint8_t>(y < 2 ? x % 251 : 9); })},
   };
