@@ -196,9 +196,13 @@ hlrender::Surface WindowPicture() {
 
 void EncodePng(benchmark::State& state) {
   const hlrender::Surface picture = WindowPicture();
+  size_t bytes = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(hlrender::EncodePng(picture.get()));
+    const std::string png = hlrender::EncodePng(picture.get());
+    bytes = png.size();
+    benchmark::DoNotOptimize(png);
   }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 
@@ -209,11 +213,14 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 void ReferenceCairoWriteToPng(benchmark::State& state) {
   const hlrender::Surface picture = WindowPicture();
+  size_t bytes = 0;
   for (auto _ : state) {
     std::string png;
     cairo_surface_write_to_png_stream(picture.get(), &AppendBytes, &png);
+    bytes = png.size();
     benchmark::DoNotOptimize(png);
   }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(ReferenceCairoWriteToPng)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <libdeflate.h>
 
+#include "RowDeflater.h"
 #include "hlengine/Document.h"
 #include "hlrender/Views.h"
 
@@ -53,58 +56,51 @@ bool EveryPixelOpaque(cairo_surface_t* surface) {
 }
 
 // Cairo keeps pixels as native-endian words with premultiplied alpha; PNG wants straight RGB or RGBA bytes,
-// each row after its filter byte (none). An opaque picture leaves its alpha out: a quarter fewer bytes, and
-// deflate finds the runs of a plain RGB row several times faster.
+// each row after its filter byte (none). An opaque picture leaves its alpha out: a quarter fewer bytes to
+// deflate.
 struct PngRows {
-  // Left uninitialised: every byte is written once, and zeroing first would only cost time.
+  // Left uninitialised: a row is written once, or not at all when it repeats the row above and points at that
+  // row's bytes, so the pages of the repeated rows are never touched.
   std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
+  std::vector<const uint8_t*> rows;
+  size_t rowBytes = 0;
 };
+
+void ConvertRow(const uint32_t* pixels, int width, bool opaque, uint8_t* out) {
+  const size_t channels = opaque ? 3 : 4;
+  *out++ = 0;  // the row's filter: none
+  for (int x = 0; x < width; ++x, out += channels) {
+    const uint32_t pixel = pixels[x];
+    const uint32_t alpha = opaque ? 255 : pixel >> 24;
+    out[0] = Straight((pixel >> 16) & 0xFF, alpha);
+    out[1] = Straight((pixel >> 8) & 0xFF, alpha);
+    out[2] = Straight(pixel & 0xFF, alpha);
+    if (!opaque) {
+      out[3] = static_cast<uint8_t>(alpha);
+    }
+  }
+}
 
 PngRows RowsOf(cairo_surface_t* surface, bool opaque) {
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  const size_t channels = opaque ? 3 : 4;
-  const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;
-  PngRows rows{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(height) * rowBytes),
-               static_cast<size_t>(height) * rowBytes};
+  const size_t rowBytes = 1 + static_cast<size_t>(width) * (opaque ? 3 : 4);
+  const size_t pixelBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+  PngRows rows{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(height) * rowBytes), {}, rowBytes};
+  rows.rows.reserve(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    uint8_t* out = rows.bytes.get() + static_cast<size_t>(y) * rowBytes;
-    *out++ = 0;  // the row's filter: none
-    for (int x = 0; x < width; ++x, out += channels) {
-      const uint32_t pixel = pixels[x];
-      const uint32_t alpha = opaque ? 255 : pixel >> 24;
-      out[0] = Straight((pixel >> 16) & 0xFF, alpha);
-      out[1] = Straight((pixel >> 8) & 0xFF, alpha);
-      out[2] = Straight(pixel & 0xFF, alpha);
-      if (!opaque) {
-        out[3] = static_cast<uint8_t>(alpha);
-      }
+    const unsigned char* pixels = data + static_cast<ptrdiff_t>(y) * stride;
+    if (y > 0 && std::memcmp(pixels, pixels - stride, pixelBytes) == 0) {
+      rows.rows.push_back(rows.rows.back());
+      continue;
     }
+    uint8_t* out = rows.bytes.get() + static_cast<size_t>(y) * rowBytes;
+    ConvertRow(reinterpret_cast<const uint32_t*>(pixels), width, opaque, out);
+    rows.rows.push_back(out);
   }
   return rows;
-}
-
-struct CompressorFree {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-
-// The rows as a zlib stream at the fastest level: libdeflate's level 1 takes well under the time of zlib's
-// and packs a picture of a page about as small. Each thread keeps its compressor, whose tables are large. The
-// output's room for the worst case is left untouched beyond what the stream takes, so its pages are never
-// faulted in.
-std::string Deflated(const PngRows& rows) {
-  thread_local const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(1));
-  if (!compressor) {
-    return {};
-  }
-  const size_t room = libdeflate_zlib_compress_bound(compressor.get(), rows.size);
-  const auto packed = std::make_unique_for_overwrite<char[]>(room);
-  const size_t size = libdeflate_zlib_compress(compressor.get(), rows.bytes.get(), rows.size, packed.get(), room);
-  return std::string(packed.get(), size);
 }
 
 }  // namespace
@@ -132,7 +128,8 @@ std::string EncodePng(cairo_surface_t* surface) {
   }
   cairo_surface_flush(surface);
   const bool opaque = EveryPixelOpaque(surface);
-  const std::string packed = Deflated(RowsOf(surface, opaque));
+  const PngRows rows = RowsOf(surface, opaque);
+  const std::string packed = DeflateRows(rows.rows, rows.rowBytes, opaque ? 3 : 4);
   if (packed.empty()) {
     return {};
   }
