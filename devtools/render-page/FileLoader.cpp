@@ -17,7 +17,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-std::optional<std::string> FileLoader::Load(std::u16string_view url, hlengine::ResourceType type) {
+std::optional<std::string> FileLoader::Load(std::u16string_view url, hlengine::ResourceType) {
   std::string path = crt::Utf16ToUtf8(url);
   if (path.rfind("file://", 0) == 0) {
     path.erase(0, 7);
@@ -25,11 +25,7 @@ std::optional<std::string> FileLoader::Load(std::u16string_view url, hlengine::R
   if (path.find("://") != std::string::npos || path.find(':') < path.find('/')) {
     return std::nullopt;
   }
-  std::optional<std::string> bytes = ReadFile(path);
-  if (bytes && type != hlengine::ResourceType::kImage && type != hlengine::ResourceType::kCursor) {
-    fonts_.Read(*bytes);
-  }
-  return bytes;
+  return ReadFile(path);
 }
 
 }  // namespace renderpage

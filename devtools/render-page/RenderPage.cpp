@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "FileLoader.h"
-#include "FontChoice.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -65,14 +64,13 @@ void SetInitialStates(hlengine::Document& document) {
   }
 }
 
-bool Render(const std::string& page, const std::string& png, const Options& options, renderpage::FontChoice& fonts) {
+bool Render(const std::string& page, const std::string& png, const Options& options) {
   const auto markup = renderpage::ReadFile(page);
   if (!markup) {
     std::fprintf(stderr, "render-page: cannot read %s\n", page.c_str());
     return false;
   }
-  fonts.Read(*markup);
-  renderpage::FileLoader loader(fonts);
+  renderpage::FileLoader loader;
   hlengine::Document document;
   document.SetLoader(&loader);
   document.LoadHtml(*markup, crt::Utf8ToUtf16(std::filesystem::absolute(page).string()));
@@ -99,10 +97,8 @@ int main(int argc, char** argv) {
                  "       render-page [--width N] [--height N] --out-dir DIR page.html...\n");
     return 2;
   }
-  renderpage::FontChoice fonts;
   if (options.outDir.empty()) {
-    fonts.StartWithFoldersAlone();  // pages after the first would find pango's choice already made
-    return Render(options.files[0], options.files[1], options, fonts) ? 0 : 1;
+    return Render(options.files[0], options.files[1], options) ? 0 : 1;
   }
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
   for (const std::string& page : options.files) {
     const std::string png =
         (std::filesystem::path(options.outDir) / std::filesystem::path(page).stem()).string() + ".png";
-    ok = Render(page, png, options, fonts) && ok;
+    ok = Render(page, png, options) && ok;
   }
   return ok ? 0 : 1;
 }
