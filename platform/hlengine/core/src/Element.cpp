@@ -176,10 +176,6 @@ void Element::SetOwnerDocument(Document* document) {
   }
 }
 
-Element* Element::NextSibling() const { return Parent() ? Parent()->Child(index_ + 1) : nullptr; }
-
-Element* Element::PreviousSibling() const { return Parent() && index_ > 0 ? Parent()->Child(index_ - 1) : nullptr; }
-
 bool Element::Contains(const Element& other) const {
   for (const Element* element = &other; element; element = element->Parent()) {
     if (element == this) {

@@ -47,11 +47,18 @@ class Element final : public Node {
   Document* OwnerDocument() const;
   const std::vector<Node*>& Nodes() const { return nodes_; }
   const std::vector<Element*>& Children() const { return lists_ ? lists_->children : kNoChildren; }
-  size_t ChildCount() const { return Children().size(); }
-  Element* Child(size_t index) const { return index < ChildCount() ? Children()[index] : nullptr; }
+  size_t ChildCount() const { return lists_ ? lists_->children.size() : 0; }
+  Element* Child(size_t index) const { return index < ChildCount() ? lists_->children[index] : nullptr; }
   size_t Index() const { return index_; }
-  Element* NextSibling() const;
-  Element* PreviousSibling() const;
+  // Inline: walks in document order take a sibling at every step.
+  Element* NextSibling() const {
+    const Element* parent = Parent();
+    return parent ? parent->Child(index_ + 1) : nullptr;
+  }
+  Element* PreviousSibling() const {
+    const Element* parent = Parent();
+    return parent && index_ > 0 ? parent->Child(index_ - 1) : nullptr;
+  }
   bool Contains(const Element& other) const;  // other is this element or one of its descendants
   // Moves child to the element position index (the end when beyond it); false when child is this
   // element, one of its ancestors or a document's root.
