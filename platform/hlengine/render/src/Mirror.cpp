@@ -257,6 +257,10 @@ class MirrorBuilder {
     if (dom.State() & hlengine::kStatePopup) {
       mirror_.popups.push_back(mirrored.get());
     }
+    // Room for the children at once rather than by doubling; a table's rows go into row groups instead.
+    if (tag != "table") {
+      mirrored->reserve_children(dom.Nodes().size());
+    }
     AddLeadingFace(dom, tag, mirrored);
     AddChildren(dom, tag, mirrored);
     AddControlFace(dom, tag, mirrored);
