@@ -712,9 +712,29 @@ litehtml::web_color LitehtmlView::CanvasColor() {
 }
 
 void LitehtmlView::Paint(cairo_t* cairo) {
+  if (!UpdatePicture()) {
+    return;
+  }
+  cairo_save(cairo);
+  cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
+  cairo_clip(cairo);
+  cairo_set_source_surface(cairo, picture_.get(), 0, 0);
+  cairo_paint(cairo);
+  cairo_restore(cairo);
+}
+
+Surface LitehtmlView::TakePicture() {
+  if (!UpdatePicture()) {
+    return nullptr;
+  }
+  cairo_surface_flush(picture_.get());
+  return std::move(picture_);
+}
+
+bool LitehtmlView::UpdatePicture() {
   // A handler that draws may make the window paint again; the page it is part of is still being drawn.
   if (painting_) {
-    return;
+    return false;
   }
   const bool shown = Prepare();
   const int width = std::max<int>(viewport_.cx, 1);
@@ -727,12 +747,7 @@ void LitehtmlView::Paint(cairo_t* cairo) {
   if (!damage_.empty()) {
     RepaintDamage(shown);
   }
-  cairo_save(cairo);
-  cairo_rectangle(cairo, 0, 0, viewport_.cx, viewport_.cy);
-  cairo_clip(cairo);
-  cairo_set_source_surface(cairo, picture_.get(), 0, 0);
-  cairo_paint(cairo);
-  cairo_restore(cairo);
+  return true;
 }
 
 // litehtml walks only what meets the bounds of the damage; cairo keeps the paint inside its areas.

@@ -40,6 +40,7 @@ class LitehtmlView final : public PageView {
   bool ScrollTo(hlengine::Element& element, POINT position) override;
   bool ScrollIntoView(hlengine::Element& element, bool toTop) override;
   void Paint(cairo_t* cairo) override;
+  Surface TakePicture() override;
   unsigned Rebuilds() const override { return rebuilds_; }
 
  private:
@@ -73,6 +74,8 @@ class LitehtmlView final : public PageView {
   void DamageArea(const std::optional<RECT>& area);
   void DamageAll();
   void ForgetLayouts();
+  // Brings the retained picture up to date; false while the page is being drawn.
+  bool UpdatePicture();
   void RepaintDamage(bool shown);
   void MeasureScrollers();
   void PlacePopups();

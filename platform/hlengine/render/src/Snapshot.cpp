@@ -113,13 +113,9 @@ Surface RenderDocument(hlengine::Document& document, int width, int height) {
     height = std::max(view.MinHeight(width), 1);
   }
   view.SetViewport(SIZE{width, height});
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  cairo_t* cairo = cairo_create(surface.get());
-  view.Paint(cairo);
-  cairo_destroy(cairo);
-  cairo_surface_flush(surface.get());
+  Surface surface = view.TakePicture();
   view.SetViewport(previous);
-  return surface;
+  return surface ? std::move(surface) : Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
 std::string EncodePng(cairo_surface_t* surface) {

@@ -30,16 +30,25 @@ std::string LongTable(const std::string& extraCell) {
   return page + "</table></body></html>";
 }
 
+// The view's retained picture as a paint brings it up to date, where the view repaints only what changed.
+void PaintOnto(RenderTestPage& page, cairo_surface_t* surface) {
+  cairo_t* cairo = cairo_create(surface);
+  page.View().Paint(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+}
+
 // Only the rows the damaged area meets are walked: a row repainted on its own is painted
 // as a fresh picture of the page paints it.
 TEST(LongTablePaintingTest, ARowRepaintedOnItsOwnLooksAsInAFreshPicture) {
   RenderTestPage shown(LongTable("<td>x</td>"), kViewport);
   RenderTestPage fresh(LongTable("<td>x</td>"), kViewport);
-  RenderDocument(shown.document, kViewport.cx, kViewport.cy);
+  Surface updated(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kViewport.cx, kViewport.cy));
+  PaintOnto(shown, updated.get());
   for (RenderTestPage* page : {&shown, &fresh}) {
     page->Find(u"#r7").ChangeState(hlengine::kStateHover, 0, true);
   }
-  Surface updated = RenderDocument(shown.document, kViewport.cx, kViewport.cy);
+  PaintOnto(shown, updated.get());
   Surface expected = RenderDocument(fresh.document, kViewport.cx, kViewport.cy);
   EXPECT_TRUE(SamePictures(updated.get(), expected.get()));
   const RECT cell = shown.View().Boxes(shown.Find(u"#c7"))->border;

@@ -60,6 +60,7 @@ class FixedView final : public PageView {
   bool ScrollTo(hlengine::Element&, POINT) override { return false; }
   bool ScrollIntoView(hlengine::Element&, bool) override { return false; }
   void Paint(cairo_t*) override {}
+  Surface TakePicture() override { return nullptr; }
   unsigned Rebuilds() const override { return 0; }
 };
 

@@ -6,6 +6,7 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/GeometryProvider.h"
+#include "hlrender/CairoSurface.h"
 
 namespace hlengine {
 class Element;
@@ -65,6 +66,9 @@ class PageView {
 
   // Draws the page at the viewport size; the cairo origin is the document's top left corner.
   virtual void Paint(cairo_t* cairo) = 0;
+  // The page drawn at the viewport size, handed over instead of copied: the next paint starts a picture of
+  // its own. Null while the page is being drawn.
+  virtual Surface TakePicture() = 0;
   // How many times the page was rebuilt from the document; for tests and measurements.
   virtual unsigned Rebuilds() const = 0;
 };
