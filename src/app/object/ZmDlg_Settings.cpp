@@ -212,6 +212,10 @@ bool ZmDlg_Settings::RedirectUrl(const NMHL_LOAD_DATA& request, std::u16string& 
 }
 
 LRESULT ZmDlg_Settings::OnDocumentComplete(UINT uid) {
+  // A window opened on a named page shows that page's entry as the current one, not the markup's own.
+  if (!ContentsPage().empty()) {
+    MarkContentsPageTask();
+  }
   element current = FindFirstMatchingDeep(GetRootElement(), u".sub[cur]");
   if (current.is_valid()) {
     TakeContentsPageFrom(current);

@@ -50,6 +50,12 @@ std::u16string CommandSelector(std::u16string_view prefix, std::u16string_view c
   return std::u16string(prefix) + u"[zm_command=" + hlengine::QuoteSelectorValue(command) + u"]";
 }
 
+// Entries load pages with the frame as their target or with no target named.
+std::u16string PageEntrySelector(std::u16string_view page) {
+  const std::u16string command = LoadPageCommand(page);
+  return CommandSelector(u"", command) + u", " + CommandSelector(u"", u"frame:" + command);
+}
+
 std::u16string Decimal(long long number) { return crt::FormatW(u"%I64d", number); }
 
 }  // namespace
@@ -99,7 +105,7 @@ void ZmHtm_Frame::LoadContents(ZmHtm_Command& command) {
 
 void ZmHtm_Frame::KeepOldPageSelected(const std::u16string& oldPage) {
   element root = GetRootElement();
-  MarkCurrentTask(FindFirstMatchingDeep(root, CommandSelector(u"", LoadPageCommand(oldPage))));
+  MarkCurrentTask(FindFirstMatchingDeep(root, PageEntrySelector(oldPage)));
   if (root.is_valid()) {
     root.update();
   }
@@ -113,6 +119,13 @@ void ZmHtm_Frame::MarkCurrentTask(const element& item) {
   }
   if (item.is_valid()) {
     element(item).set_attribute("cur", u"");
+  }
+}
+
+void ZmHtm_Frame::MarkContentsPageTask() {
+  const element entry = FindFirstMatchingDeep(GetRootElement(), PageEntrySelector(contentsPage_));
+  if (entry.is_valid()) {
+    MarkCurrentTask(entry);
   }
 }
 

@@ -48,6 +48,8 @@ class ZmHtm_Frame : public ZmHtm_Dialog {
  protected:
   // Names the current contents page without loading it.
   void SetContentsPage(std::u16string_view pageName) { contentsPage_ = pageName; }
+  // The entry that loads the current contents page becomes the current one, where there is such an entry.
+  void MarkContentsPageTask();
 
  private:
   bool IsDisabledByModalDialog() const;

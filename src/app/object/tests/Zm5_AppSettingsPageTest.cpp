@@ -45,6 +45,13 @@ class Zm5_AppSettingsPageTest : public apptest::MainWndFixture {
     });
   }
 
+  // The page whose entry of the column is marked current.
+  static std::u16string MarkedPage(const ZmDlg_Settings& settings) {
+    const htmlayout::dom::element current = settings.GetRootElement().find_first(u".sub[cur]");
+    const char16_t* command = current.is_valid() ? current.get_attribute("zm_command") : nullptr;
+    return command != nullptr ? command : u"";
+  }
+
   // A mouse click on the middle of the column's entry for `page`, as the user's would arrive.
   static void ClickSubPage(const ZmDlg_Settings& settings, const std::u16string& page) {
     const htmlayout::dom::element entry =
@@ -66,6 +73,15 @@ TEST_F(Zm5_AppSettingsPageTest, WithoutASettingsWindowOneOpensOnThePage) {
   const auto hook = NoteSettings();
   app_->OpenSettingsPage(u"settings_about");
   EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"});
+}
+
+TEST_F(Zm5_AppSettingsPageTest, AWindowOpenedOnAPageMarksThatPagesEntryCurrent) {
+  std::u16string marked;
+  const auto hook = NoteSettings([&] {
+    marked = MarkedPage(*dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow())));
+  });
+  app_->OpenSettingsPage(u"settings_scan");
+  EXPECT_EQ(marked, u"frame:load_page:settings_scan");
 }
 
 TEST_F(Zm5_AppSettingsPageTest, AnOpenSettingsWindowLoadsThePageAndNoSecondOneOpens) {
@@ -99,10 +115,7 @@ TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksIt
       EXPECT_EQ(settings.ContentsPage(), row.page) << page;
       const htmlayout::dom::element contents = settings.GetElementW(u"contents");
       EXPECT_TRUE(contents.find_first((std::u16string(u"#") + row.element).c_str()).is_valid()) << page;
-      const htmlayout::dom::element current = settings.GetRootElement().find_first(u".sub[cur]");
-      const char16_t* command = current.is_valid() ? current.get_attribute("zm_command") : nullptr;
-      EXPECT_EQ(std::u16string(command != nullptr ? command : u""), u"frame:load_page:" + std::u16string(row.page))
-          << page;
+      EXPECT_EQ(MarkedPage(settings), u"frame:load_page:" + std::u16string(row.page)) << page;
     }
   });
   app_->OpenSettingsPage(u"settings_general");
