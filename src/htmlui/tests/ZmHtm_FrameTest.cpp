@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "SettingsPageTestSupport.h"
+#include "crt/Utf.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/testing/TestInput.h"
 #include "settings/interfaces/ZmCfg_ListView.h"
@@ -297,25 +299,33 @@ TEST_F(ZmHtm_FrameTest, ALoadPageWhileAModalDialogDisablesTheFrameIsIgnored) {
   EXPECT_EQ(frame->ContentsPage(), kNetwork);
 }
 
+// Entries name the frame as their command's target (as the settings window's do) or no target.
 TEST_F(ZmHtm_FrameTest, LeavingAnInvalidPageKeepsItAndItsTaskBarItem) {
-  auto frame = Open();
-  Switch(*frame, kGeneral);
-  element name = Find(*frame, u"name");
-  name.set_attribute("invalid_value", u"");
-  name.set_attribute("error_message", u"Say more");
-  // The task bar marks the clicked item before the command arrives.
-  Find(*frame, u"general_task").remove_attribute("cur");
-  Find(*frame, u"network_task").set_attribute("cur", u"");
+  for (const std::u16string target : {u"", u"frame:"}) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(target));
+    auto frame = Open();
+    for (const auto& [id, page] : {std::pair{u"general_task", kGeneral}, std::pair{u"network_task", kNetwork}}) {
+      Find(*frame, id).set_attribute("zm_command", (target + u"load_page:" + page).c_str());
+    }
+    Switch(*frame, kGeneral);
+    element name = Find(*frame, u"name");
+    name.set_attribute("invalid_value", u"");
+    name.set_attribute("error_message", u"Say more");
+    // The task bar marks the clicked item before the command arrives.
+    Find(*frame, u"general_task").remove_attribute("cur");
+    Find(*frame, u"network_task").set_attribute("cur", u"");
+    const size_t boxesBefore = win32::RecordedMessageBoxes().size();
 
-  Switch(*frame, kNetwork);
+    Switch(*frame, kNetwork);
 
-  EXPECT_EQ(frame->ContentsPage(), kGeneral);
-  EXPECT_TRUE(Find(*frame, u"name").is_valid());
-  EXPECT_TRUE(IsCurrentTask(*frame, u"general_task"));
-  EXPECT_FALSE(IsCurrentTask(*frame, u"network_task"));
-  const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Say more");
+    EXPECT_EQ(frame->ContentsPage(), kGeneral);
+    EXPECT_TRUE(Find(*frame, u"name").is_valid());
+    EXPECT_TRUE(IsCurrentTask(*frame, u"general_task"));
+    EXPECT_FALSE(IsCurrentTask(*frame, u"network_task"));
+    const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    EXPECT_EQ(boxes.back().text, u"Say more");
+  }
 }
 
 TEST_F(ZmHtm_FrameTest, AFiveWordLoadPageSetsTheContextTheNewPageBindsWith) {
