@@ -182,6 +182,21 @@ class GuiRunTest : public x11test::XServerTest {
     return *std::find_if(mapped.begin(), mapped.end(), Framed);
   }
 
+  // The program started for a user on a machine of its own, the desktop watched from before it starts, and the
+  // main window it showed (none when it did not start or show one in time).
+  struct ShownProgram {
+    ShownProgram(GuiRunTest& test, const std::string& name)
+        : machine(test.MakeMachine(name)),
+          desktop(Display()),
+          program(test.StartForAUser(machine)),
+          mainWindow(program->Started() ? AwaitMainWindow(desktop) : std::nullopt) {}
+
+    std::filesystem::path machine;
+    MapWatcher desktop;
+    std::unique_ptr<ProgramProcess> program;
+    std::optional<MappedWindow> mainWindow;
+  };
+
   // The main window's settings link clicked on the desktop and the settings window it opened beside the main
   // window; nothing when either did not show within the bound.
   static std::optional<MappedWindow> OpenSettingsWindow(MapWatcher& desktop, const MappedWindow& mainWindow,
@@ -252,20 +267,17 @@ TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheM
 }
 
 TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsTheProgramThroughItsExit) {
-  const std::filesystem::path machine = MakeMachine("desktop");
-  MapWatcher desktop(Display());
-  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
-  ASSERT_TRUE(program->Started());
-  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
-  ASSERT_TRUE(shownMain.has_value());
-  const MappedWindow mainWindow = *shownMain;
+  ShownProgram run(*this, "desktop");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+  const MappedWindow mainWindow = *run.mainWindow;
 
-  desktop.RequestDelete(mainWindow.id);
-  EXPECT_TRUE(desktop.WaitForUnmap(mainWindow.id, kShowLimit)) << "the close hides the main window";
+  run.desktop.RequestDelete(mainWindow.id);
+  EXPECT_TRUE(run.desktop.WaitForUnmap(mainWindow.id, kShowLimit)) << "the close hides the main window";
 
-  program->Signal(SIGINT);
-  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
-  EXPECT_EQ(JournalCount(machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
+  run.program->Signal(SIGINT);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
+  EXPECT_EQ(JournalCount(run.machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
 }
 
 TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettingsWindow) {
@@ -276,19 +288,16 @@ TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettin
   const std::optional<std::pair<int, int>> link = ElementMiddle(output, "settings");
   ASSERT_TRUE(link.has_value()) << "the driver says where the caption's settings link lies";
 
-  const std::filesystem::path machine = MakeMachine("clicked");
-  MapWatcher desktop(Display());
-  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
-  ASSERT_TRUE(program->Started());
-  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
-  ASSERT_TRUE(shownMain.has_value());
-  const MappedWindow mainWindow = *shownMain;
+  ShownProgram run(*this, "clicked");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+  const MappedWindow mainWindow = *run.mainWindow;
 
-  EXPECT_TRUE(OpenSettingsWindow(desktop, mainWindow, *link).has_value())
+  EXPECT_TRUE(OpenSettingsWindow(run.desktop, mainWindow, *link).has_value())
       << "the link's command opens the settings window beside the main window";
 
-  program->Signal(SIGINT);
-  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
+  run.program->Signal(SIGINT);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
 }
 
 TEST_F(GuiRunTest, TextTypedThroughTheServerIntoTheSettingsWindowIsStoredWhenItsOkIsClicked) {
@@ -305,24 +314,22 @@ TEST_F(GuiRunTest, TextTypedThroughTheServerIntoTheSettingsWindowIsStoredWhenIts
   const std::optional<std::pair<int, int>> ok = ElementMiddle(output, "ok", settingsWindow);
   ASSERT_TRUE(link && field && ok) << "the driver says where the link, the owner's name field and OK lie";
 
-  const std::filesystem::path machine = MakeMachine("typed");
-  MapWatcher desktop(Display());
-  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
-  ASSERT_TRUE(program->Started());
-  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
-  ASSERT_TRUE(shownMain.has_value());
-  const std::optional<MappedWindow> settings = OpenSettingsWindow(desktop, *shownMain, *link);
+  ShownProgram run(*this, "typed");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+  const std::optional<MappedWindow> settings = OpenSettingsWindow(run.desktop, *run.mainWindow, *link);
   ASSERT_TRUE(settings.has_value());
 
-  const auto [left, top] = desktop.Origin(settings->id);
-  desktop.ClickAt(left + field->first, top + field->second);
-  ASSERT_TRUE(desktop.TypeKeys("Ada Lovelace 1815"));
-  desktop.ClickAt(left + ok->first, top + ok->second);
-  EXPECT_TRUE(desktop.WaitForUnmap(settings->id, kShowLimit)) << "OK closes the settings window";
+  const auto [left, top] = run.desktop.Origin(settings->id);
+  run.desktop.ClickAt(left + field->first, top + field->second);
+  ASSERT_TRUE(run.desktop.TypeKeys("Ada Lovelace 1815"));
+  run.desktop.ClickAt(left + ok->first, top + ok->second);
+  EXPECT_TRUE(run.desktop.WaitForUnmap(settings->id, kShowLimit)) << "OK closes the settings window";
 
-  program->Signal(SIGINT);
-  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
-  EXPECT_EQ(JournalCount(machine, "SetPropertyString(zemrocfg://zemro5/Common/OwnerName, Ada Lovelace 1815) -> 0"), 1U)
+  run.program->Signal(SIGINT);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
+  EXPECT_EQ(JournalCount(run.machine, "SetPropertyString(zemrocfg://zemro5/Common/OwnerName, Ada Lovelace 1815) -> 0"),
+            1U)
       << "the text typed reached the field and OK stored it";
 }
 
@@ -347,18 +354,15 @@ TEST_F(GuiRunTest, ClicksThroughTheServerOnTheTaskBarsUpdateAndProtectionItemsCh
   // Well inside the frame, whose page is all that a click on an item changes there.
   const Region region{contents->first - 200, contents->second - 150, 400, 300};
 
-  const std::filesystem::path machine = MakeMachine("clicked-pages");
-  MapWatcher desktop(Display());
-  const std::unique_ptr<ProgramProcess> program = StartForAUser(machine);
-  ASSERT_TRUE(program->Started());
-  const std::optional<MappedWindow> shownMain = AwaitMainWindow(desktop);
-  ASSERT_TRUE(shownMain.has_value());
-  const MappedWindow mainWindow = *shownMain;
+  ShownProgram run(*this, "clicked-pages");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+  const MappedWindow mainWindow = *run.mainWindow;
   const std::map<std::string, std::filesystem::path> pictures =
       PicturesOfLoadedPages(output, {mainWindow.width, mainWindow.height});
 
-  const auto [left, top] = desktop.Origin(mainWindow.id);
-  std::vector<uint32_t> before = desktop.Pixels(mainWindow.id, region);
+  const auto [left, top] = run.desktop.Origin(mainWindow.id);
+  std::vector<uint32_t> before = run.desktop.Pixels(mainWindow.id, region);
   for (const Row& row : rows) {
     const std::optional<std::pair<int, int>> item = ElementMiddle(output, row.item);
     ASSERT_TRUE(item.has_value()) << "the driver says where " << row.item << " lies";
@@ -367,14 +371,14 @@ TEST_F(GuiRunTest, ClicksThroughTheServerOnTheTaskBarsUpdateAndProtectionItemsCh
     const std::vector<uint32_t> page = PictureRegion(picture->second, region);
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page, before) << row.page << " looks as the page before it: its click would show nothing";
-    desktop.ClickAt(left + item->first, top + item->second);
-    EXPECT_TRUE(desktop.WaitForPixels(mainWindow.id, region, page, kShowLimit))
+    run.desktop.ClickAt(left + item->first, top + item->second);
+    EXPECT_TRUE(run.desktop.WaitForPixels(mainWindow.id, region, page, kShowLimit))
         << "the X window shows " << row.page << " as the headless run drew it";
     before = page;
   }
 
-  program->Signal(SIGINT);
-  EXPECT_EQ(program->WaitAtMost(kRunLimit), 0);
+  run.program->Signal(SIGINT);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
 }
 
 }  // namespace

@@ -147,6 +147,15 @@ class TrayDockTest : public x11test::XServerTest {
     Synced();
   }
 
+  // The tray present, the backend started and one icon added: the X window the icon shows in.
+  xcb_window_t DockIcon(UINT version = 0) {
+    BecomeTheTray();
+    StartBackend();
+    AddIcon(kIconId, version);
+    Settle();
+    return backend_->TrayXWindowOf(window_, kIconId);
+  }
+
   // Whatever the backend sent has reached the server, and what the server sent the observer has arrived.
   void Synced() {
     RoundTrip(backend_->Connection().Get());
@@ -280,11 +289,7 @@ class TrayDockTest : public x11test::XServerTest {
 };
 
 TEST_F(TrayDockTest, AnIconAsksThePresentTrayToDockItsXEmbedWindow) {
-  BecomeTheTray();
-  StartBackend();
-  AddIcon(kIconId);
-  Settle();
-  const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+  const xcb_window_t icon = DockIcon();
   ASSERT_NE(icon, XCB_NONE);
   EXPECT_EQ(docked_, std::vector<xcb_window_t>{icon});
   const xcb_atom_t xembedInfo = Atom("_XEMBED_INFO");
@@ -318,11 +323,7 @@ TEST_F(TrayDockTest, WithoutATrayTheProgramSaysSoOnceAndATrayThatStartsLaterGets
 }
 
 TEST_F(TrayDockTest, TheIconIsDrawnInTheTraysPlaceAndGoesWithTheIcon) {
-  BecomeTheTray();
-  StartBackend();
-  AddIcon(kIconId);
-  Settle();
-  const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+  const xcb_window_t icon = DockIcon();
   ASSERT_NE(icon, XCB_NONE);
   PlaceAsTheTrayDoes(icon, 300, 10);
   EXPECT_TRUE(PumpUntil([&] {
@@ -346,11 +347,7 @@ TEST_F(TrayDockTest, ATrayAskingForA32BitVisualGetsTheIconInAWindowOfItWithTheIc
   const xcb_visualid_t argb = VisualOfDepth(32);
   ASSERT_NE(argb, XCB_NONE) << "the server has no 32-bit visual";
   AskForVisual(argb);
-  BecomeTheTray();
-  StartBackend();
-  AddIcon(kIconId);
-  Settle();
-  const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+  const xcb_window_t icon = DockIcon();
   ASSERT_NE(icon, XCB_NONE);
   EXPECT_EQ(docked_, std::vector<xcb_window_t>{icon});
   EXPECT_EQ(VisualAndDepthOf(icon), (std::pair<xcb_visualid_t, uint8_t>{argb, 32}));
@@ -409,11 +406,7 @@ struct PointerCase {
 class TrayPointerTest : public TrayDockTest, public testing::WithParamInterface<PointerCase> {};
 
 TEST_P(TrayPointerTest, ThePointerOnTheIconReachesItsWindowAsTheShellsEvents) {
-  BecomeTheTray();
-  StartBackend();
-  AddIcon(kIconId, GetParam().version);
-  Settle();
-  const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+  const xcb_window_t icon = DockIcon(GetParam().version);
   ASSERT_NE(icon, XCB_NONE);
   FakeMove(0, 0);
   PlaceAsTheTrayDoes(icon, 400, 20);
