@@ -3,9 +3,10 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <json/json.h>
@@ -14,23 +15,46 @@
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
+#include "suite/json/OutsideJson.h"
 
 namespace enginesim {
 namespace {
 
-// The arguments of one call and everything they point to, alive until the call has returned.
+// The arguments of one call and everything they point to, alive until the call has returned. A value of the
+// wrong shape (a number out of its argument's range, a text or record that is none, an oversized buffer) is
+// read as zero or null and refuses the call: the handler is not called at all.
 class RaiseArguments {
  public:
   explicit RaiseArguments(Json::Value values) : values_(std::move(values)) {}
 
-  int32_t Int(Json::ArrayIndex index) const { return At(index).isNumeric() ? At(index).asInt() : 0; }
-  DWORD Dword(Json::ArrayIndex index) const { return At(index).isNumeric() ? At(index).asUInt() : 0; }
+  // The arguments are all read before the call is made, so a refusal is known by then.
+  template <typename Sink, typename Handler, typename... Arguments>
+  DWORD Call(Sink* sink, Handler handler, Arguments... arguments) {
+    if (refused_) {
+      return 0;
+    }
+    if constexpr (std::is_void_v<std::invoke_result_t<Handler, Sink*, Arguments...>>) {
+      std::invoke(handler, sink, arguments...);
+      return 0;
+    } else {
+      return std::invoke(handler, sink, arguments...);
+    }
+  }
+  bool Refused() const { return refused_; }
+
+  int32_t Int(Json::ArrayIndex index) { return At(index).isNumeric() ? Whole<int32_t>(At(index)) : 0; }
+  DWORD Dword(Json::ArrayIndex index) { return At(index).isNumeric() ? Whole<DWORD>(At(index)) : 0; }
   LPCWSTR Text(Json::ArrayIndex index) { return At(index).isString() ? Keep(At(index).asString()) : nullptr; }
   LPWSTR Buffer(Json::ArrayIndex index) {
-    if (!At(index).isNumeric() || At(index).asUInt() == 0) {
+    const DWORD characters = Dword(index);
+    if (characters == 0) {
       return nullptr;
     }
-    return buffers_.emplace_back(At(index).asUInt() + 1, u'\0').data();
+    if (characters > kLargestBuffer) {
+      refused_ = true;
+      return nullptr;
+    }
+    return buffers_.emplace_back(characters + 1, u'\0').data();
   }
   int32_t* IntCell(Json::ArrayIndex index) { return At(index).isNumeric() ? &ints_.emplace_back(Int(index)) : nullptr; }
   DWORD* DwordCell(Json::ArrayIndex index) {
@@ -42,11 +66,11 @@ class RaiseArguments {
       return nullptr;
     }
     ZmDetectionEvent& event = events_.emplace_back();
-    event.flags = record.get("flags", 0).asUInt();
+    event.flags = Whole<uint32_t>(record["flags"]);
     event.item = Item(record["item"]);
     event.path = TextField(record, "path");
     event.shield = TextField(record, "shield");
-    event.action = record.get("action", 0).asInt();
+    event.action = Whole<int32_t>(record["action"]);
     return &event;
   }
   ZmFoundItemsRecord* FoundItems(Json::ArrayIndex index) {
@@ -56,12 +80,20 @@ class RaiseArguments {
     }
     ZmFoundItemsRecord& found = founds_.emplace_back();
     std::vector<ZmFoundItem>& items = itemLists_.emplace_back();
-    for (const Json::Value& item : record["items"]) {
-      items.push_back(*Item(item));
+    const Json::Value& list = record["items"];
+    if (!list.isNull() && !list.isArray()) {
+      refused_ = true;
+    }
+    for (Json::ArrayIndex at = 0; list.isArray() && at < list.size(); ++at) {
+      if (const ZmFoundItem* item = Item(list[at])) {
+        items.push_back(*item);
+      } else {
+        refused_ = true;
+      }
     }
     found.items = items.empty() ? nullptr : items.data();
     found.count = static_cast<uint32_t>(items.size());
-    found.bootScan = static_cast<uint8_t>(record.get("bootScan", 0).asUInt());
+    found.bootScan = Whole<uint8_t>(record["bootScan"]);
     return &found;
   }
   // {"state", "location", "errorKind", "listStamp"}; the rest of the record is zero.
@@ -71,10 +103,10 @@ class RaiseArguments {
       return nullptr;
     }
     engine::_vpnStatus& status = vpnStatuses_.emplace_back();
-    status.state = record.get("state", 0).asInt();
-    status.connectedLocationId = record.get("location", 0).asUInt();
-    status.errorKind = record.get("errorKind", 0).asUInt();
-    status.locationListStamp = record.get("listStamp", 0).asUInt();
+    status.state = Whole<int32_t>(record["state"]);
+    status.connectedLocationId = Whole<uint32_t>(record["location"]);
+    status.errorKind = Whole<uint32_t>(record["errorKind"]);
+    status.locationListStamp = Whole<uint32_t>(record["listStamp"]);
     return &status;
   }
   // {"id", "listText", "name"}.
@@ -84,9 +116,9 @@ class RaiseArguments {
       return nullptr;
     }
     engine::_vpnTunnelixServer& server = vpnServers_.emplace_back();
-    server.id = record.get("id", 0).asUInt();
-    const std::u16string listText = crt::Utf8ToUtf16(record.get("listText", "").asString());
-    const std::u16string name = crt::Utf8ToUtf16(record.get("name", "").asString());
+    server.id = Whole<uint32_t>(record["id"]);
+    const std::u16string listText = crt::Utf8ToUtf16(PlainText(record["listText"]));
+    const std::u16string name = crt::Utf8ToUtf16(PlainText(record["name"]));
     listText.copy(server.listText, std::size(server.listText) - 1);
     name.copy(server.name, std::size(server.name) - 1);
     return &server;
@@ -98,36 +130,65 @@ class RaiseArguments {
       return nullptr;
     }
     ZfwProfileRecord& profile = profiles_.emplace_back();
-    const std::u16string name = crt::Utf8ToUtf16(record.get("name", "").asString());
+    const std::u16string name = crt::Utf8ToUtf16(PlainText(record["name"]));
     name.copy(profile.name, std::size(profile.name) - 1);
-    profile.mode = record.get("mode", 0).asInt();
+    profile.mode = Whole<int32_t>(record["mode"]);
     return &profile;
   }
 
  private:
+  // The longest text a handler writes into a buffer it is handed is a long path.
+  static constexpr DWORD kLargestBuffer = 32767;
+
   const Json::Value& At(Json::ArrayIndex index) const { return values_[index]; }
   LPCWSTR Keep(const std::string& text) { return texts_.emplace_back(crt::Utf8ToUtf16(text)).c_str(); }
+  // Absent is zero; anything but a whole number the type holds refuses the call.
+  template <typename Number>
+  Number Whole(const Json::Value& value) {
+    if (value.isNull()) {
+      return 0;
+    }
+    if (value.isInt64() && std::in_range<Number>(value.asInt64())) {
+      return static_cast<Number>(value.asInt64());
+    }
+    if (value.isUInt64() && std::in_range<Number>(value.asUInt64())) {
+      return static_cast<Number>(value.asUInt64());
+    }
+    refused_ = true;
+    return 0;
+  }
+  // Absent is empty; anything but a text refuses the call.
+  std::string PlainText(const Json::Value& value) {
+    if (value.isString()) {
+      return value.asString();
+    }
+    refused_ = refused_ || !value.isNull();
+    return {};
+  }
   LPCWSTR TextField(const Json::Value& record, const char* name) {
     return record[name].isString() ? Keep(record[name].asString()) : nullptr;
   }
+  // Absent is no item; a value that is no record refuses the call.
   ZmFoundItem* Item(const Json::Value& record) {
     if (!record.isObject()) {
+      refused_ = refused_ || !record.isNull();
       return nullptr;
     }
     ZmFoundItem& item = items_.emplace_back();
-    item.typeWord = record.get("type", 0).asUInt();
-    item.done = record.get("done", 0).asUInt();
-    item.chestId = record.get("id", 0).asUInt();
-    const std::string name = record.get("name", "").asString().substr(0, kDetectionNameBytes - 1);
+    item.typeWord = Whole<uint32_t>(record["type"]);
+    item.done = Whole<uint32_t>(record["done"]);
+    item.chestId = Whole<uint32_t>(record["id"]);
+    const std::string name = PlainText(record["name"]).substr(0, kDetectionNameBytes - 1);
     name.copy(item.detectionName, name.size());
-    item.actionValue1 = record.get("value1", 0).asUInt();
-    item.actionValue2 = record.get("value2", 0).asUInt();
-    item.kindFlags = record.get("kind", 0).asUInt();
+    item.actionValue1 = Whole<uint32_t>(record["value1"]);
+    item.actionValue2 = Whole<uint32_t>(record["value2"]);
+    item.kindFlags = Whole<uint32_t>(record["kind"]);
     item.object = TextField(record, "object");
     return &item;
   }
 
   const Json::Value values_;
+  bool refused_ = false;
   // Deques: what was handed out keeps its address as more is added.
   std::deque<std::u16string> texts_;
   std::deque<std::u16string> buffers_;
@@ -153,101 +214,86 @@ struct SlotRaiser {
 
 const std::vector<SlotRaiser>& SlotRaisers() {
   static const std::vector<SlotRaiser> raisers = {
-      {"OnVirusBlocked", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnVirusBlocked(a.Dword(0), a.DetectionEvent(1), a.Int(2), a.Text(3), a.Dword(4)); }},
-      {"OnRootkitOrSuspiciousFound", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRootkitOrSuspiciousFound(a.FoundItems(0)); }},
-      {"OnThreatDetected", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnThreatDetected(nullptr); }},
-      {"OnBehaviorShieldAlert", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnBehaviorShieldAlert(a.Int(0), a.Text(1), a.Text(2), a.Text(3), a.Dword(4), a.Int(5), a.Int(6), a.IntCell(7)); }},
-      {"OnAuthorizationRequest", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnAuthorizationRequest(nullptr); }},
-      {"OnAutoSandboxQuestion", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnAutoSandboxQuestion(a.Text(0), a.Text(1), a.Text(2), a.Int(3), a.IntCell(4), a.Int(5)); }},
-      {"OnFileReputationOnDownload", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnFileReputationOnDownload(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.IntCell(4)); }},
-      {"OnHardenedModeAlert", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnHardenedModeAlert(a.Text(0), a.IntCell(1), a.Text(2), a.Int(3)); }},
-      {"OnRebootRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRebootRequest(a.Int(0)); }},
-      {"OnAutoSandboxScanStarted", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnAutoSandboxScanStarted(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6), a.Text(7), a.Int(8)); }},
-      {"OnAutoSandboxScanProgress", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnAutoSandboxScanProgress(a.Int(0), a.Int(1), a.Int(2)); }},
-      {"OnSandboxInfo", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnSandboxInfo(a.Int(0)); }},
-      {"OnUpdateResult", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnUpdateResult(a.Int(0)); }},
-      {"OnUnsecuredWifi", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnUnsecuredWifi(a.Text(0)); }},
-      {"Reserved14", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved14(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
-      {"Reserved15", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved15(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
-      {"Reserved16", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved16(a.Dword(0), a.Dword(1)); }},
-      {"OnShowPageRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowPageRequest(a.Text(0), a.Int(1), a.Int(2), a.Text(3)); }},
-      {"Reserved18", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved18(a.Dword(0), a.Dword(1)); }},
-      {"OnShowTaskbarPopup", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowTaskbarPopup(a.Int(0), a.Int(1), a.Text(2), a.Text(3)); }},
-      {"OnShowSandmoorBrowserPage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowSandmoorBrowserPage(a.Text(0)); }},
-      {"GetAppVisibility", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->GetAppVisibility(a.IntCell(0)); }},
-      {"OnShowThreatToast", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowThreatToast(a.Text(0)); }},
-      {"OnShredderProgress", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShredderProgress(a.Int(0), a.Int(1), a.Text(2)); }},
-      {"OnLanguageChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnLanguageChanged(a.Int(0)); }},
-      {"OnShowStringMessage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowStringMessage(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
-      {"Reserved26", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved26(a.Dword(0)); }},
-      {"Reserved27", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved27(a.Dword(0)); }},
-      {"OnShowRemoteContent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowRemoteContent(a.Int(0)); }},
-      {"Reserved29", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved29(a.Dword(0)); }},
-      {"Reserved30", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved30(a.Dword(0)); }},
-      {"Reserved31", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved31(a.Dword(0)); }},
-      {"OnRefreshUi", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRefreshUi(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Dword(4)); }},
-      {"OnShowDialogRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowDialogRequest(a.Int(0), a.Text(1), a.Buffer(2), a.DwordCell(3), a.Dword(4), a.Int(5), a.Int(6), a.Int(7), a.Text(8)); }},
-      {"OnSslProtocolWarning", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnSslProtocolWarning(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Text(4), a.Dword(5), a.Int(6)); }},
-      {"OnShowStringMessages", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowStringMessages(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
-      {"Reserved36", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved36(a.Dword(0), a.Dword(1), a.Dword(2)); }},
-      {"Reserved37", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved37(a.Dword(0), a.Dword(1)); }},
-      {"Reserved38", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD {
-         sinks.core->Reserved38(a.Dword(0), a.Dword(1), a.Dword(2));
-         return 0;
-       }},
-      {"Reserved39", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD {
-         sinks.core->Reserved39(a.Dword(0), a.Dword(1));
-         return 0;
-       }},
-      {"OnSslSecurityException", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnSslSecurityException(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Dword(4), a.Dword(5), a.Dword(6), a.IntCell(7), a.IntCell(8)); }},
-      {"OnShowFixedMessage", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnShowFixedMessage(); }},
-      {"OnMailSignatureToaster", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnMailSignatureToaster(a.IntCell(0)); }},
-      {"OnShowMailSslSettings", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnShowMailSslSettings(); }},
-      {"OnTasksChanged", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnTasksChanged(); }},
-      {"OnComponentsChanged", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnComponentsChanged(); }},
-      {"OnShowHomePage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnShowHomePage(a.Dword(0)); }},
-      {"OnShowScanPage", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnShowScanPage(); }},
-      {"OnUpdateDefinitionsRequest", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnUpdateDefinitionsRequest(); }},
-      {"OnExplorerScanRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnExplorerScanRequest(a.Text(0)); }},
-      {"OnFixUnprotectedRequest", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnFixUnprotectedRequest(); }},
-      {"GetStatusSummary", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->GetStatusSummary(a.IntCell(0), a.Buffer(1), a.Buffer(2), a.IntCell(3), a.IntCell(4), a.Buffer(5), a.Buffer(6), a.Buffer(7)); }},
-      {"IsRefreshNeeded", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->IsRefreshNeeded(a.IntCell(0)); }},
-      {"OnShowSandmoorGadgetPage", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnShowSandmoorGadgetPage(); }},
-      {"OnRemoteAssistanceEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRemoteAssistanceEvent(a.Int(0), a.Int(1)); }},
-      {"OnRemoteAssistanceEnded", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnRemoteAssistanceEnded(); }},
-      {"OnRemoteAssistanceRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnRemoteAssistanceRequest(a.Int(0), a.Int(1), a.IntCell(2)); }},
-      {"OnTunnelixStateChanged", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnTunnelixStateChanged(); }},
-      {"OnTunnelixServerChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixServerChanged(a.VpnServer(0)); }},
-      {"OnTunnelixEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixEvent(a.Int(0)); }},
-      {"OnTunnelixStatusChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixStatusChanged(a.VpnStatus(0)); }},
-      {"Reserved61", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->Reserved61(a.Dword(0)); }},
-      {"OnTunnelixAccountChanged", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.core->OnTunnelixAccountChanged(nullptr); }},
-      {"OnTunnelixAutoConnectEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixAutoConnectEvent(a.Int(0), a.Text(1)); }},
-      {"OnTunnelixError", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnTunnelixError(a.Int(0), a.Int(1)); }},
-      {"OnPostCommand", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnPostCommand(a.Text(0)); }},
-      {"OnSkipfastResult", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->OnSkipfastResult(a.Int(0), a.Int(1)); }},
-      {"GetRecycleBinInfo", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->GetRecycleBinInfo(a.Dword(0), a.Dword(1)); }},
-      {"EmptyRecycleBin", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->EmptyRecycleBin(a.Dword(0), a.Dword(1)); }},
-      {"Reserved69", kCore, [](const Sinks& sinks, RaiseArguments&) -> DWORD {
-         sinks.core->Reserved69();
-         return 0;
-       }},
-      {"Reserved70", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD {
-         sinks.core->Reserved70(a.Dword(0));
-         return 0;
-       }},
-      {"Reserved71", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD {
-         sinks.core->Reserved71(a.Dword(0));
-         return 0;
-       }},
-      {"GetRemoteContentUrl", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.core->GetRemoteContentUrl(a.Buffer(0), a.Int(1)); }},
-      {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallQuestion(nullptr, a.Int(1)); }},
-      {"OnFirewallSettingsChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallSettingsChanged(a.Dword(0)); }},
-      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnNetworkDetected(a.Profile(0), a.Int(1)); }},
-      {"OnFirewallProfileChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallProfileChanged(a.Profile(0)); }},
-      {"IsUiReady", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->IsUiReady(a.Dword(0)); }},
-      {"OnFirewallStateChanged", kFirewall, [](const Sinks& sinks, RaiseArguments&) -> DWORD { return sinks.firewall->OnFirewallStateChanged(); }},
-      {"OnFirewallRuleApplied", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return sinks.firewall->OnFirewallRuleApplied(a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Int(4)); }},
+      {"OnVirusBlocked", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnVirusBlocked, a.Dword(0), a.DetectionEvent(1), a.Int(2), a.Text(3), a.Dword(4)); }},
+      {"OnRootkitOrSuspiciousFound", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnRootkitOrSuspiciousFound, a.FoundItems(0)); }},
+      {"OnThreatDetected", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnThreatDetected, nullptr); }},
+      {"OnBehaviorShieldAlert", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnBehaviorShieldAlert, a.Int(0), a.Text(1), a.Text(2), a.Text(3), a.Dword(4), a.Int(5), a.Int(6), a.IntCell(7)); }},
+      {"OnAuthorizationRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnAuthorizationRequest, nullptr); }},
+      {"OnAutoSandboxQuestion", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnAutoSandboxQuestion, a.Text(0), a.Text(1), a.Text(2), a.Int(3), a.IntCell(4), a.Int(5)); }},
+      {"OnFileReputationOnDownload", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnFileReputationOnDownload, a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.IntCell(4)); }},
+      {"OnHardenedModeAlert", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnHardenedModeAlert, a.Text(0), a.IntCell(1), a.Text(2), a.Int(3)); }},
+      {"OnRebootRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnRebootRequest, a.Int(0)); }},
+      {"OnAutoSandboxScanStarted", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnAutoSandboxScanStarted, a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6), a.Text(7), a.Int(8)); }},
+      {"OnAutoSandboxScanProgress", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnAutoSandboxScanProgress, a.Int(0), a.Int(1), a.Int(2)); }},
+      {"OnSandboxInfo", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnSandboxInfo, a.Int(0)); }},
+      {"OnUpdateResult", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnUpdateResult, a.Int(0)); }},
+      {"OnUnsecuredWifi", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnUnsecuredWifi, a.Text(0)); }},
+      {"Reserved14", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved14, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
+      {"Reserved15", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved15, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
+      {"Reserved16", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved16, a.Dword(0), a.Dword(1)); }},
+      {"OnShowPageRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowPageRequest, a.Text(0), a.Int(1), a.Int(2), a.Text(3)); }},
+      {"Reserved18", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved18, a.Dword(0), a.Dword(1)); }},
+      {"OnShowTaskbarPopup", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowTaskbarPopup, a.Int(0), a.Int(1), a.Text(2), a.Text(3)); }},
+      {"OnShowSandmoorBrowserPage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowSandmoorBrowserPage, a.Text(0)); }},
+      {"GetAppVisibility", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::GetAppVisibility, a.IntCell(0)); }},
+      {"OnShowThreatToast", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowThreatToast, a.Text(0)); }},
+      {"OnShredderProgress", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShredderProgress, a.Int(0), a.Int(1), a.Text(2)); }},
+      {"OnLanguageChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnLanguageChanged, a.Int(0)); }},
+      {"OnShowStringMessage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowStringMessage, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
+      {"Reserved26", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved26, a.Dword(0)); }},
+      {"Reserved27", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved27, a.Dword(0)); }},
+      {"OnShowRemoteContent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowRemoteContent, a.Int(0)); }},
+      {"Reserved29", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved29, a.Dword(0)); }},
+      {"Reserved30", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved30, a.Dword(0)); }},
+      {"Reserved31", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved31, a.Dword(0)); }},
+      {"OnRefreshUi", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnRefreshUi, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Dword(4)); }},
+      {"OnShowDialogRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowDialogRequest, a.Int(0), a.Text(1), a.Buffer(2), a.DwordCell(3), a.Dword(4), a.Int(5), a.Int(6), a.Int(7), a.Text(8)); }},
+      {"OnSslProtocolWarning", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnSslProtocolWarning, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Text(4), a.Dword(5), a.Int(6)); }},
+      {"OnShowStringMessages", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowStringMessages, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3)); }},
+      {"Reserved36", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved36, a.Dword(0), a.Dword(1), a.Dword(2)); }},
+      {"Reserved37", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved37, a.Dword(0), a.Dword(1)); }},
+      {"Reserved38", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved38, a.Dword(0), a.Dword(1), a.Dword(2)); }},
+      {"Reserved39", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved39, a.Dword(0), a.Dword(1)); }},
+      {"OnSslSecurityException", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnSslSecurityException, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Dword(4), a.Dword(5), a.Dword(6), a.IntCell(7), a.IntCell(8)); }},
+      {"OnShowFixedMessage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowFixedMessage); }},
+      {"OnMailSignatureToaster", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnMailSignatureToaster, a.IntCell(0)); }},
+      {"OnShowMailSslSettings", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowMailSslSettings); }},
+      {"OnTasksChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTasksChanged); }},
+      {"OnComponentsChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnComponentsChanged); }},
+      {"OnShowHomePage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowHomePage, a.Dword(0)); }},
+      {"OnShowScanPage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowScanPage); }},
+      {"OnUpdateDefinitionsRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnUpdateDefinitionsRequest); }},
+      {"OnExplorerScanRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnExplorerScanRequest, a.Text(0)); }},
+      {"OnFixUnprotectedRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnFixUnprotectedRequest); }},
+      {"GetStatusSummary", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::GetStatusSummary, a.IntCell(0), a.Buffer(1), a.Buffer(2), a.IntCell(3), a.IntCell(4), a.Buffer(5), a.Buffer(6), a.Buffer(7)); }},
+      {"IsRefreshNeeded", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::IsRefreshNeeded, a.IntCell(0)); }},
+      {"OnShowSandmoorGadgetPage", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnShowSandmoorGadgetPage); }},
+      {"OnRemoteAssistanceEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnRemoteAssistanceEvent, a.Int(0), a.Int(1)); }},
+      {"OnRemoteAssistanceEnded", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnRemoteAssistanceEnded); }},
+      {"OnRemoteAssistanceRequest", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnRemoteAssistanceRequest, a.Int(0), a.Int(1), a.IntCell(2)); }},
+      {"OnTunnelixStateChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixStateChanged); }},
+      {"OnTunnelixServerChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixServerChanged, a.VpnServer(0)); }},
+      {"OnTunnelixEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixEvent, a.Int(0)); }},
+      {"OnTunnelixStatusChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixStatusChanged, a.VpnStatus(0)); }},
+      {"Reserved61", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved61, a.Dword(0)); }},
+      {"OnTunnelixAccountChanged", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixAccountChanged, nullptr); }},
+      {"OnTunnelixAutoConnectEvent", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixAutoConnectEvent, a.Int(0), a.Text(1)); }},
+      {"OnTunnelixError", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnTunnelixError, a.Int(0), a.Int(1)); }},
+      {"OnPostCommand", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnPostCommand, a.Text(0)); }},
+      {"OnSkipfastResult", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::OnSkipfastResult, a.Int(0), a.Int(1)); }},
+      {"GetRecycleBinInfo", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::GetRecycleBinInfo, a.Dword(0), a.Dword(1)); }},
+      {"EmptyRecycleBin", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::EmptyRecycleBin, a.Dword(0), a.Dword(1)); }},
+      {"Reserved69", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved69); }},
+      {"Reserved70", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved70, a.Dword(0)); }},
+      {"Reserved71", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved71, a.Dword(0)); }},
+      {"GetRemoteContentUrl", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::GetRemoteContentUrl, a.Buffer(0), a.Int(1)); }},
+      {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallQuestion, nullptr, a.Int(1)); }},
+      {"OnFirewallSettingsChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallSettingsChanged, a.Dword(0)); }},
+      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnNetworkDetected, a.Profile(0), a.Int(1)); }},
+      {"OnFirewallProfileChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallProfileChanged, a.Profile(0)); }},
+      {"IsUiReady", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::IsUiReady, a.Dword(0)); }},
+      {"OnFirewallStateChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallStateChanged); }},
+      {"OnFirewallRuleApplied", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallRuleApplied, a.Dword(0), a.Dword(1), a.Dword(2), a.Dword(3), a.Int(4)); }},
   };
   return raisers;
 }
@@ -262,11 +308,11 @@ const SlotRaiser* FindRaiser(std::string_view slot) {
 }
 
 std::optional<Json::Value> ParseArray(const std::string& text, std::string& error) {
-  Json::Value values;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &values, &error)) {
+  std::optional<Json::Value> read = suite::json::ParseOutsideJson(text, &error);
+  if (!read) {
     return std::nullopt;
   }
+  Json::Value& values = *read;
   if (values.isNull()) {
     values = Json::Value(Json::arrayValue);
   }
@@ -298,6 +344,10 @@ RaiseOutcome RaiseNotification(const Sinks& sinks, const std::string& slot, cons
   DWORD answer = 0;
   std::thread engineThread([&] { answer = raiser->raise(sinks, call); });
   engineThread.join();
+  if (call.Refused()) {
+    outcome.error = "an argument is of the wrong shape";
+    return outcome;
+  }
   outcome.answer = answer;
   return outcome;
 }

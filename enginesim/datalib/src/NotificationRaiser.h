@@ -24,7 +24,8 @@ struct Sinks {
 };
 
 struct RaiseOutcome {
-  // Nothing when the slot is unknown, its sink is not registered or the description is no JSON array.
+  // Nothing when the slot is unknown, its sink is not registered, the description is no JSON array or one of
+  // its values is of the wrong shape (the handler is then not called).
   std::optional<DWORD> answer;
   std::string error;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "StoreLocation.h"
 #include "TunnelixStore.h"
 #include "crt/ErrorCodes.h"
+#include "suite/json/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -41,11 +41,11 @@ std::optional<std::string> ScenarioText() {
 }  // namespace
 
 bool ReadScenario(const std::string& text, std::vector<ScenarioStep>& steps, std::string& error) {
-  Json::Value values;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &values, &error)) {
+  const std::optional<Json::Value> read = suite::json::ParseOutsideJson(text, &error);
+  if (!read) {
     return false;
   }
+  const Json::Value& values = *read;
   if (!values.isArray()) {
     error = "the scenario is no JSON array";
     return false;
@@ -117,11 +117,9 @@ DWORD RaiseJournaledNotification(SimulatedEngine& engine, const std::string& slo
 
 // The log's own step: its one argument is a sample line, as the control export takes it.
 void AddScenarioStatisticsSample(SimulatedEngine& engine, const std::string& arguments) {
-  Json::Value values;
-  std::string error;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  const bool read = reader->parse(arguments.data(), arguments.data() + arguments.size(), &values, &error);
-  engine.log().AddStatisticsSample(read && values.isArray() && values[0].isString() ? values[0].asString() : "");
+  const std::optional<Json::Value> values = suite::json::ParseOutsideJson(arguments);
+  engine.log().AddStatisticsSample(values && values->isArray() && (*values)[0].isString() ? (*values)[0].asString()
+                                                                                          : "");
 }
 
 void StartPrefixScenario(SimulatedEngine& engine) {

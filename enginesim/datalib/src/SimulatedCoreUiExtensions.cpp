@@ -20,6 +20,7 @@
 #include "SimulatedFirewall.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "suite/json/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -62,16 +63,10 @@ class HandedTexts {
 
 Json::Value ParsedEntry(SimulatedEngine& engine, const char* key) {
   std::string text;
-  Json::Value value;
   if (ReadEntry(engine, kUiExtensionsSection, key, text) != ERROR_SUCCESS) {
-    return value;
-  }
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  std::string error;
-  if (!reader->parse(text.data(), text.data() + text.size(), &value, &error)) {
     return Json::Value();
   }
-  return value;
+  return suite::json::ParseOutsideJson(text).value_or(Json::Value());
 }
 
 std::string Compact(const Json::Value& value) {
@@ -82,10 +77,12 @@ std::string Compact(const Json::Value& value) {
 
 int32_t Number(const Json::Value& entry, const char* field) {
   const Json::Value& value = entry[field];
-  return value.isIntegral() ? value.asInt() : 0;
+  return value.isInt() ? value.asInt() : 0;
 }
 
-void FillEvent(const Json::Value& entry, engine::UiExtensionEvent& event) {
+// An entry that is no record gives an empty event.
+void FillEvent(const Json::Value& given, engine::UiExtensionEvent& event) {
+  const Json::Value& entry = given.isObject() ? given : Json::Value::nullSingleton();
   event = engine::UiExtensionEvent();
   event.pollInterval = static_cast<DWORD>(Number(entry, "interval"));
   event.action = Number(entry, "action");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "TunnelixStore.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "suite/json/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -55,17 +55,26 @@ std::vector<engine::_vpnTunnelixServer> StoredServers(SimulatedEngine& engine) {
   return servers;
 }
 
+// The state keeps 32-bit numbers; the raiser refuses a record holding any other.
 void KeepNumber(SimulatedEngine& engine, const char* key, const Json::Value& value) {
-  if (value.isNumeric()) {
+  if (value.isInt()) {
     WriteEntry(engine, kStateSection, key, std::to_string(value.asInt()));
   }
+}
+
+std::string MemberText(const Json::Value& server, const char* name) {
+  return server[name].isString() ? server[name].asString() : std::string();
 }
 
 std::string ServerListText(const Json::Value& servers) {
   std::string text;
   for (const Json::Value& server : servers) {
-    text += (text.empty() ? "" : ";") + std::to_string(server.get("id", 0).asInt()) + "|" +
-            server.get("listText", "").asString() + "|" + server.get("name", "").asString();
+    if (!server.isObject()) {
+      continue;
+    }
+    const int32_t id = server["id"].isInt() ? server["id"].asInt() : 0;
+    text += (text.empty() ? "" : ";") + std::to_string(id) + "|" + MemberText(server, "listText") + "|" +
+            MemberText(server, "name");
   }
   return text;
 }
@@ -86,12 +95,11 @@ void KeepRaisedTunnelixState(SimulatedEngine& engine, const std::string& slot, c
   if (slot != "OnTunnelixStatusChanged" && slot != "OnTunnelixEvent") {
     return;
   }
-  Json::Value values;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  if (!reader->parse(arguments.data(), arguments.data() + arguments.size(), &values, nullptr) || !values.isArray()) {
+  const std::optional<Json::Value> values = suite::json::ParseOutsideJson(arguments);
+  if (!values || !values->isArray()) {
     return;
   }
-  const Json::Value& first = values[0];
+  const Json::Value& first = (*values)[0];
   if (slot == "OnTunnelixEvent") {
     KeepNumber(engine, kStateTunnelixConnection, first);
     return;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 
 #include <json/json.h>
@@ -11,6 +10,7 @@
 #include "crt/Utf.h"
 #include "suite/common/DepFiles.h"
 #include "suite/crypto/DataProtection.h"
+#include "suite/json/OutsideJson.h"
 #include "win32/LocalMemory.h"
 
 namespace {
@@ -140,19 +140,12 @@ std::optional<std::u16string> ReadProtectedText(LPCWSTR path) {
 }  // namespace
 
 std::vector<LoginCookie> ParseLoginCookies(const std::string& utf8Json) {
-  Json::Value root;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::string errors;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(utf8Json.data(), utf8Json.data() + utf8Json.size(), &root, &errors)) {
-    return {};
-  }
+  const std::optional<Json::Value> root = suite::json::ParseOutsideJson(utf8Json);
   std::vector<LoginCookie> cookies;
-  if (!root.isArray() && !root.isObject()) {
+  if (!root || (!root->isArray() && !root->isObject())) {
     return cookies;
   }
-  for (const Json::Value& element : root) {
+  for (const Json::Value& element : *root) {
     if (std::optional<LoginCookie> cookie = ReadCookie(element)) {
       cookies.push_back(std::move(*cookie));
     }

@@ -242,6 +242,45 @@ TEST_F(NotificationRaiseTest, WhatCannotBeRaisedIsRefusedAndJournaled) {
   EXPECT_TRUE(sink_.Threats().empty());
 }
 
+TEST_F(NotificationRaiseTest, ARecordOfTheWrongShapeIsRefusedAndJournaledAndTheEngineRunsOn) {
+  Load();
+  RegisterCoreSink();
+  struct Case {
+    const char* slot;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"OnVirusBlocked", R"([0, {"flags": -1}, 1, null, 0])"},
+      {"OnVirusBlocked", R"([0, {"action": 1e20}, 1, null, 0])"},
+      {"OnVirusBlocked", R"([0, {"flags": "8"}, 1, null, 0])"},
+      {"OnVirusBlocked", R"([0, {"item": 5}, 1, null, 0])"},
+      {"OnVirusBlocked", R"([0, {"item": {"name": ["x"]}}, 1, null, 0])"},
+      {"OnVirusBlocked", R"([0, {"item": {"id": 4294967296}}, 1, null, 0])"},
+      {"OnVirusBlocked", "[-1, null, 1, null, 0]"},
+      {"OnRebootRequest", "[1e20]"},
+      {"OnRebootRequest", "[2147483648]"},
+      {"OnRebootRequest", "[1.5]"},
+      {"OnRootkitOrSuspiciousFound", R"([{"items": [1]}])"},
+      {"OnRootkitOrSuspiciousFound", R"([{"items": [{"type": 16}, null]}])"},
+      {"OnRootkitOrSuspiciousFound", R"([{"items": {"first": {"type": 16}}}])"},
+      {"OnRootkitOrSuspiciousFound", R"([{"items": [], "bootScan": 256}])"},
+      {"OnShowDialogRequest", "[0, null, 32768, null, 0, 0, 0, 0, null]"},
+      {"OnTunnelixServerChanged", R"([{"id": 1, "name": {"a": 1}}])"},
+      {"OnTunnelixStatusChanged", R"([{"state": 1e20, "servers": [1, {"id": 1e20, "name": []}]}])"},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(std::string(entry.slot) + " " + entry.arguments);
+    EXPECT_EQ(Raise(entry.slot, entry.arguments), 87u);
+    EXPECT_NE(Journal().find(std::string("Notify:") + entry.slot + "(" + entry.arguments + ") -> 87\n"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(sink_.Threats().empty()) << "no handler saw a refused record";
+  EXPECT_EQ(sink_.ItemsSeen(), 0u);
+  EXPECT_EQ(Raise("OnVirusBlocked", kFileSystemThreat), 7u);
+  EXPECT_EQ(Raise("OnRootkitOrSuspiciousFound", R"([{"items": [{"type": 16}], "bootScan": 255}])"), 0u);
+  EXPECT_EQ(sink_.ItemsSeen(), 1u);
+}
+
 TEST_F(NotificationRaiseTest, ThePrefixScenarioRaisesItsStepsAfterRegistrationInTimeOrder) {
   prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
                 R"([{"afterMs": 0, "slot": "OnBehaviorShieldAlert", "arguments": [1, "a", "b", "c", 0, 6, 7, 1]},)"

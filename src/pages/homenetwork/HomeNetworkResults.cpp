@@ -1,26 +1,20 @@
 #include "pages/homenetwork/HomeNetworkResults.h"
 
-#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <json/json.h>
 
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "suite/json/OutsideJson.h"
 #include "suite/log/LogModule.h"
 #include "utilities/WebAddress.h"
 
 namespace {
 
 constexpr DWORD kWarningLevel = 3;
-
-bool ParseJson(std::span<const BYTE> bytes, Json::Value& root) {
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  const char* begin = reinterpret_cast<const char*>(bytes.data());
-  std::string errors;
-  return reader->parse(begin, begin + bytes.size(), &root, &errors);
-}
 
 std::u16string RouterAdminUrl(const Json::Value& root) {
   const Json::Value& member = root["router_admin_url"];
@@ -39,11 +33,12 @@ std::u16string RouterAdminUrl(const Json::Value& root) {
 
 HomeNetworkResults ParseHomeNetworkResults(std::span<const BYTE> json) {
   HomeNetworkResults results;
-  Json::Value parsed;
-  if (json.empty() || !ParseJson(json, parsed) || !parsed.isObject()) {
+  const std::optional<Json::Value> parsed =
+      suite::json::ParseOutsideJson(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
+  if (!parsed || !parsed->isObject()) {
     return results;
   }
-  const Json::Value& root = parsed;
+  const Json::Value& root = *parsed;
   if (const Json::Value& online = root["show_online"]; online.isBool()) {
     results.showOnline = online.asBool();
   }

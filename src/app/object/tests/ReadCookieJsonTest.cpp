@@ -30,7 +30,7 @@ std::vector<std::string> Urls(const std::vector<LoginCookie>& cookies) {
 
 TEST(ParseLoginCookiesTest, ArrayAndObjectRootsHoldCookiesAnyOtherNone) {
   struct Row {
-    const char* json;
+    std::string json;
     std::vector<std::string> urls;
   };
   const Row rows[] = {
@@ -41,6 +41,7 @@ TEST(ParseLoginCookiesTest, ArrayAndObjectRootsHoldCookiesAnyOtherNone) {
       {"[{\"host\":", {}},
       {"", {}},
       {R"([1, "x", {"host":"c.com","path":"/"}])", {"http://c.com/"}},
+      {R"([{"host":"a.com","path":"/"}, )" + std::string(1100, '[') + std::string(1100, ']') + "]", {}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Urls(ParseLoginCookies(row.json)), row.urls) << row.json;

@@ -289,6 +289,10 @@ TEST_F(ZmBehav_HomeNetworkSecurityTest, TheResultsShowTheOnlineOrTheOfflineConte
       {"no results", std::nullopt, nullptr, true, u"194", u"x", u"<absent>"},
       {"not JSON", "{\"show_online\": fal", nullptr, true, u"194", u"x", u"<absent>"},
       {"not an object", "[false]", nullptr, true, u"194", u"x", u"<absent>"},
+      {"nested past the reader's limit",
+       R"({"show_online": false, "router_admin_url": "http://r/", "x": )" + std::string(1100, '[') +
+           std::string(1100, ']') + "}",
+       nullptr, true, u"194", u"x", u"<absent>"},
       {"no show_online", R"({"router_admin_url": "http://r/"})", nullptr, true, u"194", u"x", u"<absent>"},
       {"show_online not a boolean", R"({"show_online": 0})", nullptr, true, u"194", u"x", u"<absent>"},
       {"the page's element", R"({"show_online": true})", "77", true, u"77", u"x", u"<absent>"},
