@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "crt/ErrorCodes.h"
 #include "machine/FileLock.h"
 #include "machine/UniqueFd.h"
+#include "suite/log/LogModule.h"
 
 namespace suite::settings {
 namespace {
@@ -20,19 +22,22 @@ namespace {
 constexpr std::string_view kAlwaysEscaped = "%\r\n";
 constexpr std::string_view kEscapedInNames = "%\r\n=[]";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr DWORD kWarningLevel = 3;
 
+// Stores may hold long values: plain runs are copied whole, not character by character.
 std::string Escape(std::string_view text, std::string_view escaped) {
   std::string result;
-  for (const char c : text) {
-    if (escaped.find(c) == std::string_view::npos) {
-      result += c;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(c);
+  result.reserve(text.size());
+  size_t plain = 0;
+  for (size_t at = text.find_first_of(escaped); at != std::string_view::npos; at = text.find_first_of(escaped, plain)) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    result.append(text.substr(plain, at - plain));
     result += '%';
     result += kHexDigits[byte >> 4];
     result += kHexDigits[byte & 0x0F];
+    plain = at + 1;
   }
+  result.append(text.substr(plain));
   return result;
 }
 
@@ -51,14 +56,17 @@ int HexValue(char c) {
 
 std::string Unescape(std::string_view text) {
   std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      result += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      result += text[i];
+  result.reserve(text.size());
+  size_t plain = 0;
+  for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+    if (at + 2 < text.size() && HexValue(text[at + 1]) >= 0 && HexValue(text[at + 2]) >= 0) {
+      result.append(text.substr(plain, at - plain));
+      result += static_cast<char>(HexValue(text[at + 1]) * 16 + HexValue(text[at + 2]));
+      plain = at + 3;
+      at += 2;
     }
   }
+  result.append(text.substr(plain));
   return result;
 }
 
@@ -94,14 +102,38 @@ DWORD StoreFile::Set(const std::string& section, const std::string& key, const s
       return ERROR_CANTWRITE;
     }
     RefreshIfChanged();
+    if (damaged_ && !MoveDamagedAside()) {
+      return ERROR_CANTWRITE;
+    }
   }
-  Sections changed = sections_;
-  changed[section][key] = value;
-  if (!Write(changed)) {
-    return ERROR_CANTWRITE;
+  // Changed in place and put back on failure: a copy of a large store for every write costs as much as a parse.
+  const auto [values, newSection] = sections_.try_emplace(section);
+  const auto [stored, newKey] = values->second.try_emplace(key);
+  if (!newKey && stored->second == value) {
+    return ERROR_SUCCESS;
   }
-  sections_ = std::move(changed);
-  return ERROR_SUCCESS;
+  std::string previous = std::exchange(stored->second, value);
+  if (Write()) {
+    version_ = CurrentVersion();
+    return ERROR_SUCCESS;
+  }
+  if (newKey) {
+    values->second.erase(stored);
+  } else {
+    stored->second = std::move(previous);
+  }
+  if (newSection) {
+    sections_.erase(values);
+  }
+  return ERROR_CANTWRITE;
+}
+
+std::optional<StoreFile::Version> StoreFile::CurrentVersion() const {
+  struct stat status {};
+  if (!file_ || ::stat(file_->c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return Version{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
 // Every write replaces the file, so one stat answers whether another version took its place since the last read.
@@ -109,22 +141,40 @@ void StoreFile::RefreshIfChanged() {
   if (!file_) {
     return;
   }
-  struct stat status {};
-  const std::optional<Version> current = ::stat(file_->c_str(), &status) == 0
-                                             ? std::optional(Version{status.st_dev, status.st_ino, status.st_size,
-                                                                     status.st_mtim.tv_sec, status.st_mtim.tv_nsec})
-                                             : std::nullopt;
+  const std::optional<Version> current = CurrentVersion();
   if (current == version_) {
     return;
   }
   version_ = current;
   sections_.clear();
-  if (current) {
+  damaged_ = current && static_cast<uint64_t>(current->size) > kLargestStoreBytes;
+  if (damaged_) {
+    logDebugA(kWarningLevel, "Settings store %s is damaged: %I64d bytes, more than %I64u; its values are not read",
+              file_->c_str(), static_cast<int64_t>(current->size), kLargestStoreBytes);
+  } else if (current) {
     Read();
   }
 }
 
+bool StoreFile::MoveDamagedAside() {
+  std::filesystem::path aside = *file_;
+  aside += ".damaged";
+  std::error_code error;
+  std::filesystem::rename(*file_, aside, error);
+  if (error) {
+    logDebugA(kWarningLevel, "Settings store %s is damaged and cannot be moved aside: %s", file_->c_str(),
+              error.message().c_str());
+    return false;
+  }
+  logDebugA(kWarningLevel, "Settings store %s was damaged: moved to %s, the store starts anew", file_->c_str(),
+            aside.c_str());
+  damaged_ = false;
+  version_ = std::nullopt;
+  return true;
+}
+
 void StoreFile::Read() {
+  ++parses_;
   std::ifstream in(*file_, std::ios::binary);
   std::string line;
   Values* current = nullptr;
@@ -145,12 +195,12 @@ void StoreFile::Read() {
   }
 }
 
-bool StoreFile::Write(const Sections& sections) const {
+bool StoreFile::Write() const {
   if (!file_) {
     return true;
   }
   std::ostringstream text;
-  for (const auto& [section, values] : sections) {
+  for (const auto& [section, values] : sections_) {
     text << "[" << Escape(section, kEscapedInNames) << "]\n";
     for (const auto& [key, value] : values) {
       text << Escape(key, kEscapedInNames) << "=" << Escape(value, kAlwaysEscaped) << "\n";
@@ -161,6 +211,11 @@ bool StoreFile::Write(const Sections& sections) const {
   std::filesystem::path temporary = *file_;
   temporary += ".new";
   const std::string bytes = text.str();
+  if (bytes.size() > kLargestStoreBytes) {
+    logDebugA(kWarningLevel, "Settings store %s not written: %I64u bytes, more than %I64u", file_->c_str(),
+              static_cast<uint64_t>(bytes.size()), kLargestStoreBytes);
+    return false;
+  }
   {
     const machine::UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!out.IsValid()) {

@@ -58,6 +58,55 @@ TEST_F(StoreFileTest, ValueThatCannotBeWrittenIsNotKept) {
   EXPECT_EQ(store.Get("zemro5/Common", "Key"), std::nullopt);
 }
 
+TEST_F(StoreFileTest, IsParsedOnceForItsReadsAndItsOwnWritesAndAgainAfterAnotherWriters) {
+  std::filesystem::create_directories(file_.parent_path());
+  std::ofstream(file_) << "[zemro5/Common]\nBig=" << std::string(1024 * 1024, 'x') << "\nKey=1\n";
+  StoreFile store(file_);
+  for (int read = 0; read < 100; ++read) {
+    ASSERT_EQ(store.Get("zemro5/Common", "Key"), "1");
+  }
+  ASSERT_EQ(store.Set("zemro5/Common", "Key", "2"), ERROR_SUCCESS);
+  ASSERT_EQ(store.Set("zemro5/Other", "New", "3"), ERROR_SUCCESS);
+  EXPECT_EQ(store.Get("zemro5/Common", "Key"), "2");
+  EXPECT_EQ(store.Get("zemro5/Other", "New"), "3");
+  EXPECT_EQ(store.Parses(), 1u) << "its own writes are kept, not parsed again";
+
+  StoreFile other(file_);
+  ASSERT_EQ(other.Set("zemro5/Common", "Key", "4"), ERROR_SUCCESS);
+  EXPECT_EQ(store.Get("zemro5/Common", "Key"), "4");
+  EXPECT_EQ(store.Get("zemro5/Common", "Big")->size(), 1024u * 1024u);
+  EXPECT_EQ(store.Parses(), 2u) << "another writer's change is parsed once";
+}
+
+TEST_F(StoreFileTest, AFilePastTheLimitIsDamagedUnreadAndMovedAsideByTheNextWrite) {
+  std::filesystem::create_directories(file_.parent_path());
+  const std::string damaged = "[zemro5/Common]\nKey=1\nBig=" + std::string(suite::settings::kLargestStoreBytes, 'x');
+  std::ofstream(file_) << damaged;
+  StoreFile store(file_);
+  EXPECT_EQ(store.Get("zemro5/Common", "Key"), std::nullopt);
+  EXPECT_EQ(store.Parses(), 0u);
+  ASSERT_EQ(store.Set("zemro5/Common", "Other", "2"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(file_), "[zemro5/Common]\nOther=2\n\n");
+  std::filesystem::path aside = file_;
+  aside += ".damaged";
+  EXPECT_EQ(ReadFile(aside), damaged);
+  EXPECT_EQ(StoreFile(file_).Get("zemro5/Common", "Key"), std::nullopt);
+}
+
+TEST_F(StoreFileTest, AWriteThatWouldTakeTheFilePastTheLimitIsRefusedAndChangesNothing) {
+  StoreFile store(file_);
+  ASSERT_EQ(store.Set("zemro5/Common", "Key", "1"), ERROR_SUCCESS);
+  const std::string before = ReadFile(file_);
+  const std::string tooLarge(suite::settings::kLargestStoreBytes, 'x');
+  EXPECT_EQ(store.Set("zemro5/Common", "Key", tooLarge), ERROR_CANTWRITE);
+  EXPECT_EQ(store.Set("zemro5/New", "Key", tooLarge), ERROR_CANTWRITE);
+  EXPECT_EQ(store.Get("zemro5/Common", "Key"), "1");
+  EXPECT_EQ(store.Get("zemro5/New", "Key"), std::nullopt);
+  EXPECT_EQ(ReadFile(file_), before);
+  ASSERT_EQ(store.Set("zemro5/New", "Key", "2"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(file_), "[zemro5/Common]\nKey=1\n\n[zemro5/New]\nKey=2\n\n");
+}
+
 TEST(StoreFile, WithoutFileKeepsValuesInMemory) {
   StoreFile store(std::nullopt);
   ASSERT_EQ(store.Set("s", "k", "v"), ERROR_SUCCESS);

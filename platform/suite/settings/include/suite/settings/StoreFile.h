@@ -4,9 +4,13 @@
 // the case of ASCII letters. "%", line breaks, and in names "=", "[" and "]", are written as "%" and two
 // hexadecimal digits, so any text survives a round trip. Several processes share a file: a read sees the
 // file as the last finished write left it, and a write changes it under the file's lock, re-read first,
-// then replaced whole through a temporary file and a rename. A store without a file keeps its values in
-// memory only.
+// then replaced whole through a temporary file and a rename. The file is parsed once and again only after
+// another writer replaced it (its identity, size or time changed); a store's own write keeps what it wrote.
+// A file past kLargestStoreBytes is damaged: it is logged and reads find nothing in it; the next write moves it
+// aside to the same name ending in ".damaged" and starts the store anew. A store without a file keeps its
+// values in memory only.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -22,13 +26,19 @@ struct IgnoreAsciiCaseLess {
   bool operator()(const std::string& left, const std::string& right) const;
 };
 
+// Far more than every setting of the suite takes; parsing a larger file at each change would stall every reader.
+inline constexpr uint64_t kLargestStoreBytes = 8 * 1024 * 1024;
+
 class StoreFile {
  public:
   explicit StoreFile(std::optional<std::filesystem::path> file);
 
   std::optional<std::string> Get(const std::string& section, const std::string& key);
-  // ERROR_SUCCESS, or ERROR_CANTWRITE when the file could not be written (the value is then not kept).
+  // ERROR_SUCCESS, or ERROR_CANTWRITE when the file could not be written or would pass kLargestStoreBytes (the
+  // value is then not kept).
   DWORD Set(const std::string& section, const std::string& key, const std::string& value);
+  // How many times the file was parsed whole, so tests can tell a kept store from one parsed again.
+  uint64_t Parses() const { return parses_; }
 
  private:
   using Values = std::map<std::string, std::string, IgnoreAsciiCaseLess>;
@@ -43,13 +53,17 @@ class StoreFile {
     bool operator==(const Version&) const = default;
   };
 
+  std::optional<Version> CurrentVersion() const;
   void RefreshIfChanged();
   void Read();
-  bool Write(const Sections& sections) const;
+  bool MoveDamagedAside();
+  bool Write() const;
 
   std::optional<std::filesystem::path> file_;
   std::optional<Version> version_;
   Sections sections_;
+  bool damaged_ = false;
+  uint64_t parses_ = 0;
 };
 
 }  // namespace suite::settings
