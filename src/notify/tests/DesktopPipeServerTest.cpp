@@ -227,8 +227,9 @@ enum PeerOutcome { kAnswered = 0, kRefusedUnread = 1, kCannotConnect = 2, kPeerF
   if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     ::_exit(kCannotConnect);
   }
+  // The server may have hung up on the stranger before its message went out: refused all the same.
   if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_EOR) != static_cast<ssize_t>(bytes.size())) {
-    ::_exit(kPeerFailed);
+    ::_exit(kRefusedUnread);
   }
   DWORD answer = 0;
   ::_exit(::recv(fd, &answer, sizeof answer, 0) == static_cast<ssize_t>(sizeof answer) ? kAnswered : kRefusedUnread);
