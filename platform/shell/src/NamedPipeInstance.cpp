@@ -27,13 +27,11 @@ ssize_t ReceiveRetrying(int fd, void* buffer, size_t size, int flags) {
 }
 
 // Looked at only after the client was identified: anything it sent before may come from the program it ran
-// before, so it must not have sent anything yet.
-bool Admit(int fd) {
+// before. A client that left without sending is still taken, as one that leaves later would be.
+bool SentEarly(int fd) {
   char probe = 0;
-  if (ReceiveRetrying(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 || errno != EAGAIN) {
-    return false;
-  }
-  return ::send(fd, &kAdmission, 1, MSG_NOSIGNAL | MSG_EOR) == 1;
+  const ssize_t count = ReceiveRetrying(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  return count > 0 || (count < 0 && errno != EAGAIN);
 }
 
 // Closing with messages still unread would make the client's next read fail with a reset before it gets our
@@ -66,7 +64,8 @@ BOOL NamedPipeInstance::Connect() {
       return crt::FailWith<BOOL>(errno == ECANCELED ? ERROR_OPERATION_ABORTED : machine::ErrorFromErrno(errno), FALSE);
     }
     std::optional<PipeClientIdentity> identity = IdentifyPipeClient(client.Get());
-    if (identity && Admit(client.Get())) {
+    if (identity && !SentEarly(client.Get())) {
+      ::send(client.Get(), &kAdmission, 1, MSG_NOSIGNAL | MSG_EOR);
       const std::lock_guard lock(mutex_);
       connection_ = std::make_shared<machine::UniqueFd>(std::move(client));
       client_ = std::move(*identity);
