@@ -43,8 +43,8 @@ bool DesktopPipeServer::Start(HANDLE stopEvent) {
     }
     pipes_.emplace_back(pipe);
   }
-  for (const Pipe& pipe : pipes_) {
-    workers_.emplace_back([this, pipe = pipe.get(), stopEvent] { Work(pipe, stopEvent); });
+  for (size_t worker = 0; worker < pipes_.size(); ++worker) {
+    workers_.emplace_back([this, worker, pipe = pipes_[worker].get(), stopEvent] { Work(worker, pipe, stopEvent); });
   }
   watcher_ = std::thread([this, stopEvent] { Watch(stopEvent); });
   return true;
@@ -62,30 +62,37 @@ void DesktopPipeServer::Join() {
 }
 
 void DesktopPipeServer::Watch(HANDLE stopEvent) {
-  WaitForSingleObject(stopEvent, INFINITE);
+  const HANDLE events[] = {stopEvent, deadlines_.Changed()};
+  DWORD woken = WAIT_TIMEOUT;
+  while (woken == WAIT_TIMEOUT || woken == WAIT_OBJECT_0 + 1) {
+    woken = WaitForMultipleObjects(2, events, FALSE, deadlines_.DropOverdue());
+  }
   for (const Pipe& pipe : pipes_) {
     CancelIo(pipe.get());
   }
 }
 
-void DesktopPipeServer::Work(HANDLE pipe, HANDLE stopEvent) {
+void DesktopPipeServer::Work(size_t worker, HANDLE pipe, HANDLE stopEvent) {
   while (!Stopped(stopEvent)) {
     // Cancelled by the stop, or an instance that cannot serve: the worker ends.
     if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
       return;
     }
-    // A peer the suite does not know is dropped before anything it sent is read.
+    // A peer the suite does not know is dropped at once, before anything it sent is read.
     if (secIsNamedPipeClientTrusted(pipe)) {
-      ServeClient(pipe);
+      ServeClient(worker, pipe);
     }
     DisconnectNamedPipe(pipe);
   }
 }
 
-void DesktopPipeServer::ServeClient(HANDLE pipe) {
+void DesktopPipeServer::ServeClient(size_t worker, HANDLE pipe) {
   PipeMessageBytes bytes{};
   DWORD read = 0;
-  if (!ReadFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+  deadlines_.Begin(worker, pipe, crt::CurrentClock().DeadlineAfter(kMessageWait));
+  const BOOL received = ReadFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  deadlines_.End(worker);
+  if (!received) {
     return;
   }
   const std::optional<PipeMessage> message = DecodePipeMessage(bytes.data(), read);

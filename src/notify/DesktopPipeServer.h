@@ -2,8 +2,10 @@
 
 // The server of the secure desktop's pipe: a few instances, each served by a worker of its own that takes one
 // message per connection from a peer the suite trusts, acts on it and answers a status word, so the sender knows
-// it was handled. Another process that serves the pipe already keeps it; then nothing starts here. The tray's stop
-// event ends every worker's wait, and the workers are joined when the server goes.
+// it was handled. Another peer is dropped unread at once, and a trusted one whose message does not come within a
+// short while is dropped too, so no peer holds a worker. Another process that serves the pipe already keeps it;
+// then nothing starts here. The tray's stop event ends every worker's wait, reads included, and the workers are
+// joined when the server goes.
 
 #include <atomic>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "notify/PipeReadDeadlines.h"
 #include "notify/SecureDesktopRequests.h"
 
 namespace notify {
@@ -20,6 +23,8 @@ inline constexpr const char16_t* kSecureDesktopPipe = u"\\\\.\\pipe\\snx_sdeskto
 class DesktopPipeServer {
  public:
   static constexpr int kWorkers = 3;
+  // How long a trusted peer has, once admitted, to send its message (ticks of the process's clock).
+  static constexpr DWORD kMessageWait = 2000;
 
   DesktopPipeServer(SecureDesktopHost& host, StartTextTable& texts) : host_(host), texts_(texts) {}
   // Ends the workers and waits for them.
@@ -41,12 +46,13 @@ class DesktopPipeServer {
   using Pipe = std::unique_ptr<void, PipeCloser>;
 
   void Watch(HANDLE stopEvent);
-  void Work(HANDLE pipe, HANDLE stopEvent);
-  void ServeClient(HANDLE pipe);
+  void Work(size_t worker, HANDLE pipe, HANDLE stopEvent);
+  void ServeClient(size_t worker, HANDLE pipe);
 
   SecureDesktopHost& host_;
   StartTextTable& texts_;
   std::vector<Pipe> pipes_;
+  PipeReadDeadlines deadlines_{kWorkers};
   std::vector<std::thread> workers_;
   std::thread watcher_;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "NamedPipeInstance.h"
 #include "PipeEndpoint.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/SystemErrors.h"
@@ -31,6 +33,32 @@ bool WaitFor(int fd, short events, DWORD timeOut) {
     ready = ::poll(&entry, 1, milliseconds);
   } while (ready < 0 && errno == EINTR);
   return ready > 0;
+}
+
+// The end of a call's time-out. poll() measures each wait on its own; the process's clock tells how much of
+// the whole is left.
+class CallDeadline {
+ public:
+  explicit CallDeadline(DWORD timeOut) : deadline_(crt::CurrentClock().DeadlineAfter(timeOut)) {}
+
+  DWORD Left() const {
+    if (deadline_ == crt::kNoDeadline) {
+      return NMPWAIT_WAIT_FOREVER;
+    }
+    const uint64_t now = crt::CurrentClock().TickCount();
+    return now >= deadline_ ? 0 : static_cast<DWORD>(std::min<uint64_t>(deadline_ - now, NMPWAIT_WAIT_FOREVER - 1));
+  }
+
+ private:
+  uint64_t deadline_;
+};
+
+DWORD AwaitAdmission(int fd, const CallDeadline& deadline) {
+  if (!WaitFor(fd, POLLIN, deadline.Left())) {
+    return ERROR_SEM_TIMEOUT;
+  }
+  char admission = 0;
+  return ::recv(fd, &admission, 1, 0) == 1 && admission == shell::kAdmission ? ERROR_SUCCESS : ERROR_BROKEN_PIPE;
 }
 
 // A missing or abandoned socket file is a pipe nobody serves.
@@ -88,6 +116,11 @@ BOOL GetNamedPipeClientProcessId(HANDLE pipe, ULONG* clientProcessId) {
   return instance->ClientProcessId(*clientProcessId);
 }
 
+BOOL GetNamedPipeClientProgram(HANDLE pipe, std::u16string& program) {
+  const auto instance = FindPipe(pipe);
+  return instance ? instance->ClientProgram(program) : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+}
+
 BOOL CallNamedPipeW(LPCWSTR name, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer, DWORD outBufferSize,
                     LPDWORD bytesRead, DWORD timeOut) {
   if (bytesRead != nullptr) {
@@ -101,11 +134,14 @@ BOOL CallNamedPipeW(LPCWSTR name, LPVOID inBuffer, DWORD inBufferSize, LPVOID ou
   if (!fd.IsValid()) {
     return crt::FailWith<BOOL>(ERROR_FILE_NOT_FOUND, FALSE);
   }
-  const DWORD limit = timeOut == NMPWAIT_USE_DEFAULT_WAIT ? kDefaultCallTimeOut : timeOut;
+  const CallDeadline deadline(timeOut == NMPWAIT_USE_DEFAULT_WAIT ? kDefaultCallTimeOut : timeOut);
+  if (const DWORD refused = AwaitAdmission(fd.Get(), deadline); refused != ERROR_SUCCESS) {
+    return crt::FailWith<BOOL>(refused, FALSE);
+  }
   if (::send(fd.Get(), inBuffer, inBufferSize, MSG_NOSIGNAL | MSG_EOR) != static_cast<ssize_t>(inBufferSize)) {
     return crt::FailWith<BOOL>(ERROR_NO_DATA, FALSE);
   }
-  if (!WaitFor(fd.Get(), POLLIN, limit)) {
+  if (!WaitFor(fd.Get(), POLLIN, deadline.Left())) {
     return crt::FailWith<BOOL>(ERROR_SEM_TIMEOUT, FALSE);
   }
   const ssize_t size = ::recv(fd.Get(), outBuffer, outBufferSize, MSG_TRUNC);

@@ -12,26 +12,11 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/SystemErrors.h"
+#include "machine/WindowsPath.h"
 #include "shell/NamedPipes.h"
 
 namespace shell {
 namespace {
-
-constexpr int kHangUpWait = 1000;
-
-// Closing a sequenced-packet socket at once would take the last reply from a client that has not read it
-// yet; servers at home flush before they disconnect for the same reason. So our side stops sending and
-// drops what still comes in until the client hangs up, or a while has passed.
-void AwaitHangUp(int fd) {
-  ::shutdown(fd, SHUT_WR);
-  pollfd entry{fd, POLLIN, 0};
-  char discarded[256];
-  while (::poll(&entry, 1, kHangUpWait) > 0 && (entry.revents & POLLHUP) == 0) {
-    if (::recv(fd, discarded, sizeof discarded, MSG_DONTWAIT) == 0) {
-      return;
-    }
-  }
-}
 
 ssize_t ReceiveRetrying(int fd, void* buffer, size_t size, int flags) {
   ssize_t count = 0;
@@ -39,6 +24,24 @@ ssize_t ReceiveRetrying(int fd, void* buffer, size_t size, int flags) {
     count = ::recv(fd, buffer, size, flags);
   } while (count < 0 && errno == EINTR);
   return count;
+}
+
+// Looked at only after the client was identified: anything it sent before may come from the program it ran
+// before. A client that left without sending is still taken, as one that leaves later would be.
+bool SentEarly(int fd) {
+  char probe = 0;
+  const ssize_t count = ReceiveRetrying(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  return count > 0 || (count < 0 && errno != EAGAIN);
+}
+
+// Closing with messages still unread would make the client's next read fail with a reset before it gets our
+// reply. So our side stops both ways, which keeps the client from sending more, and drops what it sent unread;
+// the reply stays readable, and nothing the client does keeps the instance waiting.
+void DropUnread(int fd) {
+  ::shutdown(fd, SHUT_RDWR);
+  char discarded[256];
+  while (ReceiveRetrying(fd, discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
+  }
 }
 
 }  // namespace
@@ -55,14 +58,21 @@ BOOL NamedPipeInstance::Connect() {
   if (Connection()) {
     return crt::FailWith<BOOL>(ERROR_PIPE_CONNECTED, FALSE);
   }
-  machine::UniqueFd client = endpoint_->Accept(cancel_.Get());
-  if (!client.IsValid()) {
-    return crt::FailWith<BOOL>(errno == ECANCELED ? ERROR_OPERATION_ABORTED : machine::ErrorFromErrno(errno), FALSE);
+  for (;;) {
+    machine::UniqueFd client = endpoint_->Accept(cancel_.Get());
+    if (!client.IsValid()) {
+      return crt::FailWith<BOOL>(errno == ECANCELED ? ERROR_OPERATION_ABORTED : machine::ErrorFromErrno(errno), FALSE);
+    }
+    std::optional<PipeClientIdentity> identity = IdentifyPipeClient(client.Get());
+    if (identity && !SentEarly(client.Get())) {
+      ::send(client.Get(), &kAdmission, 1, MSG_NOSIGNAL | MSG_EOR);
+      const std::lock_guard lock(mutex_);
+      connection_ = std::make_shared<machine::UniqueFd>(std::move(client));
+      client_ = std::move(*identity);
+      pending_.clear();
+      return TRUE;
+    }
   }
-  const std::lock_guard lock(mutex_);
-  connection_ = std::make_shared<machine::UniqueFd>(std::move(client));
-  pending_.clear();
-  return TRUE;
 }
 
 BOOL NamedPipeInstance::Cancel() {
@@ -78,19 +88,26 @@ BOOL NamedPipeInstance::Disconnect() {
     pending_.clear();
   }
   if (connection) {
-    AwaitHangUp(connection->Get());
+    DropUnread(connection->Get());
   }
   return TRUE;
 }
 
 BOOL NamedPipeInstance::ClientProcessId(ULONG& processId) {
-  const auto connection = Connection();
-  ucred credentials{};
-  socklen_t size = sizeof credentials;
-  if (!connection || ::getsockopt(connection->Get(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+  const std::lock_guard lock(mutex_);
+  if (!connection_) {
     return crt::FailWith<BOOL>(ERROR_PIPE_NOT_CONNECTED, FALSE);
   }
-  processId = static_cast<ULONG>(credentials.pid);
+  processId = static_cast<ULONG>(client_.processId);
+  return TRUE;
+}
+
+BOOL NamedPipeInstance::ClientProgram(std::u16string& program) {
+  const std::lock_guard lock(mutex_);
+  if (!connection_) {
+    return crt::FailWith<BOOL>(ERROR_PIPE_NOT_CONNECTED, FALSE);
+  }
+  program = machine::ToWindowsPath(client_.program);
   return TRUE;
 }
 
@@ -110,14 +127,18 @@ BOOL NamedPipeInstance::Read(void* buffer, DWORD toRead, DWORD& done) {
       return HandOutPending(buffer, toRead, done);
     }
   }
+  if (!AwaitMessage(fd)) {
+    return FALSE;
+  }
   // The size of the next message, without taking it, so a short buffer loses nothing.
   char probe = 0;
-  const ssize_t size = ReceiveRetrying(fd, &probe, 1, MSG_PEEK | MSG_TRUNC);
+  const ssize_t size = ReceiveRetrying(fd, &probe, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
   if (size <= 0) {
-    return crt::FailWith<BOOL>(size == 0 ? ERROR_BROKEN_PIPE : machine::ErrorFromErrno(errno), FALSE);
+    return crt::FailWith<BOOL>(size == 0 || errno == EAGAIN ? ERROR_BROKEN_PIPE : machine::ErrorFromErrno(errno),
+                               FALSE);
   }
   std::vector<char> message(static_cast<size_t>(size));
-  if (ReceiveRetrying(fd, message.data(), message.size(), 0) != size) {
+  if (ReceiveRetrying(fd, message.data(), message.size(), MSG_DONTWAIT) != size) {
     return crt::FailWith<BOOL>(ERROR_BROKEN_PIPE, FALSE);
   }
   const std::lock_guard lock(mutex_);
@@ -158,6 +179,18 @@ BOOL NamedPipeInstance::HandOutPending(void* buffer, DWORD toRead, DWORD& done) 
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
   done = static_cast<DWORD>(count);
   return pending_.empty() ? TRUE : crt::FailWith<BOOL>(ERROR_MORE_DATA, FALSE);
+}
+
+bool NamedPipeInstance::AwaitMessage(int fd) {
+  pollfd entries[] = {{fd, POLLIN, 0}, {cancel_.Get(), POLLIN, 0}};
+  int ready = 0;
+  do {
+    ready = ::poll(entries, 2, -1);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) {
+    return crt::FailWith<bool>(machine::ErrorFromErrno(errno), false);
+  }
+  return (entries[1].revents & POLLIN) == 0 || crt::FailWith<bool>(ERROR_OPERATION_ABORTED, false);
 }
 
 }  // namespace shell

@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "PipeClientIdentity.h"
 #include "PipeEndpoint.h"
 #include "fs/ByteStream.h"
 #include "machine/UniqueFd.h"
@@ -19,11 +21,14 @@ class NamedPipeInstance : public fs::ByteStream {
   NamedPipeInstance(std::shared_ptr<PipeEndpoint> endpoint, bool canRead, bool canWrite);
   ~NamedPipeInstance() override;
 
+  // Waits for a client, identifies it and admits it; a client that sent anything before it was admitted is
+  // dropped unread and the wait goes on.
   BOOL Connect();
-  // Ends a wait for a client, now and from now on, with ERROR_OPERATION_ABORTED.
+  // Ends a wait for a client, and a read waiting for a message, now and from now on, with ERROR_OPERATION_ABORTED.
   BOOL Cancel();
   BOOL Disconnect();
   BOOL ClientProcessId(ULONG& processId);
+  BOOL ClientProgram(std::u16string& program);
   BOOL Read(void* buffer, DWORD toRead, DWORD& done) override;
   BOOL Write(const void* buffer, DWORD toWrite, DWORD& done) override;
 
@@ -32,15 +37,19 @@ class NamedPipeInstance : public fs::ByteStream {
   // the shared descriptor stays open for them even when the client is dropped meanwhile.
   std::shared_ptr<machine::UniqueFd> Connection();
   BOOL HandOutPending(void* buffer, DWORD toRead, DWORD& done);
+  // Waits until a message is there to read: false, with the last error set, when the wait was cancelled.
+  bool AwaitMessage(int fd);
 
   std::shared_ptr<PipeEndpoint> endpoint_;
   bool canRead_;
   bool canWrite_;
   std::mutex mutex_;
   std::shared_ptr<machine::UniqueFd> connection_;
+  PipeClientIdentity client_;
+  // The unread rest of a message longer than the last read's buffer.
   std::vector<char> pending_;
-  machine::UniqueFd cancel_;  // readable once the instance's waits are cancelled  // the unread rest of a message
-                              // longer than the last read's buffer
+  // Readable once the instance's waits are cancelled.
+  machine::UniqueFd cancel_;
 };
 
 }  // namespace shell

@@ -14,6 +14,11 @@
 
 namespace shell {
 
+// The one-byte message an instance sends a client once it has taken and identified it. Clients send nothing
+// before it, so whatever a client sends was sent by the program the instance saw: one that sends earlier and
+// then changes its program is dropped unread.
+inline constexpr char kAdmission = '\x06';
+
 // Where the socket of "\\.\pipe\<name>" lives; empty for a name outside "\\.\pipe\" or one too long.
 std::filesystem::path PipeSocketPath(std::u16string_view pipeName);
 

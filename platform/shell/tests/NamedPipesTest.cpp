@@ -234,3 +234,89 @@ TEST_F(NamedPipesTest, ACancelledInstanceStopsWaitingForClients) {
 }
 
 }  // namespace
+
+namespace {
+
+machine::UniqueFd ConnectRaw(const std::filesystem::path& socketPath) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  machine::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+bool ReceivesAdmission(const machine::UniqueFd& client) {
+  char admission = 0;
+  return ::recv(client.Get(), &admission, 1, 0) == 1 && admission == shell::kAdmission;
+}
+
+// What a client sent before an instance took it may come from another program than the one the instance sees:
+// such a client is dropped unread and the instance takes the next one.
+TEST_F(NamedPipesTest, AClientThatSendsBeforeItIsAdmittedIsDroppedUnread) {
+  HANDLE pipe = Create();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const machine::UniqueFd early = ConnectRaw(shell::PipeSocketPath(kPipe));
+  const uint8_t earlyRequest[1] = {66};
+  ASSERT_EQ(::send(early.Get(), earlyRequest, sizeof earlyRequest, MSG_EOR), 1);
+  auto client = Call({5}, 4, 5000);
+  ASSERT_TRUE(ConnectNamedPipe(pipe, nullptr));
+  uint8_t request[4] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(pipe, request, sizeof request, &read, nullptr));
+  EXPECT_EQ(read, 1u);
+  EXPECT_EQ(request[0], 5) << "the admitted client's message, not the early one's";
+  const uint32_t reply = 0;
+  ASSERT_TRUE(WriteFile(pipe, &reply, sizeof reply, nullptr, nullptr));
+  EXPECT_TRUE(client.get().first);
+  char anything = 0;
+  EXPECT_LE(::recv(early.Get(), &anything, 1, 0), 0) << "no admission, no reply";
+}
+
+// A client that sent more than the server read still gets the reply when the server disconnects, and cannot make
+// the disconnect wait by sending on.
+TEST_F(NamedPipesTest, DisconnectingDropsWhatWasNotReadButNotTheReply) {
+  HANDLE pipe = Create();
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const machine::UniqueFd client = ConnectRaw(shell::PipeSocketPath(kPipe));
+  ASSERT_TRUE(ConnectNamedPipe(pipe, nullptr));
+  ASSERT_TRUE(ReceivesAdmission(client));
+  for (const uint8_t message : {1, 2, 3}) {
+    ASSERT_EQ(::send(client.Get(), &message, 1, MSG_EOR), 1);
+  }
+  uint8_t request[4] = {};
+  ASSERT_TRUE(ReadFile(pipe, request, sizeof request, nullptr, nullptr));
+  const uint32_t reply = 0xA5A5A5A5;
+  ASSERT_TRUE(WriteFile(pipe, &reply, sizeof reply, nullptr, nullptr));
+  ASSERT_TRUE(DisconnectNamedPipe(pipe));
+  uint32_t answer = 0;
+  EXPECT_EQ(::recv(client.Get(), &answer, sizeof answer, 0), static_cast<ssize_t>(sizeof answer));
+  EXPECT_EQ(answer, reply);
+  const uint8_t more = 4;
+  EXPECT_LT(::send(client.Get(), &more, 1, MSG_EOR | MSG_NOSIGNAL), 0) << "the server no longer listens";
+}
+
+// A read waiting for a silent client ends when the instance is cancelled (a server stopping) or its client is
+// dropped from another thread.
+TEST_F(NamedPipesTest, AReadWaitingForASilentClientEndsOnCancelOrDisconnect) {
+  const struct {
+    const char* name;
+    BOOL (*end)(HANDLE);
+  } cases[] = {{"cancel", CancelIo}, {"disconnect", DisconnectNamedPipe}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE pipe = Create(PIPE_ACCESS_DUPLEX);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const machine::UniqueFd client = ConnectRaw(shell::PipeSocketPath(kPipe));
+    ASSERT_TRUE(ConnectNamedPipe(pipe, nullptr));
+    ASSERT_TRUE(ReceivesAdmission(client));
+    auto read = std::async(std::launch::async, [pipe] {
+      uint8_t request[4] = {};
+      return ReadFile(pipe, request, sizeof request, nullptr, nullptr);
+    });
+    ASSERT_TRUE(c.end(pipe));
+    EXPECT_FALSE(read.get());
+  }
+}
+
+}  // namespace

@@ -5,6 +5,11 @@
 // written is one message read. All instances of a name live in the process that created the first; a
 // client gets any instance that calls ConnectNamedPipe. Overlapped operation is not offered: ConnectNamedPipe
 // blocks until a client arrives, so servers run it on a thread of their own.
+// A process may replace its program while connected, which a process at home cannot: so the client's process
+// and program are fixed when an instance takes it, and a client sends only once the instance has admitted it
+// (CallNamedPipeW waits for that); one that sends earlier is dropped unread.
+
+#include <string>
 
 #include "crt/WinTypes.h"
 #include "fs/Files.h"
@@ -35,12 +40,17 @@ HANDLE CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxI
                         DWORD inBufferSize, DWORD defaultTimeOut, LPSECURITY_ATTRIBUTES security);
 // Waits for a client; ERROR_PIPE_CONNECTED when one is still connected to this instance.
 BOOL ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped);
-// Ends the instance's wait for a client, and every later one, with ERROR_OPERATION_ABORTED: how a server stops.
+// Ends the instance's wait for a client and a ReadFile waiting for a message, and every later one, with
+// ERROR_OPERATION_ABORTED: how a server stops.
 BOOL CancelIo(HANDLE pipe);
-// Drops the client and whatever it sent that was not read.
+// Drops the client and whatever it sent that was not read, at once; a reply written before stays readable by
+// the client. Called from another thread, it ends a ReadFile waiting for that client's message.
 BOOL DisconnectNamedPipe(HANDLE pipe);
 // The process id of the connected client, from the socket's peer credentials.
 BOOL GetNamedPipeClientProcessId(HANDLE pipe, ULONG* clientProcessId);
+// The Windows path of the program the connected client ran when the instance took it (empty when that lies
+// outside the prefix). Not an API at home, where a process keeps its program: trust is judged by this.
+BOOL GetNamedPipeClientProgram(HANDLE pipe, std::u16string& program);
 // One message out, one reply in, over a connection of its own. The time-out bounds the whole exchange
 // (NMPWAIT_USE_DEFAULT_WAIT: one second), since a server instance taking the connection is not seen here.
 BOOL CallNamedPipeW(LPCWSTR name, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer, DWORD outBufferSize,

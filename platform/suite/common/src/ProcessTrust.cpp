@@ -23,6 +23,14 @@ std::u16string WindowsImagePath(DWORD processId) {
   return error ? std::u16string() : machine::ToWindowsPath(image);
 }
 
+bool IsProgramOfTheSuite(const std::u16string& image) {
+  const std::u16string program = fsGetZemroProgramPath();
+  if (program.empty() || image.size() <= program.size() + 1 || image[program.size()] != u'\\') {
+    return false;
+  }
+  return crt::EqualsIgnoreAsciiCase(std::u16string_view(image).substr(0, program.size()), program);
+}
+
 }  // namespace
 
 DWORD secPreventHookDllInjection() { return ERROR_SUCCESS; }
@@ -30,20 +38,18 @@ DWORD secPreventHookDllInjection() { return ERROR_SUCCESS; }
 BOOL secIsSelfDefenseEnabled() { return selfDefenseEnabled ? TRUE : FALSE; }
 
 BOOL secIsProcessTrusted(DWORD processId) {
-  if (processId == static_cast<DWORD>(::getpid())) {
-    return TRUE;
-  }
-  const std::u16string program = fsGetZemroProgramPath();
-  const std::u16string image = WindowsImagePath(processId);
-  if (program.empty() || image.size() <= program.size() + 1 || image[program.size()] != u'\\') {
-    return FALSE;
-  }
-  return crt::EqualsIgnoreAsciiCase(std::u16string_view(image).substr(0, program.size()), program) ? TRUE : FALSE;
+  return processId == static_cast<DWORD>(::getpid()) || IsProgramOfTheSuite(WindowsImagePath(processId)) ? TRUE : FALSE;
 }
 
+// Judged by the program the client ran when the pipe took it, not by the one it runs now: a client may have
+// sent its message and then replaced its program with one of ours.
 BOOL secIsNamedPipeClientTrusted(HANDLE pipe) {
   ULONG clientProcessId = 0;
-  return GetNamedPipeClientProcessId(pipe, &clientProcessId) ? secIsProcessTrusted(clientProcessId) : FALSE;
+  std::u16string program;
+  if (!GetNamedPipeClientProcessId(pipe, &clientProcessId) || !GetNamedPipeClientProgram(pipe, program)) {
+    return FALSE;
+  }
+  return clientProcessId == static_cast<ULONG>(::getpid()) || IsProgramOfTheSuite(program) ? TRUE : FALSE;
 }
 
 namespace suite::common {

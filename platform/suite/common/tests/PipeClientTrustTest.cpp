@@ -21,12 +21,14 @@ class PipeClientTrustTest : public ::testing::Test {
                                PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4, 8, 1000, nullptr)) {}
   ~PipeClientTrustTest() override { CloseHandle(pipe_); }
 
-  // Connects, judges the client, then answers it so that it can end.
+  // Connects, judges the client, then takes its request and answers it so that it can end.
   BOOL JudgeNextClient() {
     if (!ConnectNamedPipe(pipe_, nullptr)) {
       return FALSE;
     }
     const BOOL trusted = secIsNamedPipeClientTrusted(pipe_);
+    uint32_t request = 0;
+    ReadFile(pipe_, &request, sizeof request, nullptr, nullptr);
     const uint32_t reply = 0;
     WriteFile(pipe_, &reply, sizeof reply, nullptr, nullptr);
     DisconnectNamedPipe(pipe_);

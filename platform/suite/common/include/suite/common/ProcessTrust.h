@@ -10,8 +10,8 @@ DWORD secPreventHookDllInjection();
 BOOL secIsSelfDefenseEnabled();
 // True for this process and for processes whose program file lies in the suite's program folder.
 BOOL secIsProcessTrusted(DWORD processId);
-// True when the client connected to this server end of a named pipe runs a trusted process (see above),
-// judged by the process id of the socket's peer credentials; false for a pipe with no client.
+// True when the client connected to this server end of a named pipe is this process, or ran a program of the
+// suite's program folder when the pipe took it; false for a pipe with no client.
 BOOL secIsNamedPipeClientTrusted(HANDLE pipe);
 
 namespace suite::common {
