@@ -5,7 +5,8 @@
 #   make test    build and run every test (the benchmarks are built, not run)
 #   make bench   build optimised and run the benchmarks (installs what only they need: install-deps.sh --bench)
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder
-#   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand
+#   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand; CI builds them once, so
+#                that what only clang rejects cannot land
 #   make format  reformat the project's C++ sources with .clang-format (not Resources/); `make test` checks it
 #   make lint    clang-tidy's checks of .clang-tidy over the project's own sources (slow; not part of test);
 #                LINT=<folders> narrows it, e.g. make lint LINT='platform/crt|src/app/object'
@@ -58,7 +59,7 @@ bench:
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_FUZZ=ON -DZM_BENCH=OFF -DZM_SANITIZE=address $(LAUNCHER) >/dev/null
-	@cmake --build $(FUZZBUILD) -j $(JOBS)
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 	@echo "fuzz targets are in $(FUZZBUILD); run one with its seed folder, e.g. -max_total_time=600"
 
 format: deps

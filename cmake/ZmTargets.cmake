@@ -84,6 +84,7 @@ endfunction()
 function(zm_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE;SEEDS" "DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCE} ${ZM_SANITIZER_SUPPRESSIONS})
+  set_property(GLOBAL APPEND PROPERTY ZM_FUZZERS ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   zm_warnings(${name})
   if(ZM_FUZZ)
@@ -103,6 +104,14 @@ function(zm_fuzzer name)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT ZM_FUZZ_RUNS=500)
     endif()
   endif()
+endfunction()
+
+# The target "fuzzers", which builds every fuzz target and what they link and nothing else; call it once every
+# fuzz target is declared.
+function(zm_add_fuzzers_target)
+  get_property(fuzzers GLOBAL PROPERTY ZM_FUZZERS)
+  add_custom_target(fuzzers)
+  add_dependencies(fuzzers ${fuzzers})
 endfunction()
 
 # zm_benchmark(<name> SOURCES <files>... DEPS <libs>...)

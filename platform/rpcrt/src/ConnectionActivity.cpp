@@ -48,6 +48,16 @@ bool ConnectionActivity::EndIfStillIdle(const IdleMark& mark, const std::functio
   return true;
 }
 
+bool ConnectionActivity::EndIf(const std::function<bool()>& due, const std::function<void()>& end) {
+  std::lock_guard lock(mutex_);
+  if (ending_ || !due()) {
+    return false;
+  }
+  ending_ = true;
+  end();
+  return true;
+}
+
 bool ConnectionActivity::IsEnding() const {
   std::lock_guard lock(mutex_);
   return ending_;

@@ -31,6 +31,9 @@ class ConnectionActivity {
   // Runs `end` and answers true when the connection is still idle as `mark` saw it; afterwards it counts as
   // ending. A use that began since then keeps it.
   bool EndIfStillIdle(const IdleMark& mark, const std::function<bool()>& quiet, const std::function<void()>& end);
+  // Runs `end` and answers true when the connection is not ending yet and `due()` agrees, whatever is in
+  // progress; afterwards it counts as ending.
+  bool EndIf(const std::function<bool()>& due, const std::function<void()>& end);
   bool IsEnding() const;
 
  private:

@@ -89,12 +89,16 @@ bool ConnectionSet::MakeRoomFor(uid_t peer) {
     }
   }
   if (ofPeer >= peerLimit_) {
-    return EndLeastRecentlyUsed([peer](const ServerConnection& connection) { return connection.Peer() == peer; });
+    return Displace([peer](const ServerConnection& connection) { return connection.Peer() == peer; });
   }
   if (live >= limit_) {
-    return EndLeastRecentlyUsed([](const ServerConnection&) { return true; });
+    return Displace([](const ServerConnection&) { return true; });
   }
   return true;
+}
+
+bool ConnectionSet::Displace(const std::function<bool(const ServerConnection&)>& eligible) {
+  return EndLeastRecentlyUsed(eligible) || EndLongestStalled(eligible);
 }
 
 bool ConnectionSet::EndLeastRecentlyUsed(const std::function<bool(const ServerConnection&)>& eligible) {
@@ -110,6 +114,18 @@ bool ConnectionSet::EndLeastRecentlyUsed(const std::function<bool(const ServerCo
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first.order < b.first.order; });
   return std::any_of(idle.begin(), idle.end(),
                      [](const auto& entry) { return entry.second->EndIfStillIdle(entry.first); });
+}
+
+bool ConnectionSet::EndLongestStalled(const std::function<bool(const ServerConnection&)>& eligible) {
+  std::vector<std::pair<uint64_t, ServerConnection*>> stalled;
+  for (const auto& connection : connections_) {
+    const uint64_t since = connection->StalledSince();
+    if (connection->IsLive() && since != crt::kNoDeadline && eligible(*connection)) {
+      stalled.emplace_back(since, connection.get());
+    }
+  }
+  std::sort(stalled.begin(), stalled.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return std::any_of(stalled.begin(), stalled.end(), [](const auto& entry) { return entry.second->EndIfStalled(); });
 }
 
 size_t ConnectionSet::IdleCount() const {

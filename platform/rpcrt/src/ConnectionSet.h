@@ -3,7 +3,9 @@
 // A server's live connections, at most a fixed number of them and of them per peer user: a peer cannot
 // make the server spend a thread and a buffer per connection without end, nor take every place. A new
 // connection beyond a limit takes the place of the least recently used idle connection (its own user's
-// when that user is at its limit); with none idle it is dropped.
+// when that user is at its limit), else of the one whose frame has waited longest for its rest: a peer
+// that trickles part of a request would otherwise hold its place for the whole stall time-out, and again
+// with each new connection. With neither it is dropped.
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +42,10 @@ class ConnectionSet {
  private:
   void ReapFinished();
   bool MakeRoomFor(uid_t peer);
-  // Ends the least recently used idle connection that `eligible` accepts; false when there is none.
+  // Ends an idle or else a stalled connection that `eligible` accepts; false when there is none.
+  bool Displace(const std::function<bool(const ServerConnection&)>& eligible);
   bool EndLeastRecentlyUsed(const std::function<bool(const ServerConnection&)>& eligible);
+  bool EndLongestStalled(const std::function<bool(const ServerConnection&)>& eligible);
 
   const size_t limit_;
   const size_t peerLimit_;

@@ -131,6 +131,10 @@ bool ServerConnection::EndIfStillIdle(const IdleMark& mark) {
       mark, [this] { return IsQuiet(); }, [this] { socket_.StopReceiving(); });
 }
 
+bool ServerConnection::EndIfStalled() {
+  return activity_.EndIf([this] { return StalledSince() != crt::kNoDeadline; }, [this] { socket_.StopReceiving(); });
+}
+
 // Runs under the activity's lock with nothing in progress, so the handling of a Bind frame does not change
 // the association meanwhile.
 bool ServerConnection::IsQuiet() const {

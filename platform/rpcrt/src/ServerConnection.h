@@ -45,6 +45,11 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
   // Stops receiving when the connection is still idle as `mark` saw it: a request that arrived meanwhile is
   // still answered, and the client's next write fails at once, so it connects anew.
   bool EndIfStillIdle(const IdleMark& mark);
+  // The tick at which a frame of it began to wait for its rest; crt::kNoDeadline while none waits.
+  uint64_t StalledSince() const { return socket_.IncompleteSince(); }
+  // Stops receiving when a frame of it still waits for its rest: the frame is dropped, and the client's next
+  // write fails at once. A frame that came whole meanwhile is still answered.
+  bool EndIfStalled();
   // A call's reply has gone out, or it failed.
   void CallEnded() { activity_.End(); }
 

@@ -1,7 +1,8 @@
-// A local user who opens many connections, sends part of a frame and stops, or connects and never calls,
-// cannot exhaust the server: it holds only the bytes that arrived, ends a stalled frame's connection after
-// the stall time-out and an idle one after the idle time-out, keeps a bounded number of connections per
-// user, and a normal client is served throughout.
+// A local user who opens many connections, sends part of a frame and stops or trickles the rest, or
+// connects and never calls, cannot exhaust the server: it holds only the bytes that arrived, ends a stalled
+// frame's connection after the stall time-out and an idle one after the idle time-out, keeps a bounded
+// number of connections per user, makes a new connection's place from an idle or else a stalled one, and a
+// normal client is served throughout.
 
 #include <filesystem>
 #include <thread>
@@ -34,6 +35,14 @@ class ServerLimitsTest : public ::testing::Test {
       std::this_thread::yield();
     }
     return connections;
+  }
+
+  // One more byte of each stalled frame; a connection the server has ended refuses it, unnoticed here.
+  static void Trickle(const std::vector<RawSocket>& connections) {
+    const uint8_t byte = 'x';
+    for (const RawSocket& connection : connections) {
+      send(connection.Fd(), &byte, 1, MSG_NOSIGNAL);
+    }
   }
 
   static void ExpectAnswers(const RawSocket& raw) {
@@ -113,6 +122,41 @@ TEST_F(ServerLimitsTest, StalledFrameEndsItsConnectionAfterTheTimeOut) {
     EXPECT_TRUE(IsHungUp(connection));
   }
   ExpectServerStillServes();
+}
+
+TEST_F(ServerLimitsTest, FrameTrickledInByteByByteIsDroppedFiveSecondsAfterItBegan) {
+  const auto trickling = ConnectStalling(3);
+  clock_.WaitForWaiters(1);
+  for (int i = 0; i < 2; ++i) {
+    clock_.Advance(2000);
+    Trickle(trickling);
+  }
+  clock_.Advance(999);
+  for (const auto& connection : trickling) {
+    EXPECT_FALSE(connection.HasEnded());
+  }
+  clock_.Advance(1);
+  for (const auto& connection : trickling) {
+    EXPECT_TRUE(IsHungUp(connection));
+  }
+}
+
+TEST_F(ServerLimitsTest, ClientIsServedAtOnceBesideTricklingHalfRequestsOfItsOwnUser) {
+  // Every place of the user, each connection announcing the largest body and sending it a byte at a time.
+  const auto trickling = ConnectStalling(Server::kMaxConnectionsPerPeer);
+  for (int call = 0; call < 20; ++call) {
+    ExpectServerStillServes();
+    Trickle(trickling);
+  }
+}
+
+TEST_F(ServerLimitsTest, IdleConnectionGivesWayBeforeAHalfRequest) {
+  const auto stalling = ConnectStalling(Server::kMaxConnectionsPerPeer - 1);
+  const RawSocket idle = ConnectBound();
+  server_.WaitForIdleConnections(1);
+  ExpectServerStillServes();
+  EXPECT_TRUE(IsHungUp(idle));
+  EXPECT_EQ(server_.Incomplete().frames, stalling.size());
 }
 
 TEST_F(ServerLimitsTest, IdleConnectionsEndAfterTheIdleTime) {

@@ -4,7 +4,6 @@
 
 #include "CairoContainer.h"
 #include "DrawnElements.h"
-#include "Mirror.h"
 #include "gdi/Gdi.h"
 #include "gdi/WindowPictures.h"
 #include "hlengine/DrawEvents.h"
@@ -29,8 +28,8 @@ litehtml::position ClipOf(cairo_t* cairo) {
 
 }  // namespace
 
-DrawEventSender::DrawEventSender(const Mirror& mirror, CairoContainer& container, cairo_t* cairo, HWND window)
-    : mirror_(mirror), container_(container), cairo_(cairo), window_(window) {
+DrawEventSender::DrawEventSender(CairoContainer& container, cairo_t* cairo, HWND window)
+    : container_(container), cairo_(cairo), window_(window) {
   container_.SetPainter(this);
 }
 

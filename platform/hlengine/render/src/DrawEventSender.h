@@ -10,14 +10,13 @@
 namespace hlrender {
 
 class CairoContainer;
-struct Mirror;
 
-// The engine's DRAW events for one paint of a mirror onto a cairo context. Each goes with a context of the
+// The engine's DRAW events for one paint of a mirrored page onto a cairo context. Each goes with a context of the
 // picture, clipped to the element's box and to what the overflow of its ancestors leaves of it, whose logical
 // coordinates are the document's. The sender is the container's painter for its lifetime.
 class DrawEventSender final : public LayerPainter {
  public:
-  DrawEventSender(const Mirror& mirror, CairoContainer& container, cairo_t* cairo, HWND window);
+  DrawEventSender(CairoContainer& container, cairo_t* cairo, HWND window);
   ~DrawEventSender() override;
   DrawEventSender(const DrawEventSender&) = delete;
   DrawEventSender& operator=(const DrawEventSender&) = delete;
@@ -39,7 +38,6 @@ class DrawEventSender final : public LayerPainter {
   bool Send(const litehtml::element& element, unsigned layer, const litehtml::position& box,
             const litehtml::position& visible);
 
-  const Mirror& mirror_;
   CairoContainer& container_;
   cairo_t* cairo_;
   HWND window_;

@@ -767,7 +767,7 @@ void LitehtmlView::RepaintDamage(bool shown) {
   if (shown) {
     const litehtml::position clip(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     painting_ = true;
-    DrawEventSender sender(mirror_, container_, cairo, watch_.Document().Window());
+    DrawEventSender sender(container_, cairo, watch_.Document().Window());
     PaintPage(cairo, clip);
     sender.FinishPage();
     painting_ = false;

@@ -18,14 +18,16 @@ using ServerProcedure = std::function<void(const std::shared_ptr<ServerCall>& ca
 class Server {
  public:
   // A connection beyond either limit takes the place of the least recently used idle connection (its own
-  // user's when that user is at its limit); with none idle it is closed as soon as it is accepted.
+  // user's when that user is at its limit), else of the one whose frame has waited longest for its rest;
+  // with neither it is closed as soon as it is accepted.
   static constexpr size_t kMaxConnections = 64;
   // Per peer user (SO_PEERCRED): a quarter of the table, so that no one local user takes every place, and
   // still more than a client program holds at once (its worker pool's eight, its waiting subscriptions,
   // its UI thread).
   static constexpr size_t kMaxConnectionsPerPeer = 16;
-  // Milliseconds a frame that has begun may wait for its rest before its connection is closed.
-  static constexpr uint64_t kStallTimeout = 10000;
+  // Milliseconds a frame that has begun may wait for its rest before it is dropped and its connection
+  // closed, however its bytes trickle in: a local client sends a whole frame at once.
+  static constexpr uint64_t kStallTimeout = 5000;
   // Milliseconds a connection may stay idle before it is closed: no frame arriving, no call waiting for
   // its reply and no context handle of its client open. A client whose idle connection was closed
   // connects anew unnoticed.
