@@ -38,10 +38,15 @@ constexpr const char16_t* kSandmoorRebootMarker = u"\\Setup\\snxreboot.txt";
 
 bool IsServerShield(std::u16string_view name) { return name == u"ExchangeShield" || name == u"SharepointShield"; }
 
+// An installed component whose provider the engine does not run (secure DNS without its service) is no shield
+// the user could switch on; a provider that cannot tell its state is counted as off.
 bool IsShieldOff(IZemroCore& core, std::u16string_view name) {
   IZemroProvider* provider = core.GetProvider(std::u16string(name).c_str());
+  if (provider == nullptr) {
+    return false;
+  }
   ProviderStateRecord record{};
-  if (provider == nullptr || provider->GetState(&record) != 0) {
+  if (provider->GetState(&record) != 0) {
     return true;
   }
   return record.state != kProviderRunning && !(IsServerShield(name) && record.state == kServerShieldServing);

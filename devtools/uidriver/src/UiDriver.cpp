@@ -16,6 +16,7 @@
 #include "EngineJournal.h"
 #include "EngineStep.h"
 #include "PageCommand.h"
+#include "PictureSeries.h"
 #include "StatisticsSampleStep.h"
 #include "TickWindow.h"
 #include "ToasterReport.h"
@@ -191,10 +192,10 @@ UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, st
                    std::ostream& report)
     : program_(std::move(program)),
       script_(std::move(script)),
-      pictureFolder_(std::move(pictureFolder)),
       report_(report),
       watchdog_(std::make_unique<Watchdog>(kRunLimit, [this] { return WhatDidNotHappen(); })),
-      ticks_(std::make_unique<TickWindow>([this] { Tick(); })) {
+      ticks_(std::make_unique<TickWindow>([this] { Tick(); })),
+      pictures_(std::make_unique<PictureSeries>(std::move(pictureFolder))) {
   if (!ticks_->Start()) {
     Say("cannot start: its timer window could not be made");
   }
@@ -599,9 +600,21 @@ void UiDriver::NoteFailure(const std::string& reason) { failures_.push_back(reas
 
 void UiDriver::TakePictures() {
   picturesTaken_ = true;
-  const std::vector<std::string> written = window::ScreenshotAll(pictureFolder_);
-  if (written.empty()) {
+  std::vector<WindowShot> shots;
+  for (window::WindowPicture& picture : window::PictureAll()) {
+    std::u16string name = TitleOf(picture.window);
+    if (name.empty()) {
+      name = program_.pageShownBy(picture.window);
+    }
+    shots.push_back({picture.window, ClassOf(picture.window), std::move(name), std::move(picture.png)});
+  }
+  if (shots.empty()) {
     Say("no window is visible: no picture written");
+    return;
+  }
+  const std::vector<std::string> written = pictures_->Write(shots);
+  if (written.empty()) {
+    Say("every window looks as in its last picture: no picture written");
   }
   for (const std::string& path : written) {
     Say("picture " + path);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kNameCapacity = 256;
 
-std::string Quoted(const char16_t* text) { return "\"" + crt::Utf16ToUtf8(text) + "\""; }
+std::string Quoted(const std::u16string& text) { return "\"" + crt::Utf16ToUtf8(text) + "\""; }
 
 BOOL AddIfVisible(HWND window, LPARAM shown) {
   if (IsWindowVisible(window)) {
@@ -19,12 +19,20 @@ BOOL AddIfVisible(HWND window, LPARAM shown) {
 
 }  // namespace
 
-std::string DescribeWindow(HWND window) {
+std::u16string ClassOf(HWND window) {
   char16_t className[kNameCapacity] = {};
-  char16_t title[kNameCapacity] = {};
   GetClassNameW(window, className, kNameCapacity);
+  return className;
+}
+
+std::u16string TitleOf(HWND window) {
+  char16_t title[kNameCapacity] = {};
   GetWindowTextW(window, title, kNameCapacity);
-  return "class " + Quoted(className) + ", title " + Quoted(title);
+  return title;
+}
+
+std::string DescribeWindow(HWND window) {
+  return "class " + Quoted(ClassOf(window)) + ", title " + Quoted(TitleOf(window));
 }
 
 std::vector<ShownWindow> VisibleWindows() {

@@ -14,6 +14,8 @@ struct ShownWindow {
   std::string description;
 };
 
+std::u16string ClassOf(HWND window);
+std::u16string TitleOf(HWND window);
 // class "<class>", title "<title>"
 std::string DescribeWindow(HWND window);
 // In z-order, topmost first.

@@ -40,6 +40,8 @@ const std::filesystem::path kJournal =
 // In the packed common module; the other is in none.
 constexpr char16_t kExistingPage[] = u"page_status";
 constexpr char16_t kMissingPage[] = u"page_not_made";
+constexpr char16_t kDialogPage[] = u"IDR_HTM_DIALOG_TEST";
+const std::string kNothingChanged = "uidriver: every window looks as in its last picture: no picture written";
 
 // Keeps the commands the tray hands on and acts on them as the test says, as the program would.
 class RecordingSink final : public TrayCommandSink {
@@ -146,8 +148,8 @@ class UiDriverTest : public ::testing::Test {
     std::ofstream(prefix_.Root() / kJournal);
   }
   void Journal(const std::string& call) { std::ofstream(prefix_.Root() / kJournal, std::ios::app) << call << "\n"; }
-  void ShowDialog() {
-    dialog_ = CreateWindowExW(0, u"TestDialog", u"Dialog", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  void ShowDialog(LPCWSTR title = u"Dialog") {
+    dialog_ = CreateWindowExW(0, u"TestDialog", title, WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(dialog_, SW_SHOW);
   }
 
@@ -157,6 +159,7 @@ class UiDriverTest : public ::testing::Test {
     program.contentsPage = [this] { return contents_; };
     program.endRun = [this](int status, const std::string& reason) { ended_ = RunEnd{status, reason}; };
     program.toasters = [this] { return toasters_; };
+    program.pageShownBy = [this](HWND window) { return window == dialog_ ? kDialogPage : std::u16string(); };
     driver_ = std::make_unique<UiDriver>(std::move(program), std::move(script), Pictures(), report_);
   }
   void StartShownAndDriven(std::vector<std::u16string> script) {
@@ -260,10 +263,9 @@ TEST_F(UiDriverTest, EachCommandGoesThroughTheTrayAndIsFollowedByPicturesThenThe
   EXPECT_EQ(report[7], "uidriver: command \"app:statistics\" posted through the tray");
   EXPECT_EQ(report[8], nothingSeen);
   EXPECT_EQ(report[10], "uidriver: exit command given to the tray");
-  for (const size_t line : {6u, 9u}) {
-    ASSERT_EQ(report[line].rfind(picture, 0), 0u) << report[line];
-    EXPECT_TRUE(std::filesystem::is_regular_file(report[line].substr(std::string("uidriver: picture ").size())));
-  }
+  ASSERT_EQ(report[6].rfind(picture, 0), 0u) << report[6];
+  EXPECT_TRUE(std::filesystem::is_regular_file(report[6].substr(std::string("uidriver: picture ").size())));
+  EXPECT_EQ(report[9], kNothingChanged) << "the main window's picture is not written again";
 }
 
 TEST_F(UiDriverTest, WithoutItsUserInterfaceTheProgramIsDrivenOnceItsTrayWindowExists) {
@@ -320,9 +322,34 @@ TEST_F(UiDriverTest, EachCommandIsReportedWithWhatItDid) {
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after[0], "uidriver: " + test.effect);
     ASSERT_GE(after.size(), 2u);
-    EXPECT_EQ(after[1].rfind("uidriver: picture ", 0), 0u) << "one effect, then the pictures: " << after[1];
+    EXPECT_TRUE(after[1].rfind("uidriver: picture ", 0) == 0 || after[1] == kNothingChanged)
+        << "one effect, then the pictures: " << after[1];
   }
   EXPECT_TRUE(notify::IsShuttingDown());
+}
+
+// A run's pictures show what changed, each named so that a reader finds the window it shows.
+TEST_F(UiDriverTest, APictureIsNamedByTitleOrElsePageAndOneLikeItsWindowsLastIsNotWrittenAgain) {
+  sink_.actions[u"app:open"] = [this] { ShowDialog(u""); };
+  sink_.actions[u"app:grow"] = [this] {
+    SetWindowPos(dialog_, nullptr, 0, 0, 120, 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  StartShownAndDriven({u"app:open", u"app:nothing", u"app:grow"});
+  Ticks(8);
+
+  std::vector<std::string> names;
+  for (const std::string& line : Report()) {
+    if (line.rfind("uidriver: picture ", 0) == 0) {
+      names.push_back(std::filesystem::path(line.substr(std::string("uidriver: picture ").size())).filename().string());
+    }
+  }
+  ASSERT_EQ(names.size(), 3u) << report_.str();
+  // The first two are numbered in z-order, which is not the subject here.
+  std::vector<std::string> first = {names[0].substr(5), names[1].substr(5)};
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<std::string>{"TestDialog-IDR_HTM_DIALOG_TEST.png", "TestMainWindow-Main.png"}));
+  EXPECT_EQ(names[2], "0003-TestDialog-IDR_HTM_DIALOG_TEST.png") << "the dialog changed, the main window did not";
+  EXPECT_EQ(ReportAfter("uidriver: command \"app:nothing\" posted through the tray").back(), kNothingChanged);
 }
 
 // A page in no resource module would only be waited for until the run's time-out.

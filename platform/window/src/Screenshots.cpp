@@ -55,12 +55,17 @@ void RunPendingPaints() {
   }
 }
 
-}  // namespace
-
-std::vector<std::string> ScreenshotAll(const std::string& dir) {
+std::vector<HWND> VisibleWindowsPainted() {
   RunPendingPaints();
   std::vector<HWND> windows;
   EnumWindows(&CollectVisible, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenshotAll(const std::string& dir) {
+  const std::vector<HWND> windows = VisibleWindowsPainted();
   std::vector<std::string> written;
   std::error_code ignored;
   std::filesystem::create_directories(dir, ignored);
@@ -72,6 +77,16 @@ std::vector<std::string> ScreenshotAll(const std::string& dir) {
     }
   }
   return written;
+}
+
+std::vector<WindowPicture> PictureAll() {
+  std::vector<WindowPicture> pictures;
+  for (HWND window : VisibleWindowsPainted()) {
+    if (cairo_surface_t* surface = Headless().Paint(window)) {
+      pictures.push_back({window, hlrender::EncodePng(surface)});
+    }
+  }
+  return pictures;
 }
 
 }  // namespace window

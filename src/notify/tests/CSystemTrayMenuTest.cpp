@@ -160,7 +160,10 @@ TEST_F(CSystemTrayMenuTest, TheShieldsItemCountsTheShieldsThatAreOff) {
   const std::vector<const char*> all = {"zis_cmp_fw",  "zis_shl_fil",  "zis_shl_mai", "zis_shl_spm",
                                         "zis_shl_web", "zis_shl_exch", "zis_shl_shp", "zis_cmp_secdns"};
   const Case cases[] = {
-      {"an installed shield without a provider counts", {.installed = {"zis_shl_spm"}}, u"text 361 with 1", false},
+      {"an installed component without a provider is no shield that is off",
+       {.installed = {"zis_shl_spm", "zis_cmp_secdns"}},
+       u"text 363",
+       true},
       {"two off, the Exchange shield serving",
        {.installed = {"zis_shl_fil", "zis_shl_web", "zis_shl_exch"},
         .providers = {{"FileSystemShield", 0}, {"WebShield", 2}, {"ExchangeShield", 1}}},

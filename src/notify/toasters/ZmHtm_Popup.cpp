@@ -280,6 +280,7 @@ void ZmHtm_Popup::FillBody() {
     body.set_attribute("init_param", current_->initParam.GetString());
   }
   SetInitParams(*current_);
+  ShowHeading();
   htmlayout::dom::element content = GetElementW(u"content");
   if (content.is_valid()) {
     FillContent(content);
@@ -300,6 +301,18 @@ void ZmHtm_Popup::UpdatePageButtons() {
   if (pages_.size() >= 2 && number.is_valid()) {
     number.set_text(PageNumber(pageIndex_, pages_.size()).c_str());
   }
+}
+
+void ZmHtm_Popup::ShowHeading() {
+  htmlayout::dom::element heading = GetElementW(u"heading");
+  if (!heading.is_valid()) {
+    return;
+  }
+  if (!templateHeading_) {
+    templateHeading_ = heading.text();
+  }
+  const std::u16string& title = current_->secondText.Str();
+  heading.set_text(title.empty() ? templateHeading_->c_str() : title.c_str());
 }
 
 void ZmHtm_Popup::FillContent(htmlayout::dom::element& content) {

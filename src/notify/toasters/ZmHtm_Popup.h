@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "crt/WinTypes.h"
@@ -91,6 +93,8 @@ class ZmHtm_Popup : public CWnd, public ZmHtm_Base, public ZmToaster {
   void Redraw();
   void ShowPage(int32_t index);
   void UpdatePageButtons();
+  // The request's title heads the page where it has one; otherwise the template's own heading does.
+  void ShowHeading();
   void FillContent(htmlayout::dom::element& content);
   void MarkFlags(htmlayout::dom::element& body) const;
   void SetInitParams(const ZmPopupMessageParams& page);
@@ -119,6 +123,8 @@ class ZmHtm_Popup : public CWnd, public ZmHtm_Base, public ZmToaster {
   bool offerRescueDisc_ = false;
   int32_t messageType_ = 0;
   std::vector<std::unique_ptr<ZmPopupMessageParams>> pages_;
+  // The template's heading as loaded, for the pages without a title of their own.
+  std::optional<std::u16string> templateHeading_;
   int32_t pageIndex_ = 0;
   bool pinned_ = false;
   // Only a window this object made runs the closing steps when it goes.

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "crt/WinTypes.h"
+
 class CSystemTray;
 class ZmToasterManager;
 
@@ -23,6 +25,8 @@ struct ContentsPage {
 std::optional<ContentsPage> MainWindowContents();
 // The running application's toaster manager; null without an application.
 ZmToasterManager* ApplicationToasters();
+// The resource name of the page the top-level window shows; empty for a window that shows none.
+std::u16string PageShownBy(HWND window);
 // Writes the reason on standard error and ends the process at once with the status.
 [[noreturn]] void EndRunAtOnce(int status, const std::string& reason);
 
@@ -33,6 +37,7 @@ struct DrivenProgram {
   std::function<std::optional<ContentsPage>()> contentsPage = MainWindowContents;
   std::function<void(int status, const std::string& reason)> endRun = EndRunAtOnce;
   std::function<ZmToasterManager*()> toasters = ApplicationToasters;
+  std::function<std::u16string(HWND)> pageShownBy = PageShownBy;
 };
 
 }  // namespace uidriver

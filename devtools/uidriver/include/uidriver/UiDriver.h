@@ -11,7 +11,8 @@
 // whose page is in no resource module is not posted; for the others it waits until the page is complete and the loop is
 // idle. After each command it reports what the command did (the page loaded, windows opened or closed, the engine calls
 // journaled, the steps the program only recorded), waits while a toaster slides, reports every open toaster (rectangle,
-// state, page) and writes a picture of every visible window into ZM_DRIVER_OUT ("out" when unset). After the last line
+// state, page) and writes a picture of every visible window that changed since its last one into ZM_DRIVER_OUT
+// ("out" when unset; src/PictureSeries.h). After the last line
 // it gives the tray's exit command; when a command failed (its page does not exist or was not loaded, it could
 // not be posted, or a driver step was malformed) it ends the run instead, with status 4. Every step is
 // printed on standard output, one line starting with "uidriver: " each. A run that does not get through
@@ -31,6 +32,7 @@ namespace uidriver {
 
 class CommandEffects;
 class EngineJournal;
+class PictureSeries;
 class Watchdog;
 class TickWindow;
 
@@ -106,7 +108,6 @@ class UiDriver {
 
   DrivenProgram program_;
   std::vector<std::u16string> script_;
-  std::string pictureFolder_;
   std::ostream& report_;
   size_t nextCommand_ = 0;
   std::u16string expectedPage_;
@@ -127,6 +128,7 @@ class UiDriver {
   std::string waitingFor_;
   std::unique_ptr<Watchdog> watchdog_;
   std::unique_ptr<TickWindow> ticks_;
+  std::unique_ptr<PictureSeries> pictures_;
 };
 
 // The driver the environment asks for, started on the calling thread; null when none is asked for. A script

@@ -15,6 +15,7 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "win32/Window.h"
 #include "win32/testing/MessagePump.h"
 #include "window/Input.h"
 
@@ -106,6 +107,7 @@ TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksIt
       {u"settings_scan", u"scan_archives"},
       {u"settings_languages", u"language_combo"},
       {u"settings_general", u"owner_name"},
+      {u"settings_about", u"program_version_current"},
   };
   const auto hook = NoteSettings([&] {
     auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow()));
@@ -120,6 +122,22 @@ TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksIt
   });
   app_->OpenSettingsPage(u"settings_general");
   EXPECT_EQ(shown_.size(), 1u);
+}
+
+// A window manager shows the window's text as its title, and the page's caption shows the same.
+TEST_F(Zm5_AppSettingsPageTest, TheSettingsWindowCarriesTheTitleItsCaptionShows) {
+  std::u16string windowText;
+  std::u16string caption;
+  const auto hook = NoteSettings([&] {
+    const HWND window = app_->GetSettingsDialogWindow();
+    char16_t text[64] = {};
+    GetWindowTextW(window, text, 64);
+    windowText = text;
+    caption = ZmHtm_Base::FromHwnd(window)->GetElementW(u"title").text();
+  });
+  app_->OpenSettingsPage(u"settings_general");
+  EXPECT_EQ(windowText, u"Settings");
+  EXPECT_EQ(caption, u"Settings");
 }
 
 }  // namespace

@@ -197,6 +197,23 @@ TEST_F(ZmHtm_PopupTest, ASecondPageWhileShownJumpsToIt) {
   EXPECT_FALSE(Element(*toaster, u"#prev").get_state(STATE_DISABLED));
 }
 
+TEST_F(ZmHtm_PopupTest, TheHeadingShowsThePagesTitleAndTheTemplatesHeadingWithoutOne) {
+  factory_->markup = SizedPage(300, 100,
+                               "<span id=\"heading\">Notification</span><button id=\"prev\" zm_command=\"prev\"/>"
+                               "<span id=\"message_number\"/><button id=\"next\" zm_command=\"next\"/>"
+                               "<div id=\"content\"/>");
+  ZmPopupMessageParams titled = Request(3);
+  titled.secondText = u"Threat removed";
+  ZmPopupMessageParams untitled = Request(3);
+  ZmHtm_Popup* toaster = ShowRequest(titled);
+  Run(kSlideMs);
+  EXPECT_EQ(Element(*toaster, u"#heading").text(), u"Threat removed");
+  manager_.Show(&untitled);
+  EXPECT_EQ(Element(*toaster, u"#heading").text(), u"Notification");
+  EXPECT_TRUE(Command(*toaster, u"prev"));
+  EXPECT_EQ(Element(*toaster, u"#heading").text(), u"Threat removed");
+}
+
 TEST_F(ZmHtm_PopupTest, AThirdRequestWhileTheToasterSlidesOutMakesANewOne) {
   ZmHtm_Popup* toaster = ShowSized(100, 3, 1);
   ASSERT_TRUE(RunUntilShown(*toaster));
