@@ -41,10 +41,10 @@ TEST_F(ProgramRunTest, TheMainWindowOpensOnTheStatusPageAfterTheBrowserStartsAnd
 
 TEST_F(ProgramRunTest, TheGlobalSettingsOpenFromAPageCommandAndABoxTickedThereReachesTheEngineOnOk) {
   const ProgramRun run =
-      Start({}, "frame:settings:IDR_HTM_DIALOG_SETTINGS:default_page\ndriver:click:show_toasters\ndriver:dialog:ok\n");
+      Start({}, "frame:settings:IDR_HTM_DIALOG_SETTINGS:default_page\ndriver:click:play_sounds\ndriver:dialog:ok\n");
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.Printed("uidriver: element \"show_toasters\" clicked in modal dialog \"DIALOG_SETTINGS\""));
+  EXPECT_TRUE(run.Printed("uidriver: element \"play_sounds\" clicked in modal dialog \"DIALOG_SETTINGS\""));
   const auto complete =
       std::find(run.output.begin(), run.output.end(), "uidriver: modal dialog \"DIALOG_SETTINGS\" complete");
   const auto ended = std::find(complete, run.output.end(), "uidriver: dialog ended with \"ok\"");
@@ -55,6 +55,8 @@ TEST_F(ProgramRunTest, TheGlobalSettingsOpenFromAPageCommandAndABoxTickedThereRe
   });
   ASSERT_NE(picture, ended);
   EXPECT_TRUE(std::filesystem::is_regular_file(picture->substr(std::string("uidriver: picture ").size())));
+  EXPECT_EQ(JournalCount("SetPropertyInt(zemrocfg://zemro5/Common/PlaySounds, 1) -> 0"), 1u);
+  // A fresh installation shows notifications: the box shows it ticked and OK keeps it.
   EXPECT_EQ(JournalCount("SetPropertyInt(zemrocfg://zemro5/Common/ShowToasters, 1) -> 0"), 1u);
   EXPECT_EQ(JournalCount("SignalEvent(0x40027, 1) -> 0"), 1u);
   ExpectEngineSawOneWholeRun();

@@ -239,6 +239,11 @@ void Zm5_MainWnd::LoadPage(const std::u16string& previousPage, const std::u16str
   UnsubscribeAll();
   SetContentsPage(newPage);
   LoadContentsPage(newPage);
+  if (IsContentsReady()) {
+    m_shownPage = newPage;
+  } else {
+    MarkCurrentMenuItem(GetElementW(u"menu-bar"), m_shownPage.empty() ? previousPage : m_shownPage);
+  }
   if (IsWindowVisible() && IsWindowEnabled()) {
     if (contents.is_valid()) {
       contents.update();

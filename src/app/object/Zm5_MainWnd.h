@@ -120,6 +120,8 @@ class Zm5_MainWnd : public Zm5_Frame {
 
   bool m_forceLoad = true;
   std::u16string m_currentTab;
+  // The last page the contents frame took; a page no module holds leaves it on show.
+  std::u16string m_shownPage;
   DWORD m_closedTick = 0;
   DWORD m_pageResetMs = kPageResetMs;
   // The engine's running state as the last group-2 notification found it; the first one only records it.

@@ -237,6 +237,10 @@ void ZmBehav_HomeNetworkSecurity::StartScan(HELEMENT element) {
   RunAppCommand(u"hns_start_scan");
   RemoveRemoteContentWidget(element);
   SetPolling(element, kScanningMilliseconds);
+  // The scan the engine has just begun shows at once, not a poll later, while the user looks at the page.
+  if (!InSmartScanResultPage(element)) {
+    FollowScan(element);
+  }
   htmlayout::dom::element(element).update();
 }
 

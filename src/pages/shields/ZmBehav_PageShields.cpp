@@ -142,7 +142,9 @@ void ZmBehav_PageShields::SampleActivity(HELEMENT page, bool baseline) {
     const int32_t counter = FirstActivityCounter(*record);
     int32_t& remembered = state->second.activity[name];
     if (baseline) {
+      // The sector starts with the counters the centre shows, not with those the page was written with.
       remembered = counter;
+      SetText(sector.find_first(".activity"), ActivityText(*record));
     } else if (counter != remembered) {
       remembered = counter;
       sector.set_attribute("scanning", u"");

@@ -57,6 +57,10 @@ input[type="hidden"] { display: none; }
 input[type="checkbox"][hlstate-40], input[type="radio"][hlstate-40], widget[hlstate-40] > hlmirror-check {
   background-color: #2a5db0; border-color: #17407f;
 }
+/* The tick is drawn white: on the white face of an unchecked box it does not show. */
+input[type="checkbox"], widget[type="checkbox"] > hlmirror-check {
+  color: white; font-size: 10px; line-height: 11px; text-align: center; overflow: hidden; white-space: nowrap;
+}
 widget[type="checkbox"], widget[type="radio"] { white-space: nowrap; vertical-align: middle; }
 input, input[type="text"], input[type="password"], textarea, widget[type="edit"] {
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 3px; min-width: 120px; min-height: 1.2em;

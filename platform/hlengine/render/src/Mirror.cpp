@@ -366,11 +366,14 @@ class MirrorBuilder {
     }
   }
 
+  // The mark of a check box, shown only while it is checked.
+  static constexpr const char* kTick = "\u2714";
+
   // A check box or radio widget holds its label: its box goes before the label's text.
   void AddLeadingFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
     const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
     if (tag == "widget" && (type == "checkbox" || type == "radio")) {
-      AddPart("hlmirror-check", "", "", target);
+      AddPart("hlmirror-check", "", type == "checkbox" ? kTick : "", target);
     }
   }
 
@@ -399,7 +402,9 @@ class MirrorBuilder {
                   Percent(thumb.length),
               "", track);
       AddPart("hlmirror-forward", "", vertical ? "\u25bc" : "\u25b6", target);
-    } else if (tag == "input" && type != "checkbox" && type != "radio" && type != "hidden") {
+    } else if (tag == "input" && type == "checkbox") {
+      AddText(kTick, target);
+    } else if (tag == "input" && type != "radio" && type != "hidden") {
       std::string value = AttributeOf(dom, "value");
       if (type == "password") {
         value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));

@@ -81,7 +81,46 @@ TEST(ControlFaces, ACheckBoxStandsBesideItsLabel) {
   EXPECT_GT(LastInkedColumn(unchecked.get(), box), box.left + 60) << "the label is drawn";
   page.Find(u"#c").ChangeState(hlengine::kStateChecked, 0, true);
   Surface checked = RenderDocument(page.document, 400, 40);
-  EXPECT_EQ(PixelAt(checked.get(), box.left + 8, middle), 0x2a5db0u);
+  // Near the face's upper left corner, where its tick does not reach.
+  EXPECT_EQ(PixelAt(checked.get(), box.left + 4, middle - 4), 0x2a5db0u);
+}
+
+// A checked box carries a white tick on its blue face; an unchecked one shows none on its white face.
+TEST(ControlFaces, ACheckedBoxShowsATick) {
+  RenderTestPage page(Page("<input type='checkbox' id='i'><widget type='checkbox' id='w'>Label</widget>"));
+  const RECT input = page.View().Boxes(page.Find(u"#i"))->border;
+  const RECT widget = page.View().Boxes(page.Find(u"#w"))->border;
+  // The middles of the faces: the input's box, and the widget's box at its left (a 13-pixel square after a
+  // 2-pixel margin).
+  const int middle = (widget.top + widget.bottom) / 2;
+  const RECT faces[] = {{input.left + 3, input.top + 3, input.right - 3, input.bottom - 3},
+                        {widget.left + 5, middle - 3, widget.left + 12, middle + 4}};
+  auto count = [&](cairo_surface_t* surface, const RECT& face, auto&& wanted) {
+    int found = 0;
+    for (int y = face.top; y < face.bottom; ++y) {
+      for (int x = face.left; x < face.right; ++x) {
+        found += wanted(PixelAt(surface, x, y)) ? 1 : 0;
+      }
+    }
+    return found;
+  };
+  auto white = [](uint32_t pixel) { return pixel == kWhite; };
+  // The tick's strokes, smoothed at their edges: light in every channel.
+  auto light = [](uint32_t pixel) {
+    return (pixel >> 16) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
+  };
+  auto blue = [](uint32_t pixel) { return pixel == 0x2a5db0u; };
+  Surface unchecked = RenderDocument(page.document, 400, 40);
+  for (const RECT& face : faces) {
+    EXPECT_EQ(count(unchecked.get(), face, white), (face.right - face.left) * (face.bottom - face.top));
+  }
+  page.Find(u"#i").ChangeState(hlengine::kStateChecked, 0, true);
+  page.Find(u"#w").ChangeState(hlengine::kStateChecked, 0, true);
+  Surface checked = RenderDocument(page.document, 400, 40);
+  for (const RECT& face : faces) {
+    EXPECT_GT(count(checked.get(), face, light), 4) << "the tick";
+    EXPECT_GT(count(checked.get(), face, blue), 15) << "on the blue face";
+  }
 }
 
 // A slider's thumb stands where the value is between minimum and maximum, a scroll bar's where it is between

@@ -95,7 +95,8 @@ TEST_F(RenderingTest, DemoPageDrawsEveryPartLegibly) {
   EXPECT_EQ(PixelAt(surface.get(), button.left, button.top), 0x106010u);
 
   const RECT check = Border(u"#check");
-  EXPECT_EQ(PixelAt(surface.get(), (check.left + check.right) / 2, (check.top + check.bottom) / 2), 0x2a5db0u);
+  // Inside its upper left corner: the middle holds the tick.
+  EXPECT_EQ(PixelAt(surface.get(), check.left + 2, check.top + 2), 0x2a5db0u);
 
   const RECT choice = Border(u"#choice");
   EXPECT_GT(choice.right - choice.left, 60);

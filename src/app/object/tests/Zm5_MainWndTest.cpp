@@ -178,6 +178,37 @@ TEST_F(Zm5_MainWndTest, LoadingAnotherPageMovesTheCurrentMarkToItsTaskItem) {
   }
 }
 
+// The headline and the tiles' captions are set by the page's behaviour and again by the window's localisation
+// when the page loads: both write capitals, so neither path shows the other case.
+TEST_F(Zm5_MainWndTest, TheStatusPageReadsInCapitalsAfterALoadAndAfterABroadcast) {
+  MainWindowUnderTest& window = OpenWindow();
+  auto text = [&](const char16_t* id) {
+    const htmlayout::dom::element found = window.Find(id);
+    return found.is_valid() ? found.text() : std::u16string(u"<missing>");
+  };
+  // Each tile's caption, and whether it holds a small letter.
+  auto expectCapitalCaptions = [&] {
+    const std::vector<htmlayout::dom::element> captions = window.Find(u"tiles_lane").find_all(".tile .command");
+    ASSERT_EQ(captions.size(), 4u);
+    for (const htmlayout::dom::element& caption : captions) {
+      const std::u16string shown = caption.text();
+      EXPECT_FALSE(shown.empty());
+      EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; }))
+          << crt::Utf16ToUtf8(shown);
+    }
+  };
+  EXPECT_EQ(text(u"main_status_text"), u"YOU ARE PROTECTED") << "on the load";
+  expectCapitalCaptions();
+
+  window.SendNotification(2, 0);
+  EXPECT_EQ(text(u"main_status_text"), u"YOU ARE PROTECTED") << "after the broadcast";
+
+  ShowPage(u"page_scan");
+  ShowPage(u"page_status");
+  EXPECT_EQ(text(u"main_status_text"), u"YOU ARE PROTECTED") << "on the next load";
+  expectCapitalCaptions();
+}
+
 TEST_F(Zm5_MainWndTest, AnEmptyPageIsStillRecordedAsCurrent) {
   MainWindowUnderTest& window = OpenWindow();
   window.ShowTab(u"", u"", false);

@@ -201,10 +201,15 @@ TEST_F(ZmBehav_HomeNetworkSecurityTest, AFinishedScanNotSeenRunningShowsNoResult
 TEST_F(ZmBehav_HomeNetworkSecurityTest, StartScanRunsTheCommandRemovesTheBrowserAndPollsFast) {
   Show(kPage);
   ASSERT_EQ(WidgetCount(), 1u);
+  ASSERT_EQ(Page("status"), u"ready");
+  SetSession(u"1;12;0");  // the run the engine starts on the command
   ClearJournal();
   EXPECT_TRUE(Press(u"start_scan", "#start_scan"));
   EXPECT_EQ(Commands(), std::vector<std::u16string>{u"hns_start_scan"});
   EXPECT_EQ(WidgetCount(), 0u);
+  EXPECT_EQ(CallCount("FindFirstTaskSessionEx"), 1u);
+  EXPECT_EQ(Page("status"), u"scanning") << "the run shows while the page is open, before the next poll";
+  EXPECT_EQ(Text(".percent"), Attribute(".progress", "percent") + u"%");
   EXPECT_EQ(ReadsDuring(200), 1u);
   EXPECT_EQ(ReadsDuring(1000), 5u);
 }

@@ -192,6 +192,7 @@ TEST_F(ZmBehav_PageShieldsTest, ASectorIsMarkedScanningForOnePeriodAfterItsCount
   SetActivity(u"WebShield", 5, 1);
   ShowRing();
   EXPECT_EQ(Attribute("#s1", "scanning"), u"<absent>") << "the first sample only records";
+  EXPECT_EQ(Text("#s1 .activity"), u"5 / 1") << "and shows the counters the centre shows";
   Tick(kActivityTimer);
   EXPECT_EQ(Attribute("#s1", "scanning"), u"<absent>");
   SetActivity(u"WebShield", 6, 2);

@@ -1,0 +1,68 @@
+// What a user sees of the program's pages on a fresh installation: the menu marks the page on show, and the
+// settings show what the installation stored.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PictureInk.h"
+#include "ProgramRunTest.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::ProgramRunTest;
+
+// main_frame.html: the menu column's entries on its blue, the current one on the page's light ground.
+constexpr e2e::PictureBox kMenuColumn{0, 40, 12, 200};
+bool LightGround(const e2e::Rgb& pixel) { return pixel.red > 200 && pixel.green > 200 && pixel.blue > 200; }
+
+std::vector<e2e::InkBand> MarkedEntries(const std::string& picture) {
+  const e2e::PictureInk ink(picture);
+  EXPECT_FALSE(ink.Empty()) << picture;
+  return ink.Bands(kMenuColumn, LightGround);
+}
+
+TEST_F(ProgramRunTest, AScanStartedWhileItsPageIsMissingLeavesTheMenuMarkingThePageOnShow) {
+  const ProgramRun run = Start({}, "load_page:page_update\napp:start_scan:quick\n");
+
+  ASSERT_TRUE(run.Printed("uidriver: page \"page_update\" loaded"));
+  const std::vector<std::string> pictures = run.MainWindowPictures();
+  ASSERT_GE(pictures.size(), 2u);
+  const std::vector<e2e::InkBand> update = MarkedEntries(pictures.front());
+  ASSERT_EQ(update.size(), 1u) << "one entry is marked";
+  // The scan's page is in no module here: the Update page stays on show, and its entry stays marked.
+  EXPECT_EQ(MarkedEntries(pictures.back()), update);
+}
+
+// settings_protection.html: a lit LED's colour, and the description's ink under the row.
+constexpr uint32_t kLitLed = 0x2E9B3C;
+constexpr int kLedWidth = 18;
+constexpr int kLedGap = 4;
+bool DarkInk(const e2e::Rgb& pixel) { return pixel.red < 120 && pixel.green < 120 && pixel.blue < 120; }
+
+TEST_F(ProgramRunTest, TheHeuristicsLedsShowTheFreshInstallationsStoredLevelWithItsDescription) {
+  const ProgramRun run =
+      Start({}, "frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_protection\ndriver:dialog:cancel\n");
+
+  ASSERT_TRUE(run.Printed("uidriver: modal dialog \"DIALOG_SETTINGS\" complete"));
+  const std::vector<std::string> pictures = run.LinesStarting(std::string(ProgramRun::kPictureLine));
+  const auto settings = std::find_if(pictures.begin(), pictures.end(),
+                                     [](const std::string& line) { return line.ends_with("-_32770-.png"); });
+  ASSERT_NE(settings, pictures.end());
+  const e2e::PictureInk picture(settings->substr(ProgramRun::kPictureLine.size()));
+  const std::optional<e2e::PictureBox> lit = picture.ColourBox(kLitLed);
+  ASSERT_TRUE(lit.has_value()) << "the stored level lights its LEDs";
+  // Level 3: three LEDs, evenly spaced, from the first.
+  EXPECT_EQ(lit->right - lit->left, 3 * kLedWidth + 2 * kLedGap);
+  // Right of where a bare number would end: the level's words, not a placeholder digit.
+  const e2e::PictureBox below{lit->left + 40, lit->bottom, lit->left + 300, lit->bottom + 24};
+  EXPECT_EQ(picture.Bands(below, DarkInk).size(), 1u) << "the level's description";
+  EXPECT_EQ(JournalCount("GetPropertyString(zemrocfg://zemro5/Common/HeuristicsLevel, 4000) -> 0"), 1u);
+}
+
+}  // namespace
