@@ -59,15 +59,23 @@ SourceBlock ReadSource(DeviceContext& source, const DeviceContext& destination, 
   block.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   block.present.resize(block.pixels.size());
   Raster raster(source);
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const POINT device = source.ToDevice(x + column, y + row);
-      if (raster.CanDraw() && device.x >= 0 && device.y >= 0 && device.x < raster.Width() &&
-          device.y < raster.Height()) {
-        const size_t index = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-        block.pixels[index] = Converted(*raster.PixelAt(device.x, device.y), source, destination);
-        block.present[index] = true;
-      }
+  if (!raster.CanDraw()) {
+    return block;
+  }
+  const bool converts = IsMonochrome(source) || IsMonochrome(destination);
+  const POINT origin = source.ToDevice(x, y);
+  // The columns and rows of the block that lie on the source's surface.
+  const int firstColumn = std::clamp<int>(-origin.x, 0, width);
+  const int endColumn = std::clamp<int>(raster.Width() - origin.x, firstColumn, width);
+  const int firstRow = std::clamp<int>(-origin.y, 0, height);
+  const int endRow = std::clamp<int>(raster.Height() - origin.y, firstRow, height);
+  for (int row = firstRow; row < endRow; ++row) {
+    const uint32_t* from = raster.PixelAt(origin.x + firstColumn, origin.y + row);
+    const size_t start = static_cast<size_t>(row) * static_cast<size_t>(width);
+    for (int column = firstColumn; column < endColumn; ++column, ++from) {
+      const size_t index = start + static_cast<size_t>(column);
+      block.pixels[index] = converts ? Converted(*from, source, destination) : *from;
+      block.present[index] = true;
     }
   }
   return block;
@@ -102,8 +110,34 @@ struct Destination {
 
 // Each destination pixel takes the source pixel under its centre, or with HALFTONE while shrinking the
 // average of the source pixels it covers.
+// A copy at the same size: each visible destination pixel takes the source pixel at its place.
+template <class Write>
+void CopyUnscaled(DeviceContext& destination, const SourceBlock& block, Destination target, Write write) {
+  Raster raster(destination);
+  if (!raster.CanDraw()) {
+    return;
+  }
+  const POINT origin = destination.ToDevice(target.x, target.y);
+  for (const RECT& band : raster.Visible().Rects()) {
+    const int left = std::max<int>(band.left, origin.x);
+    const int right = std::min<int>(band.right, origin.x + target.width);
+    for (int y = std::max<int>(band.top, origin.y); y < std::min<int>(band.bottom, origin.y + target.height); ++y) {
+      uint32_t* pixel = left < right ? raster.PixelAt(left, y) : nullptr;
+      for (int x = left; x < right; ++x, ++pixel) {
+        if (const uint32_t* from = block.At(x - origin.x, y - origin.y)) {
+          write(pixel, *from);
+        }
+      }
+    }
+  }
+}
+
 template <class Write>
 void Stretch(DeviceContext& destination, const SourceBlock& block, Destination target, bool halftone, Write write) {
+  if (block.width == target.width && block.height == target.height) {
+    CopyUnscaled(destination, block, target, write);
+    return;
+  }
   Raster raster(destination);
   for (int row = 0; row < target.height; ++row) {
     for (int column = 0; column < target.width; ++column) {

@@ -75,14 +75,15 @@ Raster::Raster(DeviceContext& dc) : scope_(dc), surface_(dc.Surface()) {
   }
   width_ = cairo_image_surface_get_width(surface_);
   height_ = cairo_image_surface_get_height(surface_);
+  data_ = cairo_image_surface_get_data(surface_);
+  stride_ = cairo_image_surface_get_stride(surface_);
   visible_ = Region::Combine(dc.Visible(), Region::FromRect(RECT{0, 0, width_, height_}), Region::Operation::And);
 }
 
 bool Raster::IsVisible(int x, int y) const { return surface_ != nullptr && visible_.Contains(x, y); }
 
 uint32_t* Raster::PixelAt(int x, int y) const {
-  unsigned char* data = cairo_image_surface_get_data(surface_);
-  return reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_)) + x;
+  return reinterpret_cast<uint32_t*>(data_ + static_cast<ptrdiff_t>(y) * stride_) + x;
 }
 
 void Raster::Span(int y, int left, int right, uint32_t color, int rop2) {
@@ -95,9 +96,16 @@ void Raster::Span(int y, int left, int right, uint32_t color, int rop2) {
     }
     const int from = std::max<int>(left, band.left);
     const int to = std::min<int>(right, band.right);
-    for (int x = from; x < to; ++x) {
-      uint32_t* pixel = PixelAt(x, y);
-      *pixel = rop2 == R2_COPYPEN ? color : MixRop2(*pixel, color, rop2);
+    if (from >= to) {
+      continue;
+    }
+    uint32_t* const first = PixelAt(from, y);
+    if (rop2 == R2_COPYPEN) {
+      std::fill_n(first, to - from, color);
+      continue;
+    }
+    for (uint32_t* pixel = first; pixel != first + (to - from); ++pixel) {
+      *pixel = MixRop2(*pixel, color, rop2);
     }
   }
 }

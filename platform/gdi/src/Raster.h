@@ -24,6 +24,8 @@ class Raster {
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool IsVisible(int x, int y) const;
+  // What may be drawn on, in device coordinates within the surface.
+  const Region& Visible() const { return visible_; }
   uint32_t* PixelAt(int x, int y) const;
 
   void Span(int y, int left, int right, uint32_t color, int rop2);
@@ -38,6 +40,8 @@ class Raster {
   cairo_surface_t* surface_;
   int width_ = 0;
   int height_ = 0;
+  unsigned char* data_ = nullptr;
+  int stride_ = 0;
   Region visible_;
 };
 

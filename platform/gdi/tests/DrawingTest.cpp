@@ -167,6 +167,14 @@ TEST(Blits, RasterOperationsCombineSourceAndDestination) {
   }
 }
 
+// Pixels the source rectangle takes from beyond its surface leave the destination as it was, on every side.
+TEST(Blits, WhatLiesBeyondTheSourceSurfaceIsNotCopied) {
+  Canvas source(2, 2, kInk);
+  Canvas canvas(4, 4);
+  BitBlt(canvas.Dc(), 0, 0, 4, 4, source.Dc(), -1, -1, SRCCOPY);
+  EXPECT_EQ(canvas.Picture(kInk), "....\n.##.\n.##.\n....\n");
+}
+
 TEST(Blits, TransparentBltLeavesTheTransparentColourOut) {
   Canvas source(3, 1, RGB(255, 0, 255));
   SetPixel(source.Dc(), 1, 0, kInk);

@@ -80,5 +80,26 @@ TEST_F(SharedStylesTest, AStateChangeRestylesItsElementAlone) {
   EXPECT_EQ(hovered->get_style_property("color", true, ""), plain);
 }
 
+// An element tries only the rules whose rightmost part its id, classes or tag can meet; the rules it meets
+// apply in the sheet's order whichever of these they name, and ids and classes match ignoring case, as ever.
+TEST_F(SharedStylesTest, RulesMetApplyInTheSheetsOrderWhicheverPartTheyName) {
+  Load(
+      "<html><head><style>"
+      ".d { padding-left: 5px } .c { padding-left: 2px }"
+      ".c { padding-top: 1px } [data-x] { padding-top: 4px }"
+      "#Main { padding-right: 7px } p { padding-right: 3px } .Wide { margin-left: 9px }"
+      "div p.c { margin-top: 6px } * { margin-bottom: 8px } p { margin-bottom: 1px }"
+      "</style></head><body><div><p id='main' class='c d wide' data-x='1'>a</p></div></body></html>");
+  const struct {
+    const char* property;
+    const char* value;
+  } kProperties[] = {{"padding-left", "2px"}, {"padding-top", "4px"}, {"padding-right", "7px"},
+                     {"margin-left", "9px"},  {"margin-top", "6px"},  {"margin-bottom", "1px"}};
+  const litehtml::element::ptr element = Find("p");
+  for (const auto& [property, value] : kProperties) {
+    EXPECT_STREQ(element->get_style_property(property, false, ""), value) << property;
+  }
+}
+
 }  // namespace
 }  // namespace hlrender
