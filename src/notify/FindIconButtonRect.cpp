@@ -1,5 +1,7 @@
 #include "notify/FindIconButtonRect.h"
 
+#include "shell/NotificationArea.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 
@@ -22,12 +24,29 @@ bool StrictlyContains(const RECT& rect, POINT point) {
   return rect.left < point.x && point.x < rect.right && rect.top < point.y && point.y < rect.bottom;
 }
 
+bool Holds(const RECT& rect, POINT point) {
+  return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
+}
+
+std::optional<RECT> FindPlacedIcon(POINT point) {
+  for (const shell::TrayIcon& icon : shell::TrayIcons()) {
+    NOTIFYICONIDENTIFIER identifier;
+    identifier.hWnd = icon.window;
+    identifier.uID = icon.id;
+    RECT rect{};
+    if (Shell_NotifyIconGetRect(&identifier, &rect) == S_OK && Holds(rect, point)) {
+      return rect;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<RECT> FindIconButtonRect(POINT point) {
   const HWND container = FindButtonContainer();
   if (container == nullptr) {
-    return std::nullopt;
+    return FindPlacedIcon(point);
   }
   const LRESULT buttons = SendMessageW(container, kToolbarButtonCount, 0, 0);
   for (LRESULT index = 0; index < buttons; ++index) {

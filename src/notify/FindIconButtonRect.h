@@ -2,8 +2,9 @@
 
 // The notification area's button of an icon, found the way the shell lays its icons out: the taskbar
 // "Shell_TrayWnd", its notification area "TrayNotifyWnd", and that area's toolbar "ToolbarWindow32" (the area
-// itself when it has no toolbar) holding one button per icon. The stand-in taskbar has no such container, so
-// there callers keep the point the shell reported.
+// itself when it has no toolbar) holding one button per icon. Where there is no such container (another shell,
+// or a desktop's tray on Linux) the shell's own icon-rectangle query answers for the icons it knows; callers
+// keep the point the shell reported when neither finds one.
 
 #include <optional>
 
@@ -14,5 +15,7 @@
 inline constexpr UINT kToolbarButtonCount = 0x418;
 inline constexpr UINT kToolbarItemRect = 0x41D;
 
-// The screen rectangle of the first button that strictly contains the point (its edges do not count).
+// The screen rectangle of the first button that strictly contains the point (its edges do not count); without
+// the shell's buttons, that of the first icon whose rectangle holds the point (the pointer entering the icon
+// stands on its left or top edge).
 std::optional<RECT> FindIconButtonRect(POINT point);

@@ -1,7 +1,9 @@
 #include "notify/TrayTooltipPlacement.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "engine/interfaces/IZemroCore.h"
 #include "notify/ToasterGeometry.h"
@@ -41,6 +43,16 @@ TrayTooltipPlacement PlaceTrayTooltip(int32_t edge, POINT anchor, LONG width, LO
     default:
       return {Centred(anchor, width, height, anchor.y - height - kTooltipGap), u"bottom"};
   }
+}
+
+int32_t EdgeNearestTo(const RECT& icon, LONG screenWidth, LONG screenHeight) {
+  const LONG x = icon.left + (icon.right - icon.left) / 2;
+  const LONG y = icon.top + (icon.bottom - icon.top) / 2;
+  const std::pair<LONG, int32_t> distances[] = {
+      {screenHeight - y, kTaskbarBottom}, {y, kTaskbarTop}, {x, kTaskbarLeft}, {screenWidth - x, kTaskbarRight}};
+  return std::min_element(std::begin(distances), std::end(distances),
+                          [](const auto& a, const auto& b) { return a.first < b.first; })
+      ->second;
 }
 
 const char16_t* TrayTooltipStateColour(const BYTE* statusRecord) {

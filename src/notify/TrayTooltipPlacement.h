@@ -19,6 +19,10 @@ struct TrayTooltipPlacement {
 // `edge` as the toaster geometry names the taskbar's side.
 TrayTooltipPlacement PlaceTrayTooltip(int32_t edge, POINT anchor, LONG width, LONG height);
 
+// With no taskbar to ask, the icon's own place tells the side its tray takes: the screen edge nearest the
+// icon's centre, the bottom among equals.
+int32_t EdgeNearestTo(const RECT& icon, LONG screenWidth, LONG screenHeight);
+
 // The page's "state" for a status record of kStatusRecordSize bytes; null for a state that has no colour. A
 // record whose state is unknown counts as red, so an unreadable (zeroed) one shows red.
 const char16_t* TrayTooltipStateColour(const BYTE* statusRecord);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PeerProcess.h"
 #include "RunToCompletion.h"
 #include "machine/TemporaryPrefix.h"
 
@@ -127,5 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NoPairAfterTheOption", {"--engine-state"}},
                       RefusedCase{"AGoodPairThenABadOne", {"--engine-state", "OverallState=2", "--engine-state", "x"}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// Asked for help wherever the option stands, the tool says how it is used and makes nothing, not a prefix
+// named "--help".
+TEST_F(MkprefixEngineStateTest, HelpPrintsTheUsageAndTheOptionsAndMakesNothing) {
+  const std::vector<std::vector<std::string>> asked = {
+      {"--help"}, {made_.string(), "-h"}, {made_.string(), "--vpn", "--help"}};
+  for (const std::vector<std::string>& arguments : asked) {
+    SCOPED_TRACE(arguments.back());
+    testing_support::PeerProcess tool(ZM_MKPREFIX, arguments);
+    std::string said;
+    for (std::string line = tool.ReadLine(); !line.empty(); line = tool.ReadLine()) {
+      said += line + "\n";
+    }
+    EXPECT_EQ(tool.WaitAtMost(std::chrono::seconds(60)), 0);
+    EXPECT_TRUE(said.starts_with("mkprefix DIR [--engine-library FILE]")) << said;
+    EXPECT_NE(said.find("--engine-state KEY=VALUE"), std::string::npos);
+    EXPECT_NE(said.find("--keep-journal makes the simulated engine"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(made_));
+    EXPECT_FALSE(std::filesystem::exists("--help"));
+  }
+}
 
 }  // namespace

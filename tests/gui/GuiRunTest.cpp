@@ -1,7 +1,8 @@
 // The program on an X server of the test's own, as a user starts it on a desktop: the same script gives the
 // same pictures as headless while the desktop sees the main window with its title and size and a toaster above
-// it without the focus; the window manager's close request takes the window's close path, and Ctrl-C ends the
-// program through its exit. Skips without Xvfb or a display.
+// it without the focus; the window manager's close request takes the window's close path (which ends the
+// program when there is no system tray), Ctrl-C ends the program through its exit, and the notification-area
+// icon docks in a tray of the test's own with its tooltip and menu. Skips without Xvfb or a display.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "MapWatcher.h"
 #include "ProgramProcess.h"
 #include "RunToCompletion.h"
+#include "TestTray.h"
 #include "machine/TemporaryPrefix.h"
 #include "x11/testing/XServerTest.h"
 
@@ -34,6 +36,11 @@ namespace {
 // Guards against a program that never gets there; a run takes a few seconds.
 constexpr std::chrono::seconds kRunLimit{150};
 constexpr std::chrono::seconds kShowLimit{60};
+// The tray of the test's desktop: a panel at the screen's top right giving its icons 24 pixels square.
+constexpr uint16_t kTrayIconSide = 24;
+constexpr int kTrayRightMargin = 40;
+constexpr int kTrayTop = 2;
+constexpr xcb_keysym_t kEscapeKeysym = 0xFF1B;
 constexpr const char* kScript =
     "load_page:page_status\n"
     "driver:toaster(type=2,title=Update,text=Your protection is up to date.)\n";
@@ -224,6 +231,39 @@ class GuiRunTest : public x11test::XServerTest {
     return count;
   }
 
+  // A tray at the top right of the screen, there before the program starts.
+  std::unique_ptr<TestTray> StartTray() {
+    const Region screen = MapWatcher(Display()).Screen();
+    return std::make_unique<TestTray>(Display(), kTrayIconSide, screen.width - kTrayRightMargin, kTrayTop);
+  }
+
+  // The first window mapped outside the window manager's control after the first `seen` windows the desktop
+  // saw; nothing when none came within the bound.
+  static std::optional<MappedWindow> AwaitPopupAfter(MapWatcher& desktop, size_t seen) {
+    const auto popup = [](const MappedWindow& window) { return window.overrideRedirect; };
+    if (!desktop.WaitFor(
+            [&](const std::vector<MappedWindow>& mapped) {
+              return mapped.size() > seen &&
+                     std::any_of(mapped.begin() + static_cast<std::ptrdiff_t>(seen), mapped.end(), popup);
+            },
+            kShowLimit)) {
+      return std::nullopt;
+    }
+    const std::vector<MappedWindow> mapped = desktop.Mapped();
+    return *std::find_if(mapped.begin() + static_cast<std::ptrdiff_t>(seen), mapped.end(), popup);
+  }
+
+  // Where the window stands once the program placed it: a window is mapped before its page has sized it, so it
+  // is read back until it is more than the pixel it starts as; each look is a round trip of its own.
+  static Region PlacedBounds(MapWatcher& desktop, xcb_window_t id) {
+    const auto until = std::chrono::steady_clock::now() + kShowLimit;
+    Region bounds = desktop.Bounds(id);
+    while ((bounds.width <= 1 || bounds.height <= 1) && std::chrono::steady_clock::now() < until) {
+      bounds = desktop.Bounds(id);
+    }
+    return bounds;
+  }
+
   machine::TemporaryPrefix prefix_;
 };
 
@@ -267,6 +307,8 @@ TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheM
 }
 
 TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsTheProgramThroughItsExit) {
+  // The tray icon brings the hidden window back.
+  const std::unique_ptr<TestTray> tray = StartTray();
   ShownProgram run(*this, "desktop");
   ASSERT_TRUE(run.program->Started());
   ASSERT_TRUE(run.mainWindow.has_value());
@@ -278,6 +320,59 @@ TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsThe
   run.program->Signal(SIGINT);
   EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
   EXPECT_EQ(JournalCount(run.machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
+}
+
+// Hidden with no tray icon to bring it back, the window would leave a program nobody can reach.
+TEST_F(GuiRunTest, WithoutASystemTrayTheMainWindowsCloseEndsTheProgramThroughItsExitAndSaysSoOnce) {
+  ShownProgram run(*this, "no-tray");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+
+  run.desktop.RequestDelete(run.mainWindow->id);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0) << "the close ended the program";
+  EXPECT_EQ(JournalCount(run.machine, "Disconnect() -> 0"), 1U) << "the program left through its exit";
+  const std::vector<std::string> said = run.program->ErrorLines();
+  EXPECT_EQ(std::count(said.begin(), said.end(),
+                       "zemroui: there is no system tray to bring the main window back from, so closing it ends the "
+                       "program"),
+            1);
+}
+
+// The tray of the test's desktop sizes the icon by its window's least size, as a common panel's tray does.
+TEST_F(GuiRunTest, OnADesktopsTrayTheIconDocksAtTheTraysSizeItsTooltipStaysOnScreenAndEscapeClosesItsMenu) {
+  const std::unique_ptr<TestTray> tray = StartTray();
+  ShownProgram run(*this, "tray");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+  const xcb_window_t icon = tray->WaitForIcon(kShowLimit);
+  ASSERT_NE(icon, XCB_NONE) << "the icon asked the tray to dock it";
+  const Region placed = tray->Placed(icon);
+  EXPECT_EQ(placed.width, kTrayIconSide);
+  EXPECT_EQ(placed.height, kTrayIconSide);
+
+  const size_t beforeTooltip = run.desktop.Mapped().size();
+  run.desktop.MoveTo(placed.x + 4, placed.y + 4);
+  const std::optional<MappedWindow> tooltip = AwaitPopupAfter(run.desktop, beforeTooltip);
+  ASSERT_TRUE(tooltip.has_value()) << "the pointer resting on the icon opens its tooltip";
+  const Region bounds = PlacedBounds(run.desktop, tooltip->id);
+  const Region screen = run.desktop.Screen();
+  EXPECT_GT(bounds.width, 1);
+  EXPECT_GE(bounds.x, 0);
+  EXPECT_GE(bounds.y, 0);
+  EXPECT_LE(bounds.x + bounds.width, screen.width);
+  EXPECT_LE(bounds.y + bounds.height, screen.height);
+  EXPECT_GE(bounds.y, placed.y + kTrayIconSide / 2) << "below the icon of a tray at the top, not over it";
+
+  const size_t beforeMenu = run.desktop.Mapped().size();
+  run.desktop.ClickAt(placed.x + 4, placed.y + 4, 3);
+  const std::optional<MappedWindow> menu = AwaitPopupAfter(run.desktop, beforeMenu);
+  ASSERT_TRUE(menu.has_value()) << "the right button opens the tray menu";
+  EXPECT_TRUE(run.desktop.WaitForUnmap(tooltip->id, kShowLimit)) << "the tooltip goes when the menu opens";
+  ASSERT_TRUE(run.desktop.PressKey(kEscapeKeysym));
+  EXPECT_TRUE(run.desktop.WaitForUnmap(menu->id, kShowLimit)) << "Escape closes the menu";
+
+  run.program->Signal(SIGINT);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
 }
 
 TEST_F(GuiRunTest, AClickThroughTheServerOnTheCaptionsSettingsLinkOpensTheSettingsWindow) {

@@ -144,12 +144,37 @@ std::pair<int, int> MapWatcher::Origin(xcb_window_t id) {
   return origin.reply ? std::pair<int, int>{origin.reply->dst_x, origin.reply->dst_y} : std::pair<int, int>{0, 0};
 }
 
-void MapWatcher::ClickAt(int x, int y) {
+Region MapWatcher::Bounds(xcb_window_t id) {
+  Freed<xcb_get_geometry_reply_t> geometry{
+      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr)};
+  if (!geometry.reply) {
+    return {};
+  }
+  const auto [x, y] = Origin(id);
+  return {x, y, geometry.reply->width, geometry.reply->height};
+}
+
+void MapWatcher::MoveTo(int x, int y) {
   xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
                       static_cast<int16_t>(y), 0);
-  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
+}
+
+void MapWatcher::ClickAt(int x, int y, uint8_t button) {
+  MoveTo(x, y);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+}
+
+bool MapWatcher::PressKey(xcb_keysym_t keysym) {
+  const std::vector<KeyPress> presses = KeysOf(std::vector<xcb_keysym_t>{keysym});
+  if (presses.empty()) {
+    return false;
+  }
+  PressAndRelease(presses.front().key);
+  xcb_flush(connection_);
+  return true;
 }
 
 bool MapWatcher::TypeKeys(const std::string& text) {
@@ -173,6 +198,14 @@ bool MapWatcher::TypeKeys(const std::string& text) {
 
 // A NUL character stands for the Shift key.
 std::vector<MapWatcher::KeyPress> MapWatcher::KeysOf(const std::string& text) {
+  std::vector<xcb_keysym_t> keysyms;
+  for (const char c : text) {
+    keysyms.push_back(c == '\0' ? kShiftKeysym : static_cast<xcb_keysym_t>(static_cast<unsigned char>(c)));
+  }
+  return KeysOf(keysyms);
+}
+
+std::vector<MapWatcher::KeyPress> MapWatcher::KeysOf(const std::vector<xcb_keysym_t>& wantedKeysyms) {
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
   Freed<xcb_get_keyboard_mapping_reply_t> mapping{xcb_get_keyboard_mapping_reply(
@@ -183,8 +216,7 @@ std::vector<MapWatcher::KeyPress> MapWatcher::KeysOf(const std::string& text) {
   }
   const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.reply);
   const int perKey = mapping.reply->keysyms_per_keycode;
-  for (const char c : text) {
-    const xcb_keysym_t wanted = c == '\0' ? kShiftKeysym : static_cast<xcb_keysym_t>(static_cast<unsigned char>(c));
+  for (const xcb_keysym_t wanted : wantedKeysyms) {
     for (int key = 0; key < count; ++key) {
       const xcb_keysym_t* levels = keysyms + static_cast<ptrdiff_t>(key) * perKey;
       const int level = levels[0] == wanted ? 0 : (perKey > 1 && levels[1] == wanted ? 1 : -1);

@@ -54,13 +54,20 @@ class MapWatcher {
   void RequestDelete(xcb_window_t id);
   // The window's top-left corner on the screen.
   std::pair<int, int> Origin(xcb_window_t id);
-  // The user's mouse at the point of the screen, pressing and releasing its first button (the server's test
-  // extension).
-  void ClickAt(int x, int y);
+  // Where the window stands on the screen now and its size; an empty region when it is gone.
+  Region Bounds(xcb_window_t id);
+  // The whole screen.
+  Region Screen() { return Bounds(root_); }
+  // The user's mouse moved to the point of the screen (the server's test extension).
+  void MoveTo(int x, int y);
+  // The user's mouse at the point of the screen, pressing and releasing a button (1 the first, 3 the right one).
+  void ClickAt(int x, int y, uint8_t button = 1);
   // The user typing the text's printable ASCII characters on the server's keyboard, Shift held where the key's
   // second level gives the character, to whichever window has the input focus; false when the keyboard has no
   // key for one of them (nothing is typed then).
   bool TypeKeys(const std::string& text);
+  // The key of that keysym (Escape is 0xFF1B) pressed and released; false when the keyboard has none.
+  bool PressKey(xcb_keysym_t keysym);
   // The window's pixels in the region, 0xRRGGBB each, rows top first; empty when the server gives none.
   std::vector<uint32_t> Pixels(xcb_window_t id, const Region& region);
   // Reads the window back until its pixels in the region are `expected`; false when the bound passed first.
@@ -78,6 +85,7 @@ class MapWatcher {
   };
   // The presses that type each character, in order; fewer when a character has no key.
   std::vector<KeyPress> KeysOf(const std::string& text);
+  std::vector<KeyPress> KeysOf(const std::vector<xcb_keysym_t>& keysyms);
   void PressAndRelease(xcb_keycode_t key);
 
   xcb_connection_t* connection_;

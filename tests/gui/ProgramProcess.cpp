@@ -47,6 +47,7 @@ ProgramProcess::ProgramProcess(const char* program, const std::vector<std::strin
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ErrorFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), envp.data()) != 0) {
     pid_ = 0;
   }
@@ -82,8 +83,18 @@ int ProgramProcess::WaitAtMost(std::chrono::seconds bound) {
   return reaped > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> ProgramProcess::OutputLines() const {
-  std::ifstream file(output_);
+std::vector<std::string> ProgramProcess::OutputLines() const { return LinesOf(output_); }
+
+std::vector<std::string> ProgramProcess::ErrorLines() const { return LinesOf(ErrorFile()); }
+
+std::filesystem::path ProgramProcess::ErrorFile() const {
+  std::filesystem::path errors = output_;
+  errors += ".stderr";
+  return errors;
+}
+
+std::vector<std::string> ProgramProcess::LinesOf(const std::filesystem::path& path) {
+  std::ifstream file(path);
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) {
     lines.push_back(line);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The program started as a child with an environment of the test's choosing and its standard output in a
-// file; killed and reaped when the object goes, if it is still running.
+// The program started as a child with an environment of the test's choosing, its standard output in a file and
+// its standard error in one beside it (the same name with ".stderr"); killed and reaped when the object goes, if
+// it is still running.
 
 #include <chrono>
 #include <filesystem>
@@ -26,9 +27,12 @@ class ProgramProcess {
   // -1 when it did not exit normally.
   int WaitAtMost(std::chrono::seconds bound);
   std::vector<std::string> OutputLines() const;
+  std::vector<std::string> ErrorLines() const;
 
  private:
   void Kill();
+  std::filesystem::path ErrorFile() const;
+  static std::vector<std::string> LinesOf(const std::filesystem::path& path);
 
   pid_t pid_ = 0;
   std::filesystem::path output_;

@@ -300,6 +300,13 @@ void UiDriver::PostNextCommand() {
     NoteFailure(missing);
     return;
   }
+  const std::u16string dialog = DialogResourceOfCommand(command);
+  if (!dialog.empty() && !DialogResourceExists(dialog)) {
+    const std::string missing = "dialog resource " + Quoted(dialog) + " does not exist";
+    Say("command " + Quoted(command) + " not posted: " + missing + " (in none of the resource modules)");
+    NoteFailure(missing);
+    return;
+  }
   effects_ = std::make_unique<CommandEffects>(*journal_);
   if (!program_.tray.PostCommand(command, 0)) {
     Say("command " + Quoted(command) + " could not be posted to the tray");
@@ -338,6 +345,10 @@ void UiDriver::RunDialogStep(const std::u16string& step) {
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
+  if (!AnyModalDialog()) {
+    FailForNoModalDialog(step);
+    return;
+  }
   dialogVerb_ = *verb;
   clickTarget_.clear();
   effects_ = std::make_unique<CommandEffects>(*journal_);
@@ -353,10 +364,20 @@ void UiDriver::RunClickStep(const std::u16string& step) {
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
+  if (!AnyModalDialog()) {
+    FailForNoModalDialog(step);
+    return;
+  }
   clickTarget_ = *id;
   effects_ = std::make_unique<CommandEffects>(*journal_);
   SetWaitingFor("no modal dialog showed element " + Quoted(*id) + " for step " + Quoted(step));
   stage_ = Stage::kWaitingForDialog;
+}
+
+// The command before it would have opened the dialog by now: waiting a minute for one would tell nothing more.
+void UiDriver::FailForNoModalDialog(const std::u16string& step) {
+  Say("step " + Quoted(step) + " not run: no modal dialog is open");
+  NoteFailure("step " + Quoted(step) + " found no modal dialog open");
 }
 
 void UiDriver::RunLocateStep(const std::u16string& step) {

@@ -376,6 +376,41 @@ TEST_F(UiDriverTest, APageThatDoesNotExistFailsAtOnceNamingItAndTheLaterCommands
   EXPECT_FALSE(notify::IsShuttingDown());
 }
 
+// A dialog the command names must be in a resource module: otherwise nothing opens and the steps that follow
+// would wait a minute for it.
+TEST_F(UiDriverTest, ADialogResourceThatDoesNotExistFailsAtOnceNamingItAndOneThatExistsIsPosted) {
+  const std::u16string missing = u"frame:settings:IDR_HTM_DIALOG_NOT_MADE";
+  const std::u16string named = u"frame:settings(dialog=IDR_HTM_DIALOG_GONE,provider_id=1)";
+  const std::u16string existing = u"frame:settings:IDR_HTM_DIALOG_SETTINGS";
+  StartShownAndDriven({missing, named, existing});
+  Ticks(8);
+  EXPECT_TRUE(
+      Reported("uidriver: command \"frame:settings:IDR_HTM_DIALOG_NOT_MADE\" not posted: dialog resource "
+               "\"IDR_HTM_DIALOG_NOT_MADE\" does not exist (in none of the resource modules)"));
+  EXPECT_TRUE(
+      Reported("uidriver: command \"frame:settings(dialog=IDR_HTM_DIALOG_GONE,provider_id=1)\" not posted: "
+               "dialog resource \"IDR_HTM_DIALOG_GONE\" does not exist (in none of the resource modules)"));
+  EXPECT_EQ(sink_.commands, std::vector<std::u16string>{existing});
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(ended_->status, kFailedCommandStatus);
+  EXPECT_EQ(ended_->reason,
+            "the run failed: dialog resource \"IDR_HTM_DIALOG_NOT_MADE\" does not exist; dialog resource "
+            "\"IDR_HTM_DIALOG_GONE\" does not exist");
+}
+
+// The command before such a step opens the dialog before the step runs; with none open it never comes.
+TEST_F(UiDriverTest, AClickOrDialogStepWithNoModalDialogOpenFailsAtOnceNamingWhatIsMissing) {
+  StartShownAndDriven({u"driver:dialog:ok", u"driver:click:ok"});
+  Ticks(3);
+  EXPECT_TRUE(Reported("uidriver: step \"driver:dialog:ok\" not run: no modal dialog is open"));
+  EXPECT_TRUE(Reported("uidriver: step \"driver:click:ok\" not run: no modal dialog is open"));
+  ASSERT_TRUE(ended_);
+  EXPECT_EQ(ended_->status, kFailedCommandStatus);
+  EXPECT_EQ(ended_->reason,
+            "the run failed: step \"driver:dialog:ok\" found no modal dialog open; step \"driver:click:ok\" found no "
+            "modal dialog open");
+}
+
 // The positional form and the named one.
 class LoadPageFormTest : public UiDriverTest, public ::testing::WithParamInterface<std::u16string> {};
 

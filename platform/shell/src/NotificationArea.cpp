@@ -1,11 +1,14 @@
 #include "shell/NotificationArea.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 
@@ -15,6 +18,8 @@ std::mutex g_mutex;
 std::vector<shell::TrayIcon> g_icons;
 std::map<HICON, shell::IconName> g_iconNames;
 bool g_ready = true;
+std::map<std::pair<HWND, UINT>, RECT> g_places;
+std::atomic<bool> g_areaPresent{true};
 
 template <size_t N>
 std::u16string BoundedText(const WCHAR (&field)[N]) {
@@ -77,6 +82,7 @@ bool Change(DWORD message, const NOTIFYICONDATAW& data) {
       Apply(data, *found);
       return true;
     case NIM_DELETE:
+      g_places.erase({found->window, found->id});
       g_icons.erase(found);
       return true;
     case NIM_SETVERSION:
@@ -98,6 +104,20 @@ BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data) {
   }
   std::lock_guard guard(g_mutex);
   return (message == NIM_ADD ? Add(*data) : Change(message, *data)) ? TRUE : FALSE;
+}
+
+HRESULT Shell_NotifyIconGetRect(const NOTIFYICONIDENTIFIER* identifier, RECT* iconLocation) {
+  if (!identifier || !iconLocation) {
+    return E_INVALIDARG;
+  }
+  std::lock_guard guard(g_mutex);
+  const auto found = FindLocked(identifier->hWnd, identifier->uID);
+  const auto place = g_places.find({identifier->hWnd, identifier->uID});
+  if (found == g_icons.end() || found->hidden || place == g_places.end()) {
+    return E_FAIL;
+  }
+  *iconLocation = place->second;
+  return S_OK;
 }
 
 namespace shell {
@@ -127,6 +147,7 @@ void RestartShell() {
   {
     std::lock_guard guard(g_mutex);
     g_icons.clear();
+    g_places.clear();
     g_ready = true;
   }
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(u"TaskbarCreated"), 0, 0);
@@ -144,5 +165,18 @@ bool InjectTrayEvent(HWND window, UINT id, UINT event, POINT at) {
   }
   return PostMessageW(window, icon->callbackMessage, id, static_cast<LPARAM>(event));
 }
+
+void SetTrayIconPlace(HWND window, UINT id, std::optional<RECT> place) {
+  std::lock_guard guard(g_mutex);
+  if (!place || FindLocked(window, id) == g_icons.end()) {
+    g_places.erase({window, id});
+    return;
+  }
+  g_places[{window, id}] = *place;
+}
+
+void SetNotificationAreaPresent(bool present) { g_areaPresent = present; }
+
+bool NotificationAreaPresent() { return g_areaPresent; }
 
 }  // namespace shell

@@ -1,10 +1,13 @@
 #include "shell/NotificationArea.h"
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "modules/SystemModules.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "shell/Taskbar.h"
 #include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
@@ -243,6 +246,35 @@ TEST(UserNotificationState, AnswersTheStateSetOrFailsAndIsFoundByName) {
   EXPECT_EQ(SHQueryUserNotificationState(&state), S_OK);
   modules::ScopedWithheldExport older(u"shell32.dll", "SHQueryUserNotificationState");
   EXPECT_EQ(GetProcAddress(GetModuleHandleW(u"shell32.dll"), "SHQueryUserNotificationState"), nullptr);
+}
+
+// The icon's rectangle is known only once the desktop placed it, and only while it shows it.
+TEST_F(NotificationAreaTest, TheIconsRectIsWhereTheDesktopPlacedItWhileItShowsIt) {
+  ASSERT_TRUE(AddWithVersion(NOTIFYICON_VERSION_4));
+  NOTIFYICONIDENTIFIER identifier;
+  identifier.hWnd = window_;
+  identifier.uID = kIconId;
+  RECT rect{};
+  EXPECT_EQ(Shell_NotifyIconGetRect(&identifier, &rect), E_FAIL) << "not placed yet";
+
+  const RECT placed{1700, 4, 1724, 28};
+  shell::SetTrayIconPlace(window_, kIconId, placed);
+  ASSERT_EQ(Shell_NotifyIconGetRect(&identifier, &rect), S_OK);
+  EXPECT_EQ((std::array{rect.left, rect.top, rect.right, rect.bottom}), (std::array<LONG, 4>{1700, 4, 1724, 28}));
+
+  NOTIFYICONDATAW hide = Data(NIF_STATE);
+  hide.dwState = NIS_HIDDEN;
+  hide.dwStateMask = NIS_HIDDEN;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &hide));
+  EXPECT_EQ(Shell_NotifyIconGetRect(&identifier, &rect), E_FAIL) << "hidden";
+  hide.dwState = 0;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &hide));
+
+  shell::SetTrayIconPlace(window_, kIconId, std::nullopt);
+  EXPECT_EQ(Shell_NotifyIconGetRect(&identifier, &rect), E_FAIL) << "the desktop shows it nowhere";
+  identifier.uID = kIconId + 1;
+  EXPECT_EQ(Shell_NotifyIconGetRect(&identifier, &rect), E_FAIL) << "no such icon";
+  EXPECT_EQ(Shell_NotifyIconGetRect(nullptr, &rect), E_INVALIDARG);
 }
 
 }  // namespace

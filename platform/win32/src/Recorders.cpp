@@ -15,6 +15,7 @@
 #include "machine/TemporaryPrefix.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
+#include "win32/UserReport.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 
@@ -107,6 +108,8 @@ void WriteMessageBoxLine(LPCWSTR text, LPCWSTR caption) {
 }  // namespace
 
 void SetExitLogger(ExitLogger logger) { exitLogger = logger; }
+
+void ReportToUser(const std::string& line) { WriteHeadlessLine(line); }
 
 void SetMessageBoxAnswer(int answer) {
   auto& records = Records();

@@ -8,6 +8,7 @@
 #include "win32/Input.h"
 #include "win32/MenuTracking.h"
 #include "win32/MessageQueue.h"
+#include "win32/VirtualKeys.h"
 #include "win32/Window.h"
 #include "win32/WindowSystemHooks.h"
 #include "window/HeadlessBackend.h"
@@ -236,6 +237,11 @@ UINT Backend::TrackMenu(const win32::ShownMenu& menu) {
 }
 
 void Backend::Handle(const xcb_generic_event_t& event) {
+  const uint8_t type = event.response_type & kEventTypeMask;
+  if (menu_ && (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)) {
+    HandleMenuKey(reinterpret_cast<const xcb_key_press_event_t&>(event), type == XCB_KEY_PRESS);
+    return;
+  }
   if (menu_ && menu_->Handle(event)) {
     xcb_flush(connection_->Get());
     return;
@@ -348,6 +354,18 @@ void Backend::HandlePointer(xcb_window_t id, int16_t x, int16_t y, uint16_t stat
 void Backend::HandleLeave(const xcb_leave_notify_event_t& event) {
   if (event.mode == XCB_NOTIFY_MODE_NORMAL && event.detail != XCB_NOTIFY_DETAIL_INFERIOR && FindMirror(event.event)) {
     win32::QueuePointerLeave(uiThread_);
+  }
+}
+
+// The open menu holds the keyboard: Escape dismisses it and no key reaches a window meanwhile, though the layout
+// still follows the modifiers.
+void Backend::HandleMenuKey(const xcb_key_press_event_t& event, bool pressed) {
+  if (!keyboard_) {
+    return;
+  }
+  const KeyStroke stroke = pressed ? keyboard_->Press(event.detail) : keyboard_->Release(event.detail);
+  if (pressed && stroke.virtualKey == VK_ESCAPE) {
+    menu_->Dismiss();
   }
 }
 

@@ -62,6 +62,7 @@ class Backend {
                      bool pressed);
   void HandleLeave(const xcb_leave_notify_event_t& event);
   void HandleKey(const xcb_key_press_event_t& event, bool pressed);
+  void HandleMenuKey(const xcb_key_press_event_t& event, bool pressed);
   void HandleFocusIn(xcb_window_t id);
 
   std::unique_ptr<XConnection> connection_;

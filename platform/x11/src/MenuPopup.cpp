@@ -39,8 +39,9 @@ void DrawSubmenuArrow(cairo_t* cairo, int x, int y) {
   cairo_fill(cairo);
 }
 
-void SetFont(cairo_t* cairo) {
-  cairo_select_font_face(cairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+void SetFont(cairo_t* cairo, bool bold = false) {
+  cairo_select_font_face(cairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cairo, kFontSize);
 }
 
@@ -73,6 +74,10 @@ MenuPopup::MenuPopup(const XConnection& connection, const std::vector<win32::Men
         nullptr));
     grabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     done_ = !grabbed_;
+    // Without the keyboard Escape would go to the window that had the focus; the menu still works by pointer.
+    XcbPtr<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(
+        x, xcb_grab_keyboard(x, 0, id_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    keyboardGrabbed_ = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
   }
   Draw();
   xcb_flush(x);
@@ -82,6 +87,9 @@ MenuPopup::~MenuPopup() {
   submenu_.reset();
   if (grabbed_) {
     xcb_ungrab_pointer(connection_.Get(), XCB_CURRENT_TIME);
+  }
+  if (keyboardGrabbed_) {
+    xcb_ungrab_keyboard(connection_.Get(), XCB_CURRENT_TIME);
   }
   xcb_destroy_window(connection_.Get(), id_);
   xcb_flush(connection_.Get());
@@ -94,7 +102,8 @@ void MenuPopup::Lay(const std::vector<win32::MenuItemCopy>& items) {
     const bool enabled = !separator && (item.state & (MF_GRAYED | MF_DISABLED)) == 0;
     const bool pickable = enabled && item.submenu.empty() && item.id != 0;
     const int height = separator ? kMenuSeparatorHeight : kMenuItemHeight;
-    lines_.push_back({item.id, separator ? std::string() : ShownText(item.text), pickable, separator, top, height,
+    lines_.push_back({item.id, separator ? std::string() : ShownText(item.text), pickable, separator,
+                      (item.state & MF_DEFAULT) != 0, top, height,
                       enabled ? item.submenu : std::vector<win32::MenuItemCopy>()});
     top += height;
   }
@@ -104,9 +113,9 @@ void MenuPopup::Lay(const std::vector<win32::MenuItemCopy>& items) {
 int MenuPopup::Measure() const {
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cairo = cairo_create(scratch);
-  SetFont(cairo);
   int widest = 0;
   for (const Line& line : lines_) {
+    SetFont(cairo, line.isDefault);
     cairo_text_extents_t extents;
     cairo_text_extents(cairo, line.text.c_str(), &extents);
     widest = std::max(widest, static_cast<int>(extents.x_advance));
@@ -125,7 +134,6 @@ void MenuPopup::Draw() {
   cairo_rectangle(cairo, 0.5, 0.5, width_ - 1, height_ - 1);
   cairo_set_line_width(cairo, 1);
   cairo_stroke(cairo);
-  SetFont(cairo);
   for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     if (line.separator) {
@@ -142,6 +150,7 @@ void MenuPopup::Draw() {
     const bool active = line.pickable || line.OpensSubmenu();
     const double shade = active ? (static_cast<int>(i) == hovered_ ? 1.0 : 0.0) : 0.6;
     cairo_set_source_rgb(cairo, shade, shade, shade);
+    SetFont(cairo, line.isDefault);
     cairo_move_to(cairo, kTextIndent, line.top + line.height / 2 + kFontSize / 2 - 2);
     cairo_show_text(cairo, line.text.c_str());
     if (line.OpensSubmenu()) {

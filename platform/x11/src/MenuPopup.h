@@ -3,7 +3,8 @@
 // A menu the program shows (TrackPopupMenuEx) as an X popup of its items: drawn by the backend itself, it holds
 // the pointer while it is open, so a click on an item picks it and a press anywhere else dismisses the menu.
 // Resting the pointer on an item that opens a submenu shows that submenu beside it, whose items pick as the
-// menu's own. Separators and disabled items pick nothing. UI thread only.
+// menu's own. Separators and disabled items pick nothing; the default item is drawn bold. It holds the keyboard
+// too, so Escape reaches it wherever the focus was. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ class MenuPopup {
   // Whether the event was the popup's own.
   bool Handle(const xcb_generic_event_t& event);
   bool Done() const { return done_; }
+  // Closes the menu with nothing picked, as Escape does.
+  void Dismiss() { done_ = true; }
   // The id picked; 0 when the menu was dismissed.
   UINT Choice() const { return choice_; }
 
@@ -43,6 +46,7 @@ class MenuPopup {
     std::string text;
     bool pickable;
     bool separator;
+    bool isDefault;
     int top;
     int height;
     std::vector<win32::MenuItemCopy> submenu;
@@ -79,6 +83,7 @@ class MenuPopup {
   int height_ = 0;
   int hovered_ = -1;
   bool grabbed_ = false;
+  bool keyboardGrabbed_ = false;
   bool done_ = false;
   UINT choice_ = 0;
   std::unique_ptr<MenuPopup> submenu_;

@@ -8,12 +8,15 @@
 
 #include "crt/Utf.h"
 #include "shell/NotificationArea.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "win32/Window.h"
 
 namespace x11 {
 namespace {
 
 constexpr uint8_t kEventTypeMask = 0x7F;
+// What a panel's tray commonly gives its icons when it names no size.
+constexpr uint16_t kCommonIconSide = 22;
 
 bool IsShown(const shell::TrayIcon& icon, DWORD thread) {
   return !icon.hidden && IsWindow(icon.window) && GetWindowThreadProcessId(icon.window, nullptr) == thread;
@@ -22,7 +25,15 @@ bool IsShown(const shell::TrayIcon& icon, DWORD thread) {
 }  // namespace
 
 TrayDock::TrayDock(const XConnection& connection, DWORD uiThread)
-    : connection_(connection), uiThread_(uiThread), visual_(connection.FindVisual(connection.Screen()->root_visual)) {}
+    : connection_(connection),
+      uiThread_(uiThread),
+      visual_(connection.FindVisual(connection.Screen()->root_visual)),
+      iconSide_(kCommonIconSide) {
+  // Known from the start, so a window that hides itself to the icon knows whether it could come back.
+  FindManager();
+}
+
+TrayDock::~TrayDock() { shell::SetNotificationAreaPresent(true); }
 
 void TrayDock::Follow() {
   std::vector<shell::TrayIcon> shown = shell::TrayIcons();
@@ -41,7 +52,7 @@ void TrayDock::Follow() {
     std::unique_ptr<TrayIconWindow>& docked = entry->second;
     if (!docked && manager_ != XCB_NONE) {
       docked = std::make_unique<TrayIconWindow>(connection_, visual_, icon.window, icon.id);
-      docked->Dock(manager_);
+      docked->Dock(manager_, iconSide_);
     }
     if (docked) {
       docked->ShowIcon(icon.icon);
@@ -66,9 +77,11 @@ void TrayDock::FindManager() {
 
 void TrayDock::UseManager(xcb_window_t manager) {
   manager_ = manager;
+  shell::SetNotificationAreaPresent(manager != XCB_NONE);
   if (manager == XCB_NONE) {
     return;
   }
+  iconSide_ = IconSideOf(manager);
   const Visual visual = VisualOf(manager);
   if (visual.type->visual_id == visual_.type->visual_id) {
     return;
@@ -92,6 +105,19 @@ Visual TrayDock::VisualOf(xcb_window_t manager) const {
     }
   }
   return connection_.FindVisual(connection_.Screen()->root_visual);
+}
+
+uint16_t TrayDock::IconSideOf(xcb_window_t manager) const {
+  xcb_connection_t* x = connection_.Get();
+  XcbPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
+      x, xcb_get_property(x, 0, manager, connection_.Atom().netSystemTrayIconSize, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  if (property && property->format == 32 && xcb_get_property_value_length(property.get()) == 4) {
+    const uint32_t side = *static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
+    if (side > 0 && side <= UINT16_MAX) {
+      return static_cast<uint16_t>(side);
+    }
+  }
+  return kCommonIconSide;
 }
 
 void TrayDock::ReportMissingTray(const std::u16string& tip) {
@@ -125,7 +151,7 @@ bool TrayDock::Handle(const xcb_generic_event_t& event) {
     UseManager(reinterpret_cast<const xcb_client_message_event_t&>(event).data.data32[2]);
     for (auto& [key, icon] : icons_) {
       if (icon) {
-        icon->Dock(manager_);
+        icon->Dock(manager_, iconSide_);
       }
     }
     Follow();

@@ -4,8 +4,11 @@
 // system-tray protocol): each shown icon gets an X window the tray embeds, follows the icon's changes and
 // goes with it; a tray that starts later gets them all. An icon's window is made once a tray is known, with
 // the visual the tray asks for (_NET_SYSTEM_TRAY_VISUAL), and made again for a later tray that asks for
-// another. Without a tray the program says so once on standard error and goes on. UI thread only.
+// another. The icons take the size the tray asks for (_NET_SYSTEM_TRAY_ICON_SIZE), a common one when it asks
+// for none. Without a tray the program says so once on standard error and goes on, and the shell knows there is
+// no notification area. UI thread only.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +25,10 @@ namespace x11 {
 class TrayDock {
  public:
   TrayDock(const XConnection& connection, DWORD uiThread);
+  // The desktop goes, and with it what it said of its notification area.
+  ~TrayDock();
+  TrayDock(const TrayDock&) = delete;
+  TrayDock& operator=(const TrayDock&) = delete;
 
   // Brings the X windows in line with the icons the thread's windows show now.
   void Follow();
@@ -37,6 +44,7 @@ class TrayDock {
   // The tray whose manager window is `manager`, XCB_NONE for none, is the one the icons dock in from now on.
   void UseManager(xcb_window_t manager);
   Visual VisualOf(xcb_window_t manager) const;
+  uint16_t IconSideOf(xcb_window_t manager) const;
   bool IsManagerNews(const xcb_generic_event_t& event) const;
   TrayIconWindow* Find(xcb_window_t id);
   void ReportMissingTray(const std::u16string& tip);
@@ -47,6 +55,7 @@ class TrayDock {
   std::map<Key, std::unique_ptr<TrayIconWindow>> icons_;
   xcb_window_t manager_ = XCB_NONE;
   Visual visual_;
+  uint16_t iconSide_;
   bool reported_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include <cairo-xcb.h>
 #include <cairo.h>
@@ -11,6 +12,7 @@
 #include "gdi/WindowPictures.h"
 #include "hlrender/CairoSurface.h"
 #include "shell/NotificationArea.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "win32/Desktop.h"
 #include "win32/Display.h"
 
@@ -18,6 +20,12 @@ namespace x11 {
 namespace {
 
 constexpr uint16_t kFirstSize = 22;
+// The window manager's size hints: 18 values, of which the flags say which hold.
+constexpr uint32_t kHintsMinSize = 1U << 4;
+constexpr uint32_t kHintsBaseSize = 1U << 8;
+constexpr size_t kHintsValues = 18;
+constexpr size_t kHintsMinWidth = 5;
+constexpr size_t kHintsBaseWidth = 15;
 constexpr uint32_t kSystemTrayRequestDock = 0;
 constexpr uint32_t kXEmbedVersion = 0;
 constexpr uint32_t kXEmbedMapped = 1;
@@ -70,7 +78,8 @@ void TrayIconWindow::Create() {
                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values.data());
 }
 
-void TrayIconWindow::Dock(xcb_window_t manager) {
+void TrayIconWindow::Dock(xcb_window_t manager, uint16_t side) {
+  AskForSize(side);
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -80,6 +89,17 @@ void TrayIconWindow::Dock(xcb_window_t manager) {
   message.data.data32[1] = kSystemTrayRequestDock;
   message.data.data32[2] = id_;
   xcb_send_event(connection_.Get(), 0, manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+}
+
+void TrayIconWindow::AskForSize(uint16_t side) {
+  std::array<uint32_t, kHintsValues> hints{};
+  hints[0] = kHintsMinSize | kHintsBaseSize;
+  hints[kHintsMinWidth] = hints[kHintsMinWidth + 1] = side;
+  hints[kHintsBaseWidth] = hints[kHintsBaseWidth + 1] = side;
+  xcb_change_property(connection_.Get(), XCB_PROP_MODE_REPLACE, id_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                      32, static_cast<uint32_t>(hints.size()), hints.data());
+  const std::array<uint32_t, 2> size{side, side};
+  xcb_configure_window(connection_.Get(), id_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size.data());
 }
 
 void TrayIconWindow::ShowIcon(HICON icon) {
@@ -136,6 +156,10 @@ void TrayIconWindow::Button(uint8_t button, bool pressed, POINT screen, uint32_t
     return;
   }
   const bool left = button == kLeftButton;
+  // As the home shell does, a press on the icon closes its tooltip first: the menu it may open stands there.
+  if (pressed && std::exchange(popupOpen_, false)) {
+    Deliver(NIN_POPUPCLOSE, screen);
+  }
   if (!pressed) {
     Deliver(left ? WM_LBUTTONUP : WM_RBUTTONUP, screen);
     return;
@@ -154,8 +178,9 @@ void TrayIconWindow::Button(uint8_t button, bool pressed, POINT screen, uint32_t
 // The pointer resting on an icon opens its tooltip and leaving closes it, as the home shell tells icons of
 // version 4; older ones only hear the pointer move.
 void TrayIconWindow::Enter(POINT screen) {
-  const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(window_, iconId_);
-  if (icon && icon->version == NOTIFYICON_VERSION_4) {
+  TellThePlace();
+  if (TalksPopups()) {
+    popupOpen_ = true;
     Deliver(NIN_POPUPOPEN, screen);
   } else {
     Deliver(WM_MOUSEMOVE, screen);
@@ -163,10 +188,26 @@ void TrayIconWindow::Enter(POINT screen) {
 }
 
 void TrayIconWindow::Leave(POINT screen) {
-  const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(window_, iconId_);
-  if (icon && icon->version == NOTIFYICON_VERSION_4) {
+  if (TalksPopups() && std::exchange(popupOpen_, false)) {
     Deliver(NIN_POPUPCLOSE, screen);
   }
+}
+
+bool TrayIconWindow::TalksPopups() const {
+  const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(window_, iconId_);
+  return icon && icon->version == NOTIFYICON_VERSION_4;
+}
+
+// Asked when the pointer comes, as the tray may have moved the icon, or its panel, since.
+void TrayIconWindow::TellThePlace() {
+  xcb_connection_t* x = connection_.Get();
+  XcbPtr<xcb_translate_coordinates_reply_t> origin(
+      xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, id_, connection_.Screen()->root, 0, 0), nullptr));
+  if (!origin) {
+    return;
+  }
+  shell::SetTrayIconPlace(window_, iconId_,
+                          RECT{origin->dst_x, origin->dst_y, origin->dst_x + width_, origin->dst_y + height_});
 }
 
 // The cursor is where the event was, so a menu the icon opens at the cursor opens there.

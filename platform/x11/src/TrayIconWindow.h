@@ -1,9 +1,10 @@
 #pragma once
 
 // One icon of the notification area as an X window the desktop's system tray embeds (XEmbed): it asks the
-// tray to dock it, draws the icon at the size the tray gives it, and turns the pointer on it into the icon's
-// callback events, as the home shell sends them. Its window has the visual the tray asks for, as a window
-// cannot change its visual once made. UI thread only.
+// tray to dock it at the tray's icon size, which its size hints ask for too (a tray may take the least size a
+// window asks for), draws the icon at the size the tray gives it, tells the shell where it stands, and turns
+// the pointer on it into the icon's callback events, as the home shell sends them. Its window has the visual the tray
+// asks for, as a window cannot change its visual once made. UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,8 @@ class TrayIconWindow {
   xcb_window_t Id() const { return id_; }
   xcb_visualid_t VisualId() const { return visual_.type->visual_id; }
 
-  // Asks the tray whose manager window is `manager` to embed the icon.
-  void Dock(xcb_window_t manager);
+  // Asks the tray whose manager window is `manager` to embed the icon at `side` pixels square.
+  void Dock(xcb_window_t manager, uint16_t side);
   // Draws `icon` when it is not the one shown.
   void ShowIcon(HICON icon);
 
@@ -39,6 +40,10 @@ class TrayIconWindow {
 
  private:
   void Create();
+  void AskForSize(uint16_t side);
+  // Where the tray shows the window on the screen, for the tooltip to stand beside it.
+  void TellThePlace();
+  bool TalksPopups() const;
   void Draw();
   void Deliver(UINT event, POINT screen);
 
@@ -55,6 +60,8 @@ class TrayIconWindow {
   uint8_t lastPressed_ = 0;
   uint32_t lastPressTime_ = 0;
   bool pressedBefore_ = false;
+  // The pointer rests on the icon with its tooltip open (an icon of version 4).
+  bool popupOpen_ = false;
 };
 
 }  // namespace x11

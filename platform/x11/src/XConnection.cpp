@@ -98,6 +98,7 @@ void XConnection::InternAtoms() {
       {&atoms_.systemTray, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber_)},
       {&atoms_.netSystemTrayOpcode, "_NET_SYSTEM_TRAY_OPCODE"},
       {&atoms_.netSystemTrayVisual, "_NET_SYSTEM_TRAY_VISUAL"},
+      {&atoms_.netSystemTrayIconSize, "_NET_SYSTEM_TRAY_ICON_SIZE"},
       {&atoms_.xembedInfo, "_XEMBED_INFO"},
       {&atoms_.manager, "MANAGER"},
   };

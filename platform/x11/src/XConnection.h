@@ -31,6 +31,7 @@ struct Atoms {
   xcb_atom_t systemTray = XCB_NONE;
   xcb_atom_t netSystemTrayOpcode = XCB_NONE;
   xcb_atom_t netSystemTrayVisual = XCB_NONE;
+  xcb_atom_t netSystemTrayIconSize = XCB_NONE;
   xcb_atom_t xembedInfo = XCB_NONE;
   xcb_atom_t manager = XCB_NONE;
 };

@@ -38,6 +38,7 @@ constexpr COLORREF kBlue = 0xFF0000;
 // Xvfb's standard keyboard: evdev keycodes plus 8.
 constexpr xcb_keycode_t kKeyA = 38;
 constexpr xcb_keycode_t kKeyShift = 50;
+constexpr xcb_keycode_t kKeyEscape = 9;
 // Only a bound on a wait for the server that never came: the tests assert on what arrived, never on time.
 constexpr UINT kGiveUpAfterMs = 10000;
 
@@ -656,6 +657,22 @@ class MenuOnDisplayTest : public BackendTest {
     return picked;
   }
 
+  // The pixels of the screen in the rectangle whose red, green and blue are each below the middle.
+  size_t DarkPixels(int x, int y, int width, int height) {
+    XcbPtr<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        observer_,
+        xcb_get_image(observer_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0U),
+        nullptr));
+    if (!image || xcb_get_image_data_length(image.get()) != width * height * 4) {
+      return 0;
+    }
+    const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
+    return static_cast<size_t>(std::count_if(pixels, pixels + width * height, [](uint32_t pixel) {
+      return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+    }));
+  }
+
   // What the display sent after the menu closed comes with a message of its own; dropping that message would
   // leave every later batch of events unannounced, so it is served instead.
   static void ServeLeftovers() { win32::testing::DispatchPending(); }
@@ -723,6 +740,40 @@ TEST_F(MenuOnDisplayTest, AnItemsSubmenuOpensBesideItAndItsItemsPickAsTheMenusOw
     EXPECT_FALSE(quitCame_) << "the menu closed by the clicks, not by the guard";
     ServeLeftovers();
   }
+}
+
+// Escape closes the menu even when the focus was another program's window, as the tray's menu opens over one.
+TEST_F(MenuOnDisplayTest, EscapeDismissesTheMenu) {
+  EXPECT_EQ(TrackWhile([&] {
+              FakeKey(kKeyEscape, true);
+              FakeKey(kKeyEscape, false);
+            }),
+            0U);
+  EXPECT_FALSE(quitCame_) << "Escape closed the menu, not the guard";
+  ServeLeftovers();
+}
+
+// Two lines of the same text, the second the menu's default: its text is drawn bold, so it darkens more pixels.
+TEST_F(MenuOnDisplayTest, TheDefaultItemIsDrawnBold) {
+  AppendMenuW(menu_, MF_STRING, 31, u"Scan now");
+  AppendMenuW(menu_, MF_STRING, 32, u"Scan now");
+  ASSERT_TRUE(SetMenuDefaultItem(menu_, 32, FALSE));
+  const int plainTop = PointOf(3).y - kMenuItemHeight / 2 + kMenuItemHeight;
+  size_t plain = 0;
+  size_t bold = 0;
+  // Away from the menu, so no line is lit.
+  FakeMove(kAt.x + 400, kAt.y + 300);
+  EXPECT_EQ(TrackWhile([&] {
+              RoundTrip(backend_->Connection().Get());
+              plain = DarkPixels(kAt.x + kMenuBorder, plainTop, 100, kMenuItemHeight);
+              bold = DarkPixels(kAt.x + kMenuBorder, plainTop + kMenuItemHeight, 100, kMenuItemHeight);
+              FakeKey(kKeyEscape, true);
+              FakeKey(kKeyEscape, false);
+            }),
+            0U);
+  ServeLeftovers();
+  EXPECT_GT(plain, 0U) << "the plain line's text is drawn";
+  EXPECT_GT(bold, plain + plain / 5) << "the default line's strokes are heavier";
 }
 
 TEST_F(MenuOnDisplayTest, AScriptedChoiceComesFirstAndAQuitWhileTheMenuIsOpenStaysTheProgramsQuit) {

@@ -23,6 +23,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/Images.h"
 #include "shell/NotificationArea.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
 #include "x11/DisplayBackend.h"
@@ -313,11 +314,13 @@ TEST_F(TrayDockTest, WithoutATrayTheProgramSaysSoOnceAndATrayThatStartsLaterGets
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "x11: no system tray on this display; the notification-area icon \"Zemro\" is not shown\n");
   EXPECT_TRUE(docked_.empty());
+  EXPECT_FALSE(shell::NotificationAreaPresent()) << "a window hiding itself to the icon could not come back";
   BecomeTheTray();
   ASSERT_TRUE(PumpUntil([&] {
     Synced();
     return docked_.size() == 2;
   }));
+  EXPECT_TRUE(shell::NotificationAreaPresent());
   EXPECT_NE(std::find(docked_.begin(), docked_.end(), backend_->TrayXWindowOf(window_, kIconId)), docked_.end());
   EXPECT_NE(std::find(docked_.begin(), docked_.end(), backend_->TrayXWindowOf(window_, kIconId + 1)), docked_.end());
 }
@@ -396,6 +399,52 @@ TEST_F(TrayDockTest, ATrayThatStartsLaterGetsTheIconInAWindowOfTheVisualItAsksFo
   }
 }
 
+// A tray may size an icon by the least size its window asks for: with no hints it gets a sliver.
+TEST_F(TrayDockTest, TheIconsWindowAsksForTheTraysIconSizeOrACommonOne) {
+  struct Row {
+    const char* tray;
+    uint32_t named;
+    uint32_t side;
+  };
+  const Row rows[] = {{"naming 24 pixels", 24, 24}, {"naming no size", 0, 22}, {"naming 32 pixels", 32, 32}};
+  const xcb_atom_t iconSize = Atom("_NET_SYSTEM_TRAY_ICON_SIZE");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tray);
+    if (row.named == 0) {
+      xcb_delete_property(observer_, trayWindow_, iconSize);
+    } else {
+      xcb_change_property(observer_, XCB_PROP_MODE_REPLACE, trayWindow_, iconSize, XCB_ATOM_CARDINAL, 32, 1,
+                          &row.named);
+    }
+    docked_.clear();
+    if (!backend_) {
+      ASSERT_NE(DockIcon(), XCB_NONE);
+    } else {
+      BecomeTheTray();
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+      Synced();
+      return !docked_.empty();
+    }));
+    const xcb_window_t icon = backend_->TrayXWindowOf(window_, kIconId);
+    EXPECT_EQ(docked_, std::vector<xcb_window_t>{icon});
+    XcbPtr<xcb_get_property_reply_t> hints(xcb_get_property_reply(
+        observer_, xcb_get_property(observer_, 0, icon, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr));
+    ASSERT_NE(hints, nullptr);
+    ASSERT_EQ(xcb_get_property_value_length(hints.get()), 18 * 4);
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(hints.get()));
+    constexpr uint32_t kMinAndBaseSize = (1U << 4) | (1U << 8);
+    EXPECT_EQ(values[0] & kMinAndBaseSize, kMinAndBaseSize);
+    EXPECT_EQ((std::array{values[5], values[6]}), (std::array{row.side, row.side})) << "the least size";
+    EXPECT_EQ((std::array{values[15], values[16]}), (std::array{row.side, row.side})) << "the base size";
+    XcbPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(observer_, xcb_get_geometry(observer_, icon), nullptr));
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ((std::array<uint32_t, 2>{geometry->width, geometry->height}), (std::array{row.side, row.side}));
+  }
+}
+
 struct PointerCase {
   const char* name;
   UINT version;
@@ -428,15 +477,24 @@ TEST_P(TrayPointerTest, ThePointerOnTheIconReachesItsWindowAsTheShellsEvents) {
   GetCursorPos(&cursor);
   EXPECT_EQ(cursor.x, 410) << "a menu the icon opens at the cursor opens there";
   EXPECT_EQ(cursor.y, 30);
+  NOTIFYICONIDENTIFIER identifier;
+  identifier.hWnd = window_;
+  identifier.uID = kIconId;
+  RECT place{};
+  ASSERT_EQ(Shell_NotifyIconGetRect(&identifier, &place), S_OK);
+  EXPECT_EQ((std::array<LONG, 4>{place.left, place.top, place.right, place.bottom}),
+            (std::array<LONG, 4>{400, 20, 400 + kIconSide, 20 + kIconSide}))
+      << "the shell knows where the tray shows the icon, for its tooltip";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrayPointerTest,
                          testing::Values(PointerCase{"left_click", 0, 1, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}},
                                          PointerCase{"right_click", 0, 3, {WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP}},
+                                         // The press closes the tooltip before the menu it opens shows.
                                          PointerCase{"version_4_hover_and_right_click",
                                                      NOTIFYICON_VERSION_4,
                                                      3,
-                                                     {NIN_POPUPOPEN, WM_RBUTTONDOWN, WM_RBUTTONUP}}),
+                                                     {NIN_POPUPOPEN, NIN_POPUPCLOSE, WM_RBUTTONDOWN, WM_RBUTTONUP}}),
                          [](const testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 struct PressCase {

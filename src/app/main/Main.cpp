@@ -4,13 +4,18 @@
 // (HTMLayout.dll), the engine's data library (kdwData.dll) and the resource modules, the program module
 // zemroui.exe among them.
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "PrefixAdvice.h"
 #include "app/object/ProgramExtensions.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
+#include "htmlui/EngineProbe.h"
+#include "machine/Prefix.h"
 #include "mfc/CWinApp.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
@@ -26,9 +31,23 @@ std::u16string CommandLineOf(int argc, char** argv) {
   return shell::JoinArguments(arguments);
 }
 
+// Taken before the program touches the prefix; told only if the HTML engine module cannot be bound.
+std::vector<std::string>& Advice() {
+  static std::vector<std::string> advice;
+  return advice;
+}
+
+void TellAboutThePrefix(std::u16string_view) {
+  for (const std::string& line : Advice()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  Advice() = PrefixAdvice(machine::PrefixRoot());
+  htmlui::SetFatalMessageObserver(&TellAboutThePrefix);
   // Static, as at home: the application ends the process itself, so these live until then.
   static shell::MachineObjects machine;
   static Zm5_App application;

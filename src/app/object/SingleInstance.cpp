@@ -1,5 +1,7 @@
 #include "app/object/SingleInstance.h"
 
+#include <cstdio>
+
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "notify/TrayWindowMessages.h"
@@ -51,5 +53,9 @@ bool CheckSingleInstance(const StartupSwitches& switches, HANDLE& event) {
     SetEvent(event);
   }
   ForwardToRunningInstance(switches);
+  // The home program ends here without a word; started from a terminal, a user would not know why.
+  std::fputs(
+      "zemroui: the program runs already in this machine prefix: this start was handed over to it and ran nothing\n",
+      stderr);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "app/object/Zm5_MainWnd.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <string_view>
 
@@ -29,6 +30,7 @@
 #include "notify/FindFirstMatchingDeep.h"
 #include "notify/TrayWindowMessages.h"
 #include "settings/SettingsPasswordGate.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -56,6 +58,16 @@ constexpr int kSettingsGroup = 7;
 constexpr int kCustomLogoGroup = 24;
 // The caption elements the window is not dragged by.
 constexpr const char16_t* kCaptionControls[] = {u"menu", u"controls", u"share", u"help", u"settings", u"upgrade"};
+
+// Hidden with no notification area to show it again from, the window could never come back: its close ends the
+// program as the tray's Exit does, and says why, since at home the close only hides it.
+void EndWithoutTray(Zm5_App* app) {
+  std::fputs("zemroui: there is no system tray to bring the main window back from, so closing it ends the program\n",
+             stderr);
+  if (app != nullptr) {
+    PostMessageW(app->TrayIcon().GetSafeHwnd(), WM_COMMAND, ID_TRAY_EXIT, 0);
+  }
+}
 
 void TrackPage(const std::u16string& page) {
   if (Zm5_App* app = RunningApp()) {
@@ -315,7 +327,15 @@ void Zm5_MainWnd::OnCommandClose(ZmHtm_Command&) {
       core->UpdateDropboxOffer(0);
     });
   }
+  OnCancel();
+}
+
+// Every close comes here: the caption's close button, Alt+F4 and the window manager's close request.
+void Zm5_MainWnd::OnCancel() {
   Zm5_Frame::OnCancel();
+  if (!shell::NotificationAreaPresent()) {
+    EndWithoutTray(RunningApp());
+  }
 }
 
 void Zm5_MainWnd::OnCommandMinimize(ZmHtm_Command&) {

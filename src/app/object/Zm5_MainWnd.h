@@ -63,6 +63,7 @@ class Zm5_MainWnd : public Zm5_Frame {
   bool Validate(HELEMENT root) override;
   // Closes to the notification area: the page is emptied and the time kept for the page reset.
   void OnCommandClose(ZmHtm_Command& command) override;
+  void OnCancel() override;
   void OnCommandMinimize(ZmHtm_Command& command) override;
   void SetInactive(bool inactive) override;
 

@@ -2,21 +2,29 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/Utf.h"
 #include "win32/Recorders.h"
 #include "win32/Thread.h"
+#include "win32/UserReport.h"
 
 bool Zm5_EngineInterfaces::LoadEngineInterfaces(const std::u16string& programFolder, IZemroNotification* sink,
                                                 IZfwNotification* firewallSink) {
-  const DWORD loaded = library_.Load(programFolder + u"\\" + engine::kDataLibraryFileName);
+  const std::u16string path = programFolder + u"\\" + engine::kDataLibraryFileName;
+  const DWORD loaded = library_.Load(path);
   if (loaded == ERROR_PROC_NOT_FOUND) {
     EndForLibraryWithoutCore(loaded);
   }
+  // The home program ends quietly here; the reason goes where a message box's would.
   if (loaded != ERROR_SUCCESS) {
+    win32::ReportToUser(crt::Utf16ToUtf8(crt::FormatW(
+        u"kdwData.dll cannot be loaded from \"%s\" (error %u): without the engine's library the program cannot start",
+        path.c_str(), loaded)));
     return false;
   }
   if (ObtainInterfaces(sink, firewallSink)) {
     return true;
   }
+  win32::ReportToUser("kdwData.dll gave no engine interfaces: without them the program cannot start");
   core_ = nullptr;
   log_ = nullptr;
   firewall_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,20 +65,45 @@ TEST_F(EngineInterfacesTest, FailuresOfTheObtainingSteps) {
     InjectFailure(row.operation, row.status);
     win32::ClearRecorders();
     Zm5_EngineInterfaces engine;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_), row.result) << row.name;
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(engine.core() != nullptr, row.result) << row.name;
     EXPECT_EQ(engine.firewall() != nullptr, row.firewall) << row.name;
     EXPECT_EQ(Journal().substr(0, std::string(row.journal).size()), row.journal) << row.name;
     EXPECT_TRUE(win32::RecordedMessageBoxes().empty()) << row.name;
+    EXPECT_EQ(said.find("kdwData.dll gave no engine interfaces") != std::string::npos, !row.result) << row.name;
   }
 }
 
-TEST_F(EngineInterfacesTest, MissingLibraryFailsQuietly) {
+std::vector<std::string>* g_logged = nullptr;
+
+void RecordLogLine(const char* line) {
+  if (g_logged != nullptr) {
+    g_logged->push_back(line);
+  }
+}
+
+// The home program shows no box for a missing library and ends quietly; a user on Linux is told why.
+TEST_F(EngineInterfacesTest, AMissingLibraryShowsNoBoxButSaysWhyOnStandardErrorAndInTheUiLog) {
   Zm5_EngineInterfaces engine;
   win32::ClearRecorders();
+  std::vector<std::string> logged;
+  g_logged = &logged;
+  win32::SetExitLogger(&RecordLogLine);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_));
+  const std::string said = testing::internal::GetCapturedStderr();
+  win32::SetExitLogger(nullptr);
+  g_logged = nullptr;
   EXPECT_EQ(engine.core(), nullptr);
   EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
+  const std::string start =
+      "kdwData.dll cannot be loaded from \"" + crt::Utf16ToUtf8(kProgramFolder) + "\\kdwData.dll\" (error ";
+  const std::string end = "): without the engine's library the program cannot start";
+  ASSERT_EQ(logged.size(), 1U);
+  EXPECT_TRUE(logged[0].starts_with(start) && logged[0].ends_with(end)) << logged[0];
+  EXPECT_EQ(said, logged[0] + "\n");
   engine.Disconnect();
 }
 

@@ -13,6 +13,7 @@
 #include "notify/ToasterGeometry.h"
 #include "notify/TrayTooltipPlacement.h"
 #include "shell/Taskbar.h"
+#include "win32/Display.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
@@ -36,14 +37,8 @@ POINT CentreOf(const RECT& rect) {
   return {rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2};
 }
 
-// The side the shell's taskbar takes; the bottom when there is no taskbar.
-int32_t TaskbarEdge() {
-  APPBARDATA data;
-  data.hWnd = FindWindowW(u"Shell_TrayWnd", nullptr);
-  if (data.hWnd == nullptr || SHAppBarMessage(ABM_GETTASKBARPOS, &data) == 0) {
-    return kTaskbarBottom;
-  }
-  switch (data.uEdge) {
+int32_t EdgeOf(UINT appBarEdge) {
+  switch (appBarEdge) {
     case ABE_LEFT:
       return kTaskbarLeft;
     case ABE_TOP:
@@ -53,6 +48,21 @@ int32_t TaskbarEdge() {
     default:
       return kTaskbarBottom;
   }
+}
+
+// The side the shell's taskbar takes; without a taskbar the one the place of the icon at the anchor tells (the
+// anchor is its centre when it was found), else the bottom.
+int32_t TaskbarEdge(POINT anchor) {
+  APPBARDATA data;
+  data.hWnd = FindWindowW(u"Shell_TrayWnd", nullptr);
+  if (data.hWnd != nullptr && SHAppBarMessage(ABM_GETTASKBARPOS, &data) != 0) {
+    return EdgeOf(data.uEdge);
+  }
+  if (const std::optional<RECT> icon = FindIconButtonRect(anchor)) {
+    const win32::Display display = win32::CurrentDisplay();
+    return EdgeNearestTo(*icon, display.screenWidth, display.screenHeight);
+  }
+  return kTaskbarBottom;
 }
 
 // The body's widest layout and its height at that width.
@@ -129,9 +139,10 @@ void ZmSystemTrayTooltip::Position() {
   }
   root.update(true);
   const SIZE size = MeasuredSize(body);
-  const TrayTooltipPlacement placement = PlaceTrayTooltip(TaskbarEdge(), anchor_, size.cx, size.cy);
+  const TrayTooltipPlacement placement = PlaceTrayTooltip(TaskbarEdge(anchor_), anchor_, size.cx, size.cy);
   body.set_attribute("position", placement.position);
-  MoveWindow(&placement.rect, TRUE);
+  const RECT inside = ClampToWorkArea(placement.rect, CurrentWorkArea());
+  MoveWindow(&inside, TRUE);
   Invalidate();
 }
 

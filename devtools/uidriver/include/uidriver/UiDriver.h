@@ -80,6 +80,7 @@ class UiDriver {
   bool SampleRead();
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
+  void FailForNoModalDialog(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
   // In the newest modal dialog while one is open, once its page is complete and shows the element; otherwise in
   // the main window at once.

@@ -1,7 +1,9 @@
 #include "suite/settings/StoreFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "machine/FileLock.h"
 #include "machine/UniqueFd.h"
 #include "suite/log/LogModule.h"
+#include "win32/UserReport.h"
 
 namespace suite::settings {
 namespace {
@@ -69,6 +72,36 @@ std::string Unescape(std::string_view text) {
   result.append(text.substr(plain));
   return result;
 }
+
+// Lines the store never writes: a value before any section, or text that is neither a section nor a value
+// (a file cut short or written over by something else). They are skipped, and said so once per version read.
+class Damage {
+ public:
+  void Note(size_t number, const std::string& line) {
+    if (line.empty()) {
+      return;
+    }
+    if (count_++ == 0) {
+      first_ = number;
+      firstText_ = line.substr(0, kShownLength);
+      std::replace(firstText_.begin(), firstText_.end(), '\0', ' ');
+    }
+  }
+  void Report(const std::filesystem::path& file) const {
+    if (count_ == 0) {
+      return;
+    }
+    win32::ReportToUser("settings: the store file \"" + file.string() + "\" is damaged: " + std::to_string(count_) +
+                        " line(s) hold no section and no key=value, the first line " + std::to_string(first_) + " (\"" +
+                        firstText_ + "\"); they are skipped");
+  }
+
+ private:
+  static constexpr size_t kShownLength = 40;
+  size_t count_ = 0;
+  size_t first_ = 0;
+  std::string firstText_;
+};
 
 }  // namespace
 
@@ -178,21 +211,24 @@ void StoreFile::Read() {
   std::ifstream in(*file_, std::ios::binary);
   std::string line;
   Values* current = nullptr;
-  while (std::getline(in, line)) {
+  Damage damage;
+  for (size_t number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']' && line.find('\0') == std::string::npos) {
       current = &sections_[Unescape(std::string_view(line).substr(1, line.size() - 2))];
       continue;
     }
     const size_t equals = line.find('=');
-    if (current == nullptr || equals == std::string::npos) {
+    if (current == nullptr || equals == std::string::npos || line.find('\0') != std::string::npos) {
+      damage.Note(number, line);
       continue;
     }
     (*current)[Unescape(std::string_view(line).substr(0, equals))] =
         Unescape(std::string_view(line).substr(equals + 1));
   }
+  damage.Report(*file_);
 }
 
 bool StoreFile::Write() const {

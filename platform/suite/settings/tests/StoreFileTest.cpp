@@ -51,6 +51,35 @@ TEST_F(StoreFileTest, ReadsHandWrittenFilesAndWritesThemPlainly) {
   EXPECT_EQ(ReadFile(file_), "[zemro5/Languages]\nEngine=1031\n\n");
 }
 
+// A file the store did not write that way (cut short, written over) is said to be damaged, once for the
+// version read, where a user looks; its good values still count.
+TEST_F(StoreFileTest, ADamagedFileIsReportedOnceWithItsFirstBadLineAndItsGoodValuesKept) {
+  struct Row {
+    const char* file;
+    std::string text;
+    std::string said;
+  };
+  const std::string damaged = "settings: the store file \"" + file_.string() + "\" is damaged: ";
+  const Row rows[] = {
+      {"well formed, with blank lines", "[s]\nk=v\n\n\n[t]\nx=1\n", ""},
+      {"a value before any section and a line without an equals sign", "stray=1\n[s]\nk=v\ngarbage\n",
+       damaged + "2 line(s) hold no section and no key=value, the first line 1 (\"stray=1\"); they are skipped\n"},
+      {"bytes written over it", std::string("[s]\nk=v\n\x01\x02\0\xff\n", 13),
+       damaged +
+           "1 line(s) hold no section and no key=value, the first line 3 (\"\x01\x02 \xff\"); they are skipped\n"},
+  };
+  std::filesystem::create_directories(file_.parent_path());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << row.text;
+    testing::internal::CaptureStderr();
+    StoreFile store(file_);
+    EXPECT_EQ(store.Get("s", "k"), "v");
+    EXPECT_EQ(store.Get("s", "k"), "v");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.said);
+  }
+}
+
 TEST_F(StoreFileTest, ValueThatCannotBeWrittenIsNotKept) {
   std::filesystem::create_directories(file_);  // a folder where the file should be
   StoreFile store(file_);

@@ -96,9 +96,13 @@ class SingleInstanceForwardingTest : public ::testing::Test {
   HANDLE secondEvent_ = nullptr;
 };
 
-TEST_F(SingleInstanceForwardingTest, ASecondStartWithoutSwitchesSignalsTheFirst) {
+TEST_F(SingleInstanceForwardingTest, ASecondStartWithoutSwitchesSignalsTheFirstAndSaysItHandedOver) {
   ASSERT_NE(firstEvent_, nullptr);
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(CheckSingleInstance(StartupSwitches{}, secondEvent_));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "zemroui: the program runs already in this machine prefix: this start was handed over to it and ran nothing\n");
   EXPECT_TRUE(FirstSignalled());
   EXPECT_TRUE(Received().empty());
 }

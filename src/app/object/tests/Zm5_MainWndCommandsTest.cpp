@@ -10,7 +10,9 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "suite/settings/Settings.h"
 
 namespace {
@@ -61,6 +63,37 @@ TEST_F(Zm5_MainWndCommandsTest, MissingArgumentsOrAHiddenWindowLeaveThePageAlone
   EXPECT_TRUE(window.Command(u"frame:load_tab:tab_market:page_scan"));
   EXPECT_EQ(window.CurrentTab(), u"");
   EXPECT_TRUE(window.requested.empty());
+}
+
+// At home the close hides the window to the tray; with no tray to bring it back from, the close is the end.
+TEST_F(Zm5_MainWndCommandsTest, WithoutANotificationAreaTheCloseEndsTheProgramThroughTheTraysExitAndSaysWhy) {
+  struct Row {
+    const char* desktop;
+    bool area;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"with a tray", true, ""},
+      {"without a tray", false,
+       "zemroui: there is no system tray to bring the main window back from, so closing it ends the program\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.desktop);
+    shell::SetNotificationAreaPresent(row.area);
+    MainWindowUnderTest& window = OpenWindow();
+    ZmHtm_Command close(u"close", nullptr, &window);
+    testing::internal::CaptureStderr();
+    window.OnCommandClose(close);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.said);
+    bool exitPosted = false;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+      exitPosted = exitPosted || (message.hwnd == app_->TrayIcon().GetSafeHwnd() && message.wParam == ID_TRAY_EXIT);
+    }
+    EXPECT_EQ(exitPosted, !row.area) << "the tray's Exit command";
+    EXPECT_FALSE(window.IsWindowVisible());
+  }
+  shell::SetNotificationAreaPresent(true);
 }
 
 TEST_F(Zm5_MainWndCommandsTest, AnUpgradeOfferOpensTheStoreOnItsElement) {

@@ -1,6 +1,8 @@
 #include "notify/toasters/ZmSystemTrayTooltip.h"
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "notify/FindFirstMatchingDeep.h"
+#include "shell/NotificationArea.h"
+#include "shell/NotificationAreaPlaces.h"
 #include "shell/Taskbar.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
@@ -61,7 +65,7 @@ class ZmSystemTrayTooltipTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   win32::ScopedDisplay display_{win32::Display{}};
-  shell::ScopedTaskbar taskbar_;
+  std::optional<shell::ScopedTaskbar> taskbar_{std::in_place};
   TooltipApp app_;
   std::unique_ptr<ZmSystemTrayTooltip> tooltip_ = std::make_unique<ZmSystemTrayTooltip>();
 };
@@ -128,6 +132,50 @@ TEST_F(ZmSystemTrayTooltipTest, WithoutItsPageNoWindowStays) {
   htmlui::ResourceModules().common.Free();
   EXPECT_FALSE(tooltip_->ShowAt({1000, 1050}));
   EXPECT_EQ(tooltip_->GetSafeHwnd(), nullptr);
+}
+
+// A desktop's tray on Linux: no taskbar window to ask, but the shell knows where the icon stands. The tooltip
+// (200 x 60) goes beside the icon away from the screen edge it sits at, and stays inside the work area.
+TEST_F(ZmSystemTrayTooltipTest, WithoutATaskbarTheIconsPlaceAndTheWorkAreaPlaceTheTooltip) {
+  taskbar_.reset();
+  const HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  NOTIFYICONDATAW data;
+  data.hWnd = owner;
+  data.uID = 376;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+  struct Row {
+    const char* tray;
+    RECT icon;
+    RECT workArea;
+    std::array<LONG, 4> tooltip;
+    const char16_t* position;
+  };
+  const Row rows[] = {
+      {"at the top right, under a panel the work area leaves out",
+       {1890, 3, 1914, 27},
+       {0, 30, 1920, 1080},
+       {1720, 30, 1920, 90},
+       u"top"},
+      {"at the bottom, the tooltip above it moved up into the work area",
+       {100, 1050, 124, 1074},
+       {0, 0, 1920, 1040},
+       {12, 980, 212, 1040},
+       u"bottom"},
+      {"at the right edge", {1900, 500, 1920, 524}, {0, 0, 1920, 1080}, {1700, 482, 1900, 542}, u"right"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tray);
+    win32::ScopedDisplay display{win32::Display{.workArea = row.workArea}};
+    shell::SetTrayIconPlace(owner, 376, row.icon);
+    // The pointer entering the icon stands on its top left corner.
+    ASSERT_TRUE(tooltip_->ShowAt({row.icon.left, row.icon.top}));
+    win32::testing::DispatchPending();
+    const RECT rect = RectOf(tooltip_->GetSafeHwnd());
+    EXPECT_EQ((std::array{rect.left, rect.top, rect.right, rect.bottom}), row.tooltip);
+    EXPECT_EQ(BodyAttribute("position"), row.position);
+  }
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  DestroyWindow(owner);
 }
 
 }  // namespace
