@@ -54,6 +54,9 @@ DWORD WriteTunnelixToasterExcludedSsids(IZemroCore& core, const std::vector<std:
     list += name;
     list += kSeparator;
   }
+  if (list.size() >= kListCharacters) {
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
   return core.SetPropertyString(kTunnelixToasterExcludedSsidsUrl, list.c_str());
 }
 

@@ -23,10 +23,12 @@ std::optional<std::vector<std::u16string>> ReadTunnelixToasterExcludedSsids();
 // that cannot be read or is empty excludes nothing.
 bool IsSsidExcludedFromTunnelixToasters(std::u16string_view networkName);
 
-// Each name followed by "$", through the engine's settings; the engine's status.
+// Each name followed by "$", through the engine's settings; the engine's status. A list the reader could not
+// take whole is not written (ERROR_INSUFFICIENT_BUFFER): it would lose every name at once.
 DWORD WriteTunnelixToasterExcludedSsids(IZemroCore& core, const std::vector<std::u16string>& names);
 
 // Add appends the name when the list lacks it, Remove drops its first occurrence; true when the list was written.
-// An empty name, or one holding "$" that the list could not keep apart, changes nothing.
+// An empty name, one holding "$" that the list could not keep apart, or one that would make the list too long to
+// read changes nothing.
 bool AddSsidToTunnelixToasterExclusions(IZemroCore& core, std::u16string_view networkName);
 bool RemoveSsidFromTunnelixToasterExclusions(IZemroCore& core, std::u16string_view networkName);

@@ -6,9 +6,21 @@
 #include <gtest/gtest.h>
 
 #include "CountedObject.h"
+#include "com/Dispatch.h"
 #include "com/SafeArray.h"
+#include "crt/Locale.h"
 
 namespace {
+
+// Automation callers hand the default locale ids to the platform's locale calls: both headers meet in one
+// source and name the same locales.
+TEST(AutomationLocaleTest, TheDefaultLocaleIdsAreThePlatformsOwn) {
+  const crt::ScopedUserLocale german(1031);
+  const crt::LocaleData* user = crt::FindLocale(LOCALE_USER_DEFAULT);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->id, 1031u);
+  EXPECT_EQ(crt::FindLocale(LOCALE_SYSTEM_DEFAULT), user);
+}
 
 TEST(BstrTest, KeepsItsByteLengthInFrontAndATerminatorBehind) {
   const char16_t text[] = {u'a', u'\0', u'b'};

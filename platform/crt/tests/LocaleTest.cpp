@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                     InfoCase{9, LOCALE_SISO639LANGNAME, u"en"}, InfoCase{9, LOCALE_SISO3166CTRYNAME, u""},
                     InfoCase{LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, u"en"},
                     InfoCase{1033, LOCALE_SISO639LANGNAME | LOCALE_NOUSEROVERRIDE, u"en"},
-                    InfoCase{1049, LOCALE_SISO639LANGNAME, u"<failed>"}, InfoCase{1033, 0x7777, u"<failed>"}));
+                    InfoCase{2057, LOCALE_SISO3166CTRYNAME, u"GB"}, InfoCase{2057, LOCALE_SSHORTDATE, u"dd/MM/yyyy"},
+                    InfoCase{1036, LOCALE_SISO639LANGNAME, u"fr"}, InfoCase{1036, LOCALE_STHOUSAND, u"\u00a0"},
+                    InfoCase{1049, LOCALE_IDEFAULTANSICODEPAGE, u"1251"}, InfoCase{1041, LOCALE_S1159, u"\u5348\u524d"},
+                    InfoCase{3084, LOCALE_SISO639LANGNAME, u"<failed>"}, InfoCase{1033, 0x7777, u"<failed>"}));
 
 TEST(GetLocaleInfoW, AsksForTheSizeThenFillsAndRefusesSmallBuffers) {
   EXPECT_EQ(GetLocaleInfoW(1033, LOCALE_SISO639LANGNAME, nullptr, 0), 3);
@@ -48,7 +51,7 @@ TEST(GetLocaleInfoW, AsksForTheSizeThenFillsAndRefusesSmallBuffers) {
   EXPECT_EQ(GetLocaleInfoW(1033, LOCALE_SISO639LANGNAME, small, 2), 0);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   SetLastError(0);
-  EXPECT_EQ(GetLocaleInfoW(1049, LOCALE_SISO639LANGNAME, nullptr, 0), 0);
+  EXPECT_EQ(GetLocaleInfoW(3084, LOCALE_SISO639LANGNAME, nullptr, 0), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   SetLastError(0);
   EXPECT_EQ(GetLocaleInfoW(1033, 0x7777, nullptr, 0), 0);

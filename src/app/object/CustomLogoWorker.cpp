@@ -1,25 +1,35 @@
 #include "app/object/CustomLogoWorker.h"
 
 #include <array>
+#include <filesystem>
+#include <regex>
 
+#include "app/object/CustomLogoDownloads.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
 #include "fs/Paths.h"
+#include "machine/WindowsPath.h"
 
 namespace {
 
 constexpr DWORD kCustomLogoAddressSize = 2048;
-constexpr DWORD kHttpOk = 200;
 constexpr char16_t kRememberedAddress[] = u"CustomLogoUrl";
+constexpr char16_t kDownloadPrefix[] = u"clg";
 
-std::u16string ReadText(DWORD (*read)(IZemroCore&, LPCWSTR, LPWSTR, DWORD), IZemroCore& core, LPCWSTR name, bool& ok) {
+struct Text {
+  bool read = false;
+  std::u16string text;
+};
+
+Text ReadText(DWORD (*read)(IZemroCore&, LPCWSTR, LPWSTR, DWORD), IZemroCore& core, LPCWSTR name) {
   std::array<char16_t, kCustomLogoAddressSize> text{};
-  ok = read(core, name, text.data(), kCustomLogoAddressSize) == ERROR_SUCCESS;
+  const bool ok = read(core, name, text.data(), kCustomLogoAddressSize) == ERROR_SUCCESS;
   text.back() = u'\0';
-  return ok ? std::u16string(text.data()) : std::u16string();
+  return ok ? Text{true, text.data()} : Text{};
 }
 
 DWORD ReadSetting(IZemroCore& core, LPCWSTR name, LPWSTR buffer, DWORD size) {
@@ -32,63 +42,89 @@ DWORD ReadUiString(IZemroCore& core, LPCWSTR name, LPWSTR buffer, DWORD size) {
 
 bool FileExists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool IsLogoInPlace(IZemroCore& core, const std::u16string& address, const std::u16string& logoPath) {
-  bool read = false;
-  const std::u16string remembered = ReadText(ReadUiString, core, kRememberedAddress, read);
-  return read && remembered == address && FileExists(logoPath);
-}
-
 std::u16string FolderOf(const std::u16string& path) {
   const size_t slash = path.rfind(u'\\');
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
 }
 
+// The names CreateDownloadFile gives and the download client's file beside them.
+bool IsDownloadFileName(const std::u16string& name) {
+  static const std::regex kName("clg[0-9a-f]{1,4}\\.tmp(\\.download)?", std::regex::icase);
+  return std::regex_match(crt::Utf16ToUtf8(name), kName);
+}
+
+void RemoveLeftDownloadFiles(const std::u16string& folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + u"\\" + kDownloadPrefix + u"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsDownloadFileName(found.cFileName)) {
+      DeleteFileW((folder + u"\\" + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 // A file of its own beside the logo, so that the rename stays on one volume.
 std::u16string CreateDownloadFile(const std::u16string& logoPath) {
   std::array<char16_t, MAX_PATH> path{};
-  if (GetTempFileNameW(FolderOf(logoPath).c_str(), u"clg", 0, path.data()) == 0) {
+  if (GetTempFileNameW(FolderOf(logoPath).c_str(), kDownloadPrefix, 0, path.data()) == 0) {
     return {};
   }
   return path.data();
 }
 
-// A call that failed counts as its status.
-DWORD DownloadStatus(IZemroCore& core, const std::u16string& address, const std::u16string& file) {
-  DWORD status = ERROR_CANTWRITE;
-  const DWORD answer = core.DownloadFile(address.c_str(), file.c_str(), &status);
-  return answer != ERROR_SUCCESS ? answer : status;
+DWORD DownloadInto(CustomLogoDownloads& downloads, const std::u16string& address, const std::u16string& file) {
+  std::filesystem::path host;
+  if (file.empty() || machine::MapWindowsPath(file, host) != ERROR_SUCCESS) {
+    return ERROR_CANTWRITE;
+  }
+  return downloads.Download(crt::Utf16ToUtf8(address), host);
 }
 
-DWORD Download(IZemroCore& core, const std::u16string& address, const std::u16string& logoPath) {
+// An answer too large to be a logo, or a download the exit ended, says nothing against the logo in place.
+bool KeepsTheLogo(DWORD status) { return status == ERROR_FILE_TOO_LARGE || status == ERROR_CANCELLED; }
+
+DWORD Download(IZemroCore& core, CustomLogoDownloads& downloads, const std::u16string& address,
+               const std::u16string& logoPath, const Text& remembered) {
   const std::u16string downloaded = CreateDownloadFile(logoPath);
-  const DWORD status = downloaded.empty() ? ERROR_CANTWRITE : DownloadStatus(core, address, downloaded);
-  const bool arrived = status == ERROR_SUCCESS || status == kHttpOk;
-  if (arrived && MoveFileExW(downloaded.c_str(), logoPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const DWORD status = DownloadInto(downloads, address, downloaded);
+  if (status == ERROR_SUCCESS && MoveFileExW(downloaded.c_str(), logoPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return status;
   }
   DeleteFileW(downloaded.c_str());
+  if (KeepsTheLogo(status)) {
+    // So that the next refresh asks for this address again instead of taking the old logo for its own.
+    core.SetUIString(kRememberedAddress, remembered.text.c_str());
+    return status;
+  }
   DeleteFileW(logoPath.c_str());
-  return arrived ? ERROR_CANTWRITE : status;
+  return status == ERROR_SUCCESS ? ERROR_CANTWRITE : status;
 }
 
-DWORD RefreshLogo(IZemroCore& core, const std::u16string& logoPath) {
-  bool read = false;
-  const std::u16string address = ReadText(ReadSetting, core, settings_keys::kCustomLogo, read);
-  if (address.empty()) {
+DWORD RefreshLogo(IZemroCore& core, CustomLogoDownloads& downloads, const std::u16string& logoPath) {
+  RemoveLeftDownloadFiles(FolderOf(logoPath));
+  const Text address = ReadText(ReadSetting, core, settings_keys::kCustomLogo);
+  if (address.text.empty()) {
     DeleteFileW(logoPath.c_str());
     return 0;
   }
-  if (IsLogoInPlace(core, address, logoPath)) {
+  const Text remembered = ReadText(ReadUiString, core, kRememberedAddress);
+  if (remembered.read && remembered.text == address.text && FileExists(logoPath)) {
     return 0;
   }
-  core.SetUIString(kRememberedAddress, address.c_str());
-  return Download(core, address, logoPath);
+  core.SetUIString(kRememberedAddress, address.text.c_str());
+  return Download(core, downloads, address.text, logoPath, remembered);
 }
 
 }  // namespace
 
-DWORD CustomLogoWorker(IZemroCore& core, const std::u16string& logoPath, const std::function<void()>& tellPages) {
-  const DWORD status = RefreshLogo(core, logoPath);
+DWORD CustomLogoWorker(IZemroCore& core, const std::u16string& logoPath, CustomLogoDownloads& downloads,
+                       const std::function<void()>& tellPages) {
+  DWORD status = ERROR_CANCELLED;
+  downloads.RunAlone([&] { status = RefreshLogo(core, downloads, logoPath); });
   tellPages();
   return status;
 }

@@ -76,6 +76,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 
 Zm5_App::~Zm5_App() {
   startUpWaits_.Stop();
+  customLogo_.Stop();
   // Before the engine's interfaces go, which the poller's threads use.
   uiExtensions_.Stop();
   StopNotificationThread();
@@ -355,6 +356,8 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "WaitForProductInstallThread",
        .run = [](Zm5_App&) { settings::WaitForInstallations(settings::kInstallationExitWait); }},
       {.name = "CloseLoginCookieEvents", .run = [](Zm5_App& app) { app.loginCookies_.CloseRemaining(); }},
+      // The process ends without unwinding: a logo download still running would leave its files behind.
+      {.name = "StopCustomLogoDownload", .run = [](Zm5_App& app) { app.customLogo_.Stop(); }},
       {.name = "Disconnect",
        .when = [](const Zm5_App& app) { return app.Core() != nullptr; },
        .run = [](Zm5_App& app) { app.engine_.Disconnect(); }},

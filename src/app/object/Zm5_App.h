@@ -25,6 +25,7 @@
 #include "app/object/AppTunnelixTrayHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
+#include "app/object/CustomLogoDownloads.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/LoginCookieEvents.h"
@@ -542,6 +543,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   CUiExtensionEventsPoller uiExtensions_;
   // Before the pool: its workers may pause on it until the pool has joined them.
   StartUpWaits startUpWaits_;
+  // Before the pool: its workers download through it until the pool has joined them.
+  CustomLogoDownloads customLogo_;
   TaskPool taskPool_;
   ProductState productState_;
   // Before the engine, which may call them until it is released.

@@ -12,7 +12,8 @@ int Zm5_App::StartCustomLogoUpdate() {
     return 0;
   }
   PostWorkerTask(Tasks(), [this, core] {
-    CustomLogoWorker(*core, GetModuleFolderPath(u"CustomLogo"), [this] { BroadcastNotification(kCustomLogoEvent, 0); });
+    CustomLogoWorker(*core, GetModuleFolderPath(u"CustomLogo"), customLogo_,
+                     [this] { BroadcastNotification(kCustomLogoEvent, 0); });
   });
   return 0;
 }

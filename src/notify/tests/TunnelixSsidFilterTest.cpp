@@ -124,6 +124,51 @@ TEST(TunnelixSsidListChange, AListTooLongToReadIsNeverWrittenOver) {
   EXPECT_EQ(stored.c_str(), list);
 }
 
+class TunnelixSsidListLengthTest : public ::testing::Test {
+ protected:
+  // Names of 100 characters: 40 of them with their separators fill the 4,096 characters the reader takes.
+  static std::u16string LongName(int number) {
+    std::u16string name = u"network-" + std::u16string(1, static_cast<char16_t>(u'A' + number / 26)) +
+                          std::u16string(1, static_cast<char16_t>(u'a' + number % 26));
+    return name + std::u16string(100 - name.size(), u'x');
+  }
+
+  machine::TemporaryPrefix prefix_;
+  htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY,
+                                           prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro"};
+};
+
+TEST_F(TunnelixSsidListLengthTest, ANameThatWouldMakeTheListUnreadableIsRefusedAndTheOthersStayMuted) {
+  for (int number = 0; number < 40; ++number) {
+    ASSERT_TRUE(AddSsidToTunnelixToasterExclusions(engine_.Core(), LongName(number))) << number;
+  }
+  engine_.ClearJournal();
+  EXPECT_FALSE(AddSsidToTunnelixToasterExclusions(engine_.Core(), LongName(40)));
+  EXPECT_EQ(engine_.Journal().find("SetPropertyString"), std::string::npos) << engine_.Journal();
+  for (int number = 0; number < 40; ++number) {
+    EXPECT_TRUE(IsSsidExcludedFromTunnelixToasters(LongName(number))) << number;
+  }
+  EXPECT_FALSE(IsSsidExcludedFromTunnelixToasters(LongName(40)));
+  EXPECT_TRUE(RemoveSsidFromTunnelixToasterExclusions(engine_.Core(), LongName(0)));
+  EXPECT_TRUE(AddSsidToTunnelixToasterExclusions(engine_.Core(), LongName(40))) << "room again after a removal";
+}
+
+TEST_F(TunnelixSsidListLengthTest, TheLongestListTheReaderTakesIsStillWritten) {
+  const std::u16string stored = std::u16string(4000, u'a') + u"$";
+  struct Case {
+    size_t nameLength;
+    bool written;
+  };
+  // The list then holds 4,095 or 4,096 characters; the reader's buffer keeps its terminator too.
+  for (const Case& c : {Case{93, true}, Case{94, false}}) {
+    ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, stored.c_str()), 0u);
+    const std::u16string name(c.nameLength, u'b');
+    EXPECT_EQ(AddSsidToTunnelixToasterExclusions(engine_.Core(), name), c.written) << c.nameLength;
+    EXPECT_EQ(IsSsidExcludedFromTunnelixToasters(name), c.written) << c.nameLength;
+    EXPECT_TRUE(IsSsidExcludedFromTunnelixToasters(std::u16string(4000, u'a'))) << c.nameLength;
+  }
+}
+
 TEST(TunnelixSsidListRead, TheNamesComeInStoredOrderWithoutEmptyPieces) {
   machine::TemporaryPrefix prefix;
   EXPECT_EQ(ReadTunnelixToasterExcludedSsids(), std::vector<std::u16string>{}) << "never written";

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
@@ -55,9 +54,12 @@ DWORD ZmCfg_FirewallFriends::Load() {
   const auto release = [firewall](LPWSTR text) { firewall->FreeText(text); };
   const std::unique_ptr<char16_t, decltype(release)> text(firewall->GetFriends(), release);
   if (!text) {
-    // Nothing stored: the page keeps what it shows and may still save it.
-    return ERROR_FILE_NOT_FOUND;
+    return 0;
   }
   SetValue(json::value(std::u16string_view(AsRanges(text.get()))));
   return 0;
+}
+
+DWORD ZmCfg_FirewallFriends::WriteWidget(HELEMENT element) {
+  return Value().is_undefined() ? 0 : ZmCfg_Item::WriteWidget(element);
 }

@@ -13,6 +13,9 @@ class ZmCfg_FirewallFriends : public ZmCfg_Item {
   std::u16string GetKey() const override;
   // The value as text; the firewall's status.
   DWORD Save() override;
-  // ERROR_FILE_NOT_FOUND when the firewall keeps no friends, so the page keeps what it shows.
+  // 0 also when the firewall keeps no friends; the adapter then holds no value.
   DWORD Load() override;
+  // An adapter without a value leaves the element as it is, so a firewall without friends keeps what the page
+  // shows.
+  DWORD WriteWidget(HELEMENT element) override;
 };

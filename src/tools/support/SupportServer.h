@@ -14,7 +14,8 @@ namespace support {
 inline constexpr const char16_t* kDefaultSupportServer = u"supportftp.zemro.com";
 inline constexpr const char16_t* kDefaultServerFolder = u"incoming";
 
-// Longer than the domain suffix and ending with it, so "zemro.com" itself or "evilzemro.com" never pass.
+// A host name (ASCII letters, digits, "-" and "." only) ending in ".zemro.com" after a label of its own, so
+// "zemro.com" itself, "evilzemro.com" or "evil.example/x.zemro.com" never pass.
 bool IsSupportServer(std::u16string_view host);
 // Not empty; ASCII letters, digits, "_", "-" and "/" only (so no "..", no drive and no "\").
 bool IsServerFolder(std::u16string_view folder);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Automation's late-bound calls (IDispatch) and the enumerator of values (IEnumVARIANT), with the home
-// identifiers and method order. Arguments in DISPPARAMS run from the last to the first.
+// identifiers and method order. Arguments in DISPPARAMS run from the last to the first. Locale ids and their
+// default values are the platform's own (crt/Locale.h).
 
 #include "com/Variant.h"
 
@@ -19,9 +20,6 @@ inline constexpr WORD DISPATCH_METHOD = 0x1;
 inline constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 inline constexpr WORD DISPATCH_PROPERTYPUT = 0x4;
 inline constexpr WORD DISPATCH_PROPERTYPUTREF = 0x8;
-
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
-inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 struct DISPPARAMS {
   VARIANTARG* rgvarg = nullptr;

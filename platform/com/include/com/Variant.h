@@ -5,6 +5,7 @@
 
 #include "com/Bstr.h"
 #include "com/Unknown.h"
+#include "crt/Locale.h"
 
 struct IDispatch;
 struct SAFEARRAY;
@@ -13,7 +14,6 @@ using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;
 using SCODE = LONG;
 using DATE = double;
-using LCID = DWORD;
 
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;

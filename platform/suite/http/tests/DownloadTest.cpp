@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "EndlessHttpServer.h"
 #include "LoopbackHttpServer.h"
+#include "StreamingHttpServer.h"
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
 
@@ -19,6 +19,7 @@ namespace {
 
 using testing_support::HttpAnswer;
 using testing_support::LoopbackHttpServer;
+using testing_support::StreamingHttpServer;
 
 std::string FileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -213,7 +214,7 @@ TEST_F(DownloadTest, OnlyA2xxAnswerWithABodySucceedsAndNoRedirectIsTakenForConte
 TEST_F(DownloadTest, AnAnswerLongerThanTheLimitFailsBeforeTheSinkTakesMore) {
   server.Answer("/announced", {200, {}, std::string(1001, 'a')});
   server.Answer("/exact", {200, {}, std::string(1000, 'e')});
-  EndlessHttpServer endless;
+  StreamingHttpServer endless;
   struct Case {
     std::string url;
     uint64_t maxBytes;
@@ -253,7 +254,7 @@ TEST_F(DownloadTest, AnAnswerLongerThanTheLimitFailsBeforeTheSinkTakesMore) {
 }
 
 TEST_F(DownloadTest, AnEndlessAnswerIntoMemoryStopsAtTheDefaultLimit) {
-  EndlessHttpServer endless;
+  StreamingHttpServer endless;
   DownloadRequest request;
   request.url = endless.Url("/page.png");
   uint64_t mostReceived = 0;
@@ -274,7 +275,7 @@ TEST_F(DownloadTest, AnEndlessAnswerIntoMemoryStopsAtTheDefaultLimit) {
 }
 
 TEST_F(DownloadTest, ACancelDuringALargeBodyEndsTheTransferBeforeTheNextPiece) {
-  EndlessHttpServer endless;
+  StreamingHttpServer endless;
   for (const Into into : {Into::kMemory, Into::kFile}) {
     SCOPED_TRACE(Name(into));
     DownloadRequest request;
@@ -333,7 +334,7 @@ TEST_F(DownloadTest, APeerSilentForTheStallTimeEndsTheTransferWithATimeOut) {
 }
 
 TEST_F(DownloadTest, ATransferStillReceivingAtItsDeadlineEndsWithATimeOut) {
-  EndlessHttpServer endless;
+  StreamingHttpServer endless;
   for (const Into into : {Into::kMemory, Into::kFile}) {
     SCOPED_TRACE(Name(into));
     crt::ManualClock clock;

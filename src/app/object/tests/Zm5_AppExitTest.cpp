@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackHttpServer.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "crt/Utf.h"
 #include "net/WinDns.h"
 #include "notify/DesktopPipeServer.h"
 #include "notify/ZmPopupMessageParams.h"
@@ -25,14 +28,15 @@ namespace {
 using apptest::Zm5_AppTest;
 using apptest::Zm5_AppWithoutEngineTest;
 
-// The exit's steps in their order, under the names the description of the exit gives them; the resolver is told
-// to end and the tracking loggers' worker stopped, so that neither is cut off in the middle of its work, the tray's
-// threads stopped before the secure desktop's taskbar they serve is deleted, and the VPN's icon is hidden as the
-// program's is.
+// The exit's steps in their order, under the names the description of the exit gives them; a running logo download
+// is ended so that its files do not stay, the resolver is told to end and the tracking loggers' worker stopped, so
+// that neither is cut off in the middle of its work, the tray's threads stopped before the secure desktop's taskbar
+// they serve is deleted, and the VPN's icon is hidden as the program's is.
 constexpr std::string_view kExitSteps[] = {
     "WaitForOfferThread",
     "WaitForProductInstallThread",
     "CloseLoginCookieEvents",
+    "StopCustomLogoDownload",
     "Disconnect",
     "StopNotificationThread",
     "StopIpmDomainResolver",
@@ -141,6 +145,39 @@ TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
         }
       },
       ::testing::ExitedWithCode(0), "tracking worker: 0 resolver: ended");
+}
+
+std::filesystem::path g_programFolder;
+
+size_t LogoDownloadFiles() {
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(g_programFolder)) {
+    files += entry.path().filename().string().starts_with("clg") ? 1 : 0;
+  }
+  return files;
+}
+
+void ReportLogoDownloadFiles(const char*) { std::fprintf(stderr, "logo download files: %zu\n", LogoDownloadFiles()); }
+
+TEST_F(Zm5_AppTest, ExitEndsARunningLogoDownloadAndLeavesNoneOfItsFiles) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_programFolder = HostProgramFolder();
+        testing_support::LoopbackHttpServer server;
+        server.Answer("/logo.png", {200, {}, std::string(100000, 's'), true});
+        app_->ConnectEngine();
+        app_->Core()->SetPropertyString(u"zemrocfg://zemro5/Common/CustomLogo",
+                                        crt::Utf8ToUtf16(server.Url("/logo.png")).c_str());
+        app_->StartCustomLogoUpdate();
+        // The download's file beside its own: the transfer runs.
+        while (LogoDownloadFiles() < 2) {
+          std::this_thread::yield();
+        }
+        win32::SetExitLogger(&ReportLogoDownloadFiles);
+        app_->ExitInstance();
+      },
+      ::testing::ExitedWithCode(0), "logo download files: 0");
 }
 
 HWND g_taskbarWindow = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackHttpServer.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "app/runtime/TutorialFirstPage.h"
 #include "app/runtime/UiStats.h"
@@ -134,11 +135,9 @@ TEST_F(Zm5_MainWndAppearanceTest, ALogoWhoseFileIsMissingIsTakenAway) {
 }
 
 TEST_F(Zm5_MainWndAppearanceTest, ANewLogoFromTheRefreshReachesThePage) {
-  const std::filesystem::path served = ProgramFile(u"served.png");
-  std::ofstream(served) << "partner logo";
-  reinterpret_cast<enginesim::SetServedFileFunction>(GetProcAddress(control_, enginesim::kSetServedFileExport))(
-      u"https://partner.example/logo.png", (std::u16string(apptest::kProgramFolder) + u"\\served.png").c_str());
-  SetEngineText(kCustomLogo, u"https://partner.example/logo.png");
+  testing_support::LoopbackHttpServer server;
+  server.Answer("/logo.png", {200, {}, "partner logo"});
+  SetEngineText(kCustomLogo, crt::Utf8ToUtf16(server.Url("/logo.png")).c_str());
   MainWindowUnderTest& window = OpenWindow();
   // The window's set-up started the refresh; its broadcast is the message that ends this wait.
   MSG message{};

@@ -64,7 +64,7 @@ TEST_F(FirewallFriendsTest, SingleAddressesLoadAsRangesOfOneAndEmptyPiecesGo) {
 
 TEST_F(FirewallFriendsTest, AFirewallWithoutFriendsLeavesTheValue) {
   Find(u"friends").set_value(json::value(std::u16string_view(u"typed")));
-  ASSERT_EQ(Load(), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(Load(), 0u);
   EXPECT_TRUE(htmlui::IsBoundValueSaved(Find(u"friends"))) << "a setting never stored is no failed read";
   EXPECT_EQ(Shown(), u"typed");
 }

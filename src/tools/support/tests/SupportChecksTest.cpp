@@ -67,10 +67,29 @@ TEST(SupportChecksTest, OneBadContentParameterAnswersNoValuesAndIsNamed) {
 
 TEST(SupportChecksTest, OnlyHostsOfTheMakersDomainAreSupportServers) {
   const std::pair<std::u16string, bool> cases[] = {
-      {u"supportftp.zemro.com", true}, {u"a.zemro.com", true},
-      {u".zemro.com", false},          {u"zemro.com", false},
-      {u"evilzemro.com", false},       {u"supportftp.zemro.com.example.org", false},
-      {u"ftp.example.com", false},     {u"", false},
+      {u"supportftp.zemro.com", true},
+      {u"a.zemro.com", true},
+      {u"ftp-2.eu.zemro.com", true},
+      {u"SupportFTP.Zemro.COM", true},
+      {u".zemro.com", false},
+      {u"zemro.com", false},
+      {u"evilzemro.com", false},
+      {u"supportftp.zemro.com.example.org", false},
+      {u"ftp.example.com", false},
+      {u"", false},
+      {u"evil.example/x.zemro.com", false},
+      {u"evil.example\\x.zemro.com", false},
+      {u"user@a.zemro.com", false},
+      {u"evil.example@a.zemro.com", false},
+      {u"evil.example:21/a.zemro.com", false},
+      {u"a.zemro.com:2121", false},
+      {u"evil.example a.zemro.com", false},
+      {u"a.zemro.com ", false},
+      {u"\tsupportftp.zemro.com", false},
+      {u"a..zemro.com", false},
+      {u"a.zemro.com.", false},
+      {u"ftp.zemro.com\u00e9.zemro.com", false},
+      {u"supportftp\uff0ezemro.com", false},
   };
   for (const auto& [host, allowed] : cases) {
     EXPECT_EQ(support::IsSupportServer(host), allowed) << crt::Utf16ToUtf8(host);

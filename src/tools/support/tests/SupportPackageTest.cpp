@@ -184,6 +184,8 @@ TEST_F(SupportPackageTest, OnlyTheMakersServersAndPlainFoldersGetAPackage) {
       {"other server", {{u"ftp_url", u"ftp.example.com"}}, 160, ""},
       {"domain itself", {{u"ftp_url", u"zemro.com"}}, 160, ""},
       {"empty server", {{u"ftp_url", u""}}, 160, ""},
+      {"other server with the domain in its path", {{u"ftp_url", u"evil.example/x.zemro.com"}}, 160, ""},
+      {"other server with a user and port", {{u"ftp_url", u"evil.example:21@a.zemro.com"}}, 160, ""},
       {"climbing folder", {{u"path_on_ftp_server", u"incoming/../../etc"}}, 160, ""},
       {"empty folder", {{u"path_on_ftp_server", u""}}, 160, ""},
       {"own server and folder",

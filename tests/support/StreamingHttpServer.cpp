@@ -1,11 +1,16 @@
-#include "EndlessHttpServer.h"
+#include "StreamingHttpServer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "LoopbackSockets.h"
 
-namespace suite::http {
+namespace testing_support {
 namespace {
 
 // Large enough that the client is kept busy, small next to any size limit a test sets.
@@ -21,12 +26,12 @@ void SkipRequestHead(int connection) {
 
 }  // namespace
 
-EndlessHttpServer::EndlessHttpServer() {
-  listener_ = testing_support::ListenOnLoopback(8, port_);
+StreamingHttpServer::StreamingHttpServer(std::optional<uint64_t> length) : length_(length) {
+  listener_ = ListenOnLoopback(8, port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
-EndlessHttpServer::~EndlessHttpServer() {
+StreamingHttpServer::~StreamingHttpServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -39,11 +44,11 @@ EndlessHttpServer::~EndlessHttpServer() {
   ::close(listener_);
 }
 
-std::string EndlessHttpServer::Url(const std::string& path) const {
+std::string StreamingHttpServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-void EndlessHttpServer::AcceptLoop() {
+void StreamingHttpServer::AcceptLoop() {
   for (;;) {
     const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     {
@@ -63,14 +68,22 @@ void EndlessHttpServer::AcceptLoop() {
   }
 }
 
-void EndlessHttpServer::Stream(int connection) {
+void StreamingHttpServer::Stream(int connection) {
   SkipRequestHead(connection);
   const std::string piece(kPieceSize, 'x');
-  if (!testing_support::SendAll(connection, "HTTP/1.1 200 Endless\r\nConnection: close\r\n\r\n")) {
+  const std::string length = length_ ? "Content-Length: " + std::to_string(*length_) + "\r\n" : "";
+  if (!SendAll(connection, "HTTP/1.1 200 Streamed\r\nConnection: close\r\n" + length + "\r\n")) {
     return;
   }
-  while (testing_support::SendAll(connection, piece)) {
+  for (uint64_t left = length_.value_or(UINT64_MAX); left > 0;) {
+    const size_t size = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+    if (!SendAll(connection, std::string_view(piece).substr(0, size))) {
+      return;
+    }
+    if (length_) {
+      left -= size;
+    }
   }
 }
 
-}  // namespace suite::http
+}  // namespace testing_support
