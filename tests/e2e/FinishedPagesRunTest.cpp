@@ -31,8 +31,9 @@ TEST_F(ProgramRunTest, AScanStartedWhileItsPageIsMissingLeavesTheMenuMarkingTheP
   const ProgramRun run = Start({}, "load_page:page_update\napp:start_scan:quick\n");
 
   ASSERT_TRUE(run.Printed("uidriver: page \"page_update\" loaded"));
+  // The driver writes a window's picture only when it changed, so the last one shows the window as the run left it.
   const std::vector<std::string> pictures = run.MainWindowPictures();
-  ASSERT_GE(pictures.size(), 2u);
+  ASSERT_FALSE(pictures.empty());
   const std::vector<e2e::InkBand> update = MarkedEntries(pictures.front());
   ASSERT_EQ(update.size(), 1u) << "one entry is marked";
   // The scan's page is in no module here: the Update page stays on show, and its entry stays marked.
@@ -52,7 +53,7 @@ TEST_F(ProgramRunTest, TheHeuristicsLedsShowTheFreshInstallationsStoredLevelWith
   ASSERT_TRUE(run.Printed("uidriver: modal dialog \"DIALOG_SETTINGS\" complete"));
   const std::vector<std::string> pictures = run.LinesStarting(std::string(ProgramRun::kPictureLine));
   const auto settings = std::find_if(pictures.begin(), pictures.end(),
-                                     [](const std::string& line) { return line.ends_with("-_32770-.png"); });
+                                     [](const std::string& line) { return line.ends_with("-_32770-Settings.png"); });
   ASSERT_NE(settings, pictures.end());
   const e2e::PictureInk picture(settings->substr(ProgramRun::kPictureLine.size()));
   const std::optional<e2e::PictureBox> lit = picture.ColourBox(kLitLed);

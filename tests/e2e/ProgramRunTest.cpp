@@ -49,11 +49,11 @@ TEST_F(ProgramRunTest, TheGlobalSettingsOpenFromAPageCommandAndABoxTickedThereRe
       std::find(run.output.begin(), run.output.end(), "uidriver: modal dialog \"DIALOG_SETTINGS\" complete");
   const auto ended = std::find(complete, run.output.end(), "uidriver: dialog ended with \"ok\"");
   ASSERT_NE(ended, run.output.end());
-  // The settings window has no caption: its picture is named after its class alone.
-  const auto picture = std::find_if(complete, ended, [](const std::string& line) {
-    return line.rfind("uidriver: picture ", 0) == 0 && line.ends_with("-_32770-.png");
+  // The settings window's picture is named after its caption's title; the click changed it, so it is written.
+  const auto picture = std::find_if(run.output.begin(), complete, [](const std::string& line) {
+    return line.rfind("uidriver: picture ", 0) == 0 && line.ends_with("-_32770-Settings.png");
   });
-  ASSERT_NE(picture, ended);
+  ASSERT_NE(picture, complete);
   EXPECT_TRUE(std::filesystem::is_regular_file(picture->substr(std::string("uidriver: picture ").size())));
   EXPECT_EQ(JournalCount("SetPropertyInt(zemrocfg://zemro5/Common/PlaySounds, 1) -> 0"), 1u);
   // A fresh installation shows notifications: the box shows it ticked and OK keeps it.
