@@ -1,5 +1,6 @@
 #include "crt/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -154,6 +155,14 @@ void ManualClock::WaitForWaiters(size_t count) {
   waiterCountChanged_.wait(guard, [&] { return waiters_.size() + plainWaiters_.size() >= count; });
 }
 
+void ManualClock::WaitForWaiterUntil(uint64_t deadline) {
+  std::unique_lock guard(mutex_);
+  waiterCountChanged_.wait(guard, [&] {
+    return waiterDeadlines_.contains(deadline) ||
+           std::ranges::any_of(plainWaiters_, [&](const PlainWaiter* waiter) { return waiter->deadline == deadline; });
+  });
+}
+
 uint64_t ManualClock::TickCount() {
   std::lock_guard guard(mutex_);
   return tick_;
@@ -179,9 +188,11 @@ bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
       return false;
     }
     auto registered = waiters_.insert(&signal);
+    auto registeredDeadline = waiterDeadlines_.insert(deadline);
     waiterCountChanged_.notify_all();
     signal.wait(both);
     waiters_.erase(registered);
+    waiterDeadlines_.erase(registeredDeadline);
     waiterCountChanged_.notify_all();
     mutex_.unlock();
   }
@@ -199,7 +210,7 @@ bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
     if (tick_ >= deadline) {
       return false;
     }
-    PlainWaiter waiter{lock.mutex(), &signal, advances_};
+    PlainWaiter waiter{lock.mutex(), &signal, advances_, deadline};
     plainWaiters_.push_back(&waiter);
     waiterCountChanged_.notify_all();
     guard.unlock();

@@ -120,6 +120,27 @@ TEST_F(ManualClockTest, SleepEndsOnlyWhenTheClockHasAdvancedFarEnough) {
   EXPECT_TRUE(woke);
 }
 
+// Another thread's shorter wait must not pass for the one a test waits for.
+TEST_F(ManualClockTest, AWaitIsFoundByItsDeadlineAmongOthers) {
+  std::atomic<bool> longWoke{false};
+  std::thread shortSleeper([] { Sleep(1000); });
+  clock_.WaitForWaiterUntil(1000);
+  std::thread longSleeper([&] {
+    Sleep(3000);
+    longWoke = true;
+  });
+  clock_.WaitForWaiterUntil(3000);
+  clock_.Advance(1000);
+  shortSleeper.join();
+  clock_.WaitForWaiterUntil(3000);
+  clock_.Advance(1999);
+  clock_.WaitForWaiterUntil(3000);
+  EXPECT_FALSE(longWoke);
+  clock_.Advance(1);
+  longSleeper.join();
+  EXPECT_TRUE(longWoke);
+}
+
 TEST_F(ManualClockTest, TimedWaitSeesTheConditionBeforeTheDeadline) {
   std::mutex mutex;
   std::condition_variable_any signal;

@@ -63,6 +63,9 @@ class ManualClock final : public Clock {
   size_t WaiterCount();
   // Blocks (without time passing) until at least `count` such waits are blocked on this clock.
   void WaitForWaiters(size_t count);
+  // Blocks (without time passing) until a wait whose deadline is `deadline` is blocked on this clock: tells one
+  // thread's wait from the timed waits of others that come and go.
+  void WaitForWaiterUntil(uint64_t deadline);
 
   uint64_t TickCount() override;
   uint64_t SystemFileTime() override;
@@ -78,6 +81,7 @@ class ManualClock final : public Clock {
     std::mutex* mutex;
     std::condition_variable* signal;
     uint64_t advancesSeen;
+    uint64_t deadline;
   };
 
   void NotifyPlainWaiters(std::unique_lock<std::mutex>& guard);
@@ -85,6 +89,7 @@ class ManualClock final : public Clock {
   std::mutex mutex_;
   std::condition_variable waiterCountChanged_;
   std::multiset<std::condition_variable_any*> waiters_;
+  std::multiset<uint64_t> waiterDeadlines_;
   std::vector<PlainWaiter*> plainWaiters_;
   uint64_t advances_ = 0;
   uint64_t tick_ = 0;

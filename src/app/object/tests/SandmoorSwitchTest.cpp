@@ -309,15 +309,16 @@ TEST_F(SandmoorSwitchTest, ADesktopThatDoesNotComeWithinFiveSecondsStopsTheSwitc
   const HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   notify::DesktopPipeServer server(host, texts);
   ASSERT_TRUE(server.Start(stop));
-  const size_t othersWaiting = clock_.WaiterCount();
+  // The server waits on the clock too while it reads a request, so the switcher's wait is told by its deadline.
+  const uint64_t givenUpAt = clock_.TickCount() + app::kSecureDesktopWait;
   std::atomic<bool> done = false;
   std::thread switcher([&] {
     app::SwitchToSandmoor(*app_, nullptr, u"");
     done = true;
   });
-  clock_.WaitForWaiters(othersWaiting + 1);
+  clock_.WaitForWaiterUntil(givenUpAt);
   clock_.Advance(app::kSecureDesktopWait - 1);
-  clock_.WaitForWaiters(othersWaiting + 1);
+  clock_.WaitForWaiterUntil(givenUpAt);
   EXPECT_FALSE(done);
   clock_.Advance(1);
   switcher.join();
