@@ -253,12 +253,27 @@ LRESULT ZmHtm_Dialog::OnDocumentComplete(UINT uid) {
     child->SetWindowPos(nullptr, 0, 0, Width(client), Height(client),
                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
-  const htmlayout::dom::element title = GetElementW(u"title");
+  htmlayout::dom::element title = GetElementW(u"title");
   if (HasAttribute(title, "IDS")) {
     SetWindowText(title.text().c_str());
+  } else if (GetWindowTextLength() == 0) {
+    TitleUntitledWindow(title);
   }
   CMMTimer::GetInstance().Register(m_hWnd);
   return answer;
+}
+
+// The desktop shows a window without a text with no title at all: it takes the caption's text, else the opener's
+// "title" argument, which the caption then shows too, else the name of the page it shows.
+void ZmHtm_Dialog::TitleUntitledWindow(htmlayout::dom::element& caption) {
+  std::u16string text = caption.is_valid() ? caption.text() : std::u16string();
+  if (text.empty()) {
+    text = GetArg(u"title", &pageName_).value_or(std::u16string());
+    if (caption.is_valid() && !text.empty()) {
+      caption.set_text(text.c_str(), text.size());
+    }
+  }
+  SetWindowText((text.empty() ? WithoutFirst8(pageName_) : text).c_str());
 }
 
 DWORD ZmHtm_Dialog::OnContentLoaded(UINT uid) {

@@ -146,6 +146,7 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   void OnBrowserReady(const struct CefWindowParams* params);
   bool ClickDefaultButton();
   void ShowMaximizeState(bool maximized);
+  void TitleUntitledWindow(htmlayout::dom::element& caption);
   void ToggleMaximized();
   void MaximizeAsTheButtonShows();
   void ClearFlagsForScreenReader();

@@ -205,7 +205,7 @@ TEST_F(ZmHtm_DialogTest, ACompletedPageTitlesTheWindowWhenLocalisedAndJoinsTheTi
   EXPECT_EQ(std::u16string(text), u"Scan report");
   auto plain = Show(Page("<h1 id=title>Not localised</h1>"));
   plain->GetWindowText(text);
-  EXPECT_EQ(std::u16string(text), u"");
+  EXPECT_EQ(std::u16string(text), u"Not localised") << "an untitled window takes its caption's text";
 
   CMMTimer& timer = CMMTimer::GetInstance();
   ASSERT_TRUE(timer.Start(10));
@@ -221,6 +221,39 @@ TEST_F(ZmHtm_DialogTest, ACompletedPageTitlesTheWindowWhenLocalisedAndJoinsTheTi
   EXPECT_EQ(tick.wParam, kTimerTickGroup);
   titled->DestroyWindow();
   plain->DestroyWindow();
+}
+
+// The desktop would show a window without a text with an empty title bar and task entry.
+TEST_F(ZmHtm_DialogTest, AWindowWithoutALocalisedTitleTakesItsCaptionElseItsTitleArgumentElseItsPageName) {
+  struct Case {
+    const char* body;
+    const char16_t* titleArgument;
+    const char16_t* windowText;
+    const char16_t* caption;
+  };
+  const Case cases[] = {
+      {"<span id=title>Clean-up</span>", u"Ignored", u"Clean-up", u"Clean-up"},
+      {"<span id=title></span>", u"Firewall clean-up", u"Firewall clean-up", u"Firewall clean-up"},
+      {"<span id=title></span>", nullptr, u"TEST_DIALOG", u""},
+      {"<p>no caption</p>", u"Statistics", u"Statistics", nullptr},
+      {"<p>no caption</p>", nullptr, u"TEST_DIALOG", nullptr},
+  };
+  for (const Case& c : cases) {
+    TestDialog dialog(Page(c.body), 0);
+    ZmHtm_Base::ParamMap arguments;
+    if (c.titleArgument != nullptr) {
+      arguments[u"title"] = c.titleArgument;
+    }
+    dialog.ReplaceArgs(kPage, arguments);
+    ASSERT_TRUE(dialog.CreatePage(kPage, 0)) << c.body;
+    CString text;
+    dialog.GetWindowText(text);
+    EXPECT_EQ(std::u16string(text), c.windowText) << c.body;
+    if (c.caption != nullptr) {
+      EXPECT_EQ(dialog.GetElementW(u"title").text(), c.caption) << c.body;
+    }
+    dialog.DestroyWindow();
+  }
 }
 
 TEST_F(ZmHtm_DialogTest, ElementStatesSavedOnDestroyComeBackAtTheNextOpening) {
