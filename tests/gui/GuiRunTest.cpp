@@ -2,7 +2,8 @@
 // same pictures as headless while the desktop sees the main window with its title and size and a toaster above
 // it without the focus; the window manager's close request takes the window's close path (which ends the
 // program when there is no system tray), Ctrl-C ends the program through its exit, and the notification-area
-// icon docks in a tray of the test's own with its tooltip and menu. Skips without Xvfb or a display.
+// icon docks in a tray of the test's own with its tooltip and menu; a dialog shows the desktop its caption's title.
+// Skips without Xvfb or a display.
 
 #include <algorithm>
 #include <chrono>
@@ -304,6 +305,23 @@ TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheM
     return window.overrideRedirect && !window.focused && window.stackedAt > mainWindow->stackedAt;
   });
   EXPECT_TRUE(toasterAbove) << "the toaster shows above the main window without taking the focus";
+}
+
+// The clean-up's caption has no text of its own: the title its opener gives it is all the desktop can show.
+TEST_F(GuiRunTest, ADialogWhoseCaptionHasNoTextIdCarriesItsCaptionsTitleOnTheDesktop) {
+  const std::filesystem::path shown = MakeMachine("untitled");
+  MapWatcher desktop(Display());
+  int status = -1;
+  const std::vector<std::string> output =
+      RunScript(shown, "x11", status, "load_page:page_status\napp:show_fw_cleanup\ndriver:dialog:cancel\n");
+  ASSERT_EQ(status, 0);
+  const std::string opened = "uidriver: window opened: class \"#32770\", title \"Firewall clean-up\"";
+  EXPECT_NE(std::find(output.begin(), output.end(), opened), output.end()) << "the driver saw the dialog open";
+  const std::vector<MappedWindow> mapped = desktop.Mapped();
+  const bool titled = std::any_of(mapped.begin(), mapped.end(), [](const MappedWindow& window) {
+    return !window.overrideRedirect && window.name == "Firewall clean-up";
+  });
+  EXPECT_TRUE(titled) << "an X window titled \"Firewall clean-up\" was mapped";
 }
 
 TEST_F(GuiRunTest, TheWindowManagersCloseTakesTheMainWindowsCloseAndCtrlCEndsTheProgramThroughItsExit) {
