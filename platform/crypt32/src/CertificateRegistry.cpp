@@ -109,17 +109,16 @@ DWORD CertificateRegistry::NextInStore(HCERTSTORE store, PCCERT_CONTEXT previous
   return ERROR_SUCCESS;
 }
 
+// A stale context is memory already given back, so it is found by its address alone and never read.
 CertificateRegistry::Certificate* CertificateRegistry::FindInStores(PCCERT_CONTEXT certificate) {
   if (certificate == nullptr) {
     return nullptr;
   }
-  const auto store = stores_.find(certificate->hCertStore);
-  if (store == stores_.end()) {
-    return nullptr;
-  }
-  for (const auto& entry : *store->second) {
-    if (&entry->context == certificate) {
-      return entry.get();
+  for (const auto& store : stores_) {
+    for (const auto& entry : *store.second) {
+      if (&entry->context == certificate) {
+        return entry.get();
+      }
     }
   }
   return nullptr;
@@ -127,10 +126,11 @@ CertificateRegistry::Certificate* CertificateRegistry::FindInStores(PCCERT_CONTE
 
 bool CertificateRegistry::DeleteFromStore(PCCERT_CONTEXT certificate) {
   std::lock_guard guard(mutex_);
-  if (FindInStores(certificate) == nullptr) {
+  const Certificate* found = FindInStores(certificate);
+  if (found == nullptr) {
     return false;
   }
-  CertificateList& list = *stores_.at(certificate->hCertStore);
+  CertificateList& list = *stores_.at(found->context.hCertStore);
   std::erase_if(list, [&](const auto& entry) { return &entry->context == certificate; });
   return true;
 }
