@@ -182,7 +182,8 @@ DWORD CopyValue(std::u16string_view text, LPWSTR buffer, DWORD size) {
     return 0;
   }
   const size_t copied = std::min<size_t>(text.size(), size - 1);
-  std::memcpy(buffer, text.data(), copied * sizeof(char16_t));
+  // An empty view may have no data pointer: copy_n takes that, memcpy may not.
+  std::copy_n(text.data(), copied, buffer);
   buffer[copied] = u'\0';
   return static_cast<DWORD>(copied);
 }
