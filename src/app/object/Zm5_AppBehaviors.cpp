@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
@@ -70,7 +71,7 @@
 
 namespace {
 
-using BehaviorMaker = std::unique_ptr<htmlui::GlobalBehavior> (*)();
+using BehaviorMaker = std::unique_ptr<htmlui::GlobalBehavior> (*)(AppSubsystemHosts& hosts);
 
 // A stock behaviour of the engine's SDK, kept in the application's list with the program's own.
 template <typename Sdk>
@@ -80,8 +81,14 @@ class SdkBehavior final : public Sdk, public htmlui::GlobalBehavior {
 };
 
 template <typename Behavior>
-std::unique_ptr<htmlui::GlobalBehavior> Make() {
+std::unique_ptr<htmlui::GlobalBehavior> Make(AppSubsystemHosts&) {
   return std::make_unique<Behavior>();
+}
+
+// A behaviour that serves one subsystem gets that subsystem's host.
+template <typename Behavior, auto host>
+std::unique_ptr<htmlui::GlobalBehavior> MakeWith(AppSubsystemHosts& hosts) {
+  return std::make_unique<Behavior>(hosts.*host);
 }
 
 // Registration order: each is linked in front of the ones before it.
@@ -112,11 +119,11 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_PropertySnxCopyLimit>,
                                         &Make<ZmBehav_PropertyVirusAction>,
                                         &Make<ZmBehav_SettingsLanguages>,
-                                        &Make<ZmBehav_PageProvider>,
+                                        &MakeWith<ZmBehav_PageProvider, &AppSubsystemHosts::shields>,
                                         &Make<ZmBehav_FwSwitch>,
                                         &Make<ZmBehav_PageShields>,
                                         &Make<ZmBehav_PageStatistics>,
-                                        &Make<ZmBehav_PageUpdate>,
+                                        &MakeWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
                                         &Make<ZmBehav_PageSandbox>,
                                         &Make<ZmBehav_PageSnxCheckReboot>,
                                         &Make<ZmBehav_FW_IPAddress>,
@@ -168,11 +175,11 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_FW_BlockedAppList>,
                                         &Make<ZmBehav_TwinkleLed>,
                                         &Make<ZmBehav_TrafficLed>,
-                                        &Make<ZmBehav_Shields>,
+                                        &MakeWith<ZmBehav_Shields, &AppSubsystemHosts::shields>,
                                         &Make<ZmBehav_Settings_Tools>,
                                         &Make<ZmBehav_PageHeader>,
                                         &Make<ZmBehav_PageMarket>,
-                                        &Make<ZmBehav_PageAccount>,
+                                        &MakeWith<ZmBehav_PageAccount, &AppSubsystemHosts::accountPage>,
                                         &Make<ZmBehav_PropertyListFileExclusions>,
                                         &Make<ZmBehav_SpecialScanList>,
                                         &Make<ZmBehav_RoundProgress>,
@@ -188,6 +195,6 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
 
 void Zm5_App::InitBehaviors() {
   for (const BehaviorMaker make : kBehaviors) {
-    LinkGlobalBehavior(make());
+    LinkGlobalBehavior(make(*hosts_));
   }
 }

@@ -14,14 +14,14 @@
 #include "pages/services/UpdateStatusQuery.h"
 
 class IZemroCore;
-class ZmAppContext;
+class UpdateHost;
 
 class ZmBehav_PageUpdate : public ZmBehav {
  public:
   static constexpr UINT_PTR kRefreshTimer = 10028;
   static constexpr UINT kRefreshMilliseconds = 500;
 
-  ZmBehav_PageUpdate();
+  explicit ZmBehav_PageUpdate(UpdateHost& host);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -59,5 +59,6 @@ class ZmBehav_PageUpdate : public ZmBehav {
   void OnUpdateOkCommand(HELEMENT target);
   PageState* StateOf(HELEMENT page);
 
+  UpdateHost& host_;
   std::map<HELEMENT, PageState> pages_;
 };
