@@ -1,7 +1,7 @@
 #pragma once
 
-// The hosts the application hands the objects it makes for its subsystems (behaviours, settings adapters,
-// windows), each over the application itself.
+// What the application hands the objects it makes for its subsystems (behaviours, settings adapters, windows):
+// its context, and the hosts of single subsystems, each over the application itself.
 
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
@@ -10,11 +10,12 @@
 #include "app/object/AppUpdateHost.h"
 
 class Zm5_App;
+class ZmAppContext;
 
 struct AppSubsystemHosts {
-  explicit AppSubsystemHosts(Zm5_App& app)
-      : shields(app), update(app), scanWindow(app), sandmoorDesktop(app), accountPage(app) {}
+  explicit AppSubsystemHosts(Zm5_App& app);
 
+  ZmAppContext& context;
   AppShieldHost shields;
   AppUpdateHost update;
   AppScanWindowHost scanWindow;

@@ -91,6 +91,12 @@ std::unique_ptr<htmlui::GlobalBehavior> MakeWith(AppSubsystemHosts& hosts) {
   return std::make_unique<Behavior>(hosts.*host);
 }
 
+// The same with the application's context beside the host.
+template <typename Behavior, auto host>
+std::unique_ptr<htmlui::GlobalBehavior> MakeInContextWith(AppSubsystemHosts& hosts) {
+  return std::make_unique<Behavior>(hosts.context, hosts.*host);
+}
+
 // Registration order: each is linked in front of the ones before it.
 constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_SmartScan>,
@@ -123,7 +129,7 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_FwSwitch>,
                                         &Make<ZmBehav_PageShields>,
                                         &Make<ZmBehav_PageStatistics>,
-                                        &MakeWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
+                                        &MakeInContextWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
                                         &Make<ZmBehav_PageSandbox>,
                                         &Make<ZmBehav_PageSnxCheckReboot>,
                                         &Make<ZmBehav_FW_IPAddress>,

@@ -34,18 +34,6 @@ constexpr size_t kStatusTextSize = 4096;
 constexpr int32_t kUpdateRebootCaller = 16;
 constexpr int32_t kNoInterstitial = -1;
 
-ZmAppContext* Context() { return GetZmAppContext(); }
-
-IZemroCore* Core() {
-  ZmAppContext* context = Context();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
-IZemroLog* Log() {
-  ZmAppContext* context = Context();
-  return context != nullptr ? context->Log() : nullptr;
-}
-
 htmlayout::dom::element Find(HELEMENT page, const char* selector) {
   return htmlayout::dom::element(page).find_first(selector);
 }
@@ -74,11 +62,9 @@ bool WantsRestart(IZemroCore& core) {
   return (flags2 & kStatus2RestartRequired) != 0;
 }
 
-void ShowStartFailure(DWORD code) {
-  ZmAppContext* context = Context();
-  const std::u16string text = code == kServiceNotReachable || context == nullptr
-                                  ? htmlui::LanguageString(kServiceNotReachableString)
-                                  : GetErrorText(context->Util(), code);
+void ShowStartFailure(ZmAppContext& context, DWORD code) {
+  const std::u16string text = code == kServiceNotReachable ? htmlui::LanguageString(kServiceNotReachableString)
+                                                           : GetErrorText(context.Util(), code);
   ZmHtmMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0, false, nullptr);
 }
 
@@ -103,8 +89,12 @@ std::optional<int> ProgressPercent(const UpdateStatusQuery::Progress& progress) 
 
 }  // namespace
 
-ZmBehav_PageUpdate::ZmBehav_PageUpdate(UpdateHost& host)
-    : ZmBehav("ZmBehav_PageUpdate", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), host_(host) {}
+ZmBehav_PageUpdate::ZmBehav_PageUpdate(ZmAppContext& context, UpdateHost& host)
+    : ZmBehav("ZmBehav_PageUpdate", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
+
+IZemroCore* ZmBehav_PageUpdate::Core() const { return context_.Core(); }
+
+IZemroLog* ZmBehav_PageUpdate::Log() const { return context_.Log(); }
 
 ZmBehav_PageUpdate::PageState* ZmBehav_PageUpdate::StateOf(HELEMENT page) {
   const auto found = pages_.find(page);
@@ -205,7 +195,7 @@ void ZmBehav_PageUpdate::FinishUpdate(HELEMENT page, int32_t kind) {
   host_.UpdateStatus().ForgetKind();
   IZemroCore* core = Core();
   if (core != nullptr && core->IsRestartPending() != 0) {
-    Context()->RebootIfAsked(userCommand, kUpdateRebootCaller, false);
+    context_.RebootIfAsked(userCommand, kUpdateRebootCaller, false);
   }
   ShowRebootBox(page);
 }
@@ -303,7 +293,7 @@ void ZmBehav_PageUpdate::StartDefinitionsUpdate(HELEMENT page) {
   }
   const DWORD started = core->StartUpdate(id, 0);
   if (started != 0 && started != kAlreadyRunning) {
-    ShowStartFailure(started);
+    ShowStartFailure(context_, started);
     return;
   }
   if (htmlayout::dom::element cancel = Find(page, "#cancel_update_defs"); cancel.is_valid()) {
@@ -328,7 +318,7 @@ void ZmBehav_PageUpdate::StartProgramUpdate(HELEMENT page) {
     MarkRunning(page, UpdateStatusQuery::kProgram);
     htmlayout::dom::element(page).update();
   } else if (code != kAlreadyRunning) {
-    ShowStartFailure(code);
+    ShowStartFailure(context_, code);
   }
 }
 
