@@ -85,6 +85,12 @@ std::unique_ptr<htmlui::GlobalBehavior> Make(AppSubsystemHosts&) {
   return std::make_unique<Behavior>();
 }
 
+// A behaviour that asks the application for what two subsystems or more share gets its context.
+template <typename Behavior>
+std::unique_ptr<htmlui::GlobalBehavior> MakeInContext(AppSubsystemHosts& hosts) {
+  return std::make_unique<Behavior>(hosts.context);
+}
+
 // A behaviour that serves one subsystem gets that subsystem's host.
 template <typename Behavior, auto host>
 std::unique_ptr<htmlui::GlobalBehavior> MakeWith(AppSubsystemHosts& hosts) {
@@ -150,7 +156,7 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<SdkBehavior<htmlayout::form_ex>>,
                                         &Make<ZmBehav_Validation>,
                                         &Make<ZmBehav_ComboboxEx>,
-                                        &Make<ZmBehav_GA>,
+                                        &MakeInContext<ZmBehav_GA>,
                                         &Make<ZmBehav_VirusFound>,
                                         &Make<ZmBehav_AutoSnxMalware>,
                                         &Make<ZmBehav_SnxTaskBar>,
