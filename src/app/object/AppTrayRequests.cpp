@@ -107,8 +107,6 @@ class CleanupSettingsDialog final : public ZmDlg_Settings {
 
 }  // namespace
 
-void AppTrayRequests::ShowOrQueuePopup(const ZmPopupParams& request) { app_.GetToasterManager()->ShowOrQueue(request); }
-
 void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                  const std::u16string& label) {
   app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
@@ -117,7 +115,7 @@ void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, c
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
   switch (remoteKind) {
     case kVpsUpdatedRemoteKind:
-      return ZmOnlinePopupVpsUpdated::GetFactory();
+      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_);
     case kBrowserInstallRemoteKind:
       return ZmChromeInstalationPopup::GetFactory();
     default:
@@ -189,7 +187,7 @@ LRESULT AppTrayRequests::ShowUiExtensionEvent(const void* event, ZmPopupEventHan
   if (request == nullptr) {
     return -1;
   }
-  ShowOrQueuePopup(*request);
+  popups_.ShowOrQueue(*request);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/object/AppQueries.h"
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/EngineReadyWait.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/SandmoorSwitch.h"
@@ -69,8 +70,10 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
     : ZmApp(htmlEngineFile, {.accessibleFactory = &MakeAccessibleElementFactory}),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
       trayWnd_(suppression_, [this] { OnSessionEnd(); }),
-      systemTray_(trayCommands_),
-      tunnelixTray_(tunnelixTrayHost_) {
+      systemTray_(trayCommands_, popupManager_),
+      tunnelixTray_(tunnelixTrayHost_),
+      hosts_(std::make_unique<AppSubsystemHosts>(*this)),
+      configFactory_(hosts_->sandmoorDesktop) {
   systemTray_.SetRequestHost(&trayRequests_);
 }
 

@@ -91,6 +91,7 @@ void AddPrivateFonts();
 
 class Zm5_MainWnd;
 class Zm5_Taskbar;
+struct AppSubsystemHosts;
 
 // The balloon the tray icon shows at the first start of the program.
 struct TrayBalloon {
@@ -176,9 +177,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
   // settings password of the shield area or the self-defence consent comes first. False when nothing was
   // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
-  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override;
+  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
   // The settings window of a shield on the page `dialog` (Zm5_AppShieldPages.cpp).
-  INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) override;
+  INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog);
   // Stops every installed shield that runs, behind one gate; false without the engine, for a guest or when the
   // user refused the gate.
   virtual bool StopAllProviders(DWORD durationMs, DWORD permanent);
@@ -247,7 +248,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
   HICON AppIcon() const { return appIcon_; }
   HICON SmallIcon() const { return smallIcon_; }
-  HICON ApplicationIcon(WPARAM size) const override;
+  HICON ApplicationIcon(WPARAM size) const;
   HICON WarningIcon() const { return warningIcon_; }
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
@@ -260,8 +261,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   RemoteContentPresenter& RemoteContent() { return remoteContent_; }
   const CommandTracking& PageCommandTracking() const { return commandTracking_; }
   // Updates and installations (Zm5_AppUpdate*.cpp).
-  UpdateStatusQuery* UpdateStatus() override { return &updateStatus_; }
-  bool ShowUpdateInterstitial(int32_t elementId) override;
+  UpdateStatusQuery* UpdateStatus() { return &updateStatus_; }
+  bool ShowUpdateInterstitial(int32_t elementId);
   // Shows the main window, starts the program update unless it already runs, and opens the update settings.
   virtual void UpdateProgram();
   // The remote-content page the engine wants before a program update, else the update at once.
@@ -288,9 +289,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
   // sandbox settings apply them.
-  bool CreateSandmoorBrowserShortcut(bool create) override;
-  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key) override;
-  std::u16string MakeMachineDigestText(const std::u16string& text) override;
+  bool CreateSandmoorBrowserShortcut(bool create);
+  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return trayWnd_; }
   CSystemTray& TrayIcon() { return systemTray_; }
   TunnelixTray& VpnTrayIcon() { return tunnelixTray_; }
@@ -306,8 +306,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
   RunningScanTracker& ScanTracker() { return scanTracker_; }
   // The explorer-scan window's part (Zm5_AppExplorerScan.cpp).
-  bool AutoOpensScanResults() override;
-  void RefreshRunningScanTracker() override;
+  bool AutoOpensScanResults();
+  void RefreshRunningScanTracker();
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started.
   void StartMobileSecurityCheck();
@@ -373,7 +373,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Asks the UI-extension host for the login-cookie files; their events stay open for the import.
   void ImportLoginCookies();
   // Once per process, when an event exists: the files are read on the browser's IO thread.
-  void ImportLoginCookiesFromFiles() override;
+  void ImportLoginCookiesFromFiles();
   void ShowCleanupServiceToasterOnce();
   // At most once in seven days: asks the UI-extension host whether the mobile product may be offered.
   void RefreshPushPinState();
@@ -412,8 +412,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   UINT unlockedAreas = 0;
   UINT UnlockedAreas() const override { return unlockedAreas; }
   void SetUnlockedAreas(UINT areas) override { unlockedAreas = areas; }
-  ULONGLONG LastPopupTime() const override { return lastPopupTime_; }
-  void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime_ = ticks; }
 
  private:
   // InitInstance answers at once, after the step now running.
@@ -530,7 +528,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   LoginCookieEvents loginCookies_{appLock_};
   TrayCommands trayCommands_{*this};
   // Before the tray, which hands it its popup and dialog requests.
-  AppTrayRequests trayRequests_{*this};
+  AppTrayRequests trayRequests_{*this, popupManager_};
   CSystemTray systemTray_;
   AppTunnelixTrayHost tunnelixTrayHost_{*this};
   TunnelixTray tunnelixTray_;
@@ -539,6 +537,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Before the manager, which may still close popups as it goes.
   AppPopupHost popupHost_{*this};
   ZmPopupManager popupManager_{GetPlainPopupFactory()};
+  // What the application hands the behaviours, adapters and windows it makes for one subsystem's need.
+  std::unique_ptr<AppSubsystemHosts> hosts_;
   Zm5_ConfigFactory configFactory_;
   CUiExtensionEventsPoller uiExtensions_;
   // Before the pool: its workers may pause on it until the pool has joined them.
@@ -566,7 +566,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Set by the command that starts the thread, cleared by the thread as it ends.
   HANDLE mobileSecurityThread_ ZM_GUARDED_BY(appLock_) = nullptr;
   HANDLE productInstallThread_ ZM_GUARDED_BY(appLock_) = nullptr;
-  ULONGLONG lastPopupTime_ = 0;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;

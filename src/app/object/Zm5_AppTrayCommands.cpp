@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -83,5 +84,5 @@ IZemroLog* Zm5_App::TrayCommands::EngineLog() { return app_.Log(); }
 void Zm5_App::TrayCommands::RegisterUiScanTask(const std::u16string& taskGuid) { RegisterUiStartedScanTask(taskGuid); }
 
 void Zm5_App::TrayCommands::ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) {
-  ::ShowExplorerScanWindow(window, app_.systemTray_.GetSafeHwnd());
+  ::ShowExplorerScanWindow(window, app_.systemTray_.GetSafeHwnd(), app_.hosts_->scanWindow);
 }

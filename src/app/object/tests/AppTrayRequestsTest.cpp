@@ -37,7 +37,7 @@ namespace {
 
 class AppTrayRequestsTest : public apptest::Zm5_AppFixture {
  protected:
-  AppTrayRequests requests_{*app_};
+  AppTrayRequests requests_{*app_, *app_->GetToasterManager()};
 };
 
 TEST_F(AppTrayRequestsTest, EachKindRunsItsDialogModallyOnThePageAndAnswersItsResult) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppAccountPageHost.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
@@ -435,7 +436,8 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
   ASSERT_TRUE(SignalEvent(u"Local\\GooglePlusLoginCookiesWaitEvent"));
   CefSettings settings;
   ASSERT_TRUE(CefInitialize(CefMainArgs(), settings, nullptr, nullptr));
-  ZmBehav_PageAccount page;
+  AppAccountPageHost host(*app_);
+  ZmBehav_PageAccount page(host);
   page.attached(nullptr);
   webview::fake::RunUntilIdle();
   std::vector<std::string> names = CookieNames();
