@@ -31,6 +31,7 @@
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/NamedStep.h"
+#include "app/object/RunningApp.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/UpdateInterstitialOutcome.h"
@@ -171,6 +172,37 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowVirusDetails(ZmHtm_Command& command);
   void ShowVpsDetails();
   void LoadChromium(ZmHtm_Command& command);
+  // The application's own page commands, as its rows of the vocabulary name them; argument 1 is the command's
+  // token after its word. The named frames, each titled from the language module: show_fw_app_rules[:<application
+  // GUID>] behind the guest check and the settings password (Zm5_AppFramesCommands.cpp).
+  void ShowChest(ZmHtm_Command& command);
+  void ShowScanLogs(ZmHtm_Command& command);
+  void ShowNetworkConnections(ZmHtm_Command& command);
+  void ShowFirewallLogs(ZmHtm_Command& command);
+  void ShowFirewallAppRules(ZmHtm_Command& command);
+  void ShowStatistics(ZmHtm_Command& command);
+  // load_settings_page:<page>; the settings window closes; the update page in the settings window when one is
+  // open, else in the main window.
+  void LoadSettingsPage(ZmHtm_Command& command);
+  void CloseSettings(ZmHtm_Command& command);
+  void OpenUpdatePage(ZmHtm_Command& command);
+  // show_tunnelix_icon[:0]: "0" hides the VPN's icon, anything else shows it with the VPN's state.
+  void ShowTunnelixIcon(ZmHtm_Command& command);
+  // help[:<address>] (Zm5_AppHelp.cpp).
+  void Help(ZmHtm_Command& command);
+  // Toasters through the tray window (Zm5_AppToasterRequests.cpp): show_remote_toaster(element=…, type=…), whose
+  // answer is the command's result "return"; show_offline_toaster(message=<Base64, "=" possibly written "%3D">),
+  // shown as text, never as markup.
+  void ShowRemoteToaster(ZmHtm_Command& command);
+  void ShowOfflineToaster(ZmHtm_Command& command);
+  // install_language:<language id>; install_from_url(url=…, hash=…, silent=1, ask=0) (Zm5_AppUpdate.cpp).
+  void InstallLanguageCommand(ZmHtm_Command& command);
+  void InstallFromUrlCommand(ZmHtm_Command& command);
+  // The account's disconnection, then the main window's page again (Zm5_AppCmdsSandbox.cpp).
+  void AccountDisconnect(ZmHtm_Command& command);
+  // set_fw_mode:public|private[:friends], the remote-session question over the tray window.
+  void SetFirewallMode(ZmHtm_Command& command);
+
   // Shields, silent mode and the reboot question (Zm5_AppShields.cpp, Zm5_AppReboot.cpp).
   // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
@@ -309,7 +341,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool AutoOpensScanResults() override;
   void RefreshRunningScanTracker() override;
   CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
-  // While the mobile-security check's thread runs, a second is not started.
+  // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it.
   void StartMobileSecurityCheck();
   bool MobileSecurityCheckRunning();
   // The partner-product installation: one thread at a time, false when one runs or it cannot start. The
@@ -451,6 +483,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode);
   std::u16string LoginCookieFile(size_t slot);
 
+  void ShowKeptFrame(const char16_t* page, UINT titleId);
   void LoadApplicationIcons();
   void DestroyApplicationIcons();
   bool CreateOwnerWindow();
@@ -522,6 +555,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
     ZmSystemTrayTooltip tooltip_;
   };
 
+  // First, so that RunningApp answers while the rest goes.
+  RunningAppRegistration runningApp_{*this};
   CZemroUtil util_;
   MessageSuppression suppression_;
   CTrayWnd trayWnd_;

@@ -2,6 +2,7 @@
 
 #include "app/object/AppCommands.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/ProtectionCommands.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
@@ -34,12 +35,16 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
   if (word == nullptr) {
     return false;
   }
-  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), *word);
+  const app::AppCommandRow* found = app::FindAppCommand(app::AppCommands(), *word);
   if (found == nullptr) {
     return false;
   }
-  found->handler(*this, command);
+  found->Run(*this, command);
   return true;
+}
+
+void Zm5_App::SetFirewallMode(ZmHtm_Command& command) {
+  app::SetFirewallMode(*this, command, systemTray_.GetSafeHwnd());
 }
 
 void Zm5_App::StartMobileSecurityCheck() {

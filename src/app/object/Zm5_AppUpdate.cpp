@@ -10,6 +10,8 @@
 #include "engine/LanguageGroups.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/ZmRemoteContentDialogParams.h"
 #include "settings/install/ZmDlg_InstallProduct.h"
 
@@ -35,6 +37,12 @@ std::optional<WORD> LanguageId(const std::u16string& argument) {
     return std::nullopt;
   }
   return static_cast<WORD>(value);
+}
+
+// A page the remote-content service sent never installs without the user seeing it.
+bool FromRemoteContent(const ZmHtm_Command& command) {
+  const htmlayout::dom::element source(command.SourceElement());
+  return source.is_valid() && source.find_nearest_parent(u"frame.ipm_frame, #remote_content").is_valid();
 }
 
 }  // namespace
@@ -89,6 +97,17 @@ void Zm5_App::InstallLanguage(const std::u16string& argument, HWND window) {
   }
   core->SetPropertyInt(settings_keys::kUiLanguage, *language);
   LoadLanguageResources(*language);
+}
+
+void Zm5_App::InstallLanguageCommand(ZmHtm_Command& command) {
+  const auto& tokens = command.Tokens();
+  if (tokens.size() > 2) {
+    InstallLanguage(tokens[2], command.Window());
+  }
+}
+
+void Zm5_App::InstallFromUrlCommand(ZmHtm_Command& command) {
+  InstallFromUrl(command.Params(), FromRemoteContent(command));
 }
 
 void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent) {

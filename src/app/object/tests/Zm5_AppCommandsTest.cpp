@@ -189,7 +189,7 @@ bool HasOwnHandler(std::u16string_view word) {
 
 TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
   std::vector<std::u16string_view> words;
-  for (const ZmAppCommand& command : app::AppCommands()) {
+  for (const app::AppCommandRow& command : app::AppCommands()) {
     words.push_back(command.word);
   }
   EXPECT_EQ(words, std::vector<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
@@ -197,13 +197,13 @@ TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
 }
 
 TEST(AppCommandTableTest, OnlyTheBuiltWordsHaveHandlersOfTheirOwn) {
-  for (const ZmAppCommand& command : app::AppCommands()) {
-    EXPECT_EQ(command.handler == &app::RecordCommand, !HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
+  for (const app::AppCommandRow& command : app::AppCommands()) {
+    EXPECT_EQ(command.Handler() == &app::RecordCommand, !HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
   }
 }
 
 TEST(AppCommandTableTest, FindsAWordOnlyByExactEquality) {
-  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), u"shields_on");
+  const app::AppCommandRow* found = app::FindAppCommand(app::AppCommands(), u"shields_on");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->word, u"shields_on");
   for (std::u16string_view word : {u"Shields_On", u"shields_on ", u"shields", u""}) {

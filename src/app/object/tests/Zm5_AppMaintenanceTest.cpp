@@ -50,9 +50,10 @@ void RunOn(ZmAppContext& context, std::u16string_view text) {
   ZmHtm_Command command(text, nullptr);
   const std::u16string* word = command.GetVerb();
   ASSERT_NE(word, nullptr);
-  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), *word);
+  const app::AppCommandRow* found = app::FindAppCommand(app::AppCommands(), *word);
   ASSERT_NE(found, nullptr);
-  found->handler(context, command);
+  ASSERT_NE(found->Handler(), nullptr);
+  found->Handler()(context, command);
 }
 
 struct RebootQuestion {
