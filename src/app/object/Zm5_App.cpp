@@ -111,7 +111,7 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "InitBehaviors", .run = [](Zm5_App& app) { app.InitBehaviors(); }},
       {.name = "InitCommonControls", .run = [](Zm5_App&) { InitCommonControls(); }},
       {.name = "LoadCommonDialogLibrary",
-       .run = [](Zm5_App& app) { app.commonDialogs_ = LoadLibraryW(u"comdlg32.dll"); }},
+       .run = [](Zm5_App& app) { app.commonDialogs_.reset(LoadLibraryW(u"comdlg32.dll")); }},
       {.name = "AfxOleInit", .run = [](Zm5_App& app) { app.FailStartUnless(AfxOleInit() != FALSE); }},
       {.name = "AfxEnableControlContainer", .run = [](Zm5_App&) { AfxEnableControlContainer(); }},
       {.name = "ConnectEngine", .run = [](Zm5_App& app) { app.FailStartUnless(app.ConnectEngine()); }},
@@ -220,7 +220,12 @@ void Zm5_App::RegisterEngineCookieCallbacks() {
 
 void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }
 
-bool Zm5_App::CheckSingleInstance() { return ::CheckSingleInstance(switches_, singleInstanceEvent_); }
+bool Zm5_App::CheckSingleInstance() {
+  HANDLE event = nullptr;
+  const bool anotherRuns = ::CheckSingleInstance(switches_, event);
+  singleInstanceEvent_.reset(event);
+  return anotherRuns;
+}
 
 bool Zm5_App::ConnectEngine() {
   WaitForEngineReady();
@@ -275,14 +280,14 @@ void Zm5_App::InitRemoteCacheFolder() {
 }
 
 void Zm5_App::LoadScriptScanLibrary() {
-  scriptScanLibrary_ =
-      LoadLibraryExW((GetProgramFolder() + u"\\kdwJSScan.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (scriptScanLibrary_ == nullptr) {
+  scriptScanLibrary_.reset(
+      LoadLibraryExW((GetProgramFolder() + u"\\kdwJSScan.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!scriptScanLibrary_) {
     return;
   }
-  const auto init = reinterpret_cast<ScriptInit>(GetProcAddress(scriptScanLibrary_, "js_init"));
+  const auto init = reinterpret_cast<ScriptInit>(GetProcAddress(scriptScanLibrary_.get(), "js_init"));
   const auto enumerate =
-      reinterpret_cast<ScriptEnumDisplayDevices>(GetProcAddress(scriptScanLibrary_, "js_enumDisplayDevices2"));
+      reinterpret_cast<ScriptEnumDisplayDevices>(GetProcAddress(scriptScanLibrary_.get(), "js_enumDisplayDevices2"));
   BYTE flag = 0;
   if (init == nullptr || enumerate == nullptr || init(&flag, 0) != 0) {
     return;
@@ -425,18 +430,13 @@ int Zm5_App::ExitInstance() {
   EndProcess();
 }
 
-void Zm5_App::CloseSingleInstanceEvent() {
-  if (singleInstanceEvent_ != nullptr && singleInstanceEvent_ != kClosedEvent) {
-    CloseHandle(singleInstanceEvent_);
-  }
-  singleInstanceEvent_ = kClosedEvent;
-}
+void Zm5_App::CloseSingleInstanceEvent() { singleInstanceEvent_.reset(kClosedEvent); }
 
 void Zm5_App::StopScriptScanLibrary() {
-  if (scriptScanLibrary_ == nullptr) {
+  if (!scriptScanLibrary_) {
     return;
   }
-  if (const auto free = reinterpret_cast<ScriptFree>(GetProcAddress(scriptScanLibrary_, "js_free"))) {
+  if (const auto free = reinterpret_cast<ScriptFree>(GetProcAddress(scriptScanLibrary_.get(), "js_free"))) {
     free();
   }
 }

@@ -47,9 +47,11 @@
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
+#include "gdi/UniqueIcon.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
+#include "modules/UniqueModule.h"
 #include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/TunnelixTray.h"
@@ -61,6 +63,7 @@
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "suite/util/CZemroUtil.h"
 #include "tools/offering/ProductManager.h"
+#include "win32/UniqueHandle.h"
 
 // Edition types of IZemroCore::GetEdition.
 inline constexpr int32_t kEditionStarter = 1;
@@ -259,8 +262,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void StopIpmDomainResolver(DWORD waitMs);
   // The remote-content service's address the resolver found; empty before it has one.
   std::u16string IpmDomain() const { return ipmRequests_.GetIpmBaseUrl(); }
-  HANDLE ResolverThread() const { return resolverThread_; }
-  HANDLE NotificationThread() const { return notificationThread_; }
+  HANDLE ResolverThread() const { return resolverThread_.get(); }
+  HANDLE NotificationThread() const { return notificationThread_.get(); }
   // Counts the directory's computers on a thread of its own when the last count is 30 days old.
   void ScheduleAdComputerCount();
   // Scan tasks or their state changed.
@@ -277,8 +280,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   IZemroFirewall* Firewall() const override { return engine_.firewall(); }
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
-  HICON AppIcon() const { return appIcon_; }
-  HICON SmallIcon() const { return smallIcon_; }
+  HICON AppIcon() const { return appIcon_.get(); }
+  HICON SmallIcon() const { return smallIcon_.get(); }
   HICON ApplicationIcon(WPARAM size) const override;
   HICON WarningIcon() const { return warningIcon_; }
   const std::u16string& AppTitle() const { return appTitle_; }
@@ -350,7 +353,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool ProductInstallationRunning();
   static DWORD InstallProductThread(void* parameters);
   const MessageSuppression& Suppression() const { return suppression_; }
-  HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
+  HANDLE SingleInstanceEvent() const { return singleInstanceEvent_.get(); }
   bool StartFailed() const { return startFailed_; }
   const HtmlSetupState& Html() const { return html_; }
   // The engine's two notification sinks; the start registers them with the engine.
@@ -591,16 +594,16 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   HtmlSetupState html_;
   ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
   CommandTracking commandTracking_{*this};
-  HMODULE commonDialogs_ = nullptr;
-  HMODULE scriptScanLibrary_ = nullptr;
-  HANDLE singleInstanceEvent_ = nullptr;
-  HANDLE notificationThread_ = nullptr;
-  HANDLE resolverThread_ = nullptr;
+  modules::UniqueModule commonDialogs_;
+  modules::UniqueModule scriptScanLibrary_;
+  win32::UniqueHandle singleInstanceEvent_;
+  win32::UniqueHandle notificationThread_;
+  win32::UniqueHandle resolverThread_;
   // Signalled to end the resolver's pause.
-  HANDLE resolverStop_ = nullptr;
+  win32::UniqueHandle resolverStop_;
   // Set by the command that starts the thread, cleared by the thread as it ends.
-  HANDLE mobileSecurityThread_ ZM_GUARDED_BY(appLock_) = nullptr;
-  HANDLE productInstallThread_ ZM_GUARDED_BY(appLock_) = nullptr;
+  win32::UniqueHandle mobileSecurityThread_ ZM_GUARDED_BY(appLock_);
+  win32::UniqueHandle productInstallThread_ ZM_GUARDED_BY(appLock_);
   ULONGLONG lastPopupTime_ = 0;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
@@ -614,8 +617,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Asked once by the start, for the steps after it.
   int32_t startEdition_ = 0;
   int32_t remoteElementAtStart_ = 0;
-  HICON appIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
+  gdi::UniqueIcon appIcon_;
+  gdi::UniqueIcon smallIcon_;
+  // The system's shared icon, never destroyed.
   HICON warningIcon_ = nullptr;
   // Made at start-up; ExitInstance deletes it.
   Zm5_Taskbar* secureTaskbar_ = nullptr;

@@ -51,14 +51,14 @@ void Zm5_App::StartMobileSecurityCheck() {
   // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
   // clear it before it is there.
   AnnotatedCriticalSectionLock guard(appLock_);
-  if (mobileSecurityThread_ == nullptr) {
-    mobileSecurityThread_ = dep_osBeginThread(&Zm5_App::InstallMobileSecurityThread, nullptr);
+  if (!mobileSecurityThread_) {
+    mobileSecurityThread_.reset(dep_osBeginThread(&Zm5_App::InstallMobileSecurityThread, nullptr));
   }
 }
 
 bool Zm5_App::MobileSecurityCheckRunning() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  return mobileSecurityThread_ != nullptr;
+  return static_cast<bool>(mobileSecurityThread_);
 }
 
 // Until the offer check comes, the thread waits for the extensions' answer as the check does, then ends.
@@ -81,9 +81,8 @@ void Zm5_App::WaitForOfferThread() {
   HANDLE thread = nullptr;
   {
     AnnotatedCriticalSectionLock guard(appLock_);
-    if (mobileSecurityThread_ == nullptr ||
-        !DuplicateHandle(GetCurrentProcess(), mobileSecurityThread_, GetCurrentProcess(), &thread, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
+    if (!mobileSecurityThread_ || !DuplicateHandle(GetCurrentProcess(), mobileSecurityThread_.get(),
+                                                   GetCurrentProcess(), &thread, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
       return;
     }
   }
@@ -93,8 +92,7 @@ void Zm5_App::WaitForOfferThread() {
 
 void Zm5_App::EndMobileSecurityThread() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  dep_osCloseThread(mobileSecurityThread_);
-  mobileSecurityThread_ = nullptr;
+  mobileSecurityThread_.reset();
 }
 
 bool Zm5_App::RunUiExtensionCommand(ZmHtm_Command& command) {

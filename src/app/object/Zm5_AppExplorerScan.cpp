@@ -9,4 +9,4 @@ bool Zm5_App::AutoOpensScanResults() { return IsAutoOpenScanResultsOn(); }
 
 void Zm5_App::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
-HICON Zm5_App::ApplicationIcon(WPARAM size) const { return size == ICON_BIG ? appIcon_ : smallIcon_; }
+HICON Zm5_App::ApplicationIcon(WPARAM size) const { return size == ICON_BIG ? appIcon_.get() : smallIcon_.get(); }

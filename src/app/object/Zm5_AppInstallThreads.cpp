@@ -89,12 +89,12 @@ class ProgressDialog {
 bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
   // Stored under the lock the thread clears it under, so a thread that ends at once cannot clear it first.
   AnnotatedCriticalSectionLock guard(appLock_);
-  if (productInstallThread_ != nullptr) {
+  if (productInstallThread_) {
     return false;
   }
   auto owned = std::make_unique<ParamMap>(parameters);
-  productInstallThread_ = dep_osBeginThread(&Zm5_App::InstallProductThread, owned.get());
-  if (productInstallThread_ == nullptr) {
+  productInstallThread_.reset(dep_osBeginThread(&Zm5_App::InstallProductThread, owned.get()));
+  if (!productInstallThread_) {
     return false;
   }
   owned.release();
@@ -103,7 +103,7 @@ bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
 
 bool Zm5_App::ProductInstallationRunning() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  return productInstallThread_ != nullptr;
+  return static_cast<bool>(productInstallThread_);
 }
 
 DWORD Zm5_App::InstallProductThread(void* parameters) {
@@ -176,6 +176,5 @@ void Zm5_App::FinishBrowserOperation(const kdw::offering::Product& product, bool
 
 void Zm5_App::EndProductInstallThread() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  dep_osCloseThread(productInstallThread_);
-  productInstallThread_ = nullptr;
+  productInstallThread_.reset();
 }

@@ -57,9 +57,9 @@ void Zm5_App::CreateMainWindow() {
 
 void Zm5_App::LoadApplicationIcons() {
   const LPCWSTR appIcon = MAKEINTRESOURCEW(kAppIconId);
-  appIcon_ = LoadIconW(AfxFindResourceHandle(appIcon, RT_GROUP_ICON), appIcon);
-  smallIcon_ = static_cast<HICON>(
-      LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  appIcon_.reset(LoadIconW(AfxFindResourceHandle(appIcon, RT_GROUP_ICON), appIcon));
+  smallIcon_.reset(static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0,
+                                                 0, LR_DEFAULTSIZE | LR_SHARED)));
 }
 
 // The start goes on without the owner window when it cannot be made.
@@ -113,10 +113,6 @@ void Zm5_App::DestroyMainWindow() {
 }
 
 void Zm5_App::DestroyApplicationIcons() {
-  for (HICON* icon : {&appIcon_, &smallIcon_}) {
-    if (*icon != nullptr) {
-      DestroyIcon(*icon);
-      *icon = nullptr;
-    }
-  }
+  appIcon_.reset();
+  smallIcon_.reset();
 }

@@ -175,7 +175,7 @@ void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSil
 }
 
 void Zm5_App::ShowSetupOutroAsync() {
-  const HANDLE resolver = resolverThread_;
+  const HANDLE resolver = resolverThread_.get();
   PostWorkerTask(taskPool_, [this, resolver] {
     if (!startUpWaits_.Pause(kOutroDelayMs)) {
       return;

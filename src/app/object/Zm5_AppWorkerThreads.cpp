@@ -76,21 +76,21 @@ void Zm5_App::ServeNotificationEvents(const HANDLE (&events)[2]) {
 }
 
 void Zm5_App::StartNotificationThread() {
-  notificationThread_ = CreateThread(nullptr, 0, &Zm5_App::NotificationEventThread, this, 0, nullptr);
+  notificationThread_.reset(CreateThread(nullptr, 0, &Zm5_App::NotificationEventThread, this, 0, nullptr));
 }
 
 void Zm5_App::StopNotificationThread() {
-  if (notificationThread_ == nullptr) {
+  if (!notificationThread_) {
     return;
   }
   const HANDLE refresh = secCreateSharedEvent(nullptr, kUiRefreshEventId, 1);
   if (!IsMissing(refresh)) {
     InterlockedExchange(&g_notificationThreadStop, 1);
     SetEvent(refresh);
-    WaitForSingleObject(notificationThread_, kNotificationThreadStopMs);
+    WaitForSingleObject(notificationThread_.get(), kNotificationThreadStopMs);
     CloseHandle(refresh);
   }
-  CloseHandle(std::exchange(notificationThread_, nullptr));
+  notificationThread_.reset();
 }
 
 void Zm5_App::OnTasksChanged() {
@@ -104,24 +104,24 @@ DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
   if (app == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  ResolveIpmDomain(app->ipmRequests_.BaseUrl(), app->resolverStop_);
+  ResolveIpmDomain(app->ipmRequests_.BaseUrl(), app->resolverStop_.get());
   return 0;
 }
 
 // A request built before the resolver's first answer would otherwise have no address at all, only its query.
 void Zm5_App::StartIpmDomainResolver() {
   ipmRequests_.BaseUrl().Set(ReadIpmDomain());
-  resolverStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  resolverThread_ = CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr);
+  resolverStop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  resolverThread_.reset(CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr));
 }
 
 void Zm5_App::StopIpmDomainResolver(DWORD waitMs) {
-  if (resolverThread_ != nullptr) {
-    SetEvent(resolverStop_);
-    WaitForSingleObject(resolverThread_, waitMs);
+  if (resolverThread_) {
+    SetEvent(resolverStop_.get());
+    WaitForSingleObject(resolverThread_.get(), waitMs);
   }
-  CloseIfOpen(std::exchange(resolverThread_, nullptr));
-  CloseIfOpen(std::exchange(resolverStop_, nullptr));
+  resolverThread_.reset();
+  resolverStop_.reset();
 }
 
 void Zm5_App::ScheduleAdComputerCount() {
