@@ -17,6 +17,7 @@
 #include "htmlui/EngineProbe.h"
 #include "machine/Prefix.h"
 #include "mfc/CWinApp.h"
+#include "notify/CSystemTray.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
 #include "win32/WindowStyles.h"

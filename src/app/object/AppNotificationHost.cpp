@@ -8,6 +8,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/TaskPool.h"
+#include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/alerts/AppAlertHost.h"
 #include "scan/OpenSkipfastPage.h"

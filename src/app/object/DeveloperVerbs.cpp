@@ -26,6 +26,7 @@
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupEventHandler.h"

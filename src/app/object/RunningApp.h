@@ -3,8 +3,7 @@
 // The application object the process runs, for the windows it owns; null in processes without one (tests of
 // a window alone).
 
-#include "engine/interfaces/IZemroCore.h"
-
+class IZemroCore;
 class Zm5_App;
 
 Zm5_App* RunningApp();

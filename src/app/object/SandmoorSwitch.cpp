@@ -6,6 +6,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/DesktopPipeServer.h"
 #include "sandbox/SecureDesktopShell.h"
 #include "suite/base/Base.h"

@@ -3,11 +3,16 @@
 #include <utility>
 
 #include "app/object/AppQueries.h"
+#include "app/object/AppTrayRequests.h"
+#include "app/object/AppTunnelixTrayHost.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/EngineReadyWait.h"
+#include "app/object/NamedFrames.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/SandmoorSwitch.h"
 #include "app/object/SingleInstance.h"
 #include "app/object/UiLogSetup.h"
+#include "app/object/Zm5_AppTrayCommands.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/CheckedFormat.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
@@ -24,9 +29,11 @@
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
 #include "notify/AppShutdown.h"
+#include "notify/CSystemTray.h"
 #include "notify/DesktopPipeServer.h"
 #include "notify/FullscreenDetector.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/TunnelixTray.h"
 #include "sandbox/Zm5_Taskbar.h"
 #include "settings/install/RunningInstallations.h"
 #include "shell/CommandLine.h"
@@ -68,10 +75,14 @@ bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
 Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
     : ZmApp(htmlEngineFile, {.accessibleFactory = &MakeAccessibleElementFactory}),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
-      trayWnd_(suppression_, [this] { OnSessionEnd(); }),
-      systemTray_(trayCommands_),
-      tunnelixTray_(tunnelixTrayHost_) {
-  systemTray_.SetRequestHost(&trayRequests_);
+      trayWnd_(std::make_unique<CTrayWnd>(suppression_, [this] { OnSessionEnd(); })),
+      trayCommands_(std::make_unique<TrayCommands>(*this)),
+      trayRequests_(std::make_unique<AppTrayRequests>(*this)),
+      systemTray_(std::make_unique<CSystemTray>(*trayCommands_)),
+      tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this)),
+      tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
+      namedFrames_(std::make_unique<NamedFrames>()) {
+  systemTray_->SetRequestHost(trayRequests_.get());
 }
 
 Zm5_App::~Zm5_App() {
@@ -84,8 +95,8 @@ Zm5_App::~Zm5_App() {
   DestroyApplicationIcons();
   StopIpmDomainResolver(INFINITE);
   CloseSingleInstanceEvent();
-  if (trayWnd_.GetSafeHwnd() != nullptr) {
-    trayWnd_.DestroyWindow();
+  if (trayWnd_->GetSafeHwnd() != nullptr) {
+    trayWnd_->DestroyWindow();
   }
 }
 
@@ -328,7 +339,7 @@ BOOL Zm5_App::PumpMessage() {
   dispatching_ = true;
   TranslateMessage(&m_msgCur);
   DispatchMessageW(&m_msgCur);
-  if (IsBrowserInitialized() && m_msgCur.hwnd != systemTray_.GetSafeHwnd()) {
+  if (IsBrowserInitialized() && m_msgCur.hwnd != systemTray_->GetSafeHwnd()) {
     cef_do_message_loop_work();
   }
   dispatching_ = false;
@@ -377,7 +388,7 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_.DeleteAnalyticsDialog(); }},
       // The secure desktop's taskbar thread serves the taskbar's window until the tray's threads stop: it ends, and
       // the window with it, before the taskbar it belongs to is deleted.
-      {.name = "CSystemTray::StopThreads", .run = [](Zm5_App& app) { app.systemTray_.StopThreads(); }},
+      {.name = "CSystemTray::StopThreads", .run = [](Zm5_App& app) { app.systemTray_->StopThreads(); }},
       {.name = "Zm5_Taskbar::DeleteInstance",
        .when = [](const Zm5_App& app) { return app.secureTaskbar_ != nullptr; },
        .run =
@@ -400,10 +411,10 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "ReleaseRemoteCache", .run = [](Zm5_App& app) { app.ReleaseRemoteCache(); }},
       {.name = "ZmApp::ExitInstance", .run = [](Zm5_App& app) { app.ZmApp::ExitInstance(); }},
       {.name = "CSystemTray::HideIcon",
-       .when = [](const Zm5_App& app) { return app.systemTray_.GetSafeHwnd() != nullptr; },
-       .run = [](Zm5_App& app) { app.systemTray_.HideIcon(); }},
+       .when = [](const Zm5_App& app) { return app.systemTray_->GetSafeHwnd() != nullptr; },
+       .run = [](Zm5_App& app) { app.systemTray_->HideIcon(); }},
       // The process ends without destructors: the VPN's icon would stay in the notification area.
-      {.name = "TunnelixTray::HideIcon", .run = [](Zm5_App& app) { app.tunnelixTray_.HideIcon(); }},
+      {.name = "TunnelixTray::HideIcon", .run = [](Zm5_App& app) { app.tunnelixTray_->HideIcon(); }},
       {.name = "CloseSingleInstanceEvent", .run = [](Zm5_App& app) { app.CloseSingleInstanceEvent(); }},
       {.name = "FreeResourceModules",
        .run =
@@ -449,7 +460,7 @@ void Zm5_App::EndProcess() {
   ExitProcess(exitCode);
 }
 
-void Zm5_App::PostAppCommand(LPCWSTR command) { systemTray_.PostCommand(command != nullptr ? command : u"", 0); }
+void Zm5_App::PostAppCommand(LPCWSTR command) { systemTray_->PostCommand(command != nullptr ? command : u"", 0); }
 
 std::u16string Zm5_App::GetDevResourcePath() {
   return GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\";
@@ -499,7 +510,7 @@ int Zm5_App::BroadcastNotification(WPARAM code, LPARAM value) {
       }
     }
   }
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_APP, code, value);
   }
   return 0;

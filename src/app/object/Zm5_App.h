@@ -21,9 +21,6 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/AppPopupHost.h"
 #include "app/object/AppScanTrackerHost.h"
-#include "app/object/AppTrayRequests.h"
-#include "app/object/AppTunnelixTrayHost.h"
-#include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/CustomLogoDownloads.h"
 #include "app/object/HtmlSetupState.h"
@@ -37,7 +34,6 @@
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
@@ -52,12 +48,9 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
 #include "modules/UniqueModule.h"
-#include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
-#include "notify/TunnelixTray.h"
 #include "notify/ZmPopupManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
-#include "notify/toasters/ZmSystemTrayTooltip.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
@@ -93,8 +86,15 @@ inline constexpr WPARAM kLanguageChangedEvent = 14;
 // Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
 void AddPrivateFonts();
 
+class AppTrayRequests;
+class AppTunnelixTrayHost;
+class CSystemTray;
+class CTrayWnd;
+class NamedFrames;
+class TunnelixTray;
 class Zm5_MainWnd;
 class Zm5_Taskbar;
+class ZmDlg_Settings;
 
 // The balloon the tray icon shows at the first start of the program.
 struct TrayBalloon {
@@ -326,9 +326,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool CreateSandmoorBrowserShortcut(bool create) override;
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key) override;
   std::u16string MakeMachineDigestText(const std::u16string& text) override;
-  CTrayWnd& OwnerWindow() { return trayWnd_; }
-  CSystemTray& TrayIcon() { return systemTray_; }
-  TunnelixTray& VpnTrayIcon() { return tunnelixTray_; }
+  CTrayWnd& OwnerWindow() { return *trayWnd_; }
+  CSystemTray& TrayIcon() { return *systemTray_; }
+  TunnelixTray& VpnTrayIcon() { return *tunnelixTray_; }
   // The notification area's icons of start-up: the program's, with the balloon only on the first start,
   // and the VPN's when the VPN is installed; icons of ended processes are purged first.
   void CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string& balloonTitle,
@@ -414,8 +414,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void RefreshPushPinState();
   // Writes the answer signalled within 5000 ms as the push pin's state (4 or 0); a time-out writes nothing.
   static void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile);
-  // The frames kept by name (Zm5_AppFrames.cpp): made on first use and kept until exit, so a closed frame's
-  // window is made again on the same object. GetPageFrame makes a settings frame for the page when none is kept.
+  // The frames kept by name (NamedFrames): made on first use and kept until exit, so a closed frame's window is
+  // made again on the same object. GetPageFrame makes a settings frame for the page when none is kept.
   ZmDlg_Settings* GetPageFrame(const std::u16string& page);
   // Null when nothing is kept under the key.
   ZmDlg_Settings* FindNamedFrame(const std::u16string& key) const;
@@ -502,76 +502,23 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation);
   void EndProductInstallThread();
 
-  // What the tray's commands do: queued commands run as page commands; the rest is recorded until their
-  // handlers come.
-  class TrayCommands final : public TrayCommandSink {
-   public:
-    explicit TrayCommands(Zm5_App& app) : app_(app) {}
-    void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
-    void OpenMainWindow() override;
-    void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
-    void StartBrowser() override;
-    bool ReloadTheme() override;
-    IZemroCore* EngineCore() override;
-    HICON LoadTrayIcon(UINT id) override;
-    std::u16string LoadTrayText(UINT id) override;
-    std::u16string FormatTrayText(UINT id, int32_t value) override;
-    HMENU LoadTrayMenu() override;
-    IZemroFirewall* EngineFirewall() override;
-    bool IsFirewallInstalled() override;
-    int32_t QueryUpdateStatus() override;
-    bool HasLastPopup() override;
-    bool IsPresentationOrFullscreen() override;
-    void ReloadVorarResources() override;
-    void RefreshLocalizedLogo() override;
-    void StartSequenceStep(int32_t id, HWND window) override;
-    void OnRemoteAssistanceEvent(LPARAM value) override;
-    int32_t RemoteAssistanceSessionValue() override;
-    void SwitchBackFromSecureDesktop() override;
-    notify::SecureDesktopHost* SecureDesktop() override;
-    void ActivateMainWindow() override;
-    void ShowTrayTooltip(POINT at) override;
-    void CloseTrayTooltip() override;
-    void StopAllProviders(DWORD duration, bool permanent) override;
-    void SetSilentMode(bool on, bool askPassword, bool store) override;
-    // Menu commands, copy-data requests and explorer scans (Zm5_AppTrayCommands.cpp).
-    bool RunTrayCommandOn(const std::u16string& command, HWND window) override;
-    int ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) override;
-    std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) override;
-    std::u16string FormatPoolTextWith(const char16_t* key, const std::u16string& outsideValue,
-                                      const std::u16string& ownValue) override;
-    std::u16string FormatTrayError(UINT id, DWORD code) override;
-    bool PassSettingsPassword(int32_t area) override;
-    void TrackUsageEvent(const std::u16string& category, const std::u16string& action,
-                         const std::u16string& label) override;
-    void OpenSettingsPage(const std::u16string& page) override;
-    void RunAuthorizationDialog() override;
-    void ShowLastPopupAgain() override;
-    void ImportSettingsFile(const std::u16string& path) override;
-    IZemroLog* EngineLog() override;
-    void RegisterUiScanTask(const std::u16string& taskGuid) override;
-    void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) override;
-
-   private:
-    Zm5_App& app_;
-    // One window at a time; a closed one is made again at the next open.
-    ZmSystemTrayTooltip tooltip_;
-  };
+  // What the tray's commands do (Zm5_AppTrayCommands.h).
+  class TrayCommands;
 
   // First, so that RunningApp answers while the rest goes.
   RunningAppRegistration runningApp_{*this};
   CZemroUtil util_;
   MessageSuppression suppression_;
-  CTrayWnd trayWnd_;
+  std::unique_ptr<CTrayWnd> trayWnd_;
   static constexpr DWORD kAppLockSpinCount = 400;
   AnnotatedCriticalSection appLock_{kAppLockSpinCount};
   LoginCookieEvents loginCookies_{appLock_};
-  TrayCommands trayCommands_{*this};
+  std::unique_ptr<TrayCommands> trayCommands_;
   // Before the tray, which hands it its popup and dialog requests.
-  AppTrayRequests trayRequests_{*this};
-  CSystemTray systemTray_;
-  AppTunnelixTrayHost tunnelixTrayHost_{*this};
-  TunnelixTray tunnelixTray_;
+  std::unique_ptr<AppTrayRequests> trayRequests_;
+  std::unique_ptr<CSystemTray> systemTray_;
+  std::unique_ptr<AppTunnelixTrayHost> tunnelixTrayHost_;
+  std::unique_ptr<TunnelixTray> tunnelixTray_;
   AppScanTrackerHost scanTrackerHost_{*this};
   RunningScanTracker scanTracker_{scanTrackerHost_};
   // Before the manager, which may still close popups as it goes.
@@ -626,7 +573,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::u16string appTitle_;
   TrayBalloon firstStartBalloon_;
   std::unique_ptr<Zm5_MainWnd> mainWindow_;
-  std::map<std::u16string, std::unique_ptr<ZmDlg_Settings>> namedFrames_;
+  std::unique_ptr<NamedFrames> namedFrames_;
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;

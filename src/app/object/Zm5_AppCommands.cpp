@@ -8,6 +8,7 @@
 #include "app/runtime/AnnotatedCriticalSection.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "notify/CSystemTray.h"
 #include "suite/common/DepOs.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -25,7 +26,7 @@ constexpr DWORD kOfferThreadExitWait = 5000;
 
 // Without the window there is nobody to act on the message; a null window would make it a thread message.
 void Zm5_App::PostToTrayWindow(UINT message) {
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, message, 0, 0);
   }
 }
@@ -44,7 +45,7 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
 }
 
 void Zm5_App::SetFirewallMode(ZmHtm_Command& command) {
-  app::SetFirewallMode(*this, command, systemTray_.GetSafeHwnd());
+  app::SetFirewallMode(*this, command, systemTray_->GetSafeHwnd());
 }
 
 void Zm5_App::StartMobileSecurityCheck() {

@@ -8,6 +8,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppFrames.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/ZmDlg_Settings.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/runtime/DialogParent.h"
 #include "app/texts/MyDevicesUrl.h"
@@ -19,6 +20,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
+#include "notify/TunnelixTray.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
@@ -215,8 +217,8 @@ void Zm5_App::OpenUpdatePage(ZmHtm_Command&) {
 
 void Zm5_App::ShowTunnelixIcon(ZmHtm_Command& command) {
   if (Argument(command, 1) == u"0") {
-    if (tunnelixTray_.GetSafeHwnd() != nullptr) {
-      tunnelixTray_.HideIcon();
+    if (tunnelixTray_->GetSafeHwnd() != nullptr) {
+      tunnelixTray_->HideIcon();
     }
     return;
   }

@@ -19,6 +19,7 @@
 #include "htmlui/EngineExports.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/Zm5_GoogleTrackingModule.h"
 #include "remotecontent/Zm5_UITrackingModule.h"
@@ -142,7 +143,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
     switches_.showUi = true;
   }
   ReadRemoteContentFacts();
-  uiExtensions_.Start(app::UiExtensionEventSender(systemTray_));
+  uiExtensions_.Start(app::UiExtensionEventSender(*systemTray_));
   StartNotificationThread();
   return true;
 }

@@ -16,6 +16,7 @@
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "fs/Profile.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
@@ -126,7 +127,7 @@ DWORD Zm5_App::InstallProductThread(void* parameters) {
 DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
   const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
   std::optional<ProgressDialog> progress;
-  if (const HWND tray = systemTray_.GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
+  if (const HWND tray = systemTray_->GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
     progress.emplace(taskPool_, tray, kInstallingPage);
   }
   int productId = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/conditions/UiConditions.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -13,6 +14,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
+#include "notify/CSystemTray.h"
 #include "notify/PopupTimers.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
@@ -43,16 +45,16 @@ void Zm5_App::CreateMainWindow() {
   secureTaskbar_ = Zm5_Taskbar::GetInstance();
   PrepareFirstStart();
   CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
-  engineEventWindow = systemTray_.GetSafeHwnd();
+  engineEventWindow = systemTray_->GetSafeHwnd();
   windowsReady_ = true;
   notifications_.SetTrayReady();
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
   // Requests made before the windows existed wait in the queue for the first tick.
   popupManager_.SetHost(&popupHost_);
-  StartPopupTimers(systemTray_.GetSafeHwnd(), popupManager_);
+  StartPopupTimers(systemTray_->GetSafeHwnd(), popupManager_);
 }
 
 void Zm5_App::LoadApplicationIcons() {
@@ -64,7 +66,7 @@ void Zm5_App::LoadApplicationIcons() {
 
 // The start goes on without the owner window when it cannot be made.
 bool Zm5_App::CreateOwnerWindow() {
-  return notify::CreateWithRetries([this] { return trayWnd_.CreateHidden(); }) != FALSE;
+  return notify::CreateWithRetries([this] { return trayWnd_->CreateHidden(); }) != FALSE;
 }
 
 // The balloon and the sound greet a new installation once: "HideBalloon" keeps them from coming back.

@@ -8,6 +8,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "notify/CSystemTray.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
 }
 
 bool Zm5_App::ShowRebootReminder(int32_t callerFlags) {
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   KillTimer(tray, kRebootReminderTimer);
   ZmDlg_RebootReminder reminder;
   const INT_PTR answer = reminder.DoModal();

@@ -8,6 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "notify/CSystemTray.h"
 #include "settings/ShieldTable.h"
 #include "win32/MessageQueue.h"
 
@@ -24,7 +25,7 @@ void Zm5_App::OnSettingsSaved() {
   if (core != nullptr) {
     ReloadInstalledShields(*core);
   }
-  systemTray_.ApplyIconSettings();
+  systemTray_->ApplyIconSettings();
   int32_t silent = 0;
   if (core != nullptr && core->GetPropertyInt(kSilentModeSetting, &silent) == ERROR_SUCCESS) {
     SetSilentMode(silent == 1, false, false);

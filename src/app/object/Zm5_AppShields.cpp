@@ -14,6 +14,7 @@
 #include "engine/interfaces/ProviderStateRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "pages/ShieldControl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ShieldTable.h"
@@ -93,7 +94,7 @@ bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD p
   if (!stopped || *stopped == kStopRefused) {
     return false;
   }
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   const UINT_PTR timer = ShieldRestartTimer(name);
   KillTimer(tray, timer);
   core->SetProviderPropertyInt(name.c_str(), kProviderEnabledUrl, 1);
@@ -132,7 +133,7 @@ bool Zm5_App::SetSilentMode(bool on, bool store, bool ask) {
   if (ask && !PassSettingsPassword(kAreaSettings)) {
     return false;
   }
-  KillTimer(systemTray_.GetSafeHwnd(), kSilentModeTimer);
+  KillTimer(systemTray_->GetSafeHwnd(), kSilentModeTimer);
   core->SetSilentMode(on ? TRUE : FALSE);
   if (store) {
     core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);

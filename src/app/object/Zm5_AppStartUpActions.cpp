@@ -19,6 +19,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
@@ -169,7 +170,7 @@ void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSil
   request.lifeTimeSeconds = seconds;
   request.factory = GetPopupWithChildFrameFactory();
   request.showInSilentMode = evenInSilentMode ? 1 : 0;
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   }
 }
@@ -183,7 +184,7 @@ void Zm5_App::ShowSetupOutroAsync() {
     if (resolver != nullptr && startUpWaits_.WaitFor(resolver, kResolverWaitMs) == WAIT_ABANDONED) {
       return;
     }
-    PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
+    PostGuiTask(taskPool_, systemTray_->GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
   });
 }
 

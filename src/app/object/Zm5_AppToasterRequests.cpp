@@ -13,6 +13,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "win32/MessageQueue.h"
@@ -44,7 +45,7 @@ std::u16string DecodeMessage(const std::u16string& parameter) {
 }  // namespace
 
 void Zm5_App::ShowRemoteToaster(ZmHtm_Command& command) {
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   if (tray == nullptr) {
     return;
   }
@@ -57,7 +58,7 @@ void Zm5_App::ShowRemoteToaster(ZmHtm_Command& command) {
 }
 
 void Zm5_App::ShowOfflineToaster(ZmHtm_Command& command) {
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   if (tray == nullptr) {
     return;
   }

@@ -1,5 +1,7 @@
 // What the tray's menu commands, copy-data requests and explorer scans ask of the program.
 
+#include "app/object/Zm5_AppTrayCommands.h"
+
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/LastPopupAgain.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ZmDlg_ExplorerScan.h"
@@ -83,5 +86,5 @@ IZemroLog* Zm5_App::TrayCommands::EngineLog() { return app_.Log(); }
 void Zm5_App::TrayCommands::RegisterUiScanTask(const std::u16string& taskGuid) { RegisterUiStartedScanTask(taskGuid); }
 
 void Zm5_App::TrayCommands::ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) {
-  ::ShowExplorerScanWindow(window, app_.systemTray_.GetSafeHwnd());
+  ::ShowExplorerScanWindow(window, app_.systemTray_->GetSafeHwnd());
 }

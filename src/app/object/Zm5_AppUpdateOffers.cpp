@@ -6,6 +6,7 @@
 
 #include "app/object/OfferProductId.h"
 #include "app/object/Zm5_App.h"
+#include "crt/Clock.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "shell/Processes.h"

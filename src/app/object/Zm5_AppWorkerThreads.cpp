@@ -10,6 +10,7 @@
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
@@ -61,7 +62,7 @@ void Zm5_App::ServeNotificationEvents(const HANDLE (&events)[2]) {
       if (InterlockedExchange(&g_notificationThreadStop, 0) == 1) {
         return;
       }
-      if (const HWND tray = systemTray_.GetSafeHwnd()) {
+      if (const HWND tray = systemTray_->GetSafeHwnd()) {
         SendMessageW(tray, WM_ZM_RELOAD_THEME, 0, 0);
         OnTasksChanged();
       }
@@ -96,7 +97,7 @@ void Zm5_App::StopNotificationThread() {
 void Zm5_App::OnTasksChanged() {
   BroadcastNotification(1, 0);
   // The notice comes on the notification thread; the tracker belongs to the UI thread.
-  PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { scanTracker_.Refresh(); });
+  PostGuiTask(taskPool_, systemTray_->GetSafeHwnd(), [this] { scanTracker_.Refresh(); });
 }
 
 DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {

@@ -23,6 +23,7 @@
 #include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/windows/CreateListViewForElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
+#include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "sandbox/Snx_ProcTreeList.h"
 #include "win32/Recorders.h"

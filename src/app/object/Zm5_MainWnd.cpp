@@ -27,6 +27,7 @@
 #include "htmlui/accessibility/ScreenReader.h"
 #include "htmlui/windows/PageStateSaver.h"
 #include "mfc/MessageMap.h"
+#include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "notify/TrayWindowMessages.h"
 #include "settings/SettingsPasswordGate.h"

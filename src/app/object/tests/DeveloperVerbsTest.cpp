@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/ErrorCodes.h"
@@ -13,6 +14,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AppCommands.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -20,6 +22,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"

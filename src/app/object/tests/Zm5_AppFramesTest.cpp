@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/ZmDlg_Settings.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/object/tests/ShieldsTestSupport.h"
@@ -20,6 +21,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/DialogInitHook.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/TunnelixTray.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"

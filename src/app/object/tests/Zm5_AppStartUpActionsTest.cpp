@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
@@ -25,6 +26,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "net/WinDns.h"
+#include "notify/CSystemTray.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "registry/Registry.h"
 #include "shell/Shell.h"
