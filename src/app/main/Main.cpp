@@ -12,6 +12,7 @@
 
 #include "PrefixAdvice.h"
 #include "app/object/ProgramExtensions.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "htmlui/EngineProbe.h"

@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "app/object/AppDeskRequests.h"
+#include "app/object/AppNotifications.h"
+#include "app/object/AppScanTrackerHost.h"
 #include "app/object/AppTunnelixHost.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/SslExceptionQuestion.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"

@@ -11,6 +11,7 @@
 #include "sandbox/SecureDesktopShell.h"
 #include "suite/base/Base.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/UserDesktops.h"

@@ -15,47 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/conditions/UiConditions.h"
-#include "app/object/AppIpmRequestSource.h"
-#include "app/object/AppNotificationHost.h"
-#include "app/object/AppNotifications.h"
-#include "app/object/AppPopupHost.h"
-#include "app/object/AppScanTrackerHost.h"
-#include "app/object/CommandTracking.h"
-#include "app/object/CustomLogoDownloads.h"
-#include "app/object/HtmlSetupState.h"
-#include "app/object/IpmDomainResolver.h"
-#include "app/object/LoginCookieEvents.h"
-#include "app/object/MessageSuppression.h"
-#include "app/object/NamedStep.h"
 #include "app/object/RunningApp.h"
-#include "app/object/StartUpWaits.h"
-#include "app/object/StartupSwitches.h"
-#include "app/object/UpdateInterstitialOutcome.h"
-#include "app/object/Zm5_ResourceLoader.h"
-#include "app/object/ZmCookieStore.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
-#include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromeApp.h"
-#include "browser/interfaces/CefWindowParams.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "gdi/UniqueIcon.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
-#include "htmlui/commands/ParamMap.h"
 #include "modules/UniqueModule.h"
-#include "notify/CUiExtensionEventsPoller.h"
-#include "notify/ZmPopupManager.h"
-#include "notify/toasters/PlainPopupFactory.h"
-#include "pages/services/UpdateStatusQuery.h"
-#include "scan/RunningScanTracker.h"
-#include "settings/adapters/Zm5_ConfigFactory.h"
-#include "suite/util/CZemroUtil.h"
-#include "tools/offering/ProductManager.h"
 #include "win32/UniqueHandle.h"
 
 // Edition types of IZemroCore::GetEdition.
@@ -86,6 +54,35 @@ inline constexpr WPARAM kLanguageChangedEvent = 14;
 // Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
 void AddPrivateFonts();
 
+class AppIpmRequestSource;
+class AppNotificationHost;
+class AppNotifications;
+class AppPopupHost;
+class AppScanTrackerHost;
+class CUiExtensionEventsPoller;
+class CZemroUtil;
+class CommandTracking;
+class CustomLogoDownloads;
+class LoginCookieEvents;
+class MessageSuppression;
+class ParamMap;
+class ProductState;
+class RemoteContentPresenter;
+class RunningScanTracker;
+class StartUpWaits;
+class TaskPool;
+class UpdateInterstitialOutcome;
+class UpdateStatusQuery;
+class Zm5_ConfigFactory;
+class ZmConfigFactory;
+class Zm5_EngineInterfaces;
+class ZmCookieStore;
+class ZmPopupManager;
+struct CefWindowParams;
+struct HtmlSetupState;
+struct StartupSwitches;
+struct UiConditionContext;
+struct ZmCookie;
 class AppTrayRequests;
 class AppTunnelixTrayHost;
 class CSystemTray;
@@ -94,6 +91,10 @@ class NamedFrames;
 class TunnelixTray;
 class Zm5_MainWnd;
 class Zm5_Taskbar;
+namespace kdw::offering {
+class Product;
+class ProductManager;
+}  // namespace kdw::offering
 class ZmDlg_Settings;
 
 // The balloon the tray icon shows at the first start of the program.
@@ -102,6 +103,11 @@ struct TrayBalloon {
   std::u16string text;
   bool show = false;
 };
+
+namespace app {
+template <class Owner>
+struct NamedStep;
+}  // namespace app
 
 class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
  public:
@@ -129,8 +135,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Runs the command later on the UI thread, through the tray window's command queue.
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
-  ZmPopupManager* GetToasterManager() override { return &popupManager_; }
-  Zm5_ConfigFactory* GetValueAdapterFactory() override { return &configFactory_; }
+  ZmPopupManager* GetToasterManager() override { return popupManager_.get(); }
+  ZmConfigFactory* GetValueAdapterFactory() override;
   // Checks a field by its "validation" name (Zm5_AppValueChecks.cpp).
   bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
   int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
@@ -261,7 +267,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Tells the resolver to end and waits at most `waitMs` for it; the handle is closed in any case.
   void StopIpmDomainResolver(DWORD waitMs);
   // The remote-content service's address the resolver found; empty before it has one.
-  std::u16string IpmDomain() const { return ipmRequests_.GetIpmBaseUrl(); }
+  std::u16string IpmDomain() const;
   HANDLE ResolverThread() const { return resolverThread_.get(); }
   HANDLE NotificationThread() const { return notificationThread_.get(); }
   // Counts the directory's computers on a thread of its own when the last count is 30 days old.
@@ -274,10 +280,10 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The open settings window's handle; null when none is open.
   HWND GetSettingsDialogWindow();
 
-  const StartupSwitches& Switches() const { return switches_; }
-  IZemroCore* Core() const override { return engine_.core(); }
-  IZemroLog* Log() const override { return engine_.log(); }
-  IZemroFirewall* Firewall() const override { return engine_.firewall(); }
+  const StartupSwitches& Switches() const { return *switches_; }
+  IZemroCore* Core() const override;
+  IZemroLog* Log() const override;
+  IZemroFirewall* Firewall() const override;
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
   HICON AppIcon() const { return appIcon_.get(); }
@@ -287,15 +293,15 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
   bool WindowsReady() const { return windowsReady_; }
-  CZemroUtil& Util() override { return util_; }
-  TaskPool& Tasks() override { return taskPool_; }
-  ProductState& Product() override { return productState_; }
-  AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
-  ZmCookieStore& Cookies() { return cookies_; }
-  RemoteContentPresenter& RemoteContent() { return remoteContent_; }
-  const CommandTracking& PageCommandTracking() const { return commandTracking_; }
+  CZemroUtil& Util() override { return *util_; }
+  TaskPool& Tasks() override { return *taskPool_; }
+  ProductState& Product() override { return *productState_; }
+  AppIpmRequestSource& IpmRequests() { return *ipmRequests_; }
+  ZmCookieStore& Cookies() { return *cookies_; }
+  RemoteContentPresenter& RemoteContent() { return *remoteContent_; }
+  const CommandTracking& PageCommandTracking() const { return *commandTracking_; }
   // Updates and installations (Zm5_AppUpdate*.cpp).
-  UpdateStatusQuery* UpdateStatus() override { return &updateStatus_; }
+  UpdateStatusQuery* UpdateStatus() override { return updateStatus_.get(); }
   bool ShowUpdateInterstitial(int32_t elementId) override;
   // Shows the main window, starts the program update unless it already runs, and opens the update settings.
   virtual void UpdateProgram();
@@ -339,11 +345,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // error as its slot handles it.
   HWND MainWindowHandle() const override;
   DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
-  RunningScanTracker& ScanTracker() { return scanTracker_; }
+  RunningScanTracker& ScanTracker() { return *scanTracker_; }
   // The explorer-scan window's part (Zm5_AppExplorerScan.cpp).
   bool AutoOpensScanResults() override;
   void RefreshRunningScanTracker() override;
-  CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
+  CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it.
   void StartMobileSecurityCheck();
   bool MobileSecurityCheckRunning();
@@ -352,12 +358,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool StartProductInstallation(const ParamMap& parameters);
   bool ProductInstallationRunning();
   static DWORD InstallProductThread(void* parameters);
-  const MessageSuppression& Suppression() const { return suppression_; }
+  const MessageSuppression& Suppression() const { return *suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_.get(); }
   bool StartFailed() const { return startFailed_; }
-  const HtmlSetupState& Html() const { return html_; }
+  const HtmlSetupState& Html() const { return *html_; }
   // The engine's two notification sinks; the start registers them with the engine.
-  AppNotifications& Notifications() { return notifications_; }
+  AppNotifications& Notifications() { return *notifications_; }
 
   // The run-time language switch: true when the language module was switched; on failure a message and the
   // old language kept.
@@ -439,8 +445,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void InstallChrome(ZmHtm_Command& command);
   void InstallProduct(ZmHtm_Command& command);
   std::u16string GetHelpFile() const { return helpFilePath; }
-  LoginCookieEvents& LoginCookies() { return loginCookies_; }
-  const StartUpWaits& StartUpPauses() const { return startUpWaits_; }
+  LoginCookieEvents& LoginCookies() { return *loginCookies_; }
+  const StartUpWaits& StartUpPauses() const { return *startUpWaits_; }
 
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
@@ -507,40 +513,40 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
 
   // First, so that RunningApp answers while the rest goes.
   RunningAppRegistration runningApp_{*this};
-  CZemroUtil util_;
-  MessageSuppression suppression_;
+  std::unique_ptr<CZemroUtil> util_;
+  std::unique_ptr<MessageSuppression> suppression_;
   std::unique_ptr<CTrayWnd> trayWnd_;
   static constexpr DWORD kAppLockSpinCount = 400;
   AnnotatedCriticalSection appLock_{kAppLockSpinCount};
-  LoginCookieEvents loginCookies_{appLock_};
+  std::unique_ptr<LoginCookieEvents> loginCookies_;
   std::unique_ptr<TrayCommands> trayCommands_;
   // Before the tray, which hands it its popup and dialog requests.
   std::unique_ptr<AppTrayRequests> trayRequests_;
   std::unique_ptr<CSystemTray> systemTray_;
   std::unique_ptr<AppTunnelixTrayHost> tunnelixTrayHost_;
   std::unique_ptr<TunnelixTray> tunnelixTray_;
-  AppScanTrackerHost scanTrackerHost_{*this};
-  RunningScanTracker scanTracker_{scanTrackerHost_};
+  std::unique_ptr<AppScanTrackerHost> scanTrackerHost_;
+  std::unique_ptr<RunningScanTracker> scanTracker_;
   // Before the manager, which may still close popups as it goes.
-  AppPopupHost popupHost_{*this};
-  ZmPopupManager popupManager_{GetPlainPopupFactory()};
-  Zm5_ConfigFactory configFactory_;
-  CUiExtensionEventsPoller uiExtensions_;
+  std::unique_ptr<AppPopupHost> popupHost_;
+  std::unique_ptr<ZmPopupManager> popupManager_;
+  std::unique_ptr<Zm5_ConfigFactory> configFactory_;
+  std::unique_ptr<CUiExtensionEventsPoller> uiExtensions_;
   // Before the pool: its workers may pause on it until the pool has joined them.
-  StartUpWaits startUpWaits_;
+  std::unique_ptr<StartUpWaits> startUpWaits_;
   // Before the pool: its workers download through it until the pool has joined them.
-  CustomLogoDownloads customLogo_;
-  TaskPool taskPool_;
-  ProductState productState_;
+  std::unique_ptr<CustomLogoDownloads> customLogo_;
+  std::unique_ptr<TaskPool> taskPool_;
+  std::unique_ptr<ProductState> productState_;
   // Before the engine, which may call them until it is released.
-  AppNotificationHost notificationHost_{*this};
-  AppNotifications notifications_{notificationHost_};
-  Zm5_EngineInterfaces engine_;
-  AppIpmRequestSource ipmRequests_{engine_};
-  StartupSwitches switches_;
-  HtmlSetupState html_;
-  ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
-  CommandTracking commandTracking_{*this};
+  std::unique_ptr<AppNotificationHost> notificationHost_;
+  std::unique_ptr<AppNotifications> notifications_;
+  std::unique_ptr<Zm5_EngineInterfaces> engine_;
+  std::unique_ptr<AppIpmRequestSource> ipmRequests_;
+  std::unique_ptr<StartupSwitches> switches_;
+  std::unique_ptr<HtmlSetupState> html_;
+  std::unique_ptr<ZmCookieStore> cookies_;
+  std::unique_ptr<CommandTracking> commandTracking_;
   modules::UniqueModule commonDialogs_;
   modules::UniqueModule scriptScanLibrary_;
   win32::UniqueHandle singleInstanceEvent_;
@@ -556,8 +562,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;
   bool localizedLogo_ = false;
-  UpdateStatusQuery updateStatus_;
-  UpdateInterstitialOutcome updateInterstitial_;
+  std::unique_ptr<UpdateStatusQuery> updateStatus_;
+  std::unique_ptr<UpdateInterstitialOutcome> updateInterstitial_;
   std::shared_ptr<kdw::offering::ProductManager> offerManager_;
   bool startFailed_ = false;
   std::optional<BOOL> startAnswer_;
@@ -581,5 +587,5 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The callers' flags of the reboot questions the user postponed.
   int32_t rebootPostponementFlags_ = 0;
   // Last, so that its dialog goes before the rest of the application.
-  RemoteContentPresenter remoteContent_;
+  std::unique_ptr<RemoteContentPresenter> remoteContent_;
 };

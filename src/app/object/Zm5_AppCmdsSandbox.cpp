@@ -10,6 +10,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ElementHelpers.h"
 

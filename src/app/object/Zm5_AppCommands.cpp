@@ -9,6 +9,7 @@
 #include "crt/ErrorCodes.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/CSystemTray.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "suite/common/DepOs.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -106,6 +107,6 @@ bool Zm5_App::RunUiExtensionCommand(ZmHtm_Command& command) {
   for (size_t index = 2; index < tokens.size(); ++index) {
     arguments += tokens[index] + u'\t';
   }
-  uiExtensions_.RunCommandAsync(word->c_str(), arguments.c_str());
+  uiExtensions_->RunCommandAsync(word->c_str(), arguments.c_str());
   return true;
 }

@@ -11,6 +11,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppTrayCommands.h"
+#include "app/runtime/TaskPool.h"
 #include "com/ClassRegistry.h"
 #include "com/ComPtr.h"
 #include "crt/ErrorCodes.h"

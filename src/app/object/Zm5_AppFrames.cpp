@@ -8,6 +8,7 @@
 #include "app/object/NamedFrames.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/ZmDlg_Settings.h"
+#include "htmlui/commands/ParamMap.h"
 
 ZmDlg_Settings* Zm5_App::GetPageFrame(const std::u16string& page) { return namedFrames_->PageFrame(page); }
 

@@ -8,6 +8,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/ZmDlg_Chromium.h"
 #include "app/object/ZmDlg_Settings.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/UiResourceModules.h"

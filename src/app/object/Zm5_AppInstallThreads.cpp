@@ -16,6 +16,7 @@
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "fs/Profile.h"
+#include "htmlui/commands/ParamMap.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/TrayWindowMessages.h"
@@ -23,6 +24,7 @@
 #include "settings/install/RunningInstallations.h"
 #include "suite/common/DepOs.h"
 #include "tools/offering/Product.h"
+#include "tools/offering/ProductManager.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -128,7 +130,7 @@ DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
   const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
   std::optional<ProgressDialog> progress;
   if (const HWND tray = systemTray_->GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
-    progress.emplace(taskPool_, tray, kInstallingPage);
+    progress.emplace(*taskPool_, tray, kInstallingPage);
   }
   int productId = 0;
   bool reactivation = false;

@@ -4,8 +4,12 @@
 #include <string>
 
 #include "app/conditions/UiConditions.h"
+#include "app/object/AppNotifications.h"
+#include "app/object/AppPopupHost.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"
@@ -18,6 +22,7 @@
 #include "notify/PopupTimers.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
+#include "notify/ZmPopupManager.h"
 #include "sandbox/Zm5_Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
@@ -47,14 +52,14 @@ void Zm5_App::CreateMainWindow() {
   CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
   engineEventWindow = systemTray_->GetSafeHwnd();
   windowsReady_ = true;
-  notifications_.SetTrayReady();
+  notifications_->SetTrayReady();
   if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
   // Requests made before the windows existed wait in the queue for the first tick.
-  popupManager_.SetHost(&popupHost_);
-  StartPopupTimers(systemTray_->GetSafeHwnd(), popupManager_);
+  popupManager_->SetHost(popupHost_.get());
+  StartPopupTimers(systemTray_->GetSafeHwnd(), *popupManager_);
 }
 
 void Zm5_App::LoadApplicationIcons() {
@@ -87,17 +92,17 @@ void Zm5_App::PrepareFirstStart() {
 }
 
 int Zm5_App::GetBrowserUserAgent() {
-  if (!html_.browserWanted) {
+  if (!html_->browserWanted) {
     return 0;
   }
   std::u16string userAgent(kUserAgentLength, u'\0');
   kdw::settings::GetProperty(2, u"Common", u"DizezeziUserAgent", u"Dizezezi Chrome/3.1650.1562(Win)", userAgent.data(),
                              kUserAgentLength);
   userAgent.resize(std::char_traits<char16_t>::length(userAgent.c_str()));
-  const EngineVersion& version = html_.engineVersion;
+  const EngineVersion& version = html_->engineVersion;
   userAgent += crt::FormatW(u" (%d.%d.%d)", version.major, version.minor, version.build);
   Initialize(userAgent);
-  if (switches_.showUi && mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() == nullptr) {
+  if (switches_->showUi && mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() == nullptr) {
     mainWindow_->ShowAndActivate();
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "notify/CSystemTray.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
   if (askReboot != 0 && (core->IsSilentMode() == 0 || force)) {
     if (ShowRebootReminder(callerFlags)) {
       rebootQuestionOpen_ = false;
-      util_.RebootSystem(kRebootAtOnce);
+      util_->RebootSystem(kRebootAtOnce);
       return true;
     }
     if (!force && mainWindow_ != nullptr) {

@@ -14,6 +14,7 @@
 #include "engine/UrlEncode.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"

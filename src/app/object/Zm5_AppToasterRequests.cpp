@@ -10,6 +10,7 @@
 #include "app/runtime/CheckedFormat.h"
 #include "app/texts/Base64Text.h"
 #include "crt/Format.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"

@@ -18,9 +18,11 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/CSystemTray.h"
 #include "notify/LastPopupAgain.h"
+#include "notify/ZmPopupManager.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ZmDlg_ExplorerScan.h"
 #include "settings/SettingsPasswordGate.h"
+#include "suite/util/CZemroUtil.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ std::u16string Zm5_App::TrayCommands::FormatPoolTextWith(const char16_t* key, co
 }
 
 std::u16string Zm5_App::TrayCommands::FormatTrayError(UINT id, DWORD code) {
-  return FormatCheckedW(htmlui::LanguageString(id), GetErrorText(app_.util_, code), code);
+  return FormatCheckedW(htmlui::LanguageString(id), GetErrorText(*app_.util_, code), code);
 }
 
 bool Zm5_App::TrayCommands::PassSettingsPassword(int32_t area) {
@@ -75,7 +77,7 @@ void Zm5_App::TrayCommands::RunAuthorizationDialog() {
   dialog.DoModalPageWithParams(u"IDR_HTM_DIALOG_AUTHORIZATION", true, u"", u"", u"");
 }
 
-void Zm5_App::TrayCommands::ShowLastPopupAgain() { notify::ShowLastPopupAgain(app_.popupManager_); }
+void Zm5_App::TrayCommands::ShowLastPopupAgain() { notify::ShowLastPopupAgain(*app_.popupManager_); }
 
 void Zm5_App::TrayCommands::ImportSettingsFile(const std::u16string&) {
   app::RecordPendingStep("ZmDlg_ImexSettings::DoModal");

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "app/object/Zm5_App.h"
+#include "app/runtime/ProductState.h"
 #include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
 #include "mfc/AfxResources.h"
@@ -28,7 +29,7 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
   // Brace sequences go on through the tray window, which lives from start-up to exit.
   SetSequencerWindow(systemTray_->GetSafeHwnd());
   IZemroCore& core = *Core();
-  if (!productState_.IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
+  if (!productState_->IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
     return;
   }
   tunnelixTray_->Create(owner, LoadCurrentModuleIcon(kTunnelixIconResource));

@@ -4,16 +4,22 @@
 #include <array>
 #include <charconv>
 
+#include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/DownloadAndRunInstaller.h"
+#include "app/runtime/TaskPool.h"
 #include "engine/LanguageGroups.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/ZmRemoteContentDialogParams.h"
+#include "pages/services/UpdateStatusQuery.h"
 #include "settings/install/ZmDlg_InstallProduct.h"
+#include "suite/util/CZemroUtil.h"
 
 namespace {
 
@@ -53,10 +59,10 @@ bool Zm5_App::ShowUpdateInterstitial(int32_t elementId) {
   request.visible = 1;
   request.deferrable = 0;
   request.elementId = elementId;
-  request.eventHandler = &updateInterstitial_;
-  updateInterstitial_.Reset();
-  popupManager_.ShowOrQueue(request);
-  return updateInterstitial_.Shown();
+  request.eventHandler = updateInterstitial_.get();
+  updateInterstitial_->Reset();
+  popupManager_->ShowOrQueue(request);
+  return updateInterstitial_->Shown();
 }
 
 void Zm5_App::UpdateProgram() {
@@ -64,7 +70,7 @@ void Zm5_App::UpdateProgram() {
     mainWindow_->ShowAndActivate();
   }
   IZemroCore* core = Core();
-  if (updateStatus_.RefreshKind(core, Log()) != UpdateStatusQuery::kProgram && core != nullptr) {
+  if (updateStatus_->RefreshKind(core, Log()) != UpdateStatusQuery::kProgram && core != nullptr) {
     std::array<WCHAR, kProgramIdSize> id{};
     DWORD length = kProgramIdSize;
     if (core->GetProgramUpdateId(id.data(), &length) == 0) {
@@ -119,8 +125,8 @@ void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent)
   IZemroCore* core = Core();
   const bool silent = parameters.Has(u"silent") && parameters.GetInt(u"silent") == 1 && !fromRemoteContent;
   if (silent && core != nullptr) {
-    CZemroUtil* util = &util_;
-    PostWorkerTask(taskPool_, [core, util, url, digest] { DownloadAndRunInstaller(*core, *util, url, digest); });
+    CZemroUtil* util = util_.get();
+    PostWorkerTask(*taskPool_, [core, util, url, digest] { DownloadAndRunInstaller(*core, *util, url, digest); });
     return;
   }
   ZmDlg_InstallProduct dialog(url, digest);
@@ -130,6 +136,6 @@ void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent)
 
 void Zm5_App::InstallDropbox() {
   if (IZemroCore* core = Core()) {
-    PostWorkerTask(taskPool_, [core] { core->UpdateDropboxOffer(1); });
+    PostWorkerTask(*taskPool_, [core] { core->UpdateDropboxOffer(1); });
   }
 }

@@ -4,14 +4,18 @@
 #include <utility>
 
 #include "app/object/AdComputerCount.h"
+#include "app/object/AppIpmRequestSource.h"
+#include "app/object/IpmDomainResolver.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/TaskPool.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
+#include "scan/RunningScanTracker.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
 #include "win32/Interlocked.h"
@@ -97,7 +101,7 @@ void Zm5_App::StopNotificationThread() {
 void Zm5_App::OnTasksChanged() {
   BroadcastNotification(1, 0);
   // The notice comes on the notification thread; the tracker belongs to the UI thread.
-  PostGuiTask(taskPool_, systemTray_->GetSafeHwnd(), [this] { scanTracker_.Refresh(); });
+  PostGuiTask(*taskPool_, systemTray_->GetSafeHwnd(), [this] { scanTracker_->Refresh(); });
 }
 
 DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
@@ -105,13 +109,13 @@ DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
   if (app == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  ResolveIpmDomain(app->ipmRequests_.BaseUrl(), app->resolverStop_.get());
+  ResolveIpmDomain(app->ipmRequests_->BaseUrl(), app->resolverStop_.get());
   return 0;
 }
 
 // A request built before the resolver's first answer would otherwise have no address at all, only its query.
 void Zm5_App::StartIpmDomainResolver() {
-  ipmRequests_.BaseUrl().Set(ReadIpmDomain());
+  ipmRequests_->BaseUrl().Set(ReadIpmDomain());
   resolverStop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   resolverThread_.reset(CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr));
 }

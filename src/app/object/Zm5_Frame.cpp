@@ -7,6 +7,7 @@
 
 #include "app/conditions/CommandSourceTrust.h"
 #include "app/conditions/UiAvailability.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/texts/SupportPackageEstimate.h"

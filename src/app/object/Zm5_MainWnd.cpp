@@ -30,6 +30,7 @@
 #include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "notify/TrayWindowMessages.h"
+#include "scan/RunningScanTracker.h"
 #include "settings/SettingsPasswordGate.h"
 #include "shell/NotificationAreaPlaces.h"
 #include "win32/Display.h"

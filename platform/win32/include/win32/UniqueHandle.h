@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "crt/WinTypes.h"
-#include "win32/KernelObject.h"
 
 namespace win32 {
 
@@ -46,7 +45,7 @@ class UniqueResource {
 struct KernelHandleTraits {
   using Handle = HANDLE;
   static bool Owns(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
-  static void Release(HANDLE handle) { CloseHandle(handle); }
+  static void Release(HANDLE handle);
 };
 
 using UniqueHandle = UniqueResource<KernelHandleTraits>;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"

@@ -17,6 +17,7 @@
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/texts/EditionTexts.h"
 #include "crt/Utf.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/DialogInitHook.h"

@@ -23,6 +23,7 @@
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/runtime/TaskPool.h"
 #include "app/runtime/UiStats.h"
+#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "app/testing/ContextApp.h"
 #include "comctl/CommDlg.h"
 #include "crt/TimeZone.h"

@@ -9,6 +9,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "app/runtime/TaskPool.h"
 #include "notify/AppShutdown.h"
 #include "notify/CSystemTray.h"
 #include "win32/MessageQueue.h"

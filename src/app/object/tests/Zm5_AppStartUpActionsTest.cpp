@@ -9,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/IpmDomainResolver.h"
+#include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "app/runtime/TaskPool.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"

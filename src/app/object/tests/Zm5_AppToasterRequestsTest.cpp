@@ -9,6 +9,7 @@
 
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/CSystemTray.h"

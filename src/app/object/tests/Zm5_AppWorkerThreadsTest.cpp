@@ -10,6 +10,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "app/runtime/TaskPool.h"
 #include "crt/TimeZone.h"
 #include "net/WinDns.h"
 #include "notify/CSystemTray.h"

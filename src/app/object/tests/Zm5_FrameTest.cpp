@@ -12,6 +12,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "app/runtime/ProductState.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "chest/CChestListView.h"

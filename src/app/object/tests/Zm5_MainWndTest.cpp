@@ -21,6 +21,7 @@
 #include "mfc/CWinThread.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
+#include "scan/RunningScanTracker.h"
 #include "shell/ShellObjects.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"
