@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
@@ -10,6 +9,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Settings.h"
+#include "app/runtime/ProductState.h"
 #include "crt/Utf.h"
 #include "firewall/ZfwDlg_NetworkDetected.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
@@ -18,7 +18,9 @@
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
+#include "modules/UniqueModule.h"
 #include "notify/UiExtensionEventPopup.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
@@ -39,11 +41,6 @@ constexpr int32_t kBrowserInstallRemoteKind = 19;
 constexpr DWORD kOnSecureDesktop = 1;
 constexpr INT_PTR kScreenSaverSettingsConfirmed = 1;
 constexpr char kViewerEntry[] = "ZRADllStartVNCClientProc";
-
-struct LibraryRelease {
-  void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
 
 std::u16string RemoteAssistanceLibraryPath() {
   UIApp* application = UIApp::Current();
@@ -172,7 +169,8 @@ LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
   if (app_.FindBehavior(kRemoteAssistanceBehavior) == nullptr) {
     return 0;
   }
-  const Library library(LoadLibraryExW(RemoteAssistanceLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  const modules::UniqueModule library(
+      LoadLibraryExW(RemoteAssistanceLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!library || GetProcAddress(library.get(), kViewerEntry) == nullptr) {
     return 0;
   }

@@ -14,6 +14,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "scan/RunningScanTracker.h"
 #include "scan/ZmDlg_ExplorerScan.h"
 #include "suite/settings/Settings.h"
 #include "win32/Recorders.h"

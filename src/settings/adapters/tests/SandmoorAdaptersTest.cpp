@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "SandboxAdapterTest.h"
+#include "app/object/CTrayWnd.h"
 #include "crt/ErrorCodes.h"
+#include "notify/CSystemTray.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "win32/HotKeys.h"
 #include "win32/MessageQueue.h"
