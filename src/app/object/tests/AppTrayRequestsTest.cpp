@@ -24,6 +24,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "notify/ZmPopupEventHandler.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"

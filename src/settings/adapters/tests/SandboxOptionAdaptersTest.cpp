@@ -41,7 +41,7 @@ class SandboxOptionAdaptersTest : public SandboxAdapterTest {
   }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  Zm5_ConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
 };
 
 TEST_F(SandboxOptionAdaptersTest, EveryNameHasItsKeyAndAnUnknownNameHasNone) {

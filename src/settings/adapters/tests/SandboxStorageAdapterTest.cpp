@@ -108,7 +108,7 @@ class SandboxStorageAdapterTest : public SandboxAdapterTest {
   }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  Zm5_ConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
   std::vector<std::unique_ptr<fs::ScopedDriveInfo>> drives_;
 };
 

@@ -61,7 +61,7 @@ class SandmoorAdaptersTest : public SandboxAdapterTest {
   bool Checked(const char16_t* id) const { return Find(id).get_state(STATE_CHECKED); }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  Zm5_ConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
 };
 
 TEST_F(SandmoorAdaptersTest, CtrlAltAndKeyNinetyAreSavedAsOneByteAndRegisteredOnTheTrayWindow) {
