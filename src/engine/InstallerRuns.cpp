@@ -1,7 +1,5 @@
 #include "engine/InstallerRuns.h"
 
-#include <memory>
-
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -14,6 +12,7 @@
 #include "shell/Shell.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Waits.h"
 #include "win32/WindowStyles.h"
 
@@ -24,10 +23,6 @@ constexpr const char16_t* kGroupsFile = u"log\\InstallGroups.ini";
 constexpr const char16_t* kChangeGroupsOption = u"change_groups";
 constexpr int kRemoveAttempts = 10;
 constexpr DWORD kRemoveRetryMilliseconds = 200;
-
-using OwnedHandle = std::unique_ptr<void, BOOL (*)(HANDLE)>;
-
-OwnedHandle Own(HANDLE handle) { return OwnedHandle(handle, &CloseHandle); }
 
 DWORD WaitForExitCode(HANDLE process) {
   WaitForSingleObject(process, INFINITE);
@@ -71,8 +66,8 @@ bool RunInstaller(const State& state, DWORD* exitCode) {
                       nullptr, &startup, &process)) {
     return false;
   }
-  const OwnedHandle processHandle = Own(process.hProcess);
-  const OwnedHandle threadHandle = Own(process.hThread);
+  const win32::UniqueHandle processHandle(process.hProcess);
+  const win32::UniqueHandle threadHandle(process.hThread);
   AllowSetForegroundWindow(process.dwProcessId);
   ResumeThread(threadHandle.get());
   if (exitCode != nullptr) {
@@ -96,7 +91,7 @@ bool RunInstallerElevated(const State& state, const InstallerCommandLine& comman
     return false;
   }
   if (info.hProcess != nullptr) {
-    exitCode = WaitForExitCode(Own(info.hProcess).get());
+    exitCode = WaitForExitCode(win32::UniqueHandle(info.hProcess).get());
   }
   return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// What a subsystem asks of the running application beyond the framework's services: the engine's interfaces,
-// the broadcast to every page, the tray window's message post, the shared task pool and product state, and the
-// settings-password areas unlocked this run. Subsystems hold this instead of the application object, so none of
-// them has to build on the application; the application core implements it.
+// What two subsystems or more ask of the running application beyond the framework's services: the engine's
+// interfaces, the broadcast to every page, the tray window's message post, the shared task pool and product
+// state, the settings-password areas unlocked this run, the reboot question and the main window. One subsystem's
+// own need is a host interface in that subsystem's folder, handed to its objects when the application makes them.
+// Subsystems hold this instead of the application object, so none of them has to build on the application; the
+// application core implements it.
 
 #include <cstdint>
 #include <span>
@@ -18,7 +20,6 @@ class IZemroFirewall;
 class IZemroLog;
 class ProductState;
 class TaskPool;
-class UpdateStatusQuery;
 
 class ZmAppContext {
  public:
@@ -38,49 +39,11 @@ class ZmAppContext {
   // A mask of settings-password areas: the gate ORs into it; a frame opened for exactly these locks them again.
   virtual UINT UnlockedAreas() const = 0;
   virtual void SetUnlockedAreas(UINT areas) = 0;
-  // The tick count (GetTickCount64) at which the last popup window went; 0 before the first.
-  virtual ULONGLONG LastPopupTime() const = 0;
-  virtual void SetLastPopupTime(ULONGLONG ticks) = 0;
-  // The account page, once shown, asks for the login cookies the UI-extension host was to leave; an application
-  // that asked for none does nothing.
-  virtual void ImportLoginCookiesFromFiles() {}
-  // The safe-browsing desktop's browser shortcut on the desktop, made (`create`) or removed as the sandbox settings
-  // say; true when done. An application without a desktop does nothing.
-  virtual bool CreateSandmoorBrowserShortcut(bool /*create*/) { return false; }
-  // Drops the safe-browsing desktop's hot key on the tray window and registers this one when `enabled`; true when
-  // registered. An application without a tray window registers nothing.
-  virtual bool RegisterSandmoorHotKey(int /*enabled*/, int /*ctrl*/, int /*alt*/, int /*shift*/, int /*win*/,
-                                      BYTE /*key*/) {
-    return false;
-  }
-  // Updates: the application's one answer to which update runs (null in an application without one); the reboot
-  // question after an update (false when it was not asked or the user declined); the remote-content page shown
-  // before a program update, true when it was shown and leads on itself.
-  virtual UpdateStatusQuery* UpdateStatus() { return nullptr; }
-  virtual bool RebootIfAsked(bool /*force*/, int32_t /*callerFlags*/, bool /*repeat*/) { return false; }
-  virtual bool ShowUpdateInterstitial(int32_t /*elementId*/) { return false; }
-  // "0x" and sixteen hexadecimal digits of the machine digest of the text (remote content's visitor ids); empty
-  // in an application that has none.
-  virtual std::u16string MakeMachineDigestText(const std::u16string& /*text*/) { return {}; }
-  // Shield control for the shields' pages. StopProvider stops the named shield as the application's own stop does
-  // (`durationMs` 0: until the engine starts it again; `ask`: the shields' password or consent first); false when
-  // nothing was stopped. An application without shield control stops nothing, has no main window and runs no
-  // settings window (answer 0; 1 is OK).
-  virtual bool StopProvider(const std::u16string& /*name*/, DWORD /*durationMs*/, DWORD /*permanent*/, bool /*ask*/) {
-    return false;
-  }
-  virtual HWND MainWindowHandle() const { return nullptr; }
-  virtual INT_PTR RunShieldSettingsDialog(const std::u16string& /*name*/, const std::u16string& /*dialog*/) {
-    return 0;
-  }
-  // The explorer-scan window's part: whether a finished scan's results open by themselves (the UI value
-  // "auto_open_scan_results"), and a fresh look at the running scan. An application without a scan tracker
-  // opens nothing and follows nothing.
-  virtual bool AutoOpensScanResults() { return false; }
-  virtual void RefreshRunningScanTracker() {}
-  // The application's icon for a window of its own, by WM_SETICON's size (ICON_BIG or ICON_SMALL); none in an
-  // application without icons.
-  virtual HICON ApplicationIcon(WPARAM /*size*/) const { return nullptr; }
+  // Asks the user to restart the computer when the engine wants it (`force` also in silent mode); false when it
+  // was not asked or the user declined.
+  virtual bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) = 0;
+  // The main window's handle for any thread; null while it has none.
+  virtual HWND MainWindowHandle() const = 0;
 };
 
 // The process's application as its subsystems see it; null before it is made.

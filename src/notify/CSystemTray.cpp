@@ -138,8 +138,9 @@ void AllowBrowserNotificationMessage() {
 
 }  // namespace
 
-CSystemTray::CSystemTray(TrayCommandSink& sink)
+CSystemTray::CSystemTray(TrayCommandSink& sink, PopupSink& popups)
     : sink_(sink),
+      popups_(popups),
       stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       sessionNotice_(std::make_unique<RemoteControlSessionNotice>(stopEvent_)) {
   AllowBrowserNotificationMessage();
@@ -768,24 +769,27 @@ void CSystemTray::SetRequestHost(TrayRequestHost* host) {
 }
 
 LRESULT CSystemTray::OnShowMessagePopup(WPARAM, LPARAM record) {
-  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, sink_.EngineCore()).ShowMessagePopup(record) : -1;
+  return requestHost_ != nullptr
+             ? TrayPopupRequests(*requestHost_, popups_, sink_.EngineCore()).ShowMessagePopup(record)
+             : -1;
 }
 
 LRESULT CSystemTray::OnShowPopup(WPARAM, LPARAM record) {
-  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, sink_.EngineCore()).ShowPopup(record) : -1;
+  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, popups_, sink_.EngineCore()).ShowPopup(record) : -1;
 }
 
 LRESULT CSystemTray::OnShowRemoteToaster(WPARAM element, LPARAM remoteKind) {
   if (requestHost_ == nullptr) {
     return -1;
   }
-  return TrayPopupRequests(*requestHost_, sink_.EngineCore())
+  return TrayPopupRequests(*requestHost_, popups_, sink_.EngineCore())
       .ShowRemoteToaster(static_cast<int32_t>(element), static_cast<int32_t>(remoteKind));
 }
 
 LRESULT CSystemTray::OnBrowserNotification(WPARAM started, LPARAM) {
-  return requestHost_ != nullptr ? TrayPopupRequests(*requestHost_, sink_.EngineCore()).OnBrowserNotification(started)
-                                 : 0;
+  return requestHost_ != nullptr
+             ? TrayPopupRequests(*requestHost_, popups_, sink_.EngineCore()).OnBrowserNotification(started)
+             : 0;
 }
 
 LRESULT CSystemTray::OnRunDialog(WPARAM, LPARAM record) {
@@ -821,7 +825,7 @@ LRESULT CSystemTray::OnScreenSaverScan(WPARAM number, LPARAM) {
   if (requestHost_ == nullptr) {
     return 0;
   }
-  TrayPopupRequests requests(*requestHost_, sink_.EngineCore());
+  TrayPopupRequests requests(*requestHost_, popups_, sink_.EngineCore());
   return requests.ShowScreenSaverScan(
       number, sink_.FormatPoolTextWith(u"popup_ssaver_scan", requests.ScreenSaverTaskLabel(), u"100%"));
 }

@@ -117,6 +117,7 @@ class TrayCommandSink {
 };
 
 class TrayDialogRequests;
+class PopupSink;
 class TrayProgramRequests;
 class TrayRequestHost;
 
@@ -124,7 +125,8 @@ class CSystemTray : public ShutdownGuardedWnd {
  public:
   static constexpr int32_t kNoIconState = 9;
 
-  explicit CSystemTray(TrayCommandSink& sink);
+  // `popups` takes the popups the tray window is asked for.
+  CSystemTray(TrayCommandSink& sink, PopupSink& popups);
   ~CSystemTray() override;
   CSystemTray(const CSystemTray&) = delete;
   CSystemTray& operator=(const CSystemTray&) = delete;
@@ -259,6 +261,7 @@ class CSystemTray : public ShutdownGuardedWnd {
   void SingleInstanceListenerThread(HANDLE shared, HANDLE stop);
 
   TrayCommandSink& sink_;
+  PopupSink& popups_;
   std::mutex commandsLock_;
   std::deque<std::u16string> commands_;
   NOTIFYICONDATAW notifyData_;

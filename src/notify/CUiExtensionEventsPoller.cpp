@@ -269,5 +269,3 @@ void CUiExtensionEventsPoller::CallMethod(const std::u16string& method, const st
   }
   core->CloseUiExtensions(0);
 }
-
-void CUiExtensionEventsPoller::HandleCloser::operator()(HANDLE handle) const { CloseHandle(handle); }

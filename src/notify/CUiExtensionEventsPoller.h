@@ -21,6 +21,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "notify/ZmPopupEventHandler.h"
+#include "win32/UniqueHandle.h"
 
 class CUiExtensionEventsPoller : public ZmPopupEventHandler {
  public:
@@ -91,11 +92,8 @@ class CUiExtensionEventsPoller : public ZmPopupEventHandler {
   IZemroCore* core_ = nullptr;
   bool opened_ = false;
   EventSender sender_;
-  struct HandleCloser {
-    void operator()(HANDLE handle) const;
-  };
   // Set when the poll thread ends.
-  std::unique_ptr<void, HandleCloser> pollEnded_;
+  win32::UniqueHandle pollEnded_;
   std::thread pollThread_;
 
   std::mutex mutex_;

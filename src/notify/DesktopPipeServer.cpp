@@ -27,8 +27,6 @@ HANDLE CreateInstance(bool first) {
 
 }  // namespace
 
-void DesktopPipeServer::PipeCloser::operator()(HANDLE pipe) const { CloseHandle(pipe); }
-
 DesktopPipeServer::~DesktopPipeServer() { Join(); }
 
 bool DesktopPipeServer::Start(HANDLE stopEvent) {
@@ -67,7 +65,7 @@ void DesktopPipeServer::Watch(HANDLE stopEvent) {
   while (woken == WAIT_TIMEOUT || woken == WAIT_OBJECT_0 + 1) {
     woken = WaitForMultipleObjects(2, events, FALSE, deadlines_.DropOverdue());
   }
-  for (const Pipe& pipe : pipes_) {
+  for (const win32::UniqueHandle& pipe : pipes_) {
     CancelIo(pipe.get());
   }
 }

@@ -15,6 +15,7 @@
 #include "crt/WinTypes.h"
 #include "notify/PipeReadDeadlines.h"
 #include "notify/SecureDesktopRequests.h"
+#include "win32/UniqueHandle.h"
 
 namespace notify {
 
@@ -40,18 +41,13 @@ class DesktopPipeServer {
   void Join();
 
  private:
-  struct PipeCloser {
-    void operator()(HANDLE pipe) const;
-  };
-  using Pipe = std::unique_ptr<void, PipeCloser>;
-
   void Watch(HANDLE stopEvent);
   void Work(size_t worker, HANDLE pipe, HANDLE stopEvent);
   void ServeClient(size_t worker, HANDLE pipe);
 
   SecureDesktopHost& host_;
   StartTextTable& texts_;
-  std::vector<Pipe> pipes_;
+  std::vector<win32::UniqueHandle> pipes_;
   PipeReadDeadlines deadlines_{kWorkers};
   std::vector<std::thread> workers_;
   std::thread watcher_;

@@ -8,8 +8,6 @@
 
 namespace notify {
 
-void PipeReadDeadlines::EventCloser::operator()(HANDLE event) const { CloseHandle(event); }
-
 PipeReadDeadlines::PipeReadDeadlines(size_t workers)
     : reads_(workers), changed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 

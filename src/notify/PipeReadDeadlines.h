@@ -5,12 +5,12 @@
 // worker only that long. Deadlines are ticks of the process's clock.
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "crt/Clock.h"
 #include "crt/WinTypes.h"
+#include "win32/UniqueHandle.h"
 
 namespace notify {
 
@@ -35,13 +35,9 @@ class PipeReadDeadlines {
     HANDLE pipe = nullptr;
     uint64_t deadline = crt::kNoDeadline;
   };
-  struct EventCloser {
-    void operator()(HANDLE event) const;
-  };
-
   std::mutex mutex_;
   std::vector<Read> reads_;
-  std::unique_ptr<void, EventCloser> changed_;
+  win32::UniqueHandle changed_;
 };
 
 }  // namespace notify

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the popup manager asks of the running program: the engine's silent mode, the desktop's full-screen
-// state, the usage tracking, the time the last popup went, and the remote-content dialog, which lives in the
+// state, the usage tracking and the remote-content dialog, which lives in the
 // window framework above this library.
 
 #include <cstdint>
@@ -28,9 +28,6 @@ class PopupHost {
   virtual bool IsPresentationOrFullscreen() = 0;
   // Reports that a request was dropped for silent mode or full screen.
   virtual void TrackSuppressed() = 0;
-  // A tick count (GetTickCount64); 0 before the first popup.
-  virtual ULONGLONG LastPopupTime() const = 0;
-  virtual void SetLastPopupTime(ULONGLONG ticks) = 0;
   // The content address of the element; false when none can be built.
   virtual bool BuildRequestUrl(int32_t elementId, CString& address) = 0;
   // Runs the dialog for the request, whose `dialogText` holds the full address, until it closes; throws when

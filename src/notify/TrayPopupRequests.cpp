@@ -46,7 +46,7 @@ LRESULT TrayPopupRequests::ShowMessagePopup(LPARAM record) {
   if (copy.lifeTimeSeconds == kLifeTimeByType) {
     copy.lifeTimeSeconds = GetPopupDurationByType(core_, copy.messageType);
   }
-  host_.ShowOrQueuePopup(copy);
+  popups_.ShowOrQueue(copy);
   return 0;
 }
 
@@ -55,7 +55,7 @@ LRESULT TrayPopupRequests::ShowPopup(LPARAM record) {
   if (request == nullptr) {
     return kUnreadable;
   }
-  host_.ShowOrQueuePopup(*request);
+  popups_.ShowOrQueue(*request);
   return 0;
 }
 
@@ -77,7 +77,7 @@ LRESULT TrayPopupRequests::ShowRemoteToaster(int32_t elementId, int32_t remoteKi
     request.showInSilentMode = 1;
   }
   host_.TrackEvent(0, u"popup", u"submitted: " + element, u"");
-  host_.ShowOrQueuePopup(request);
+  popups_.ShowOrQueue(request);
   return 0;
 }
 
@@ -95,7 +95,7 @@ LRESULT TrayPopupRequests::ShowScreenSaverScan(WPARAM number, const std::u16stri
   const std::u16string initParam = crt::Utf8ToUtf16(std::to_string(number));
   const ZmPopupMessageParams request(body.c_str(), u"", kProgressMessageType, 0, CString(initParam.c_str()), 0,
                                      u"IDR_HTM_TASKBAR_POPUP", u"", 0, nullptr, nullptr);
-  host_.ShowOrQueuePopup(request);
+  popups_.ShowOrQueue(request);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "notify/PopupSink.h"
 #include "notify/TrayRequestHost.h"
 
 // The element whose toaster shows even in silent mode and never waits in the queue.
@@ -22,7 +23,8 @@ inline constexpr int32_t kDefaultRemoteToasterSeconds = 20;
 class TrayPopupRequests {
  public:
   // `core` may be null.
-  TrayPopupRequests(TrayRequestHost& host, IZemroCore* core) : host_(host), core_(core) {}
+  TrayPopupRequests(TrayRequestHost& host, PopupSink& popups, IZemroCore* core)
+      : host_(host), popups_(popups), core_(core) {}
 
   // lParam a ZmPopupMessageParams; a life time of -1 becomes its type's. -1 for a record that cannot be read.
   LRESULT ShowMessagePopup(LPARAM record);
@@ -41,5 +43,6 @@ class TrayPopupRequests {
   bool OldBrowserWarningIsDue(int64_t now);
 
   TrayRequestHost& host_;
+  PopupSink& popups_;
   IZemroCore* core_;
 };

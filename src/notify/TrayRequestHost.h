@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tray window's popup and dialog requests need from the program: the popup manager, the usage
-// tracking, the toaster factories and the dialogs, which live above the tray.
+// What the tray window's popup and dialog requests need from the program: the usage tracking,
+// the toaster factories and the dialogs, which live above the tray.
 
 #include <cstdint>
 #include <functional>
@@ -26,8 +26,6 @@ class TrayRequestHost {
  public:
   virtual ~TrayRequestHost() = default;
 
-  // Drops, shows or queues a copy of the request as the popup manager's rules say.
-  virtual void ShowOrQueuePopup(const ZmPopupParams& request) = 0;
   virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                           const std::u16string& label) = 0;
   // The factory of a remote-content toaster of that remote kind.

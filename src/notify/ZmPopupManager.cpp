@@ -78,9 +78,7 @@ bool ZmPopupManager::MustWaitInQueue(const ZmPopupParams& request) {
 }
 
 void ZmPopupManager::ShowNow(const ZmPopupParams& request) {
-  if (host_ != nullptr) {
-    host_->SetLastPopupTime(GetTickCount());
-  }
+  SetLastPopupTime(GetTickCount());
   if (request.kind == kPopupKindMessage) {
     if (const auto* message = dynamic_cast<const ZmPopupMessageParams*>(&request)) {
       Show(message);
@@ -105,7 +103,7 @@ bool ZmPopupManager::CanShowPopupNow() const {
 
 bool ZmPopupManager::HasWaitedLongEnough() const {
   // Both on the 32-bit tick counter, so the difference stays right across its wrap after 49.7 days.
-  const DWORD sinceLastPopup = GetTickCount() - static_cast<DWORD>(host_->LastPopupTime());
+  const DWORD sinceLastPopup = GetTickCount() - static_cast<DWORD>(LastPopupTime());
   return sinceLastPopup > static_cast<DWORD>(GetIntervalBetweenPopups());
 }
 

@@ -11,6 +11,7 @@
 
 #include "crt/WinTypes.h"
 #include "notify/PopupHost.h"
+#include "notify/PopupSink.h"
 #include "notify/ZmPopupParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"
 #include "notify/ZmToasterManager.h"
@@ -20,7 +21,7 @@ inline constexpr DWORD kRecentInputMs = 180000;
 // A deferrable message popup of this type always waits in the queue.
 inline constexpr int32_t kAlwaysQueuedMessageType = 11;
 
-class ZmPopupManager : public ZmToasterManager {
+class ZmPopupManager : public ZmToasterManager, public PopupSink {
  public:
   using ZmToasterManager::ZmToasterManager;
   ~ZmPopupManager() override;
@@ -32,7 +33,7 @@ class ZmPopupManager : public ZmToasterManager {
 
   // Drops, shows or queues a copy of the request; the caller keeps its own. A request dropped for silent mode
   // or full screen tells its handler OnClosed(1) after the tracking event.
-  void ShowOrQueue(const ZmPopupParams& request);
+  void ShowOrQueue(const ZmPopupParams& request) override;
   // Shows the request whatever the rules say, and stamps the last-popup time first.
   void ShowNow(const ZmPopupParams& request);
   // Whether a deferrable popup may be shown now.

@@ -61,6 +61,11 @@ class ZmToasterManager {
   std::vector<ZmToaster*> OpenPopups() const;
   size_t PopupCount() const { return popups_.size(); }
 
+  // The tick count at which the last popup showed or its window went; 0 before the first. The next waits the
+  // interval between popups from it.
+  ULONGLONG LastPopupTime() const { return lastPopupTime_; }
+  void SetLastPopupTime(ULONGLONG ticks) { lastPopupTime_ = ticks; }
+
   // Cleared when the user closes a progress toaster; the scan pages show no further one while it is false.
   bool scanProgressAllowed = true;
 
@@ -76,4 +81,5 @@ class ZmToasterManager {
   std::unique_ptr<ZmPopupMessageParams> lastShown_;
   std::vector<std::function<void()>> periodicCallbacks_;
   bool closingAll_ = false;
+  ULONGLONG lastPopupTime_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "notify/TrayWindowMessages.h"
 #include "scan/ScanElementHelpers.h"
+#include "scan/ScanWindowHost.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
@@ -62,8 +63,8 @@ std::u16string ShownResults(const htmlayout::dom::element& box) {
 
 }  // namespace
 
-ZmDlg_ExplorerScan::ZmDlg_ExplorerScan(HWND tray)
-    : ZmHtm_Dialog(kExplorerScanWindowFlags, CWnd::FromHandle(GetDesktopWindow())), tray_(tray) {
+ZmDlg_ExplorerScan::ZmDlg_ExplorerScan(HWND tray, ScanWindowHost* host)
+    : ZmHtm_Dialog(kExplorerScanWindowFlags, CWnd::FromHandle(GetDesktopWindow())), tray_(tray), host_(host) {
   destroyOnClose = true;
 }
 
@@ -88,9 +89,9 @@ LRESULT ZmDlg_ExplorerScan::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 BOOL ZmDlg_ExplorerScan::OnInitDialog() {
   ZmHtm_Dialog::OnInitDialog();
-  if (const ZmAppContext* context = GetZmAppContext()) {
+  if (host_ != nullptr) {
     for (const WPARAM size : {ICON_BIG, ICON_SMALL}) {
-      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(context->ApplicationIcon(size)));
+      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(host_->ApplicationIcon(size)));
     }
   }
   SetWindowTextW(GetSafeHwnd(), htmlui::LanguageString(kTitleText).c_str());
@@ -202,14 +203,13 @@ void ZmDlg_ExplorerScan::SendNotification(int group, LPARAM /*value*/) {
 
 LRESULT ZmDlg_ExplorerScan::OnDocumentComplete(UINT uid) {
   const LRESULT result = ZmHtm_Dialog::OnDocumentComplete(uid);
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr) {
+  if (host_ == nullptr) {
     return result;
   }
-  if (context->AutoOpensScanResults()) {
+  if (host_->AutoOpensScanResults()) {
     OpenFirstResults();
   }
-  context->RefreshRunningScanTracker();
+  host_->RefreshRunningScanTracker();
   return result;
 }
 
@@ -229,9 +229,9 @@ void ZmDlg_ExplorerScan::PostNcDestroy() {
   }
 }
 
-void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray) {
+void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray, ScanWindowHost& host) {
   if (window == nullptr) {
-    window = std::make_unique<ZmDlg_ExplorerScan>(tray);
+    window = std::make_unique<ZmDlg_ExplorerScan>(tray, &host);
   }
   static_cast<ZmDlg_ExplorerScan&>(*window).ShowForNewScan();
 }

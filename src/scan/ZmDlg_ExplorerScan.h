@@ -14,10 +14,13 @@
 // The scan behaviour tells the window that a box finished: wParam its scan number, lParam the box's UID.
 inline constexpr UINT WM_ZM_EXPLORER_SCAN_FINISHED = 0x83F1;
 
+class ScanWindowHost;
+
 class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
  public:
-  // `tray` hears that the window is gone.
-  explicit ZmDlg_ExplorerScan(HWND tray);
+  // `tray` hears that the window is gone; without a `host` (no application behind the window) it shows no icon
+  // and opens no results by itself.
+  ZmDlg_ExplorerScan(HWND tray, ScanWindowHost* host);
 
   // Opens the window, or tells the open one that the tasks changed; then brings it forward with the focus.
   void ShowForNewScan();
@@ -55,7 +58,8 @@ class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
   bool LoadSavedRect(RECT& rect) const;
 
   HWND tray_;
+  ScanWindowHost* host_;
 };
 
 // Makes the window into `window` when it holds none, then shows it for the new scan.
-void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray);
+void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray, ScanWindowHost& host);

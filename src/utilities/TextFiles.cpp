@@ -7,17 +7,12 @@
 #include "crt/Utf.h"
 #include "fs/Files.h"
 #include "win32/KernelObject.h"
+#include "win32/UniqueHandle.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(void* file) const { CloseHandle(file); }
-};
-using FileHandle = std::unique_ptr<void, FileCloser>;
-
-FileHandle Open(LPCWSTR path, DWORD access, DWORD share, DWORD disposition) {
-  HANDLE file = CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return FileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+win32::UniqueHandle Open(LPCWSTR path, DWORD access, DWORD share, DWORD disposition) {
+  return win32::UniqueHandle(CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
@@ -42,7 +37,7 @@ void AppendUnitAsUtf8(std::string& out, char16_t unit) {
 }  // namespace
 
 bool ReadTextFile(LPCWSTR path, std::u16string& text) {
-  FileHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  win32::UniqueHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (!file) {
     return false;
   }
@@ -55,7 +50,7 @@ bool ReadTextFile(LPCWSTR path, std::u16string& text) {
 }
 
 bool WriteTextFile(LPCWSTR path, std::u16string_view text) {
-  FileHandle file = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  win32::UniqueHandle file = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
   if (!file) {
     return false;
   }
@@ -65,7 +60,7 @@ bool WriteTextFile(LPCWSTR path, std::u16string_view text) {
 }
 
 bool WriteUtf8File(LPCWSTR path, std::u16string_view text) {
-  FileHandle file = Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  win32::UniqueHandle file = Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
   if (!file) {
     return false;
   }

@@ -22,6 +22,7 @@
 #include "mfc/CWnd.h"
 #include "notify/AppShutdown.h"
 #include "notify/CSystemTray.h"
+#include "notify/PopupSink.h"
 #include "notify/ZmToasterManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "win32/ProcessSettings.h"
@@ -44,6 +45,12 @@ constexpr char16_t kDialogPage[] = u"IDR_HTM_DIALOG_TEST";
 const std::string kNothingChanged = "uidriver: every window looks as in its last picture: no picture written";
 
 // Keeps the commands the tray hands on and acts on them as the test says, as the program would.
+// The driver asks the tray for no popups.
+class NoPopups final : public PopupSink {
+ public:
+  void ShowOrQueue(const ZmPopupParams&) override {}
+};
+
 class RecordingSink final : public TrayCommandSink {
  public:
   void RunTrayCommand(const std::u16string& command, WPARAM) override {
@@ -215,7 +222,8 @@ class UiDriverTest : public ::testing::Test {
   CWnd mainWindow_;
   HWND dialog_ = nullptr;
   RecordingSink sink_;
-  CSystemTray tray_{sink_};
+  NoPopups popups_;
+  CSystemTray tray_{sink_, popups_};
   bool showsMainWindow_ = true;
   std::optional<ContentsPage> contents_ = ContentsPage{u"page_home", true};
   std::optional<RunEnd> ended_;

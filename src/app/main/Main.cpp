@@ -12,11 +12,13 @@
 
 #include "PrefixAdvice.h"
 #include "app/object/ProgramExtensions.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "htmlui/EngineProbe.h"
 #include "machine/Prefix.h"
 #include "mfc/CWinApp.h"
+#include "notify/CSystemTray.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
 #include "win32/WindowStyles.h"

@@ -3,11 +3,15 @@
 #include <utility>
 
 #include "app/object/AppDeskRequests.h"
+#include "app/object/AppNotifications.h"
+#include "app/object/AppScanTrackerHost.h"
 #include "app/object/AppTunnelixHost.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/SslExceptionQuestion.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/TaskPool.h"
+#include "notify/CSystemTray.h"
 #include "notify/CUiExtensionEventsPoller.h"
 #include "notify/alerts/AppAlertHost.h"
 #include "scan/OpenSkipfastPage.h"

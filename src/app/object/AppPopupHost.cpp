@@ -63,10 +63,6 @@ void AppPopupHost::TrackSuppressed() {
   app_.TrackEvent(0, u"popup", u"popup_suppressed - silent mode or full screen", u"");
 }
 
-ULONGLONG AppPopupHost::LastPopupTime() const { return app_.LastPopupTime(); }
-
-void AppPopupHost::SetLastPopupTime(ULONGLONG ticks) { app_.SetLastPopupTime(ticks); }
-
 bool AppPopupHost::BuildRequestUrl(int32_t elementId, CString& address) {
   std::u16string url;
   if (BuildIpmRequestUrl(url, elementId) != 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The popup manager's view of the running application: silent mode as the engine tells it, the program's
-// full-screen detector, the usage tracking, the application's last-popup time, the remote-content request
+// full-screen detector, the usage tracking, the remote-content request
 // addresses, and the remote-content dialogs, shown modally in the HTML engine or the embedded browser.
 
 #include <cstdint>
@@ -24,8 +24,6 @@ class AppPopupHost final : public PopupHost {
   bool IsSilentMode() override;
   bool IsPresentationOrFullscreen() override;
   void TrackSuppressed() override;
-  ULONGLONG LastPopupTime() const override;
-  void SetLastPopupTime(ULONGLONG ticks) override;
   bool BuildRequestUrl(int32_t elementId, CString& address) override;
   // A dialog that could not be made tells the request's handler OnClosed(1) itself, so its handler hears that
   // one report and the window procedure that brought the request sees no exception.

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
@@ -10,6 +9,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Settings.h"
+#include "app/runtime/ProductState.h"
 #include "crt/Utf.h"
 #include "firewall/ZfwDlg_NetworkDetected.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
@@ -18,7 +18,9 @@
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
+#include "modules/UniqueModule.h"
 #include "notify/UiExtensionEventPopup.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
@@ -39,11 +41,6 @@ constexpr int32_t kBrowserInstallRemoteKind = 19;
 constexpr DWORD kOnSecureDesktop = 1;
 constexpr INT_PTR kScreenSaverSettingsConfirmed = 1;
 constexpr char kViewerEntry[] = "ZRADllStartVNCClientProc";
-
-struct LibraryRelease {
-  void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
 
 std::u16string RemoteAssistanceLibraryPath() {
   UIApp* application = UIApp::Current();
@@ -107,8 +104,6 @@ class CleanupSettingsDialog final : public ZmDlg_Settings {
 
 }  // namespace
 
-void AppTrayRequests::ShowOrQueuePopup(const ZmPopupParams& request) { app_.GetToasterManager()->ShowOrQueue(request); }
-
 void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                  const std::u16string& label) {
   app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
@@ -117,7 +112,7 @@ void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, c
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
   switch (remoteKind) {
     case kVpsUpdatedRemoteKind:
-      return ZmOnlinePopupVpsUpdated::GetFactory();
+      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_);
     case kBrowserInstallRemoteKind:
       return ZmChromeInstalationPopup::GetFactory();
     default:
@@ -174,7 +169,8 @@ LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
   if (app_.FindBehavior(kRemoteAssistanceBehavior) == nullptr) {
     return 0;
   }
-  const Library library(LoadLibraryExW(RemoteAssistanceLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  const modules::UniqueModule library(
+      LoadLibraryExW(RemoteAssistanceLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!library || GetProcAddress(library.get(), kViewerEntry) == nullptr) {
     return 0;
   }
@@ -189,7 +185,7 @@ LRESULT AppTrayRequests::ShowUiExtensionEvent(const void* event, ZmPopupEventHan
   if (request == nullptr) {
     return -1;
   }
-  ShowOrQueuePopup(*request);
+  popups_.ShowOrQueue(*request);
   return 0;
 }
 

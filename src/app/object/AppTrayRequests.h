@@ -1,23 +1,25 @@
 #pragma once
 
-// The running application's side of the tray window's popup and dialog requests: popups go to the
-// application's popup manager, dialogs are made by kind and run here on the tray's thread.
+// The running application's side of the tray window's popup and dialog requests: the remote toasters' factories
+// and the usage tracking; dialogs are made by kind and run here on the tray's thread.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/object/AppVisitorDigestHost.h"
 #include "crt/WinTypes.h"
+#include "notify/PopupSink.h"
 #include "notify/TrayRequestHost.h"
 
 class Zm5_App;
 
 class AppTrayRequests final : public TrayRequestHost {
  public:
-  explicit AppTrayRequests(Zm5_App& app) : app_(app) {}
+  // `popups` shows the UI-extension host's events.
+  AppTrayRequests(Zm5_App& app, PopupSink& popups) : app_(app), popups_(popups) {}
 
-  void ShowOrQueuePopup(const ZmPopupParams& request) override;
   void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                   const std::u16string& label) override;
   // Kinds 3 and 19 have toasters of their own; the others show as child-frame popups.
@@ -44,4 +46,7 @@ class AppTrayRequests final : public TrayRequestHost {
 
  private:
   Zm5_App& app_;
+  PopupSink& popups_;
+  // The remote toasters' visitor ids.
+  AppVisitorDigestHost visitorDigests_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/object/AppNotifications.h"
 #include "app/object/Zm5_App.h"
+#include "notify/TunnelixTray.h"
 #include "notify/UiPostQueue.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "win32/Messages.h"

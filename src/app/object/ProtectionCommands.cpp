@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/object/Zm5_App.h"
 #include "app/runtime/CheckedFormat.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/EngineStatusRecord.h"
@@ -123,11 +122,6 @@ DWORD FirewallModeOf(IZemroFirewall& firewall, const std::u16string& kind, const
   return friends != 0 ? kFirewallModeFriends : kFirewallModePrivate;
 }
 
-bool ConfirmOverRemoteDesktop(ZmAppContext& context) {
-  auto* application = dynamic_cast<Zm5_App*>(&context);
-  return ConfirmInRemoteSession(application != nullptr ? application->TrayIcon().GetSafeHwnd() : nullptr);
-}
-
 // The current network's record keeps its mode in its last word.
 void SetCurrentNetworkMode(IZemroFirewall& firewall, DWORD mode) {
   std::vector<BYTE> record(zfw::kProfileSize);
@@ -217,14 +211,14 @@ void FixUnprotected(ZmAppContext& context, ZmHtm_Command& command) {
 }
 
 // The remote-session question comes before the batch of changes, so a declined change leaves none open.
-void SetFirewallMode(ZmAppContext& context, ZmHtm_Command& command) {
+void SetFirewallMode(ZmAppContext& context, ZmHtm_Command& command, HWND questionOwner) {
   IZemroFirewall* firewall = context.Firewall();
   const std::u16string* kind = Argument(command, 1);
   if (firewall == nullptr || kind == nullptr) {
     return;
   }
   const DWORD mode = FirewallModeOf(*firewall, *kind, Argument(command, 2));
-  if (mode == kFirewallModePublic && !ConfirmOverRemoteDesktop(context)) {
+  if (mode == kFirewallModePublic && !ConfirmInRemoteSession(questionOwner)) {
     return;
   }
   firewall->BeginChanges();

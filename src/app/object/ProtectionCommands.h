@@ -16,8 +16,8 @@ void ShieldOn(ZmAppContext& context, ZmHtm_Command& command);
 void FirewallOn(ZmAppContext& context, ZmHtm_Command& command);
 // fix_unprotected[:silent]
 void FixUnprotected(ZmAppContext& context, ZmHtm_Command& command);
-// set_fw_mode:public|private[:friends]
-void SetFirewallMode(ZmAppContext& context, ZmHtm_Command& command);
+// set_fw_mode:public|private[:friends]; the remote-session question for "public" is owned by `questionOwner`.
+void SetFirewallMode(ZmAppContext& context, ZmHtm_Command& command, HWND questionOwner);
 // set_network_lock:on|<anything else: off>
 void SetNetworkLock(ZmAppContext& context, ZmHtm_Command& command);
 // set_silent_mode:on|<anything else: off>

@@ -2,15 +2,42 @@
 
 #include <utility>
 
+#include "app/object/AppIpmRequestSource.h"
+#include "app/object/AppNotificationHost.h"
+#include "app/object/AppNotifications.h"
+#include "app/object/AppPopupHost.h"
 #include "app/object/AppQueries.h"
+#include "app/object/AppScanTrackerHost.h"
+#include "app/object/AppSubsystemHosts.h"
+#include "app/object/AppTrayRequests.h"
+#include "app/object/AppTunnelixTrayHost.h"
+#include "app/object/CTrayWnd.h"
+#include "app/object/CommandTracking.h"
+#include "app/object/CustomLogoDownloads.h"
 #include "app/object/EngineReadyWait.h"
+#include "app/object/HtmlSetupState.h"
+#include "app/object/IpmDomainResolver.h"
+#include "app/object/LoginCookieEvents.h"
+#include "app/object/MessageSuppression.h"
+#include "app/object/NamedFrames.h"
+#include "app/object/NamedStep.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/SandmoorSwitch.h"
 #include "app/object/SingleInstance.h"
+#include "app/object/StartUpWaits.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/UiLogSetup.h"
+#include "app/object/UpdateInterstitialOutcome.h"
+#include "app/object/Zm5_AppTrayCommands.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/Zm5_ResourceLoader.h"
+#include "app/object/ZmCookieStore.h"
 #include "app/runtime/CheckedFormat.h"
+#include "app/runtime/ProductState.h"
+#include "app/runtime/TaskPool.h"
+#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
+#include "browser/RemoteContentPresenter.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
 #include "engine/interfaces/SettingNames.h"
@@ -24,10 +51,18 @@
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
 #include "notify/AppShutdown.h"
+#include "notify/CSystemTray.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "notify/DesktopPipeServer.h"
 #include "notify/FullscreenDetector.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/TunnelixTray.h"
+#include "notify/ZmPopupManager.h"
+#include "notify/toasters/PlainPopupFactory.h"
+#include "pages/services/UpdateStatusQuery.h"
 #include "sandbox/Zm5_Taskbar.h"
+#include "scan/RunningScanTracker.h"
+#include "settings/adapters/Zm5_ConfigFactory.h"
 #include "settings/install/RunningInstallations.h"
 #include "shell/CommandLine.h"
 #include "suite/base/Base.h"
@@ -36,6 +71,7 @@
 #include "suite/common/SuiteFolders.h"
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/CZemroUtil.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/KernelObject.h"
@@ -68,24 +104,53 @@ bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
 Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
     : ZmApp(htmlEngineFile, {.accessibleFactory = &MakeAccessibleElementFactory}),
       ZmChromeApp(std::make_unique<kdw::Zm5_ResourceLoader>()),
-      trayWnd_(suppression_, [this] { OnSessionEnd(); }),
-      systemTray_(trayCommands_),
-      tunnelixTray_(tunnelixTrayHost_) {
-  systemTray_.SetRequestHost(&trayRequests_);
+      util_(std::make_unique<CZemroUtil>()),
+      suppression_(std::make_unique<MessageSuppression>()),
+      trayWnd_(std::make_unique<CTrayWnd>(*suppression_, [this] { OnSessionEnd(); })),
+      loginCookies_(std::make_unique<LoginCookieEvents>(appLock_)),
+      trayCommands_(std::make_unique<TrayCommands>(*this)),
+      popupHost_(std::make_unique<AppPopupHost>(*this)),
+      popupManager_(std::make_unique<ZmPopupManager>(GetPlainPopupFactory())),
+      trayRequests_(std::make_unique<AppTrayRequests>(*this, *popupManager_)),
+      systemTray_(std::make_unique<CSystemTray>(*trayCommands_, *popupManager_)),
+      tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this)),
+      tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
+      scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),
+      scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
+      hosts_(std::make_unique<AppSubsystemHosts>(*this)),
+      configFactory_(std::make_unique<Zm5_ConfigFactory>(hosts_->sandmoorDesktop)),
+      uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
+      startUpWaits_(std::make_unique<StartUpWaits>()),
+      customLogo_(std::make_unique<CustomLogoDownloads>()),
+      taskPool_(std::make_unique<TaskPool>()),
+      productState_(std::make_unique<ProductState>()),
+      notificationHost_(std::make_unique<AppNotificationHost>(*this)),
+      notifications_(std::make_unique<AppNotifications>(*notificationHost_)),
+      engine_(std::make_unique<Zm5_EngineInterfaces>()),
+      ipmRequests_(std::make_unique<AppIpmRequestSource>(*engine_)),
+      switches_(std::make_unique<StartupSwitches>()),
+      html_(std::make_unique<HtmlSetupState>()),
+      cookies_(std::make_unique<ZmCookieStore>([this] { return GetAppDataFolder(); })),
+      commandTracking_(std::make_unique<CommandTracking>(*this)),
+      updateStatus_(std::make_unique<UpdateStatusQuery>()),
+      updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
+      namedFrames_(std::make_unique<NamedFrames>()),
+      remoteContent_(std::make_unique<RemoteContentPresenter>()) {
+  systemTray_->SetRequestHost(trayRequests_.get());
 }
 
 Zm5_App::~Zm5_App() {
-  startUpWaits_.Stop();
-  customLogo_.Stop();
+  startUpWaits_->Stop();
+  customLogo_->Stop();
   // Before the engine's interfaces go, which the poller's threads use.
-  uiExtensions_.Stop();
+  uiExtensions_->Stop();
   StopNotificationThread();
   DestroyMainWindow();
   DestroyApplicationIcons();
   StopIpmDomainResolver(INFINITE);
   CloseSingleInstanceEvent();
-  if (trayWnd_.GetSafeHwnd() != nullptr) {
-    trayWnd_.DestroyWindow();
+  if (trayWnd_->GetSafeHwnd() != nullptr) {
+    trayWnd_->DestroyWindow();
   }
 }
 
@@ -111,7 +176,7 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "InitBehaviors", .run = [](Zm5_App& app) { app.InitBehaviors(); }},
       {.name = "InitCommonControls", .run = [](Zm5_App&) { InitCommonControls(); }},
       {.name = "LoadCommonDialogLibrary",
-       .run = [](Zm5_App& app) { app.commonDialogs_ = LoadLibraryW(u"comdlg32.dll"); }},
+       .run = [](Zm5_App& app) { app.commonDialogs_.reset(LoadLibraryW(u"comdlg32.dll")); }},
       {.name = "AfxOleInit", .run = [](Zm5_App& app) { app.FailStartUnless(AfxOleInit() != FALSE); }},
       {.name = "AfxEnableControlContainer", .run = [](Zm5_App&) { AfxEnableControlContainer(); }},
       {.name = "ConnectEngine", .run = [](Zm5_App& app) { app.FailStartUnless(app.ConnectEngine()); }},
@@ -123,10 +188,10 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.RunQuickScanAtStartup(); }},
       // Before a reboot only the welcome screen is shown; the process ends after it, which is no failure.
       {.name = "ShowWelcomeDialog",
-       .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; },
+       .when = [](const Zm5_App& app) { return app.switches_->welcomeBeforeReboot; },
        .run = [](Zm5_App& app) { app.ShowWelcomeDialog(app.startEdition_); }},
       {.name = "EndStartAfterWelcome",
-       .when = [](const Zm5_App& app) { return app.switches_.welcomeBeforeReboot; },
+       .when = [](const Zm5_App& app) { return app.switches_->welcomeBeforeReboot; },
        .run = [](Zm5_App& app) { app.EndStart(FALSE); }},
       {.name = "StartBrowserCleanup", .run = [](Zm5_App& app) { app.StartBrowserCleanup(); }},
       {.name = "OfferBrowserWebReputation",
@@ -143,7 +208,7 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "ShowRemoteElementAtStartup",
        .run = [](Zm5_App& app) { app.ShowRemoteElementAtStartup(app.remoteElementAtStart_); }},
       {.name = "ShowFirstScreen", .run = [](Zm5_App& app) { app.ShowFirstScreen(); }},
-      {.name = "RunningScanTracker::Refresh", .run = [](Zm5_App& app) { app.scanTracker_.Refresh(); }},
+      {.name = "RunningScanTracker::Refresh", .run = [](Zm5_App& app) { app.scanTracker_->Refresh(); }},
       {.name = "ApplySandmoorDesktopSettings", .run = [](Zm5_App& app) { app.ApplySandmoorDesktopSettings(); }},
       {.name = "ImportZemroComCookiesOnce", .run = [](Zm5_App& app) { app.ImportZemroComCookiesOnce(); }},
       {.name = "OfferMobileSecurityOnce", .run = [](Zm5_App& app) { app.OfferMobileSecurityOnce(); }},
@@ -189,19 +254,19 @@ void Zm5_App::ShowFirstScreen() {
   if (setupOutro != 0) {
     core->SetPropertyInt(settings_keys::kShowSetupOutro, 0);
     if (remoteElementAtStart_ != kSetupOutroElement && IsConsumerEdition(startEdition_)) {
-      switches_.showUi = false;
+      switches_->showUi = false;
       ShowSetupOutroAsync();
     }
-  } else if (switches_.welcome || welcomeScreen != 0) {
+  } else if (switches_->welcome || welcomeScreen != 0) {
     ShowWelcomeDialog(startEdition_);
     if (welcomeScreen != 0) {
       core->SetPropertyInt(settings_keys::kShowWelcomeScreen, 0);
     }
-  } else if (switches_.sandmoorBrowser) {
+  } else if (switches_->sandmoorBrowser) {
     app::SwitchToSandmoor(*this, nullptr, u"");
-  } else if (switches_.showUi) {
+  } else if (switches_->showUi) {
     // A wanted browser opens the window once it has started.
-    if (!html_.browserWanted) {
+    if (!html_->browserWanted) {
       mainWindow_->ShowAndActivate();
     }
   } else {
@@ -213,22 +278,27 @@ void Zm5_App::RegisterEngineCookieCallbacks() {
   if (htmlui::EngineModule() == nullptr) {
     return;
   }
-  cookies_.RegisterCookieCallbacks(
+  cookies_->RegisterCookieCallbacks(
       htmlui::FindEngineExport<ZmCookieStore::CookieStoreSetter>("_HTMLayoutSetCookieStoreCallback@24"),
       htmlui::FindEngineExport<ZmCookieStore::BuildCookieSetter>("_HTMLayoutSetBuildCookieCallback@24"));
 }
 
-void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), switches_); }
+void Zm5_App::ParseCommandLine() { ::ParseCommandLine(shell::SplitArguments(CommandLineText()), *switches_); }
 
-bool Zm5_App::CheckSingleInstance() { return ::CheckSingleInstance(switches_, singleInstanceEvent_); }
+bool Zm5_App::CheckSingleInstance() {
+  HANDLE event = nullptr;
+  const bool anotherRuns = ::CheckSingleInstance(*switches_, event);
+  singleInstanceEvent_.reset(event);
+  return anotherRuns;
+}
 
 bool Zm5_App::ConnectEngine() {
   WaitForEngineReady();
-  if (!engine_.LoadEngineInterfaces(GetProgramFolder(), &notifications_, &notifications_)) {
+  if (!engine_->LoadEngineInterfaces(GetProgramFolder(), notifications_.get(), notifications_.get())) {
     return false;
   }
-  productState_.Refresh(*Core());
-  uiExtensions_.Attach(Core(), Firewall());
+  productState_->Refresh(*Core());
+  uiExtensions_->Attach(Core(), Firewall());
   InitSuiteLibrariesOnce();
   RegisterUiSessionWithEngine();
   Core()->NotifyUiStarted(0);
@@ -275,14 +345,14 @@ void Zm5_App::InitRemoteCacheFolder() {
 }
 
 void Zm5_App::LoadScriptScanLibrary() {
-  scriptScanLibrary_ =
-      LoadLibraryExW((GetProgramFolder() + u"\\kdwJSScan.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (scriptScanLibrary_ == nullptr) {
+  scriptScanLibrary_.reset(
+      LoadLibraryExW((GetProgramFolder() + u"\\kdwJSScan.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!scriptScanLibrary_) {
     return;
   }
-  const auto init = reinterpret_cast<ScriptInit>(GetProcAddress(scriptScanLibrary_, "js_init"));
+  const auto init = reinterpret_cast<ScriptInit>(GetProcAddress(scriptScanLibrary_.get(), "js_init"));
   const auto enumerate =
-      reinterpret_cast<ScriptEnumDisplayDevices>(GetProcAddress(scriptScanLibrary_, "js_enumDisplayDevices2"));
+      reinterpret_cast<ScriptEnumDisplayDevices>(GetProcAddress(scriptScanLibrary_.get(), "js_enumDisplayDevices2"));
   BYTE flag = 0;
   if (init == nullptr || enumerate == nullptr || init(&flag, 0) != 0) {
     return;
@@ -310,11 +380,11 @@ BOOL Zm5_App::PumpMessage() {
   if (!GetMessageW(&m_msgCur, nullptr, 0, 0) && m_msgCur.message == WM_QUIT) {
     return notify::IsShuttingDown() ? FALSE : TRUE;
   }
-  if (suppression_.FilterPumped(&m_msgCur, notify::IsShuttingDown())) {
+  if (suppression_->FilterPumped(&m_msgCur, notify::IsShuttingDown())) {
     return TRUE;
   }
   if (m_msgCur.message == WM_KICKIDLE) {
-    taskPool_.RunOneGuiTask();
+    taskPool_->RunOneGuiTask();
     return TRUE;
   }
   if (PreTranslateMessage(&m_msgCur)) {
@@ -323,7 +393,7 @@ BOOL Zm5_App::PumpMessage() {
   dispatching_ = true;
   TranslateMessage(&m_msgCur);
   DispatchMessageW(&m_msgCur);
-  if (IsBrowserInitialized() && m_msgCur.hwnd != systemTray_.GetSafeHwnd()) {
+  if (IsBrowserInitialized() && m_msgCur.hwnd != systemTray_->GetSafeHwnd()) {
     cef_do_message_loop_work();
   }
   dispatching_ = false;
@@ -331,13 +401,13 @@ BOOL Zm5_App::PumpMessage() {
 }
 
 BOOL Zm5_App::OnIdle(LONG count) {
-  taskPool_.RunOneGuiTask();
+  taskPool_->RunOneGuiTask();
   return ZmApp::OnIdle(count);
 }
 
 BOOL Zm5_App::ProcessMessageFilter(int code, LPMSG message) {
   if (message != nullptr && !dispatching_ && !notify::IsShuttingDown() &&
-      suppression_.FilterHandled(message, InSendMessage() != FALSE)) {
+      suppression_->FilterHandled(message, InSendMessage() != FALSE)) {
     return TRUE;
   }
   return ZmApp::ProcessMessageFilter(code, message);
@@ -345,9 +415,9 @@ BOOL Zm5_App::ProcessMessageFilter(int code, LPMSG message) {
 
 void Zm5_App::OnSessionEnd() {
   if (Core() != nullptr) {
-    engine_.Disconnect();
+    engine_->Disconnect();
   }
-  cookies_.SaveCookieStore();
+  cookies_->SaveCookieStore();
 }
 
 std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
@@ -355,12 +425,12 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "WaitForOfferThread", .run = [](Zm5_App& app) { app.WaitForOfferThread(); }},
       {.name = "WaitForProductInstallThread",
        .run = [](Zm5_App&) { settings::WaitForInstallations(settings::kInstallationExitWait); }},
-      {.name = "CloseLoginCookieEvents", .run = [](Zm5_App& app) { app.loginCookies_.CloseRemaining(); }},
+      {.name = "CloseLoginCookieEvents", .run = [](Zm5_App& app) { app.loginCookies_->CloseRemaining(); }},
       // The process ends without unwinding: a logo download still running would leave its files behind.
-      {.name = "StopCustomLogoDownload", .run = [](Zm5_App& app) { app.customLogo_.Stop(); }},
+      {.name = "StopCustomLogoDownload", .run = [](Zm5_App& app) { app.customLogo_->Stop(); }},
       {.name = "Disconnect",
        .when = [](const Zm5_App& app) { return app.Core() != nullptr; },
-       .run = [](Zm5_App& app) { app.engine_.Disconnect(); }},
+       .run = [](Zm5_App& app) { app.engine_->Disconnect(); }},
       {.name = "StopNotificationThread", .run = [](Zm5_App& app) { app.StopNotificationThread(); }},
       // Told to end rather than only let go of, so no resolver outlives the object it writes into.
       {.name = "StopIpmDomainResolver", .run = [](Zm5_App& app) { app.StopIpmDomainResolver(kResolverStopMs); }},
@@ -368,11 +438,11 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "StopTrackingLoggerWorker", .run = [](Zm5_App& app) { app.GetLoggers().StopWorker(); }},
       {.name = "DestroyMainWindow", .run = [](Zm5_App& app) { app.DestroyMainWindow(); }},
       {.name = "DeleteFrameWindows", .run = [](Zm5_App& app) { app.DeleteFrameWindows(); }},
-      {.name = "ReleasePoolDocument", .run = [](Zm5_App& app) { app.html_.pool.reset(); }},
-      {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_.DeleteAnalyticsDialog(); }},
+      {.name = "ReleasePoolDocument", .run = [](Zm5_App& app) { app.html_->pool.reset(); }},
+      {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_->DeleteAnalyticsDialog(); }},
       // The secure desktop's taskbar thread serves the taskbar's window until the tray's threads stop: it ends, and
       // the window with it, before the taskbar it belongs to is deleted.
-      {.name = "CSystemTray::StopThreads", .run = [](Zm5_App& app) { app.systemTray_.StopThreads(); }},
+      {.name = "CSystemTray::StopThreads", .run = [](Zm5_App& app) { app.systemTray_->StopThreads(); }},
       {.name = "Zm5_Taskbar::DeleteInstance",
        .when = [](const Zm5_App& app) { return app.secureTaskbar_ != nullptr; },
        .run =
@@ -388,17 +458,17 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "SaveCookieStore",
        .run =
            [](Zm5_App& app) {
-             app.cookies_.SaveCookieStore();
-             app.cookies_.Close();
+             app.cookies_->SaveCookieStore();
+             app.cookies_->Close();
            }},
       {.name = "StopBrowserCleanupWatcher", .run = [](Zm5_App& app) { app.StopBrowserCleanupWatcher(); }},
       {.name = "ReleaseRemoteCache", .run = [](Zm5_App& app) { app.ReleaseRemoteCache(); }},
       {.name = "ZmApp::ExitInstance", .run = [](Zm5_App& app) { app.ZmApp::ExitInstance(); }},
       {.name = "CSystemTray::HideIcon",
-       .when = [](const Zm5_App& app) { return app.systemTray_.GetSafeHwnd() != nullptr; },
-       .run = [](Zm5_App& app) { app.systemTray_.HideIcon(); }},
+       .when = [](const Zm5_App& app) { return app.systemTray_->GetSafeHwnd() != nullptr; },
+       .run = [](Zm5_App& app) { app.systemTray_->HideIcon(); }},
       // The process ends without destructors: the VPN's icon would stay in the notification area.
-      {.name = "TunnelixTray::HideIcon", .run = [](Zm5_App& app) { app.tunnelixTray_.HideIcon(); }},
+      {.name = "TunnelixTray::HideIcon", .run = [](Zm5_App& app) { app.tunnelixTray_->HideIcon(); }},
       {.name = "CloseSingleInstanceEvent", .run = [](Zm5_App& app) { app.CloseSingleInstanceEvent(); }},
       {.name = "FreeResourceModules",
        .run =
@@ -407,7 +477,7 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
              htmlui::ResourceModules().common.Free();
              htmlui::ResourceModules().theme.Free();
            }},
-      {.name = "ZmPopupManager::ClearQueue", .run = [](Zm5_App& app) { app.popupManager_.ClearQueue(); }},
+      {.name = "ZmPopupManager::ClearQueue", .run = [](Zm5_App& app) { app.popupManager_->ClearQueue(); }},
       {.name = "DestroyApplicationIcons", .run = [](Zm5_App& app) { app.DestroyApplicationIcons(); }},
   };
   return kSteps;
@@ -425,18 +495,13 @@ int Zm5_App::ExitInstance() {
   EndProcess();
 }
 
-void Zm5_App::CloseSingleInstanceEvent() {
-  if (singleInstanceEvent_ != nullptr && singleInstanceEvent_ != kClosedEvent) {
-    CloseHandle(singleInstanceEvent_);
-  }
-  singleInstanceEvent_ = kClosedEvent;
-}
+void Zm5_App::CloseSingleInstanceEvent() { singleInstanceEvent_.reset(kClosedEvent); }
 
 void Zm5_App::StopScriptScanLibrary() {
-  if (scriptScanLibrary_ == nullptr) {
+  if (!scriptScanLibrary_) {
     return;
   }
-  if (const auto free = reinterpret_cast<ScriptFree>(GetProcAddress(scriptScanLibrary_, "js_free"))) {
+  if (const auto free = reinterpret_cast<ScriptFree>(GetProcAddress(scriptScanLibrary_.get(), "js_free"))) {
     free();
   }
 }
@@ -449,7 +514,7 @@ void Zm5_App::EndProcess() {
   ExitProcess(exitCode);
 }
 
-void Zm5_App::PostAppCommand(LPCWSTR command) { systemTray_.PostCommand(command != nullptr ? command : u"", 0); }
+void Zm5_App::PostAppCommand(LPCWSTR command) { systemTray_->PostCommand(command != nullptr ? command : u"", 0); }
 
 std::u16string Zm5_App::GetDevResourcePath() {
   return GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\";
@@ -499,7 +564,7 @@ int Zm5_App::BroadcastNotification(WPARAM code, LPARAM value) {
       }
     }
   }
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_APP, code, value);
   }
   return 0;
@@ -571,15 +636,15 @@ IZemroFirewall* Zm5_App::TrayCommands::EngineFirewall() { return app_.Firewall()
 
 bool Zm5_App::TrayCommands::IsFirewallInstalled() {
   IZemroCore* core = app_.Core();
-  return core != nullptr && app_.productState_.IsComponentInstalled(*core, u"zis_cmp_fw", nullptr);
+  return core != nullptr && app_.productState_->IsComponentInstalled(*core, u"zis_cmp_fw", nullptr);
 }
 
 int32_t Zm5_App::TrayCommands::QueryUpdateStatus() {
   UpdateStatusQuery::Progress progress;
-  return app_.updateStatus_.Query(app_.Core(), app_.Log(), progress, {});
+  return app_.updateStatus_->Query(app_.Core(), app_.Log(), progress, {});
 }
 
-bool Zm5_App::TrayCommands::HasLastPopup() { return app_.popupManager_.LastShown() != nullptr; }
+bool Zm5_App::TrayCommands::HasLastPopup() { return app_.popupManager_->LastShown() != nullptr; }
 
 bool Zm5_App::TrayCommands::IsPresentationOrFullscreen() { return ::IsPresentationOrFullscreen(); }
 
@@ -614,3 +679,13 @@ void Zm5_App::TrayCommands::CloseTrayTooltip() {
     ::PostMessageW(tooltip_.GetSafeHwnd(), WM_CLOSE, 0, 0);
   }
 }
+
+std::u16string Zm5_App::IpmDomain() const { return ipmRequests_->GetIpmBaseUrl(); }
+
+IZemroCore* Zm5_App::Core() const { return engine_->core(); }
+
+IZemroLog* Zm5_App::Log() const { return engine_->log(); }
+
+IZemroFirewall* Zm5_App::Firewall() const { return engine_->firewall(); }
+
+ZmConfigFactory* Zm5_App::GetValueAdapterFactory() { return configFactory_.get(); }

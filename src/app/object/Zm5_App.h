@@ -15,51 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/conditions/UiConditions.h"
-#include "app/object/AppIpmRequestSource.h"
-#include "app/object/AppNotificationHost.h"
-#include "app/object/AppNotifications.h"
-#include "app/object/AppPopupHost.h"
-#include "app/object/AppScanTrackerHost.h"
-#include "app/object/AppTrayRequests.h"
-#include "app/object/AppTunnelixTrayHost.h"
-#include "app/object/CTrayWnd.h"
-#include "app/object/CommandTracking.h"
-#include "app/object/CustomLogoDownloads.h"
-#include "app/object/HtmlSetupState.h"
-#include "app/object/IpmDomainResolver.h"
-#include "app/object/LoginCookieEvents.h"
-#include "app/object/MessageSuppression.h"
-#include "app/object/NamedStep.h"
-#include "app/object/StartUpWaits.h"
-#include "app/object/StartupSwitches.h"
-#include "app/object/UpdateInterstitialOutcome.h"
-#include "app/object/Zm5_ResourceLoader.h"
-#include "app/object/ZmCookieStore.h"
-#include "app/object/ZmDlg_Settings.h"
+#include "app/object/RunningApp.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
-#include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromeApp.h"
-#include "browser/interfaces/CefWindowParams.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
+#include "gdi/UniqueIcon.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
-#include "htmlui/commands/ParamMap.h"
-#include "notify/CSystemTray.h"
-#include "notify/CUiExtensionEventsPoller.h"
-#include "notify/TunnelixTray.h"
-#include "notify/ZmPopupManager.h"
-#include "notify/toasters/PlainPopupFactory.h"
-#include "notify/toasters/ZmSystemTrayTooltip.h"
-#include "pages/services/UpdateStatusQuery.h"
-#include "scan/RunningScanTracker.h"
-#include "settings/adapters/Zm5_ConfigFactory.h"
-#include "suite/util/CZemroUtil.h"
-#include "tools/offering/ProductManager.h"
+#include "modules/UniqueModule.h"
+#include "win32/UniqueHandle.h"
 
 // Edition types of IZemroCore::GetEdition.
 inline constexpr int32_t kEditionStarter = 1;
@@ -89,8 +54,49 @@ inline constexpr WPARAM kLanguageChangedEvent = 14;
 // Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
 void AddPrivateFonts();
 
+class AppIpmRequestSource;
+class AppNotificationHost;
+class AppNotifications;
+class AppPopupHost;
+class AppScanTrackerHost;
+class CUiExtensionEventsPoller;
+class CZemroUtil;
+class CommandTracking;
+class CustomLogoDownloads;
+class LoginCookieEvents;
+class MessageSuppression;
+class ParamMap;
+class ProductState;
+class RemoteContentPresenter;
+class RunningScanTracker;
+class StartUpWaits;
+class TaskPool;
+class UpdateInterstitialOutcome;
+class UpdateStatusQuery;
+class Zm5_ConfigFactory;
+class ZmConfigFactory;
+class Zm5_EngineInterfaces;
+class ZmCookieStore;
+class ZmPopupManager;
+struct CefWindowParams;
+struct HtmlSetupState;
+struct StartupSwitches;
+struct UiConditionContext;
+struct ZmCookie;
+class AppTrayRequests;
+class AppTunnelixTrayHost;
+class CSystemTray;
+class CTrayWnd;
+class NamedFrames;
+class TunnelixTray;
 class Zm5_MainWnd;
 class Zm5_Taskbar;
+struct AppSubsystemHosts;
+namespace kdw::offering {
+class Product;
+class ProductManager;
+}  // namespace kdw::offering
+class ZmDlg_Settings;
 
 // The balloon the tray icon shows at the first start of the program.
 struct TrayBalloon {
@@ -98,6 +104,11 @@ struct TrayBalloon {
   std::u16string text;
   bool show = false;
 };
+
+namespace app {
+template <class Owner>
+struct NamedStep;
+}  // namespace app
 
 class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
  public:
@@ -125,8 +136,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Runs the command later on the UI thread, through the tray window's command queue.
   void PostAppCommand(LPCWSTR command) override;
   std::u16string GetDevResourcePath() override;
-  ZmPopupManager* GetToasterManager() override { return &popupManager_; }
-  Zm5_ConfigFactory* GetValueAdapterFactory() override { return &configFactory_; }
+  ZmPopupManager* GetToasterManager() override { return popupManager_.get(); }
+  ZmConfigFactory* GetValueAdapterFactory() override;
   // Checks a field by its "validation" name (Zm5_AppValueChecks.cpp).
   bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
   int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
@@ -171,14 +182,45 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowVirusDetails(ZmHtm_Command& command);
   void ShowVpsDetails();
   void LoadChromium(ZmHtm_Command& command);
+  // The application's own page commands, as its rows of the vocabulary name them; argument 1 is the command's
+  // token after its word. The named frames, each titled from the language module: show_fw_app_rules[:<application
+  // GUID>] behind the guest check and the settings password (Zm5_AppFramesCommands.cpp).
+  void ShowChest(ZmHtm_Command& command);
+  void ShowScanLogs(ZmHtm_Command& command);
+  void ShowNetworkConnections(ZmHtm_Command& command);
+  void ShowFirewallLogs(ZmHtm_Command& command);
+  void ShowFirewallAppRules(ZmHtm_Command& command);
+  void ShowStatistics(ZmHtm_Command& command);
+  // load_settings_page:<page>; the settings window closes; the update page in the settings window when one is
+  // open, else in the main window.
+  void LoadSettingsPage(ZmHtm_Command& command);
+  void CloseSettings(ZmHtm_Command& command);
+  void OpenUpdatePage(ZmHtm_Command& command);
+  // show_tunnelix_icon[:0]: "0" hides the VPN's icon, anything else shows it with the VPN's state.
+  void ShowTunnelixIcon(ZmHtm_Command& command);
+  // help[:<address>] (Zm5_AppHelp.cpp).
+  void Help(ZmHtm_Command& command);
+  // Toasters through the tray window (Zm5_AppToasterRequests.cpp): show_remote_toaster(element=…, type=…), whose
+  // answer is the command's result "return"; show_offline_toaster(message=<Base64, "=" possibly written "%3D">),
+  // shown as text, never as markup.
+  void ShowRemoteToaster(ZmHtm_Command& command);
+  void ShowOfflineToaster(ZmHtm_Command& command);
+  // install_language:<language id>; install_from_url(url=…, hash=…, silent=1, ask=0) (Zm5_AppUpdate.cpp).
+  void InstallLanguageCommand(ZmHtm_Command& command);
+  void InstallFromUrlCommand(ZmHtm_Command& command);
+  // The account's disconnection, then the main window's page again (Zm5_AppCmdsSandbox.cpp).
+  void AccountDisconnect(ZmHtm_Command& command);
+  // set_fw_mode:public|private[:friends], the remote-session question over the tray window.
+  void SetFirewallMode(ZmHtm_Command& command);
+
   // Shields, silent mode and the reboot question (Zm5_AppShields.cpp, Zm5_AppReboot.cpp).
   // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
   // settings password of the shield area or the self-defence consent comes first. False when nothing was
   // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
-  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override;
+  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
   // The settings window of a shield on the page `dialog` (Zm5_AppShieldPages.cpp).
-  INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) override;
+  INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog);
   // Stops every installed shield that runs, behind one gate; false without the engine, for a guest or when the
   // user refused the gate.
   virtual bool StopAllProviders(DWORD durationMs, DWORD permanent);
@@ -226,9 +268,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Tells the resolver to end and waits at most `waitMs` for it; the handle is closed in any case.
   void StopIpmDomainResolver(DWORD waitMs);
   // The remote-content service's address the resolver found; empty before it has one.
-  std::u16string IpmDomain() const { return ipmRequests_.GetIpmBaseUrl(); }
-  HANDLE ResolverThread() const { return resolverThread_; }
-  HANDLE NotificationThread() const { return notificationThread_; }
+  std::u16string IpmDomain() const;
+  HANDLE ResolverThread() const { return resolverThread_.get(); }
+  HANDLE NotificationThread() const { return notificationThread_.get(); }
   // Counts the directory's computers on a thread of its own when the last count is 30 days old.
   void ScheduleAdComputerCount();
   // Scan tasks or their state changed.
@@ -239,29 +281,29 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The open settings window's handle; null when none is open.
   HWND GetSettingsDialogWindow();
 
-  const StartupSwitches& Switches() const { return switches_; }
-  IZemroCore* Core() const override { return engine_.core(); }
-  IZemroLog* Log() const override { return engine_.log(); }
-  IZemroFirewall* Firewall() const override { return engine_.firewall(); }
+  const StartupSwitches& Switches() const { return *switches_; }
+  IZemroCore* Core() const override;
+  IZemroLog* Log() const override;
+  IZemroFirewall* Firewall() const override;
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
-  HICON AppIcon() const { return appIcon_; }
-  HICON SmallIcon() const { return smallIcon_; }
-  HICON ApplicationIcon(WPARAM size) const override;
+  HICON AppIcon() const { return appIcon_.get(); }
+  HICON SmallIcon() const { return smallIcon_.get(); }
+  HICON ApplicationIcon(WPARAM size) const;
   HICON WarningIcon() const { return warningIcon_; }
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
   bool WindowsReady() const { return windowsReady_; }
-  CZemroUtil& Util() override { return util_; }
-  TaskPool& Tasks() override { return taskPool_; }
-  ProductState& Product() override { return productState_; }
-  AppIpmRequestSource& IpmRequests() { return ipmRequests_; }
-  ZmCookieStore& Cookies() { return cookies_; }
-  RemoteContentPresenter& RemoteContent() { return remoteContent_; }
-  const CommandTracking& PageCommandTracking() const { return commandTracking_; }
+  CZemroUtil& Util() override { return *util_; }
+  TaskPool& Tasks() override { return *taskPool_; }
+  ProductState& Product() override { return *productState_; }
+  AppIpmRequestSource& IpmRequests() { return *ipmRequests_; }
+  ZmCookieStore& Cookies() { return *cookies_; }
+  RemoteContentPresenter& RemoteContent() { return *remoteContent_; }
+  const CommandTracking& PageCommandTracking() const { return *commandTracking_; }
   // Updates and installations (Zm5_AppUpdate*.cpp).
-  UpdateStatusQuery* UpdateStatus() override { return &updateStatus_; }
-  bool ShowUpdateInterstitial(int32_t elementId) override;
+  UpdateStatusQuery* UpdateStatus() { return updateStatus_.get(); }
+  bool ShowUpdateInterstitial(int32_t elementId);
   // Shows the main window, starts the program update unless it already runs, and opens the update settings.
   virtual void UpdateProgram();
   // The remote-content page the engine wants before a program update, else the update at once.
@@ -288,12 +330,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
   // sandbox settings apply them.
-  bool CreateSandmoorBrowserShortcut(bool create) override;
-  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key) override;
-  std::u16string MakeMachineDigestText(const std::u16string& text) override;
-  CTrayWnd& OwnerWindow() { return trayWnd_; }
-  CSystemTray& TrayIcon() { return systemTray_; }
-  TunnelixTray& VpnTrayIcon() { return tunnelixTray_; }
+  bool CreateSandmoorBrowserShortcut(bool create);
+  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
+  CTrayWnd& OwnerWindow() { return *trayWnd_; }
+  CSystemTray& TrayIcon() { return *systemTray_; }
+  TunnelixTray& VpnTrayIcon() { return *tunnelixTray_; }
   // The notification area's icons of start-up: the program's, with the balloon only on the first start,
   // and the VPN's when the VPN is installed; icons of ended processes are purged first.
   void CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string& balloonTitle,
@@ -304,12 +345,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // error as its slot handles it.
   HWND MainWindowHandle() const override;
   DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
-  RunningScanTracker& ScanTracker() { return scanTracker_; }
+  RunningScanTracker& ScanTracker() { return *scanTracker_; }
   // The explorer-scan window's part (Zm5_AppExplorerScan.cpp).
-  bool AutoOpensScanResults() override;
-  void RefreshRunningScanTracker() override;
-  CUiExtensionEventsPoller& UiExtensions() { return uiExtensions_; }
-  // While the mobile-security check's thread runs, a second is not started.
+  bool AutoOpensScanResults();
+  void RefreshRunningScanTracker();
+  CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
+  // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it.
   void StartMobileSecurityCheck();
   bool MobileSecurityCheckRunning();
   // The partner-product installation: one thread at a time, false when one runs or it cannot start. The
@@ -317,12 +358,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool StartProductInstallation(const ParamMap& parameters);
   bool ProductInstallationRunning();
   static DWORD InstallProductThread(void* parameters);
-  const MessageSuppression& Suppression() const { return suppression_; }
-  HANDLE SingleInstanceEvent() const { return singleInstanceEvent_; }
+  const MessageSuppression& Suppression() const { return *suppression_; }
+  HANDLE SingleInstanceEvent() const { return singleInstanceEvent_.get(); }
   bool StartFailed() const { return startFailed_; }
-  const HtmlSetupState& Html() const { return html_; }
+  const HtmlSetupState& Html() const { return *html_; }
   // The engine's two notification sinks; the start registers them with the engine.
-  AppNotifications& Notifications() { return notifications_; }
+  AppNotifications& Notifications() { return *notifications_; }
 
   // The run-time language switch: true when the language module was switched; on failure a message and the
   // old language kept.
@@ -373,14 +414,14 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Asks the UI-extension host for the login-cookie files; their events stay open for the import.
   void ImportLoginCookies();
   // Once per process, when an event exists: the files are read on the browser's IO thread.
-  void ImportLoginCookiesFromFiles() override;
+  void ImportLoginCookiesFromFiles();
   void ShowCleanupServiceToasterOnce();
   // At most once in seven days: asks the UI-extension host whether the mobile product may be offered.
   void RefreshPushPinState();
   // Writes the answer signalled within 5000 ms as the push pin's state (4 or 0); a time-out writes nothing.
   static void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile);
-  // The frames kept by name (Zm5_AppFrames.cpp): made on first use and kept until exit, so a closed frame's
-  // window is made again on the same object. GetPageFrame makes a settings frame for the page when none is kept.
+  // The frames kept by name (NamedFrames): made on first use and kept until exit, so a closed frame's window is
+  // made again on the same object. GetPageFrame makes a settings frame for the page when none is kept.
   ZmDlg_Settings* GetPageFrame(const std::u16string& page);
   // Null when nothing is kept under the key.
   ZmDlg_Settings* FindNamedFrame(const std::u16string& key) const;
@@ -404,16 +445,14 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void InstallChrome(ZmHtm_Command& command);
   void InstallProduct(ZmHtm_Command& command);
   std::u16string GetHelpFile() const { return helpFilePath; }
-  LoginCookieEvents& LoginCookies() { return loginCookies_; }
-  const StartUpWaits& StartUpPauses() const { return startUpWaits_; }
+  LoginCookieEvents& LoginCookies() { return *loginCookies_; }
+  const StartUpWaits& StartUpPauses() const { return *startUpWaits_; }
 
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
   UINT unlockedAreas = 0;
   UINT UnlockedAreas() const override { return unlockedAreas; }
   void SetUnlockedAreas(UINT areas) override { unlockedAreas = areas; }
-  ULONGLONG LastPopupTime() const override { return lastPopupTime_; }
-  void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime_ = ticks; }
 
  private:
   // InitInstance answers at once, after the step now running.
@@ -451,6 +490,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode);
   std::u16string LoginCookieFile(size_t slot);
 
+  void ShowKeptFrame(const char16_t* page, UINT titleId);
   void LoadApplicationIcons();
   void DestroyApplicationIcons();
   bool CreateOwnerWindow();
@@ -466,128 +506,79 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation);
   void EndProductInstallThread();
 
-  // What the tray's commands do: queued commands run as page commands; the rest is recorded until their
-  // handlers come.
-  class TrayCommands final : public TrayCommandSink {
-   public:
-    explicit TrayCommands(Zm5_App& app) : app_(app) {}
-    void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
-    void OpenMainWindow() override;
-    void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;
-    void StartBrowser() override;
-    bool ReloadTheme() override;
-    IZemroCore* EngineCore() override;
-    HICON LoadTrayIcon(UINT id) override;
-    std::u16string LoadTrayText(UINT id) override;
-    std::u16string FormatTrayText(UINT id, int32_t value) override;
-    HMENU LoadTrayMenu() override;
-    IZemroFirewall* EngineFirewall() override;
-    bool IsFirewallInstalled() override;
-    int32_t QueryUpdateStatus() override;
-    bool HasLastPopup() override;
-    bool IsPresentationOrFullscreen() override;
-    void ReloadVorarResources() override;
-    void RefreshLocalizedLogo() override;
-    void StartSequenceStep(int32_t id, HWND window) override;
-    void OnRemoteAssistanceEvent(LPARAM value) override;
-    int32_t RemoteAssistanceSessionValue() override;
-    void SwitchBackFromSecureDesktop() override;
-    notify::SecureDesktopHost* SecureDesktop() override;
-    void ActivateMainWindow() override;
-    void ShowTrayTooltip(POINT at) override;
-    void CloseTrayTooltip() override;
-    void StopAllProviders(DWORD duration, bool permanent) override;
-    void SetSilentMode(bool on, bool askPassword, bool store) override;
-    // Menu commands, copy-data requests and explorer scans (Zm5_AppTrayCommands.cpp).
-    bool RunTrayCommandOn(const std::u16string& command, HWND window) override;
-    int ShowTrayMessageBox(const std::u16string& text, UINT type, HWND owner) override;
-    std::u16string FormatTrayTextWith(UINT id, const std::u16string& outsideValue) override;
-    std::u16string FormatPoolTextWith(const char16_t* key, const std::u16string& outsideValue,
-                                      const std::u16string& ownValue) override;
-    std::u16string FormatTrayError(UINT id, DWORD code) override;
-    bool PassSettingsPassword(int32_t area) override;
-    void TrackUsageEvent(const std::u16string& category, const std::u16string& action,
-                         const std::u16string& label) override;
-    void OpenSettingsPage(const std::u16string& page) override;
-    void RunAuthorizationDialog() override;
-    void ShowLastPopupAgain() override;
-    void ImportSettingsFile(const std::u16string& path) override;
-    IZemroLog* EngineLog() override;
-    void RegisterUiScanTask(const std::u16string& taskGuid) override;
-    void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) override;
+  // What the tray's commands do (Zm5_AppTrayCommands.h).
+  class TrayCommands;
 
-   private:
-    Zm5_App& app_;
-    // One window at a time; a closed one is made again at the next open.
-    ZmSystemTrayTooltip tooltip_;
-  };
-
-  CZemroUtil util_;
-  MessageSuppression suppression_;
-  CTrayWnd trayWnd_;
+  // First, so that RunningApp answers while the rest goes.
+  RunningAppRegistration runningApp_{*this};
+  std::unique_ptr<CZemroUtil> util_;
+  std::unique_ptr<MessageSuppression> suppression_;
+  std::unique_ptr<CTrayWnd> trayWnd_;
   static constexpr DWORD kAppLockSpinCount = 400;
   AnnotatedCriticalSection appLock_{kAppLockSpinCount};
-  LoginCookieEvents loginCookies_{appLock_};
-  TrayCommands trayCommands_{*this};
-  // Before the tray, which hands it its popup and dialog requests.
-  AppTrayRequests trayRequests_{*this};
-  CSystemTray systemTray_;
-  AppTunnelixTrayHost tunnelixTrayHost_{*this};
-  TunnelixTray tunnelixTray_;
-  AppScanTrackerHost scanTrackerHost_{*this};
-  RunningScanTracker scanTracker_{scanTrackerHost_};
-  // Before the manager, which may still close popups as it goes.
-  AppPopupHost popupHost_{*this};
-  ZmPopupManager popupManager_{GetPlainPopupFactory()};
-  Zm5_ConfigFactory configFactory_;
-  CUiExtensionEventsPoller uiExtensions_;
+  std::unique_ptr<LoginCookieEvents> loginCookies_;
+  std::unique_ptr<TrayCommands> trayCommands_;
+  // Before the tray's requests and the tray, which hand it their popups; the popup host before the manager,
+  // which may still close popups as it goes.
+  std::unique_ptr<AppPopupHost> popupHost_;
+  std::unique_ptr<ZmPopupManager> popupManager_;
+  std::unique_ptr<AppTrayRequests> trayRequests_;
+  std::unique_ptr<CSystemTray> systemTray_;
+  std::unique_ptr<AppTunnelixTrayHost> tunnelixTrayHost_;
+  std::unique_ptr<TunnelixTray> tunnelixTray_;
+  std::unique_ptr<AppScanTrackerHost> scanTrackerHost_;
+  std::unique_ptr<RunningScanTracker> scanTracker_;
+  // What the application hands the behaviours, adapters and windows it makes for one subsystem's need.
+  std::unique_ptr<AppSubsystemHosts> hosts_;
+  std::unique_ptr<Zm5_ConfigFactory> configFactory_;
+  std::unique_ptr<CUiExtensionEventsPoller> uiExtensions_;
   // Before the pool: its workers may pause on it until the pool has joined them.
-  StartUpWaits startUpWaits_;
+  std::unique_ptr<StartUpWaits> startUpWaits_;
   // Before the pool: its workers download through it until the pool has joined them.
-  CustomLogoDownloads customLogo_;
-  TaskPool taskPool_;
-  ProductState productState_;
+  std::unique_ptr<CustomLogoDownloads> customLogo_;
+  std::unique_ptr<TaskPool> taskPool_;
+  std::unique_ptr<ProductState> productState_;
   // Before the engine, which may call them until it is released.
-  AppNotificationHost notificationHost_{*this};
-  AppNotifications notifications_{notificationHost_};
-  Zm5_EngineInterfaces engine_;
-  AppIpmRequestSource ipmRequests_{engine_};
-  StartupSwitches switches_;
-  HtmlSetupState html_;
-  ZmCookieStore cookies_{[this] { return GetAppDataFolder(); }};
-  CommandTracking commandTracking_{*this};
-  HMODULE commonDialogs_ = nullptr;
-  HMODULE scriptScanLibrary_ = nullptr;
-  HANDLE singleInstanceEvent_ = nullptr;
-  HANDLE notificationThread_ = nullptr;
-  HANDLE resolverThread_ = nullptr;
+  std::unique_ptr<AppNotificationHost> notificationHost_;
+  std::unique_ptr<AppNotifications> notifications_;
+  std::unique_ptr<Zm5_EngineInterfaces> engine_;
+  std::unique_ptr<AppIpmRequestSource> ipmRequests_;
+  std::unique_ptr<StartupSwitches> switches_;
+  std::unique_ptr<HtmlSetupState> html_;
+  std::unique_ptr<ZmCookieStore> cookies_;
+  std::unique_ptr<CommandTracking> commandTracking_;
+  modules::UniqueModule commonDialogs_;
+  modules::UniqueModule scriptScanLibrary_;
+  win32::UniqueHandle singleInstanceEvent_;
+  win32::UniqueHandle notificationThread_;
+  win32::UniqueHandle resolverThread_;
   // Signalled to end the resolver's pause.
-  HANDLE resolverStop_ = nullptr;
+  win32::UniqueHandle resolverStop_;
   // Set by the command that starts the thread, cleared by the thread as it ends.
-  HANDLE mobileSecurityThread_ ZM_GUARDED_BY(appLock_) = nullptr;
-  HANDLE productInstallThread_ ZM_GUARDED_BY(appLock_) = nullptr;
-  ULONGLONG lastPopupTime_ = 0;
+  win32::UniqueHandle mobileSecurityThread_ ZM_GUARDED_BY(appLock_);
+  win32::UniqueHandle productInstallThread_ ZM_GUARDED_BY(appLock_);
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;
   bool localizedLogo_ = false;
-  UpdateStatusQuery updateStatus_;
-  UpdateInterstitialOutcome updateInterstitial_;
+  std::unique_ptr<UpdateStatusQuery> updateStatus_;
+  std::unique_ptr<UpdateInterstitialOutcome> updateInterstitial_;
   std::shared_ptr<kdw::offering::ProductManager> offerManager_;
   bool startFailed_ = false;
   std::optional<BOOL> startAnswer_;
   // Asked once by the start, for the steps after it.
   int32_t startEdition_ = 0;
   int32_t remoteElementAtStart_ = 0;
-  HICON appIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
+  gdi::UniqueIcon appIcon_;
+  gdi::UniqueIcon smallIcon_;
+  // The system's shared icon, never destroyed.
   HICON warningIcon_ = nullptr;
   // Made at start-up; ExitInstance deletes it.
   Zm5_Taskbar* secureTaskbar_ = nullptr;
   std::u16string appTitle_;
   TrayBalloon firstStartBalloon_;
   std::unique_ptr<Zm5_MainWnd> mainWindow_;
-  std::map<std::u16string, std::unique_ptr<ZmDlg_Settings>> namedFrames_;
+  std::unique_ptr<NamedFrames> namedFrames_;
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;
@@ -595,5 +586,5 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The callers' flags of the reboot questions the user postponed.
   int32_t rebootPostponementFlags_ = 0;
   // Last, so that its dialog goes before the rest of the application.
-  RemoteContentPresenter remoteContent_;
+  std::unique_ptr<RemoteContentPresenter> remoteContent_;
 };

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
@@ -70,7 +71,7 @@
 
 namespace {
 
-using BehaviorMaker = std::unique_ptr<htmlui::GlobalBehavior> (*)();
+using BehaviorMaker = std::unique_ptr<htmlui::GlobalBehavior> (*)(AppSubsystemHosts& hosts);
 
 // A stock behaviour of the engine's SDK, kept in the application's list with the program's own.
 template <typename Sdk>
@@ -80,8 +81,26 @@ class SdkBehavior final : public Sdk, public htmlui::GlobalBehavior {
 };
 
 template <typename Behavior>
-std::unique_ptr<htmlui::GlobalBehavior> Make() {
+std::unique_ptr<htmlui::GlobalBehavior> Make(AppSubsystemHosts&) {
   return std::make_unique<Behavior>();
+}
+
+// A behaviour that asks the application for what two subsystems or more share gets its context.
+template <typename Behavior>
+std::unique_ptr<htmlui::GlobalBehavior> MakeInContext(AppSubsystemHosts& hosts) {
+  return std::make_unique<Behavior>(hosts.context);
+}
+
+// A behaviour that serves one subsystem gets that subsystem's host.
+template <typename Behavior, auto host>
+std::unique_ptr<htmlui::GlobalBehavior> MakeWith(AppSubsystemHosts& hosts) {
+  return std::make_unique<Behavior>(hosts.*host);
+}
+
+// The same with the application's context beside the host.
+template <typename Behavior, auto host>
+std::unique_ptr<htmlui::GlobalBehavior> MakeInContextWith(AppSubsystemHosts& hosts) {
+  return std::make_unique<Behavior>(hosts.context, hosts.*host);
 }
 
 // Registration order: each is linked in front of the ones before it.
@@ -112,11 +131,11 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_PropertySnxCopyLimit>,
                                         &Make<ZmBehav_PropertyVirusAction>,
                                         &Make<ZmBehav_SettingsLanguages>,
-                                        &Make<ZmBehav_PageProvider>,
+                                        &MakeWith<ZmBehav_PageProvider, &AppSubsystemHosts::shields>,
                                         &Make<ZmBehav_FwSwitch>,
                                         &Make<ZmBehav_PageShields>,
                                         &Make<ZmBehav_PageStatistics>,
-                                        &Make<ZmBehav_PageUpdate>,
+                                        &MakeInContextWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
                                         &Make<ZmBehav_PageSandbox>,
                                         &Make<ZmBehav_PageSnxCheckReboot>,
                                         &Make<ZmBehav_FW_IPAddress>,
@@ -131,13 +150,13 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
                                         &Make<ZmBehav_FW_Log>,
                                         &Make<htmlayout::hyperlink>,
-                                        &Make<ZmBehav_Version>,
+                                        &MakeInContext<ZmBehav_Version>,
                                         &Make<ZmBehav_Password>,
                                         &Make<ZmBehav_Command>,
                                         &Make<SdkBehavior<htmlayout::form_ex>>,
                                         &Make<ZmBehav_Validation>,
                                         &Make<ZmBehav_ComboboxEx>,
-                                        &Make<ZmBehav_GA>,
+                                        &MakeInContext<ZmBehav_GA>,
                                         &Make<ZmBehav_VirusFound>,
                                         &Make<ZmBehav_AutoSnxMalware>,
                                         &Make<ZmBehav_SnxTaskBar>,
@@ -150,7 +169,7 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_RCResponse>,
                                         &Make<ZmBehav_RemoteAssistance>,
                                         &Make<ZmBehav_PopupDataExchange>,
-                                        &Make<ZmBehav_PageCloudServices>,
+                                        &MakeInContext<ZmBehav_PageCloudServices>,
                                         &Make<SdkBehavior<htmlayout::hover_click>>,
                                         &Make<ZmBehav_GlobalExclusions>,
                                         &Make<ZmBehav_PageHome>,
@@ -161,18 +180,18 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_Tunnelix>,
                                         &Make<ZmBehav_RemoteContent>,
                                         &Make<ZmBehav_WordWrap>,
-                                        &Make<ZmBehav_PopupHideForSSID>,
+                                        &MakeInContext<ZmBehav_PopupHideForSSID>,
                                         &Make<ZmBehav_RescueDisc>,
                                         &Make<ZmBehav_Accordion>,
                                         &Make<ZmBehav_FW_Cleanup>,
                                         &Make<ZmBehav_FW_BlockedAppList>,
                                         &Make<ZmBehav_TwinkleLed>,
                                         &Make<ZmBehav_TrafficLed>,
-                                        &Make<ZmBehav_Shields>,
+                                        &MakeWith<ZmBehav_Shields, &AppSubsystemHosts::shields>,
                                         &Make<ZmBehav_Settings_Tools>,
                                         &Make<ZmBehav_PageHeader>,
                                         &Make<ZmBehav_PageMarket>,
-                                        &Make<ZmBehav_PageAccount>,
+                                        &MakeWith<ZmBehav_PageAccount, &AppSubsystemHosts::accountPage>,
                                         &Make<ZmBehav_PropertyListFileExclusions>,
                                         &Make<ZmBehav_SpecialScanList>,
                                         &Make<ZmBehav_RoundProgress>,
@@ -188,6 +207,6 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
 
 void Zm5_App::InitBehaviors() {
   for (const BehaviorMaker make : kBehaviors) {
-    LinkGlobalBehavior(make());
+    LinkGlobalBehavior(make(*hosts_));
   }
 }

@@ -17,7 +17,9 @@ void DeleteSandboxContents(ZmAppContext& context, ZmHtm_Command& command);
 void MountSandboxStorage(ZmAppContext& context, ZmHtm_Command& command);
 // start_tunnelix[:<server id>]; without an id, the stored preferred server.
 void StartTunnelix(ZmAppContext& context, ZmHtm_Command& command);
-void AccountDisconnect(ZmAppContext& context, ZmHtm_Command& command);
+// The account's properties are emptied and the source element follows its "show_when"; the application reloads
+// its main window's page after.
+void DisconnectAccount(ZmAppContext& context, ZmHtm_Command& command);
 
 // Folders and certificates.
 void BrowseDir(ZmAppContext& context, ZmHtm_Command& command);

@@ -10,6 +10,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ElementHelpers.h"
 
@@ -120,7 +121,7 @@ void StartTunnelix(ZmAppContext& context, ZmHtm_Command& command) {
   core->ConnectTunnelix(server);
 }
 
-void AccountDisconnect(ZmAppContext& context, ZmHtm_Command& command) {
+void DisconnectAccount(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
   if (core == nullptr) {
     return;
@@ -139,11 +140,14 @@ void AccountDisconnect(ZmAppContext& context, ZmHtm_Command& command) {
       DisableElement(source);
     }
   }
-  auto* application = dynamic_cast<Zm5_App*>(&context);
-  Zm5_MainWnd* window = application != nullptr ? application->MainWindow() : nullptr;
+}
+
+}  // namespace app
+
+void Zm5_App::AccountDisconnect(ZmHtm_Command& command) {
+  app::DisconnectAccount(*this, command);
+  Zm5_MainWnd* window = MainWindow();
   if (window != nullptr && window->GetSafeHwnd() != nullptr) {
     window->ReloadHook();
   }
 }
-
-}  // namespace app

@@ -2,11 +2,14 @@
 
 #include "app/object/AppCommands.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/ProtectionCommands.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "notify/CSystemTray.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "suite/common/DepOs.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -24,7 +27,7 @@ constexpr DWORD kOfferThreadExitWait = 5000;
 
 // Without the window there is nobody to act on the message; a null window would make it a thread message.
 void Zm5_App::PostToTrayWindow(UINT message) {
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, message, 0, 0);
   }
 }
@@ -34,26 +37,30 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
   if (word == nullptr) {
     return false;
   }
-  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), *word);
+  const app::AppCommandRow* found = app::FindAppCommand(app::AppCommands(), *word);
   if (found == nullptr) {
     return false;
   }
-  found->handler(*this, command);
+  found->Run(*this, command);
   return true;
+}
+
+void Zm5_App::SetFirewallMode(ZmHtm_Command& command) {
+  app::SetFirewallMode(*this, command, systemTray_->GetSafeHwnd());
 }
 
 void Zm5_App::StartMobileSecurityCheck() {
   // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
   // clear it before it is there.
   AnnotatedCriticalSectionLock guard(appLock_);
-  if (mobileSecurityThread_ == nullptr) {
-    mobileSecurityThread_ = dep_osBeginThread(&Zm5_App::InstallMobileSecurityThread, nullptr);
+  if (!mobileSecurityThread_) {
+    mobileSecurityThread_.reset(dep_osBeginThread(&Zm5_App::InstallMobileSecurityThread, nullptr));
   }
 }
 
 bool Zm5_App::MobileSecurityCheckRunning() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  return mobileSecurityThread_ != nullptr;
+  return static_cast<bool>(mobileSecurityThread_);
 }
 
 // Until the offer check comes, the thread waits for the extensions' answer as the check does, then ends.
@@ -76,9 +83,8 @@ void Zm5_App::WaitForOfferThread() {
   HANDLE thread = nullptr;
   {
     AnnotatedCriticalSectionLock guard(appLock_);
-    if (mobileSecurityThread_ == nullptr ||
-        !DuplicateHandle(GetCurrentProcess(), mobileSecurityThread_, GetCurrentProcess(), &thread, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
+    if (!mobileSecurityThread_ || !DuplicateHandle(GetCurrentProcess(), mobileSecurityThread_.get(),
+                                                   GetCurrentProcess(), &thread, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
       return;
     }
   }
@@ -88,8 +94,7 @@ void Zm5_App::WaitForOfferThread() {
 
 void Zm5_App::EndMobileSecurityThread() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  dep_osCloseThread(mobileSecurityThread_);
-  mobileSecurityThread_ = nullptr;
+  mobileSecurityThread_.reset();
 }
 
 bool Zm5_App::RunUiExtensionCommand(ZmHtm_Command& command) {
@@ -102,6 +107,6 @@ bool Zm5_App::RunUiExtensionCommand(ZmHtm_Command& command) {
   for (size_t index = 2; index < tokens.size(); ++index) {
     arguments += tokens[index] + u'\t';
   }
-  uiExtensions_.RunCommandAsync(word->c_str(), arguments.c_str());
+  uiExtensions_->RunCommandAsync(word->c_str(), arguments.c_str());
   return true;
 }

@@ -1,6 +1,7 @@
 // The partner logo's refresh runs on a worker of the task pool; the windows hear of it through a posted
 // notification.
 
+#include "app/object/CustomLogoDownloads.h"
 #include "app/object/CustomLogoWorker.h"
 #include "app/object/Zm5_App.h"
 #include "app/runtime/TaskPool.h"
@@ -12,7 +13,7 @@ int Zm5_App::StartCustomLogoUpdate() {
     return 0;
   }
   PostWorkerTask(Tasks(), [this, core] {
-    CustomLogoWorker(*core, GetModuleFolderPath(u"CustomLogo"), customLogo_,
+    CustomLogoWorker(*core, GetModuleFolderPath(u"CustomLogo"), *customLogo_,
                      [this] { BroadcastNotification(kCustomLogoEvent, 0); });
   });
   return 0;

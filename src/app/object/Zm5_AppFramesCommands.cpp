@@ -8,26 +8,29 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppFrames.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/ZmDlg_Settings.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/runtime/DialogParent.h"
 #include "app/texts/MyDevicesUrl.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "htmlui/CriticalSectionLock.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
+#include "notify/TunnelixTray.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ZmConsentRequest.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
 
-namespace app {
 namespace {
 
 constexpr char16_t kAnyFrameDialog[] = u"IDR_HTM_DIALOG_WITH_ANY_FRAME";
@@ -52,8 +55,6 @@ constexpr char16_t kHttpsPrefix[] = u"https://";
 constexpr char16_t kUpdatePage[] = u"page_update";
 constexpr char16_t kUpdateSettingsPage[] = u"settings_update";
 
-Zm5_App* Application(ZmAppContext& context) { return dynamic_cast<Zm5_App*>(&context); }
-
 // The command's token after its word and `index - 1` others; empty when the command has none there.
 std::u16string Argument(const ZmHtm_Command& command, size_t index) {
   const auto& tokens = command.Tokens();
@@ -64,12 +65,6 @@ ParamMap Titled(UINT titleId) {
   ParamMap parameters;
   parameters.Set(u"title", htmlui::LanguageString(titleId));
   return parameters;
-}
-
-void ShowKeptFrame(ZmAppContext& context, const char16_t* page, UINT titleId) {
-  if (Zm5_App* application = Application(context)) {
-    application->ShowNamedFrame(application->GetPageFrame(page), kAnyFrameDialog, Titled(titleId), SW_SHOWNORMAL);
-  }
 }
 
 // Built without a source window, so they act on the main window whichever window asked.
@@ -94,51 +89,7 @@ ZmHtm_Dialog* OwningDialog(const ZmHtm_Command& command) {
 
 }  // namespace
 
-void ShowChest(ZmAppContext& context, ZmHtm_Command&) {
-  if (Zm5_App* application = Application(context)) {
-    ZmDlg_Settings* frame = application->GetPageFrame(u"page_chest");
-    frame->frameId = kChestFrameId;
-    application->ShowNamedFrame(frame, kAnyFrameDialog, Titled(kChestTitle), SW_SHOWNORMAL);
-  }
-}
-
-void ShowScanLogs(ZmAppContext& context, ZmHtm_Command&) {
-  ShowKeptFrame(context, u"page_scanreports", kScanLogsTitle);
-}
-
-void ShowNetworkConnections(ZmAppContext& context, ZmHtm_Command&) {
-  ShowKeptFrame(context, u"page_fw_con", kConnectionsTitle);
-}
-
-void ShowFirewallLogs(ZmAppContext& context, ZmHtm_Command&) {
-  ShowKeptFrame(context, u"page_log", kFirewallLogsTitle);
-}
-
-void ShowFirewallAppRules(ZmAppContext& context, ZmHtm_Command& command) {
-  Zm5_App* application = Application(context);
-  if (application == nullptr || !CheckGuestAccess(application->Core(), application->Util()) ||
-      !PassesSettingsPassword(kAreaFirewall)) {
-    return;
-  }
-  ParamMap parameters = Titled(kAppRulesTitle);
-  parameters.Set(u"app_guid", Argument(command, 1));
-  application->ShowNamedFrame(application->GetPageFrame(u"page_fw_app"), kAnyFrameDialog, parameters, SW_SHOWNORMAL);
-}
-
-void ShowStatistics(ZmAppContext& context, ZmHtm_Command&) {
-  Zm5_App* application = Application(context);
-  if (application == nullptr) {
-    return;
-  }
-  const std::u16string key = ZmDlg_Statistics::kPage;
-  ZmDlg_Settings* frame = application->FindNamedFrame(key);
-  if (frame == nullptr) {
-    auto statistics = std::make_unique<ZmDlg_Statistics>(kStatisticsDialogId);
-    statistics->placementFlags &= ~kSavedSizeFlags;
-    frame = application->ReplaceNamedFrame(key, std::move(statistics));
-  }
-  application->ShowNamedFrame(frame, key, Titled(kStatisticsTitle), SW_SHOWNORMAL);
-}
+namespace app {
 
 void ShowDialog(ZmAppContext&, ZmHtm_Command& command) {
   const std::u16string page = Argument(command, 1);
@@ -188,47 +139,6 @@ void ShowEasterEgg(ZmAppContext&, ZmHtm_Command&) {
   dialog.DoModalPageWithArgs(u"IDR_HTM_DIALOG_CHROMIUM_BIG", parameters);
 }
 
-void LoadSettingsPage(ZmAppContext& context, ZmHtm_Command& command) {
-  Zm5_App* application = Application(context);
-  const std::u16string page = Argument(command, 1);
-  if (application != nullptr && !page.empty()) {
-    application->OpenSettingsPage(page);
-  }
-}
-
-void CloseSettings(ZmAppContext& context, ZmHtm_Command&) {
-  Zm5_App* application = Application(context);
-  if (application == nullptr) {
-    return;
-  }
-  CriticalSectionLock guard(application->WindowListLock());
-  for (ZmHtm_Base* window : application->HtmlWindows()) {
-    const HWND handle = window->GetHwnd();
-    if (dynamic_cast<ZmDlg_Settings*>(window) != nullptr && handle != nullptr && IsWindow(handle)) {
-      PostMessageW(handle, WM_CLOSE, 0, 0);
-      return;
-    }
-  }
-}
-
-void OpenUpdatePage(ZmAppContext& context, ZmHtm_Command&) {
-  Zm5_App* application = Application(context);
-  if (application == nullptr) {
-    return;
-  }
-  if (const HWND settings = application->GetSettingsDialogWindow()) {
-    SendMessageW(settings, WM_ZM_OPEN_CONTENTS_PAGE, reinterpret_cast<WPARAM>(kUpdateSettingsPage), 0);
-    return;
-  }
-  const auto* mainWindow = dynamic_cast<const Zm5_MainWnd*>(application->m_pMainWnd);
-  if (mainWindow == nullptr) {
-    return;
-  }
-  RunPageCommand(mainWindow->ContentsPage() == kUpdatePage
-                     ? u"load_page:page_update"
-                     : u"frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS,page=settings_update)");
-}
-
 void ShowReputation(ZmAppContext& context, ZmHtm_Command&) {
   std::u16string url = BuildMyDevicesUrl(context.Core(), false);
   if (url.starts_with(kHttpsPrefix)) {
@@ -237,25 +147,89 @@ void ShowReputation(ZmAppContext& context, ZmHtm_Command&) {
   RunPageCommand(u"load_page:page_account:`" + url + u"#rewards`");
 }
 
-void ShowTunnelixIcon(ZmAppContext& context, ZmHtm_Command& command) {
-  Zm5_App* application = Application(context);
-  if (application == nullptr) {
+}  // namespace app
+
+void Zm5_App::ShowChest(ZmHtm_Command&) {
+  ZmDlg_Settings* frame = GetPageFrame(u"page_chest");
+  frame->frameId = kChestFrameId;
+  ShowNamedFrame(frame, kAnyFrameDialog, Titled(kChestTitle), SW_SHOWNORMAL);
+}
+
+void Zm5_App::ShowKeptFrame(const char16_t* page, UINT titleId) {
+  ShowNamedFrame(GetPageFrame(page), kAnyFrameDialog, Titled(titleId), SW_SHOWNORMAL);
+}
+
+void Zm5_App::ShowScanLogs(ZmHtm_Command&) { ShowKeptFrame(u"page_scanreports", kScanLogsTitle); }
+
+void Zm5_App::ShowNetworkConnections(ZmHtm_Command&) { ShowKeptFrame(u"page_fw_con", kConnectionsTitle); }
+
+void Zm5_App::ShowFirewallLogs(ZmHtm_Command&) { ShowKeptFrame(u"page_log", kFirewallLogsTitle); }
+
+void Zm5_App::ShowFirewallAppRules(ZmHtm_Command& command) {
+  if (!CheckGuestAccess(Core(), Util()) || !PassesSettingsPassword(kAreaFirewall)) {
     return;
   }
+  ParamMap parameters = Titled(kAppRulesTitle);
+  parameters.Set(u"app_guid", Argument(command, 1));
+  ShowNamedFrame(GetPageFrame(u"page_fw_app"), kAnyFrameDialog, parameters, SW_SHOWNORMAL);
+}
+
+void Zm5_App::ShowStatistics(ZmHtm_Command&) {
+  const std::u16string key = ZmDlg_Statistics::kPage;
+  ZmDlg_Settings* frame = FindNamedFrame(key);
+  if (frame == nullptr) {
+    auto statistics = std::make_unique<ZmDlg_Statistics>(kStatisticsDialogId);
+    statistics->placementFlags &= ~kSavedSizeFlags;
+    frame = ReplaceNamedFrame(key, std::move(statistics));
+  }
+  ShowNamedFrame(frame, key, Titled(kStatisticsTitle), SW_SHOWNORMAL);
+}
+
+void Zm5_App::LoadSettingsPage(ZmHtm_Command& command) {
+  const std::u16string page = Argument(command, 1);
+  if (!page.empty()) {
+    OpenSettingsPage(page);
+  }
+}
+
+void Zm5_App::CloseSettings(ZmHtm_Command&) {
+  CriticalSectionLock guard(WindowListLock());
+  for (ZmHtm_Base* window : HtmlWindows()) {
+    const HWND handle = window->GetHwnd();
+    if (dynamic_cast<ZmDlg_Settings*>(window) != nullptr && handle != nullptr && IsWindow(handle)) {
+      PostMessageW(handle, WM_CLOSE, 0, 0);
+      return;
+    }
+  }
+}
+
+void Zm5_App::OpenUpdatePage(ZmHtm_Command&) {
+  if (const HWND settings = GetSettingsDialogWindow()) {
+    SendMessageW(settings, WM_ZM_OPEN_CONTENTS_PAGE, reinterpret_cast<WPARAM>(kUpdateSettingsPage), 0);
+    return;
+  }
+  const auto* mainWindow = dynamic_cast<const Zm5_MainWnd*>(m_pMainWnd);
+  if (mainWindow == nullptr) {
+    return;
+  }
+  RunPageCommand(mainWindow->ContentsPage() == kUpdatePage
+                     ? u"load_page:page_update"
+                     : u"frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS,page=settings_update)");
+}
+
+void Zm5_App::ShowTunnelixIcon(ZmHtm_Command& command) {
   if (Argument(command, 1) == u"0") {
-    if (application->VpnTrayIcon().GetSafeHwnd() != nullptr) {
-      application->VpnTrayIcon().HideIcon();
+    if (tunnelixTray_->GetSafeHwnd() != nullptr) {
+      tunnelixTray_->HideIcon();
     }
     return;
   }
-  IZemroCore* core = application->Core();
+  IZemroCore* core = Core();
   BYTE status[kTunnelixStatusRecordSize] = {};
   if (core == nullptr || core->GetTunnelixStatus(status, sizeof status) != 0) {
     return;
   }
   int32_t state = 0;
   std::memcpy(&state, status, sizeof state);
-  application->ShowTunnelixIcon(state);
+  ShowTunnelixIcon(state);
 }
-
-}  // namespace app

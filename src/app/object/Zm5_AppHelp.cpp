@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/object/Zm5_App.h"
-#include "app/object/Zm5_AppMaintenance.h"
 #include "app/object/ZmDlg_Chromium.h"
+#include "app/object/ZmDlg_Settings.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -19,7 +20,6 @@
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
-namespace app {
 namespace {
 
 constexpr UINT kUiCounterMessage = 0x613;
@@ -74,19 +74,13 @@ void ShowOnlineHelp(Zm5_App& application, const ZmHtm_Command& command) {
 
 }  // namespace
 
-void Help(ZmAppContext& context, ZmHtm_Command& command) {
-  if (const HWND mainWindow = context.MainWindowHandle()) {
+void Zm5_App::Help(ZmHtm_Command& command) {
+  if (const HWND mainWindow = MainWindowHandle()) {
     SendMessageW(mainWindow, kUiCounterMessage, 0, kHelpOpenedCounter);
   }
-  auto* application = dynamic_cast<Zm5_App*>(&context);
-  if (application == nullptr) {
-    return;
-  }
   if (WantsOfflineHelp()) {
-    ShowOfflineHelp(*application);
+    ShowOfflineHelp(*this);
   } else {
-    ShowOnlineHelp(*application, command);
+    ShowOnlineHelp(*this, command);
   }
 }
-
-}  // namespace app

@@ -3,7 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "app/object/CommandTracking.h"
+#include "app/object/HtmlSetupState.h"
+#include "app/object/IpmDomainResolver.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -19,11 +23,14 @@
 #include "htmlui/EngineExports.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/Zm5_GoogleTrackingModule.h"
 #include "remotecontent/Zm5_UITrackingModule.h"
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
 
@@ -130,19 +137,19 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   LoadThemeResDll(false);
   ImmDisableIME(kAllThreads);
   InitMasterCss();
-  html_.browserWanted = true;
-  html_.moduleInstance = m_hInstance;
-  html_.pool = std::make_unique<ZmHtm_File>();
-  if (!html_.pool->LoadPool()) {
+  html_->browserWanted = true;
+  html_->moduleInstance = m_hInstance;
+  html_->pool = std::make_unique<ZmHtm_File>();
+  if (!html_->pool->LoadPool()) {
     return false;
   }
-  html_.htmlReady = true;
+  html_->htmlReady = true;
   if (ReadEngineInt(settings_keys::kShowUiAtStartup) != 0) {
     Core()->SetPropertyInt(settings_keys::kShowUiAtStartup, 0);
-    switches_.showUi = true;
+    switches_->showUi = true;
   }
   ReadRemoteContentFacts();
-  uiExtensions_.Start(app::UiExtensionEventSender(systemTray_));
+  uiExtensions_->Start(app::UiExtensionEventSender(*systemTray_));
   StartNotificationThread();
   return true;
 }
@@ -158,7 +165,7 @@ void Zm5_App::AddTrackingModules() {
   kdw::ui::logs::Loggers& loggers = GetLoggers();
   loggers.AddLogger(std::make_unique<Zm5_GoogleTrackingModule>());
   loggers.AddLogger(std::make_unique<Zm5_UITrackingModule>());
-  commandTracking_.TurnOn();
+  commandTracking_->TurnOn();
   if (!loggers.WorkerRunning()) {
     loggers.StartWorker();
   }
@@ -191,7 +198,7 @@ bool Zm5_App::LoadCommonResources() {
 
 void Zm5_App::UpdateHelpFilePath() {
   char16_t folder[MAX_PATH] = {};
-  if (util_.GetLanguagePath(folder)) {
+  if (util_->GetLanguagePath(folder)) {
     helpFilePath = crt::FormatW(u"%s\\zemro5_%d.chm", folder, htmlui::UiLanguageId());
   }
 }
@@ -199,19 +206,19 @@ void Zm5_App::UpdateHelpFilePath() {
 void Zm5_App::ReadEngineVersion() {
   EngineStatusRecord status{};
   Core()->GetStatus(reinterpret_cast<BYTE*>(&status), sizeof status);
-  html_.engineVersion = {static_cast<int>(status.version >> 24), static_cast<int>((status.version >> 16) & 0xFF),
-                         static_cast<int>(status.version & 0xFFFF)};
+  html_->engineVersion = {static_cast<int>(status.version >> 24), static_cast<int>((status.version >> 16) & 0xFF),
+                          static_cast<int>(status.version & 0xFFFF)};
 }
 
 void Zm5_App::ReadRemoteContentFacts() {
   int32_t value = 0;
   if (Core()->GetPropertyInt(settings_keys::kComputersInAd, &value) == 0) {
-    html_.computersInAd = value;
+    html_->computersInAd = value;
   }
   if (Core()->GetPropertyInt(settings_keys::kFreeInBusiness, &value) == 0) {
-    html_.freeInBusiness = value;
+    html_->freeInBusiness = value;
   }
-  GetWinSatScores(html_.cpuScore, html_.systemScore);
+  GetWinSatScores(html_->cpuScore, html_->systemScore);
 }
 
 bool Zm5_App::LoadLanguageResources(int language) {
@@ -224,8 +231,8 @@ bool Zm5_App::LoadLanguageResources(int language) {
   htmlui::SetUiLanguageId(static_cast<DWORD>(language));
   Core()->NotifyLanguageLoaded();
   UpdateHelpFilePath();
-  if (html_.pool != nullptr) {
-    html_.pool->LocalizePool();
+  if (html_->pool != nullptr) {
+    html_->pool->LocalizePool();
   }
   if (wasRightToLeft != IsRightToLeftLanguage(static_cast<DWORD>(language))) {
     InitMasterCss();
@@ -239,12 +246,12 @@ bool Zm5_App::LoadThemeResDll(bool reload) {
   const std::u16string candidate = themes + u"ThemeRes.dll";
   const std::u16string copy = themes + u"~ThemeRes.dll";
   if (Core() == nullptr || !IsConsumerEdition(Core()->GetEdition()) ||
-      !util_.FileVerifySignature(candidate.c_str(), kThemeSignatureKind) || !ReplacesLoadedTheme(candidate.c_str())) {
+      !util_->FileVerifySignature(candidate.c_str(), kThemeSignatureKind) || !ReplacesLoadedTheme(candidate.c_str())) {
     return false;
   }
   DeleteFileW(copy.c_str());
   if (!CopyFileW(candidate.c_str(), copy.c_str(), FALSE) ||
-      !util_.FileVerifySignature(copy.c_str(), kThemeSignatureKind)) {
+      !util_->FileVerifySignature(copy.c_str(), kThemeSignatureKind)) {
     return false;
   }
   ThemeResDll& theme = htmlui::ResourceModules().theme;

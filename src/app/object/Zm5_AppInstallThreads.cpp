@@ -16,12 +16,15 @@
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "fs/Profile.h"
+#include "htmlui/commands/ParamMap.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
 #include "suite/common/DepOs.h"
 #include "tools/offering/Product.h"
+#include "tools/offering/ProductManager.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -89,12 +92,12 @@ class ProgressDialog {
 bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
   // Stored under the lock the thread clears it under, so a thread that ends at once cannot clear it first.
   AnnotatedCriticalSectionLock guard(appLock_);
-  if (productInstallThread_ != nullptr) {
+  if (productInstallThread_) {
     return false;
   }
   auto owned = std::make_unique<ParamMap>(parameters);
-  productInstallThread_ = dep_osBeginThread(&Zm5_App::InstallProductThread, owned.get());
-  if (productInstallThread_ == nullptr) {
+  productInstallThread_.reset(dep_osBeginThread(&Zm5_App::InstallProductThread, owned.get()));
+  if (!productInstallThread_) {
     return false;
   }
   owned.release();
@@ -103,7 +106,7 @@ bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
 
 bool Zm5_App::ProductInstallationRunning() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  return productInstallThread_ != nullptr;
+  return static_cast<bool>(productInstallThread_);
 }
 
 DWORD Zm5_App::InstallProductThread(void* parameters) {
@@ -126,8 +129,8 @@ DWORD Zm5_App::InstallProductThread(void* parameters) {
 DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
   const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
   std::optional<ProgressDialog> progress;
-  if (const HWND tray = systemTray_.GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
-    progress.emplace(taskPool_, tray, kInstallingPage);
+  if (const HWND tray = systemTray_->GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
+    progress.emplace(*taskPool_, tray, kInstallingPage);
   }
   int productId = 0;
   bool reactivation = false;
@@ -176,6 +179,5 @@ void Zm5_App::FinishBrowserOperation(const kdw::offering::Product& product, bool
 
 void Zm5_App::EndProductInstallThread() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  dep_osCloseThread(productInstallThread_);
-  productInstallThread_ = nullptr;
+  productInstallThread_.reset();
 }

@@ -4,7 +4,12 @@
 #include <string>
 
 #include "app/conditions/UiConditions.h"
+#include "app/object/AppNotifications.h"
+#include "app/object/AppPopupHost.h"
+#include "app/object/CTrayWnd.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"
@@ -13,9 +18,11 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
+#include "notify/CSystemTray.h"
 #include "notify/PopupTimers.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/WindowCreationRetries.h"
+#include "notify/ZmPopupManager.h"
 #include "sandbox/Zm5_Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
@@ -43,28 +50,28 @@ void Zm5_App::CreateMainWindow() {
   secureTaskbar_ = Zm5_Taskbar::GetInstance();
   PrepareFirstStart();
   CreateTrayIcons(mainWindow_.get(), firstStartBalloon_.show, firstStartBalloon_.title, firstStartBalloon_.text);
-  engineEventWindow = systemTray_.GetSafeHwnd();
+  engineEventWindow = systemTray_->GetSafeHwnd();
   windowsReady_ = true;
-  notifications_.SetTrayReady();
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  notifications_->SetTrayReady();
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
     PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
   }
   // Requests made before the windows existed wait in the queue for the first tick.
-  popupManager_.SetHost(&popupHost_);
-  StartPopupTimers(systemTray_.GetSafeHwnd(), popupManager_);
+  popupManager_->SetHost(popupHost_.get());
+  StartPopupTimers(systemTray_->GetSafeHwnd(), *popupManager_);
 }
 
 void Zm5_App::LoadApplicationIcons() {
   const LPCWSTR appIcon = MAKEINTRESOURCEW(kAppIconId);
-  appIcon_ = LoadIconW(AfxFindResourceHandle(appIcon, RT_GROUP_ICON), appIcon);
-  smallIcon_ = static_cast<HICON>(
-      LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  appIcon_.reset(LoadIconW(AfxFindResourceHandle(appIcon, RT_GROUP_ICON), appIcon));
+  smallIcon_.reset(static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0,
+                                                 0, LR_DEFAULTSIZE | LR_SHARED)));
 }
 
 // The start goes on without the owner window when it cannot be made.
 bool Zm5_App::CreateOwnerWindow() {
-  return notify::CreateWithRetries([this] { return trayWnd_.CreateHidden(); }) != FALSE;
+  return notify::CreateWithRetries([this] { return trayWnd_->CreateHidden(); }) != FALSE;
 }
 
 // The balloon and the sound greet a new installation once: "HideBalloon" keeps them from coming back.
@@ -85,17 +92,17 @@ void Zm5_App::PrepareFirstStart() {
 }
 
 int Zm5_App::GetBrowserUserAgent() {
-  if (!html_.browserWanted) {
+  if (!html_->browserWanted) {
     return 0;
   }
   std::u16string userAgent(kUserAgentLength, u'\0');
   kdw::settings::GetProperty(2, u"Common", u"DizezeziUserAgent", u"Dizezezi Chrome/3.1650.1562(Win)", userAgent.data(),
                              kUserAgentLength);
   userAgent.resize(std::char_traits<char16_t>::length(userAgent.c_str()));
-  const EngineVersion& version = html_.engineVersion;
+  const EngineVersion& version = html_->engineVersion;
   userAgent += crt::FormatW(u" (%d.%d.%d)", version.major, version.minor, version.build);
   Initialize(userAgent);
-  if (switches_.showUi && mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() == nullptr) {
+  if (switches_->showUi && mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() == nullptr) {
     mainWindow_->ShowAndActivate();
   }
   return 0;
@@ -113,10 +120,6 @@ void Zm5_App::DestroyMainWindow() {
 }
 
 void Zm5_App::DestroyApplicationIcons() {
-  for (HICON* icon : {&appIcon_, &smallIcon_}) {
-    if (*icon != nullptr) {
-      DestroyIcon(*icon);
-      *icon = nullptr;
-    }
-  }
+  appIcon_.reset();
+  smallIcon_.reset();
 }

@@ -29,8 +29,6 @@ void Uninstall(ZmAppContext& context, ZmHtm_Command& command);
 void ImportSettings(ZmAppContext& context, ZmHtm_Command& command);
 void ExportSettings(ZmAppContext& context, ZmHtm_Command& command);
 
-// help[:<address>]
-void Help(ZmAppContext& context, ZmHtm_Command& command);
 void ExportCertificate(ZmAppContext& context, ZmHtm_Command& command);
 // write_ini(file=stats|offers,section=...,key=...,value=...)
 void WriteIni(ZmAppContext& context, ZmHtm_Command& command);

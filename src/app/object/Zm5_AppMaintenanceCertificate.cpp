@@ -3,7 +3,6 @@
 // takes the file away again, so the user never keeps half a certificate.
 
 #include <algorithm>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "suite/common/Base64.h"
 #include "win32/KernelObject.h"
 #include "win32/Recorders.h"
+#include "win32/UniqueHandle.h"
 #include "win32/WindowStyles.h"
 
 namespace app {
@@ -39,11 +39,6 @@ constexpr size_t kPemLineBytes = 48;
 constexpr DWORD kPemLineCapacity = 65;
 constexpr std::string_view kPemBegin = "-----BEGIN CERTIFICATE-----\r\n";
 constexpr std::string_view kPemEnd = "-----END CERTIFICATE-----\r\n";
-
-struct FileCloser {
-  void operator()(HANDLE file) const { CloseHandle(file); }
-};
-using OpenFile = std::unique_ptr<void, FileCloser>;
 
 std::u16string CertificateFilter() {
   return htmlui::LanguageString(kDerFilterName) + u" (*.der)|*.der|" + htmlui::LanguageString(kPemFilterName) +
@@ -73,10 +68,9 @@ DWORD WriteCertificate(IZemroCore& core, HANDLE file, bool pem) {
 }
 
 DWORD ExportTo(IZemroCore& core, const std::u16string& path, bool pem) {
-  OpenFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    file.release();
+  win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     return GetLastError();
   }
   const DWORD status = WriteCertificate(core, file.get(), pem);

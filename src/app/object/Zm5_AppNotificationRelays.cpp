@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/object/AppNotifications.h"
 #include "app/object/Zm5_App.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
@@ -22,20 +23,20 @@ ZfwProfileRecord ProfileRecord(LPCWSTR name, int32_t mode) {
 
 }  // namespace
 
-DWORD Zm5_App::OnUpdateResult(int32_t resultKind) { return notifications_.OnUpdateResult(resultKind); }
+DWORD Zm5_App::OnUpdateResult(int32_t resultKind) { return notifications_->OnUpdateResult(resultKind); }
 
 DWORD Zm5_App::OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId) {
-  return notifications_.OnShowDialogRequest(0, html, nullptr, nullptr, flags, 0, 0, elementId, nullptr);
+  return notifications_->OnShowDialogRequest(0, html, nullptr, nullptr, flags, 0, 0, elementId, nullptr);
 }
 
 DWORD Zm5_App::OnNetworkDetected(LPCWSTR networkName) {
   ZfwProfileRecord profile = ProfileRecord(networkName, kProfileModeNone);
-  return notifications_.OnNetworkDetected(&profile, 0);
+  return notifications_->OnNetworkDetected(&profile, 0);
 }
 
 DWORD Zm5_App::OnFirewallProfileChanged(int32_t profile) {
   ZfwProfileRecord record = ProfileRecord(nullptr, profile);
-  return notifications_.OnFirewallProfileChanged(&record);
+  return notifications_->OnFirewallProfileChanged(&record);
 }
 
 DWORD Zm5_App::OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind) {
@@ -44,9 +45,9 @@ DWORD Zm5_App::OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind) {
     return ERROR_INVALID_PARAMETER;
   }
   const std::array<DWORD, 4> words = WordsOfGuid(guid);
-  return notifications_.OnFirewallRuleApplied(words[0], words[1], words[2], words[3], kind);
+  return notifications_->OnFirewallRuleApplied(words[0], words[1], words[2], words[3], kind);
 }
 
 DWORD Zm5_App::OnSkipfastResult(int32_t resultKind, int32_t errorCode) {
-  return notifications_.OnSkipfastResult(resultKind, errorCode);
+  return notifications_->OnSkipfastResult(resultKind, errorCode);
 }

@@ -8,6 +8,8 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "notify/CSystemTray.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -36,7 +38,7 @@ bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
   if (askReboot != 0 && (core->IsSilentMode() == 0 || force)) {
     if (ShowRebootReminder(callerFlags)) {
       rebootQuestionOpen_ = false;
-      util_.RebootSystem(kRebootAtOnce);
+      util_->RebootSystem(kRebootAtOnce);
       return true;
     }
     if (!force && mainWindow_ != nullptr) {
@@ -49,7 +51,7 @@ bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
 }
 
 bool Zm5_App::ShowRebootReminder(int32_t callerFlags) {
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   KillTimer(tray, kRebootReminderTimer);
   ZmDlg_RebootReminder reminder;
   const INT_PTR answer = reminder.DoModal();

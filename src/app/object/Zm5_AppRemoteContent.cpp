@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/object/Zm5_App.h"
+#include "browser/RemoteContentPresenter.h"
 #include "remotecontent/IpmRequestUrl.h"
 
 namespace {
@@ -14,5 +15,5 @@ int Zm5_App::ShowRemoteContent(int32_t element, bool show) {
   if (BuildIpmRequestUrl(url, element) != 0) {
     return kNoRemoteContentUrl;
   }
-  return remoteContent_.ShowGoogleAnalyticsDialog(url, show);
+  return remoteContent_->ShowGoogleAnalyticsDialog(url, show);
 }

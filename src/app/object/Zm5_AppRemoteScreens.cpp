@@ -14,12 +14,14 @@
 #include "engine/UrlEncode.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWnd.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmRemoteContentDialogParams.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
@@ -131,7 +133,7 @@ void Zm5_App::ShowRemoteContentScreen(ZmHtm_Command& command) {
     // Argument 1 is read as the parameters' numbers are.
     element = ParamMap{{u"element", command.Tokens()[2]}}.GetInt(u"element");
   }
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   if (element < 0 || tray == nullptr) {
     return;
   }

@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "app/object/HtmlSetupState.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/ProductState.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "notify/CSystemTray.h"
 #include "settings/ShieldTable.h"
 #include "win32/MessageQueue.h"
 
@@ -24,7 +27,7 @@ void Zm5_App::OnSettingsSaved() {
   if (core != nullptr) {
     ReloadInstalledShields(*core);
   }
-  systemTray_.ApplyIconSettings();
+  systemTray_->ApplyIconSettings();
   int32_t silent = 0;
   if (core != nullptr && core->GetPropertyInt(kSilentModeSetting, &silent) == ERROR_SUCCESS) {
     SetSilentMode(silent == 1, false, false);
@@ -33,7 +36,7 @@ void Zm5_App::OnSettingsSaved() {
     core->SignalEvent(kSettingsSavedEvent, 1);
   }
   if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr && mainWindow_->IsWindowVisible() &&
-      html_.htmlReady) {
+      html_->htmlReady) {
     SendMessageW(mainWindow_->GetSafeHwnd(), WM_APP, kEventProtectionChanged, 0);
   }
 }
@@ -41,7 +44,7 @@ void Zm5_App::OnSettingsSaved() {
 void Zm5_App::ReloadInstalledShields(IZemroCore& core) {
   for (const ShieldRow& row : kShieldTable) {
     int32_t extra = 0;
-    if (!productState_.IsComponentInstalled(core, std::u16string(row.component), &extra) || extra != 0) {
+    if (!productState_->IsComponentInstalled(core, std::u16string(row.component), &extra) || extra != 0) {
       continue;
     }
     if (row.name == kFirewallShield) {

@@ -8,18 +8,21 @@
 #include "app/object/ShieldTimers.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/ProductState.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ProviderStateRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "pages/ShieldControl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ShieldTable.h"
 #include "settings/ZmConsentRequest.h"
 #include "settings/ZmDlg_Consent.h"
 #include "suite/base/Base.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -83,7 +86,7 @@ bool IsRunning(IZemroCore& core, IZemroFirewall* firewall, const std::u16string&
 
 bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) {
   IZemroCore* core = Core();
-  if (core == nullptr || !CheckGuestAccess(core, util_)) {
+  if (core == nullptr || !CheckGuestAccess(core, *util_)) {
     return false;
   }
   if (ask && !PassShieldOffGate(*core, ShieldDisplayName(name))) {
@@ -93,7 +96,7 @@ bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD p
   if (!stopped || *stopped == kStopRefused) {
     return false;
   }
-  const HWND tray = systemTray_.GetSafeHwnd();
+  const HWND tray = systemTray_->GetSafeHwnd();
   const UINT_PTR timer = ShieldRestartTimer(name);
   KillTimer(tray, timer);
   core->SetProviderPropertyInt(name.c_str(), kProviderEnabledUrl, 1);
@@ -107,7 +110,7 @@ bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD p
 
 bool Zm5_App::StopAllProviders(DWORD durationMs, DWORD permanent) {
   IZemroCore* core = Core();
-  if (core == nullptr || !CheckGuestAccess(core, util_)) {
+  if (core == nullptr || !CheckGuestAccess(core, *util_)) {
     return false;
   }
   if (!PassShieldOffGate(*core, htmlui::LanguageString(kAllShieldsConsentText))) {
@@ -116,7 +119,7 @@ bool Zm5_App::StopAllProviders(DWORD durationMs, DWORD permanent) {
   for (const ShieldRow& row : kShieldTable) {
     const std::u16string name(row.name);
     int32_t extra = 0;
-    if (productState_.IsComponentInstalled(*core, std::u16string(row.component), &extra) && extra == 0 &&
+    if (productState_->IsComponentInstalled(*core, std::u16string(row.component), &extra) && extra == 0 &&
         IsRunning(*core, Firewall(), name)) {
       StopProvider(name, durationMs, permanent, false);
     }
@@ -132,7 +135,7 @@ bool Zm5_App::SetSilentMode(bool on, bool store, bool ask) {
   if (ask && !PassSettingsPassword(kAreaSettings)) {
     return false;
   }
-  KillTimer(systemTray_.GetSafeHwnd(), kSilentModeTimer);
+  KillTimer(systemTray_->GetSafeHwnd(), kSilentModeTimer);
   core->SetSilentMode(on ? TRUE : FALSE);
   if (store) {
     core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);

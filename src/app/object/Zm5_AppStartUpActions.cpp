@@ -8,17 +8,23 @@
 
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
+#include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/ProductState.h"
+#include "app/runtime/TaskPool.h"
 #include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "notify/CSystemTray.h"
+#include "notify/CUiExtensionEventsPoller.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
@@ -87,10 +93,10 @@ void Zm5_App::RunQuickScanAtStartup() {
 
 void Zm5_App::StartBrowserCleanup() {
   IZemroCore& core = *Core();
-  if (productState_.IsComponentInstalled(core, u"zis_cmp_swhealth", nullptr)) {
+  if (productState_->IsComponentInstalled(core, u"zis_cmp_swhealth", nullptr)) {
     patchmgmt::RescanPagePatchMgmt();
   }
-  if (!productState_.IsComponentInstalled(core, u"zis_cmp_bpc", nullptr)) {
+  if (!productState_->IsComponentInstalled(core, u"zis_cmp_bpc", nullptr)) {
     return;
   }
   LinkGlobalBehavior(std::make_unique<browsercleanup::ZmBehav_BrowserCleanup>());
@@ -122,7 +128,7 @@ void Zm5_App::ScheduleCloudStorageOffers() {
     return;
   }
   IZemroCore* core = Core();
-  PostWorkerTask(taskPool_, [core, &waits = startUpWaits_] {
+  PostWorkerTask(*taskPool_, [core, &waits = *startUpWaits_] {
     if (waits.Pause(kCloudOffersDelayMs)) {
       core->UpdateGoogleDriveOffer(0);
       core->UpdateDropboxOffer(0);
@@ -169,21 +175,21 @@ void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSil
   request.lifeTimeSeconds = seconds;
   request.factory = GetPopupWithChildFrameFactory();
   request.showInSilentMode = evenInSilentMode ? 1 : 0;
-  if (const HWND tray = systemTray_.GetSafeHwnd()) {
+  if (const HWND tray = systemTray_->GetSafeHwnd()) {
     SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   }
 }
 
 void Zm5_App::ShowSetupOutroAsync() {
-  const HANDLE resolver = resolverThread_;
-  PostWorkerTask(taskPool_, [this, resolver] {
-    if (!startUpWaits_.Pause(kOutroDelayMs)) {
+  const HANDLE resolver = resolverThread_.get();
+  PostWorkerTask(*taskPool_, [this, resolver] {
+    if (!startUpWaits_->Pause(kOutroDelayMs)) {
       return;
     }
-    if (resolver != nullptr && startUpWaits_.WaitFor(resolver, kResolverWaitMs) == WAIT_ABANDONED) {
+    if (resolver != nullptr && startUpWaits_->WaitFor(resolver, kResolverWaitMs) == WAIT_ABANDONED) {
       return;
     }
-    PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
+    PostGuiTask(*taskPool_, systemTray_->GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
   });
 }
 
@@ -226,12 +232,12 @@ void Zm5_App::ImportZemroComCookiesOnce() {
     return;
   }
   Core()->SetPropertyInt(settings_keys::kWebSiteCookiesStored, 1);
-  uiExtensions_.RunCommandAsync(u"extract_zemro_cookies", settings_keys::kWebSiteCookies);
+  uiExtensions_->RunCommandAsync(u"extract_zemro_cookies", settings_keys::kWebSiteCookies);
 }
 
 void Zm5_App::OfferMobileSecurityOnce() {
   if (ConsumeOneShotSetting(*Core(), settings_keys::kInstallMobileSecurity)) {
-    uiExtensions_.RunCommandAsync(u"install_mobile_security", u"");
+    uiExtensions_->RunCommandAsync(u"install_mobile_security", u"");
   }
 }
 
@@ -247,19 +253,19 @@ void Zm5_App::ImportLoginCookies() {
   static constexpr const char16_t* kCommands[kLoginCookieEventCount] = {u"extract_facebook_cookies",
                                                                         u"extract_googleplus_cookies"};
   for (size_t slot = 0; slot < kLoginCookieEventCount; ++slot) {
-    if (loginCookies_.Create(slot) == nullptr) {
+    if (loginCookies_->Create(slot) == nullptr) {
       continue;
     }
     const std::u16string argument = EventArgument(kLoginCookieEventNames[slot], LoginCookieFile(slot));
-    if (uiExtensions_.RunCommandAsync(kCommands[slot], argument.c_str()) != 0) {
-      loginCookies_.Forget(slot);
+    if (uiExtensions_->RunCommandAsync(kCommands[slot], argument.c_str()) != 0) {
+      loginCookies_->Forget(slot);
     }
   }
 }
 
 void Zm5_App::ImportLoginCookiesFromFiles() {
   LoginCookieHandles events{};
-  if (!loginCookies_.HandOver(events)) {
+  if (!loginCookies_->HandOver(events)) {
     return;
   }
   // From here the task owns the events: it closes them when it has read the files, or when it goes unrun.
@@ -296,12 +302,12 @@ void Zm5_App::RefreshPushPinState() {
                 static_cast<DWORD>(kLongestPath));
   const std::u16string stats = statsFile;
   const std::u16string argument = EventArgument(kPushPinEventName, settings_keys::kMobileSecurityRefreshed);
-  if (uiExtensions_.RunCommandAsync(u"can_install_mobile_security", argument.c_str()) != 0) {
+  if (uiExtensions_->RunCommandAsync(u"can_install_mobile_security", argument.c_str()) != 0) {
     WriteStatsState(stats, 0);
     CloseHandle(event);
     return;
   }
-  PostWorkerTask(taskPool_, [event, stats, &waits = startUpWaits_] { WaitForPushPinAnswer(waits, event, stats); });
+  PostWorkerTask(*taskPool_, [event, stats, &waits = *startUpWaits_] { WaitForPushPinAnswer(waits, event, stats); });
 }
 
 void Zm5_App::WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile) {

@@ -1,4 +1,5 @@
-#include "app/object/Zm5_AppToasterRequests.h"
+// The page commands by which a page or a remote-content script shows a toaster; both go through the tray window,
+// which hands them to the popup manager. Each does nothing without the tray window.
 
 #include <cstdint>
 #include <string>
@@ -9,14 +10,15 @@
 #include "app/runtime/CheckedFormat.h"
 #include "app/texts/Base64Text.h"
 #include "crt/Format.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "win32/MessageQueue.h"
 
-namespace app {
 namespace {
 
 constexpr int32_t kDefaultRemoteToasterType = 21;
@@ -25,8 +27,6 @@ constexpr char16_t kOfflineToasterTemplate[] = u"toastercustommessage";
 constexpr int32_t kPlainMessageType = 0;
 constexpr int32_t kTypeLifeTime = -1;
 constexpr std::u16string_view kEscapedPadding = u"%3D";
-
-Zm5_App* Application(ZmAppContext& context) { return dynamic_cast<Zm5_App*>(&context); }
 
 // Pages write the padding as the address escape it becomes in a URL.
 std::u16string UnescapePadding(std::u16string text) {
@@ -45,9 +45,8 @@ std::u16string DecodeMessage(const std::u16string& parameter) {
 
 }  // namespace
 
-void ShowRemoteToaster(ZmAppContext& context, ZmHtm_Command& command) {
-  Zm5_App* application = Application(context);
-  const HWND tray = application != nullptr ? application->TrayIcon().GetSafeHwnd() : nullptr;
+void Zm5_App::ShowRemoteToaster(ZmHtm_Command& command) {
+  const HWND tray = systemTray_->GetSafeHwnd();
   if (tray == nullptr) {
     return;
   }
@@ -59,19 +58,16 @@ void ShowRemoteToaster(ZmAppContext& context, ZmHtm_Command& command) {
   command.Results().Set(u"return", crt::FormatW(u"%u", static_cast<uint32_t>(answer)));
 }
 
-void ShowOfflineToaster(ZmAppContext& context, ZmHtm_Command& command) {
-  Zm5_App* application = Application(context);
-  const HWND tray = application != nullptr ? application->TrayIcon().GetSafeHwnd() : nullptr;
+void Zm5_App::ShowOfflineToaster(ZmHtm_Command& command) {
+  const HWND tray = systemTray_->GetSafeHwnd();
   if (tray == nullptr) {
     return;
   }
   const std::u16string title = htmlui::LanguageString(kOfflineToasterTitle);
   std::u16string bodyTemplate;
-  application->CallOptionalHandler2(kOfflineToasterTemplate, bodyTemplate);
+  CallOptionalHandler2(kOfflineToasterTemplate, bodyTemplate);
   const std::u16string body = FormatCheckedW(bodyTemplate, HtmlEscape(DecodeMessage(command.Params().Get(u"message"))));
   ZmPopupMessageParams request(body.c_str(), title.c_str(), kPlainMessageType, 0, CString(), kTypeLifeTime,
                                u"IDR_HTM_TASKBAR_POPUP", nullptr, 0, nullptr, nullptr);
   SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
 }
-
-}  // namespace app

@@ -1,8 +1,11 @@
 // What the tray's menu commands, copy-data requests and explorer scans ask of the program.
 
+#include "app/object/Zm5_AppTrayCommands.h"
+
 #include <memory>
 #include <string>
 
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -14,10 +17,13 @@
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/LastPopupAgain.h"
+#include "notify/ZmPopupManager.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ZmDlg_ExplorerScan.h"
 #include "settings/SettingsPasswordGate.h"
+#include "suite/util/CZemroUtil.h"
 
 namespace {
 
@@ -49,7 +55,7 @@ std::u16string Zm5_App::TrayCommands::FormatPoolTextWith(const char16_t* key, co
 }
 
 std::u16string Zm5_App::TrayCommands::FormatTrayError(UINT id, DWORD code) {
-  return FormatCheckedW(htmlui::LanguageString(id), GetErrorText(app_.util_, code), code);
+  return FormatCheckedW(htmlui::LanguageString(id), GetErrorText(*app_.util_, code), code);
 }
 
 bool Zm5_App::TrayCommands::PassSettingsPassword(int32_t area) {
@@ -72,7 +78,7 @@ void Zm5_App::TrayCommands::RunAuthorizationDialog() {
   dialog.DoModalPageWithParams(u"IDR_HTM_DIALOG_AUTHORIZATION", true, u"", u"", u"");
 }
 
-void Zm5_App::TrayCommands::ShowLastPopupAgain() { notify::ShowLastPopupAgain(app_.popupManager_); }
+void Zm5_App::TrayCommands::ShowLastPopupAgain() { notify::ShowLastPopupAgain(*app_.popupManager_); }
 
 void Zm5_App::TrayCommands::ImportSettingsFile(const std::u16string&) {
   app::RecordPendingStep("ZmDlg_ImexSettings::DoModal");
@@ -83,5 +89,5 @@ IZemroLog* Zm5_App::TrayCommands::EngineLog() { return app_.Log(); }
 void Zm5_App::TrayCommands::RegisterUiScanTask(const std::u16string& taskGuid) { RegisterUiStartedScanTask(taskGuid); }
 
 void Zm5_App::TrayCommands::ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) {
-  ::ShowExplorerScanWindow(window, app_.systemTray_.GetSafeHwnd());
+  ::ShowExplorerScanWindow(window, app_.systemTray_->GetSafeHwnd(), app_.hosts_->scanWindow);
 }

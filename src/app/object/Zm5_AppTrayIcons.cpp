@@ -1,11 +1,14 @@
 #include <cstring>
 
 #include "app/object/Zm5_App.h"
+#include "app/runtime/ProductState.h"
 #include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
 #include "mfc/AfxResources.h"
+#include "notify/CSystemTray.h"
 #include "notify/PurgeDeadTrayIcons.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/TunnelixTray.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -21,15 +24,15 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
                               const std::u16string& balloonText) {
   PurgeDeadTrayIcons();
   const std::u16string none;
-  systemTray_.Create(owner, LoadCurrentModuleIcon(kTrayIconResource), u"", firstStart ? balloonTitle : none,
-                     firstStart ? balloonText : none, firstStart);
+  systemTray_->Create(owner, LoadCurrentModuleIcon(kTrayIconResource), u"", firstStart ? balloonTitle : none,
+                      firstStart ? balloonText : none, firstStart);
   // Brace sequences go on through the tray window, which lives from start-up to exit.
-  SetSequencerWindow(systemTray_.GetSafeHwnd());
+  SetSequencerWindow(systemTray_->GetSafeHwnd());
   IZemroCore& core = *Core();
-  if (!productState_.IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
+  if (!productState_->IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
     return;
   }
-  tunnelixTray_.Create(owner, LoadCurrentModuleIcon(kTunnelixIconResource));
+  tunnelixTray_->Create(owner, LoadCurrentModuleIcon(kTunnelixIconResource));
   BYTE status[kTunnelixStatusRecordSize] = {};
   if (core.GetTunnelixStatus(status, sizeof status) != 0) {
     return;
@@ -46,10 +49,10 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
 }
 
 void Zm5_App::ShowTunnelixIcon(int32_t state) {
-  const HWND window = tunnelixTray_.GetSafeHwnd();
-  if (window == nullptr || !tunnelixTray_.IsIconHidden()) {
+  const HWND window = tunnelixTray_->GetSafeHwnd();
+  if (window == nullptr || !tunnelixTray_->IsIconHidden()) {
     return;
   }
-  tunnelixTray_.ShowIcon();
+  tunnelixTray_->ShowIcon();
   PostMessageW(window, WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, state);
 }

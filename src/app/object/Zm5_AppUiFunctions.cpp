@@ -1,8 +1,11 @@
 #include "app/conditions/UiConditionFunctions.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/Zm5_App.h"
+#include "app/runtime/ProductState.h"
+#include "suite/util/CZemroUtil.h"
 
 UiConditionContext Zm5_App::UiConditions() {
-  return UiConditionContext{productState_, Core(), util_,
+  return UiConditionContext{*productState_, Core(), *util_,
                             [this](LPCWSTR name, void* buffer, DWORD size) { return LoadUiValue(name, buffer, size); }};
 }
 

@@ -4,14 +4,22 @@
 #include <array>
 #include <charconv>
 
+#include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/DownloadAndRunInstaller.h"
+#include "app/runtime/TaskPool.h"
 #include "engine/LanguageGroups.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/ZmRemoteContentDialogParams.h"
+#include "pages/services/UpdateStatusQuery.h"
 #include "settings/install/ZmDlg_InstallProduct.h"
+#include "suite/util/CZemroUtil.h"
 
 namespace {
 
@@ -37,6 +45,12 @@ std::optional<WORD> LanguageId(const std::u16string& argument) {
   return static_cast<WORD>(value);
 }
 
+// A page the remote-content service sent never installs without the user seeing it.
+bool FromRemoteContent(const ZmHtm_Command& command) {
+  const htmlayout::dom::element source(command.SourceElement());
+  return source.is_valid() && source.find_nearest_parent(u"frame.ipm_frame, #remote_content").is_valid();
+}
+
 }  // namespace
 
 bool Zm5_App::ShowUpdateInterstitial(int32_t elementId) {
@@ -45,10 +59,10 @@ bool Zm5_App::ShowUpdateInterstitial(int32_t elementId) {
   request.visible = 1;
   request.deferrable = 0;
   request.elementId = elementId;
-  request.eventHandler = &updateInterstitial_;
-  updateInterstitial_.Reset();
-  popupManager_.ShowOrQueue(request);
-  return updateInterstitial_.Shown();
+  request.eventHandler = updateInterstitial_.get();
+  updateInterstitial_->Reset();
+  popupManager_->ShowOrQueue(request);
+  return updateInterstitial_->Shown();
 }
 
 void Zm5_App::UpdateProgram() {
@@ -56,7 +70,7 @@ void Zm5_App::UpdateProgram() {
     mainWindow_->ShowAndActivate();
   }
   IZemroCore* core = Core();
-  if (updateStatus_.RefreshKind(core, Log()) != UpdateStatusQuery::kProgram && core != nullptr) {
+  if (updateStatus_->RefreshKind(core, Log()) != UpdateStatusQuery::kProgram && core != nullptr) {
     std::array<WCHAR, kProgramIdSize> id{};
     DWORD length = kProgramIdSize;
     if (core->GetProgramUpdateId(id.data(), &length) == 0) {
@@ -91,6 +105,17 @@ void Zm5_App::InstallLanguage(const std::u16string& argument, HWND window) {
   LoadLanguageResources(*language);
 }
 
+void Zm5_App::InstallLanguageCommand(ZmHtm_Command& command) {
+  const auto& tokens = command.Tokens();
+  if (tokens.size() > 2) {
+    InstallLanguage(tokens[2], command.Window());
+  }
+}
+
+void Zm5_App::InstallFromUrlCommand(ZmHtm_Command& command) {
+  InstallFromUrl(command.Params(), FromRemoteContent(command));
+}
+
 void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent) {
   const std::u16string url = parameters.Get(u"url");
   if (url.empty()) {
@@ -100,8 +125,8 @@ void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent)
   IZemroCore* core = Core();
   const bool silent = parameters.Has(u"silent") && parameters.GetInt(u"silent") == 1 && !fromRemoteContent;
   if (silent && core != nullptr) {
-    CZemroUtil* util = &util_;
-    PostWorkerTask(taskPool_, [core, util, url, digest] { DownloadAndRunInstaller(*core, *util, url, digest); });
+    CZemroUtil* util = util_.get();
+    PostWorkerTask(*taskPool_, [core, util, url, digest] { DownloadAndRunInstaller(*core, *util, url, digest); });
     return;
   }
   ZmDlg_InstallProduct dialog(url, digest);
@@ -111,6 +136,6 @@ void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent)
 
 void Zm5_App::InstallDropbox() {
   if (IZemroCore* core = Core()) {
-    PostWorkerTask(taskPool_, [core] { core->UpdateDropboxOffer(1); });
+    PostWorkerTask(*taskPool_, [core] { core->UpdateDropboxOffer(1); });
   }
 }

@@ -6,10 +6,12 @@
 
 #include "app/object/OfferProductId.h"
 #include "app/object/Zm5_App.h"
+#include "crt/Clock.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "shell/Processes.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/CZemroUtil.h"
 #include "tools/offering/ProductManager.h"
 #include "win32/KernelObject.h"
 #include "win32/Waits.h"
@@ -55,7 +57,7 @@ void Zm5_App::SetUpOfferManager(const std::u16string& toolFolder) {
 }
 
 bool Zm5_App::RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode) {
-  if (util_.IsAdmin(0) != FALSE) {
+  if (util_->IsAdmin(0) != FALSE) {
     return RunDirectly(commandLine, exitCode);
   }
   IZemroCore* core = Core();
@@ -91,7 +93,7 @@ bool Zm5_App::ShouldShowChromeOffer() {
   if (chromeOffer == 0) {
     return false;
   }
-  if (util_.IsAdmin(0) == FALSE) {
+  if (util_->IsAdmin(0) == FALSE) {
     return !IsUserChromeFolderPresent();
   }
   DWORD reason = 0;

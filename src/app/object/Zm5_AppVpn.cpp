@@ -11,5 +11,5 @@ HWND Zm5_App::MainWindowHandle() const {
 }
 
 DWORD Zm5_App::OnTunnelixError(int32_t noToaster, int32_t errorCode) {
-  return notifications_.OnTunnelixError(noToaster, errorCode);
+  return notifications_->OnTunnelixError(noToaster, errorCode);
 }

@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/conditions/UiConditions.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "engine/UrlEncode.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ValueText.h"
 #include "remotecontent/IpmRequestUrl.h"

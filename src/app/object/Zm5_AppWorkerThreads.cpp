@@ -4,13 +4,18 @@
 #include <utility>
 
 #include "app/object/AdComputerCount.h"
+#include "app/object/AppIpmRequestSource.h"
+#include "app/object/IpmDomainResolver.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/runtime/TaskPool.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
+#include "scan/RunningScanTracker.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
 #include "win32/Interlocked.h"
@@ -61,7 +66,7 @@ void Zm5_App::ServeNotificationEvents(const HANDLE (&events)[2]) {
       if (InterlockedExchange(&g_notificationThreadStop, 0) == 1) {
         return;
       }
-      if (const HWND tray = systemTray_.GetSafeHwnd()) {
+      if (const HWND tray = systemTray_->GetSafeHwnd()) {
         SendMessageW(tray, WM_ZM_RELOAD_THEME, 0, 0);
         OnTasksChanged();
       }
@@ -76,27 +81,27 @@ void Zm5_App::ServeNotificationEvents(const HANDLE (&events)[2]) {
 }
 
 void Zm5_App::StartNotificationThread() {
-  notificationThread_ = CreateThread(nullptr, 0, &Zm5_App::NotificationEventThread, this, 0, nullptr);
+  notificationThread_.reset(CreateThread(nullptr, 0, &Zm5_App::NotificationEventThread, this, 0, nullptr));
 }
 
 void Zm5_App::StopNotificationThread() {
-  if (notificationThread_ == nullptr) {
+  if (!notificationThread_) {
     return;
   }
   const HANDLE refresh = secCreateSharedEvent(nullptr, kUiRefreshEventId, 1);
   if (!IsMissing(refresh)) {
     InterlockedExchange(&g_notificationThreadStop, 1);
     SetEvent(refresh);
-    WaitForSingleObject(notificationThread_, kNotificationThreadStopMs);
+    WaitForSingleObject(notificationThread_.get(), kNotificationThreadStopMs);
     CloseHandle(refresh);
   }
-  CloseHandle(std::exchange(notificationThread_, nullptr));
+  notificationThread_.reset();
 }
 
 void Zm5_App::OnTasksChanged() {
   BroadcastNotification(1, 0);
   // The notice comes on the notification thread; the tracker belongs to the UI thread.
-  PostGuiTask(taskPool_, systemTray_.GetSafeHwnd(), [this] { scanTracker_.Refresh(); });
+  PostGuiTask(*taskPool_, systemTray_->GetSafeHwnd(), [this] { scanTracker_->Refresh(); });
 }
 
 DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
@@ -104,24 +109,24 @@ DWORD Zm5_App::ResolveIpmDomainThread(LPVOID parameter) {
   if (app == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  ResolveIpmDomain(app->ipmRequests_.BaseUrl(), app->resolverStop_);
+  ResolveIpmDomain(app->ipmRequests_->BaseUrl(), app->resolverStop_.get());
   return 0;
 }
 
 // A request built before the resolver's first answer would otherwise have no address at all, only its query.
 void Zm5_App::StartIpmDomainResolver() {
-  ipmRequests_.BaseUrl().Set(ReadIpmDomain());
-  resolverStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  resolverThread_ = CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr);
+  ipmRequests_->BaseUrl().Set(ReadIpmDomain());
+  resolverStop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  resolverThread_.reset(CreateThread(nullptr, 0, &Zm5_App::ResolveIpmDomainThread, this, 0, nullptr));
 }
 
 void Zm5_App::StopIpmDomainResolver(DWORD waitMs) {
-  if (resolverThread_ != nullptr) {
-    SetEvent(resolverStop_);
-    WaitForSingleObject(resolverThread_, waitMs);
+  if (resolverThread_) {
+    SetEvent(resolverStop_.get());
+    WaitForSingleObject(resolverThread_.get(), waitMs);
   }
-  CloseIfOpen(std::exchange(resolverThread_, nullptr));
-  CloseIfOpen(std::exchange(resolverStop_, nullptr));
+  resolverThread_.reset();
+  resolverStop_.reset();
 }
 
 void Zm5_App::ScheduleAdComputerCount() {

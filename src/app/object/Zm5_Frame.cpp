@@ -7,6 +7,7 @@
 
 #include "app/conditions/CommandSourceTrust.h"
 #include "app/conditions/UiAvailability.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/texts/SupportPackageEstimate.h"
@@ -23,6 +24,7 @@
 #include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/windows/CreateListViewForElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
+#include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "sandbox/Snx_ProcTreeList.h"
 #include "win32/Recorders.h"

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "app/conditions/UiAvailability.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/CustomLogo.h"
+#include "app/runtime/ProductState.h"
 #include "app/runtime/TutorialFirstPage.h"
 #include "app/texts/EditionTexts.h"
 #include "crt/ErrorCodes.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/conditions/UiAvailability.h"
+#include "app/conditions/UiConditions.h"
 #include "app/object/DeveloperVerbs.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/RunningApp.h"
@@ -16,9 +17,11 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/UiStats.h"
 #include "app/texts/EditionTexts.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/Window.h"
 
 namespace {

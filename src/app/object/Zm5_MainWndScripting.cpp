@@ -14,6 +14,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "app/texts/EditionTexts.h"
 #include "crt/Format.h"
+#include "engine/interfaces/IZemroFirewall.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "remotecontent/IpmRequestUrl.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -14,6 +13,7 @@
 #include "htmlui/CriticalSectionLock.h"
 #include "suite/base/Base.h"
 #include "suite/log/LogModule.h"
+#include "win32/UniqueHandle.h"
 
 namespace {
 
@@ -33,20 +33,15 @@ uint64_t WorstSavedBytes(const std::u16string& path, const std::u16string& name,
   return ZmCookieStore::kRecordBytes + ZmCookieStore::kMaxBytesPerCharacter * characters;
 }
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OpenedFile = std::unique_ptr<void, HandleCloser>;
-
-OpenedFile OpenForReading(const std::u16string& file) {
-  HANDLE opened = CreateFileW(file.c_str(), FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  return OpenedFile(opened != INVALID_HANDLE_VALUE ? opened : nullptr);
+win32::UniqueHandle OpenForReading(const std::u16string& file) {
+  return win32::UniqueHandle(CreateFileW(file.c_str(), FILE_READ_DATA,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 // Nothing for a missing file, or one past the ceiling, which is logged.
 std::optional<std::string> ReadCookieFile(const std::u16string& file) {
-  const OpenedFile opened = OpenForReading(file);
+  const win32::UniqueHandle opened = OpenForReading(file);
   LARGE_INTEGER size;
   if (!opened || !GetFileSizeEx(opened.get(), &size)) {
     return std::nullopt;

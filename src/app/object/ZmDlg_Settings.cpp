@@ -19,6 +19,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "suite/util/CZemroUtil.h"
 #include "win32/Messages.h"
 #include "win32/VirtualKeys.h"
 

@@ -2,7 +2,7 @@
 
 // A recording application that is also the running application's context, as pages, toasters and dialogs reach
 // it: the engine interfaces a test sets (null: none), its own utility object, task pool and product state, and
-// nothing broadcast, posted, unlocked or shown. Tests derive and override what they watch.
+// nothing broadcast, posted, unlocked, asked or shown, and no main window. Tests derive and override what they watch.
 
 #include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
@@ -24,8 +24,8 @@ class ContextApp : public htmlui::testing::RecordingApp, public ZmAppContext {
   ProductState& Product() override { return product_; }
   UINT UnlockedAreas() const override { return 0; }
   void SetUnlockedAreas(UINT) override {}
-  ULONGLONG LastPopupTime() const override { return 0; }
-  void SetLastPopupTime(ULONGLONG) override {}
+  bool RebootIfAsked(bool, int32_t, bool) override { return false; }
+  HWND MainWindowHandle() const override { return nullptr; }
 
   IZemroCore* core = nullptr;
   IZemroLog* log = nullptr;

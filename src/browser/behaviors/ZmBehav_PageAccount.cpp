@@ -1,11 +1,7 @@
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 
-#include "htmlui/ZmAppContext.h"
+#include "browser/behaviors/AccountPageHost.h"
 
-ZmBehav_PageAccount::ZmBehav_PageAccount() : ZmBehav("ZmBehav_PageAccount", 0) {}
+ZmBehav_PageAccount::ZmBehav_PageAccount(AccountPageHost& host) : ZmBehav("ZmBehav_PageAccount", 0), host_(host) {}
 
-void ZmBehav_PageAccount::attached(HELEMENT) {
-  if (ZmAppContext* application = GetZmAppContext()) {
-    application->ImportLoginCookiesFromFiles();
-  }
-}
+void ZmBehav_PageAccount::attached(HELEMENT) { host_.ImportLoginCookiesFromFiles(); }

@@ -5,9 +5,14 @@
 
 #include "behaviors/ZmBehav.h"
 
+class AccountPageHost;
+
 class ZmBehav_PageAccount : public ZmBehav {
  public:
-  ZmBehav_PageAccount();
+  explicit ZmBehav_PageAccount(AccountPageHost& host);
 
   void attached(HELEMENT element) override;
+
+ private:
+  AccountPageHost& host_;
 };

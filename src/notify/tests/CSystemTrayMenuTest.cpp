@@ -146,7 +146,7 @@ class CSystemTrayMenuTest : public ::testing::Test {
   IZemroFirewall* firewall_ = nullptr;
   HMODULE language_ = nullptr;
   RecordingTraySink sink_;
-  CSystemTray tray_{sink_};
+  CSystemTray tray_{sink_, sink_};
 };
 
 TEST_F(CSystemTrayMenuTest, TheShieldsItemCountsTheShieldsThatAreOff) {

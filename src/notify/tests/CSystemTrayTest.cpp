@@ -53,7 +53,7 @@ class CSystemTrayTest : public ::testing::Test {
   machine::TemporaryPrefix prefix_;
   shell::MachineObjects machine_;
   RecordingTraySink sink_;
-  CSystemTray tray_{sink_};
+  CSystemTray tray_{sink_, sink_};
 };
 
 TEST_F(CSystemTrayTest, TheWindowIsFoundByItsClassAndTitle) {
@@ -192,7 +192,7 @@ TEST_F(CSystemTrayTest, TheIconGoesToTheTrayWindowWithTheBalloonOnlyWhenAskedFor
   for (const Case& c : {Case{"asked", true, u"Protected", u"Protected"}, Case{"not asked", false, u"Protected", u""},
                         Case{"no text", true, u"", u""}}) {
     RecordingTraySink sink;
-    CSystemTray tray(sink);
+    CSystemTray tray(sink, sink);
     ASSERT_TRUE(tray.Create(nullptr, IconOf(145), u"tip", u"Welcome", c.text, c.showBalloon)) << c.name;
     const std::optional<shell::TrayIcon> icon = shell::FindTrayIcon(tray.GetSafeHwnd(), kTrayIconId);
     ASSERT_TRUE(icon) << c.name;
@@ -499,7 +499,7 @@ TEST_F(CSystemTrayTest, ASessionThatConnectsElsewhereIsToldToTheRemoteControlSer
   ServerCalls::answer = 0;
   {
     RecordingTraySink sink;
-    CSystemTray tray(sink);
+    CSystemTray tray(sink, sink);
     ASSERT_TRUE(tray.Create(nullptr, nullptr, u"", u"", u"", false));
     const HWND window = tray.GetSafeHwnd();
     SendMessageW(window, WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 2);
@@ -519,7 +519,7 @@ TEST_F(CSystemTrayTest, TheTrayStopsANoticeWaitingForTheServerWhenItGoes) {
   ServerCalls::answer = 1;
   {
     RecordingTraySink sink;
-    CSystemTray tray(sink);
+    CSystemTray tray(sink, sink);
     ASSERT_TRUE(tray.Create(nullptr, nullptr, u"", u"", u"", false));
     SendMessageW(tray.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 2);
     while (true) {
@@ -552,7 +552,7 @@ TEST_F(CSystemTrayEngineTest, TheIconSettingsShowOrHideTheIconAndAnimateTheGreen
     crt::ScopedClock scopedClock(clock);
     RecordingTraySink sink;
     sink.core = &engine_.Core();
-    CSystemTray tray(sink);
+    CSystemTray tray(sink, sink);
     ASSERT_TRUE(tray.Create(nullptr, IconOf(1), u"", u"", u"", false));
     SetEngineState(u"OverallState", 0);
     ASSERT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0), 0);

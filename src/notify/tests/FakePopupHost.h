@@ -1,7 +1,7 @@
 #pragma once
 
-// The program as the popup manager sees it, set by the test: silent mode, full screen, the last-popup time and
-// a scripted remote-content dialog. It records what the manager reported and which dialogs it ran.
+// The program as the popup manager sees it, set by the test: silent mode, full screen and a scripted
+// remote-content dialog. It records what the manager reported and which dialogs it ran.
 
 #include <functional>
 #include <stdexcept>
@@ -16,8 +16,6 @@ class FakePopupHost : public PopupHost {
   bool IsSilentMode() override { return silent; }
   bool IsPresentationOrFullscreen() override { return fullscreen; }
   void TrackSuppressed() override { events.push_back("tracked"); }
-  ULONGLONG LastPopupTime() const override { return lastPopupTime; }
-  void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime = ticks; }
   bool BuildRequestUrl(int32_t elementId, CString& address) override {
     if (!addressAvailable) {
       return false;
@@ -42,7 +40,6 @@ class FakePopupHost : public PopupHost {
   bool fullscreen = false;
   bool addressAvailable = true;
   bool dialogFails = false;
-  ULONGLONG lastPopupTime = 0;
   RemoteContentOutcome outcome{.contentLoaded = true, .closingReported = false, .result = 7};
   std::function<void()> whileDialogOpen;
   std::vector<std::string> events;

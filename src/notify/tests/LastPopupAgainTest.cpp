@@ -23,7 +23,7 @@ class LastPopupAgainTest : public ::testing::Test {
   LastPopupAgainTest() {
     clock_.Advance(100000000);
     // Every rule of a deferrable popup would hold but silent mode.
-    host_.lastPopupTime = 0;
+    manager_.SetLastPopupTime(0);
     win32::SetLastInputTime(static_cast<DWORD>(clock_.TickCount() - 1000));
     host_.silent = true;
     manager_.SetHost(&host_);

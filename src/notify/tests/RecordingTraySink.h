@@ -15,6 +15,7 @@
 #include "machine/WindowsPath.h"
 #include "modules/Modules.h"
 #include "notify/CSystemTray.h"
+#include "notify/PopupSink.h"
 #include "win32/WindowStyles.h"
 
 namespace notifytest {
@@ -28,8 +29,9 @@ inline std::filesystem::path ProgramFolder() {
   return folder;
 }
 
-class RecordingTraySink final : public TrayCommandSink {
+class RecordingTraySink final : public TrayCommandSink, public PopupSink {
  public:
+  void ShowOrQueue(const ZmPopupParams&) override { calls.push_back(u"popup"); }
   void RunTrayCommand(const std::u16string& command, WPARAM wParam) override {
     calls.push_back(u"command " + command + u" " + std::u16string(1, static_cast<char16_t>(u'0' + wParam)));
   }

@@ -125,7 +125,7 @@ class TrayCopyDataTest : public ::testing::Test {
   IZemroLog* log_ = nullptr;
   IZemroFirewall* firewall_ = nullptr;
   RecordingTraySink sink_;
-  CSystemTray tray_{sink_};
+  CSystemTray tray_{sink_, sink_};
   HWND sender_ = nullptr;
   HWND foreignSender_ = nullptr;
   std::optional<win32::ScopedWindowProcess> foreign_;

@@ -23,6 +23,7 @@
 #include "machine/TemporaryPrefix.h"
 #include "notify/AppShutdown.h"
 #include "notify/CSystemTray.h"
+#include "notify/PopupSink.h"
 #include "notify/TrayRequestHost.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupEventHandler.h"
@@ -52,9 +53,9 @@ class NamedFactory final : public ZmToasterFactory {
 };
 
 // What the requests asked of the program, as lines; the popups handed over are kept.
-class RecordingRequestHost final : public TrayRequestHost {
+class RecordingRequestHost final : public TrayRequestHost, public PopupSink {
  public:
-  void ShowOrQueuePopup(const ZmPopupParams& request) override {
+  void ShowOrQueue(const ZmPopupParams& request) override {
     popups.push_back(request.Clone());
     calls.push_back(u"popup");
   }
@@ -203,7 +204,7 @@ class TrayPrivateMessagesTest : public ::testing::Test {
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder()};
   RecordingTraySink sink_;
   RecordingRequestHost host_;
-  CSystemTray tray_{sink_};
+  CSystemTray tray_{sink_, host_};
 };
 
 TEST_F(TrayPrivateMessagesTest, AMessagePopupTakesItsTypesDurationWhenItAsksForIt) {

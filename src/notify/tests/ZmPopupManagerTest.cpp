@@ -69,7 +69,7 @@ class ZmPopupManagerTest : public ::testing::Test {
   ZmPopupManagerTest() {
     ReadIntervalBetweenPopups();
     clock_.Advance(kStart);
-    host_.lastPopupTime = kLongAgo;
+    manager_.SetLastPopupTime(kLongAgo);
     InputMsAgo(1000);
     manager_.SetHost(&host_);
   }
@@ -136,7 +136,7 @@ TEST_F(ZmPopupManagerTest, TheRulesDropShowOrQueueARequest) {
     host_.events.clear();
     host_.silent = c.silent;
     host_.fullscreen = c.fullscreen;
-    host_.lastPopupTime = clock_.TickCount() - c.sinceLastPopup;
+    manager.SetLastPopupTime(clock_.TickCount() - c.sinceLastPopup);
     InputMsAgo(c.sinceInput);
     ZmPopupMessageParams request = Message(c.deferrable, c.messageType);
     request.showInSilentMode = c.showInSilentMode;
@@ -154,12 +154,12 @@ TEST_F(ZmPopupManagerTest, TheRulesDropShowOrQueueARequest) {
 
 TEST_F(ZmPopupManagerTest, ShowingStampsTheLastPopupTime) {
   manager_.ShowOrQueue(Message(0));
-  EXPECT_EQ(host_.lastPopupTime, static_cast<DWORD>(clock_.TickCount()));
-  host_.lastPopupTime = kLongAgo;
+  EXPECT_EQ(manager_.LastPopupTime(), static_cast<DWORD>(clock_.TickCount()));
+  manager_.SetLastPopupTime(kLongAgo);
   ZmPopupMessageParams unknown = Message(0);
   unknown.kind = 5;
   manager_.ShowNow(unknown);
-  EXPECT_EQ(host_.lastPopupTime, static_cast<DWORD>(clock_.TickCount())) << "stamped even when nothing shows";
+  EXPECT_EQ(manager_.LastPopupTime(), static_cast<DWORD>(clock_.TickCount())) << "stamped even when nothing shows";
   EXPECT_EQ(manager_.PopupCount(), 1u);
 }
 
@@ -184,14 +184,14 @@ TEST_F(ZmPopupManagerTest, TheIntervalIsMeasuredAcrossTheTickCountersWrap) {
     const crt::ScopedClock scoped(clock);
     clock.Advance(c.now);
     // The stamp holds the 32-bit counter, its upper half 0.
-    host_.lastPopupTime = static_cast<DWORD>(c.lastPopup);
+    manager_.SetLastPopupTime(static_cast<DWORD>(c.lastPopup));
     win32::SetLastInputTime(static_cast<DWORD>(c.now - 1000));
     EXPECT_EQ(manager_.CanShowPopupNow(), c.mayShow);
   }
 }
 
 TEST_F(ZmPopupManagerTest, QueuedRequestsLeaveOnePerIntervalOldestFirst) {
-  host_.lastPopupTime = clock_.TickCount();
+  manager_.SetLastPopupTime(clock_.TickCount());
   for (int32_t type : {5, 6, 7}) {
     manager_.ShowOrQueue(Message(1, type));
   }
@@ -238,7 +238,7 @@ TEST_F(ZmPopupManagerTest, AHandlerThatRefusesDiscardsItsRequestSilently) {
   EXPECT_EQ(manager_.QueuedCount(), 0u);
   EXPECT_EQ(manager_.PopupCount(), 0u);
   EXPECT_EQ(host_.events, (std::vector<std::string>{"can_show"}));
-  EXPECT_EQ(host_.lastPopupTime, kLongAgo) << "nothing shown, nothing stamped";
+  EXPECT_EQ(manager_.LastPopupTime(), kLongAgo) << "nothing shown, nothing stamped";
 }
 
 TEST_F(ZmPopupManagerTest, WithoutItsHostTheManagerOnlyQueues) {

@@ -1,9 +1,9 @@
 #include "notify/toasters/VisitorDigest.h"
 
 #include "engine/ProductEnvironment.h"
-#include "htmlui/ZmAppContext.h"
+#include "notify/toasters/VisitorDigestHost.h"
 
-int MakeVisitorDigest(ZmAppContext* app, const std::u16string& account, std::u16string& digest) {
+int MakeVisitorDigest(VisitorDigestHost* app, const std::u16string& account, std::u16string& digest) {
   digest.clear();
   if (account.empty()) {
     return 0;

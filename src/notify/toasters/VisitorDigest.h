@@ -5,11 +5,11 @@
 
 #include <string>
 
-class ZmAppContext;
+class VisitorDigestHost;
 
 inline constexpr int kNoVisitorDigest = 232;
 
 // For a non-empty account: the account followed by the machine's extended identifier (when the product
-// environment loads), digested by the application. 0, or kNoVisitorDigest when the digest came out empty. An
-// empty account gives an empty digest and 0.
-int MakeVisitorDigest(ZmAppContext* app, const std::u16string& account, std::u16string& digest);
+// environment loads), digested by the application (none without one). 0, or kNoVisitorDigest when the digest came
+// out empty. An empty account gives an empty digest and 0.
+int MakeVisitorDigest(VisitorDigestHost* app, const std::u16string& account, std::u16string& digest);

@@ -11,7 +11,6 @@
 #include "hlengine/Value.h"
 #include "hlengine/WindowApi.h"
 #include "htmlui/ZmApp.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/accessibility/ScreenReader.h"
 #include "htmlui/commands/HtmlCommandDispatch.h"
 #include "htmlui/commands/ZmBehavCommandRecord.h"
@@ -668,8 +667,8 @@ void ZmHtm_Popup::PostNcDestroy() {
   }
   windowMade_ = false;
   RunOffers();
-  if (ZmAppContext* context = GetZmAppContext()) {
-    context->SetLastPopupTime(GetTickCount64());
+  if (manager_ != nullptr) {
+    manager_->SetLastPopupTime(GetTickCount64());
   }
   if (current_ != nullptr && current_->eventHandler != nullptr) {
     current_->eventHandler->OnResult(ZmPopupResult(current_->resultText), 0);

@@ -8,7 +8,6 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ValueText.h"
 #include "notify/OnlineCounters.h"
-#include "notify/ZmAnyToasterFactory.h"
 #include "notify/toasters/OnlineContentAddress.h"
 #include "notify/toasters/VisitorDigest.h"
 #include "win32/Display.h"
@@ -28,16 +27,19 @@ IZemroCore* CoreOfApplication() {
   return app != nullptr ? app->Core() : nullptr;
 }
 
-std::u16string VisitorDigestOf(const std::u16string& account) {
-  std::u16string digest;
-  MakeVisitorDigest(GetZmAppContext(), account, digest);
-  return digest;
-}
+class VpsUpdatedFactory final : public ZmToasterFactory {
+ public:
+  explicit VpsUpdatedFactory(VisitorDigestHost& digests) : digests_(digests) {}
+  std::unique_ptr<ZmToaster> Create() override { return std::make_unique<ZmOnlinePopupVpsUpdated>(digests_); }
+
+ private:
+  VisitorDigestHost& digests_;
+};
 
 }  // namespace
 
-std::shared_ptr<ZmToasterFactory> ZmOnlinePopupVpsUpdated::GetFactory() {
-  return std::make_shared<ZmAnyToasterFactory<ZmOnlinePopupVpsUpdated>>();
+std::shared_ptr<ZmToasterFactory> ZmOnlinePopupVpsUpdated::GetFactory(VisitorDigestHost& digests) {
+  return std::make_shared<VpsUpdatedFactory>(digests);
 }
 
 void ZmOnlinePopupVpsUpdated::SizeToContent() {
@@ -82,7 +84,12 @@ void ZmOnlinePopupVpsUpdated::FillAddresses(const htmlayout::dom::element& conte
     if (source == nullptr) {
       continue;
     }
-    const std::u16string filled = FillOnlineContentAddress(source, width, height, VisitorDigestOf);
+    const std::u16string filled =
+        FillOnlineContentAddress(source, width, height, [this](const std::u16string& account) {
+          std::u16string digest;
+          MakeVisitorDigest(&digests_, account, digest);
+          return digest;
+        });
     if (filled != source) {
       element.set_attribute("src", filled.c_str());
     }

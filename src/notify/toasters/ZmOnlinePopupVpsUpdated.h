@@ -11,10 +11,15 @@
 #include "notify/ZmToasterFactory.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
 
+class VisitorDigestHost;
+
 class ZmOnlinePopupVpsUpdated : public ZmHtm_PopupWithChildFrame {
  public:
+  // `digests` makes the visitor ids of the content's addresses.
+  explicit ZmOnlinePopupVpsUpdated(VisitorDigestHost& digests) : digests_(digests) {}
+
   // A new factory at each call; the requests that hold it share it.
-  static std::shared_ptr<ZmToasterFactory> GetFactory();
+  static std::shared_ptr<ZmToasterFactory> GetFactory(VisitorDigestHost& digests);
 
   void SizeToContent() override;
   void OnDocumentLoaded(UINT uid) override;
@@ -24,7 +29,8 @@ class ZmOnlinePopupVpsUpdated : public ZmHtm_PopupWithChildFrame {
  private:
   // True when the counter has reached its limit, so the toaster is on its way out.
   bool CloseAtCounterLimit(const htmlayout::dom::element& content);
-  static void FillAddresses(const htmlayout::dom::element& content);
+  void FillAddresses(const htmlayout::dom::element& content);
 
+  VisitorDigestHost& digests_;
   std::u16string counterName_;
 };

@@ -40,8 +40,8 @@ const char16_t* Enabled(bool on) { return on ? u"enabled" : u"disabled"; }
 
 }  // namespace
 
-ZmBehav_PageCloudServices::ZmBehav_PageCloudServices()
-    : ZmBehav("ZmBehav_PageCloudServices", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageCloudServices::ZmBehav_PageCloudServices(ZmAppContext& context)
+    : ZmBehav("ZmBehav_PageCloudServices", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageCloudServices::attached(HELEMENT element) {
   SubscribeToNotification(kCloudCode, element);
@@ -60,8 +60,7 @@ BOOL ZmBehav_PageCloudServices::handle_timer(HELEMENT element, TIMER_PARAMS& par
 void ZmBehav_PageCloudServices::OnChannelNotify(HELEMENT element, int code) {
   htmlayout::dom::element page(element);
   if (code == kRefreshCode || code == kCloudCode) {
-    ZmAppContext* context = GetZmAppContext();
-    IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+    IZemroCore* core = context_.Core();
     if (core == nullptr || ServiceStopped(*core)) {
       page.set_attribute("service", u"stopped");
     } else {

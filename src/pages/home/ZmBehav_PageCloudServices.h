@@ -7,13 +7,14 @@
 #include "behaviors/ZmBehav.h"
 
 class IZemroCore;
+class ZmAppContext;
 
 class ZmBehav_PageCloudServices : public ZmBehav {
  public:
   static constexpr UINT_PTR kRefreshTimer = 10030;
   static constexpr UINT kRefreshMilliseconds = 2000;
 
-  ZmBehav_PageCloudServices();
+  explicit ZmBehav_PageCloudServices(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
@@ -21,4 +22,6 @@ class ZmBehav_PageCloudServices : public ZmBehav {
 
  private:
   static void ShowCloudState(HELEMENT element, IZemroCore& core);
+
+  ZmAppContext& context_;
 };

@@ -23,7 +23,8 @@ std::u16string NetworkNameIn(const Element& toaster) {
 
 }  // namespace
 
-ZmBehav_PopupHideForSSID::ZmBehav_PopupHideForSSID() : ZmBehav("ZmBehav_PopupHideForSSID", HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PopupHideForSSID::ZmBehav_PopupHideForSSID(ZmAppContext& context)
+    : ZmBehav("ZmBehav_PopupHideForSSID", HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 BOOL ZmBehav_PopupHideForSSID::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
   if (!IsPressOnTheCheckBox(event)) {
@@ -34,8 +35,7 @@ BOOL ZmBehav_PopupHideForSSID::handle_event(HELEMENT element, BEHAVIOR_EVENT_PAR
 }
 
 void ZmBehav_PopupHideForSSID::ToggleExclusion(HELEMENT element) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   const Element box(element);
   const std::u16string name = NetworkNameIn(box);
   if (core == nullptr || name.empty()) {

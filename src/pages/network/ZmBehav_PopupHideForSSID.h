@@ -6,12 +6,16 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_PopupHideForSSID : public ZmBehav {
  public:
-  ZmBehav_PopupHideForSSID();
+  explicit ZmBehav_PopupHideForSSID(ZmAppContext& context);
 
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
 
  private:
-  static void ToggleExclusion(HELEMENT element);
+  void ToggleExclusion(HELEMENT element);
+
+  ZmAppContext& context_;
 };

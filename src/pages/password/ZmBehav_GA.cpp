@@ -24,11 +24,6 @@ constexpr bool kRememberUnlock = true;
 constexpr bool kQuietGate = true;
 constexpr UINT kWrongPasswordText = 486;
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 void SetChecked(Element box, bool checked) {
   constexpr UINT kChecked = STATE_CHECKED;
   box.set_state(checked ? kChecked : 0, checked ? 0 : kChecked);
@@ -36,11 +31,12 @@ void SetChecked(Element box, bool checked) {
 
 }  // namespace
 
-ZmBehav_GA::ZmBehav_GA() : ZmBehav("ZmBehav_GA", HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_GA::ZmBehav_GA(ZmAppContext& context)
+    : ZmBehav("ZmBehav_GA", HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 // A setting that cannot be read leaves the box as the page drew it: it claims no state the engine did not give.
 void ZmBehav_GA::attached(HELEMENT element) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (element == nullptr || core == nullptr) {
     return;
   }
@@ -51,7 +47,7 @@ void ZmBehav_GA::attached(HELEMENT element) {
 }
 
 bool ZmBehav_GA::OnCommand(std::u16string_view, HELEMENT element, HELEMENT) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (element == nullptr || core == nullptr) {
     return false;
   }

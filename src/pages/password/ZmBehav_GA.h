@@ -7,10 +7,15 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_GA : public ZmBehav {
  public:
-  ZmBehav_GA();
+  explicit ZmBehav_GA(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
+
+ private:
+  ZmAppContext& context_;
 };

@@ -14,6 +14,7 @@
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "pages/ShieldControl.h"
+#include "pages/shields/ShieldHost.h"
 #include "pages/shields/ShieldPageParts.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "settings/SettingsPasswordGate.h"
@@ -78,7 +79,8 @@ void ShowMessage(const std::u16string& text) {
 
 }  // namespace
 
-ZmBehav_PageProvider::ZmBehav_PageProvider() : ZmBehav("ZmBehav_PageProvider", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageProvider::ZmBehav_PageProvider(ShieldHost& host)
+    : ZmBehav("ZmBehav_PageProvider", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), host_(host) {}
 
 void ZmBehav_PageProvider::attached(HELEMENT element) {
   SubscribeToNotification(kRefreshCode, element);
@@ -179,7 +181,7 @@ bool ZmBehav_PageProvider::OnCommand(std::u16string_view command, HELEMENT eleme
     OpenStopMenu(element, context, name);
   } else if (const ShieldStopCommand* stop = FindShieldStopCommand(command)) {
     if (context != nullptr && context->Core() != nullptr) {
-      context->StopProvider(name, stop->duration, stop->permanent, true);
+      host_.StopProvider(name, stop->duration, stop->permanent, true);
     }
   } else if (command == u"show_report") {
     OpenReport(context, name);
@@ -222,7 +224,7 @@ void ZmBehav_PageProvider::OpenSettings(ZmAppContext* context, const std::u16str
     return;
   }
   const char16_t* dialog = target != nullptr ? htmlayout::dom::element(target).get_attribute("dialog") : nullptr;
-  if (dialog == nullptr || context->RunShieldSettingsDialog(name, dialog) != kSettingsConfirmed) {
+  if (dialog == nullptr || host_.RunShieldSettingsDialog(name, dialog) != kSettingsConfirmed) {
     return;
   }
   IZemroProvider* provider = context->Core() != nullptr ? context->Core()->GetProvider(name.c_str()) : nullptr;

@@ -10,11 +10,12 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ShieldHost;
 class ZmAppContext;
 
 class ZmBehav_PageProvider : public ZmBehav {
  public:
-  ZmBehav_PageProvider();
+  explicit ZmBehav_PageProvider(ShieldHost& host);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -28,9 +29,10 @@ class ZmBehav_PageProvider : public ZmBehav {
   static void ShowReport(HELEMENT element, ZmAppContext& context, const std::u16string& name);
   static void Start(ZmAppContext* context, const std::u16string& name);
   static void OpenStopMenu(HELEMENT element, ZmAppContext* context, const std::u16string& name);
-  static void OpenSettings(ZmAppContext* context, const std::u16string& name, HELEMENT target);
+  void OpenSettings(ZmAppContext* context, const std::u16string& name, HELEMENT target);
   static void OpenReport(ZmAppContext* context, const std::u16string& name);
 
+  ShieldHost& host_;
   // Whether the engine had the element's shield when the page last looked.
   std::map<HELEMENT, bool> hasProvider_;
 };

@@ -7,6 +7,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "pages/ShieldControl.h"
+#include "pages/shields/ShieldHost.h"
 #include "pages/shields/ShieldPageParts.h"
 #include "win32/MessageQueue.h"
 
@@ -84,7 +85,8 @@ htmlayout::dom::element RowBox(HELEMENT target) {
 
 }  // namespace
 
-ZmBehav_Shields::ZmBehav_Shields() : ZmBehav("ZmBehav_Shields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_Shields::ZmBehav_Shields(ShieldHost& host)
+    : ZmBehav("ZmBehav_Shields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), host_(host) {}
 
 void ZmBehav_Shields::attached(HELEMENT element) {
   for (int code : kEventCodes) {
@@ -178,5 +180,5 @@ void ZmBehav_Shields::StopSelectedShield(std::u16string_view command, HELEMENT e
   if (stop == nullptr || selected == nullptr || context == nullptr || context->Core() == nullptr) {
     return;
   }
-  context->StopProvider(selected, stop->duration, stop->permanent, ShouldAskBeforeStop(element));
+  host_.StopProvider(selected, stop->duration, stop->permanent, ShouldAskBeforeStop(element));
 }

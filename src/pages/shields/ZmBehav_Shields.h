@@ -9,9 +9,11 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ShieldHost;
+
 class ZmBehav_Shields : public ZmBehav {
  public:
-  ZmBehav_Shields();
+  explicit ZmBehav_Shields(ShieldHost& host);
 
   void attached(HELEMENT element) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
@@ -26,5 +28,7 @@ class ZmBehav_Shields : public ZmBehav {
  private:
   static void StartShieldOfRow(HELEMENT target);
   static void OpenStopMenu(HELEMENT target);
-  static void StopSelectedShield(std::u16string_view command, HELEMENT element);
+  void StopSelectedShield(std::u16string_view command, HELEMENT element);
+
+  ShieldHost& host_;
 };

@@ -13,6 +13,7 @@
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "pages/update/AppendNoticeBox.h"
+#include "pages/update/UpdateHost.h"
 #include "settings/SettingsPasswordGate.h"
 #include "win32/Recorders.h"
 
@@ -32,29 +33,6 @@ constexpr size_t kStatusTextSize = 4096;
 // The reboot question's caller flag for an update.
 constexpr int32_t kUpdateRebootCaller = 16;
 constexpr int32_t kNoInterstitial = -1;
-
-ZmAppContext* Context() { return GetZmAppContext(); }
-
-IZemroCore* Core() {
-  ZmAppContext* context = Context();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
-IZemroLog* Log() {
-  ZmAppContext* context = Context();
-  return context != nullptr ? context->Log() : nullptr;
-}
-
-UpdateStatusQuery* Query() {
-  ZmAppContext* context = Context();
-  return context != nullptr ? context->UpdateStatus() : nullptr;
-}
-
-void ForgetKind() {
-  if (UpdateStatusQuery* query = Query()) {
-    query->ForgetKind();
-  }
-}
 
 htmlayout::dom::element Find(HELEMENT page, const char* selector) {
   return htmlayout::dom::element(page).find_first(selector);
@@ -84,11 +62,9 @@ bool WantsRestart(IZemroCore& core) {
   return (flags2 & kStatus2RestartRequired) != 0;
 }
 
-void ShowStartFailure(DWORD code) {
-  ZmAppContext* context = Context();
-  const std::u16string text = code == kServiceNotReachable || context == nullptr
-                                  ? htmlui::LanguageString(kServiceNotReachableString)
-                                  : GetErrorText(context->Util(), code);
+void ShowStartFailure(ZmAppContext& context, DWORD code) {
+  const std::u16string text = code == kServiceNotReachable ? htmlui::LanguageString(kServiceNotReachableString)
+                                                           : GetErrorText(context.Util(), code);
   ZmHtmMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0, false, nullptr);
 }
 
@@ -113,7 +89,12 @@ std::optional<int> ProgressPercent(const UpdateStatusQuery::Progress& progress) 
 
 }  // namespace
 
-ZmBehav_PageUpdate::ZmBehav_PageUpdate() : ZmBehav("ZmBehav_PageUpdate", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageUpdate::ZmBehav_PageUpdate(ZmAppContext& context, UpdateHost& host)
+    : ZmBehav("ZmBehav_PageUpdate", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
+
+IZemroCore* ZmBehav_PageUpdate::Core() const { return context_.Core(); }
+
+IZemroLog* ZmBehav_PageUpdate::Log() const { return context_.Log(); }
 
 ZmBehav_PageUpdate::PageState* ZmBehav_PageUpdate::StateOf(HELEMENT page) {
   const auto found = pages_.find(page);
@@ -128,9 +109,7 @@ void ZmBehav_PageUpdate::attached(HELEMENT element) {
   state.program = {Find(element, "#step1"), Find(element, "#downloading1"), Find(element, "#prog_progress"),
                    Find(element, "#prog_update_complete")};
   ShowRebootBox(element);
-  if (UpdateStatusQuery* query = Query()) {
-    query->RefreshKind(Core(), Log());
-  }
+  host_.UpdateStatus().RefreshKind(Core(), Log());
   htmlayout::dom::element(element).set_timer(kRefreshMilliseconds, kRefreshTimer);
 }
 
@@ -152,18 +131,15 @@ BOOL ZmBehav_PageUpdate::handle_timer(HELEMENT element, TIMER_PARAMS& params) {
 
 void ZmBehav_PageUpdate::Tick(HELEMENT page, PageState& state) {
   ++state.tick;
-  UpdateStatusQuery* query = Query();
-  if (query == nullptr) {
-    return;
-  }
+  UpdateStatusQuery& query = host_.UpdateStatus();
   if (!PageAsksForRunning(page)) {
-    if (state.tick % 4 != 0 || !MarkRunning(page, query->RefreshKind(Core(), Log()))) {
+    if (state.tick % 4 != 0 || !MarkRunning(page, query.RefreshKind(Core(), Log()))) {
       return;
     }
   }
   UpdateStatusQuery::Progress progress;
   std::array<char16_t, kStatusTextSize> text{};
-  int32_t kind = query->Query(Core(), Log(), progress, text);
+  int32_t kind = query.Query(Core(), Log(), progress, text);
   if (Log() == nullptr) {
     return;
   }
@@ -216,16 +192,16 @@ void ZmBehav_PageUpdate::FinishUpdate(HELEMENT page, int32_t kind) {
   const bool userCommand = state->userCommand;
   ResetBoxes(page, u"complete");
   htmlayout::dom::element(page).update();
-  ForgetKind();
+  host_.UpdateStatus().ForgetKind();
   IZemroCore* core = Core();
   if (core != nullptr && core->IsRestartPending() != 0) {
-    Context()->RebootIfAsked(userCommand, kUpdateRebootCaller, false);
+    context_.RebootIfAsked(userCommand, kUpdateRebootCaller, false);
   }
   ShowRebootBox(page);
 }
 
 void ZmBehav_PageUpdate::ResetBoxes(HELEMENT page, const char16_t* status) {
-  ForgetKind();
+  host_.UpdateStatus().ForgetKind();
   if (htmlayout::dom::element running = Find(page, ".box[status=\"running\"]"); running.is_valid()) {
     running.set_attribute("status", status);
     htmlayout::dom::element definitionsBox = Find(page, "#izms_update_box");
@@ -317,7 +293,7 @@ void ZmBehav_PageUpdate::StartDefinitionsUpdate(HELEMENT page) {
   }
   const DWORD started = core->StartUpdate(id, 0);
   if (started != 0 && started != kAlreadyRunning) {
-    ShowStartFailure(started);
+    ShowStartFailure(context_, started);
     return;
   }
   if (htmlayout::dom::element cancel = Find(page, "#cancel_update_defs"); cancel.is_valid()) {
@@ -342,7 +318,7 @@ void ZmBehav_PageUpdate::StartProgramUpdate(HELEMENT page) {
     MarkRunning(page, UpdateStatusQuery::kProgram);
     htmlayout::dom::element(page).update();
   } else if (code != kAlreadyRunning) {
-    ShowStartFailure(code);
+    ShowStartFailure(context_, code);
   }
 }
 
@@ -352,7 +328,7 @@ void ZmBehav_PageUpdate::ShowInterstitialOrUpdate(HELEMENT page) {
     return;
   }
   const int32_t offer = core->GetProgramUpdateOfferId();
-  if (offer == kNoInterstitial || !Context()->ShowUpdateInterstitial(offer)) {
+  if (offer == kNoInterstitial || !host_.ShowUpdateInterstitial(offer)) {
     StartProgramUpdate(page);
   }
 }
@@ -363,5 +339,5 @@ void ZmBehav_PageUpdate::OnUpdateOkCommand(HELEMENT target) {
     box.set_attribute("status", u"waiting");
     box.update();
   }
-  ForgetKind();
+  host_.UpdateStatus().ForgetKind();
 }

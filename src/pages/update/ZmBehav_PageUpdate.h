@@ -14,6 +14,8 @@
 #include "pages/services/UpdateStatusQuery.h"
 
 class IZemroCore;
+class IZemroLog;
+class UpdateHost;
 class ZmAppContext;
 
 class ZmBehav_PageUpdate : public ZmBehav {
@@ -21,7 +23,7 @@ class ZmBehav_PageUpdate : public ZmBehav {
   static constexpr UINT_PTR kRefreshTimer = 10028;
   static constexpr UINT kRefreshMilliseconds = 500;
 
-  ZmBehav_PageUpdate();
+  ZmBehav_PageUpdate(ZmAppContext& context, UpdateHost& host);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -58,6 +60,11 @@ class ZmBehav_PageUpdate : public ZmBehav {
   void ShowInterstitialOrUpdate(HELEMENT page);
   void OnUpdateOkCommand(HELEMENT target);
   PageState* StateOf(HELEMENT page);
+  // Null while the engine is not connected.
+  IZemroCore* Core() const;
+  IZemroLog* Log() const;
 
+  ZmAppContext& context_;
+  UpdateHost& host_;
   std::map<HELEMENT, PageState> pages_;
 };

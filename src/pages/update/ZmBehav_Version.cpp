@@ -235,7 +235,8 @@ std::u16string VersionFactText(std::u16string_view type, IZemroCore* core) {
   return facts.running ? engineFact->second.running(facts, *core) : engineFact->second.stopped();
 }
 
-ZmBehav_Version::ZmBehav_Version() : ZmBehav("ZmBehav_Version", HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
+ZmBehav_Version::ZmBehav_Version(ZmAppContext& context)
+    : ZmBehav("ZmBehav_Version", HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL), context_(context) {}
 
 void ZmBehav_Version::attached(HELEMENT element) {
   SubscribeToNotification(kInstalledComponentsGroup, element);
@@ -258,10 +259,8 @@ void ZmBehav_Version::OnChannelNotify(HELEMENT element, int group) {
 
 int ZmBehav_Version::Refresh(HELEMENT element) {
   htmlayout::dom::element shown(element);
-  ZmAppContext* context = GetZmAppContext();
   const char16_t* type = shown.get_attribute("version_type");
-  const std::u16string text =
-      VersionFactText(type != nullptr ? type : u"", context != nullptr ? context->Core() : nullptr);
+  const std::u16string text = VersionFactText(type != nullptr ? type : u"", context_.Core());
   shown.set_text(text.c_str(), text.size());
   shown.update();
   return 1;

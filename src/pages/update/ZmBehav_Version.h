@@ -10,19 +10,23 @@
 #include "behaviors/ZmBehav.h"
 
 class IZemroCore;
+class ZmAppContext;
 
 class ZmBehav_Version : public ZmBehav {
  public:
   // The behaviour event that asks an element to show its fact anew.
   static constexpr UINT kRefreshEvent = 519;
 
-  ZmBehav_Version();
+  explicit ZmBehav_Version(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
   void OnChannelNotify(HELEMENT element, int group) override;
 
   virtual int Refresh(HELEMENT element);
+
+ private:
+  ZmAppContext& context_;
 };
 
 // The text of one "version_type" (empty for an unknown one); the engine's core may be null.

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppScanWindowHost.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "scan/RunningScanTracker.h"
 #include "scan/ZmDlg_ExplorerScan.h"
 #include "suite/settings/Settings.h"
 #include "win32/Recorders.h"
@@ -45,7 +47,8 @@ BOOL RecordBehaviorEvent(LPVOID tag, HELEMENT he, UINT group, LPVOID parameters)
 // record what they hear.
 class PagedExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  explicit PagedExplorerScan(std::string boxes) : ZmDlg_ExplorerScan(nullptr), boxes_(std::move(boxes)) {}
+  PagedExplorerScan(std::string boxes, ScanWindowHost& host)
+      : ZmDlg_ExplorerScan(nullptr, &host), boxes_(std::move(boxes)) {}
 
   LRESULT OnDocumentComplete(UINT uid) override {
     htmlayout::dom::element container = GetElementW(u"s_boxes_ctnr");
@@ -91,12 +94,13 @@ class ExplorerScanPageTest : public apptest::Zm5_AppFixture {
   }
 
   PagedExplorerScan& Open(std::string boxes) {
-    window_ = std::make_unique<PagedExplorerScan>(std::move(boxes));
+    window_ = std::make_unique<PagedExplorerScan>(std::move(boxes), host_);
     window_->ShowForNewScan();
     win32::testing::DispatchPending();
     return *window_;
   }
 
+  AppScanWindowHost host_{*app_};
   std::unique_ptr<PagedExplorerScan> window_;
 };
 

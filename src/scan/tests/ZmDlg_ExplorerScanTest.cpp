@@ -14,6 +14,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "notify/TrayWindowMessages.h"
+#include "scan/ScanWindowHost.h"
 #include "scan/UiStartedScanTasks.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
@@ -28,7 +29,7 @@ namespace {
 // Shows its own page and keeps the groups the window was told.
 class RecordingExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  RecordingExplorerScan(HWND tray, std::vector<int>& told) : ZmDlg_ExplorerScan(tray), told_(told) {
+  RecordingExplorerScan(HWND tray, std::vector<int>& told) : ZmDlg_ExplorerScan(tray, nullptr), told_(told) {
     SetHtmlText("<html><body><div id=tasks>scanning</div></body></html>");
   }
   void SendNotification(int group, LPARAM value) override {
@@ -48,6 +49,14 @@ HWND MakeTrayStandIn() {
   return CreateWindowExW(0, u"ZmExplorerScanTestTray", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
+// An application that opens no results by itself and has no icons.
+class PlainHost final : public ScanWindowHost {
+ public:
+  bool AutoOpensScanResults() override { return false; }
+  void RefreshRunningScanTracker() override {}
+  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
+};
+
 class ZmDlg_ExplorerScanTest : public ::testing::Test {
  protected:
   ~ZmDlg_ExplorerScanTest() override {
@@ -64,6 +73,7 @@ class ZmDlg_ExplorerScanTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   htmlui::testing::RecordingApp app_;
+  PlainHost host_;
   HWND tray_ = MakeTrayStandIn();
   std::vector<int> told_;
 };
@@ -71,11 +81,11 @@ class ZmDlg_ExplorerScanTest : public ::testing::Test {
 TEST_F(ZmDlg_ExplorerScanTest, OneWindowIsOpenedThenToldTheTasksChangedAndTellsTheTrayItClosed) {
   std::unique_ptr<CWnd> held = std::make_unique<RecordingExplorerScan>(tray_, told_);
   CWnd* const first = held.get();
-  ShowExplorerScanWindow(held, tray_);
+  ShowExplorerScanWindow(held, tray_, host_);
   ASSERT_NE(held->GetSafeHwnd(), nullptr);
   EXPECT_TRUE(IsWindowVisible(held->GetSafeHwnd()));
   EXPECT_TRUE(told_.empty()) << "a new window reads the tasks as it opens";
-  ShowExplorerScanWindow(held, tray_);
+  ShowExplorerScanWindow(held, tray_, host_);
   EXPECT_EQ(held.get(), first) << "the open window serves the next scan";
   EXPECT_EQ(told_, std::vector<int>{1});
   EXPECT_EQ(GetForegroundWindow(), held->GetSafeHwnd());
@@ -86,14 +96,14 @@ TEST_F(ZmDlg_ExplorerScanTest, OneWindowIsOpenedThenToldTheTasksChangedAndTellsT
 
 TEST_F(ZmDlg_ExplorerScanTest, AnEmptyPlaceGetsAnExplorerScanWindow) {
   std::unique_ptr<CWnd> held;
-  ShowExplorerScanWindow(held, tray_);
+  ShowExplorerScanWindow(held, tray_, host_);
   EXPECT_NE(dynamic_cast<ZmDlg_ExplorerScan*>(held.get()), nullptr);
 }
 
 // Boxes as the scan behaviour draws them; the results dialog is only recorded.
 class BoxesExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  explicit BoxesExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray) {
+  explicit BoxesExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray, nullptr) {
     SetHtmlText(
         "<html><body><div id=dlg_content><div id=s_boxes_ctnr>"
         "<caption id=first taskID='{A}' results=error status=done>a</caption>"
@@ -174,7 +184,7 @@ TEST_F(ZmDlg_ExplorerScanTest, ClosingWithoutRunningScansAsksNothing) {
 // Far more boxes than any screen holds.
 class TallExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  explicit TallExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray) {
+  explicit TallExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray, nullptr) {
     SetHtmlText(
         "<html><body><div id=s_boxes_ctnr><caption style='display:block;height:5000px'>a</caption>"
         "</div></body></html>");
@@ -195,8 +205,10 @@ TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
 }
 
 // An application whose icons are two handles of its own; the window only passes them on.
-class IconApp final : public apptest::ContextApp {
+class IconApp final : public apptest::ContextApp, public ScanWindowHost {
  public:
+  bool AutoOpensScanResults() override { return false; }
+  void RefreshRunningScanTracker() override {}
   HICON ApplicationIcon(WPARAM size) const override { return size == ICON_BIG ? kBig : kSmall; }
 
   static inline const HICON kBig = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1B16));
@@ -206,7 +218,9 @@ class IconApp final : public apptest::ContextApp {
 // Keeps the icons the window is given, in order.
 class IconsExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  IconsExplorerScan() : ZmDlg_ExplorerScan(nullptr) { SetHtmlText("<html><body>scanning</body></html>"); }
+  explicit IconsExplorerScan(ScanWindowHost& host) : ZmDlg_ExplorerScan(nullptr, &host) {
+    SetHtmlText("<html><body>scanning</body></html>");
+  }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_SETICON) {
       icons.emplace_back(wParam, reinterpret_cast<HICON>(lParam));
@@ -222,7 +236,7 @@ TEST(ExplorerScanIconsTest, TheWindowShowsTheApplicationsBigThenSmallIcon) {
   crt::ManualClock clock;
   crt::ScopedClock scopedClock{clock};
   IconApp app;
-  IconsExplorerScan window;
+  IconsExplorerScan window(app);
   ASSERT_TRUE(window.CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
   const std::vector<std::pair<WPARAM, HICON>> expected{{ICON_BIG, IconApp::kBig}, {ICON_SMALL, IconApp::kSmall}};
   EXPECT_EQ(window.icons, expected);

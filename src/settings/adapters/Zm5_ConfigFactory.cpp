@@ -47,8 +47,13 @@
 namespace {
 
 template <typename Adapter>
-std::unique_ptr<ZmCfg_Item> Make(HELEMENT element) {
+std::unique_ptr<ZmCfg_Item> Make(HELEMENT element, SandmoorDesktopHost&) {
   return std::make_unique<Adapter>(element);
+}
+
+template <typename Adapter>
+std::unique_ptr<ZmCfg_Item> MakeOnDesktop(HELEMENT element, SandmoorDesktopHost& desktop) {
+  return std::make_unique<Adapter>(element, desktop);
 }
 
 // Exact, case-sensitive words; the first match wins.
@@ -58,7 +63,7 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"provider_property", u"ZmCfg_ProviderProperty", &Make<ZmCfg_ProviderProperty>},
     {u"firewall_property", u"ZmCfg_FirewallProperty", &Make<ZmCfg_FirewallProperty>},
     {u"firewall_profile_list", u"ZmCfg_FirewallProfileList", &Make<ZmCfg_FirewallProfileList>},
-    {u"snx_checkbox", u"ZmCfg_SnxCheckbox", &Make<ZmCfg_SnxCheckbox>},
+    {u"snx_checkbox", u"ZmCfg_SnxCheckbox", &MakeOnDesktop<ZmCfg_SnxCheckbox>},
     {u"snx_storage", u"ZmCfg_SnxStorage", &Make<ZmCfg_SnxStorage>},
     {u"snx_iaccessflags", u"ZmCfg_SnxIAccessFlags", &Make<ZmCfg_SnxIAccessFlags>},
     {u"snx_shell_integration", u"ZmCfg_SnxShellIntegration", &Make<ZmCfg_SnxShellIntegration>},
@@ -71,7 +76,7 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"snx_list_privacy", u"ZmCfg_SnxListPrivacy", &Make<ZmCfg_SnxListPrivacy>},
     {u"snx_list_exclude", u"ZmCfg_SnxListExclude", &Make<ZmCfg_SnxListExclude>},
     {u"snx_list_access", u"ZmCfg_SnxListAccess", &Make<ZmCfg_SnxListAccess>},
-    {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", &Make<ZmCfg_SdmoorHotkey>},
+    {u"sdmoor_hotkey", u"ZmCfg_SdmoorHotkey", &MakeOnDesktop<ZmCfg_SdmoorHotkey>},
     {u"sdmoor_clipboard", u"ZmCfg_SdmoorClipboard", &Make<ZmCfg_SdmoorClipboard>},
     {u"white_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
     {u"black_list", u"ZmCfg_BlackWhiteList", &Make<ZmCfg_BlackWhiteList>},
@@ -114,7 +119,7 @@ std::unique_ptr<ZmCfg_Item> Zm5_ConfigFactory::Create(HELEMENT element, const VA
   if (row == kTable.end() || row->make == nullptr) {
     return nullptr;
   }
-  std::unique_ptr<ZmCfg_Item> adapter = row->make(element);
+  std::unique_ptr<ZmCfg_Item> adapter = row->make(element, desktop_);
   adapter->Init(binding, initial, context, bound.is_valid() ? bound.get_attribute("RW_CONVERT") : nullptr);
   return adapter;
 }

@@ -9,9 +9,14 @@
 
 #include "settings/interfaces/ZmConfigFactory.h"
 
+class SandmoorDesktopHost;
+
 class Zm5_ConfigFactory : public ZmConfigFactory {
  public:
-  using Maker = std::unique_ptr<ZmCfg_Item> (*)(HELEMENT element);
+  // The adapters of the safe-browsing desktop's settings apply them through `desktop` as they are saved.
+  explicit Zm5_ConfigFactory(SandmoorDesktopHost& desktop) : desktop_(desktop) {}
+
+  using Maker = std::unique_ptr<ZmCfg_Item> (*)(HELEMENT element, SandmoorDesktopHost& desktop);
   struct Row {
     std::u16string_view typeWord;
     std::u16string_view className;
@@ -24,4 +29,7 @@ class Zm5_ConfigFactory : public ZmConfigFactory {
 
   // In the order the type words are compared.
   static std::span<const Row> Table();
+
+ private:
+  SandmoorDesktopHost& desktop_;
 };

@@ -1,6 +1,5 @@
 #include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,16 +14,12 @@
 #include "settings/adapters/AdapterValues.h"
 #include "suite/common/SuiteFolders.h"
 #include "win32/KernelObject.h"
+#include "win32/UniqueHandle.h"
 
 namespace {
 
 constexpr int kOpenAttempts = 20;
 constexpr DWORD kRetryDelayMs = 100;
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
 
 std::u16string Folder() { return std::u16string(fsGetZemroDataPath()) + u"\\webrep"; }
 std::u16string ListFile() { return Folder() + u"\\sandmoor.list"; }
@@ -32,17 +27,17 @@ std::u16string ListFile() { return Folder() + u"\\sandmoor.list"; }
 bool IsHeldByAnother(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
 
 // Others may read the file meanwhile but not write it. Null with the error of the last attempt.
-FileHandle OpenHeldFile(DWORD access, DWORD disposition, DWORD& error) {
+win32::UniqueHandle OpenHeldFile(DWORD access, DWORD disposition, DWORD& error) {
   for (int attempt = 1;; ++attempt) {
     const HANDLE file =
         CreateFileW(ListFile().c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       error = ERROR_SUCCESS;
-      return FileHandle(file);
+      return win32::UniqueHandle(file);
     }
     error = GetLastError();
     if (!IsHeldByAnother(error) || attempt == kOpenAttempts) {
-      return nullptr;
+      return {};
     }
     Sleep(kRetryDelayMs);
   }
@@ -78,7 +73,7 @@ DWORD ZmCfg_Webrep_SandmoorList::Save() {
     return GetLastError();
   }
   DWORD error = ERROR_SUCCESS;
-  const FileHandle file = OpenHeldFile(GENERIC_WRITE, CREATE_ALWAYS, error);
+  const win32::UniqueHandle file = OpenHeldFile(GENERIC_WRITE, CREATE_ALWAYS, error);
   if (!file) {
     return error;
   }
@@ -87,7 +82,7 @@ DWORD ZmCfg_Webrep_SandmoorList::Save() {
 
 DWORD ZmCfg_Webrep_SandmoorList::Load() {
   DWORD error = ERROR_SUCCESS;
-  const FileHandle file = OpenHeldFile(GENERIC_READ, OPEN_EXISTING, error);
+  const win32::UniqueHandle file = OpenHeldFile(GENERIC_READ, OPEN_EXISTING, error);
   if (!file) {
     return ERROR_SUCCESS;
   }

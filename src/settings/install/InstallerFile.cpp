@@ -17,6 +17,7 @@
 #include "suite/common/GenericFile.h"
 #include "suite/common/SuiteFolders.h"
 #include "win32/KernelObject.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Waits.h"
 #include "win32/WindowStyles.h"
 
@@ -32,18 +33,6 @@ constexpr std::u16string_view kFileName = u"\\zemroInstaller.exe";
 constexpr DWORD kInstallerSignature = 18;
 
 using Digest = std::array<BYTE, kDigestSize>;
-
-// A handle that is closed with its holder.
-class OwnedHandle {
- public:
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  ~OwnedHandle() { CloseHandle(handle_); }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-
- private:
-  HANDLE handle_;
-};
 
 // A new folder of an unguessable name in the suite's temporary folder that only this user can enter, so nobody
 // else can put a file of their own where the installer is expected or change it between check and start.
@@ -143,7 +132,7 @@ DWORD InstallerFile::Run() const {
   if (!ShellExecuteExW(&info) || info.hProcess == nullptr) {
     return GetLastError();
   }
-  const OwnedHandle process(info.hProcess);
+  const win32::UniqueHandle process(info.hProcess);
   WaitForSingleObject(info.hProcess, INFINITE);
   DWORD exitCode = 0;
   return GetExitCodeProcess(info.hProcess, &exitCode) ? exitCode : GetLastError();

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppNotifications.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "enginesim/DataLibraryControl.h"
+#include "notify/CSystemTray.h"
 #include "win32/testing/MessagePump.h"
 
 namespace {

@@ -107,13 +107,6 @@ TEST_F(AppPopupHostTest, FullScreenIsTheProgramsDetectorsAnswer) {
   EXPECT_TRUE(host_.IsPresentationOrFullscreen());
 }
 
-TEST_F(AppPopupHostTest, TheLastPopupTimeIsTheApplications) {
-  host_.SetLastPopupTime(123456);
-  EXPECT_EQ(app_->LastPopupTime(), 123456u);
-  app_->SetLastPopupTime(42);
-  EXPECT_EQ(host_.LastPopupTime(), 42u);
-}
-
 TEST_F(AppPopupHostTest, ARequestDroppedInSilentModeOrFullScreenIsTrackedThenClosedOnceWithOne) {
   ASSERT_TRUE(app_->ConnectEngine());
   struct Row {

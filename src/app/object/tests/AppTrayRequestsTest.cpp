@@ -24,6 +24,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "notify/ZmPopupEventHandler.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
@@ -37,7 +38,7 @@ namespace {
 
 class AppTrayRequestsTest : public apptest::Zm5_AppFixture {
  protected:
-  AppTrayRequests requests_{*app_};
+  AppTrayRequests requests_{*app_, *app_->GetToasterManager()};
 };
 
 TEST_F(AppTrayRequestsTest, EachKindRunsItsDialogModallyOnThePageAndAnswersItsResult) {

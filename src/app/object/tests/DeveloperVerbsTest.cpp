@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppNotifications.h"
+#include "app/object/CTrayWnd.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/ErrorCodes.h"
@@ -13,7 +16,9 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/ZmRemoteContentDialogParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"

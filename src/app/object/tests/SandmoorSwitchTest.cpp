@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "fs/ScriptedDevice.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/DesktopPipeServer.h"
 #include "notify/KeyboardBridge.h"
 #include "registry/Registry.h"

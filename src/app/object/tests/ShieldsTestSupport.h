@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/ZmDlg_RebootReminder.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/AppShutdown.h"
+#include "notify/CSystemTray.h"
 #include "registry/Registry.h"
 #include "settings/tests/GateTestSupport.h"
 #include "suite/settings/Settings.h"

@@ -11,6 +11,7 @@
 
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
+#include "notify/CUiExtensionEventsPoller.h"
 
 namespace apptest {
 

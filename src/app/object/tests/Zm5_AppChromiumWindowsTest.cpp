@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "browser/ZmChromiumAccountWndOwner.h"

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AppCommands.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -20,6 +22,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
@@ -189,7 +192,7 @@ bool HasOwnHandler(std::u16string_view word) {
 
 TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
   std::vector<std::u16string_view> words;
-  for (const ZmAppCommand& command : app::AppCommands()) {
+  for (const app::AppCommandRow& command : app::AppCommands()) {
     words.push_back(command.word);
   }
   EXPECT_EQ(words, std::vector<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
@@ -197,13 +200,13 @@ TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
 }
 
 TEST(AppCommandTableTest, OnlyTheBuiltWordsHaveHandlersOfTheirOwn) {
-  for (const ZmAppCommand& command : app::AppCommands()) {
-    EXPECT_EQ(command.handler == &app::RecordCommand, !HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
+  for (const app::AppCommandRow& command : app::AppCommands()) {
+    EXPECT_EQ(command.Handler() == &app::RecordCommand, !HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
   }
 }
 
 TEST(AppCommandTableTest, FindsAWordOnlyByExactEquality) {
-  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), u"shields_on");
+  const app::AppCommandRow* found = app::FindAppCommand(app::AppCommands(), u"shields_on");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->word, u"shields_on");
   for (std::u16string_view word : {u"Shields_On", u"shields_on ", u"shields", u""}) {

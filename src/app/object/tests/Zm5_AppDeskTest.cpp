@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AppDeskRequests.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "com/ClassFactory.h"
 #include "com/ClassRegistry.h"
 #include "modules/Modules.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayCopyData.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/AppVisibility.h"

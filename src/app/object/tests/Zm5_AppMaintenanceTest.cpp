@@ -23,6 +23,7 @@
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/runtime/TaskPool.h"
 #include "app/runtime/UiStats.h"
+#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "app/testing/ContextApp.h"
 #include "comctl/CommDlg.h"
 #include "crt/TimeZone.h"
@@ -50,9 +51,10 @@ void RunOn(ZmAppContext& context, std::u16string_view text) {
   ZmHtm_Command command(text, nullptr);
   const std::u16string* word = command.GetVerb();
   ASSERT_NE(word, nullptr);
-  const ZmAppCommand* found = app::FindAppCommand(app::AppCommands(), *word);
+  const app::AppCommandRow* found = app::FindAppCommand(app::AppCommands(), *word);
   ASSERT_NE(found, nullptr);
-  found->handler(context, command);
+  ASSERT_NE(found->Handler(), nullptr);
+  found->Handler()(context, command);
 }
 
 struct RebootQuestion {

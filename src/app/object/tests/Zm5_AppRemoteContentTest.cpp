@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
+#include "browser/RemoteContentPresenter.h"
 #include "browser/ZmHtm_DlgGoogleAnalytics.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "notify/AppShutdown.h"

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/texts/EditionTexts.h"

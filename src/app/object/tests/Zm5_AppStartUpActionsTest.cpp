@@ -9,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppAccountPageHost.h"
+#include "app/object/AppNotifications.h"
+#include "app/object/CTrayWnd.h"
+#include "app/object/IpmDomainResolver.h"
+#include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "app/runtime/TaskPool.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
@@ -25,6 +31,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "net/WinDns.h"
+#include "notify/CSystemTray.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "registry/Registry.h"
 #include "shell/Shell.h"
@@ -435,7 +442,8 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
   ASSERT_TRUE(SignalEvent(u"Local\\GooglePlusLoginCookiesWaitEvent"));
   CefSettings settings;
   ASSERT_TRUE(CefInitialize(CefMainArgs(), settings, nullptr, nullptr));
-  ZmBehav_PageAccount page;
+  AppAccountPageHost host(*app_);
+  ZmBehav_PageAccount page(host);
   page.attached(nullptr);
   webview::fake::RunUntilIdle();
   std::vector<std::string> names = CookieNames();

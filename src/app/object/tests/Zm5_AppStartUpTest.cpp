@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CommandTracking.h"
+#include "app/object/HtmlSetupState.h"
+#include "app/object/NamedStep.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -20,6 +24,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "net/WinDns.h"
+#include "scan/RunningScanTracker.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "webview/CefApp.h"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AppTasks.h"
+#include "app/object/CommandTracking.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/Zm5_AppFixture.h"
@@ -32,6 +33,7 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "net/WinDns.h"
 #include "notify/AppShutdown.h"
+#include "notify/ZmPopupManager.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "suite/common/SharedObjects.h"
 #include "suite/common/SuiteFolders.h"

@@ -13,6 +13,8 @@
 #include "crt/Clock.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
+#include "notify/CSystemTray.h"
+#include "notify/ZmPopupManager.h"
 #include "win32/Messages.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"

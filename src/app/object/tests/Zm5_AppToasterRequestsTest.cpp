@@ -9,8 +9,10 @@
 
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
+#include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "win32/MessageQueue.h"

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
+#include "notify/TunnelixTray.h"
 #include "shell/NotificationArea.h"
 #include "suite/settings/Settings.h"
 #include "win32/HotKeys.h"

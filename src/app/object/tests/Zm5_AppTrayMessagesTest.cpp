@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "machine/WindowsPath.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayCopyData.h"
 #include "win32/Messages.h"
 #include "win32/Recorders.h"

@@ -13,6 +13,7 @@
 #include "machine/WindowsPath.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "pages/services/UpdateStatusQuery.h"
 #include "registry/Registry.h"
 #include "settings/install/ZmDlg_InstallProduct.h"
 #include "shell/Shell.h"

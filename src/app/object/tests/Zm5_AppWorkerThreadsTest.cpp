@@ -7,10 +7,13 @@
 
 #include "adsi/ScriptedDirectory.h"
 #include "app/object/AdComputerCount.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "app/runtime/TaskPool.h"
 #include "crt/TimeZone.h"
 #include "net/WinDns.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "shell/MachineObjects.h"
 #include "suite/settings/Settings.h"

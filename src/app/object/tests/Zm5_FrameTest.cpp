@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
+#include "app/runtime/ProductState.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "chest/CChestListView.h"
@@ -26,6 +28,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
 #include "notify/AppShutdown.h"
+#include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
 #include "notify/TrayWindowMessages.h"
 #include "sandbox/Snx_ProcTreeList.h"

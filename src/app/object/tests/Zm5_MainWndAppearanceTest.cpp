@@ -6,6 +6,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "app/object/tests/MainWndFixture.h"
+#include "app/runtime/ProductState.h"
 #include "app/runtime/TutorialFirstPage.h"
 #include "app/runtime/UiStats.h"
 #include "app/texts/EditionTexts.h"

@@ -10,6 +10,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "shell/NotificationAreaPlaces.h"

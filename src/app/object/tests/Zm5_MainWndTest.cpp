@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/CTrayWnd.h"
 #include "app/object/ComApartment.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
@@ -18,7 +19,9 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
+#include "notify/CSystemTray.h"
 #include "notify/TrayWindowMessages.h"
+#include "scan/RunningScanTracker.h"
 #include "shell/ShellObjects.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "crt/Utf.h"

@@ -18,6 +18,7 @@
 #include "notify/ToasterGeometry.h"
 #include "notify/ZmPopupEventHandler.h"
 #include "notify/ZmPopupManager.h"
+#include "notify/toasters/VisitorDigestHost.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
 #include "win32/Display.h"
@@ -25,18 +26,15 @@
 
 namespace toasters::testing {
 
-// The application as the toasters see it: the recording application with the context's last-popup time.
-class ToasterApp : public apptest::ContextApp {
+// The application as the toasters see it: the recording application that digests the visitor ids.
+class ToasterApp : public apptest::ContextApp, public VisitorDigestHost {
  public:
-  ULONGLONG LastPopupTime() const override { return lastPopupTime; }
-  void SetLastPopupTime(ULONGLONG ticks) override { lastPopupTime = ticks; }
   // Records the text and answers "0x" and its length, so a test sees what was digested.
   std::u16string MakeMachineDigestText(const std::u16string& text) override {
     digested.push_back(text);
     return text.empty() ? std::u16string() : u"0x" + crt::Utf8ToUtf16(std::to_string(text.size()));
   }
 
-  ULONGLONG lastPopupTime = 0;
   std::vector<std::u16string> digested;
 };
 

@@ -118,7 +118,7 @@ TEST_F(ZmHtm_PopupTest, LifeFiveLeavesFiveSecondsAfterTheSlideInUnlessTheMouseRe
   Run(1000 + kSlideMs);
   EXPECT_EQ(manager_.PopupCount(), 0u) << "gone within 2 s after the mouse left, slid out";
   EXPECT_EQ(handler_.results, (std::vector<std::u16string>{u""}));
-  EXPECT_NE(app_->lastPopupTime, 0u) << "the last-popup time is stamped";
+  EXPECT_NE(manager_.LastPopupTime(), 0u) << "the last-popup time is stamped";
 }
 
 TEST_F(ZmHtm_PopupTest, LifeZeroPinsAndTypeNineStays) {
@@ -409,7 +409,7 @@ TEST_F(ZmHtm_PopupTest, AfterTheWindowIsGoneTheOffersRunAndTheHandlerHearsTheLas
   EXPECT_EQ(app_->Calls(u"runCommand"), (std::vector<std::u16string>{u"app:offer_rescuedisk"}));
   EXPECT_TRUE(app_->Calls(u"PostAppCommand").empty()) << "the rescue disc wins";
   EXPECT_EQ(handler_.results, (std::vector<std::u16string>{u"close"}));
-  EXPECT_EQ(app_->lastPopupTime, clock_.TickCount());
+  EXPECT_EQ(manager_.LastPopupTime(), clock_.TickCount());
 
   ZmPopupMessageParams bootScan = Request(-1);
   bootScan.flags = 0x8;

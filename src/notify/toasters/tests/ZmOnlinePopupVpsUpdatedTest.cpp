@@ -25,12 +25,23 @@ std::u16string Content(const std::u16string& limit) {
          u"</div><div style=\"width:200px;height:60px\">New definitions</div></body></html>";
 }
 
+// The toaster on the frame page, its visitor ids digested by the test's application.
+class FramePageFactory final : public ZmToasterFactory {
+ public:
+  explicit FramePageFactory(VisitorDigestHost& digests) : digests_(digests) {}
+  std::unique_ptr<ZmToaster> Create() override {
+    auto popup = std::make_unique<ZmOnlinePopupVpsUpdated>(digests_);
+    popup->SetHtmlText(kFramePage);
+    return popup;
+  }
+
+ private:
+  VisitorDigestHost& digests_;
+};
+
 class ZmOnlinePopupVpsUpdatedTest : public ToasterTest {
  protected:
-  ZmOnlinePopupVpsUpdatedTest() {
-    factory_->markup = kFramePage;
-    app_->core = &engine_.Core();
-  }
+  ZmOnlinePopupVpsUpdatedTest() { app_->core = &engine_.Core(); }
   ZmOnlinePopupVpsUpdated* Show(const std::u16string& content, bool reshown = false) {
     ZmPopupMessageParams request = Request(-1);
     request.factory = factory_;
@@ -51,8 +62,7 @@ class ZmOnlinePopupVpsUpdatedTest : public ToasterTest {
 
   machine::TemporaryPrefix engineRoot_;
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder()};
-  std::shared_ptr<MarkupFactory<ZmOnlinePopupVpsUpdated>> factory_ =
-      std::make_shared<MarkupFactory<ZmOnlinePopupVpsUpdated>>();
+  std::shared_ptr<FramePageFactory> factory_ = std::make_shared<FramePageFactory>(*app_);
 };
 
 TEST_F(ZmOnlinePopupVpsUpdatedTest, ACounterAtItsLimitClosesTheToasterBeforeItShows) {

@@ -15,7 +15,7 @@ constexpr char kPage[] = "<div id='cloud' style='behavior: ZmBehav_PageCloudServ
 class ZmBehav_PageCloudServicesTest : public HomePageTest {
  protected:
   ZmBehav_PageCloudServicesTest() {
-    auto behavior = std::make_unique<ZmBehav_PageCloudServices>();
+    auto behavior = std::make_unique<ZmBehav_PageCloudServices>(app_);
     cloud_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }

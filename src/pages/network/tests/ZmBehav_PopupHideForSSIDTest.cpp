@@ -22,7 +22,7 @@ std::string Toaster(const std::string& networkName, bool ticked) {
 class ZmBehav_PopupHideForSSIDTest : public pagetest::GatedPageTest {
  protected:
   ZmBehav_PopupHideForSSIDTest() {
-    auto behavior = std::make_unique<ZmBehav_PopupHideForSSID>();
+    auto behavior = std::make_unique<ZmBehav_PopupHideForSSID>(app_);
     behavior_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }

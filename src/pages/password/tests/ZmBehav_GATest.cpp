@@ -19,7 +19,7 @@ constexpr const char* kReload = "Provider(WebShield)::ReloadSettings()";
 class ZmBehav_GATest : public pagetest::GatedPageTest {
  protected:
   ZmBehav_GATest() {
-    auto behavior = std::make_unique<ZmBehav_GA>();
+    auto behavior = std::make_unique<ZmBehav_GA>(app_);
     behavior_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     SetInt(u"zemrocfg://enginesim/Providers/WebShield", 3);

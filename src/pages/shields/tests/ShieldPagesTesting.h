@@ -18,6 +18,7 @@
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "htmlui/windows/ZmHtm_Base.h"
+#include "pages/shields/ShieldHost.h"
 
 namespace shieldpages::testing {
 
@@ -29,7 +30,7 @@ struct StopCall {
   bool operator==(const StopCall&) const = default;
 };
 
-class ShieldsApp final : public apptest::ContextApp {
+class ShieldsApp final : public apptest::ContextApp, public ShieldHost {
  public:
   bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override {
     stops.push_back({name, durationMs, permanent, ask});

@@ -30,7 +30,7 @@ constexpr char kList[] =
 class ZmBehav_ShieldsTest : public ShieldPagesTest {
  protected:
   ZmBehav_ShieldsTest() {
-    auto behavior = std::make_unique<ZmBehav_Shields>();
+    auto behavior = std::make_unique<ZmBehav_Shields>(app_);
     list_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }

@@ -11,12 +11,13 @@
 #include "app/testing/ContextApp.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "pages/testing/PageTest.h"
+#include "pages/update/UpdateHost.h"
 
 namespace update::testing {
 
-class UpdateApp final : public apptest::ContextApp {
+class UpdateApp final : public apptest::ContextApp, public UpdateHost {
  public:
-  UpdateStatusQuery* UpdateStatus() override { return &updateStatus; }
+  UpdateStatusQuery& UpdateStatus() override { return updateStatus; }
   bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override {
     rebootQuestions.push_back(std::to_string(force) + "," + std::to_string(callerFlags) + "," + std::to_string(repeat));
     return false;

@@ -30,7 +30,7 @@ constexpr char kPage[] =
 class ZmBehav_PageUpdateTest : public UpdatePageTest {
  protected:
   ZmBehav_PageUpdateTest() {
-    auto behavior = std::make_unique<ZmBehav_PageUpdate>();
+    auto behavior = std::make_unique<ZmBehav_PageUpdate>(app_, app_);
     page_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }

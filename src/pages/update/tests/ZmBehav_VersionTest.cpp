@@ -23,7 +23,7 @@ constexpr int32_t kLatestDefinitions = (0x123457 << 8) | 2;
 class ZmBehav_VersionTest : public UpdatePageTest {
  protected:
   ZmBehav_VersionTest() {
-    auto behavior = std::make_unique<ZmBehav_Version>();
+    auto behavior = std::make_unique<ZmBehav_Version>(app_);
     version_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     SetEngineState(u"VersionWord", kProgram);

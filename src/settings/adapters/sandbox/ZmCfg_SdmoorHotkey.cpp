@@ -7,10 +7,10 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "htmlui/ZmAppContext.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/sandbox/SandboxConfigSession.h"
 #include "settings/adapters/sandbox/SandboxWidgets.h"
+#include "settings/adapters/sandbox/SandmoorDesktopHost.h"
 #include "settings/adapters/sandbox/ValueFields.h"
 
 namespace {
@@ -94,9 +94,7 @@ DWORD ZmCfg_SdmoorHotkey::Save() {
     }
     const auto key = static_cast<BYTE>(numbers[5] & 0xFF);
     session.Core().SetSandmoorHotkey(session.Handle(), numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], key);
-    if (ZmAppContext* context = GetZmAppContext()) {
-      context->RegisterSandmoorHotKey(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], key);
-    }
+    desktop_.RegisterSandmoorHotKey(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], key);
   }
   return session.Close();
 }

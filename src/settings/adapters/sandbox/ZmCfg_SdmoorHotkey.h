@@ -5,9 +5,11 @@
 
 #include "settings/interfaces/ZmCfg_Item.h"
 
+class SandmoorDesktopHost;
+
 class ZmCfg_SdmoorHotkey : public ZmCfg_Item {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  ZmCfg_SdmoorHotkey(HELEMENT element, SandmoorDesktopHost& desktop) : ZmCfg_Item(element), desktop_(desktop) {}
 
   // "RW_SDMOOR_HOTKEY"; empty for any other path.
   std::u16string GetKey() const override;
@@ -19,4 +21,7 @@ class ZmCfg_SdmoorHotkey : public ZmCfg_Item {
   // The close's result; the engine's code when the configuration cannot be opened, then nothing is registered.
   DWORD Save() override;
   DWORD Load() override;
+
+ private:
+  SandmoorDesktopHost& desktop_;
 };

@@ -11,9 +11,9 @@
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "htmlui/ZmAppContext.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/sandbox/SandboxConfigSession.h"
+#include "settings/adapters/sandbox/SandmoorDesktopHost.h"
 #include "shell/ChangeNotify.h"
 
 namespace {
@@ -126,7 +126,7 @@ void SaveText(IZemroCore& core, HANDLE config, Form form, const std::vector<std:
   }
 }
 
-void SaveFlag(IZemroCore& core, HANDLE config, const Option& option, int32_t enabled) {
+void SaveFlag(IZemroCore& core, HANDLE config, const Option& option, int32_t enabled, SandmoorDesktopHost& desktop) {
   if (option.form == Form::kAutoSandbox) {
     core.SetSandboxWebAutoSandbox(config, option.browser, enabled);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -134,9 +134,7 @@ void SaveFlag(IZemroCore& core, HANDLE config, const Option& option, int32_t ena
   }
   (core.*option.set)(config, enabled);
   if (option.form == Form::kDesktopIcon) {
-    if (ZmAppContext* context = GetZmAppContext()) {
-      context->CreateSandmoorBrowserShortcut(enabled == 1);
-    }
+    desktop.CreateSandmoorBrowserShortcut(enabled == 1);
   }
 }
 
@@ -177,7 +175,7 @@ DWORD ZmCfg_SnxCheckbox::Save() {
   }
   const Option& option = OptionNamed(Path());
   if (IsFlag(option.form)) {
-    SaveFlag(session.Core(), session.Handle(), option, settings::ValueAsInteger(Value()) != 0 ? 1 : 0);
+    SaveFlag(session.Core(), session.Handle(), option, settings::ValueAsInteger(Value()) != 0 ? 1 : 0, desktop_);
   } else if (option.form != Form::kKeyOnly) {
     SaveText(session.Core(), session.Handle(), option.form, Fields(settings::ValueAsText(Value())));
   }

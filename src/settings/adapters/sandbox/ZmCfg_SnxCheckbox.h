@@ -5,13 +5,18 @@
 
 #include "settings/interfaces/ZmCfg_Item.h"
 
+class SandmoorDesktopHost;
+
 class ZmCfg_SnxCheckbox : public ZmCfg_Item {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  ZmCfg_SnxCheckbox(HELEMENT element, SandmoorDesktopHost& desktop) : ZmCfg_Item(element), desktop_(desktop) {}
 
   // "RW_" and the name; "" for a name not known.
   std::u16string GetKey() const override;
   // The close's result; the engine's code when the configuration cannot be opened.
   DWORD Save() override;
   DWORD Load() override;
+
+ private:
+  SandmoorDesktopHost& desktop_;
 };

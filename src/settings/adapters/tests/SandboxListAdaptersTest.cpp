@@ -52,7 +52,8 @@ class SandboxListAdaptersTest : public SandboxAdapterTest {
 };
 
 TEST_F(SandboxListAdaptersTest, TheFactoryMakesEachListFromItsWordWithItsKey) {
-  Zm5_ConfigFactory factory;
+  // The application's own, which applies the safe-browsing desktop's settings to it.
+  ZmConfigFactory& factory = *app_->GetValueAdapterFactory();
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"snx_list_virt", u"RW_SNX_LIST_VIRT"},       {u"snx_list_virt_folders", u"RW_SNX_LIST_VIRT_FOLDERS"},
       {u"snx_list_exclude", u"RW_SNX_LIST_EXCLUDE"}, {u"snx_list_access", u"RW_SNX_LIST_ACCESS"},

@@ -40,7 +40,8 @@ class SandboxOptionAdaptersTest : public SandboxAdapterTest {
     return adapter->Save();
   }
 
-  Zm5_ConfigFactory factory_;
+  // The application's own, which applies the safe-browsing desktop's settings to it.
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
 };
 
 TEST_F(SandboxOptionAdaptersTest, EveryNameHasItsKeyAndAnUnknownNameHasNone) {

@@ -39,7 +39,8 @@ class SandboxPackedAdaptersTest : public SandboxAdapterTest {
   void Check(const char16_t* id) const { Find(id).set_state(STATE_CHECKED); }
   bool Checked(const char16_t* id) const { return Find(id).get_state(STATE_CHECKED); }
 
-  Zm5_ConfigFactory factory_;
+  // The application's own, which applies the safe-browsing desktop's settings to it.
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
 };
 
 TEST_F(SandboxPackedAdaptersTest, TheWebCleanUpPacksItsFiveControlsAndReachesTheEngineInFourPieces) {

@@ -107,7 +107,8 @@ class SandboxStorageAdapterTest : public SandboxAdapterTest {
     return -1;
   }
 
-  Zm5_ConfigFactory factory_;
+  // The application's own, which applies the safe-browsing desktop's settings to it.
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
   std::vector<std::unique_ptr<fs::ScopedDriveInfo>> drives_;
 };
 

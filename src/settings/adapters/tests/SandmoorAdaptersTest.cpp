@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "SandboxAdapterTest.h"
+#include "app/object/CTrayWnd.h"
 #include "crt/ErrorCodes.h"
+#include "notify/CSystemTray.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "win32/HotKeys.h"
 #include "win32/MessageQueue.h"
@@ -58,7 +60,8 @@ class SandmoorAdaptersTest : public SandboxAdapterTest {
   void Check(const char16_t* id) const { Find(id).set_state(STATE_CHECKED); }
   bool Checked(const char16_t* id) const { return Find(id).get_state(STATE_CHECKED); }
 
-  Zm5_ConfigFactory factory_;
+  // The application's own, which applies the safe-browsing desktop's settings to it.
+  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
 };
 
 TEST_F(SandmoorAdaptersTest, CtrlAltAndKeyNinetyAreSavedAsOneByteAndRegisteredOnTheTrayWindow) {

@@ -29,6 +29,7 @@
 #include "settings/adapters/ZmCfg_TheWindow.h"
 #include "settings/adapters/ZmCfg_Webrep_SandmoorList.h"
 #include "settings/adapters/ZmCfg_ZrcPassword.h"
+#include "settings/adapters/sandbox/SandmoorDesktopHost.h"
 #include "settings/adapters/sandbox/ZmCfg_SdmoorClipboard.h"
 #include "settings/adapters/sandbox/ZmCfg_SdmoorHotkey.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxStorage.h"
@@ -36,6 +37,13 @@
 namespace {
 
 using hlengine::testing::EngineWindow;
+
+// A desktop that nothing is applied to: these tests only make adapters.
+class NoDesktop final : public SandmoorDesktopHost {
+ public:
+  bool CreateSandmoorBrowserShortcut(bool) override { return false; }
+  bool RegisterSandmoorHotKey(int, int, int, int, int, BYTE) override { return false; }
+};
 
 class Zm5_ConfigFactoryTest : public ::testing::Test {
  protected:
@@ -46,7 +54,8 @@ class Zm5_ConfigFactoryTest : public ::testing::Test {
   }
 
   EngineWindow window_;
-  Zm5_ConfigFactory factory_;
+  NoDesktop desktop_;
+  Zm5_ConfigFactory factory_{desktop_};
 };
 
 TEST_F(Zm5_ConfigFactoryTest, TheTableHoldsTheThirtySevenTypeWordsOnce) {

@@ -1,0 +1,9 @@
+#include "modules/UniqueModule.h"
+
+#include "modules/Modules.h"
+
+namespace modules {
+
+void ModuleTraits::Release(HMODULE module) { FreeLibrary(module); }
+
+}  // namespace modules

@@ -1,0 +1,6 @@
+#include "app/object/AppSubsystemHosts.h"
+
+#include "app/object/Zm5_App.h"
+
+AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
+    : context(app), shields(app), update(app), scanWindow(app), sandmoorDesktop(app), accountPage(app) {}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the application hands the objects it makes for its subsystems (behaviours, settings adapters, windows):
+// its context, and the hosts of single subsystems, each over the application itself.
+
+#include "app/object/AppAccountPageHost.h"
+#include "app/object/AppSandmoorDesktopHost.h"
+#include "app/object/AppScanWindowHost.h"
+#include "app/object/AppShieldHost.h"
+#include "app/object/AppUpdateHost.h"
+
+class Zm5_App;
+class ZmAppContext;
+
+struct AppSubsystemHosts {
+  explicit AppSubsystemHosts(Zm5_App& app);
+
+  ZmAppContext& context;
+  AppShieldHost shields;
+  AppUpdateHost update;
+  AppScanWindowHost scanWindow;
+  AppSandmoorDesktopHost sandmoorDesktop;
+  AppAccountPageHost accountPage;
+};

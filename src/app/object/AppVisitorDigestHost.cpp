@@ -1,0 +1,7 @@
+#include "app/object/AppVisitorDigestHost.h"
+
+#include "app/texts/LanguageAndIdentity.h"
+
+std::u16string AppVisitorDigestHost::MakeMachineDigestText(const std::u16string& text) {
+  return ::MakeMachineDigestText(text);
+}

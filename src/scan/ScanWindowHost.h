@@ -1,0 +1,17 @@
+#pragma once
+
+// What the explorer-scan window asks of the application that opens it: whether a finished scan's results open
+// by themselves (the UI value "auto_open_scan_results"), a fresh look at the running scan, and the application's
+// icons for the window.
+
+#include "crt/WinTypes.h"
+
+class ScanWindowHost {
+ public:
+  virtual ~ScanWindowHost() = default;
+
+  virtual bool AutoOpensScanResults() = 0;
+  virtual void RefreshRunningScanTracker() = 0;
+  // By WM_SETICON's size (ICON_BIG or ICON_SMALL).
+  virtual HICON ApplicationIcon(WPARAM size) const = 0;
+};
