@@ -386,8 +386,15 @@ TEST_F(GuiRunTest, OnADesktopsTrayTheIconDocksAtTheTraysSizeItsTooltipStaysOnScr
   const std::optional<MappedWindow> menu = AwaitPopupAfter(run.desktop, beforeMenu);
   ASSERT_TRUE(menu.has_value()) << "the right button opens the tray menu";
   EXPECT_TRUE(run.desktop.WaitForUnmap(tooltip->id, kShowLimit)) << "the tooltip goes when the menu opens";
-  ASSERT_TRUE(run.desktop.PressKey(kEscapeKeysym));
-  EXPECT_TRUE(run.desktop.WaitForUnmap(menu->id, kShowLimit)) << "Escape closes the menu";
+  // The menu takes the keyboard just after it shows; a press before that goes to the window under the pointer,
+  // so Escape is pressed again until the menu goes or the bound passes.
+  bool closed = false;
+  for (const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+       !closed && std::chrono::steady_clock::now() < giveUp;) {
+    ASSERT_TRUE(run.desktop.PressKey(kEscapeKeysym));
+    closed = run.desktop.WaitForUnmap(menu->id, std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(closed) << "Escape closes the menu";
 
   run.program->Signal(SIGINT);
   EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
