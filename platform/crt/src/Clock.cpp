@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "crt/ErrorCodes.h"
@@ -19,6 +20,8 @@ constexpr uint64_t kFileTimeUnitsPerMillisecond = 10000;
 constexpr uint64_t kFileTimeUnitsPerMinute = 600000000ULL;
 
 std::atomic<Clock*> g_installedClock{nullptr};
+std::mutex g_scopesLock;
+ScopedClock* g_topScope = nullptr;
 
 Clock& DefaultClock() {
   static RealClock clock;
@@ -227,9 +230,22 @@ Clock& CurrentClock() {
   return installed ? *installed : DefaultClock();
 }
 
-ScopedClock::ScopedClock(Clock& clock) : previous_(g_installedClock.exchange(&clock)) {}
+ScopedClock::ScopedClock(Clock& clock) : clock_(clock) {
+  std::lock_guard guard(g_scopesLock);
+  below_ = g_topScope;
+  g_topScope = this;
+  g_installedClock.store(&clock_);
+}
 
-ScopedClock::~ScopedClock() { g_installedClock.store(previous_); }
+ScopedClock::~ScopedClock() {
+  std::lock_guard guard(g_scopesLock);
+  ScopedClock** link = &g_topScope;
+  while (*link != this) {
+    link = &(*link)->below_;
+  }
+  *link = below_;
+  g_installedClock.store(g_topScope != nullptr ? &g_topScope->clock_ : nullptr);
+}
 
 }  // namespace crt
 

@@ -1,6 +1,7 @@
 #include "crt/Clock.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,19 @@ TEST(ScopedClock, PutsThePreviousClockBack) {
     }
     EXPECT_EQ(&crt::CurrentClock(), &outer);
   }
+  EXPECT_EQ(&crt::CurrentClock(), before);
+}
+
+// An object holding a scope replaced by assignment: the new scope begins before the old one ends.
+TEST(ScopedClock, ScopesEndedOutOfOrderNeverPutBackAnEndedClock) {
+  crt::Clock* before = &crt::CurrentClock();
+  crt::ManualClock first;
+  crt::ManualClock second;
+  auto firstScope = std::make_unique<crt::ScopedClock>(first);
+  auto secondScope = std::make_unique<crt::ScopedClock>(second);
+  firstScope.reset();
+  EXPECT_EQ(&crt::CurrentClock(), &second);
+  secondScope.reset();
   EXPECT_EQ(&crt::CurrentClock(), before);
 }
 

@@ -99,7 +99,9 @@ class ManualClock final : public Clock {
 // The installed clock; a RealClock unless a ScopedClock says otherwise.
 Clock& CurrentClock();
 
-// Installs a clock for its lifetime and puts the previous one back.
+// Installs a clock for its lifetime. The scopes form a stack whose top is installed; a scope that ends while a
+// later one lives leaves the stack without touching the installed clock, so that replacing an object that holds
+// a scope (the new one made before the old one goes) never puts back a clock that no longer exists.
 class ScopedClock {
  public:
   explicit ScopedClock(Clock& clock);
@@ -108,7 +110,8 @@ class ScopedClock {
   ScopedClock& operator=(const ScopedClock&) = delete;
 
  private:
-  Clock* previous_;
+  Clock& clock_;
+  ScopedClock* below_;
 };
 
 }  // namespace crt
