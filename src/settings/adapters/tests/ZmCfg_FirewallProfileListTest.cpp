@@ -1,5 +1,6 @@
 #include "settings/adapters/ZmCfg_FirewallProfileList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ constexpr char kTable[] =
 
 Record MakeRecord(std::u16string_view name, std::vector<BYTE> address, DWORD mode, BYTE firewallByte = 0) {
   Record record(zfw::kProfileSize, 0);
-  std::memcpy(record.data() + zfw::kProfileNameOffset, name.data(), name.size() * sizeof(char16_t));
-  std::memcpy(record.data() + zfw::kProfileAddressOffset, address.data(), address.size());
+  std::copy_n(reinterpret_cast<const BYTE*>(name.data()), name.size() * sizeof(char16_t),
+              record.begin() + zfw::kProfileNameOffset);
+  std::copy_n(address.begin(), address.size(), record.begin() + zfw::kProfileAddressOffset);
   const auto count = static_cast<uint32_t>(address.size());
   std::memcpy(record.data() + zfw::kProfileAddressCountOffset, &count, sizeof count);
   std::memcpy(record.data() + zfw::kProfileModeOffset, &mode, sizeof mode);
