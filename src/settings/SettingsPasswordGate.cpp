@@ -52,11 +52,6 @@ const Area* FindArea(UINT number) {
   return nullptr;
 }
 
-IZemroCore* Core() {
-  ZmAppContext* application = GetZmAppContext();
-  return application != nullptr ? application->Core() : nullptr;
-}
-
 int32_t ReadSetting(IZemroCore& core, LPCWSTR url) {
   int32_t value = 0;
   return core.GetPropertyInt(url, &value) == ERROR_SUCCESS ? value : 0;
@@ -68,8 +63,9 @@ bool IsServiceStopped(IZemroCore& core) {
   return (record.flags & kStatusServiceStopped) != 0;
 }
 
-int32_t AskOnTheSecureDesktop(UINT area) {
+int32_t AskOnTheSecureDesktop(ZmAppContext& application, UINT area) {
   ZmConsentRequest request;
+  request.application = &application;
   request.kind = kConsentSettingsPassword;
   request.requester = htmlui::LanguageString(kRequesterString);
   request.argument = htmlui::LanguageString(area);
@@ -80,8 +76,8 @@ int32_t AskOnTheSecureDesktop(UINT area) {
 
 }  // namespace
 
-bool IsPasswordProtected(UINT area) {
-  IZemroCore* core = Core();
+bool IsPasswordProtected(ZmAppContext& application, UINT area) {
+  IZemroCore* core = application.Core();
   if (core == nullptr || IsServiceStopped(*core) || ReadSetting(*core, settings_keys::kPasswordEnabled) == 0) {
     return false;
   }
@@ -101,27 +97,26 @@ UINT GetUnlockMask(UINT area) {
   return found != nullptr ? found->mask : kUnlockEverything;
 }
 
-DWORD AskSettingsPassword(int32_t* result, UINT area, bool remember, bool quiet) {
-  if (Core() == nullptr) {
+DWORD AskSettingsPassword(ZmAppContext& application, int32_t* result, UINT area, bool remember, bool quiet) {
+  if (application.Core() == nullptr) {
     return kGateWithoutCore;
   }
-  bool isProtected = IsPasswordProtected(area);
+  bool isProtected = IsPasswordProtected(application, area);
   const UINT mask = GetUnlockMask(area);
   remember = remember || mask == kUnlockEverything || mask == kSettingsMask;
-  ZmAppContext* application = GetZmAppContext();
-  if (application != nullptr && (application->UnlockedAreas() & mask) != 0) {
+  if ((application.UnlockedAreas() & mask) != 0) {
     isProtected = false;
   }
   if (!isProtected) {
     *result = kConsentYes;
     return ERROR_SUCCESS;
   }
-  *result = AskOnTheSecureDesktop(area);
+  *result = AskOnTheSecureDesktop(application, area);
   if (*result == kConsentWrongPassword && !quiet) {
     ZmHtmMessageBox(htmlui::LanguageString(kWrongPasswordString).c_str(), 0, 0, false, nullptr);
   }
-  if (*result == kConsentYes && remember && application != nullptr) {
-    application->SetUnlockedAreas(application->UnlockedAreas() | mask);
+  if (*result == kConsentYes && remember) {
+    application.SetUnlockedAreas(application.UnlockedAreas() | mask);
   }
   return ERROR_SUCCESS;
 }

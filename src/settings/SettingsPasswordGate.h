@@ -8,6 +8,8 @@
 
 #include "crt/WinTypes.h"
 
+class ZmAppContext;
+
 inline constexpr UINT kAreaProtectionSettings = 404;
 inline constexpr UINT kAreaShieldSettings = 405;
 inline constexpr UINT kAreaSettings = 406;
@@ -26,11 +28,12 @@ inline constexpr UINT kUnlockEverything = 0xFFFF;
 inline constexpr DWORD kGateWithoutCore = 487;
 
 // False without the engine, while its service is stopped, or with the password switched off.
-bool IsPasswordProtected(UINT area);
+bool IsPasswordProtected(ZmAppContext& application, UINT area);
 UINT GetUnlockMask(UINT area);
 
 // `result`: 1 when the operation may go on, 0 when the user said no or let the prompt run out, 2 after a
 // wrong password. Callers start it at 0 and go on only for 1: without the engine's core the answer is 487
 // and `result` is not written. `remember` keeps the area open after the right password (always for the
-// settings and the user interface); `quiet` shows no message after a wrong one.
-DWORD AskSettingsPassword(int32_t* result, UINT area, bool remember, bool quiet);
+// settings and the user interface); `quiet` shows no message after a wrong one. The opened areas are kept in
+// `application`.
+DWORD AskSettingsPassword(ZmAppContext& application, int32_t* result, UINT area, bool remember, bool quiet);

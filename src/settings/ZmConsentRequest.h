@@ -7,6 +7,8 @@
 
 #include "crt/WinTypes.h"
 
+class ZmAppContext;
+
 // Kinds: the engine's authorization requests (0 to 3), the settings-password prompt and switching a shield off.
 inline constexpr int32_t kConsentSettingsPassword = 4;
 inline constexpr int32_t kConsentShieldOff = 5;
@@ -26,4 +28,6 @@ struct ZmConsentRequest {
   std::u16string argument;
   // The page; null for the consent page.
   LPCWSTR resource = nullptr;
+  // Checks the password a page asks for; without it no password is accepted.
+  ZmAppContext* application = nullptr;
 };

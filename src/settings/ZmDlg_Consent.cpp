@@ -35,11 +35,6 @@ void SetText(htmlayout::dom::element element, const std::u16string& text) {
   }
 }
 
-IZemroCore* Core() {
-  ZmAppContext* application = GetZmAppContext();
-  return application != nullptr ? application->Core() : nullptr;
-}
-
 }  // namespace
 
 ZmDlg_Consent::ZmDlg_Consent(ZmConsentRequest& request)
@@ -84,7 +79,7 @@ int32_t ZmDlg_Consent::AnswerForYes() {
   if (!password.is_valid()) {
     return kConsentYes;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = request_.application != nullptr ? request_.application->Core() : nullptr;
   const std::u16string text = htmlui::ValueText(password.get_value().raw());
   return core != nullptr && core->CheckPassword(text.c_str()) != 0 ? kConsentYes : kConsentWrongPassword;
 }

@@ -158,10 +158,14 @@ bool AppTrayRequests::RunScreenSaverSettings() {
 }
 
 LRESULT AppTrayRequests::AskSettingsPassword(int32_t& answer, int32_t area, bool remember, bool quiet) {
-  return static_cast<LRESULT>(::AskSettingsPassword(&answer, static_cast<UINT>(area), remember, quiet));
+  return static_cast<LRESULT>(::AskSettingsPassword(app_, &answer, static_cast<UINT>(area), remember, quiet));
 }
 
 LRESULT AppTrayRequests::AskConsentOnSecureDesktop(ZmConsentRequest* request) {
+  // The engine's request may name the password page, whose password the application checks.
+  if (request != nullptr && request->application == nullptr) {
+    request->application = &app_;
+  }
   return static_cast<LRESULT>(CallOnSecureDesktop(&ConsentDialogCallback, request, kOnSecureDesktop));
 }
 

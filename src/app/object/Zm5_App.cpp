@@ -118,7 +118,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),
       scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
       hosts_(std::make_unique<AppSubsystemHosts>(*this)),
-      configFactory_(std::make_unique<Zm5_ConfigFactory>(hosts_->sandmoorDesktop)),
+      configFactory_(std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
       startUpWaits_(std::make_unique<StartUpWaits>()),
       customLogo_(std::make_unique<CustomLogoDownloads>()),

@@ -73,9 +73,9 @@ void RunPageCommand(const std::u16string& text) {
   command.ExecuteEx(nullptr);
 }
 
-bool PassesSettingsPassword(UINT area) {
+bool PassesSettingsPassword(ZmAppContext& application, UINT area) {
   int32_t answer = 0;
-  AskSettingsPassword(&answer, area, true, false);
+  AskSettingsPassword(application, &answer, area, true, false);
   return answer == kConsentYes;
 }
 
@@ -166,7 +166,7 @@ void Zm5_App::ShowNetworkConnections(ZmHtm_Command&) { ShowKeptFrame(u"page_fw_c
 void Zm5_App::ShowFirewallLogs(ZmHtm_Command&) { ShowKeptFrame(u"page_log", kFirewallLogsTitle); }
 
 void Zm5_App::ShowFirewallAppRules(ZmHtm_Command& command) {
-  if (!CheckGuestAccess(Core(), Util()) || !PassesSettingsPassword(kAreaFirewall)) {
+  if (!CheckGuestAccess(Core(), Util()) || !PassesSettingsPassword(*this, kAreaFirewall)) {
     return;
   }
   ParamMap parameters = Titled(kAppRulesTitle);

@@ -131,14 +131,14 @@ void ImportSettings(ZmAppContext& context, ZmHtm_Command& command) {
   if (chooser.DoModal() != IDOK) {
     return;
   }
-  ZmDlg_ImexSettings import(ZmDlg_ImexSettings::Direction::Import);
+  ZmDlg_ImexSettings import(context, ZmDlg_ImexSettings::Direction::Import);
   import.packagePath = chooser.GetPathName().GetString();
   import.DoModal();
   CloseIssuingWindow(command.Window());
 }
 
-void ExportSettings(ZmAppContext&, ZmHtm_Command&) {
-  ZmDlg_ImexSettings exporter(ZmDlg_ImexSettings::Direction::Export);
+void ExportSettings(ZmAppContext& context, ZmHtm_Command&) {
+  ZmDlg_ImexSettings exporter(context, ZmDlg_ImexSettings::Direction::Export);
   exporter.DoModal();
 }
 

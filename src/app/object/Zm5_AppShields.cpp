@@ -34,9 +34,9 @@ constexpr UINT kAllShieldsConsentText = 424;
 constexpr WPARAM kEventProtectionChanged = 7;
 constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
 
-bool PassSettingsPassword(UINT area) {
+bool PassSettingsPassword(ZmAppContext& application, UINT area) {
   int32_t result = 0;
-  AskSettingsPassword(&result, area, true, false);
+  AskSettingsPassword(application, &result, area, true, false);
   return result == kConsentYes;
 }
 
@@ -56,9 +56,9 @@ bool AskShieldOffConsent(const std::u16string& subject) {
 
 // The gate in front of switching shields off: the shield settings' password when it guards them, else the
 // consent while self-defence is on.
-bool PassShieldOffGate(IZemroCore& core, const std::u16string& subject) {
-  if (IsPasswordProtected(kAreaShieldSettings)) {
-    return PassSettingsPassword(kAreaShieldSettings);
+bool PassShieldOffGate(ZmAppContext& application, IZemroCore& core, const std::u16string& subject) {
+  if (IsPasswordProtected(application, kAreaShieldSettings)) {
+    return PassSettingsPassword(application, kAreaShieldSettings);
   }
   return !IsSelfDefenseOn(core) || AskShieldOffConsent(subject);
 }
@@ -89,7 +89,7 @@ bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD p
   if (core == nullptr || !CheckGuestAccess(core, *util_)) {
     return false;
   }
-  if (ask && !PassShieldOffGate(*core, ShieldDisplayName(name))) {
+  if (ask && !PassShieldOffGate(*this, *core, ShieldDisplayName(name))) {
     return false;
   }
   const std::optional<DWORD> stopped = StopShield(*core, Firewall(), name, permanent);
@@ -113,7 +113,7 @@ bool Zm5_App::StopAllProviders(DWORD durationMs, DWORD permanent) {
   if (core == nullptr || !CheckGuestAccess(core, *util_)) {
     return false;
   }
-  if (!PassShieldOffGate(*core, htmlui::LanguageString(kAllShieldsConsentText))) {
+  if (!PassShieldOffGate(*this, *core, htmlui::LanguageString(kAllShieldsConsentText))) {
     return false;
   }
   for (const ShieldRow& row : kShieldTable) {
@@ -132,7 +132,7 @@ bool Zm5_App::SetSilentMode(bool on, bool store, bool ask) {
   if (core == nullptr) {
     return false;
   }
-  if (ask && !PassSettingsPassword(kAreaSettings)) {
+  if (ask && !PassSettingsPassword(*this, kAreaSettings)) {
     return false;
   }
   KillTimer(systemTray_->GetSafeHwnd(), kSilentModeTimer);

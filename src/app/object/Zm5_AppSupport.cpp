@@ -67,7 +67,7 @@ void GenerateVirusLabReport(ZmAppContext& context, ZmHtm_Command&) {
   settings::SubmitRequest request;
   request.path = dialog.GetPathName().GetString();
   request.displayName = request.path;
-  settings::ShowSubmitFileDialog(&request, true);
+  settings::ShowSubmitFileDialog(context, &request, true);
 }
 
 }  // namespace app

@@ -60,7 +60,7 @@ std::u16string Zm5_App::TrayCommands::FormatTrayError(UINT id, DWORD code) {
 
 bool Zm5_App::TrayCommands::PassSettingsPassword(int32_t area) {
   int32_t result = 0;
-  AskSettingsPassword(&result, static_cast<UINT>(area), true, false);
+  AskSettingsPassword(app_, &result, static_cast<UINT>(area), true, false);
   return result == 1;
 }
 

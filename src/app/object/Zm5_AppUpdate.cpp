@@ -129,7 +129,7 @@ void Zm5_App::InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent)
     PostWorkerTask(*taskPool_, [core, util, url, digest] { DownloadAndRunInstaller(*core, *util, url, digest); });
     return;
   }
-  ZmDlg_InstallProduct dialog(url, digest);
+  ZmDlg_InstallProduct dialog(url, digest, InstallServices{core, util_.get()});
   dialog.askFirst = !parameters.Has(u"ask") || parameters.GetInt(u"ask") == 1;
   dialog.DoModalPage(kInstallProductPage);
 }

@@ -139,7 +139,9 @@ void Zm5_MainWnd::ShowAndActivate() {
 // Only the gate's 1 lets the window open; without the engine it answers nothing and the window stays shut.
 bool Zm5_MainWnd::AskForUserInterface() const {
   int32_t allowed = 0;
-  AskSettingsPassword(&allowed, kAreaUserInterface, false, false);
+  if (Zm5_App* app = RunningApp()) {
+    AskSettingsPassword(*app, &allowed, kAreaUserInterface, false, false);
+  }
   return allowed == 1;
 }
 

@@ -27,12 +27,12 @@ constexpr INT_PTR kConfirmed = 1;
 constexpr int32_t kPasswordGiven = 1;
 constexpr WPARAM kSettingsGroup = 7;
 
-bool PasswordAllows(UINT area) {
-  if (!IsPasswordProtected(area)) {
+bool PasswordAllows(ZmAppContext& application, UINT area) {
+  if (!IsPasswordProtected(application, area)) {
     return true;
   }
   int32_t answer = 0;
-  AskSettingsPassword(&answer, area, false, false);
+  AskSettingsPassword(application, &answer, area, false, false);
   return answer == kPasswordGiven;
 }
 
@@ -90,7 +90,7 @@ int Zm5_MainWnd::OpenSettingsDialog(ZmHtm_Command& command) {
     return 0;
   }
   const SettingsLaunchRequest request = SettingsLaunchRequest::FromCommand(command);
-  if (request.dialog.empty() || !PasswordAllows(request.PasswordArea())) {
+  if (request.dialog.empty() || !PasswordAllows(*app, request.PasswordArea())) {
     return 0;
   }
   const SettingsWindowKind kind = SettingsWindowKindOf(request.dialog);

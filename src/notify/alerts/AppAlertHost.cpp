@@ -122,7 +122,7 @@ bool AppAlertHost::PostToTray(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void AppAlertHost::Broadcast(WPARAM event) { context_.BroadcastNotification(event, 0); }
 
-bool AppAlertHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(area); }
+bool AppAlertHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context_, area); }
 
 int AppAlertHost::SystemMessageBox(LPCWSTR text, UINT type) { return AfxMessageBox(text, type); }
 

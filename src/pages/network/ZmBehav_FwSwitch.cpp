@@ -67,7 +67,7 @@ bool ZmBehav_FwSwitch::MayChangeMode() {
     return false;
   }
   int32_t answer = 0;
-  AskSettingsPassword(&answer, kAreaFirewall, kRememberUnlock, kSayWhenWrong);
+  AskSettingsPassword(*context, &answer, kAreaFirewall, kRememberUnlock, kSayWhenWrong);
   return answer == kAllowed;
 }
 

@@ -52,7 +52,7 @@ bool ZmBehav_GA::OnCommand(std::u16string_view, HELEMENT element, HELEMENT) {
     return false;
   }
   int32_t answer = 0;
-  AskSettingsPassword(&answer, kAreaShieldSettings, kRememberUnlock, kQuietGate);
+  AskSettingsPassword(context_, &answer, kAreaShieldSettings, kRememberUnlock, kQuietGate);
   const Element box(element);
   const bool checked = box.get_state(STATE_CHECKED);
   if (answer != kAllowed) {

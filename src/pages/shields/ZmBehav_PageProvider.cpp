@@ -215,8 +215,10 @@ void ZmBehav_PageProvider::OpenStopMenu(HELEMENT element, ZmAppContext* context,
 
 void ZmBehav_PageProvider::OpenSettings(ZmAppContext* context, const std::u16string& name, HELEMENT target) {
   int32_t allowed = 0;
-  AskSettingsPassword(&allowed, kAreaProtectionSettings, true, false);
-  if (allowed != 1 || context == nullptr) {
+  if (context != nullptr) {
+    AskSettingsPassword(*context, &allowed, kAreaProtectionSettings, true, false);
+  }
+  if (allowed != 1) {
     return;
   }
   if (name == kFirewallShield) {

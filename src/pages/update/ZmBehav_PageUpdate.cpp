@@ -68,9 +68,9 @@ void ShowStartFailure(ZmAppContext& context, DWORD code) {
   ZmHtmMessageBox(text.c_str(), MB_OK | MB_ICONWARNING, 0, false, nullptr);
 }
 
-bool PasswordGranted() {
+bool PasswordGranted(ZmAppContext& context) {
   int32_t granted = 0;
-  AskSettingsPassword(&granted, kAreaUpdate, false, false);
+  AskSettingsPassword(context, &granted, kAreaUpdate, false, false);
   return granted == 1;
 }
 
@@ -283,7 +283,7 @@ bool ZmBehav_PageUpdate::OnCommand(std::u16string_view name, HELEMENT element, H
 
 void ZmBehav_PageUpdate::StartDefinitionsUpdate(HELEMENT page) {
   IZemroCore* core = Core();
-  if (core == nullptr || !PasswordGranted()) {
+  if (core == nullptr || !PasswordGranted(context_)) {
     return;
   }
   WCHAR id[kDefinitionsIdSize] = {};
@@ -305,7 +305,7 @@ void ZmBehav_PageUpdate::StartDefinitionsUpdate(HELEMENT page) {
 
 void ZmBehav_PageUpdate::StartProgramUpdate(HELEMENT page) {
   IZemroCore* core = Core();
-  if (core == nullptr || !PasswordGranted()) {
+  if (core == nullptr || !PasswordGranted(context_)) {
     return;
   }
   WCHAR id[kProgramIdSize] = {};

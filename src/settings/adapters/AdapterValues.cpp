@@ -4,19 +4,8 @@
 #include <cstdlib>
 
 #include "crt/Format.h"
-#include "htmlui/ZmAppContext.h"
 
 namespace settings {
-
-IZemroCore* AdapterCore() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
-IZemroFirewall* AdapterFirewall() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Firewall() : nullptr;
-}
 
 std::u16string ValueAsText(const json::value& value) {
   if (value.is_bool()) {

@@ -1,7 +1,6 @@
 #pragma once
 
-// What the single-value adapters share: the engine they read and write, and the forms a bound value takes
-// when it is stored.
+// What the single-value adapters share: the forms a bound value takes when it is stored.
 
 #include <cstdint>
 #include <string>
@@ -9,15 +8,8 @@
 
 #include "hlengine/Value.h"
 
-class IZemroCore;
-class IZemroFirewall;
-
 namespace settings {
 
-// The engine's core interface of the running application; null without it.
-IZemroCore* AdapterCore();
-// Its firewall interface; null without the firewall.
-IZemroFirewall* AdapterFirewall();
 // Strings as they are, numbers in decimal, "true" or "false"; empty for the value-less types.
 std::u16string ValueAsText(const json::value& value);
 // The integer a value holds, also as the text of a whole decimal number; 0 when it holds none.

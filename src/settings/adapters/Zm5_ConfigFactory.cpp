@@ -47,13 +47,19 @@
 namespace {
 
 template <typename Adapter>
-std::unique_ptr<ZmCfg_Item> Make(HELEMENT element, SandmoorDesktopHost&) {
+std::unique_ptr<ZmCfg_Item> Make(HELEMENT element, ZmAppContext& application, SandmoorDesktopHost&) {
+  return std::make_unique<Adapter>(element, application);
+}
+
+// For the adapters whose settings are not the engine's.
+template <typename Adapter>
+std::unique_ptr<ZmCfg_Item> MakeOffEngine(HELEMENT element, ZmAppContext&, SandmoorDesktopHost&) {
   return std::make_unique<Adapter>(element);
 }
 
 template <typename Adapter>
-std::unique_ptr<ZmCfg_Item> MakeOnDesktop(HELEMENT element, SandmoorDesktopHost& desktop) {
-  return std::make_unique<Adapter>(element, desktop);
+std::unique_ptr<ZmCfg_Item> MakeOnDesktop(HELEMENT element, ZmAppContext& application, SandmoorDesktopHost& desktop) {
+  return std::make_unique<Adapter>(element, application, desktop);
 }
 
 // Exact, case-sensitive words; the first match wins.
@@ -84,14 +90,14 @@ constexpr std::array<Zm5_ConfigFactory::Row, 37> kTable{{
     {u"boottime_scan_schedule", u"ZmCfg_BoottimeSched", &Make<ZmCfg_BoottimeSched>},
     {u"scan_sensitivity", u"ZmCfg_ScanSensitivity", &Make<ZmCfg_ScanSensitivity>},
     {u"password", u"ZmCfg_Password", &Make<ZmCfg_Password>},
-    {u"reg", u"ZmCfg_RegInt", &Make<ZmCfg_RegInt>},
+    {u"reg", u"ZmCfg_RegInt", &MakeOffEngine<ZmCfg_RegInt>},
     {u"acount_name", u"ZmCfg_AccountName", &Make<ZmCfg_AccountName>},
     {u"fw_packet_rules", u"ZmCfg_FirewallPacktRules", &Make<ZmCfg_FirewallPacktRules>},
     {u"fw_friends", u"ZmCfg_FirewallFriends", &Make<ZmCfg_FirewallFriends>},
     {u"scan_on_write", u"ZmCfg_ScanOnWrite", &Make<ZmCfg_ScanOnWrite>},
-    {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", &Make<ZmCfg_Webrep_SandmoorList>},
+    {u"webrep_sandmoor", u"ZmCfg_Webrep_SandmoorList", &MakeOffEngine<ZmCfg_Webrep_SandmoorList>},
     {u"zrc_password", u"ZmCfg_ZrcPassword", &Make<ZmCfg_ZrcPassword>},
-    {u"window", u"ZmCfg_TheWindow", &Make<ZmCfg_TheWindow>},
+    {u"window", u"ZmCfg_TheWindow", &MakeOffEngine<ZmCfg_TheWindow>},
     {u"hardened_mode", u"ZmCfg_HardenedMode", &Make<ZmCfg_HardenedMode>},
     {u"hardened_mode_property", u"ZmCfg_HardenedModeProperty", &Make<ZmCfg_HardenedModeProperty>},
     {u"dustranger", u"ZmCfg_DustRanger", &Make<ZmCfg_DustRanger>},
@@ -119,7 +125,7 @@ std::unique_ptr<ZmCfg_Item> Zm5_ConfigFactory::Create(HELEMENT element, const VA
   if (row == kTable.end() || row->make == nullptr) {
     return nullptr;
   }
-  std::unique_ptr<ZmCfg_Item> adapter = row->make(element, desktop_);
+  std::unique_ptr<ZmCfg_Item> adapter = row->make(element, application_, desktop_);
   adapter->Init(binding, initial, context, bound.is_valid() ? bound.get_attribute("RW_CONVERT") : nullptr);
   return adapter;
 }

@@ -10,13 +10,17 @@
 #include "settings/interfaces/ZmConfigFactory.h"
 
 class SandmoorDesktopHost;
+class ZmAppContext;
 
 class Zm5_ConfigFactory : public ZmConfigFactory {
  public:
-  // The adapters of the safe-browsing desktop's settings apply them through `desktop` as they are saved.
-  explicit Zm5_ConfigFactory(SandmoorDesktopHost& desktop) : desktop_(desktop) {}
+  // The adapters reach the engine through `application`; those of the safe-browsing desktop's settings apply
+  // them through `desktop` as they are saved.
+  Zm5_ConfigFactory(ZmAppContext& application, SandmoorDesktopHost& desktop)
+      : application_(application), desktop_(desktop) {}
 
-  using Maker = std::unique_ptr<ZmCfg_Item> (*)(HELEMENT element, SandmoorDesktopHost& desktop);
+  using Maker = std::unique_ptr<ZmCfg_Item> (*)(HELEMENT element, ZmAppContext& application,
+                                                SandmoorDesktopHost& desktop);
   struct Row {
     std::u16string_view typeWord;
     std::u16string_view className;
@@ -31,5 +35,6 @@ class Zm5_ConfigFactory : public ZmConfigFactory {
   static std::span<const Row> Table();
 
  private:
+  ZmAppContext& application_;
   SandmoorDesktopHost& desktop_;
 };

@@ -3,11 +3,12 @@
 // The account name the user typed ("acount_name:<name>"), kept by the engine as a named UI text; until one is
 // kept, the account's e-mail address stands in.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_AccountName : public ZmCfg_Item {
+class ZmCfg_AccountName : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // The path.
   std::u16string GetKey() const override;

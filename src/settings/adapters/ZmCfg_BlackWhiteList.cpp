@@ -16,8 +16,7 @@ constexpr DWORD kBlackList = 1;
 // The shield's own meaning; passed unchanged.
 constexpr DWORD kSetListKind = 5;
 
-IZemroProvider* AntiSpamShield() {
-  IZemroCore* core = settings::AdapterCore();
+IZemroProvider* AntiSpamShield(IZemroCore* core) {
   return core != nullptr ? core->GetProvider(u"AntiSpamShield") : nullptr;
 }
 
@@ -42,7 +41,7 @@ std::u16string ZmCfg_BlackWhiteList::GetKey() const {
 }
 
 DWORD ZmCfg_BlackWhiteList::Save() {
-  IZemroProvider* shield = AntiSpamShield();
+  IZemroProvider* shield = AntiSpamShield(Core());
   if (shield == nullptr) {
     return ERROR_INVALID_HANDLE;
   }
@@ -52,7 +51,7 @@ DWORD ZmCfg_BlackWhiteList::Save() {
 }
 
 DWORD ZmCfg_BlackWhiteList::Load() {
-  IZemroProvider* shield = AntiSpamShield();
+  IZemroProvider* shield = AntiSpamShield(Core());
   if (shield == nullptr) {
     return ERROR_INVALID_HANDLE;
   }

@@ -3,11 +3,12 @@
 // The anti-spam shield's white or black list of senders in a text area, one entry per line. The shield keeps
 // the list as one text with the entries separated by ";".
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_BlackWhiteList : public ZmCfg_Item {
+class ZmCfg_BlackWhiteList : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SPAM_WHITELIST" for the type word "white_list", else "RW_SPAM_BLACKLIST".
   std::u16string GetKey() const override;

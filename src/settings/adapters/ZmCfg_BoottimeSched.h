@@ -3,11 +3,12 @@
 // Whether the engine scans at the next start of Windows ("boottime_scan_schedule"), shown as "true" or
 // "false". Switching it on without chosen areas chooses all hard disks.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_BoottimeSched : public ZmCfg_Item {
+class ZmCfg_BoottimeSched : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_BOOTTIME_SCAN_SCHEDULE".
   std::u16string GetKey() const override;

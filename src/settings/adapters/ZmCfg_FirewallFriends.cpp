@@ -39,7 +39,7 @@ std::u16string AsRanges(std::u16string_view text) {
 std::u16string ZmCfg_FirewallFriends::GetKey() const { return u"RW_FW_FRIENDS"; }
 
 DWORD ZmCfg_FirewallFriends::Save() {
-  IZemroFirewall* firewall = settings::AdapterFirewall();
+  IZemroFirewall* firewall = Firewall();
   if (firewall == nullptr) {
     return kNoFirewallInterface;
   }
@@ -47,7 +47,7 @@ DWORD ZmCfg_FirewallFriends::Save() {
 }
 
 DWORD ZmCfg_FirewallFriends::Load() {
-  IZemroFirewall* firewall = settings::AdapterFirewall();
+  IZemroFirewall* firewall = Firewall();
   if (firewall == nullptr) {
     return kNoFirewallInterface;
   }

@@ -3,11 +3,12 @@
 // The firewall's trusted address ranges as one text, "first-last" ranges separated by ",". The firewall may
 // keep single addresses, which the page shows as ranges of one address.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_FirewallFriends : public ZmCfg_Item {
+class ZmCfg_FirewallFriends : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_FW_FRIENDS".
   std::u16string GetKey() const override;

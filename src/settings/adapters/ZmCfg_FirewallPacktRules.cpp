@@ -127,7 +127,7 @@ class RuleRecords {
 std::u16string ZmCfg_FirewallPacktRules::GetKey() const { return u"RW_FW_PACKET_RULES"; }
 
 DWORD ZmCfg_FirewallPacktRules::Save() {
-  IZemroFirewall* firewall = settings::AdapterFirewall();
+  IZemroFirewall* firewall = Firewall();
   if (firewall == nullptr) {
     return kNoFirewallInterface;
   }
@@ -140,7 +140,7 @@ DWORD ZmCfg_FirewallPacktRules::Save() {
 }
 
 DWORD ZmCfg_FirewallPacktRules::Load() {
-  IZemroFirewall* firewall = settings::AdapterFirewall();
+  IZemroFirewall* firewall = Firewall();
   if (firewall == nullptr) {
     return kNoFirewallInterface;
   }

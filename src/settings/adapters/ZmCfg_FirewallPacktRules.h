@@ -3,13 +3,14 @@
 // The firewall's packet rules of one owner as the cells of the packet-rule list, 17 a rule. The owner is the
 // GUID in the element's context, the null GUID when it has none.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_ListView.h"
 
-class ZmCfg_FirewallPacktRules : public ZmCfg_ListView {
+class ZmCfg_FirewallPacktRules : public EngineBoundAdapter<ZmCfg_ListView> {
  public:
   static constexpr size_t kCellsPerRule = 17;
 
-  using ZmCfg_ListView::ZmCfg_ListView;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_FW_PACKET_RULES".
   std::u16string GetKey() const override;

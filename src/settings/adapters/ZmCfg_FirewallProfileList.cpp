@@ -218,7 +218,7 @@ DWORD ZmCfg_FirewallProfileList::StoreProfiles(IZemroFirewall& firewall) const {
 }
 
 DWORD ZmCfg_FirewallProfileList::Save() {
-  IZemroFirewall* firewall = settings::AdapterFirewall();
+  IZemroFirewall* firewall = Firewall();
   if (firewall == nullptr) {
     return kNoFirewallInterface;
   }
@@ -233,7 +233,7 @@ DWORD ZmCfg_FirewallProfileList::Save() {
 DWORD ZmCfg_FirewallProfileList::Load() {
   current_ = -1;
   rows_.clear();
-  IZemroFirewall* firewall = settings::AdapterFirewall();
+  IZemroFirewall* firewall = Firewall();
   if (firewall == nullptr) {
     return kNoFirewallInterface;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
 class IZemroFirewall;
@@ -16,7 +17,7 @@ class IZemroFirewall;
 // A page whose table has no row template.
 inline constexpr DWORD kNoRowTemplate = 1104;
 
-class ZmCfg_FirewallProfileList : public ZmCfg_Item {
+class ZmCfg_FirewallProfileList : public EngineBoundAdapter<ZmCfg_Item> {
  public:
   struct Row {
     std::u16string name;
@@ -25,7 +26,7 @@ class ZmCfg_FirewallProfileList : public ZmCfg_Item {
     std::u16string address;
   };
 
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // The base state, the rows and the current network's index.
   void Copy(const ZmCfg_Item* other) override;

@@ -1,16 +1,6 @@
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 
 #include "engine/interfaces/IZemroFirewall.h"
-#include "htmlui/ZmAppContext.h"
-
-namespace {
-
-IZemroFirewall* Firewall() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Firewall() : nullptr;
-}
-
-}  // namespace
 
 DWORD ZmCfg_FirewallProperty::Get(const std::u16string& path, LPWSTR buffer, DWORD size) {
   IZemroFirewall* firewall = Firewall();

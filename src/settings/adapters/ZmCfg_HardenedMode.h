@@ -3,14 +3,15 @@
 // The hardened mode ("hardened_mode"): 0 off, otherwise its level. The page shows it as a check box
 // ("enable_hardened") that switches it on and a choice of levels ("ds_radios").
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
 // Answered when the page lacks the check box or the choice of levels.
 inline constexpr DWORD kHardenedModePartMissing = 232;
 
-class ZmCfg_HardenedMode : public ZmCfg_Item {
+class ZmCfg_HardenedMode : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_HARDENED_MODE".
   std::u16string GetKey() const override;

@@ -4,11 +4,12 @@
 // them as one text of ";"-separated entries, each optionally in double quotes (a ";" inside them does not
 // separate) and each a hash optionally followed by "<" and data of the engine's; the list shows the hashes.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_ListView.h"
 
-class ZmCfg_HardenedModeProperty : public ZmCfg_ListView {
+class ZmCfg_HardenedModeProperty : public EngineBoundAdapter<ZmCfg_ListView> {
  public:
-  using ZmCfg_ListView::ZmCfg_ListView;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_HARDENED_MODE_PROPERTY".
   std::u16string GetKey() const override;

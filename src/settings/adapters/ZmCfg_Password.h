@@ -4,11 +4,12 @@
 // empty and an empty field means "unchanged". Protection is switched off by its own switch, not by an empty
 // password.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_Password : public ZmCfg_Item {
+class ZmCfg_Password : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_PASSWORD_PROPERTY".
   std::u16string GetKey() const override;

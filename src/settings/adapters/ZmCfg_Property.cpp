@@ -58,7 +58,7 @@ std::vector<char16_t> LoadBuffer(const std::u16string& path) {
 
 }  // namespace
 
-ZmCfg_Property::ZmCfg_Property(HELEMENT element) : ZmCfg_Item(element) {
+ZmCfg_Property::ZmCfg_Property(HELEMENT element, ZmAppContext& application) : EngineBoundAdapter(element, application) {
   const htmlayout::dom::element bound(element);
   isCheckbox_ = bound.is_valid() && bound.get_ctl_type() == CTL_CHECKBOX;
   invert_ = isCheckbox_ && bound.get_attribute("invert_value") != nullptr;
@@ -145,9 +145,4 @@ DWORD ZmCfg_Property::Set(const std::u16string& path, LPCWSTR text) {
 
 std::u16string ZmCfg_Property::PropertyUrl(const std::u16string& path) {
   return std::u16string(kPropertyScheme) + path;
-}
-
-IZemroCore* ZmCfg_Property::Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
 }

@@ -7,16 +7,15 @@
 #include <string>
 
 #include "crt/WinTypes.h"
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
-
-class IZemroCore;
 
 // Answered when the engine's core interface is not there.
 inline constexpr DWORD kNoCoreInterface = 127;
 
-class ZmCfg_Property : public ZmCfg_Item {
+class ZmCfg_Property : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  explicit ZmCfg_Property(HELEMENT element);
+  ZmCfg_Property(HELEMENT element, ZmAppContext& application);
 
   // The base copy, and the check-box flags of another property adapter.
   void Copy(const ZmCfg_Item* other) override;
@@ -34,8 +33,6 @@ class ZmCfg_Property : public ZmCfg_Item {
 
  protected:
   static std::u16string PropertyUrl(const std::u16string& path);
-  // The engine's core interface of the running application; null without it.
-  static IZemroCore* Core();
 
  private:
   void ConvertLoadedText(const std::u16string& text);

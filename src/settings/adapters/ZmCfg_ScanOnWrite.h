@@ -4,11 +4,12 @@
 // kind is on. Switching it off turns every kind off; switching it on keeps the kinds chosen, or turns on the
 // default kind when none was.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_ScanOnWrite : public ZmCfg_Item {
+class ZmCfg_ScanOnWrite : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SCAN_ON_WRITE".
   std::u16string GetKey() const override;

@@ -47,17 +47,15 @@ struct TaskSettings {
   int32_t useCodeEmulation = 0;
 };
 
-uint64_t PackerBits(LPCWSTR packers) {
+uint64_t PackerBits(CZemroUtil& util, LPCWSTR packers) {
   uint64_t bits = 0;
-  if (ZmAppContext* context = GetZmAppContext()) {
-    context->Util().CreatePackerBits(packers, &bits);
-  }
+  util.CreatePackerBits(packers, &bits);
   return bits;
 }
 
-bool Matches(const TaskSettings& task, const SensitivityRow& row) {
+bool Matches(CZemroUtil& util, const TaskSettings& task, const SensitivityRow& row) {
   return (row.scanType == nullptr || task.scanType == row.scanType) && task.scanTypes == row.scanTypes &&
-         task.packers == PackerBits(row.scanPackers) && task.scanFullFiles == row.scanFullFiles &&
+         task.packers == PackerBits(util, row.scanPackers) && task.scanFullFiles == row.scanFullFiles &&
          task.taskSensitivity == row.taskSensitivity && task.useCodeEmulation == row.useCodeEmulation;
 }
 
@@ -82,7 +80,7 @@ class TaskReader {
   const std::u16string& task_;
 };
 
-DWORD ReadTask(IZemroCore& core, const std::u16string& task, TaskSettings& settings) {
+DWORD ReadTask(IZemroCore& core, CZemroUtil& util, const std::u16string& task, TaskSettings& settings) {
   TaskReader reader(core, task);
   std::u16string packers;
   DWORD status = reader.Text(u"ScanType", settings.scanType);
@@ -92,14 +90,14 @@ DWORD ReadTask(IZemroCore& core, const std::u16string& task, TaskSettings& setti
   status = status != 0 ? status : reader.Integer(u"TaskSensitivity", settings.taskSensitivity);
   status = status != 0 ? status : reader.Integer(u"UseCodeEmulation", settings.useCodeEmulation);
   if (status == 0) {
-    settings.packers = PackerBits(packers.c_str());
+    settings.packers = PackerBits(util, packers.c_str());
   }
   return status;
 }
 
-std::u16string LevelOf(const TaskSettings& task) {
+std::u16string LevelOf(CZemroUtil& util, const TaskSettings& task) {
   for (size_t level = 0; level < kLevels.size(); ++level) {
-    if (Matches(task, kLevels[level])) {
+    if (Matches(util, task, kLevels[level])) {
       return crt::FormatW(u"%d", static_cast<int>(level + 1));
     }
   }
@@ -115,7 +113,7 @@ DWORD ZmCfg_ScanSensitivity::Save() {
   if (level < 1 || level > static_cast<int32_t>(kLevels.size())) {
     return 0;
   }
-  IZemroCore* core = settings::AdapterCore();
+  IZemroCore* core = Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -145,14 +143,15 @@ DWORD ZmCfg_ScanSensitivity::Load() {
   if (Context().empty()) {
     return 0;
   }
-  IZemroCore* core = settings::AdapterCore();
+  IZemroCore* core = Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
   TaskSettings task;
-  if (const DWORD status = ReadTask(*core, Context(), task)) {
+  CZemroUtil& util = Application().Util();
+  if (const DWORD status = ReadTask(*core, util, Context(), task)) {
     return status;
   }
-  SetValue(json::value(std::u16string_view(LevelOf(task))));
+  SetValue(json::value(std::u16string_view(LevelOf(util, task))));
   return 0;
 }

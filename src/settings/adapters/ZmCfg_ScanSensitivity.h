@@ -3,11 +3,12 @@
 // A scan task's sensitivity ("scan_sensitivity", the task's GUID as the context) as one of three levels,
 // each a fixed row of six task settings; a task whose settings match no row shows "none".
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_ScanSensitivity : public ZmCfg_Item {
+class ZmCfg_ScanSensitivity : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SCAN_SENSITIVITY".
   std::u16string GetKey() const override;

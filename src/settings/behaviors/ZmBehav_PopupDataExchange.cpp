@@ -11,11 +11,6 @@
 
 namespace {
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 // The property's address, when the element names one with at least type word and path.
 std::optional<std::u16string> PropertyUrl(const htmlayout::dom::element& element) {
   const char16_t* definition = element.get_attribute("RW");
@@ -33,7 +28,7 @@ std::optional<std::u16string> PropertyUrl(const htmlayout::dom::element& element
 
 void ZmBehav_PopupDataExchange::attached(HELEMENT element) {
   htmlayout::dom::element box(element);
-  IZemroCore* core = Core();
+  IZemroCore* core = application_.Core();
   const std::optional<std::u16string> url = PropertyUrl(box);
   if (core == nullptr || !url) {
     return;
@@ -52,7 +47,7 @@ void ZmBehav_PopupDataExchange::attached(HELEMENT element) {
 
 void ZmBehav_PopupDataExchange::detached(HELEMENT element) {
   const htmlayout::dom::element box(element);
-  IZemroCore* core = Core();
+  IZemroCore* core = application_.Core();
   const std::optional<std::u16string> url = PropertyUrl(box);
   if (core != nullptr && url && box.get_attribute("read_only") == nullptr) {
     core->SetPropertyInt(url->c_str(), box.get_state(STATE_CHECKED) ? 1 : 0);

@@ -7,10 +7,16 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_PopupDataExchange : public ZmBehav {
  public:
-  ZmBehav_PopupDataExchange() : ZmBehav("ZmBehav_PopupDataExchange", 0) {}
+  explicit ZmBehav_PopupDataExchange(ZmAppContext& application)
+      : ZmBehav("ZmBehav_PopupDataExchange", 0), application_(application) {}
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
+
+ private:
+  ZmAppContext& application_;
 };

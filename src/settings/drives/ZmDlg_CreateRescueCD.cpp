@@ -17,7 +17,8 @@ constexpr UINT kCdWindowFlags = 129;
 
 }  // namespace
 
-ZmDlg_CreateRescueCD::ZmDlg_CreateRescueCD(CWnd* parent) : ZmHtm_Dialog(kCdWindowFlags, parent) {}
+ZmDlg_CreateRescueCD::ZmDlg_CreateRescueCD(ZmAppContext& application, CWnd* parent)
+    : ZmHtm_Dialog(kCdWindowFlags, parent), application_(application) {}
 
 INT_PTR ZmDlg_CreateRescueCD::DoModal() { return DoModalPage(u"IDR_HTM_DIALOG_RESCUE_DISC_CD"); }
 
@@ -31,8 +32,7 @@ bool ZmDlg_CreateRescueCD::HandleHtmlCommand(ZmHtm_Command& command) {
 }
 
 void ZmDlg_CreateRescueCD::BrowseForIso(ZmHtm_Command& command) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr || context->Core() == nullptr || command.SourceElement() == nullptr) {
+  if (application_.Core() == nullptr || command.SourceElement() == nullptr) {
     return;
   }
   CFileDialog dialog(FALSE, u"iso", u"rescue_disc.iso", kIsoDialogFlags, u"*.iso|*.iso|*.*|*.*||", AfxGetMainWnd());

@@ -6,10 +6,12 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "mfc/CString.h"
 
+class ZmAppContext;
+
 class ZmDlg_CreateRescueCD : public ZmHtm_Dialog {
  public:
-  // Frameless like the USB chooser.
-  explicit ZmDlg_CreateRescueCD(CWnd* parent = nullptr);
+  // Frameless like the USB chooser. Browsing needs `application`'s engine.
+  explicit ZmDlg_CreateRescueCD(ZmAppContext& application, CWnd* parent = nullptr);
 
   // Runs the page "IDR_HTM_DIALOG_RESCUE_DISC_CD".
   INT_PTR DoModal() override;
@@ -22,4 +24,6 @@ class ZmDlg_CreateRescueCD : public ZmHtm_Dialog {
 
  private:
   void BrowseForIso(ZmHtm_Command& command);
+
+  ZmAppContext& application_;
 };

@@ -33,11 +33,6 @@ constexpr UINT kImportedText = 4081;
 constexpr UINT kExportFailedText = 4082;
 constexpr UINT kImportFailedText = 4083;
 
-IZemroCore* ApplicationCore() {
-  ZmAppContext* application = GetZmAppContext();
-  return application != nullptr ? application->Core() : nullptr;
-}
-
 DWORD ReadProgramVersion(IZemroCore* core) {
   if (core == nullptr) {
     return 0;
@@ -74,26 +69,27 @@ void DeleteAll(const element& root, const char16_t* selector) {
   }
 }
 
-bool AllowedToChangeSettings() {
-  ZmAppContext* application = GetZmAppContext();
-  if (application == nullptr || !CheckGuestAccess(application->Core(), application->Util())) {
+bool AllowedToChangeSettings(ZmAppContext& application) {
+  if (!CheckGuestAccess(application.Core(), application.Util())) {
     return false;
   }
   int32_t answer = 0;
-  AskSettingsPassword(&answer, kAreaImportExport, false, false);
+  AskSettingsPassword(application, &answer, kAreaImportExport, false, false);
   return answer == 1;
 }
 
 }  // namespace
 
-ZmDlg_ImexSettings::ZmDlg_ImexSettings(Direction direction, settings::ComponentInstalledQuery installed)
+ZmDlg_ImexSettings::ZmDlg_ImexSettings(ZmAppContext& application, Direction direction,
+                                       settings::ComponentInstalledQuery installed)
     : ZmHtm_Dialog(kDialogFlags),
+      application_(application),
       direction_(direction),
       installed_(std::move(installed)),
-      programVersion_(ReadProgramVersion(ApplicationCore())) {}
+      programVersion_(ReadProgramVersion(application.Core())) {}
 
 INT_PTR ZmDlg_ImexSettings::DoModal() {
-  if (!AllowedToChangeSettings()) {
+  if (!AllowedToChangeSettings(application_)) {
     return 0;
   }
   const INT_PTR result = DoModalPage(kImexSettingsPage);
@@ -106,7 +102,7 @@ LRESULT ZmDlg_ImexSettings::OnDocumentComplete(UINT uid) {
   if (body.is_valid()) {
     DeleteAll(body, IsImport() ? u".export" : u".import");
   }
-  if (IZemroCore* core = ApplicationCore()) {
+  if (IZemroCore* core = application_.Core()) {
     element checks = GetElementW(u"checks");
     if (checks.is_valid()) {
       if (IsImport()) {
@@ -172,7 +168,7 @@ DWORD ZmDlg_ImexSettings::CheckedMask() {
 }
 
 void ZmDlg_ImexSettings::OnOK() {
-  IZemroCore* core = ApplicationCore();
+  IZemroCore* core = application_.Core();
   if (core == nullptr) {
     return;
   }

@@ -13,6 +13,7 @@
 #include "settings/imex/ImportFolder.h"
 
 class IZemroCore;
+class ZmAppContext;
 
 inline constexpr std::u16string_view kImexSettingsPage = u"IDR_HTM_DIALOG_IMEX_SETTINGS";
 
@@ -20,8 +21,8 @@ class ZmDlg_ImexSettings : public ZmHtm_Dialog {
  public:
   enum class Direction { Export, Import };
 
-  explicit ZmDlg_ImexSettings(Direction direction,
-                              settings::ComponentInstalledQuery installed = settings::IsComponentInstalled);
+  ZmDlg_ImexSettings(ZmAppContext& application, Direction direction,
+                     settings::ComponentInstalledQuery installed = settings::IsComponentInstalled);
 
   // 0 without showing anything when the user may not change settings (a guest, or the settings password not
   // given); else 1 after OK, 2 after cancel.
@@ -45,6 +46,7 @@ class ZmDlg_ImexSettings : public ZmHtm_Dialog {
   bool ChooseExportFile(IZemroCore& core, std::u16string& path);
   void ShowOutcome(DWORD status);
 
+  ZmAppContext& application_;
   const Direction direction_;
   const settings::ComponentInstalledQuery installed_;
   DWORD programVersion_ = 0;

@@ -6,7 +6,6 @@
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "settings/install/RunningInstallations.h"
@@ -19,14 +18,6 @@ constexpr UINT kDialogFlags = 131;
 constexpr UINT kDownloadingText = 567;
 
 }  // namespace
-
-InstallServices ApplicationInstallServices() {
-  ZmAppContext* application = GetZmAppContext();
-  if (application == nullptr) {
-    return {};
-  }
-  return {application->Core(), &application->Util()};
-}
 
 ZmDlg_InstallProduct::ZmDlg_InstallProduct(std::u16string downloadUrl, std::u16string expectedSha256,
                                            InstallServices services)

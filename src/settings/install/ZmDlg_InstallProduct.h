@@ -16,18 +16,16 @@
 
 inline constexpr std::u16string_view kInstallProductPage = u"IDR_HTM_DIALOG_INSTALL_PRODUCT";
 
-// What the worker downloads through and checks with; without an engine the download fails at once.
+// What the worker downloads through and checks with, the opener's taken on the UI thread; without an engine the
+// download fails at once.
 struct InstallServices {
   IZemroCore* core = nullptr;
   CZemroUtil* util = nullptr;
 };
-// The running application's, taken on the UI thread.
-InstallServices ApplicationInstallServices();
 
 class ZmDlg_InstallProduct : public ZmHtm_Dialog {
  public:
-  ZmDlg_InstallProduct(std::u16string downloadUrl, std::u16string expectedSha256,
-                       InstallServices services = ApplicationInstallServices());
+  ZmDlg_InstallProduct(std::u16string downloadUrl, std::u16string expectedSha256, InstallServices services);
   // Stops and waits for a worker that still runs.
   ~ZmDlg_InstallProduct() override;
   ZmDlg_InstallProduct(const ZmDlg_InstallProduct&) = delete;

@@ -30,11 +30,6 @@ constexpr std::u16string_view kInstallCommand = u"install_lang";
 constexpr UINT kNotAdministratorText = 484;
 constexpr UINT kInstallFailedText = 371;
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 // An engine call that fails answers its own status, so a failure never reads as success.
 DWORD InstallLanguages(IZemroCore& core, const std::vector<BYTE>& records) {
   DWORD result = 0;
@@ -45,7 +40,8 @@ DWORD InstallLanguages(IZemroCore& core, const std::vector<BYTE>& records) {
 
 }  // namespace
 
-ZmBehav_SettingsLanguages::ZmBehav_SettingsLanguages() : ZmBehav("ZmBehav_SettingsLanguages", HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_SettingsLanguages::ZmBehav_SettingsLanguages(ZmAppContext& application)
+    : ZmBehav("ZmBehav_SettingsLanguages", HANDLE_BEHAVIOR_EVENT), application_(application) {}
 
 ZmBehav_SettingsLanguages::~ZmBehav_SettingsLanguages() {
   self_.reset();
@@ -57,7 +53,7 @@ ZmBehav_SettingsLanguages::~ZmBehav_SettingsLanguages() {
 void ZmBehav_SettingsLanguages::attached(HELEMENT element) {
   attached_ = true;
   element_ = htmlayout::dom::element(element);
-  settings::FillLanguageCombo(element, Core(), settings::SharedLanguageList());
+  settings::FillLanguageCombo(element, application_.Core(), settings::SharedLanguageList());
 }
 
 void ZmBehav_SettingsLanguages::detached(HELEMENT element) {
@@ -69,7 +65,7 @@ void ZmBehav_SettingsLanguages::detached(HELEMENT element) {
 
 BOOL ZmBehav_SettingsLanguages::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
   if (event.cmd == (kLanguagesRefillEvent | SINKING) && event.reason == kLanguagesRefillReason) {
-    settings::FillLanguageCombo(element, Core(), settings::SharedLanguageList());
+    settings::FillLanguageCombo(element, application_.Core(), settings::SharedLanguageList());
     return TRUE;
   }
   return ZmBehav::handle_event(element, event);
@@ -79,9 +75,8 @@ bool ZmBehav_SettingsLanguages::OnCommand(std::u16string_view name, HELEMENT ele
   if (name != kInstallCommand) {
     return false;
   }
-  ZmAppContext* context = GetZmAppContext();
   const HWND window = htmlayout::dom::element(element).get_element_hwnd(true);
-  if (context == nullptr || !context->Util().IsAdmin(0)) {
+  if (!application_.Util().IsAdmin(0)) {
     ZmHtmMessageBox(htmlui::LanguageString(kNotAdministratorText).c_str(), MB_ICONINFORMATION, 0, false, window);
     return false;
   }
@@ -92,13 +87,13 @@ bool ZmBehav_SettingsLanguages::OnCommand(std::u16string_view name, HELEMENT ele
 }
 
 INT_PTR ZmBehav_SettingsLanguages::RunSetupDialog(HWND parent) {
-  ZmDlg_LangSetup dialog(CWnd::FromHandle(parent));
+  ZmDlg_LangSetup dialog(application_, CWnd::FromHandle(parent));
   return dialog.DoModal();
 }
 
 void ZmBehav_SettingsLanguages::StartInstall(HWND window) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = Core();
+  ZmAppContext* context = &application_;
+  IZemroCore* core = context->Core();
   if (core == nullptr) {
     return;
   }

@@ -17,9 +17,11 @@ inline constexpr UINT kLanguagesRefillEvent = 0x202;
 inline constexpr UINT_PTR kLanguagesRefillReason = 17;
 inline constexpr DWORD kLanguagesInstallCancelled = 1223;
 
+class ZmAppContext;
+
 class ZmBehav_SettingsLanguages : public ZmBehav {
  public:
-  ZmBehav_SettingsLanguages();
+  explicit ZmBehav_SettingsLanguages(ZmAppContext& application);
   // Waits for a running installation.
   ~ZmBehav_SettingsLanguages() override;
   ZmBehav_SettingsLanguages(const ZmBehav_SettingsLanguages&) = delete;
@@ -43,6 +45,7 @@ class ZmBehav_SettingsLanguages : public ZmBehav {
   void ReturnToWindow();
   void ShowInstallError(DWORD result);
 
+  ZmAppContext& application_;
   bool attached_ = false;
   htmlayout::dom::element element_;
   std::thread worker_;

@@ -16,14 +16,10 @@ constexpr UINT kWindowFlags = 131;
 constexpr char16_t kPage[] = u"IDR_HTM_DIALOG_LANG_SETUP";
 constexpr char16_t kListSize[] = u"46";
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 }  // namespace
 
-ZmDlg_LangSetup::ZmDlg_LangSetup(CWnd* parent) : ZmHtm_Dialog(kWindowFlags, parent) {}
+ZmDlg_LangSetup::ZmDlg_LangSetup(ZmAppContext& application, CWnd* parent)
+    : ZmHtm_Dialog(kWindowFlags, parent), application_(application) {}
 
 INT_PTR ZmDlg_LangSetup::DoModal() { return DoModalPageWithParams(kPage, true, u"", u"", u""); }
 
@@ -35,7 +31,7 @@ LRESULT ZmDlg_LangSetup::OnDocumentComplete(UINT uid) {
 
 void ZmDlg_LangSetup::OfferLanguages() {
   int32_t current = 0;
-  IZemroCore* core = Core();
+  IZemroCore* core = application_.Core();
   if (core != nullptr) {
     core->GetPropertyInt(settings::kLanguageSetting, &current);
   }
@@ -60,7 +56,7 @@ void ZmDlg_LangSetup::OfferLanguages() {
 }
 
 void ZmDlg_LangSetup::OnOK() {
-  if (Core() == nullptr) {
+  if (application_.Core() == nullptr) {
     return;
   }
   MarkChoice();

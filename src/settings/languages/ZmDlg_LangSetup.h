@@ -7,9 +7,12 @@
 #include "crt/WinTypes.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 
+class ZmAppContext;
+
 class ZmDlg_LangSetup : public ZmHtm_Dialog {
  public:
-  explicit ZmDlg_LangSetup(CWnd* parent);
+  // The current language is the engine's setting, read through `application`.
+  ZmDlg_LangSetup(ZmAppContext& application, CWnd* parent);
 
   INT_PTR DoModal() override;
   LRESULT OnDocumentComplete(UINT uid) override;
@@ -18,4 +21,6 @@ class ZmDlg_LangSetup : public ZmHtm_Dialog {
  private:
   void OfferLanguages();
   void MarkChoice();
+
+  ZmAppContext& application_;
 };

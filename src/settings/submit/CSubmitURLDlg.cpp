@@ -2,6 +2,7 @@
 
 #include "comctl/Button.h"
 #include "gdi/Images.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
@@ -44,8 +45,8 @@ ON_MESSAGE(kQueryDragIcon, OnQueryDragIcon)
 ON_BN_CLICKED(settings::kSubmitAgreeCheck, OnAgreeClicked)
 END_MESSAGE_MAP()
 
-CSubmitURLDlg::CSubmitURLDlg(settings::SubmitRequest& request, CWnd* parent)
-    : CDialog(settings::kSubmitDialogTemplate, parent), request_(request) {
+CSubmitURLDlg::CSubmitURLDlg(ZmAppContext& application, settings::SubmitRequest& request, CWnd* parent)
+    : CDialog(settings::kSubmitDialogTemplate, parent), application_(application), request_(request) {
   request_.result = 0;
   settings::RegisterSubmitDialogTemplate(AfxGetResourceHandle());
   const LPCWSTR iconName = MAKEINTRESOURCEW(settings::kSubmitDialogIcon);
@@ -109,7 +110,8 @@ DWORD CSubmitURLDlg::Send(const std::u16string& email, const std::u16string& des
   if (displayName.empty()) {
     displayName = request_.path;
   }
-  return settings::SubmitToEngine(file, displayName, u"Submit [FP]", kFalsePositive, flags, report);
+  return settings::SubmitToEngine(application_.Core(), file, displayName, u"Submit [FP]", kFalsePositive, flags,
+                                  report);
 }
 
 void CSubmitURLDlg::OnPaint() {

@@ -9,10 +9,12 @@
 #include "mfc/CDialog.h"
 #include "settings/submit/SubmitRequest.h"
 
+class ZmAppContext;
+
 class CSubmitURLDlg : public CDialog {
  public:
-  // The request outlives the dialog; its result is set to 0 here.
-  CSubmitURLDlg(settings::SubmitRequest& request, CWnd* parent);
+  // The request outlives the dialog; its result is set to 0 here. The report goes to `application`'s engine.
+  CSubmitURLDlg(ZmAppContext& application, settings::SubmitRequest& request, CWnd* parent);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -31,6 +33,7 @@ class CSubmitURLDlg : public CDialog {
   // The engine's answer.
   DWORD Send(const std::u16string& email, const std::u16string& description);
 
+  ZmAppContext& application_;
   settings::SubmitRequest& request_;
   HICON icon_ = nullptr;
 };

@@ -15,16 +15,16 @@ constexpr DWORD kOutOfMemory = 8;
 
 }  // namespace
 
-DWORD ShowSubmitFileDialog(SubmitRequest* request, bool useHtml) {
+DWORD ShowSubmitFileDialog(ZmAppContext& application, SubmitRequest* request, bool useHtml) {
   if (request == nullptr) {
     return kNoRequest;
   }
   try {
     if (useHtml) {
-      Zm5_SubmitFileDialog dialog(*request);
+      Zm5_SubmitFileDialog dialog(application, *request);
       dialog.DoModalPageWithParams(kSubmitFilePage, true, nullptr, nullptr, u"");
     } else {
-      auto dialog = std::make_unique<CSubmitURLDlg>(*request, CWnd::FromHandle(request->parent));
+      auto dialog = std::make_unique<CSubmitURLDlg>(application, *request, CWnd::FromHandle(request->parent));
       dialog->DoModal();
     }
   } catch (const std::bad_alloc&) {

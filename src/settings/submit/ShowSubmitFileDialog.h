@@ -6,9 +6,11 @@
 #include "crt/WinTypes.h"
 #include "settings/submit/SubmitRequest.h"
 
+class ZmAppContext;
+
 namespace settings {
 
 // 87 without a request, 8 when memory runs out, else 0.
-DWORD ShowSubmitFileDialog(SubmitRequest* request, bool useHtml);
+DWORD ShowSubmitFileDialog(ZmAppContext& application, SubmitRequest* request, bool useHtml);
 
 }  // namespace settings

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/interfaces/IZemroCore.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -18,10 +17,8 @@ constexpr UINT kErrorBox = 16;
 
 }  // namespace
 
-DWORD SubmitToEngine(const std::u16string& file, const std::u16string& displayName, const std::u16string& subject,
-                     DWORD kind, DWORD flags, const SubmitReport& report) {
-  ZmAppContext* application = GetZmAppContext();
-  IZemroCore* core = application != nullptr ? application->Core() : nullptr;
+DWORD SubmitToEngine(IZemroCore* core, const std::u16string& file, const std::u16string& displayName,
+                     const std::u16string& subject, DWORD kind, DWORD flags, const SubmitReport& report) {
   if (core == nullptr) {
     return kWithoutEngine;
   }

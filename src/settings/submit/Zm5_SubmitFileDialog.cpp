@@ -2,6 +2,7 @@
 
 #include "hlengine/DomElement.h"
 #include "hlengine/Value.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -40,8 +41,8 @@ void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
 
 }  // namespace
 
-Zm5_SubmitFileDialog::Zm5_SubmitFileDialog(settings::SubmitRequest& request)
-    : ZmHtm_Dialog(kDialogFlags), request_(request) {
+Zm5_SubmitFileDialog::Zm5_SubmitFileDialog(ZmAppContext& application, settings::SubmitRequest& request)
+    : ZmHtm_Dialog(kDialogFlags), application_(application), request_(request) {
   placementFlags = kDialogPlacement;
   request_.result = 0;
 }
@@ -112,7 +113,7 @@ std::u16string Zm5_SubmitFileDialog::FileToSend() const {
 
 void Zm5_SubmitFileDialog::Submit() {
   int32_t allowed = 0;
-  AskSettingsPassword(&allowed, kAreaChest, false, false);
+  AskSettingsPassword(application_, &allowed, kAreaChest, false, false);
   if (allowed != 1) {
     return;
   }
@@ -169,6 +170,6 @@ DWORD Zm5_SubmitFileDialog::Send(DWORD kind, const std::u16string& email, const 
   report.Add(u"PRTR", trustedSource ? u"0" : u"1");
   const std::u16string file = FileToSend();
   const std::u16string shownName = request_.displayName.value_or(u"");
-  return settings::SubmitToEngine(file, shownName, kind == kMalware ? u"Submit [Malware]" : u"Submit [FP]", kind,
-                                  kSendFlags, report);
+  return settings::SubmitToEngine(application_.Core(), file, shownName,
+                                  kind == kMalware ? u"Submit [Malware]" : u"Submit [FP]", kind, kSendFlags, report);
 }

@@ -10,12 +10,14 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "settings/submit/SubmitRequest.h"
 
+class ZmAppContext;
+
 inline constexpr std::u16string_view kSubmitFilePage = u"IDR_HTM_DIALOG_SUBMIT_FILE";
 
 class Zm5_SubmitFileDialog : public ZmHtm_Dialog {
  public:
-  // The request outlives the dialog; its result is set to 0 here.
-  explicit Zm5_SubmitFileDialog(settings::SubmitRequest& request);
+  // The request outlives the dialog; its result is set to 0 here. The sample goes to `application`'s engine.
+  Zm5_SubmitFileDialog(ZmAppContext& application, settings::SubmitRequest& request);
 
   LRESULT OnDocumentComplete(UINT uid) override;
   bool HandleHtmlCommand(ZmHtm_Command& command) override;
@@ -37,5 +39,6 @@ class Zm5_SubmitFileDialog : public ZmHtm_Dialog {
   std::u16string FieldText(std::u16string_view id) const;
   std::u16string FileToSend() const;
 
+  ZmAppContext& application_;
   settings::SubmitRequest& request_;
 };

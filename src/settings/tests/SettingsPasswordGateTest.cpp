@@ -38,7 +38,7 @@ class SettingsPasswordGateTest : public GateTest {
   Answer Ask(UINT area, bool remember = false, bool quiet = false) const {
     const size_t promptsBefore = app_->prompts.size();
     int32_t result = 0;
-    const DWORD status = AskSettingsPassword(&result, area, remember, quiet);
+    const DWORD status = AskSettingsPassword(*app_, &result, area, remember, quiet);
     return {status, result, app_->prompts.size() > promptsBefore};
   }
 };
@@ -69,10 +69,10 @@ TEST_F(SettingsPasswordGateTest, EachAreaIsProtectedByItsOwnSettingsAndHasItsMas
     for (const std::u16string& setting : kProtectionSwitches) {
       SetCommon(setting, 1);
       const bool listed = std::find(c.settings.begin(), c.settings.end(), setting) != c.settings.end();
-      EXPECT_EQ(IsPasswordProtected(c.area), listed) << c.area << " with " << crt::Utf16ToUtf8(setting);
+      EXPECT_EQ(IsPasswordProtected(*app_, c.area), listed) << c.area << " with " << crt::Utf16ToUtf8(setting);
       SetCommon(setting, 0);
     }
-    EXPECT_FALSE(IsPasswordProtected(c.area)) << c.area << " with every setting off";
+    EXPECT_FALSE(IsPasswordProtected(*app_, c.area)) << c.area << " with every setting off";
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(SettingsPasswordGateTest, ThePromptIsShownOnTheSecureDesktopWithThePasswo
 TEST_F(SettingsPasswordGateTest, AStoppedServiceOpensEveryAreaWithoutAPrompt) {
   ProtectEverything();
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ServiceStopped", 1), ERROR_SUCCESS);
-  EXPECT_FALSE(IsPasswordProtected(kAreaSettings));
+  EXPECT_FALSE(IsPasswordProtected(*app_, kAreaSettings));
   const Answer answer = Ask(kAreaSettings);
   EXPECT_EQ(answer.result, 1);
   EXPECT_FALSE(answer.prompted);
@@ -166,9 +166,9 @@ class SettingsPasswordGateWithoutEngineTest : public GateTest {
 
 TEST_F(SettingsPasswordGateWithoutEngineTest, WithoutTheCoreTheAnswerIs487AndTheResultIsUntouched) {
   int32_t result = -1;
-  EXPECT_EQ(AskSettingsPassword(&result, kAreaSettings, true, false), 487u);
+  EXPECT_EQ(AskSettingsPassword(*app_, &result, kAreaSettings, true, false), 487u);
   EXPECT_EQ(result, -1);
-  EXPECT_FALSE(IsPasswordProtected(kAreaSettings));
+  EXPECT_FALSE(IsPasswordProtected(*app_, kAreaSettings));
   EXPECT_TRUE(app_->prompts.empty());
   EXPECT_TRUE(app_->boxes.empty());
 }

@@ -105,23 +105,27 @@ TEST_F(ZmDlg_ConsentTest, YesHandsThePasswordToTheEngineWhichMayRefuseIt) {
   struct Case {
     const char16_t* page;
     std::u16string typed;
+    bool checkedByTheApplication;
     int32_t result;
   };
   const Case cases[] = {
-      {kPasswordPage, u"secret", kConsentYes},
-      {kPasswordPage, u"Secret", kConsentWrongPassword},
-      {kPasswordPage, u"", kConsentWrongPassword},
-      {kConsentPage, u"", kConsentYes},
+      {kPasswordPage, u"secret", true, kConsentYes},
+      {kPasswordPage, u"Secret", true, kConsentWrongPassword},
+      {kPasswordPage, u"", true, kConsentWrongPassword},
+      {kPasswordPage, u"secret", false, kConsentWrongPassword},
+      {kConsentPage, u"", true, kConsentYes},
+      {kConsentPage, u"", false, kConsentYes},
   };
   for (const Case& c : cases) {
     ZmConsentRequest request;
     request.kind = kConsentSettingsPassword;
+    request.application = c.checkedByTheApplication ? app_.get() : nullptr;
     auto dialog = Show(request, c.page);
     if (htmlayout::dom::element field = dialog->GetElementW(u"pwd"); field.is_valid()) {
       field.set_value(json::value(std::u16string_view(c.typed)));
     }
     Press(*dialog, u"yes");
-    EXPECT_EQ(request.result, c.result) << crt::Utf16ToUtf8(c.typed);
+    EXPECT_EQ(request.result, c.result) << crt::Utf16ToUtf8(c.typed) << " checked: " << c.checkedByTheApplication;
     EXPECT_EQ(dialog->LastVerb(), u"yes");
   }
 }
@@ -148,6 +152,7 @@ TEST_F(ZmDlg_ConsentTest, TheCallbackShowsTheRequestedPageOrTheConsentPageAndNee
   password.kind = kConsentSettingsPassword;
   password.argument = u"Scans";
   password.resource = kPasswordPage;
+  password.application = app_.get();
   EXPECT_EQ(ConsentDialogCallback(&password), 0u);
   EXPECT_EQ(password.result, kConsentWrongPassword);
   EXPECT_EQ(app_->prompts,

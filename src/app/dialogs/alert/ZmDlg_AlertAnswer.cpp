@@ -8,6 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/AlertQuestionRecords.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTexts.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxListVirt.h"
 
@@ -24,8 +25,8 @@ bool IsTrue(const json::value& value) {
   return value.is_int() && value.get(0) != 0;
 }
 
-void AddToVirtualizedPrograms(const std::u16string& path) {
-  ZmCfg_SnxListVirt programs(nullptr);
+void AddToVirtualizedPrograms(ZmAppContext& application, const std::u16string& path) {
+  ZmCfg_SnxListVirt programs(nullptr, application);
   programs.Load();
   programs.GetCells().push_back(path);
   programs.Save();
@@ -120,7 +121,9 @@ void ZmDlg_Alert::RememberAutoSandboxAnswer(int32_t choice) {
     return;
   }
   if (choice == kRunInSandbox) {
-    AddToVirtualizedPrograms(detail->path);
+    if (ZmAppContext* application = GetZmAppContext()) {
+      AddToVirtualizedPrograms(*application, detail->path);
+    }
   } else if (IZemroCore* core = Core()) {
     AddToSandboxExclusions(*core, detail->path);
   }

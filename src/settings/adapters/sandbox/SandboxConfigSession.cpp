@@ -2,12 +2,10 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
 
-SandboxConfigSession::SandboxConfigSession()
-    : core_(settings::AdapterCore()),
-      openStatus_(core_ != nullptr ? core_->OpenSandboxConfig(&handle_) : kNoCoreInterface) {
+SandboxConfigSession::SandboxConfigSession(IZemroCore* core)
+    : core_(core), openStatus_(core_ != nullptr ? core_->OpenSandboxConfig(&handle_) : kNoCoreInterface) {
   open_ = openStatus_ == ERROR_SUCCESS;
 }
 

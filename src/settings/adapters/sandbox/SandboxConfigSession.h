@@ -9,7 +9,8 @@ class IZemroCore;
 
 class SandboxConfigSession {
  public:
-  SandboxConfigSession();
+  // Null `core` is no engine.
+  explicit SandboxConfigSession(IZemroCore* core);
   ~SandboxConfigSession();
   SandboxConfigSession(const SandboxConfigSession&) = delete;
   SandboxConfigSession& operator=(const SandboxConfigSession&) = delete;

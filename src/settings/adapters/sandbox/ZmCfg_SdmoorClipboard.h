@@ -3,11 +3,12 @@
 // The clipboard rule between the Sandmoor desktop and the normal desktop, "SDMOOR_CLIPBOARD":
 // "<enabled>;<choice of context_menu>". Bound with any other path it neither reads nor writes the engine.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_SdmoorClipboard : public ZmCfg_Item {
+class ZmCfg_SdmoorClipboard : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SDMOOR_CLIPBOARD"; empty for any other path.
   std::u16string GetKey() const override;

@@ -3,13 +3,15 @@
 // The key that switches to the Sandmoor desktop, "SDMOOR_HOTKEY": "<enabled>;<Ctrl>;<Alt>;<Shift>;<Win>;<key>"
 // with the virtual-key code as one byte. Saving registers the new key on the tray window at once.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
 class SandmoorDesktopHost;
 
-class ZmCfg_SdmoorHotkey : public ZmCfg_Item {
+class ZmCfg_SdmoorHotkey : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  ZmCfg_SdmoorHotkey(HELEMENT element, SandmoorDesktopHost& desktop) : ZmCfg_Item(element), desktop_(desktop) {}
+  ZmCfg_SdmoorHotkey(HELEMENT element, ZmAppContext& application, SandmoorDesktopHost& desktop)
+      : EngineBoundAdapter(element, application), desktop_(desktop) {}
 
   // "RW_SDMOOR_HOTKEY"; empty for any other path.
   std::u16string GetKey() const override;

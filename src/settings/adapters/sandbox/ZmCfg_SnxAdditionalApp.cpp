@@ -11,8 +11,9 @@ constexpr DWORD kNoElement = 232;
 
 }  // namespace
 
-ZmCfg_SnxAdditionalApp::ZmCfg_SnxAdditionalApp(HELEMENT element)
-    : ZmCfg_SnxIntegerOption(element, u"SNX_ADDITIONAL_APPLICATIONS", 0, &IZemroCore::GetSandboxAdditionalApplications,
+ZmCfg_SnxAdditionalApp::ZmCfg_SnxAdditionalApp(HELEMENT element, ZmAppContext& application)
+    : ZmCfg_SnxIntegerOption(element, application, u"SNX_ADDITIONAL_APPLICATIONS", 0,
+                             &IZemroCore::GetSandboxAdditionalApplications,
                              &IZemroCore::SetSandboxAdditionalApplications) {}
 
 std::u16string ZmCfg_SnxAdditionalApp::GetKey() const { return u"RW_SNX_ADDITIONAL_APPLICATIONS"; }

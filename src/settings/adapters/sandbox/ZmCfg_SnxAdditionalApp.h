@@ -6,7 +6,7 @@
 
 class ZmCfg_SnxAdditionalApp : public ZmCfg_SnxIntegerOption {
  public:
-  explicit ZmCfg_SnxAdditionalApp(HELEMENT element);
+  ZmCfg_SnxAdditionalApp(HELEMENT element, ZmAppContext& application);
 
   // "RW_SNX_ADDITIONAL_APPLICATIONS".
   std::u16string GetKey() const override;

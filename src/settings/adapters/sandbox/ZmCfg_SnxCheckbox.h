@@ -3,13 +3,15 @@
 // The sandbox and safe-browsing desktop options by name: flags the page shows as check boxes, and the border,
 // copy limit and RAM disk as ";"-separated texts of their property controls. The name is the definition's path.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
 class SandmoorDesktopHost;
 
-class ZmCfg_SnxCheckbox : public ZmCfg_Item {
+class ZmCfg_SnxCheckbox : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  ZmCfg_SnxCheckbox(HELEMENT element, SandmoorDesktopHost& desktop) : ZmCfg_Item(element), desktop_(desktop) {}
+  ZmCfg_SnxCheckbox(HELEMENT element, ZmAppContext& application, SandmoorDesktopHost& desktop)
+      : EngineBoundAdapter(element, application), desktop_(desktop) {}
 
   // "RW_" and the name; "" for a name not known.
   std::u16string GetKey() const override;

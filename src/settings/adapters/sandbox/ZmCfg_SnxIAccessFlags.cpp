@@ -13,8 +13,8 @@ constexpr int32_t kBrowsersBit = 8;
 
 }  // namespace
 
-ZmCfg_SnxIAccessFlags::ZmCfg_SnxIAccessFlags(HELEMENT element)
-    : ZmCfg_SnxIntegerOption(element, u"SNX_IACCESSFLAGS", 1, &IZemroCore::GetSandboxIAccessFlags,
+ZmCfg_SnxIAccessFlags::ZmCfg_SnxIAccessFlags(HELEMENT element, ZmAppContext& application)
+    : ZmCfg_SnxIntegerOption(element, application, u"SNX_IACCESSFLAGS", 1, &IZemroCore::GetSandboxIAccessFlags,
                              &IZemroCore::SetSandboxIAccessFlags) {}
 
 std::u16string ZmCfg_SnxIAccessFlags::GetKey() const { return u"RW_SNX_IACCESSFLAGS"; }

@@ -7,7 +7,7 @@
 
 class ZmCfg_SnxIAccessFlags : public ZmCfg_SnxIntegerOption {
  public:
-  explicit ZmCfg_SnxIAccessFlags(HELEMENT element);
+  ZmCfg_SnxIAccessFlags(HELEMENT element, ZmAppContext& application);
 
   // "RW_SNX_IACCESSFLAGS".
   std::u16string GetKey() const override;

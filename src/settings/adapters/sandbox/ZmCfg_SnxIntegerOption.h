@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class IZemroCore;
-
-class ZmCfg_SnxIntegerOption : public ZmCfg_Item {
+class ZmCfg_SnxIntegerOption : public EngineBoundAdapter<ZmCfg_Item> {
  public:
   using Getter = DWORD (IZemroCore::*)(HANDLE, int32_t*);
   using Setter = DWORD (IZemroCore::*)(HANDLE, int32_t);
 
-  ZmCfg_SnxIntegerOption(HELEMENT element, std::u16string_view name, int32_t fallback, Getter get, Setter set)
-      : ZmCfg_Item(element), name_(name), fallback_(fallback), get_(get), set_(set) {}
+  ZmCfg_SnxIntegerOption(HELEMENT element, ZmAppContext& application, std::u16string_view name, int32_t fallback,
+                         Getter get, Setter set)
+      : EngineBoundAdapter(element, application), name_(name), fallback_(fallback), get_(get), set_(set) {}
 
   // The close's result; the engine's code when the configuration cannot be opened.
   DWORD Save() override;

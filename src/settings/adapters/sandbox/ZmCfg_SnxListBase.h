@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_ListView.h"
 
-class ZmCfg_SnxListBase : public ZmCfg_ListView {
+class ZmCfg_SnxListBase : public EngineBoundAdapter<ZmCfg_ListView> {
  public:
-  using ZmCfg_ListView::ZmCfg_ListView;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // The open configuration's entries, one cell each; the close's result.
   DWORD Load() override;

@@ -3,11 +3,12 @@
 // The privacy items cleaned for sandboxed programs, five cells a row: state ("1" on, "-1" otherwise), name,
 // option A and option B ("1"/"0"), item id. The engine keeps them outside the sandbox configuration.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_ListView.h"
 
-class ZmCfg_SnxListPrivacy : public ZmCfg_ListView {
+class ZmCfg_SnxListPrivacy : public EngineBoundAdapter<ZmCfg_ListView> {
  public:
-  using ZmCfg_ListView::ZmCfg_ListView;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SNX_LIST_PRIVACY".
   std::u16string GetKey() const override;

@@ -4,11 +4,12 @@
 // (bits 8-9), the activity check boxes (bits 12-17), "logs_delete_checkbox" (bit 22) and "logs_days"
 // (bits 24-31). The engine takes the low 24 bits and the days as two numbers.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_SnxReportFile : public ZmCfg_Item {
+class ZmCfg_SnxReportFile : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SNX_REPORT_FILE".
   std::u16string GetKey() const override;

@@ -11,8 +11,8 @@ constexpr DWORD kNoElement = 232;
 
 }  // namespace
 
-ZmCfg_SnxShellIntegration::ZmCfg_SnxShellIntegration(HELEMENT element)
-    : ZmCfg_SnxIntegerOption(element, u"SNX_SHELL_INTEGRATION", 0, &IZemroCore::GetSandboxShellIntegration,
+ZmCfg_SnxShellIntegration::ZmCfg_SnxShellIntegration(HELEMENT element, ZmAppContext& application)
+    : ZmCfg_SnxIntegerOption(element, application, u"SNX_SHELL_INTEGRATION", 0, &IZemroCore::GetSandboxShellIntegration,
                              &IZemroCore::SetSandboxShellIntegration) {}
 
 std::u16string ZmCfg_SnxShellIntegration::GetKey() const { return u"RW_SNX_SHELL_INTEGRATION"; }

@@ -7,7 +7,7 @@
 
 class ZmCfg_SnxShellIntegration : public ZmCfg_SnxIntegerOption {
  public:
-  explicit ZmCfg_SnxShellIntegration(HELEMENT element);
+  ZmCfg_SnxShellIntegration(HELEMENT element, ZmAppContext& application);
 
   // "RW_SNX_SHELL_INTEGRATION".
   std::u16string GetKey() const override;

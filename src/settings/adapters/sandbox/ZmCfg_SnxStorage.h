@@ -4,11 +4,12 @@
 // storage is mounted ("SNX_STORMOUNTFLAGS": "<flags>;<letter>"; flags bits 0-1 the choice, 4 automatic
 // mounting, 8 the mount button enabled, 16 the unmount button enabled). Writing the page fills its drive lists.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_SnxStorage : public ZmCfg_Item {
+class ZmCfg_SnxStorage : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SNX_STORDRIVEFLAGS", "RW_SNX_STORMOUNTFLAGS"; empty for any other path.
   std::u16string GetKey() const override;

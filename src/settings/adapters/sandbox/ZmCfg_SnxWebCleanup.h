@@ -4,11 +4,12 @@
 // choice of "snx_radios" (bits 1-3), "cleanup_days" (bits 8-15), "weekday" (bits 16-19) and "monthly"
 // (bits 20-23). The engine takes bits 0-7, 8-15, 16-19 and 20-23 as four numbers.
 
+#include "settings/adapters/EngineBoundAdapter.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 
-class ZmCfg_SnxWebCleanup : public ZmCfg_Item {
+class ZmCfg_SnxWebCleanup : public EngineBoundAdapter<ZmCfg_Item> {
  public:
-  using ZmCfg_Item::ZmCfg_Item;
+  using EngineBoundAdapter::EngineBoundAdapter;
 
   // "RW_SNX_WEB_CLEANUP".
   std::u16string GetKey() const override;

@@ -68,8 +68,8 @@ TEST_F(SandboxListAdaptersTest, TheFactoryMakesEachListFromItsWordWithItsKey) {
 
 TEST_F(SandboxListAdaptersTest, OneVirtualizationBufferGivesAProgramRowAndAFolderRow) {
   Store(u"VirtList", u"1:C:\\x\\a.exe|0:C:\\Data");
-  ZmCfg_SnxListVirt programs(nullptr);
-  ZmCfg_SnxListVirtFolders folders(nullptr);
+  ZmCfg_SnxListVirt programs(nullptr, *app_);
+  ZmCfg_SnxListVirtFolders folders(nullptr, *app_);
   Mark();
   EXPECT_EQ(programs.Load(), 0u);
   EXPECT_EQ(folders.Load(), 0u);
@@ -83,8 +83,8 @@ TEST_F(SandboxListAdaptersTest, OneVirtualizationBufferGivesAProgramRowAndAFolde
 TEST_F(SandboxListAdaptersTest, TheExclusionAndAccessListsReadTextListsAndGiveTheirBuffersBack) {
   Store(u"ExcludeList", u"C:\\a.exe|C:\\b.exe");
   Store(u"AccessList", u"C:\\rule");
-  ZmCfg_SnxListExclude exclude(nullptr);
-  ZmCfg_SnxListAccess access(nullptr);
+  ZmCfg_SnxListExclude exclude(nullptr, *app_);
+  ZmCfg_SnxListAccess access(nullptr, *app_);
   Mark();
   EXPECT_EQ(exclude.Load(), 0u);
   EXPECT_EQ(access.Load(), 0u);
@@ -97,7 +97,7 @@ TEST_F(SandboxListAdaptersTest, TheExclusionAndAccessListsReadTextListsAndGiveTh
 
 TEST_F(SandboxListAdaptersTest, SavingAnEmptyProgramListRemovesEveryProgramAndKeepsTheFolders) {
   Store(u"VirtList", u"1:C:\\x\\a.exe|0:C:\\Data|1:C:\\y\\b.exe");
-  ZmCfg_SnxListVirt programs(nullptr);
+  ZmCfg_SnxListVirt programs(nullptr, *app_);
   Mark();
   EXPECT_EQ(programs.Save(), 0u);
   EXPECT_EQ(Stored(u"VirtList"), u"0:C:\\Data");
@@ -108,11 +108,11 @@ TEST_F(SandboxListAdaptersTest, SavingAnEmptyProgramListRemovesEveryProgramAndKe
 
 TEST_F(SandboxListAdaptersTest, SavingReplacesTheListWithTheRowsInTheirOrder) {
   Store(u"ExcludeList", u"C:\\old.exe");
-  ZmCfg_SnxListExclude exclude(nullptr);
+  ZmCfg_SnxListExclude exclude(nullptr, *app_);
   exclude.GetCells() = {u"C:\\b.exe", u"C:\\a.exe"};
   EXPECT_EQ(exclude.Save(), 0u);
   EXPECT_EQ(Stored(u"ExcludeList"), u"C:\\b.exe|C:\\a.exe");
-  ZmCfg_SnxListVirt programs(nullptr);
+  ZmCfg_SnxListVirt programs(nullptr, *app_);
   programs.GetCells() = {u"C:\\p.exe"};
   Mark();
   EXPECT_EQ(programs.Save(), 0u);
@@ -121,7 +121,7 @@ TEST_F(SandboxListAdaptersTest, SavingReplacesTheListWithTheRowsInTheirOrder) {
 
 TEST_F(SandboxListAdaptersTest, TheFolderListAlwaysAddsTheSystemsOwnFolders) {
   Show("<div id='list'></div>");
-  ZmCfg_SnxListVirtFolders folders(Find(u"list"));
+  ZmCfg_SnxListVirtFolders folders(Find(u"list"), *app_);
   EXPECT_EQ(folders.ReadWidget(Find(u"list")), 0u);
   const std::u16string windows = WindowsFolder();
   std::u16string system(260, u'\0');
@@ -135,7 +135,7 @@ TEST_F(SandboxListAdaptersTest, TheFolderListAlwaysAddsTheSystemsOwnFolders) {
 
 TEST_F(SandboxListAdaptersTest, AFailedReadWritesNothing) {
   Store(u"VirtList", u"1:C:\\x\\a.exe");
-  ZmCfg_SnxListVirt programs(nullptr);
+  ZmCfg_SnxListVirt programs(nullptr, *app_);
   programs.GetCells() = {u"C:\\new.exe"};
   InjectFailure("GetSandboxVirtList", ERROR_ACCESS_DENIED);
   Mark();
@@ -146,7 +146,7 @@ TEST_F(SandboxListAdaptersTest, AFailedReadWritesNothing) {
 
 TEST_F(SandboxListAdaptersTest, AFailedAdditionPutsTheRemovedEntriesBackAndAnswersTheFailure) {
   Store(u"ExcludeList", u"C:\\one.exe|C:\\two.exe");
-  ZmCfg_SnxListExclude exclude(nullptr);
+  ZmCfg_SnxListExclude exclude(nullptr, *app_);
   exclude.GetCells() = {u"C:\\new.exe"};
   InjectFailure("AddSandboxExcludeListItem", ERROR_DISK_FULL);
   EXPECT_EQ(exclude.Save(), ERROR_DISK_FULL);
@@ -155,7 +155,7 @@ TEST_F(SandboxListAdaptersTest, AFailedAdditionPutsTheRemovedEntriesBackAndAnswe
 
 TEST_F(SandboxListAdaptersTest, EntriesAlreadyAddedAgainAreNotPutBackTwice) {
   Store(u"ExcludeList", u"C:\\one.exe|C:\\two.exe");
-  ZmCfg_SnxListExclude exclude(nullptr);
+  ZmCfg_SnxListExclude exclude(nullptr, *app_);
   exclude.GetCells() = {u"C:\\two.exe", u"C:\\bad|name.exe", u"C:\\three.exe"};
   EXPECT_EQ(exclude.Save(), ERROR_INVALID_NAME);
   EXPECT_EQ(Stored(u"ExcludeList"), u"C:\\two.exe|C:\\one.exe");
@@ -163,8 +163,8 @@ TEST_F(SandboxListAdaptersTest, EntriesAlreadyAddedAgainAreNotPutBackTwice) {
 
 TEST_F(SandboxListAdaptersTest, AConfigurationThatCannotBeOpenedAnswersTheEnginesCodeAndCallsNothingElse) {
   SetText(u"enginesim/State/SandboxLoaded", u"0");
-  ZmCfg_SnxListVirt programs(nullptr);
-  ZmCfg_SnxListProc processes(nullptr);
+  ZmCfg_SnxListVirt programs(nullptr, *app_);
+  ZmCfg_SnxListProc processes(nullptr, *app_);
   Mark();
   EXPECT_EQ(programs.Load(), ERROR_SERVICE_NOT_ACTIVE);
   EXPECT_EQ(programs.Save(), ERROR_SERVICE_NOT_ACTIVE);
@@ -174,7 +174,7 @@ TEST_F(SandboxListAdaptersTest, AConfigurationThatCannotBeOpenedAnswersTheEngine
 
 TEST_F(SandboxListAdaptersTest, AProcessEntryGivesItsPathAndItsIdAndTheListIsNeverSaved) {
   Store(u"SandboxedProcesses", u"1234:C:\\x\\a.exe");
-  ZmCfg_SnxListProc processes(nullptr);
+  ZmCfg_SnxListProc processes(nullptr, *app_);
   Mark();
   EXPECT_EQ(processes.Load(), 0u);
   EXPECT_EQ(processes.GetCells(), (Cells{u"C:\\x\\a.exe", u"1234"}));
@@ -187,7 +187,7 @@ TEST_F(SandboxListAdaptersTest, AProcessEntryGivesItsPathAndItsIdAndTheListIsNev
 
 TEST_F(SandboxListAdaptersTest, APrivacyRecordLoadsAsItsFiveCellsAndSavesBackWithItsLocalizedName) {
   StorePrivacy({{2, 0x300, u"ID_IECookies", u"Cookies of the engine"}, {1, 0x100, u"ID_Unknown", u"Own text"}});
-  ZmCfg_SnxListPrivacy privacy(nullptr);
+  ZmCfg_SnxListPrivacy privacy(nullptr, *app_);
   Mark();
   ASSERT_EQ(privacy.Load(), 0u);
   ASSERT_EQ(privacy.GetCells().size(), 10u);
@@ -203,7 +203,7 @@ TEST_F(SandboxListAdaptersTest, APrivacyRecordLoadsAsItsFiveCellsAndSavesBackWit
 }
 
 TEST_F(SandboxListAdaptersTest, IncompleteRowsAndOverlongIdsAreRefusedWithoutCallingTheEngine) {
-  ZmCfg_SnxListPrivacy privacy(nullptr);
+  ZmCfg_SnxListPrivacy privacy(nullptr, *app_);
   privacy.GetCells() = Cells(9, u"1");
   Mark();
   EXPECT_EQ(privacy.Save(), static_cast<DWORD>(-1));

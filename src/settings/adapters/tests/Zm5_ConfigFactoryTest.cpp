@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/testing/OfflineContext.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/EngineWindow.h"
@@ -54,8 +55,9 @@ class Zm5_ConfigFactoryTest : public ::testing::Test {
   }
 
   EngineWindow window_;
+  apptest::OfflineContext application_;
   NoDesktop desktop_;
-  Zm5_ConfigFactory factory_{desktop_};
+  Zm5_ConfigFactory factory_{application_, desktop_};
 };
 
 TEST_F(Zm5_ConfigFactoryTest, TheTableHoldsTheThirtySevenTypeWordsOnce) {

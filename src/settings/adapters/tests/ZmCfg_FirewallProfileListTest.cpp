@@ -186,12 +186,12 @@ TEST_F(FirewallProfileListTest, AfterSavingTheCurrentNetworksNewModeIsActivated)
 TEST_F(FirewallProfileListTest, ReadingTakesTheCurrentNetworksAddressAsValue) {
   SeedThreeNetworks();
   Show(kTable);
-  ZmCfg_FirewallProfileList list(Find(u"thelist"));
+  ZmCfg_FirewallProfileList list(Find(u"thelist"), *app_);
   ASSERT_EQ(list.Load(), 0u);
   EXPECT_EQ(list.CurrentIndex(), 0);
   ASSERT_EQ(list.WriteWidget(Find(u"thelist")), 0u);
 
-  ZmCfg_FirewallProfileList read(Find(u"thelist"));
+  ZmCfg_FirewallProfileList read(Find(u"thelist"), *app_);
   ASSERT_EQ(read.ReadWidget(Find(u"thelist")), 0u);
   ASSERT_EQ(read.Rows().size(), 3u);
   EXPECT_EQ(read.Rows()[1].profile, u"work");
@@ -226,7 +226,7 @@ TEST_F(FirewallProfileListTest, AProfileWithoutRowIsLeftOutAndNamesAreCut) {
 TEST_F(FirewallProfileListTest, APageWithoutRowTemplateShowsNothingAndItsSaveKeepsEveryProfile) {
   SeedThreeNetworks();
   Show("<table id=thelist RW=\"firewall_profile_list\"><tbody><tr><td>a</td></tr><tr><td>b</td></tr></tbody></table>");
-  ZmCfg_FirewallProfileList list(Find(u"thelist"));
+  ZmCfg_FirewallProfileList list(Find(u"thelist"), *app_);
   ASSERT_EQ(list.Load(), 0u);
   EXPECT_EQ(list.WriteWidget(Find(u"thelist")), kNoRowTemplate);
   const size_t before = Journal().size();
@@ -250,9 +250,9 @@ TEST_F(FirewallProfileListTest, AFailingReadOfTheProfilesIsTheSavesAnswer) {
 TEST_F(FirewallProfileListTest, CopyTakesTheRowsAndTheCurrentNetwork) {
   SeedThreeNetworks();
   Show(kTable);
-  ZmCfg_FirewallProfileList loaded(Find(u"thelist"));
+  ZmCfg_FirewallProfileList loaded(Find(u"thelist"), *app_);
   ASSERT_EQ(loaded.Load(), 0u);
-  ZmCfg_FirewallProfileList copy(Find(u"thelist"));
+  ZmCfg_FirewallProfileList copy(Find(u"thelist"), *app_);
   copy.Copy(&loaded);
   EXPECT_EQ(copy.Rows().size(), 3u);
   EXPECT_EQ(copy.CurrentIndex(), 0);
@@ -271,7 +271,7 @@ TEST_F(FirewallProfileListWithoutFirewallTest, BothWaysAnswer1467AndConfirmingSt
   EXPECT_EQ(Load(), kNoFirewallInterface);
   EXPECT_EQ(Confirm(), 0u);
   EXPECT_FALSE(Has("SetProfiles"));
-  ZmCfg_FirewallProfileList list(Find(u"thelist"));
+  ZmCfg_FirewallProfileList list(Find(u"thelist"), *app_);
   EXPECT_EQ(list.Save(), kNoFirewallInterface);
 }
 

@@ -77,7 +77,7 @@ TEST_F(FirewallFriendsTest, SavingStoresTheTextAsItIs) {
 
 TEST_F(FirewallFriendsTest, TheFirewallsRefusalIsTheSavesAnswer) {
   InjectFailure("Firewall::SetFriends", 5);
-  ZmCfg_FirewallFriends friends(Find(u"friends"));
+  ZmCfg_FirewallFriends friends(Find(u"friends"), *app_);
   EXPECT_EQ(friends.Save(), 5u);
 }
 
@@ -99,13 +99,13 @@ class FirewallPacketRulesTest : public AdapterTest {
     return rule;
   }
   DWORD SaveCells(const Cells& cells, const char16_t* context = kOwner) {
-    ZmCfg_FirewallPacktRules rules(nullptr);
+    ZmCfg_FirewallPacktRules rules(nullptr, *app_);
     rules.Init(u"fw_packet_rules", nullptr, context, nullptr);
     rules.GetCells() = cells;
     return rules.Save();
   }
   Cells LoadCells(DWORD* status = nullptr, const char16_t* context = kOwner) {
-    ZmCfg_FirewallPacktRules rules(nullptr);
+    ZmCfg_FirewallPacktRules rules(nullptr, *app_);
     rules.Init(u"fw_packet_rules", nullptr, context, nullptr);
     const DWORD loaded = rules.Load();
     if (status != nullptr) {
@@ -254,8 +254,8 @@ class FirewallAdaptersWithoutFirewallTest : public AdapterTest {
 };
 
 TEST_F(FirewallAdaptersWithoutFirewallTest, EveryOperationAnswers1467) {
-  ZmCfg_FirewallFriends friends(nullptr);
-  ZmCfg_FirewallPacktRules rules(nullptr);
+  ZmCfg_FirewallFriends friends(nullptr, *app_);
+  ZmCfg_FirewallPacktRules rules(nullptr, *app_);
   EXPECT_EQ(friends.Load(), kNoFirewallInterface);
   EXPECT_EQ(friends.Save(), kNoFirewallInterface);
   EXPECT_EQ(rules.Load(), kNoFirewallInterface);

@@ -29,7 +29,7 @@ class HardenedModePropertyTest : public AdapterTest {
     return count;
   }
 
-  ZmCfg_HardenedModeProperty list_{nullptr};
+  ZmCfg_HardenedModeProperty list_{nullptr, *app_};
 };
 
 TEST_F(HardenedModePropertyTest, EntriesBecomeTheirHashesWithQuotesKeepingASemicolonAfterTheMark) {
@@ -45,7 +45,7 @@ TEST_F(HardenedModePropertyTest, EntriesBecomeTheirHashesWithQuotesKeepingASemic
   };
   for (const Case& c : cases) {
     SetText(kPath, c.stored);
-    ZmCfg_HardenedModeProperty list(nullptr);
+    ZmCfg_HardenedModeProperty list(nullptr, *app_);
     EXPECT_EQ(list.Load(), 0u);
     EXPECT_EQ(list.GetCells(), c.rows) << std::string(c.stored.begin(), c.stored.end());
   }

@@ -1,5 +1,6 @@
 #include "settings/adapters/ZmCfg_Property.h"
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "AdapterTestSupport.h"
 #include "htmlui/elements/BoundValues.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
+#include "settings/interfaces/ZmConfigFactory.h"
 
 namespace {
 
@@ -137,6 +139,26 @@ TEST_F(WithoutEngineTest, EveryDirectionFailsWithoutTheInterfaceItNeeds) {
   EXPECT_EQ(htmlui::LoadBoundValue(factory, Find(u"core"), u""), kNoCoreInterface);
   EXPECT_EQ(htmlui::SaveBoundValue(factory, Find(u"core"), u""), kNoCoreInterface);
   EXPECT_EQ(Find(u"firewall").get_value().get_string(), u"x");
+}
+
+// A page may make its adapters before the engine connects and use them after.
+TEST_F(WithoutEngineTest, AnAdapterMadeBeforeTheEngineConnectsReachesItOnceConnected) {
+  Show(
+      "<input id=firewall type=text RW=\"firewall_property:Firewall/Common/Mode\">"
+      "<input id=core type=text RW=\"property:zemro5/Common/Name\">");
+  ZmConfigFactory* factory = app_->GetValueAdapterFactory();
+  const std::unique_ptr<ZmCfg_Item> firewall = factory->Create(Find(u"firewall"), nullptr, nullptr, nullptr);
+  const std::unique_ptr<ZmCfg_Item> core = factory->Create(Find(u"core"), nullptr, nullptr, nullptr);
+  ASSERT_NE(firewall, nullptr);
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(firewall->Load(), kNoFirewallInterface);
+  EXPECT_EQ(core->Load(), kNoCoreInterface);
+
+  ASSERT_TRUE(app_->ConnectEngine());
+  SetText(u"zemro5/Common/Name", u"stored");
+  EXPECT_EQ(core->Load(), 0u);
+  EXPECT_EQ(core->Value().get_string(), u"stored");
+  EXPECT_NE(firewall->Load(), kNoFirewallInterface);
 }
 
 }  // namespace

@@ -126,9 +126,11 @@ void SetPlaceholders(const element& row) {
 
 }  // namespace
 
-ZmBehav_PropertyList::ZmBehav_PropertyList() : ZmBehav_PropertyList("ZmBehav_PropertyList", kListEvents) {}
+ZmBehav_PropertyList::ZmBehav_PropertyList(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyList", kListEvents) {}
 
-ZmBehav_PropertyList::ZmBehav_PropertyList(const char* name, UINT subscription) : ZmBehav_Grid(name, subscription) {}
+ZmBehav_PropertyList::ZmBehav_PropertyList(ZmAppContext& application, const char* name, UINT subscription)
+    : ZmBehav_Grid(name, subscription), application_(application) {}
 
 element ZmBehav_PropertyList::GetTable(HELEMENT he) {
   const element from(he);

@@ -15,6 +15,8 @@
 #include "behaviors/ZmBehav_Grid.h"
 #include "hlengine/DomElement.h"
 
+class ZmAppContext;
+
 // What a subclass attaches to a row; the list lets it go with the row or with the page.
 class PropertyListRowData {
  public:
@@ -32,8 +34,9 @@ class ZmBehav_PropertyList : public ZmBehav_Grid {
   static constexpr UINT kValueChangedEvent = 0x205;
   using Values = std::vector<std::u16string>;
 
-  ZmBehav_PropertyList();
-  ZmBehav_PropertyList(const char* name, UINT subscription);
+  // The engine checks the typed scan areas through `application`.
+  explicit ZmBehav_PropertyList(ZmAppContext& application);
+  ZmBehav_PropertyList(ZmAppContext& application, const char* name, UINT subscription);
 
   void detached(HELEMENT element) override;
   BOOL handle_mouse(HELEMENT element, MOUSE_PARAMS& params) override;
@@ -84,6 +87,9 @@ class ZmBehav_PropertyList : public ZmBehav_Grid {
   void AttachRowData(HELEMENT row, std::unique_ptr<PropertyListRowData> data);
   PropertyListRowData* RowData(HELEMENT row) const;
 
+ protected:
+  ZmAppContext& Application() const { return application_; }
+
  private:
   int GetLastMovableRow(HELEMENT list);
   void FocusRowEditor(HELEMENT row);
@@ -97,5 +103,6 @@ class ZmBehav_PropertyList : public ZmBehav_Grid {
   void PutBrowsedPath(HELEMENT row, std::u16string path);
   htmlayout::dom::element NextRowAfterDeletion(HELEMENT table);
 
+  ZmAppContext& application_;
   std::map<uintptr_t, std::unique_ptr<PropertyListRowData>> rowData_;
 };

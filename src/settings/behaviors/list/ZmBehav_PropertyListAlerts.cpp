@@ -66,8 +66,8 @@ void ShowOutcome(HWND window, UINT uid, DWORD result, const std::u16string& engi
 
 }  // namespace
 
-ZmBehav_PropertyListAlerts::ZmBehav_PropertyListAlerts()
-    : ZmBehav_PropertyList("ZmBehav_PropertyListAlerts", kListEvents) {}
+ZmBehav_PropertyListAlerts::ZmBehav_PropertyListAlerts(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyListAlerts", kListEvents) {}
 
 BOOL ZmBehav_PropertyListAlerts::handle_event(HELEMENT he, BEHAVIOR_EVENT_PARAMS& event) {
   if (event.cmd == (SELECT_SELECTION_CHANGED | SINKING)) {
@@ -112,9 +112,8 @@ std::u16string ZmBehav_PropertyListAlerts::OutcomeText(DWORD result, std::u16str
 }
 
 void ZmBehav_PropertyListAlerts::StartTest(const element& row) {
-  ZmAppContext* context = GetZmAppContext();
   auto record = std::make_unique<AlertTestRecord>();
-  if (context == nullptr || !FillAlertTestRecord(row, *record)) {
+  if (!FillAlertTestRecord(row, *record)) {
     return;
   }
   element button = row.find_first(kTestButtonSelector);
@@ -127,8 +126,9 @@ void ZmBehav_PropertyListAlerts::StartTest(const element& row) {
     record->testButton = button.get_element_uid();
   }
   try {
-    context->Tasks().PostToWorker([context, record = std::shared_ptr<AlertTestRecord>(std::move(record))]() mutable {
-      RunTest(*context, std::move(record));
+    ZmAppContext& context = Application();
+    context.Tasks().PostToWorker([&context, record = std::shared_ptr<AlertTestRecord>(std::move(record))]() mutable {
+      RunTest(context, std::move(record));
     });
   } catch (const std::system_error&) {
     if (button.is_valid()) {

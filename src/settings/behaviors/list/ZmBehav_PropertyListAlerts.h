@@ -22,7 +22,7 @@ class ZmBehav_PropertyListAlerts : public ZmBehav_PropertyList {
   static constexpr UINT kTestFailedText = 61330;
   static constexpr DWORD kAlertExplained = 0x7FFF4011;
 
-  ZmBehav_PropertyListAlerts();
+  explicit ZmBehav_PropertyListAlerts(ZmAppContext& application);
 
   // A new channel in the current row gives its recipient the channel's placeholder.
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;

@@ -104,9 +104,7 @@ void SetRowPath(const element& row, const std::u16string& path) {
 }
 
 // The engine's scan-area form of the path; the path itself when the engine gives none.
-std::u16string ConvertToScanArea(const std::u16string& path) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+std::u16string ConvertToScanArea(IZemroCore* core, const std::u16string& path) {
   LPWSTR converted = nullptr;
   if (core == nullptr || core->ConvertScanAreas(path.c_str(), &converted, kConvertPaths) != 0 || converted == nullptr) {
     return path;
@@ -116,12 +114,12 @@ std::u16string ConvertToScanArea(const std::u16string& path) {
   return area;
 }
 
-bool PasswordRefused(HELEMENT list) {
+bool PasswordRefused(ZmAppContext& application, HELEMENT list) {
   if (!Has(element(list), "secure_area")) {
     return false;
   }
   int32_t result = 0;
-  AskSettingsPassword(&result, kAreaShieldSettings, true, false);
+  AskSettingsPassword(application, &result, kAreaShieldSettings, true, false);
   return result != kPasswordGranted;
 }
 
@@ -204,7 +202,7 @@ bool ZmBehav_PropertyList::CommitAreaCell(element& editor) {
     return false;
   }
   // The conversion only checks the typed areas with the engine; the cell keeps the value chosen before.
-  ConvertToScanArea(EditorText(editor));
+  ConvertToScanArea(application_.Core(), EditorText(editor));
   SetEditorText(editor, old);
   widget.set_attribute("val", old.c_str());
   return true;
@@ -254,7 +252,7 @@ void ZmBehav_PropertyList::NotifyListChanged(HELEMENT he, HELEMENT list) {
   if (he == nullptr || list == nullptr) {
     return;
   }
-  if (PasswordRefused(list)) {
+  if (PasswordRefused(application_, list)) {
     if (ZmHtm_Base* window = GetHtmWindowOfElement(he)) {
       htmlui::DispatchHtmlCommand(*window, u"load_page", he);
     }
@@ -531,7 +529,7 @@ element ZmBehav_PropertyList::NextRowAfterDeletion(HELEMENT table) {
 }
 
 void ZmBehav_PropertyList::DeleteCheckedRows(HELEMENT list) {
-  if (PasswordRefused(list)) {
+  if (PasswordRefused(application_, list)) {
     return;
   }
   const element table = GetTable(list);
@@ -609,5 +607,5 @@ void ZmBehav_PropertyList::PutBrowsedPath(HELEMENT he, std::u16string path) {
   if (!row.find_first(u".no_mask").is_valid()) {
     AppendPathMask(path);
   }
-  SetRowPath(row, ConvertToScanArea(path));
+  SetRowPath(row, ConvertToScanArea(application_.Core(), path));
 }

@@ -55,8 +55,8 @@ void AppendEntryValues(std::u16string_view part, ZmBehav_PropertyList::Values& v
 
 }  // namespace
 
-ZmBehav_PropertyListExclud::ZmBehav_PropertyListExclud()
-    : ZmBehav_PropertyList("ZmBehav_PropertyListExclud", kListEvents) {}
+ZmBehav_PropertyListExclud::ZmBehav_PropertyListExclud(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyListExclud", kListEvents) {}
 
 BOOL ZmBehav_PropertyListExclud::handle_mouse(HELEMENT element, MOUSE_PARAMS& params) {
   if (IsFlagPress(params)) {

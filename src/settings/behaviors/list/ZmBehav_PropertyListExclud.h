@@ -11,7 +11,7 @@
 
 class ZmBehav_PropertyListExclud : public ZmBehav_PropertyList {
  public:
-  ZmBehav_PropertyListExclud();
+  explicit ZmBehav_PropertyListExclud(ZmAppContext& application);
 
   // A press on a flag's check box leaves the row selection as it is.
   BOOL handle_mouse(HELEMENT element, MOUSE_PARAMS& params) override;

@@ -13,11 +13,6 @@ namespace {
 
 constexpr DWORD kHistorySize = 4000;
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 element AddressDropDown(HELEMENT list) { return element(list).root().find_first(u"#addresses"); }
 
 // The restored items go after the last group item, among the items, or first when the page has none.
@@ -37,15 +32,16 @@ RestorePlace PlaceAfterLastGroup(const element& addresses) {
 
 }  // namespace
 
-ZmBehav_PropertyListFWAddresses::ZmBehav_PropertyListFWAddresses()
-    : ZmBehav_PropertyListFWAddresses("ZmBehav_PropertyListFWAddresses", kListEvents) {}
+ZmBehav_PropertyListFWAddresses::ZmBehav_PropertyListFWAddresses(ZmAppContext& application)
+    : ZmBehav_PropertyListFWAddresses(application, "ZmBehav_PropertyListFWAddresses", kListEvents) {}
 
-ZmBehav_PropertyListFWAddresses::ZmBehav_PropertyListFWAddresses(const char* name, UINT subscription)
-    : ZmBehav_PropertyList(name, subscription) {}
+ZmBehav_PropertyListFWAddresses::ZmBehav_PropertyListFWAddresses(ZmAppContext& application, const char* name,
+                                                                 UINT subscription)
+    : ZmBehav_PropertyList(application, name, subscription) {}
 
 void ZmBehav_PropertyListFWAddresses::attached(HELEMENT he) {
   ZmBehav_PropertyList::attached(he);
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   element addresses = AddressDropDown(he);
   if (core == nullptr || !addresses.is_valid()) {
     return;
@@ -72,7 +68,7 @@ void ZmBehav_PropertyListFWAddresses::detached(HELEMENT he) {
     history += item.text() + u';';
   }
   ZmBehav_PropertyList::detached(he);
-  if (IZemroCore* core = Core(); core != nullptr) {
+  if (IZemroCore* core = Application().Core(); core != nullptr) {
     core->SetUIString(kHistoryName, history.c_str());
   }
 }

@@ -9,7 +9,7 @@ class ZmBehav_PropertyListFWAddresses : public ZmBehav_PropertyList {
  public:
   static constexpr const char16_t* kHistoryName = u"Combobox_FW_addresses";
 
-  ZmBehav_PropertyListFWAddresses();
+  explicit ZmBehav_PropertyListFWAddresses(ZmAppContext& application);
 
   // Stores the typed addresses, each followed by ";".
   void detached(HELEMENT element) override;
@@ -17,5 +17,5 @@ class ZmBehav_PropertyListFWAddresses : public ZmBehav_PropertyList {
   void attached(HELEMENT element) override;
 
  protected:
-  ZmBehav_PropertyListFWAddresses(const char* name, UINT subscription);
+  ZmBehav_PropertyListFWAddresses(ZmAppContext& application, const char* name, UINT subscription);
 };

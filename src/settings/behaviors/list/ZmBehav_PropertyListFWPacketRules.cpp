@@ -24,8 +24,8 @@ void DefineAddressGroup(HELEMENT list) {
 
 }  // namespace
 
-ZmBehav_PropertyListFWPacketRules::ZmBehav_PropertyListFWPacketRules()
-    : ZmBehav_PropertyListFWAddresses("ZmBehav_PropertyListFWPacketRules", kListEvents) {}
+ZmBehav_PropertyListFWPacketRules::ZmBehav_PropertyListFWPacketRules(ZmAppContext& application)
+    : ZmBehav_PropertyListFWAddresses(application, "ZmBehav_PropertyListFWPacketRules", kListEvents) {}
 
 bool ZmBehav_PropertyListFWPacketRules::OnCommand(std::u16string_view name, HELEMENT he, HELEMENT target) {
   if (name == u"define_address_group") {

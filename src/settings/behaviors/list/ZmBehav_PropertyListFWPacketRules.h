@@ -9,7 +9,7 @@
 
 class ZmBehav_PropertyListFWPacketRules : public ZmBehav_PropertyListFWAddresses {
  public:
-  ZmBehav_PropertyListFWPacketRules();
+  explicit ZmBehav_PropertyListFWPacketRules(ZmAppContext& application);
 
   // "define_address_group": the dialog edits the combo box's value, which takes the dialog's "addresses_list"
   // when it closes, however it closed.

@@ -44,17 +44,16 @@ void ShowWarningUnlessExists(const element& row, const std::u16string& path) {
   warning.update();
 }
 
-void WithdrawFromEngine(const std::u16string& path) {
-  ZmAppContext* context = GetZmAppContext();
-  if (IZemroCore* core = context != nullptr ? context->Core() : nullptr; core != nullptr) {
+void WithdrawFromEngine(IZemroCore* core, const std::u16string& path) {
+  if (core != nullptr) {
     core->UpdateHashExclusion(ZmBehav_PropertyListFileExclusions::kExclusionsUrl, path.c_str(), 0, 1);
   }
 }
 
 }  // namespace
 
-ZmBehav_PropertyListFileExclusions::ZmBehav_PropertyListFileExclusions()
-    : ZmBehav_PropertyList("ZmBehav_PropertyListFileExclusions", kListEvents) {}
+ZmBehav_PropertyListFileExclusions::ZmBehav_PropertyListFileExclusions(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyListFileExclusions", kListEvents) {}
 
 std::vector<element> ZmBehav_PropertyListFileExclusions::CollectValueElements(HELEMENT row) {
   return element(row).find_all(u".path");
@@ -125,7 +124,7 @@ void ZmBehav_PropertyListFileExclusions::ValidateExclusionRow(HELEMENT rowHandle
   }
   const std::u16string current = GetCellValue(pathElement);
   if (!Has(row, "invalid")) {
-    WithdrawFromEngine(Has(row, kEnginePath) ? Attribute(row, kEnginePath) : current);
+    WithdrawFromEngine(Application().Core(), Has(row, kEnginePath) ? Attribute(row, kEnginePath) : current);
     row.set_attribute("invalid", u"");
   }
   ShowWarningUnlessExists(row, current);

@@ -14,7 +14,7 @@ class ZmBehav_PropertyListFileExclusions : public ZmBehav_PropertyList {
  public:
   static constexpr const char16_t* kExclusionsUrl = u"zemrocfg://exclusions/Global/ExcludeHashes";
 
-  ZmBehav_PropertyListFileExclusions();
+  explicit ZmBehav_PropertyListFileExclusions(ZmAppContext& application);
 
   BOOL handle_key(HELEMENT element, KEY_PARAMS& params) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;

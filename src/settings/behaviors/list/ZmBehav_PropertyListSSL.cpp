@@ -81,7 +81,8 @@ std::u16string EntryText(const element& row) {
 
 }  // namespace
 
-ZmBehav_PropertyListSSL::ZmBehav_PropertyListSSL() : ZmBehav_PropertyList("ZmBehav_PropertyListSSL", kListEvents) {}
+ZmBehav_PropertyListSSL::ZmBehav_PropertyListSSL(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyListSSL", kListEvents) {}
 
 BOOL ZmBehav_PropertyListSSL::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   if (params.method_name != nullptr && std::string_view(params.method_name) == "IsEmpty") {

@@ -11,7 +11,7 @@
 
 class ZmBehav_PropertyListSSL : public ZmBehav_PropertyList {
  public:
-  ZmBehav_PropertyListSSL();
+  explicit ZmBehav_PropertyListSSL(ZmAppContext& application);
 
   // "IsEmpty" answers 0.
   BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) override;

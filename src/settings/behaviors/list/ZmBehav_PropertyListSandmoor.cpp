@@ -25,8 +25,8 @@ std::u16string InputText(const element& input) { return htmlui::ValueText(input.
 
 }  // namespace
 
-ZmBehav_PropertyListSandmoor::ZmBehav_PropertyListSandmoor()
-    : ZmBehav_PropertyList("ZmBehav_PropertyListSandmoor", kListEvents) {}
+ZmBehav_PropertyListSandmoor::ZmBehav_PropertyListSandmoor(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyListSandmoor", kListEvents) {}
 
 void ZmBehav_PropertyListSandmoor::NormalizeUrlPattern(std::u16string& text) {
   if (!text.ends_with(u'*') && !text.ends_with(u'?')) {

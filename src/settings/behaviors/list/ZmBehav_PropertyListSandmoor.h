@@ -10,7 +10,7 @@
 
 class ZmBehav_PropertyListSandmoor : public ZmBehav_PropertyList {
  public:
-  ZmBehav_PropertyListSandmoor();
+  explicit ZmBehav_PropertyListSandmoor(ZmAppContext& application);
 
   // Enter adds the input box's text.
   BOOL handle_key(HELEMENT element, KEY_PARAMS& params) override;

@@ -40,7 +40,8 @@ void SelectAllText(const element& editor) {
 
 }  // namespace
 
-ZmBehav_PropertyListTree::ZmBehav_PropertyListTree() : ZmBehav_PropertyList("ZmBehav_PropertyListTree", kListEvents) {}
+ZmBehav_PropertyListTree::ZmBehav_PropertyListTree(ZmAppContext& application)
+    : ZmBehav_PropertyList(application, "ZmBehav_PropertyListTree", kListEvents) {}
 
 UINT ZmBehav_PropertyListTree::GetFirstDataRow(HELEMENT list) { return Has(list, "no_header") ? 2 : 3; }
 

@@ -10,7 +10,7 @@
 
 class ZmBehav_PropertyListTree : public ZmBehav_PropertyList {
  public:
-  ZmBehav_PropertyListTree();
+  explicit ZmBehav_PropertyListTree(ZmAppContext& application);
 
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;

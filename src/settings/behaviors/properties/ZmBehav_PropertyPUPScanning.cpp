@@ -5,18 +5,9 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
-namespace {
-
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
-}  // namespace
-
 void ZmBehav_PropertyPUPScanning::attached(HELEMENT he) {
   element_ = he;
-  IZemroCore* core = Core();
+  IZemroCore* core = application_.Core();
   htmlayout::dom::element box(he);
   if (core != nullptr && GetPupDetectionState(*core)) {
     box.set_state(STATE_CHECKED);
@@ -41,7 +32,7 @@ bool ZmBehav_PropertyPUPScanning::OnHtmCommand(ZmHtm_Command& command) {
 }
 
 void ZmBehav_PropertyPUPScanning::storeState() {
-  IZemroCore* core = Core();
+  IZemroCore* core = application_.Core();
   if (core != nullptr && element_ != nullptr) {
     SetPupDetectionState(*core, htmlayout::dom::element(element_).get_state(STATE_CHECKED));
   }

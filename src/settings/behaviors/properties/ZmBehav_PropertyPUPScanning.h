@@ -5,10 +5,13 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_PropertyPUPScanning : public ZmBehav {
  public:
-  ZmBehav_PropertyPUPScanning()
-      : ZmBehav("ZmBehav_PropertyPUPScanning", HANDLE_MOUSE | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
+  explicit ZmBehav_PropertyPUPScanning(ZmAppContext& application)
+      : ZmBehav("ZmBehav_PropertyPUPScanning", HANDLE_MOUSE | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL),
+        application_(application) {}
 
   // Keeps the element and shows the engine's switch on it.
   void attached(HELEMENT element) override;
@@ -20,5 +23,6 @@ class ZmBehav_PropertyPUPScanning : public ZmBehav {
   virtual void storeState();
 
  private:
+  ZmAppContext& application_;
   HELEMENT element_ = nullptr;
 };

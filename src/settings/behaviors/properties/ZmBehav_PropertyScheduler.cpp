@@ -120,8 +120,7 @@ void ShowLocalTime(HELEMENT control, int64_t time, int64_t& hour, int64_t& minut
 }  // namespace
 
 void ZmBehav_PropertyScheduler::detached(HELEMENT element) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = application_.Core();
   if (core != nullptr && htmlayout::dom::element(element).test(u"[type=DustRanger]")) {
     core->ApplyDustRangerSchedule();
   }

@@ -6,10 +6,13 @@
 
 #include "settings/behaviors/properties/ZmBehav_PropertyControl.h"
 
+class ZmAppContext;
+
 class ZmBehav_PropertyScheduler : public ZmBehav_PropertyControl {
  public:
-  ZmBehav_PropertyScheduler()
-      : ZmBehav_PropertyControl("ZmBehav_PropertyScheduler", HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
+  explicit ZmBehav_PropertyScheduler(ZmAppContext& application)
+      : ZmBehav_PropertyControl("ZmBehav_PropertyScheduler", HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL),
+        application_(application) {}
 
   // The clean-up service takes its schedule from the engine once its control leaves the page.
   void detached(HELEMENT element) override;
@@ -18,4 +21,7 @@ class ZmBehav_PropertyScheduler : public ZmBehav_PropertyControl {
 
   uint32_t getValue(HELEMENT element, std::u16string& text) override;
   uint32_t setValue(HELEMENT element, const std::u16string& text) override;
+
+ private:
+  ZmAppContext& application_;
 };

@@ -20,7 +20,7 @@ class ZmBehav_PopupDataExchangeTest : public AdapterTest {
   }
   void Close(std::u16string_view id) { exchange_.detached(Find(id)); }
 
-  ZmBehav_PopupDataExchange exchange_;
+  ZmBehav_PopupDataExchange exchange_{*app_};
 };
 
 TEST_F(ZmBehav_PopupDataExchangeTest, OneOrMoreShowsCheckedAndLessShowsCleared) {

@@ -142,7 +142,8 @@ TEST_F(DriveChoosersTest, BrowsingPutsTheChosenIsoIntoPathAndACancelledBrowseLea
   comctl::ScriptFileDialogChoice({});
   Cd dialog({Pressing<ZmDlg_CreateRescueCD>(u"browse_for_iso"), [&](Cd& self) { paths.push_back(self.Text(u"path")); },
              Pressing<ZmDlg_CreateRescueCD>(u"browse_for_iso"), [&](Cd& self) { paths.push_back(self.Text(u"path")); },
-             Pressing<ZmDlg_CreateRescueCD>(u"ok"), Pressing<ZmDlg_CreateRescueCD>(u"cancel")});
+             Pressing<ZmDlg_CreateRescueCD>(u"ok"), Pressing<ZmDlg_CreateRescueCD>(u"cancel")},
+            *app_);
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(paths, (std::vector<std::u16string>{iso, iso}));
   EXPECT_EQ(std::u16string(dialog.isoPath.GetString()), iso);
@@ -157,9 +158,10 @@ TEST_F(DriveChoosersTest, BrowsingPutsTheChosenIsoIntoPathAndACancelledBrowseLea
 TEST_F(DriveChoosersTest, OkWithAnEmptyPathWarnsAndStays) {
   using Cd = Acting<ZmDlg_CreateRescueCD>;
   std::u16string messageClass;
-  Cd dialog({Pressing<ZmDlg_CreateRescueCD>(u"ok"),
-             [&](Cd& self) { messageClass = self.Attribute(u"message", "class"); },
-             Pressing<ZmDlg_CreateRescueCD>(u"cancel")});
+  Cd dialog(
+      {Pressing<ZmDlg_CreateRescueCD>(u"ok"), [&](Cd& self) { messageClass = self.Attribute(u"message", "class"); },
+       Pressing<ZmDlg_CreateRescueCD>(u"cancel")},
+      *app_);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(messageClass, u"warning");
   EXPECT_TRUE(dialog.isoPath.IsEmpty());

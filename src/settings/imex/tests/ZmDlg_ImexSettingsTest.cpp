@@ -42,9 +42,12 @@ class ImexDialog : public ZmDlg_ImexSettings {
  public:
   using Step = std::function<void(ImexDialog& dialog)>;
 
-  ImexDialog(Direction direction, std::set<std::u16string> installed, std::vector<Step> steps)
-      : ZmDlg_ImexSettings(direction, [installed = std::move(installed)](
-                                          const std::u16string& component) { return installed.count(component) != 0; }),
+  ImexDialog(ZmAppContext& application, Direction direction, std::set<std::u16string> installed,
+             std::vector<Step> steps)
+      : ZmDlg_ImexSettings(application, direction,
+                           [installed = std::move(installed)](const std::u16string& component) {
+                             return installed.count(component) != 0;
+                           }),
         steps_(std::move(steps)) {}
 
   LRESULT OnDocumentComplete(UINT uid) override {
@@ -145,7 +148,7 @@ class ZmDlg_ImexSettingsTest : public gatetest::GateTest {
 TEST_F(ZmDlg_ImexSettingsTest, AnImportShowsThePackagesPartsAndDisablesTheOnesNotInstalled) {
   std::set<std::u16string> withoutSandbox = kEverything;
   withoutSandbox.erase(u"zis_cmp_snx");
-  ImexDialog dialog(ZmDlg_ImexSettings::Direction::Import, withoutSandbox, {Pressing(u"ok")});
+  ImexDialog dialog(*app_, ZmDlg_ImexSettings::Direction::Import, withoutSandbox, {Pressing(u"ok")});
   dialog.packagePath = Package(kFileSystemBit | kSandboxBit);
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.boxesShown, (std::vector<Box>{{1, true, false}, {13, false, true}}));
@@ -160,11 +163,11 @@ TEST_F(ZmDlg_ImexSettingsTest, AnImportShowsThePackagesPartsAndDisablesTheOnesNo
 TEST_F(ZmDlg_ImexSettingsTest, AnImportUnpacksIntoAFreshFolderOfTheUsersOwnThatGoesWithTheDialog) {
   fs::path host;
   fs::perms permissions = fs::perms::none;
-  ImexDialog dialog(ZmDlg_ImexSettings::Direction::Import, kEverything, {[&](ImexDialog& shown) {
-                      host = Host(shown.ExtractionFolder());
-                      permissions = fs::status(host).permissions() & fs::perms::all;
-                      shown.Press(u"cancel");
-                    }});
+  ImexDialog dialog(*app_, ZmDlg_ImexSettings::Direction::Import, kEverything, {[&](ImexDialog& shown) {
+    host = Host(shown.ExtractionFolder());
+    permissions = fs::status(host).permissions() & fs::perms::all;
+    shown.Press(u"cancel");
+  }});
   dialog.packagePath = Package(kFileSystemBit);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(dialog.folderShown.rfind(Temp() + u"Zemro.Import", 0), 0u);
@@ -178,7 +181,7 @@ TEST_F(ZmDlg_ImexSettingsTest, AnImportUnpacksIntoAFreshFolderOfTheUsersOwnThatG
 }
 
 TEST_F(ZmDlg_ImexSettingsTest, AnImportWithEveryPartInstalledDropsTheNote) {
-  ImexDialog dialog(ZmDlg_ImexSettings::Direction::Import, kEverything, {Pressing(u"cancel")});
+  ImexDialog dialog(*app_, ZmDlg_ImexSettings::Direction::Import, kEverything, {Pressing(u"cancel")});
   dialog.packagePath = Package(kFileSystemBit | kSandboxBit | (1u << 5));
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(dialog.boxesShown, (std::vector<Box>{{1, true, false}, {13, true, false}}));
@@ -188,7 +191,7 @@ TEST_F(ZmDlg_ImexSettingsTest, AnImportWithEveryPartInstalledDropsTheNote) {
 TEST_F(ZmDlg_ImexSettingsTest, AnExportOffersTheInstalledPartsAndSendsTheCheckedOnes) {
   const std::u16string target = Temp() + u"mine.zemroconfig";
   comctl::ScriptFileDialogChoice({{target}});
-  ImexDialog dialog(ZmDlg_ImexSettings::Direction::Export, {u"zis_shl_fil", u"zis_cmp_fw", u"zis_shl_mai"},
+  ImexDialog dialog(*app_, ZmDlg_ImexSettings::Direction::Export, {u"zis_shl_fil", u"zis_cmp_fw", u"zis_shl_mai"},
                     {[](ImexDialog& shown) { shown.SetChecked(2, false); }, Pressing(u"ok")});
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(
@@ -213,7 +216,7 @@ TEST_F(ZmDlg_ImexSettingsTest, AnExportOffersTheInstalledPartsAndSendsTheChecked
 
 TEST_F(ZmDlg_ImexSettingsTest, ACancelledSaveKeepsTheDialogOpenAsTheUserLeftIt) {
   std::vector<Box> afterCancelledSave;
-  ImexDialog dialog(ZmDlg_ImexSettings::Direction::Export, kEverything,
+  ImexDialog dialog(*app_, ZmDlg_ImexSettings::Direction::Export, kEverything,
                     {[](ImexDialog& shown) { shown.SetChecked(1, false); }, Pressing(u"ok"),
                      [&](ImexDialog& shown) { afterCancelledSave = shown.Boxes(); }, Pressing(u"cancel")});
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -240,7 +243,7 @@ TEST_F(ZmDlg_ImexSettingsTest, TheOutcomeIsToldByDirectionAndResult) {
   for (const Case& c : cases) {
     app_->boxes.clear();
     comctl::ScriptFileDialogChoice({{Temp() + u"out.zemroconfig"}});
-    ImexDialog dialog(c.direction, kEverything, {Pressing(u"ok")});
+    ImexDialog dialog(*app_, c.direction, kEverything, {Pressing(u"ok")});
     dialog.packagePath = Package(kFileSystemBit);
     if (c.failing != nullptr) {
       InjectFailure(c.failing, 5);
@@ -277,7 +280,7 @@ TEST_F(ZmDlg_ImexSettingsTest, ARefusedGuestOrPasswordShowsNoDialog) {
     for (const auto direction : {ZmDlg_ImexSettings::Direction::Export, ZmDlg_ImexSettings::Direction::Import}) {
       app_->boxes.clear();
       app_->prompts.clear();
-      ImexDialog dialog(direction, kEverything, {Pressing(u"ok")});
+      ImexDialog dialog(*app_, direction, kEverything, {Pressing(u"ok")});
       EXPECT_EQ(dialog.DoModal(), 0) << c.what;
       EXPECT_FALSE(dialog.shown) << c.what;
       EXPECT_EQ(app_->boxes.size(), c.boxes) << c.what;

@@ -35,6 +35,8 @@ constexpr char kPage[] = "<div id=\"page\"><select id=\"language_combo\"></selec
 // The set-up dialog's answer without its window: OK ticks French, cancel changes nothing.
 class ScriptedLanguages : public ZmBehav_SettingsLanguages {
  public:
+  using ZmBehav_SettingsLanguages::ZmBehav_SettingsLanguages;
+
   INT_PTR answer = IDOK;
   int dialogs = 0;
 
@@ -113,7 +115,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheComboListsTheInstalledLanguagesAndSelec
     Show(kPage);
     Languages(c.list);
     Store(c.stored);
-    ZmBehav_SettingsLanguages languages;
+    ZmBehav_SettingsLanguages languages(*app_);
     languages.attached(PageElement());
     EXPECT_EQ(Options(), c.options);
     EXPECT_EQ(Stored(), c.storedAfter);
@@ -126,7 +128,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheRefillEventRebuildsTheComboFromTheEngin
   Show(kPage);
   Languages(kThreeLanguages);
   Store(1033);
-  ZmBehav_SettingsLanguages languages;
+  ZmBehav_SettingsLanguages languages(*app_);
   languages.attached(PageElement());
   Languages(u"1033:English:1;1036:Francais:1");
   struct Case {
@@ -154,7 +156,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, OnlyAnAdministratorReachesTheDialogAndCanc
   Show(kPage);
   Languages(kThreeLanguages);
   Store(1033);
-  ScriptedLanguages languages;
+  ScriptedLanguages languages(*app_);
   languages.attached(PageElement());
 
   EXPECT_FALSE(languages.OnCommand(u"other", PageElement(), PageElement()));
@@ -194,7 +196,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheInstallationResultRefillsOnSuccessStays
     Languages(kThreeLanguages);
     Store(1033);
     ASSERT_EQ(app_->Core()->SetPropertyInt(kInstallResult, c.result), 0u);
-    ScriptedLanguages languages;
+    ScriptedLanguages languages(*app_);
     languages.attached(PageElement());
 
     Find(u"page").attach_event_handler(&htmlayout::event_handler::element_proc,
@@ -236,7 +238,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheSetupDialogOffersEveryListedLanguageBut
     }
     dialog.EndDialog(IDCANCEL);
   });
-  ZmDlg_LangSetup dialog(nullptr);
+  ZmDlg_LangSetup dialog(*app_, nullptr);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(hook.Runs(), 1);
   EXPECT_EQ(size, u"46");

@@ -18,8 +18,8 @@ class ResourceDialog : public CSubmitURLDlg {
  public:
   using Step = submittest::Steps<ResourceDialog>::Step;
 
-  ResourceDialog(settings::SubmitRequest& request, std::vector<Step> steps)
-      : CSubmitURLDlg(request, nullptr), steps_(std::move(steps)) {}
+  ResourceDialog(ZmAppContext& application, settings::SubmitRequest& request, std::vector<Step> steps)
+      : CSubmitURLDlg(application, request, nullptr), steps_(std::move(steps)) {}
 
   BOOL OnInitDialog() override {
     const BOOL answer = CSubmitURLDlg::OnInitDialog();
@@ -59,7 +59,7 @@ class CSubmitURLDlgTest : public SubmitTest {
     request_.scanOrigin = u"scan";
   }
   INT_PTR Run(std::vector<ResourceDialog::Step> steps) {
-    ResourceDialog dialog(request_, std::move(steps));
+    ResourceDialog dialog(*app_, request_, std::move(steps));
     const INT_PTR result = dialog.DoModal();
     shownName_ = dialog.shownName;
     shownEmail_ = dialog.shownEmail;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SubmitDialogTestSupport.h"
+#include "app/testing/OfflineContext.h"
 #include "crt/Utf.h"
 #include "settings/submit/ShowSubmitFileDialog.h"
 
@@ -18,8 +19,8 @@ class SubmitDialog : public Zm5_SubmitFileDialog {
  public:
   using Step = submittest::Steps<SubmitDialog>::Step;
 
-  SubmitDialog(settings::SubmitRequest& request, std::vector<Step> steps)
-      : Zm5_SubmitFileDialog(request), steps_(std::move(steps)) {}
+  SubmitDialog(ZmAppContext& application, settings::SubmitRequest& request, std::vector<Step> steps)
+      : Zm5_SubmitFileDialog(application, request), steps_(std::move(steps)) {}
 
   LRESULT OnDocumentComplete(UINT uid) override {
     const LRESULT answer = Zm5_SubmitFileDialog::OnDocumentComplete(uid);
@@ -70,7 +71,7 @@ class Zm5_SubmitFileDialogTest : public SubmitTest {
     request_.result = 7;
   }
   INT_PTR Run(std::vector<SubmitDialog::Step> steps) {
-    SubmitDialog dialog(request_, std::move(steps));
+    SubmitDialog dialog(*app_, request_, std::move(steps));
     const INT_PTR result = dialog.DoModalPage(kSubmitFilePage);
     shownName_ = dialog.shownName;
     return result;
@@ -190,8 +191,9 @@ TEST_F(Zm5_SubmitFileDialogTest, AGateRefusingTheChestSendsNothing) {
 }
 
 TEST(ShowSubmitFileDialogTest, WithoutARequestNothingOpens) {
-  EXPECT_EQ(settings::ShowSubmitFileDialog(nullptr, true), 87u);
-  EXPECT_EQ(settings::ShowSubmitFileDialog(nullptr, false), 87u);
+  apptest::OfflineContext application;
+  EXPECT_EQ(settings::ShowSubmitFileDialog(application, nullptr, true), 87u);
+  EXPECT_EQ(settings::ShowSubmitFileDialog(application, nullptr, false), 87u);
 }
 
 }  // namespace

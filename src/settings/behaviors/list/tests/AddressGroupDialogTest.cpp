@@ -55,7 +55,7 @@ class AddressGroupDialogTest : public adaptertest::AdapterTest {
     return shown;
   }
 
-  ZmBehav_PropertyListFWPacketRules list_;
+  ZmBehav_PropertyListFWPacketRules list_{*app_};
 };
 
 TEST_F(AddressGroupDialogTest, TheDialogOpensOnTheGroupAndGivesBackWhatItWasLeftWith) {

@@ -93,7 +93,7 @@ class AlertRecipientListTest : public adaptertest::AdapterTest {
     SetText(kMessagePath, message);
   }
 
-  ZmBehav_PropertyListAlerts list_;
+  ZmBehav_PropertyListAlerts list_{*app_};
 };
 
 TEST_F(AlertRecipientListTest, ChoosingAChannelGivesTheCurrentRecipientThatChannelsPlaceholder) {

@@ -21,7 +21,7 @@ class FWAddressHistoryTest : public adaptertest::AdapterTest {
   ~FWAddressHistoryTest() override { Close(); }
 
   void Visit() {
-    list_ = std::make_unique<ZmBehav_PropertyListFWAddresses>();
+    list_ = std::make_unique<ZmBehav_PropertyListFWAddresses>(*app_);
     window_ = std::make_unique<hlengine::testing::EngineWindow>();
     window_->Load(listtest::FixtureHtml("fw_addresses.htm"));
     Find(u"list").attach_event_handler(&htmlayout::event_handler::element_proc, list_.get(),

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/testing/OfflineContext.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "settings/behaviors/list/ZmBehav_PropertyList.h"
@@ -59,8 +60,9 @@ class ListPage {
   int TakeChangeNotices();
 
  private:
+  apptest::OfflineContext application_;
   // Made before the window and gone after it, as the page lets its handlers go when it closes.
-  ZmBehav_PropertyList list_;
+  ZmBehav_PropertyList list_{application_};
   ChangeNotices notices_;
   hlengine::testing::EngineWindow window_;
 };

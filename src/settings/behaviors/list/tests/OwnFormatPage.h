@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ListPage.h"
+#include "app/testing/OfflineContext.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/EngineWindow.h"
 
@@ -61,8 +62,9 @@ class OwnFormatPage {
   }
 
  private:
+  apptest::OfflineContext application_;
   // Made before the window and gone after it, as the page lets its handlers go when it closes.
-  Behavior list_;
+  Behavior list_{application_};
   hlengine::testing::EngineWindow window_;
 };
 

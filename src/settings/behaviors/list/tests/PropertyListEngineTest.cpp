@@ -90,7 +90,7 @@ class PropertyListEngineTest : public adaptertest::AdapterTest {
     }
     return count;
   }
-  ZmBehav_PropertyList list_;
+  ZmBehav_PropertyList list_{*app_};
   listtest::ChangeNotices notices_;
   std::unique_ptr<mfc::testing::DialogInitHook> hook_;
 };

@@ -110,7 +110,7 @@ class ZmBehav_PropertyListFileExclusionsTest : public adaptertest::AdapterTest {
     return count;
   }
 
-  ZmBehav_PropertyListFileExclusions list_;
+  ZmBehav_PropertyListFileExclusions list_{*app_};
 };
 
 TEST_F(ZmBehav_PropertyListFileExclusionsTest, StoredPathsAreShownButNotReadOutAgain) {

@@ -65,7 +65,7 @@ class ZmBehav_PropertyListTreeTest : public adaptertest::AdapterTest {
     box.send_event(BUTTON_STATE_CHANGED, 0, box);
   }
 
-  ZmBehav_PropertyListTree list_;
+  ZmBehav_PropertyListTree list_{*app_};
 };
 
 TEST_F(ZmBehav_PropertyListTreeTest, RowsTakeTheirTemplateAndLevelFromTheirFirstValue) {

@@ -33,7 +33,7 @@ class ZmBehav_PropertyPUPScanningTest : public adaptertest::AdapterTest {
   }
 
   PropertyPage page_{"switches.htm"};
-  ZmBehav_PropertyPUPScanning pup_;
+  ZmBehav_PropertyPUPScanning pup_{*app_};
 };
 
 TEST_F(ZmBehav_PropertyPUPScanningTest, AttachingShowsTheSwitchAndAToggleStoresItAtOnce) {

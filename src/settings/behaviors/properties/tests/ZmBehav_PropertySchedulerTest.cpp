@@ -6,6 +6,7 @@
 
 #include "AdapterTestSupport.h"
 #include "PropertyPage.h"
+#include "app/testing/OfflineContext.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
@@ -42,7 +43,8 @@ class ZmBehav_PropertySchedulerTest : public ::testing::Test {
 
   crt::ScopedTimeZone zone_{CentralEurope()};
   PropertyPage page_{"scheduler.htm"};
-  ZmBehav_PropertyScheduler scheduler_;
+  apptest::OfflineContext application_;
+  ZmBehav_PropertyScheduler scheduler_{application_};
 };
 
 TEST_F(ZmBehav_PropertySchedulerTest, ReadsSecondsIntoThePeriodOfTheShownType) {
@@ -174,7 +176,7 @@ class ZmBehav_PropertySchedulerEngineTest : public adaptertest::AdapterTest {
   }
 
   PropertyPage page_{"scheduler.htm"};
-  ZmBehav_PropertyScheduler scheduler_;
+  ZmBehav_PropertyScheduler scheduler_{*app_};
 };
 
 TEST_F(ZmBehav_PropertySchedulerEngineTest, TheCleanUpServiceTakesItsScheduleOnceItsControlIsDetached) {
