@@ -6,12 +6,12 @@
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "behaviors/treelist/ZmTreeList.h"
 #include "chest/ui/CChestListView.h"
+#include "comctl/ListView.h"
 #include "firewall/ui/Zfw_ConListCtrl.h"
 #include "firewall/ui/Zfw_LogActivity.h"
 #include "firewall/ui/Zfw_LogConnections.h"
 #include "mfc/CWnd.h"
 #include "sandbox/Snx_ProcTreeList.h"
-#include "comctl/ListView.h"
 
 namespace {
 
