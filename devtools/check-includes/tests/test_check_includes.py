@@ -232,5 +232,82 @@ class ApplicationObjectHeaderTest(PlantedTree):
                 self.assertEqual(output.splitlines(), expected)
 
 
+# The layers of the scans: the application object links the scans' user interface, which sits on the settings
+# frame and the scans' low library; the tests of the scans link the application object as the scans' tests do.
+LAYERED_SOURCES = {
+    "src/app/object/Zm5_App.h": "#pragma once\n",
+    "src/app/object/Zm5_App.cpp": '#include "app/object/Zm5_App.h"\n#include "scan/ui/ExplorerScan.h"\n',
+    "src/app/frame/Zm5_Frame.h": "#pragma once\n",
+    "src/app/frame/Zm5_Frame.cpp": '#include "app/frame/Zm5_Frame.h"\n',
+    "src/scan/ScanTasks.h": "#pragma once\n",
+    "src/scan/ScanTasks.cpp": '#include "scan/ScanTasks.h"\n',
+    "src/scan/ui/ExplorerScan.h": '#pragma once\n#include "app/frame/Zm5_Frame.h"\n#include "scan/ScanTasks.h"\n',
+    "src/scan/ui/ExplorerScan.cpp": '#include "scan/ui/ExplorerScan.h"\n',
+    "src/scan/tests/ExplorerScanTest.cpp": '#include "scan/ui/ExplorerScan.h"\n',
+}
+
+LAYERED_TARGETS = [
+    ("app_object", "STATIC_LIBRARY", "src/app/object", "app_frame;scan_ui", "", "", "Zm5_App.cpp", ""),
+    ("app_frame", "STATIC_LIBRARY", "src/app/frame", "", "", "", "Zm5_Frame.cpp", ""),
+    ("scan", "STATIC_LIBRARY", "src/scan", "", "", "", "ScanTasks.cpp", ""),
+    ("scan_ui", "STATIC_LIBRARY", "src/scan/ui", "app_frame;scan", "", "", "ExplorerScan.cpp", ""),
+    ("scan_tests", "EXECUTABLE", "src/scan", "scan;scan_ui;app_object", "", "", "tests/ExplorerScanTest.cpp", ""),
+]
+
+LAYERED_TARGET_OF_FOLDER = {"src/app/object": "app_object", "src/app/frame": "app_frame", "src/scan": "scan",
+                            "src/scan/ui": "scan_ui", "src/scan/tests": "scan_tests"}
+
+
+class SubsystemLayersTest(PlantedTree):
+    """The program's own rule on the application object's header, with the scans' libraries around it."""
+
+    sources = LAYERED_SOURCES
+    targets = LAYERED_TARGETS
+    include_root = "src"
+
+    @staticmethod
+    def target_of(path):
+        return LAYERED_TARGET_OF_FOLDER[os.path.dirname(path)]
+
+    def test_the_layers_as_laid_out_pass(self):
+        self.assertEqual(self.run_check(), (0, ""))
+
+    def test_the_scans_including_what_lies_above_them_fail(self):
+        cases = [
+            ("the application object from the scans' user interface", "src/scan/ui/ExplorerScan.cpp",
+             '#include "scan/ui/ExplorerScan.h"\n#include "app/object/Zm5_App.h"\n',
+             ['src/scan/ui/ExplorerScan.cpp:2: "app/object/Zm5_App.h" belongs to app_object, which scan_ui does not '
+              "link",
+              'src/scan/ui/ExplorerScan.cpp:2: "app/object/Zm5_App.h" may be included only from src/app or '
+              "src/settings/tests"]),
+            ("the application object from the scans' low library", "src/scan/ScanTasks.cpp",
+             '#include "scan/ScanTasks.h"\n#include "app/object/Zm5_App.h"\n',
+             ['src/scan/ScanTasks.cpp:2: "app/object/Zm5_App.h" belongs to app_object, which scan does not link',
+              'src/scan/ScanTasks.cpp:2: "app/object/Zm5_App.h" may be included only from src/app or '
+              "src/settings/tests"]),
+            ("the application object from a test that links it", "src/scan/tests/ExplorerScanTest.cpp",
+             '#include "scan/ui/ExplorerScan.h"\n#include "app/object/Zm5_App.h"\n',
+             ['src/scan/tests/ExplorerScanTest.cpp:2: "app/object/Zm5_App.h" may be included only from src/app or '
+              "src/settings/tests"]),
+            ("the settings frame from the scans' low library", "src/scan/ScanTasks.cpp",
+             '#include "scan/ScanTasks.h"\n#include "app/frame/Zm5_Frame.h"\n',
+             ['src/scan/ScanTasks.cpp:2: "app/frame/Zm5_Frame.h" belongs to app_frame, which scan does not link']),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                self.write(path, text)
+                code, output = self.run_check()
+                self.write(path, LAYERED_SOURCES[path])
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
+
+    def test_the_settings_frame_linking_a_subsystem_above_it_is_a_cycle(self):
+        self.link("app_frame", "scan_ui")
+        code, output = self.run_check()
+        self.assertEqual(code, 1)
+        self.assertEqual(output.splitlines(),
+                         ["app_frame, scan_ui link each other in a cycle: app_frame -> scan_ui -> app_frame"])
+
+
 if __name__ == "__main__":
     unittest.main()

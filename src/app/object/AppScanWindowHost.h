@@ -3,7 +3,7 @@
 // The explorer-scan window's host in the running program: the UI value that opens results by themselves, the
 // running-scan tracker and the application's icons.
 
-#include "scan/ScanWindowHost.h"
+#include "scan/ui/ScanWindowHost.h"
 
 class Zm5_App;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/object/ZmDlg_Settings.h"
+#include "app/frame/ZmDlg_Settings.h"
 
 class IZemroCore;
 class ParamMap;

@@ -14,7 +14,7 @@
 #include "browser/BehaviorPlaceholders.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
-#include "firewall/BehaviorPlaceholders.h"
+#include "firewall/ui/BehaviorPlaceholders.h"
 #include "hlengine/SdkBehaviors.h"
 #include "notify/alerts/ZmBehav_VirusFound.h"
 #include "pages/BehaviorPlaceholders.h"
@@ -40,7 +40,8 @@
 #include "pages/update/ZmBehav_PageUpdate.h"
 #include "pages/update/ZmBehav_Version.h"
 #include "sandbox/BehaviorPlaceholders.h"
-#include "scan/BehaviorPlaceholders.h"
+#include "scan/ui/BehaviorPlaceholders.h"
+#include "scan/ui/ScanPerElementBehaviors.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
 #include "settings/behaviors/ZmBehav_PopupDataExchange.h"
 #include "settings/behaviors/list/ZmBehav_PropertyList.h"
@@ -103,6 +104,11 @@ std::unique_ptr<htmlui::GlobalBehavior> MakeInContextWith(AppSubsystemHosts& hos
   return std::make_unique<Behavior>(hosts.context, hosts.*host);
 }
 
+// The per-element factory makes the subsystems' per-element behaviours besides the core's own.
+std::unique_ptr<htmlui::GlobalBehavior> MakeFactory(AppSubsystemHosts&) {
+  return std::make_unique<ZmBehav_Factory>(ScanPerElementBehaviors());
+}
+
 // Registration order: each is linked in front of the ones before it.
 constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_SmartScan>,
@@ -142,7 +148,7 @@ constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
                                         &Make<ZmBehav_TaskBar>,
                                         &Make<SdkBehavior<htmlayout::popup>>,
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
-                                        &Make<ZmBehav_Factory>,
+                                        &MakeFactory,
                                         &Make<ZmBehav_PageScanLog>,
                                         &Make<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,

@@ -18,7 +18,7 @@
 #include "htmlui/windows/ChildControlIds.h"
 #include "pages/statistics/ZmChromiumStatisticsWnd.h"
 #include "remotecontent/IpmRequestUrl.h"
-#include "scan/SmartScanSlider.h"
+#include "scan/ui/SmartScanSlider.h"
 #include "win32/WindowStyles.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/NamedFrames.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "htmlui/commands/ParamMap.h"
 
 ZmDlg_Settings* Zm5_App::GetPageFrame(const std::u16string& page) { return namedFrames_->PageFrame(page); }

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "app/conditions/GuestAccess.h"
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppFrames.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/runtime/DialogParent.h"
 #include "app/texts/MyDevicesUrl.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/ZmDlg_Chromium.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/ZmDlg_Settings.h"
 
 INT_PTR Zm5_App::RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) {
   const SettingsWindowKind kind = SettingsWindowKindOf(dialog);

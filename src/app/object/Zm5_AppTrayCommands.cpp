@@ -21,7 +21,7 @@
 #include "notify/LastPopupAgain.h"
 #include "notify/ZmPopupManager.h"
 #include "scan/UiStartedScanTasks.h"
-#include "scan/ZmDlg_ExplorerScan.h"
+#include "scan/ui/ZmDlg_ExplorerScan.h"
 #include "settings/SettingsPasswordGate.h"
 #include "suite/util/CZemroUtil.h"
 

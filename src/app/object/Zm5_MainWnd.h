@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/object/Zm5_Frame.h"
+#include "app/frame/Zm5_Frame.h"
 #include "crt/WinTypes.h"
 #include "hlengine/Value.h"
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/RunningApp.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/runtime/UiStats.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/object/ZmDlg_Settings.h"
+#include "app/frame/ZmDlg_Settings.h"
 #include "crt/WinTypes.h"
 
 // Sent by the embedded page when its content is ready.

@@ -8,7 +8,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/IZemroProvider.h"
-#include "firewall/ZfwDlg_Settings.h"
+#include "firewall/ui/ZfwDlg_Settings.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"

@@ -18,7 +18,7 @@
 #include "crt/Utf.h"
 #include "pages/statistics/ZmChromiumStatisticsWnd.h"
 #include "remotecontent/IpmRequestUrl.h"
-#include "scan/SmartScanSlider.h"
+#include "scan/ui/SmartScanSlider.h"
 #include "suite/settings/Settings.h"
 #include "win32/Win32.h"
 

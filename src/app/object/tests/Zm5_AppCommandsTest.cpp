@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/AppCommands.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"

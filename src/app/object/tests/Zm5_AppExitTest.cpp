@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/NamedStep.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/RemoteContentPresenter.h"
 #include "crt/Utf.h"

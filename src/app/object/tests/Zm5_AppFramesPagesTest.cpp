@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/ZmDlg_Settings.h"
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "app/texts/MyDevicesUrl.h"
 #include "crt/Utf.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/CTrayWnd.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/texts/EditionTexts.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Chromium.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "app/runtime/UiStats.h"
 #include "crt/Utf.h"

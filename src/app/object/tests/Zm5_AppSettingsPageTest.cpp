@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/ZmDlg_Settings.h"
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"

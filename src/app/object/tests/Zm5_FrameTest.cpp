@@ -1,4 +1,4 @@
-#include "app/object/Zm5_Frame.h"
+#include "app/frame/Zm5_Frame.h"
 
 #include <filesystem>
 #include <map>
@@ -15,12 +15,12 @@
 #include "app/runtime/ProductState.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
-#include "chest/CChestListView.h"
+#include "chest/ui/CChestListView.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
-#include "firewall/Zfw_ConListCtrl.h"
-#include "firewall/Zfw_LogActivity.h"
-#include "firewall/Zfw_LogConnections.h"
+#include "firewall/ui/Zfw_ConListCtrl.h"
+#include "firewall/ui/Zfw_LogActivity.h"
+#include "firewall/ui/Zfw_LogConnections.h"
 #include "hlengine/Value.h"
 #include "hlengine/WindowApi.h"
 #include "hlengine/testing/TestInput.h"

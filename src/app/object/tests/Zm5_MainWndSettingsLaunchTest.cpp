@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/CustomLogoWorker.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/object/ZmDlg_Settings.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "app/runtime/UiStats.h"
 #include "crt/Utf.h"

@@ -1,4 +1,4 @@
-#include "app/object/ZmDlg_Settings.h"
+#include "app/frame/ZmDlg_Settings.h"
 
 #include <filesystem>
 #include <memory>

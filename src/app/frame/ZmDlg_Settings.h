@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/object/Zm5_Frame.h"
+#include "app/frame/Zm5_Frame.h"
 #include "crt/WinTypes.h"
 
 class ZmDlg_Settings : public Zm5_Frame {

@@ -15,7 +15,7 @@
 #include "hlengine/EventTypes.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/RunningScanTracker.h"
-#include "scan/ZmDlg_ExplorerScan.h"
+#include "scan/ui/ZmDlg_ExplorerScan.h"
 #include "suite/settings/Settings.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"

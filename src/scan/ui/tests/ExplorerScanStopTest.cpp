@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "scan/ZmDlg_ExplorerScan.h"
+#include "scan/ui/ZmDlg_ExplorerScan.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/testing/MessagePump.h"

@@ -3,19 +3,17 @@
 // The frame window of the product's main window and settings-like dialogs: what every such window needs
 // beyond the framework's frame. Closing it gives back the settings-password unlock it was opened for;
 // after each content load the page's feature availability is applied, the access keys set afresh and the
-// focus announced; it hosts the native lists pages embed by element type, the remote-content banner
-// frame, and answers two script methods.
+// focus announced; it hosts the windowed controls pages embed by element type (from its host's table), the
+// remote-content banner frame, and answers two script methods.
 
 #include <memory>
 #include <vector>
 
+#include "app/frame/WindowedControls.h"
 #include "crt/WinTypes.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
 
-class CSkinListCtrl;
-class ZmTreeList;
-
-class Zm5_Frame : public ZmHtm_Frame {
+class Zm5_Frame : public ZmHtm_Frame, private WindowedControlSite {
  public:
   using ZmHtm_Frame::ZmHtm_Frame;
   ~Zm5_Frame() override;
@@ -25,7 +23,7 @@ class Zm5_Frame : public ZmHtm_Frame {
 
   // "GetEstimatedSize" and "PostZmCommand"; any other method goes to the framework.
   BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) override;
-  // The native lists by the element's "type"; other types go to the framework.
+  // The windowed controls by the element's "type"; other types go to the framework.
   LRESULT OnCreateControl(NMHL_CREATE_CONTROL& record) override;
   void OnDocumentLoaded(UINT uid) override;
   DWORD OnContentLoaded(UINT uid) override;
@@ -42,10 +40,8 @@ class Zm5_Frame : public ZmHtm_Frame {
   void PostZmCommand(HELEMENT element, const XCALL_PARAMS& params);
   void ShowBanner(const htmlayout::dom::element& document, const htmlayout::dom::element& frame);
   static LRESULT AnswerCreated(NMHL_CREATE_CONTROL& record, CWnd* control);
-  // Null when the view's window could not be made; the list is freed then.
-  CWnd* CreateTreeListView(std::unique_ptr<ZmTreeList> list, int treeId, UINT viewId);
-  // Null when the framework's list window for the element could not be made or taken over.
-  CWnd* CreateSkinListView(std::unique_ptr<CSkinListCtrl> list, NMHL_CREATE_CONTROL& record, UINT controlId);
+  CWnd* CreateTreeListView(std::unique_ptr<ZmTreeList> list, int treeId, UINT viewId) override;
+  CWnd* CreateSkinListView(std::unique_ptr<CSkinListCtrl> list, NMHL_CREATE_CONTROL& record, UINT controlId) override;
   void AnnounceFocus();
 
   // The list views this frame made for its pages; the tree-list views delete themselves with their window.

@@ -1,4 +1,4 @@
-#include "app/object/Zm5_Frame.h"
+#include "app/frame/Zm5_Frame.h"
 
 #include <memory>
 #include <string>
@@ -8,25 +8,19 @@
 #include "app/conditions/CommandSourceTrust.h"
 #include "app/conditions/UiAvailability.h"
 #include "app/conditions/UiConditions.h"
-#include "app/object/RunningApp.h"
-#include "app/object/Zm5_App.h"
+#include "app/frame/FrameHost.h"
 #include "app/texts/SupportPackageEstimate.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "behaviors/controls/StandardListSkin.h"
 #include "behaviors/treelist/ZmTreeList.h"
 #include "behaviors/treelist/ZmTreeListview.h"
-#include "chest/CChestListView.h"
 #include "crt/Format.h"
-#include "firewall/Zfw_ConListCtrl.h"
-#include "firewall/Zfw_LogActivity.h"
-#include "firewall/Zfw_LogConnections.h"
 #include "hlengine/Value.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/windows/CreateListViewForElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
-#include "notify/CSystemTray.h"
 #include "notify/FindFirstMatchingDeep.h"
-#include "sandbox/Snx_ProcTreeList.h"
 #include "win32/Recorders.h"
 #include "win32/WindowStyles.h"
 
@@ -35,13 +29,6 @@ namespace {
 using htmlayout::dom::element;
 
 constexpr DWORD kTreeListViewStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-constexpr UINT kConnectionTreeId = 1114;
-constexpr UINT kConnectionViewId = 1115;
-constexpr UINT kProcessTreeId = 1119;
-constexpr UINT kProcessViewId = 1118;
-constexpr UINT kLogActivityId = 1111;
-constexpr UINT kChestListId = 1112;
-constexpr UINT kLogConnectionsId = 1113;
 // The opener's time limit for the banner's page to come.
 constexpr UINT_PTR kBannerLoadTimer = 10027;
 
@@ -65,17 +52,18 @@ void Zm5_Frame::OnFrameOk() {
 }
 
 void Zm5_Frame::ReleaseUnlock() {
-  Zm5_App* app = RunningApp();
-  if (app != nullptr && app->unlockedAreas == static_cast<UINT>(frameId)) {
-    app->unlockedAreas = 0;
+  FrameHost* host = RunningFrameHost();
+  if (host != nullptr && host->Context().UnlockedAreas() == static_cast<UINT>(frameId)) {
+    host->Context().SetUnlockedAreas(0);
   }
 }
 
 BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   const std::string_view method = params.method_name != nullptr ? params.method_name : "";
   if (method == "GetEstimatedSize") {
-    Zm5_App* app = RunningApp();
-    const json::value estimate(std::u16string_view(EstimateSupportPackageSize(app != nullptr ? app->Core() : nullptr)));
+    FrameHost* host = RunningFrameHost();
+    const json::value estimate(
+        std::u16string_view(EstimateSupportPackageSize(host != nullptr ? host->Context().Core() : nullptr)));
     ValueCopy(&params.retval, &estimate.raw());
     return TRUE;
   }
@@ -87,42 +75,26 @@ BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
 }
 
 void Zm5_Frame::PostZmCommand(HELEMENT element, const XCALL_PARAMS& params) {
-  Zm5_App* app = RunningApp();
-  if (app == nullptr || params.argc == 0 || params.argv == nullptr) {
+  FrameHost* host = RunningFrameHost();
+  if (host == nullptr || params.argc == 0 || params.argv == nullptr) {
     return;
   }
   if (!IsTrustedCommandSource(DocumentUrlOf(element != nullptr ? element : static_cast<HELEMENT>(GetRootElement())))) {
     return;
   }
-  app->TrayIcon().PostCommand(json::value::from(params.argv[0]).get_string(), 0);
+  host->PostTrayCommand(json::value::from(params.argv[0]).get_string());
 }
 
 LRESULT Zm5_Frame::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   const char16_t* typeText = element(record.helement).get_attribute("type");
   const std::u16string_view type = typeText != nullptr ? typeText : u"";
-  if (type == u"Zfw_ConListCtrl") {
-    return AnswerCreated(record, CreateTreeListView(std::make_unique<zfw_connection_list::Zfw_ConListCtrl>(),
-                                                    kConnectionTreeId, kConnectionViewId));
-  }
-  if (type == u"Snx_ProcTreeList") {
-    return AnswerCreated(record, CreateTreeListView(std::make_unique<snx_process_list::Snx_ProcTreeList>(),
-                                                    kProcessTreeId, kProcessViewId));
-  }
-  CWnd* list = nullptr;
-  if (type == u"CChestListView") {
-    list = CreateSkinListView(std::make_unique<CChestListView>(), record, kChestListId);
-    if (list != nullptr) {
-      list->ModifyStyle(0, LVS_SHOWSELALWAYS);
-    }
-  } else if (type == u"Zfw_LogConnections") {
-    list = CreateSkinListView(std::make_unique<fw_log_connections::Zfw_LogConnections>(), record, kLogConnectionsId);
-  } else if (type == u"Zfw_LogActivity") {
-    list = CreateSkinListView(std::make_unique<fw_log_activity::Zfw_LogActivity>(), record, kLogActivityId);
-  }
-  if (list == nullptr) {
+  const FrameHost* host = RunningFrameHost();
+  const WindowedControlMaker make = host != nullptr ? host->Controls().Find(type) : nullptr;
+  CWnd* control = make != nullptr ? make(*this, record) : nullptr;
+  if (control == nullptr) {
     return ZmHtm_Frame::OnCreateControl(record);
   }
-  return AnswerCreated(record, list);
+  return AnswerCreated(record, control);
 }
 
 LRESULT Zm5_Frame::AnswerCreated(NMHL_CREATE_CONTROL& record, CWnd* control) {
@@ -199,8 +171,8 @@ DWORD Zm5_Frame::OnContentLoaded(UINT uid) {
   if (!loaded.is_valid()) {
     return 0;
   }
-  if (Zm5_App* app = RunningApp()) {
-    ApplyUiAvailability(loaded, app->UiConditions());
+  if (FrameHost* host = RunningFrameHost()) {
+    ApplyUiAvailability(loaded, host->UiConditions());
   }
   EnableAccessKeys(GetHwnd(), false);
   AnnounceFocus();

@@ -1,4 +1,4 @@
-#include "app/object/ZmDlg_Settings.h"
+#include "app/frame/ZmDlg_Settings.h"
 
 #include <array>
 #include <charconv>
@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/conditions/GuestAccess.h"
-#include "app/object/RunningApp.h"
-#include "app/object/Zm5_App.h"
+#include "app/frame/FrameHost.h"
 #include "app/runtime/CheckedFormat.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EventTypes.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -38,8 +38,8 @@ constexpr int kListSearchDepth = 10;
 constexpr size_t kPageWord = 2;
 
 IZemroCore* Core() {
-  Zm5_App* app = RunningApp();
-  return app != nullptr ? app->Core() : nullptr;
+  FrameHost* host = RunningFrameHost();
+  return host != nullptr ? host->Context().Core() : nullptr;
 }
 
 void TrackDialogPage(const std::u16string& page) {
@@ -104,8 +104,9 @@ ZmDlg_Settings::ZmDlg_Settings(LPCWSTR page, LPCWSTR scanType, LPCWSTR contextTy
 }
 
 void ZmDlg_Settings::OnCommandOk(ZmHtm_Command& command) {
-  Zm5_App* app = RunningApp();
-  if (app == nullptr || app->Core() == nullptr || !CheckGuestAccess(app->Core(), app->Util())) {
+  FrameHost* host = RunningFrameHost();
+  if (host == nullptr || host->Context().Core() == nullptr ||
+      !CheckGuestAccess(host->Context().Core(), host->Context().Util())) {
     return;
   }
   ZmHtm_Dialog::OnCommandOk(command);
@@ -118,8 +119,8 @@ void ZmDlg_Settings::OpenIpmElement28() {
   }
   std::u16string url;
   BuildIpmRequestUrl(url, kLearnMoreElement);
-  if (Zm5_App* application = RunningApp()) {
-    application->OpenUrlInBrowser(url, false);
+  if (FrameHost* host = RunningFrameHost()) {
+    host->OpenUrlInBrowser(url);
   }
 }
 
@@ -241,12 +242,12 @@ void ZmDlg_Settings::TakeContentsPageFrom(const element& current) {
 }
 
 void ZmDlg_Settings::ShowWindowIcons() {
-  Zm5_App* app = RunningApp();
-  if (app == nullptr || m_hWnd == nullptr) {
+  const FrameHost* host = RunningFrameHost();
+  if (host == nullptr || m_hWnd == nullptr) {
     return;
   }
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->AppIcon()));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->SmallIcon()));
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host->ApplicationIcon(ICON_BIG)));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(host->ApplicationIcon(ICON_SMALL)));
 }
 
 BOOL ZmDlg_Settings::handle_key(HELEMENT element, KEY_PARAMS& params) {

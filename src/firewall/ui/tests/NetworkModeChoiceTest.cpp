@@ -1,4 +1,4 @@
-#include "firewall/NetworkModeChoice.h"
+#include "firewall/ui/NetworkModeChoice.h"
 
 #include <gtest/gtest.h>
 

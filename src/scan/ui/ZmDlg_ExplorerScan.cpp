@@ -1,4 +1,4 @@
-#include "scan/ZmDlg_ExplorerScan.h"
+#include "scan/ui/ZmDlg_ExplorerScan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,8 +17,8 @@
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "notify/TrayWindowMessages.h"
 #include "scan/ScanElementHelpers.h"
-#include "scan/ScanWindowHost.h"
 #include "scan/ZmDlg_ScanResults.h"
+#include "scan/ui/ScanWindowHost.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"

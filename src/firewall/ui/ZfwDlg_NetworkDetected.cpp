@@ -1,4 +1,4 @@
-#include "firewall/ZfwDlg_NetworkDetected.h"
+#include "firewall/ui/ZfwDlg_NetworkDetected.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/interfaces/ZfwRecords.h"
-#include "firewall/NetworkModeChoice.h"
+#include "firewall/ui/NetworkModeChoice.h"
 #include "hlengine/EngineTypes.h"
 #include "settings/ConfirmInRemoteSession.h"
 

@@ -1,4 +1,4 @@
-#include "firewall/ZfwDlg_Settings.h"
+#include "firewall/ui/ZfwDlg_Settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scan/ZmDlg_ExplorerScan.h"
+#include "scan/ui/ZmDlg_ExplorerScan.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +14,8 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "notify/TrayWindowMessages.h"
-#include "scan/ScanWindowHost.h"
 #include "scan/UiStartedScanTasks.h"
+#include "scan/ui/ScanWindowHost.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"

@@ -1,4 +1,4 @@
-#include "scan/SmartScanSlider.h"
+#include "scan/ui/SmartScanSlider.h"
 
 SmartScanSlider::SmartScanSlider(const CefWindowParams& params) : ZmChromiumWnd(params) {}
 

@@ -1,0 +1,54 @@
+#include "app/object/AppWindowedControls.h"
+
+#include <memory>
+
+#include "app/frame/WindowedControls.h"
+#include "behaviors/controls/CSkinListCtrl.h"
+#include "behaviors/treelist/ZmTreeList.h"
+#include "chest/ui/CChestListView.h"
+#include "comctl/ListView.h"
+#include "firewall/ui/Zfw_ConListCtrl.h"
+#include "firewall/ui/Zfw_LogActivity.h"
+#include "firewall/ui/Zfw_LogConnections.h"
+#include "mfc/CWnd.h"
+#include "sandbox/Snx_ProcTreeList.h"
+
+namespace {
+
+constexpr UINT kConnectionTreeId = 1114;
+constexpr UINT kConnectionViewId = 1115;
+constexpr UINT kProcessTreeId = 1119;
+constexpr UINT kProcessViewId = 1118;
+constexpr UINT kLogActivityId = 1111;
+constexpr UINT kChestListId = 1112;
+constexpr UINT kLogConnectionsId = 1113;
+
+template <typename List, int treeId, UINT viewId>
+CWnd* TreeListView(WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
+  return site.CreateTreeListView(std::make_unique<List>(), treeId, viewId);
+}
+
+template <typename List, UINT controlId>
+CWnd* SkinListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
+  return site.CreateSkinListView(std::make_unique<List>(), record, controlId);
+}
+
+// The quarantine's list keeps its selection shown while it has no focus.
+CWnd* ChestListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
+  CWnd* list = SkinListView<CChestListView, kChestListId>(site, record);
+  if (list != nullptr) {
+    list->ModifyStyle(0, LVS_SHOWSELALWAYS);
+  }
+  return list;
+}
+
+}  // namespace
+
+void AddSubsystemControls(WindowedControls& controls) {
+  controls.Add(u"Zfw_ConListCtrl",
+               &TreeListView<zfw_connection_list::Zfw_ConListCtrl, kConnectionTreeId, kConnectionViewId>);
+  controls.Add(u"Snx_ProcTreeList", &TreeListView<snx_process_list::Snx_ProcTreeList, kProcessTreeId, kProcessViewId>);
+  controls.Add(u"CChestListView", &ChestListView);
+  controls.Add(u"Zfw_LogConnections", &SkinListView<fw_log_connections::Zfw_LogConnections, kLogConnectionsId>);
+  controls.Add(u"Zfw_LogActivity", &SkinListView<fw_log_activity::Zfw_LogActivity, kLogActivityId>);
+}

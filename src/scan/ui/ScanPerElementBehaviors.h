@@ -1,0 +1,7 @@
+#pragma once
+
+// The scan pages' behaviours that pages ask the per-element factory for, one object per element.
+
+#include "app/runtime/ZmBehav_Factory.h"
+
+PerElementBehaviors ScanPerElementBehaviors();
