@@ -9,7 +9,6 @@
 #include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/commands/ParamMap.h"
-#include "tools/offering/ProductManager.h"
 
 void Zm5_App::InitOfferManager() { offers_->Init(); }
 

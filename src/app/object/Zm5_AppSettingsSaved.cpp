@@ -1,8 +1,6 @@
 // What the application does once a window has saved settings: the installed shields and the firewall take them
 // over, the tray icon and silent mode follow them, and the engine and the main window's page are told.
 
-#include <string>
-
 #include "app/object/HtmlSetupState.h"
 #include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_App.h"
