@@ -10,7 +10,6 @@
 
 #include "crt/WinTypes.h"
 #include "notify/TrayRequestRecords.h"
-#include "notify/ZmPopupParams.h"
 #include "notify/ZmToasterFactory.h"
 
 // The alert handlers' record, which only the program's side reads.

@@ -19,10 +19,15 @@
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/MessageSuppression.h"
+#include "app/object/MobileSecurityCheck.h"
 #include "app/object/NamedFrames.h"
 #include "app/object/NamedStep.h"
+#include "app/object/PartnerOffers.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/ProductInstallations.h"
+#include "app/object/RebootQuestion.h"
 #include "app/object/SandmoorSwitch.h"
+#include "app/object/ShieldSwitches.h"
 #include "app/object/SingleInstance.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
@@ -118,6 +123,11 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),
       scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
       hosts_(std::make_unique<AppSubsystemHosts>(*this)),
+      shieldSwitches_(std::make_unique<ShieldSwitches>(*this, *systemTray_)),
+      rebootQuestion_(std::make_unique<RebootQuestion>(*this)),
+      offers_(std::make_unique<PartnerOffers>(*this)),
+      productInstallations_(std::make_unique<ProductInstallations>(*this, *systemTray_, *offers_, appLock_)),
+      mobileSecurity_(std::make_unique<MobileSecurityCheck>(appLock_)),
       configFactory_(std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
       startUpWaits_(std::make_unique<StartUpWaits>()),
@@ -422,7 +432,7 @@ void Zm5_App::OnSessionEnd() {
 
 std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
   static constexpr Step kSteps[] = {
-      {.name = "WaitForOfferThread", .run = [](Zm5_App& app) { app.WaitForOfferThread(); }},
+      {.name = "WaitForOfferThread", .run = [](Zm5_App& app) { app.mobileSecurity_->WaitForExit(); }},
       {.name = "WaitForProductInstallThread",
        .run = [](Zm5_App&) { settings::WaitForInstallations(settings::kInstallationExitWait); }},
       {.name = "CloseLoginCookieEvents", .run = [](Zm5_App& app) { app.loginCookies_->CloseRemaining(); }},

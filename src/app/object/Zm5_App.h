@@ -6,19 +6,15 @@
 // process itself at exit.
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "app/object/RunningApp.h"
 #include "app/runtime/AnnotatedCriticalSection.h"
 #include "browser/ZmChromeApp.h"
-#include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "gdi/UniqueIcon.h"
 #include "htmlui/ZmApp.h"
@@ -65,10 +61,15 @@ class CommandTracking;
 class CustomLogoDownloads;
 class LoginCookieEvents;
 class MessageSuppression;
+class MobileSecurityCheck;
 class ParamMap;
+class PartnerOffers;
+class ProductInstallations;
 class ProductState;
+class RebootQuestion;
 class RemoteContentPresenter;
 class RunningScanTracker;
+class ShieldSwitches;
 class StartUpWaits;
 class TaskPool;
 class UpdateInterstitialOutcome;
@@ -93,7 +94,6 @@ class Zm5_MainWnd;
 class Zm5_Taskbar;
 struct AppSubsystemHosts;
 namespace kdw::offering {
-class Product;
 class ProductManager;
 }  // namespace kdw::offering
 class ZmDlg_Settings;
@@ -213,7 +213,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // set_fw_mode:public|private[:friends], the remote-session question over the tray window.
   void SetFirewallMode(ZmHtm_Command& command);
 
-  // Shields, silent mode and the reboot question (Zm5_AppShields.cpp, Zm5_AppReboot.cpp).
+  // Shields, silent mode and the reboot question (ShieldSwitches.h, RebootQuestion.h).
   // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
   // settings password of the shield area or the self-defence consent comes first. False when nothing was
@@ -227,16 +227,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
   // question is open or, for a repeated question of a caller, the user postponed already.
   bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override;
-  virtual bool IsRebootQuestionOpen() const { return rebootQuestionOpen_; }
+  virtual bool IsRebootQuestionOpen() const;
   // Tells the engine; `store` keeps it in the settings, `ask` passes the program-settings password first.
   // False without the engine or when the password was refused.
   virtual bool SetSilentMode(bool on, bool store, bool ask);
-  // The reboot reminder; true when the user chose to restart now. Postponing ORs `callerFlags` into the
-  // postponement flags and sets the reminder's timer on the tray window.
-  bool ShowRebootReminder(int32_t callerFlags);
-  int32_t RebootPostponementFlags() const { return rebootPostponementFlags_; }
-  // Each installed shield reloads its settings; the firewall commits its changes.
-  void ReloadInstalledShields(IZemroCore& core);
+  // The callers' flags of the reboot questions the user postponed.
+  int32_t RebootPostponementFlags() const;
   // The same as CallOptionalHandler2 in UTF-8, the element's outer or inner HTML.
   bool CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer);
 
@@ -315,17 +311,16 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // otherwise the installation dialog runs, asking first unless "ask" is given and not 1.
   virtual void InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent);
   virtual void InstallDropbox();
-  // Partner-product offers: the manager made at start-up from the product environment (none when that does not
-  // load); whether the offer of that name may be shown, `reason` the check's code; whether the browser's offer
-  // should be shown. The offer tool runs directly with administrator rights, else through the engine.
+  // Partner-product offers (PartnerOffers.h): the manager made at start-up from the product environment (none
+  // when that does not load); whether the offer of that name may be shown, `reason` the check's code; whether the
+  // browser's offer should be shown.
   void InitOfferManager();
   // A new manager over the offer tool of that folder, with its three products made.
   void SetUpOfferManager(const std::u16string& toolFolder);
   // A manager made elsewhere, as it is (a test's, with products missing).
-  void UseOfferManager(std::shared_ptr<kdw::offering::ProductManager> manager) { offerManager_ = std::move(manager); }
+  void UseOfferManager(std::shared_ptr<kdw::offering::ProductManager> manager);
   bool ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason);
   bool ShouldShowChromeOffer();
-  bool RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode);
   // What the UI condition keywords are answered from in this application.
   UiConditionContext UiConditions();
   // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
@@ -350,11 +345,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool AutoOpensScanResults();
   void RefreshRunningScanTracker();
   CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
-  // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it.
+  // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it
+  // (MobileSecurityCheck.h).
   void StartMobileSecurityCheck();
   bool MobileSecurityCheckRunning();
-  // The partner-product installation: one thread at a time, false when one runs or it cannot start. The
-  // thread's body owns its parameter map (null answers 160); the program's exit waits for it.
+  // The partner-product installation (ProductInstallations.h): one thread at a time, false when one runs or it
+  // cannot start. The thread's body owns its parameter map (null answers 160); the program's exit waits for it.
   bool StartProductInstallation(const ParamMap& parameters);
   bool ProductInstallationRunning();
   static DWORD InstallProductThread(void* parameters);
@@ -498,13 +494,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void DestroyMainWindow();
   void DeleteFrameWindows();
   static DWORD InstallMobileSecurityThread(void* unused);
-  void EndMobileSecurityThread();
-  // At exit: at most 5000 ms.
-  void WaitForOfferThread();
-  // The installation thread's steps (Zm5_AppInstallThreads.cpp).
-  DWORD RunProductInstallation(const ParamMap& parameters);
-  void FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation);
-  void EndProductInstallThread();
 
   // What the tray's commands do (Zm5_AppTrayCommands.h).
   class TrayCommands;
@@ -530,6 +519,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<RunningScanTracker> scanTracker_;
   // What the application hands the behaviours, adapters and windows it makes for one subsystem's need.
   std::unique_ptr<AppSubsystemHosts> hosts_;
+  std::unique_ptr<ShieldSwitches> shieldSwitches_;
+  std::unique_ptr<RebootQuestion> rebootQuestion_;
+  std::unique_ptr<PartnerOffers> offers_;
+  std::unique_ptr<ProductInstallations> productInstallations_;
+  std::unique_ptr<MobileSecurityCheck> mobileSecurity_;
   std::unique_ptr<Zm5_ConfigFactory> configFactory_;
   std::unique_ptr<CUiExtensionEventsPoller> uiExtensions_;
   // Before the pool: its workers may pause on it until the pool has joined them.
@@ -554,16 +548,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   win32::UniqueHandle resolverThread_;
   // Signalled to end the resolver's pause.
   win32::UniqueHandle resolverStop_;
-  // Set by the command that starts the thread, cleared by the thread as it ends.
-  win32::UniqueHandle mobileSecurityThread_ ZM_GUARDED_BY(appLock_);
-  win32::UniqueHandle productInstallThread_ ZM_GUARDED_BY(appLock_);
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;
   bool localizedLogo_ = false;
   std::unique_ptr<UpdateStatusQuery> updateStatus_;
   std::unique_ptr<UpdateInterstitialOutcome> updateInterstitial_;
-  std::shared_ptr<kdw::offering::ProductManager> offerManager_;
   bool startFailed_ = false;
   std::optional<BOOL> startAnswer_;
   // Asked once by the start, for the steps after it.
@@ -582,9 +572,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;
-  bool rebootQuestionOpen_ = false;
-  // The callers' flags of the reboot questions the user postponed.
-  int32_t rebootPostponementFlags_ = 0;
   // Last, so that its dialog goes before the rest of the application.
   std::unique_ptr<RemoteContentPresenter> remoteContent_;
 };

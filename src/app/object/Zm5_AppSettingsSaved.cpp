@@ -1,17 +1,13 @@
 // What the application does once a window has saved settings: the installed shields and the firewall take them
 // over, the tray icon and silent mode follow them, and the engine and the main window's page are told.
 
-#include <string>
-
 #include "app/object/HtmlSetupState.h"
+#include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/ProductState.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "engine/interfaces/IZemroFirewall.h"
 #include "notify/CSystemTray.h"
-#include "settings/ShieldTable.h"
 #include "win32/MessageQueue.h"
 
 namespace {
@@ -25,7 +21,7 @@ constexpr WPARAM kEventProtectionChanged = 7;
 void Zm5_App::OnSettingsSaved() {
   IZemroCore* core = Core();
   if (core != nullptr) {
-    ReloadInstalledShields(*core);
+    shieldSwitches_->ReloadInstalledShields(*core);
   }
   systemTray_->ApplyIconSettings();
   int32_t silent = 0;
@@ -38,21 +34,5 @@ void Zm5_App::OnSettingsSaved() {
   if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr && mainWindow_->IsWindowVisible() &&
       html_->htmlReady) {
     SendMessageW(mainWindow_->GetSafeHwnd(), WM_APP, kEventProtectionChanged, 0);
-  }
-}
-
-void Zm5_App::ReloadInstalledShields(IZemroCore& core) {
-  for (const ShieldRow& row : kShieldTable) {
-    int32_t extra = 0;
-    if (!productState_->IsComponentInstalled(core, std::u16string(row.component), &extra) || extra != 0) {
-      continue;
-    }
-    if (row.name == kFirewallShield) {
-      if (IZemroFirewall* firewall = Firewall()) {
-        firewall->CommitChanges();
-      }
-    } else if (IZemroProvider* provider = core.GetProvider(std::u16string(row.name).c_str())) {
-      provider->ReloadSettings();
-    }
   }
 }

@@ -1,147 +1,23 @@
-// Switching shields off, for a time, until the engine starts them again or for good, behind the settings
-// password or the self-defence consent; and silent mode.
-
-#include <optional>
 #include <string>
 
-#include "app/conditions/GuestAccess.h"
-#include "app/object/ShieldTimers.h"
+#include "app/object/RebootQuestion.h"
+#include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/ProductState.h"
-#include "crt/ErrorCodes.h"
-#include "engine/interfaces/IZemroCore.h"
-#include "engine/interfaces/IZemroFirewall.h"
-#include "engine/interfaces/ProviderStateRecord.h"
-#include "engine/interfaces/SettingNames.h"
-#include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
-#include "pages/ShieldControl.h"
-#include "settings/SettingsPasswordGate.h"
-#include "settings/ShieldTable.h"
-#include "settings/ZmConsentRequest.h"
-#include "settings/ZmDlg_Consent.h"
-#include "suite/base/Base.h"
-#include "suite/util/CZemroUtil.h"
-#include "win32/MessageQueue.h"
-
-namespace {
-
-constexpr DWORD kStopRefused = 160;
-constexpr DWORD kFirewallOff = 1;
-constexpr DWORD kOnSecureDesktop = 1;
-constexpr UINT kAllShieldsConsentText = 424;
-constexpr WPARAM kEventProtectionChanged = 7;
-constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
-
-bool PassSettingsPassword(ZmAppContext& application, UINT area) {
-  int32_t result = 0;
-  AskSettingsPassword(application, &result, area, true, false);
-  return result == kConsentYes;
-}
-
-bool IsSelfDefenseOn(IZemroCore& core) {
-  int32_t on = 0;
-  return core.GetPropertyInt(settings_keys::kSelfDefense, &on) == ERROR_SUCCESS && on != 0;
-}
-
-// The user's consent on the secure desktop to switching off what `subject` names.
-bool AskShieldOffConsent(const std::u16string& subject) {
-  ZmConsentRequest request;
-  request.kind = kConsentShieldOff;
-  request.argument = subject;
-  CallOnSecureDesktop(&ConsentDialogCallback, &request, kOnSecureDesktop);
-  return request.result == kConsentYes;
-}
-
-// The gate in front of switching shields off: the shield settings' password when it guards them, else the
-// consent while self-defence is on.
-bool PassShieldOffGate(ZmAppContext& application, IZemroCore& core, const std::u16string& subject) {
-  if (IsPasswordProtected(application, kAreaShieldSettings)) {
-    return PassSettingsPassword(application, kAreaShieldSettings);
-  }
-  return !IsSelfDefenseOn(core) || AskShieldOffConsent(subject);
-}
-
-// The stop's status; nothing when there is no provider or firewall to stop.
-std::optional<DWORD> StopShield(IZemroCore& core, IZemroFirewall* firewall, const std::u16string& name,
-                                DWORD permanent) {
-  if (name == kFirewallShield) {
-    return firewall != nullptr ? std::optional<DWORD>(firewall->Disable(permanent)) : std::nullopt;
-  }
-  IZemroProvider* provider = core.GetProvider(name.c_str());
-  return provider != nullptr ? std::optional<DWORD>(provider->Stop()) : std::nullopt;
-}
-
-bool IsRunning(IZemroCore& core, IZemroFirewall* firewall, const std::u16string& name) {
-  if (name == kFirewallShield) {
-    return firewall == nullptr || firewall->GetState() != kFirewallOff;
-  }
-  IZemroProvider* provider = core.GetProvider(name.c_str());
-  ProviderStateRecord record{};
-  return provider == nullptr || provider->GetState(&record) != ERROR_SUCCESS || record.state != 0;
-}
-
-}  // namespace
 
 bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) {
-  IZemroCore* core = Core();
-  if (core == nullptr || !CheckGuestAccess(core, *util_)) {
-    return false;
-  }
-  if (ask && !PassShieldOffGate(*this, *core, ShieldDisplayName(name))) {
-    return false;
-  }
-  const std::optional<DWORD> stopped = StopShield(*core, Firewall(), name, permanent);
-  if (!stopped || *stopped == kStopRefused) {
-    return false;
-  }
-  const HWND tray = systemTray_->GetSafeHwnd();
-  const UINT_PTR timer = ShieldRestartTimer(name);
-  KillTimer(tray, timer);
-  core->SetProviderPropertyInt(name.c_str(), kProviderEnabledUrl, 1);
-  if (durationMs != 0) {
-    SetTimer(tray, timer, durationMs, &RestartShieldTimerProc);
-  } else if ((permanent & 0xFF) != 0) {
-    core->SetProviderPropertyInt(name.c_str(), kProviderEnabledUrl, 0);
-  }
-  return true;
+  return shieldSwitches_->StopProvider(name, durationMs, permanent, ask);
 }
 
 bool Zm5_App::StopAllProviders(DWORD durationMs, DWORD permanent) {
-  IZemroCore* core = Core();
-  if (core == nullptr || !CheckGuestAccess(core, *util_)) {
-    return false;
-  }
-  if (!PassShieldOffGate(*this, *core, htmlui::LanguageString(kAllShieldsConsentText))) {
-    return false;
-  }
-  for (const ShieldRow& row : kShieldTable) {
-    const std::u16string name(row.name);
-    int32_t extra = 0;
-    if (productState_->IsComponentInstalled(*core, std::u16string(row.component), &extra) && extra == 0 &&
-        IsRunning(*core, Firewall(), name)) {
-      StopProvider(name, durationMs, permanent, false);
-    }
-  }
-  return true;
+  return shieldSwitches_->StopAllProviders(durationMs, permanent);
 }
 
-bool Zm5_App::SetSilentMode(bool on, bool store, bool ask) {
-  IZemroCore* core = Core();
-  if (core == nullptr) {
-    return false;
-  }
-  if (ask && !PassSettingsPassword(*this, kAreaSettings)) {
-    return false;
-  }
-  KillTimer(systemTray_->GetSafeHwnd(), kSilentModeTimer);
-  core->SetSilentMode(on ? TRUE : FALSE);
-  if (store) {
-    core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);
-  }
-  if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr) {
-    BroadcastNotification(kEventProtectionChanged, 0);
-  }
-  return true;
+bool Zm5_App::SetSilentMode(bool on, bool store, bool ask) { return shieldSwitches_->SetSilentMode(on, store, ask); }
+
+bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
+  return rebootQuestion_->Ask(force, callerFlags, repeat);
 }
+
+bool Zm5_App::IsRebootQuestionOpen() const { return rebootQuestion_->IsOpen(); }
+
+int32_t Zm5_App::RebootPostponementFlags() const { return rebootQuestion_->PostponementFlags(); }

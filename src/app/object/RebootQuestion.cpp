@@ -1,4 +1,4 @@
-// The reboot question the engine asks for, and the reminder of a postponed one.
+#include "app/object/RebootQuestion.h"
 
 #include <array>
 
@@ -24,39 +24,39 @@ constexpr std::array<UINT, kRebootReminderLastChoice + 1> kReminderDelays{600000
 
 }  // namespace
 
-bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
-  IZemroCore* core = Core();
-  if (core == nullptr || rebootQuestionOpen_ || (rebootPostponementFlags_ != 0 && callerFlags != 0 && repeat)) {
+bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
+  IZemroCore* core = app_.Core();
+  if (core == nullptr || open_ || (postponementFlags_ != 0 && callerFlags != 0 && repeat)) {
     return false;
   }
-  rebootQuestionOpen_ = true;
+  open_ = true;
   int32_t askReboot = 0;
   if (core->GetPropertyInt(kAskRebootSetting, &askReboot) != ERROR_SUCCESS) {
-    rebootQuestionOpen_ = false;
+    open_ = false;
     return false;
   }
   if (askReboot != 0 && (core->IsSilentMode() == 0 || force)) {
     if (ShowRebootReminder(callerFlags)) {
-      rebootQuestionOpen_ = false;
-      util_->RebootSystem(kRebootAtOnce);
+      open_ = false;
+      app_.Util().RebootSystem(kRebootAtOnce);
       return true;
     }
-    if (!force && mainWindow_ != nullptr) {
-      mainWindow_->ShowAndActivate();
-      mainWindow_->RefreshTitle();
+    if (Zm5_MainWnd* mainWindow = app_.MainWindow(); !force && mainWindow != nullptr) {
+      mainWindow->ShowAndActivate();
+      mainWindow->RefreshTitle();
     }
   }
-  rebootQuestionOpen_ = false;
+  open_ = false;
   return true;
 }
 
-bool Zm5_App::ShowRebootReminder(int32_t callerFlags) {
-  const HWND tray = systemTray_->GetSafeHwnd();
+bool RebootQuestion::ShowRebootReminder(int32_t callerFlags) {
+  const HWND tray = app_.TrayIcon().GetSafeHwnd();
   KillTimer(tray, kRebootReminderTimer);
   ZmDlg_RebootReminder reminder;
   const INT_PTR answer = reminder.DoModal();
   if (answer == kRemindLater) {
-    rebootPostponementFlags_ |= callerFlags;
+    postponementFlags_ |= callerFlags;
     // The dialog counts any choice outside the delays as one day; a choice from elsewhere is checked again.
     const size_t choice = static_cast<size_t>(reminder.postponeChoice);
     if (choice < kReminderDelays.size() && kReminderDelays[choice] != 0) {

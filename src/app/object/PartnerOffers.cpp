@@ -1,17 +1,17 @@
-// The application's partner-product offers: the offer manager set up at start-up, and whether an offer, the
-// browser's above all, may be shown. The offer tool runs with the user's rights: directly when the program has
-// administrator rights, else through the engine's service.
+#include "app/object/PartnerOffers.h"
 
 #include <string>
+#include <utility>
 
 #include "app/object/OfferProductId.h"
-#include "app/object/Zm5_App.h"
 #include "crt/Clock.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "htmlui/ZmAppContext.h"
 #include "shell/Processes.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/CZemroUtil.h"
+#include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"
 #include "win32/KernelObject.h"
 #include "win32/Waits.h"
@@ -40,37 +40,47 @@ bool RunDirectly(const std::u16string& commandLine, DWORD& exitCode) {
 
 }  // namespace
 
-void Zm5_App::InitOfferManager() {
+PartnerOffers::PartnerOffers(ZmAppContext& context) : context_(context) {}
+
+PartnerOffers::~PartnerOffers() = default;
+
+void PartnerOffers::Init() {
   ProductEnvironment environment;
   if (environment.Load()) {
-    SetUpOfferManager(environment.programFolder);
+    SetUp(environment.programFolder);
   }
 }
 
-void Zm5_App::SetUpOfferManager(const std::u16string& toolFolder) {
-  offerManager_ = kdw::offering::CreateProductManager();
-  offerManager_->SetToolFolder(toolFolder);
+void PartnerOffers::SetUp(const std::u16string& toolFolder) {
+  manager_ = kdw::offering::CreateProductManager();
+  manager_->SetToolFolder(toolFolder);
   for (const int product :
        {kdw::offering::kBrowserProduct, kdw::offering::kToolbarProduct, kdw::offering::kCloudStorageProduct}) {
-    offerManager_->GetProduct(product);
+    manager_->GetProduct(product);
   }
 }
 
-bool Zm5_App::RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode) {
-  if (util_->IsAdmin(0) != FALSE) {
+void PartnerOffers::Use(std::shared_ptr<kdw::offering::ProductManager> manager) { manager_ = std::move(manager); }
+
+std::shared_ptr<kdw::offering::Product> PartnerOffers::FindProduct(int productId) const {
+  return manager_ != nullptr ? manager_->FindProduct(productId) : nullptr;
+}
+
+bool PartnerOffers::RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode) {
+  if (context_.Util().IsAdmin(0) != FALSE) {
     return RunDirectly(commandLine, exitCode);
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   return core != nullptr && core->RunProcess(kRunAsUser, commandLine.c_str(), &exitCode) == 0;
 }
 
-bool Zm5_App::ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason) {
+bool PartnerOffers::ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason) {
   int productId = 0;
   bool reactivation = false;
-  if (!GetOfferProductId(name, productId, reactivation) || offerManager_ == nullptr) {
+  if (!GetOfferProductId(name, productId, reactivation)) {
     return false;
   }
-  const std::shared_ptr<kdw::offering::Product> product = offerManager_->FindProduct(productId);
+  const std::shared_ptr<kdw::offering::Product> product = FindProduct(productId);
   if (product == nullptr) {
     return false;
   }
@@ -80,9 +90,9 @@ bool Zm5_App::ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& re
   return reactivation ? product->IsReactivationAvailable(reason, run) : product->IsOfferAvailable(reason, run);
 }
 
-bool Zm5_App::ShouldShowChromeOffer() {
+bool PartnerOffers::ShouldShowChromeOffer() {
   int32_t recommendations = 1;
-  if (IZemroCore* core = Core();
+  if (IZemroCore* core = context_.Core();
       core != nullptr &&
       core->GetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", &recommendations) == 0 &&
       recommendations == 0) {
@@ -93,7 +103,7 @@ bool Zm5_App::ShouldShowChromeOffer() {
   if (chromeOffer == 0) {
     return false;
   }
-  if (util_->IsAdmin(0) == FALSE) {
+  if (context_.Util().IsAdmin(0) == FALSE) {
     return !IsUserChromeFolderPresent();
   }
   DWORD reason = 0;

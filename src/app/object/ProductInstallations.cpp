@@ -1,6 +1,4 @@
-// The partner-product installation thread. It works on its own copy of the product, so the offer checks the UI
-// thread runs meanwhile never see its brand codes, and it counts as a running installation, so the program's
-// exit gives it time: an offer tool cut off half-way leaves the product half installed.
+#include "app/object/ProductInstallations.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,23 +6,20 @@
 #include <string>
 
 #include "app/object/OfferProductId.h"
-#include "app/object/RunningApp.h"
-#include "app/object/Zm5_App.h"
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/object/PartnerOffers.h"
 #include "app/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "fs/Profile.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayRequestRecords.h"
 #include "notify/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
-#include "suite/common/DepOs.h"
 #include "tools/offering/Product.h"
-#include "tools/offering/ProductManager.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -89,55 +84,50 @@ class ProgressDialog {
 
 }  // namespace
 
-bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
+bool ProductInstallations::Start(const ParamMap& parameters, DEP_THREAD_START thread) {
   // Stored under the lock the thread clears it under, so a thread that ends at once cannot clear it first.
   AnnotatedCriticalSectionLock guard(appLock_);
-  if (productInstallThread_) {
+  if (thread_) {
     return false;
   }
   auto owned = std::make_unique<ParamMap>(parameters);
-  productInstallThread_.reset(dep_osBeginThread(&Zm5_App::InstallProductThread, owned.get()));
-  if (!productInstallThread_) {
+  thread_.reset(dep_osBeginThread(thread, owned.get()));
+  if (!thread_) {
     return false;
   }
   owned.release();
   return true;
 }
 
-bool Zm5_App::ProductInstallationRunning() {
+bool ProductInstallations::Running() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  return static_cast<bool>(productInstallThread_);
+  return static_cast<bool>(thread_);
 }
 
-DWORD Zm5_App::InstallProductThread(void* parameters) {
-  const std::unique_ptr<ParamMap> owned(static_cast<ParamMap*>(parameters));
-  Zm5_App* app = RunningApp();
-  if (app == nullptr) {
-    return ERROR_INVALID_FUNCTION;
-  }
+DWORD ProductInstallations::Run(const ParamMap* parameters) {
   DWORD result = kNoParameters;
   {
     const settings::RunningInstallation running;
-    if (owned != nullptr) {
-      result = app->RunProductInstallation(*owned);
+    if (parameters != nullptr) {
+      result = Install(*parameters);
     }
   }
-  app->EndProductInstallThread();
+  End();
   return result;
 }
 
-DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
+DWORD ProductInstallations::Install(const ParamMap& parameters) {
   const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
   std::optional<ProgressDialog> progress;
-  if (const HWND tray = systemTray_->GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
-    progress.emplace(*taskPool_, tray, kInstallingPage);
+  if (const HWND tray = tray_.GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
+    progress.emplace(context_.Tasks(), tray, kInstallingPage);
   }
   int productId = 0;
   bool reactivation = false;
-  if (!GetOfferProductId(parameters.Get(u"product"), productId, reactivation) || offerManager_ == nullptr) {
+  if (!GetOfferProductId(parameters.Get(u"product"), productId, reactivation) || !offers_.HasManager()) {
     return ERROR_SUCCESS;
   }
-  const std::shared_ptr<kdw::offering::Product> found = offerManager_->FindProduct(productId);
+  const std::shared_ptr<kdw::offering::Product> found = offers_.FindProduct(productId);
   if (found == nullptr) {
     return ERROR_NOT_FOUND;
   }
@@ -148,14 +138,14 @@ DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
   }
   DWORD result = ERROR_SUCCESS;
   const kdw::offering::RunCommand run = [this](const std::u16string& line, DWORD& exitCode) {
-    return RunOfferToolCommand(line, exitCode);
+    return offers_.RunOfferToolCommand(line, exitCode);
   };
   if (reactivation) {
     product.Reactivate(result, run);
   } else {
     product.Install(result, run);
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (productId == kdw::offering::kCloudStorageProduct && core != nullptr) {
     core->UpdateDropboxOffer(1);
   } else if (productId == kdw::offering::kBrowserProduct) {
@@ -164,7 +154,7 @@ DWORD Zm5_App::RunProductInstallation(const ParamMap& parameters) {
   return result;
 }
 
-void Zm5_App::FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation) {
+void ProductInstallations::FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation) {
   if (ProductEnvironment environment; reactivation && environment.Load()) {
     const std::u16string offers = environment.dataFolder + u"\\Offers.ini";
     WritePrivateProfileStringW(product.SectionName().c_str(), u"BrandCode", product.BrandCode().c_str(),
@@ -172,12 +162,12 @@ void Zm5_App::FinishBrowserOperation(const kdw::offering::Product& product, bool
   }
   std::u16string url;
   BuildIpmRequestUrl(url, reactivation ? kReactivatedBrowserElement : kInstalledBrowserElement);
-  if (IZemroCore* core = Core()) {
+  if (IZemroCore* core = context_.Core()) {
     core->LaunchChrome(kLaunchAfterOffer, url.c_str());
   }
 }
 
-void Zm5_App::EndProductInstallThread() {
+void ProductInstallations::End() {
   AnnotatedCriticalSectionLock guard(appLock_);
-  productInstallThread_.reset();
+  thread_.reset();
 }
