@@ -112,7 +112,7 @@ void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, c
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
   switch (remoteKind) {
     case kVpsUpdatedRemoteKind:
-      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_);
+      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_, app_);
     case kBrowserInstallRemoteKind:
       return ZmChromeInstalationPopup::GetFactory();
     default:
