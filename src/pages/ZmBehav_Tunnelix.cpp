@@ -37,11 +37,6 @@ constexpr UINT kPopupBelowAnchor = 9;
 constexpr DWORD kTunnelixFeature = 11;
 constexpr int32_t kEmbeddedContentElement = 114;
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 Element PageElement(HELEMENT element, const char* selector) { return Element(element).root().find_first(selector); }
 
 // The "status" word of a state; null leaves the attribute as it is.
@@ -95,12 +90,15 @@ bool UserActiveLately() {
 
 }  // namespace
 
-ZmBehav_Tunnelix::ZmBehav_Tunnelix()
-    : ZmBehav_Tunnelix(
-          [](const std::u16string& text, UINT type) { ZmHtmMessageBox(text.c_str(), type, 0, false, nullptr); }) {}
+ZmBehav_Tunnelix::ZmBehav_Tunnelix(ZmAppContext& context)
+    : ZmBehav_Tunnelix(context, [](const std::u16string& text, UINT type) {
+        ZmHtmMessageBox(text.c_str(), type, 0, false, nullptr);
+      }) {}
 
-ZmBehav_Tunnelix::ZmBehav_Tunnelix(MessageBoxShow showMessageBox)
-    : ZmBehav("ZmBehav_Tunnelix", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), showMessageBox_(std::move(showMessageBox)) {}
+ZmBehav_Tunnelix::ZmBehav_Tunnelix(ZmAppContext& context, MessageBoxShow showMessageBox)
+    : ZmBehav("ZmBehav_Tunnelix", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT),
+      context_(context),
+      showMessageBox_(std::move(showMessageBox)) {}
 
 void ZmBehav_Tunnelix::attached(HELEMENT element) {
   StateOf(element);
@@ -157,7 +155,7 @@ bool ZmBehav_Tunnelix::OnCommand(std::u16string_view name, HELEMENT element, HEL
     const int32_t previous = state.status.state;
     state.status.state = engine::kTunnelixDisconnecting;
     UpdateDisplay(element, state.status.state, previous);
-    if (IZemroCore* core = Core()) {
+    if (IZemroCore* core = context_.Core()) {
       core->DisconnectTunnelix();
     }
   } else if (name == u"dropdown") {
@@ -204,7 +202,7 @@ void ZmBehav_Tunnelix::OnChannelNotify(HELEMENT element, int group) {
   }
   Element page(element);
   PageState& state = StateOf(element);
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   int32_t count = 0;
   if (core != nullptr && core->GetTunnelixServerCount(&count) == 0) {
     if (count == 1) {
@@ -271,7 +269,7 @@ void ZmBehav_Tunnelix::ShowConnectedLocation(HELEMENT element) {
 void ZmBehav_Tunnelix::ReadLocations(HELEMENT element) {
   PageState& state = StateOf(element);
   state.locations.clear();
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   int32_t count = 0;
   if (core == nullptr || core->GetTunnelixServerCount(&count) != 0 || count <= 0) {
     return;
@@ -303,7 +301,7 @@ void ZmBehav_Tunnelix::FillLocationList(HELEMENT element) {
 
 void ZmBehav_Tunnelix::ShowPreferredLocation(HELEMENT element) {
   int32_t preferred = 0;
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || core->GetPropertyInt(kPreferredServerUrl, &preferred) != 0) {
     preferred = 0;
   }
@@ -333,7 +331,7 @@ void ZmBehav_Tunnelix::Connect(const std::u16string& location) {
   }
   ZmHtm_Command command(location.empty() ? std::u16string(u"app:start_tunnelix") : u"app:start_tunnelix:" + location);
   services->runCommand(command);
-  if (IZemroCore* core = Core()) {
+  if (IZemroCore* core = context_.Core()) {
     core->ReportFeatureUsage(kTunnelixFeature, nullptr, 0);
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/interfaces/TunnelixRecords.h"
 
 class IZemroCore;
+class ZmAppContext;
 
 class ZmBehav_Tunnelix : public ZmBehav {
  public:
@@ -32,8 +33,8 @@ class ZmBehav_Tunnelix : public ZmBehav {
   // The program's message box with its text and type.
   using MessageBoxShow = std::function<void(const std::u16string& text, UINT type)>;
 
-  ZmBehav_Tunnelix();
-  explicit ZmBehav_Tunnelix(MessageBoxShow showMessageBox);
+  explicit ZmBehav_Tunnelix(ZmAppContext& context);
+  ZmBehav_Tunnelix(ZmAppContext& context, MessageBoxShow showMessageBox);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -58,9 +59,10 @@ class ZmBehav_Tunnelix : public ZmBehav {
   void FillLocationList(HELEMENT element);
   void ShowPreferredLocation(HELEMENT element);
   void ShowError(int32_t code);
-  static void Connect(const std::u16string& location);
+  void Connect(const std::u16string& location);
   static void StopUserActivityCheck(HELEMENT element);
 
+  ZmAppContext& context_;
   std::map<HELEMENT, PageState> pages_;
   MessageBoxShow showMessageBox_;
 };

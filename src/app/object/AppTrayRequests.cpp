@@ -52,13 +52,13 @@ Pointer ValueAs(INT_PTR value) {
   return reinterpret_cast<Pointer>(value);
 }
 
-std::unique_ptr<ZmHtm_Dialog> MakeRequestedDialog(const TrayDialogRequest& request) {
+std::unique_ptr<ZmHtm_Dialog> MakeRequestedDialog(const TrayDialogRequest& request, ZmAppContext& context) {
   switch (request.kind) {
     case kTrayDialogPlain:
       return std::make_unique<ZmHtm_Dialog>(kRequestedDialogFlags, nullptr);
     case kTrayDialogAlert:
     case kTrayDialogAlertOther:
-      return std::make_unique<ZmDlg_Alert>(static_cast<int32_t>(request.first), ValueAs<void*>(request.second),
+      return std::make_unique<ZmDlg_Alert>(context, static_cast<int32_t>(request.first), ValueAs<void*>(request.second),
                                            ValueAs<AlertTexts*>(request.third));
     case kTrayDialogRemoteContent:
       return std::make_unique<ZmHtm_DlgRemoteContent>(ValueAs<LPCWSTR>(request.first), ValueAs<LPCWSTR>(request.second),
@@ -112,7 +112,7 @@ void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, c
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
   switch (remoteKind) {
     case kVpsUpdatedRemoteKind:
-      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_);
+      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_, app_);
     case kBrowserInstallRemoteKind:
       return ZmChromeInstalationPopup::GetFactory();
     default:
@@ -121,7 +121,7 @@ std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t 
 }
 
 LRESULT AppTrayRequests::RunRequestedDialog(const TrayDialogRequest& request) {
-  std::unique_ptr<ZmHtm_Dialog> dialog = MakeRequestedDialog(request);
+  std::unique_ptr<ZmHtm_Dialog> dialog = MakeRequestedDialog(request, app_);
   if (dialog == nullptr) {
     return 0;
   }

@@ -86,8 +86,8 @@ Outcome ShowMessage(std::u16string_view text, UINT type, UINT countDownButton) {
   return kHandled;
 }
 
-Outcome RunAlert(int32_t kind, const char16_t* page) {
-  ZmDlg_Alert alert(kind, nullptr, nullptr);
+Outcome RunAlert(Zm5_App& app, int32_t kind, const char16_t* page) {
+  ZmDlg_Alert alert(app, kind, nullptr, nullptr);
   alert.DoModalPage(page);
   return kHandled;
 }
@@ -379,14 +379,14 @@ constexpr std::array<Word, 77> kWords = {{
        AfxPostQuitMessage(0);
        return std::nullopt;
      }},
-    {u"test_rootkit_found", [](Call&) { return RunAlert(1, u"IDR_HTM_DIALOG_ALERT_RK_FOUND"); }},
+    {u"test_rootkit_found", [](Call& call) { return RunAlert(call.app, 1, u"IDR_HTM_DIALOG_ALERT_RK_FOUND"); }},
     {u"run_worker_task", [](Call&) { return PostTaskShowingMessage(true); }},
     {u"run_gui_task", [](Call&) { return PostTaskShowingMessage(false); }},
-    {u"test_suspfile_found", [](Call&) { return RunAlert(1, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND"); }},
+    {u"test_suspfile_found", [](Call& call) { return RunAlert(call.app, 1, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND"); }},
     {u"test_behavior_question",
      [](Call& c) { return c.app.OnBehaviorShieldAlert(u"big-brother.exe", u"watching", u"pictures"), kHandled; }},
     {u"test_snx_question", [](Call& c) { return c.app.OnAutoSandboxQuestion(u"c:\\sample.exe"), kHandled; }},
-    {u"test_suspicious", [](Call&) { return RunAlert(3, u"IDR_HTM_DIALOG_ALERT_THREAT_DETECTED"); }},
+    {u"test_suspicious", [](Call& call) { return RunAlert(call.app, 3, u"IDR_HTM_DIALOG_ALERT_THREAT_DETECTED"); }},
     {u"tunnelixtoasteraskforautoconnect",
      [](Call& c) { return VpnToaster(c, u"tunnelixtoasteraskforautoconnect", 61293, 8); }},
     {u"tunnelixtoasternotifyautoconnected",
@@ -409,7 +409,7 @@ constexpr std::array<Word, 77> kWords = {{
      }},
     {u"test_filerep_dialog", [](Call& c) { return c.app.OnFileReputationOnDownload(u"c:\\download.exe"), kHandled; }},
     {u"test_ssl_security_exception", AskCertificate},
-    {u"test_virus", [](Call&) { return RunAlert(0, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND"); }},
+    {u"test_virus", [](Call& call) { return RunAlert(call.app, 0, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND"); }},
     {u"test_popup_info", QueueInfoPopup},
     {u"test_popup_pending", QueuePendingPopup},
     {u"test_popup_behavior_sh",

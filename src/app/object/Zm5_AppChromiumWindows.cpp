@@ -29,16 +29,22 @@ constexpr std::u16string_view kHttp = u"http://";
 constexpr std::u16string_view kHttps = u"https://";
 constexpr DWORD kChromiumWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
-using WindowMaker = std::unique_ptr<ZmChromiumWnd> (*)(const CefWindowParams&);
+using WindowMaker = std::unique_ptr<ZmChromiumWnd> (*)(const CefWindowParams&, ZmAppContext&);
 
 template <class Window>
-std::unique_ptr<ZmChromiumWnd> Make(const CefWindowParams& params) {
+std::unique_ptr<ZmChromiumWnd> Make(const CefWindowParams& params, ZmAppContext&) {
   return std::make_unique<Window>(params);
+}
+
+// A window that reads what two subsystems or more share gets the application's context.
+template <class Window>
+std::unique_ptr<ZmChromiumWnd> MakeInContext(const CefWindowParams& params, ZmAppContext& context) {
+  return std::make_unique<Window>(params, context);
 }
 
 // Names compared exactly; any other name makes a plain ZmChromiumWnd.
 constexpr std::pair<std::u16string_view, WindowMaker> kWindowClasses[] = {
-    {u"ZmChromiumStatisticsWnd", &Make<ZmChromiumStatisticsWnd>},
+    {u"ZmChromiumStatisticsWnd", &MakeInContext<ZmChromiumStatisticsWnd>},
     {u"ZmChromiumAccountWnd", &Make<ZmChromiumAccountWndOwner>},
     {u"ZmChromiumDRLicensesWnd", &Make<ZmChromiumDRLicensesWndOwner>},
     {u"ZmChromiumMarketWnd", &Make<ZmChromiumMarketWnd>},
@@ -47,13 +53,13 @@ constexpr std::pair<std::u16string_view, WindowMaker> kWindowClasses[] = {
     {u"SmartScanSlider", &Make<SmartScanSlider>},
 };
 
-std::unique_ptr<ZmChromiumWnd> MakeWindowOfClass(const CefWindowParams& params) {
+std::unique_ptr<ZmChromiumWnd> MakeWindowOfClass(const CefWindowParams& params, ZmAppContext& context) {
   for (const auto& [name, make] : kWindowClasses) {
     if (params.className == name) {
-      return make(params);
+      return make(params, context);
     }
   }
-  return Make<ZmChromiumWnd>(params);
+  return Make<ZmChromiumWnd>(params, context);
 }
 
 bool IsElementNumber(std::u16string_view url) {
@@ -99,7 +105,7 @@ CWnd* Zm5_App::CreateChromiumWindow(CefWindowParams& params) {
     }
     params.url = std::move(*url);
   }
-  std::unique_ptr<ZmChromiumWnd> window = MakeWindowOfClass(params);
+  std::unique_ptr<ZmChromiumWnd> window = MakeWindowOfClass(params, *this);
   const RECT rect{0, 0, 1, 1};
   if (!window->Create(nullptr, nullptr, kChromiumWindowStyle, rect, CWnd::FromHandle(params.parent),
                       htmlui::NextChildControlId())) {

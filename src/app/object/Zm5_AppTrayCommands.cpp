@@ -89,5 +89,5 @@ IZemroLog* Zm5_App::TrayCommands::EngineLog() { return app_.Log(); }
 void Zm5_App::TrayCommands::RegisterUiScanTask(const std::u16string& taskGuid) { RegisterUiStartedScanTask(taskGuid); }
 
 void Zm5_App::TrayCommands::ShowExplorerScanWindow(std::unique_ptr<CWnd>& window) {
-  ::ShowExplorerScanWindow(window, app_.systemTray_->GetSafeHwnd(), app_.hosts_->scanWindow);
+  ::ShowExplorerScanWindow(window, app_.systemTray_->GetSafeHwnd(), app_.hosts_->context, app_.hosts_->scanWindow);
 }

@@ -11,7 +11,7 @@
 // come.
 class Zm5_App::TrayCommands final : public TrayCommandSink {
  public:
-  explicit TrayCommands(Zm5_App& app) : app_(app) {}
+  explicit TrayCommands(Zm5_App& app) : app_(app), tooltip_(app) {}
   void RunTrayCommand(const std::u16string& command, WPARAM wParam) override;
   void OpenMainWindow() override;
   void SwitchToSandmoor(const std::u16string& url, bool fromDesktop) override;

@@ -12,6 +12,7 @@
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
+#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
@@ -19,7 +20,6 @@
 #include "hlengine/Value.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "htmlui/testing/RecordingApp.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
@@ -82,7 +82,7 @@ class NotificationDialogsTest : public ::testing::Test {
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  htmlui::testing::RecordingApp app_;
+  apptest::ContextApp app_;
 };
 
 TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
@@ -101,7 +101,7 @@ TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
       {"remote control",
        [] { return std::make_unique<ZmDlg_ControlRemoteComputer>(0, 0, u"WS-01", u"Starting a remote control"); },
        kRemoteControlPage, false, false},
-      {"alert", [] { return std::make_unique<ZmDlg_Alert>(0, nullptr, nullptr); }, kAlertPage, true, false},
+      {"alert", [this] { return std::make_unique<ZmDlg_Alert>(app_, 0, nullptr, nullptr); }, kAlertPage, true, false},
       {"firewall question", [] { return std::make_unique<ZfwDlg_Question>(nullptr, nullptr); }, kAlertPage, true,
        false},
       {"a topmost dialog that keeps sizes",
@@ -251,7 +251,7 @@ TEST_F(NotificationDialogsTest, TheRemoteControlDialogFreesItsLongTextsOnce) {
 
 TEST_F(NotificationDialogsTest, RecordsOfTheOtherDialogsAreTheCallersAndStartUnanswered) {
   int answerCell = 5;
-  const ZmDlg_Alert alert(4, &answerCell, nullptr);
+  const ZmDlg_Alert alert(app_, 4, &answerCell, nullptr);
   EXPECT_EQ(alert.kind, 4);
   EXPECT_EQ(alert.answer, &answerCell);
   EXPECT_EQ(alert.detail, nullptr);

@@ -22,6 +22,7 @@ std::u16string GetErrorText(CZemroUtil& util, DWORD code) {
 namespace htmlui {
 
 std::u16string ErrorTextOf(DWORD code) {
+  // The dialog framework's own OK shows these texts, and no dialog is handed the application's context.
   ZmAppContext* context = GetZmAppContext();
   std::u16string text = context == nullptr ? std::u16string() : GetErrorText(context->Util(), code);
   return text.empty() ? crt::FormatW(u"%u", code) : text;

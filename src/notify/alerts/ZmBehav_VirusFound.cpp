@@ -18,11 +18,6 @@ constexpr char16_t kShowPopupUrl[] = u"zemrocfg://NetworkShield/NetworkShield/Sh
 constexpr std::u16string_view kUrlPrefix = u"URL:";
 constexpr std::u16string_view kReportEnd = u"|>";
 
-IZemroCore* EngineCore() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 // The number the text begins with, as the chest ids are written; 0 without one.
 DWORD LeadingNumber(std::u16string_view text) {
   DWORD number = 0;
@@ -35,10 +30,9 @@ DWORD LeadingNumber(std::u16string_view text) {
   return number;
 }
 
-void AddExclusion(HELEMENT element) {
+void AddExclusion(HELEMENT element, IZemroCore* core) {
   const htmlayout::dom::element file = GetElementByIdInSameWindowOf(element, u"file_name");
   const std::u16string fileName = file.is_valid() ? file.text() : std::u16string();
-  IZemroCore* core = EngineCore();
   if (core == nullptr) {
     return;
   }
@@ -64,8 +58,7 @@ void ReportFromWindowOf(HELEMENT element) {
   }
 }
 
-void TogglePopups() {
-  IZemroCore* core = EngineCore();
+void TogglePopups(IZemroCore* core) {
   if (core == nullptr) {
     return;
   }
@@ -76,15 +69,15 @@ void TogglePopups() {
 
 }  // namespace
 
-ZmBehav_VirusFound::ZmBehav_VirusFound() : ZmBehav("ZmBehav_VirusFound", 0) {}
+ZmBehav_VirusFound::ZmBehav_VirusFound(ZmAppContext& context) : ZmBehav("ZmBehav_VirusFound", 0), context_(context) {}
 
 bool ZmBehav_VirusFound::OnCommand(std::u16string_view name, HELEMENT element, HELEMENT) {
   if (name == u"add_exclusion") {
-    AddExclusion(element);
+    AddExclusion(element, context_.Core());
   } else if (name == u"report_fp") {
     ReportFromWindowOf(element);
   } else if (name == u"suppress_popup") {
-    TogglePopups();
+    TogglePopups(context_.Core());
   } else {
     return false;
   }

@@ -9,11 +9,16 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_VirusFound : public ZmBehav {
  public:
-  ZmBehav_VirusFound();
+  explicit ZmBehav_VirusFound(ZmAppContext& context);
 
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
+
+ private:
+  ZmAppContext& context_;
 };
 
 // The exclusion list with the quoted file name appended; nothing for an empty name or one holding a quote,

@@ -22,30 +22,27 @@ int32_t LimitOf(const std::u16string& text) {
   return error == std::errc() && end == narrow.data() + narrow.size() ? value : 0;
 }
 
-IZemroCore* CoreOfApplication() {
-  ZmAppContext* app = GetZmAppContext();
-  return app != nullptr ? app->Core() : nullptr;
-}
-
 class VpsUpdatedFactory final : public ZmToasterFactory {
  public:
-  explicit VpsUpdatedFactory(VisitorDigestHost& digests) : digests_(digests) {}
-  std::unique_ptr<ZmToaster> Create() override { return std::make_unique<ZmOnlinePopupVpsUpdated>(digests_); }
+  VpsUpdatedFactory(VisitorDigestHost& digests, ZmAppContext& context) : digests_(digests), context_(context) {}
+  std::unique_ptr<ZmToaster> Create() override { return std::make_unique<ZmOnlinePopupVpsUpdated>(digests_, context_); }
 
  private:
   VisitorDigestHost& digests_;
+  ZmAppContext& context_;
 };
 
 }  // namespace
 
-std::shared_ptr<ZmToasterFactory> ZmOnlinePopupVpsUpdated::GetFactory(VisitorDigestHost& digests) {
-  return std::make_shared<VpsUpdatedFactory>(digests);
+std::shared_ptr<ZmToasterFactory> ZmOnlinePopupVpsUpdated::GetFactory(VisitorDigestHost& digests,
+                                                                      ZmAppContext& context) {
+  return std::make_shared<VpsUpdatedFactory>(digests, context);
 }
 
 void ZmOnlinePopupVpsUpdated::SizeToContent() {
   ZmHtm_PopupWithChildFrame::SizeToContent();
   if (!counterName_.empty()) {
-    IncrementOnlineCounter(CoreOfApplication(), counterName_);
+    IncrementOnlineCounter(context_.Core(), counterName_);
   }
 }
 
@@ -68,7 +65,7 @@ bool ZmOnlinePopupVpsUpdated::CloseAtCounterLimit(const htmlayout::dom::element&
   const int32_t limit = LimitOf(htmlui::ValueText(counter.get_value().raw()));
   const char16_t* property = counter.get_attribute("property");
   counterName_ = property != nullptr ? property : u"";
-  if (counterName_.empty() || IsOnlineCounterBelow(CoreOfApplication(), counterName_, limit)) {
+  if (counterName_.empty() || IsOnlineCounterBelow(context_.Core(), counterName_, limit)) {
     return false;
   }
   KillTimer(kContentTimer);

@@ -12,14 +12,15 @@
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
 
 class VisitorDigestHost;
+class ZmAppContext;
 
 class ZmOnlinePopupVpsUpdated : public ZmHtm_PopupWithChildFrame {
  public:
-  // `digests` makes the visitor ids of the content's addresses.
-  explicit ZmOnlinePopupVpsUpdated(VisitorDigestHost& digests) : digests_(digests) {}
+  // `digests` makes the visitor ids of the content's addresses; the engine of `context` keeps the counters.
+  ZmOnlinePopupVpsUpdated(VisitorDigestHost& digests, ZmAppContext& context) : digests_(digests), context_(context) {}
 
   // A new factory at each call; the requests that hold it share it.
-  static std::shared_ptr<ZmToasterFactory> GetFactory(VisitorDigestHost& digests);
+  static std::shared_ptr<ZmToasterFactory> GetFactory(VisitorDigestHost& digests, ZmAppContext& context);
 
   void SizeToContent() override;
   void OnDocumentLoaded(UINT uid) override;
@@ -32,5 +33,6 @@ class ZmOnlinePopupVpsUpdated : public ZmHtm_PopupWithChildFrame {
   void FillAddresses(const htmlayout::dom::element& content);
 
   VisitorDigestHost& digests_;
+  ZmAppContext& context_;
   std::u16string counterName_;
 };

@@ -119,10 +119,8 @@ LRESULT ZmSystemTrayTooltip::OnDocumentComplete(UINT uid) {
 void ZmSystemTrayTooltip::ColourByEngineState() {
   // A status that cannot be read stays zeroed, which shows red.
   BYTE record[kStatusRecordSize] = {};
-  if (ZmAppContext* context = GetZmAppContext()) {
-    if (IZemroCore* core = context->Core()) {
-      core->GetStatus(record, kStatusRecordSize);
-    }
+  if (IZemroCore* core = context_.Core()) {
+    core->GetStatus(record, kStatusRecordSize);
   }
   htmlayout::dom::element body = FindFirstMatchingDeep(GetRootElement(), u"body");
   const char16_t* colour = TrayTooltipStateColour(record);

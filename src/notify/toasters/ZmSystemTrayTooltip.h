@@ -8,6 +8,8 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWnd.h"
 
+class ZmAppContext;
+
 inline constexpr LPCWSTR kTrayTooltipWindowClass = u"kdw_zm_systray_tooltip_wndclass";
 inline constexpr const char16_t* kTrayTooltipPage = u"IDR_HTM_TASKBAR_TOOLTIP";
 // Above the others, never active, and not on the taskbar.
@@ -15,7 +17,8 @@ inline constexpr DWORD kTrayTooltipExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | 
 
 class ZmSystemTrayTooltip : public CWnd, public ZmHtm_Base {
  public:
-  ZmSystemTrayTooltip() = default;
+  // The engine of `context` gives the tooltip its colour.
+  explicit ZmSystemTrayTooltip(ZmAppContext& context) : context_(context) {}
   ~ZmSystemTrayTooltip() override;
   ZmSystemTrayTooltip(const ZmSystemTrayTooltip&) = delete;
   ZmSystemTrayTooltip& operator=(const ZmSystemTrayTooltip&) = delete;
@@ -35,5 +38,6 @@ class ZmSystemTrayTooltip : public CWnd, public ZmHtm_Base {
  private:
   void ColourByEngineState();
 
+  ZmAppContext& context_;
   POINT anchor_{};
 };

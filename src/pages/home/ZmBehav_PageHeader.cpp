@@ -17,18 +17,18 @@ bool StoredExpanded() {
   return expanded == 1;
 }
 
-void StoreExpanded(bool detailed) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr || context->Core() == nullptr) {
+void StoreExpanded(IZemroCore* core, bool detailed) {
+  if (core == nullptr) {
     return;
   }
   const BYTE expanded = detailed ? 1 : 0;
-  context->Core()->SetUIValue(kExpandedValue, &expanded, sizeof(expanded));
+  core->SetUIValue(kExpandedValue, &expanded, sizeof(expanded));
 }
 
 }  // namespace
 
-ZmBehav_PageHeader::ZmBehav_PageHeader() : ZmBehav("ZmBehav_PageHeader", HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageHeader::ZmBehav_PageHeader(ZmAppContext& context)
+    : ZmBehav("ZmBehav_PageHeader", HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageHeader::attached(HELEMENT element) {
   htmlayout::dom::element(element).set_attribute("view_mode", StoredExpanded() ? u"detailed" : u"simple");
@@ -53,5 +53,5 @@ void ZmBehav_PageHeader::ToggleHeaderViewMode(HELEMENT element) {
 
 void ZmBehav_PageHeader::SetViewMode(HELEMENT element, bool detailed) {
   htmlayout::dom::element(element).set_attribute("view_mode", detailed ? u"detailed" : u"simple");
-  StoreExpanded(detailed);
+  StoreExpanded(context_.Core(), detailed);
 }

@@ -7,14 +7,18 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_PageHeader : public ZmBehav {
  public:
-  ZmBehav_PageHeader();
+  explicit ZmBehav_PageHeader(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
 
  private:
-  static void ToggleHeaderViewMode(HELEMENT element);
-  static void SetViewMode(HELEMENT element, bool detailed);
+  void ToggleHeaderViewMode(HELEMENT element);
+  void SetViewMode(HELEMENT element, bool detailed);
+
+  ZmAppContext& context_;
 };

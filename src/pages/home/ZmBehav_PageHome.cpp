@@ -65,8 +65,8 @@ bool IsServiceStopped(const home::StatusWords& words) { return (words.flags & kS
 
 }  // namespace
 
-ZmBehav_PageHome::ZmBehav_PageHome()
-    : ZmBehav("ZmBehav_PageHome", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageHome::ZmBehav_PageHome(ZmAppContext& context)
+    : ZmBehav("ZmBehav_PageHome", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageHome::detached(HELEMENT element) {
   SaveHomeTiles(element);
@@ -79,8 +79,8 @@ void ZmBehav_PageHome::attached(HELEMENT element) {
   for (const int code : kSubscribedCodes) {
     SubscribeToNotification(code, element);
   }
-  if (ZmAppContext* context = GetZmAppContext(); context != nullptr && context->Core() != nullptr) {
-    RequestStatusRefreshOnceAMinute(*context->Core());
+  if (IZemroCore* core = context_.Core()) {
+    RequestStatusRefreshOnceAMinute(*core);
   }
   LoadHomeTiles(element);
   OnChannelNotify(element, kRefreshCode);
@@ -119,8 +119,7 @@ BOOL ZmBehav_PageHome::handle_timer(HELEMENT element, TIMER_PARAMS& params) {
 }
 
 void ZmBehav_PageHome::Poll(HELEMENT element) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }
@@ -158,14 +157,13 @@ bool ZmBehav_PageHome::OnCommand(std::u16string_view name, HELEMENT element, HEL
 }
 
 void ZmBehav_PageHome::OnChannelNotify(HELEMENT element, int) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }
   const home::StatusWords words = ReadStatus(*core, record_.data());
   htmlayout::dom::element page(element);
-  page.set_attribute("version", context->Product().GetEditionType() == 1 ? u"free" : u"paid");
+  page.set_attribute("version", context_.Product().GetEditionType() == 1 ? u"free" : u"paid");
   const char16_t* colour = home::StateColour(words.state);
   page.set_attribute("color", colour);
   for (const char* id : {"#status", "#summary"}) {
@@ -175,7 +173,7 @@ void ZmBehav_PageHome::OnChannelNotify(HELEMENT element, int) {
   }
   page_ = page;
   BuildIssueList(words);
-  UpdateCleanupShortcut(*context, *core);
+  UpdateCleanupShortcut(context_, *core);
   FillAccountLine(*core);
   FillReputation(*core);
 }
@@ -189,8 +187,7 @@ void ZmBehav_PageHome::BuildIssueList(const home::StatusWords& words) {
   if (htmlayout::dom::element more = page_.find_first("#status #more_issues"); more.is_valid()) {
     home::ShowElement(more, false);
   }
-  ZmAppContext& context = *GetZmAppContext();
-  const home::IssueList list = home::BuildIssueNames(words, ReadIssueFacts(context, *context.Core(), words));
+  const home::IssueList list = home::BuildIssueNames(words, ReadIssueFacts(context_, *context_.Core(), words));
   SetMainStatusText(words.state);
   for (size_t index = 0; index < list.items.size(); ++index) {
     if (index < list.shownInStatusBox) {
@@ -325,15 +322,14 @@ void ZmBehav_PageHome::FillReputation(IZemroCore& core) {
 }
 
 void ZmBehav_PageHome::ResolveAllIssues() {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }
   std::array<BYTE, kStatusRecordSize> record{};
   home::StatusWords words = ReadStatus(*core, record.data());
   if (IsServiceStopped(words)) {
-    context->Util().StartZemroService(kStartServiceMode);
+    context_.Util().StartZemroService(kStartServiceMode);
     words = ReadStatus(*core, record.data());
     if (IsServiceStopped(words)) {
       return;

@@ -25,7 +25,7 @@ class ZmBehav_PageHome : public ZmBehav {
   static constexpr UINT_PTR kPollTimer = 10030;
   static constexpr UINT kPollMilliseconds = 30000;
 
-  ZmBehav_PageHome();
+  explicit ZmBehav_PageHome(ZmAppContext& context);
 
   void detached(HELEMENT element) override;
   void attached(HELEMENT element) override;
@@ -68,6 +68,7 @@ class ZmBehav_PageHome : public ZmBehav {
   void StartSlotMachine();
   void UpdateCleanupShortcut(ZmAppContext& context, IZemroCore& core);
 
+  ZmAppContext& context_;
   std::array<BYTE, kStatusRecordSize> record_{};
   htmlayout::dom::element page_;
   // Seconds since 1970 of the last status-refresh request; the one instance lives as long as the process.

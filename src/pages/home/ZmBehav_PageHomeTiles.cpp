@@ -114,8 +114,7 @@ element TileOf(const element& start) {
 }  // namespace
 
 void ZmBehav_PageHome::LoadHomeTiles(HELEMENT pageElement) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }
@@ -125,7 +124,7 @@ void ZmBehav_PageHome::LoadHomeTiles(HELEMENT pageElement) {
   }
   stored.resize(std::char_traits<char16_t>::length(stored.c_str()));
   home::CommandList commands = home::ParseTileLayout(stored);
-  const int32_t edition = context->Product().GetEditionType();
+  const int32_t edition = context_.Product().GetEditionType();
   const home::CommandList candidates = home::FillCandidates(edition);
   size_t cursor = 0;
   const element page(pageElement);
@@ -161,9 +160,8 @@ void ZmBehav_PageHome::LoadHomeTiles(HELEMENT pageElement) {
 }
 
 void ZmBehav_PageHome::UpdateServiceTiles(home::CommandList& commands) {
-  ZmAppContext& context = *GetZmAppContext();
-  IZemroCore& core = *context.Core();
-  const UiConditionContext conditions = ConditionsOf(context);
+  IZemroCore& core = *context_.Core();
+  const UiConditionContext conditions = ConditionsOf(context_);
   const uint8_t cleanupBefore = LoadServiceState(kCleanupState);
   const uint8_t cleanupNow =
       StoreServiceState(core, kCleanupState, EvaluateUiCondition(u"dustranger_enabled", conditions));
@@ -179,7 +177,7 @@ bool ZmBehav_PageHome::IsMenuItemAvailable(const element& item) {
   if (!item.is_valid()) {
     return false;
   }
-  const UiConditionContext conditions = ConditionsOf(*GetZmAppContext());
+  const UiConditionContext conditions = ConditionsOf(context_);
   const char16_t* dependency = item.get_attribute("dependency");
   if (dependency != nullptr && !IsAnyComponentInstalled(dependency, nullptr, conditions)) {
     return false;
@@ -310,21 +308,21 @@ void ZmBehav_PageHome::StartSlotMachine() {
     home::ShowElement(slots, true);
     slots.set_html(kSlotMachine);
   }
-  if (ZmAppContext* context = GetZmAppContext(); context != nullptr && context->Core() != nullptr) {
-    context->Core()->ReportFeatureUsage(kSlotMachineFeature, kSlotMachineUsage, sizeof(kSlotMachineUsage) - 1);
+  if (IZemroCore* core = context_.Core()) {
+    core->ReportFeatureUsage(kSlotMachineFeature, kSlotMachineUsage, sizeof(kSlotMachineUsage) - 1);
   }
 }
 
 void ZmBehav_PageHome::SaveHomeTiles(HELEMENT elementHandle) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr || context->Core() == nullptr) {
+  IZemroCore* core = context_.Core();
+  if (core == nullptr) {
     return;
   }
   std::vector<const char16_t*> commands;
   for (const element& tile : element(elementHandle).find_all(".tile")) {
     commands.push_back(tile.get_attribute("zm_command"));
   }
-  context->Core()->SetPropertyString(kTilesLayout, home::TileLayoutText(commands).c_str());
+  core->SetPropertyString(kTilesLayout, home::TileLayoutText(commands).c_str());
 }
 
 void ZmBehav_PageHome::UpdateCleanupShortcut(ZmAppContext& context, IZemroCore& core) {

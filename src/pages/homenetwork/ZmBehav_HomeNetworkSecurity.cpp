@@ -38,11 +38,6 @@ struct TaskProgress {
   int64_t percent = 0;
 };
 
-IZemroCore* EngineCore() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 bool IsServiceStopped(IZemroCore* core) {
   if (core == nullptr) {
     return true;
@@ -53,10 +48,8 @@ bool IsServiceStopped(IZemroCore* core) {
 }
 
 // A log read that finds no run leaves the state 0: the page then shows ready.
-TaskProgress ReadTaskProgress() {
+TaskProgress ReadTaskProgress(IZemroLog* log) {
   TaskProgress progress;
-  ZmAppContext* context = GetZmAppContext();
-  IZemroLog* log = context != nullptr ? context->Log() : nullptr;
   if (log == nullptr) {
     return progress;
   }
@@ -159,8 +152,8 @@ void RunAppCommand(const char16_t* word) { ZmHtm_Command(word).Execute(nullptr);
 
 }  // namespace
 
-ZmBehav_HomeNetworkSecurity::ZmBehav_HomeNetworkSecurity()
-    : ZmBehav("ZmBehav_HomeNetworkSecurity", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_HomeNetworkSecurity::ZmBehav_HomeNetworkSecurity(ZmAppContext& context)
+    : ZmBehav("ZmBehav_HomeNetworkSecurity", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_HomeNetworkSecurity::attached(HELEMENT element) {
   if (InSmartScanResultPage(element)) {
@@ -197,7 +190,7 @@ bool ZmBehav_HomeNetworkSecurity::OnCommand(std::u16string_view name, HELEMENT e
 }
 
 void ZmBehav_HomeNetworkSecurity::OnChannelNotify(HELEMENT element, int code) {
-  if (IsServiceStopped(EngineCore())) {
+  if (IsServiceStopped(context_.Core())) {
     htmlayout::dom::element page(element);
     page.set_attribute("status", u"service_off");
     page.update();
@@ -209,7 +202,7 @@ void ZmBehav_HomeNetworkSecurity::OnChannelNotify(HELEMENT element, int code) {
 }
 
 void ZmBehav_HomeNetworkSecurity::ShowHomeNetworkResults(HELEMENT element) {
-  IZemroCore* core = EngineCore();
+  IZemroCore* core = context_.Core();
   const HomeNetworkResults results = core != nullptr ? ReadHomeNetworkResults(*core) : HomeNetworkResults();
   if (results.showOnline) {
     ShowOnlineContent(element);
@@ -256,7 +249,7 @@ void ZmBehav_HomeNetworkSecurity::StopScan(HELEMENT element) {
 }
 
 void ZmBehav_HomeNetworkSecurity::FollowScan(HELEMENT element) {
-  const TaskProgress now = ReadTaskProgress();
+  const TaskProgress now = ReadTaskProgress(context_.Log());
   const int32_t last = lastStates_[element];
   if (last == kStateRunning && now.state == kStateDone) {
     SetPolling(element, kIdleMilliseconds);

@@ -12,6 +12,8 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_HomeNetworkSecurity : public ZmBehav {
  public:
   static constexpr UINT_PTR kRefreshTimer = 10030;
@@ -23,7 +25,7 @@ class ZmBehav_HomeNetworkSecurity : public ZmBehav {
   static constexpr DWORD kDefaultContentElement = 205;
   static constexpr DWORD kOnlineResultsElement = 194;
 
-  ZmBehav_HomeNetworkSecurity();
+  explicit ZmBehav_HomeNetworkSecurity(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -32,7 +34,7 @@ class ZmBehav_HomeNetworkSecurity : public ZmBehav {
   void OnChannelNotify(HELEMENT element, int code) override;
 
   // Shows the engine's last results in the online or the offline content of the page element.
-  static void ShowHomeNetworkResults(HELEMENT element);
+  void ShowHomeNetworkResults(HELEMENT element);
   // Replaces the embedded browser of "#online_content" by one for the remote-content element `number`.
   static void InsertRemoteContentWidget(HELEMENT element, DWORD number);
 
@@ -42,6 +44,7 @@ class ZmBehav_HomeNetworkSecurity : public ZmBehav {
   // The task's state as the log has it now, with the transitions it makes from the element's last one.
   void FollowScan(HELEMENT element);
 
+  ZmAppContext& context_;
   // The task state each attached element read last (0 until its first read).
   std::map<HELEMENT, int32_t> lastStates_;
 };

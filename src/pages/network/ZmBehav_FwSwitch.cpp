@@ -29,7 +29,8 @@ void SetAttribute(Element found, const char* name, const char16_t* value) {
 
 }  // namespace
 
-ZmBehav_FwSwitch::ZmBehav_FwSwitch() : ZmBehav("ZmBehav_FwSwitch", HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_FwSwitch::ZmBehav_FwSwitch(ZmAppContext& context)
+    : ZmBehav("ZmBehav_FwSwitch", HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 bool ZmBehav_FwSwitch::OnCommand(std::u16string_view name, HELEMENT element, HELEMENT) {
   const Element nest = FindInDocument(element, u"mode_nest");
@@ -62,8 +63,7 @@ std::optional<ZmBehav_FwSwitch::Mode> ZmBehav_FwSwitch::RequestedMode(std::u16st
 }
 
 bool ZmBehav_FwSwitch::MayChangeMode() {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr || !CheckGuestAccess(context->Core(), context->Util())) {
+  if (!CheckGuestAccess(context_.Core(), context_.Util())) {
     return false;
   }
   int32_t answer = 0;

@@ -10,11 +10,13 @@
 #include "behaviors/ZmBehav.h"
 #include "hlengine/DomElement.h"
 
+class ZmAppContext;
+
 class ZmBehav_FwSwitch : public ZmBehav {
  public:
   enum class Mode { Public, Private };
 
-  ZmBehav_FwSwitch();
+  explicit ZmBehav_FwSwitch(ZmAppContext& context);
 
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
 
@@ -23,6 +25,8 @@ class ZmBehav_FwSwitch : public ZmBehav {
   static std::optional<Mode> RequestedMode(std::u16string_view word, const htmlayout::dom::element& nest);
 
  private:
-  static bool MayChangeMode();
+  bool MayChangeMode();
   static void ShowAndSetMode(HELEMENT element, Mode mode);
+
+  ZmAppContext& context_;
 };

@@ -39,11 +39,6 @@ class WipedText {
   std::vector<char16_t> units_;
 };
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 bool IsRemoteControlPasswordStored(IZemroCore& core) {
   int32_t enabled = 0;
   if (core.GetPropertyInt(kRemoteControlEnabledUrl, &enabled) != 0 || enabled == 0) {
@@ -78,8 +73,9 @@ void ShowStoredState(Element entry, bool stored, const std::u16string& placehold
 
 }  // namespace
 
-ZmBehav_Password::ZmBehav_Password()
-    : ZmBehav("ZmBehav_Password", HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_Password::ZmBehav_Password(ZmAppContext& context)
+    : ZmBehav("ZmBehav_Password", HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT),
+      context_(context) {}
 
 void ZmBehav_Password::attached(HELEMENT element) { RefreshPasswordFields(element); }
 
@@ -131,7 +127,7 @@ void ZmBehav_Password::RefreshPasswordFields(HELEMENT element) {
 }
 
 bool ZmBehav_Password::IsPasswordStored(HELEMENT element) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return false;
   }

@@ -9,17 +9,21 @@
 
 #include "behaviors/ZmBehav.h"
 
+class ZmAppContext;
+
 class ZmBehav_Password : public ZmBehav {
  public:
-  ZmBehav_Password();
+  explicit ZmBehav_Password(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
   // Never handled, so the switch's own command still goes on.
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
 
-  static void RefreshPasswordFields(HELEMENT element);
+  void RefreshPasswordFields(HELEMENT element);
 
  private:
-  static bool IsPasswordStored(HELEMENT element);
+  bool IsPasswordStored(HELEMENT element);
+
+  ZmAppContext& context_;
 };

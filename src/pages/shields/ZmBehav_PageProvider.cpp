@@ -37,22 +37,20 @@ constexpr DWORD kReportCharacters = 100;
 constexpr const char16_t* kReportUrl = u"zemrocfg://***ProviderINI***/Common/Report";
 constexpr const char16_t* kScanResultsPage = u"IDR_HTM_DIALOG_SCAN_RESULTS";
 
-ZmAppContext* Context() { return GetZmAppContext(); }
-
 std::u16string ShieldOf(HELEMENT element) {
   const char16_t* name = htmlayout::dom::element(element).get_attribute("zm_provider");
   return name != nullptr ? std::u16string(name) : std::u16string();
 }
 
 // For the firewall the firewall interface stands in for the provider object.
-bool EngineHasShield(ZmAppContext* context, const std::u16string& name) {
-  if (context == nullptr || context->Core() == nullptr) {
+bool EngineHasShield(ZmAppContext& context, const std::u16string& name) {
+  if (context.Core() == nullptr) {
     return false;
   }
   if (name == kFirewallShield) {
-    return context->Firewall() != nullptr;
+    return context.Firewall() != nullptr;
   }
-  return context->Core()->GetProvider(name.c_str()) != nullptr;
+  return context.Core()->GetProvider(name.c_str()) != nullptr;
 }
 
 void SetButton(const htmlayout::dom::element& page, const char16_t* id, bool enabled) {
@@ -79,15 +77,14 @@ void ShowMessage(const std::u16string& text) {
 
 }  // namespace
 
-ZmBehav_PageProvider::ZmBehav_PageProvider(ShieldHost& host)
-    : ZmBehav("ZmBehav_PageProvider", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), host_(host) {}
+ZmBehav_PageProvider::ZmBehav_PageProvider(ZmAppContext& context, ShieldHost& host)
+    : ZmBehav("ZmBehav_PageProvider", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
 
 void ZmBehav_PageProvider::attached(HELEMENT element) {
   SubscribeToNotification(kRefreshCode, element);
   SubscribeToNotification(kProtectionCode, element);
-  ZmAppContext* context = Context();
   htmlayout::dom::element page(element);
-  if (context == nullptr || context->Core() == nullptr) {
+  if (context_.Core() == nullptr) {
     page.set_attribute("PROVIDER_STATUS", kUnknownShieldStateWord.data());
     page.update();
     return;
@@ -96,7 +93,7 @@ void ZmBehav_PageProvider::attached(HELEMENT element) {
   if (name == kFirewallShield) {
     SubscribeToNotification(kFirewallCode, element);
   }
-  hasProvider_[element] = EngineHasShield(context, name);
+  hasProvider_[element] = EngineHasShield(context_, name);
   Refresh(element);
 }
 
@@ -108,8 +105,7 @@ void ZmBehav_PageProvider::detached(HELEMENT element) {
 void ZmBehav_PageProvider::OnChannelNotify(HELEMENT element, int) { Refresh(element); }
 
 void ZmBehav_PageProvider::Refresh(HELEMENT element) {
-  ZmAppContext* context = Context();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   const std::u16string name = ShieldOf(element);
   htmlayout::dom::element page(element);
   if (core == nullptr || !hasProvider_[element]) {
@@ -122,11 +118,11 @@ void ZmBehav_PageProvider::Refresh(HELEMENT element) {
   if (name != kFirewallShield) {
     hasProvider_[element] = core->GetProvider(name.c_str()) != nullptr;
   }
-  ShowState(element, GetShieldControlState(core, context->Firewall(), name));
+  ShowState(element, GetShieldControlState(core, context_.Firewall(), name));
   if (name == kFirewallShield) {
-    ShowFirewallDetails(element, *context);
+    ShowFirewallDetails(element, context_);
   } else {
-    ShowReport(element, *context, name);
+    ShowReport(element, context_, name);
   }
   page.update();
 }
@@ -171,33 +167,32 @@ void ZmBehav_PageProvider::ShowReport(HELEMENT element, ZmAppContext& context, c
 }
 
 bool ZmBehav_PageProvider::OnCommand(std::u16string_view command, HELEMENT element, HELEMENT target) {
-  ZmAppContext* context = Context();
   const std::u16string name = ShieldOf(element);
   if (command == u"settings") {
-    OpenSettings(context, name, target);
+    OpenSettings(name, target);
   } else if (command == u"start") {
-    Start(context, name);
+    Start(name);
   } else if (command == u"stop") {
-    OpenStopMenu(element, context, name);
+    OpenStopMenu(element, name);
   } else if (const ShieldStopCommand* stop = FindShieldStopCommand(command)) {
-    if (context != nullptr && context->Core() != nullptr) {
+    if (context_.Core() != nullptr) {
       host_.StopProvider(name, stop->duration, stop->permanent, true);
     }
   } else if (command == u"show_report") {
-    OpenReport(context, name);
+    OpenReport(name);
   } else {
     return ZmBehav::OnCommand(command, element, target);
   }
   return true;
 }
 
-void ZmBehav_PageProvider::Start(ZmAppContext* context, const std::u16string& name) {
-  if (!EngineHasShield(context, name)) {
+void ZmBehav_PageProvider::Start(const std::u16string& name) {
+  if (!EngineHasShield(context_, name)) {
     ShowMessage(FormatCheckedW(htmlui::LanguageString(kNoShieldText), ShieldDisplayName(name)));
     return;
   }
   const bool firewall = name == kFirewallShield;
-  const std::optional<DWORD> status = StartShield(context->Core(), context->Firewall(), name, !firewall);
+  const std::optional<DWORD> status = StartShield(context_.Core(), context_.Firewall(), name, !firewall);
   if (!status || *status == 0) {
     return;
   }
@@ -205,19 +200,17 @@ void ZmBehav_PageProvider::Start(ZmAppContext* context, const std::u16string& na
                        : FormatCheckedW(htmlui::LanguageString(kShieldFailedText), ShieldDisplayName(name), *status));
 }
 
-void ZmBehav_PageProvider::OpenStopMenu(HELEMENT element, ZmAppContext* context, const std::u16string& name) {
+void ZmBehav_PageProvider::OpenStopMenu(HELEMENT element, const std::u16string& name) {
   htmlayout::dom::element menu = FindInDocument(element, u"context9");
   const htmlayout::dom::element anchor = FindInDocument(element, u"stop");
-  if (EngineHasShield(context, name) && menu.is_valid() && anchor.is_valid()) {
+  if (EngineHasShield(context_, name) && menu.is_valid() && anchor.is_valid()) {
     menu.show_popup(anchor, kPopupBelow);
   }
 }
 
-void ZmBehav_PageProvider::OpenSettings(ZmAppContext* context, const std::u16string& name, HELEMENT target) {
+void ZmBehav_PageProvider::OpenSettings(const std::u16string& name, HELEMENT target) {
   int32_t allowed = 0;
-  if (context != nullptr) {
-    AskSettingsPassword(*context, &allowed, kAreaProtectionSettings, true, false);
-  }
+  AskSettingsPassword(context_, &allowed, kAreaProtectionSettings, true, false);
   if (allowed != 1) {
     return;
   }
@@ -229,17 +222,17 @@ void ZmBehav_PageProvider::OpenSettings(ZmAppContext* context, const std::u16str
   if (dialog == nullptr || host_.RunShieldSettingsDialog(name, dialog) != kSettingsConfirmed) {
     return;
   }
-  IZemroProvider* provider = context->Core() != nullptr ? context->Core()->GetProvider(name.c_str()) : nullptr;
+  IZemroProvider* provider = context_.Core() != nullptr ? context_.Core()->GetProvider(name.c_str()) : nullptr;
   if (provider != nullptr) {
     provider->ReloadSettings();
   }
-  if (const HWND mainWindow = context->MainWindowHandle()) {
+  if (const HWND mainWindow = context_.MainWindowHandle()) {
     SendMessageW(mainWindow, WM_APP, kProtectionCode, 0);
   }
 }
 
-void ZmBehav_PageProvider::OpenReport(ZmAppContext* context, const std::u16string& name) {
-  IZemroLog* log = context != nullptr ? context->Log() : nullptr;
+void ZmBehav_PageProvider::OpenReport(const std::u16string& name) {
+  IZemroLog* log = context_.Log();
   int32_t session = 0;
   if (name == kFirewallShield || log == nullptr || log->GetProviderSessionId(name.c_str(), &session) != 0) {
     return;

@@ -15,7 +15,7 @@ class ZmAppContext;
 
 class ZmBehav_PageProvider : public ZmBehav {
  public:
-  explicit ZmBehav_PageProvider(ShieldHost& host);
+  ZmBehav_PageProvider(ZmAppContext& context, ShieldHost& host);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -27,11 +27,12 @@ class ZmBehav_PageProvider : public ZmBehav {
   static void ShowState(HELEMENT element, DWORD state);
   static void ShowFirewallDetails(HELEMENT element, ZmAppContext& context);
   static void ShowReport(HELEMENT element, ZmAppContext& context, const std::u16string& name);
-  static void Start(ZmAppContext* context, const std::u16string& name);
-  static void OpenStopMenu(HELEMENT element, ZmAppContext* context, const std::u16string& name);
-  void OpenSettings(ZmAppContext* context, const std::u16string& name, HELEMENT target);
-  static void OpenReport(ZmAppContext* context, const std::u16string& name);
+  void Start(const std::u16string& name);
+  void OpenStopMenu(HELEMENT element, const std::u16string& name);
+  void OpenSettings(const std::u16string& name, HELEMENT target);
+  void OpenReport(const std::u16string& name);
 
+  ZmAppContext& context_;
   ShieldHost& host_;
   // Whether the engine had the element's shield when the page last looked.
   std::map<HELEMENT, bool> hasProvider_;

@@ -20,11 +20,6 @@ constexpr UINT kPopupAboveRight = 9;
 constexpr const char16_t* kStreamingUpdates = u"zemrocfg://zemro5/Common/StreamingUpdates";
 constexpr const char16_t* kReputationServices = u"zemrocfg://zemro5/Common/ReputationServices";
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 bool PropertyOn(IZemroCore& core, const char16_t* url) {
   int32_t value = 0;
   return core.GetPropertyInt(url, &value) == 0 && value != 0;
@@ -54,8 +49,8 @@ RECT RootRelativeBox(const htmlayout::dom::element& element) {
 
 }  // namespace
 
-ZmBehav_PageSecurity::ZmBehav_PageSecurity()
-    : ZmBehav("ZmBehav_PageSecurity", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageSecurity::ZmBehav_PageSecurity(ZmAppContext& context)
+    : ZmBehav("ZmBehav_PageSecurity", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageSecurity::attached(HELEMENT element) {
   SubscribeToNotification(kProtectionCode, element);
@@ -124,7 +119,7 @@ bool ZmBehav_PageSecurity::OnCommand(std::u16string_view name, HELEMENT element,
 
 void ZmBehav_PageSecurity::Refresh(HELEMENT element) {
   htmlayout::dom::element page(element);
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || IsServiceStopped(*core)) {
     page.set_attribute("service", u"stopped");
     return;
@@ -135,7 +130,7 @@ void ZmBehav_PageSecurity::Refresh(HELEMENT element) {
 }
 
 void ZmBehav_PageSecurity::SampleActivity(HELEMENT element, bool baseline) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   const auto state = pages_.find(element);
   if (core == nullptr || state == pages_.end()) {
     return;
@@ -165,7 +160,7 @@ void ZmBehav_PageSecurity::SampleActivity(HELEMENT element, bool baseline) {
 }
 
 void ZmBehav_PageSecurity::ShowServices(htmlayout::dom::element target) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }
@@ -223,7 +218,7 @@ BOOL ZmBehav_PageSecurity::FillPopup(HELEMENT element) {
   if (provider == nullptr) {
     return TRUE;
   }
-  ZmBehav_PageShields::FillShieldDetails(Core(), provider,
+  ZmBehav_PageShields::FillShieldDetails(context_.Core(), provider,
                                          {.status = FindInDocument(box, u"status"),
                                           .traffic = FindInDocument(box, u"traffic_values"),
                                           .lastScanned = FindInDocument(box, u"last_scanned_value"),
@@ -239,7 +234,7 @@ BOOL ZmBehav_PageSecurity::FillPopup(HELEMENT element) {
 }
 
 void ZmBehav_PageSecurity::ToggleSetting(HELEMENT element, const char16_t* url) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   int32_t value = 0;
   if (core == nullptr || core->GetPropertyInt(url, &value) != 0) {
     return;

@@ -12,9 +12,11 @@
 #include "behaviors/ZmBehav.h"
 #include "hlengine/DomElement.h"
 
+class ZmAppContext;
+
 class ZmBehav_PageSecurity : public ZmBehav {
  public:
-  ZmBehav_PageSecurity();
+  explicit ZmBehav_PageSecurity(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -32,12 +34,13 @@ class ZmBehav_PageSecurity : public ZmBehav {
 
   void Refresh(HELEMENT page);
   void SampleActivity(HELEMENT page, bool baseline);
-  static void ShowServices(htmlayout::dom::element target);
+  void ShowServices(htmlayout::dom::element target);
   BOOL Hover(HELEMENT page, MOUSE_PARAMS& params);
   static void LeaveBox(const htmlayout::dom::element& page);
   static void OpenPopup(HELEMENT page);
-  static BOOL FillPopup(HELEMENT page);
-  static void ToggleSetting(HELEMENT element, const char16_t* url);
+  BOOL FillPopup(HELEMENT page);
+  void ToggleSetting(HELEMENT element, const char16_t* url);
 
+  ZmAppContext& context_;
   std::map<HELEMENT, PageState> pages_;
 };

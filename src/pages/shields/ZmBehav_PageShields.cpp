@@ -20,11 +20,6 @@ constexpr UINT kPopupAbove = 8;
 constexpr int kCentreOffsetX = 20;
 constexpr int kCentreOffsetY = 30;
 
-IZemroCore* Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 htmlayout::dom::element CurrentSector(const htmlayout::dom::element& page) {
   return page.find_first(".sector:current");
 }
@@ -36,12 +31,12 @@ std::u16string AttributeText(const htmlayout::dom::element& element, const char*
 
 }  // namespace
 
-ZmBehav_PageShields::ZmBehav_PageShields()
-    : ZmBehav("ZmBehav_PageShields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT) {}
+ZmBehav_PageShields::ZmBehav_PageShields(ZmAppContext& context)
+    : ZmBehav("ZmBehav_PageShields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageShields::attached(HELEMENT element) {
   htmlayout::dom::element page(element);
-  if (Core() == nullptr) {
+  if (context_.Core() == nullptr) {
     page.set_attribute("service_stopped", u"");
     page.update();
     return;
@@ -126,7 +121,7 @@ htmlayout::dom::element ZmBehav_PageShields::FindPopupElement(const htmlayout::d
 }
 
 void ZmBehav_PageShields::SampleActivity(HELEMENT page, bool baseline) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   const auto state = pages_.find(page);
   if (core == nullptr || state == pages_.end()) {
     return;
@@ -209,7 +204,7 @@ void ZmBehav_PageShields::ClearCurrentSector(HELEMENT element) {
 
 void ZmBehav_PageShields::Refresh(HELEMENT element) {
   htmlayout::dom::element page(element);
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || IsServiceStopped(*core)) {
     page.set_attribute("service", u"stopped");
     return;
@@ -242,7 +237,7 @@ void ZmBehav_PageShields::FillPopup(HELEMENT element) {
     return;
   }
   const std::u16string name = AttributeText(sector, "provider");
-  FillShieldDetails(Core(), name,
+  FillShieldDetails(context_.Core(), name,
                     {.status = FindInDocument(sector, u"status"),
                      .traffic = FindInDocument(sector, u"traffic_values"),
                      .lastScanned = FindInDocument(sector, u"last_scanned_value"),

@@ -16,6 +16,7 @@
 #include "hlengine/DomElement.h"
 
 class IZemroCore;
+class ZmAppContext;
 
 // The elements one shield's details go into; each may be missing.
 struct ShieldDetailTargets {
@@ -28,7 +29,7 @@ struct ShieldDetailTargets {
 
 class ZmBehav_PageShields : public ZmBehav {
  public:
-  ZmBehav_PageShields();
+  explicit ZmBehav_PageShields(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
@@ -55,11 +56,12 @@ class ZmBehav_PageShields : public ZmBehav {
     std::map<std::u16string, int32_t> activity;
   };
 
-  static void Refresh(HELEMENT page);
+  void Refresh(HELEMENT page);
   static void OpenPopup(HELEMENT page);
-  static void FillPopup(HELEMENT page);
+  void FillPopup(HELEMENT page);
   static bool LocateCentre(const htmlayout::dom::element& page);
 
+  ZmAppContext& context_;
   std::map<HELEMENT, PageState> pages_;
   // Root-relative, computed at the first mouse event that needs it.
   static inline std::optional<POINT> centre_;

@@ -85,8 +85,8 @@ htmlayout::dom::element RowBox(HELEMENT target) {
 
 }  // namespace
 
-ZmBehav_Shields::ZmBehav_Shields(ShieldHost& host)
-    : ZmBehav("ZmBehav_Shields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), host_(host) {}
+ZmBehav_Shields::ZmBehav_Shields(ZmAppContext& context, ShieldHost& host)
+    : ZmBehav("ZmBehav_Shields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
 
 void ZmBehav_Shields::attached(HELEMENT element) {
   for (int code : kEventCodes) {
@@ -97,9 +97,8 @@ void ZmBehav_Shields::attached(HELEMENT element) {
 
 void ZmBehav_Shields::OnChannelNotify(HELEMENT element, int) {
   htmlayout::dom::element list(element);
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
-  IZemroFirewall* firewall = context != nullptr ? context->Firewall() : nullptr;
+  IZemroCore* core = context_.Core();
+  IZemroFirewall* firewall = context_.Firewall();
   for (htmlayout::dom::element& row : list.find_all("[provider]")) {
     const std::u16string name(row.get_attribute("provider"));
     if (const char16_t* word = ListStatusWord(GetShieldControlState(core, firewall, name))) {
@@ -135,9 +134,8 @@ bool ZmBehav_Shields::OnCommand(std::u16string_view name, HELEMENT element, HELE
 
 const std::array<std::u16string_view, 40>& ZmBehav_Shields::SwitchIdTable() { return kSwitchIds; }
 
-bool ZmBehav_Shields::ShouldAskBeforeStop(HELEMENT element) {
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+bool ZmBehav_Shields::ShouldAskBeforeStop(HELEMENT element) const {
+  IZemroCore* core = context_.Core();
   int32_t password = 0;
   if (core == nullptr || core->GetPropertyInt(kPasswordSettings, &password) != 0 || password == 0) {
     return true;
@@ -152,10 +150,7 @@ void ZmBehav_Shields::StartShieldOfRow(HELEMENT target) {
   if (provider == nullptr) {
     return;
   }
-  ZmAppContext* context = GetZmAppContext();
-  if (context != nullptr) {
-    StartShield(context->Core(), context->Firewall(), provider, true);
-  }
+  StartShield(context_.Core(), context_.Firewall(), provider, true);
   PostMessageW(htmlayout::dom::element(target).get_element_hwnd(false), WM_APP, kRefreshEvent, 0);
 }
 
@@ -176,8 +171,7 @@ void ZmBehav_Shields::StopSelectedShield(std::u16string_view command, HELEMENT e
   const ShieldStopCommand* stop = FindShieldStopCommand(command);
   const htmlayout::dom::element menu = FindInDocument(element, u"popup");
   const char16_t* selected = menu.is_valid() ? menu.get_attribute("selected") : nullptr;
-  ZmAppContext* context = GetZmAppContext();
-  if (stop == nullptr || selected == nullptr || context == nullptr || context->Core() == nullptr) {
+  if (stop == nullptr || selected == nullptr || context_.Core() == nullptr) {
     return;
   }
   host_.StopProvider(selected, stop->duration, stop->permanent, ShouldAskBeforeStop(element));

@@ -10,10 +10,11 @@
 #include "behaviors/ZmBehav.h"
 
 class ShieldHost;
+class ZmAppContext;
 
 class ZmBehav_Shields : public ZmBehav {
  public:
-  explicit ZmBehav_Shields(ShieldHost& host);
+  ZmBehav_Shields(ZmAppContext& context, ShieldHost& host);
 
   void attached(HELEMENT element) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
@@ -23,12 +24,13 @@ class ZmBehav_Shields : public ZmBehav {
   static const std::array<std::u16string_view, 40>& SwitchIdTable();
   // False only in the settings window while the settings password guards the program's settings: there the
   // user has given it already.
-  static bool ShouldAskBeforeStop(HELEMENT element);
+  bool ShouldAskBeforeStop(HELEMENT element) const;
 
  private:
-  static void StartShieldOfRow(HELEMENT target);
+  void StartShieldOfRow(HELEMENT target);
   static void OpenStopMenu(HELEMENT target);
   void StopSelectedShield(std::u16string_view command, HELEMENT element);
 
+  ZmAppContext& context_;
   ShieldHost& host_;
 };

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/SuiteErrorText.h"
 #include "pages/LoadResString.h"
 
@@ -12,15 +11,13 @@ constexpr UINT kStatisticsErrorString = 186;
 
 }  // namespace
 
-void ShowStatisticsError(htmlayout::dom::element target, DWORD error) {
+void ShowStatisticsError(htmlayout::dom::element target, CZemroUtil& util, DWORD error) {
   if (!target.is_valid()) {
     return;
   }
   std::u16string text;
   LoadResString(text, kStatisticsErrorString);
-  if (ZmAppContext* context = GetZmAppContext()) {
-    text += GetErrorText(context->Util(), error);
-  }
+  text += GetErrorText(util, error);
   target.set_text(text.c_str(), text.size());
   target.update();
 }

@@ -5,4 +5,6 @@
 
 #include "hlengine/DomElement.h"
 
-void ShowStatisticsError(htmlayout::dom::element target, DWORD error);
+class CZemroUtil;
+
+void ShowStatisticsError(htmlayout::dom::element target, CZemroUtil& util, DWORD error);

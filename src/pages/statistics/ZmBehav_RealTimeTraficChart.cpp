@@ -39,11 +39,6 @@ constexpr ChartStyle kFirewallStyle = {{{0x00FF66, 1, true}, {0xFF6600, 2, false
 constexpr ChartStyle kShieldStyle = {{{0xFFC042, 1, true}, {0x0000E0, 3, false}}, 6};
 constexpr const char* kLineNames[] = {"#line1_desc", "#line2_desc"};
 
-IZemroLog* Log() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Log() : nullptr;
-}
-
 std::u16string LanguageString(UINT id) {
   std::u16string text;
   LoadResString(text, id);
@@ -70,8 +65,8 @@ int64_t ShieldValue(uint64_t value) { return std::llabs(static_cast<int32_t>(sta
 
 }  // namespace
 
-ZmBehav_RealTimeTraficChart::ZmBehav_RealTimeTraficChart()
-    : ZmBehav("ZmBehav_RealTimeTraficChart", kChartSubscription) {}
+ZmBehav_RealTimeTraficChart::ZmBehav_RealTimeTraficChart(ZmAppContext& context)
+    : ZmBehav("ZmBehav_RealTimeTraficChart", kChartSubscription), context_(context) {}
 
 CKdwPushChart* ZmBehav_RealTimeTraficChart::ChartOf(HELEMENT element) const {
   const auto found = charts_.find(element);
@@ -79,8 +74,7 @@ CKdwPushChart* ZmBehav_RealTimeTraficChart::ChartOf(HELEMENT element) const {
 }
 
 void ZmBehav_RealTimeTraficChart::attached(HELEMENT element) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr || context->Core() == nullptr || context->Log() == nullptr) {
+  if (context_.Core() == nullptr || context_.Log() == nullptr) {
     return;
   }
   SubscribeToNotification(kStatisticsGroup, element);
@@ -90,7 +84,7 @@ void ZmBehav_RealTimeTraficChart::attached(HELEMENT element) {
   const char16_t* provider = host.get_attribute("zm_provider");
   chart.provider = provider != nullptr ? provider : u"";
   if (chart.provider != kFirewallProvider) {
-    chart.shield = context->Core()->GetProvider(chart.provider.c_str());
+    chart.shield = context_.Core()->GetProvider(chart.provider.c_str());
   }
   host.set_html(kChartMarkup);
   const htmlayout::dom::element widget = host.child(0);
@@ -113,7 +107,7 @@ void ZmBehav_RealTimeTraficChart::attached(HELEMENT element) {
   chart.chart->step = style.step;
   const DWORD result = Refresh(element, true);
   chart.filled = result == 0 && chart.chart != nullptr;
-  StatisticsChangeWatcher::Acquire(context->Log(), context->MainWindowHandle());
+  StatisticsChangeWatcher::Acquire(context_.Log(), context_.MainWindowHandle());
   chart.watching = true;
 }
 
@@ -143,7 +137,7 @@ void ZmBehav_RealTimeTraficChart::OnChannelNotify(HELEMENT element, int code) {
   if (code != kStatisticsGroup) {
     return;
   }
-  const DWORD result = Log() == nullptr ? kNoLogError : Refresh(element, !chart.filled);
+  const DWORD result = context_.Log() == nullptr ? kNoLogError : Refresh(element, !chart.filled);
   chart.filled = result == 0 && chart.chart != nullptr;
   if (result == 0) {
     return;
@@ -154,7 +148,7 @@ void ZmBehav_RealTimeTraficChart::OnChannelNotify(HELEMENT element, int code) {
   }
   htmlayout::dom::element host(element);
   host.remove_attribute("p");
-  ShowStatisticsError(host.parent(), result);
+  ShowStatisticsError(host.parent(), context_.Util(), result);
 }
 
 void ZmBehav_RealTimeTraficChart::RenameLines(HELEMENT element, CKdwPushChart& chart) const {
@@ -169,8 +163,7 @@ void ZmBehav_RealTimeTraficChart::RenameLines(HELEMENT element, CKdwPushChart& c
 
 bool ZmBehav_RealTimeTraficChart::IsProviderRunning(const Chart& chart) const {
   if (chart.provider == kFirewallProvider) {
-    ZmAppContext* context = GetZmAppContext();
-    IZemroFirewall* firewall = context != nullptr ? context->Firewall() : nullptr;
+    IZemroFirewall* firewall = context_.Firewall();
     return firewall != nullptr && firewall->IsEnabled() != 0;
   }
   ProviderStateRecord record{};
@@ -178,7 +171,7 @@ bool ZmBehav_RealTimeTraficChart::IsProviderRunning(const Chart& chart) const {
 }
 
 DWORD ZmBehav_RealTimeTraficChart::AddSamples(Chart& chart, DWORD count) const {
-  IZemroLog* log = Log();
+  IZemroLog* log = context_.Log();
   DWORD result = 0;
   if (chart.provider == kFirewallProvider) {
     std::vector<FirewallStatisticsSample> samples(count);
@@ -210,7 +203,7 @@ DWORD ZmBehav_RealTimeTraficChart::AddSamples(Chart& chart, DWORD count) const {
 
 DWORD ZmBehav_RealTimeTraficChart::Refresh(HELEMENT element, bool initial) {
   const auto found = charts_.find(element);
-  if (Log() == nullptr || found == charts_.end() || found->second.chart == nullptr) {
+  if (context_.Log() == nullptr || found == charts_.end() || found->second.chart == nullptr) {
     return 0;
   }
   Chart& chart = found->second;

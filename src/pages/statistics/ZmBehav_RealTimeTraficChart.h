@@ -13,6 +13,7 @@
 
 class CKdwPushChart;
 class IZemroProvider;
+class ZmAppContext;
 
 class ZmBehav_RealTimeTraficChart : public ZmBehav {
  public:
@@ -22,7 +23,7 @@ class ZmBehav_RealTimeTraficChart : public ZmBehav {
   static constexpr DWORD kInitialSamples = 500;
   static constexpr UINT kNoDataString = 389;
 
-  ZmBehav_RealTimeTraficChart();
+  explicit ZmBehav_RealTimeTraficChart(ZmAppContext& context);
 
   void detached(HELEMENT element) override;
   void attached(HELEMENT element) override;
@@ -47,5 +48,6 @@ class ZmBehav_RealTimeTraficChart : public ZmBehav {
   DWORD AddSamples(Chart& chart, DWORD count) const;
   void RenameLines(HELEMENT element, CKdwPushChart& chart) const;
 
+  ZmAppContext& context_;
   std::map<HELEMENT, Chart> charts_;
 };

@@ -15,11 +15,6 @@ namespace {
 constexpr UINT kLedSubscription = 0x107;
 constexpr char kFirewallLed[] = "status_fw_ico";
 
-IZemroLog* Log() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Log() : nullptr;
-}
-
 bool AnyTraffic(const FirewallStatisticsSample& sample) {
   for (const uint64_t value : sample.values) {
     if (value != 0) {
@@ -31,19 +26,19 @@ bool AnyTraffic(const FirewallStatisticsSample& sample) {
 
 }  // namespace
 
-ZmBehav_TrafficLed::ZmBehav_TrafficLed() : ZmBehav_TwinkleLed("ZmBehav_TrafficLed", kLedSubscription) {}
+ZmBehav_TrafficLed::ZmBehav_TrafficLed(ZmAppContext& context)
+    : ZmBehav_TwinkleLed("ZmBehav_TrafficLed", kLedSubscription), context_(context) {}
 
 void ZmBehav_TrafficLed::attached(HELEMENT element) {
   SubscribeToNotification(kStatisticsGroup, element);
   Provider& provider = providers_[element];
   const char16_t* name = htmlayout::dom::element(element).get_attribute("zm_provider");
   provider.name = name != nullptr ? name : u"";
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   if (provider.name != kFirewallProvider && core != nullptr) {
     provider.shield = core->GetProvider(provider.name.c_str());
   }
-  StatisticsChangeWatcher::Acquire(Log(), context != nullptr ? context->MainWindowHandle() : nullptr);
+  StatisticsChangeWatcher::Acquire(context_.Log(), context_.MainWindowHandle());
 }
 
 void ZmBehav_TrafficLed::detached(HELEMENT element) {
@@ -65,14 +60,14 @@ void ZmBehav_TrafficLed::OnChannelNotify(HELEMENT element, int code) {
   if (code != kStatisticsGroup) {
     return;
   }
-  const DWORD result = Log() == nullptr ? kNoLogError : UpdateStatistics(element);
+  const DWORD result = context_.Log() == nullptr ? kNoLogError : UpdateStatistics(element);
   if (result != 0) {
-    ShowStatisticsError(htmlayout::dom::element(element).parent(), result);
+    ShowStatisticsError(htmlayout::dom::element(element).parent(), context_.Util(), result);
   }
 }
 
 DWORD ZmBehav_TrafficLed::UpdateStatistics(HELEMENT element) {
-  IZemroLog* log = Log();
+  IZemroLog* log = context_.Log();
   const auto provider = providers_.find(element);
   if (log == nullptr || provider == providers_.end()) {
     return 0;

@@ -12,12 +12,14 @@
 #include "engine/interfaces/IZemroProvider.h"
 #include "pages/statistics/ZmBehav_TwinkleLed.h"
 
+class ZmAppContext;
+
 class ZmBehav_TrafficLed : public ZmBehav_TwinkleLed {
  public:
   static constexpr int kStatisticsGroup = 3;
   static constexpr UINT kNoLogError = 6;
 
-  ZmBehav_TrafficLed();
+  explicit ZmBehav_TrafficLed(ZmAppContext& context);
 
   void detached(HELEMENT element) override;
   void attached(HELEMENT element) override;
@@ -33,5 +35,6 @@ class ZmBehav_TrafficLed : public ZmBehav_TwinkleLed {
     IZemroProvider* shield = nullptr;
   };
 
+  ZmAppContext& context_;
   std::map<HELEMENT, Provider> providers_;
 };

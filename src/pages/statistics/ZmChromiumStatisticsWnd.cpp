@@ -9,7 +9,8 @@ static_assert(sizeof(ZmChromiumStatisticsWnd::ShieldScanHistory) == 4480);
 static_assert(sizeof(ZmChromiumStatisticsWnd::ShieldScanHistory) ==
               sizeof(ShieldScanHistoryEntry) * kShieldHistoryEntries);
 
-ZmChromiumStatisticsWnd::ZmChromiumStatisticsWnd(const CefWindowParams& params) : ZmChromiumWnd(params) {}
+ZmChromiumStatisticsWnd::ZmChromiumStatisticsWnd(const CefWindowParams& params, ZmAppContext& context)
+    : ZmChromiumWnd(params), context_(context) {}
 
 ZmChromiumStatisticsWnd::~ZmChromiumStatisticsWnd() = default;
 
@@ -37,10 +38,7 @@ StatisticsSources ZmChromiumStatisticsWnd::Sources() const {
     return *sources_;
   }
   StatisticsSources sources;
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr) {
-    return sources;
-  }
+  ZmAppContext* context = &context_;
   sources.log = context->Log();
   sources.core = context->Core();
   sources.firewall = context->Firewall();

@@ -16,20 +16,22 @@
 #include "crt/WinTypes.h"
 #include "pages/statistics/StatisticsWebFunctions.h"
 
+class ZmAppContext;
+
 class ZmChromiumStatisticsWnd : public ZmChromiumWnd {
  public:
   static constexpr size_t kShieldHistoryEntries = 8;
   static constexpr size_t kShieldHistoryEntryBytes = 560;
   using ShieldScanHistory = std::array<std::array<BYTE, kShieldHistoryEntryBytes>, kShieldHistoryEntries>;
 
-  explicit ZmChromiumStatisticsWnd(const CefWindowParams& params);
+  ZmChromiumStatisticsWnd(const CefWindowParams& params, ZmAppContext& context);
   ~ZmChromiumStatisticsWnd() override;
 
   void GetFunctionNames(std::vector<std::u16string>& names) override;
   bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
                        const CefRefPtr<CefListValue>& results) override;
 
-  // The engine and application the functions read; the running application's unless a test sets them.
+  // The engine and application the functions read; the context's unless a test sets them.
   void SetSources(StatisticsSources sources) { sources_ = std::move(sources); }
 
   const ShieldScanHistory& GetShieldScanHistory() const { return shieldScanHistory_; }
@@ -37,6 +39,7 @@ class ZmChromiumStatisticsWnd : public ZmChromiumWnd {
  private:
   StatisticsSources Sources() const;
 
+  ZmAppContext& context_;
   std::optional<StatisticsSources> sources_;
   ShieldScanHistory shieldScanHistory_{};
 };

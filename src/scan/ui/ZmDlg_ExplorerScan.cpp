@@ -63,8 +63,11 @@ std::u16string ShownResults(const htmlayout::dom::element& box) {
 
 }  // namespace
 
-ZmDlg_ExplorerScan::ZmDlg_ExplorerScan(HWND tray, ScanWindowHost* host)
-    : ZmHtm_Dialog(kExplorerScanWindowFlags, CWnd::FromHandle(GetDesktopWindow())), tray_(tray), host_(host) {
+ZmDlg_ExplorerScan::ZmDlg_ExplorerScan(HWND tray, ZmAppContext& context, ScanWindowHost* host)
+    : ZmHtm_Dialog(kExplorerScanWindowFlags, CWnd::FromHandle(GetDesktopWindow())),
+      tray_(tray),
+      context_(context),
+      host_(host) {
   destroyOnClose = true;
 }
 
@@ -132,8 +135,7 @@ bool ZmDlg_ExplorerScan::ConfirmStopScans() {
                       GetSafeHwnd()) != IDYES) {
     return false;
   }
-  ZmAppContext* context = GetZmAppContext();
-  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
+  IZemroCore* core = context_.Core();
   for (const htmlayout::dom::element& box : active) {
     const char16_t* task = box.get_attribute("taskID");
     if (core != nullptr && task != nullptr) {
@@ -229,9 +231,9 @@ void ZmDlg_ExplorerScan::PostNcDestroy() {
   }
 }
 
-void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray, ScanWindowHost& host) {
+void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray, ZmAppContext& context, ScanWindowHost& host) {
   if (window == nullptr) {
-    window = std::make_unique<ZmDlg_ExplorerScan>(tray, &host);
+    window = std::make_unique<ZmDlg_ExplorerScan>(tray, context, &host);
   }
   static_cast<ZmDlg_ExplorerScan&>(*window).ShowForNewScan();
 }

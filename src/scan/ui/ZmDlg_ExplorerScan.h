@@ -15,12 +15,13 @@
 inline constexpr UINT WM_ZM_EXPLORER_SCAN_FINISHED = 0x83F1;
 
 class ScanWindowHost;
+class ZmAppContext;
 
 class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
  public:
-  // `tray` hears that the window is gone; without a `host` (no application behind the window) it shows no icon
-  // and opens no results by itself.
-  ZmDlg_ExplorerScan(HWND tray, ScanWindowHost* host);
+  // `tray` hears that the window is gone; the engine of `context` stops the scans; without a `host` it shows no
+  // icon and opens no results by itself.
+  ZmDlg_ExplorerScan(HWND tray, ZmAppContext& context, ScanWindowHost* host);
 
   // Opens the window, or tells the open one that the tasks changed; then brings it forward with the focus.
   void ShowForNewScan();
@@ -58,8 +59,9 @@ class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
   bool LoadSavedRect(RECT& rect) const;
 
   HWND tray_;
+  ZmAppContext& context_;
   ScanWindowHost* host_;
 };
 
 // Makes the window into `window` when it holds none, then shows it for the new scan.
-void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray, ScanWindowHost& host);
+void ShowExplorerScanWindow(std::unique_ptr<CWnd>& window, HWND tray, ZmAppContext& context, ScanWindowHost& host);

@@ -2,7 +2,7 @@
 
 #include "htmlui/ZmAppContext.h"
 
-ZmBehav_Shredder::ZmBehav_Shredder() : ZmBehav(kShredderBehavior, 0) {}
+ZmBehav_Shredder::ZmBehav_Shredder(ZmAppContext& context) : ZmBehav(kShredderBehavior, 0), context_(context) {}
 
 void ZmBehav_Shredder::OnShredProgress(int32_t kind, int32_t value, LPCWSTR path) {
   {
@@ -22,9 +22,7 @@ void ZmBehav_Shredder::OnShredProgress(int32_t kind, int32_t value, LPCWSTR path
         break;
     }
   }
-  if (ZmAppContext* context = GetZmAppContext()) {
-    context->BroadcastNotification(kShredderProgressEvent, 0);
-  }
+  context_.BroadcastNotification(kShredderProgressEvent, 0);
 }
 
 ZmBehav_Shredder::State ZmBehav_Shredder::Progress() const {

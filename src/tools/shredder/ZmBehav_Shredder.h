@@ -11,6 +11,8 @@
 #include "behaviors/ZmBehav.h"
 #include "crt/WinTypes.h"
 
+class ZmAppContext;
+
 inline constexpr const char* kShredderBehavior = "ZmBehav_Shredder";
 
 // The event every window hears after a change.
@@ -28,13 +30,14 @@ class ZmBehav_Shredder : public ZmBehav {
     bool ended = false;
   };
 
-  ZmBehav_Shredder();
+  explicit ZmBehav_Shredder(ZmAppContext& context);
 
   // `path` may be null; other kinds change nothing but are announced all the same.
   void OnShredProgress(int32_t kind, int32_t value, LPCWSTR path);
   State Progress() const;
 
  private:
+  ZmAppContext& context_;
   mutable std::mutex mutex_;
   State state_;
 };

@@ -19,8 +19,8 @@ int32_t ReadSetting(IZemroCore* core, LPCWSTR url) {
 
 }  // namespace
 
-ZmDlg_Alert::ZmDlg_Alert(int32_t alertKind, void* answerRecord, AlertTexts* detailRecord)
-    : kind(alertKind), detail(detailRecord), answer(answerRecord) {
+ZmDlg_Alert::ZmDlg_Alert(ZmAppContext& context, int32_t alertKind, void* answerRecord, AlertTexts* detailRecord)
+    : kind(alertKind), detail(detailRecord), answer(answerRecord), context_(context) {
   NeverRestoreSavedSize();
   gatherValuesOnOk = false;
 }
@@ -152,7 +152,4 @@ bool ZmDlg_Alert::IsChecked(std::u16string_view id) const {
 
 std::u16string ZmDlg_Alert::ControlWord(std::u16string_view id) const { return GetValue(id).get_string(); }
 
-IZemroCore* ZmDlg_Alert::Core() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
+IZemroCore* ZmDlg_Alert::Core() const { return context_.Core(); }

@@ -16,6 +16,7 @@
 struct AlertTexts;
 class CGetFileSignature;
 class IZemroCore;
+class ZmAppContext;
 
 // The alert kinds, named by the question they ask.
 enum AlertKind : int32_t {
@@ -33,8 +34,8 @@ enum AlertKind : int32_t {
 class ZmDlg_Alert : public ZmHtm_DlgTopmost {
  public:
   // Both records stay the caller's; the answer record's layout depends on the kind. The behaviour-shield kind
-  // writes its preselected action word into the detail record.
-  ZmDlg_Alert(int32_t alertKind, void* answerRecord, AlertTexts* detailRecord);
+  // writes its preselected action word into the detail record. The engine of `context` keeps the settings.
+  ZmDlg_Alert(ZmAppContext& context, int32_t alertKind, void* answerRecord, AlertTexts* detailRecord);
   // A signature lookup still running is let go: its answer is dropped and it deletes itself.
   ~ZmDlg_Alert() override;
 
@@ -89,5 +90,7 @@ class ZmDlg_Alert : public ZmHtm_DlgTopmost {
   bool IsChecked(std::u16string_view id) const;
   std::u16string ControlWord(std::u16string_view id) const;
   // For the settings the dialog keeps; null while the engine is not connected.
-  static IZemroCore* Core();
+  IZemroCore* Core() const;
+
+  ZmAppContext& context_;
 };

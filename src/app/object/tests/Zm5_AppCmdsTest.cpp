@@ -284,8 +284,8 @@ class OpenCertificatesTest : public Zm5_AppCmdsTest {
     record_.certificateSize = static_cast<DWORD>(certificate_.size());
   }
   ZmDlg_Alert& ShowAlert() {
-    return Show<ZmDlg_Alert>("<button id=view>View</button><button id=ok>OK</button>", kAlertCertificateException,
-                             &record_, nullptr);
+    return Show<ZmDlg_Alert>("<button id=view>View</button><button id=ok>OK</button>", *app_,
+                             kAlertCertificateException, &record_, nullptr);
   }
 
   const std::vector<BYTE> leaf_ = crypt32::testing::MakeCertificate("leaf.example.com");
@@ -340,7 +340,8 @@ TEST_F(OpenCertificatesTest, OnlyACertificateAlertShowsAnything) {
   SetCertificate(leaf_);
   Show("<button id=view>View</button>");
   EXPECT_TRUE(Run(u"app:open_certificates", Find(u"view")));
-  Show<ZmDlg_Alert>("<button id=view>View</button><button id=ok>OK</button>", kAlertFileReputation, nullptr, nullptr);
+  Show<ZmDlg_Alert>("<button id=view>View</button><button id=ok>OK</button>", *app_, kAlertFileReputation, nullptr,
+                    nullptr);
   EXPECT_TRUE(Run(u"app:open_certificates", Find(u"view")));
   record_.certificateSize = 0;
   ShowAlert();

@@ -66,7 +66,7 @@ TEST_F(ZmChromeInstalationPopupTest, EachFactoryCallMakesANewFactoryOfItsToaster
   const std::shared_ptr<ZmToasterFactory> first = ZmChromeInstalationPopup::GetFactory();
   EXPECT_NE(first, ZmChromeInstalationPopup::GetFactory());
   EXPECT_NE(dynamic_cast<ZmChromeInstalationPopup*>(first->Create().get()), nullptr);
-  EXPECT_NE(dynamic_cast<ZmOnlinePopupVpsUpdated*>(ZmOnlinePopupVpsUpdated::GetFactory(*app_)->Create().get()),
+  EXPECT_NE(dynamic_cast<ZmOnlinePopupVpsUpdated*>(ZmOnlinePopupVpsUpdated::GetFactory(*app_, *app_)->Create().get()),
             nullptr);
 }
 

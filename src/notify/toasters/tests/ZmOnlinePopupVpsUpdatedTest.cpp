@@ -25,18 +25,18 @@ std::u16string Content(const std::u16string& limit) {
          u"</div><div style=\"width:200px;height:60px\">New definitions</div></body></html>";
 }
 
-// The toaster on the frame page, its visitor ids digested by the test's application.
+// The toaster on the frame page, its visitor ids digested and its counters kept by the test's application.
 class FramePageFactory final : public ZmToasterFactory {
  public:
-  explicit FramePageFactory(VisitorDigestHost& digests) : digests_(digests) {}
+  explicit FramePageFactory(ToasterApp& app) : app_(app) {}
   std::unique_ptr<ZmToaster> Create() override {
-    auto popup = std::make_unique<ZmOnlinePopupVpsUpdated>(digests_);
+    auto popup = std::make_unique<ZmOnlinePopupVpsUpdated>(app_, app_);
     popup->SetHtmlText(kFramePage);
     return popup;
   }
 
  private:
-  VisitorDigestHost& digests_;
+  ToasterApp& app_;
 };
 
 class ZmOnlinePopupVpsUpdatedTest : public ToasterTest {

@@ -67,7 +67,7 @@ class ZmSystemTrayTooltipTest : public ::testing::Test {
   win32::ScopedDisplay display_{win32::Display{}};
   std::optional<shell::ScopedTaskbar> taskbar_{std::in_place};
   TooltipApp app_;
-  std::unique_ptr<ZmSystemTrayTooltip> tooltip_ = std::make_unique<ZmSystemTrayTooltip>();
+  std::unique_ptr<ZmSystemTrayTooltip> tooltip_ = std::make_unique<ZmSystemTrayTooltip>(app_);
 };
 
 TEST_F(ZmSystemTrayTooltipTest, WithTheTaskbarAtTheBottomTheTooltipStandsCentredAboveTheAnchor) {

@@ -17,7 +17,7 @@ constexpr char kPage[] = "<div id='header' style='behavior: ZmBehav_PageHeader'>
 class ZmBehav_PageHeaderTest : public HomePageTest {
  protected:
   ZmBehav_PageHeaderTest() {
-    auto behavior = std::make_unique<ZmBehav_PageHeader>();
+    auto behavior = std::make_unique<ZmBehav_PageHeader>(app_);
     header_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }

@@ -35,7 +35,7 @@ constexpr char kPage[] =
 class ZmBehav_PageHomeTest : public HomePageTest {
  protected:
   ZmBehav_PageHomeTest() {
-    auto behavior = std::make_unique<ZmBehav_PageHome>();
+    auto behavior = std::make_unique<ZmBehav_PageHome>(app_);
     home_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     InstallComponent(u"zis_cmp_fw");

@@ -45,7 +45,7 @@ std::string Page() {
 class ZmBehav_PageHomeTilesTest : public HomePageTest {
  protected:
   ZmBehav_PageHomeTilesTest() {
-    auto behavior = std::make_unique<ZmBehav_PageHome>();
+    auto behavior = std::make_unique<ZmBehav_PageHome>(app_);
     home_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     InstallComponent(u"zis_cmp_snx");

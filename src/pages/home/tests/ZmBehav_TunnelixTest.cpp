@@ -42,7 +42,7 @@ struct ShownMessage {
 class ZmBehav_TunnelixTest : public HomePageTest {
  protected:
   ZmBehav_TunnelixTest() {
-    auto behavior = std::make_unique<ZmBehav_Tunnelix>([this](const std::u16string& text, UINT type) {
+    auto behavior = std::make_unique<ZmBehav_Tunnelix>(app_, [this](const std::u16string& text, UINT type) {
       messages_.push_back({text, type});
     });
     vpn_ = behavior.get();

@@ -13,7 +13,7 @@ constexpr uint64_t kStepMilliseconds = 50;
 
 HomeNetworkPageTest::HomeNetworkPageTest() {
   ConnectEngine(pagetest::kLog);
-  auto behavior = std::make_unique<ZmBehav_HomeNetworkSecurity>();
+  auto behavior = std::make_unique<ZmBehav_HomeNetworkSecurity>(app_);
   page_ = behavior.get();
   app_.LinkGlobalBehavior(std::move(behavior));
 }

@@ -64,7 +64,7 @@ const Shown kBecamePublic{u"public", u"on", u"hidden", {u"app:set_fw_mode:public
 class ZmBehav_FwSwitchTest : public pagetest::GatedPageTest {
  protected:
   ZmBehav_FwSwitchTest() {
-    auto behavior = std::make_unique<ZmBehav_FwSwitch>();
+    auto behavior = std::make_unique<ZmBehav_FwSwitch>(app_);
     switch_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }

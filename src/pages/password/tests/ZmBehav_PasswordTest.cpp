@@ -43,7 +43,7 @@ const Fields kShowsStored{kAbsent, kStoredPassword, kAbsent, kStoredPassword};
 class ZmBehav_PasswordTest : public pagetest::GatedPageTest {
  protected:
   ZmBehav_PasswordTest() {
-    auto behavior = std::make_unique<ZmBehav_Password>();
+    auto behavior = std::make_unique<ZmBehav_Password>(app_);
     behavior_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }
@@ -54,7 +54,7 @@ class ZmBehav_PasswordTest : public pagetest::GatedPageTest {
   void Enter(const char16_t* first, const char16_t* second) {
     Find("#pwd_1").set_value(json::value(std::u16string_view(first)));
     Find("#pwd_2").set_value(json::value(std::u16string_view(second)));
-    ZmBehav_Password::RefreshPasswordFields(Find("div[id]"));
+    behavior_->RefreshPasswordFields(Find("div[id]"));
   }
   std::u16string Entered(const char* selector) const { return Find(selector).get_value().get_string(); }
   std::u16string Message() const { return Find("#pwd_message").text(); }

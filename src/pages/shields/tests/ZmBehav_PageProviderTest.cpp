@@ -36,7 +36,7 @@ std::string ProviderPage(const char* shield) {
 class ZmBehav_PageProviderTest : public ShieldPagesTest {
  protected:
   ZmBehav_PageProviderTest() {
-    auto behavior = std::make_unique<ZmBehav_PageProvider>(app_);
+    auto behavior = std::make_unique<ZmBehav_PageProvider>(app_, app_);
     provider_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     SetShieldState(u"WebShield", 1);

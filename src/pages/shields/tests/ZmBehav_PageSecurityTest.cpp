@@ -34,7 +34,7 @@ constexpr char kSecurity[] =
 class ZmBehav_PageSecurityTest : public ShieldPagesTest {
  protected:
   ZmBehav_PageSecurityTest() {
-    auto behavior = std::make_unique<ZmBehav_PageSecurity>();
+    auto behavior = std::make_unique<ZmBehav_PageSecurity>(app_);
     security_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     SetShieldState(u"WebShield", 3);

@@ -37,7 +37,7 @@ constexpr char kRing[] =
 class ZmBehav_PageShieldsTest : public ShieldPagesTest {
  protected:
   ZmBehav_PageShieldsTest() {
-    auto behavior = std::make_unique<ZmBehav_PageShields>();
+    auto behavior = std::make_unique<ZmBehav_PageShields>(app_);
     shields_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
     for (const char16_t* shield : {u"WebShield", u"FileSystemShield", u"EmailShield"}) {

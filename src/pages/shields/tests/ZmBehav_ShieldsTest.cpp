@@ -30,7 +30,7 @@ constexpr char kList[] =
 class ZmBehav_ShieldsTest : public ShieldPagesTest {
  protected:
   ZmBehav_ShieldsTest() {
-    auto behavior = std::make_unique<ZmBehav_Shields>(app_);
+    auto behavior = std::make_unique<ZmBehav_Shields>(app_, app_);
     list_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
   }
@@ -144,7 +144,7 @@ TEST_F(ZmBehav_ShieldsTest, OnlyTheSettingsWindowWithItsPasswordOnStopsWithoutAs
   for (const Row& row : rows) {
     SetProperty(u"zemrocfg://zemro5/Common/PasswordSettings", row.password);
     const HELEMENT element = row.settingsWindow ? settings.GetRootElement() : window_.GetRootElement();
-    EXPECT_EQ(ZmBehav_Shields::ShouldAskBeforeStop(element), row.ask) << row.what;
+    EXPECT_EQ(list_->ShouldAskBeforeStop(element), row.ask) << row.what;
   }
 }
 

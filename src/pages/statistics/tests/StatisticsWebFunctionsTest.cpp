@@ -67,7 +67,7 @@ class StatisticsWebFunctionsTest : public StatisticsTest {
   DWORD counter_ = 0;
   std::vector<std::string> calls_;
   bool handled_ = false;
-  ZmChromiumStatisticsWnd window_{CefWindowParams{}};
+  ZmChromiumStatisticsWnd window_{CefWindowParams{}, app_};
 };
 
 TEST_F(StatisticsWebFunctionsTest, TheWindowAddsItsEightNamesAndLeavesOthersToTheBase) {

@@ -27,7 +27,7 @@ std::string ChartPage(const char* provider, const char* extra = "") {
 class ZmBehav_RealTimeTraficChartTest : public StatisticsTest {
  protected:
   ZmBehav_RealTimeTraficChartTest() {
-    auto chart = std::make_unique<ZmBehav_RealTimeTraficChart>();
+    auto chart = std::make_unique<ZmBehav_RealTimeTraficChart>(app_);
     behavior_ = chart.get();
     app_.LinkGlobalBehavior(std::move(chart));
     SetProviderState("WebShield", 3);

@@ -32,7 +32,7 @@ class ZmBehav_TrafficLedTest : public StatisticsTest {
     auto twinkle = std::make_unique<ZmBehav_TwinkleLed>();
     twinkle_ = twinkle.get();
     app_.LinkGlobalBehavior(std::move(twinkle));
-    app_.LinkGlobalBehavior(std::make_unique<ZmBehav_TrafficLed>());
+    app_.LinkGlobalBehavior(std::make_unique<ZmBehav_TrafficLed>(app_));
     SetProviderState("WebShield", 3);
   }
   void Notify(int group) { window_.SendNotification(group, 0); }

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "StatisticsTesting.h"
+
+namespace statistics::testing {
 namespace {
 
-TEST(ZmChromiumStatisticsWndTest, TheShieldHistoryStartsEmptyWhateverTheMemoryHeld) {
+using ZmChromiumStatisticsWndTest = StatisticsTest;
+
+TEST_F(ZmChromiumStatisticsWndTest, TheShieldHistoryStartsEmptyWhateverTheMemoryHeld) {
   alignas(ZmChromiumStatisticsWnd) unsigned char storage[sizeof(ZmChromiumStatisticsWnd)];
   std::memset(storage, 0xA5, sizeof storage);
-  auto* window = new (storage) ZmChromiumStatisticsWnd(CefWindowParams{});
+  auto* window = new (storage) ZmChromiumStatisticsWnd(CefWindowParams{}, app_);
   for (const auto& entry : window->GetShieldScanHistory()) {
     EXPECT_TRUE(std::all_of(entry.begin(), entry.end(), [](BYTE value) { return value == 0; }));
   }
@@ -19,3 +24,4 @@ TEST(ZmChromiumStatisticsWndTest, TheShieldHistoryStartsEmptyWhateverTheMemoryHe
 }
 
 }  // namespace
+}  // namespace statistics::testing

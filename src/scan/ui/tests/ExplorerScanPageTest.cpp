@@ -47,8 +47,8 @@ BOOL RecordBehaviorEvent(LPVOID tag, HELEMENT he, UINT group, LPVOID parameters)
 // record what they hear.
 class PagedExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  PagedExplorerScan(std::string boxes, ScanWindowHost& host)
-      : ZmDlg_ExplorerScan(nullptr, &host), boxes_(std::move(boxes)) {}
+  PagedExplorerScan(std::string boxes, ZmAppContext& context, ScanWindowHost& host)
+      : ZmDlg_ExplorerScan(nullptr, context, &host), boxes_(std::move(boxes)) {}
 
   LRESULT OnDocumentComplete(UINT uid) override {
     htmlayout::dom::element container = GetElementW(u"s_boxes_ctnr");
@@ -94,7 +94,7 @@ class ExplorerScanPageTest : public apptest::Zm5_AppFixture {
   }
 
   PagedExplorerScan& Open(std::string boxes) {
-    window_ = std::make_unique<PagedExplorerScan>(std::move(boxes), host_);
+    window_ = std::make_unique<PagedExplorerScan>(std::move(boxes), *app_, host_);
     window_->ShowForNewScan();
     win32::testing::DispatchPending();
     return *window_;

@@ -24,7 +24,7 @@ class ExplorerScanStopTest : public apptest::Zm5_AppFixture {
 };
 
 TEST_F(ExplorerScanStopTest, YesStopsEveryActiveBoxThatNamesItsTask) {
-  auto window = std::make_unique<ZmDlg_ExplorerScan>(nullptr, nullptr);
+  auto window = std::make_unique<ZmDlg_ExplorerScan>(nullptr, *app_, nullptr);
   window->SetHtmlText(
       "<html><body><div id=s_boxes_ctnr><caption taskID='{A}' status=running>a</caption>"
       "<caption taskID='{B}' status=done>b</caption><caption status=paused>c</caption>"

@@ -29,7 +29,8 @@ namespace {
 // Shows its own page and keeps the groups the window was told.
 class RecordingExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  RecordingExplorerScan(HWND tray, std::vector<int>& told) : ZmDlg_ExplorerScan(tray, nullptr), told_(told) {
+  RecordingExplorerScan(HWND tray, ZmAppContext& context, std::vector<int>& told)
+      : ZmDlg_ExplorerScan(tray, context, nullptr), told_(told) {
     SetHtmlText("<html><body><div id=tasks>scanning</div></body></html>");
   }
   void SendNotification(int group, LPARAM value) override {
@@ -72,20 +73,20 @@ class ZmDlg_ExplorerScanTest : public ::testing::Test {
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  htmlui::testing::RecordingApp app_;
+  apptest::ContextApp app_;
   PlainHost host_;
   HWND tray_ = MakeTrayStandIn();
   std::vector<int> told_;
 };
 
 TEST_F(ZmDlg_ExplorerScanTest, OneWindowIsOpenedThenToldTheTasksChangedAndTellsTheTrayItClosed) {
-  std::unique_ptr<CWnd> held = std::make_unique<RecordingExplorerScan>(tray_, told_);
+  std::unique_ptr<CWnd> held = std::make_unique<RecordingExplorerScan>(tray_, app_, told_);
   CWnd* const first = held.get();
-  ShowExplorerScanWindow(held, tray_, host_);
+  ShowExplorerScanWindow(held, tray_, app_, host_);
   ASSERT_NE(held->GetSafeHwnd(), nullptr);
   EXPECT_TRUE(IsWindowVisible(held->GetSafeHwnd()));
   EXPECT_TRUE(told_.empty()) << "a new window reads the tasks as it opens";
-  ShowExplorerScanWindow(held, tray_, host_);
+  ShowExplorerScanWindow(held, tray_, app_, host_);
   EXPECT_EQ(held.get(), first) << "the open window serves the next scan";
   EXPECT_EQ(told_, std::vector<int>{1});
   EXPECT_EQ(GetForegroundWindow(), held->GetSafeHwnd());
@@ -96,14 +97,14 @@ TEST_F(ZmDlg_ExplorerScanTest, OneWindowIsOpenedThenToldTheTasksChangedAndTellsT
 
 TEST_F(ZmDlg_ExplorerScanTest, AnEmptyPlaceGetsAnExplorerScanWindow) {
   std::unique_ptr<CWnd> held;
-  ShowExplorerScanWindow(held, tray_, host_);
+  ShowExplorerScanWindow(held, tray_, app_, host_);
   EXPECT_NE(dynamic_cast<ZmDlg_ExplorerScan*>(held.get()), nullptr);
 }
 
 // Boxes as the scan behaviour draws them; the results dialog is only recorded.
 class BoxesExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  explicit BoxesExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray, nullptr) {
+  BoxesExplorerScan(HWND tray, ZmAppContext& context) : ZmDlg_ExplorerScan(tray, context, nullptr) {
     SetHtmlText(
         "<html><body><div id=dlg_content><div id=s_boxes_ctnr>"
         "<caption id=first taskID='{A}' results=error status=done>a</caption>"
@@ -121,7 +122,7 @@ class BoxesExplorerScan : public ZmDlg_ExplorerScan {
 };
 
 TEST_F(ZmDlg_ExplorerScanTest, AHiddenWindowOpensNoResults) {
-  auto* window = new BoxesExplorerScan(tray_);
+  auto* window = new BoxesExplorerScan(tray_, app_);
   std::unique_ptr<CWnd> held(window);
   ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
   window->ShowWindow(SW_HIDE);
@@ -132,7 +133,7 @@ TEST_F(ZmDlg_ExplorerScanTest, AHiddenWindowOpensNoResults) {
 }
 
 TEST_F(ZmDlg_ExplorerScanTest, FinishedBoxesShowTheirResultsAndTheLastClosesTheWindow) {
-  auto* window = new BoxesExplorerScan(tray_);
+  auto* window = new BoxesExplorerScan(tray_, app_);
   std::unique_ptr<CWnd> held(window);
   ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
   window->ShowWindow(SW_SHOWNORMAL);
@@ -153,7 +154,7 @@ TEST_F(ZmDlg_ExplorerScanTest, FinishedBoxesShowTheirResultsAndTheLastClosesTheW
 }
 
 TEST_F(ZmDlg_ExplorerScanTest, ClosingWithRunningScansAsksAndNoKeepsTheWindow) {
-  auto* window = new BoxesExplorerScan(tray_);
+  auto* window = new BoxesExplorerScan(tray_, app_);
   std::unique_ptr<CWnd> held(window);
   ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
   win32::ClearRecorders();
@@ -170,7 +171,7 @@ TEST_F(ZmDlg_ExplorerScanTest, ClosingWithRunningScansAsksAndNoKeepsTheWindow) {
 }
 
 TEST_F(ZmDlg_ExplorerScanTest, ClosingWithoutRunningScansAsksNothing) {
-  auto* window = new BoxesExplorerScan(tray_);
+  auto* window = new BoxesExplorerScan(tray_, app_);
   std::unique_ptr<CWnd> held(window);
   ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
   for (const char16_t* id : {u"second", u"third"}) {
@@ -184,7 +185,7 @@ TEST_F(ZmDlg_ExplorerScanTest, ClosingWithoutRunningScansAsksNothing) {
 // Far more boxes than any screen holds.
 class TallExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  explicit TallExplorerScan(HWND tray) : ZmDlg_ExplorerScan(tray, nullptr) {
+  TallExplorerScan(HWND tray, ZmAppContext& context) : ZmDlg_ExplorerScan(tray, context, nullptr) {
     SetHtmlText(
         "<html><body><div id=s_boxes_ctnr><caption style='display:block;height:5000px'>a</caption>"
         "</div></body></html>");
@@ -192,7 +193,7 @@ class TallExplorerScan : public ZmDlg_ExplorerScan {
 };
 
 TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
-  auto* window = new TallExplorerScan(tray_);
+  auto* window = new TallExplorerScan(tray_, app_);
   std::unique_ptr<CWnd> held(window);
   ASSERT_TRUE(window->CreatePage(u"IDR_HTM_DIALOG_EXPLORER_SCAN", 0x83));
   window->RestorePlacement(kStoredPlacement);
@@ -218,7 +219,7 @@ class IconApp final : public apptest::ContextApp, public ScanWindowHost {
 // Keeps the icons the window is given, in order.
 class IconsExplorerScan : public ZmDlg_ExplorerScan {
  public:
-  explicit IconsExplorerScan(ScanWindowHost& host) : ZmDlg_ExplorerScan(nullptr, &host) {
+  explicit IconsExplorerScan(IconApp& app) : ZmDlg_ExplorerScan(nullptr, app, &app) {
     SetHtmlText("<html><body>scanning</body></html>");
   }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {

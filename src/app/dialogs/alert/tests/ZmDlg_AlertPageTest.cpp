@@ -85,9 +85,9 @@ std::u16string ShownText(const htmlayout::dom::element& element) {
 // keeps one text and a picture, and clicks OK.
 class CheckedAlert : public ZmDlg_Alert {
  public:
-  CheckedAlert(int32_t kind, void* answerRecord, AlertTexts* detailRecord, std::vector<const char16_t*> ids,
-               const char16_t* probe, fs::path pictures)
-      : ZmDlg_Alert(kind, answerRecord, detailRecord),
+  CheckedAlert(ZmAppContext& context, int32_t kind, void* answerRecord, AlertTexts* detailRecord,
+               std::vector<const char16_t*> ids, const char16_t* probe, fs::path pictures)
+      : ZmDlg_Alert(context, kind, answerRecord, detailRecord),
         ids_(std::move(ids)),
         probe_(probe),
         picturesFolder_(std::move(pictures)) {}
@@ -155,7 +155,7 @@ TEST_F(ZmDlg_AlertPageTest, TheBlockedThreatPageIsFilledPicturedAndAnswered) {
   // Cleared here, not by the fixture: ctest runs this suite's tests side by side, and another test's set-up
   // clearing it would race this test's picture.
   fs::remove_all(fs::path(ZM_TEST_PICTURES) / "alert");
-  PressedAlert alert(kAlertBlockedThreat, &question, &texts);
+  PressedAlert alert(*app_, kAlertBlockedThreat, &question, &texts);
   EXPECT_EQ(alert.DoModalPage(u"IDR_HTM_DIALOG_ALERT_VIR_FOUND"), IDOK);
   EXPECT_TRUE(alert.missing.empty());
   EXPECT_EQ(alert.infection, u"Win32:Test-A");
@@ -294,7 +294,7 @@ TEST_F(ZmDlg_AlertPageTest, EveryAlertPageHoldsItsElementsAndAnswersItsPreselect
     SCOPED_TRACE(page);
     const fs::path pictures = fs::path(ZM_TEST_PICTURES) / "alert-pages" / page;
     fs::remove_all(pictures);
-    CheckedAlert alert(c.kind, c.answer, c.detail, c.ids, c.probe, pictures);
+    CheckedAlert alert(*app_, c.kind, c.answer, c.detail, c.ids, c.probe, pictures);
     EXPECT_EQ(alert.DoModalPage(c.page), IDOK);
     EXPECT_EQ(alert.missing, std::vector<std::u16string>());
     EXPECT_EQ(alert.probed, c.probed);

@@ -62,7 +62,7 @@ class ZmDlg_AlertTest : public apptest::Zm5_AppFixture {
   }
 
   ZmDlg_Alert& Open(int32_t kind, void* answer, AlertTexts* detail, std::string_view body) {
-    dialog_ = std::make_unique<ZmDlg_Alert>(kind, answer, detail);
+    dialog_ = std::make_unique<ZmDlg_Alert>(*app_, kind, answer, detail);
     dialog_->SetHtmlText("<html><body>" + std::string(body) + "<button id=ok>OK</button></body></html>");
     EXPECT_TRUE(dialog_->CreatePage(u"IDR_HTM_DIALOG_ALERT_TEST", kTopmostDialogFlags));
     return *dialog_;
