@@ -67,7 +67,7 @@ bool ZmBehav_FwSwitch::MayChangeMode() {
     return false;
   }
   int32_t answer = 0;
-  AskSettingsPassword(*context, &answer, kAreaFirewall, kRememberUnlock, kSayWhenWrong);
+  AskSettingsPassword(context_, &answer, kAreaFirewall, kRememberUnlock, kSayWhenWrong);
   return answer == kAllowed;
 }
 

@@ -121,9 +121,7 @@ void ZmDlg_Alert::RememberAutoSandboxAnswer(int32_t choice) {
     return;
   }
   if (choice == kRunInSandbox) {
-    if (ZmAppContext* application = GetZmAppContext()) {
-      AddToVirtualizedPrograms(*application, detail->path);
-    }
+    AddToVirtualizedPrograms(context_, detail->path);
   } else if (IZemroCore* core = Core()) {
     AddToSandboxExclusions(*core, detail->path);
   }
