@@ -39,6 +39,8 @@ bool IsBannerFrame(const element& frame) { return frame.test(u"#ipm_banner_frame
 
 }  // namespace
 
+Zm5_Frame::Zm5_Frame(FrameHost* host, UINT windowFlags) : ZmHtm_Frame(windowFlags), host_(host) {}
+
 Zm5_Frame::~Zm5_Frame() = default;
 
 void Zm5_Frame::OnCancel() {
@@ -52,18 +54,16 @@ void Zm5_Frame::OnFrameOk() {
 }
 
 void Zm5_Frame::ReleaseUnlock() {
-  FrameHost* host = RunningFrameHost();
-  if (host != nullptr && host->Context().UnlockedAreas() == static_cast<UINT>(frameId)) {
-    host->Context().SetUnlockedAreas(0);
+  if (host_ != nullptr && host_->Context().UnlockedAreas() == static_cast<UINT>(frameId)) {
+    host_->Context().SetUnlockedAreas(0);
   }
 }
 
 BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   const std::string_view method = params.method_name != nullptr ? params.method_name : "";
   if (method == "GetEstimatedSize") {
-    FrameHost* host = RunningFrameHost();
     const json::value estimate(
-        std::u16string_view(EstimateSupportPackageSize(host != nullptr ? host->Context().Core() : nullptr)));
+        std::u16string_view(EstimateSupportPackageSize(host_ != nullptr ? host_->Context().Core() : nullptr)));
     ValueCopy(&params.retval, &estimate.raw());
     return TRUE;
   }
@@ -75,21 +75,19 @@ BOOL Zm5_Frame::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
 }
 
 void Zm5_Frame::PostZmCommand(HELEMENT element, const XCALL_PARAMS& params) {
-  FrameHost* host = RunningFrameHost();
-  if (host == nullptr || params.argc == 0 || params.argv == nullptr) {
+  if (host_ == nullptr || params.argc == 0 || params.argv == nullptr) {
     return;
   }
   if (!IsTrustedCommandSource(DocumentUrlOf(element != nullptr ? element : static_cast<HELEMENT>(GetRootElement())))) {
     return;
   }
-  host->PostTrayCommand(json::value::from(params.argv[0]).get_string());
+  host_->PostTrayCommand(json::value::from(params.argv[0]).get_string());
 }
 
 LRESULT Zm5_Frame::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   const char16_t* typeText = element(record.helement).get_attribute("type");
   const std::u16string_view type = typeText != nullptr ? typeText : u"";
-  const FrameHost* host = RunningFrameHost();
-  const WindowedControlMaker make = host != nullptr ? host->Controls().Find(type) : nullptr;
+  const WindowedControlMaker make = host_ != nullptr ? host_->Controls().Find(type) : nullptr;
   CWnd* control = make != nullptr ? make(*this, record) : nullptr;
   if (control == nullptr) {
     return ZmHtm_Frame::OnCreateControl(record);
@@ -171,8 +169,8 @@ DWORD Zm5_Frame::OnContentLoaded(UINT uid) {
   if (!loaded.is_valid()) {
     return 0;
   }
-  if (FrameHost* host = RunningFrameHost()) {
-    ApplyUiAvailability(loaded, host->UiConditions());
+  if (host_ != nullptr) {
+    ApplyUiAvailability(loaded, host_->UiConditions());
   }
   EnableAccessKeys(GetHwnd(), false);
   AnnounceFocus();

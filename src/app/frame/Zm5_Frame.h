@@ -13,9 +13,12 @@
 #include "crt/WinTypes.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
 
+class FrameHost;
+
 class Zm5_Frame : public ZmHtm_Frame, private WindowedControlSite {
  public:
-  using ZmHtm_Frame::ZmHtm_Frame;
+  // `host` is null for a window shown without the application (a test of the window alone).
+  Zm5_Frame(FrameHost* host, UINT windowFlags);
   ~Zm5_Frame() override;
 
   void OnCancel() override;
@@ -32,6 +35,7 @@ class Zm5_Frame : public ZmHtm_Frame, private WindowedControlSite {
   int frameId = 0;
 
  protected:
+  FrameHost* Host() const { return host_; }
   // When the application's unlocked areas are exactly this frame's, they are locked again.
   void ReleaseUnlock();
 
@@ -44,6 +48,7 @@ class Zm5_Frame : public ZmHtm_Frame, private WindowedControlSite {
   CWnd* CreateSkinListView(std::unique_ptr<CSkinListCtrl> list, NMHL_CREATE_CONTROL& record, UINT controlId) override;
   void AnnounceFocus();
 
+  FrameHost* host_;
   // The list views this frame made for its pages; the tree-list views delete themselves with their window.
   std::vector<std::unique_ptr<CSkinListCtrl>> listViews_;
 };

@@ -37,11 +37,6 @@ constexpr UINT kEnterCharacter = 13;
 constexpr int kListSearchDepth = 10;
 constexpr size_t kPageWord = 2;
 
-IZemroCore* Core() {
-  FrameHost* host = RunningFrameHost();
-  return host != nullptr ? host->Context().Core() : nullptr;
-}
-
 void TrackDialogPage(const std::u16string& page) {
   if (UIApp* application = UIApp::Current()) {
     application->TrackEvent(0, u"dialog", page.c_str(), u"");
@@ -92,8 +87,8 @@ void SetStringAnswer(XCALL_PARAMS& params, std::u16string_view text) {
 
 }  // namespace
 
-ZmDlg_Settings::ZmDlg_Settings(LPCWSTR page, LPCWSTR scanType, LPCWSTR contextType, LPCWSTR id)
-    : Zm5_Frame(kSettingsWindowFlags) {
+ZmDlg_Settings::ZmDlg_Settings(FrameHost* host, LPCWSTR page, LPCWSTR scanType, LPCWSTR contextType, LPCWSTR id)
+    : Zm5_Frame(host, kSettingsWindowFlags) {
   frameId = 0;
   const std::u16string firstPage = page != nullptr ? page : u"";
   SetContentsPage(firstPage);
@@ -103,8 +98,10 @@ ZmDlg_Settings::ZmDlg_Settings(LPCWSTR page, LPCWSTR scanType, LPCWSTR contextTy
   subscribed_to |= HANDLE_KEY;
 }
 
+IZemroCore* ZmDlg_Settings::Core() const { return Host() != nullptr ? Host()->Context().Core() : nullptr; }
+
 void ZmDlg_Settings::OnCommandOk(ZmHtm_Command& command) {
-  FrameHost* host = RunningFrameHost();
+  FrameHost* host = Host();
   if (host == nullptr || host->Context().Core() == nullptr ||
       !CheckGuestAccess(host->Context().Core(), host->Context().Util())) {
     return;
@@ -119,9 +116,7 @@ void ZmDlg_Settings::OpenIpmElement28() {
   }
   std::u16string url;
   BuildIpmRequestUrl(url, kLearnMoreElement);
-  if (FrameHost* host = RunningFrameHost()) {
-    host->OpenUrlInBrowser(url);
-  }
+  Host()->OpenUrlInBrowser(url);
 }
 
 void ZmDlg_Settings::BrowseDir(ZmHtm_Command& command) {
@@ -242,7 +237,7 @@ void ZmDlg_Settings::TakeContentsPageFrom(const element& current) {
 }
 
 void ZmDlg_Settings::ShowWindowIcons() {
-  const FrameHost* host = RunningFrameHost();
+  const FrameHost* host = Host();
   if (host == nullptr || m_hWnd == nullptr) {
     return;
   }

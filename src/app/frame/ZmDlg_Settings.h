@@ -10,12 +10,14 @@
 #include "app/frame/Zm5_Frame.h"
 #include "crt/WinTypes.h"
 
+class IZemroCore;
+
 class ZmDlg_Settings : public Zm5_Frame {
  public:
-  // Each may be null. `page`: the first contents page (the first init parameter too); `scanType`: the second
-  // init parameter; `contextType` ("settings_global", "settings_scan", "settings_provider") and `id` (the scan
-  // task's GUID or the shield's name) are what the pages bind with.
-  ZmDlg_Settings(LPCWSTR page, LPCWSTR scanType, LPCWSTR contextType, LPCWSTR id);
+  // Each may be null. `host`: as the frame's; `page`: the first contents page (the first init parameter too);
+  // `scanType`: the second init parameter; `contextType` ("settings_global", "settings_scan", "settings_provider") and
+  // `id` (the scan task's GUID or the shield's name) are what the pages bind with.
+  ZmDlg_Settings(FrameHost* host, LPCWSTR page, LPCWSTR scanType, LPCWSTR contextType, LPCWSTR id);
 
   // Without the engine, or for a guest the product keeps out, nothing happens and the dialog stays open.
   void OnCommandOk(ZmHtm_Command& command) override;
@@ -33,6 +35,8 @@ class ZmDlg_Settings : public Zm5_Frame {
   bool HandleHtmlCommand(ZmHtm_Command& command) override;
 
  private:
+  // Null without the host or before the engine is connected.
+  IZemroCore* Core() const;
   bool MoveBetweenSubPages(const htmlayout::dom::element& focused, bool down);
   bool SwitchSubPage(bool backwards);
   bool GiveTabToContents(const htmlayout::dom::element& focused);

@@ -125,7 +125,7 @@ constexpr std::array<AppCommandRow, 90> kCommands{{
     {u"show_fw_logs", &Zm5_App::ShowFirewallLogs},
     {u"show_fw_app_rules", &Zm5_App::ShowFirewallAppRules},
     {u"show_app_store_window", &ShowAppStoreWindow},
-    {u"show_fw_cleanup", &ShowFirewallCleanup},
+    {u"show_fw_cleanup", &Zm5_App::ShowFirewallCleanup},
     {u"install_language", &Zm5_App::InstallLanguageCommand},
     {u"privacy_policy", &Zm5_App::OpenPrivacyPolicy},
     {u"open_ipm_url", &Zm5_App::OpenIpmUrl},

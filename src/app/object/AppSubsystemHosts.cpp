@@ -3,4 +3,4 @@
 #include "app/object/Zm5_App.h"
 
 AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
-    : context(app), shields(app), update(app), scanWindow(app), sandmoorDesktop(app), accountPage(app) {}
+    : context(app), shields(app), update(app), scanWindow(app), sandmoorDesktop(app), accountPage(app), frame(app) {}

@@ -4,6 +4,7 @@
 // its context, and the hosts of single subsystems, each over the application itself.
 
 #include "app/object/AppAccountPageHost.h"
+#include "app/object/AppFrameHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
@@ -21,4 +22,6 @@ struct AppSubsystemHosts {
   AppScanWindowHost scanWindow;
   AppSandmoorDesktopHost sandmoorDesktop;
   AppAccountPageHost accountPage;
+  // The settings frames' host, handed to each frame the application makes.
+  AppFrameHost frame;
 };

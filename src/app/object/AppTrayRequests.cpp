@@ -89,8 +89,8 @@ LRESULT RunModeless(std::unique_ptr<ZmHtm_Dialog> dialog, LPCWSTR page) {
 // Tells its window once it has one, so that a further request can bring it forward.
 class CleanupSettingsDialog final : public ZmDlg_Settings {
  public:
-  explicit CleanupSettingsDialog(const std::function<void(HWND)>& opened)
-      : ZmDlg_Settings(u"settings_global", nullptr, nullptr, nullptr), opened_(opened) {}
+  CleanupSettingsDialog(FrameHost& host, const std::function<void(HWND)>& opened)
+      : ZmDlg_Settings(&host, u"settings_global", nullptr, nullptr, nullptr), opened_(opened) {}
 
   BOOL OnInitDialog() override {
     const BOOL result = ZmDlg_Settings::OnInitDialog();
@@ -143,7 +143,7 @@ int32_t AppTrayRequests::RunCountDownDialog(const std::u16string& html, int32_t 
 }
 
 void AppTrayRequests::RunBrowserCleanupSettings(const std::function<void(HWND)>& opened) {
-  CleanupSettingsDialog dialog(opened);
+  CleanupSettingsDialog dialog(frames_, opened);
   dialog.DoModalPage(u"IDR_HTM_DIALOG_SETTINGS_PLUGIN_CLEANUP");
 }
 
@@ -153,7 +153,7 @@ LRESULT AppTrayRequests::ShowRequestedMessageBox(const MessageBoxRequest& reques
 }
 
 bool AppTrayRequests::RunScreenSaverSettings() {
-  ZmDlg_Settings dialog(u"settings_task_ssaver", nullptr, u"settings_scan", nullptr);
+  ZmDlg_Settings dialog(&frames_, u"settings_task_ssaver", nullptr, u"settings_scan", nullptr);
   return dialog.DoModalPage(u"IDR_HTM_DIALOG_SETTINGS_SSAVER") == kScreenSaverSettingsConfirmed;
 }
 

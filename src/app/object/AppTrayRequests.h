@@ -13,12 +13,13 @@
 #include "notify/PopupSink.h"
 #include "notify/TrayRequestHost.h"
 
+class FrameHost;
 class Zm5_App;
 
 class AppTrayRequests final : public TrayRequestHost {
  public:
-  // `popups` shows the UI-extension host's events.
-  AppTrayRequests(Zm5_App& app, PopupSink& popups) : app_(app), popups_(popups) {}
+  // `popups` shows the UI-extension host's events; `frames` is handed to the settings dialogs it runs.
+  AppTrayRequests(Zm5_App& app, PopupSink& popups, FrameHost& frames) : app_(app), popups_(popups), frames_(frames) {}
 
   void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                   const std::u16string& label) override;
@@ -47,6 +48,7 @@ class AppTrayRequests final : public TrayRequestHost {
  private:
   Zm5_App& app_;
   PopupSink& popups_;
+  FrameHost& frames_;
   // The remote toasters' visitor ids.
   AppVisitorDigestHost visitorDigests_;
 };

@@ -10,7 +10,7 @@ ZmDlg_Settings* NamedFrames::PageFrame(const std::u16string& page) {
   if (ZmDlg_Settings* kept = Find(page)) {
     return kept;
   }
-  return Replace(page, std::make_unique<ZmDlg_Settings>(page.c_str(), nullptr, nullptr, nullptr));
+  return Replace(page, std::make_unique<ZmDlg_Settings>(&host_, page.c_str(), nullptr, nullptr, nullptr));
 }
 
 ZmDlg_Settings* NamedFrames::Find(const std::u16string& key) const {

@@ -10,11 +10,15 @@
 
 #include "app/frame/ZmDlg_Settings.h"
 
+class FrameHost;
 class IZemroCore;
 class ParamMap;
 
 class NamedFrames {
  public:
+  // `host` is handed to the frames made here.
+  explicit NamedFrames(FrameHost& host) : host_(host) {}
+
   // A settings frame for the page is made when none is kept under its name.
   ZmDlg_Settings* PageFrame(const std::u16string& page);
   // Null when nothing is kept under the key.
@@ -30,5 +34,6 @@ class NamedFrames {
   void Clear() { frames_.clear(); }
 
  private:
+  FrameHost& host_;
   std::map<std::u16string, std::unique_ptr<ZmDlg_Settings>> frames_;
 };

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "app/frame/FrameHost.h"
-#include "app/object/AppFrameHost.h"
 #include "app/object/Zm5_App.h"
 
 namespace {
@@ -23,9 +21,6 @@ IZemroCore* RunningEngineCore() {
   return app != nullptr ? app->Core() : nullptr;
 }
 
-RunningAppRegistration::RunningAppRegistration(Zm5_App& application)
-    : previous_(g_registered.exchange(&application)),
-      frameHost_(std::make_unique<AppFrameHost>(application)),
-      frameHostRegistration_(std::make_unique<FrameHostRegistration>(*frameHost_, application)) {}
+RunningAppRegistration::RunningAppRegistration(Zm5_App& application) : previous_(g_registered.exchange(&application)) {}
 
 RunningAppRegistration::~RunningAppRegistration() { g_registered.store(previous_); }

@@ -114,15 +114,15 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       trayWnd_(std::make_unique<CTrayWnd>(*suppression_, [this] { OnSessionEnd(); })),
       loginCookies_(std::make_unique<LoginCookieEvents>(appLock_)),
       trayCommands_(std::make_unique<TrayCommands>(*this)),
+      hosts_(std::make_unique<AppSubsystemHosts>(*this)),
       popupHost_(std::make_unique<AppPopupHost>(*this)),
       popupManager_(std::make_unique<ZmPopupManager>(GetPlainPopupFactory())),
-      trayRequests_(std::make_unique<AppTrayRequests>(*this, *popupManager_)),
+      trayRequests_(std::make_unique<AppTrayRequests>(*this, *popupManager_, hosts_->frame)),
       systemTray_(std::make_unique<CSystemTray>(*trayCommands_, *popupManager_)),
       tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this)),
       tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),
       scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
-      hosts_(std::make_unique<AppSubsystemHosts>(*this)),
       shieldSwitches_(std::make_unique<ShieldSwitches>(*this, *systemTray_)),
       rebootQuestion_(std::make_unique<RebootQuestion>(*this)),
       offers_(std::make_unique<PartnerOffers>(*this)),
@@ -144,7 +144,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       commandTracking_(std::make_unique<CommandTracking>(*this)),
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
-      namedFrames_(std::make_unique<NamedFrames>()),
+      namedFrames_(std::make_unique<NamedFrames>(hosts_->frame)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
   systemTray_->SetRequestHost(trayRequests_.get());
 }

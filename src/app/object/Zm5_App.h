@@ -184,12 +184,14 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void LoadChromium(ZmHtm_Command& command);
   // The application's own page commands, as its rows of the vocabulary name them; argument 1 is the command's
   // token after its word. The named frames, each titled from the language module: show_fw_app_rules[:<application
-  // GUID>] behind the guest check and the settings password (Zm5_AppFramesCommands.cpp).
+  // GUID>] behind the guest check and the settings password, and the modal show_fw_cleanup[:<application GUID>]
+  // (Zm5_AppFramesCommands.cpp).
   void ShowChest(ZmHtm_Command& command);
   void ShowScanLogs(ZmHtm_Command& command);
   void ShowNetworkConnections(ZmHtm_Command& command);
   void ShowFirewallLogs(ZmHtm_Command& command);
   void ShowFirewallAppRules(ZmHtm_Command& command);
+  void ShowFirewallCleanup(ZmHtm_Command& command);
   void ShowStatistics(ZmHtm_Command& command);
   // load_settings_page:<page>; the settings window closes; the update page in the settings window when one is
   // open, else in the main window.
@@ -507,6 +509,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   AnnotatedCriticalSection appLock_{kAppLockSpinCount};
   std::unique_ptr<LoginCookieEvents> loginCookies_;
   std::unique_ptr<TrayCommands> trayCommands_;
+  // What the application hands the behaviours, adapters and windows it makes for one subsystem's need; before
+  // the tray's requests, which make frames.
+  std::unique_ptr<AppSubsystemHosts> hosts_;
   // Before the tray's requests and the tray, which hand it their popups; the popup host before the manager,
   // which may still close popups as it goes.
   std::unique_ptr<AppPopupHost> popupHost_;
@@ -517,8 +522,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<TunnelixTray> tunnelixTray_;
   std::unique_ptr<AppScanTrackerHost> scanTrackerHost_;
   std::unique_ptr<RunningScanTracker> scanTracker_;
-  // What the application hands the behaviours, adapters and windows it makes for one subsystem's need.
-  std::unique_ptr<AppSubsystemHosts> hosts_;
   std::unique_ptr<ShieldSwitches> shieldSwitches_;
   std::unique_ptr<RebootQuestion> rebootQuestion_;
   std::unique_ptr<PartnerOffers> offers_;

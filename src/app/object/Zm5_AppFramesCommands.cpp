@@ -5,6 +5,7 @@
 
 #include "app/conditions/GuestAccess.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppFrames.h"
@@ -100,20 +101,6 @@ void ShowDialog(ZmAppContext&, ZmHtm_Command& command) {
   dialog.DoModalPage(page);
 }
 
-void ShowFirewallCleanup(ZmAppContext&, ZmHtm_Command& command) {
-  ZmHtm_Dialog* owner = OwningDialog(command);
-  ZmDlg_Settings cleanup(u"dialog_fw_cleanup", nullptr, nullptr, nullptr);
-  cleanup.m_pParentWnd = owner;
-  ParamMap parameters = Titled(kFirewallCleanupTitle);
-  parameters.Set(u"app_guid", Argument(command, 1));
-  cleanup.DoModalPageWithArgs(kAnyFrameDialog, parameters);
-  if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
-    // The clean-up may have removed rules the owner's page lists.
-    owner->SavePlacement();
-    owner->LoadPage();
-  }
-}
-
 void ShowAppStoreWindow(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
   const std::u16string url = Argument(command, 1);
@@ -174,11 +161,25 @@ void Zm5_App::ShowFirewallAppRules(ZmHtm_Command& command) {
   ShowNamedFrame(GetPageFrame(u"page_fw_app"), kAnyFrameDialog, parameters, SW_SHOWNORMAL);
 }
 
+void Zm5_App::ShowFirewallCleanup(ZmHtm_Command& command) {
+  ZmHtm_Dialog* owner = OwningDialog(command);
+  ZmDlg_Settings cleanup(&hosts_->frame, u"dialog_fw_cleanup", nullptr, nullptr, nullptr);
+  cleanup.m_pParentWnd = owner;
+  ParamMap parameters = Titled(kFirewallCleanupTitle);
+  parameters.Set(u"app_guid", Argument(command, 1));
+  cleanup.DoModalPageWithArgs(kAnyFrameDialog, parameters);
+  if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
+    // The clean-up may have removed rules the owner's page lists.
+    owner->SavePlacement();
+    owner->LoadPage();
+  }
+}
+
 void Zm5_App::ShowStatistics(ZmHtm_Command&) {
   const std::u16string key = ZmDlg_Statistics::kPage;
   ZmDlg_Settings* frame = FindNamedFrame(key);
   if (frame == nullptr) {
-    auto statistics = std::make_unique<ZmDlg_Statistics>(kStatisticsDialogId);
+    auto statistics = std::make_unique<ZmDlg_Statistics>(&hosts_->frame, kStatisticsDialogId);
     statistics->placementFlags &= ~kSavedSizeFlags;
     frame = ReplaceNamedFrame(key, std::move(statistics));
   }

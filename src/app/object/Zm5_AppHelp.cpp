@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/ZmDlg_Chromium.h"
 #include "htmlui/commands/ParamMap.h"
@@ -64,8 +65,8 @@ std::u16string HelpAddress(const ZmHtm_Command& command) {
 }
 
 // Each help replaces the one before, whose window goes with its object.
-void ShowOnlineHelp(Zm5_App& application, const ZmHtm_Command& command) {
-  auto frame = std::make_unique<ZmDlg_Chromium>(kHelpDialogId);
+void ShowOnlineHelp(Zm5_App& application, FrameHost& frames, const ZmHtm_Command& command) {
+  auto frame = std::make_unique<ZmDlg_Chromium>(&frames, kHelpDialogId);
   frame->placementFlags &= ~(kPlaceSavedWidth | kPlaceSavedHeight);
   ZmDlg_Settings* help = application.ReplaceNamedFrame(kHelpPage, std::move(frame));
   const ParamMap parameters{{u"title", htmlui::LanguageString(kHelpTitle)}, {u"url", HelpAddress(command)}};
@@ -81,6 +82,6 @@ void Zm5_App::Help(ZmHtm_Command& command) {
   if (WantsOfflineHelp()) {
     ShowOfflineHelp(*this);
   } else {
-    ShowOnlineHelp(*this, command);
+    ShowOnlineHelp(*this, hosts_->frame, command);
   }
 }

@@ -6,6 +6,7 @@
 #include "app/conditions/UiConditions.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppPopupHost.h"
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/PendingSteps.h"
@@ -44,7 +45,7 @@ void Zm5_App::CreateMainWindow() {
   CreateOwnerWindow();
   warningIcon_ = LoadIconW(nullptr, IDI_WARNING);
   appTitle_ = htmlui::LanguageString(kAppTitleString);
-  mainWindow_ = std::make_unique<Zm5_MainWnd>();
+  mainWindow_ = std::make_unique<Zm5_MainWnd>(&hosts_->frame);
   m_pMainWnd = mainWindow_.get();
   mainWindowForThreads_ = mainWindow_.get();
   secureTaskbar_ = Zm5_Taskbar::GetInstance();

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "app/object/Zm5_App.h"
 
 INT_PTR Zm5_App::RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) {
   const SettingsWindowKind kind = SettingsWindowKindOf(dialog);
-  ZmDlg_Settings settings(nullptr, nullptr, u"settings_provider", name.c_str());
+  ZmDlg_Settings settings(&hosts_->frame, nullptr, nullptr, u"settings_provider", name.c_str());
   settings.frameId = kind.frameId;
   return settings.DoModalPageWithArgs(dialog, {});
 }

@@ -21,7 +21,8 @@ class Zm5_MainWnd : public Zm5_Frame {
   static constexpr int kMainFrameId = 0xffff;
   static constexpr DWORD kPageResetMs = 300000;
 
-  Zm5_MainWnd();
+  // `host` as the frame's.
+  explicit Zm5_MainWnd(FrameHost* host);
   ~Zm5_MainWnd() override;
   Zm5_MainWnd(const Zm5_MainWnd&) = delete;
   Zm5_MainWnd& operator=(const Zm5_MainWnd&) = delete;

@@ -101,7 +101,8 @@ int Zm5_MainWnd::OpenSettingsDialog(ZmHtm_Command& command) {
   }
   const int32_t languageBefore = ReadUiLanguage(*core).value_or(static_cast<int32_t>(htmlui::UiLanguageId()));
   IncrementUiCounter(UiCounter::kSettingsOpened);
-  ZmDlg_Settings settings(TextOrNone(request.page), TextOrNone(request.scanType), kind.contextType, request.id.c_str());
+  ZmDlg_Settings settings(Host(), TextOrNone(request.page), TextOrNone(request.scanType), kind.contextType,
+                          request.id.c_str());
   settings.frameId = kind.frameId;
   if (settings.DoModalPageWithArgs(request.dialog, command.Params()) == kConfirmed) {
     FollowLanguageChange(*app, *core, *this, languageBefore);

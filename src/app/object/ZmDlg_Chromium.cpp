@@ -8,8 +8,8 @@
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 
-ZmDlg_Chromium::ZmDlg_Chromium(uint32_t dialogId)
-    : ZmDlg_Settings(nullptr, nullptr, nullptr, nullptr), dialogId_(dialogId) {}
+ZmDlg_Chromium::ZmDlg_Chromium(FrameHost* host, uint32_t dialogId)
+    : ZmDlg_Settings(host, nullptr, nullptr, nullptr, nullptr), dialogId_(dialogId) {}
 
 LRESULT ZmDlg_Chromium::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ZM_CHROMIUM_CONTENT_READY) {

@@ -14,7 +14,7 @@ inline constexpr UINT WM_ZM_CHROMIUM_CONTENT_READY = 0xA710;
 class ZmDlg_Chromium : public ZmDlg_Settings {
  public:
   // Callers pass 131.
-  explicit ZmDlg_Chromium(uint32_t dialogId);
+  ZmDlg_Chromium(FrameHost* host, uint32_t dialogId);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // With the wait cursor, on a copy of the arguments.

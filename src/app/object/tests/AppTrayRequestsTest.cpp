@@ -38,7 +38,7 @@ namespace {
 
 class AppTrayRequestsTest : public apptest::Zm5_AppFixture {
  protected:
-  AppTrayRequests requests_{*app_, *app_->GetToasterManager()};
+  AppTrayRequests requests_{*app_, *app_->GetToasterManager(), *frameHost_};
 };
 
 TEST_F(AppTrayRequestsTest, EachKindRunsItsDialogModallyOnThePageAndAnswersItsResult) {

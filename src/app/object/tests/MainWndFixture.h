@@ -24,6 +24,8 @@ namespace apptest {
 
 class MainWindowUnderTest final : public Zm5_MainWnd {
  public:
+  using Zm5_MainWnd::Zm5_MainWnd;
+
   LRESULT OnLoadData(NMHL_LOAD_DATA& request) override {
     const std::u16string uri(request.uri);
     requested.push_back(uri);
@@ -101,7 +103,7 @@ class MainWndFixture : public Zm5_AppFixture {
   // The application's main window, made but not opened.
   MainWindowUnderTest& MakeWindow() {
     EXPECT_TRUE(app_->ConnectEngine());
-    window_ = std::make_unique<MainWindowUnderTest>();
+    window_ = std::make_unique<MainWindowUnderTest>(frameHost_.get());
     app_->m_pMainWnd = window_.get();
     return *window_;
   }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AdComputerCount.h"
+#include "app/object/AppFrameHost.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
@@ -46,8 +47,10 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
     app_ = std::make_unique<Zm5_App>();
+    frameHost_ = std::make_unique<AppFrameHost>(*app_);
   }
   ~Zm5_AppFixture() override {
+    frameHost_.reset();
     app_.reset();
     notify::SetShuttingDown(false);
   }
@@ -57,6 +60,8 @@ class Zm5_AppFixture : public SimulatedEngineTest {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   std::unique_ptr<Zm5_App> app_;
+  // What the application hands the frames it makes, for the frames a test makes.
+  std::unique_ptr<AppFrameHost> frameHost_;
 };
 
 }  // namespace apptest

@@ -166,7 +166,7 @@ TEST_F(Zm5_AppFramesTest, ReplacingAKeptFrameDeletesTheOldOneWithItsWindow) {
   app_->ShowNamedFrame(old, kAnyFrame, ParamMap{{u"title", u"old"}}, SW_SHOWNORMAL);
   const HWND oldWindow = old->GetSafeHwnd();
   ASSERT_TRUE(IsWindow(oldWindow));
-  auto replacement = std::make_unique<ZmDlg_Settings>(u"page_help", nullptr, nullptr, nullptr);
+  auto replacement = std::make_unique<ZmDlg_Settings>(nullptr, u"page_help", nullptr, nullptr, nullptr);
   const ZmDlg_Settings* made = replacement.get();
   EXPECT_EQ(app_->ReplaceNamedFrame(u"IDR_HTM_DIALOG_HELP", std::move(replacement)), made);
   EXPECT_FALSE(IsWindow(oldWindow));

@@ -49,7 +49,8 @@ constexpr char16_t kRequested[] = u"https://ipm.example/offer.htm";
 // A frame whose page comes from text under the URL the test gives, as if it had been loaded from there.
 class TestFrame : public Zm5_Frame {
  public:
-  TestFrame(std::string_view markup, std::u16string url) : Zm5_Frame(kFrameFlags), url_(std::move(url)) {
+  TestFrame(FrameHost* host, std::string_view markup, std::u16string url)
+      : Zm5_Frame(host, kFrameFlags), url_(std::move(url)) {
     SetHtmlText(markup);
   }
   bool LoadHtml(LPCBYTE html, UINT size) override {
@@ -109,7 +110,7 @@ class Zm5_FrameTest : public apptest::Zm5_AppFixture {
   }
 
   std::unique_ptr<TestFrame> Open(std::string_view markup, std::u16string url = u"res:IDR_HTM_TEST_FRAME") {
-    auto frame = std::make_unique<TestFrame>(markup, std::move(url));
+    auto frame = std::make_unique<TestFrame>(frameHost_.get(), markup, std::move(url));
     EXPECT_TRUE(frame->CreatePage(kPage, kFrameFlags));
     return frame;
   }

@@ -28,6 +28,8 @@ constexpr char16_t kLanguageSetting[] = u"zemrocfg://zemro5/Languages/Engine";
 // document set-up asks for and whose worker answers whenever it is done.
 class LaunchingMainWindow final : public Zm5_MainWnd {
  public:
+  using Zm5_MainWnd::Zm5_MainWnd;
+
   void SendNotification(int group, LPARAM value) override {
     if (group != static_cast<int>(kCustomLogoEvent)) {
       groups.push_back(group);
@@ -65,7 +67,7 @@ class Zm5_MainWndSettingsLaunchTest : public apptest::MainWndFixture {
     if (connect) {
       EXPECT_TRUE(app_->ConnectEngine());
     }
-    launcher_ = std::make_unique<LaunchingMainWindow>();
+    launcher_ = std::make_unique<LaunchingMainWindow>(frameHost_.get());
     app_->m_pMainWnd = launcher_.get();
     return *launcher_;
   }

@@ -17,7 +17,9 @@ namespace {
 
 class BrowserPage final : public ZmDlg_Chromium {
  public:
-  BrowserPage() : ZmDlg_Chromium(131) { SetHtmlText("<html><body id=body><div id=browser></div></body></html>"); }
+  explicit BrowserPage(FrameHost* host) : ZmDlg_Chromium(host, 131) {
+    SetHtmlText("<html><body id=body><div id=browser></div></body></html>");
+  }
 };
 
 class ZmDlg_ChromiumTest : public apptest::Zm5_AppFixture {
@@ -37,7 +39,7 @@ class ZmDlg_ChromiumTest : public apptest::Zm5_AppFixture {
 };
 
 TEST_F(ZmDlg_ChromiumTest, TheWindowIsShownOnlyOnceThePageSaysItsContentIsReady) {
-  BrowserPage dialog;
+  BrowserPage dialog(frameHost_.get());
   EXPECT_EQ(dialog.DialogId(), 131u);
   EXPECT_EQ(dialog.WindowFlags(), 131u);
   ASSERT_TRUE(dialog.CreatePageWithArgs(u"IDR_HTM_TEST_CHROMIUM", {{u"url", u"https://my.zemro.com/"}}));

@@ -46,7 +46,8 @@ constexpr char kSettingsMarkup[] =
 
 class TestSettings : public ZmDlg_Settings {
  public:
-  TestSettings(std::string_view markup, LPCWSTR page) : ZmDlg_Settings(page, nullptr, nullptr, nullptr) {
+  TestSettings(FrameHost* host, std::string_view markup, LPCWSTR page)
+      : ZmDlg_Settings(host, page, nullptr, nullptr, nullptr) {
     SetHtmlText(markup);
   }
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) override {
@@ -75,7 +76,7 @@ class ZmDlg_SettingsTest : public apptest::Zm5_AppFixture {
   }
 
   std::unique_ptr<TestSettings> Open(LPCWSTR page = nullptr, std::string_view markup = kSettingsMarkup) {
-    auto dialog = std::make_unique<TestSettings>(markup, page);
+    auto dialog = std::make_unique<TestSettings>(frameHost_.get(), markup, page);
     EXPECT_TRUE(dialog->CreatePage(kPage, 131));
     return dialog;
   }
