@@ -3,13 +3,16 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <zip.h>
 
 #include "MenuText.h"
+#include "PageIncludes.h"
 #include "crt/Utf.h"
 #include "modules/ResourceArchive.h"
 #include "modules/VersionResource.h"
@@ -56,9 +59,24 @@ std::string StringTable(const std::vector<std::filesystem::path>& files) {
   return modules::SerializeStringTable(strings);
 }
 
-std::string EntryContent(const ManifestResource& resource) {
+std::optional<std::string> ReadIfThere(const std::filesystem::path& file) {
+  if (!std::filesystem::is_regular_file(file)) {
+    return std::nullopt;
+  }
+  return ReadFile(file);
+}
+
+bool IsPage(const std::filesystem::path& file) { return file.extension() == ".html" || file.extension() == ".htm"; }
+
+// The fragments a page includes join the inputs, so that a change to one packs its pages again.
+std::string EntryContent(const ManifestResource& resource, std::vector<std::filesystem::path>& inputs) {
   if (resource.menuText) {
     return MenuTemplateFromText(ReadFile(resource.file));
+  }
+  if (IsPage(resource.file)) {
+    ExpandedPage page = ExpandIncludes(resource.file, ReadIfThere);
+    inputs.insert(inputs.end(), page.fragments.begin(), page.fragments.end());
+    return std::move(page.text);
   }
   if (!resource.versionDescription) {
     return ReadFile(resource.file);
@@ -93,7 +111,7 @@ std::vector<std::filesystem::path> WriteModule(const Manifest& manifest, const s
       throw std::runtime_error("cannot create " + temporary.string());
     }
     for (const auto& [name, resource] : entries) {
-      AddEntry(archive.get(), name, EntryContent(*resource));
+      AddEntry(archive.get(), name, EntryContent(*resource, inputs));
       inputs.push_back(resource->file);
     }
     if (!manifest.stringFiles.empty()) {

@@ -2,6 +2,7 @@
 
 // Writes a resource module from a manifest. The archive is the same for the same inputs (entries in
 // order, fixed time stamps), so rebuilding an unchanged module changes nothing downstream.
+// Pages (.htm, .html) go in with their includes expanded (PageIncludes.h).
 
 #include <filesystem>
 #include <vector>

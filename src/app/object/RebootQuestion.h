@@ -19,7 +19,7 @@ class RebootQuestion {
   bool Ask(bool force, int32_t callerFlags, bool repeat);
   // The reboot reminder; true when the user chose to restart now. Postponing ORs `callerFlags` into the
   // postponement flags and sets the reminder's timer on the tray window.
-  bool ShowRebootReminder(int32_t callerFlags);
+  [[nodiscard]] bool ShowRebootReminder(int32_t callerFlags);
   bool IsOpen() const { return open_; }
   int32_t PostponementFlags() const { return postponementFlags_; }
 

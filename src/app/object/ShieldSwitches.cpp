@@ -119,7 +119,8 @@ bool ShieldSwitches::StopAllProviders(DWORD durationMs, DWORD permanent) {
     int32_t extra = 0;
     if (context_.Product().IsComponentInstalled(*core, std::u16string(row.component), &extra) && extra == 0 &&
         IsRunning(*core, context_.Firewall(), name)) {
-      StopProvider(name, durationMs, permanent, false);
+      // A shield the engine does not stop stays on; the others stop all the same.
+      static_cast<void>(StopProvider(name, durationMs, permanent, false));
     }
   }
   return true;

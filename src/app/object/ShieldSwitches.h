@@ -22,7 +22,7 @@ class ShieldSwitches {
   // Stops the named shield, for `durationMs` (0: until the engine starts it again); a nonzero low byte of
   // `permanent` without a duration keeps it off for good. With `ask`, the gate comes first. False when nothing was
   // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
-  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
+  [[nodiscard]] bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
   // Stops every installed shield that runs, behind one gate; false without the engine, for a guest or when the
   // user refused the gate.
   bool StopAllProviders(DWORD durationMs, DWORD permanent);

@@ -682,7 +682,10 @@ void Zm5_App::TrayCommands::ActivateMainWindow() {
   }
 }
 
-void Zm5_App::TrayCommands::ShowTrayTooltip(POINT at) { tooltip_.ShowAt(at); }
+void Zm5_App::TrayCommands::ShowTrayTooltip(POINT at) {
+  // A tooltip that cannot be made is not shown; the icon's next hover tries again.
+  static_cast<void>(tooltip_.ShowAt(at));
+}
 
 void Zm5_App::TrayCommands::CloseTrayTooltip() {
   if (tooltip_.GetSafeHwnd() != nullptr) {

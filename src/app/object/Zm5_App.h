@@ -169,7 +169,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
 
   // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
   // address shown or hidden.
-  int ShowRemoteContent(int32_t element, bool show);
+  [[nodiscard]] int ShowRemoteContent(int32_t element, bool show);
   // The remote-content screens (Zm5_AppRemoteScreens.cpp): a modal remote-content dialog, the consent screen
   // whose answer goes to the command's results under "return", a screen queued through the popup manager, the
   // browser dialog (also for a parameter map of the command's form) and its two fixed uses, and the navigation of
@@ -220,7 +220,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
   // settings password of the shield area or the self-defence consent comes first. False when nothing was
   // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
-  bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
+  [[nodiscard]] bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
   // The settings window of a shield on the page `dialog` (Zm5_AppShieldPages.cpp).
   INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog);
   // Stops every installed shield that runs, behind one gate; false without the engine, for a guest or when the
@@ -301,7 +301,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   const CommandTracking& PageCommandTracking() const { return *commandTracking_; }
   // Updates and installations (Zm5_AppUpdate*.cpp).
   UpdateStatusQuery* UpdateStatus() { return updateStatus_.get(); }
-  bool ShowUpdateInterstitial(int32_t elementId);
+  [[nodiscard]] bool ShowUpdateInterstitial(int32_t elementId);
   // Shows the main window, starts the program update unless it already runs, and opens the update settings.
   virtual void UpdateProgram();
   // The remote-content page the engine wants before a program update, else the update at once.

@@ -67,7 +67,8 @@ void GenerateVirusLabReport(ZmAppContext& context, ZmHtm_Command&) {
   settings::SubmitRequest request;
   request.path = dialog.GetPathName().GetString();
   request.displayName = request.path;
-  settings::ShowSubmitFileDialog(context, &request, true);
+  // With a request made here only want of memory fails it, and then there is nothing this command could still do.
+  static_cast<void>(settings::ShowSubmitFileDialog(context, &request, true));
 }
 
 }  // namespace app

@@ -127,7 +127,8 @@ DWORD ShowAutoConnectEvent(TunnelixNotificationHost& host, AlertHost& alerts, in
     return kNotificationMissingArgument;
   }
   if (remote->how == Shown::kRemoteDialog) {
-    host.ShowRemoteDialog(remote->element);
+    // The event is dealt with once the dialog is asked for; content that does not load is the dialog's own fault.
+    static_cast<void>(host.ShowRemoteDialog(remote->element));
     return 0;
   }
   return ShowRemoteToaster(host, alerts, remote->element, networkName, type == kDeferrableRemoteType);

@@ -36,7 +36,7 @@ class TunnelixNotificationHost {
   // The remote-content request address of the element; 0 when built, else the builder's code.
   virtual int BuildRemoteAddress(int32_t element, std::u16string& address) = 0;
   // The application's own remote-content dialog request for the element.
-  virtual DWORD ShowRemoteDialog(int32_t element) = 0;
+  [[nodiscard]] virtual DWORD ShowRemoteDialog(int32_t element) = 0;
 };
 
 DWORD OnTunnelixStateChanged(TunnelixNotificationHost& host);

@@ -25,7 +25,7 @@ class ZmSystemTrayTooltip : public CWnd, public ZmHtm_Base {
 
   // Opens the tooltip for the icon under the point (a window still open goes first); false when the window
   // or its page cannot be made. Without the icon's button the tooltip stands at the point itself.
-  bool ShowAt(POINT point);
+  [[nodiscard]] bool ShowAt(POINT point);
   // Sizes the window to its page and places it beside the anchor, away from the taskbar.
   void Position();
   POINT Anchor() const { return anchor_; }

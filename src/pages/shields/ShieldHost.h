@@ -13,7 +13,7 @@ class ShieldHost {
 
   // Stops the named shield as the application's own stop does (`durationMs` 0: until the engine starts it again;
   // `ask`: the shields' password or consent first); false when nothing was stopped.
-  virtual bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) = 0;
+  [[nodiscard]] virtual bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) = 0;
   // Runs the shield's settings window on the page `dialog`; 1 is OK.
   virtual INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) = 0;
 };

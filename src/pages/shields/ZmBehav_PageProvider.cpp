@@ -176,7 +176,8 @@ bool ZmBehav_PageProvider::OnCommand(std::u16string_view command, HELEMENT eleme
     OpenStopMenu(element, name);
   } else if (const ShieldStopCommand* stop = FindShieldStopCommand(command)) {
     if (context_.Core() != nullptr) {
-      host_.StopProvider(name, stop->duration, stop->permanent, true);
+      // The page shows the state the engine reports, so a stop refused or declined leaves it nothing to do.
+      static_cast<void>(host_.StopProvider(name, stop->duration, stop->permanent, true));
     }
   } else if (command == u"show_report") {
     OpenReport(name);

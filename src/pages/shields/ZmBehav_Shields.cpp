@@ -174,5 +174,6 @@ void ZmBehav_Shields::StopSelectedShield(std::u16string_view command, HELEMENT e
   if (stop == nullptr || selected == nullptr || context_.Core() == nullptr) {
     return;
   }
-  host_.StopProvider(selected, stop->duration, stop->permanent, ShouldAskBeforeStop(element));
+  // The page shows the state the engine reports, so a stop refused or declined leaves it nothing to do.
+  static_cast<void>(host_.StopProvider(selected, stop->duration, stop->permanent, ShouldAskBeforeStop(element)));
 }

@@ -13,5 +13,5 @@ class UpdateHost {
 
   virtual UpdateStatusQuery& UpdateStatus() = 0;
   // True when the page was shown and leads on to the update itself.
-  virtual bool ShowUpdateInterstitial(int32_t elementId) = 0;
+  [[nodiscard]] virtual bool ShowUpdateInterstitial(int32_t elementId) = 0;
 };

@@ -34,9 +34,9 @@ class ZmCfg_Item {
   // Puts the adapter's value into the element as its control value.
   virtual DWORD WriteWidget(HELEMENT element);
   // Stores the adapter's value in its setting.
-  virtual DWORD Save() = 0;
+  [[nodiscard]] virtual DWORD Save() = 0;
   // Reads the setting into the adapter.
-  virtual DWORD Load() = 0;
+  [[nodiscard]] virtual DWORD Load() = 0;
 
   const json::value& Value() const { return value_; }
   const std::u16string& Type() const { return type_; }

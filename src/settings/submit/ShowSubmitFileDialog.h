@@ -11,6 +11,6 @@ class ZmAppContext;
 namespace settings {
 
 // 87 without a request, 8 when memory runs out, else 0.
-DWORD ShowSubmitFileDialog(ZmAppContext& application, SubmitRequest* request, bool useHtml);
+[[nodiscard]] DWORD ShowSubmitFileDialog(ZmAppContext& application, SubmitRequest* request, bool useHtml);
 
 }  // namespace settings

@@ -25,7 +25,7 @@ class ZmBehav_RemoteAssistance : public ZmBehav {
 
   // The assisted computer's question whether a helper may connect. Until its toaster page comes every request is
   // declined (`answer` 0) and counted; answers 0, or 87 without an answer to fill.
-  DWORD ShowSlaveConnectionToaster(int32_t value1, int32_t value2, int32_t* answer);
+  [[nodiscard]] DWORD ShowSlaveConnectionToaster(int32_t value1, int32_t value2, int32_t* answer);
   int SlaveConnectionRequests() const { return slaveConnectionRequests_; }
 
   // The state the broadcast remote-assistance event carries: low word 0, or 2 for an incoming connection, with the

@@ -27,9 +27,13 @@ bool IsTrue(const json::value& value) {
 
 void AddToVirtualizedPrograms(ZmAppContext& application, const std::u16string& path) {
   ZmCfg_SnxListVirt programs(nullptr, application);
-  programs.Load();
+  // Saving replaces the whole list: one that could not be read must not become this one program.
+  if (programs.Load() != ERROR_SUCCESS) {
+    return;
+  }
   programs.GetCells().push_back(path);
-  programs.Save();
+  // The answer of this alert stands either way; a program the list does not keep is asked about again.
+  static_cast<void>(programs.Save());
 }
 
 void AddToSandboxExclusions(IZemroCore& core, const std::u16string& path) {

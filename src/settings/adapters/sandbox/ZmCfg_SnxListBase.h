@@ -17,9 +17,9 @@ class ZmCfg_SnxListBase : public EngineBoundAdapter<ZmCfg_ListView> {
   using EngineBoundAdapter::EngineBoundAdapter;
 
   // The open configuration's entries, one cell each; the close's result.
-  DWORD Load() override;
+  [[nodiscard]] DWORD Load() override;
   // The first failure of ReadEntries or AddEntry; 0 when all succeeded.
-  DWORD Save() override;
+  [[nodiscard]] DWORD Save() override;
 
   virtual void ReleaseListBuffer(BYTE* buffer);
   // The entries of the list, read through GetEntryBuffer.
