@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "FileLoader.h"
+#include "PageIncludes.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -64,10 +67,21 @@ void SetInitialStates(hlengine::Document& document) {
   }
 }
 
+// The page as the resource packer packs it: with the fragments it includes.
+std::optional<std::string> ReadPage(const std::string& page) {
+  try {
+    return rcpack::ExpandIncludes(page,
+                                  [](const std::filesystem::path& file) { return renderpage::ReadFile(file.string()); })
+        .text;
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "render-page: %s\n", error.what());
+    return std::nullopt;
+  }
+}
+
 bool Render(const std::string& page, const std::string& png, const Options& options) {
-  const auto markup = renderpage::ReadFile(page);
+  const auto markup = ReadPage(page);
   if (!markup) {
-    std::fprintf(stderr, "render-page: cannot read %s\n", page.c_str());
     return false;
   }
   renderpage::FileLoader loader;
