@@ -20,7 +20,7 @@ class ZmBehav_SlidingBoxes : public ZmBehav {
   void attached(HELEMENT element) override;
   BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& call) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
-  void OnChannelNotify(HELEMENT element, int group) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   virtual void AnimationStep();
   virtual void AnimationEnd();

@@ -55,9 +55,6 @@ constexpr LONG kWorkAreaMargin = 4;
 constexpr UINT kEnterKey = 13;
 constexpr UINT kApplicationEvent = 0x205;
 constexpr UINT kUiCounterMessage = 0x613;
-constexpr int kEngineStateGroup = 2;
-constexpr int kSettingsGroup = 7;
-constexpr int kCustomLogoGroup = 24;
 // The caption elements the window is not dragged by.
 constexpr const char16_t* kCaptionControls[] = {u"menu", u"controls", u"share", u"help", u"settings", u"upgrade"};
 
@@ -424,15 +421,15 @@ void Zm5_MainWnd::OnBoundValueSaved() {
   }
 }
 
-void Zm5_MainWnd::SendNotification(int group, LPARAM value) {
-  Zm5_Frame::SendNotification(group, value);
-  if (group == kEngineStateGroup) {
+void Zm5_MainWnd::SendNotification(AppEvent event, LPARAM value) {
+  Zm5_Frame::SendNotification(event, value);
+  if (event == AppEvent::kStatusChanged) {
     FollowEngineState();
-  } else if (group == kSettingsGroup) {
+  } else if (event == AppEvent::kProtectionChanged) {
     ZmHtm_Base::LoadBoundValues(GetRootElement(), 1);
     ApplyEnableShowWhen(nullptr, 1);
     ApplyAppearance();
-  } else if (group == kCustomLogoGroup) {
+  } else if (event == AppEvent::kCustomLogoChanged) {
     UpdateCustomLogo();
   }
 }

@@ -337,7 +337,7 @@ void ZmHtm_Frame::CheckValue(HELEMENT target) {
   checked.update();
 }
 
-void ZmHtm_Frame::SendNotification(int group, LPARAM) {
+void ZmHtm_Frame::SendNotification(AppEvent event, LPARAM) {
   if (!IsDocumentComplete() || GetHwnd() == nullptr) {
     return;
   }
@@ -345,10 +345,10 @@ void ZmHtm_Frame::SendNotification(int group, LPARAM) {
   if (!scope.is_valid()) {
     scope = GetRootElement();
   }
-  for (const std::u16string& id : Groups().Members(group)) {
+  for (const std::u16string& id : Groups().Members(event)) {
     const std::u16string selector = u"[id=" + hlengine::QuoteSelectorValue(id) + u"]";
     for (const element& subscriber : htmlui::SelectInSubtree(scope, 1, selector.c_str())) {
-      subscriber.send_event(kGroupNotificationEvent, static_cast<UINT_PTR>(group), subscriber);
+      subscriber.send_event(kGroupNotificationEvent, EventCode(event), subscriber);
     }
   }
 }

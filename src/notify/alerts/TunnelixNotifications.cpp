@@ -165,7 +165,7 @@ void ShowErrorToaster(AlertHost& alerts, int32_t code) {
 }  // namespace
 
 DWORD OnTunnelixStateChanged(TunnelixNotificationHost& host) {
-  host.Broadcast(kTunnelixStateChangedEvent);
+  host.Broadcast(AppEvent::kTunnelixStateChanged);
   return 0;
 }
 
@@ -179,7 +179,7 @@ DWORD OnTunnelixServerChanged(TunnelixNotificationHost& host, const engine::_vpn
 
 DWORD OnTunnelixEvent(TunnelixNotificationHost& host, int32_t state) {
   if (const HWND window = host.VpnTrayWindow()) {
-    host.PostWindowMessage(window, WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, state);
+    host.PostWindowMessage(window, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), state);
   }
   return 0;
 }

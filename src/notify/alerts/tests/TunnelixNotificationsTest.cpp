@@ -39,7 +39,7 @@ class RecordingVpnHost final : public TunnelixNotificationHost {
  public:
   HWND MainWindow() override { return mainWindow; }
   HWND VpnTrayWindow() override { return vpnTrayWindow; }
-  void Broadcast(WPARAM code) override { broadcasts.push_back(code); }
+  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
   void PostQueued(HWND window, int type, const std::any& payload) override {
     queued.push_back({window, type, payload});
   }

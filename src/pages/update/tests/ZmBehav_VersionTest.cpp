@@ -120,7 +120,7 @@ TEST_F(ZmBehav_VersionTest, TheRefreshEventAndTheComponentsBroadcastShowTheFactA
   EXPECT_TRUE(version_->handle_event(Find("#fact"), event));
   EXPECT_EQ(Text("#fact"), u"42");
   SetEngineState(u"Detections", 43);
-  window_.SendNotification(2, 0);
+  window_.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(Text("#fact"), u"43");
 }
 
