@@ -11,7 +11,6 @@
 class ZmBehav_SlidingBoxes : public ZmBehav {
  public:
   // The custom event a header raises to toggle the box that follows it.
-  static constexpr UINT kToggleEvent = 518;
 
   ZmBehav_SlidingBoxes();
   ~ZmBehav_SlidingBoxes() override;

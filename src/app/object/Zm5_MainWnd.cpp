@@ -53,7 +53,6 @@ constexpr LONG kMinimumWidthWithoutRoot = 795;
 constexpr LONG kMinimumHeightWithoutRoot = 560;
 constexpr LONG kWorkAreaMargin = 4;
 constexpr UINT kEnterKey = 13;
-constexpr UINT kApplicationEvent = 0x205;
 constexpr UINT kUiCounterMessage = 0x613;
 // The caption elements the window is not dragged by.
 constexpr const char16_t* kCaptionControls[] = {u"menu", u"controls", u"share", u"help", u"settings", u"upgrade"};
@@ -383,7 +382,7 @@ BOOL Zm5_MainWnd::handle_focus(HELEMENT element, FOCUS_PARAMS& params) {
 
 BOOL Zm5_MainWnd::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) {
   const UINT code = params.cmd;
-  if (code != (BUTTON_STATE_CHANGED | SINKING) && code != (kApplicationEvent | SINKING) &&
+  if (code != (BUTTON_STATE_CHANGED | SINKING) && code != (kValueChangedEvent | SINKING) &&
       code != (SELECT_SELECTION_CHANGED | HANDLED)) {
     return Zm5_Frame::handle_event(element, params);
   }

@@ -65,7 +65,7 @@ class AccordionWindow {
     ValueClear(&call.retval);
     return handled;
   }
-  bool ToggleEvent(const char16_t* header) { return Find(header).send_event(ZmBehav_SlidingBoxes::kToggleEvent); }
+  bool ToggleEvent(const char16_t* header) { return Find(header).send_event(kToggleEvent); }
   // The heights the box is given, tick by tick, until the animation ends.
   std::vector<int> StepsOf(const char16_t* box, int from) {
     std::vector<int> steps;

@@ -33,7 +33,6 @@ constexpr UINT kSettingsFrameFlags = 0x83;
 constexpr char16_t kFramePage[] = u"IDR_HTM_TEST_FRAME";
 constexpr char16_t kGeneral[] = u"frame_general.htm";
 constexpr char16_t kNetwork[] = u"frame_network.htm";
-constexpr UINT kTaskBarTabEvent = 0x20A;
 constexpr LRESULT kAccessibleObject = 42;
 
 // A frame with its task bar in the frame's own page, a subscriber outside the contents and OK and Cancel.

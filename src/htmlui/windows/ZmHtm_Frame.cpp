@@ -30,7 +30,6 @@ namespace {
 using htmlayout::dom::element;
 
 constexpr int kKeepPending = 1;
-constexpr UINT kTaskBarTabEvent = 0x20A;
 constexpr size_t kPageWord = 2;
 constexpr size_t kContextTypeWord = 3;
 constexpr size_t kContextIdWord = 4;

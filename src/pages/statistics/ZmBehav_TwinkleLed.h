@@ -10,7 +10,6 @@
 
 class ZmBehav_TwinkleLed : public ZmBehav {
  public:
-  static constexpr UINT kLedTimeUpEvent = 10040;
   static constexpr UINT kLedMilliseconds = 180;
 
   ZmBehav_TwinkleLed();

@@ -2,7 +2,7 @@
 
 // Small version and update facts in the elements that name one in "version_type": versions, dates, detections,
 // restart hints, the latest update attempt, the edition, streaming updates and the account's e-mail. Written
-// when the element attaches, on the broadcast of installed components (AppEvent::kStatusChanged) and on event 519.
+// when the element attaches, on the broadcast of installed components (AppEvent::kStatusChanged) and on kRefreshEvent.
 // Stateless: one instance serves every element.
 
 #include <string>
@@ -15,7 +15,6 @@ class ZmAppContext;
 class ZmBehav_Version : public ZmBehav {
  public:
   // The behaviour event that asks an element to show its fact anew.
-  static constexpr UINT kRefreshEvent = 519;
 
   explicit ZmBehav_Version(ZmAppContext& context);
 

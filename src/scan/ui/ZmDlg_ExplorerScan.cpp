@@ -38,9 +38,6 @@ constexpr char16_t kActiveBoxes[] =
 
 // The boxes carry a finished scan's result in "results".
 constexpr char16_t kBoxesWithResults[] = u"caption[results=\"vir_found\"], caption[results=\"error\"]";
-// What the page's content hears when the tasks changed.
-constexpr UINT kContentRefreshEvent = 0x202;
-constexpr UINT_PTR kContentRefreshReason = 1;
 
 // Room for the caption and the buttons below the boxes.
 constexpr LONG kRoomAroundBoxes = 125;
@@ -195,7 +192,7 @@ void ZmDlg_ExplorerScan::SendNotification(AppEvent event, LPARAM /*value*/) {
   }
   const htmlayout::dom::element content = GetElementW(u"dlg_content");
   if (content.is_valid()) {
-    content.send_event(kContentRefreshEvent, kContentRefreshReason);
+    content.send_event(kGroupNotificationEvent, EventCode(AppEvent::kTasksChanged));
   }
   SavePlacement();
   ::InvalidateRect(GetHwnd(), nullptr, TRUE);
