@@ -37,11 +37,6 @@ constexpr UINT kEnterCharacter = 13;
 constexpr int kListSearchDepth = 10;
 constexpr size_t kPageWord = 2;
 
-IZemroCore* Core() {
-  FrameHost* host = RunningFrameHost();
-  return host != nullptr ? host->Context().Core() : nullptr;
-}
-
 void TrackDialogPage(const std::u16string& page) {
   if (UIApp* application = UIApp::Current()) {
     application->TrackEvent(0, u"dialog", page.c_str(), u"");
@@ -114,14 +109,13 @@ void ZmDlg_Settings::OnCommandOk(ZmHtm_Command& command) {
 }
 
 void ZmDlg_Settings::OpenIpmElement28() {
-  if (Core() == nullptr) {
+  FrameHost* host = RunningFrameHost();
+  if (host == nullptr || host->Context().Core() == nullptr) {
     return;
   }
   std::u16string url;
   BuildIpmRequestUrl(url, kLearnMoreElement);
-  if (FrameHost* host = RunningFrameHost()) {
-    host->OpenUrlInBrowser(url);
-  }
+  host->OpenUrlInBrowser(url);
 }
 
 void ZmDlg_Settings::BrowseDir(ZmHtm_Command& command) {
@@ -157,7 +151,8 @@ bool ZmDlg_Settings::HandleHtmlCommand(ZmHtm_Command& command) {
 
 BOOL ZmDlg_Settings::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   const std::string_view method = params.method_name != nullptr ? params.method_name : "";
-  IZemroCore* core = Core();
+  FrameHost* host = RunningFrameHost();
+  IZemroCore* core = host != nullptr ? host->Context().Core() : nullptr;
   if (method == "IsSoundInstalled") {
     SetStringAnswer(params, core != nullptr && core->IsSoundInstalled() ? u"1" : u"0");
     return TRUE;
@@ -169,18 +164,17 @@ BOOL ZmDlg_Settings::handle_scripting_call(HELEMENT element, XCALL_PARAMS& param
     return TRUE;
   }
   if (method == "SnxGetSize") {
-    AnswerSandboxSize(params);
+    AnswerSandboxSize(params, core);
     return TRUE;
   }
   if (method == "RefreshAccountEmail") {
-    RefreshAccountEmail();
+    RefreshAccountEmail(core);
     return TRUE;
   }
   return Zm5_Frame::handle_scripting_call(element, params);
 }
 
-void ZmDlg_Settings::AnswerSandboxSize(XCALL_PARAMS& params) {
-  IZemroCore* core = Core();
+void ZmDlg_Settings::AnswerSandboxSize(XCALL_PARAMS& params, IZemroCore* core) {
   DWORD size = 0;
   if (core != nullptr) {
     core->GetSandboxSize(0, &size);
@@ -188,8 +182,7 @@ void ZmDlg_Settings::AnswerSandboxSize(XCALL_PARAMS& params) {
   SetStringAnswer(params, FormatCheckedW(htmlui::LanguageString(kSandboxSizeString), static_cast<int>(size)));
 }
 
-void ZmDlg_Settings::RefreshAccountEmail() {
-  IZemroCore* core = Core();
+void ZmDlg_Settings::RefreshAccountEmail(IZemroCore* core) {
   element field = GetElementW(u"account_email");
   if (core == nullptr || !field.is_valid()) {
     return;

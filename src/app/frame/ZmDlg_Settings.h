@@ -10,6 +10,8 @@
 #include "app/frame/Zm5_Frame.h"
 #include "crt/WinTypes.h"
 
+class IZemroCore;
+
 class ZmDlg_Settings : public Zm5_Frame {
  public:
   // Each may be null. `page`: the first contents page (the first init parameter too); `scanType`: the second
@@ -39,6 +41,7 @@ class ZmDlg_Settings : public Zm5_Frame {
   bool HandleEnter(const htmlayout::dom::element& target);
   void TakeContentsPageFrom(const htmlayout::dom::element& current);
   void ShowWindowIcons();
-  void RefreshAccountEmail();
-  void AnswerSandboxSize(XCALL_PARAMS& params);
+  // `core` is null without the engine: the e-mail then stays as it is and the sandbox size answers 0.
+  void RefreshAccountEmail(IZemroCore* core);
+  void AnswerSandboxSize(XCALL_PARAMS& params, IZemroCore* core);
 };

@@ -89,8 +89,6 @@ class ZmDlg_Alert : public ZmHtm_DlgTopmost {
   void SetStates(std::u16string_view id, UINT set, UINT clear) const;
   bool IsChecked(std::u16string_view id) const;
   std::u16string ControlWord(std::u16string_view id) const;
-  // For the settings the dialog keeps; null while the engine is not connected.
-  IZemroCore* Core() const;
 
   ZmAppContext& context_;
 };
