@@ -38,8 +38,11 @@ enum class AppEvent : WPARAM {
   kRemoteAssistance = 27,
   kShredderProgress = 28,
   // The VPN's connection status (to its tray window, value: the connection state), a change of its state and
-  // its error.
+  // its error; status and error also come as queued messages of that type, which reach the elements subscribed
+  // to the same code.
   kTunnelixStatus = 34,
+  // The VPN server in use, queued to the main window.
+  kTunnelixServer = 36,
   kTunnelixStateChanged = 37,
   kTunnelixError = 38,
   kHomeNetworkScan = 41,

@@ -40,8 +40,8 @@ class RecordingVpnHost final : public TunnelixNotificationHost {
   HWND MainWindow() override { return mainWindow; }
   HWND VpnTrayWindow() override { return vpnTrayWindow; }
   void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
-  void PostQueued(HWND window, int type, const std::any& payload) override {
-    queued.push_back({window, type, payload});
+  void PostQueued(HWND window, AppEvent type, const std::any& payload) override {
+    queued.push_back({window, static_cast<int>(EventCode(type)), payload});
   }
   void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
     posted.push_back({window, message, wParam, lParam});
