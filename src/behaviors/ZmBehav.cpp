@@ -57,7 +57,7 @@ htmlui::GlobalBehavior* ZmBehav::AttachTo(HELEMENT element) {
 
 BOOL ZmBehav::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
   if (event.cmd == kGroupNotificationEvent && event.heTarget == element) {
-    OnChannelNotify(element, static_cast<int>(event.reason));
+    OnChannelNotify(element, static_cast<AppEvent>(event.reason));
     return TRUE;
   }
   if (event.cmd == kGroupMessageEvent && event.heTarget == element) {
@@ -133,10 +133,10 @@ bool ZmBehav::SendCommandToWindow(HELEMENT target, UINT code, DWORD data) {
 
 void ZmBehav::OnChannelData(HELEMENT, const CMessage&) {}
 
-void ZmBehav::OnChannelNotify(HELEMENT, int) {}
+void ZmBehav::OnChannelNotify(HELEMENT, AppEvent) {}
 
-void ZmBehav::SubscribeToNotification(int group, HELEMENT element) {
-  if (behaviors::SubscribeInHtmlWindow(group, element)) {
+void ZmBehav::SubscribeToNotification(AppEvent event, HELEMENT element) {
+  if (behaviors::SubscribeInHtmlWindow(event, element)) {
     subscribed_ = true;
   }
 }

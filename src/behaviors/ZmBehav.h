@@ -13,6 +13,7 @@
 #include "htmlui/commands/HtmlCommandReceiver.h"
 #include "htmlui/elements/GlobalBehavior.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
+#include "notify/AppEvent.h"
 
 class CMessage;
 class ZmHtm_Base;
@@ -36,10 +37,10 @@ class ZmBehav : public htmlayout::behavior, public htmlui::GlobalBehavior, publi
   // Sends the command record about `target` to the window that carries it; true when the window took it.
   virtual bool SendCommandToWindow(HELEMENT target, UINT code, DWORD data);
   virtual void OnChannelData(HELEMENT element, const CMessage& message);
-  virtual void OnChannelNotify(HELEMENT element, int group);
+  virtual void OnChannelNotify(HELEMENT element, AppEvent event);
 
   // Puts the element (it needs an "id") into a notification group of its HTML window.
-  void SubscribeToNotification(int group, HELEMENT element);
+  void SubscribeToNotification(AppEvent event, HELEMENT element);
   static void UnsubscribeFromNotification(HELEMENT element);
   bool IsSubscribed() const { return subscribed_; }
 

@@ -15,7 +15,7 @@ bool HasId(HELEMENT element) { return htmlayout::dom::element(element).get_attri
 
 }  // namespace
 
-bool SubscribeInHtmlWindow(int group, HELEMENT element) {
+bool SubscribeInHtmlWindow(AppEvent event, HELEMENT element) {
   if (!HasId(element)) {
     return false;
   }
@@ -23,7 +23,7 @@ bool SubscribeInHtmlWindow(int group, HELEMENT element) {
   if (window == nullptr) {
     return false;
   }
-  window->Subscribe(group, element);
+  window->Subscribe(event, element);
   return true;
 }
 

@@ -7,11 +7,12 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
+#include "notify/AppEvent.h"
 
 namespace behaviors {
 
 // True when the element has an "id" and an HTML window carries it, which then holds it in the group.
-bool SubscribeInHtmlWindow(int group, HELEMENT element);
+bool SubscribeInHtmlWindow(AppEvent event, HELEMENT element);
 void UnsubscribeInHtmlWindow(HELEMENT element);
 // Reports the command named `name`, raised by `target` inside the behaviour's `element`, for usage tracking
 // with the element's HTML window; the command is not run.

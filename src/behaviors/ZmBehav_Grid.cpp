@@ -356,7 +356,7 @@ void ZmBehav_Grid::SetCurrentRow(HELEMENT table, HELEMENT row, UINT keyStates, b
 void ZmBehav_Grid::NotifyParentWindow(HELEMENT table) {
   const element grid(table);
   if (grid.is_valid() && HasAttribute(grid, "notify_parent_wnd")) {
-    SendCommandToWindow(grid.parent(), kSelectionChangedCode, kSelectionChangedData);
+    SendCommandToWindow(grid.parent(), kCommandCodeDefaultRoute, kSelectionChangedData);
   }
 }
 

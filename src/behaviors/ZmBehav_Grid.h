@@ -8,12 +8,12 @@
 
 #include "behaviors/ZmBehav.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 
 class ZmBehav_Grid : public ZmBehav {
  public:
   static constexpr UINT kGridEvents = HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS;
-  // The selection-change notification: command code and data word of the record the window receives.
-  static constexpr UINT kSelectionChangedCode = 10001;
+  // The data word of the record the window receives when the selection changed (on the default route).
   static constexpr DWORD kSelectionChangedData = 10002;
 
   ZmBehav_Grid();

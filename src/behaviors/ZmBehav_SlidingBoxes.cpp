@@ -113,7 +113,7 @@ void ZmBehav_SlidingBoxes::Toggle(HELEMENT container, HELEMENT box, bool animate
   }
   animating_ = true;
   container_.set_state(STATE_ANIMATING);
-  SubscribeToNotification(static_cast<int>(kTimerTickGroup), container_);
+  SubscribeToNotification(AppEvent::kTimerTick, container_);
   CMMTimer::GetInstance().Start(static_cast<UINT>(period_));
 }
 
@@ -147,8 +147,8 @@ void ZmBehav_SlidingBoxes::SetContainerHeight(int height) {
   container_.update();
 }
 
-void ZmBehav_SlidingBoxes::OnChannelNotify(HELEMENT, int group) {
-  if (group == static_cast<int>(kTimerTickGroup) && CMMTimer::GetInstance().IsRunning() && animating_) {
+void ZmBehav_SlidingBoxes::OnChannelNotify(HELEMENT, AppEvent event) {
+  if (event == AppEvent::kTimerTick && CMMTimer::GetInstance().IsRunning() && animating_) {
     AnimationStep();
   }
 }

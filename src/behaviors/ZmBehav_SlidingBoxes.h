@@ -11,7 +11,6 @@
 class ZmBehav_SlidingBoxes : public ZmBehav {
  public:
   // The custom event a header raises to toggle the box that follows it.
-  static constexpr UINT kToggleEvent = 518;
 
   ZmBehav_SlidingBoxes();
   ~ZmBehav_SlidingBoxes() override;
@@ -20,7 +19,7 @@ class ZmBehav_SlidingBoxes : public ZmBehav {
   void attached(HELEMENT element) override;
   BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& call) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
-  void OnChannelNotify(HELEMENT element, int group) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   virtual void AnimationStep();
   virtual void AnimationEnd();

@@ -17,7 +17,6 @@ class ZmBehav_V_Grid : public ZmBehav_Grid {
   static constexpr UINT kVGridEvents =
       HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_SCROLL | HANDLE_SIZE | HANDLE_BEHAVIOR_EVENT;
   // The behaviour event that makes the grid lay its rows out again.
-  static constexpr UINT kLayoutEvent = 256;
 
   ZmBehav_V_Grid();
   ZmBehav_V_Grid(const char* name, UINT subscription);

@@ -13,6 +13,7 @@
 
 #include "crt/WinTypes.h"
 #include "htmlui/ZmAppServices.h"
+#include "notify/AppEvent.h"
 
 class CZemroUtil;
 class IZemroCore;
@@ -31,7 +32,7 @@ class ZmAppContext {
   virtual IZemroFirewall* Firewall() const = 0;
   virtual CZemroUtil& Util() = 0;
   // Posts the event to every open HTML window, then to the tray window; from any thread. Answers 0.
-  virtual int BroadcastNotification(WPARAM code, LPARAM value) = 0;
+  virtual int BroadcastNotification(AppEvent event, LPARAM value) = 0;
   // Posted without arguments, so it runs after the message now being handled; nothing without the window.
   virtual void PostToTrayWindow(UINT message) = 0;
   virtual TaskPool& Tasks() = 0;

@@ -114,9 +114,6 @@ struct StateLook {
 constexpr StateLook kStateLooks[] = {{145, 160, 354}, {187, 187, 355}, {186, 186, 356}, {145, 160, 4085}};
 constexpr int32_t kAnimatedState = 0;
 
-constexpr WPARAM kEngineEventSettingsChanged = 1;
-constexpr WPARAM kEngineEventForcedRefresh = 14;
-constexpr WPARAM kEngineEventRemoteAssistance = 27;
 // The status record's word that changes when the engine's resource library was replaced.
 constexpr DWORD kStatusResourceWordOffset = 108;
 
@@ -449,14 +446,14 @@ LRESULT CSystemTray::OnStartBrowser(WPARAM, LPARAM) {
 }
 
 LRESULT CSystemTray::OnBroadcastEvent(WPARAM code, LPARAM value) {
-  switch (code) {
-    case kEngineEventSettingsChanged:
+  switch (const auto event = static_cast<AppEvent>(code)) {
+    case AppEvent::kTasksChanged:
       ApplyIconSettings();
       return 0;
-    case kEngineEventProtectionState:
-    case kEngineEventForcedRefresh:
-      return RefreshProtectionState(code);
-    case kEngineEventRemoteAssistance:
+    case AppEvent::kStatusChanged:
+    case AppEvent::kLanguageChanged:
+      return RefreshProtectionState(event);
+    case AppEvent::kRemoteAssistance:
       sink_.OnRemoteAssistanceEvent(value);
       return 0;
     default:
@@ -464,7 +461,7 @@ LRESULT CSystemTray::OnBroadcastEvent(WPARAM code, LPARAM value) {
   }
 }
 
-LRESULT CSystemTray::RefreshProtectionState(WPARAM code) {
+LRESULT CSystemTray::RefreshProtectionState(AppEvent event) {
   IZemroCore* core = sink_.EngineCore();
   if (core == nullptr) {
     return 1;
@@ -480,11 +477,11 @@ LRESULT CSystemTray::RefreshProtectionState(WPARAM code) {
   }
   FollowResourceWord(record);
   sink_.RefreshLocalizedLogo();
-  if (code == kEngineEventProtectionState && state == iconState_) {
+  if (event == AppEvent::kStatusChanged && state == iconState_) {
     return 2;
   }
   iconState_ = state;
-  if (code == kEngineEventForcedRefresh) {
+  if (event == AppEvent::kLanguageChanged) {
     // The frames are loaded anew: the picture from before an animation is not put back over them.
     staticIcon_ = nullptr;
   }

@@ -19,6 +19,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
+#include "notify/AppEvent.h"
 #include "notify/DesktopPipeServer.h"
 #include "notify/RemoteControlSessionNotice.h"
 #include "notify/SecureDesktopRequests.h"
@@ -238,7 +239,7 @@ class CSystemTray : public ShutdownGuardedWnd {
   void OnIdleTimer();
   // Event 2 answers 2 when the state is the one shown, else shows it and answers 0; event 14 always shows it
   // anew. 1 without the engine.
-  LRESULT RefreshProtectionState(WPARAM code);
+  LRESULT RefreshProtectionState(AppEvent event);
   void FollowResourceWord(const BYTE* record);
   // The id of the menu's default item; 0 when the menu cannot be loaded.
   UINT DefaultCommand();

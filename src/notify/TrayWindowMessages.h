@@ -3,17 +3,14 @@
 // Private messages that the tray window answers for the rest of the program.
 
 #include "crt/WinTypes.h"
+#include "notify/AppEvent.h"
 
 // The next step of a command sequence: wParam the window the step acts on, lParam the sequence id. The
 // tray window answers it by starting that step and returns 1.
 inline constexpr UINT WM_ZM_SEQUENCE_STEP = 0x8005;
 
-// An engine event (WM_APP): wParam its code, lParam its argument.
+// An application event (WM_APP): wParam its code (AppEvent), lParam its argument.
 inline constexpr UINT WM_ZM_ENGINE_EVENT = 0x8000;
-// The protection state may have changed: the tray shows it anew.
-inline constexpr WPARAM kEngineEventProtectionState = 2;
-// To the VPN's tray window: lParam is the VPN's connection state.
-inline constexpr WPARAM kEngineEventTunnelixState = 34;
 
 // Reloads the theme library with the reload flag (wParam and lParam 0); answers the inverse of its result.
 inline constexpr UINT WM_ZM_RELOAD_THEME = 0x8009;

@@ -161,7 +161,7 @@ void TunnelixTray::LoadIcons() {
 }
 
 LRESULT TunnelixTray::OnEngineEvent(WPARAM code, LPARAM value) {
-  if (code == kEngineEventTunnelixState) {
+  if (static_cast<AppEvent>(code) == AppEvent::kTunnelixStatus) {
     shownState_ = static_cast<int32_t>(value);
     RefreshIcon();
   }

@@ -102,11 +102,11 @@ ZmBehav_Tunnelix::ZmBehav_Tunnelix(ZmAppContext& context, MessageBoxShow showMes
 
 void ZmBehav_Tunnelix::attached(HELEMENT element) {
   StateOf(element);
-  for (const int group : {kStatusGroup, kStateChangedGroup, kErrorGroup}) {
-    SubscribeToNotification(group, element);
+  for (const AppEvent event : {AppEvent::kTunnelixStatus, AppEvent::kTunnelixStateChanged, AppEvent::kTunnelixError}) {
+    SubscribeToNotification(event, element);
   }
   Element(element).set_timer(kRefreshMilliseconds, kRefreshTimer);
-  OnChannelNotify(element, kStateChangedGroup);
+  OnChannelNotify(element, AppEvent::kTunnelixStateChanged);
 }
 
 void ZmBehav_Tunnelix::detached(HELEMENT element) {
@@ -118,7 +118,7 @@ BOOL ZmBehav_Tunnelix::handle_timer(HELEMENT element, TIMER_PARAMS& params) {
   Element page(element);
   switch (params.timerId) {
     case kRefreshTimer:
-      OnChannelNotify(element, kStatusGroup);
+      OnChannelNotify(element, AppEvent::kTunnelixStatus);
       return TRUE;
     case kConnectingTimer:
       page.set_attribute("timeout", u"");
@@ -172,11 +172,12 @@ bool ZmBehav_Tunnelix::OnCommand(std::u16string_view name, HELEMENT element, HEL
 }
 
 void ZmBehav_Tunnelix::OnChannelData(HELEMENT element, const CMessage& message) {
-  if (message.Type() == kStatusGroup) {
+  const auto type = static_cast<AppEvent>(message.Type());
+  if (type == AppEvent::kTunnelixStatus) {
     if (const auto* status = std::any_cast<engine::_vpnStatus>(&message.Payload())) {
       TakeStatus(element, *status);
     }
-  } else if (message.Type() == kErrorGroup) {
+  } else if (type == AppEvent::kTunnelixError) {
     if (const auto* code = std::any_cast<int32_t>(&message.Payload())) {
       ShowError(*code);
     }
@@ -196,8 +197,8 @@ void ZmBehav_Tunnelix::TakeStatus(HELEMENT element, const engine::_vpnStatus& st
 }
 
 // The count that cannot be read leaves "singleServer" as it is.
-void ZmBehav_Tunnelix::OnChannelNotify(HELEMENT element, int group) {
-  if (group != kStatusGroup && group != kStateChangedGroup) {
+void ZmBehav_Tunnelix::OnChannelNotify(HELEMENT element, AppEvent event) {
+  if (event != AppEvent::kTunnelixStatus && event != AppEvent::kTunnelixStateChanged) {
     return;
   }
   Element page(element);
@@ -215,7 +216,7 @@ void ZmBehav_Tunnelix::OnChannelNotify(HELEMENT element, int group) {
   if (core == nullptr || core->GetTunnelixStatus(reinterpret_cast<BYTE*>(&state.status), sizeof state.status) != 0) {
     state.status.state = kUnreadableState;
   }
-  if (group == kStateChangedGroup) {
+  if (event == AppEvent::kTunnelixStateChanged) {
     ReadLocations(element);
   }
   UpdateDisplay(element, state.status.state, previous);

@@ -2,9 +2,9 @@
 
 // The VPN page: the connection's state as the "status" attribute of the behaviour's element for the page's
 // style, the chosen location's name, the drop-down list of the engine's locations, and the buttons that
-// connect and disconnect. It follows the engine by the broadcast of code 37, the queued status records (type
-// 34) and error codes (type 38), and a refresh every minute. Each attached element keeps its own status and
-// location list.
+// connect and disconnect. It follows the engine by the broadcast of AppEvent::kTunnelixStateChanged, the queued status
+// records (type AppEvent::kTunnelixStatus) and error codes (type AppEvent::kTunnelixError), and a refresh every minute.
+// Each attached element keeps its own status and location list.
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +26,6 @@ class ZmBehav_Tunnelix : public ZmBehav {
   static constexpr UINT_PTR kConnectingTimer = 10036;
   static constexpr UINT kConnectingMilliseconds = 15000;
   static constexpr UINT_PTR kUserActivityTimer = 10037;
-  static constexpr int kStatusGroup = 34;
-  static constexpr int kStateChangedGroup = 37;
-  static constexpr int kErrorGroup = 38;
 
   // The program's message box with its text and type.
   using MessageBoxShow = std::function<void(const std::u16string& text, UINT type)>;
@@ -41,7 +38,7 @@ class ZmBehav_Tunnelix : public ZmBehav {
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
   void OnChannelData(HELEMENT element, const CMessage& message) override;
-  void OnChannelNotify(HELEMENT element, int group) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
  private:
   struct PageState {

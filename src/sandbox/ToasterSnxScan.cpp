@@ -8,7 +8,7 @@ void ToasterSnxScan::SetProgress(uint32_t progress1, uint32_t progress2) {
   record_.progress1 = progress1;
   record_.progress2 = progress2;
   if (m_hWnd != nullptr) {
-    PostMessageW(m_hWnd, WM_ZM_ENGINE_EVENT, kSnxScanProgressEvent, 0);
+    PostMessageW(m_hWnd, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kSandboxScanProgress), 0);
   }
 }
 

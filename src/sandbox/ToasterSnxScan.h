@@ -27,9 +27,6 @@ struct SnxScanRecord {
   uint32_t progress2 = 0;
 };
 
-// The event code that tells the page new progress values are there.
-inline constexpr WPARAM kSnxScanProgressEvent = 25;
-
 class ToasterSnxScan : public ZmHtm_Popup {
  public:
   explicit ToasterSnxScan(SnxScanRecord record) : record_(std::move(record)) {}

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "mfc/CWinApp.h"
+#include "notify/SecureDesktopRequests.h"
 #include "win32/Desktop.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr UINT kTaskbarWindowFlags = 0x83;
 constexpr UINT kDesktopEventMessage = WM_APP;
-constexpr WPARAM kFirstDesktopEvent = 18;
-constexpr WPARAM kLastDesktopEvent = 23;
 
 // The secure desktop's taskbar thread finds the bar through it.
 std::atomic<Zm5_Taskbar*> g_instance = nullptr;
@@ -96,8 +95,8 @@ void Zm5_Taskbar::Answer(WPARAM event, LPARAM value) {
 
 LRESULT Zm5_Taskbar::BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Zm5_Taskbar* taskbar = g_instance.load();
-  if (message == kDesktopEventMessage && wParam >= kFirstDesktopEvent && wParam <= kLastDesktopEvent &&
-      taskbar != nullptr) {
+  if (message == kDesktopEventMessage && wParam >= notify::kTaskbarWindowCreated &&
+      wParam <= notify::kTaskbarDesktopShown && taskbar != nullptr) {
     taskbar->Answer(wParam, lParam);
     return 0;
   }

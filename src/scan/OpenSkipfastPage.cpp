@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::u16string_view kSmartScanPage = u"page_smart_scan";
 constexpr int32_t kResolving = 1;
-constexpr WPARAM kBootCleanOffer = 46;
 
 bool SmartScanPageIsResolving(ScanTrackerHost& host) {
   const ScanTrackerHost::MainWindowView view = host.MainWindow();
@@ -21,7 +20,7 @@ bool SmartScanPageIsResolving(ScanTrackerHost& host) {
 
 void OpenSkipfastPage(ScanTrackerHost& host, ZmAppContext& context) {
   if (SmartScanPageIsResolving(host)) {
-    context.BroadcastNotification(kBootCleanOffer, 0);
+    context.BroadcastNotification(AppEvent::kBootCleanOffer, 0);
     return;
   }
   host.PostCommand(u"load_page(page=page_skipfast,ipm_url=218)");

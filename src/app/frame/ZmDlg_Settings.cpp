@@ -98,8 +98,6 @@ ZmDlg_Settings::ZmDlg_Settings(FrameHost* host, LPCWSTR page, LPCWSTR scanType, 
   subscribed_to |= HANDLE_KEY;
 }
 
-IZemroCore* ZmDlg_Settings::Core() const { return Host() != nullptr ? Host()->Context().Core() : nullptr; }
-
 void ZmDlg_Settings::OnCommandOk(ZmHtm_Command& command) {
   FrameHost* host = Host();
   if (host == nullptr || host->Context().Core() == nullptr ||
@@ -111,12 +109,13 @@ void ZmDlg_Settings::OnCommandOk(ZmHtm_Command& command) {
 }
 
 void ZmDlg_Settings::OpenIpmElement28() {
-  if (Core() == nullptr) {
+  FrameHost* host = Host();
+  if (host == nullptr || host->Context().Core() == nullptr) {
     return;
   }
   std::u16string url;
   BuildIpmRequestUrl(url, kLearnMoreElement);
-  Host()->OpenUrlInBrowser(url);
+  host->OpenUrlInBrowser(url);
 }
 
 void ZmDlg_Settings::BrowseDir(ZmHtm_Command& command) {
@@ -152,7 +151,8 @@ bool ZmDlg_Settings::HandleHtmlCommand(ZmHtm_Command& command) {
 
 BOOL ZmDlg_Settings::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
   const std::string_view method = params.method_name != nullptr ? params.method_name : "";
-  IZemroCore* core = Core();
+  FrameHost* host = Host();
+  IZemroCore* core = host != nullptr ? host->Context().Core() : nullptr;
   if (method == "IsSoundInstalled") {
     SetStringAnswer(params, core != nullptr && core->IsSoundInstalled() ? u"1" : u"0");
     return TRUE;
@@ -164,18 +164,17 @@ BOOL ZmDlg_Settings::handle_scripting_call(HELEMENT element, XCALL_PARAMS& param
     return TRUE;
   }
   if (method == "SnxGetSize") {
-    AnswerSandboxSize(params);
+    AnswerSandboxSize(params, core);
     return TRUE;
   }
   if (method == "RefreshAccountEmail") {
-    RefreshAccountEmail();
+    RefreshAccountEmail(core);
     return TRUE;
   }
   return Zm5_Frame::handle_scripting_call(element, params);
 }
 
-void ZmDlg_Settings::AnswerSandboxSize(XCALL_PARAMS& params) {
-  IZemroCore* core = Core();
+void ZmDlg_Settings::AnswerSandboxSize(XCALL_PARAMS& params, IZemroCore* core) {
   DWORD size = 0;
   if (core != nullptr) {
     core->GetSandboxSize(0, &size);
@@ -183,8 +182,7 @@ void ZmDlg_Settings::AnswerSandboxSize(XCALL_PARAMS& params) {
   SetStringAnswer(params, FormatCheckedW(htmlui::LanguageString(kSandboxSizeString), static_cast<int>(size)));
 }
 
-void ZmDlg_Settings::RefreshAccountEmail() {
-  IZemroCore* core = Core();
+void ZmDlg_Settings::RefreshAccountEmail(IZemroCore* core) {
   element field = GetElementW(u"account_email");
   if (core == nullptr || !field.is_valid()) {
     return;

@@ -18,11 +18,6 @@
 namespace app {
 namespace {
 
-// Event codes of the application's broadcast.
-constexpr WPARAM kEventTasksChanged = 1;
-constexpr WPARAM kEventProtectionChanged = 7;
-constexpr WPARAM kEventSkipfastBooted = 45;
-
 void StartService(ZmAppContext& context, ZmHtm_Command&) { context.Util().StartZemroService(1); }
 
 void SwitchToSandmoor(ZmAppContext& context, ZmHtm_Command&) { context.PostToTrayWindow(WM_ZM_SANDMOOR_BROWSER); }
@@ -36,7 +31,7 @@ void AutoUpdateOn(ZmAppContext& context, ZmHtm_Command&) {
 void SelfDefenseOn(ZmAppContext& context, ZmHtm_Command&) {
   if (IZemroCore* core = context.Core()) {
     core->SetPropertyInt(settings_keys::kSelfDefense, 1);
-    context.BroadcastNotification(kEventProtectionChanged, 0);
+    context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
   }
 }
 
@@ -55,15 +50,15 @@ void UnmountSandboxStorage(ZmAppContext& context, ZmHtm_Command&) {
 void StartSkipfastScan(ZmAppContext& context, ZmHtm_Command&) {
   IZemroCore* core = context.Core();
   if (core != nullptr && core->StartSkipfastScan() == ERROR_SUCCESS) {
-    context.BroadcastNotification(kEventTasksChanged, 0);
+    context.BroadcastNotification(AppEvent::kTasksChanged, 0);
   }
 }
 
 void CreateSkipfastHdd(ZmAppContext& context, ZmHtm_Command&) {
   IZemroCore* core = context.Core();
   if (core != nullptr && core->CreateSkipfastHdd() == ERROR_SUCCESS) {
-    context.BroadcastNotification(kEventTasksChanged, 0);
-    context.BroadcastNotification(kEventSkipfastBooted, 0);
+    context.BroadcastNotification(AppEvent::kTasksChanged, 0);
+    context.BroadcastNotification(AppEvent::kSkipfastBooted, 0);
   }
 }
 

@@ -18,8 +18,6 @@ inline constexpr int32_t kVisibilityUnknown = 0;
 inline constexpr int32_t kVisibilityDesktop = 1;
 inline constexpr int32_t kVisibilityLauncher = 2;
 inline constexpr int32_t kVisibilityFullScreenApp = 3;
-// The event the remote-assistance page hears.
-inline constexpr WPARAM kRemoteAssistanceEvent = 27;
 
 // The safe-browsing desktop's request to the tray: the address with its terminator in `text`, or no data at all
 // without an address.

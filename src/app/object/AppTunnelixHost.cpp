@@ -11,10 +11,10 @@ HWND AppTunnelixHost::MainWindow() { return app_.MainWindowHandle(); }
 
 HWND AppTunnelixHost::VpnTrayWindow() { return app_.VpnTrayIcon().GetSafeHwnd(); }
 
-void AppTunnelixHost::Broadcast(WPARAM code) { app_.BroadcastNotification(code, 0); }
+void AppTunnelixHost::Broadcast(AppEvent event) { app_.BroadcastNotification(event, 0); }
 
-void AppTunnelixHost::PostQueued(HWND window, int type, const std::any& payload) {
-  UiPostQueue::Instance().Post(window, type, payload);
+void AppTunnelixHost::PostQueued(HWND window, AppEvent type, const std::any& payload) {
+  UiPostQueue::Instance().Post(window, static_cast<int>(EventCode(type)), payload);
 }
 
 void AppTunnelixHost::PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

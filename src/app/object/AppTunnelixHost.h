@@ -14,8 +14,8 @@ class AppTunnelixHost final : public TunnelixNotificationHost {
 
   HWND MainWindow() override;
   HWND VpnTrayWindow() override;
-  void Broadcast(WPARAM code) override;
-  void PostQueued(HWND window, int type, const std::any& payload) override;
+  void Broadcast(AppEvent event) override;
+  void PostQueued(HWND window, AppEvent type, const std::any& payload) override;
   void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   int BuildRemoteAddress(int32_t element, std::u16string& address) override;
   DWORD ShowRemoteDialog(int32_t element) override;

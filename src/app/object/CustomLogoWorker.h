@@ -13,8 +13,6 @@
 class CustomLogoDownloads;
 class IZemroCore;
 
-inline constexpr WPARAM kCustomLogoEvent = 24;
-
 // The download's status (0 for a new logo), 0 when nothing was downloaded, ERROR_CANCELLED when the downloads
 // were stopped before the refresh ran. Without an address the logo is removed; a download that fails leaves no
 // logo, except that an answer past the size bound or a download ended by the exit leaves the logo and the

@@ -57,7 +57,6 @@ constexpr char16_t kNagScreenPage[] = u"IDR_HTM_DIALOG_NAG_SCREEN";
 constexpr UINT kSkinnedFlags = 131;
 constexpr UINT kPlainFlags = 129;
 constexpr int32_t kAlertFlags = 54;
-constexpr WPARAM kRemoteAssistanceEvent = 27;
 constexpr DWORD kOnSecureDesktop = 1;
 
 // A word's outcome: handled (true), refused (false), or nothing: the frame's handler has it too.
@@ -338,8 +337,8 @@ constexpr std::array<Word, 77> kWords = {{
     {u"test_flash_not_installed",
      [](Call& c) { return SendToaster(c.app, Toaster(PoolText(c.app, u"flash_not_installed"), u"", 0)); }},
     {u"test_zrc_start",
-     [](Call& c) { return c.app.BroadcastNotification(kRemoteAssistanceEvent, 0xFFFF0000), kHandled; }},
-    {u"test_zrc_stop", [](Call& c) { return c.app.BroadcastNotification(kRemoteAssistanceEvent, 1), kHandled; }},
+     [](Call& c) { return c.app.BroadcastNotification(AppEvent::kRemoteAssistance, 0xFFFF0000), kHandled; }},
+    {u"test_zrc_stop", [](Call& c) { return c.app.BroadcastNotification(AppEvent::kRemoteAssistance, 1), kHandled; }},
     {u"test_rc",
      [](Call& c) {
        return c.app.OnShowDialogRequest(kSkinnedFlags,

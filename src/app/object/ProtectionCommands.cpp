@@ -24,8 +24,6 @@
 namespace app {
 namespace {
 
-constexpr WPARAM kEventFirewallChanged = 2;
-constexpr WPARAM kEventProtectionChanged = 7;
 constexpr UINT kFirewallFailedText = 264;
 constexpr UINT kNoFirewallText = 267;
 constexpr UINT kShieldsFailedText = 359;
@@ -151,7 +149,7 @@ void ShieldsOn(ZmAppContext& context, ZmHtm_Command& command) {
     failed.push_back(BaseLanguageString(kFirewallNameText));
   }
   if (failed.empty()) {
-    context.BroadcastNotification(kEventProtectionChanged, 0);
+    context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
     return;
   }
   const std::u16string* mode = Argument(command, 1);
@@ -173,7 +171,7 @@ void ShieldOn(ZmAppContext& context, ZmHtm_Command& command) {
   core->SetProviderPropertyInt(name->c_str(), kProviderEnabledUrl, 1);
   const DWORD status = provider->Start();
   if (status == ERROR_SUCCESS) {
-    context.BroadcastNotification(kEventProtectionChanged, 0);
+    context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
   } else {
     ShowMessage(FormatCheckedW(htmlui::LanguageString(kShieldFailedText), status));
   }
@@ -236,7 +234,7 @@ void SetNetworkLock(ZmAppContext& context, ZmHtm_Command& command) {
   firewall->BeginChanges();
   firewall->SetPropertyInt(kInternetLockSetting, *state == u"on" ? 1 : 0, 0);
   firewall->CommitChanges();
-  context.BroadcastNotification(kEventFirewallChanged, 0);
+  context.BroadcastNotification(AppEvent::kStatusChanged, 0);
 }
 
 void SetSilentModeCommand(ZmAppContext& context, ZmHtm_Command& command) {
@@ -248,7 +246,7 @@ void SetSilentModeCommand(ZmAppContext& context, ZmHtm_Command& command) {
   const bool on = *state == u"on";
   core->SetSilentMode(on ? TRUE : FALSE);
   core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);
-  context.BroadcastNotification(kEventProtectionChanged, 0);
+  context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
 }
 
 }  // namespace app

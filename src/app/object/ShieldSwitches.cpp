@@ -29,7 +29,6 @@ constexpr DWORD kStopRefused = 160;
 constexpr DWORD kFirewallOff = 1;
 constexpr DWORD kOnSecureDesktop = 1;
 constexpr UINT kAllShieldsConsentText = 424;
-constexpr WPARAM kEventProtectionChanged = 7;
 constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
 
 bool PassSettingsPassword(ZmAppContext& application, UINT area) {
@@ -140,7 +139,7 @@ bool ShieldSwitches::SetSilentMode(bool on, bool store, bool ask) {
     core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);
   }
   if (context_.MainWindowHandle() != nullptr) {
-    context_.BroadcastNotification(kEventProtectionChanged, 0);
+    context_.BroadcastNotification(AppEvent::kProtectionChanged, 0);
   }
   return true;
 }

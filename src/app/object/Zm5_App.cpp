@@ -563,19 +563,19 @@ int32_t Zm5_App::ReadEngineInt(LPCWSTR url) {
 
 std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr ? m_lpCmdLine : u""; }
 
-int Zm5_App::BroadcastNotification(WPARAM code, LPARAM value) {
+int Zm5_App::BroadcastNotification(AppEvent event, LPARAM value) {
   {
     CriticalSectionLock guard(WindowListLock());
     // A window object without its window yet (the main window before its first opening) gets nothing: a post
     // to no window would land on the poster's thread.
     for (ZmHtm_Base* window : HtmlWindows()) {
       if (const HWND target = window->GetHwnd()) {
-        PostMessageW(target, WM_APP, code, value);
+        PostMessageW(target, WM_APP, EventCode(event), value);
       }
     }
   }
   if (const HWND tray = systemTray_->GetSafeHwnd()) {
-    PostMessageW(tray, WM_APP, code, value);
+    PostMessageW(tray, WM_APP, EventCode(event), value);
   }
   return 0;
 }

@@ -44,9 +44,6 @@ inline constexpr DWORD kResolverStopMs = 1000;
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
 
-// The event every HTML window gets when the language was switched at run time.
-inline constexpr WPARAM kLanguageChangedEvent = 14;
-
 // Adds the fonts of the suite's data folder for this process; a file that fails is skipped.
 void AddPrivateFonts();
 
@@ -162,7 +159,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool RunUiExtensionCommand(ZmHtm_Command& command);
   // Posts the event (WM_APP, the code, the value) to every open HTML window, then to the tray window; from
   // any thread. Answers 0.
-  int BroadcastNotification(WPARAM code, LPARAM value) override;
+  int BroadcastNotification(AppEvent event, LPARAM value) override;
   void PostToTrayWindow(UINT message) override;
   // The condition functions of the pages ("is_snx_loaded()").
   bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;

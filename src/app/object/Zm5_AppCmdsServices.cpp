@@ -19,11 +19,6 @@
 namespace app {
 namespace {
 
-// Event codes of the application's broadcast.
-constexpr WPARAM kEventTasksChanged = 1;
-constexpr WPARAM kEventSkipfastCleaning = 44;
-constexpr WPARAM kEventSkipfastBooted = 45;
-
 constexpr DWORD kFeatureBrowserCleanup = 10;
 constexpr DWORD kFeatureSkipfastBoot = 12;
 constexpr DWORD kFeatureSkipfastClean = 13;
@@ -82,7 +77,7 @@ void SkipfastClean(ZmAppContext& context, ZmHtm_Command& command) {
   if (const auto& state = SharedSmartScanState()) {
     state->cleanupFlag = 1;
   }
-  context.BroadcastNotification(kEventSkipfastCleaning, 0);
+  context.BroadcastNotification(AppEvent::kSkipfastCleaning, 0);
 }
 
 void SkipfastBoot(ZmAppContext& context, ZmHtm_Command&) {
@@ -94,18 +89,18 @@ void SkipfastBoot(ZmAppContext& context, ZmHtm_Command&) {
   if (core->BootSkipfast() != ERROR_SUCCESS) {
     return;
   }
-  context.BroadcastNotification(kEventTasksChanged, 0);
-  context.BroadcastNotification(kEventSkipfastBooted, 0);
+  context.BroadcastNotification(AppEvent::kTasksChanged, 0);
+  context.BroadcastNotification(AppEvent::kSkipfastBooted, 0);
 }
 
 void SkipfastCreateCd(ZmAppContext& context, ZmHtm_Command&) {
   RunModal<ZmHtm_DlgSkipfastCD>(u"IDR_HTM_DIALOG_SKIPFAST_CD");
-  context.BroadcastNotification(kEventTasksChanged, 0);
+  context.BroadcastNotification(AppEvent::kTasksChanged, 0);
 }
 
 void SkipfastCreateUsb(ZmAppContext& context, ZmHtm_Command&) {
   RunModal<ZmHtm_DlgSkipfastUsb>(u"IDR_HTM_DIALOG_SKIPFAST_USB");
-  context.BroadcastNotification(kEventTasksChanged, 0);
+  context.BroadcastNotification(AppEvent::kTasksChanged, 0);
 }
 
 void SkipfastLogin(ZmAppContext&, ZmHtm_Command&) {
@@ -117,7 +112,7 @@ void PairAccountSimple(ZmAppContext& context, ZmHtm_Command&) {
   ZmHtm_Dialog dialog(kTopmostDialogFlags, GetDialogParentWindow());
   dialog.DoModalPageWithArgs(u"IDR_HTM_DIALOG_CONNECT_ACCOUNT",
                              ParamMap{{u"url", BuildMyDevicesUrl(context.Core(), true)}});
-  context.BroadcastNotification(kEventTasksChanged, 0);
+  context.BroadcastNotification(AppEvent::kTasksChanged, 0);
 }
 
 }  // namespace app

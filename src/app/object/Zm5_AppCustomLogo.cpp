@@ -14,7 +14,7 @@ int Zm5_App::StartCustomLogoUpdate() {
   }
   PostWorkerTask(Tasks(), [this, core] {
     CustomLogoWorker(*core, GetModuleFolderPath(u"CustomLogo"), *customLogo_,
-                     [this] { BroadcastNotification(kCustomLogoEvent, 0); });
+                     [this] { BroadcastNotification(AppEvent::kCustomLogoChanged, 0); });
   });
   return 0;
 }

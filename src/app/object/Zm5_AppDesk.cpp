@@ -163,12 +163,12 @@ DWORD AppDeskRequests::OnShredderProgress(int32_t kind, int32_t value, LPCWSTR p
 }
 
 DWORD AppDeskRequests::OnRemoteAssistanceEvent(int32_t flag, int32_t value) {
-  app_.BroadcastNotification(app::kRemoteAssistanceEvent, app::RemoteAssistanceEventValue(flag, value));
+  app_.BroadcastNotification(AppEvent::kRemoteAssistance, app::RemoteAssistanceEventValue(flag, value));
   return 0;
 }
 
 DWORD AppDeskRequests::OnRemoteAssistanceEnded() {
-  app_.BroadcastNotification(app::kRemoteAssistanceEvent, kRemoteAssistanceEndedValue);
+  app_.BroadcastNotification(AppEvent::kRemoteAssistance, kRemoteAssistanceEndedValue);
   return 0;
 }
 

@@ -237,7 +237,7 @@ bool Zm5_App::LoadLanguageResources(int language) {
   if (wasRightToLeft != IsRightToLeftLanguage(static_cast<DWORD>(language))) {
     InitMasterCss();
   }
-  BroadcastNotification(kLanguageChangedEvent, 0);
+  BroadcastNotification(AppEvent::kLanguageChanged, 0);
   return true;
 }
 

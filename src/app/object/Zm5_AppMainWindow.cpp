@@ -56,7 +56,7 @@ void Zm5_App::CreateMainWindow() {
   notifications_->SetTrayReady();
   if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
-    PostMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
+    PostMessageW(tray, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kStatusChanged), 0);
   }
   // Requests made before the windows existed wait in the queue for the first tick.
   popupManager_->SetHost(popupHost_.get());

@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
 constexpr DWORD kSettingsSavedEvent = 0x40027;
-constexpr WPARAM kEventProtectionChanged = 7;
 
 }  // namespace
 
@@ -33,6 +32,6 @@ void Zm5_App::OnSettingsSaved() {
   }
   if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr && mainWindow_->IsWindowVisible() &&
       html_->htmlReady) {
-    SendMessageW(mainWindow_->GetSafeHwnd(), WM_APP, kEventProtectionChanged, 0);
+    SendMessageW(mainWindow_->GetSafeHwnd(), WM_APP, EventCode(AppEvent::kProtectionChanged), 0);
   }
 }

@@ -54,5 +54,5 @@ void Zm5_App::ShowTunnelixIcon(int32_t state) {
     return;
   }
   tunnelixTray_->ShowIcon();
-  PostMessageW(window, WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, state);
+  PostMessageW(window, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), state);
 }

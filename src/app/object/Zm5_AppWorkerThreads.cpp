@@ -99,7 +99,7 @@ void Zm5_App::StopNotificationThread() {
 }
 
 void Zm5_App::OnTasksChanged() {
-  BroadcastNotification(1, 0);
+  BroadcastNotification(AppEvent::kTasksChanged, 0);
   // The notice comes on the notification thread; the tracker belongs to the UI thread.
   PostGuiTask(*taskPool_, systemTray_->GetSafeHwnd(), [this] { scanTracker_->Refresh(); });
 }

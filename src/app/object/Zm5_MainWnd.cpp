@@ -53,11 +53,7 @@ constexpr LONG kMinimumWidthWithoutRoot = 795;
 constexpr LONG kMinimumHeightWithoutRoot = 560;
 constexpr LONG kWorkAreaMargin = 4;
 constexpr UINT kEnterKey = 13;
-constexpr UINT kApplicationEvent = 0x205;
 constexpr UINT kUiCounterMessage = 0x613;
-constexpr int kEngineStateGroup = 2;
-constexpr int kSettingsGroup = 7;
-constexpr int kCustomLogoGroup = 24;
 // The caption elements the window is not dragged by.
 constexpr const char16_t* kCaptionControls[] = {u"menu", u"controls", u"share", u"help", u"settings", u"upgrade"};
 
@@ -386,7 +382,7 @@ BOOL Zm5_MainWnd::handle_focus(HELEMENT element, FOCUS_PARAMS& params) {
 
 BOOL Zm5_MainWnd::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) {
   const UINT code = params.cmd;
-  if (code != (BUTTON_STATE_CHANGED | SINKING) && code != (kApplicationEvent | SINKING) &&
+  if (code != (BUTTON_STATE_CHANGED | SINKING) && code != (kValueChangedEvent | SINKING) &&
       code != (SELECT_SELECTION_CHANGED | HANDLED)) {
     return Zm5_Frame::handle_event(element, params);
   }
@@ -424,15 +420,15 @@ void Zm5_MainWnd::OnBoundValueSaved() {
   }
 }
 
-void Zm5_MainWnd::SendNotification(int group, LPARAM value) {
-  Zm5_Frame::SendNotification(group, value);
-  if (group == kEngineStateGroup) {
+void Zm5_MainWnd::SendNotification(AppEvent event, LPARAM value) {
+  Zm5_Frame::SendNotification(event, value);
+  if (event == AppEvent::kStatusChanged) {
     FollowEngineState();
-  } else if (group == kSettingsGroup) {
+  } else if (event == AppEvent::kProtectionChanged) {
     ZmHtm_Base::LoadBoundValues(GetRootElement(), 1);
     ApplyEnableShowWhen(nullptr, 1);
     ApplyAppearance();
-  } else if (group == kCustomLogoGroup) {
+  } else if (event == AppEvent::kCustomLogoChanged) {
     UpdateCustomLogo();
   }
 }

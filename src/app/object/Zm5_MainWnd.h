@@ -71,7 +71,7 @@ class Zm5_MainWnd : public Zm5_Frame {
   BOOL handle_key(HELEMENT element, KEY_PARAMS& params) override;
   BOOL handle_focus(HELEMENT element, FOCUS_PARAMS& params) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) override;
-  void SendNotification(int group, LPARAM value) override;
+  void SendNotification(AppEvent event, LPARAM value) override;
   LRESULT OnDocumentComplete(UINT uid) override;
   void OnDocumentLoaded(UINT uid) override;
   DWORD OnContentLoaded(UINT uid) override;

@@ -25,7 +25,6 @@ namespace {
 constexpr char16_t kFirewallSettings[] = u"IDR_HTM_DIALOG_SETTINGS_FW";
 constexpr INT_PTR kConfirmed = 1;
 constexpr int32_t kPasswordGiven = 1;
-constexpr WPARAM kSettingsGroup = 7;
 
 bool PasswordAllows(ZmAppContext& application, UINT area) {
   if (!IsPasswordProtected(application, area)) {
@@ -78,7 +77,7 @@ void ReloadMainWindowSettings() {
       !mainWindow->IsWindowVisible()) {
     return;
   }
-  mainWindow->SendMessage(WM_APP, kSettingsGroup, 0);
+  mainWindow->SendMessage(WM_APP, EventCode(AppEvent::kProtectionChanged), 0);
 }
 
 }  // namespace

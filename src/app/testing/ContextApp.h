@@ -18,7 +18,7 @@ class ContextApp : public htmlui::testing::RecordingApp, public ZmAppContext {
   IZemroLog* Log() const override { return log; }
   IZemroFirewall* Firewall() const override { return firewall; }
   CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
+  int BroadcastNotification(AppEvent, LPARAM) override { return 0; }
   void PostToTrayWindow(UINT) override {}
   TaskPool& Tasks() override { return tasks_; }
   ProductState& Product() override { return product_; }

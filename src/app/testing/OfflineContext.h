@@ -16,7 +16,7 @@ class OfflineContext final : public ZmAppContext {
   IZemroLog* Log() const override { return nullptr; }
   IZemroFirewall* Firewall() const override { return nullptr; }
   CZemroUtil& Util() override { return util_; }
-  int BroadcastNotification(WPARAM, LPARAM) override { return 0; }
+  int BroadcastNotification(AppEvent, LPARAM) override { return 0; }
   void PostToTrayWindow(UINT) override {}
   TaskPool& Tasks() override { return tasks_; }
   ProductState& Product() override { return product_; }

@@ -21,7 +21,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-constexpr int kGroup = 5;
+constexpr AppEvent kEvent = AppEvent::kFileSignatureReady;
+constexpr AppEvent kOtherEvent = AppEvent::kProtectionChanged;
 
 // Subscribes every element it is attached to, while it is told to, and keeps the commands aimed at it.
 class SubscribingBehavior : public RecordingBehavior {
@@ -29,7 +30,7 @@ class SubscribingBehavior : public RecordingBehavior {
   SubscribingBehavior() : RecordingBehavior("subscribing_behavior") {}
   void attached(HELEMENT element) override {
     if (subscribes) {
-      SubscribeToNotification(kGroup, element);
+      SubscribeToNotification(kEvent, element);
     }
   }
   bool OnHtmCommand(ZmHtm_Command& command) override {
@@ -76,15 +77,15 @@ TEST_F(BehaviorInHtmlWindowTest, ElementWithIdGetsItsGroupsNotifications) {
   Show("<div id='status' style='behavior: subscribing_behavior'/>");
   EXPECT_TRUE(behavior_->IsSubscribed());
   EXPECT_EQ(GetHtmWindowOfElement(Find(u"status")), &window_);
-  window_.SendNotification(kGroup, 0);
-  window_.SendNotification(kGroup + 1, 0);
-  EXPECT_THAT(behavior_->notified, ElementsAre(Pair(Find(u"status"), kGroup)));
+  window_.SendNotification(kEvent, 0);
+  window_.SendNotification(kOtherEvent, 0);
+  EXPECT_THAT(behavior_->notified, ElementsAre(Pair(Find(u"status"), static_cast<int>(EventCode(kEvent)))));
 }
 
 TEST_F(BehaviorInHtmlWindowTest, ElementWithoutIdIsNotSubscribed) {
   Show("<div style='behavior: subscribing_behavior'/>");
   EXPECT_FALSE(behavior_->IsSubscribed());
-  window_.SendNotification(kGroup, 0);
+  window_.SendNotification(kEvent, 0);
   EXPECT_THAT(behavior_->notified, IsEmpty());
 }
 
@@ -93,7 +94,7 @@ TEST_F(BehaviorInHtmlWindowTest, ElementOutsideAnHtmlWindowIsNotSubscribed) {
   plainHost.Load("<html><body><div id='status'/></body></html>");
   HELEMENT status = plainHost.Find(u"#status");
   EXPECT_EQ(GetHtmWindowOfElement(status), nullptr);
-  behavior_->SubscribeToNotification(kGroup, status);
+  behavior_->SubscribeToNotification(kEvent, status);
   EXPECT_FALSE(behavior_->IsSubscribed());
 }
 
@@ -103,14 +104,14 @@ TEST_F(BehaviorInHtmlWindowTest, DetachedElementLeavesItsGroups) {
   HTMLayoutSetAttributeByName(status, "class", u"");
   behavior_->subscribes = false;
   HTMLayoutSetAttributeByName(status, "class", u"live");
-  window_.SendNotification(kGroup, 0);
+  window_.SendNotification(kEvent, 0);
   EXPECT_THAT(behavior_->notified, IsEmpty());
 }
 
 TEST_F(BehaviorInHtmlWindowTest, SubscribingTwiceDeliversTwice) {
   Show("<div id='status' style='behavior: subscribing_behavior'/>");
-  behavior_->SubscribeToNotification(kGroup, Find(u"status"));
-  window_.SendNotification(kGroup, 0);
+  behavior_->SubscribeToNotification(kEvent, Find(u"status"));
+  window_.SendNotification(kEvent, 0);
   EXPECT_EQ(behavior_->notified.size(), 2u);
 }
 

@@ -29,7 +29,9 @@ class RecordingBehavior : public ZmBehav {
     }
     return takesCommands;
   }
-  void OnChannelNotify(HELEMENT element, int group) override { notified.emplace_back(element, group); }
+  void OnChannelNotify(HELEMENT element, AppEvent event) override {
+    notified.emplace_back(element, static_cast<int>(EventCode(event)));
+  }
   void OnChannelData(HELEMENT element, const CMessage& message) override { data.emplace_back(element, message.Type()); }
 
   bool takesCommands = false;

@@ -48,7 +48,7 @@ class AccordionWindow {
   }
   ~AccordionWindow() { DestroyWindow(owner_); }
   element Find(const char16_t* id) const { return window_.FindElementHandle(id); }
-  void Tick() { window_.SendNotification(static_cast<int>(kTimerTickGroup), 0); }
+  void Tick() { window_.SendNotification(AppEvent::kTimerTick, 0); }
   std::u16string Height(const char16_t* id) const {
     const char16_t* height = Find(id).get_style_attribute("height");
     return height != nullptr ? height : u"";
@@ -65,7 +65,7 @@ class AccordionWindow {
     ValueClear(&call.retval);
     return handled;
   }
-  bool ToggleEvent(const char16_t* header) { return Find(header).send_event(ZmBehav_SlidingBoxes::kToggleEvent); }
+  bool ToggleEvent(const char16_t* header) { return Find(header).send_event(kToggleEvent); }
   // The heights the box is given, tick by tick, until the animation ends.
   std::vector<int> StepsOf(const char16_t* box, int from) {
     std::vector<int> steps;

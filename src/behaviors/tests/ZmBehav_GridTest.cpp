@@ -257,7 +257,7 @@ TEST_F(GridTest, EachSelectionChangeNotifiesTheWindowByTheParentsName) {
   Click(u"#r0");
   Click(u"#r1", CONTROL_KEY_PRESSED);
   ASSERT_EQ(host_.commands.size(), 2U);
-  EXPECT_EQ(host_.commands[0].code, ZmBehav_Grid::kSelectionChangedCode);
+  EXPECT_EQ(host_.commands[0].code, kCommandCodeDefaultRoute);
   EXPECT_EQ(host_.commands[0].name, u"files");
   EXPECT_EQ(host_.commands[0].data, ZmBehav_Grid::kSelectionChangedData);
 }

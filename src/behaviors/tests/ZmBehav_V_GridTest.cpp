@@ -42,7 +42,7 @@ class VGridTest : public ::testing::Test {
           std::vector<std::u16string>{crt::FormatW(u"item %d", i), crt::FormatW(u"%d", i)}));
     }
   }
-  void Layout() { View().send_event(ZmBehav_V_Grid::kLayoutEvent); }
+  void Layout() { View().send_event(kLayoutEvent); }
   element View() const { return element(host_.Find(u"#view")); }
   element Grid() const { return element(host_.Find(u"#grid")); }
   element Row(int position) const { return Grid().child(static_cast<UINT>(1 + position)); }

@@ -50,7 +50,6 @@ constexpr LONG kOptimalHeight = 560;
 constexpr LONG kFrameAllowance = 2;
 constexpr LONG kMaximizedOffset = -8;
 constexpr int kListSearchDepth = 10;
-constexpr UINT_PTR kReloadGroup = 14;
 constexpr UINT WM_ZM_CONTEXT_MENU = WM_APP + 2;
 constexpr UINT WM_ZM_ENGINE_NOTIFICATION = WM_APP + 1;
 // Posted to itself by a modeless dialog that ended inside its own message handling.
@@ -875,12 +874,14 @@ bool ZmHtm_Dialog::HandleAfterEngine(UINT message, WPARAM wParam, LPARAM lParam,
       }
       answer = OnBehaviorCommand(wParam, lParam);
       return true;
-    case WM_APP:
-      SendNotification(static_cast<int>(wParam), lParam);
-      if (wParam == kReloadGroup) {
+    case WM_APP: {
+      const auto event = static_cast<AppEvent>(wParam);
+      SendNotification(event, lParam);
+      if (event == AppEvent::kLanguageChanged) {
         Reload();
       }
       return true;
+    }
     case WM_ZM_ENGINE_NOTIFICATION:
       OnEngineNotification(wParam);
       return true;

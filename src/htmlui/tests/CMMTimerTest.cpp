@@ -45,7 +45,7 @@ class MultimediaTimerTest : public ::testing::Test {
     int ticks = 0;
     MSG message;
     while (PeekMessageW(&message, window, WM_APP, WM_APP, PM_REMOVE)) {
-      EXPECT_EQ(message.wParam, kTimerTickGroup);
+      EXPECT_EQ(message.wParam, EventCode(AppEvent::kTimerTick));
       EXPECT_EQ(message.lParam, 0);
       ++ticks;
     }

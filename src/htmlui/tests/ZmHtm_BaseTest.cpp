@@ -243,26 +243,26 @@ TEST_F(HtmlWindowBaseTest, GroupNotificationsReachSubscribersOnlyOnceTheDocument
   TestHtmlWindow window;
   window.SetHtmlText("<p id=a>a</p><p id=b>b</p><p>no id</p>");
   const htmlayout::dom::element early = htmlayout::dom::element::create("p");
-  window.Subscribe(3, early);
-  window.SendNotification(3, 0);
+  window.Subscribe(AppEvent::kStatisticsChanged, early);
+  window.SendNotification(AppEvent::kStatisticsChanged, 0);
   EXPECT_TRUE(window.events.empty()) << "nothing before the document is complete";
 
   window.AttachHtml(u"", nullptr, true, MainHwnd());
-  window.Subscribe(3, window.Find(u"#a"));
-  window.Subscribe(3, window.Find(u"#a"));
-  window.Subscribe(3, window.Find(u"#b"));
-  window.Subscribe(49, window.Find(u"#b"));
-  window.Subscribe(3, window.Find(u"p:nth-child(3)"));
+  window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"#a"));
+  window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"#a"));
+  window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"#b"));
+  window.Subscribe(static_cast<AppEvent>(49), window.Find(u"#b"));
+  window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"p:nth-child(3)"));
   window.events.clear();
-  window.SendNotification(3, 0);
-  window.SendNotification(49, 0);
+  window.SendNotification(AppEvent::kStatisticsChanged, 0);
+  window.SendNotification(static_cast<AppEvent>(49), 0);
   ASSERT_EQ(window.ReasonsOf(kGroupNotificationEvent), (std::vector<UINT_PTR>{3, 3, 3}));
   EXPECT_EQ(window.events[0].target, window.Find(u"#a"));
   EXPECT_EQ(window.events[2].target, window.Find(u"#b"));
 
   window.Unsubscribe(window.Find(u"#a"));
   window.events.clear();
-  window.SendNotification(3, 0);
+  window.SendNotification(AppEvent::kStatisticsChanged, 0);
   EXPECT_EQ(window.ReasonsOf(kGroupNotificationEvent).size(), 2u) << "one occurrence per group goes";
 }
 
@@ -279,8 +279,8 @@ TEST_F(HtmlWindowBaseTest, QueuedMessagesReachTheirGroupAndUnknownIdsActAsGroupN
   const UINT_PTR early = PostToQueue(MainHwnd(), 5, 1);
   window.OnEngineNotification(early);
   window.Show("<p id=a>a</p>", MainHwnd());
-  window.Subscribe(5, window.Find(u"#a"));
-  window.Subscribe(7, window.Find(u"#a"));
+  window.Subscribe(AppEvent::kFileSignatureReady, window.Find(u"#a"));
+  window.Subscribe(AppEvent::kProtectionChanged, window.Find(u"#a"));
   window.events.clear();
 
   window.OnEngineNotification(early);

@@ -218,7 +218,7 @@ TEST_F(ZmHtm_DialogTest, ACompletedPageTitlesTheWindowWhenLocalisedAndJoinsTheTi
   win32::WaitUntilMultimediaTimersIdle();
   MSG tick;
   EXPECT_TRUE(PeekMessageW(&tick, titled->GetSafeHwnd(), WM_APP, WM_APP, PM_REMOVE));
-  EXPECT_EQ(tick.wParam, kTimerTickGroup);
+  EXPECT_EQ(tick.wParam, EventCode(AppEvent::kTimerTick));
   titled->DestroyWindow();
   plain->DestroyWindow();
 }
@@ -508,7 +508,7 @@ TEST_F(ZmHtm_DialogTest, GroupFourteenAlsoReloadsAndActivationMarksTheBody) {
   auto dialog = Show(Page("<p>x</p>"), kDialogFrameless);
   SendMessageW(dialog->GetSafeHwnd(), WM_APP, 3, 0);
   EXPECT_EQ(dialog->reloads, 0);
-  SendMessageW(dialog->GetSafeHwnd(), WM_APP, 14, 0);
+  SendMessageW(dialog->GetSafeHwnd(), WM_APP, EventCode(AppEvent::kLanguageChanged), 0);
   EXPECT_EQ(dialog->reloads, 1);
 
   SendMessageW(dialog->GetSafeHwnd(), WM_ACTIVATE, WA_INACTIVE, 0);

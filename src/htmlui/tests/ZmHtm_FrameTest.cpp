@@ -33,7 +33,6 @@ constexpr UINT kSettingsFrameFlags = 0x83;
 constexpr char16_t kFramePage[] = u"IDR_HTM_TEST_FRAME";
 constexpr char16_t kGeneral[] = u"frame_general.htm";
 constexpr char16_t kNetwork[] = u"frame_network.htm";
-constexpr UINT kTaskBarTabEvent = 0x20A;
 constexpr LRESULT kAccessibleObject = 42;
 
 // A frame with its task bar in the frame's own page, a subscriber outside the contents and OK and Cancel.
@@ -352,19 +351,19 @@ TEST_F(ZmHtm_FrameTest, ALoadPageOfTwoWordsChangesNothingButTheSavedStates) {
 TEST_F(ZmHtm_FrameTest, NotificationsReachOnlyTheSubscribersInsideTheContents) {
   auto frame = Open();
   Switch(*frame, kGeneral);
-  frame->Subscribe(5, Find(*frame, u"outside_subscriber"));
-  frame->Subscribe(5, Find(*frame, u"inside_subscriber"));
-  frame->SendNotification(5, 0);
+  frame->Subscribe(AppEvent::kFileSignatureReady, Find(*frame, u"outside_subscriber"));
+  frame->Subscribe(AppEvent::kFileSignatureReady, Find(*frame, u"inside_subscriber"));
+  frame->SendNotification(AppEvent::kFileSignatureReady, 0);
   EXPECT_EQ(frame->notified, (std::vector<std::u16string>{u"inside_subscriber"}));
   frame->notified.clear();
-  frame->SendNotification(49, 0);
+  frame->SendNotification(static_cast<AppEvent>(49), 0);
   EXPECT_TRUE(frame->notified.empty());
 }
 
 TEST_F(ZmHtm_FrameTest, WithoutContentsTheWholePageGetsTheNotifications) {
   auto frame = Open("<html><body><div id=subscriber>x</div></body></html>");
-  frame->Subscribe(3, Find(*frame, u"subscriber"));
-  frame->SendNotification(3, 0);
+  frame->Subscribe(AppEvent::kStatisticsChanged, Find(*frame, u"subscriber"));
+  frame->SendNotification(AppEvent::kStatisticsChanged, 0);
   EXPECT_EQ(frame->notified, (std::vector<std::u16string>{u"subscriber"}));
 }
 

@@ -80,7 +80,7 @@ void CMMTimer::Tick() {
     return;
   }
   for (HWND window : windows_) {
-    PostMessageW(window, WM_APP, kTimerTickGroup, 0);
+    PostMessageW(window, WM_APP, EventCode(AppEvent::kTimerTick), 0);
   }
   if (windows_.empty()) {
     // From the timer thread the kill returns at once; no further tick of this event follows.

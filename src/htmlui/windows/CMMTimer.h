@@ -1,18 +1,16 @@
 #pragma once
 
 // The process-wide periodic multimedia timer that drives the animations of HTML windows: at every tick it
-// posts WM_APP with group 16 to each registered window, and it stops by itself once no window is left.
+// posts WM_APP with AppEvent::kTimerTick to each registered window, and it stops by itself once no window is left.
 // Ticks run on the system's timer thread; registration, start and stop on the user-interface thread.
 
 #include <atomic>
 #include <vector>
 
 #include "crt/WinTypes.h"
+#include "notify/AppEvent.h"
 #include "win32/CriticalSection.h"
 #include "win32/MultimediaTimers.h"
-
-// The notification group the ticks are sent as.
-inline constexpr WPARAM kTimerTickGroup = 16;
 
 class CMMTimer {
  public:

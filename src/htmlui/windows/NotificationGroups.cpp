@@ -4,9 +4,9 @@
 
 namespace htmlui {
 
-void NotificationGroups::Subscribe(int group, std::u16string_view id) {
-  if (!id.empty() && IsGroup(group)) {
-    groups_[static_cast<size_t>(group)].emplace_back(id);
+void NotificationGroups::Subscribe(AppEvent event, std::u16string_view id) {
+  if (!id.empty() && IsGroup(event)) {
+    groups_[EventCode(event)].emplace_back(id);
   }
 }
 
@@ -25,8 +25,8 @@ void NotificationGroups::Clear() {
   }
 }
 
-std::vector<std::u16string> NotificationGroups::Members(int group) const {
-  return IsGroup(group) ? groups_[static_cast<size_t>(group)] : std::vector<std::u16string>();
+std::vector<std::u16string> NotificationGroups::Members(AppEvent event) const {
+  return IsGroup(event) ? groups_[EventCode(event)] : std::vector<std::u16string>();
 }
 
 }  // namespace htmlui

@@ -8,22 +8,24 @@
 #include <string_view>
 #include <vector>
 
+#include "notify/AppEvent.h"
+
 namespace htmlui {
 
 class NotificationGroups {
  public:
   static constexpr int kGroupCount = 49;
 
-  // Nothing for an empty id or a group outside 0 to 48.
-  void Subscribe(int group, std::u16string_view id);
+  // Nothing for an empty id or an event outside 0 to 48.
+  void Subscribe(AppEvent event, std::u16string_view id);
   // Removes the first occurrence of the id from every group.
   void Unsubscribe(std::u16string_view id);
   void Clear();
-  // Empty for a group outside 0 to 48.
-  std::vector<std::u16string> Members(int group) const;
+  // Empty for an event outside 0 to 48.
+  std::vector<std::u16string> Members(AppEvent event) const;
 
  private:
-  static bool IsGroup(int group) { return group >= 0 && group < kGroupCount; }
+  static bool IsGroup(AppEvent event) { return EventCode(event) < kGroupCount; }
 
   std::array<std::vector<std::u16string>, kGroupCount> groups_;
 };

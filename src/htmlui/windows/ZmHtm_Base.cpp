@@ -153,9 +153,9 @@ bool ZmHtm_Base::LoadUrl(std::u16string_view url, HMODULE) {
 
 bool ZmHtm_Base::RedirectUrl(const NMHL_LOAD_DATA&, std::u16string&) { return false; }
 
-void ZmHtm_Base::SendNotification(int group, LPARAM) {
+void ZmHtm_Base::SendNotification(AppEvent event, LPARAM) {
   if (documentComplete_ && GetHwnd() != nullptr) {
-    SendToGroup(group, kGroupNotificationEvent, static_cast<UINT_PTR>(group));
+    SendToGroup(event, kGroupNotificationEvent, EventCode(event));
   }
 }
 
@@ -165,14 +165,14 @@ void ZmHtm_Base::OnEngineNotification(UINT_PTR queueId) {
   }
   const std::shared_ptr<CMessage> queued = UiPostQueue::Instance().Take(static_cast<uint32_t>(queueId));
   if (!queued) {
-    SendNotification(static_cast<int>(queueId), 0);
+    SendNotification(static_cast<AppEvent>(queueId), 0);
     return;
   }
   const CMessage message(*queued);
-  SendToGroup(message.Type(), kGroupMessageEvent, reinterpret_cast<UINT_PTR>(&message));
+  SendToGroup(static_cast<AppEvent>(message.Type()), kGroupMessageEvent, reinterpret_cast<UINT_PTR>(&message));
 }
 
-void ZmHtm_Base::SendToGroup(int group, UINT event, UINT_PTR reason) {
+void ZmHtm_Base::SendToGroup(AppEvent group, UINT event, UINT_PTR reason) {
   for (const std::u16string& id : groups_.Members(group)) {
     const htmlayout::dom::element element = GetElementByIdInWindow(GetHwnd(), id);
     if (element.is_valid()) {
@@ -502,10 +502,10 @@ BOOL ZmHtm_Base::handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) {
 
 void ZmHtm_Base::Reload() {}
 
-void ZmHtm_Base::Subscribe(int group, HELEMENT element) {
+void ZmHtm_Base::Subscribe(AppEvent event, HELEMENT element) {
   const char16_t* id = htmlayout::dom::element(element).get_attribute("id");
   if (id != nullptr) {
-    groups_.Subscribe(group, id);
+    groups_.Subscribe(event, id);
   }
 }
 

@@ -36,9 +36,9 @@ class ZmHtm_Base : public htmlayout::event_handler {
   virtual bool LoadUrl(std::u16string_view url, HMODULE module);
   // True when `replacement` is to be loaded instead of the requested URL.
   virtual bool RedirectUrl(const NMHL_LOAD_DATA& request, std::u16string& replacement);
-  virtual void SendNotification(int group, LPARAM ignored);
+  virtual void SendNotification(AppEvent event, LPARAM ignored);
   // Delivers the message queued for the UI thread under that id to the elements of its group; an id no
-  // longer queued is taken for a group number.
+  // longer queued is taken for an event code.
   virtual void OnEngineNotification(UINT_PTR queueId);
   // 0 or kHtmlResourceMissing.
   virtual DWORD AttachHtml(std::u16string_view pageUrl, LPCWSTR styleResource, bool ownChild, HWND parent);
@@ -59,7 +59,7 @@ class ZmHtm_Base : public htmlayout::event_handler {
   // here. Non-zero when the command was handled.
   virtual LRESULT OnBehaviorCommand(WPARAM code, LPARAM record);
   virtual void Reload();
-  virtual void Subscribe(int group, HELEMENT element);
+  virtual void Subscribe(AppEvent event, HELEMENT element);
   virtual void Unsubscribe(HELEMENT element);
   virtual ZmHtm_Wnd* GetChildWnd() const;
   // The window that carries the HTML: the child's, or null; owners without a child answer their own.
@@ -145,7 +145,7 @@ class ZmHtm_Base : public htmlayout::event_handler {
   bool ApplyStyleResource(LPCWSTR name);
   bool AnswerFromRemoteCache(NMHL_LOAD_DATA& request, bool& failed);
   void ForgetEngineWindow();
-  void SendToGroup(int group, UINT event, UINT_PTR reason);
+  void SendToGroup(AppEvent group, UINT event, UINT_PTR reason);
   void MarkLanguageOnRoot(const htmlayout::dom::element& root);
   void FitChildToDocument();
   // The windowed controls of elements; null when none was made.

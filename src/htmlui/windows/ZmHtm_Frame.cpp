@@ -30,7 +30,6 @@ namespace {
 using htmlayout::dom::element;
 
 constexpr int kKeepPending = 1;
-constexpr UINT kTaskBarTabEvent = 0x20A;
 constexpr size_t kPageWord = 2;
 constexpr size_t kContextTypeWord = 3;
 constexpr size_t kContextIdWord = 4;
@@ -337,7 +336,7 @@ void ZmHtm_Frame::CheckValue(HELEMENT target) {
   checked.update();
 }
 
-void ZmHtm_Frame::SendNotification(int group, LPARAM) {
+void ZmHtm_Frame::SendNotification(AppEvent event, LPARAM) {
   if (!IsDocumentComplete() || GetHwnd() == nullptr) {
     return;
   }
@@ -345,10 +344,10 @@ void ZmHtm_Frame::SendNotification(int group, LPARAM) {
   if (!scope.is_valid()) {
     scope = GetRootElement();
   }
-  for (const std::u16string& id : Groups().Members(group)) {
+  for (const std::u16string& id : Groups().Members(event)) {
     const std::u16string selector = u"[id=" + hlengine::QuoteSelectorValue(id) + u"]";
     for (const element& subscriber : htmlui::SelectInSubtree(scope, 1, selector.c_str())) {
-      subscriber.send_event(kGroupNotificationEvent, static_cast<UINT_PTR>(group), subscriber);
+      subscriber.send_event(kGroupNotificationEvent, EventCode(event), subscriber);
     }
   }
 }

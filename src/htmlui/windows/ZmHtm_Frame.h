@@ -28,7 +28,7 @@ class ZmHtm_Frame : public ZmHtm_Dialog {
 
   BOOL handle_scripting_call(HELEMENT element, XCALL_PARAMS& params) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& params) override;
-  void SendNotification(int group, LPARAM value) override;
+  void SendNotification(AppEvent event, LPARAM value) override;
   DWORD OnContentLoaded(UINT uid) override;
   bool HandleHtmlCommand(ZmHtm_Command& command) override;
   void Reload() override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "crt/WinTypes.h"
+#include "notify/AppEvent.h"
 
 class CZemroUtil;
 class IZemroCore;
@@ -97,7 +98,7 @@ class AlertHost {
   // False when it could not be posted; what the message carries then stays the caller's.
   virtual bool PostToTray(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
   // The event to every page and the tray window.
-  virtual void Broadcast(WPARAM /*event*/) {}
+  virtual void Broadcast(AppEvent /*event*/) {}
   virtual bool IsPasswordProtected(UINT /*area*/) { return false; }
   // The system's own message box, for when the program's cannot be shown yet.
   virtual int SystemMessageBox(LPCWSTR /*text*/, UINT /*type*/) { return 0; }

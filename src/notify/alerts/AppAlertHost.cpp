@@ -120,7 +120,7 @@ bool AppAlertHost::PostToTray(UINT message, WPARAM wParam, LPARAM lParam) {
   return trayWindow_ != nullptr && PostMessageW(trayWindow_, message, wParam, lParam) != FALSE;
 }
 
-void AppAlertHost::Broadcast(WPARAM event) { context_.BroadcastNotification(event, 0); }
+void AppAlertHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
 
 bool AppAlertHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context_, area); }
 

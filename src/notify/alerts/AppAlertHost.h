@@ -50,7 +50,7 @@ class AppAlertHost final : public AlertHost {
   IZemroFirewall* Firewall() override;
   LRESULT SendToTray(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool PostToTray(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Broadcast(WPARAM event) override;
+  void Broadcast(AppEvent event) override;
   bool IsPasswordProtected(UINT area) override;
   int SystemMessageBox(LPCWSTR text, UINT type) override;
   bool IsComponentInstalled(LPCWSTR component) override;

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr UINT kTrayShowDialog = 0x83F6;
-constexpr WPARAM kFirewallChangedEvent = 8;
-constexpr WPARAM kFirewallStateEvent = 9;
 constexpr UINT kOkCancel = 1;
 constexpr int kOk = 1;
 constexpr INT_PTR kDialogDone = 1;
@@ -180,7 +178,7 @@ int OnFirewallQuestion(AlertHost& host, ZfwQuestionRecord* question, int32_t val
 }
 
 int OnFirewallSettingsChanged(AlertHost& host) {
-  host.Broadcast(kFirewallChangedEvent);
+  host.Broadcast(AppEvent::kFirewallChanged);
   return 0;
 }
 
@@ -200,7 +198,7 @@ int OnNetworkDetected(AlertHost& host, ZfwProfileRecord* profile, int32_t value)
   if (IZemroFirewall* firewall = host.Firewall()) {
     firewall->SetMode(static_cast<DWORD>(mode));
   }
-  host.Broadcast(kFirewallChangedEvent);
+  host.Broadcast(AppEvent::kFirewallChanged);
   return 0;
 }
 
@@ -216,12 +214,12 @@ int OnFirewallProfileChanged(AlertHost& host, const ZfwProfileRecord* profile) {
   recipe.title = host.String(400);
   recipe.body = PoolToasterBody(host, u"fw_profile_change", values);
   SendToasterRequest(host, recipe);
-  host.Broadcast(kFirewallChangedEvent);
+  host.Broadcast(AppEvent::kFirewallChanged);
   return 0;
 }
 
 int OnFirewallStateChanged(AlertHost& host) {
-  host.Broadcast(kFirewallStateEvent);
+  host.Broadcast(AppEvent::kFirewallStateChanged);
   return 0;
 }
 

@@ -166,21 +166,21 @@ void ShowErrorToaster(AlertHost& alerts, int32_t code) {
 }  // namespace
 
 DWORD OnTunnelixStateChanged(TunnelixNotificationHost& host) {
-  host.Broadcast(kTunnelixStateChangedEvent);
+  host.Broadcast(AppEvent::kTunnelixStateChanged);
   return 0;
 }
 
 DWORD OnTunnelixServerChanged(TunnelixNotificationHost& host, const engine::_vpnTunnelixServer* server) {
   const HWND window = host.MainWindow();
   if (window != nullptr && server != nullptr) {
-    host.PostQueued(window, kTunnelixServerMessage, std::any(*server));
+    host.PostQueued(window, AppEvent::kTunnelixServer, std::any(*server));
   }
   return 0;
 }
 
 DWORD OnTunnelixEvent(TunnelixNotificationHost& host, int32_t state) {
   if (const HWND window = host.VpnTrayWindow()) {
-    host.PostWindowMessage(window, WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, state);
+    host.PostWindowMessage(window, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), state);
   }
   return 0;
 }
@@ -188,7 +188,7 @@ DWORD OnTunnelixEvent(TunnelixNotificationHost& host, int32_t state) {
 DWORD OnTunnelixStatusChanged(TunnelixNotificationHost& host, const engine::_vpnStatus* status) {
   const HWND window = host.MainWindow();
   if (window != nullptr && status != nullptr) {
-    host.PostQueued(window, kTunnelixStatusMessage, std::any(*status));
+    host.PostQueued(window, AppEvent::kTunnelixStatus, std::any(*status));
   }
   return 0;
 }
@@ -205,7 +205,7 @@ DWORD OnTunnelixAutoConnectEvent(TunnelixNotificationHost& host, AlertHost& aler
 
 DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertHost& alerts, int32_t noToaster, int32_t errorCode) {
   if (const HWND window = host.MainWindow()) {
-    host.PostQueued(window, kTunnelixErrorMessage, std::any(errorCode));
+    host.PostQueued(window, AppEvent::kTunnelixError, std::any(errorCode));
   }
   if (noToaster != 0 || !alerts.TrayReady()) {
     return 0;

@@ -11,14 +11,9 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/TunnelixRecords.h"
+#include "notify/AppEvent.h"
 
 class AlertHost;
-
-// The queued message types and the broadcast code the VPN page and the VPN tray window listen to.
-inline constexpr int kTunnelixStatusMessage = 34;
-inline constexpr int kTunnelixServerMessage = 36;
-inline constexpr int kTunnelixErrorMessage = 38;
-inline constexpr WPARAM kTunnelixStateChangedEvent = 37;
 
 // What the VPN's handlers need of the application beyond the alert host.
 class TunnelixNotificationHost {
@@ -29,9 +24,9 @@ class TunnelixNotificationHost {
   virtual HWND MainWindow() = 0;
   // Null while there is no VPN tray window.
   virtual HWND VpnTrayWindow() = 0;
-  virtual void Broadcast(WPARAM code) = 0;
+  virtual void Broadcast(AppEvent event) = 0;
   // A copy of the payload goes through the cross-thread queue to the window.
-  virtual void PostQueued(HWND window, int type, const std::any& payload) = 0;
+  virtual void PostQueued(HWND window, AppEvent type, const std::any& payload) = 0;
   virtual void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // The remote-content request address of the element; 0 when built, else the builder's code.
   virtual int BuildRemoteAddress(int32_t element, std::u16string& address) = 0;

@@ -25,9 +25,6 @@ constexpr char16_t kSelfDefense[] = u"zemrocfg://zemro5/SelfDefense/SelfDefense"
 constexpr char16_t kDontShowWrongTime[] = u"zemrocfg://zemro5/Common/DontShowWrongTimeToaster";
 constexpr char16_t kEngineLanguage[] = u"zemrocfg://zemro5/Languages/Engine";
 constexpr char16_t kNagScreenPage[] = u"IDR_HTM_DIALOG_NAG_SCREEN";
-constexpr WPARAM kSettingUnchangedEvent = 7;
-constexpr WPARAM kTasksChangedEvent = 1;
-constexpr WPARAM kComponentsChangedEvent = 2;
 constexpr UINT kUpdateTitle = 490;
 constexpr UINT kCountDownMessage = 491;
 constexpr UINT kStringMessage = 184;
@@ -160,7 +157,7 @@ int OnAuthorizationRequest(AlertHost& host, ZmAuthorizationRequest* request) {
     allowed = AskConsent(host, *request) == kAuthorizationAllowed;
   }
   if (!allowed && (kind == kAuthorizationShieldsOff || kind == kAuthorizationUninstall)) {
-    host.Broadcast(kSettingUnchangedEvent);
+    host.Broadcast(AppEvent::kProtectionChanged);
   }
   request->answer = allowed ? kAuthorizationAllowed : 0;
   return request->answer;
@@ -233,7 +230,7 @@ int OnRebootRequest(AlertHost& host, int32_t flag) {
 
 int OnTasksChanged(AlertHost& host) {
   if (host.HtmlReady()) {
-    host.Broadcast(kTasksChangedEvent);
+    host.Broadcast(AppEvent::kTasksChanged);
     host.RefreshRunningScan();
   }
   return 0;
@@ -241,7 +238,7 @@ int OnTasksChanged(AlertHost& host) {
 
 int OnComponentsChanged(AlertHost& host) {
   host.RefreshComponents();
-  host.Broadcast(kComponentsChangedEvent);
+  host.Broadcast(AppEvent::kStatusChanged);
   return 0;
 }
 

@@ -299,7 +299,7 @@ class CSystemTrayEngineTest : public CSystemTrayTest {
     ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + name).c_str(), value), 0u);
   }
   LRESULT ProtectionStateMayHaveChanged() {
-    return SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0);
+    return SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kStatusChanged), 0);
   }
 
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder()};
@@ -328,7 +328,7 @@ TEST_F(CSystemTrayEngineTest, TheIconShowsTheEnginesProtectionState) {
   SetEngineState(u"StateKnown", 1);
   EXPECT_EQ(ProtectionStateMayHaveChanged(), 0);
   EXPECT_EQ(shell::FindTrayIcon(tray_.GetSafeHwnd(), kTrayIconId)->icon, IconOf(186)) << "no look of its own";
-  EXPECT_EQ(SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, 3), 0);
+  EXPECT_EQ(SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), 3), 0);
 }
 
 TEST_F(CSystemTrayEngineTest, WhileGreenTheIconRunsOneCycleAfterEachChangeOfTheEngine) {
@@ -555,10 +555,11 @@ TEST_F(CSystemTrayEngineTest, TheIconSettingsShowOrHideTheIconAndAnimateTheGreen
     CSystemTray tray(sink, sink);
     ASSERT_TRUE(tray.Create(nullptr, IconOf(1), u"", u"", u"", false));
     SetEngineState(u"OverallState", 0);
-    ASSERT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0), 0);
+    ASSERT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kStatusChanged), 0), 0);
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon", c.show), 0u);
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/UserInterface/AnimateIcon", c.animate), 0u);
-    EXPECT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, 1, 0), 0) << "the settings changed";
+    EXPECT_EQ(SendMessageW(tray.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTasksChanged), 0), 0)
+        << "the settings changed";
     const std::string context = std::to_string(c.show) + " " + std::to_string(c.animate);
     EXPECT_EQ(tray.IsIconHidden(), c.hidden) << context;
     EXPECT_EQ(shell::FindTrayIcon(tray.GetSafeHwnd(), kTrayIconId)->hidden, c.hidden) << context;
@@ -583,7 +584,7 @@ TEST_F(CSystemTrayEngineTest, AForcedRefreshShowsTheSameStateAnew) {
   tray_.SetTooltipText(u"changed meanwhile");
   EXPECT_EQ(ProtectionStateMayHaveChanged(), 2);
   EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->tip, u"changed meanwhile") << "event 2 leaves the icon alone";
-  EXPECT_EQ(SendMessageW(window, WM_ZM_ENGINE_EVENT, 14, 0), 0);
+  EXPECT_EQ(SendMessageW(window, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kLanguageChanged), 0), 0);
   EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->tip, u"text 356");
   EXPECT_EQ(shell::FindTrayIcon(window, kTrayIconId)->icon, IconOf(186));
   EXPECT_EQ(std::count(sink_.calls.begin(), sink_.calls.end(), u"logo"), 3) << "each refresh reads the logo setting";

@@ -94,7 +94,7 @@ class TunnelixTrayTest : public ::testing::Test {
     Show(state);
   }
   void Show(int32_t state) {
-    PostMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventTunnelixState, state);
+    PostMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), state);
     win32::testing::DispatchPending();
   }
   void Advance(DWORD milliseconds) {
@@ -149,7 +149,7 @@ TEST_F(TunnelixTrayTest, EachStateHasItsPictureAndTooltip) {
     EXPECT_EQ(ShownId(), c.icon) << c.state;
     EXPECT_EQ(Icon()->tip, Tip(c.tip)) << c.state;
   }
-  SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 3);
+  SendMessageW(tray_.GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kStatusChanged), 3);
   EXPECT_EQ(tray_.ShownState(), 2) << "only the VPN's event is its";
 }
 

@@ -637,7 +637,7 @@ LRESULT ZmHtm_Popup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return htmlui::DispatchBehaviorCommand(*this, wParam, lParam) != 0 ? 1 : 0;
   }
   if (message == WM_APP) {
-    SendNotification(static_cast<int>(wParam), lParam);
+    SendNotification(static_cast<AppEvent>(wParam), lParam);
     return 0;
   }
   if (message == WM_APP + 1) {
@@ -755,11 +755,11 @@ void ZmHtm_Popup::CloseWhenSingleButton(const htmlayout::dom::element& document,
   Close();
 }
 
-void ZmHtm_Popup::SendNotification(int group, LPARAM value) {
-  if (group == kScanProgressGroup) {
+void ZmHtm_Popup::SendNotification(AppEvent event, LPARAM value) {
+  if (event == AppEvent::kScanProgress) {
     ShowProgress(value);
   }
-  ZmHtm_Base::SendNotification(group, value);
+  ZmHtm_Base::SendNotification(event, value);
 }
 
 void ZmHtm_Popup::ShowProgress(LPARAM value) {

@@ -19,8 +19,6 @@
 class ZmToasterManager;
 
 inline constexpr int32_t kMaxToasterPages = 51;
-// The broadcast group of scan progress, which a progress toaster shows.
-inline constexpr int kScanProgressGroup = 15;
 // The window class every toaster shares.
 inline constexpr LPCWSTR kPopupWindowClass = u"kdw_zm_popup_wndclass";
 
@@ -64,7 +62,7 @@ class ZmHtm_Popup : public CWnd, public ZmHtm_Base, public ZmToaster {
   HWND GetHwnd() const override { return m_hWnd; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
-  void SendNotification(int group, LPARAM value) override;
+  void SendNotification(AppEvent event, LPARAM value) override;
   LRESULT OnDocumentComplete(UINT uid) override;
   bool HandleHtmlCommand(ZmHtm_Command& command) override;
 

@@ -27,7 +27,7 @@ void ZmBehav_Clock::attached(HELEMENT element) {
   const htmlayout::dom::element clock(element);
   const HWND window = clock.get_element_hwnd(true);
   Ticking()[element] = window;
-  clock.post_event(kFirstRefreshEvent, 0, element);
+  clock.post_event(kValueChangedEvent, 0, element);
   SetTimer(window, reinterpret_cast<UINT_PTR>(element), kTickMilliseconds, &ClockTimerProc);
 }
 
@@ -42,12 +42,12 @@ void ZmBehav_Clock::detached(HELEMENT element) {
 void ZmBehav_Clock::ClockTimerProc(HWND, UINT, UINT_PTR timer, DWORD) {
   const auto element = reinterpret_cast<HELEMENT>(timer);
   if (Ticking().contains(element)) {
-    htmlayout::dom::element(element).post_event(kTickEvent, 0, element);
+    htmlayout::dom::element(element).post_event(kRefreshEvent, 0, element);
   }
 }
 
 BOOL ZmBehav_Clock::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
-  if (event.cmd == kFirstRefreshEvent || event.cmd == kTickEvent) {
+  if (event.cmd == kValueChangedEvent || event.cmd == kRefreshEvent) {
     Refresh(element);
     return TRUE;
   }

@@ -9,8 +9,6 @@
 
 class ZmBehav_Clock : public ZmBehav {
  public:
-  static constexpr UINT kFirstRefreshEvent = 517;
-  static constexpr UINT kTickEvent = 519;
   static constexpr UINT kTickMilliseconds = 1000;
 
   ZmBehav_Clock();

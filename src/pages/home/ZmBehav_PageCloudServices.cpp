@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kRefreshCode = 2;
-constexpr int kCloudCode = 7;
-
 bool PropertyOn(IZemroCore& core, const char16_t* url) {
   int32_t value = 0;
   return core.GetPropertyInt(url, &value) == 0 && value != 0;
@@ -44,22 +41,22 @@ ZmBehav_PageCloudServices::ZmBehav_PageCloudServices(ZmAppContext& context)
     : ZmBehav("ZmBehav_PageCloudServices", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageCloudServices::attached(HELEMENT element) {
-  SubscribeToNotification(kCloudCode, element);
+  SubscribeToNotification(AppEvent::kProtectionChanged, element);
   htmlayout::dom::element(element).set_timer(kRefreshMilliseconds, kRefreshTimer);
-  OnChannelNotify(element, kRefreshCode);
+  OnChannelNotify(element, AppEvent::kStatusChanged);
 }
 
 BOOL ZmBehav_PageCloudServices::handle_timer(HELEMENT element, TIMER_PARAMS& params) {
   if (params.timerId == kRefreshTimer) {
-    OnChannelNotify(element, kRefreshCode);
+    OnChannelNotify(element, AppEvent::kStatusChanged);
     return TRUE;
   }
   return ZmBehav::handle_timer(element, params);
 }
 
-void ZmBehav_PageCloudServices::OnChannelNotify(HELEMENT element, int code) {
+void ZmBehav_PageCloudServices::OnChannelNotify(HELEMENT element, AppEvent event) {
   htmlayout::dom::element page(element);
-  if (code == kRefreshCode || code == kCloudCode) {
+  if (event == AppEvent::kStatusChanged || event == AppEvent::kProtectionChanged) {
     IZemroCore* core = context_.Core();
     if (core == nullptr || ServiceStopped(*core)) {
       page.set_attribute("service", u"stopped");

@@ -2,7 +2,7 @@
 
 // The cloud-services page: whether the engine service runs, whether its cloud connection stands and whether
 // streaming updates and the reputation services are on, written as attributes on the behaviour's element for
-// the page's style. Refreshed every two seconds and on the engine's broadcast of code 7.
+// the page's style. Refreshed every two seconds and on the engine's broadcast of AppEvent::kProtectionChanged.
 
 #include "behaviors/ZmBehav.h"
 
@@ -18,7 +18,7 @@ class ZmBehav_PageCloudServices : public ZmBehav {
 
   void attached(HELEMENT element) override;
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
  private:
   static void ShowCloudState(HELEMENT element, IZemroCore& core);

@@ -19,8 +19,8 @@ namespace {
 
 using htmlayout::dom::element;
 
-constexpr int kRefreshCode = 2;
-constexpr int kSubscribedCodes[] = {1, 2, 7, 24};
+constexpr AppEvent kSubscribedEvents[] = {AppEvent::kTasksChanged, AppEvent::kStatusChanged,
+                                          AppEvent::kProtectionChanged, AppEvent::kCustomLogoChanged};
 constexpr int64_t kRefreshRequestSeconds = 60;
 constexpr DWORD kAccountEmailSize = 4000;
 constexpr UINT kNoAccountString = 7913;
@@ -76,14 +76,14 @@ void ZmBehav_PageHome::detached(HELEMENT element) {
 
 void ZmBehav_PageHome::attached(HELEMENT element) {
   page_ = htmlayout::dom::element(element);
-  for (const int code : kSubscribedCodes) {
-    SubscribeToNotification(code, element);
+  for (const AppEvent event : kSubscribedEvents) {
+    SubscribeToNotification(event, element);
   }
   if (IZemroCore* core = context_.Core()) {
     RequestStatusRefreshOnceAMinute(*core);
   }
   LoadHomeTiles(element);
-  OnChannelNotify(element, kRefreshCode);
+  OnChannelNotify(element, AppEvent::kStatusChanged);
   page_.set_timer(kPollMilliseconds, kPollTimer);
 }
 
@@ -126,7 +126,7 @@ void ZmBehav_PageHome::Poll(HELEMENT element) {
   std::array<BYTE, kStatusRecordSize> fresh{};
   ReadStatus(*core, fresh.data());
   if (fresh != record_) {
-    OnChannelNotify(element, kRefreshCode);
+    OnChannelNotify(element, AppEvent::kStatusChanged);
   }
 }
 
@@ -156,7 +156,7 @@ bool ZmBehav_PageHome::OnCommand(std::u16string_view name, HELEMENT element, HEL
   return false;
 }
 
-void ZmBehav_PageHome::OnChannelNotify(HELEMENT element, int) {
+void ZmBehav_PageHome::OnChannelNotify(HELEMENT element, AppEvent) {
   IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;

@@ -32,7 +32,7 @@ class ZmBehav_PageHome : public ZmBehav {
   BOOL handle_mouse(HELEMENT element, MOUSE_PARAMS& params) override;
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   void ResolveAllIssues();
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;

@@ -161,9 +161,9 @@ void ZmBehav_HomeNetworkSecurity::attached(HELEMENT element) {
     return;
   }
   const DWORD content = DefaultContentElement(element);
-  SubscribeToNotification(kScanCode, element);
+  SubscribeToNotification(AppEvent::kHomeNetworkScan, element);
   InsertRemoteContentWidget(element, content);
-  OnChannelNotify(element, kScanCode);
+  OnChannelNotify(element, AppEvent::kHomeNetworkScan);
   htmlayout::dom::element(element).set_timer(kIdleMilliseconds, kRefreshTimer);
 }
 
@@ -173,7 +173,7 @@ void ZmBehav_HomeNetworkSecurity::detached(HELEMENT element) {
 }
 
 BOOL ZmBehav_HomeNetworkSecurity::handle_timer(HELEMENT element, TIMER_PARAMS&) {
-  OnChannelNotify(element, kScanCode);
+  OnChannelNotify(element, AppEvent::kHomeNetworkScan);
   return TRUE;
 }
 
@@ -189,14 +189,14 @@ bool ZmBehav_HomeNetworkSecurity::OnCommand(std::u16string_view name, HELEMENT e
   return false;
 }
 
-void ZmBehav_HomeNetworkSecurity::OnChannelNotify(HELEMENT element, int code) {
+void ZmBehav_HomeNetworkSecurity::OnChannelNotify(HELEMENT element, AppEvent event) {
   if (IsServiceStopped(context_.Core())) {
     htmlayout::dom::element page(element);
     page.set_attribute("status", u"service_off");
     page.update();
     return;
   }
-  if (code == kScanCode) {
+  if (event == AppEvent::kHomeNetworkScan) {
     FollowScan(element);
   }
 }

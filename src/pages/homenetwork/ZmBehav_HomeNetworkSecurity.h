@@ -19,8 +19,6 @@ class ZmBehav_HomeNetworkSecurity : public ZmBehav {
   static constexpr UINT_PTR kRefreshTimer = 10030;
   static constexpr UINT kIdleMilliseconds = 1000;
   static constexpr UINT kScanningMilliseconds = 200;
-  // The window's event code of the home-network scan.
-  static constexpr int kScanCode = 41;
   // Remote-content elements: the page's default content and the online results.
   static constexpr DWORD kDefaultContentElement = 205;
   static constexpr DWORD kOnlineResultsElement = 194;
@@ -31,7 +29,7 @@ class ZmBehav_HomeNetworkSecurity : public ZmBehav {
   void detached(HELEMENT element) override;
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   // Shows the engine's last results in the online or the offline content of the page element.
   void ShowHomeNetworkResults(HELEMENT element);

@@ -20,8 +20,6 @@ inline constexpr UINT_PTR kActivityTimer = 10029;
 inline constexpr UINT kActivityMilliseconds = 200;
 inline constexpr UINT_PTR kRefreshTimer = 10030;
 inline constexpr UINT kRefreshMilliseconds = 2000;
-inline constexpr int kRefreshCode = 2;
-inline constexpr int kProtectionCode = 7;
 
 // The shield's state record; nothing when the engine has no such provider or cannot tell its state.
 std::optional<ProviderStateRecord> ReadShieldState(IZemroCore& core, std::u16string_view name);

@@ -25,7 +25,6 @@ using namespace shieldpages;
 
 namespace {
 
-constexpr int kFirewallCode = 8;
 constexpr DWORD kInactive = 0;
 constexpr UINT kPopupBelow = 2;
 constexpr UINT kFirewallFailedText = 264;
@@ -81,8 +80,8 @@ ZmBehav_PageProvider::ZmBehav_PageProvider(ZmAppContext& context, ShieldHost& ho
     : ZmBehav("ZmBehav_PageProvider", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
 
 void ZmBehav_PageProvider::attached(HELEMENT element) {
-  SubscribeToNotification(kRefreshCode, element);
-  SubscribeToNotification(kProtectionCode, element);
+  SubscribeToNotification(AppEvent::kStatusChanged, element);
+  SubscribeToNotification(AppEvent::kProtectionChanged, element);
   htmlayout::dom::element page(element);
   if (context_.Core() == nullptr) {
     page.set_attribute("PROVIDER_STATUS", kUnknownShieldStateWord.data());
@@ -91,7 +90,7 @@ void ZmBehav_PageProvider::attached(HELEMENT element) {
   }
   const std::u16string name = ShieldOf(element);
   if (name == kFirewallShield) {
-    SubscribeToNotification(kFirewallCode, element);
+    SubscribeToNotification(AppEvent::kFirewallChanged, element);
   }
   hasProvider_[element] = EngineHasShield(context_, name);
   Refresh(element);
@@ -102,7 +101,7 @@ void ZmBehav_PageProvider::detached(HELEMENT element) {
   ZmBehav::detached(element);
 }
 
-void ZmBehav_PageProvider::OnChannelNotify(HELEMENT element, int) { Refresh(element); }
+void ZmBehav_PageProvider::OnChannelNotify(HELEMENT element, AppEvent) { Refresh(element); }
 
 void ZmBehav_PageProvider::Refresh(HELEMENT element) {
   IZemroCore* core = context_.Core();
@@ -228,7 +227,7 @@ void ZmBehav_PageProvider::OpenSettings(const std::u16string& name, HELEMENT tar
     provider->ReloadSettings();
   }
   if (const HWND mainWindow = context_.MainWindowHandle()) {
-    SendMessageW(mainWindow, WM_APP, kProtectionCode, 0);
+    SendMessageW(mainWindow, WM_APP, EventCode(AppEvent::kProtectionChanged), 0);
   }
 }
 

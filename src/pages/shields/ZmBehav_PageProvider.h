@@ -20,7 +20,7 @@ class ZmBehav_PageProvider : public ZmBehav {
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
  private:
   void Refresh(HELEMENT element);

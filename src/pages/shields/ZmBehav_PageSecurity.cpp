@@ -53,7 +53,7 @@ ZmBehav_PageSecurity::ZmBehav_PageSecurity(ZmAppContext& context)
     : ZmBehav("ZmBehav_PageSecurity", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context) {}
 
 void ZmBehav_PageSecurity::attached(HELEMENT element) {
-  SubscribeToNotification(kProtectionCode, element);
+  SubscribeToNotification(AppEvent::kProtectionChanged, element);
   htmlayout::dom::element page(element);
   page.set_timer(kRefreshMilliseconds, kRefreshTimer);
   page.set_timer(kActivityMilliseconds, kActivityTimer);
@@ -67,8 +67,8 @@ void ZmBehav_PageSecurity::detached(HELEMENT element) {
   ZmBehav::detached(element);
 }
 
-void ZmBehav_PageSecurity::OnChannelNotify(HELEMENT element, int code) {
-  if (code == kRefreshCode || code == kProtectionCode) {
+void ZmBehav_PageSecurity::OnChannelNotify(HELEMENT element, AppEvent event) {
+  if (event == AppEvent::kStatusChanged || event == AppEvent::kProtectionChanged) {
     Refresh(element);
   }
   htmlayout::dom::element(element).update();
@@ -83,7 +83,7 @@ BOOL ZmBehav_PageSecurity::handle_timer(HELEMENT element, TIMER_PARAMS& params) 
       SampleActivity(element, false);
       return TRUE;
     case kRefreshTimer:
-      OnChannelNotify(element, kRefreshCode);
+      OnChannelNotify(element, AppEvent::kStatusChanged);
       return TRUE;
     default:
       return ZmBehav::handle_timer(element, params);

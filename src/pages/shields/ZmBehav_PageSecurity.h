@@ -24,7 +24,7 @@ class ZmBehav_PageSecurity : public ZmBehav {
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
  private:
   struct PageState {

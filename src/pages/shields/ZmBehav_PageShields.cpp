@@ -45,7 +45,7 @@ void ZmBehav_PageShields::attached(HELEMENT element) {
   page.set_timer(kActivityMilliseconds, kActivityTimer);
   pages_[element] = PageState{page.find_all(".sector"), {}};
   SampleActivity(element, true);
-  OnChannelNotify(element, kRefreshCode);
+  OnChannelNotify(element, AppEvent::kStatusChanged);
 }
 
 void ZmBehav_PageShields::detached(HELEMENT element) {
@@ -62,7 +62,7 @@ BOOL ZmBehav_PageShields::handle_timer(HELEMENT element, TIMER_PARAMS& params) {
       SampleActivity(element, false);
       return TRUE;
     case kRefreshTimer:
-      OnChannelNotify(element, kRefreshCode);
+      OnChannelNotify(element, AppEvent::kStatusChanged);
       return TRUE;
     default:
       return ZmBehav::handle_timer(element, params);
@@ -88,8 +88,8 @@ BOOL ZmBehav_PageShields::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& 
   return ZmBehav::handle_event(element, event);
 }
 
-void ZmBehav_PageShields::OnChannelNotify(HELEMENT element, int code) {
-  if (code == kRefreshCode) {
+void ZmBehav_PageShields::OnChannelNotify(HELEMENT element, AppEvent event) {
+  if (event == AppEvent::kStatusChanged) {
     Refresh(element);
   }
   htmlayout::dom::element(element).update();

@@ -36,7 +36,7 @@ class ZmBehav_PageShields : public ZmBehav {
   BOOL handle_timer(HELEMENT element, TIMER_PARAMS& params) override;
   BOOL handle_mouse(HELEMENT element, MOUSE_PARAMS& params) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   // The shield's state word ("STATUS"), counters, last scanned and last positive objects into the targets; the
   // state reads 1 (waiting) without a provider or when the engine cannot tell it.

@@ -15,8 +15,8 @@ using namespace shieldpages;
 
 namespace {
 
-constexpr int kEventCodes[] = {2, 7, 0, 8};
-constexpr WPARAM kRefreshEvent = 2;
+constexpr AppEvent kSubscribedEvents[] = {AppEvent::kStatusChanged, AppEvent::kProtectionChanged,
+                                          AppEvent::kShieldsChanged, AppEvent::kFirewallChanged};
 constexpr UINT kPopupBelow = 2;
 constexpr std::u16string_view kSettingsWindowPage = u"IDR_HTM_DIALOG_SETTINGS";
 constexpr const char16_t* kPasswordSettings = u"zemrocfg://zemro5/Common/PasswordSettings";
@@ -89,13 +89,13 @@ ZmBehav_Shields::ZmBehav_Shields(ZmAppContext& context, ShieldHost& host)
     : ZmBehav("ZmBehav_Shields", HANDLE_MOUSE | HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
 
 void ZmBehav_Shields::attached(HELEMENT element) {
-  for (int code : kEventCodes) {
-    SubscribeToNotification(code, element);
+  for (const AppEvent event : kSubscribedEvents) {
+    SubscribeToNotification(event, element);
   }
-  OnChannelNotify(element, static_cast<int>(kRefreshEvent));
+  OnChannelNotify(element, AppEvent::kStatusChanged);
 }
 
-void ZmBehav_Shields::OnChannelNotify(HELEMENT element, int) {
+void ZmBehav_Shields::OnChannelNotify(HELEMENT element, AppEvent) {
   htmlayout::dom::element list(element);
   IZemroCore* core = context_.Core();
   IZemroFirewall* firewall = context_.Firewall();
@@ -151,7 +151,7 @@ void ZmBehav_Shields::StartShieldOfRow(HELEMENT target) {
     return;
   }
   StartShield(context_.Core(), context_.Firewall(), provider, true);
-  PostMessageW(htmlayout::dom::element(target).get_element_hwnd(false), WM_APP, kRefreshEvent, 0);
+  PostMessageW(htmlayout::dom::element(target).get_element_hwnd(false), WM_APP, EventCode(AppEvent::kStatusChanged), 0);
 }
 
 void ZmBehav_Shields::OpenStopMenu(HELEMENT target) {

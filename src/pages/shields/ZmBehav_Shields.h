@@ -18,7 +18,7 @@ class ZmBehav_Shields : public ZmBehav {
 
   void attached(HELEMENT element) override;
   bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   // The ids of the switch buttons: tools and shields, each first off, then on.
   static const std::array<std::u16string_view, 40>& SwitchIdTable();

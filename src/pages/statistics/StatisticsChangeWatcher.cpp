@@ -41,7 +41,7 @@ StatisticsChangeWatcher::~StatisticsChangeWatcher() {
 void StatisticsChangeWatcher::Watch() const {
   const HANDLE events[] = {change_, stop_};
   while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) {
-    PostMessageW(mainWindow_, WM_APP, kStatisticsGroup, 0);
+    PostMessageW(mainWindow_, WM_APP, EventCode(AppEvent::kStatisticsChanged), 0);
   }
 }
 

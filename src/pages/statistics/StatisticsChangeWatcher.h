@@ -1,20 +1,19 @@
 #pragma once
 
 // The one thread of the process that turns the engine log's statistics change event into a message: while
-// any traffic LED or traffic chart is attached, each change posts WM_APP with group 3 to the application's
-// main window once, which hands it to the elements subscribed to that group on the UI thread. The first
+// any traffic LED or traffic chart is attached, each change posts WM_APP with AppEvent::kStatisticsChanged to the
+// application's main window once, which hands it to the elements subscribed to that group on the UI thread. The first
 // user starts the thread; the last one stops it by its stop event and waits for it to end.
 
 #include <thread>
 
 #include "crt/WinTypes.h"
+#include "notify/AppEvent.h"
 
 class IZemroLog;
 
 class StatisticsChangeWatcher {
  public:
-  static constexpr WPARAM kStatisticsGroup = 3;
-
   // Counted: each Acquire needs one Release. Without the log, or when the log names no event, nothing runs.
   static void Acquire(IZemroLog* log, HWND mainWindow);
   static void Release();

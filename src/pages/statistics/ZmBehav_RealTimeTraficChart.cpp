@@ -77,8 +77,8 @@ void ZmBehav_RealTimeTraficChart::attached(HELEMENT element) {
   if (context_.Core() == nullptr || context_.Log() == nullptr) {
     return;
   }
-  SubscribeToNotification(kStatisticsGroup, element);
-  SubscribeToNotification(kLanguageGroup, element);
+  SubscribeToNotification(AppEvent::kStatisticsChanged, element);
+  SubscribeToNotification(AppEvent::kLanguageChanged, element);
   htmlayout::dom::element host(element);
   Chart& chart = charts_[element];
   const char16_t* provider = host.get_attribute("zm_provider");
@@ -121,20 +121,20 @@ void ZmBehav_RealTimeTraficChart::detached(HELEMENT element) {
   ZmBehav::detached(element);
 }
 
-void ZmBehav_RealTimeTraficChart::OnChannelNotify(HELEMENT element, int code) {
+void ZmBehav_RealTimeTraficChart::OnChannelNotify(HELEMENT element, AppEvent event) {
   const auto found = charts_.find(element);
   if (found == charts_.end()) {
     return;
   }
   Chart& chart = found->second;
-  if (code == kLanguageGroup) {
+  if (event == AppEvent::kLanguageChanged) {
     if (chart.chart != nullptr) {
       RenameLines(element, *chart.chart);
       chart.chart->SetMessage(LanguageString(kNoDataString).c_str());
     }
     return;
   }
-  if (code != kStatisticsGroup) {
+  if (event != AppEvent::kStatisticsChanged) {
     return;
   }
   const DWORD result = context_.Log() == nullptr ? kNoLogError : Refresh(element, !chart.filled);

@@ -2,8 +2,9 @@
 
 // A scrolling traffic chart put into an element that names a provider in "zm_provider" (a shield or
 // "Firewall"): filled with the provider's latest 500 samples when it attaches, then one sample per
-// statistics change (group 3); a language change (group 14) renames its lines. Beside it the provider's
-// counters and last objects are filled. Each element keeps its own provider, chart and filled state.
+// statistics change (AppEvent::kStatisticsChanged); a language change (AppEvent::kLanguageChanged) renames its lines.
+// Beside it the provider's counters and last objects are filled. Each element keeps its own provider, chart and filled
+// state.
 
 #include <map>
 #include <string>
@@ -17,8 +18,6 @@ class ZmAppContext;
 
 class ZmBehav_RealTimeTraficChart : public ZmBehav {
  public:
-  static constexpr int kStatisticsGroup = 3;
-  static constexpr int kLanguageGroup = 14;
   static constexpr DWORD kNoLogError = 6;
   static constexpr DWORD kInitialSamples = 500;
   static constexpr UINT kNoDataString = 389;
@@ -27,7 +26,7 @@ class ZmBehav_RealTimeTraficChart : public ZmBehav {
 
   void detached(HELEMENT element) override;
   void attached(HELEMENT element) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
   // 0, or the statistics call's error.
   DWORD Refresh(HELEMENT element, bool initial);
 

@@ -30,7 +30,7 @@ ZmBehav_TrafficLed::ZmBehav_TrafficLed(ZmAppContext& context)
     : ZmBehav_TwinkleLed("ZmBehav_TrafficLed", kLedSubscription), context_(context) {}
 
 void ZmBehav_TrafficLed::attached(HELEMENT element) {
-  SubscribeToNotification(kStatisticsGroup, element);
+  SubscribeToNotification(AppEvent::kStatisticsChanged, element);
   Provider& provider = providers_[element];
   const char16_t* name = htmlayout::dom::element(element).get_attribute("zm_provider");
   provider.name = name != nullptr ? name : u"";
@@ -49,15 +49,15 @@ void ZmBehav_TrafficLed::detached(HELEMENT element) {
 }
 
 BOOL ZmBehav_TrafficLed::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
-  if (event.cmd == kGroupNotificationEvent && event.reason == kStatisticsGroup) {
-    OnChannelNotify(event.heTarget, kStatisticsGroup);
+  if (event.cmd == kGroupNotificationEvent && event.reason == EventCode(AppEvent::kStatisticsChanged)) {
+    OnChannelNotify(event.heTarget, AppEvent::kStatisticsChanged);
     return TRUE;
   }
   return ZmBehav_TwinkleLed::handle_event(element, event);
 }
 
-void ZmBehav_TrafficLed::OnChannelNotify(HELEMENT element, int code) {
-  if (code != kStatisticsGroup) {
+void ZmBehav_TrafficLed::OnChannelNotify(HELEMENT element, AppEvent event) {
+  if (event != AppEvent::kStatisticsChanged) {
     return;
   }
   const DWORD result = context_.Log() == nullptr ? kNoLogError : UpdateStatistics(element);

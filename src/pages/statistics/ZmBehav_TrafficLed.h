@@ -1,10 +1,10 @@
 #pragma once
 
 // A shield's indicator on the status pages ("zm_provider" names the shield or "Firewall"): on each statistics
-// change (group 3, from the process's change watcher) it asks the shield's live statistics, blinks the
-// firewall's traffic LED "status_fw_ico" while the firewall sees traffic, and fills the shield's counters and
-// last objects. A failing call is shown in the LED's parent as string 186 and the error's text. Each element
-// keeps its own provider.
+// change (AppEvent::kStatisticsChanged, from the process's change watcher) it asks the shield's live statistics, blinks
+// the firewall's traffic LED "status_fw_ico" while the firewall sees traffic, and fills the shield's counters and last
+// objects. A failing call is shown in the LED's parent as string 186 and the error's text. Each element keeps its own
+// provider.
 
 #include <map>
 #include <string>
@@ -16,7 +16,6 @@ class ZmAppContext;
 
 class ZmBehav_TrafficLed : public ZmBehav_TwinkleLed {
  public:
-  static constexpr int kStatisticsGroup = 3;
   static constexpr UINT kNoLogError = 6;
 
   explicit ZmBehav_TrafficLed(ZmAppContext& context);
@@ -24,7 +23,7 @@ class ZmBehav_TrafficLed : public ZmBehav_TwinkleLed {
   void detached(HELEMENT element) override;
   void attached(HELEMENT element) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
   // The statistics call's answer (0 without the log or for a name outside the table).
   DWORD UpdateStatistics(HELEMENT element);
 

@@ -46,12 +46,12 @@ BOOL ZmBehav_TwinkleLed::handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS& event) {
   if (event.cmd != kLedTimeUpEvent) {
     return FALSE;
   }
-  ZmBehav_TwinkleLed::OnChannelNotify(event.heTarget, kBlinkCode);
+  ZmBehav_TwinkleLed::OnChannelNotify(event.heTarget, AppEvent::kTrafficBlink);
   return TRUE;
 }
 
-void ZmBehav_TwinkleLed::OnChannelNotify(HELEMENT element, int code) {
-  if (code != kBlinkCode || element == nullptr) {
+void ZmBehav_TwinkleLed::OnChannelNotify(HELEMENT element, AppEvent event) {
+  if (event != AppEvent::kTrafficBlink || element == nullptr) {
     return;
   }
   htmlayout::dom::element led(element);
@@ -70,6 +70,6 @@ void ZmBehav_TwinkleLed::OnChannelNotify(HELEMENT element, int code) {
 void ZmBehav_TwinkleLed::Blink(HELEMENT host, const char* id) {
   const htmlayout::dom::element led = htmlayout::dom::element(host).root().find_first((std::string("#") + id).c_str());
   if (led.is_valid() && !Lit().contains(led)) {
-    ZmBehav_TwinkleLed::OnChannelNotify(led, kBlinkCode);
+    ZmBehav_TwinkleLed::OnChannelNotify(led, AppEvent::kTrafficBlink);
   }
 }

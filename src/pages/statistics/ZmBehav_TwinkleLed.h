@@ -10,16 +10,14 @@
 
 class ZmBehav_TwinkleLed : public ZmBehav {
  public:
-  static constexpr UINT kLedTimeUpEvent = 10040;
   static constexpr UINT kLedMilliseconds = 180;
-  static constexpr int kBlinkCode = 13;
 
   ZmBehav_TwinkleLed();
 
   void detached(HELEMENT element) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
   // Code 13 switches the LED: "on" becomes "off"; anything else lights it and starts its timer.
-  void OnChannelNotify(HELEMENT element, int code) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
   // Lights the LED with the id in the window of `host`, unless it is lit already.
   virtual void Blink(HELEMENT host, const char* id);
 

@@ -92,8 +92,6 @@ std::optional<int> ProgressPercent(const UpdateStatusQuery::Progress& progress) 
 ZmBehav_PageUpdate::ZmBehav_PageUpdate(ZmAppContext& context, UpdateHost& host)
     : ZmBehav("ZmBehav_PageUpdate", HANDLE_TIMER | HANDLE_BEHAVIOR_EVENT), context_(context), host_(host) {}
 
-IZemroCore* ZmBehav_PageUpdate::Core() const { return context_.Core(); }
-
 IZemroLog* ZmBehav_PageUpdate::Log() const { return context_.Log(); }
 
 ZmBehav_PageUpdate::PageState* ZmBehav_PageUpdate::StateOf(HELEMENT page) {
@@ -109,7 +107,7 @@ void ZmBehav_PageUpdate::attached(HELEMENT element) {
   state.program = {Find(element, "#step1"), Find(element, "#downloading1"), Find(element, "#prog_progress"),
                    Find(element, "#prog_update_complete")};
   ShowRebootBox(element);
-  host_.UpdateStatus().RefreshKind(Core(), Log());
+  host_.UpdateStatus().RefreshKind(context_.Core(), Log());
   htmlayout::dom::element(element).set_timer(kRefreshMilliseconds, kRefreshTimer);
 }
 
@@ -133,13 +131,13 @@ void ZmBehav_PageUpdate::Tick(HELEMENT page, PageState& state) {
   ++state.tick;
   UpdateStatusQuery& query = host_.UpdateStatus();
   if (!PageAsksForRunning(page)) {
-    if (state.tick % 4 != 0 || !MarkRunning(page, query.RefreshKind(Core(), Log()))) {
+    if (state.tick % 4 != 0 || !MarkRunning(page, query.RefreshKind(context_.Core(), Log()))) {
       return;
     }
   }
   UpdateStatusQuery::Progress progress;
   std::array<char16_t, kStatusTextSize> text{};
-  int32_t kind = query.Query(Core(), Log(), progress, text);
+  int32_t kind = query.Query(context_.Core(), Log(), progress, text);
   if (Log() == nullptr) {
     return;
   }
@@ -193,7 +191,7 @@ void ZmBehav_PageUpdate::FinishUpdate(HELEMENT page, int32_t kind) {
   ResetBoxes(page, u"complete");
   htmlayout::dom::element(page).update();
   host_.UpdateStatus().ForgetKind();
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core != nullptr && core->IsRestartPending() != 0) {
     context_.RebootIfAsked(userCommand, kUpdateRebootCaller, false);
   }
@@ -248,7 +246,7 @@ bool ZmBehav_PageUpdate::MarkRunning(HELEMENT page, int32_t kind) {
 }
 
 void ZmBehav_PageUpdate::ShowRebootBox(HELEMENT page) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || !WantsRestart(*core) || Find(page, "#reboot_box").is_valid()) {
     return;
   }
@@ -282,7 +280,7 @@ bool ZmBehav_PageUpdate::OnCommand(std::u16string_view name, HELEMENT element, H
 }
 
 void ZmBehav_PageUpdate::StartDefinitionsUpdate(HELEMENT page) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || !PasswordGranted(context_)) {
     return;
   }
@@ -304,7 +302,7 @@ void ZmBehav_PageUpdate::StartDefinitionsUpdate(HELEMENT page) {
 }
 
 void ZmBehav_PageUpdate::StartProgramUpdate(HELEMENT page) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || !PasswordGranted(context_)) {
     return;
   }
@@ -323,7 +321,7 @@ void ZmBehav_PageUpdate::StartProgramUpdate(HELEMENT page) {
 }
 
 void ZmBehav_PageUpdate::ShowInterstitialOrUpdate(HELEMENT page) {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }

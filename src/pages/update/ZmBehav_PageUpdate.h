@@ -60,8 +60,6 @@ class ZmBehav_PageUpdate : public ZmBehav {
   void ShowInterstitialOrUpdate(HELEMENT page);
   void OnUpdateOkCommand(HELEMENT target);
   PageState* StateOf(HELEMENT page);
-  // Null while the engine is not connected.
-  IZemroCore* Core() const;
   IZemroLog* Log() const;
 
   ZmAppContext& context_;

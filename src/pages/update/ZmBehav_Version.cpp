@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kInstalledComponentsGroup = 2;
 constexpr UINT kUnknownString = 316;
 constexpr UINT kNewerDefinitionsString = 302;
 constexpr UINT kRestartString = 366;
@@ -239,7 +238,7 @@ ZmBehav_Version::ZmBehav_Version(ZmAppContext& context)
     : ZmBehav("ZmBehav_Version", HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL), context_(context) {}
 
 void ZmBehav_Version::attached(HELEMENT element) {
-  SubscribeToNotification(kInstalledComponentsGroup, element);
+  SubscribeToNotification(AppEvent::kStatusChanged, element);
   Refresh(element);
 }
 
@@ -251,8 +250,8 @@ BOOL ZmBehav_Version::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& even
   return ZmBehav::handle_event(element, event);
 }
 
-void ZmBehav_Version::OnChannelNotify(HELEMENT element, int group) {
-  if (group == kInstalledComponentsGroup) {
+void ZmBehav_Version::OnChannelNotify(HELEMENT element, AppEvent event) {
+  if (event == AppEvent::kStatusChanged) {
     Refresh(element);
   }
 }

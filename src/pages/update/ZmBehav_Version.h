@@ -2,8 +2,8 @@
 
 // Small version and update facts in the elements that name one in "version_type": versions, dates, detections,
 // restart hints, the latest update attempt, the edition, streaming updates and the account's e-mail. Written
-// when the element attaches, on the broadcast of installed components (group 2) and on event 519. Stateless:
-// one instance serves every element.
+// when the element attaches, on the broadcast of installed components (AppEvent::kStatusChanged) and on kRefreshEvent.
+// Stateless: one instance serves every element.
 
 #include <string>
 
@@ -15,13 +15,12 @@ class ZmAppContext;
 class ZmBehav_Version : public ZmBehav {
  public:
   // The behaviour event that asks an element to show its fact anew.
-  static constexpr UINT kRefreshEvent = 519;
 
   explicit ZmBehav_Version(ZmAppContext& context);
 
   void attached(HELEMENT element) override;
   BOOL handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) override;
-  void OnChannelNotify(HELEMENT element, int group) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
 
   virtual int Refresh(HELEMENT element);
 

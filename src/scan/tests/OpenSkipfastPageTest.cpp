@@ -29,8 +29,8 @@ class PageHost final : public ScanTrackerHost {
 
 class BroadcastingApp final : public apptest::ContextApp {
  public:
-  int BroadcastNotification(WPARAM code, LPARAM value) override {
-    broadcasts.push_back({code, value});
+  int BroadcastNotification(AppEvent event, LPARAM value) override {
+    broadcasts.push_back({EventCode(event), value});
     return 0;
   }
   std::vector<std::pair<WPARAM, LPARAM>> broadcasts;

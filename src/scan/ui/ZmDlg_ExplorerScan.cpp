@@ -30,7 +30,6 @@ namespace {
 // Frameless, with its region; also the flags its page is created with.
 constexpr UINT kExplorerScanWindowFlags = 0x83;
 constexpr const char16_t* kExplorerScanPage = u"IDR_HTM_DIALOG_EXPLORER_SCAN";
-constexpr int kTasksChanged = 1;
 constexpr char16_t kResultsPage[] = u"IDR_HTM_DIALOG_SCAN_RESULTS";
 constexpr UINT kTitleText = 425;
 constexpr UINT kStopScansQuestion = 426;
@@ -39,9 +38,6 @@ constexpr char16_t kActiveBoxes[] =
 
 // The boxes carry a finished scan's result in "results".
 constexpr char16_t kBoxesWithResults[] = u"caption[results=\"vir_found\"], caption[results=\"error\"]";
-// What the page's content hears when the tasks changed.
-constexpr UINT kContentRefreshEvent = 0x202;
-constexpr UINT_PTR kContentRefreshReason = 1;
 
 // Room for the caption and the buttons below the boxes.
 constexpr LONG kRoomAroundBoxes = 125;
@@ -73,7 +69,7 @@ ZmDlg_ExplorerScan::ZmDlg_ExplorerScan(HWND tray, ZmAppContext& context, ScanWin
 
 void ZmDlg_ExplorerScan::ShowForNewScan() {
   if (GetSafeHwnd() != nullptr) {
-    SendMessageW(GetSafeHwnd(), WM_ZM_ENGINE_EVENT, kTasksChanged, 0);
+    SendMessageW(GetSafeHwnd(), WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTasksChanged), 0);
   } else if (!CreatePage(kExplorerScanPage, kExplorerScanWindowFlags)) {
     return;
   }
@@ -190,13 +186,13 @@ bool ZmDlg_ExplorerScan::LoadSavedRect(RECT& rect) const {
   return true;
 }
 
-void ZmDlg_ExplorerScan::SendNotification(int group, LPARAM /*value*/) {
-  if (group != kTasksChanged || !IsDocumentComplete() || GetSafeHwnd() == nullptr) {
+void ZmDlg_ExplorerScan::SendNotification(AppEvent event, LPARAM /*value*/) {
+  if (event != AppEvent::kTasksChanged || !IsDocumentComplete() || GetSafeHwnd() == nullptr) {
     return;
   }
   const htmlayout::dom::element content = GetElementW(u"dlg_content");
   if (content.is_valid()) {
-    content.send_event(kContentRefreshEvent, kContentRefreshReason);
+    content.send_event(kGroupNotificationEvent, EventCode(AppEvent::kTasksChanged));
   }
   SavePlacement();
   ::InvalidateRect(GetHwnd(), nullptr, TRUE);

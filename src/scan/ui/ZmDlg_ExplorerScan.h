@@ -36,7 +36,7 @@ class ZmDlg_ExplorerScan : public ZmHtm_Dialog {
   // brought forward with the focus; the flags are not used.
   void RestorePlacement(UINT flags) override;
   // Only the change of the scan tasks reaches the page: its content refreshes and the window fits it again.
-  void SendNotification(int group, LPARAM value) override;
+  void SendNotification(AppEvent event, LPARAM value) override;
   // After the base: with results opening by themselves, the first box that found something or failed opens
   // its results; then the tracker of the running scan looks again.
   LRESULT OnDocumentComplete(UINT uid) override;

@@ -13,8 +13,6 @@ class EngineBoundAdapter : public Base {
 
  protected:
   ZmAppContext& Application() const { return application_; }
-  // Null while the engine is not connected.
-  IZemroCore* Core() const { return application_.Core(); }
   // Null without the firewall.
   IZemroFirewall* Firewall() const { return application_.Firewall(); }
 

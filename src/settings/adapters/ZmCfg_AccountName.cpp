@@ -27,7 +27,7 @@ DWORD ZmCfg_AccountName::WriteWidget(HELEMENT element) {
 }
 
 DWORD ZmCfg_AccountName::Save() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -35,7 +35,7 @@ DWORD ZmCfg_AccountName::Save() {
 }
 
 DWORD ZmCfg_AccountName::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

@@ -41,7 +41,7 @@ std::u16string ZmCfg_BlackWhiteList::GetKey() const {
 }
 
 DWORD ZmCfg_BlackWhiteList::Save() {
-  IZemroProvider* shield = AntiSpamShield(Core());
+  IZemroProvider* shield = AntiSpamShield(Application().Core());
   if (shield == nullptr) {
     return ERROR_INVALID_HANDLE;
   }
@@ -51,7 +51,7 @@ DWORD ZmCfg_BlackWhiteList::Save() {
 }
 
 DWORD ZmCfg_BlackWhiteList::Load() {
-  IZemroProvider* shield = AntiSpamShield(Core());
+  IZemroProvider* shield = AntiSpamShield(Application().Core());
   if (shield == nullptr) {
     return ERROR_INVALID_HANDLE;
   }

@@ -26,7 +26,7 @@ void ChooseAllDisksWhenNoAreas(IZemroCore& core) {
 std::u16string ZmCfg_BoottimeSched::GetKey() const { return u"RW_BOOTTIME_SCAN_SCHEDULE"; }
 
 DWORD ZmCfg_BoottimeSched::Save() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -38,7 +38,7 @@ DWORD ZmCfg_BoottimeSched::Save() {
 }
 
 DWORD ZmCfg_BoottimeSched::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

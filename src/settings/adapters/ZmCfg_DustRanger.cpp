@@ -31,7 +31,7 @@ DWORD ZmCfg_DustRanger::Save() {
   if (!IsKnownPath(Path())) {
     return kDustRangerUnknownPath;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->SetPropertyInt(UrlOf(Path()).c_str(), settings::ValueAsInteger(Value()))
                          : kNoCoreInterface;
 }
@@ -41,7 +41,7 @@ DWORD ZmCfg_DustRanger::Load() {
     SetValue(json::value(kUnknownPathShown));
     return 0;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

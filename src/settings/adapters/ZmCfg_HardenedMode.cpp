@@ -55,12 +55,12 @@ DWORD ZmCfg_HardenedMode::WriteWidget(HELEMENT element) {
 }
 
 DWORD ZmCfg_HardenedMode::Save() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->SetPropertyInt(kHardenedModeUrl, settings::ValueAsInteger(Value())) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_HardenedMode::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

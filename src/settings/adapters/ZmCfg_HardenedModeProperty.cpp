@@ -54,7 +54,7 @@ DWORD ZmCfg_HardenedModeProperty::Save() {
 }
 
 DWORD ZmCfg_HardenedModeProperty::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

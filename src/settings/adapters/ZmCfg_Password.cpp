@@ -19,7 +19,7 @@ DWORD ZmCfg_Password::Save() {
   if (text.empty()) {
     return 0;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   const DWORD status =
       core != nullptr ? core->SetPropertyString((u"zemrocfg://" + Path()).c_str(), text.c_str()) : kNoCoreInterface;
   Wipe(text);

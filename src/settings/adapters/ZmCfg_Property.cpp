@@ -110,7 +110,7 @@ DWORD ZmCfg_Property::Save() {
 }
 
 DWORD ZmCfg_Property::Get(const std::u16string& path, LPWSTR buffer, DWORD size) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -132,7 +132,7 @@ DWORD ZmCfg_Property::Get(const std::u16string& path, LPWSTR buffer, DWORD size)
 }
 
 DWORD ZmCfg_Property::Set(const std::u16string& path, LPCWSTR text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

@@ -60,7 +60,7 @@ DWORD ZmCfg_Proxy::Save() {
   if (fields.size() < kFieldCount) {
     return kProxyTooFewFields;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -72,7 +72,7 @@ DWORD ZmCfg_Proxy::Save() {
 }
 
 DWORD ZmCfg_Proxy::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

@@ -30,7 +30,7 @@ bool IsTrue(std::u16string_view text) { return crt::EqualsIgnoreAsciiCase(text, 
 std::u16string ZmCfg_ScanOnWrite::GetKey() const { return u"RW_SCAN_ON_WRITE"; }
 
 DWORD ZmCfg_ScanOnWrite::Save() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -45,7 +45,7 @@ DWORD ZmCfg_ScanOnWrite::Save() {
 }
 
 DWORD ZmCfg_ScanOnWrite::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

@@ -113,7 +113,7 @@ DWORD ZmCfg_ScanSensitivity::Save() {
   if (level < 1 || level > static_cast<int32_t>(kLevels.size())) {
     return 0;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -143,7 +143,7 @@ DWORD ZmCfg_ScanSensitivity::Load() {
   if (Context().empty()) {
     return 0;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }

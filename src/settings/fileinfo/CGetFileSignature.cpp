@@ -21,7 +21,8 @@ void CopyCut(const char16_t* from, char16_t (&to)[kFileSignatureTextSize]) {
 }  // namespace
 
 bool CGetFileSignature::Start(const CString& path, HWND replyWindow) {
-  return CManageInfoRequest::Start(path, replyWindow, SignatureWorker, kFileSignatureNotification);
+  return CManageInfoRequest::Start(path, replyWindow, SignatureWorker,
+                                   static_cast<DWORD>(EventCode(AppEvent::kFileSignatureReady)));
 }
 
 void CGetFileSignature::GetResult(FileSignatureDetails& details) {

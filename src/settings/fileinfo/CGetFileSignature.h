@@ -1,12 +1,12 @@
 #pragma once
 
-// The digital-signature lookup of a file, answered with notification code 5.
+// The digital-signature lookup of a file, answered with AppEvent::kFileSignatureReady.
 
 #include "crt/WinTypes.h"
+#include "notify/AppEvent.h"
 #include "settings/fileinfo/CManageInfoRequest.h"
 
 inline constexpr DWORD kFileSignatureTextSize = 10000;
-inline constexpr DWORD kFileSignatureNotification = 5;
 
 // What the suite's utility object says of a file's signature.
 struct FileSignatureDetails {

@@ -64,7 +64,7 @@ void ZmBehav_SettingsLanguages::detached(HELEMENT element) {
 }
 
 BOOL ZmBehav_SettingsLanguages::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
-  if (event.cmd == (kLanguagesRefillEvent | SINKING) && event.reason == kLanguagesRefillReason) {
+  if (event.cmd == (kGroupNotificationEvent | SINKING) && event.reason == kLanguagesRefillReason) {
     settings::FillLanguageCombo(element, application_.Core(), settings::SharedLanguageList());
     return TRUE;
   }
@@ -122,7 +122,7 @@ void ZmBehav_SettingsLanguages::OnInstallFinished(DWORD result) {
   ReturnToWindow();
   if (result == ERROR_SUCCESS) {
     if (attached_ && element_.is_valid()) {
-      element_.post_event(kLanguagesRefillEvent, kLanguagesRefillReason);
+      element_.post_event(kGroupNotificationEvent, kLanguagesRefillReason);
     }
   } else if (result != kLanguagesInstallCancelled) {
     ShowInstallError(result);

@@ -13,7 +13,6 @@
 #include "crt/WinTypes.h"
 #include "hlengine/DomElement.h"
 
-inline constexpr UINT kLanguagesRefillEvent = 0x202;
 inline constexpr UINT_PTR kLanguagesRefillReason = 17;
 inline constexpr DWORD kLanguagesInstallCancelled = 1223;
 

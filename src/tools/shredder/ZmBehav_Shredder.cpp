@@ -22,7 +22,7 @@ void ZmBehav_Shredder::OnShredProgress(int32_t kind, int32_t value, LPCWSTR path
         break;
     }
   }
-  context_.BroadcastNotification(kShredderProgressEvent, 0);
+  context_.BroadcastNotification(AppEvent::kShredderProgress, 0);
 }
 
 ZmBehav_Shredder::State ZmBehav_Shredder::Progress() const {

@@ -15,9 +15,6 @@ class ZmAppContext;
 
 inline constexpr const char* kShredderBehavior = "ZmBehav_Shredder";
 
-// The event every window hears after a change.
-inline constexpr WPARAM kShredderProgressEvent = 28;
-
 class ZmBehav_Shredder : public ZmBehav {
  public:
   static constexpr int32_t kStatusText = 1;

@@ -26,7 +26,7 @@ ZmDlg_Alert::ZmDlg_Alert(ZmAppContext& context, int32_t alertKind, void* answerR
 }
 
 LRESULT ZmDlg_Alert::OnDocumentComplete(UINT uid) {
-  community = ReadSetting(Core(), kCommunitySetting);
+  community = ReadSetting(context_.Core(), kCommunitySetting);
   switch (kind) {
     case kAlertBlockedThreat:
       FillBlockedThreat();
@@ -95,7 +95,7 @@ void ZmDlg_Alert::FillSubmitBox() {
   if (!GetElementW(u"submit").is_valid()) {
     return;
   }
-  if (ReadSetting(Core(), kSubmitSetting) != 0) {
+  if (ReadSetting(context_.Core(), kSubmitSetting) != 0) {
     SetStates(u"submit", STATE_CHECKED, 0);
   } else {
     SetStates(u"submit", 0, STATE_CHECKED);
@@ -103,7 +103,7 @@ void ZmDlg_Alert::FillSubmitBox() {
 }
 
 void ZmDlg_Alert::SaveSubmitChoice() {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || !GetElementW(u"submit").is_valid()) {
     return;
   }
@@ -151,5 +151,3 @@ bool ZmDlg_Alert::IsChecked(std::u16string_view id) const {
 }
 
 std::u16string ZmDlg_Alert::ControlWord(std::u16string_view id) const { return GetValue(id).get_string(); }
-
-IZemroCore* ZmDlg_Alert::Core() const { return context_.Core(); }

@@ -44,7 +44,7 @@ class ZmDlg_Alert : public ZmHtm_DlgTopmost {
   // Writes the user's choice into the answer record, then ends as the base does.
   void OnOK() override;
   // Group 5 brings the answer of the program's signature lookup; every group goes on to the base.
-  void SendNotification(int group, LPARAM value) override;
+  void SendNotification(AppEvent event, LPARAM value) override;
 
   int32_t kind;
   AlertTexts* detail;
@@ -89,8 +89,6 @@ class ZmDlg_Alert : public ZmHtm_DlgTopmost {
   void SetStates(std::u16string_view id, UINT set, UINT clear) const;
   bool IsChecked(std::u16string_view id) const;
   std::u16string ControlWord(std::u16string_view id) const;
-  // For the settings the dialog keeps; null while the engine is not connected.
-  IZemroCore* Core() const;
 
   ZmAppContext& context_;
 };

@@ -95,7 +95,7 @@ void ZmDlg_Alert::AnswerBehaviorShield() {
   if (const std::optional<int32_t> action = BehaviorActionOfWord(ControlWord(u"action"))) {
     *cell = *action;
   }
-  if (IZemroCore* core = Core()) {
+  if (IZemroCore* core = context_.Core()) {
     core->SetUIValue(kLastBehaviorAction, cell, sizeof(*cell));
   }
 }
@@ -126,7 +126,7 @@ void ZmDlg_Alert::RememberAutoSandboxAnswer(int32_t choice) {
   }
   if (choice == kRunInSandbox) {
     AddToVirtualizedPrograms(context_, detail->path);
-  } else if (IZemroCore* core = Core()) {
+  } else if (IZemroCore* core = context_.Core()) {
     AddToSandboxExclusions(*core, detail->path);
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/interfaces/AlertQuestionRecords.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EngineTypes.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/alerts/AlertTexts.h"
@@ -140,7 +141,7 @@ void ZmDlg_Alert::FillBehaviorShield() {
   SetText(u"route", detail->detail);
   int32_t stored = kBehaviorDeny;
   int32_t read = 0;
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core != nullptr && core->GetUIValue(kLastBehaviorAction, &read, sizeof(read)) == 0) {
     stored = read;
   }

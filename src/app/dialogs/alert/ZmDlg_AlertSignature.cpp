@@ -1,5 +1,5 @@
 // The safe-desktop check's signature lookup: it runs on a worker thread of its own and answers the dialog's
-// window with group 5, which fills the page with what it found.
+// window with AppEvent::kFileSignatureReady, which fills the page with what it found.
 
 #include <memory>
 #include <string>
@@ -29,11 +29,11 @@ void ZmDlg_Alert::ReleaseSignatureLookup() {
   }
 }
 
-void ZmDlg_Alert::SendNotification(int group, LPARAM value) {
-  if (group == static_cast<int>(kFileSignatureNotification) && signatureRequest != nullptr) {
+void ZmDlg_Alert::SendNotification(AppEvent event, LPARAM value) {
+  if (event == AppEvent::kFileSignatureReady && signatureRequest != nullptr) {
     ShowSignature();
   }
-  ZmHtm_DlgTopmost::SendNotification(group, value);
+  ZmHtm_DlgTopmost::SendNotification(event, value);
 }
 
 void ZmDlg_Alert::ShowSignature() {

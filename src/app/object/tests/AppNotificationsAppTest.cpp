@@ -55,7 +55,7 @@ TEST_F(AppNotificationsAppTest, ABroadcastFromAnEngineThreadWithNoHtmlWindowReac
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   int answer = -1;
-  std::thread engine([&] { answer = app_->BroadcastNotification(8, 5); });
+  std::thread engine([&] { answer = app_->BroadcastNotification(AppEvent::kFirewallChanged, 5); });
   engine.join();
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{8});

@@ -23,8 +23,10 @@ class CountingVpnHost final : public TunnelixNotificationHost {
   explicit CountingVpnHost(std::vector<std::string>& calls) : calls_(calls) {}
   HWND MainWindow() override { return reinterpret_cast<HWND>(0x10); }
   HWND VpnTrayWindow() override { return reinterpret_cast<HWND>(0x20); }
-  void Broadcast(WPARAM code) override { calls_.push_back("broadcast " + std::to_string(code)); }
-  void PostQueued(HWND, int type, const std::any&) override { calls_.push_back("queued " + std::to_string(type)); }
+  void Broadcast(AppEvent event) override { calls_.push_back("broadcast " + std::to_string(EventCode(event))); }
+  void PostQueued(HWND, AppEvent type, const std::any&) override {
+    calls_.push_back("queued " + std::to_string(EventCode(type)));
+  }
   void PostWindowMessage(HWND, UINT, WPARAM wParam, LPARAM lParam) override {
     calls_.push_back("posted " + std::to_string(wParam) + ":" + std::to_string(lParam));
   }

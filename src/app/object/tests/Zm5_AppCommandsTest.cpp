@@ -344,7 +344,7 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
   {
     PlainHtmlWindow first;
     PlainHtmlWindow second;
-    EXPECT_EQ(app_->BroadcastNotification(27, 0xFFFF0000), 0);
+    EXPECT_EQ(app_->BroadcastNotification(AppEvent::kRemoteAssistance, 0xFFFF0000), 0);
     std::vector<HWND> order;
     MSG message{};
     while (PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE)) {
@@ -354,7 +354,7 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
     }
     EXPECT_EQ(order, (std::vector<HWND>{first.GetHwnd(), second.GetHwnd(), app_->TrayIcon().GetSafeHwnd()}));
   }
-  app_->BroadcastNotification(2, 0);
+  app_->BroadcastNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{2});
 }
 

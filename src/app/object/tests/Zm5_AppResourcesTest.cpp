@@ -82,7 +82,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   EXPECT_TRUE(app_->LoadLanguageResources(1031));
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
   EXPECT_TRUE(Contains(Journal(), "NotifyLanguageLoaded"));
-  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{kLanguageChangedEvent});
+  EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{EventCode(AppEvent::kLanguageChanged)});
 
   // Without the common module the program's box is the framework's, which the test reads.
   htmlui::ResourceModules().common.Free();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kProtectionChanged = 7;
-
 BOOL RecordGroupEvents(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
   const auto* event = static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
   if (group == HANDLE_BEHAVIOR_EVENT && event->cmd == kGroupNotificationEvent) {
@@ -40,7 +38,7 @@ class ShieldsMainWindowTest : public apptest::Zm5_AppTest {
     probe_ = app_->MainWindow()->GetElementW(u"contents").find_first(u"body");
     ASSERT_TRUE(probe_.is_valid());
     probe_.set_attribute("id", u"probe");
-    app_->MainWindow()->Subscribe(kProtectionChanged, probe_);
+    app_->MainWindow()->Subscribe(AppEvent::kProtectionChanged, probe_);
     probe_.attach_event_handler(&RecordGroupEvents, &codes_, HANDLE_BEHAVIOR_EVENT);
   }
   void TearDown() override {
@@ -58,7 +56,7 @@ TEST_F(ShieldsMainWindowTest, SilentModeReachesTheMainWindowsSubscribedElements)
   ASSERT_TRUE(app_->SetSilentMode(true, false, false));
   EXPECT_TRUE(codes_.empty()) << "posted, not sent";
   win32::testing::DispatchPending();
-  EXPECT_EQ(codes_, std::vector<UINT_PTR>{kProtectionChanged});
+  EXPECT_EQ(codes_, std::vector<UINT_PTR>{EventCode(AppEvent::kProtectionChanged)});
 }
 
 TEST_F(ShieldsMainWindowTest, SavedSettingsSendTheirCodeToTheMainWindowOnlyWhileItShows) {
@@ -71,7 +69,7 @@ TEST_F(ShieldsMainWindowTest, SavedSettingsSendTheirCodeToTheMainWindowOnlyWhile
     std::vector<UINT_PTR> codes;
   };
   const Row rows[] = {
-      {"shown", true, {kProtectionChanged}},
+      {"shown", true, {EventCode(AppEvent::kProtectionChanged)}},
       {"hidden", false, {}},
   };
   for (const Row& row : rows) {

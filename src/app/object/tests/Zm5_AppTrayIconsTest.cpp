@@ -78,7 +78,7 @@ TEST_P(Zm5_AppVpnTrayTest, TheVpnIconShowsOnlyWhenItsSettingAndStatusAllow) {
   MSG message{};
   ASSERT_EQ(PeekMessageW(&message, window, WM_ZM_ENGINE_EVENT, WM_ZM_ENGINE_EVENT, PM_REMOVE) != FALSE, vpn.shown);
   if (vpn.shown) {
-    EXPECT_EQ(message.wParam, kEngineEventTunnelixState);
+    EXPECT_EQ(message.wParam, EventCode(AppEvent::kTunnelixStatus));
     EXPECT_EQ(message.lParam, 3) << "the connection state";
   }
 }

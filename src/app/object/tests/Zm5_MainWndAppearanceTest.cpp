@@ -104,7 +104,7 @@ TEST_F(Zm5_MainWndAppearanceTest, HidingTheStoreWhileItIsShownGoesToTheStatusPag
   window.ShowTab(u"", u"page_appstore", false);
   ASSERT_EQ(window.ContentsBody(), u"appstore_page");
   SetEngineInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 0);
-  window.SendNotification(7, 0);
+  window.SendNotification(AppEvent::kProtectionChanged, 0);
   EXPECT_TRUE(window.Has(u"store", "hidden"));
   EXPECT_EQ(window.ContentsPage(), u"page_status");
   EXPECT_EQ(window.ContentsBody(), u"status_page");

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/CustomLogoWorker.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/MainWndFixture.h"
@@ -30,11 +29,11 @@ class LaunchingMainWindow final : public Zm5_MainWnd {
  public:
   using Zm5_MainWnd::Zm5_MainWnd;
 
-  void SendNotification(int group, LPARAM value) override {
-    if (group != static_cast<int>(kCustomLogoEvent)) {
-      groups.push_back(group);
+  void SendNotification(AppEvent event, LPARAM value) override {
+    if (event != AppEvent::kCustomLogoChanged) {
+      groups.push_back(static_cast<int>(EventCode(event)));
     }
-    Zm5_MainWnd::SendNotification(group, value);
+    Zm5_MainWnd::SendNotification(event, value);
   }
   bool Command(std::u16string_view text) {
     ZmHtm_Command command(text, nullptr, this);

@@ -203,7 +203,7 @@ TEST_F(Zm5_MainWndTest, TheStatusPageReadsInCapitalsAfterALoadAndAfterABroadcast
   EXPECT_EQ(text(u"main_status_text"), u"YOU ARE PROTECTED") << "on the load";
   expectCapitalCaptions();
 
-  window.SendNotification(2, 0);
+  window.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(text(u"main_status_text"), u"YOU ARE PROTECTED") << "after the broadcast";
 
   ShowPage(u"page_scan");
@@ -222,23 +222,23 @@ TEST_F(Zm5_MainWndTest, TheEngineStateFollowsOnlyChangesAfterTheFirstNotice) {
   MainWindowUnderTest& window = OpenWindow();
   ShowPage(u"page_scan");
   window.requested.clear();
-  window.SendNotification(2, 0);
+  window.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(window.ContentsPage(), u"page_scan");
   EXPECT_TRUE(window.requested.empty()) << "the first notice only records the state";
 
   SetEngineStopped(true);
-  window.SendNotification(2, 0);
+  window.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(window.ContentsPage(), u"page_status");
   EXPECT_EQ(window.ContentsBody(), u"status_page");
 
   ShowPage(u"page_scan");
   window.requested.clear();
   SetEngineStopped(false);
-  window.SendNotification(2, 0);
+  window.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(window.ContentsPage(), u"page_scan");
   EXPECT_EQ(Requests(u"res:page_scan"), 1) << "a running engine reloads the current page";
   window.requested.clear();
-  window.SendNotification(2, 0);
+  window.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_TRUE(window.requested.empty()) << "no change, no reload";
 }
 
@@ -342,7 +342,7 @@ TEST_F(Zm5_MainWndTest, TheTraysTimersAreHandedToTheTray) {
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   // A green engine that changed since the tray last looked: the icon animates on its 100 ms timer.
-  ASSERT_EQ(SendMessageW(tray, WM_ZM_ENGINE_EVENT, kEngineEventProtectionState, 0), 0);
+  ASSERT_EQ(SendMessageW(tray, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kStatusChanged), 0), 0);
   MainWindowUnderTest window(frameHost_.get());
   clock_.Advance(100);
   MSG message{};

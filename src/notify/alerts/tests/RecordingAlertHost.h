@@ -103,7 +103,7 @@ class RecordingAlertHost : public AlertHost {
     posted.push_back({message, wParam, lParam});
     return true;
   }
-  void Broadcast(WPARAM event) override { broadcasts.push_back(event); }
+  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
   bool IsPasswordProtected(UINT area) override { return protectedAreas.count(area) != 0; }
   int SystemMessageBox(LPCWSTR text, UINT type) override {
     systemBoxes.push_back({text, type, 0, 0});

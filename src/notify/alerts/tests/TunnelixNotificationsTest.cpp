@@ -39,9 +39,9 @@ class RecordingVpnHost final : public TunnelixNotificationHost {
  public:
   HWND MainWindow() override { return mainWindow; }
   HWND VpnTrayWindow() override { return vpnTrayWindow; }
-  void Broadcast(WPARAM code) override { broadcasts.push_back(code); }
-  void PostQueued(HWND window, int type, const std::any& payload) override {
-    queued.push_back({window, type, payload});
+  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
+  void PostQueued(HWND window, AppEvent type, const std::any& payload) override {
+    queued.push_back({window, static_cast<int>(EventCode(type)), payload});
   }
   void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
     posted.push_back({window, message, wParam, lParam});

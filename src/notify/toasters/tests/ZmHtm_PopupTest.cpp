@@ -273,7 +273,7 @@ TEST_F(ZmHtm_PopupTest, AProgressToasterHasNoLifeTimerAndItsCloseStopsProgressTo
                      {100, u"done", false, false, false}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.value);
-    ::SendMessageW(toaster->Handle(), WM_APP, kScanProgressGroup, step.value);
+    ::SendMessageW(toaster->Handle(), WM_APP, EventCode(AppEvent::kScanProgress), step.value);
     EXPECT_EQ(Attribute(body, "progress_stat"), step.status);
     EXPECT_EQ(Attribute(Element(*toaster, u"#resume"), "hidden") == u"<absent>", step.resume);
     EXPECT_EQ(Attribute(Element(*toaster, u"#pause"), "hidden") == u"<absent>", step.pause);
@@ -281,7 +281,7 @@ TEST_F(ZmHtm_PopupTest, AProgressToasterHasNoLifeTimerAndItsCloseStopsProgressTo
   }
   EXPECT_EQ(Element(*toaster, u"#percents").text(), u"100%");
   EXPECT_EQ(Element(*toaster, u"#progress").get_value().get(0), 100);
-  ::SendMessageW(toaster->Handle(), WM_APP, kScanProgressGroup, 50);
+  ::SendMessageW(toaster->Handle(), WM_APP, EventCode(AppEvent::kScanProgress), 50);
   EXPECT_EQ(Element(*toaster, u"#percents").text(), u"50%");
   EXPECT_TRUE(Command(*toaster, u"close"));
   EXPECT_FALSE(manager_.scanProgressAllowed);

@@ -69,10 +69,10 @@ TEST_F(ZmBehav_PageCloudServicesTest, OnlyCodesTwoAndSevenReadTheEngine) {
   Show(kPage);
   SetEngineState(u"CloudConnected", 0);
   for (const int code : {1, 5, 24}) {
-    cloud_->OnChannelNotify(Find("#cloud"), code);
+    cloud_->OnChannelNotify(Find("#cloud"), static_cast<AppEvent>(code));
     EXPECT_EQ(Cloud("connection"), u"established") << code;
   }
-  window_.SendNotification(7, 0);
+  window_.SendNotification(AppEvent::kProtectionChanged, 0);
   EXPECT_EQ(Cloud("connection"), u"dead");
 }
 
@@ -81,11 +81,11 @@ TEST_F(ZmBehav_PageCloudServicesTest, AStoppedServiceShowsStoppedAndKeepsTheRest
   Show(kPage);
   SetEngineState(u"ServiceStopped", 1);
   SetEngineState(u"CloudConnected", 0);
-  window_.SendNotification(7, 0);
+  window_.SendNotification(AppEvent::kProtectionChanged, 0);
   EXPECT_EQ(Cloud("service"), u"stopped");
   EXPECT_EQ(Cloud("connection"), u"established") << "the other attributes stay";
   SetEngineState(u"ServiceStopped", 0);
-  window_.SendNotification(7, 0);
+  window_.SendNotification(AppEvent::kProtectionChanged, 0);
   EXPECT_EQ(Cloud("service"), u"<absent>") << "a running service takes the word back";
   EXPECT_EQ(Cloud("connection"), u"dead");
 }

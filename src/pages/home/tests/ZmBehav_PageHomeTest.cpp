@@ -146,7 +146,7 @@ TEST_F(ZmBehav_PageHomeTest, TheStatusTextIsTheUpperCasedString) {
   SetEngineState(u"OverallState", 2);
   Show(kPage);
   // The window localizes the page after the attach; the engine's next broadcast writes the text again.
-  window_.SendNotification(2, 0);
+  window_.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(Find("#main_status_text").text(), u"YOU ARE NOT PROTECTED");
   EXPECT_EQ(Attribute("#home", "version"), u"paid");
 }
@@ -178,7 +178,7 @@ TEST_F(ZmBehav_PageHomeTest, AFirewallOnItsWayIsNotFilteringYet) {
   Show(kPage);
   EXPECT_THAT(ChildIds("#status .details"), ElementsAre(u"firewall_off"));
   SetEngineState(u"FirewallState", 3);
-  window_.SendNotification(2, 0);
+  window_.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_THAT(ChildIds("#status .details"), IsEmpty());
 }
 
@@ -217,12 +217,12 @@ TEST_F(ZmBehav_PageHomeTest, TheEnginesBroadcastsRefreshThePage) {
   for (const int code : {1, 2, 7, 24}) {
     state = state == 2 ? 1 : 2;
     SetEngineState(u"OverallState", state);
-    window_.SendNotification(code, 0);
+    window_.SendNotification(static_cast<AppEvent>(code), 0);
     EXPECT_EQ(Attribute("#home", "color"), state == 2 ? u"red" : u"yellow") << code;
   }
   const std::u16string before = Attribute("#home", "color");
   SetEngineState(u"OverallState", 0);
-  window_.SendNotification(5, 0);
+  window_.SendNotification(AppEvent::kFileSignatureReady, 0);
   EXPECT_EQ(Attribute("#home", "color"), before) << "code 5 is not subscribed";
 }
 

@@ -137,11 +137,11 @@ TEST_F(ZmBehav_TunnelixTest, OneLocationSetsSingleServerAndNoneLeavesListAndAttr
   Show(kPage);
   EXPECT_EQ(Vpn("singleServer"), u"");
   SetServers(u"");
-  window_.SendNotification(37, 0);
+  window_.SendNotification(AppEvent::kTunnelixStateChanged, 0);
   EXPECT_EQ(Vpn("singleServer"), u"") << "no count above 1 takes it away";
   EXPECT_EQ(ListItems().size(), 2u) << "the list stays as it was";
   SetServers(u"1|a|A;2|b|B");
-  window_.SendNotification(37, 0);
+  window_.SendNotification(AppEvent::kTunnelixStateChanged, 0);
   EXPECT_EQ(Vpn("singleServer"), u"<absent>");
 }
 
@@ -170,7 +170,7 @@ TEST_F(ZmBehav_TunnelixTest, ACountThatCannotBeReadLeavesSingleServerAsItWas) {
       InjectFailure("GetTunnelixServerCount", ERROR_ACCESS_DENIED);
     }
     if (row.broadcast) {
-      window_.SendNotification(37, 0);
+      window_.SendNotification(AppEvent::kTunnelixStateChanged, 0);
     } else {
       FireTimer(ZmBehav_Tunnelix::kRefreshTimer);
     }
@@ -251,7 +251,7 @@ TEST_F(ZmBehav_TunnelixTest, ThePreferredLocationsNameIsShownWhenItIsInTheList) 
   Show(kPage);
   EXPECT_EQ(LocationText(), u"Frankfurt");
   SetProperty(u"zemrocfg://zemro5/Tunnelix/PreferredServer", 9);
-  window_.SendNotification(37, 0);
+  window_.SendNotification(AppEvent::kTunnelixStateChanged, 0);
   EXPECT_EQ(LocationText(), u"Frankfurt") << "a preferred id not in the list leaves the name";
 }
 

@@ -62,12 +62,12 @@ TEST_F(ZmBehav_HomeNetworkSecurityTest, OnlyTheScanCodeReadsTheLog) {
   Show(kPage);
   for (const int code : {1, 7, 40, 42}) {
     ClearJournal();
-    page_->OnChannelNotify(Find("#hns"), code);
+    page_->OnChannelNotify(Find("#hns"), static_cast<AppEvent>(code));
     EXPECT_EQ(CallCount("FindFirstTaskSessionEx"), 0u) << code;
     EXPECT_EQ(CallCount("GetStatus"), 1u) << code << ": the service is still looked at";
   }
   ClearJournal();
-  window_.SendNotification(ZmBehav_HomeNetworkSecurity::kScanCode, 0);
+  window_.SendNotification(AppEvent::kHomeNetworkScan, 0);
   EXPECT_EQ(CallCount("FindFirstTaskSessionEx"), 1u) << "the page is subscribed to the scan's code";
   EXPECT_EQ(CallCount("FindNext"), 1u);
   EXPECT_EQ(CallCount("FindClose"), 1u);
@@ -178,12 +178,12 @@ TEST_F(ZmBehav_HomeNetworkSecurityTest, EachPageElementFollowsTheRunOnItsOwn) {
   }();
   Show(kPage + second);
   ASSERT_EQ(engine_.Core().StartHomeNetworkScan(kEveryCheck), 0u);
-  window_.SendNotification(ZmBehav_HomeNetworkSecurity::kScanCode, 0);
+  window_.SendNotification(AppEvent::kHomeNetworkScan, 0);
   EXPECT_EQ(Attribute("#hns", "status"), u"scanning");
   EXPECT_EQ(Attribute("#hns2", "status"), u"scanning");
   EXPECT_EQ(ReadsDuring(200), 2u) << "both poll fast, each having seen the run start";
   ClearJournal();
-  window_.SendNotification(ZmBehav_HomeNetworkSecurity::kScanCode, 0);
+  window_.SendNotification(AppEvent::kHomeNetworkScan, 0);
   EXPECT_EQ(CallCount("GetHomeNetworkScanResults"), 2u) << "both saw the run end";
   EXPECT_EQ(Attribute("#hns #offline_content", "hidden"), u"<absent>");
   EXPECT_EQ(Attribute("#hns2 #offline_content", "hidden"), u"<absent>");
@@ -229,11 +229,11 @@ TEST_F(ZmBehav_HomeNetworkSecurityTest, StopScanPutsTheDefaultContentBackAndStop
   EXPECT_EQ(Page("status"), u"ready");
   EXPECT_EQ(ReadsDuring(5000), 0u);
   ASSERT_EQ(engine_.Core().StopHomeNetworkScan(), 0u) << "as the command does in the program";
-  window_.SendNotification(ZmBehav_HomeNetworkSecurity::kScanCode, 0);
+  window_.SendNotification(AppEvent::kHomeNetworkScan, 0);
   EXPECT_EQ(Page("status"), u"ready");
   EXPECT_EQ(ReadsDuring(5000), 0u) << "a stopped run starts no polling";
   ASSERT_EQ(engine_.Core().StartHomeNetworkScan(kEveryCheck), 0u);
-  window_.SendNotification(ZmBehav_HomeNetworkSecurity::kScanCode, 0);
+  window_.SendNotification(AppEvent::kHomeNetworkScan, 0);
   EXPECT_EQ(Page("status"), u"scanning");
   EXPECT_EQ(ReadsDuring(200), 1u) << "a run seen later starts the fast polling";
 }
@@ -259,7 +259,7 @@ TEST_F(ZmBehav_HomeNetworkSecurityTest, InTheSmartScanResultPageTheResultsShowOn
   EXPECT_EQ(Page("status"), u"<absent>");
   EXPECT_EQ(CallCount("GetStatus"), 0u);
   EXPECT_EQ(ReadsDuring(3000), 0u);
-  window_.SendNotification(ZmBehav_HomeNetworkSecurity::kScanCode, 0);
+  window_.SendNotification(AppEvent::kHomeNetworkScan, 0);
   EXPECT_EQ(CallCount("FindFirstTaskSessionEx"), 0u) << "not subscribed";
   EXPECT_TRUE(Press(u"start_scan", "#start_scan"));
   EXPECT_EQ(WidgetCount(), 0u);

@@ -47,7 +47,7 @@ class ZmBehav_PageProviderTest : public ShieldPagesTest {
     EXPECT_EQ(state, Attribute(button, "disabled") == u"") << button << ": state and attribute agree";
     return state;
   }
-  void Refresh() { provider_->OnChannelNotify(Find("#provider"), 2); }
+  void Refresh() { provider_->OnChannelNotify(Find("#provider"), AppEvent::kStatusChanged); }
   bool Command(std::u16string_view name, const char* clicked = "#provider") {
     return provider_->OnCommand(name, Find("#provider"), Find(clicked));
   }
@@ -139,7 +139,7 @@ TEST_F(ZmBehav_PageProviderTest, TheFirewallPageFollowsTheModeAndTheRestartAndNe
     SetEngineState(u"FirewallMode", row.mode);
     SetEngineState(u"FirewallRebootRequired", row.rebootRequired);
     // The firewall's own event refreshes the page.
-    window_.SendNotification(8, 0);
+    window_.SendNotification(AppEvent::kFirewallChanged, 0);
     EXPECT_EQ(Attribute("#mode_nest", "mode"), row.shownMode) << row.mode;
     EXPECT_EQ(Page("reboot_required"), row.rebootMark) << row.mode;
     EXPECT_EQ(Page("PROVIDER_STATUS"), u"STARTED") << row.mode;
@@ -153,9 +153,9 @@ TEST_F(ZmBehav_PageProviderTest, TheFirewallPageFollowsTheModeAndTheRestartAndNe
 TEST_F(ZmBehav_PageProviderTest, OnlyTheFirewallPageHearsTheFirewallsEvent) {
   Show(ProviderPage("WebShield"));
   SetShieldState(u"WebShield", 3);
-  window_.SendNotification(8, 0);
+  window_.SendNotification(AppEvent::kFirewallChanged, 0);
   EXPECT_EQ(Page("PROVIDER_STATUS"), u"WAITING");
-  window_.SendNotification(7, 0);
+  window_.SendNotification(AppEvent::kProtectionChanged, 0);
   EXPECT_EQ(Page("PROVIDER_STATUS"), u"STARTED");
 }
 
@@ -170,8 +170,8 @@ TEST_F(ZmBehav_PageProviderTest, TwoPagesEachStartTheirOwnShield) {
   EXPECT_TRUE(Journaled("Provider(WebShield)::Start() -> 0"));
   EXPECT_FALSE(Journaled("Provider(EmailShield)::Start()"));
   SetShieldState(u"WebShield", 3);
-  provider_->OnChannelNotify(Find("#mail"), 2);
-  provider_->OnChannelNotify(Find("#web"), 2);
+  provider_->OnChannelNotify(Find("#mail"), AppEvent::kStatusChanged);
+  provider_->OnChannelNotify(Find("#web"), AppEvent::kStatusChanged);
   EXPECT_EQ(Attribute("#mail", "PROVIDER_STATUS"), u"INACTIVE");
   EXPECT_EQ(Attribute("#web", "PROVIDER_STATUS"), u"STARTED");
 }

@@ -94,7 +94,7 @@ TEST_F(ZmBehav_PageSecurityTest, TheServicesComeFromTheEngine) {
   EXPECT_EQ(Attribute("#security", "streaming_updateds"), u"enabled");
   EXPECT_EQ(Attribute("#security", "rep_service"), u"disabled");
   SetEngineState(u"CloudConnected", 0);
-  window_.SendNotification(7, 0);
+  window_.SendNotification(AppEvent::kProtectionChanged, 0);
   EXPECT_EQ(Attribute("#security", "connection"), u"dead");
   SetEngineState(u"ServiceStopped", 1);
   Tick(kRefreshTimer);

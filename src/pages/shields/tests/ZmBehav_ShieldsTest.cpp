@@ -72,7 +72,7 @@ TEST_F(ZmBehav_ShieldsTest, RowsShowTheirShieldsWord) {
   Show(kList);
   for (const Row& row : rows) {
     SetShieldState(u"WebShield", row.state);
-    window_.SendNotification(7, 0);
+    window_.SendNotification(AppEvent::kProtectionChanged, 0);
     EXPECT_EQ(Attribute("#row_web", "status"), row.word) << row.state;
     EXPECT_EQ(Attribute("#row_behavior", "status"), u"off") << "a shield the engine lacks";
   }

@@ -18,7 +18,7 @@ ZmHtm_Base* g_pageWindow = nullptr;
 
 LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_APP && g_pageWindow != nullptr) {
-    g_pageWindow->SendNotification(static_cast<int>(wParam), lParam);
+    g_pageWindow->SendNotification(static_cast<AppEvent>(wParam), lParam);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

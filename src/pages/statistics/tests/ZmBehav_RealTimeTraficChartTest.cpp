@@ -38,7 +38,7 @@ class ZmBehav_RealTimeTraficChartTest : public StatisticsTest {
     LoadResString(text, id);
     return text;
   }
-  void Notify(int group) { window_.SendNotification(group, 0); }
+  void Notify(AppEvent event) { window_.SendNotification(event, 0); }
 
   ZmBehav_RealTimeTraficChart* behavior_ = nullptr;
 };
@@ -86,7 +86,7 @@ TEST_F(ZmBehav_RealTimeTraficChartTest, FiveHundredSamplesOnAttachThenOnePerChan
   EXPECT_EQ(Chart()->lines[0]->values[499], 1) << "0xFFFFFFFF adds 1";
   EXPECT_EQ(Chart()->lines[1]->values[499], 2);
   AddSample("WebShield;3;9;0");
-  Notify(ZmBehav_RealTimeTraficChart::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   ASSERT_EQ(Chart()->lines[0]->values.size(), 501u);
   EXPECT_EQ(Chart()->lines[0]->values[500], 9);
 }
@@ -114,19 +114,19 @@ TEST_F(ZmBehav_RealTimeTraficChartTest, AFailingCallReplacesTheChartForGood) {
   ASSERT_NE(Chart(), nullptr);
   const HWND chartWindow = Chart()->GetSafeHwnd();
   InjectFailure("GetWebShieldStatistics", 5);
-  Notify(ZmBehav_RealTimeTraficChart::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(Chart(), nullptr);
   EXPECT_FALSE(IsWindow(chartWindow));
   EXPECT_EQ(Text("#box"), String(186) + GetErrorText(app_.Util(), 5));
   engine_.ClearJournal();
-  Notify(ZmBehav_RealTimeTraficChart::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(CallCount("GetWebShieldStatistics"), 0u) << "later events do nothing";
 }
 
 TEST_F(ZmBehav_RealTimeTraficChartTest, ALanguageChangeRenamesLinesFromTheirIds) {
   Show(ChartPage("WebShield"));
   ASSERT_NE(Chart(), nullptr);
-  Notify(ZmBehav_RealTimeTraficChart::kLanguageGroup);
+  Notify(AppEvent::kLanguageChanged);
   EXPECT_EQ(Chart()->lines[0]->name, String(2149));
   EXPECT_EQ(Chart()->lines[1]->name, u"Found") << "no IDS, no rename";
   EXPECT_EQ(Chart()->message, String(ZmBehav_RealTimeTraficChart::kNoDataString));
@@ -162,7 +162,7 @@ TEST_F(ZmBehav_RealTimeTraficChartTest, TwoChartsKeepTheirOwnLinesAndOneChangeAd
   EXPECT_EQ(Chart("#fw")->lines[0]->values.size(), 501u);
   HTMLayoutSetAttributeByName(Find("#web"), "class", u"");
   EXPECT_TRUE(StatisticsChangeWatcher::IsRunning());
-  Notify(ZmBehav_RealTimeTraficChart::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(Chart("#fw")->lines[0]->values.size(), 502u) << "detaching one leaves the other";
   HTMLayoutSetAttributeByName(Find("#fw"), "class", u"");
   EXPECT_FALSE(StatisticsChangeWatcher::IsRunning());

@@ -35,7 +35,7 @@ class ZmBehav_TrafficLedTest : public StatisticsTest {
     app_.LinkGlobalBehavior(std::make_unique<ZmBehav_TrafficLed>(app_));
     SetProviderState("WebShield", 3);
   }
-  void Notify(int group) { window_.SendNotification(group, 0); }
+  void Notify(AppEvent event) { window_.SendNotification(event, 0); }
   void Elapse(uint64_t milliseconds) {
     clock_.Advance(milliseconds);
     win32::testing::DispatchPending();
@@ -51,7 +51,7 @@ class ZmBehav_TrafficLedTest : public StatisticsTest {
 
 TEST_F(ZmBehav_TrafficLedTest, ALedIsOnFor180Milliseconds) {
   Show(kLeds);
-  twinkle_->OnChannelNotify(Find("#other_led"), ZmBehav_TwinkleLed::kBlinkCode);
+  twinkle_->OnChannelNotify(Find("#other_led"), AppEvent::kTrafficBlink);
   EXPECT_EQ(Attribute("#other_led", "my_val"), u"on");
   Elapse(179);
   EXPECT_EQ(Attribute("#other_led", "my_val"), u"on");
@@ -92,7 +92,7 @@ TEST_F(ZmBehav_TrafficLedTest, FirewallTrafficBlinksTheFirewallLed) {
         "<div><span id='fwled' class='traffic' zm_provider='Firewall'/></div>"
         "<span id='status_fw_ico' class='led' my_val='off'/><span id='count'>-</span>");
     WriteSamples(std::string(test.sample) + "\n");
-    Notify(ZmBehav_TrafficLed::kStatisticsGroup);
+    Notify(AppEvent::kStatisticsChanged);
     EXPECT_EQ(Attribute("#status_fw_ico", "my_val"), test.expected) << test.sample;
     EXPECT_EQ(Text("#count"), u"-") << "the firewall fills no counters";
     Elapse(180);
@@ -105,7 +105,7 @@ TEST_F(ZmBehav_TrafficLedTest, AShieldFillsItsCountersAndLastObjects) {
   SetStoreEntry("enginesim/ProviderActivity", "WebShield.LastInfected", u"http://bad.example/");
   Show(kLeds);
   engine_.ClearJournal();
-  Notify(ZmBehav_TrafficLed::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(CallCount("GetWebShieldStatistics"), 1u);
   EXPECT_EQ(Text("#count"), u"12 / 3");
   EXPECT_TRUE(Find("#scanned_parent").get_state(STATE_DISABLED)) << "no last scanned object";
@@ -113,7 +113,7 @@ TEST_F(ZmBehav_TrafficLedTest, AShieldFillsItsCountersAndLastObjects) {
   EXPECT_FALSE(Find("#infected_parent").get_state(STATE_DISABLED));
   EXPECT_EQ(Text("#last_infected"), u"http://bad.example/");
   SetStoreEntry("enginesim/ProviderActivity", "WebShield.LastScanned", u"C:\\a.txt");
-  Notify(ZmBehav_TrafficLed::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_FALSE(Find("#scanned_parent").get_state(STATE_DISABLED));
   EXPECT_EQ(Text("#last_scanned"), u"C:\\a.txt");
 }
@@ -125,7 +125,7 @@ TEST_F(ZmBehav_TrafficLedTest, AProviderOutsideTheTableMakesNoCallButFillsTheCou
       "<style>.traffic { behavior: ZmBehav_TrafficLed }</style>"
       "<div id='box'><span id='odd' class='traffic' zm_provider='OddShield'/></div><span id='count'>-</span>");
   engine_.ClearJournal();
-  Notify(ZmBehav_TrafficLed::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(engine_.Journal().find("Statistics("), std::string::npos) << engine_.Journal();
   EXPECT_NE(Find("#odd").is_valid(), false) << "no error replaced the LED";
   EXPECT_EQ(Text("#count"), u"4 / 0");
@@ -134,7 +134,7 @@ TEST_F(ZmBehav_TrafficLedTest, AProviderOutsideTheTableMakesNoCallButFillsTheCou
 TEST_F(ZmBehav_TrafficLedTest, AFailingCallShowsTheErrorInTheParent) {
   Show(kLeds);
   InjectFailure("GetWebShieldStatistics", 5);
-  Notify(ZmBehav_TrafficLed::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(Text("#webbox"), ErrorText(5));
   EXPECT_FALSE(Find("#webled").is_valid());
 }
@@ -142,7 +142,7 @@ TEST_F(ZmBehav_TrafficLedTest, AFailingCallShowsTheErrorInTheParent) {
 TEST_F(ZmBehav_TrafficLedTest, WithoutTheLogCode6IsShown) {
   Show(kLeds);
   app_.log = nullptr;
-  Notify(ZmBehav_TrafficLed::kStatisticsGroup);
+  Notify(AppEvent::kStatisticsChanged);
   EXPECT_EQ(Text("#fwbox"), ErrorText(ZmBehav_TrafficLed::kNoLogError));
   EXPECT_EQ(Text("#webbox"), ErrorText(ZmBehav_TrafficLed::kNoLogError));
 }

@@ -116,11 +116,11 @@ TEST_F(ZmBehav_VersionTest, TheRefreshEventAndTheComponentsBroadcastShowTheFactA
   EXPECT_EQ(Shown(u"izms_detection_current"), u"1,234,567");
   SetEngineState(u"Detections", 42);
   BEHAVIOR_EVENT_PARAMS event;
-  event.cmd = ZmBehav_Version::kRefreshEvent;
+  event.cmd = kRefreshEvent;
   EXPECT_TRUE(version_->handle_event(Find("#fact"), event));
   EXPECT_EQ(Text("#fact"), u"42");
   SetEngineState(u"Detections", 43);
-  window_.SendNotification(2, 0);
+  window_.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(Text("#fact"), u"43");
 }
 

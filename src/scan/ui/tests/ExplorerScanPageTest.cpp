@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Setting, ExplorerScanAutoOpenTest,
 TEST_F(ExplorerScanPageTest, ChangedTasksRefreshTheContentOnly) {
   PagedExplorerScan& window = Open("<caption status=running taskID='{A}'>a</caption>");
   window.heard.clear();
-  window.SendNotification(2, 0);
+  window.SendNotification(AppEvent::kStatusChanged, 0);
   EXPECT_TRUE(window.heard.empty()) << "other groups do not reach the page";
-  window.SendNotification(1, 0);
+  window.SendNotification(AppEvent::kTasksChanged, 0);
   EXPECT_EQ(window.heard, std::vector<std::u16string>{u"dlg_content:514:1"});
 }
 

@@ -33,9 +33,9 @@ class RecordingExplorerScan : public ZmDlg_ExplorerScan {
       : ZmDlg_ExplorerScan(tray, context, nullptr), told_(told) {
     SetHtmlText("<html><body><div id=tasks>scanning</div></body></html>");
   }
-  void SendNotification(int group, LPARAM value) override {
-    told_.push_back(group);
-    ZmDlg_ExplorerScan::SendNotification(group, value);
+  void SendNotification(AppEvent event, LPARAM value) override {
+    told_.push_back(static_cast<int>(EventCode(event)));
+    ZmDlg_ExplorerScan::SendNotification(event, value);
   }
 
  private:

@@ -55,7 +55,7 @@ DWORD ZmCfg_SdmoorClipboard::Save() {
   if (Path() != kClipboardPath) {
     return ERROR_SUCCESS;
   }
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -72,7 +72,7 @@ DWORD ZmCfg_SdmoorClipboard::Load() {
   if (Path() != kClipboardPath) {
     return ERROR_SUCCESS;
   }
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

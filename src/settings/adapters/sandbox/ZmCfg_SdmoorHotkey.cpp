@@ -82,7 +82,7 @@ DWORD ZmCfg_SdmoorHotkey::WriteWidget(HELEMENT handle) {
 }
 
 DWORD ZmCfg_SdmoorHotkey::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -101,7 +101,7 @@ DWORD ZmCfg_SdmoorHotkey::Save() {
 
 DWORD ZmCfg_SdmoorHotkey::Load() {
   SetValue(json::value(0));
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

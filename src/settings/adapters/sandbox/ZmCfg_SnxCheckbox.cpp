@@ -148,7 +148,7 @@ std::u16string ZmCfg_SnxCheckbox::GetKey() const {
 }
 
 DWORD ZmCfg_SnxCheckbox::Load() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     SetValue(json::value(0));
     return session.OpenStatus();
@@ -169,7 +169,7 @@ DWORD ZmCfg_SnxCheckbox::Load() {
 }
 
 DWORD ZmCfg_SnxCheckbox::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

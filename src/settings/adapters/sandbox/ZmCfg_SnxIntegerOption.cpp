@@ -6,7 +6,7 @@
 #include "settings/adapters/sandbox/SandboxConfigSession.h"
 
 DWORD ZmCfg_SnxIntegerOption::Load() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     SetValue(json::value(fallback_));
     return session.OpenStatus();
@@ -21,7 +21,7 @@ DWORD ZmCfg_SnxIntegerOption::Load() {
 }
 
 DWORD ZmCfg_SnxIntegerOption::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

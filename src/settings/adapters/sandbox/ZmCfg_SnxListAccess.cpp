@@ -9,7 +9,7 @@
 std::u16string ZmCfg_SnxListAccess::GetKey() const { return u"RW_SNX_LIST_ACCESS"; }
 
 DWORD ZmCfg_SnxListAccess::ReadEntries(HANDLE config, std::vector<std::u16string>& entries) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -26,11 +26,11 @@ DWORD ZmCfg_SnxListAccess::ReadEntries(HANDLE config, std::vector<std::u16string
 }
 
 DWORD ZmCfg_SnxListAccess::AddEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->AddSandboxAccessListItem(config, text.c_str()) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListAccess::RemoveEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->RemoveSandboxAccessListItem(config, text.c_str()) : kNoCoreInterface;
 }

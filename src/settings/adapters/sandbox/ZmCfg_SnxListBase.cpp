@@ -8,7 +8,7 @@
 #include "settings/adapters/sandbox/SandboxConfigSession.h"
 
 DWORD ZmCfg_SnxListBase::Load() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -20,7 +20,7 @@ DWORD ZmCfg_SnxListBase::Load() {
 }
 
 DWORD ZmCfg_SnxListBase::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -54,7 +54,7 @@ void ZmCfg_SnxListBase::PutBack(HANDLE config, const std::vector<std::u16string>
 }
 
 void ZmCfg_SnxListBase::ReleaseListBuffer(BYTE* buffer) {
-  if (IZemroCore* core = Core()) {
+  if (IZemroCore* core = Application().Core()) {
     core->FreeBuffer(buffer);
   }
 }

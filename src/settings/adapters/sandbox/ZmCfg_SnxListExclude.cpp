@@ -9,17 +9,17 @@
 std::u16string ZmCfg_SnxListExclude::GetKey() const { return u"RW_SNX_LIST_EXCLUDE"; }
 
 DWORD ZmCfg_SnxListExclude::GetEntryBuffer(HANDLE config, BYTE** buffer, DWORD* size) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->GetSandboxExcludeList(config, buffer, size) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListExclude::AddEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->AddSandboxExcludeListItem(config, text.c_str()) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListExclude::RemoveEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->RemoveSandboxExcludeListItem(config, text.c_str()) : kNoCoreInterface;
 }
 

@@ -42,7 +42,7 @@ sandbox::PrivacyRecord RecordOf(const std::u16string* row) {
 std::u16string ZmCfg_SnxListPrivacy::GetKey() const { return u"RW_SNX_LIST_PRIVACY"; }
 
 DWORD ZmCfg_SnxListPrivacy::Load() {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   if (core == nullptr) {
     return kNoCoreInterface;
   }
@@ -79,7 +79,7 @@ DWORD ZmCfg_SnxListPrivacy::Save() {
   if (!buffer) {
     return kIncompleteRows;
   }
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->SetSandboxPrivacyList(0, buffer->data(), static_cast<DWORD>(buffer->size()))
                          : kNoCoreInterface;
 }

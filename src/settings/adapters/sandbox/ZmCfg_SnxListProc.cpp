@@ -13,7 +13,7 @@ std::u16string ZmCfg_SnxListProc::GetKey() const { return u"RW_SNX_LIST_PROC"; }
 DWORD ZmCfg_SnxListProc::Save() { return ERROR_SUCCESS; }
 
 DWORD ZmCfg_SnxListProc::Load() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

@@ -9,17 +9,17 @@
 std::u16string ZmCfg_SnxListVirt::GetKey() const { return u"RW_SNX_LIST_VIRT"; }
 
 DWORD ZmCfg_SnxListVirt::GetEntryBuffer(HANDLE config, BYTE** buffer, DWORD* size) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->GetSandboxVirtList(config, buffer, size) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListVirt::AddEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->AddSandboxVirtItem(config, text.c_str(), 1, 0) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListVirt::RemoveEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->RemoveSandboxVirtItem(config, text.c_str()) : kNoCoreInterface;
 }
 

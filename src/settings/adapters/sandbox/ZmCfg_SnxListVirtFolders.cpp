@@ -44,17 +44,17 @@ DWORD ZmCfg_SnxListVirtFolders::ReadWidget(HELEMENT element) {
 }
 
 DWORD ZmCfg_SnxListVirtFolders::GetEntryBuffer(HANDLE config, BYTE** buffer, DWORD* size) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->GetSandboxVirtList(config, buffer, size) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListVirtFolders::AddEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->AddSandboxVirtItem(config, text.c_str(), 0, 0) : kNoCoreInterface;
 }
 
 DWORD ZmCfg_SnxListVirtFolders::RemoveEntry(HANDLE config, const std::u16string& text) {
-  IZemroCore* core = Core();
+  IZemroCore* core = Application().Core();
   return core != nullptr ? core->RemoveSandboxVirtItem(config, text.c_str()) : kNoCoreInterface;
 }
 

@@ -89,7 +89,7 @@ DWORD ZmCfg_SnxReportFile::WriteWidget(HELEMENT element) {
 }
 
 DWORD ZmCfg_SnxReportFile::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -101,7 +101,7 @@ DWORD ZmCfg_SnxReportFile::Save() {
 
 DWORD ZmCfg_SnxReportFile::Load() {
   SetValue(json::value(0));
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

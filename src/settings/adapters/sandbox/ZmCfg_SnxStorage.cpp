@@ -137,7 +137,7 @@ DWORD ZmCfg_SnxStorage::WriteWidget(HELEMENT handle) {
 }
 
 DWORD ZmCfg_SnxStorage::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -156,7 +156,7 @@ DWORD ZmCfg_SnxStorage::Save() {
 
 DWORD ZmCfg_SnxStorage::Load() {
   SetValue(json::value(0));
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

@@ -60,7 +60,7 @@ DWORD ZmCfg_SnxWebCleanup::WriteWidget(HELEMENT element) {
 }
 
 DWORD ZmCfg_SnxWebCleanup::Save() {
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }
@@ -72,7 +72,7 @@ DWORD ZmCfg_SnxWebCleanup::Save() {
 
 DWORD ZmCfg_SnxWebCleanup::Load() {
   SetValue(json::value(0));
-  SandboxConfigSession session(Core());
+  SandboxConfigSession session(Application().Core());
   if (session.OpenStatus() != ERROR_SUCCESS) {
     return session.OpenStatus();
   }

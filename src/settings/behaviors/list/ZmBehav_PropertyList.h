@@ -28,10 +28,6 @@ class ZmBehav_PropertyList : public ZmBehav_Grid {
   static constexpr UINT kListEvents =
       HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL;
   static constexpr DWORD kNoTable = 0x7FFF000C;
-  // The list answers the preview request with its text in the table's preview element.
-  static constexpr UINT kShowPreviewEvent = 524;
-  // Posted to the page when the list changed; the hosting window stores the bound value.
-  static constexpr UINT kValueChangedEvent = 0x205;
   using Values = std::vector<std::u16string>;
 
   // The engine checks the typed scan areas through `application`.

@@ -69,7 +69,7 @@ BOOL ZmBehav_PropertySlider::on_mouse(HELEMENT he, HELEMENT target, UINT event, 
   }
   if (event == MOUSE_UP) {
     PickLevel(*this, row, led);
-    row.post_event(kLevelPicked, 0, he);
+    row.post_event(kValueChangedEvent, 0, he);
     return FALSE;
   }
   if (event == MOUSE_MOVE && buttons == MAIN_MOUSE_BUTTON) {
@@ -78,7 +78,7 @@ BOOL ZmBehav_PropertySlider::on_mouse(HELEMENT he, HELEMENT target, UINT event, 
     if (static_cast<long>(led.index()) + 1 != current) {
       PickLevel(*this, row, led);
     }
-    row.post_event(kLevelPicked, 0, he);
+    row.post_event(kValueChangedEvent, 0, he);
     return TRUE;
   }
   return FALSE;

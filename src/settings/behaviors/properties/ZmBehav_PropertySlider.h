@@ -8,9 +8,6 @@
 
 class ZmBehav_PropertySlider : public ZmBehav_PropertyControl {
  public:
-  // Posted to the row whenever the user picks a level, so the page saves it at once.
-  static constexpr UINT kLevelPicked = 517;
-
   ZmBehav_PropertySlider()
       : ZmBehav_PropertySlider("ZmBehav_PropertySlider", HANDLE_MOUSE | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL) {}
 

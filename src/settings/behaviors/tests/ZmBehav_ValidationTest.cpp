@@ -140,7 +140,7 @@ TEST_F(ZmBehav_ValidationTest, AFormWithoutAPoolSetsNoValidateAttribute) {
 TEST_F(ZmBehav_ValidationTest, TheRefreshEventIsAnsweredWithoutEffect) {
   ShowForm(kRequiredAndPair);
   Find(u"name").remove_attribute("myvalidate");
-  EXPECT_TRUE(Find(u"form").send_event(ZmBehav_Validation::kRefreshEvent));
+  EXPECT_TRUE(Find(u"form").send_event(kRefreshEvent));
   EXPECT_EQ(Attribute(u"name", "myvalidate"), u"(none)");
 }
 

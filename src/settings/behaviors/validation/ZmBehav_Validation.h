@@ -12,7 +12,6 @@
 class ZmBehav_Validation : public ZmBehav {
  public:
   // The application asks every form to check itself again; nothing to do, as each change re-checks.
-  static constexpr UINT kRefreshEvent = 519;
 
   ZmBehav_Validation();
 

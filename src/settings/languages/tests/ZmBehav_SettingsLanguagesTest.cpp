@@ -137,9 +137,9 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheRefillEventRebuildsTheComboFromTheEngin
     const char* options;
   };
   const Case cases[] = {
-      {kLanguagesRefillEvent, kLanguagesRefillReason, "1033 English*|1031 Deutsch"},
-      {kLanguagesRefillEvent | SINKING, 5, "1033 English*|1031 Deutsch"},
-      {kLanguagesRefillEvent | SINKING, kLanguagesRefillReason, "1033 English*|1036 Francais"},
+      {kGroupNotificationEvent, kLanguagesRefillReason, "1033 English*|1031 Deutsch"},
+      {kGroupNotificationEvent | SINKING, 5, "1033 English*|1031 Deutsch"},
+      {kGroupNotificationEvent | SINKING, kLanguagesRefillReason, "1033 English*|1036 Francais"},
   };
   for (const Case& c : cases) {
     BEHAVIOR_EVENT_PARAMS event;

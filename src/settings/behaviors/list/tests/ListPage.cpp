@@ -38,7 +38,7 @@ void ChangeNotices::Watch(HELEMENT root) {
 }
 
 BOOL ChangeNotices::handle_event(HELEMENT, BEHAVIOR_EVENT_PARAMS& event) {
-  if (event.cmd == ZmBehav_PropertyList::kValueChangedEvent) {
+  if (event.cmd == kValueChangedEvent) {
     ++count_;
   }
   return FALSE;

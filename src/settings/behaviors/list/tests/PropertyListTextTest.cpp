@@ -144,10 +144,10 @@ TEST(PropertyListText, PreviewShowsTheListText) {
   page.SetValue(u"x;y");
   EXPECT_EQ(page.Find(u"preview").text(), u"x;y") << "reading a text shows it";
   page.Editor(2, 0).set_value(json::value(std::u16string_view(u"z")));
-  page.List().send_event(ZmBehav_PropertyList::kShowPreviewEvent);
+  page.List().send_event(kShowPreviewEvent);
   EXPECT_EQ(page.Find(u"preview").text(), u"z;y");
   ZmCfg_ListView::Cells cells;
-  page.List().send_event(ZmBehav_PropertyList::kShowPreviewEvent, reinterpret_cast<UINT_PTR>(&cells));
+  page.List().send_event(kShowPreviewEvent, reinterpret_cast<UINT_PTR>(&cells));
   EXPECT_EQ(page.Find(u"preview").text(), u"") << "with a list the text stays empty";
   EXPECT_EQ(cells, (ZmCfg_ListView::Cells{u"z", u"y"}));
 }

@@ -54,7 +54,7 @@ class ZmBehav_PropertySliderTest : public adaptertest::AdapterTest {
   std::u16string Level(std::u16string_view row) { return CallGetValue(slider_, page_.Find(row)); }
   size_t Posted() {
     win32::testing::DispatchPending();
-    return static_cast<size_t>(std::count(posted_.begin(), posted_.end(), ZmBehav_PropertySlider::kLevelPicked));
+    return static_cast<size_t>(std::count(posted_.begin(), posted_.end(), kValueChangedEvent));
   }
   bool Hidden(std::u16string_view id) const { return page_.Find(id).get_attribute("hidden") != nullptr; }
 
