@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Fails on an include against the link graph or a header's restriction, and on a cycle in the link graph.
+"""Fails on an include against the link graph or a header's restriction, on a cycle in the link graph, and on a
+setting address spelt outside its header.
 
 A file must not include a header of a library its target does not link, directly or through others, nor a
 header that only its own subsystem may include (RESTRICTED_HEADERS) from elsewhere. Every library of the tree
 exports a wide include root, so a wrong-direction include compiles; this check makes the link graph the rule,
 and the graph itself must have no cycle: inside a cycle any library may include any other's headers unnoticed.
 A link group ($<LINK_GROUP:RESCAN,...>) links a cycle all the same and is reported too.
+
+It also fails on an engine setting address (a u"zemrocfg://..." text) in the program's own sources outside the
+header of setting names (SETTING_NAMES): a misspelt address reads as "not set" without an error, so each is
+spelt once. Tests, in folders named in TEST_FOLDERS, may state the stored address as it is.
 
 Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake) and compile_commands.json. A header
 belongs to the library whose HEADERS file set lists it, else to the library declared in the deepest folder
@@ -36,6 +41,11 @@ ABSOLUTE_PATH = re.compile(r"/[^;<>$:]*")
 RESTRICTED_HEADERS = {
     "src/app/object/Zm5_App.h": ("src/app", "src/settings/tests"),
 }
+
+SETTING_NAMES = "src/engine/interfaces/SettingNames.h"
+SETTING_ADDRESS = re.compile(r'u"zemrocfg://')
+TEST_FOLDERS = {"tests", "testing"}
+SOURCE_SUFFIXES = (".h", ".cpp")
 
 
 class Target:
@@ -229,6 +239,21 @@ def restricted_fault(header, includer, source_root, restricted):
     return f"may be included only from {' or '.join(allowed)}"
 
 
+def setting_address_faults(source_root):
+    """Each line of the program's sources, tests aside, that spells a setting address outside SETTING_NAMES."""
+    faults = []
+    for folder, subfolders, files in os.walk(os.path.join(source_root, "src")):
+        subfolders[:] = sorted(name for name in subfolders if name not in TEST_FOLDERS)
+        for name in sorted(files):
+            where = os.path.relpath(os.path.join(folder, name), source_root)
+            if not name.endswith(SOURCE_SUFFIXES) or where == SETTING_NAMES:
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as source:
+                faults += [f"{where}:{number}: a setting address outside {SETTING_NAMES}"
+                           for number, line in enumerate(source, 1) if SETTING_ADDRESS.search(line)]
+    return faults
+
+
 def check(targets_file, compile_commands, source_root, build_root, restricted=RESTRICTED_HEADERS):
     targets = read_targets(targets_file)
     owners = Owners(targets)
@@ -264,6 +289,7 @@ def check(targets_file, compile_commands, source_root, build_root, restricted=RE
                 restriction = restricted_fault(header, path, source_root, restricted)
                 if restriction:
                     faults.add(f'{where}:{line}: "{include}" {restriction}')
+    faults.update(setting_address_faults(source_root))
     cycles = cycle_faults(targets)
     for fault in cycles + sorted(faults):
         print(fault)

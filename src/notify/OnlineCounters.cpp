@@ -5,18 +5,20 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 
 namespace {
 
 constexpr size_t kLongestCounterName = 64;
-constexpr std::u16string_view kCountersSection = u"zemrocfg://zemro5/Onlines/";
 
 bool IsNameCharacter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' ||
          c == u'.';
 }
 
-std::u16string CounterUrl(std::u16string_view name) { return std::u16string(kCountersSection) + std::u16string(name); }
+std::u16string CounterUrl(std::u16string_view name) {
+  return std::u16string(settings_keys::kOnlineCountersSection) + std::u16string(name);
+}
 
 bool ReadCounter(IZemroCore* core, std::u16string_view name, int32_t& value) {
   return core != nullptr && IsOnlineCounterName(name) &&

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/interfaces/SettingNames.h"
 #include "notify/CSystemTray.h"
 #include "notify/CopyDataText.h"
 #include "notify/ExplorerScan.h"
@@ -17,7 +18,6 @@
 namespace notify {
 namespace {
 
-constexpr const char16_t* kShredderPaths = u"zemrocfg://zemro5/Shredder/PathsList";
 constexpr UINT kMessageText = 61377;
 constexpr int32_t kNagScreenElement = 86;
 // Commands that would start a program or open a window of another program's choosing.
@@ -95,7 +95,7 @@ LRESULT TrayCopyData::ShredFiles(HWND sender, const std::optional<std::u16string
   if (core == nullptr || !paths || !IsTrustedSender(sender)) {
     return 0;
   }
-  core->SetPropertyString(kShredderPaths, paths->c_str());
+  core->SetPropertyString(settings_keys::kShredderPaths, paths->c_str());
   sink_.RunTrayCommand(u"{load_page:page_shredder}", 0);
   return 0;
 }

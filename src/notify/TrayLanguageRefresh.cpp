@@ -1,17 +1,20 @@
 #include "notify/TrayLanguageRefresh.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/interfaces/SettingNames.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 
 namespace notify {
 namespace {
 
 void FollowEngineLanguage(TrayRequestHost& host, IZemroCore& core) {
-  int32_t language = 0;
-  if (core.GetPropertyInt(settings_keys::kUiLanguage, &language) != 0) {
+  const std::optional<DWORD> stored = GetUILanguage(core);
+  if (!stored) {
     return;
   }
+  const auto language = static_cast<int32_t>(*stored);
   const int32_t previous = host.UiLanguage();
   if (language == previous) {
     return;

@@ -31,7 +31,6 @@ constexpr DWORD kProviderRunning = 3;
 // The server shields report 1 while they serve.
 constexpr DWORD kServerShieldServing = 1;
 constexpr int32_t kNoUpdateUnderWay = 2;
-constexpr const char16_t* kInternetLock = u"zemrocfg://Firewall/Firewall/InternetLock";
 constexpr const char16_t* kSandmoorComponent = u"zis_cmp_sdmoor";
 // Left by the sandbox's installation until the computer restarts.
 constexpr const char16_t* kSandmoorRebootMarker = u"\\Setup\\snxreboot.txt";
@@ -100,7 +99,7 @@ void AdjustInternetLock(HMENU menu, TrayCommandSink& sink) {
     return;
   }
   int32_t locked = 0;
-  if (firewall->GetPropertyInt(kInternetLock, &locked) == 0 && locked != 0) {
+  if (firewall->GetPropertyInt(settings_keys::kInternetLock, &locked) == 0 && locked != 0) {
     SetItemText(menu, ID_TRAY_INTERNET_LOCK, MF_BYCOMMAND, sink.LoadTrayText(kUnlockInternetText));
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/interfaces/ProviderStateRecord.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/ShieldTable.h"
 #include "suite/base/Base.h"
 #include "win32/Recorders.h"
@@ -11,14 +12,12 @@
 namespace notify {
 namespace {
 
-constexpr const char16_t* kProviderEnabled = u"zemrocfg://***ProviderINI***/Common/ProviderEnabled";
-constexpr const char16_t* kInternetLock = u"zemrocfg://Firewall/Firewall/InternetLock";
 constexpr DWORD kProviderRunning = 3;
 constexpr UINT kLockQuestionText = 556;
 constexpr int32_t kUpdateArea = 406;
 
 void SwitchShieldOn(TrayCommandSink& sink, IZemroCore& core, const std::u16string& name) {
-  core.SetProviderPropertyInt(name.c_str(), kProviderEnabled, 1);
+  core.SetProviderPropertyInt(name.c_str(), settings_keys::kProviderEnabled, 1);
   if (IZemroProvider* provider = core.GetProvider(name.c_str())) {
     ProviderStateRecord record{};
     if (provider->GetState(&record) == 0 && record.state != kProviderRunning) {
@@ -52,7 +51,7 @@ void ToggleInternetLock(TrayCommandSink& sink) {
     return;
   }
   int32_t locked = 0;
-  if (firewall->GetPropertyInt(kInternetLock, &locked) != 0) {
+  if (firewall->GetPropertyInt(settings_keys::kInternetLock, &locked) != 0) {
     locked = 0;
   }
   if (locked == 0 &&

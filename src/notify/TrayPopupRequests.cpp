@@ -7,6 +7,7 @@
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/PopupDurations.h"
 #include "notify/RecordSender.h"
 #include "notify/ZmPopupMessageParams.h"
@@ -19,11 +20,8 @@ constexpr int32_t kLifeTimeByType = -1;
 constexpr int64_t kSecondsPerHour = 3600;
 constexpr int32_t kDefaultWarningFrequencyHours = 168;
 constexpr DWORD kCommonStore = 2;
-constexpr char16_t kLastOldBrowserStart[] = u"zemrocfg://zemro5/Common/LastTimeIELaunched";
-constexpr char16_t kShowOldBrowserWarning[] = u"zemrocfg://zemro5/Common/ShowOldIEWarningToaster";
 
 constexpr char16_t kScreenSaverTask[] = u"{CB6AE6F8-D9A8-4794-B2BF-53A84058C58F}";
-constexpr char16_t kTaskLabel[] = u"zemrocfg://zemro5/***TaskGUID***/Label";
 constexpr DWORD kLongestTaskLabel = 10000;
 constexpr int32_t kProgressMessageType = 4;
 
@@ -84,7 +82,7 @@ LRESULT TrayPopupRequests::ShowRemoteToaster(int32_t elementId, int32_t remoteKi
 std::u16string TrayPopupRequests::ScreenSaverTaskLabel() const {
   std::vector<char16_t> label(kLongestTaskLabel, u'\0');
   if (core_ == nullptr ||
-      core_->GetTaskPropertyString(kScreenSaverTask, kTaskLabel, label.data(), kLongestTaskLabel) != 0) {
+      core_->GetTaskPropertyString(kScreenSaverTask, settings_keys::kTaskLabel, label.data(), kLongestTaskLabel) != 0) {
     return {};
   }
   label.back() = u'\0';
@@ -106,18 +104,18 @@ LRESULT TrayPopupRequests::OnBrowserNotification(WPARAM started) {
   const int64_t now = _time64(nullptr);
   if (OldBrowserWarningIsDue(now)) {
     ShowRemoteToaster(kOldBrowserElement, kOldBrowserRemoteKind);
-    kdw::settings::SetProperty(kLastOldBrowserStart, now);
+    kdw::settings::SetProperty(settings_keys::kLastOldBrowserStart, now);
   }
   return 0;
 }
 
 bool TrayPopupRequests::OldBrowserWarningIsDue(int64_t now) {
   int64_t lastShown = 0;
-  if (kdw::settings::GetProperty(kLastOldBrowserStart, &lastShown) != 0) {
+  if (kdw::settings::GetProperty(settings_keys::kLastOldBrowserStart, &lastShown) != 0) {
     lastShown = 0;
   }
   int32_t enabled = 0;
-  if (core_ == nullptr || core_->GetPropertyInt(kShowOldBrowserWarning, &enabled) != 0 || enabled != 1) {
+  if (core_ == nullptr || core_->GetPropertyInt(settings_keys::kShowOldBrowserWarning, &enabled) != 0 || enabled != 1) {
     return false;
   }
   int32_t frequencyHours = kDefaultWarningFrequencyHours;

@@ -5,6 +5,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "suite/settings/Settings.h"
 
 namespace {
@@ -33,7 +34,8 @@ bool CanBeListed(std::u16string_view networkName) {
 
 std::optional<std::vector<std::u16string>> ReadTunnelixToasterExcludedSsids() {
   std::array<WCHAR, kListCharacters> buffer{};
-  const DWORD status = kdw::settings::GetProperty(kTunnelixToasterExcludedSsidsUrl, buffer.data(), kListCharacters);
+  const DWORD status =
+      kdw::settings::GetProperty(settings_keys::kTunnelixToasterExcludedSsids, buffer.data(), kListCharacters);
   if (status == ERROR_INSUFFICIENT_BUFFER) {
     return std::nullopt;
   }
@@ -57,7 +59,7 @@ DWORD WriteTunnelixToasterExcludedSsids(IZemroCore& core, const std::vector<std:
   if (list.size() >= kListCharacters) {
     return ERROR_INSUFFICIENT_BUFFER;
   }
-  return core.SetPropertyString(kTunnelixToasterExcludedSsidsUrl, list.c_str());
+  return core.SetPropertyString(settings_keys::kTunnelixToasterExcludedSsids, list.c_str());
 }
 
 bool AddSsidToTunnelixToasterExclusions(IZemroCore& core, std::u16string_view networkName) {

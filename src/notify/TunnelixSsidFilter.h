@@ -12,9 +12,6 @@
 
 class IZemroCore;
 
-inline constexpr const char16_t* kTunnelixToasterExcludedSsidsUrl =
-    u"zemrocfg://zemro5/Tunnelix/DontShowTunnelixToasterForSSID";
-
 // The names in stored order, empty pieces dropped (a missing last "$" or doubled ones read the same); a list never
 // written is empty. Nothing when the stored text is too long to read whole: writing over it would lose its names.
 std::optional<std::vector<std::u16string>> ReadTunnelixToasterExcludedSsids();

@@ -5,6 +5,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ProviderStateRecord.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/ShieldTable.h"
 #include "suite/base/Base.h"
 
@@ -54,7 +55,7 @@ DWORD GetShieldControlState(IZemroCore* core, IZemroFirewall* firewall, std::u16
 std::optional<DWORD> StartShield(IZemroCore* core, IZemroFirewall* firewall, std::u16string_view name, bool enable) {
   const std::u16string shield(name);
   if (enable && core != nullptr) {
-    core->SetProviderPropertyInt(shield.c_str(), kProviderEnabledUrl, 1);
+    core->SetProviderPropertyInt(shield.c_str(), settings_keys::kProviderEnabled, 1);
   }
   if (name == kFirewallShield) {
     return firewall != nullptr ? std::optional<DWORD>(firewall->Enable(TRUE)) : std::nullopt;

@@ -13,9 +13,6 @@
 class IZemroCore;
 class IZemroFirewall;
 
-// 1 while the shield is to run, 0 once the user switched it off for good.
-inline constexpr const char16_t* kProviderEnabledUrl = u"zemrocfg://***ProviderINI***/Common/ProviderEnabled";
-
 // The shield's state as the buttons of the pages see it: 0 inactive (also without an engine or a provider),
 // 1 waiting (also when the engine cannot tell), 2 paused, 3 started.
 DWORD GetShieldControlState(IZemroCore* core, IZemroFirewall* firewall, std::u16string_view name);

@@ -7,6 +7,7 @@
 #include "browser/CefWindowOwner.h"
 #include "crt/Clock.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventApi.h"
 #include "htmlui/ZmAppContext.h"
@@ -24,7 +25,6 @@ namespace {
 
 using Element = htmlayout::dom::element;
 
-constexpr const char16_t* kPreferredServerUrl = u"zemrocfg://zemro5/Tunnelix/PreferredServer";
 constexpr UINT kDefaultLocationText = 61321;
 constexpr UINT kSessionLimitText = 604;
 constexpr UINT kAccountText = 61347;
@@ -303,7 +303,7 @@ void ZmBehav_Tunnelix::FillLocationList(HELEMENT element) {
 void ZmBehav_Tunnelix::ShowPreferredLocation(HELEMENT element) {
   int32_t preferred = 0;
   IZemroCore* core = context_.Core();
-  if (core == nullptr || core->GetPropertyInt(kPreferredServerUrl, &preferred) != 0) {
+  if (core == nullptr || core->GetPropertyInt(settings_keys::kTunnelixPreferredServer, &preferred) != 0) {
     preferred = 0;
   }
   const auto* location = FindLocation(StateOf(element).locations, static_cast<uint32_t>(preferred));

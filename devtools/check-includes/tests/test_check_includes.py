@@ -232,6 +232,44 @@ class ApplicationObjectHeaderTest(PlantedTree):
                 self.assertEqual(output.splitlines(), expected)
 
 
+class SettingAddressTest(PlantedTree):
+    """The setting addresses of the program are spelt in their header; its tests may spell them too."""
+
+    sources = dict(APPLICATION_SOURCES, **{
+        "src/engine/interfaces/SettingNames.h": 'constexpr const char16_t* kGateOn = u"zemrocfg://zemro5/Gate/On";\n',
+        "src/settings/tests/GateTest.cpp": '#include "settings/tests/GateTestSupport.h"\n'
+                                           'const char16_t* kStored = u"zemrocfg://zemro5/Gate/On";\n',
+        "src/settings/testing/GateFixture.h": '#pragma once\n'
+                                              'const char16_t* kStored = u"zemrocfg://zemro5/Gate/On";\n',
+    })
+    targets = APPLICATION_TARGETS
+    include_root = "src"
+
+    @staticmethod
+    def target_of(path):
+        return TARGET_OF_FOLDER[os.path.dirname(path)]
+
+    def test_addresses_in_their_header_and_in_tests_pass(self):
+        self.assertEqual(self.run_check(restricted=APPLICATION_ONLY), (0, ""))
+
+    def test_an_address_spelt_in_the_program_elsewhere_fails_naming_file_and_line(self):
+        cases = [
+            ("a source", "src/settings/Gate.cpp",
+             '#include "settings/Gate.h"\nint on = Read(u"zemrocfg://zemro5/Gate/On");\n',
+             ["src/settings/Gate.cpp:2: a setting address outside src/engine/interfaces/SettingNames.h"]),
+            ("a header, by a section of addresses", "src/settings/Gate.h",
+             '#pragma once\n\nconstexpr std::u16string_view kSection = u"zemrocfg://zemro5/Gate/";\n',
+             ["src/settings/Gate.h:3: a setting address outside src/engine/interfaces/SettingNames.h"]),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                self.write(path, text)
+                code, output = self.run_check(restricted=APPLICATION_ONLY)
+                self.write(path, APPLICATION_SOURCES[path])
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
+
+
 # The layers of the scans: the application object links the scans' user interface, which sits on the settings
 # frame and the scans' low library; the tests of the scans link the application object as the scans' tests do.
 LAYERED_SOURCES = {

@@ -12,6 +12,7 @@
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/EventTypes.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -188,7 +189,7 @@ void ZmDlg_Settings::RefreshAccountEmail(IZemroCore* core) {
     return;
   }
   std::array<char16_t, kAccountEmailSize> email{};
-  if (core->GetPropertyString(u"zemrocfg://zemro5/Common/AccountEmail", email.data(), kAccountEmailSize) == 0) {
+  if (core->GetPropertyString(settings_keys::kAccountEmail, email.data(), kAccountEmailSize) == 0) {
     email.back() = u'\0';
     field.set_value(json::value(std::u16string_view(email.data())));
   }

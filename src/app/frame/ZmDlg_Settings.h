@@ -35,8 +35,6 @@ class ZmDlg_Settings : public Zm5_Frame {
   bool HandleHtmlCommand(ZmHtm_Command& command) override;
 
  private:
-  // Null without the host or before the engine is connected.
-  IZemroCore* Core() const;
   bool MoveBetweenSubPages(const htmlayout::dom::element& focused, bool down);
   bool SwitchSubPage(bool backwards);
   bool GiveTabToContents(const htmlayout::dom::element& focused);

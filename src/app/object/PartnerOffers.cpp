@@ -7,6 +7,7 @@
 #include "crt/Clock.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "shell/Processes.h"
 #include "suite/settings/Settings.h"
@@ -93,8 +94,7 @@ bool PartnerOffers::ShouldDisplayOfferForProduct(const std::u16string& name, DWO
 bool PartnerOffers::ShouldShowChromeOffer() {
   int32_t recommendations = 1;
   if (IZemroCore* core = context_.Core();
-      core != nullptr &&
-      core->GetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", &recommendations) == 0 &&
+      core != nullptr && core->GetPropertyInt(settings_keys::kShowRecommendationFeatures, &recommendations) == 0 &&
       recommendations == 0) {
     return false;
   }

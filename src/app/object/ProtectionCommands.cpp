@@ -33,9 +33,6 @@ constexpr UINT kFirewallNameText = 4111;
 constexpr DWORD kFirewallModePublic = 3;
 constexpr DWORD kFirewallModePrivate = 2;
 constexpr DWORD kFirewallModeFriends = 1;
-constexpr const char16_t* kAllowFriendsSetting = u"zemrocfg://Firewall/Firewall/AllowFriends";
-constexpr const char16_t* kInternetLockSetting = u"zemrocfg://Firewall/Firewall/InternetLock";
-constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
 
 struct ShieldEntry {
   IZemroProvider* (IZemroCore::*provider)();
@@ -91,7 +88,7 @@ std::vector<std::u16string> StartEveryShield(IZemroCore& core) {
     if (provider == nullptr) {
       continue;
     }
-    core.SetProviderPropertyInt(shield.name, kProviderEnabledUrl, 1);
+    core.SetProviderPropertyInt(shield.name, settings_keys::kProviderEnabled, 1);
     if (provider->Start() != ERROR_SUCCESS || QueryFirstStatusWord(provider) == 0) {
       failed.push_back(BaseLanguageString(shield.nameText));
     }
@@ -116,7 +113,7 @@ DWORD FirewallModeOf(IZemroFirewall& firewall, const std::u16string& kind, const
     return *variant == u"friends" ? kFirewallModeFriends : kFirewallModePrivate;
   }
   int32_t friends = 0;
-  firewall.GetPropertyInt(kAllowFriendsSetting, &friends);
+  firewall.GetPropertyInt(settings_keys::kFirewallAllowFriends, &friends);
   return friends != 0 ? kFirewallModeFriends : kFirewallModePrivate;
 }
 
@@ -168,7 +165,7 @@ void ShieldOn(ZmAppContext& context, ZmHtm_Command& command) {
   if (provider == nullptr) {
     return;
   }
-  core->SetProviderPropertyInt(name->c_str(), kProviderEnabledUrl, 1);
+  core->SetProviderPropertyInt(name->c_str(), settings_keys::kProviderEnabled, 1);
   const DWORD status = provider->Start();
   if (status == ERROR_SUCCESS) {
     context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
@@ -232,7 +229,7 @@ void SetNetworkLock(ZmAppContext& context, ZmHtm_Command& command) {
     return;
   }
   firewall->BeginChanges();
-  firewall->SetPropertyInt(kInternetLockSetting, *state == u"on" ? 1 : 0, 0);
+  firewall->SetPropertyInt(settings_keys::kInternetLock, *state == u"on" ? 1 : 0, 0);
   firewall->CommitChanges();
   context.BroadcastNotification(AppEvent::kStatusChanged, 0);
 }
@@ -245,7 +242,7 @@ void SetSilentModeCommand(ZmAppContext& context, ZmHtm_Command& command) {
   }
   const bool on = *state == u"on";
   core->SetSilentMode(on ? TRUE : FALSE);
-  core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);
+  core->SetPropertyInt(settings_keys::kSilentMode, on ? 1 : 0);
   context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
 }
 

@@ -8,13 +8,13 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/CSystemTray.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 
 namespace {
 
-constexpr const char16_t* kAskRebootSetting = u"zemrocfg://zemro5/iZMS/AskReboot";
 constexpr DWORD kRebootAtOnce = 2;
 constexpr INT_PTR kRestartNow = 6;
 constexpr INT_PTR kRemindLater = 2;
@@ -31,7 +31,7 @@ bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
   }
   open_ = true;
   int32_t askReboot = 0;
-  if (core->GetPropertyInt(kAskRebootSetting, &askReboot) != ERROR_SUCCESS) {
+  if (core->GetPropertyInt(settings_keys::kAskReboot, &askReboot) != ERROR_SUCCESS) {
     open_ = false;
     return false;
   }

@@ -3,6 +3,7 @@
 #include "app/object/Zm5_App.h"
 #include "crt/Format.h"
 #include "crt/Random.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -20,9 +21,6 @@
 namespace app {
 namespace {
 
-constexpr const char16_t* kSandmoorEnabled = u"zemrocfg://zemro5/Sandmoor/Enabled";
-constexpr const char16_t* kSecureDnsState = u"zemrocfg://zemro5/Common/SecureDNSstate";
-constexpr const char16_t* kSandmoorFirewallRule = u"zemrocfg://zemro5/Common/SandmoorFwRule";
 constexpr const char16_t* kToolsSettings = u"frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_tools";
 constexpr UINT kNotEnabledText = 733;
 constexpr UINT kRebootNeededText = 7000;
@@ -71,7 +69,7 @@ void PrepareSecureDns(IZemroCore& core) {
     return;
   }
   const DWORD state = core.IsSecureDnsEnabled();
-  kdw::settings::SetProperty(kSecureDnsState, static_cast<int32_t>(state));
+  kdw::settings::SetProperty(settings_keys::kSecureDnsState, static_cast<int32_t>(state));
   if (state == 0) {
     core.EnableSecureDns();
   }
@@ -79,8 +77,8 @@ void PrepareSecureDns(IZemroCore& core) {
 
 // Once for the installation, guarded by its setting.
 void AddBrowserFirewallRuleOnce(Zm5_App& app) {
-  const int32_t added = SettingOrZero(kSandmoorFirewallRule);
-  kdw::settings::SetProperty(kSandmoorFirewallRule, 1);
+  const int32_t added = SettingOrZero(settings_keys::kSandmoorFirewallRule);
+  kdw::settings::SetProperty(settings_keys::kSandmoorFirewallRule, 1);
   if (added != 0 || !basIsComponentInstalled(u"zis_cmp_fw")) {
     return;
   }
@@ -122,7 +120,7 @@ void SwitchToSandmoor(Zm5_App& app, HWND owner, const std::u16string& startText)
   if (core == nullptr) {
     return;
   }
-  if (SettingOrZero(kSandmoorEnabled) == 0) {
+  if (SettingOrZero(settings_keys::kSandmoorEnabled) == 0) {
     ZmHtmMessageBox(htmlui::LanguageString(kNotEnabledText).c_str(), kWarningBox, 1, false, owner);
     ZmHtm_Command settings(kToolsSettings);
     settings.ExecuteEx(nullptr);

@@ -29,7 +29,6 @@ constexpr DWORD kStopRefused = 160;
 constexpr DWORD kFirewallOff = 1;
 constexpr DWORD kOnSecureDesktop = 1;
 constexpr UINT kAllShieldsConsentText = 424;
-constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
 
 bool PassSettingsPassword(ZmAppContext& application, UINT area) {
   int32_t result = 0;
@@ -96,11 +95,11 @@ bool ShieldSwitches::StopProvider(const std::u16string& name, DWORD durationMs, 
   const HWND tray = tray_.GetSafeHwnd();
   const UINT_PTR timer = ShieldRestartTimer(name);
   KillTimer(tray, timer);
-  core->SetProviderPropertyInt(name.c_str(), kProviderEnabledUrl, 1);
+  core->SetProviderPropertyInt(name.c_str(), settings_keys::kProviderEnabled, 1);
   if (durationMs != 0) {
     SetTimer(tray, timer, durationMs, &RestartShieldTimerProc);
   } else if ((permanent & 0xFF) != 0) {
-    core->SetProviderPropertyInt(name.c_str(), kProviderEnabledUrl, 0);
+    core->SetProviderPropertyInt(name.c_str(), settings_keys::kProviderEnabled, 0);
   }
   return true;
 }
@@ -136,7 +135,7 @@ bool ShieldSwitches::SetSilentMode(bool on, bool store, bool ask) {
   KillTimer(tray_.GetSafeHwnd(), kSilentModeTimer);
   core->SetSilentMode(on ? TRUE : FALSE);
   if (store) {
-    core->SetPropertyInt(kSilentModeSetting, on ? 1 : 0);
+    core->SetPropertyInt(settings_keys::kSilentMode, on ? 1 : 0);
   }
   if (context_.MainWindowHandle() != nullptr) {
     context_.BroadcastNotification(AppEvent::kProtectionChanged, 0);

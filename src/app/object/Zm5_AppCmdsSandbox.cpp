@@ -8,6 +8,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ParamMap.h"
@@ -17,10 +18,8 @@
 namespace app {
 namespace {
 
-constexpr const char16_t* kPreferredServer = u"zemrocfg://zemro5/Tunnelix/PreferredServer";
-constexpr const char16_t* kAccountProperties[] = {u"zemrocfg://zemro5/Common/AccountUID",
-                                                  u"zemrocfg://zemro5/Common/AccountEmail",
-                                                  u"zemrocfg://zemro5/Common/AccountUserID"};
+constexpr const char16_t* kAccountProperties[] = {settings_keys::kAccountUid, settings_keys::kAccountEmail,
+                                                  settings_keys::kAccountUserId};
 
 // An open sandbox configuration, closed once whatever the action did.
 class SandboxConfig {
@@ -112,8 +111,8 @@ void StartTunnelix(ZmAppContext& context, ZmHtm_Command& command) {
   const auto& tokens = command.Tokens();
   if (tokens.size() > 2) {
     id = ArgumentValue(tokens[2]);
-    core->SetPropertyInt(kPreferredServer, id);
-  } else if (core->GetPropertyInt(kPreferredServer, &id) != ERROR_SUCCESS) {
+    core->SetPropertyInt(settings_keys::kTunnelixPreferredServer, id);
+  } else if (core->GetPropertyInt(settings_keys::kTunnelixPreferredServer, &id) != ERROR_SUCCESS) {
     id = 0;
   }
   engine::_vpnTunnelixServer server;

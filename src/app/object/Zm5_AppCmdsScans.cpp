@@ -9,6 +9,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "scan/EngineTransformString.h"
 #include "scan/IsAnyScanRunning.h"
@@ -17,21 +18,19 @@
 namespace app {
 namespace {
 
-constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
 constexpr DWORD kTaskImageSize = 128;
 constexpr const char16_t* kFolderScan = u"folder";
 constexpr DWORD kFolderTextSize = 0x18000;
-constexpr const char16_t* kNetworkTypeUrl = u"zemrocfg://zemro5/Hns/NetworkType";
 constexpr DWORD kEveryHomeNetworkCheck = 0xffff;
 constexpr const char16_t* kSecureDnsProvider = u"ZuzuvuRudOzavuv";
-constexpr const char16_t* kProviderEnabledUrl = u"zemrocfg://***ProviderINI***/Common/ProviderEnabled";
 
 // The scan task whose image is exactly `kind`; none when no task carries it.
 std::optional<std::u16string> FindTaskByImage(IZemroCore& core, const std::u16string& kind) {
   std::optional<std::u16string> found;
   ForEachScanTask(core, [&](LPCWSTR task) {
     char16_t image[kTaskImageSize] = {};
-    if (core.GetTaskPropertyString(task, kTaskImageUrl, image, kTaskImageSize) == ERROR_SUCCESS && image == kind) {
+    if (core.GetTaskPropertyString(task, settings_keys::kTaskImage, image, kTaskImageSize) == ERROR_SUCCESS &&
+        image == kind) {
       found = task;
     }
     return !found;
@@ -75,7 +74,7 @@ void SetSecureDns(ZmAppContext& context, bool enabled) {
   if (core == nullptr) {
     return;
   }
-  core->SetProviderPropertyInt(kSecureDnsProvider, kProviderEnabledUrl, enabled ? 1 : 0);
+  core->SetProviderPropertyInt(kSecureDnsProvider, settings_keys::kProviderEnabled, enabled ? 1 : 0);
   if (IZemroProvider* provider = core->GetProvider(kSecureDnsProvider)) {
     enabled ? provider->Start() : provider->Stop();
   }
@@ -114,7 +113,7 @@ void HomeNetworkStartScan(ZmAppContext& context, ZmHtm_Command& command) {
 void HomeNetworkSetNetwork(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
   if (core != nullptr && command.Params().Has(u"type")) {
-    core->SetPropertyString(kNetworkTypeUrl, command.Params().Get(u"type").c_str());
+    core->SetPropertyString(settings_keys::kHomeNetworkType, command.Params().Get(u"type").c_str());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "suite/util/CZemroUtil.h"
@@ -22,9 +23,6 @@ constexpr UINT kRescueDiskMessage = 14432;
 constexpr DWORD kRebootAtOnce = 2;
 constexpr const char16_t* kDontOfferBootTimeScan = u"DontOfferBTS";
 constexpr const char16_t* kDontOfferRescueDisk = u"DontOfferRD";
-constexpr const char16_t* kBootTimeScanOffered = u"zemrocfg://cleaning/Offers/BootTimeScan";
-constexpr const char16_t* kRescueDiskOffered = u"zemrocfg://cleaning/Offers/RescueDisk";
-constexpr const char16_t* kBootTimeScanAreas = u"zemrocfg://zemro5/Common/BootTimeScanAreas";
 
 // Touched on the UI thread only.
 bool bootTimeScanOfferShown = false;
@@ -66,12 +64,12 @@ void OfferBootTimeScan(ZmAppContext& context, ZmHtm_Command&) {
     answer = ZmHtmMessageBox(htmlui::LanguageString(kBootTimeScanQuestion).c_str(), MB_YESNO | MB_ICONQUESTION, IDYES,
                              false, nullptr);
   }
-  StampOffer(*core, kBootTimeScanOffered);
+  StampOffer(*core, settings_keys::kBootTimeScanOffered);
   if (answer != IDYES) {
     return;
   }
   IncrementUiCounter(UiCounter::kBootTimeScanAccepted);
-  core->SetPropertyString(kBootTimeScanAreas, u"AllHarddisks");
+  core->SetPropertyString(settings_keys::kBootTimeScanAreas, u"AllHarddisks");
   core->ScheduleBootTimeScan(1);
   context.Util().RebootSystem(kRebootAtOnce);
 }
@@ -85,7 +83,7 @@ void OfferRescueDisk(ZmAppContext& context, ZmHtm_Command&) {
     OfferOnScreen onScreen(rescueDiskOfferShown);
     ZmHtmMessageBox(htmlui::LanguageString(kRescueDiskMessage).c_str(), MB_OK, 0, false, nullptr);
   }
-  StampOffer(*core, kRescueDiskOffered);
+  StampOffer(*core, settings_keys::kRescueDiskOffered);
 }
 
 }  // namespace app

@@ -7,12 +7,12 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/CSystemTray.h"
 #include "win32/MessageQueue.h"
 
 namespace {
 
-constexpr const char16_t* kSilentModeSetting = u"zemrocfg://zemro5/Common/PropertySilent";
 constexpr DWORD kSettingsSavedEvent = 0x40027;
 
 }  // namespace
@@ -24,7 +24,7 @@ void Zm5_App::OnSettingsSaved() {
   }
   systemTray_->ApplyIconSettings();
   int32_t silent = 0;
-  if (core != nullptr && core->GetPropertyInt(kSilentModeSetting, &silent) == ERROR_SUCCESS) {
+  if (core != nullptr && core->GetPropertyInt(settings_keys::kSilentMode, &silent) == ERROR_SUCCESS) {
     SetSilentMode(silent == 1, false, false);
   }
   if (core != nullptr) {

@@ -31,7 +31,6 @@ constexpr DWORD kOpenInPreferredBrowser = 1;
 constexpr intptr_t kLastShellError = 32;
 constexpr int32_t kPrivacyPolicyElement = 11;
 constexpr int32_t kBrowserOfferElement = 30;
-constexpr const char16_t* kDontUseChrome = u"zemrocfg://zemro5/Common/DontUseChrome";
 constexpr std::u16string_view kTwitterArgument = u"infection";
 constexpr const char16_t* kTwitterShareAddress =
     u"https://twitter.com/intent/tweet?text=My%20computer%20has%20just%20been%20saved%20from%20an%20infection%20by%"
@@ -100,7 +99,7 @@ void Zm5_App::OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrows
   }
   if (IZemroCore* core = Core(); core != nullptr && preferEngineBrowser) {
     int32_t dontUseChrome = 0;
-    if (core->GetPropertyInt(kDontUseChrome, &dontUseChrome) != 0) {
+    if (core->GetPropertyInt(settings_keys::kDontUseChrome, &dontUseChrome) != 0) {
       dontUseChrome = 0;
     }
     if (dontUseChrome == 0 && core->LaunchChrome(kOpenInPreferredBrowser, address.c_str()) == 0) {

@@ -14,6 +14,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/SettingNames.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
@@ -36,11 +37,11 @@ bool PasswordAllows(ZmAppContext& application, UINT area) {
 }
 
 std::optional<int32_t> ReadUiLanguage(IZemroCore& core) {
-  int32_t language = 0;
-  if (core.GetPropertyInt(settings_keys::kUiLanguage, &language) != ERROR_SUCCESS) {
+  const std::optional<DWORD> language = GetUILanguage(core);
+  if (!language) {
     return std::nullopt;
   }
-  return language;
+  return static_cast<int32_t>(*language);
 }
 
 LPCWSTR TextOrNone(const std::u16string& text) { return text.empty() ? nullptr : text.c_str(); }

@@ -13,14 +13,6 @@ int32_t ReadIntOrZero(IZemroCore& core, const char16_t* url) {
 
 }  // namespace
 
-DWORD GetUILanguage(IZemroCore* core) {
-  int32_t language = 0;
-  if (core == nullptr || core->GetPropertyInt(settings_keys::kUiLanguage, &language) != ERROR_SUCCESS) {
-    return kDefaultUiLanguage;
-  }
-  return static_cast<DWORD>(language);
-}
-
 void GetTrayIconSettings(IZemroCore* core, TrayIconSettings& settings) {
   settings = {};
   if (core == nullptr) {

@@ -8,15 +8,11 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
 
-inline constexpr DWORD kDefaultUiLanguage = 1033;
-
 struct TrayIconSettings {
   int32_t animateIcon;
   int32_t showTaskbarIcon;
 };
 
-// The language the engine stores for the user interface; 1033 when it has none.
-DWORD GetUILanguage(IZemroCore* core);
 // Each value is 0 when its read fails; both are 0 without the core.
 void GetTrayIconSettings(IZemroCore* core, TrayIconSettings& settings);
 // The value in decimal; the home platform's long is 32 bits wide, so "%lu" and "%u" agree.

@@ -4,6 +4,7 @@
 
 #include "SimulatedEngineTest.h"
 #include "crt/ErrorCodes.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 #include "suite/settings/Settings.h"
 
 namespace {

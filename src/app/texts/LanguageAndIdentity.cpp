@@ -3,11 +3,11 @@
 #include <array>
 #include <vector>
 
-#include "app/runtime/AppSettingsReaders.h"
 #include "app/texts/TextConversion.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/Locale.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 #include "suite/common/Checksums.h"
 #include "suite/common/HardwareId.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/runtime/AppSettingsReaders.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/SettingNames.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 #include "notify/LocaleIsoCode.h"
 #include "suite/settings/Settings.h"
 

@@ -6,6 +6,9 @@
 
 namespace settings_keys {
 
+// The scheme in front of every address; an adapter's definition names a setting by what follows it.
+inline constexpr const char16_t* kScheme = u"zemrocfg://";
+
 // The user interface.
 inline constexpr const char16_t* kUiLanguage = u"zemrocfg://zemro5/Languages/Engine";
 inline constexpr const char16_t* kAnimateTrayIcon = u"zemrocfg://zemro5/UserInterface/AnimateIcon";
@@ -40,6 +43,21 @@ inline constexpr const char16_t* kPopupDurationRed = u"zemrocfg://zemro5/Common/
 inline constexpr const char16_t* kPopupDurationOrange = u"zemrocfg://zemro5/Common/PopupDurationOrange";
 inline constexpr const char16_t* kPopupDurationSandboxInfo = u"zemrocfg://zemro5/Common/PopupDurationSnxInfo";
 
+// The main window's pages and what they ask.
+inline constexpr const char16_t* kHomePageTiles = u"zemrocfg://zemro5/Common/HomePageTiles";
+inline constexpr const char16_t* kReputationLevel = u"zemrocfg://zemro5/Common/GamificationRepBasic";
+inline constexpr const char16_t* kDontUseChrome = u"zemrocfg://zemro5/Common/DontUseChrome";
+inline constexpr const char16_t* kAskReboot = u"zemrocfg://zemro5/iZMS/AskReboot";
+
+// Toasters, popups and the tray: what they ask once and what they remember.
+inline constexpr const char16_t* kAutoSandboxShowProgress = u"zemrocfg://zemro5/Common/AutoSandboxShowProgress";
+inline constexpr const char16_t* kDontShowWrongTimeToaster = u"zemrocfg://zemro5/Common/DontShowWrongTimeToaster";
+inline constexpr const char16_t* kLastOldBrowserStart = u"zemrocfg://zemro5/Common/LastTimeIELaunched";
+inline constexpr const char16_t* kShowOldBrowserWarning = u"zemrocfg://zemro5/Common/ShowOldIEWarningToaster";
+inline constexpr const char16_t* kShredderPaths = u"zemrocfg://zemro5/Shredder/PathsList";
+// The counters the engine keeps for the program, by name after this section.
+inline constexpr const char16_t* kOnlineCountersSection = u"zemrocfg://zemro5/Onlines/";
+
 // How often the user did what the product counts: totals the program adds its own counts to.
 inline constexpr const char16_t* kUiStatsGuiOpened = u"zemrocfg://zemro5/UiStats/GuiOpened";
 inline constexpr const char16_t* kUiStatsSettingsOpened = u"zemrocfg://zemro5/UiStats/SettingsOpened";
@@ -58,6 +76,8 @@ inline constexpr const char16_t* kLogMaxSize = u"zemrocfg://zemro5/Common/LogMax
 // Accounts, licence and remote content.
 inline constexpr const char16_t* kInstallTime = u"zemrocfg://zemro5/Common/InstallTime";
 inline constexpr const char16_t* kAccountUid = u"zemrocfg://zemro5/Common/AccountUID";
+inline constexpr const char16_t* kAccountEmail = u"zemrocfg://zemro5/Common/AccountEmail";
+inline constexpr const char16_t* kAccountUserId = u"zemrocfg://zemro5/Common/AccountUserID";
 inline constexpr const char16_t* kPairRegistration = u"zemrocfg://zemro5/Common/PairRegistration";
 inline constexpr const char16_t* kLimitAccessForGuestAccount = u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount";
 inline constexpr const char16_t* kFreeInBusiness = u"zemrocfg://zemro5/Common/FreeInBusiness";
@@ -71,10 +91,61 @@ inline constexpr const char16_t* kWinSatProcessorScore = u"zemrocfg://zemro5/Com
 // Protection.
 inline constexpr const char16_t* kVirusDefinitionsUpdate = u"zemrocfg://zemro5/Common/VPSUpdate";
 inline constexpr const char16_t* kSelfDefense = u"zemrocfg://zemro5/SelfDefense/SelfDefense";
+inline constexpr const char16_t* kHardenedMode = u"zemrocfg://zemro5/Common/HardenedMode";
+inline constexpr const char16_t* kExcludedHashes = u"zemrocfg://exclusions/Global/ExcludeHashes";
+inline constexpr const char16_t* kAutoSandboxExcludedFiles = u"zemrocfg://exclusions/Autosandbox/ExcludedFiles";
+inline constexpr const char16_t* kCommunity = u"zemrocfg://zemro5/Common/PropertyCommunity";
+inline constexpr const char16_t* kSubmitFileToVirusLab = u"zemrocfg://zemro5/Common/SubmitFileToViruslab";
+inline constexpr const char16_t* kStreamingUpdates = u"zemrocfg://zemro5/Common/StreamingUpdates";
+inline constexpr const char16_t* kReputationServices = u"zemrocfg://zemro5/Common/ReputationServices";
+inline constexpr const char16_t* kAntispamPowerbar = u"zemrocfg://zemro5/Common/PropertyPowerbarAntiSpam";
+
+// The shields' own settings, and those every shield has, which go through the engine's provider calls.
+inline constexpr const char16_t* kFileShieldScanExceptions = u"zemrocfg://FileSystemShield/FileSystem/ScanExceptions";
+inline constexpr const char16_t* kFileShieldScanOnWriteDefault =
+    u"zemrocfg://FileSystemShield/FileSystem/ScanOnWriteDefault";
+inline constexpr const char16_t* kFileShieldScanOnWriteCustomExtensions =
+    u"zemrocfg://FileSystemShield/FileSystem/ScanOnWriteCustomExtensions";
+inline constexpr const char16_t* kFileShieldScanOnWriteAllFiles =
+    u"zemrocfg://FileSystemShield/FileSystem/ScanOnWriteAllFiles";
+inline constexpr const char16_t* kNetworkShieldShowPopup = u"zemrocfg://NetworkShield/NetworkShield/ShowPopup";
+inline constexpr const char16_t* kWebShieldUrlBlocking = u"zemrocfg://WebShield/WebScanner/URLBlocking";
 inline constexpr const char16_t* kShieldScansPup = u"zemrocfg://***ProviderINI***/Common/ScanPUP";
+// 1 while the shield is to run, 0 once the user switched it off for good.
+inline constexpr const char16_t* kProviderEnabled = u"zemrocfg://***ProviderINI***/Common/ProviderEnabled";
+inline constexpr const char16_t* kProviderReport = u"zemrocfg://***ProviderINI***/Common/Report";
+// A shield's settings by key after this section.
+inline constexpr const char16_t* kProviderSection = u"zemrocfg://***ProviderINI***/Common/";
+
+// The scan tasks' settings, which go through the engine's task calls.
 inline constexpr const char16_t* kTaskScansPup = u"zemrocfg://zemro5/***TaskGUID***/ScanPUP";
 inline constexpr const char16_t* kTaskImage = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
 inline constexpr const char16_t* kServerTask = u"zemrocfg://zemro5/***TaskGUID***/ServerTask";
+inline constexpr const char16_t* kTaskLabel = u"zemrocfg://zemro5/***TaskGUID***/Label";
+// A scan task's settings by key after this section.
+inline constexpr const char16_t* kTaskSection = u"zemrocfg://zemro5/***TaskGUID***/";
+
+// Scans outside the tasks: the boot-time scan, the rescue disc and the home network's.
+inline constexpr const char16_t* kBootTimeScanAreas = u"zemrocfg://zemro5/Common/BootTimeScanAreas";
+inline constexpr const char16_t* kBootTimeScanOffered = u"zemrocfg://cleaning/Offers/BootTimeScan";
+inline constexpr const char16_t* kRescueDiskOffered = u"zemrocfg://cleaning/Offers/RescueDisk";
+inline constexpr const char16_t* kHomeNetworkType = u"zemrocfg://zemro5/Hns/NetworkType";
+
+// The firewall.
+inline constexpr const char16_t* kFirewallAllowFriends = u"zemrocfg://Firewall/Firewall/AllowFriends";
+inline constexpr const char16_t* kInternetLock = u"zemrocfg://Firewall/Firewall/InternetLock";
+inline constexpr const char16_t* kFirewallPowerbar = u"zemrocfg://zemro5/Common/PropertyPowerbarFirewall";
+inline constexpr const char16_t* kSilentMode = u"zemrocfg://zemro5/Common/PropertySilent";
+
+// The VPN and the secure DNS.
+inline constexpr const char16_t* kTunnelixPreferredServer = u"zemrocfg://zemro5/Tunnelix/PreferredServer";
+inline constexpr const char16_t* kTunnelixToasterExcludedSsids =
+    u"zemrocfg://zemro5/Tunnelix/DontShowTunnelixToasterForSSID";
+inline constexpr const char16_t* kSecureDnsState = u"zemrocfg://zemro5/Common/SecureDNSstate";
+inline constexpr const char16_t* kSandmoorFirewallRule = u"zemrocfg://zemro5/Common/SandmoorFwRule";
+
+// The cleanup's settings by key after this section.
+inline constexpr const char16_t* kDustRangerSection = u"zemrocfg://zemro5/DustRanger/";
 
 // The components a user may switch off.
 inline constexpr const char16_t* kSoftwareHealthEnabled = u"zemrocfg://zemro5/SoftwareHealth/Enabled";
@@ -96,6 +167,10 @@ inline constexpr const char16_t* kSupportSystemInfo = u"zemrocfg://zemro5/Suppor
 inline constexpr const char16_t* kSupportSystemLog = u"zemrocfg://zemro5/Support/SystemLog";
 inline constexpr const char16_t* kSupportMinidumps = u"zemrocfg://zemro5/Support/Minidumps";
 inline constexpr const char16_t* kSupportFullDumps = u"zemrocfg://zemro5/Support/Fulldupms";
+inline constexpr const char16_t* kSupportUsePassword = u"zemrocfg://zemro5/Support/UsePassword";
+inline constexpr const char16_t* kSupportLatestPackage = u"zemrocfg://zemro5/Support/LatestPackage";
+// The upload login's pass phrase; the program's own phrase when the setting has none.
+inline constexpr const char16_t* kSupportUploadPassword = u"zemrocfg://zemro5/Support/UploadPassword";
 
 // The settings password: the master switch and the areas it guards.
 inline constexpr const char16_t* kPasswordEnabled = u"zemrocfg://zemro5/Common/PasswordEnabled";
@@ -108,5 +183,9 @@ inline constexpr const char16_t* kPasswordUpdate = u"zemrocfg://zemro5/Common/Pa
 inline constexpr const char16_t* kPasswordChest = u"zemrocfg://zemro5/Common/PasswordChest";
 inline constexpr const char16_t* kPasswordImportExport = u"zemrocfg://zemro5/Common/PasswordImex";
 inline constexpr const char16_t* kPasswordFirewall = u"zemrocfg://zemro5/Common/PasswordFirewall";
+
+// The remote control's own password.
+inline constexpr const char16_t* kRemoteControlPasswordEnabled = u"zemrocfg://zemro5/Common/ZRCPasswordEnabled";
+inline constexpr const char16_t* kRemoteControlPassword = u"zemrocfg://zemro5/Common/ZRCPassword";
 
 }  // namespace settings_keys

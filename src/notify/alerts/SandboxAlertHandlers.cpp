@@ -6,6 +6,7 @@
 #include "app/runtime/CheckedFormat.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
@@ -24,14 +25,12 @@ constexpr UINT kSandboxInfoTitle = 490;
 constexpr UINT kOtherKindText = 337;
 constexpr UINT kBlockedAction = 323;
 
-constexpr char16_t kShowProgressUrl[] = u"zemrocfg://zemro5/Common/AutoSandboxShowProgress";
-
 std::u16string Decimal(int64_t value) { return crt::Utf8ToUtf16(std::to_string(value)); }
 
 bool ShowsScanProgress(AlertHost& host) {
   int32_t show = 0;
   IZemroCore* core = host.Core();
-  return core != nullptr && core->GetPropertyInt(kShowProgressUrl, &show) == 0 && show != 0;
+  return core != nullptr && core->GetPropertyInt(settings_keys::kAutoSandboxShowProgress, &show) == 0 && show != 0;
 }
 
 UINT MalwareResultText(int32_t result) {

@@ -9,6 +9,7 @@
 #include "com/ComInit.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
@@ -49,8 +50,6 @@ constexpr UINT kShieldNote = 6169;
 constexpr DWORD kEnglish = 1033;
 constexpr char16_t kToastApplicationId[] = u"ZemroSoftware.ZemroAntivirus.All.7";
 
-constexpr char16_t kNetworkShieldPopupUrl[] = u"zemrocfg://NetworkShield/NetworkShield/ShowPopup";
-
 std::u16string Text(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
 void EraseAll(std::u16string& text, std::u16string_view part) {
@@ -84,7 +83,8 @@ int32_t RecordItemActions(AlertHost& host, const ZmDetectionEvent& event, const 
 bool NetworkPopupsOff(AlertHost& host) {
   int32_t show = 1;
   IZemroCore* core = host.Core();
-  return core != nullptr && core->GetProviderPropertyInt(u"NetworkShield", kNetworkShieldPopupUrl, &show) == 0 &&
+  return core != nullptr &&
+         core->GetProviderPropertyInt(u"NetworkShield", settings_keys::kNetworkShieldShowPopup, &show) == 0 &&
          show == 0;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
 #include "notify/TrayWindowMessages.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr char16_t kSelfDefense[] = u"zemrocfg://zemro5/SelfDefense/SelfDefense";
-constexpr char16_t kDontShowWrongTime[] = u"zemrocfg://zemro5/Common/DontShowWrongTimeToaster";
-constexpr char16_t kEngineLanguage[] = u"zemrocfg://zemro5/Languages/Engine";
 constexpr char16_t kNagScreenPage[] = u"IDR_HTM_DIALOG_NAG_SCREEN";
 constexpr UINT kUpdateTitle = 490;
 constexpr UINT kCountDownMessage = 491;
@@ -74,7 +72,7 @@ int32_t AskConsent(AlertHost& host, const ZmAuthorizationRequest& request) {
   return consent.result;
 }
 
-bool IsWrongTimeToasterOff(AlertHost& host) { return ReadInt(host, kDontShowWrongTime, 0) != 0; }
+bool IsWrongTimeToasterOff(AlertHost& host) { return ReadInt(host, settings_keys::kDontShowWrongTimeToaster, 0) != 0; }
 
 int ShowUpdateToaster(AlertHost& host, const UpdateToaster& toaster) {
   if (toaster.kind == kWrongTime && IsWrongTimeToasterOff(host)) {
@@ -146,7 +144,7 @@ int OnAuthorizationRequest(AlertHost& host, ZmAuthorizationRequest* request) {
   if (request == nullptr) {
     return 0;
   }
-  const bool selfDefense = ReadInt(host, kSelfDefense, 1) != 0;
+  const bool selfDefense = ReadInt(host, settings_keys::kSelfDefense, 1) != 0;
   const int32_t kind = request->kind;
   bool allowed = false;
   if (kind != kAuthorizationUninstall && host.IsPasswordProtected(kShieldsOffArea)) {
@@ -191,7 +189,7 @@ int OnLanguageChanged(AlertHost& host, int32_t languageId) {
     return kTrayNotUp;
   }
   if (IZemroCore* core = host.Core()) {
-    core->SetPropertyInt(kEngineLanguage, languageId);
+    core->SetPropertyInt(settings_keys::kUiLanguage, languageId);
   }
   host.SendToTray(WM_ZM_LOAD_LANGUAGE, 0, languageId);
   return 0;

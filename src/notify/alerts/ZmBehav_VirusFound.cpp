@@ -4,6 +4,7 @@
 
 #include "chest/LabSubmissions.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/windows/ZmHtm_Base.h"
@@ -12,9 +13,7 @@ namespace {
 
 constexpr size_t kExclusionListSize = 4000;
 constexpr char16_t kFileSystemShield[] = u"FileSystemShield";
-constexpr char16_t kScanExceptionsUrl[] = u"zemrocfg://FileSystemShield/FileSystem/ScanExceptions";
 constexpr char16_t kNetworkShield[] = u"NetworkShield";
-constexpr char16_t kShowPopupUrl[] = u"zemrocfg://NetworkShield/NetworkShield/ShowPopup";
 constexpr std::u16string_view kUrlPrefix = u"URL:";
 constexpr std::u16string_view kReportEnd = u"|>";
 
@@ -37,7 +36,7 @@ void AddExclusion(HELEMENT element, IZemroCore* core) {
     return;
   }
   std::array<char16_t, kExclusionListSize> list{};
-  if (core->GetProviderPropertyString(kFileSystemShield, kScanExceptionsUrl, list.data(),
+  if (core->GetProviderPropertyString(kFileSystemShield, settings_keys::kFileShieldScanExceptions, list.data(),
                                       static_cast<DWORD>(list.size())) != 0) {
     return;
   }
@@ -45,7 +44,7 @@ void AddExclusion(HELEMENT element, IZemroCore* core) {
   if (!updated) {
     return;
   }
-  core->SetProviderPropertyString(kFileSystemShield, kScanExceptionsUrl, updated->c_str());
+  core->SetProviderPropertyString(kFileSystemShield, settings_keys::kFileShieldScanExceptions, updated->c_str());
   if (ZmAppServices* services = GetZmAppServices()) {
     services->OnSettingsSaved();
   }
@@ -63,8 +62,8 @@ void TogglePopups(IZemroCore* core) {
     return;
   }
   int32_t show = 0;
-  core->GetProviderPropertyInt(kNetworkShield, kShowPopupUrl, &show);
-  core->SetProviderPropertyInt(kNetworkShield, kShowPopupUrl, show == 0 ? 1 : 0);
+  core->GetProviderPropertyInt(kNetworkShield, settings_keys::kNetworkShieldShowPopup, &show);
+  core->SetProviderPropertyInt(kNetworkShield, settings_keys::kNetworkShieldShowPopup, show == 0 ? 1 : 0);
 }
 
 }  // namespace

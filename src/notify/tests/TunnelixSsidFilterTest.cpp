@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "suite/settings/Settings.h"
@@ -27,7 +28,7 @@ class TunnelixSsidFilterTest : public ::testing::TestWithParam<FilterCase> {
 TEST_P(TunnelixSsidFilterTest, TheNameIsExcludedOnlyWhenAPartOfTheListEqualsIt) {
   const FilterCase& c = GetParam();
   if (c.stored != nullptr) {
-    ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, c.stored), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, c.stored), 0u);
   }
   EXPECT_EQ(IsSsidExcludedFromTunnelixToasters(c.name), c.excluded) << c.what;
 }
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, TunnelixSsidFilterTest,
 TEST(TunnelixSsidFilter, AListTooLongToReadExcludesNothing) {
   machine::TemporaryPrefix prefix;
   const std::u16string list = std::u16string(4096, u'a') + u"$office";
-  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, list.c_str()), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, list.c_str()), 0u);
   EXPECT_FALSE(IsSsidExcludedFromTunnelixToasters(u"office"));
 }
 
@@ -69,7 +70,7 @@ class TunnelixSsidListChangeTest : public ::testing::TestWithParam<ChangeCase> {
   }
   static std::u16string Stored() {
     std::u16string text(8192, u'\0');
-    if (kdw::settings::GetProperty(kTunnelixToasterExcludedSsidsUrl, text.data(), 8192) != 0) {
+    if (kdw::settings::GetProperty(settings_keys::kTunnelixToasterExcludedSsids, text.data(), 8192) != 0) {
       return u"<unset>";
     }
     return text.c_str();
@@ -82,7 +83,7 @@ class TunnelixSsidListChangeTest : public ::testing::TestWithParam<ChangeCase> {
 TEST_P(TunnelixSsidListChangeTest, AChangeRewritesTheWholeListWithOneSeparatorAfterEachName) {
   const ChangeCase& c = GetParam();
   if (c.stored != nullptr) {
-    ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, c.stored), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, c.stored), 0u);
   }
   engine_.ClearJournal();
   const bool written = c.add ? AddSsidToTunnelixToasterExclusions(engine_.Core(), c.name)
@@ -115,12 +116,12 @@ TEST(TunnelixSsidListChange, AListTooLongToReadIsNeverWrittenOver) {
   htmlui::testing::SimulatedEngine engine{ZM_DATA_LIBRARY,
                                           prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro"};
   const std::u16string list = std::u16string(4096, u'a') + u"$office$";
-  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, list.c_str()), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, list.c_str()), 0u);
   EXPECT_FALSE(ReadTunnelixToasterExcludedSsids().has_value());
   EXPECT_FALSE(AddSsidToTunnelixToasterExclusions(engine.Core(), u"home"));
   EXPECT_FALSE(RemoveSsidFromTunnelixToasterExclusions(engine.Core(), u"office"));
   std::u16string stored(8192, u'\0');
-  ASSERT_EQ(kdw::settings::GetProperty(kTunnelixToasterExcludedSsidsUrl, stored.data(), 8192), 0u);
+  ASSERT_EQ(kdw::settings::GetProperty(settings_keys::kTunnelixToasterExcludedSsids, stored.data(), 8192), 0u);
   EXPECT_EQ(stored.c_str(), list);
 }
 
@@ -161,7 +162,7 @@ TEST_F(TunnelixSsidListLengthTest, TheLongestListTheReaderTakesIsStillWritten) {
   };
   // The list then holds 4,095 or 4,096 characters; the reader's buffer keeps its terminator too.
   for (const Case& c : {Case{93, true}, Case{94, false}}) {
-    ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, stored.c_str()), 0u);
+    ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, stored.c_str()), 0u);
     const std::u16string name(c.nameLength, u'b');
     EXPECT_EQ(AddSsidToTunnelixToasterExclusions(engine_.Core(), name), c.written) << c.nameLength;
     EXPECT_EQ(IsSsidExcludedFromTunnelixToasters(name), c.written) << c.nameLength;
@@ -172,7 +173,7 @@ TEST_F(TunnelixSsidListLengthTest, TheLongestListTheReaderTakesIsStillWritten) {
 TEST(TunnelixSsidListRead, TheNamesComeInStoredOrderWithoutEmptyPieces) {
   machine::TemporaryPrefix prefix;
   EXPECT_EQ(ReadTunnelixToasterExcludedSsids(), std::vector<std::u16string>{}) << "never written";
-  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, u"$b$$a$"), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, u"$b$$a$"), 0u);
   EXPECT_EQ(ReadTunnelixToasterExcludedSsids(), (std::vector<std::u16string>{u"b", u"a"}));
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 
@@ -72,6 +73,6 @@ void ZmBehav_PageCloudServices::ShowCloudState(HELEMENT element, IZemroCore& cor
   // A service found running again takes back an earlier "stopped".
   page.remove_attribute("service");
   page.set_attribute("connection", ConnectionEstablished(core) ? u"established" : u"dead");
-  page.set_attribute("streaming_updateds", Enabled(PropertyOn(core, u"zemrocfg://zemro5/Common/StreamingUpdates")));
-  page.set_attribute("rep_service", Enabled(PropertyOn(core, u"zemrocfg://zemro5/Common/ReputationServices")));
+  page.set_attribute("streaming_updateds", Enabled(PropertyOn(core, settings_keys::kStreamingUpdates)));
+  page.set_attribute("rep_service", Enabled(PropertyOn(core, settings_keys::kReputationServices)));
 }

@@ -8,6 +8,7 @@
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "pages/LoadResString.h"
@@ -28,14 +29,6 @@ constexpr UINT kReputationString = 8611;
 constexpr UINT kMoreIssuesString = 61234;
 constexpr DWORD kStartServiceMode = 1;
 constexpr DWORD kFirewallFiltering = 3;
-
-constexpr char16_t kAntispamPowerbar[] = u"zemrocfg://zemro5/Common/PropertyPowerbarAntiSpam";
-constexpr char16_t kSelfDefense[] = u"zemrocfg://zemro5/SelfDefense/SelfDefense";
-constexpr char16_t kFirewallPowerbar[] = u"zemrocfg://zemro5/Common/PropertyPowerbarFirewall";
-constexpr char16_t kFirewallEnabled[] = u"zemrocfg://zemro5/Firewall/Enabled";
-constexpr char16_t kInternetLock[] = u"zemrocfg://Firewall/Firewall/InternetLock";
-constexpr char16_t kAccountEmail[] = u"zemrocfg://zemro5/Common/AccountEmail";
-constexpr char16_t kReputation[] = u"zemrocfg://zemro5/Common/GamificationRepBasic";
 
 std::optional<int32_t> ReadInt(IZemroCore& core, const char16_t* url) {
   int32_t value = 0;
@@ -210,16 +203,17 @@ void ZmBehav_PageHome::BuildIssueList(const home::StatusWords& words) {
 home::IssueFacts ZmBehav_PageHome::ReadIssueFacts(ZmAppContext& context, IZemroCore& core,
                                                   const home::StatusWords& words) {
   home::IssueFacts facts;
-  facts.antispamOnPowerbar = ReadInt(core, kAntispamPowerbar).value_or(1) != 0;
-  facts.selfDefense = ReadInt(core, kSelfDefense);
+  facts.antispamOnPowerbar = ReadInt(core, settings_keys::kAntispamPowerbar).value_or(1) != 0;
+  facts.selfDefense = ReadInt(core, settings_keys::kSelfDefense);
   facts.firewallInstalled = context.Product().IsComponentInstalled(core, u"zis_cmp_fw", nullptr);
   IZemroFirewall* firewall = context.Firewall();
   facts.firewallInterface = firewall != nullptr;
   if (facts.firewallInstalled) {
-    facts.firewallWanted = ReadInt(core, kFirewallPowerbar).value_or(1) != 0 && SettingsInt(kFirewallEnabled, 1) != 0;
+    facts.firewallWanted = ReadInt(core, settings_keys::kFirewallPowerbar).value_or(1) != 0 &&
+                           SettingsInt(settings_keys::kFirewallEnabled, 1) != 0;
     if (firewall != nullptr) {
       facts.firewallFilters = firewall->GetState() == kFirewallFiltering;
-      facts.internetLock = FirewallInt(*firewall, kInternetLock, 0) != 0;
+      facts.internetLock = FirewallInt(*firewall, settings_keys::kInternetLock, 0) != 0;
     }
   }
   facts.firewallEnabled =
@@ -286,7 +280,7 @@ void ZmBehav_PageHome::ShowOverlay(bool show) {
 
 void ZmBehav_PageHome::FillAccountLine(IZemroCore& core) {
   std::u16string address(kAccountEmailSize, u'\0');
-  if (core.GetPropertyString(kAccountEmail, address.data(), kAccountEmailSize) != 0) {
+  if (core.GetPropertyString(settings_keys::kAccountEmail, address.data(), kAccountEmailSize) != 0) {
     address.clear();
   }
   address.resize(std::char_traits<char16_t>::length(address.c_str()));
@@ -305,7 +299,7 @@ void ZmBehav_PageHome::FillAccountLine(IZemroCore& core) {
 }
 
 void ZmBehav_PageHome::FillReputation(IZemroCore& core) {
-  const int32_t reputation = ReadInt(core, kReputation).value_or(-1);
+  const int32_t reputation = ReadInt(core, settings_keys::kReputationLevel).value_or(-1);
   htmlayout::dom::element karma = page_.root().find_first("#karma");
   if (!karma.is_valid()) {
     return;

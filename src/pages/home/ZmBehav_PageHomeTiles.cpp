@@ -10,6 +10,7 @@
 #include "app/conditions/UiConditions.h"
 #include "app/runtime/ProductState.h"
 #include "crt/Utf.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ZmAppContext.h"
 #include "pages/LoadResString.h"
@@ -20,12 +21,10 @@ namespace {
 
 using htmlayout::dom::element;
 
-constexpr char16_t kTilesLayout[] = u"zemrocfg://zemro5/Common/HomePageTiles";
 constexpr DWORD kTilesLayoutSize = 4000;
 constexpr char16_t kCleanupState[] = u"dr_state_in_home_page";
 constexpr char16_t kVpnState[] = u"tx_state_in_home_page";
 constexpr char16_t kCleanupComponent[] = u"zis_cmp_dustranger";
-constexpr char16_t kCleanupEnabled[] = u"zemrocfg://zemro5/DustRanger/Enabled";
 constexpr char16_t kAddTileImage[] = u"url(res:img_contents/add_tile.png)";
 constexpr int kTileSearchDepth = 10;
 constexpr UINT kPopupFocusState = 0x8;
@@ -119,7 +118,7 @@ void ZmBehav_PageHome::LoadHomeTiles(HELEMENT pageElement) {
     return;
   }
   std::u16string stored(kTilesLayoutSize, u'\0');
-  if (core->GetPropertyString(kTilesLayout, stored.data(), kTilesLayoutSize) != 0) {
+  if (core->GetPropertyString(settings_keys::kHomePageTiles, stored.data(), kTilesLayoutSize) != 0) {
     return;
   }
   stored.resize(std::char_traits<char16_t>::length(stored.c_str()));
@@ -322,13 +321,13 @@ void ZmBehav_PageHome::SaveHomeTiles(HELEMENT elementHandle) {
   for (const element& tile : element(elementHandle).find_all(".tile")) {
     commands.push_back(tile.get_attribute("zm_command"));
   }
-  core->SetPropertyString(kTilesLayout, home::TileLayoutText(commands).c_str());
+  core->SetPropertyString(settings_keys::kHomePageTiles, home::TileLayoutText(commands).c_str());
 }
 
 void ZmBehav_PageHome::UpdateCleanupShortcut(ZmAppContext& context, IZemroCore& core) {
   int32_t enabled = 0;
   if (context.Product().IsComponentInstalled(core, kCleanupComponent, nullptr) &&
-      core.GetPropertyInt(kCleanupEnabled, &enabled) != 0) {
+      core.GetPropertyInt(settings_keys::kDustRangerEnabled, &enabled) != 0) {
     enabled = 0;
   }
   const element shortcut = page_.root().find_first("#skipfast_tile_shortcut_item");

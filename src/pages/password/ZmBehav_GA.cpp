@@ -4,6 +4,7 @@
 
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroProvider.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
@@ -15,7 +16,6 @@ namespace {
 using Element = htmlayout::dom::element;
 
 constexpr const char16_t* kWebShield = u"WebShield";
-constexpr const char16_t* kUrlBlockingUrl = u"zemrocfg://WebShield/WebScanner/URLBlocking";
 constexpr DWORD kSettingCharacters = 4000;
 constexpr int32_t kAllowed = 1;
 constexpr int32_t kWrongPassword = 2;
@@ -41,7 +41,8 @@ void ZmBehav_GA::attached(HELEMENT element) {
     return;
   }
   std::array<WCHAR, kSettingCharacters> text{};
-  if (core->GetProviderPropertyString(kWebShield, kUrlBlockingUrl, text.data(), kSettingCharacters) == 0) {
+  if (core->GetProviderPropertyString(kWebShield, settings_keys::kWebShieldUrlBlocking, text.data(),
+                                      kSettingCharacters) == 0) {
     SetChecked(element, std::u16string_view(text.data()) != u"0");
   }
 }
@@ -62,7 +63,7 @@ bool ZmBehav_GA::OnCommand(std::u16string_view, HELEMENT element, HELEMENT) {
     }
     return false;
   }
-  core->SetProviderPropertyString(kWebShield, kUrlBlockingUrl, checked ? u"1" : u"0");
+  core->SetProviderPropertyString(kWebShield, settings_keys::kWebShieldUrlBlocking, checked ? u"1" : u"0");
   if (IZemroProvider* provider = core->GetProvider(kWebShield)) {
     provider->ReloadSettings();
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
@@ -13,8 +14,6 @@ namespace {
 
 using Element = htmlayout::dom::element;
 
-constexpr const char16_t* kRemoteControlEnabledUrl = u"zemrocfg://zemro5/Common/ZRCPasswordEnabled";
-constexpr const char16_t* kRemoteControlPasswordUrl = u"zemrocfg://zemro5/Common/ZRCPassword";
 constexpr DWORD kRemoteControlPasswordCharacters = 4000;
 constexpr BOOL kNoSettingsPassword = 1;
 constexpr UINT kMismatchText = 489;
@@ -41,11 +40,11 @@ class WipedText {
 
 bool IsRemoteControlPasswordStored(IZemroCore& core) {
   int32_t enabled = 0;
-  if (core.GetPropertyInt(kRemoteControlEnabledUrl, &enabled) != 0 || enabled == 0) {
+  if (core.GetPropertyInt(settings_keys::kRemoteControlPasswordEnabled, &enabled) != 0 || enabled == 0) {
     return false;
   }
   WipedText stored(kRemoteControlPasswordCharacters);
-  return core.GetPropertyString(kRemoteControlPasswordUrl, stored.Data(), stored.Size()) == 0 &&
+  return core.GetPropertyString(settings_keys::kRemoteControlPassword, stored.Data(), stored.Size()) == 0 &&
          stored.Data()[0] != u'\0';
 }
 

@@ -8,6 +8,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/IZemroProvider.h"
+#include "engine/interfaces/SettingNames.h"
 #include "firewall/ui/ZfwDlg_Settings.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
@@ -33,7 +34,6 @@ constexpr UINT kNoShieldText = 493;
 constexpr INT_PTR kSettingsConfirmed = 1;
 constexpr DWORD kFirewallPublic = 3;
 constexpr DWORD kReportCharacters = 100;
-constexpr const char16_t* kReportUrl = u"zemrocfg://***ProviderINI***/Common/Report";
 constexpr const char16_t* kScanResultsPage = u"IDR_HTM_DIALOG_SCAN_RESULTS";
 
 std::u16string ShieldOf(HELEMENT element) {
@@ -157,7 +157,8 @@ void ZmBehav_PageProvider::ShowFirewallDetails(HELEMENT element, ZmAppContext& c
 
 void ZmBehav_PageProvider::ShowReport(HELEMENT element, ZmAppContext& context, const std::u16string& name) {
   std::array<char16_t, kReportCharacters> report{};
-  if (context.Core()->GetProviderPropertyString(name.c_str(), kReportUrl, report.data(), kReportCharacters) != 0) {
+  if (context.Core()->GetProviderPropertyString(name.c_str(), settings_keys::kProviderReport, report.data(),
+                                                kReportCharacters) != 0) {
     return;
   }
   report.back() = u'\0';

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ZmAppContext.h"
 #include "pages/ShieldControl.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr UINT kPopupAboveLeft = 7;
 constexpr UINT kPopupAboveRight = 9;
-constexpr const char16_t* kStreamingUpdates = u"zemrocfg://zemro5/Common/StreamingUpdates";
-constexpr const char16_t* kReputationServices = u"zemrocfg://zemro5/Common/ReputationServices";
 
 bool PropertyOn(IZemroCore& core, const char16_t* url) {
   int32_t value = 0;
@@ -107,11 +106,11 @@ BOOL ZmBehav_PageSecurity::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS&
 
 bool ZmBehav_PageSecurity::OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) {
   if (name == u"reputation_service_button") {
-    ToggleSetting(element, kReputationServices);
+    ToggleSetting(element, settings_keys::kReputationServices);
     return true;
   }
   if (name == u"streaming_updates_button") {
-    ToggleSetting(element, kStreamingUpdates);
+    ToggleSetting(element, settings_keys::kStreamingUpdates);
     return true;
   }
   return ZmBehav::OnCommand(name, element, target);
@@ -165,8 +164,8 @@ void ZmBehav_PageSecurity::ShowServices(htmlayout::dom::element target) {
     return;
   }
   target.set_attribute("connection", ConnectionEstablished(*core) ? u"established" : u"dead");
-  target.set_attribute("streaming_updateds", Enabled(PropertyOn(*core, kStreamingUpdates)));
-  target.set_attribute("rep_service", Enabled(PropertyOn(*core, kReputationServices)));
+  target.set_attribute("streaming_updateds", Enabled(PropertyOn(*core, settings_keys::kStreamingUpdates)));
+  target.set_attribute("rep_service", Enabled(PropertyOn(*core, settings_keys::kReputationServices)));
 }
 
 BOOL ZmBehav_PageSecurity::Hover(HELEMENT element, MOUSE_PARAMS& params) {

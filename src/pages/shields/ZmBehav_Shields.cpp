@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "pages/ShieldControl.h"
@@ -19,7 +20,6 @@ constexpr AppEvent kSubscribedEvents[] = {AppEvent::kStatusChanged, AppEvent::kP
                                           AppEvent::kShieldsChanged, AppEvent::kFirewallChanged};
 constexpr UINT kPopupBelow = 2;
 constexpr std::u16string_view kSettingsWindowPage = u"IDR_HTM_DIALOG_SETTINGS";
-constexpr const char16_t* kPasswordSettings = u"zemrocfg://zemro5/Common/PasswordSettings";
 
 constexpr std::array<std::u16string_view, 40> kSwitchIds{
     u"tools_sandbox_off",
@@ -137,7 +137,7 @@ const std::array<std::u16string_view, 40>& ZmBehav_Shields::SwitchIdTable() { re
 bool ZmBehav_Shields::ShouldAskBeforeStop(HELEMENT element) const {
   IZemroCore* core = context_.Core();
   int32_t password = 0;
-  if (core == nullptr || core->GetPropertyInt(kPasswordSettings, &password) != 0 || password == 0) {
+  if (core == nullptr || core->GetPropertyInt(settings_keys::kPasswordSettings, &password) != 0 || password == 0) {
     return true;
   }
   const ZmHtm_Base* window = GetHtmWindowOfElement(element);

@@ -12,6 +12,7 @@
 #include "crt/Clock.h"
 #include "engine/VersionFormat.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -142,15 +143,13 @@ CloudState ReadCloud(IZemroCore* core) {
 
 std::u16string StreamingConnectionText(IZemroCore* core) {
   int32_t value = 0;
-  const bool on =
-      core != nullptr && core->GetPropertyInt(u"zemrocfg://zemro5/Common/StreamingUpdates", &value) == 0 && value != 0;
+  const bool on = core != nullptr && core->GetPropertyInt(settings_keys::kStreamingUpdates, &value) == 0 && value != 0;
   return Text(on ? kStreamingOnString : kStreamingOffString);
 }
 
 std::u16string AccountEmail(IZemroCore* core) {
   std::array<WCHAR, kEmailSize> email{};
-  if (core == nullptr ||
-      core->GetPropertyString(u"zemrocfg://zemro5/Common/AccountEmail", email.data(), kEmailSize) != 0) {
+  if (core == nullptr || core->GetPropertyString(settings_keys::kAccountEmail, email.data(), kEmailSize) != 0) {
     return {};
   }
   return email.data();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr DWORD kNameBufferSize = 4000;
-constexpr LPCWSTR kAccountEmailUrl = u"zemrocfg://zemro5/Common/AccountEmail";
 // The form's validation listens for this behaviour event (an edit's value changed).
 constexpr UINT kEditValueChanged = 4;
 
@@ -44,7 +44,7 @@ DWORD ZmCfg_AccountName::Load() {
   buffer.back() = u'\0';
   DWORD status = 0;
   if (buffer[0] == u'\0') {
-    status = core->GetPropertyString(kAccountEmailUrl, buffer.data(), kNameBufferSize);
+    status = core->GetPropertyString(settings_keys::kAccountEmail, buffer.data(), kNameBufferSize);
     buffer.back() = u'\0';
   }
   SetValue(json::value(std::u16string_view(buffer.data())));

@@ -4,20 +4,20 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
 
 namespace {
 
-constexpr LPCWSTR kAreasUrl = u"zemrocfg://zemro5/Common/BootTimeScanAreas";
 constexpr DWORD kAreasBufferSize = 4000;
 
 // Areas never stored count as none; a read that fails otherwise leaves them alone.
 void ChooseAllDisksWhenNoAreas(IZemroCore& core) {
   std::vector<char16_t> areas(kAreasBufferSize, u'\0');
-  const DWORD status = core.GetPropertyString(kAreasUrl, areas.data(), kAreasBufferSize);
+  const DWORD status = core.GetPropertyString(settings_keys::kBootTimeScanAreas, areas.data(), kAreasBufferSize);
   if ((status == 0 || status == ERROR_FILE_NOT_FOUND) && areas[0] == u'\0') {
-    core.SetPropertyString(kAreasUrl, u"AllHarddisks");
+    core.SetPropertyString(settings_keys::kBootTimeScanAreas, u"AllHarddisks");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
 
@@ -16,7 +17,7 @@ constexpr int32_t kUnknownPathShown = -1;
 
 bool IsKnownPath(const std::u16string& path) { return path == kMinIssues || path == kScanFrequency; }
 
-std::u16string UrlOf(const std::u16string& path) { return u"zemrocfg://zemro5/DustRanger/" + path; }
+std::u16string UrlOf(const std::u16string& path) { return settings_keys::kDustRangerSection + path; }
 
 int32_t DefaultOf(IZemroCore& core, const std::u16string& path) {
   return path == kMinIssues ? kDefaultMinIssues

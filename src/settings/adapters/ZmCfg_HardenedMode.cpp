@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/elements/ValueText.h"
@@ -12,8 +13,6 @@
 namespace {
 
 using htmlayout::dom::element;
-
-constexpr LPCWSTR kHardenedModeUrl = u"zemrocfg://zemro5/Common/HardenedMode";
 
 struct HardenedModeParts {
   element box;
@@ -56,7 +55,8 @@ DWORD ZmCfg_HardenedMode::WriteWidget(HELEMENT element) {
 
 DWORD ZmCfg_HardenedMode::Save() {
   IZemroCore* core = Application().Core();
-  return core != nullptr ? core->SetPropertyInt(kHardenedModeUrl, settings::ValueAsInteger(Value())) : kNoCoreInterface;
+  return core != nullptr ? core->SetPropertyInt(settings_keys::kHardenedMode, settings::ValueAsInteger(Value()))
+                         : kNoCoreInterface;
 }
 
 DWORD ZmCfg_HardenedMode::Load() {
@@ -65,7 +65,7 @@ DWORD ZmCfg_HardenedMode::Load() {
     return kNoCoreInterface;
   }
   int32_t mode = 0;
-  if (core->GetPropertyInt(kHardenedModeUrl, &mode) != 0) {
+  if (core->GetPropertyInt(settings_keys::kHardenedMode, &mode) != 0) {
     mode = 0;
   }
   SetValue(json::value(mode));

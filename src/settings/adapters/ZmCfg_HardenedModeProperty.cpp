@@ -7,13 +7,13 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
 #include "suite/task/ExcludedHashes.h"
 
 namespace {
 
-constexpr char16_t kUrl[] = u"zemrocfg://exclusions/Global/ExcludeHashes";
 constexpr DWORD kFirstSize = 1024;
 constexpr DWORD kLargestSize = 0x20000;
 
@@ -48,7 +48,7 @@ std::u16string ZmCfg_HardenedModeProperty::GetKey() const { return u"RW_HARDENED
 
 DWORD ZmCfg_HardenedModeProperty::Save() {
   for (const std::u16string& hash : GetCells()) {
-    tskChangeExcludedHash(kUrl, hash.c_str(), 0, 0);
+    tskChangeExcludedHash(settings_keys::kExcludedHashes, hash.c_str(), 0, 0);
   }
   return ERROR_SUCCESS;
 }
@@ -66,7 +66,7 @@ DWORD ZmCfg_HardenedModeProperty::Load() {
     } catch (const std::bad_alloc&) {
       return ERROR_NOT_ENOUGH_MEMORY;
     }
-    status = core->GetPropertyString(kUrl, buffer.data(), size);
+    status = core->GetPropertyString(settings_keys::kExcludedHashes, buffer.data(), size);
   }
   for (const std::u16string& entry : Entries(buffer.c_str())) {
     GetCells().push_back(HashOf(entry));

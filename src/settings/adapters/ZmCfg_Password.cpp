@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
 
@@ -20,8 +21,9 @@ DWORD ZmCfg_Password::Save() {
     return 0;
   }
   IZemroCore* core = Application().Core();
-  const DWORD status =
-      core != nullptr ? core->SetPropertyString((u"zemrocfg://" + Path()).c_str(), text.c_str()) : kNoCoreInterface;
+  const DWORD status = core != nullptr
+                           ? core->SetPropertyString((settings_keys::kScheme + Path()).c_str(), text.c_str())
+                           : kNoCoreInterface;
   Wipe(text);
   return status;
 }

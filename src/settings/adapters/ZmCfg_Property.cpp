@@ -7,12 +7,12 @@
 #include "app/texts/ScanAreaNames.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 
 namespace {
 
-constexpr std::u16string_view kPropertyScheme = u"zemrocfg://";
 constexpr DWORD kLoadBufferSize = 4000;
 // The web shield's blocked addresses outgrow every other property.
 constexpr std::u16string_view kBlockedUrlsPath = u"WebShield/WebScanner/BlockedURLs";
@@ -144,5 +144,5 @@ DWORD ZmCfg_Property::Set(const std::u16string& path, LPCWSTR text) {
 }
 
 std::u16string ZmCfg_Property::PropertyUrl(const std::u16string& path) {
-  return std::u16string(kPropertyScheme) + path;
+  return std::u16string(settings_keys::kScheme) + path;
 }

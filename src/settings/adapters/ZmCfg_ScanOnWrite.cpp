@@ -6,15 +6,15 @@
 
 #include "crt/CaseFold.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
 
 namespace {
 
-constexpr LPCWSTR kDefaultKind = u"zemrocfg://FileSystemShield/FileSystem/ScanOnWriteDefault";
-constexpr std::array<LPCWSTR, 3> kKinds = {kDefaultKind,
-                                           u"zemrocfg://FileSystemShield/FileSystem/ScanOnWriteCustomExtensions",
-                                           u"zemrocfg://FileSystemShield/FileSystem/ScanOnWriteAllFiles"};
+constexpr std::array<LPCWSTR, 3> kKinds = {settings_keys::kFileShieldScanOnWriteDefault,
+                                           settings_keys::kFileShieldScanOnWriteCustomExtensions,
+                                           settings_keys::kFileShieldScanOnWriteAllFiles};
 
 bool AnyKindOn(IZemroCore& core) {
   return std::any_of(kKinds.begin(), kKinds.end(), [&](LPCWSTR url) {
@@ -39,7 +39,7 @@ DWORD ZmCfg_ScanOnWrite::Save() {
       core->SetPropertyInt(url, 0);
     }
   } else if (!AnyKindOn(*core)) {
-    core->SetPropertyInt(kDefaultKind, 1);
+    core->SetPropertyInt(settings_keys::kFileShieldScanOnWriteDefault, 1);
   }
   return 0;
 }

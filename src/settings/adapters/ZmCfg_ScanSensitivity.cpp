@@ -7,6 +7,7 @@
 
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr DWORD kTextBufferSize = 4000;
-constexpr std::u16string_view kTaskUrl = u"zemrocfg://zemro5/***TaskGUID***/";
 constexpr LPCWSTR kDefaultPackers = u"EXE;WinExec;Streams;Drop";
 constexpr LPCWSTR kAllPackers = u"All";
 
@@ -35,7 +35,9 @@ constexpr std::array<SensitivityRow, 3> kLevels = {{
     {nullptr, u"AllFiles", 1, kAllPackers, 80, 1},
 }};
 
-std::u16string UrlOf(std::u16string_view name) { return std::u16string(kTaskUrl) + std::u16string(name); }
+std::u16string UrlOf(std::u16string_view name) {
+  return std::u16string(settings_keys::kTaskSection) + std::u16string(name);
+}
 
 // What a task holds, its packer list as the set of kinds it names.
 struct TaskSettings {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "settings/interfaces/BindingDefinition.h"
@@ -21,7 +22,7 @@ std::optional<std::u16string> PropertyUrl(const htmlayout::dom::element& element
   if (fields.size() < 2) {
     return std::nullopt;
   }
-  return u"zemrocfg://" + fields[1];
+  return settings_keys::kScheme + fields[1];
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 #include "hlengine/DomElement.h"
 #include "settings/languages/LanguageList.h"
 
@@ -19,11 +21,7 @@ int32_t CurrentLanguage(const htmlayout::dom::element& combo, IZemroCore* core) 
       return *id;
     }
   }
-  int32_t stored = 0;
-  if (core == nullptr || core->GetPropertyInt(kLanguageSetting, &stored) != 0) {
-    return 0;
-  }
-  return stored;
+  return core != nullptr ? static_cast<int32_t>(GetUILanguage(*core).value_or(0)) : 0;
 }
 
 // The id of the last option appended; none when the engine lists no installed language.
@@ -63,7 +61,7 @@ void FillLanguageCombo(HELEMENT element, IZemroCore* core, LanguageList& list) {
     selected.set_state(STATE_CURRENT);
   } else if (last.has_value()) {
     combo.set_value(json::value(*last));
-    core->SetPropertyInt(kLanguageSetting, *last);
+    core->SetPropertyInt(settings_keys::kUiLanguage, *last);
   }
   combo.update(true);
 }

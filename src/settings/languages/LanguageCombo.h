@@ -12,8 +12,6 @@ namespace settings {
 
 class LanguageList;
 
-inline constexpr char16_t kLanguageSetting[] = u"zemrocfg://zemro5/Languages/Engine";
-
 // The current language is the combo's current option, else the stored one. When it is not among the
 // installed ones the last installed one is selected and stored; with none listed nothing is stored, as 0 is
 // no language.

@@ -5,9 +5,9 @@
 
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/UiLanguageSetting.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
-#include "settings/languages/LanguageCombo.h"
 #include "settings/languages/LanguageList.h"
 
 namespace {
@@ -30,11 +30,8 @@ LRESULT ZmDlg_LangSetup::OnDocumentComplete(UINT uid) {
 }
 
 void ZmDlg_LangSetup::OfferLanguages() {
-  int32_t current = 0;
   IZemroCore* core = application_.Core();
-  if (core != nullptr) {
-    core->GetPropertyInt(settings::kLanguageSetting, &current);
-  }
+  const auto current = core != nullptr ? static_cast<int32_t>(GetUILanguage(*core).value_or(0)) : 0;
   const settings::LanguageList& list = settings::SharedLanguageList();
   htmlayout::dom::element languages = GetElementW(u"languages");
   if (list.Empty() || !languages.is_valid()) {

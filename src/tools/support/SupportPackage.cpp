@@ -11,6 +11,7 @@
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/KnownFolders.h"
 #include "suite/log/LogModule.h"
@@ -26,8 +27,6 @@ constexpr DWORD kNoFolder = 3;
 constexpr DWORD kResultLevel = 3;
 constexpr DWORD kTextSize = 260;
 
-constexpr const char16_t* kUsePasswordSetting = u"zemrocfg://zemro5/Support/UsePassword";
-constexpr const char16_t* kAccountEmailSetting = u"zemrocfg://zemro5/Common/AccountEmail";
 constexpr const char16_t* kDefaultUploadPassword = u"zmsuppft";
 constexpr const char16_t* kUploadUser = u"anonymous";
 constexpr const char16_t* kPackageFolderName = u"\\ZemroSupport";
@@ -73,7 +72,7 @@ PackageFiles NamePackageFiles(const std::u16string& folder) {
 // The package is ended whatever its writing gave, so the engine is ready for the next one.
 DWORD WritePackage(IZemroCore& core, const std::u16string& package, DWORD flags) {
   int32_t protect = 0;
-  core.GetPropertyInt(kUsePasswordSetting, &protect);
+  core.GetPropertyInt(settings_keys::kSupportUsePassword, &protect);
   if (const DWORD begun = core.BeginSupportPackage(); begun != ERROR_SUCCESS) {
     return begun;
   }
@@ -85,7 +84,7 @@ DWORD WritePackage(IZemroCore& core, const std::u16string& package, DWORD flags)
 DWORD WriteContact(IZemroCore& core, const std::u16string& contact, const SupportParameters& arguments) {
   std::u16string email = ArgumentOr(arguments, u"email", u"");
   if (email.empty()) {
-    email = ReadText(core, kAccountEmailSetting);
+    email = ReadText(core, settings_keys::kAccountEmail);
   }
   const std::u16string comment = ArgumentOr(arguments, u"comment", u"");
   return core.AddSupportPackageContact(contact.c_str(), email.c_str(), comment.c_str());
@@ -94,7 +93,8 @@ DWORD WriteContact(IZemroCore& core, const std::u16string& contact, const Suppor
 // The pass phrase is a secret: every copy of it is cleared before its memory goes back.
 DWORD Upload(IZemroCore& core, const PackageFiles& files, const SupportDestination& destination) {
   std::array<WCHAR, kTextSize> password{};
-  if (core.GetPropertyString(kUploadPasswordSetting, password.data(), kTextSize) != 0 || password[0] == u'\0') {
+  if (core.GetPropertyString(settings_keys::kSupportUploadPassword, password.data(), kTextSize) != 0 ||
+      password[0] == u'\0') {
     std::u16string_view(kDefaultUploadPassword).copy(password.data(), kTextSize - 1);
   }
   const std::list<std::u16string> uploads{files.package, files.contact};
@@ -126,7 +126,7 @@ DWORD MakeAndUpload(IZemroCore* core, const SupportParameters& arguments, std::u
   if (const DWORD written = WritePackage(*core, files.package, flags); written != ERROR_SUCCESS) {
     return written;
   }
-  core->SetPropertyString(kLatestPackageSetting, files.package.c_str());
+  core->SetPropertyString(settings_keys::kSupportLatestPackage, files.package.c_str());
   if (const DWORD contact = WriteContact(*core, files.contact, arguments); contact != ERROR_SUCCESS) {
     return contact;
   }

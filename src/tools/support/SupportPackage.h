@@ -10,10 +10,6 @@
 
 namespace support {
 
-inline constexpr const char16_t* kLatestPackageSetting = u"zemrocfg://zemro5/Support/LatestPackage";
-// The upload login's pass phrase; the program's own phrase when the setting has none.
-inline constexpr const char16_t* kUploadPasswordSetting = u"zemrocfg://zemro5/Support/UploadPassword";
-
 // Arguments: "ftp_url" (the server), "path_on_ftp_server" (its folder), "email" and "comment" (the contact file).
 // Answers 160 for a server outside the maker's domain or a bad folder (nothing written), 3 without a local
 // application-data folder, 0 without an engine (nothing done), the error of making the package folder, or the

@@ -1,13 +1,11 @@
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/ZmAppContext.h"
 
 namespace {
-
-constexpr char16_t kCommunitySetting[] = u"zemrocfg://zemro5/Common/PropertyCommunity";
-constexpr char16_t kSubmitSetting[] = u"zemrocfg://zemro5/Common/SubmitFileToViruslab";
 
 int32_t ReadSetting(IZemroCore* core, LPCWSTR url) {
   int32_t value = 0;
@@ -26,7 +24,7 @@ ZmDlg_Alert::ZmDlg_Alert(ZmAppContext& context, int32_t alertKind, void* answerR
 }
 
 LRESULT ZmDlg_Alert::OnDocumentComplete(UINT uid) {
-  community = ReadSetting(context_.Core(), kCommunitySetting);
+  community = ReadSetting(context_.Core(), settings_keys::kCommunity);
   switch (kind) {
     case kAlertBlockedThreat:
       FillBlockedThreat();
@@ -95,7 +93,7 @@ void ZmDlg_Alert::FillSubmitBox() {
   if (!GetElementW(u"submit").is_valid()) {
     return;
   }
-  if (ReadSetting(context_.Core(), kSubmitSetting) != 0) {
+  if (ReadSetting(context_.Core(), settings_keys::kSubmitFileToVirusLab) != 0) {
     SetStates(u"submit", STATE_CHECKED, 0);
   } else {
     SetStates(u"submit", 0, STATE_CHECKED);
@@ -107,7 +105,7 @@ void ZmDlg_Alert::SaveSubmitChoice() {
   if (core == nullptr || !GetElementW(u"submit").is_valid()) {
     return;
   }
-  core->SetPropertyInt(kSubmitSetting, IsChecked(u"submit") ? 1 : 0);
+  core->SetPropertyInt(settings_keys::kSubmitFileToVirusLab, IsChecked(u"submit") ? 1 : 0);
 }
 
 void ZmDlg_Alert::SetText(std::u16string_view id, const char16_t* text) const {

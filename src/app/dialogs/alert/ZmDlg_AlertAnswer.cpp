@@ -8,6 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/AlertQuestionRecords.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTexts.h"
 #include "settings/adapters/sandbox/ZmCfg_SnxListVirt.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr char16_t kLastBehaviorAction[] = u"behavior_sh_last_action";
-constexpr char16_t kExcludedFilesSetting[] = u"zemrocfg://exclusions/Autosandbox/ExcludedFiles";
 
 // A boolean control's value; anything but a boolean or a number is false.
 bool IsTrue(const json::value& value) {
@@ -38,7 +38,8 @@ void AddToVirtualizedPrograms(ZmAppContext& application, const std::u16string& p
 
 void AddToSandboxExclusions(IZemroCore& core, const std::u16string& path) {
   std::u16string list(kExclusionListCapacity, u'\0');
-  const DWORD read = core.GetPropertyString(kExcludedFilesSetting, list.data(), static_cast<DWORD>(list.size()));
+  const DWORD read =
+      core.GetPropertyString(settings_keys::kAutoSandboxExcludedFiles, list.data(), static_cast<DWORD>(list.size()));
   // A list that was never stored is empty; one that could not be read in full must not be replaced.
   if (read == ERROR_FILE_NOT_FOUND) {
     list.clear();
@@ -47,7 +48,7 @@ void AddToSandboxExclusions(IZemroCore& core, const std::u16string& path) {
   }
   const std::optional<std::u16string> extended = ExclusionListWithProgram(list.c_str(), path);
   if (extended) {
-    core.SetPropertyString(kExcludedFilesSetting, extended->c_str());
+    core.SetPropertyString(settings_keys::kAutoSandboxExcludedFiles, extended->c_str());
   }
 }
 

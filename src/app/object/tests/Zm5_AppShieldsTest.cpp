@@ -11,6 +11,7 @@
 #include "app/object/ShieldTimers.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
+#include "engine/interfaces/SettingNames.h"
 #include "pages/ShieldControl.h"
 #include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"
@@ -82,7 +83,7 @@ TEST_F(ShieldsTest, ShieldsAreNamedByTheBaseLanguageModule) {
 }
 
 TEST_F(ShieldsTest, StartingAShieldSetsItToRunOnlyWhenAsked) {
-  ASSERT_EQ(app_->Core()->SetProviderPropertyInt(u"WebShield", kProviderEnabledUrl, 0), 0u);
+  ASSERT_EQ(app_->Core()->SetProviderPropertyInt(u"WebShield", settings_keys::kProviderEnabled, 0), 0u);
   EXPECT_EQ(StartShield(app_->Core(), app_->Firewall(), u"WebShield", false), std::optional<DWORD>(0));
   EXPECT_EQ(ProviderEnabled(u"WebShield"), 0);
   EXPECT_EQ(StartShield(app_->Core(), app_->Firewall(), u"WebShield", true), std::optional<DWORD>(0));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingAlertHost.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/TrayWindowMessages.h"
@@ -226,7 +227,7 @@ TEST_F(TunnelixNotificationsTest, TheBluePopupsTimeIsTheRemoteToastersLife) {
 }
 
 TEST_F(TunnelixNotificationsTest, AnExcludedNetworkDropsOnlyItsNetworkToasters) {
-  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, u"home$office"), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, u"home$office"), 0u);
   EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 11, u"office"), 0u);
   EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 10, u"home"), 0u);
   EXPECT_TRUE(alerts_.toasters.empty());
@@ -236,7 +237,7 @@ TEST_F(TunnelixNotificationsTest, AnExcludedNetworkDropsOnlyItsNetworkToasters) 
 }
 
 TEST_F(TunnelixNotificationsTest, TheNetworkNameIsShownAsText) {
-  ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, u"x"), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, u"x"), 0u);
   ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 10, u"<b>x</b>"), 0u);
   EXPECT_EQ(Toaster(0).namedTexts.at(u"wifiSSID"), u"&lt;b&gt;x&lt;/b&gt;");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/testing/TestInput.h"
 #include "notify/TunnelixSsidFilter.h"
 #include "pages/testing/GatedPageTest.h"
@@ -28,12 +29,12 @@ class ZmBehav_PopupHideForSSIDTest : public pagetest::GatedPageTest {
   }
   void Store(const char16_t* list) const {
     if (list != nullptr) {
-      ASSERT_EQ(kdw::settings::SetProperty(kTunnelixToasterExcludedSsidsUrl, list), 0u);
+      ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, list), 0u);
     }
   }
   static std::u16string Stored() {
     std::u16string text(4096, u'\0');
-    if (kdw::settings::GetProperty(kTunnelixToasterExcludedSsidsUrl, text.data(), 4096) != 0) {
+    if (kdw::settings::GetProperty(settings_keys::kTunnelixToasterExcludedSsids, text.data(), 4096) != 0) {
       return u"<unset>";
     }
     return text.c_str();

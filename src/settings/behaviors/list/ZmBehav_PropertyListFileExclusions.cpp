@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "settings/behaviors/list/ListElementHelpers.h"
 #include "settings/behaviors/list/ListTextFormat.h"
@@ -46,7 +47,7 @@ void ShowWarningUnlessExists(const element& row, const std::u16string& path) {
 
 void WithdrawFromEngine(IZemroCore* core, const std::u16string& path) {
   if (core != nullptr) {
-    core->UpdateHashExclusion(ZmBehav_PropertyListFileExclusions::kExclusionsUrl, path.c_str(), 0, 1);
+    core->UpdateHashExclusion(settings_keys::kExcludedHashes, path.c_str(), 0, 1);
   }
 }
 

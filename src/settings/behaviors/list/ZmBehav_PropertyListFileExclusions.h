@@ -12,8 +12,6 @@
 
 class ZmBehav_PropertyListFileExclusions : public ZmBehav_PropertyList {
  public:
-  static constexpr const char16_t* kExclusionsUrl = u"zemrocfg://exclusions/Global/ExcludeHashes";
-
   explicit ZmBehav_PropertyListFileExclusions(ZmAppContext& application);
 
   BOOL handle_key(HELEMENT element, KEY_PARAMS& params) override;

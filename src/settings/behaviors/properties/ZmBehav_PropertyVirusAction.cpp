@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/Selector.h"
 #include "htmlui/elements/ElementHelpers.h"
@@ -24,13 +25,12 @@ constexpr std::u16string_view kNothing = u"nothing";
 constexpr std::u16string_view kWebShield = u"WebShield";
 constexpr std::u16string_view kEmailShield = u"EmailShield";
 // The adapter's definition carries the key without it.
-constexpr size_t kSchemeLength = std::u16string_view(u"zemrocfg://").size();
+constexpr size_t kSchemeLength = std::u16string_view(settings_keys::kScheme).size();
 
 bool IsAction(std::u16string_view word) { return !word.empty() && word != kNothing; }
 
 std::u16string KeyFor(bool providerWindow, std::u16string_view type) {
-  const std::u16string prefix =
-      providerWindow ? u"zemrocfg://***ProviderINI***/Common/" : u"zemrocfg://zemro5/***TaskGUID***/";
+  const std::u16string prefix = providerWindow ? settings_keys::kProviderSection : settings_keys::kTaskSection;
   if (type == u"virus") {
     return prefix + u"VirusAction";
   }

@@ -21,6 +21,7 @@
 #include "crt/Random.h"
 #include "crt/Utf.h"
 #include "engine/DataLibraryExports.h"
+#include "engine/interfaces/SettingNames.h"
 #include "enginesim/DataLibraryControl.h"
 #include "fs/KnownFolders.h"
 #include "htmlui/testing/SimulatedEngine.h"
@@ -208,7 +209,7 @@ TEST_F(SupportPackageTest, OnlyTheMakersServersAndPlainFoldersGetAPackage) {
 }
 
 TEST_F(SupportPackageTest, ThePassPhraseComesFromTheSettingsAndIsNeverJournaledOrLogged) {
-  Set(support::kUploadPasswordSetting, u"hushhush");
+  Set(settings_keys::kSupportUploadPassword, u"hushhush");
   engine_.ClearJournal();
   EXPECT_EQ(support::CreateSupportPackage(&Core(), {}), 0u);
   const std::string journal = Journal();
