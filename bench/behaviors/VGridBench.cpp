@@ -10,6 +10,7 @@
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "crt/Format.h"
 #include "hlengine/testing/EngineWindow.h"
+#include "htmlui/windows/HtmlWindowEvents.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void PageDownThroughItems(benchmark::State& state) {
         std::make_unique<CVGridRow>(std::vector<std::u16string>{crt::FormatW(u"item %d", i), crt::FormatW(u"%d", i)}));
   }
   const HELEMENT view = window.Find(u"#view");
-  htmlayout::dom::element(view).send_event(ZmBehav_V_Grid::kLayoutEvent);
+  htmlayout::dom::element(view).send_event(kLayoutEvent);
   long pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
