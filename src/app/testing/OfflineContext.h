@@ -1,7 +1,8 @@
 #pragma once
 
 // The running application's context for objects tested without an application: no engine, its own utility object,
-// task pool and product state, and nothing broadcast, posted, unlocked, asked or shown, and no main window.
+// task pool and product state, and nothing broadcast, posted, unlocked, asked or shown, and no main window. Tests
+// derive and override what they watch.
 
 #include "app/runtime/ProductState.h"
 #include "app/runtime/TaskPool.h"
@@ -10,7 +11,7 @@
 
 namespace apptest {
 
-class OfflineContext final : public ZmAppContext {
+class OfflineContext : public ZmAppContext {
  public:
   IZemroCore* Core() const override { return nullptr; }
   IZemroLog* Log() const override { return nullptr; }
