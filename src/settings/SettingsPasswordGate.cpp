@@ -120,3 +120,9 @@ DWORD AskSettingsPassword(ZmAppContext& application, int32_t* result, UINT area,
   }
   return ERROR_SUCCESS;
 }
+
+bool PassSettingsPassword(ZmAppContext& application, UINT area) {
+  int32_t result = 0;
+  AskSettingsPassword(application, &result, area, true, false);
+  return result == kConsentYes;
+}

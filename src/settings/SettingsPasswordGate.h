@@ -37,3 +37,7 @@ UINT GetUnlockMask(UINT area);
 // settings and the user interface); `quiet` shows no message after a wrong one. The opened areas are kept in
 // `application`.
 DWORD AskSettingsPassword(ZmAppContext& application, int32_t* result, UINT area, bool remember, bool quiet);
+
+// The prompt as the user's own operations ask it (remembered, a wrong password told): true only when the
+// operation may go on.
+bool PassSettingsPassword(ZmAppContext& application, UINT area);

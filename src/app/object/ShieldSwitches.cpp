@@ -30,12 +30,6 @@ constexpr DWORD kFirewallOff = 1;
 constexpr DWORD kOnSecureDesktop = 1;
 constexpr UINT kAllShieldsConsentText = 424;
 
-bool PassSettingsPassword(ZmAppContext& application, UINT area) {
-  int32_t result = 0;
-  AskSettingsPassword(application, &result, area, true, false);
-  return result == kConsentYes;
-}
-
 bool IsSelfDefenseOn(IZemroCore& core) {
   int32_t on = 0;
   return core.GetPropertyInt(settings_keys::kSelfDefense, &on) == ERROR_SUCCESS && on != 0;

@@ -26,7 +26,6 @@
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
-#include "settings/ZmConsentRequest.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -72,12 +71,6 @@ ParamMap Titled(UINT titleId) {
 void RunPageCommand(const std::u16string& text) {
   ZmHtm_Command command(text);
   command.ExecuteEx(nullptr);
-}
-
-bool PassesSettingsPassword(ZmAppContext& application, UINT area) {
-  int32_t answer = 0;
-  AskSettingsPassword(application, &answer, area, true, false);
-  return answer == kConsentYes;
 }
 
 ZmHtm_Dialog* OwningDialog(const ZmHtm_Command& command) {
@@ -153,7 +146,7 @@ void Zm5_App::ShowNetworkConnections(ZmHtm_Command&) { ShowKeptFrame(u"page_fw_c
 void Zm5_App::ShowFirewallLogs(ZmHtm_Command&) { ShowKeptFrame(u"page_log", kFirewallLogsTitle); }
 
 void Zm5_App::ShowFirewallAppRules(ZmHtm_Command& command) {
-  if (!CheckGuestAccess(Core(), Util()) || !PassesSettingsPassword(*this, kAreaFirewall)) {
+  if (!CheckGuestAccess(Core(), Util()) || !PassSettingsPassword(*this, kAreaFirewall)) {
     return;
   }
   ParamMap parameters = Titled(kAppRulesTitle);

@@ -59,9 +59,7 @@ std::u16string Zm5_App::TrayCommands::FormatTrayError(UINT id, DWORD code) {
 }
 
 bool Zm5_App::TrayCommands::PassSettingsPassword(int32_t area) {
-  int32_t result = 0;
-  AskSettingsPassword(app_, &result, static_cast<UINT>(area), true, false);
-  return result == 1;
+  return ::PassSettingsPassword(app_, static_cast<UINT>(area));
 }
 
 void Zm5_App::TrayCommands::TrackUsageEvent(const std::u16string& category, const std::u16string& action,

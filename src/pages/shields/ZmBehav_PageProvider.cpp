@@ -210,9 +210,7 @@ void ZmBehav_PageProvider::OpenStopMenu(HELEMENT element, const std::u16string& 
 }
 
 void ZmBehav_PageProvider::OpenSettings(const std::u16string& name, HELEMENT target) {
-  int32_t allowed = 0;
-  AskSettingsPassword(context_, &allowed, kAreaProtectionSettings, true, false);
-  if (allowed != 1) {
+  if (!PassSettingsPassword(context_, kAreaProtectionSettings)) {
     return;
   }
   if (name == kFirewallShield) {

@@ -36,7 +36,6 @@ constexpr const char16_t* kEmptyCellEditor = u".edit_cur_item, input, button, wi
 constexpr const char16_t* kNextRowEditor = u".edit_cur_item, widget, input, .zm_combobox";
 constexpr const char16_t* kNewEntryEditor = u".edit_cur_item, input, widget, .zm_combobox > .txt";
 constexpr const char16_t* kEditableDropdown = u"widget[type=\"select-dropdown\"][editable]";
-constexpr int32_t kPasswordGranted = 1;
 constexpr DWORD kFolderBufferCharacters = 98304;
 constexpr DWORD kConvertPaths = 2;
 constexpr DWORD kReleaseConverted = 1;
@@ -118,9 +117,7 @@ bool PasswordRefused(ZmAppContext& application, HELEMENT list) {
   if (!Has(element(list), "secure_area")) {
     return false;
   }
-  int32_t result = 0;
-  AskSettingsPassword(application, &result, kAreaShieldSettings, true, false);
-  return result != kPasswordGranted;
+  return !PassSettingsPassword(application, kAreaShieldSettings);
 }
 
 element LastValueCell(const element& row) {
