@@ -8,6 +8,7 @@
 #include "crt/Clock.h"
 #include "crt/LastError.h"
 #include "crt/Lock.h"
+#include "crt/UiThread.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "mfc/MessageMap.h"
@@ -413,6 +414,7 @@ BOOL CSystemTray::PostCommand(const std::u16string& command, WPARAM wParam) {
 }
 
 LRESULT CSystemTray::OnRunQueuedCommand(WPARAM wParam, LPARAM) {
+  crt::ExpectUiThread(__func__);
   std::u16string command;
   {
     crt::MutexLock guard(commandsLock_);
