@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "crt/ErrorCodes.h"
+#include "crt/Lock.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ LocalChest& LocalChest::Instance() {
 }
 
 void LocalChest::Put(DWORD entryId) {
-  const std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   entries_.push_back(entryId);
 }
 
 void LocalChest::Clear() {
-  const std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   entries_.clear();
 }
 
@@ -43,7 +44,7 @@ DWORD LocalChest::OpenList(HANDLE handle, HANDLE* list) {
   }
   auto entries = std::make_unique<EntryList>();
   {
-    const std::lock_guard guard(lock_);
+    crt::MutexLock guard(lock_);
     entries->ids = entries_;
   }
   *list = entries.release();

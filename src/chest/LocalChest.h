@@ -3,10 +3,10 @@
 // The chest of this machine's quarantined entries, kept in the process. A list is a snapshot taken when it is
 // opened, so entries put meanwhile show in the next list only. Any thread may use it.
 
-#include <mutex>
 #include <vector>
 
 #include "chest/ChestBackend.h"
+#include "crt/Lock.h"
 
 class LocalChest : public ChestBackend {
  public:
@@ -22,6 +22,6 @@ class LocalChest : public ChestBackend {
   void FreeHandle(HANDLE handle) override;
 
  private:
-  std::mutex lock_;
-  std::vector<DWORD> entries_;
+  crt::Mutex lock_;
+  std::vector<DWORD> entries_ ZM_GUARDED_BY(lock_);
 };

@@ -8,7 +8,6 @@
 #include "crt/LastError.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/WindowApi.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/EngineProbe.h"
 #include "htmlui/commands/CommandTracking.h"
 #include "htmlui/resources/EngineDataLoader.h"
@@ -37,7 +36,6 @@ ZmAppServices* GetZmAppServices() { return GetZmApp(); }
 
 ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns)
     : remoteCache_(std::make_unique<kdw::kdwRemoteCache>()) {
-  InitializeCriticalSection(&windowListLock_);
   // The application object is the program's first code, so its templates are there before any dialog,
   // as the program file's resources are at home.
   htmlui::RegisterProgramDialogTemplates(GetModuleHandleW(nullptr));
@@ -57,11 +55,8 @@ ZmApp::ZmApp(LPCWSTR libraryFile, const ZmBuiltInBehaviors& builtIns)
 
 ZmApp::~ZmApp() {
   ReleaseRemoteCache();
-  {
-    CriticalSectionLock guard(windowListLock_);
-    htmlWindows_.clear();
-  }
-  DeleteCriticalSection(&windowListLock_);
+  crt::MutexLock guard(windowListLock_);
+  htmlWindows_.clear();
 }
 
 BOOL ZmApp::InitInstance() {
@@ -167,18 +162,28 @@ DWORD ZmApp::WriteRemoteCache(LPCWSTR url, const BYTE* data, DWORD size) {
 }
 
 void ZmApp::AddHtmlWindow(ZmHtm_Base* window) {
-  CriticalSectionLock guard(windowListLock_);
+  crt::MutexLock guard(windowListLock_);
   htmlWindows_.push_back(window);
 }
 
 void ZmApp::RemoveHtmlWindow(ZmHtm_Base* window) {
-  CriticalSectionLock guard(windowListLock_);
+  crt::MutexLock guard(windowListLock_);
   htmlWindows_.erase(std::remove(htmlWindows_.begin(), htmlWindows_.end(), window), htmlWindows_.end());
 }
 
 std::vector<ZmHtm_Base*> ZmApp::HtmlWindows() {
-  CriticalSectionLock guard(windowListLock_);
+  crt::MutexLock guard(windowListLock_);
   return htmlWindows_;
+}
+
+ZmHtm_Base* ZmApp::VisitHtmlWindows(const std::function<bool(ZmHtm_Base&)>& visit) {
+  crt::MutexLock guard(windowListLock_);
+  for (ZmHtm_Base* window : htmlWindows_) {
+    if (visit(*window)) {
+      return window;
+    }
+  }
+  return nullptr;
 }
 
 bool ZmApp::runCommand(ZmHtm_Command&) { return false; }

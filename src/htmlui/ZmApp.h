@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/ZmAppServices.h"
@@ -17,7 +18,6 @@
 #include "htmlui/commands/Invoker.h"
 #include "htmlui/elements/GlobalBehavior.h"
 #include "mfc/CWinApp.h"
-#include "win32/CriticalSection.h"
 
 class ZmHtm_Base;
 namespace kdw {
@@ -59,8 +59,10 @@ class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
   void AddHtmlWindow(ZmHtm_Base* window);
   void RemoveHtmlWindow(ZmHtm_Base* window);
   // A copy taken under the window-list lock.
-  std::vector<ZmHtm_Base*> HtmlWindows();
-  CRITICAL_SECTION& WindowListLock() { return windowListLock_; }
+  std::vector<ZmHtm_Base*> HtmlWindows() ZM_EXCLUDES(windowListLock_);
+  // Visits the windows under the window-list lock, so that none goes away while it is visited; stops at the
+  // first visit that answers true and answers its window (null when none did).
+  ZmHtm_Base* VisitHtmlWindows(const std::function<bool(ZmHtm_Base&)>& visit) ZM_EXCLUDES(windowListLock_);
 
   // The services, with their defaults.
   bool runCommand(ZmHtm_Command& command) override;
@@ -96,8 +98,8 @@ class ZmApp : public CWinApp, public Invoker, public ZmAppServices {
   htmlui::GlobalBehaviorList globalBehaviors_;
   std::unique_ptr<kdw::kdwRemoteCache> remoteCache_;
   HANDLE cacheHandle_ = nullptr;
-  std::vector<ZmHtm_Base*> htmlWindows_;
-  CRITICAL_SECTION windowListLock_;
+  crt::Mutex windowListLock_;
+  std::vector<ZmHtm_Base*> htmlWindows_ ZM_GUARDED_BY(windowListLock_);
 };
 
 // The process's application base, null before it is made.

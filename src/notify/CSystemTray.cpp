@@ -7,6 +7,8 @@
 
 #include "crt/Clock.h"
 #include "crt/LastError.h"
+#include "crt/Lock.h"
+#include "crt/UiThread.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "mfc/MessageMap.h"
@@ -405,16 +407,17 @@ BOOL CSystemTray::PreTranslateMessage(MSG* message) {
 
 BOOL CSystemTray::PostCommand(const std::u16string& command, WPARAM wParam) {
   {
-    std::lock_guard guard(commandsLock_);
+    crt::MutexLock guard(commandsLock_);
     commands_.push_back(command);
   }
   return PostMessageW(m_hWnd, WM_ZM_RUN_QUEUED_COMMAND, wParam, 0);
 }
 
 LRESULT CSystemTray::OnRunQueuedCommand(WPARAM wParam, LPARAM) {
+  crt::ExpectUiThread(__func__);
   std::u16string command;
   {
-    std::lock_guard guard(commandsLock_);
+    crt::MutexLock guard(commandsLock_);
     if (commands_.empty()) {
       return 0;
     }

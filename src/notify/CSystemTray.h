@@ -9,12 +9,12 @@
 
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -263,8 +263,8 @@ class CSystemTray : public ShutdownGuardedWnd {
 
   TrayCommandSink& sink_;
   PopupSink& popups_;
-  std::mutex commandsLock_;
-  std::deque<std::u16string> commands_;
+  crt::Mutex commandsLock_;
+  std::deque<std::u16string> commands_ ZM_GUARDED_BY(commandsLock_);
   NOTIFYICONDATAW notifyData_;
   UINT savedFlags_ = 0;
   UINT version_ = 0;

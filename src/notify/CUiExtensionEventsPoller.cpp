@@ -5,6 +5,7 @@
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Lock.h"
 #include "crt/Utf.h"
 #include "notify/UiExtensionCallbackTable.h"
 #include "win32/Event.h"
@@ -46,7 +47,7 @@ engine::UiExtensionEvent CUiExtensionEventsPoller::QueuedEvent::Record() const {
 CUiExtensionEventsPoller::~CUiExtensionEventsPoller() { Stop(); }
 
 void CUiExtensionEventsPoller::Attach(IZemroCore* core, IZemroFirewall* firewall) {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (core_ != nullptr || stopping_ || core == nullptr) {
     return;
   }
@@ -55,7 +56,7 @@ void CUiExtensionEventsPoller::Attach(IZemroCore* core, IZemroFirewall* firewall
 }
 
 bool CUiExtensionEventsPoller::Start(EventSender sender) {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (core_ == nullptr || stopping_ || pollThread_.joinable() || opened_) {
     return false;
   }
@@ -74,13 +75,13 @@ bool CUiExtensionEventsPoller::Start(EventSender sender) {
 
 void CUiExtensionEventsPoller::Stop() {
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     if (stopping_) {
       return;
     }
     stopping_ = true;
   }
-  signal_.notify_all();
+  signal_.NotifyAll();
   if (pollThread_.joinable()) {
     WaitServingSentMessages(pollEnded_.get());
     pollThread_.join();
@@ -92,12 +93,12 @@ void CUiExtensionEventsPoller::Stop() {
   if (core_ != nullptr) {
     notify::AttachUiExtensionInterfaces(nullptr, nullptr);
   }
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   queue_.clear();
 }
 
 DWORD CUiExtensionEventsPoller::RunCommandAsync(LPCWSTR method, LPCWSTR argument) {
-  std::lock_guard guard(methodsMutex_);
+  crt::MutexLock guard(methodsMutex_);
   methods_.emplace_back([this, name = TextOf(method), text = TextOf(argument)] { CallMethod(name, text); });
   return ERROR_SUCCESS;
 }
@@ -105,7 +106,7 @@ DWORD CUiExtensionEventsPoller::RunCommandAsync(LPCWSTR method, LPCWSTR argument
 void CUiExtensionEventsPoller::WaitForMethodCalls() {
   std::list<std::thread> started;
   {
-    std::lock_guard guard(methodsMutex_);
+    crt::MutexLock guard(methodsMutex_);
     started.swap(methods_);
   }
   for (std::thread& method : started) {
@@ -115,10 +116,10 @@ void CUiExtensionEventsPoller::WaitForMethodCalls() {
 
 void CUiExtensionEventsPoller::Wake() {
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     woken_ = true;
   }
-  signal_.notify_all();
+  signal_.NotifyAll();
 }
 
 void CUiExtensionEventsPoller::OnResult(const ZmPopupResult& result, int) {
@@ -134,12 +135,12 @@ void CUiExtensionEventsPoller::OnClosed(int) { SetResult(-1, std::u16string()); 
 
 void CUiExtensionEventsPoller::SetResult(int32_t code, std::u16string text) {
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     resultCode_ = code;
     resultText_ = std::move(text);
     resultReady_ = true;
   }
-  signal_.notify_all();
+  signal_.NotifyAll();
 }
 
 void CUiExtensionEventsPoller::Poll() {
@@ -167,7 +168,7 @@ void CUiExtensionEventsPoller::Poll() {
 
 std::unique_ptr<CUiExtensionEventsPoller::QueuedEvent> CUiExtensionEventsPoller::NextEvent() {
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     if (!queue_.empty()) {
       std::unique_ptr<QueuedEvent> oldest = std::move(queue_.front());
       queue_.pop_front();
@@ -184,18 +185,18 @@ std::unique_ptr<CUiExtensionEventsPoller::QueuedEvent> CUiExtensionEventsPoller:
 
 bool CUiExtensionEventsPoller::HandleEvent(const engine::UiExtensionEvent& event) {
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     resultReady_ = false;
     resultCode_ = 0;
     resultText_.clear();
   }
   if (event.action != engine::kUiExtensionActionNone) {
     const LRESULT answer = sender_ ? sender_(event, *this) : -1;
-    std::unique_lock lock(mutex_);
+    crt::MutexLock lock(mutex_);
     if (answer != 0) {
       resultCode_ = static_cast<int32_t>(answer);
     } else {
-      crt::CurrentClock().WaitUntil(lock, signal_, crt::kNoDeadline, [this] { return stopping_ || resultReady_; });
+      signal_.WaitUntil(mutex_, crt::kNoDeadline, [this]() ZM_REQUIRES(mutex_) { return stopping_ || resultReady_; });
       if (stopping_) {
         return false;
       }
@@ -204,7 +205,7 @@ bool CUiExtensionEventsPoller::HandleEvent(const engine::UiExtensionEvent& event
   std::u16string text;
   engine::UiExtensionResult result;
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     result.code = resultCode_;
     text = std::move(resultText_);
   }
@@ -214,10 +215,9 @@ bool CUiExtensionEventsPoller::HandleEvent(const engine::UiExtensionEvent& event
 }
 
 CUiExtensionEventsPoller::Signal CUiExtensionEventsPoller::WaitForSignal(DWORD interval) {
-  std::unique_lock lock(mutex_);
-  crt::Clock& clock = crt::CurrentClock();
-  clock.WaitUntil(lock, signal_, clock.DeadlineAfter(interval),
-                  [this] { return stopping_ || woken_ || queuedSignal_; });
+  crt::MutexLock lock(mutex_);
+  signal_.WaitUntil(mutex_, crt::CurrentClock().DeadlineAfter(interval),
+                    [this]() ZM_REQUIRES(mutex_) { return stopping_ || woken_ || queuedSignal_; });
   if (stopping_) {
     return Signal::kStop;
   }
@@ -246,7 +246,7 @@ void CUiExtensionEventsPoller::CheckReload(uint64_t& lastCheck) {
 void CUiExtensionEventsPoller::CallMethod(const std::u16string& method, const std::u16string& argument) {
   IZemroCore* core = nullptr;
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     core = stopping_ ? nullptr : core_;
   }
   if (core == nullptr) {
@@ -259,13 +259,13 @@ void CUiExtensionEventsPoller::CallMethod(const std::u16string& method, const st
       event.action != engine::kUiExtensionActionNone) {
     auto queued = std::make_unique<QueuedEvent>(event);
     {
-      std::lock_guard guard(mutex_);
+      crt::MutexLock guard(mutex_);
       if (!stopping_) {
         queue_.push_back(std::move(queued));
         queuedSignal_ = true;
       }
     }
-    signal_.notify_all();
+    signal_.NotifyAll();
   }
   core->CloseUiExtensions(0);
 }

@@ -5,17 +5,16 @@
 // it back; each extension method runs on a short thread of its own, and an event it brings back is handled by
 // the poll thread at once. Every wait ends when the poller stops, and every thread is joined then.
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -96,16 +95,16 @@ class CUiExtensionEventsPoller : public ZmPopupEventHandler {
   win32::UniqueHandle pollEnded_;
   std::thread pollThread_;
 
-  std::mutex mutex_;
-  std::condition_variable signal_;
-  bool stopping_ = false;
-  bool woken_ = false;
-  bool queuedSignal_ = false;
-  bool resultReady_ = false;
-  int32_t resultCode_ = 0;
-  std::u16string resultText_;
-  std::deque<std::unique_ptr<QueuedEvent>> queue_;
+  crt::Mutex mutex_;
+  crt::ConditionVariable signal_;
+  bool stopping_ ZM_GUARDED_BY(mutex_) = false;
+  bool woken_ ZM_GUARDED_BY(mutex_) = false;
+  bool queuedSignal_ ZM_GUARDED_BY(mutex_) = false;
+  bool resultReady_ ZM_GUARDED_BY(mutex_) = false;
+  int32_t resultCode_ ZM_GUARDED_BY(mutex_) = 0;
+  std::u16string resultText_ ZM_GUARDED_BY(mutex_);
+  std::deque<std::unique_ptr<QueuedEvent>> queue_ ZM_GUARDED_BY(mutex_);
 
-  std::mutex methodsMutex_;
-  std::list<std::thread> methods_;
+  crt::Mutex methodsMutex_;
+  std::list<std::thread> methods_ ZM_GUARDED_BY(methodsMutex_);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "crt/Lock.h"
 #include "shell/NamedPipes.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -13,20 +14,20 @@ PipeReadDeadlines::PipeReadDeadlines(size_t workers)
 
 void PipeReadDeadlines::Begin(size_t worker, HANDLE pipe, uint64_t deadline) {
   {
-    const std::lock_guard lock(mutex_);
+    crt::MutexLock lock(mutex_);
     reads_[worker] = {pipe, deadline};
   }
   SetEvent(changed_.get());
 }
 
 void PipeReadDeadlines::End(size_t worker) {
-  const std::lock_guard lock(mutex_);
+  crt::MutexLock lock(mutex_);
   reads_[worker] = {};
 }
 
 // Under the lock, so a worker whose read has ended never loses its next client to an old deadline.
 DWORD PipeReadDeadlines::DropOverdue() {
-  const std::lock_guard lock(mutex_);
+  crt::MutexLock lock(mutex_);
   const uint64_t now = crt::CurrentClock().TickCount();
   uint64_t next = crt::kNoDeadline;
   for (Read& read : reads_) {

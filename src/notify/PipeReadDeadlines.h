@@ -5,10 +5,10 @@
 // worker only that long. Deadlines are ticks of the process's clock.
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "crt/Clock.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "win32/UniqueHandle.h"
 
@@ -35,8 +35,8 @@ class PipeReadDeadlines {
     HANDLE pipe = nullptr;
     uint64_t deadline = crt::kNoDeadline;
   };
-  std::mutex mutex_;
-  std::vector<Read> reads_;
+  crt::Mutex mutex_;
+  std::vector<Read> reads_ ZM_GUARDED_BY(mutex_);
   win32::UniqueHandle changed_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "crt/Lock.h"
+
 namespace notify {
 namespace {
 
@@ -42,7 +44,7 @@ void OpenDesktop(const PipeMessage& message, SecureDesktopHost& host) {
 }  // namespace
 
 uint32_t StartTextTable::Keep(std::u16string text) {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   do {
     ++lastToken_;
   } while (lastToken_ == 0 || texts_.contains(lastToken_));
@@ -51,7 +53,7 @@ uint32_t StartTextTable::Keep(std::u16string text) {
 }
 
 std::optional<std::u16string> StartTextTable::Take(uint32_t token) {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   const auto found = texts_.find(token);
   if (found == texts_.end()) {
     return std::nullopt;

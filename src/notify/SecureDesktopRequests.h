@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "notify/SecureDesktopPipeMessage.h"
 
@@ -52,9 +52,9 @@ class StartTextTable {
   std::optional<std::u16string> Take(uint32_t token);
 
  private:
-  std::mutex mutex_;
-  uint32_t lastToken_ = 0;
-  std::map<uint32_t, std::u16string> texts_;
+  crt::Mutex mutex_;
+  uint32_t lastToken_ ZM_GUARDED_BY(mutex_) = 0;
+  std::map<uint32_t, std::u16string> texts_ ZM_GUARDED_BY(mutex_);
 };
 
 // Acts on one message. `senderIsThisProcess` decides whether a start text's token is honoured.

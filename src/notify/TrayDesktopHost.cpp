@@ -1,10 +1,12 @@
 #include "notify/TrayDesktopHost.h"
 
+#include "crt/Lock.h"
+
 namespace notify {
 
 void TrayDesktopHost::StartDesktopThreads() {
   // Two open requests may arrive on two pipe workers at once; one bridge and one taskbar serve the desktop.
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (keyboard_.Workers() == 0) {
     keyboard_.Start();
   }
@@ -16,7 +18,7 @@ void TrayDesktopHost::StartDesktopThreads() {
 }
 
 size_t TrayDesktopHost::KeyboardWorkers() {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   return keyboard_.Workers();
 }
 

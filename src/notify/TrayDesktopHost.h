@@ -4,8 +4,7 @@
 // the taskbar's thread the tray owns, started with the other threads of a desktop just made and stopped by the
 // tray's stop event.
 
-#include <mutex>
-
+#include "crt/Lock.h"
 #include "notify/KeyboardBridge.h"
 #include "notify/SecureDesktopRequests.h"
 #include "notify/SecureDesktopTaskbarThread.h"
@@ -34,9 +33,9 @@ class TrayDesktopHost final : public SecureDesktopHost {
 
  private:
   SecureDesktopHost& shell_;
-  std::mutex mutex_;
-  KeyboardBridge keyboard_;
-  SecureDesktopTaskbarThread taskbar_;
+  crt::Mutex mutex_;
+  KeyboardBridge keyboard_ ZM_GUARDED_BY(mutex_);
+  SecureDesktopTaskbarThread taskbar_ ZM_GUARDED_BY(mutex_);
 };
 
 }  // namespace notify

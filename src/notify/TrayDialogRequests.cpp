@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "crt/UiThread.h"
 #include "notify/RecordSender.h"
 #include "win32/Window.h"
 
@@ -34,6 +35,7 @@ bool NamesADialog(const TrayDialogRequest& request) {
 }  // namespace
 
 LRESULT TrayDialogRequests::RunDialog(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   if (record == 0 || !notify::RecordComesFromThisProcess()) {
     return 0;
   }
@@ -42,6 +44,7 @@ LRESULT TrayDialogRequests::RunDialog(LPARAM record) {
 }
 
 LRESULT TrayDialogRequests::RunAlertDialog(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   const auto* request = ReadableRecord<TrayAlertDialogRequest>(record);
   if (request == nullptr) {
     return kUnreadable;
@@ -55,6 +58,7 @@ LRESULT TrayDialogRequests::RunAlertDialog(LPARAM record) {
 }
 
 LRESULT TrayDialogRequests::RunFirewallQuestion(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   const auto* request = ReadableRecord<TrayFirewallQuestionRequest>(record);
   if (request == nullptr) {
     return kUnreadable;
@@ -64,6 +68,7 @@ LRESULT TrayDialogRequests::RunFirewallQuestion(LPARAM record) {
 }
 
 LRESULT TrayDialogRequests::RunNetworkDetected(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   if (ReadableRecord<TrayNetworkDetectedRequest>(record) == nullptr) {
     return kUnreadable;
   }
@@ -73,9 +78,13 @@ LRESULT TrayDialogRequests::RunNetworkDetected(LPARAM record) {
   return 0;
 }
 
-LRESULT TrayDialogRequests::RunScreenSaverSettings() { return host_.RunScreenSaverSettings() ? 1 : 0; }
+LRESULT TrayDialogRequests::RunScreenSaverSettings() {
+  crt::ExpectUiThread(__func__);
+  return host_.RunScreenSaverSettings() ? 1 : 0;
+}
 
 LRESULT TrayDialogRequests::ShowMessageBox(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   if (record == 0 || !notify::RecordComesFromThisProcess()) {
     return 0;
   }
@@ -83,6 +92,7 @@ LRESULT TrayDialogRequests::ShowMessageBox(LPARAM record) {
 }
 
 LRESULT TrayDialogRequests::RunCountDownDialog(WPARAM record) {
+  crt::ExpectUiThread(__func__);
   if (record == 0 || !notify::RecordComesFromThisProcess()) {
     return kUnreadable;
   }
@@ -107,6 +117,7 @@ LRESULT TrayDialogRequests::RunCountDownDialog(WPARAM record) {
 }
 
 LRESULT TrayDialogRequests::RunBrowserCleanupSettings() {
+  crt::ExpectUiThread(__func__);
   if (cleanupSettingsRunning_) {
     if (openCleanupSettings_ != nullptr) {
       ::SetForegroundWindow(openCleanupSettings_);

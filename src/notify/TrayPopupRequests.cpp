@@ -6,6 +6,7 @@
 
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
+#include "crt/UiThread.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
 #include "notify/PopupDurations.h"
@@ -36,6 +37,7 @@ const Record* ReadableRecord(LPARAM record) {
 }  // namespace
 
 LRESULT TrayPopupRequests::ShowMessagePopup(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   const auto* request = ReadableRecord<ZmPopupMessageParams>(record);
   if (request == nullptr) {
     return kUnreadable;
@@ -49,6 +51,7 @@ LRESULT TrayPopupRequests::ShowMessagePopup(LPARAM record) {
 }
 
 LRESULT TrayPopupRequests::ShowPopup(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   const auto* request = ReadableRecord<ZmPopupParams>(record);
   if (request == nullptr) {
     return kUnreadable;
@@ -58,6 +61,7 @@ LRESULT TrayPopupRequests::ShowPopup(LPARAM record) {
 }
 
 LRESULT TrayPopupRequests::ShowRemoteToaster(int32_t elementId, int32_t remoteKind) {
+  crt::ExpectUiThread(__func__);
   if (elementId == 0 || remoteKind == 0) {
     return kUnreadable;
   }
@@ -90,6 +94,7 @@ std::u16string TrayPopupRequests::ScreenSaverTaskLabel() const {
 }
 
 LRESULT TrayPopupRequests::ShowScreenSaverScan(WPARAM number, const std::u16string& body) {
+  crt::ExpectUiThread(__func__);
   const std::u16string initParam = crt::Utf8ToUtf16(std::to_string(number));
   const ZmPopupMessageParams request(body.c_str(), u"", kProgressMessageType, 0, CString(initParam.c_str()), 0,
                                      u"IDR_HTM_TASKBAR_POPUP", u"", 0, nullptr, nullptr);
@@ -98,6 +103,7 @@ LRESULT TrayPopupRequests::ShowScreenSaverScan(WPARAM number, const std::u16stri
 }
 
 LRESULT TrayPopupRequests::OnBrowserNotification(WPARAM started) {
+  crt::ExpectUiThread(__func__);
   if (started != 1) {
     return 0;
   }

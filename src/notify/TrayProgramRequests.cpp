@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crt/UiThread.h"
 #include "notify/CSystemTray.h"
 #include "notify/RecordSender.h"
 #include "notify/TrayRequestRecords.h"
@@ -16,6 +17,7 @@ bool Readable(LPARAM record) { return record != 0 && notify::RecordComesFromThis
 }  // namespace
 
 LRESULT TrayProgramRequests::RunCommandText(LPARAM text) {
+  crt::ExpectUiThread(__func__);
   if (!Readable(text)) {
     return 0;
   }
@@ -24,15 +26,18 @@ LRESULT TrayProgramRequests::RunCommandText(LPARAM text) {
 }
 
 LRESULT TrayProgramRequests::FixUnprotected() {
+  crt::ExpectUiThread(__func__);
   sink_.RunTrayCommand(u"app:fix_unprotected", 0);
   return 0;
 }
 
 LRESULT TrayProgramRequests::LoadLanguage(LPARAM language) {
+  crt::ExpectUiThread(__func__);
   return host_.LoadLanguageResources(static_cast<int32_t>(language)) ? 1 : 0;
 }
 
 LRESULT TrayProgramRequests::AskSettingsPassword(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   if (!Readable(record)) {
     return 0;
   }
@@ -44,15 +49,20 @@ LRESULT TrayProgramRequests::AskSettingsPassword(LPARAM record) {
 }
 
 LRESULT TrayProgramRequests::AskConsent(LPARAM record) {
+  crt::ExpectUiThread(__func__);
   if (record != 0 && !notify::RecordComesFromThisProcess()) {
     return kUnreadable;
   }
   return host_.AskConsentOnSecureDesktop(reinterpret_cast<ZmConsentRequest*>(record));
 }
 
-LRESULT TrayProgramRequests::StartRemoteAssistanceViewer() { return host_.StartRemoteAssistanceViewer(); }
+LRESULT TrayProgramRequests::StartRemoteAssistanceViewer() {
+  crt::ExpectUiThread(__func__);
+  return host_.StartRemoteAssistanceViewer();
+}
 
 LRESULT TrayProgramRequests::ShowUiExtensionEvent(WPARAM event, LPARAM handler) {
+  crt::ExpectUiThread(__func__);
   if (event == 0 || !Readable(handler)) {
     return kUnreadable;
   }

@@ -1,5 +1,6 @@
 #include "notify/UiPostQueue.h"
 
+#include "crt/Lock.h"
 #include "win32/MessageQueue.h"
 
 UiPostQueue& UiPostQueue::Instance() {
@@ -10,7 +11,7 @@ UiPostQueue& UiPostQueue::Instance() {
 void UiPostQueue::Post(HWND window, int type, const std::any& payload) {
   // The post happens under the lock so that a taker on the window's thread never looks the id up before the
   // message is stored.
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   const uint32_t id = ++counter_;
   messages_[id] = std::make_shared<CMessage>(type, payload);
   if (!PostMessageW(window, WM_APP + 1, id, 0)) {
@@ -19,7 +20,7 @@ void UiPostQueue::Post(HWND window, int type, const std::any& payload) {
 }
 
 std::shared_ptr<CMessage> UiPostQueue::Take(uint32_t id) {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   return TakeLocked(id);
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "notify/CMessage.h"
 
@@ -28,9 +28,9 @@ class UiPostQueue {
   std::shared_ptr<CMessage> Take(uint32_t id);
 
  private:
-  std::shared_ptr<CMessage> TakeLocked(uint32_t id);
+  std::shared_ptr<CMessage> TakeLocked(uint32_t id) ZM_REQUIRES(lock_);
 
-  std::mutex lock_;
-  std::map<uint32_t, std::shared_ptr<CMessage>> messages_;
-  uint32_t counter_ = 0;
+  crt::Mutex lock_;
+  std::map<uint32_t, std::shared_ptr<CMessage>> messages_ ZM_GUARDED_BY(lock_);
+  uint32_t counter_ ZM_GUARDED_BY(lock_) = 0;
 };

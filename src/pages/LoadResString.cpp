@@ -1,6 +1,6 @@
 #include "pages/LoadResString.h"
 
-#include "htmlui/CriticalSectionLock.h"
+#include "crt/Lock.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
 
@@ -12,7 +12,7 @@ bool IsLoaded(HMODULE module) { return module != nullptr && module != reinterpre
 
 int LoadResString(std::u16string& text, UINT id) {
   ResDLL& language = htmlui::ResourceModules().language;
-  CriticalSectionLock lock(language.Lock());
+  crt::MutexLock lock(language.Lock());
   const HMODULE module = language.Module();
   if (!IsLoaded(module)) {
     return 0;

@@ -4,6 +4,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/Lock.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
@@ -54,7 +55,7 @@ SecureDesktopShell::~SecureDesktopShell() {
 bool SecureDesktopShell::DesktopPresent() { return IsSecureDesktopPresent(); }
 
 bool SecureDesktopShell::CreateDesktop() {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (desktop_ == nullptr) {
     desktop_ = CreateDesktopW(kSecureDesktopName, nullptr, nullptr, 0, MAXIMUM_ALLOWED, nullptr);
   }
@@ -62,7 +63,7 @@ bool SecureDesktopShell::CreateDesktop() {
 }
 
 void SecureDesktopShell::SwitchToDesktop() {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (desktop_ != nullptr) {
     SwitchDesktop(desktop_);
   }
@@ -108,7 +109,7 @@ void SecureDesktopShell::StartBrowser(uint32_t flags, uint16_t language, const s
 }
 
 void SecureDesktopShell::ReleaseDesktop() {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (desktop_ != nullptr) {
     CloseDesktop(desktop_);
     desktop_ = nullptr;
@@ -116,17 +117,17 @@ void SecureDesktopShell::ReleaseDesktop() {
 }
 
 std::vector<std::string> SecureDesktopShell::RecordedSteps() const {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   return steps_;
 }
 
 void SecureDesktopShell::ClearRecordedSteps() {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   steps_.clear();
 }
 
 void SecureDesktopShell::Record(std::string step) {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   steps_.push_back(std::move(step));
 }
 

@@ -5,11 +5,11 @@
 // is no safe browser to start, no shell to register with and no keyboard filter: those steps are recorded for the
 // tests and for make run's journal of the program.
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "notify/SecureDesktopRequests.h"
 #include "win32/ProcessSettings.h"
@@ -54,9 +54,9 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   SecureDesktopShell() = default;
   void Record(std::string step);
 
-  mutable std::mutex mutex_;
-  HDESK desktop_ = nullptr;
-  std::vector<std::string> steps_;
+  mutable crt::Mutex mutex_;
+  HDESK desktop_ ZM_GUARDED_BY(mutex_) = nullptr;
+  std::vector<std::string> steps_ ZM_GUARDED_BY(mutex_);
 };
 
 }  // namespace sandbox

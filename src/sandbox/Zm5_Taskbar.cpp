@@ -1,8 +1,8 @@
 #include "sandbox/Zm5_Taskbar.h"
 
 #include <atomic>
-#include <mutex>
 
+#include "crt/Lock.h"
 #include "mfc/CWinApp.h"
 #include "notify/SecureDesktopRequests.h"
 #include "win32/Desktop.h"
@@ -29,8 +29,8 @@ Zm5_Taskbar::~Zm5_Taskbar() {
 
 Zm5_Taskbar* Zm5_Taskbar::GetInstance() {
   // The user-interface thread and the secure desktop's taskbar thread may ask first at once.
-  static std::mutex creation;
-  std::lock_guard guard(creation);
+  static crt::Mutex creation;
+  crt::MutexLock guard(creation);
   if (g_instance.load() == nullptr) {
     g_instance = new Zm5_Taskbar();
     g_instance.load()->RegisterWindowClass();
@@ -56,7 +56,7 @@ bool Zm5_Taskbar::RegisterWindowClass() {
 bool Zm5_Taskbar::CreateOnThisThread() {
   const HWND bar = ::CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                      AfxGetInstanceHandle(), nullptr);
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   bar_ = bar;
   return bar != nullptr;
 }
@@ -64,7 +64,7 @@ bool Zm5_Taskbar::CreateOnThisThread() {
 void Zm5_Taskbar::DestroyOnThisThread() {
   HWND bar = nullptr;
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     bar = std::exchange(bar_, nullptr);
   }
   if (bar != nullptr) {
@@ -73,24 +73,24 @@ void Zm5_Taskbar::DestroyOnThisThread() {
 }
 
 HWND Zm5_Taskbar::BarWindow() const {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   return bar_;
 }
 
 std::vector<std::pair<WPARAM, LPARAM>> Zm5_Taskbar::AnsweredEvents() const {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   return events_;
 }
 
 void Zm5_Taskbar::WaitForAnsweredEvents(size_t count) const {
-  std::unique_lock lock(mutex_);
-  answered_.wait(lock, [&] { return events_.size() >= count; });
+  crt::MutexLock lock(mutex_);
+  answered_.Wait(mutex_, [&]() ZM_REQUIRES(mutex_) { return events_.size() >= count; });
 }
 
 void Zm5_Taskbar::Answer(WPARAM event, LPARAM value) {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   events_.emplace_back(event, value);
-  answered_.notify_all();
+  answered_.NotifyAll();
 }
 
 LRESULT Zm5_Taskbar::BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,11 +4,10 @@
 // anybody asks for it and kept until the application's exit deletes it. Its windows are made only when the
 // secure desktop is entered.
 
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 
@@ -52,8 +51,8 @@ class Zm5_Taskbar : public ZmHtm_Dialog {
   static LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Answer(WPARAM event, LPARAM value);
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable answered_;
-  HWND bar_ = nullptr;
-  std::vector<std::pair<WPARAM, LPARAM>> events_;
+  mutable crt::Mutex mutex_;
+  mutable crt::ConditionVariable answered_;
+  HWND bar_ ZM_GUARDED_BY(mutex_) = nullptr;
+  std::vector<std::pair<WPARAM, LPARAM>> events_ ZM_GUARDED_BY(mutex_);
 };

@@ -1,13 +1,14 @@
 #include "scan/UiStartedScanTasks.h"
 
-#include <mutex>
 #include <set>
+
+#include "crt/Lock.h"
 
 namespace {
 
 struct StartedTasks {
-  std::mutex lock;
-  std::set<std::u16string> guids;
+  crt::Mutex lock;
+  std::set<std::u16string> guids ZM_GUARDED_BY(lock);
 };
 
 StartedTasks& Tasks() {
@@ -18,11 +19,13 @@ StartedTasks& Tasks() {
 }  // namespace
 
 void RegisterUiStartedScanTask(const std::u16string& taskGuid) {
-  std::lock_guard guard(Tasks().lock);
-  Tasks().guids.insert(taskGuid);
+  StartedTasks& tasks = Tasks();
+  crt::MutexLock guard(tasks.lock);
+  tasks.guids.insert(taskGuid);
 }
 
 bool IsUiStartedScanTask(const std::u16string& taskGuid) {
-  std::lock_guard guard(Tasks().lock);
-  return Tasks().guids.contains(taskGuid);
+  StartedTasks& tasks = Tasks();
+  crt::MutexLock guard(tasks.lock);
+  return tasks.guids.contains(taskGuid);
 }

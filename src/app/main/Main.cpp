@@ -14,6 +14,7 @@
 #include "app/object/ProgramExtensions.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
+#include "crt/UiThread.h"
 #include "crt/Utf.h"
 #include "htmlui/EngineProbe.h"
 #include "machine/Prefix.h"
@@ -48,6 +49,8 @@ void TellAboutThePrefix(std::u16string_view) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Static like the application: the process ends without unwinding.
+  static const crt::UiThreadScope uiThread;
   Advice() = PrefixAdvice(machine::PrefixRoot());
   htmlui::SetFatalMessageObserver(&TellAboutThePrefix);
   // Static, as at home: the application ends the process itself, so these live until then.

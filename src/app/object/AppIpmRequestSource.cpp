@@ -15,11 +15,11 @@ bool AppIpmRequestSource::IsEngineConnected() const { return engine_.core() != n
 std::u16string AppIpmRequestSource::GetIpmBaseUrl() const { return baseUrl_.Get(); }
 
 remotecontent::IpmStartValues AppIpmRequestSource::GetIpmStartValues() const {
-  AnnotatedCriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   return startValues_;
 }
 
 void AppIpmRequestSource::SetIpmStartValues(const remotecontent::IpmStartValues& values) {
-  AnnotatedCriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   startValues_ = values;
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/object/IpmDomainResolver.h"
-#include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/Zm5_EngineInterfaces.h"
+#include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "remotecontent/IpmRequestSource.h"
 
@@ -30,6 +30,6 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
  private:
   const Zm5_EngineInterfaces& engine_;
   IpmDomainAddress baseUrl_;
-  mutable AnnotatedCriticalSection lock_;
+  mutable crt::Mutex lock_;
   remotecontent::IpmStartValues startValues_ ZM_GUARDED_BY(lock_);
 };

@@ -1,12 +1,12 @@
 #include "app/object/AppNotifications.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/object/DeskRequests.h"
 #include "app/object/NotificationHost.h"
 #include "app/object/PendingSteps.h"
+#include "crt/Lock.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/FirewallNotificationHandlers.h"
 #include "notify/alerts/RemoteContentHandlers.h"
@@ -319,7 +319,7 @@ DWORD AppNotifications::GetStatusSummary(int32_t* isProtected, LPWSTR text, LPWS
 
 DWORD AppNotifications::IsRefreshNeeded(int32_t* needed) {
   return Alert("IZemroNotification::IsRefreshNeeded", Gate::kNone, [&](AlertHost& alerts) {
-    const std::lock_guard guard(refreshQueryLock_);
+    crt::MutexLock guard(refreshQueryLock_);
     return ::IsRefreshNeeded(alerts, previousRefreshQuery_, needed);
   });
 }

@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
@@ -147,6 +147,6 @@ class AppNotifications final : public IZemroNotification, public IZfwNotificatio
   NotificationHost& host_;
   std::atomic<bool> trayReady_ = false;
   // The tick count of the engine's previous refresh query.
-  std::mutex refreshQueryLock_;
-  DWORD previousRefreshQuery_ = 0;
+  crt::Mutex refreshQueryLock_;
+  DWORD previousRefreshQuery_ ZM_GUARDED_BY(refreshQueryLock_) = 0;
 };

@@ -3,12 +3,13 @@
 #include <utility>
 
 #include "crt/ErrorCodes.h"
+#include "crt/Lock.h"
 #include "suite/http/Download.h"
 
 bool CustomLogoDownloads::RunAlone(const std::function<void()>& refresh) {
   {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !running_; });
+    crt::MutexLock lock(mutex_);
+    idle_.Wait(mutex_, [this]() ZM_REQUIRES(mutex_) { return !running_; });
     if (stopped_) {
       return false;
     }
@@ -19,10 +20,10 @@ bool CustomLogoDownloads::RunAlone(const std::function<void()>& refresh) {
     CustomLogoDownloads& owner;
     ~EndOfRun() {
       {
-        const std::lock_guard lock(owner.mutex_);
+        crt::MutexLock lock(owner.mutex_);
         owner.running_ = false;
       }
-      owner.idle_.notify_all();
+      owner.idle_.NotifyAll();
     }
   } endOfRun{*this};
   refresh();
@@ -35,23 +36,23 @@ DWORD CustomLogoDownloads::Download(const std::string& url, const std::filesyste
   request.maxBytes = kCustomLogoMaxBytes;
   suite::http::Download download(std::move(request));
   {
-    const std::lock_guard lock(mutex_);
+    crt::MutexLock lock(mutex_);
     if (stopped_) {
       return ERROR_CANCELLED;
     }
     download_ = &download;
   }
   const DWORD status = download.ToFile(file).status;
-  const std::lock_guard lock(mutex_);
+  crt::MutexLock lock(mutex_);
   download_ = nullptr;
   return status;
 }
 
 void CustomLogoDownloads::Stop() {
-  std::unique_lock lock(mutex_);
+  crt::MutexLock lock(mutex_);
   stopped_ = true;
   if (download_ != nullptr) {
     download_->Cancel();
   }
-  idle_.wait(lock, [this] { return !running_; });
+  idle_.Wait(mutex_, [this]() ZM_REQUIRES(mutex_) { return !running_; });
 }

@@ -5,13 +5,12 @@
 // files: the process ends without unwinding, which would leave them in the program folder. Refreshes run one at
 // a time, so the files a refresh finds from an earlier run can only be leftovers of a run that was killed.
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 
 namespace suite::http {
@@ -37,10 +36,9 @@ class CustomLogoDownloads {
   void Stop();
 
  private:
-  // Guards the three below.
-  std::mutex mutex_;
-  std::condition_variable idle_;
-  bool stopped_ = false;
-  bool running_ = false;
-  suite::http::Download* download_ = nullptr;
+  crt::Mutex mutex_;
+  crt::ConditionVariable idle_;
+  bool stopped_ ZM_GUARDED_BY(mutex_) = false;
+  bool running_ ZM_GUARDED_BY(mutex_) = false;
+  suite::http::Download* download_ ZM_GUARDED_BY(mutex_) = nullptr;
 };

@@ -57,12 +57,12 @@ bool ResolvesToAcceptedAddress(const std::u16string& url) {
 }  // namespace
 
 void IpmDomainAddress::Set(const std::u16string& address) {
-  AnnotatedCriticalSectionLock hold(lock_);
+  crt::MutexLock hold(lock_);
   address_ = address;
 }
 
 std::u16string IpmDomainAddress::Get() const {
-  AnnotatedCriticalSectionLock hold(lock_);
+  crt::MutexLock hold(lock_);
   return address_;
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 
@@ -17,7 +17,7 @@ class IpmDomainAddress {
   std::u16string Get() const;
 
  private:
-  mutable AnnotatedCriticalSection lock_;
+  mutable crt::Mutex lock_;
   std::u16string address_ ZM_GUARDED_BY(lock_);
 };
 

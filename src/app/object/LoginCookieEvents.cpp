@@ -43,7 +43,7 @@ void LoginCookieImport::WaitAndImport() {
 
 HANDLE LoginCookieEvents::Create(size_t slot) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, kLoginCookieEventNames[slot]);
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   events_[slot] = event;
   return event;
 }
@@ -51,7 +51,7 @@ HANDLE LoginCookieEvents::Create(size_t slot) {
 void LoginCookieEvents::Forget(size_t slot) {
   HANDLE event = nullptr;
   {
-    AnnotatedCriticalSectionLock guard(appLock_);
+    crt::MutexLock guard(appLock_);
     event = std::exchange(events_[slot], nullptr);
   }
   if (event != nullptr) {
@@ -60,7 +60,7 @@ void LoginCookieEvents::Forget(size_t slot) {
 }
 
 bool LoginCookieEvents::HandOver(LoginCookieHandles& events) {
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   if (importStarted_ || std::all_of(events_.begin(), events_.end(), [](HANDLE event) { return event == nullptr; })) {
     return false;
   }
@@ -70,14 +70,14 @@ bool LoginCookieEvents::HandOver(LoginCookieHandles& events) {
 }
 
 bool LoginCookieEvents::ImportStarted() {
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   return importStarted_;
 }
 
 void LoginCookieEvents::CloseRemaining() {
   LoginCookieHandles remaining{};
   {
-    AnnotatedCriticalSectionLock guard(appLock_);
+    crt::MutexLock guard(appLock_);
     remaining = std::exchange(events_, LoginCookieHandles{});
   }
   for (HANDLE event : remaining) {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 
@@ -41,7 +41,7 @@ class LoginCookieImport {
 
 class LoginCookieEvents {
  public:
-  explicit LoginCookieEvents(AnnotatedCriticalSection& appLock) : appLock_(appLock) {}
+  explicit LoginCookieEvents(crt::Mutex& appLock) : appLock_(appLock) {}
   // Closes the events never handed over.
   ~LoginCookieEvents() { CloseRemaining(); }
   LoginCookieEvents(const LoginCookieEvents&) = delete;
@@ -59,7 +59,7 @@ class LoginCookieEvents {
   void CloseRemaining();
 
  private:
-  AnnotatedCriticalSection& appLock_;
+  crt::Mutex& appLock_;
   LoginCookieHandles events_ ZM_GUARDED_BY(appLock_) = {};
   bool importStarted_ ZM_GUARDED_BY(appLock_) = false;
 };

@@ -19,14 +19,14 @@ constexpr DWORD kOfferThreadExitWait = 5000;
 void MobileSecurityCheck::Start(DEP_THREAD_START thread) {
   // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
   // clear it before it is there.
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   if (!thread_) {
     thread_.reset(dep_osBeginThread(thread, nullptr));
   }
 }
 
 bool MobileSecurityCheck::Running() {
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   return static_cast<bool>(thread_);
 }
 
@@ -45,7 +45,7 @@ DWORD MobileSecurityCheck::Run() {
 void MobileSecurityCheck::WaitForExit() {
   HANDLE thread = nullptr;
   {
-    AnnotatedCriticalSectionLock guard(appLock_);
+    crt::MutexLock guard(appLock_);
     if (!thread_ || !DuplicateHandle(GetCurrentProcess(), thread_.get(), GetCurrentProcess(), &thread, 0, FALSE,
                                      DUPLICATE_SAME_ACCESS)) {
       return;
@@ -56,6 +56,6 @@ void MobileSecurityCheck::WaitForExit() {
 }
 
 void MobileSecurityCheck::End() {
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   thread_.reset();
 }

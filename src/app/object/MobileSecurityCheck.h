@@ -3,7 +3,7 @@
 // The mobile-security offer's check on a thread of its own: while one runs, a second is not started, and the
 // program's exit waits for it.
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "suite/common/DepOs.h"
@@ -11,7 +11,7 @@
 
 class MobileSecurityCheck {
  public:
-  explicit MobileSecurityCheck(AnnotatedCriticalSection& appLock) : appLock_(appLock) {}
+  explicit MobileSecurityCheck(crt::Mutex& appLock) : appLock_(appLock) {}
   MobileSecurityCheck(const MobileSecurityCheck&) = delete;
   MobileSecurityCheck& operator=(const MobileSecurityCheck&) = delete;
 
@@ -26,7 +26,7 @@ class MobileSecurityCheck {
  private:
   void End();
 
-  AnnotatedCriticalSection& appLock_;
+  crt::Mutex& appLock_;
   // Set by Start, cleared by the thread as it ends.
   win32::UniqueHandle thread_ ZM_GUARDED_BY(appLock_);
 };

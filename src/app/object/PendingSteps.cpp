@@ -1,14 +1,14 @@
 #include "app/object/PendingSteps.h"
 
-#include <mutex>
+#include "crt/Lock.h"
 
 namespace app {
 namespace {
 
 struct Steps {
-  std::mutex lock;
-  int recorders = 0;
-  std::vector<std::string> names;
+  crt::Mutex lock;
+  int recorders ZM_GUARDED_BY(lock) = 0;
+  std::vector<std::string> names ZM_GUARDED_BY(lock);
 };
 
 Steps& TheSteps() {
@@ -20,30 +20,33 @@ Steps& TheSteps() {
 
 void RecordPendingStep(std::string_view name) {
   Steps& steps = TheSteps();
-  std::lock_guard guard(steps.lock);
+  crt::MutexLock guard(steps.lock);
   if (steps.recorders > 0) {
     steps.names.emplace_back(name);
   }
 }
 
 std::vector<std::string> RecordedPendingSteps() {
-  std::lock_guard guard(TheSteps().lock);
-  return TheSteps().names;
+  Steps& steps = TheSteps();
+  crt::MutexLock guard(steps.lock);
+  return steps.names;
 }
 
 void ClearPendingSteps() {
-  std::lock_guard guard(TheSteps().lock);
-  TheSteps().names.clear();
+  Steps& steps = TheSteps();
+  crt::MutexLock guard(steps.lock);
+  steps.names.clear();
 }
 
 PendingStepRecorder::PendingStepRecorder() {
-  std::lock_guard guard(TheSteps().lock);
-  ++TheSteps().recorders;
+  Steps& steps = TheSteps();
+  crt::MutexLock guard(steps.lock);
+  ++steps.recorders;
 }
 
 PendingStepRecorder::~PendingStepRecorder() {
   Steps& steps = TheSteps();
-  std::lock_guard guard(steps.lock);
+  crt::MutexLock guard(steps.lock);
   if (--steps.recorders == 0) {
     steps.names.clear();
   }

@@ -86,7 +86,7 @@ class ProgressDialog {
 
 bool ProductInstallations::Start(const ParamMap& parameters, DEP_THREAD_START thread) {
   // Stored under the lock the thread clears it under, so a thread that ends at once cannot clear it first.
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   if (thread_) {
     return false;
   }
@@ -100,7 +100,7 @@ bool ProductInstallations::Start(const ParamMap& parameters, DEP_THREAD_START th
 }
 
 bool ProductInstallations::Running() {
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   return static_cast<bool>(thread_);
 }
 
@@ -168,6 +168,6 @@ void ProductInstallations::FinishBrowserOperation(const kdw::offering::Product& 
 }
 
 void ProductInstallations::End() {
-  AnnotatedCriticalSectionLock guard(appLock_);
+  crt::MutexLock guard(appLock_);
   thread_.reset();
 }

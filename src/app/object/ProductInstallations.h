@@ -5,7 +5,7 @@
 // running installation, so the program's exit gives it time: an offer tool cut off half-way leaves the product
 // half installed.
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "suite/common/DepOs.h"
@@ -21,8 +21,7 @@ class Product;
 
 class ProductInstallations {
  public:
-  ProductInstallations(ZmAppContext& context, CSystemTray& tray, PartnerOffers& offers,
-                       AnnotatedCriticalSection& appLock)
+  ProductInstallations(ZmAppContext& context, CSystemTray& tray, PartnerOffers& offers, crt::Mutex& appLock)
       : context_(context), tray_(tray), offers_(offers), appLock_(appLock) {}
   ProductInstallations(const ProductInstallations&) = delete;
   ProductInstallations& operator=(const ProductInstallations&) = delete;
@@ -41,7 +40,7 @@ class ProductInstallations {
   ZmAppContext& context_;
   CSystemTray& tray_;
   PartnerOffers& offers_;
-  AnnotatedCriticalSection& appLock_;
+  crt::Mutex& appLock_;
   // Set by Start, cleared by the thread as it ends.
   win32::UniqueHandle thread_ ZM_GUARDED_BY(appLock_);
 };

@@ -47,7 +47,6 @@
 #include "crt/LastError.h"
 #include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/EngineExports.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -564,16 +563,14 @@ int32_t Zm5_App::ReadEngineInt(LPCWSTR url) {
 std::u16string Zm5_App::CommandLineText() const { return m_lpCmdLine != nullptr ? m_lpCmdLine : u""; }
 
 int Zm5_App::BroadcastNotification(AppEvent event, LPARAM value) {
-  {
-    CriticalSectionLock guard(WindowListLock());
-    // A window object without its window yet (the main window before its first opening) gets nothing: a post
-    // to no window would land on the poster's thread.
-    for (ZmHtm_Base* window : HtmlWindows()) {
-      if (const HWND target = window->GetHwnd()) {
-        PostMessageW(target, WM_APP, EventCode(event), value);
-      }
+  // A window object without its window yet (the main window before its first opening) gets nothing: a post to
+  // no window would land on the poster's thread.
+  VisitHtmlWindows([&](ZmHtm_Base& window) {
+    if (const HWND target = window.GetHwnd()) {
+      PostMessageW(target, WM_APP, EventCode(event), value);
     }
-  }
+    return false;
+  });
   if (const HWND tray = systemTray_->GetSafeHwnd()) {
     PostMessageW(tray, WM_APP, EventCode(event), value);
   }

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "app/object/RunningApp.h"
-#include "app/runtime/AnnotatedCriticalSection.h"
 #include "browser/ZmChromeApp.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "gdi/UniqueIcon.h"
 #include "htmlui/ZmApp.h"
@@ -502,8 +502,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<CZemroUtil> util_;
   std::unique_ptr<MessageSuppression> suppression_;
   std::unique_ptr<CTrayWnd> trayWnd_;
-  static constexpr DWORD kAppLockSpinCount = 400;
-  AnnotatedCriticalSection appLock_{kAppLockSpinCount};
+  crt::Mutex appLock_;
   std::unique_ptr<LoginCookieEvents> loginCookies_;
   std::unique_ptr<TrayCommands> trayCommands_;
   // What the application hands the behaviours, adapters and windows it makes for one subsystem's need; before

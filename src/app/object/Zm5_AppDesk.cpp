@@ -1,6 +1,6 @@
 // The engine's desktop, shredder, remote-assistance and system requests on the running application.
 
-#include <mutex>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +15,7 @@
 #include "com/ClassRegistry.h"
 #include "com/ComPtr.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Lock.h"
 #include "modules/Modules.h"
 #include "notify/CSystemTray.h"
 #include "notify/TrayCopyData.h"
@@ -41,35 +42,36 @@ class RecycleBinLibrary {
   }
 
   DWORD Info(const std::u16string& programFolder, DWORD value1, DWORD value2) {
-    const auto info = Entry<SkRecycleBinInfo>(programFolder, skscan::kRecycleBinInfoExport, info_);
+    const auto info = Entry<SkRecycleBinInfo>(programFolder, skscan::kRecycleBinInfoExport);
     return info != nullptr ? info(value1, value2) : ERROR_NOT_SUPPORTED;
   }
   DWORD Empty(const std::u16string& programFolder, DWORD value1, DWORD value2) {
-    const auto empty = Entry<SkRecycleBinEmpty>(programFolder, skscan::kRecycleBinEmptyExport, empty_);
+    const auto empty = Entry<SkRecycleBinEmpty>(programFolder, skscan::kRecycleBinEmptyExport);
     const DWORD values[] = {value1, value2};
     return empty != nullptr ? empty(values) : ERROR_NOT_SUPPORTED;
   }
 
  private:
   template <typename Function>
-  Function Entry(const std::u16string& programFolder, const char* name, std::optional<FARPROC>& entry) {
-    std::lock_guard guard(mutex_);
+  Function Entry(const std::u16string& programFolder, const char* name) {
+    crt::MutexLock guard(mutex_);
     if (module_ == nullptr) {
       module_ = LoadLibraryExW((programFolder + u"\\kdwSKScan.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
       if (module_ == nullptr) {
         return nullptr;
       }
     }
-    if (!entry) {
-      entry = GetProcAddress(module_, name);
+    auto entry = entries_.find(name);
+    if (entry == entries_.end()) {
+      entry = entries_.emplace(name, GetProcAddress(module_, name)).first;
     }
-    return reinterpret_cast<Function>(*entry);
+    return reinterpret_cast<Function>(entry->second);
   }
 
-  std::mutex mutex_;
-  HMODULE module_ = nullptr;
-  std::optional<FARPROC> info_;
-  std::optional<FARPROC> empty_;
+  crt::Mutex mutex_;
+  HMODULE module_ ZM_GUARDED_BY(mutex_) = nullptr;
+  // By export name; a missing export is looked up once too.
+  std::map<std::string, FARPROC> entries_ ZM_GUARDED_BY(mutex_);
 };
 
 // On the user-interface thread: the page's behaviour, when one was made, hears the progress.

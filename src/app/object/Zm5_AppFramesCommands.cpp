@@ -15,7 +15,6 @@
 #include "app/texts/MyDevicesUrl.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/TunnelixRecords.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
@@ -187,14 +186,14 @@ void Zm5_App::LoadSettingsPage(ZmHtm_Command& command) {
 }
 
 void Zm5_App::CloseSettings(ZmHtm_Command&) {
-  CriticalSectionLock guard(WindowListLock());
-  for (ZmHtm_Base* window : HtmlWindows()) {
-    const HWND handle = window->GetHwnd();
-    if (dynamic_cast<ZmDlg_Settings*>(window) != nullptr && handle != nullptr && IsWindow(handle)) {
-      PostMessageW(handle, WM_CLOSE, 0, 0);
-      return;
+  VisitHtmlWindows([](ZmHtm_Base& window) {
+    const HWND handle = window.GetHwnd();
+    if (dynamic_cast<ZmDlg_Settings*>(&window) == nullptr || handle == nullptr || !IsWindow(handle)) {
+      return false;
     }
-  }
+    PostMessageW(handle, WM_CLOSE, 0, 0);
+    return true;
+  });
 }
 
 void Zm5_App::OpenUpdatePage(ZmHtm_Command&) {

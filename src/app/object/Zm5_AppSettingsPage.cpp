@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/object/Zm5_App.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
@@ -17,13 +16,15 @@ constexpr const char16_t* kSettingsPageName = u"DIALOG_SETTINGS";
 }  // namespace
 
 HWND Zm5_App::GetSettingsDialogWindow() {
-  CriticalSectionLock guard(WindowListLock());
-  for (ZmHtm_Base* window : HtmlWindows()) {
-    if (window->GetPageName() == kSettingsPageName) {
-      return window->GetHwnd();
+  HWND settings = nullptr;
+  VisitHtmlWindows([&](ZmHtm_Base& window) {
+    if (window.GetPageName() != kSettingsPageName) {
+      return false;
     }
-  }
-  return nullptr;
+    settings = window.GetHwnd();
+    return true;
+  });
+  return settings;
 }
 
 void Zm5_App::OpenSettingsPage(const std::u16string& page) {

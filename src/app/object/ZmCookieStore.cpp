@@ -10,7 +10,6 @@
 #include "crt/Utf.h"
 #include "fs/Files.h"
 #include "fs/WholeFiles.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "suite/base/Base.h"
 #include "suite/log/LogModule.h"
 #include "win32/UniqueHandle.h"
@@ -56,9 +55,8 @@ std::optional<std::string> ReadCookieFile(const std::u16string& file) {
 
 }  // namespace
 
-ZmCookieStore::ZmCookieStore(std::function<std::u16string()> appDataFolder) : appDataFolder_(std::move(appDataFolder)) {
-  InitializeCriticalSection(&lock_);
-}
+ZmCookieStore::ZmCookieStore(std::function<std::u16string()> appDataFolder)
+    : appDataFolder_(std::move(appDataFolder)) {}
 
 ZmCookieStore::~ZmCookieStore() {
   if (buildSetter_ != nullptr) {
@@ -67,7 +65,6 @@ ZmCookieStore::~ZmCookieStore() {
   if (storeSetter_ != nullptr) {
     storeSetter_(nullptr);
   }
-  DeleteCriticalSection(&lock_);
 }
 
 void ZmCookieStore::RegisterCookieCallbacks(CookieStoreSetter storeSetter, BuildCookieSetter buildSetter) {
@@ -91,7 +88,7 @@ void ZmCookieStore::StoreCookie(LPCWSTR name, LPCWSTR content, LPCWSTR path, LON
   const std::u16string pathText = TextOf(path);
   const std::u16string nameText = TextOf(name);
   ZmCookie cookie{nameText, TextOf(content), pathText, expiration};
-  CriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   cookies_.Store(pathText, nameText, std::move(cookie));
 }
 
@@ -101,7 +98,7 @@ UINT ZmCookieStore::BuildCookieHeader(LPCWSTR path, LPWSTR buffer, UINT size) {
   }
   std::u16string header;
   {
-    CriticalSectionLock guard(lock_);
+    crt::MutexLock guard(lock_);
     const AgedCookies* found = cookies_.CookiesOf(path);
     if (found == nullptr) {
       return 0;
@@ -147,7 +144,7 @@ void ZmCookieStore::LoadCookieStore() {
   }
   // The cookies replaced are freed once the engine's threads may go on.
   {
-    CriticalSectionLock guard(lock_);
+    crt::MutexLock guard(lock_);
     std::swap(cookies_, loaded);
   }
 }
@@ -158,7 +155,7 @@ void ZmCookieStore::SaveCookieStore() {
   }
   ZmCookieMap copy;
   {
-    CriticalSectionLock guard(lock_);
+    crt::MutexLock guard(lock_);
     copy = cookies_.Copy();
   }
   const std::u16string file = CookieFilePath();

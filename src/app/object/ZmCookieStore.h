@@ -17,9 +17,9 @@
 #include <string>
 
 #include "app/object/ZmCookie.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "hlengine/ExtraCallbacks.h"
-#include "win32/CriticalSection.h"
 
 class ZmCookieStore {
  public:
@@ -118,7 +118,7 @@ class ZmCookieStore {
   std::function<std::u16string()> appDataFolder_;
   CookieStoreSetter storeSetter_ = nullptr;
   BuildCookieSetter buildSetter_ = nullptr;
-  mutable CRITICAL_SECTION lock_;
-  Contents cookies_;
+  crt::Mutex lock_;
+  Contents cookies_ ZM_GUARDED_BY(lock_);
   std::atomic<bool> closed_ = false;
 };

@@ -1,9 +1,10 @@
 #include "app/runtime/ProductState.h"
 
 #include "app/texts/EditionTexts.h"
+#include "crt/Lock.h"
 
 bool ProductState::IsComponentInstalled(IZemroCore& core, const std::u16string& component, int32_t* extra) {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   auto found = components_.find(component);
   if (found == components_.end()) {
     int32_t extraValue = 0;
@@ -18,7 +19,7 @@ bool ProductState::IsComponentInstalled(IZemroCore& core, const std::u16string& 
 
 void ProductState::Refresh(IZemroCore& core) {
   const bool upToDate = core.IsProgramUpToDate(0) != FALSE;
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   programUpToDate_ = upToDate;
   editionType_ = core.GetEdition();
   editionCode_ = GetEditionCode(kInstalledEdition, &core);
@@ -26,16 +27,16 @@ void ProductState::Refresh(IZemroCore& core) {
 }
 
 std::u16string ProductState::GetProductName() const {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   return editionCode_;
 }
 
 int32_t ProductState::GetEditionType() const {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   return editionType_;
 }
 
 bool ProductState::IsProgramUpToDate() const {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   return programUpToDate_;
 }

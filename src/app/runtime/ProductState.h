@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 
+#include "crt/Lock.h"
 #include "engine/interfaces/IZemroCore.h"
 
 class ProductState {
@@ -27,9 +27,9 @@ class ProductState {
   static constexpr int32_t kInstalled = 0x1;
   static constexpr int32_t kExtra = 0x2;
 
-  std::map<std::u16string, int32_t> components_;
-  mutable std::mutex lock_;
-  std::u16string editionCode_;
-  int32_t editionType_ = 0;
-  bool programUpToDate_ = false;
+  mutable crt::Mutex lock_;
+  std::map<std::u16string, int32_t> components_ ZM_GUARDED_BY(lock_);
+  std::u16string editionCode_ ZM_GUARDED_BY(lock_);
+  int32_t editionType_ ZM_GUARDED_BY(lock_) = 0;
+  bool programUpToDate_ ZM_GUARDED_BY(lock_) = false;
 };

@@ -39,12 +39,12 @@ void TaskPool::RunOneGuiTask() {
 }
 
 size_t TaskPool::WorkerCount() const {
-  AnnotatedCriticalSectionLock guard(workersLock_);
+  crt::MutexLock guard(workersLock_);
   return workers_.size();
 }
 
 bool TaskPool::EnsureWorker() {
-  AnnotatedCriticalSectionLock guard(workersLock_);
+  crt::MutexLock guard(workersLock_);
   for (const auto& worker : workers_) {
     if (!worker->IsBusy()) {
       return true;

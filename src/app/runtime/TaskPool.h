@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
 #include "app/runtime/TaskQueue.h"
 #include "app/runtime/Worker.h"
+#include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 
@@ -37,7 +37,7 @@ class TaskPool {
   TaskQueue guiQueue_;
   TaskQueue workerQueue_;
   // Posters on several threads may add workers at once.
-  mutable AnnotatedCriticalSection workersLock_;
+  mutable crt::Mutex workersLock_;
   std::vector<std::unique_ptr<Worker>> workers_ ZM_GUARDED_BY(workersLock_);
   std::atomic<bool> guiPending_ = false;
 };

@@ -1,13 +1,15 @@
 #include "app/runtime/TaskQueue.h"
 
+#include "crt/Lock.h"
+
 void TaskQueue::Push(Task task) {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   items_.push_back(std::move(task));
-  ready_.notify_one();
+  ready_.NotifyOne();
 }
 
 bool TaskQueue::TryPop(Task& task) {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   if (items_.empty()) {
     return false;
   }
@@ -17,8 +19,8 @@ bool TaskQueue::TryPop(Task& task) {
 }
 
 bool TaskQueue::WaitPop(Task& task) {
-  std::unique_lock guard(lock_);
-  ready_.wait(guard, [this] { return closed_ || !items_.empty(); });
+  crt::MutexLock guard(lock_);
+  ready_.Wait(lock_, [this]() ZM_REQUIRES(lock_) { return closed_ || !items_.empty(); });
   if (closed_) {
     return false;
   }
@@ -28,14 +30,14 @@ bool TaskQueue::WaitPop(Task& task) {
 }
 
 void TaskQueue::ClearIfEmpty(std::atomic<bool>& flag) {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   if (items_.empty()) {
     flag = false;
   }
 }
 
 void TaskQueue::Close() {
-  std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   closed_ = true;
-  ready_.notify_all();
+  ready_.NotifyAll();
 }

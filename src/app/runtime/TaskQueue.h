@@ -4,10 +4,10 @@
 // taker for good: a closed queue hands out nothing more, so what is still queued is destroyed unrun.
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
+
+#include "crt/Lock.h"
 
 using Task = std::function<void()>;
 
@@ -22,8 +22,8 @@ class TaskQueue {
   void Close();
 
  private:
-  std::mutex lock_;
-  std::condition_variable ready_;
-  std::deque<Task> items_;
-  bool closed_ = false;
+  crt::Mutex lock_;
+  crt::ConditionVariable ready_;
+  std::deque<Task> items_ ZM_GUARDED_BY(lock_);
+  bool closed_ ZM_GUARDED_BY(lock_) = false;
 };

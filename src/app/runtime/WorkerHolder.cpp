@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "crt/Lock.h"
+
 WorkerHolder& WorkerHolder::Instance() {
   static WorkerHolder holder;
   return holder;
@@ -15,7 +17,7 @@ WorkerHolder::~WorkerHolder() {
 }
 
 bool WorkerHolder::Start(Work work) {
-  const std::lock_guard guard(lock_);
+  crt::MutexLock guard(lock_);
   if (worker_.joinable() || !work) {
     return false;
   }

@@ -5,8 +5,9 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#include "crt/Lock.h"
 
 class WorkerHolder {
  public:
@@ -24,7 +25,7 @@ class WorkerHolder {
   bool Start(Work work);
 
  private:
-  std::mutex lock_;
+  crt::Mutex lock_;
   std::atomic<bool> stop_ = false;
-  std::thread worker_;
+  std::thread worker_ ZM_GUARDED_BY(lock_);
 };

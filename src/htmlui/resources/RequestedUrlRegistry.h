@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "htmlui/CriticalSection.h"
+#include "crt/Lock.h"
 
 namespace htmlui {
 
@@ -19,8 +19,8 @@ class RequestedUrlRegistry {
   void Clear();
 
  private:
-  CriticalSection lock_;
-  std::set<std::u16string, std::less<>> urls_;
+  crt::Mutex lock_;
+  std::set<std::u16string, std::less<>> urls_ ZM_GUARDED_BY(lock_);
 };
 
 // The process's registry, made on first use.

@@ -5,7 +5,6 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "modules/Modules.h"
 #include "utilities/ModuleFolder.h"
 
@@ -19,12 +18,9 @@ bool IsAbsoluteModulePath(std::u16string_view path) {
 
 }  // namespace
 
-ResDLL::ResDLL(bool extension) : extension_(extension) { InitializeCriticalSection(&lock_); }
+ResDLL::ResDLL(bool extension) : extension_(extension) {}
 
-ResDLL::~ResDLL() {
-  Free();
-  DeleteCriticalSection(&lock_);
-}
+ResDLL::~ResDLL() { Free(); }
 
 DWORD ResDLL::Load(LPCWSTR path) {
   const std::u16string_view given(path, crt::WideLength(path));
@@ -71,7 +67,7 @@ DWORD ResDLL::Free() {
 }
 
 DWORD ResDLL::Reload(LPCWSTR path) {
-  CriticalSectionLock lock(lock_);
+  crt::MutexLock lock(lock_);
   const DWORD freed = Free();
   return freed == ERROR_SUCCESS ? Load(path) : freed;
 }
@@ -82,7 +78,7 @@ const std::u16string* ResDLL::FindString(const std::u16string& id) const {
 }
 
 int ResDLL::LoadStringLocked(UINT id, LPWSTR buffer, int capacity) {
-  CriticalSectionLock lock(lock_);
+  crt::MutexLock lock(lock_);
   if (module_ == nullptr) {
     if (capacity > 0) {
       buffer[0] = u'\0';

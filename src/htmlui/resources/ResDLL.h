@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "htmlui/resources/StringsXml.h"
-#include "win32/CriticalSection.h"
 
 class ResDLL {
  public:
@@ -33,7 +33,7 @@ class ResDLL {
   int LoadStringLocked(UINT id, LPWSTR buffer, int capacity);
 
   // Taken by whoever loads a string from the module, so it is not replaced meanwhile.
-  CRITICAL_SECTION& Lock() { return lock_; }
+  crt::Mutex& Lock() ZM_RETURN_CAPABILITY(lock_) { return lock_; }
 
  protected:
   HMODULE module_ = nullptr;
@@ -43,6 +43,6 @@ class ResDLL {
   void ReadStringsXml();
 
   bool extension_;
-  CRITICAL_SECTION lock_;
+  crt::Mutex lock_;
   htmlui::StringTable strings_;
 };

@@ -5,7 +5,6 @@
 
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/LocalizeElements.h"
 #include "htmlui/resources/ModuleResourceBytes.h"
@@ -19,18 +18,15 @@ constexpr char16_t kPoolPage[] = u"IDR_HTM_POOL";
 }  // namespace
 
 ZmHtm_File::ZmHtm_File() {
-  InitializeCriticalSection(&lock_);
   HTMLiteSetTag(hLite, static_cast<HTMLite*>(this));
   HTMLiteSetMediaType(hLite, u"screen");
   HTMLiteSetCallback(hLite, &HTMLiteFileCallback);
 }
 
-ZmHtm_File::~ZmHtm_File() { DeleteCriticalSection(&lock_); }
-
 bool ZmHtm_File::LoadPool() {
   bool loaded = false;
   {
-    CriticalSectionLock lock(lock_);
+    crt::MutexLock lock(lock_);
     const std::optional<std::string_view> page =
         htmlui::ModuleResourceBytes(htmlui::ResourceModules().common.Module(), kPoolPage, RT_HTML);
     if (page) {
@@ -44,7 +40,7 @@ bool ZmHtm_File::LoadPool() {
 }
 
 void ZmHtm_File::LocalizePool() {
-  CriticalSectionLock lock(lock_);
+  crt::MutexLock lock(lock_);
   LocalizeElements(Root());
 }
 
@@ -71,7 +67,7 @@ UINT ZmHtm_File::OnLoadData(NMHL_LOAD_DATA& record) {
 }
 
 std::optional<std::string> ZmHtm_File::FindTemplateHtml(std::u16string_view id, bool outer) {
-  CriticalSectionLock lock(lock_);
+  crt::MutexLock lock(lock_);
   const htmlayout::dom::element found = FindDescendantById(Root(), id);
   if (!found.is_valid()) {
     return std::nullopt;

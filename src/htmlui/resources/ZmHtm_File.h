@@ -8,14 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "hlengine/HTMLite.h"
-#include "win32/CriticalSection.h"
 
 class ZmHtm_File : public HTMLite {
  public:
   ZmHtm_File();
-  ~ZmHtm_File() override;
 
   // True when the document has a root element afterwards; localised in any case.
   bool LoadPool();
@@ -31,9 +30,10 @@ class ZmHtm_File : public HTMLite {
 
  private:
   std::optional<std::string> FindTemplateHtml(std::u16string_view id, bool outer);
-  HELEMENT Root() const;
+  // The document is the engine's, so the lock cannot name it as guarded; whoever reads it holds the lock.
+  HELEMENT Root() const ZM_REQUIRES(lock_);
 
-  CRITICAL_SECTION lock_;
+  crt::Mutex lock_;
 };
 
 // The pool's notification callback: finds the pool by the instance's tag and hands it the notification.

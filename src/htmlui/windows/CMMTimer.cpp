@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "htmlui/CriticalSectionLock.h"
 #include "win32/MessageQueue.h"
 
 CMMTimer& CMMTimer::GetInstance() {
@@ -14,19 +13,16 @@ CMMTimer& CMMTimer::GetInstance() {
   return instance;
 }
 
-CMMTimer::CMMTimer() { InitializeCriticalSection(&lock_); }
+CMMTimer::CMMTimer() = default;
 
 CMMTimer::~CMMTimer() {
   Stop();
-  {
-    CriticalSectionLock guard(lock_);
-    windows_.clear();
-  }
-  DeleteCriticalSection(&lock_);
+  crt::MutexLock guard(lock_);
+  windows_.clear();
 }
 
 bool CMMTimer::Start(UINT period) {
-  CriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   if (IsRunning()) {
     return true;
   }
@@ -50,7 +46,7 @@ void CMMTimer::Stop() {
 }
 
 MMRESULT CMMTimer::TakeRunningEvent() {
-  CriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   if (!IsRunning()) {
     return 0;
   }
@@ -60,13 +56,18 @@ MMRESULT CMMTimer::TakeRunningEvent() {
   return id;
 }
 
+UINT CMMTimer::Period() {
+  crt::MutexLock guard(lock_);
+  return period_;
+}
+
 void CMMTimer::Register(HWND window) {
-  CriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   windows_.push_back(window);
 }
 
 void CMMTimer::Unregister(HWND window) {
-  CriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   std::erase(windows_, window);
 }
 
@@ -75,7 +76,7 @@ void CMMTimer::TimerProc(UINT, UINT, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
 }
 
 void CMMTimer::Tick() {
-  CriticalSectionLock guard(lock_);
+  crt::MutexLock guard(lock_);
   if (!IsRunning()) {
     return;
   }

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "notify/AppEvent.h"
-#include "win32/CriticalSection.h"
 #include "win32/MultimediaTimers.h"
 
 class CMMTimer {
@@ -32,7 +32,7 @@ class CMMTimer {
   void Unregister(HWND window);
 
   bool IsRunning() const { return running_.load(std::memory_order_acquire); }
-  UINT Period() const { return period_; }
+  UINT Period();
 
  private:
   static void TimerProc(UINT timerId, UINT message, DWORD_PTR instance, DWORD_PTR reserved1, DWORD_PTR reserved2);
@@ -40,10 +40,10 @@ class CMMTimer {
   // Marks the timer stopped under the lock and answers the event to kill, 0 when none ran.
   MMRESULT TakeRunningEvent();
 
-  CRITICAL_SECTION lock_;
-  MMRESULT timerId_ = 0;
-  UINT period_ = 0;
+  crt::Mutex lock_;
+  MMRESULT timerId_ ZM_GUARDED_BY(lock_) = 0;
+  UINT period_ ZM_GUARDED_BY(lock_) = 0;
   // Written on the timer thread when the last window has left, read on the user-interface thread.
   std::atomic<bool> running_{false};
-  std::vector<HWND> windows_;
+  std::vector<HWND> windows_ ZM_GUARDED_BY(lock_);
 };

@@ -13,7 +13,6 @@
 #include "hlengine/EventApi.h"
 #include "hlengine/WindowApi.h"
 #include "hlrender/Geometry.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/accessibility/AccessibleFocusEvents.h"
 #include "htmlui/commands/HtmlCommandDispatch.h"
@@ -613,13 +612,7 @@ ZmHtm_Base* ZmHtm_Base::FromHwnd(HWND window) {
   if (app == nullptr || window == nullptr) {
     return nullptr;
   }
-  CriticalSectionLock guard(app->WindowListLock());
-  for (ZmHtm_Base* html : app->HtmlWindows()) {
-    if (html->GetHwnd() == window) {
-      return html;
-    }
-  }
-  return nullptr;
+  return app->VisitHtmlWindows([window](ZmHtm_Base& html) { return html.GetHwnd() == window; });
 }
 
 void ZmHtm_Base::SetHtmlText(std::string_view utf8) { htmlText_.assign(utf8); }

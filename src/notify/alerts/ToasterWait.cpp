@@ -1,5 +1,6 @@
 #include "notify/alerts/ToasterWait.h"
 
+#include "crt/Lock.h"
 #include "notify/ZmPopupEventHandler.h"
 #include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
@@ -21,22 +22,22 @@ class DropRelay final : public ZmPopupEventHandler {
   }
 
   // Serialises the sends of blocking toasters, so a drop is told to the right wait.
-  std::mutex& SendLock() { return sendLock_; }
+  crt::Mutex& SendLock() ZM_RETURN_CAPABILITY(sendLock_) { return sendLock_; }
   void SetSending(ToasterWait* wait) {
-    const std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     sending_ = wait;
   }
   void OnClosed(int) override {
-    const std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     if (sending_ != nullptr) {
       sending_->SignalClosed();
     }
   }
 
  private:
-  std::mutex sendLock_;
-  std::mutex mutex_;
-  ToasterWait* sending_ = nullptr;
+  crt::Mutex sendLock_;
+  crt::Mutex mutex_;
+  ToasterWait* sending_ ZM_GUARDED_BY(mutex_) = nullptr;
 };
 
 }  // namespace
@@ -63,7 +64,7 @@ ToasterWait::Outcome ToasterWait::ShowAndWait(AlertHost& host, ZmPopupMessagePar
   request.SetFactory(MakeBlockingToasterFactory(closed, exclusion));
   request.eventHandler = &DropRelay::Instance();
   {
-    const std::lock_guard sending(DropRelay::Instance().SendLock());
+    crt::MutexLock sending(DropRelay::Instance().SendLock());
     DropRelay::Instance().SetSending(this);
     host.ShowToaster(request);
     DropRelay::Instance().SetSending(nullptr);
@@ -82,14 +83,14 @@ void ToasterWait::SignalClosed() { Signal(closed_); }
 void ToasterWait::SignalExclusion() { Signal(exclusion_); }
 
 void ToasterWait::Signal(HANDLE event) {
-  const std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (connected_) {
     SetEvent(event);
   }
 }
 
 void ToasterWait::Disconnect() {
-  const std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   if (!connected_) {
     return;
   }

@@ -6,8 +6,8 @@
 // at once.
 
 #include <memory>
-#include <mutex>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 
 class AlertHost;
@@ -32,8 +32,9 @@ class ToasterWait : public std::enable_shared_from_this<ToasterWait> {
   void Signal(HANDLE event);
   void Disconnect();
 
-  std::mutex mutex_;
+  crt::Mutex mutex_;
   HANDLE exclusion_;
   HANDLE closed_;
-  bool connected_ = true;
+  // The events are closed once the wait is disconnected.
+  bool connected_ ZM_GUARDED_BY(mutex_) = true;
 };

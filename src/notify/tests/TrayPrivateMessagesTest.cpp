@@ -15,6 +15,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
+#include "crt/UiThread.h"
 #include "crt/Utf.h"
 #include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
@@ -24,6 +25,7 @@
 #include "notify/AppShutdown.h"
 #include "notify/CSystemTray.h"
 #include "notify/PopupSink.h"
+#include "notify/TrayDialogRequests.h"
 #include "notify/TrayRequestHost.h"
 #include "notify/TrayWindowMessages.h"
 #include "notify/ZmPopupEventHandler.h"
@@ -197,6 +199,8 @@ class TrayPrivateMessagesTest : public ::testing::Test {
     return result;
   }
 
+  // The test's thread makes the tray window and serves it, as the program's main thread does.
+  crt::UiThreadScope uiThread_;
   machine::TemporaryPrefix prefix_;
   crt::ManualClock clock_;
   crt::ScopedClock installedClock_{clock_};
@@ -834,6 +838,24 @@ TEST_F(LanguageRefreshTest, TheIconSettingsAreAppliedAgain) {
   SetCore(u"zemrocfg://zemro5/ZMVX/ShowTaskbarIcon", 0);
   Refresh();
   EXPECT_TRUE(tray_.IsIconHidden());
+}
+
+using TrayPrivateMessagesDeathTest = TrayPrivateMessagesTest;
+
+// An engine thread sends or posts its request to the tray window; one that calls a handler itself would run a
+// dialog off the user-interface thread, and a debug build stops it there.
+TEST_F(TrayPrivateMessagesDeathTest, AHandlerCalledOnAnEngineThreadEndsTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is a debug build's";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TrayDialogRequests requests(host_);
+  const auto callFromEngineThread = [&] {
+    std::thread engineThread([&] { requests.RunScreenSaverSettings(); });
+    engineThread.join();
+  };
+  EXPECT_DEATH(callFromEngineThread(), "RunScreenSaverSettings called off the user-interface thread");
+  EXPECT_TRUE(host_.calls.empty());
 }
 
 }  // namespace

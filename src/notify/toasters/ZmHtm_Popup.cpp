@@ -6,6 +6,7 @@
 
 #include "crt/Clock.h"
 #include "crt/Format.h"
+#include "crt/UiThread.h"
 #include "crt/Utf.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/Value.h"
@@ -134,6 +135,7 @@ ZmHtm_Popup::~ZmHtm_Popup() {
 }
 
 bool ZmHtm_Popup::CreatePopup(const ZmPopupMessageParams& request, LPCWSTR templateName) {
+  crt::ExpectUiThread(__func__);
   if (UIApp* app = UIApp::Current()) {
     app->TrackEvent(0, u"popup", u"DoToaster", u"");
   }

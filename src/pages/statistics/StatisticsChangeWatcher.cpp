@@ -1,9 +1,9 @@
 #include "pages/statistics/StatisticsChangeWatcher.h"
 
 #include <memory>
-#include <mutex>
 
 #include "crt/Clock.h"
+#include "crt/Lock.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
@@ -14,9 +14,9 @@
 namespace {
 
 struct WatcherUse {
-  std::mutex mutex;
-  int users = 0;
-  std::unique_ptr<StatisticsChangeWatcher> watcher;
+  crt::Mutex mutex;
+  int users ZM_GUARDED_BY(mutex) = 0;
+  std::unique_ptr<StatisticsChangeWatcher> watcher ZM_GUARDED_BY(mutex);
 };
 
 WatcherUse& Use() {
@@ -46,9 +46,10 @@ void StatisticsChangeWatcher::Watch() const {
 }
 
 void StatisticsChangeWatcher::Acquire(IZemroLog* log, HWND mainWindow) {
-  std::lock_guard guard(Use().mutex);
-  ++Use().users;
-  if (Use().watcher != nullptr || log == nullptr) {
+  WatcherUse& use = Use();
+  crt::MutexLock guard(use.mutex);
+  ++use.users;
+  if (use.watcher != nullptr || log == nullptr) {
     return;
   }
   DWORD eventId = 0;
@@ -56,18 +57,20 @@ void StatisticsChangeWatcher::Acquire(IZemroLog* log, HWND mainWindow) {
     return;
   }
   if (const HANDLE change = secOpenSharedEvent(SYNCHRONIZE, eventId)) {
-    Use().watcher.reset(new StatisticsChangeWatcher(change, mainWindow));
+    use.watcher.reset(new StatisticsChangeWatcher(change, mainWindow));
   }
 }
 
 void StatisticsChangeWatcher::Release() {
-  std::lock_guard guard(Use().mutex);
-  if (Use().users > 0 && --Use().users == 0) {
-    Use().watcher.reset();
+  WatcherUse& use = Use();
+  crt::MutexLock guard(use.mutex);
+  if (use.users > 0 && --use.users == 0) {
+    use.watcher.reset();
   }
 }
 
 bool StatisticsChangeWatcher::IsRunning() {
-  std::lock_guard guard(Use().mutex);
-  return Use().watcher != nullptr;
+  WatcherUse& use = Use();
+  crt::MutexLock guard(use.mutex);
+  return use.watcher != nullptr;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <utility>
 
+#include "crt/Lock.h"
+
 namespace kdw::ui::logs {
 
 Loggers::~Loggers() { StopWorker(); }
@@ -11,30 +13,30 @@ bool Loggers::AddLogger(std::unique_ptr<Logger> logger) {
   if (logger == nullptr) {
     return false;
   }
-  const std::scoped_lock hold(lock_);
+  crt::MutexLock hold(lock_);
   loggers_.push_back(std::move(logger));
   return true;
 }
 
 bool Loggers::HasLoggers() const {
-  const std::scoped_lock hold(lock_);
+  crt::MutexLock hold(lock_);
   return !loggers_.empty();
 }
 
 void Loggers::Log(int32_t kind, const char16_t* text, const char16_t* label) {
   LogEntry entry{text, label, kind};
   {
-    const std::scoped_lock hold(lock_);
+    crt::MutexLock hold(lock_);
     if (stopping_ || queue_.size() >= kQueueLimit) {
       return;
     }
     queue_.push_back(std::move(entry));
   }
-  wake_.notify_one();
+  wake_.NotifyOne();
 }
 
 std::optional<LogEntry> Loggers::TakeEntry() {
-  const std::scoped_lock hold(lock_);
+  crt::MutexLock hold(lock_);
   if (queue_.empty()) {
     return std::nullopt;
   }
@@ -44,7 +46,7 @@ std::optional<LogEntry> Loggers::TakeEntry() {
 }
 
 bool Loggers::StartWorker() {
-  const std::scoped_lock hold(lock_);
+  crt::MutexLock hold(lock_);
   if (worker_.joinable()) {
     return false;
   }
@@ -54,19 +56,19 @@ bool Loggers::StartWorker() {
 }
 
 bool Loggers::WorkerRunning() const {
-  const std::scoped_lock hold(lock_);
+  crt::MutexLock hold(lock_);
   return worker_.joinable();
 }
 
 void Loggers::StopWorker() {
   std::thread worker;
   {
-    const std::scoped_lock hold(lock_);
+    crt::MutexLock hold(lock_);
     stopping_ = true;
     queue_.clear();
     worker = std::move(worker_);
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
   if (worker.joinable()) {
     worker.join();
   }
@@ -83,8 +85,8 @@ void Loggers::WorkerThread(Loggers& loggers) {
 }
 
 std::optional<LogEntry> Loggers::WaitForEntry() {
-  std::unique_lock hold(lock_);
-  wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+  crt::MutexLock hold(lock_);
+  wake_.Wait(lock_, [this]() ZM_REQUIRES(lock_) { return stopping_ || !queue_.empty(); });
   if (stopping_) {
     return std::nullopt;
   }
@@ -96,7 +98,7 @@ std::optional<LogEntry> Loggers::WaitForEntry() {
 // Loggers are only ever added, so the pointers outlive the call; offering outside the lock keeps a slow logger
 // from holding up the producers.
 std::vector<Logger*> Loggers::CurrentLoggers() const {
-  const std::scoped_lock hold(lock_);
+  crt::MutexLock hold(lock_);
   std::vector<Logger*> current;
   current.reserve(loggers_.size());
   for (const std::unique_ptr<Logger>& logger : loggers_) {

@@ -3,16 +3,15 @@
 // The usage-tracking logger list: producers on any thread queue entries, the list's worker takes them off in
 // order of arrival and offers each to the loggers. The queue is bounded, so a producer never waits for room.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "remotecontent/services/Logger.h"
 
 namespace kdw::ui::logs {
@@ -47,12 +46,12 @@ class Loggers {
   std::optional<LogEntry> WaitForEntry();
   std::vector<Logger*> CurrentLoggers() const;
 
-  mutable std::mutex lock_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  std::thread worker_;
-  std::deque<LogEntry> queue_;
-  std::vector<std::unique_ptr<Logger>> loggers_;
+  mutable crt::Mutex lock_;
+  crt::ConditionVariable wake_;
+  bool stopping_ ZM_GUARDED_BY(lock_) = false;
+  std::thread worker_ ZM_GUARDED_BY(lock_);
+  std::deque<LogEntry> queue_ ZM_GUARDED_BY(lock_);
+  std::vector<std::unique_ptr<Logger>> loggers_ ZM_GUARDED_BY(lock_);
 };
 
 }  // namespace kdw::ui::logs

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string_view>
 
-#include "htmlui/CriticalSectionLock.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 
@@ -26,7 +25,7 @@ bool CGetFileSignature::Start(const CString& path, HWND replyWindow) {
 }
 
 void CGetFileSignature::GetResult(FileSignatureDetails& details) {
-  CriticalSectionLock hold(Lock());
+  crt::MutexLock hold(Lock());
   details = result_;
 }
 
@@ -35,7 +34,6 @@ void CGetFileSignature::StoreResult(const void* result) {
   if (details == nullptr) {
     return;
   }
-  CriticalSectionLock hold(Lock());
   CopyCut(details->signer, result_.signer);
   CopyCut(details->description, result_.description);
   CopyCut(details->third, result_.third);

@@ -27,8 +27,8 @@ class CGetFileSignature : public CManageInfoRequest {
   static DWORD SignatureWorker(LPVOID request);
 
  protected:
-  void StoreResult(const void* result) override;
+  void StoreResult(const void* result) ZM_REQUIRES(Lock()) override;
 
  private:
-  FileSignatureDetails result_;
+  FileSignatureDetails result_ ZM_GUARDED_BY(Lock());
 };

@@ -1,17 +1,15 @@
 #include "settings/fileinfo/CGetFileVersion.h"
 
-#include "htmlui/CriticalSectionLock.h"
 #include "win32/MessageQueue.h"
 
 bool CGetFileVersion::GetResult(CFileVersionInfo& info) {
-  CriticalSectionLock hold(Lock());
+  crt::MutexLock hold(Lock());
   info = info_;
   return success_;
 }
 
 void CGetFileVersion::StoreResult(const void* result) {
   const auto* info = static_cast<const CFileVersionInfo*>(result);
-  CriticalSectionLock hold(Lock());
   if (info != nullptr) {
     info_ = *info;
   }

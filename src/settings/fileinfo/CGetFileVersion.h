@@ -17,9 +17,9 @@ class CGetFileVersion : public CManageInfoRequest {
   static DWORD VersionWorker(LPVOID request);
 
  protected:
-  void StoreResult(const void* result) override;
+  void StoreResult(const void* result) ZM_REQUIRES(Lock()) override;
 
  private:
-  CFileVersionInfo info_;
-  bool success_ = false;
+  CFileVersionInfo info_ ZM_GUARDED_BY(Lock());
+  bool success_ ZM_GUARDED_BY(Lock()) = false;
 };

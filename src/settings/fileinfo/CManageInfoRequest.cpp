@@ -1,6 +1,5 @@
 #include "settings/fileinfo/CManageInfoRequest.h"
 
-#include "htmlui/CriticalSectionLock.h"
 #include "win32/KernelObject.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -9,7 +8,7 @@
 bool CManageInfoRequest::Start(const CString& argument, HWND replyWindow, LPTHREAD_START_ROUTINE worker,
                                DWORD notificationCode) {
   // The lock is held until the thread's id is kept, so a worker that ends at once is still the latest one.
-  CriticalSectionLock hold(lock_);
+  crt::MutexLock hold(lock_);
   notificationCode_ = notificationCode;
   argument_ = argument;
   replyWindow_ = replyWindow;
@@ -30,7 +29,7 @@ bool CManageInfoRequest::Start(const CString& argument, HWND replyWindow, LPTHRE
 void CManageInfoRequest::Release() {
   bool deleteNow = false;
   {
-    CriticalSectionLock hold(lock_);
+    crt::MutexLock hold(lock_);
     releaseRequested_ = true;
     replyWindow_ = nullptr;
     deleteNow = runningWorkers_ == 0;
@@ -41,14 +40,14 @@ void CManageInfoRequest::Release() {
 }
 
 CString CManageInfoRequest::Argument() {
-  CriticalSectionLock hold(lock_);
+  crt::MutexLock hold(lock_);
   return argument_;
 }
 
 void CManageInfoRequest::Complete(DWORD threadId, const void* result) {
   bool deleteNow = false;
   {
-    CriticalSectionLock hold(lock_);
+    crt::MutexLock hold(lock_);
     if (threadId == workerThreadId_ && replyWindow_ != nullptr && IsWindow(replyWindow_)) {
       StoreResult(result);
       PostMessageW(replyWindow_, WM_APP, notificationCode_, 0);

@@ -6,8 +6,8 @@
 // it (Release), no answer reaches the window any more and whoever ends last, the owner or the last running
 // worker, deletes it.
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
-#include "htmlui/CriticalSection.h"
 #include "mfc/CString.h"
 #include "win32/Thread.h"
 
@@ -31,16 +31,17 @@ class CManageInfoRequest {
   void Complete(DWORD threadId, const void* result);
 
  protected:
-  // Keeps the worker's result (its kind's record, or null); called under the lock.
-  virtual void StoreResult(const void* result) = 0;
-  CriticalSection& Lock() { return lock_; }
+  // Keeps the worker's result (its kind's record, or null).
+  virtual void StoreResult(const void* result) ZM_REQUIRES(lock_) = 0;
+  // Guards the kind's result too.
+  crt::Mutex& Lock() ZM_RETURN_CAPABILITY(lock_) { return lock_; }
 
  private:
-  CString argument_;
-  HWND replyWindow_ = nullptr;
-  DWORD workerThreadId_ = 0;
-  bool releaseRequested_ = false;
-  LONG runningWorkers_ = 0;
-  DWORD notificationCode_ = 4;
-  CriticalSection lock_;
+  crt::Mutex lock_;
+  CString argument_ ZM_GUARDED_BY(lock_);
+  HWND replyWindow_ ZM_GUARDED_BY(lock_) = nullptr;
+  DWORD workerThreadId_ ZM_GUARDED_BY(lock_) = 0;
+  bool releaseRequested_ ZM_GUARDED_BY(lock_) = false;
+  LONG runningWorkers_ ZM_GUARDED_BY(lock_) = 0;
+  DWORD notificationCode_ ZM_GUARDED_BY(lock_) = 4;
 };

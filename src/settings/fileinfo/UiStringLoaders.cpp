@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "crt/Utf.h"
-#include "htmlui/CriticalSectionLock.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
 
@@ -75,7 +74,7 @@ bool LoadStringForLanguage(LPCWSTR idText, LPWSTR buffer, int size, LANGID langu
     return false;
   }
   ResDLL& module = htmlui::ResourceModules().language;
-  CriticalSectionLock hold(module.Lock());
+  crt::MutexLock hold(module.Lock());
   if (!module.IsLoaded()) {
     return false;
   }

@@ -1,17 +1,15 @@
 #include "settings/install/RunningInstallations.h"
 
-#include <condition_variable>
-#include <mutex>
-
 #include "crt/Clock.h"
+#include "crt/Lock.h"
 
 namespace settings {
 namespace {
 
 struct Installations {
-  std::mutex mutex;
-  std::condition_variable ended;
-  int running = 0;
+  crt::Mutex mutex;
+  crt::ConditionVariable ended;
+  int running ZM_GUARDED_BY(mutex) = 0;
 };
 
 Installations& Running() {
@@ -23,25 +21,24 @@ Installations& Running() {
 
 RunningInstallation::RunningInstallation() {
   Installations& installations = Running();
-  std::lock_guard lock(installations.mutex);
+  crt::MutexLock lock(installations.mutex);
   ++installations.running;
 }
 
 RunningInstallation::~RunningInstallation() {
   Installations& installations = Running();
   {
-    std::lock_guard lock(installations.mutex);
+    crt::MutexLock lock(installations.mutex);
     --installations.running;
   }
-  installations.ended.notify_all();
+  installations.ended.NotifyAll();
 }
 
 bool WaitForInstallations(DWORD milliseconds) {
   Installations& installations = Running();
-  crt::Clock& clock = crt::CurrentClock();
-  std::unique_lock lock(installations.mutex);
-  return clock.WaitUntil(lock, installations.ended, clock.DeadlineAfter(milliseconds),
-                         [&] { return installations.running == 0; });
+  crt::MutexLock lock(installations.mutex);
+  return installations.ended.WaitUntil(installations.mutex, crt::CurrentClock().DeadlineAfter(milliseconds),
+                                       [&]() ZM_REQUIRES(installations.mutex) { return installations.running == 0; });
 }
 
 }  // namespace settings

@@ -1,12 +1,13 @@
 #include "tools/shredder/ZmBehav_Shredder.h"
 
+#include "crt/Lock.h"
 #include "htmlui/ZmAppContext.h"
 
 ZmBehav_Shredder::ZmBehav_Shredder(ZmAppContext& context) : ZmBehav(kShredderBehavior, 0), context_(context) {}
 
 void ZmBehav_Shredder::OnShredProgress(int32_t kind, int32_t value, LPCWSTR path) {
   {
-    std::lock_guard guard(mutex_);
+    crt::MutexLock guard(mutex_);
     switch (kind) {
       case kStatusText:
         state_.statusText = path != nullptr ? path : u"";
@@ -26,6 +27,6 @@ void ZmBehav_Shredder::OnShredProgress(int32_t kind, int32_t value, LPCWSTR path
 }
 
 ZmBehav_Shredder::State ZmBehav_Shredder::Progress() const {
-  std::lock_guard guard(mutex_);
+  crt::MutexLock guard(mutex_);
   return state_;
 }

@@ -5,10 +5,10 @@
 // page and announces every change to all windows, whose shredder page then reads it.
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "behaviors/ZmBehav.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 
 class ZmAppContext;
@@ -35,6 +35,6 @@ class ZmBehav_Shredder : public ZmBehav {
 
  private:
   ZmAppContext& context_;
-  mutable std::mutex mutex_;
-  State state_;
+  mutable crt::Mutex mutex_;
+  State state_ ZM_GUARDED_BY(mutex_);
 };

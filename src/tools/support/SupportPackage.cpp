@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <list>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "crt/Lock.h"
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/KnownFolders.h"
@@ -36,8 +36,9 @@ struct PackageFiles {
   std::u16string contact;
 };
 
-std::mutex& JobLock() {
-  static std::mutex lock;
+// One package at a time: they share the package folder and its file names.
+crt::Mutex& JobLock() {
+  static crt::Mutex lock;
   return lock;
 }
 
@@ -149,7 +150,7 @@ void LogResult(DWORD status, const std::u16string& package) {
 }  // namespace
 
 DWORD CreateSupportPackage(IZemroCore* core, const SupportParameters& arguments) {
-  const std::lock_guard guard(JobLock());
+  crt::MutexLock guard(JobLock());
   std::u16string package;
   const DWORD status = MakeAndUpload(core, arguments, package);
   LogResult(status, package);

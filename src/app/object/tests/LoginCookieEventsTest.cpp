@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
 #include "crt/Clock.h"
+#include "crt/Lock.h"
 #include "machine/TemporaryPrefix.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -27,7 +27,7 @@ class LoginCookieEventsTest : public ::testing::Test {
   machine::TemporaryPrefix prefix_;
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
-  AnnotatedCriticalSection lock_;
+  crt::Mutex lock_;
 };
 
 TEST_F(LoginCookieEventsTest, TheEventsAreHandedOverOnceAndExitThenClosesNoneOfThem) {

@@ -15,6 +15,7 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
+#include "crt/UiThread.h"
 #include "net/WinDns.h"
 #include "notify/AppShutdown.h"
 #include "suite/settings/Settings.h"
@@ -55,6 +56,8 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     notify::SetShuttingDown(false);
   }
 
+  // The test's thread makes the application's windows and serves them, as the program's main thread does.
+  crt::UiThreadScope uiThread_;
   // Before the application, which records steps until it ends.
   app::PendingStepRecorder pendingSteps_;
   crt::ManualClock clock_;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crt/Lock.h"
 #include "machine/TemporaryPrefix.h"
 #include "settings/fileinfo/CGetFileSignature.h"
 #include "settings/fileinfo/CGetFileVersion.h"
@@ -208,6 +209,7 @@ TEST_F(CManageInfoRequestTest, TheSignatureLookupAnswersWithCode5AndTheUtilitysF
 
 class CutSignature : public CGetFileSignature {
  public:
+  using CGetFileSignature::Lock;
   using CGetFileSignature::StoreResult;
 };
 
@@ -218,7 +220,10 @@ TEST_F(CManageInfoRequestTest, SignatureTextsAreCutToTheirBuffers) {
   std::fill(std::begin(given->description), std::end(given->description), u'd');
   given->third[0] = u't';
   auto* request = new CutSignature;
-  request->StoreResult(given.get());
+  {
+    crt::MutexLock hold(request->Lock());
+    request->StoreResult(given.get());
+  }
   auto kept = std::make_unique<FileSignatureDetails>();
   request->GetResult(*kept);
   EXPECT_EQ(kept->status, 5u);
