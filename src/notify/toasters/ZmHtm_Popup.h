@@ -113,7 +113,6 @@ class ZmHtm_Popup : public CWnd, public ZmHtm_Base, public ZmToaster {
   LONG y0_ = 0;
   LONG width_ = 0;
   LONG height_ = 0;
-  bool animated_ = true;
   bool reshown_ = false;
   ZmToasterManager* manager_ = nullptr;
   ZmPopupMessageParams* current_ = nullptr;
