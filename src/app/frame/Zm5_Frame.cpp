@@ -18,9 +18,9 @@
 #include "hlengine/Value.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/accessibility/accesskeys.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/windows/CreateListViewForElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "win32/Recorders.h"
 #include "win32/WindowStyles.h"
 

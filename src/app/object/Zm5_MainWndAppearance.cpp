@@ -18,8 +18,8 @@
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "utilities/LinguisticCase.h"
 #include "utilities/ModuleFolder.h"
 

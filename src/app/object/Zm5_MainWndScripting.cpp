@@ -15,8 +15,8 @@
 #include "app/texts/EditionTexts.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "remotecontent/IpmRequestUrl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "hlengine/EngineTypes.h"
 #include "htmlui/ZmAppServices.h"
 #include "htmlui/commands/ZmHtm_Command.h"
-#include "notify/FindFirstMatchingDeep.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "notify/ZmAnyToasterFactory.h"
 
 namespace {

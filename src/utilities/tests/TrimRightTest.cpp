@@ -1,4 +1,4 @@
-#include "pages/services/TrimRight.h"
+#include "utilities/TrimRight.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pages/services/TrimRight.h"
+#include "utilities/TrimRight.h"
 
 void TrimRight(std::u16string& text, std::u16string_view characters) {
   const size_t last = text.find_last_not_of(characters);

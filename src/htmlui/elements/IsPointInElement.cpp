@@ -1,4 +1,4 @@
-#include "app/services/IsPointInElement.h"
+#include "htmlui/elements/IsPointInElement.h"
 
 #include "hlrender/Geometry.h"
 

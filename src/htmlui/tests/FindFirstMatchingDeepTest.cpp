@@ -1,4 +1,4 @@
-#include "notify/FindFirstMatchingDeep.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/TextHelpers.h"
+#include "utilities/TextHelpers.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/services/IsEditableElement.h"
+#include "htmlui/elements/IsEditableElement.h"
 
 #include "hlengine/EventTypes.h"
 
