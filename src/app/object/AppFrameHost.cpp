@@ -3,7 +3,7 @@
 #include "app/conditions/UiConditions.h"
 #include "app/object/AppWindowedControls.h"
 #include "app/object/Zm5_App.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 
 AppFrameHost::AppFrameHost(Zm5_App& app) : app_(app) { AddSubsystemControls(controls_); }
 

@@ -11,9 +11,9 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/runtime/TaskPool.h"
-#include "notify/CSystemTray.h"
-#include "notify/CUiExtensionEventsPoller.h"
 #include "notify/alerts/AppAlertHost.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 #include "scan/OpenSkipfastPage.h"
 #include "scan/RunningScanTracker.h"
 

@@ -13,7 +13,7 @@
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "pages/ShieldControl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ShieldTable.h"

@@ -22,7 +22,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
-#include "notify/TunnelixTray.h"
+#include "notify/core/TunnelixTray.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"

@@ -5,7 +5,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/UiLanguageSetting.h"
-#include "notify/LocaleIsoCode.h"
+#include "notify/core/LocaleIsoCode.h"
 #include "suite/settings/Settings.h"
 
 namespace {

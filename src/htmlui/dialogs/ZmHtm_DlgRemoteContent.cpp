@@ -17,7 +17,7 @@
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "htmlui/resources/RemoteContentLoader.h"
 #include "htmlui/windows/FitRectToWorkArea.h"
-#include "notify/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupEventHandler.h"
 #include "win32/Display.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"

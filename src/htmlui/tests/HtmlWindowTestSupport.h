@@ -23,7 +23,7 @@
 #include "htmlui/testing/RecordingApp.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWnd.h"
-#include "notify/CMessage.h"
+#include "notify/core/CMessage.h"
 #include "shell/Shell.h"
 #include "win32/MessageQueue.h"
 #include "win32/Recorders.h"

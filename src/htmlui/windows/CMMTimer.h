@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 #include "win32/CriticalSection.h"
 #include "win32/MultimediaTimers.h"
 

@@ -38,8 +38,8 @@
 #include "htmlui/windows/PushChartForElement.h"
 #include "htmlui/windows/ZmHtm_Child.h"
 #include "modules/Modules.h"
-#include "notify/CMessage.h"
-#include "notify/UiPostQueue.h"
+#include "notify/core/CMessage.h"
+#include "notify/core/UiPostQueue.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 

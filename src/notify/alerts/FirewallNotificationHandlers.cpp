@@ -8,13 +8,13 @@
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"
-#include "notify/TrayRequestRecords.h"
-#include "notify/TrayWindowMessages.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/UpdateNotificationHandlers.h"
+#include "notify/core/TrayRequestRecords.h"
+#include "notify/core/TrayWindowMessages.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/ToasterWait.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "suite/toast/Toast.h"
 #include "utilities/LinguisticCase.h"
 

@@ -4,7 +4,7 @@
 #include "htmlui/ZmAppServices.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
-#include "notify/ZmAnyToasterFactory.h"
+#include "notify/core/ZmAnyToasterFactory.h"
 
 namespace {
 

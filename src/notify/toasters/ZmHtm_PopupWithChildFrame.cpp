@@ -13,8 +13,8 @@
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/ZmPopupEventHandler.h"
-#include "notify/ZmPopupMessageParams.h"
+#include "notify/core/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "win32/Messages.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "net/WinDns.h"
-#include "notify/AppShutdown.h"
+#include "notify/core/AppShutdown.h"
 #include "suite/settings/Settings.h"
 
 namespace apptest {

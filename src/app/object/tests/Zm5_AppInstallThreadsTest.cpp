@@ -16,7 +16,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "machine/WindowsPath.h"
 #include "net/WinDns.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "registry/Registry.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/util/UtilControl.h"

@@ -9,7 +9,7 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/ZmApp.h"
-#include "notify/AppShutdown.h"
+#include "notify/core/AppShutdown.h"
 #include "suite/settings/Settings.h"
 
 namespace {

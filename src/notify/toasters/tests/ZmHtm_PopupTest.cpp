@@ -11,7 +11,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/ZmAnyToasterFactory.h"
+#include "notify/core/ZmAnyToasterFactory.h"
 #include "win32/Desktop.h"
 #include "win32/Window.h"
 

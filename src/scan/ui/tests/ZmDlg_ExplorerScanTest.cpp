@@ -13,7 +13,7 @@
 #include "crt/Clock.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ui/ScanWindowHost.h"
 #include "win32/Display.h"
