@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/conditions/GuestAccess.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "app/frame/FrameHost.h"
-#include "app/runtime/CheckedFormat.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"

@@ -1,6 +1,6 @@
 #include "app/object/AppFrameHost.h"
 
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
 #include "app/object/AppWindowedControls.h"
 #include "app/object/Zm5_App.h"
 #include "notify/core/CSystemTray.h"

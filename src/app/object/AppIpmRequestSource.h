@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "app/base/runtime/AnnotatedCriticalSection.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/object/IpmDomainResolver.h"
-#include "app/runtime/AnnotatedCriticalSection.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "crt/ThreadSafety.h"
 #include "remotecontent/IpmRequestSource.h"
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppDeskRequests.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppScanTrackerHost.h"
@@ -10,7 +11,6 @@
 #include "app/object/SslExceptionQuestion.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/TaskPool.h"
 #include "notify/alerts/AppAlertHost.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/CUiExtensionEventsPoller.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/conditions/ChromiumElements.h"
+#include "app/base/conditions/ChromiumElements.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/dialogs/ZmHtm_DlgChromium.h"

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/conditions/CommandSourceTrust.h"
+#include "app/base/conditions/CommandSourceTrust.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/runtime/TaskPool.h"
 #include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
@@ -17,8 +19,6 @@
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/CheckedFormat.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "hlengine/WindowApi.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/base/runtime/AnnotatedCriticalSection.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/base/runtime/AnnotatedCriticalSection.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 

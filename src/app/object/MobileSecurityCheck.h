@@ -3,7 +3,7 @@
 // The mobile-security offer's check on a thread of its own: while one runs, a second is not started, and the
 // program's exit waits for it.
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/base/runtime/AnnotatedCriticalSection.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "suite/common/DepOs.h"

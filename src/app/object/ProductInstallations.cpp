@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/OfferProductId.h"
 #include "app/object/PartnerOffers.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"

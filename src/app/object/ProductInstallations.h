@@ -5,7 +5,7 @@
 // running installation, so the program's exit gives it time: an offer tool cut off half-way leaves the product
 // half installed.
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/base/runtime/AnnotatedCriticalSection.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
 #include "suite/common/DepOs.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/conditions/GuestAccess.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/ProductState.h"
 #include "app/object/ShieldTimers.h"
-#include "app/runtime/ProductState.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"

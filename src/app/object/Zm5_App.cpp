@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/runtime/ProductState.h"
+#include "app/base/runtime/TaskPool.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppNotificationHost.h"
 #include "app/object/AppNotifications.h"
@@ -37,10 +41,6 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
-#include "app/runtime/CheckedFormat.h"
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "browser/RemoteContentPresenter.h"
 #include "comctl/CommCtrl.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/base/runtime/AnnotatedCriticalSection.h"
 #include "app/object/RunningApp.h"
-#include "app/runtime/AnnotatedCriticalSection.h"
 #include "browser/ZmChromeApp.h"
 #include "crt/WinTypes.h"
 #include "gdi/UniqueIcon.h"

@@ -1,8 +1,8 @@
 #include <memory>
 
+#include "app/base/runtime/ZmBehav_Factory.h"
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
 #include "behaviors/ZmBehav_Command.h"
 #include "behaviors/ZmBehav_Grid.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/base/runtime/WinSatScores.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
@@ -11,7 +12,6 @@
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/WinSatScores.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/EngineStatusRecord.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppPopupHost.h"
 #include "app/object/AppSubsystemHosts.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/base/runtime/DialogParent.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/DialogParent.h"
-#include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumWnd.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "app/base/runtime/ProductState.h"
+#include "app/base/runtime/TaskPool.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
-#include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 #include "crt/ErrorCodes.h"

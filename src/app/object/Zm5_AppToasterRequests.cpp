@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/texts/Base64Text.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/CheckedFormat.h"
-#include "app/texts/Base64Text.h"
 #include "crt/Format.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/base/runtime/CheckedFormat.h"
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/CheckedFormat.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"

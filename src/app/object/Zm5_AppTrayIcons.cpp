@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/ProductState.h"
 #include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
 #include "mfc/AfxResources.h"

@@ -4,11 +4,11 @@
 #include <array>
 #include <charconv>
 
+#include "app/base/runtime/DownloadAndRunInstaller.h"
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/DownloadAndRunInstaller.h"
-#include "app/runtime/TaskPool.h"
 #include "engine/LanguageGroups.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"

@@ -3,13 +3,13 @@
 
 #include <utility>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AdComputerCount.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"

@@ -5,13 +5,13 @@
 #include <exception>
 #include <string_view>
 
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/runtime/TaskPool.h"
+#include "app/base/runtime/UiStats.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/FindElementInFrames.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/TaskPool.h"
-#include "app/runtime/UiStats.h"
-#include "app/texts/EditionTexts.h"
 #include "behaviors/MarkCurrentMenuItem.h"
 #include "behaviors/ZmBehav_TaskBar.h"
 #include "behaviors/controls/CSkinListCtrl.h"

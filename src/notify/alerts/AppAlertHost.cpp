@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/ProductState.h"
+#include "app/base/runtime/TaskPool.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"

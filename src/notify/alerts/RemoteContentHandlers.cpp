@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/LastError.h"

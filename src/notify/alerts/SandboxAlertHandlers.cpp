@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"

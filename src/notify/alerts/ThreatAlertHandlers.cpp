@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/conditions/GuestAccess.h"
-#include "app/runtime/CheckedFormat.h"
-#include "app/runtime/UiStats.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/runtime/UiStats.h"
 #include "com/ComInit.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/core/ZmPopupMessageParams.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/SettingNames.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/Clock.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/EngineStatusRecord.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/AnnotatedCriticalSection.h"
+#include "app/base/runtime/AnnotatedCriticalSection.h"
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
 #include "win32/Event.h"

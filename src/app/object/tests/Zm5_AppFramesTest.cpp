@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/texts/EditionTexts.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/object/tests/ShieldsTestSupport.h"
-#include "app/texts/EditionTexts.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/resources/UiResourceModules.h"

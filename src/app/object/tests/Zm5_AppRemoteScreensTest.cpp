@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumWnd.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/Utf.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
@@ -20,7 +21,6 @@
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/TaskPool.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "app/runtime/ProductState.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "chest/ui/CChestListView.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/UiStats.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/tests/MainWndFixture.h"
-#include "app/runtime/UiStats.h"
 #include "crt/Utf.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"

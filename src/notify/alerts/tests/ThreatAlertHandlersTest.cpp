@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingAlertHost.h"
-#include "app/runtime/UiStats.h"
+#include "app/base/runtime/UiStats.h"
 #include "crt/Clock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/testing/SimulatedEngine.h"

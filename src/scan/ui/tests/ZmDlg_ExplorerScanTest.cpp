@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
