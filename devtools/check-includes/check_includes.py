@@ -12,11 +12,11 @@ It also fails on an engine setting address (a u"zemrocfg://..." text) in the pro
 header of setting names (SETTING_NAMES): a misspelt address reads as "not set" without an error, so each is
 spelt once. Tests, in folders named in TEST_FOLDERS, may state the stored address as it is.
 
-Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake) and compile_commands.json. A header
-belongs to the library whose HEADERS file set lists it, else to the library declared in the deepest folder
-that holds it (when that folder declares several, to those with sources or an include folder of their own
-beside the header, else above it); headers outside the source tree, and those of folders that declare no
-library, are not checked.
+Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake), with the floors in order on its first
+line, and compile_commands.json. A header belongs to the library whose HEADERS file set lists it, else to the
+library declared in the deepest folder that holds it (when that folder declares several, to those with sources
+or an include folder of their own beside the header, else above it); headers outside the source tree, and those
+of folders that declare no library, are not checked.
 """
 
 import argparse
@@ -49,7 +49,7 @@ SOURCE_SUFFIXES = (".h", ".cpp")
 
 
 class Target:
-    def __init__(self, name, kind, folder, links, headers, homes):
+    def __init__(self, name, kind, folder, links, headers, homes, floor):
         self.name = name
         self.kind = kind
         self.folder = os.path.realpath(folder)
@@ -57,6 +57,8 @@ class Target:
         self.headers = headers
         # Where its own files lie: the folders of its sources and the include folders inside its folder.
         self.homes = homes
+        # The floor's name, or "" for a target that stands on none (tests, programs, the platform layers).
+        self.floor = floor
 
 
 def read_targets(path):
@@ -64,11 +66,11 @@ def read_targets(path):
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             fields = line.rstrip("\n").split("\t")
-            if len(fields) == 8:
+            if len(fields) == 9:
                 rows.append(fields)
     names = {row[0] for row in rows}
     targets = {}
-    for name, kind, folder, links, interface, headers, sources, include_folders in rows:
+    for name, kind, folder, links, interface, headers, sources, include_folders, floor in rows:
         # Generator expressions such as $<LINK_ONLY:x> wrap names: every known name in the text counts.
         linked = {word for word in NAME.findall(links + " " + interface) if word in names and word != name}
         claimed = [os.path.realpath(header) for header in headers.split(";") if os.path.isabs(header)]
@@ -77,7 +79,7 @@ def read_targets(path):
                  for source in sources.split(";") if source and not source.endswith("-NOTFOUND")}
         homes |= {os.path.realpath(path) for path in ABSOLUTE_PATH.findall(include_folders)
                   if within(os.path.realpath(path), folder)}
-        targets[name] = Target(name, kind, folder, linked, claimed, homes)
+        targets[name] = Target(name, kind, folder, linked, claimed, homes, floor)
     return targets
 
 

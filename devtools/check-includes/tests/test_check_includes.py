@@ -73,7 +73,7 @@ class PlantedTree(unittest.TestCase):
             for name, kind, folder, links, interface, headers, sources, include_folders in self.targets:
                 claimed = os.path.join(self.root, headers) if headers else "headers-NOTFOUND"
                 file.write(f"{name}\t{kind}\t{os.path.join(self.root, folder)}\t{links}\t{interface}\t{claimed}"
-                           f"\t{sources}\t{include_folders.format(root=self.root)}\n")
+                           f"\t{sources}\t{include_folders.format(root=self.root)}\t\n")
         include = os.path.join(self.root, self.include_root)
         commands = [{"directory": build, "file": os.path.join(self.root, path),
                      "command": f"c++ -I{include} -isystem /usr/include -o {target}/CMakeFiles/{target}.dir/"
