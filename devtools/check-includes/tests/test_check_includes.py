@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 from check_includes import check
+from layers import floor_table
 
 SOURCES = {
     "base/Base.h": "#pragma once\n",
@@ -407,6 +408,18 @@ class FloorsTest(PlantedTree):
         code, output = self.run_check()
         self.assertEqual(output.splitlines(), ["top_helpers (ground) links middle (upper), a higher floor"])
         self.assertEqual(code, 1)
+
+
+class LayersTest(PlantedTree):
+    """The table `make layers` prints."""
+
+    targets = FLOOR_TARGETS
+    floors = ["ground", "upper", "roof"]
+
+    def test_each_floor_lists_its_libraries_by_folder_and_an_empty_floor_stays(self):
+        self.assertEqual([line.split() for line in floor_table(self.write_targets(), self.root)],
+                         [["ground"], ["base", "base"], ["upper"], ["middle", "middle"],
+                          ["middle_stand_in", "middle"], ["roof"]])
 
 
 if __name__ == "__main__":
