@@ -8,6 +8,8 @@
 #   make fuzz    libFuzzer builds of the fuzz targets (clang), for long runs by hand; CI builds them once, so
 #                that what only clang rejects cannot land
 #   make format  reformat the project's C++ sources with .clang-format (not Resources/); `make test` checks it
+#   make layers  the floors the program's libraries stand on, lowest first, each with its libraries and their
+#                folders (the include check holds the libraries to them)
 #   make lint    clang-tidy's checks of .clang-tidy over the project's own sources (slow; not part of test);
 #                LINT=<folders> narrows it, e.g. make lint LINT='platform/crt|src/app/object'
 
@@ -25,7 +27,7 @@ FUZZBUILD := build-fuzz
 # it finds in their headers.
 LINT ?= platform|src|enginesim|devtools|tests|bench
 
-.PHONY: deps configure build test run bench fuzz format lint clean
+.PHONY: deps configure build test run bench fuzz format layers lint clean
 
 deps:
 	@devtools/install-deps.sh
@@ -64,6 +66,10 @@ fuzz: deps
 
 format: deps
 	@git ls-files -z '*.cpp' '*.h' ':!:Resources/' ':!:third_party/' | xargs -0 clang-format-16 -i
+
+# Needs only the targets file configuring writes.
+layers: configure
+	@python3 devtools/check-includes/layers.py --targets $(BUILD)/include-check-targets.txt --source-root $(CURDIR)
 
 # Needs only the compile commands: no source of the project includes a generated header.
 lint: configure

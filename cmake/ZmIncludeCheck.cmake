@@ -12,11 +12,12 @@ function(zm_collect_targets folder out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# One line per target: name, kind, folder, linked libraries, interface libraries, the headers it claims
-# (its HEADERS file set), its sources and the folders it gives its users to include from; tab-separated.
+# The floors in order on the first line ("floors", then ZM_FLOORS); then one line per target: name, kind,
+# folder, linked libraries, interface libraries, the headers it claims (its HEADERS file set), its sources, the
+# folders it gives its users to include from and its floor (empty when it stands on none); tab-separated.
 function(zm_write_include_check_targets file)
   zm_collect_targets(${CMAKE_SOURCE_DIR} targets)
-  set(lines "")
+  set(lines "floors\t${ZM_FLOORS}\n")
   foreach(target IN LISTS targets)
     get_target_property(kind ${target} TYPE)
     get_target_property(folder ${target} SOURCE_DIR)
@@ -34,8 +35,12 @@ function(zm_write_include_check_targets file)
       get_target_property(headers ${target} HEADER_SET)
     endif()
     get_target_property(include_folders ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(floor ${target} ZM_FLOOR)
+    if(NOT floor)
+      set(floor "")
+    endif()
     string(APPEND lines "${target}\t${kind}\t${folder}\t${links}\t${interface}\t${headers}\t${sources}"
-      "\t${include_folders}\n")
+      "\t${include_folders}\t${floor}\n")
   endforeach()
   file(WRITE ${file} "${lines}")
 endfunction()

@@ -24,19 +24,30 @@ function(zm_add_subdirectories folder)
   endforeach()
 endfunction()
 
+# The floors the program's libraries stand on, lowest first; a library links, and includes the headers of, its
+# own floor and those below only (the include check holds it to that, and `make layers` prints them).
+#   base         no window: the utilities, the engine and its interfaces, the subsystems' leaf interfaces
+#   framework    the HTML window framework, the tray and popup core it drives, and the small dialogs on it
+#   shared       shared behaviours and controls, the content windows, and the application's base services
+#   subsystems   the pages, the settings adapters and behaviours, the subsystems' windows and the toasters
+#   alerts       the alerts and their dialogs
+#   application  the application object
+set(ZM_FLOORS base framework shared subsystems alerts application)
+
 function(zm_warnings target)
   target_compile_options(${target} PRIVATE ${ZM_WARNINGS})
 endfunction()
 
-# zm_library(<name> [INCLUDE <dir>] [EXCLUDE <regex>] [SOURCES <files>...] [HEADERS <files>...]
-#            [DEPS <public libs>...] [PRIVATE_DEPS <libs>...])
+# zm_library(<name> [FLOOR <floor>] [INCLUDE <dir>] [EXCLUDE <regex>] [SOURCES <files>...]
+#            [HEADERS <files>...] [DEPS <public libs>...] [PRIVATE_DEPS <libs>...])
+# FLOOR: one of ZM_FLOORS; every library of src/ stands on one.
 # Sources: every .cpp under the calling folder except those under tests/, fuzz/ and bench/, and those whose
 # path relative to the folder matches EXCLUDE (a subfolder that is a library of its own); or only SOURCES,
 # for a library that shares its folder with others.
 # Headers: the folder's include/ when it has one, else the folder given by INCLUDE. HEADERS are the ones the
 # library claims in a folder it shares (the include check counts them as its own).
 function(zm_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE;EXCLUDE" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FLOOR;INCLUDE;EXCLUDE" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -60,6 +71,20 @@ function(zm_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   zm_warnings(${name})
+  zm_floor(${name} "${ARG_FLOOR}")
+endfunction()
+
+# zm_floor(<library> <floor>): the floor of a library zm_library does not declare (an interface library of
+# headers); zm_library's FLOOR comes here too.
+function(zm_floor name floor)
+  if(floor)
+    if(NOT floor IN_LIST ZM_FLOORS)
+      message(FATAL_ERROR "${name}: FLOOR ${floor} is none of ZM_FLOORS (${ZM_FLOORS})")
+    endif()
+    set_target_properties(${name} PROPERTIES ZM_FLOOR ${floor})
+  elseif(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/src/")
+    message(FATAL_ERROR "${name}: a library of src/ names its FLOOR, one of ${ZM_FLOORS}")
+  endif()
 endfunction()
 
 # zm_tests(<library> [LABEL unit|integration|e2e|gui] [DEPS <libs>...])

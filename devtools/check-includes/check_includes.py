@@ -8,15 +8,20 @@ exports a wide include root, so a wrong-direction include compiles; this check m
 and the graph itself must have no cycle: inside a cycle any library may include any other's headers unnoticed.
 A link group ($<LINK_GROUP:RESCAN,...>) links a cycle all the same and is reported too.
 
+Libraries of the program stand on floors (ZM_FLOORS, cmake/ZmTargets.cmake, lowest first): a library may link,
+and include the headers of, libraries of its own floor or lower only. Without floors the graph only has to have
+no cycle, and a subsystem can come to lean on one meant to stand above it without anyone deciding so. Tests and
+test helpers (folders named in TEST_FOLDERS) may include from any floor their target links.
+
 It also fails on an engine setting address (a u"zemrocfg://..." text) in the program's own sources outside the
 header of setting names (SETTING_NAMES): a misspelt address reads as "not set" without an error, so each is
 spelt once. Tests, in folders named in TEST_FOLDERS, may state the stored address as it is.
 
-Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake) and compile_commands.json. A header
-belongs to the library whose HEADERS file set lists it, else to the library declared in the deepest folder
-that holds it (when that folder declares several, to those with sources or an include folder of their own
-beside the header, else above it); headers outside the source tree, and those of folders that declare no
-library, are not checked.
+Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake), with the floors in order on its first
+line, and compile_commands.json. A header belongs to the library whose HEADERS file set lists it, else to the
+library declared in the deepest folder that holds it (when that folder declares several, to those with sources
+or an include folder of their own beside the header, else above it); headers outside the source tree, and those
+of folders that declare no library, are not checked.
 """
 
 import argparse
@@ -48,8 +53,11 @@ TEST_FOLDERS = {"tests", "testing"}
 SOURCE_SUFFIXES = (".h", ".cpp")
 
 
+FLOORS_LINE = "floors"
+
+
 class Target:
-    def __init__(self, name, kind, folder, links, headers, homes):
+    def __init__(self, name, kind, folder, links, headers, homes, floor):
         self.name = name
         self.kind = kind
         self.folder = os.path.realpath(folder)
@@ -57,18 +65,43 @@ class Target:
         self.headers = headers
         # Where its own files lie: the folders of its sources and the include folders inside its folder.
         self.homes = homes
+        # The floor's name, or "" for a target that stands on none (tests, programs, the platform layers).
+        self.floor = floor
+
+
+class Floors:
+    """The floors in order, lowest first, and which floor each target stands on."""
+
+    def __init__(self, names, targets):
+        self.rank = {name: index for index, name in enumerate(names)}
+        self.targets = targets
+
+    def of(self, name):
+        return self.targets[name].floor if name in self.targets else ""
+
+    def above(self, higher, lower):
+        """Whether target higher stands on a floor above target lower's; targets without a floor never do."""
+        high, low = self.of(higher), self.of(lower)
+        return bool(high and low) and self.rank[high] > self.rank[low]
+
+    def named(self, name):
+        return f"{name} ({self.of(name)})"
 
 
 def read_targets(path):
+    """The targets by name, and the floors' names in order."""
     rows = []
+    floors = []
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             fields = line.rstrip("\n").split("\t")
-            if len(fields) == 8:
+            if len(fields) == 2 and fields[0] == FLOORS_LINE:
+                floors = [name for name in fields[1].split(";") if name]
+            elif len(fields) == 9:
                 rows.append(fields)
     names = {row[0] for row in rows}
     targets = {}
-    for name, kind, folder, links, interface, headers, sources, include_folders in rows:
+    for name, kind, folder, links, interface, headers, sources, include_folders, floor in rows:
         # Generator expressions such as $<LINK_ONLY:x> wrap names: every known name in the text counts.
         linked = {word for word in NAME.findall(links + " " + interface) if word in names and word != name}
         claimed = [os.path.realpath(header) for header in headers.split(";") if os.path.isabs(header)]
@@ -77,8 +110,8 @@ def read_targets(path):
                  for source in sources.split(";") if source and not source.endswith("-NOTFOUND")}
         homes |= {os.path.realpath(path) for path in ABSOLUTE_PATH.findall(include_folders)
                   if within(os.path.realpath(path), folder)}
-        targets[name] = Target(name, kind, folder, linked, claimed, homes)
-    return targets
+        targets[name] = Target(name, kind, folder, linked, claimed, homes, floor)
+    return targets, floors
 
 
 def reachable(targets, name):
@@ -232,6 +265,24 @@ def cycle_faults(targets):
             for members in link_cycles(targets)]
 
 
+def floor_link_faults(targets, floors):
+    return [f"{floors.named(name)} links {floors.named(linked)}, a higher floor"
+            for name in sorted(targets) for linked in sorted(targets[name].links) if floors.above(linked, name)]
+
+
+def floor_include_fault(header_owners, includer_owners, floors):
+    """Why a header of a higher floor may not be included here, or None; a header some library of the
+    includer's floor or lower owns is no fault."""
+    for includer in includer_owners:
+        if header_owners and all(floors.above(owner, includer) for owner in header_owners):
+            return f"belongs to {' or '.join(map(floors.named, header_owners))}, above {floors.named(includer)}"
+    return None
+
+
+def in_tests(path, source_root):
+    return not TEST_FOLDERS.isdisjoint(os.path.relpath(path, source_root).split(os.sep))
+
+
 def restricted_fault(header, includer, source_root, restricted):
     allowed = restricted.get(os.path.relpath(header, source_root))
     if allowed is None or any(within(includer, os.path.join(source_root, place)) for place in allowed):
@@ -255,7 +306,8 @@ def setting_address_faults(source_root):
 
 
 def check(targets_file, compile_commands, source_root, build_root, restricted=RESTRICTED_HEADERS):
-    targets = read_targets(targets_file)
+    targets, floor_names = read_targets(targets_file)
+    floors = Floors(floor_names, targets)
     owners = Owners(targets)
     source_root = os.path.realpath(source_root)
     build_root = os.path.realpath(build_root)
@@ -270,7 +322,8 @@ def check(targets_file, compile_commands, source_root, build_root, restricted=RE
             continue
         allowed = reachable(targets, target)
         folders = include_folders(entry)
-        pending = [os.path.realpath(os.path.join(entry["directory"], entry["file"]))]
+        source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        pending = [source]
         while pending:
             path = pending.pop()
             if (target, path) in visited:
@@ -286,14 +339,19 @@ def check(targets_file, compile_commands, source_root, build_root, restricted=RE
                 if names and not allowed.intersection(names):
                     faults.add(f'{where}:{line}: "{include}" belongs to {" or ".join(names)}, '
                                f"which {target} does not link")
+                if not in_tests(path, source_root):
+                    includers = [target] if path == source else owners.of(path)
+                    too_high = floor_include_fault(names, includers, floors)
+                    if too_high:
+                        faults.add(f'{where}:{line}: "{include}" {too_high}')
                 restriction = restricted_fault(header, path, source_root, restricted)
                 if restriction:
                     faults.add(f'{where}:{line}: "{include}" {restriction}')
     faults.update(setting_address_faults(source_root))
-    cycles = cycle_faults(targets)
-    for fault in cycles + sorted(faults):
+    graph_faults = cycle_faults(targets) + floor_link_faults(targets, floors)
+    for fault in graph_faults + sorted(faults):
         print(fault)
-    return 1 if cycles or faults else 0
+    return 1 if graph_faults or faults else 0
 
 
 def main():

@@ -8,7 +8,7 @@
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "htmlui/elements/ElementHelpers.h"
-#include "notify/CMessage.h"
+#include "notify/core/CMessage.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 

@@ -13,7 +13,7 @@
 #include "htmlui/commands/HtmlCommandReceiver.h"
 #include "htmlui/elements/GlobalBehavior.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 class CMessage;
 class ZmHtm_Base;

@@ -7,7 +7,7 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 namespace behaviors {
 

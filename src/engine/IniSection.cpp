@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "tools/TextHelpers.h"
+#include "utilities/TextHelpers.h"
 
 namespace {
 

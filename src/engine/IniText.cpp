@@ -1,7 +1,7 @@
 #include "engine/IniText.h"
 
 #include "crt/Utf.h"
-#include "tools/TextHelpers.h"
+#include "utilities/TextHelpers.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "fs/Files.h"
 #include "fs/KnownFolders.h"
-#include "pages/services/TrimRight.h"
+#include "utilities/TrimRight.h"
 
 namespace {
 

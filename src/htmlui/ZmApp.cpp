@@ -17,7 +17,7 @@
 #include "htmlui/resources/kdwRemoteCache.h"
 #include "mfc/CWnd.h"
 #include "modules/Modules.h"
-#include "notify/ZmPopupManager.h"
+#include "notify/core/ZmPopupManager.h"
 #include "shell/Shell.h"
 
 namespace {

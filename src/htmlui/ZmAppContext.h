@@ -13,7 +13,7 @@
 
 #include "crt/WinTypes.h"
 #include "htmlui/ZmAppServices.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 class CZemroUtil;
 class IZemroCore;

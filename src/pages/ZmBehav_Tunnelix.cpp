@@ -16,7 +16,7 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWnd.h"
-#include "notify/CMessage.h"
+#include "notify/core/CMessage.h"
 #include "pages/services/UnsignedToWString.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "win32/Input.h"

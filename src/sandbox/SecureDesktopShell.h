@@ -11,7 +11,7 @@
 
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
-#include "notify/SecureDesktopRequests.h"
+#include "notify/core/SecureDesktopRequests.h"
 #include "win32/ProcessSettings.h"
 
 namespace sandbox {

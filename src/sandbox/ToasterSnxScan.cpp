@@ -1,7 +1,7 @@
 #include "sandbox/ToasterSnxScan.h"
 
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmToasterManager.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmToasterManager.h"
 #include "win32/MessageQueue.h"
 
 void ToasterSnxScan::SetProgress(uint32_t progress1, uint32_t progress2) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "notify/ZmToasterFactory.h"
+#include "notify/core/ZmToasterFactory.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 
 // The engine's values of one scan, in the engine's order.

@@ -4,7 +4,7 @@
 
 #include "crt/Lock.h"
 #include "mfc/CWinApp.h"
-#include "notify/SecureDesktopRequests.h"
+#include "notify/core/SecureDesktopRequests.h"
 #include "win32/Desktop.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 from check_includes import check
+from layers import floor_table
 
 SOURCES = {
     "base/Base.h": "#pragma once\n",
@@ -19,7 +20,7 @@ SOURCES = {
     "shared/Types.h": "#pragma once\n",
 }
 
-# name, kind, folder, links, interface links, claimed headers, sources, include folders
+# name, kind, folder, links, interface links, claimed headers, sources, include folders[, floor]
 TARGETS = [
     ("base", "STATIC_LIBRARY", "base", "", "", "", "Base.cpp", ""),
     ("middle", "STATIC_LIBRARY", "middle", "base", "base", "", "Middle.cpp", ""),
@@ -37,6 +38,7 @@ class PlantedTree(unittest.TestCase):
 
     sources = {}
     targets = []
+    floors = []
     include_root = ""
 
     def setUp(self):
@@ -65,15 +67,23 @@ class PlantedTree(unittest.TestCase):
     def link(self, name, links):
         self.targets = [(row[0], row[1], row[2], links) + row[4:] if row[0] == name else row for row in self.targets]
 
-    def run_check(self, **options):
+    def write_targets(self):
         build = os.path.join(self.root, "build")
         os.makedirs(build, exist_ok=True)
         targets = os.path.join(build, "targets.txt")
         with open(targets, "w", encoding="utf-8") as file:
-            for name, kind, folder, links, interface, headers, sources, include_folders in self.targets:
+            file.write(f"floors\t{';'.join(self.floors)}\n")
+            for row in self.targets:
+                name, kind, folder, links, interface, headers, sources, include_folders = row[:8]
+                floor = row[8] if len(row) > 8 else ""
                 claimed = os.path.join(self.root, headers) if headers else "headers-NOTFOUND"
                 file.write(f"{name}\t{kind}\t{os.path.join(self.root, folder)}\t{links}\t{interface}\t{claimed}"
-                           f"\t{sources}\t{include_folders.format(root=self.root)}\n")
+                           f"\t{sources}\t{include_folders.format(root=self.root)}\t{floor}\n")
+        return targets
+
+    def run_check(self, **options):
+        build = os.path.join(self.root, "build")
+        targets = self.write_targets()
         include = os.path.join(self.root, self.include_root)
         commands = [{"directory": build, "file": os.path.join(self.root, path),
                      "command": f"c++ -I{include} -isystem /usr/include -o {target}/CMakeFiles/{target}.dir/"
@@ -345,6 +355,71 @@ class SubsystemLayersTest(PlantedTree):
         self.assertEqual(code, 1)
         self.assertEqual(output.splitlines(),
                          ["app_frame, scan_ui link each other in a cycle: app_frame -> scan_ui -> app_frame"])
+
+
+# The three libraries on floors; top_helpers stands on none, as a test program or a platform layer would.
+FLOOR_TARGETS = [row + (floor,) for row, floor in zip(TARGETS, ("ground", "upper", "upper", "", "", "", ""))]
+
+
+class FloorsTest(PlantedTree):
+    """A library links and includes its own floor and those below only; tests and test helpers may include what
+    their target links."""
+
+    sources = SOURCES
+    targets = FLOOR_TARGETS
+    floors = ["ground", "upper"]
+
+    def set_floor(self, name, floor):
+        self.targets = [row[:8] + (floor,) if row[0] == name else row for row in self.targets]
+
+    def test_a_tree_whose_links_go_down_or_across_passes(self):
+        self.assertEqual(self.run_check(), (0, ""))
+        self.set_floor("middle", "ground")
+        self.assertEqual(self.run_check(), (0, ""))
+
+    def test_a_library_reaching_up_a_floor_fails_naming_both_ends_and_their_floors(self):
+        cases = [
+            ("a link and the include of its header", None, {"base": "upper", "middle": "ground"},
+             ["middle (ground) links base (upper), a higher floor",
+              'middle/Middle.h:2: "base/Base.h" belongs to base (upper), above middle (ground)']),
+            ("an include from a source", ("top/Helpers.cpp", '#include "middle/Middle.h"\n'),
+             {"top_helpers": "ground"},
+             ["top_helpers (ground) links middle (upper), a higher floor",
+              'top/Helpers.cpp:1: "middle/Middle.h" belongs to middle (upper), above top_helpers (ground)']),
+        ]
+        for name, source, floors, expected in cases:
+            with self.subTest(name):
+                self.targets = list(FLOOR_TARGETS)
+                for target, floor in floors.items():
+                    self.set_floor(target, floor)
+                if source:
+                    self.write(*source, target="top_helpers")
+                    self.link("top_helpers", "middle")
+                code, output = self.run_check()
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
+
+    def test_tests_and_test_helpers_may_include_up_a_floor_their_target_links(self):
+        self.set_floor("top_helpers", "ground")
+        self.link("top_helpers", "middle")
+        self.write("top/tests/HelpersTest.cpp", '#include "middle/Middle.h"\n', target="top_helpers")
+        self.write("top/testing/Fixture.h", '#pragma once\n#include "middle/Middle.h"\n')
+        self.write("top/testing/Fixture.cpp", '#include "top/testing/Fixture.h"\n', target="top_helpers")
+        code, output = self.run_check()
+        self.assertEqual(output.splitlines(), ["top_helpers (ground) links middle (upper), a higher floor"])
+        self.assertEqual(code, 1)
+
+
+class LayersTest(PlantedTree):
+    """The table `make layers` prints."""
+
+    targets = FLOOR_TARGETS
+    floors = ["ground", "upper", "roof"]
+
+    def test_each_floor_lists_its_libraries_by_folder_and_an_empty_floor_stays(self):
+        self.assertEqual([line.split() for line in floor_table(self.write_targets(), self.root)],
+                         [["ground"], ["base", "base"], ["upper"], ["middle", "middle"],
+                          ["middle_stand_in", "middle"], ["roof"]])
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
 #include "mfc/CWinThread.h"
-#include "notify/ZmPopupManager.h"
+#include "notify/core/ZmPopupManager.h"
 #include "win32/Window.h"
 
 namespace uidriver {

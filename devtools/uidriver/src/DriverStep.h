@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "notify/ZmPopupMessageParams.h"
+#include "notify/core/ZmPopupMessageParams.h"
 
 namespace uidriver {
 

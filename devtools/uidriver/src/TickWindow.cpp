@@ -1,6 +1,6 @@
 #include "TickWindow.h"
 
-#include "notify/HiddenWindowClass.h"
+#include "notify/core/HiddenWindowClass.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 

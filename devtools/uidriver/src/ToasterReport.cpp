@@ -1,6 +1,6 @@
 #include "ToasterReport.h"
 
-#include "notify/ZmToasterManager.h"
+#include "notify/core/ZmToasterManager.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 
 namespace uidriver {

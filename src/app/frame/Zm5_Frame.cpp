@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
-#include "app/conditions/CommandSourceTrust.h"
-#include "app/conditions/UiAvailability.h"
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/CommandSourceTrust.h"
+#include "app/base/conditions/UiAvailability.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/texts/SupportPackageEstimate.h"
 #include "app/frame/FrameHost.h"
-#include "app/texts/SupportPackageEstimate.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "behaviors/controls/StandardListSkin.h"
 #include "behaviors/treelist/ZmTreeList.h"
@@ -18,9 +18,9 @@
 #include "hlengine/Value.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/accessibility/accesskeys.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/windows/CreateListViewForElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "win32/Recorders.h"
 #include "win32/WindowStyles.h"
 

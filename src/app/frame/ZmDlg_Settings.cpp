@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/conditions/GuestAccess.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "app/frame/FrameHost.h"
-#include "app/runtime/CheckedFormat.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -16,9 +16,9 @@
 #include "hlengine/EventTypes.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/Messages.h"

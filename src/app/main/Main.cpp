@@ -19,7 +19,7 @@
 #include "htmlui/EngineProbe.h"
 #include "machine/Prefix.h"
 #include "mfc/CWinApp.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
 #include "win32/WindowStyles.h"

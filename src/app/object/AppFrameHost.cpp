@@ -1,9 +1,9 @@
 #include "app/object/AppFrameHost.h"
 
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
 #include "app/object/AppWindowedControls.h"
 #include "app/object/Zm5_App.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 
 AppFrameHost::AppFrameHost(Zm5_App& app) : app_(app) { AddSubsystemControls(controls_); }
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/object/IpmDomainResolver.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "remotecontent/IpmRequestSource.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppDeskRequests.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppScanTrackerHost.h"
@@ -10,10 +11,9 @@
 #include "app/object/SslExceptionQuestion.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/TaskPool.h"
-#include "notify/CSystemTray.h"
-#include "notify/CUiExtensionEventsPoller.h"
 #include "notify/alerts/AppAlertHost.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 #include "scan/OpenSkipfastPage.h"
 #include "scan/RunningScanTracker.h"
 

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "app/conditions/ChromiumElements.h"
+#include "app/base/conditions/ChromiumElements.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/dialogs/ZmHtm_DlgChromium.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
-#include "notify/FullscreenDetector.h"
-#include "notify/ZmPopupEventHandler.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/FullscreenDetector.h"
+#include "notify/core/ZmPopupEventHandler.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "remotecontent/IpmRequestUrl.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "crt/WinTypes.h"
 #include "mfc/CString.h"
-#include "notify/PopupHost.h"
+#include "notify/core/PopupHost.h"
 
 class Zm5_App;
 class ZmRemoteContentDialogParams;

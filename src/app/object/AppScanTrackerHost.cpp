@@ -2,7 +2,7 @@
 
 #include "app/object/Zm5_App.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "win32/Window.h"
 
 IZemroCore* AppScanTrackerHost::Core() { return app_.Core(); }

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/TaskPool.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 
 void PostWorkerTask(Task task) {
   if (Zm5_App* app = RunningApp()) {

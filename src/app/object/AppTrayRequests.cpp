@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/ProductState.h"
 #include "crt/Utf.h"
 #include "firewall/ui/ZfwDlg_NetworkDetected.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
@@ -19,9 +19,9 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
 #include "modules/UniqueModule.h"
-#include "notify/UiExtensionEventPopup.h"
-#include "notify/ZmPopupManager.h"
 #include "notify/alerts/AlertHost.h"
+#include "notify/core/UiExtensionEventPopup.h"
+#include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
 #include "notify/toasters/ZmOnlinePopupVpsUpdated.h"

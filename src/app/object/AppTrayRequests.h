@@ -10,8 +10,8 @@
 
 #include "app/object/AppVisitorDigestHost.h"
 #include "crt/WinTypes.h"
-#include "notify/PopupSink.h"
-#include "notify/TrayRequestHost.h"
+#include "notify/core/PopupSink.h"
+#include "notify/core/TrayRequestHost.h"
 
 class FrameHost;
 class Zm5_App;

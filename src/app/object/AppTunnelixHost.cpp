@@ -2,8 +2,8 @@
 
 #include "app/object/AppNotifications.h"
 #include "app/object/Zm5_App.h"
-#include "notify/TunnelixTray.h"
-#include "notify/UiPostQueue.h"
+#include "notify/core/TunnelixTray.h"
+#include "notify/core/UiPostQueue.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "win32/Messages.h"
 

@@ -3,7 +3,7 @@
 // The VPN tray window's host in the running program: the engine, the language module's icons, texts and menus
 // with the program's own resources behind them, the command parser and the main window.
 
-#include "notify/TunnelixTray.h"
+#include "notify/core/TunnelixTray.h"
 
 class Zm5_App;
 

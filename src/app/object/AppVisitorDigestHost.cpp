@@ -1,6 +1,6 @@
 #include "app/object/AppVisitorDigestHost.h"
 
-#include "app/texts/LanguageAndIdentity.h"
+#include "app/base/texts/LanguageAndIdentity.h"
 
 std::u16string AppVisitorDigestHost::MakeMachineDigestText(const std::u16string& text) {
   return ::MakeMachineDigestText(text);

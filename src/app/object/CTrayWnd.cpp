@@ -1,8 +1,8 @@
 #include "app/object/CTrayWnd.h"
 
 #include "mfc/MessageMap.h"
-#include "notify/AppShutdown.h"
-#include "notify/HiddenWindowClass.h"
+#include "notify/core/AppShutdown.h"
+#include "notify/core/HiddenWindowClass.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "app/object/MessageSuppression.h"
-#include "notify/ShutdownGuardedWnd.h"
+#include "notify/core/ShutdownGuardedWnd.h"
 
 class CTrayWnd : public ShutdownGuardedWnd {
  public:

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/texts/MarkupTexts.h"
+#include "app/base/texts/MarkupTexts.h"
 #include "suite/settings/Settings.h"
 
 void StoreInterstitialParam(IZemroCore& core, std::u16string text) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/texts/EditionTexts.h"
+#include "app/base/texts/EditionTexts.h"
 #include "htmlui/commands/ParamMap.h"
 #include "win32/Window.h"
 

@@ -5,18 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/OfferProductId.h"
 #include "app/object/PartnerOffers.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "fs/Profile.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayRequestRecords.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayRequestRecords.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
 #include "tools/offering/Product.h"

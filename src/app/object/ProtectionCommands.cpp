@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/IZemroCore.h"

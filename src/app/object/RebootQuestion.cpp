@@ -9,7 +9,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
 

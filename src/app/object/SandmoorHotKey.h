@@ -4,7 +4,7 @@
 // either registration fires: the key itself and, for a digit, the same digit on the numeric pad.
 
 #include "crt/WinTypes.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 
 namespace app {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/conditions/GuestAccess.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/ProductState.h"
 #include "app/object/ShieldTimers.h"
-#include "app/runtime/ProductState.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -13,7 +13,7 @@
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "pages/ShieldControl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ShieldTable.h"

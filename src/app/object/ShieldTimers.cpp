@@ -2,8 +2,8 @@
 
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
-#include "notify/PopupTimers.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/PopupTimers.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "pages/ShieldControl.h"
 #include "settings/ShieldTable.h"
 #include "win32/MessageQueue.h"

@@ -4,7 +4,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
 #include "win32/MessageQueue.h"

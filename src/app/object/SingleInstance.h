@@ -5,7 +5,7 @@
 
 #include "app/object/StartupSwitches.h"
 #include "crt/WinTypes.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 
 struct SingleInstanceVerdict {
   bool anotherRuns = false;

@@ -1,8 +1,8 @@
 #include "app/object/SslExceptionQuestion.h"
 
 #include "app/dialogs/alert/SslExceptionRecord.h"
-#include "notify/TrayRequestRecords.h"
 #include "notify/alerts/AlertHost.h"
+#include "notify/core/TrayRequestRecords.h"
 #include "win32/MessageQueue.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/object/UiExtensionEventSender.h"
 
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "win32/MessageQueue.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 // How the UI-extension poller reaches the tray window: a synchronous private message carrying the event and the
 // poller, answered on the UI thread.
 
-#include "notify/CSystemTray.h"
-#include "notify/CUiExtensionEventsPoller.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 // The application keeps one for as long as it lives, so a request the popup manager still holds never points
 // at a gone object.
 
-#include "notify/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupEventHandler.h"
 
 class UpdateInterstitialOutcome final : public ZmPopupEventHandler {
  public:

@@ -1,8 +1,8 @@
 #include <memory>
 
+#include "app/base/runtime/ZmBehav_Factory.h"
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_ComboboxEx.h"
 #include "behaviors/ZmBehav_Command.h"
 #include "behaviors/ZmBehav_Grid.h"
@@ -42,6 +42,7 @@
 #include "sandbox/BehaviorPlaceholders.h"
 #include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
+#include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
 #include "settings/behaviors/ZmBehav_PopupDataExchange.h"
 #include "settings/behaviors/list/ZmBehav_PropertyList.h"
@@ -64,7 +65,6 @@
 #include "settings/behaviors/properties/ZmBehav_PropertyVirusAction.h"
 #include "settings/behaviors/properties/ZmBehav_WordWrap.h"
 #include "settings/behaviors/validation/ZmBehav_Validation.h"
-#include "settings/interfaces/BehaviorPlaceholders.h"
 #include "settings/languages/ZmBehav_SettingsLanguages.h"
 #include "tools/BehaviorPlaceholders.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"

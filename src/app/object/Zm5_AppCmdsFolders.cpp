@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/base/runtime/CheckedFormat.h"
 #include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/object/Zm5_AppCmds.h"
-#include "app/runtime/CheckedFormat.h"
 #include "crt/LastError.h"
 #include "crypt32/CertificateViewer.h"
 #include "crypt32/Crypt32.h"

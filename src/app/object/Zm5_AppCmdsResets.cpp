@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/conditions/GuestAccess.h"
+#include "app/base/conditions/GuestAccess.h"
 #include "app/object/Zm5_AppCmds.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/base/runtime/DialogParent.h"
+#include "app/base/texts/MyDevicesUrl.h"
 #include "app/object/Zm5_AppCmds.h"
-#include "app/runtime/DialogParent.h"
-#include "app/texts/MyDevicesUrl.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"

@@ -4,8 +4,8 @@
 #include "app/object/ProtectionCommands.h"
 #include "app/object/Zm5_App.h"
 #include "htmlui/commands/ZmHtm_Command.h"
-#include "notify/CSystemTray.h"
-#include "notify/CUiExtensionEventsPoller.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 #include "win32/MessageQueue.h"
 
 // Without the window there is nobody to act on the message; a null window would make it a thread message.

@@ -5,20 +5,20 @@
 #include <string>
 #include <utility>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppDeskRequests.h"
 #include "app/object/AppTasks.h"
 #include "app/object/ComApartment.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppTrayCommands.h"
-#include "app/runtime/TaskPool.h"
 #include "com/ClassRegistry.h"
 #include "com/ComPtr.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Lock.h"
 #include "modules/Modules.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayCopyData.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayCopyData.h"
 #include "sandbox/SecureDesktopShell.h"
 #include "shell/AppVisibility.h"
 #include "suite/skscan/SkScanExports.h"

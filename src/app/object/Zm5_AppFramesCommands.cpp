@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/conditions/GuestAccess.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/DialogParent.h"
+#include "app/base/texts/MyDevicesUrl.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/InterstitialParam.h"
@@ -11,8 +13,6 @@
 #include "app/object/Zm5_AppFrames.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Statistics.h"
-#include "app/runtime/DialogParent.h"
-#include "app/texts/MyDevicesUrl.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "htmlui/commands/ParamMap.h"
@@ -21,7 +21,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
-#include "notify/TunnelixTray.h"
+#include "notify/core/TunnelixTray.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/base/runtime/WinSatScores.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
@@ -11,7 +12,6 @@
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/WinSatScores.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/EngineStatusRecord.h"
@@ -23,8 +23,8 @@
 #include "htmlui/EngineExports.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
-#include "notify/CUiExtensionEventsPoller.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/Zm5_GoogleTrackingModule.h"
 #include "remotecontent/Zm5_UITrackingModule.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppPopupHost.h"
 #include "app/object/AppSubsystemHosts.h"
@@ -19,11 +19,11 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
-#include "notify/CSystemTray.h"
-#include "notify/PopupTimers.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/WindowCreationRetries.h"
-#include "notify/ZmPopupManager.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/PopupTimers.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/WindowCreationRetries.h"
+#include "notify/core/ZmPopupManager.h"
 #include "sandbox/Zm5_Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/Zm5_AppCmds.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"

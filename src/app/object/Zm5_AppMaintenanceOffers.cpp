@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "app/base/runtime/UiStats.h"
 #include "app/object/Zm5_AppMaintenance.h"
-#include "app/runtime/UiStats.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/IZemroCore.h"

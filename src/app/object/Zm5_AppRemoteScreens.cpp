@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/base/runtime/DialogParent.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/DialogParent.h"
-#include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumWnd.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
@@ -21,9 +21,9 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWnd.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "win32/Window.h"

@@ -1,7 +1,7 @@
 #include "app/object/SandmoorBrowserShortcut.h"
 #include "app/object/SandmoorHotKey.h"
 #include "app/object/Zm5_App.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 
 bool Zm5_App::CreateSandmoorBrowserShortcut(bool create) { return app::CreateSandmoorBrowserShortcut(create); }
 

@@ -8,7 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "win32/MessageQueue.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/TaskPool.h"
 #include "comctl/CommDlg.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/commands/ZmHtm_Command.h"

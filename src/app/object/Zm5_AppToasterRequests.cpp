@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/texts/Base64Text.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/CheckedFormat.h"
-#include "app/texts/Base64Text.h"
 #include "crt/Format.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmPopupMessageParams.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "win32/MessageQueue.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/base/runtime/CheckedFormat.h"
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/CheckedFormat.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
@@ -17,9 +17,9 @@
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
-#include "notify/LastPopupAgain.h"
-#include "notify/ZmPopupManager.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/LastPopupAgain.h"
+#include "notify/core/ZmPopupManager.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ui/ZmDlg_ExplorerScan.h"
 #include "settings/SettingsPasswordGate.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/object/Zm5_App.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "notify/toasters/ZmSystemTrayTooltip.h"
 
 // What the tray's commands do: queued commands run as page commands; the rest is recorded until their handlers

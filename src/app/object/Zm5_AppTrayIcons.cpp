@@ -1,14 +1,14 @@
 #include <cstring>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/ProductState.h"
 #include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
 #include "mfc/AfxResources.h"
-#include "notify/CSystemTray.h"
-#include "notify/PurgeDeadTrayIcons.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/TunnelixTray.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/PurgeDeadTrayIcons.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/TunnelixTray.h"
 #include "win32/MessageQueue.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "app/conditions/UiConditionFunctions.h"
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditionFunctions.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/runtime/ProductState.h"
 #include "app/object/Zm5_App.h"
-#include "app/runtime/ProductState.h"
 #include "suite/util/CZemroUtil.h"
 
 UiConditionContext Zm5_App::UiConditions() {

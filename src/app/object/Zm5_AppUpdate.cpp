@@ -4,19 +4,19 @@
 #include <array>
 #include <charconv>
 
+#include "app/base/runtime/DownloadAndRunInstaller.h"
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/DownloadAndRunInstaller.h"
-#include "app/runtime/TaskPool.h"
 #include "engine/LanguageGroups.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
-#include "notify/ZmPopupManager.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/ZmPopupManager.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "settings/install/ZmDlg_InstallProduct.h"
 #include "suite/util/CZemroUtil.h"

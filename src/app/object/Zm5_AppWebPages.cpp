@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
 #include "engine/UrlEncode.h"

@@ -3,18 +3,18 @@
 
 #include <utility>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AdComputerCount.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "scan/RunningScanTracker.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"

@@ -5,21 +5,21 @@
 #include <array>
 #include <string>
 
-#include "app/conditions/UiAvailability.h"
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiAvailability.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/runtime/CustomLogo.h"
+#include "app/base/runtime/ProductState.h"
+#include "app/base/runtime/TutorialFirstPage.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/CustomLogo.h"
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TutorialFirstPage.h"
-#include "app/texts/EditionTexts.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "utilities/LinguisticCase.h"
 #include "utilities/ModuleFolder.h"
 

@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/conditions/UiAvailability.h"
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiAvailability.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/runtime/UiStats.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/DeveloperVerbs.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/UiStats.h"
-#include "app/texts/EditionTexts.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"

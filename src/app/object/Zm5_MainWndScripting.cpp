@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/texts/EditionTexts.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "remotecontent/IpmRequestUrl.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/base/runtime/UiStats.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/RunningApp.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "app/runtime/UiStats.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/SettingNames.h"

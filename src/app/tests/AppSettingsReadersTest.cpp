@@ -1,4 +1,4 @@
-#include "app/runtime/AppSettingsReaders.h"
+#include "app/base/runtime/AppSettingsReaders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/texts/Base64Text.h"
+#include "app/base/texts/Base64Text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/conditions/CommandSourceTrust.h"
+#include "app/base/conditions/CommandSourceTrust.h"
 
 #include <string>
 

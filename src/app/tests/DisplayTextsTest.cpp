@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "LanguageModuleTest.h"
-#include "app/texts/EditionTexts.h"
-#include "app/texts/LocalDateTimeText.h"
-#include "app/texts/MarkupTexts.h"
-#include "app/texts/NetworkTexts.h"
-#include "app/texts/ScanAreaNames.h"
+#include "app/base/texts/EditionTexts.h"
+#include "app/base/texts/LocalDateTimeText.h"
+#include "app/base/texts/MarkupTexts.h"
+#include "app/base/texts/NetworkTexts.h"
+#include "app/base/texts/ScanAreaNames.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "htmlui/elements/SuiteErrorText.h"

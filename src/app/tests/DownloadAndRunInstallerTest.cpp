@@ -1,4 +1,4 @@
-#include "app/runtime/DownloadAndRunInstaller.h"
+#include "app/base/runtime/DownloadAndRunInstaller.h"
 
 #include <filesystem>
 #include <fstream>

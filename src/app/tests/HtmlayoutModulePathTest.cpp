@@ -1,4 +1,4 @@
-#include "app/runtime/HtmlayoutModulePath.h"
+#include "app/base/runtime/HtmlayoutModulePath.h"
 
 #include <gtest/gtest.h>
 

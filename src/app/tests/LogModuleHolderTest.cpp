@@ -1,4 +1,4 @@
-#include "app/runtime/LogModuleHolder.h"
+#include "app/base/runtime/LogModuleHolder.h"
 
 #include <thread>
 #include <vector>

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/ContextApp.h"
 #include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
-#include "app/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"

@@ -1,4 +1,4 @@
-#include "app/runtime/ProductState.h"
+#include "app/base/runtime/ProductState.h"
 
 #include <gtest/gtest.h>
 

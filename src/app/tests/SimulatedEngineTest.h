@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/Zm5_EngineInterfaces.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
 #include "machine/TemporaryPrefix.h"

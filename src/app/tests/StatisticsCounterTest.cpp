@@ -1,4 +1,4 @@
-#include "app/runtime/StatisticsCounter.h"
+#include "app/base/runtime/StatisticsCounter.h"
 
 #include <stdexcept>
 

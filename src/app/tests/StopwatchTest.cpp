@@ -1,4 +1,4 @@
-#include "app/runtime/Stopwatch.h"
+#include "app/base/runtime/Stopwatch.h"
 
 #include <gtest/gtest.h>
 

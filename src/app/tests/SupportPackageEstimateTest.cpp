@@ -1,4 +1,4 @@
-#include "app/texts/SupportPackageEstimate.h"
+#include "app/base/texts/SupportPackageEstimate.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/TaskPool.h"
 
 #include <latch>
 #include <memory>

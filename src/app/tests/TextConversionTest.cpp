@@ -1,10 +1,10 @@
-#include "app/texts/TextConversion.h"
+#include "app/base/texts/TextConversion.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/KdwExceptions.h"
+#include "app/base/runtime/KdwExceptions.h"
 #include "crt/CodePages.h"
 
 namespace {

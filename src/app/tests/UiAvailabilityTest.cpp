@@ -1,4 +1,4 @@
-#include "app/conditions/UiAvailability.h"
+#include "app/base/conditions/UiAvailability.h"
 
 #include <string>
 

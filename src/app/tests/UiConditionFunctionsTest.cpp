@@ -1,4 +1,4 @@
-#include "app/conditions/UiConditionFunctions.h"
+#include "app/base/conditions/UiConditionFunctions.h"
 
 #include <cstdio>
 #include <functional>

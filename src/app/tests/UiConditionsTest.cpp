@@ -1,4 +1,4 @@
-#include "app/conditions/UiConditions.h"
+#include "app/base/conditions/UiConditions.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "SimulatedEngineTest.h"
-#include "app/conditions/OperatingSystemRules.h"
+#include "app/base/conditions/OperatingSystemRules.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "registry/Registry.h"

@@ -1,4 +1,4 @@
-#include "app/runtime/WinSatScores.h"
+#include "app/base/runtime/WinSatScores.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/runtime/WorkerHolder.h"
+#include "app/base/runtime/WorkerHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/runtime/Zm5_EngineInterfaces.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 
 #include <cstdio>
 #include <filesystem>

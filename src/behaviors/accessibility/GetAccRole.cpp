@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/services/IsEditableElement.h"
 #include "com/Accessibility.h"
+#include "htmlui/elements/IsEditableElement.h"
 
 using htmlayout::dom::element;
 

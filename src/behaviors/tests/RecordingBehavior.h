@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "behaviors/ZmBehav.h"
-#include "notify/CMessage.h"
+#include "notify/core/CMessage.h"
 
 namespace behaviors::testing {
 

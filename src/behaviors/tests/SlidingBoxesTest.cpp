@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FixturePage.h"
-#include "app/runtime/ZmBehav_Factory.h"
+#include "app/base/runtime/ZmBehav_Factory.h"
 #include "behaviors/ZmBehav_SlidingBoxes.h"
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "crt/Clock.h"

@@ -11,7 +11,7 @@
 #include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
-#include "notify/CMessage.h"
+#include "notify/core/CMessage.h"
 
 namespace behaviors::testing {
 namespace {

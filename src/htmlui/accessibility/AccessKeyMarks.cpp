@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/services/IsEditableElement.h"
 #include "gdi/Gdi.h"
 #include "gdi/Text.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/elements/IsEditableElement.h"
 #include "mfc/CDC.h"
 #include "mfc/CGdiObject.h"
 

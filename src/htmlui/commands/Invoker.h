@@ -13,7 +13,7 @@
 
 #include "crt/WinTypes.h"
 #include "hlengine/EngineTypes.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 
 class Invoker;
 class ZmHtm_Base;

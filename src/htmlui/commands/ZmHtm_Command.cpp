@@ -13,10 +13,10 @@
 #include "htmlui/commands/HtmlCommandReceiver.h"
 #include "htmlui/commands/Invoker.h"
 #include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/elements/StringSplitting.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWnd.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 

@@ -4,7 +4,6 @@
 #include <functional>
 #include <utility>
 
-#include "app/services/IsPointInElement.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/Clock.h"
 #include "crt/Format.h"
@@ -22,11 +21,12 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/elements/BoundValues.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
+#include "htmlui/elements/IsPointInElement.h"
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/windows/CMMTimer.h"
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "htmlui/windows/FramelessBorderHitTest.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 #include "utilities/SystemFacts.h"
 #include "win32/Display.h"

@@ -11,7 +11,7 @@
 #include "hlengine/DomElement.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "mfc/CString.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 
 // The timer that ends a dialog whose content does not come.
 inline constexpr UINT_PTR kRemoteContentTimer = 10001;

@@ -9,7 +9,7 @@
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
-#include "notify/FullscreenDetector.h"
+#include "notify/core/FullscreenDetector.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"

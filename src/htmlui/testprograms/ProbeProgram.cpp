@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/runtime/HtmlayoutModulePath.h"
+#include "app/base/runtime/HtmlayoutModulePath.h"
 #include "crt/Utf.h"
 #include "htmlui/EngineProbe.h"
 #include "htmlui/ZmApp.h"

@@ -7,7 +7,7 @@
 #include "crt/Utf.h"
 #include "htmlui/commands/CommandTracking.h"
 #include "htmlui/commands/HtmlCommandReceiver.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 
 namespace {
 

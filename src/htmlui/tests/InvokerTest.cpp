@@ -11,7 +11,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/RecordingApp.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 #include "win32/testing/MessagePump.h"

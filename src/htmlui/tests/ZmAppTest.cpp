@@ -17,7 +17,7 @@
 #include "htmlui/testing/RecordingApp.h"
 #include "machine/TemporaryPrefix.h"
 #include "modules/Modules.h"
-#include "notify/ZmPopupManager.h"
+#include "notify/core/ZmPopupManager.h"
 #include "shell/Shell.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "crt/ErrorCodes.h"
 #include "hlengine/EventHandler.h"
 #include "htmlui/resources/RequestedUrlRegistry.h"
-#include "notify/UiPostQueue.h"
+#include "notify/core/UiPostQueue.h"
 
 namespace {
 

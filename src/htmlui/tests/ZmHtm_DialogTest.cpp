@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "HtmlWindowTestSupport.h"
-#include "app/services/IsPointInElement.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "gdi/Gdi.h"
 #include "hlengine/EventApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
+#include "htmlui/elements/IsPointInElement.h"
 #include "htmlui/windows/CMMTimer.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 #include "win32/Display.h"

@@ -16,7 +16,7 @@
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/dialogs/ZmHtm_DlgChromium.h"
-#include "notify/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupEventHandler.h"
 #include "win32/WindowStyles.h"
 
 namespace {

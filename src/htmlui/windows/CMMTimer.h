@@ -9,7 +9,7 @@
 
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 #include "win32/MultimediaTimers.h"
 
 class CMMTimer {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 namespace htmlui {
 

@@ -5,7 +5,7 @@
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/elements/BoundValues.h"
-#include "notify/FindFirstMatchingDeep.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 
 namespace {
 

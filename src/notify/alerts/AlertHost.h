@@ -9,7 +9,7 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 class CZemroUtil;
 class IZemroCore;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/Utf.h"
 #include "notify/alerts/AlertHost.h"
 

@@ -4,17 +4,17 @@
 #include <memory>
 #include <string_view>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"
-#include "notify/TrayRequestRecords.h"
-#include "notify/TrayWindowMessages.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/UpdateNotificationHandlers.h"
+#include "notify/core/TrayRequestRecords.h"
+#include "notify/core/TrayWindowMessages.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ToasterRequest.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "sandbox/ToasterSnxScan.h"
 
 namespace {

@@ -3,20 +3,20 @@
 #include <string>
 #include <string_view>
 
-#include "app/conditions/GuestAccess.h"
-#include "app/runtime/CheckedFormat.h"
-#include "app/runtime/UiStats.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/runtime/UiStats.h"
 #include "com/ComInit.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/ToasterWait.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "suite/toast/Toast.h"
 #include "utilities/LinguisticCase.h"
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "utilities/LinguisticCase.h"
 
 std::u16string PoolToasterBody(AlertHost& host, const char16_t* elementId, std::span<const crt::FormatArg> values) {

@@ -1,10 +1,10 @@
 #include "notify/alerts/ToasterWait.h"
 
 #include "crt/Lock.h"
-#include "notify/ZmPopupEventHandler.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/ZmBlockingToasterPopup.h"
+#include "notify/core/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/Waits.h"

@@ -4,15 +4,15 @@
 #include <optional>
 #include <span>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/SettingNames.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/TunnelixSsidFilter.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/ToasterRequest.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/TunnelixSsidFilter.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/TunnelixRecords.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 class AlertHost;
 

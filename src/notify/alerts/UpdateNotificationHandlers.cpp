@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "crt/Clock.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/EngineStatusRecord.h"
@@ -12,12 +12,12 @@
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
-#include "notify/TrayWindowMessages.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/RemoteContentHandlers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
 #include "notify/alerts/ToasterRequest.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "settings/ZmConsentRequest.h"
 
 namespace {

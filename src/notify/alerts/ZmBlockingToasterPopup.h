@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "notify/ZmToasterFactory.h"
+#include "notify/core/ZmToasterFactory.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 
 class ZmBlockingToasterPopup : public ZmHtm_Popup {

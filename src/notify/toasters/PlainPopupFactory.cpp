@@ -1,6 +1,6 @@
 #include "notify/toasters/PlainPopupFactory.h"
 
-#include "notify/ZmAnyToasterFactory.h"
+#include "notify/core/ZmAnyToasterFactory.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 
 std::shared_ptr<ZmToasterFactory> GetPlainPopupFactory() {

@@ -1,6 +1,6 @@
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 
-#include "notify/ZmAnyToasterFactory.h"
+#include "notify/core/ZmAnyToasterFactory.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
 
 std::shared_ptr<ZmToasterFactory> GetPopupWithChildFrameFactory() {

@@ -4,6 +4,6 @@
 
 #include <memory>
 
-#include "notify/ZmToasterFactory.h"
+#include "notify/core/ZmToasterFactory.h"
 
 std::shared_ptr<ZmToasterFactory> GetPopupWithChildFrameFactory();

@@ -3,8 +3,8 @@
 #include "hlengine/EngineTypes.h"
 #include "htmlui/ZmAppServices.h"
 #include "htmlui/commands/ZmHtm_Command.h"
-#include "notify/FindFirstMatchingDeep.h"
-#include "notify/ZmAnyToasterFactory.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
+#include "notify/core/ZmAnyToasterFactory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "notify/ZmToasterFactory.h"
+#include "notify/core/ZmToasterFactory.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
 
 class ZmChromeInstalationPopup : public ZmHtm_PopupWithChildFrame {

@@ -13,8 +13,8 @@
 #include "crt/WinTypes.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWnd.h"
-#include "notify/ZmPopupMessageParams.h"
-#include "notify/ZmToaster.h"
+#include "notify/core/ZmPopupMessageParams.h"
+#include "notify/core/ZmToaster.h"
 
 class ZmToasterManager;
 

@@ -9,12 +9,12 @@
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/WindowApi.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/FindFirstMatchingDeep.h"
-#include "notify/ZmPopupEventHandler.h"
-#include "notify/ZmPopupMessageParams.h"
+#include "notify/core/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "win32/Messages.h"
 
 namespace {

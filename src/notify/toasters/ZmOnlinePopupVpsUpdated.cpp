@@ -7,7 +7,7 @@
 #include "crt/Utf.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ValueText.h"
-#include "notify/OnlineCounters.h"
+#include "notify/core/OnlineCounters.h"
 #include "notify/toasters/OnlineContentAddress.h"
 #include "notify/toasters/VisitorDigest.h"
 #include "win32/Display.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/runtime/CheckedFormat.h"
-#include "app/runtime/ProductState.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/runtime/ProductState.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroFirewall.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/conditions/UiConditions.h"
-#include "app/runtime/ProductState.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/runtime/ProductState.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlrender/Geometry.h"

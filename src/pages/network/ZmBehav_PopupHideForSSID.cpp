@@ -5,7 +5,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
-#include "notify/TunnelixSsidFilter.h"
+#include "notify/core/TunnelixSsidFilter.h"
 
 namespace {
 

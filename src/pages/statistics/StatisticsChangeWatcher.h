@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "crt/WinTypes.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 
 class IZemroLog;
 

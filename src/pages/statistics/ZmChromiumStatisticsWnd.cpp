@@ -1,7 +1,7 @@
 #include "pages/statistics/ZmChromiumStatisticsWnd.h"
 
-#include "app/conditions/UiConditions.h"
-#include "app/runtime/StatisticsCounter.h"
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/runtime/StatisticsCounter.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/ZmAppServices.h"
 

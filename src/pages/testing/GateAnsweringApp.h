@@ -4,7 +4,7 @@
 // (typing the password, then pressing the verb) and presses "ok" in every message box, keeping what each showed;
 // it keeps the areas the gate unlocks. The prompt's page comes from the common resource module, so tests load it.
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "settings/tests/DialogAnswering.h"
 
 namespace pagetest {

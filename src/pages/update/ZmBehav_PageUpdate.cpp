@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/ZmAppContext.h"

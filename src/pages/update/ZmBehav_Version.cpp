@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "app/runtime/CheckedFormat.h"
-#include "app/texts/EditionTexts.h"
-#include "app/texts/LocalDateTimeText.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/texts/EditionTexts.h"
+#include "app/base/texts/LocalDateTimeText.h"
 #include "crt/Clock.h"
 #include "engine/VersionFormat.h"
 #include "engine/interfaces/IZemroCore.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
-#include "notify/DesktopPipeServer.h"
-#include "notify/TrayDesktopHost.h"
+#include "notify/core/DesktopPipeServer.h"
+#include "notify/core/TrayDesktopHost.h"
 #include "sandbox/Zm5_Taskbar.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"

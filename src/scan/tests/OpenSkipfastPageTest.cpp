@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "scan/SmartScanSharedState.h"
 

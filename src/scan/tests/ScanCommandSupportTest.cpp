@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime/Zm5_EngineInterfaces.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "scan/EngineTransformString.h"

@@ -2,6 +2,6 @@
 
 // The scan pages' behaviours that pages ask the per-element factory for, one object per element.
 
-#include "app/runtime/ZmBehav_Factory.h"
+#include "app/base/runtime/ZmBehav_Factory.h"
 
 PerElementBehaviors ScanPerElementBehaviors();

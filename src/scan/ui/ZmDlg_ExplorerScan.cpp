@@ -15,7 +15,7 @@
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/FitRectToWorkArea.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "scan/ScanElementHelpers.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "scan/ui/ScanWindowHost.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "app/texts/ScanAreaNames.h"
+#include "app/base/texts/ScanAreaNames.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"

@@ -3,7 +3,7 @@
 // The digital-signature lookup of a file, answered with AppEvent::kFileSignatureReady.
 
 #include "crt/WinTypes.h"
-#include "notify/AppEvent.h"
+#include "notify/core/AppEvent.h"
 #include "settings/fileinfo/CManageInfoRequest.h"
 
 inline constexpr DWORD kFileSignatureTextSize = 10000;

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/conditions/GuestAccess.h"
-#include "app/texts/EditionTexts.h"
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/texts/EditionTexts.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/runtime/CheckedFormat.h"
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "app/base/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EventTypes.h"

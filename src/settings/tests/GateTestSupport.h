@@ -15,7 +15,7 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/AppShutdown.h"
+#include "notify/core/AppShutdown.h"
 #include "settings/tests/DialogAnswering.h"
 #include "win32/testing/MessagePump.h"
 

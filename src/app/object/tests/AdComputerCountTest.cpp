@@ -7,7 +7,7 @@
 
 #include "adsi/Adsi.h"
 #include "adsi/ScriptedDirectory.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"

@@ -12,7 +12,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "enginesim/DataLibraryControl.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "win32/testing/MessagePump.h"
 
 namespace {

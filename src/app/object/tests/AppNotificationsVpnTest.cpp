@@ -11,9 +11,9 @@
 
 #include "app/object/AppNotifications.h"
 #include "app/object/NotificationHost.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/TunnelixNotifications.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "suite/util/CZemroUtil.h"
 
 namespace {

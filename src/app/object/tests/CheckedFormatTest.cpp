@@ -1,4 +1,4 @@
-#include "app/runtime/CheckedFormat.h"
+#include "app/base/runtime/CheckedFormat.h"
 
 #include <string>
 

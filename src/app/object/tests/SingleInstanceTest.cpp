@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"

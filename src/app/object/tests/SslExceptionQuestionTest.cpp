@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/alert/SslExceptionRecord.h"
-#include "notify/TrayRequestRecords.h"
 #include "notify/alerts/AlertHost.h"
+#include "notify/core/TrayRequestRecords.h"
 #include "win32/Window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/object/Zm5_App.h"
 #include "crt/Utf.h"
-#include "notify/CUiExtensionEventsPoller.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 
 namespace apptest {
 

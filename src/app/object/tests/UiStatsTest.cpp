@@ -1,4 +1,4 @@
-#include "app/runtime/UiStats.h"
+#include "app/base/runtime/UiStats.h"
 
 #include <string>
 #include <thread>

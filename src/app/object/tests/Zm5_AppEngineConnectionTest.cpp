@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
 #include "win32/Thread.h"
 
 namespace {

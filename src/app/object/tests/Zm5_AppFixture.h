@@ -17,7 +17,7 @@
 #include "crt/TimeZone.h"
 #include "crt/UiThread.h"
 #include "net/WinDns.h"
-#include "notify/AppShutdown.h"
+#include "notify/core/AppShutdown.h"
 #include "suite/settings/Settings.h"
 
 namespace apptest {

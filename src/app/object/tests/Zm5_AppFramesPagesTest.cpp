@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/texts/MyDevicesUrl.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/tests/MainWndFixture.h"
-#include "app/texts/MyDevicesUrl.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"

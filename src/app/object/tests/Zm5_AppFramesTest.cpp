@@ -11,18 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/texts/EditionTexts.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/object/tests/ShieldsTestSupport.h"
-#include "app/texts/EditionTexts.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/DialogInitHook.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/TunnelixTray.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/TunnelixTray.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/UiStats.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Chromium.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/UiStats.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ZmHtm_Command.h"

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "machine/WindowsPath.h"
 #include "net/WinDns.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "registry/Registry.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/util/UtilControl.h"

@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/TaskPool.h"
+#include "app/base/runtime/UiStats.h"
+#include "app/base/runtime/Zm5_EngineInterfaces.h"
+#include "app/base/testing/ContextApp.h"
 #include "app/object/AppCommands.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/ShieldsTestSupport.h"
-#include "app/runtime/TaskPool.h"
-#include "app/runtime/UiStats.h"
-#include "app/runtime/Zm5_EngineInterfaces.h"
-#include "app/testing/ContextApp.h"
 #include "comctl/CommDlg.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppTasks.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/TaskPool.h"
-#include "notify/AppShutdown.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/AppShutdown.h"
+#include "notify/core/CSystemTray.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"

@@ -12,7 +12,7 @@
 #include "browser/RemoteContentPresenter.h"
 #include "browser/ZmHtm_DlgGoogleAnalytics.h"
 #include "htmlui/resources/ResourceLoader.h"
-#include "notify/AppShutdown.h"
+#include "notify/core/AppShutdown.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "win32/Win32.h"
 

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "app/texts/EditionTexts.h"
 #include "browser/ZmChromiumWnd.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/Utf.h"
@@ -22,8 +22,8 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/DialogInitHook.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "remotecontent/IpmRequestSource.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "remotecontent/services/Loggers.h"

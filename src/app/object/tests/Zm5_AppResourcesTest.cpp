@@ -11,7 +11,7 @@
 #include "gdi/FontFaces.h"
 #include "hlengine/MasterStyles.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
@@ -20,7 +21,6 @@
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
-#include "app/runtime/TaskPool.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
@@ -31,8 +31,8 @@
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "net/WinDns.h"
-#include "notify/CSystemTray.h"
-#include "notify/ZmPopupMessageParams.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "registry/Registry.h"
 #include "shell/Shell.h"
 #include "suite/crypto/DataProtection.h"

@@ -12,9 +12,9 @@
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmPopupMessageParams.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
 

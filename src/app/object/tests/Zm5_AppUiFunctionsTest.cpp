@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "app/runtime/ProductState.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/ZmApp.h"
-#include "notify/AppShutdown.h"
+#include "notify/core/AppShutdown.h"
 #include "suite/settings/Settings.h"
 
 namespace {

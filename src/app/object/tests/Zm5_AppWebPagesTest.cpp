@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/tests/ShieldsTestSupport.h"
-#include "app/runtime/ProductState.h"
 #include "crt/Utf.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "adsi/ScriptedDirectory.h"
+#include "app/base/runtime/TaskPool.h"
 #include "app/object/AdComputerCount.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "app/runtime/TaskPool.h"
 #include "crt/TimeZone.h"
 #include "net/WinDns.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "shell/MachineObjects.h"
 #include "suite/settings/Settings.h"
 #include "win32/KernelObject.h"

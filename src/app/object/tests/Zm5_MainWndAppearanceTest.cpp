@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
+#include "app/base/runtime/ProductState.h"
+#include "app/base/runtime/TutorialFirstPage.h"
+#include "app/base/runtime/UiStats.h"
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/tests/MainWndFixture.h"
-#include "app/runtime/ProductState.h"
-#include "app/runtime/TutorialFirstPage.h"
-#include "app/runtime/UiStats.h"
-#include "app/texts/EditionTexts.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "htmlui/resources/UiResourceModules.h"

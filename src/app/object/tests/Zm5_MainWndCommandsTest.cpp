@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/UiStats.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/tests/MainWndFixture.h"
-#include "app/runtime/UiStats.h"
 #include "crt/Utf.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
-#include "notify/CSystemTray.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "shell/NotificationAreaPlaces.h"
 #include "suite/settings/Settings.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/texts/EditionTexts.h"
 #include "app/object/tests/MainWndFixture.h"
-#include "app/texts/EditionTexts.h"
 #include "hlengine/Value.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/settings/Settings.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/runtime/UiStats.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/MainWndFixture.h"
-#include "app/runtime/UiStats.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"

@@ -14,8 +14,8 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
-#include "notify/TrayRequestRecords.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayRequestRecords.h"
+#include "notify/core/TrayWindowMessages.h"
 
 namespace {
 

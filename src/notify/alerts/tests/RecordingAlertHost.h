@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "crt/Utf.h"
-#include "notify/ZmPopupMessageParams.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "suite/util/CZemroUtil.h"
 
 namespace alerttest {

@@ -10,9 +10,9 @@
 #include "crt/ErrorCodes.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
-#include "notify/TrayRequestRecords.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/TrayRequestRecords.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "registry/Registry.h"
 
 namespace {

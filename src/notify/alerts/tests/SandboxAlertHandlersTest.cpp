@@ -9,7 +9,7 @@
 #include "RecordingAlertHost.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
-#include "notify/ZmToasterManager.h"
+#include "notify/core/ZmToasterManager.h"
 #include "sandbox/ToasterSnxScan.h"
 #include "win32/Display.h"
 

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "RecordingAlertHost.h"
-#include "app/runtime/UiStats.h"
+#include "app/base/runtime/UiStats.h"
 #include "crt/Clock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
-#include "notify/ZmPopupEventHandler.h"
 #include "notify/alerts/ZmBlockingToasterPopup.h"
+#include "notify/core/ZmPopupEventHandler.h"
 #include "suite/settings/Settings.h"
 #include "suite/toast/Toast.h"
 #include "suite/util/UtilControl.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "RecordingAlertHost.h"
-#include "notify/ZmPopupMessageParams.h"
-#include "notify/ZmToaster.h"
-#include "notify/ZmToasterFactory.h"
+#include "notify/core/ZmPopupMessageParams.h"
+#include "notify/core/ZmToaster.h"
+#include "notify/core/ZmToasterFactory.h"
 
 namespace {
 

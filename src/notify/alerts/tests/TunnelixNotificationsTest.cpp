@@ -12,8 +12,8 @@
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/TunnelixSsidFilter.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/TunnelixSsidFilter.h"
 #include "suite/settings/Settings.h"
 
 namespace {

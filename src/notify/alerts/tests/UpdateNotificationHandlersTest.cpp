@@ -15,8 +15,8 @@
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "modules/Modules.h"
-#include "notify/TrayWindowMessages.h"
-#include "notify/ZmRemoteContentDialogParams.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "settings/ZmConsentRequest.h"
 #include "suite/settings/Settings.h"
 

@@ -5,8 +5,8 @@
 
 #include "ToasterTestSupport.h"
 #include "crt/Utf.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "notify/ToasterGeometry.h"
-#include "notify/ZmPopupEventHandler.h"
-#include "notify/ZmPopupManager.h"
+#include "notify/core/ToasterGeometry.h"
+#include "notify/core/ZmPopupEventHandler.h"
+#include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/VisitorDigestHost.h"
 #include "notify/toasters/ZmHtm_Popup.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"

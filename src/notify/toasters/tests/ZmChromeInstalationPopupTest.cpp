@@ -9,7 +9,7 @@
 
 #include "ToasterTestSupport.h"
 #include "hlengine/EngineTypes.h"
-#include "notify/FindFirstMatchingDeep.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "notify/toasters/ZmOnlinePopupVpsUpdated.h"
 
 namespace toasters::testing {

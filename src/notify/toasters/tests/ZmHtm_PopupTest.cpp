@@ -9,9 +9,9 @@
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmBehavCommandRecord.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "notify/FindFirstMatchingDeep.h"
-#include "notify/ZmAnyToasterFactory.h"
+#include "notify/core/ZmAnyToasterFactory.h"
 #include "win32/Desktop.h"
 #include "win32/Window.h"
 

@@ -10,9 +10,9 @@
 #include "crt/Utf.h"
 #include "hlengine/EngineNotifications.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "htmlui/resources/UIApp.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 

@@ -8,9 +8,9 @@
 
 #include "ToasterTestSupport.h"
 #include "crt/Random.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "notify/toasters/OnlineContentAddress.h"
 #include "notify/toasters/VisitorDigest.h"
 

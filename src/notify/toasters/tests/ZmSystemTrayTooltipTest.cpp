@@ -9,10 +9,10 @@
 
 #include "ToasterTestSupport.h"
 #include "crt/Clock.h"
+#include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/SimulatedEngine.h"
-#include "notify/FindFirstMatchingDeep.h"
 #include "shell/NotificationArea.h"
 #include "shell/NotificationAreaPlaces.h"
 #include "shell/Taskbar.h"

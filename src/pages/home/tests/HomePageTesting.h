@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "pages/testing/PageTest.h"
 
 namespace home::testing {

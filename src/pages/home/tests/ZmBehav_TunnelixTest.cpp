@@ -17,7 +17,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWnd.h"
 #include "modules/Modules.h"
-#include "notify/CMessage.h"
+#include "notify/core/CMessage.h"
 #include "remotecontent/IpmRequestSource.h"
 #include "win32/Input.h"
 #include "win32/WindowStyles.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "pages/homenetwork/ZmBehav_HomeNetworkSecurity.h"
 #include "pages/testing/PageTest.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/testing/TestInput.h"
-#include "notify/TunnelixSsidFilter.h"
+#include "notify/core/TunnelixSsidFilter.h"
 #include "pages/testing/GatedPageTest.h"
 #include "suite/settings/Settings.h"
 

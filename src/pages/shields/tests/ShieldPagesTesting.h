@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"

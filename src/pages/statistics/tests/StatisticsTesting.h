@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "pages/testing/PageTest.h"
 #include "shell/MachineObjects.h"
 

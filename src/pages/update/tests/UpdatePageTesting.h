@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "pages/testing/PageTest.h"
 #include "pages/update/UpdateHost.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "UpdatePageTesting.h"
-#include "app/texts/LocalDateTimeText.h"
+#include "app/base/texts/LocalDateTimeText.h"
 #include "engine/VersionFormat.h"
 
 namespace update::testing {

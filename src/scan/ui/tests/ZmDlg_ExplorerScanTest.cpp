@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/ContextApp.h"
+#include "app/base/testing/ContextApp.h"
 #include "crt/Clock.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ui/ScanWindowHost.h"
 #include "win32/Display.h"

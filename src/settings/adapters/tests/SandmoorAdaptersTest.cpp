@@ -7,7 +7,7 @@
 #include "SandboxAdapterTest.h"
 #include "app/object/CTrayWnd.h"
 #include "crt/ErrorCodes.h"
-#include "notify/CSystemTray.h"
+#include "notify/core/CSystemTray.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "win32/HotKeys.h"
 #include "win32/MessageQueue.h"

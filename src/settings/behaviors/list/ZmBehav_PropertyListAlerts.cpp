@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/TaskPool.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EventTypes.h"
 #include "htmlui/ZmAppContext.h"

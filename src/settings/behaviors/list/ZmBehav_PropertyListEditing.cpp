@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/IsEditableElement.h"
 #include "behaviors/folderselect/SelectFolderTreeDialog.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/Selector.h"
@@ -13,6 +12,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/HtmlCommandDispatch.h"
 #include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/elements/IsEditableElement.h"
 #include "htmlui/elements/StringSplitting.h"
 #include "htmlui/elements/ValueText.h"
 #include "mfc/CFileDialog.h"

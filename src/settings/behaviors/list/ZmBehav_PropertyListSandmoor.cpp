@@ -6,7 +6,7 @@
 #include "hlengine/Value.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ValueText.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "win32/MessageQueue.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Window.h"

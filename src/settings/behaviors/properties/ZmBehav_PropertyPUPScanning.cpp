@@ -1,6 +1,6 @@
 #include "settings/behaviors/properties/ZmBehav_PropertyPUPScanning.h"
 
-#include "app/conditions/PupDetection.h"
+#include "app/base/conditions/PupDetection.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"

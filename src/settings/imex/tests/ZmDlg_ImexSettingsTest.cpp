@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts/EditionTexts.h"
+#include "app/base/texts/EditionTexts.h"
 #include "comctl/CommDlg.h"
 #include "crt/Utf.h"
 #include "fs/Paths.h"

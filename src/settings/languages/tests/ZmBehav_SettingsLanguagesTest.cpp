@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/TaskPool.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EventTypes.h"

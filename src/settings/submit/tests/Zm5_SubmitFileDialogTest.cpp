@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SubmitDialogTestSupport.h"
-#include "app/testing/OfflineContext.h"
+#include "app/base/testing/OfflineContext.h"
 #include "crt/Utf.h"
 #include "settings/submit/ShowSubmitFileDialog.h"
 

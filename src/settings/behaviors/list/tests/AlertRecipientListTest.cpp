@@ -13,7 +13,7 @@
 
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
-#include "app/runtime/TaskPool.h"
+#include "app/base/runtime/TaskPool.h"
 #include "hlengine/EngineTypes.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/TestInput.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/testing/OfflineContext.h"
+#include "app/base/testing/OfflineContext.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "settings/behaviors/list/ZmBehav_PropertyList.h"

@@ -10,7 +10,7 @@
 #include "hlengine/testing/TestInput.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ValueText.h"
-#include "notify/TrayWindowMessages.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListExclud.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListSSL.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListSandmoor.h"

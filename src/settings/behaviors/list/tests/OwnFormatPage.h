@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ListPage.h"
-#include "app/testing/OfflineContext.h"
+#include "app/base/testing/OfflineContext.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/EngineWindow.h"
 

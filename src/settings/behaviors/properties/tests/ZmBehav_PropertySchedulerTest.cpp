@@ -6,7 +6,7 @@
 
 #include "AdapterTestSupport.h"
 #include "PropertyPage.h"
-#include "app/testing/OfflineContext.h"
+#include "app/base/testing/OfflineContext.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"

@@ -1,6 +1,0 @@
-#include "app/runtime/LogModuleHolder.h"
-
-std::shared_ptr<kdw::log::LogModule> LogModuleHolder::Get() {
-  std::call_once(acquired_, [this] { module_ = kdw::log::detail::AcquireLogModule(); });
-  return module_;
-}

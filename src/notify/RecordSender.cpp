@@ -1,9 +1,0 @@
-#include "notify/RecordSender.h"
-
-#include "win32/MessageSender.h"
-
-namespace notify {
-
-bool RecordComesFromThisProcess() { return win32::CurrentMessageSenderProcess() == 0; }
-
-}  // namespace notify
