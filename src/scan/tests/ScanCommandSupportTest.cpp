@@ -59,12 +59,12 @@ TEST_F(ScanCommandSupportTest, AFailedTaskEnumerationReadsAsNoScan) {
 
 TEST_F(ScanCommandSupportTest, PathsBecomeTheEnginesAreasAndAFailedConversionKeepsThem) {
   std::u16string text = u"c:/Data;d:\\Music";
-  EXPECT_TRUE(EngineTransformString(core(), text));
+  EXPECT_EQ(EngineTransformString(core(), text), 0u);
   EXPECT_EQ(text, u"C:\\Data;D:\\Music");
   EXPECT_NE(Journal().find("ConvertScanAreas((null), 1) -> 0"), std::string::npos) << "the engine's text is released";
   InjectFailure("ConvertScanAreas", 5);
   text = u"c:/Other";
-  EXPECT_FALSE(EngineTransformString(core(), text));
+  EXPECT_EQ(EngineTransformString(core(), text), 5u) << "the engine's status comes back unchanged";
   EXPECT_EQ(text, u"c:/Other");
 }
 
