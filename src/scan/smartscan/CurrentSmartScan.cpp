@@ -1,7 +1,20 @@
 #include "scan/smartscan/CurrentSmartScan.h"
 
-std::atomic<std::shared_ptr<SmartScanSharedState>>& CurrentSmartScan() {
-  static std::atomic<std::shared_ptr<SmartScanSharedState>> run;
+std::shared_ptr<SmartScanSharedState> SmartScanRunPointer::load() const {
+  std::lock_guard guard(lock_);
+  return run_;
+}
+
+void SmartScanRunPointer::store(std::shared_ptr<SmartScanSharedState> run) {
+  {
+    std::lock_guard guard(lock_);
+    run_.swap(run);
+  }
+  // `run` now holds the previous run, released here without the lock: its stages' destructors may be long.
+}
+
+SmartScanRunPointer& CurrentSmartScan() {
+  static SmartScanRunPointer run;
   return run;
 }
 
