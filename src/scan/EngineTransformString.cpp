@@ -9,12 +9,13 @@ constexpr DWORD kConvertPaths = 2;
 
 }  // namespace
 
-bool EngineTransformString(IZemroCore& core, std::u16string& text) {
+DWORD EngineTransformString(IZemroCore& core, std::u16string& text) {
   LPWSTR converted = nullptr;
-  if (core.ConvertScanAreas(text.c_str(), &converted, kConvertPaths) != ERROR_SUCCESS || converted == nullptr) {
-    return false;
+  const DWORD status = core.ConvertScanAreas(text.c_str(), &converted, kConvertPaths);
+  if (status != ERROR_SUCCESS || converted == nullptr) {
+    return status;
   }
   text = converted;
   core.ConvertScanAreas(nullptr, &converted, kReleaseConverted);
-  return true;
+  return ERROR_SUCCESS;
 }

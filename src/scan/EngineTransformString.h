@@ -6,6 +6,7 @@
 
 #include "engine/interfaces/IZemroCore.h"
 
-// Replaces the path list in `text` with the engine's scan-area text for it and answers true; leaves it as it is
-// and answers false when the engine converts nothing.
-bool EngineTransformString(IZemroCore& core, std::u16string& text);
+// Replaces the path list in `text` with the engine's scan-area text for it and releases the engine's copy. A
+// failed conversion answers the engine's status; a conversion that gives no text answers 0. Either leaves `text`
+// as it is.
+DWORD EngineTransformString(IZemroCore& core, std::u16string& text);

@@ -3,17 +3,16 @@
 #include <string_view>
 
 #include "htmlui/ZmAppContext.h"
-#include "scan/SmartScanSharedState.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 
 namespace {
 
 constexpr std::u16string_view kSmartScanPage = u"page_smart_scan";
-constexpr int32_t kResolving = 1;
 
 bool SmartScanPageIsResolving(ScanTrackerHost& host) {
   const ScanTrackerHost::MainWindowView view = host.MainWindow();
-  const auto& run = SharedSmartScanState();
-  return view.exists && view.visible && view.page == kSmartScanPage && run && run->state == kResolving;
+  const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
+  return view.exists && view.visible && view.page == kSmartScanPage && run && run->runState == kSmartScanResolving;
 }
 
 }  // namespace

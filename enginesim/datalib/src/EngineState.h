@@ -99,7 +99,15 @@ inline constexpr const char* kStateSilentMode = "SilentMode";
 // unless set).
 inline constexpr const char* kStateHomeNetworkSession = "HomeNetworkSession";
 inline constexpr const char* kStateHomeNetworkScanReads = "HomeNetworkScanReads";
-// The last run of each scan task by GUID: 1 while it runs, 0 once stopped; a task never started has none.
+// The last run of each scan task by GUID: 1 while it runs, 2 while it is paused, 0 once stopped; a task never
+// started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
+// The earlier sessions of each scan task by GUID, oldest first: "id;state;percent;infected;current item", sessions
+// separated by "|".
+inline constexpr const char* kTaskSessionsSection = "enginesim/TaskSessions";
+// When each scan task's last run started, as a tick count.
+inline constexpr const char* kTaskStartsSection = "enginesim/TaskStarts";
+// What each session found, by session id in decimal (SessionItems.h gives the form).
+inline constexpr const char* kSessionItemsSection = "enginesim/SessionItems";
 
 }  // namespace enginesim

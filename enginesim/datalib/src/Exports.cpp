@@ -113,3 +113,12 @@ ENGINESIM_EXPORT uint32_t enginesim_RaiseNotification(const char* slot, const ch
 ENGINESIM_EXPORT uint32_t enginesim_AddStatisticsSample(const char* line) {
   return SimulatedEngine::Instance().log().AddStatisticsSample(line == nullptr ? "" : line);
 }
+
+ENGINESIM_EXPORT uint32_t enginesim_OpenEnumerations() {
+  SimulatedEngine& engine = SimulatedEngine::Instance();
+  return static_cast<uint32_t>(engine.core().OpenTaskEnumerations() + engine.log().OpenEnumerations());
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_UnreleasedAreaTexts() {
+  return static_cast<uint32_t>(SimulatedEngine::Instance().core().UnreleasedAreaTexts());
+}

@@ -53,4 +53,9 @@ DWORD ScanAreaTexts::Release(LPWSTR* result) {
   return ERROR_SUCCESS;
 }
 
+size_t ScanAreaTexts::IssuedCount() {
+  std::lock_guard lock(mutex_);
+  return issued_.size();
+}
+
 }  // namespace enginesim

@@ -18,6 +18,7 @@ class ScanAreaTexts {
   DWORD Convert(LPCWSTR paths, LPWSTR* result);
   // ERROR_SUCCESS and `result` nulled; ERROR_INVALID_PARAMETER for a text this engine did not hand out.
   DWORD Release(LPWSTR* result);
+  size_t IssuedCount();
 
  private:
   std::mutex mutex_;

@@ -14,6 +14,7 @@
 #include "HexText.h"
 #include "NotificationScenario.h"
 #include "PropertyMarkers.h"
+#include "ScanTaskRuns.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
@@ -24,6 +25,9 @@ namespace enginesim {
 namespace {
 
 std::string Number(int64_t value) { return std::to_string(value); }
+
+constexpr int32_t kSessionRunning = 1;
+constexpr int32_t kSessionSuspended = 3;
 
 constexpr const char* kUiValuesSection = "UIValues";
 constexpr int32_t kWeekInSeconds = 7 * 24 * 60 * 60;
@@ -482,12 +486,15 @@ DWORD SimulatedCore::SetTaskRunning(LPCWSTR taskGuid, bool running) {
   if (std::find(tasks.begin(), tasks.end(), guid) == tasks.end()) {
     return ERROR_FILE_NOT_FOUND;
   }
-  std::string state;
-  const bool wasRunning = ReadEntry(engine_, kRunningTasksSection, guid, state) == ERROR_SUCCESS && state == "1";
-  if (running && wasRunning) {
+  if (!running) {
+    return WriteEntry(engine_, kRunningTasksSection, guid, "0");
+  }
+  // A run its timeline has ended (complete or canceled) may start again.
+  const std::optional<ScanTaskRun> run = ReadScanTaskRun(engine_, guid);
+  if (run && run->state >= kSessionRunning && run->state <= kSessionSuspended) {
     return ERROR_ALREADY_EXISTS;
   }
-  return WriteEntry(engine_, kRunningTasksSection, guid, running ? "1" : "0");
+  return StartScanTaskRun(engine_, guid);
 }
 
 DWORD SimulatedCore::DisconnectTunnelix() {

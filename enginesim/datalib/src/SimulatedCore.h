@@ -76,6 +76,12 @@ class SimulatedCore final : public IZemroCore {
   DWORD UpdateDropboxOffer(DWORD reserved) override;
   DWORD StartTask(LPCWSTR taskGuid, DWORD flags) override;
   DWORD StopTask(LPCWSTR taskGuid, DWORD flags) override;
+  // SimulatedCoreTasks.cpp.
+  DWORD PauseTask(LPCWSTR taskGuid, DWORD flags) override;
+  DWORD ResumeTask(LPCWSTR taskGuid, DWORD flags) override;
+  DWORD CreateTask(LPWSTR taskGuid, DWORD* length) override;
+  DWORD DeleteTask(LPCWSTR taskGuid) override;
+  DWORD GetTaskProgressText(DWORD reserved, LPCWSTR item, LPWSTR buffer, DWORD size) override;
   DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) override;
   DWORD FindNextTask(HANDLE find, LPWSTR taskGuid, DWORD size) override;
   DWORD FindTaskClose(HANDLE find) override;
@@ -265,9 +271,14 @@ class SimulatedCore final : public IZemroCore {
   void EndUse() { sink_ = nullptr; }
   // Notifications: the registered sink, null before registration and after the user left.
   IZemroNotification* NotificationSink() const { return sink_; }
+  // What tests ask of the engine's open enumerations of tasks and of its unreleased scan-area texts.
+  size_t OpenTaskEnumerations() { return taskEnumerations_.OpenCount(); }
+  size_t UnreleasedAreaTexts() { return scanAreaTexts_.IssuedCount(); }
 
  private:
   DWORD SetTaskRunning(LPCWSTR taskGuid, bool running);
+  // Stores the task's last run as `to` when its session is in `fromState`; ERROR_INVALID_STATE otherwise.
+  DWORD MoveTaskRun(LPCWSTR taskGuid, int32_t fromState, const char* to);
   // The proxy setting's stored text; empty when never written.
   std::string ProxyEntry(const char* key);
   // The sandbox configuration's options, each kept as ";"-separated decimal numbers under its key; `detail`

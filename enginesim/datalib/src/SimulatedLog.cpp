@@ -6,6 +6,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "HomeNetworkScan.h"
+#include "ScanTaskRuns.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
 #include "crt/ErrorCodes.h"
@@ -14,8 +15,6 @@
 namespace enginesim {
 namespace {
 
-constexpr int32_t kSessionRunning = 1;
-constexpr int32_t kSessionCanceled = 4;
 // Day, week, month and year.
 constexpr DWORD kCountPeriods = 4;
 
@@ -24,18 +23,36 @@ std::string HandleText(HANDLE find) { return std::to_string(reinterpret_cast<uin
 }  // namespace
 
 DWORD SimulatedLog::FindNext(HANDLE find) {
-  return engine_.Call("FindNext", HandleText(find), [&] { return sessions_.Next(find); });
+  return engine_.Call("FindNext", HandleText(find),
+                      [&] { return items_.Owns(find) ? items_.Next(find) : sessions_.Next(find); });
 }
 
 DWORD SimulatedLog::FindClose(HANDLE find) {
-  return engine_.Call("FindClose", HandleText(find), [&] { return sessions_.Close(find); });
+  return engine_.Call("FindClose", HandleText(find),
+                      [&] { return items_.Owns(find) ? items_.Close(find) : sessions_.Close(find); });
 }
 
 DWORD SimulatedLog::FindFirstTaskSessionEx(int32_t* sessionId, int32_t*, LPCWSTR taskGuid, DWORD length, int64_t* files,
                                            int64_t* folders, int64_t* data, int64_t* infected, int64_t* startTime,
                                            int32_t* runTime, int32_t* state, int32_t*, int32_t* percent, LPWSTR text,
                                            DWORD textSize, DWORD, HANDLE* find, DWORD, DWORD, DWORD, DWORD) {
-  return engine_.Call("FindFirstTaskSessionEx", CallText(taskGuid) + ", " + std::to_string(length), [&]() -> DWORD {
+  return OpenTaskSessions(
+      "FindFirstTaskSessionEx", taskGuid, length,
+      {sessionId, {files, folders, data, infected}, startTime, runTime, state, percent, text, textSize}, find);
+}
+
+DWORD SimulatedLog::FindFirstTaskSession(int32_t* sessionId, int32_t*, LPCWSTR taskGuid, DWORD length, int64_t* files,
+                                         int64_t* folders, int64_t* data, int64_t* infected, int64_t* startTime,
+                                         int32_t* runTime, int32_t* state, int32_t*, int32_t* percent, LPWSTR text,
+                                         DWORD textSize, DWORD, HANDLE* find, DWORD, DWORD, DWORD, DWORD) {
+  return OpenTaskSessions(
+      "FindFirstTaskSession", taskGuid, length,
+      {sessionId, {files, folders, data, infected}, startTime, runTime, state, percent, text, textSize}, find);
+}
+
+DWORD SimulatedLog::OpenTaskSessions(const char* call, LPCWSTR taskGuid, DWORD length, const SessionFields& fields,
+                                     HANDLE* find) {
+  return engine_.Call(call, CallText(taskGuid) + ", " + std::to_string(length), [&]() -> DWORD {
     if (taskGuid == nullptr || find == nullptr) {
       return ERROR_INVALID_PARAMETER;
     }
@@ -44,9 +61,40 @@ DWORD SimulatedLog::FindFirstTaskSessionEx(int32_t* sessionId, int32_t*, LPCWSTR
     if (status != ERROR_SUCCESS) {
       return status;
     }
-    *find = sessions_.Open(
-        std::move(sessions),
-        {sessionId, {files, folders, data, infected}, startTime, runTime, state, percent, text, textSize});
+    *find = sessions_.Open(std::move(sessions), fields);
+    return ERROR_SUCCESS;
+  });
+}
+
+int32_t SimulatedLog::GetLastSessionId(DWORD reserved) {
+  return static_cast<int32_t>(engine_.Call("GetLastSessionId", std::to_string(reserved), [&] {
+    int32_t newest = 0;
+    for (const std::string& task : ScanTaskGuids(engine_)) {
+      std::vector<TaskSession> sessions;
+      ReadTaskSessions(task, sessions);
+      for (const TaskSession& session : sessions) {
+        newest = std::max(newest, session.id);
+      }
+    }
+    return static_cast<DWORD>(newest);
+  }));
+}
+
+DWORD SimulatedLog::FindFirstSessionItem(int32_t sessionId, DWORD, LPWSTR objectName, DWORD objectSize,
+                                         LPWSTR detectionName, DWORD detectionSize, int32_t* kind, int32_t* errorCode,
+                                         int32_t* status, int64_t* value, HANDLE* find, DWORD, DWORD, DWORD, DWORD) {
+  const std::string arguments =
+      std::to_string(sessionId) + ", " + std::to_string(objectSize) + ", " + std::to_string(detectionSize);
+  return engine_.Call("FindFirstSessionItem", arguments, [&]() -> DWORD {
+    if (find == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    std::string items;
+    if (ReadEntry(engine_, kSessionItemsSection, std::to_string(sessionId), items) != ERROR_SUCCESS) {
+      return ERROR_NOT_FOUND;
+    }
+    *find = items_.Open(ParseSessionItems(items),
+                        {objectName, objectSize, detectionName, detectionSize, kind, errorCode, status, value});
     return ERROR_SUCCESS;
   });
 }
@@ -71,15 +119,19 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
   if (task == tasks.end()) {
     return ERROR_FILE_NOT_FOUND;
   }
-  std::string lastRun;
-  if (ReadEntry(engine_, kRunningTasksSection, taskGuid, lastRun) != ERROR_SUCCESS) {
-    return ERROR_SUCCESS;
+  std::string earlier;
+  if (ReadEntry(engine_, kTaskSessionsSection, taskGuid, earlier) == ERROR_SUCCESS) {
+    sessions = ParseTaskSessions(earlier);
   }
-  // One session per task, numbered after the task's place in the list; a stopped run reads as canceled.
-  TaskSession session;
-  session.id = static_cast<int32_t>(task - tasks.begin()) + 1;
-  session.state = lastRun == "1" ? kSessionRunning : kSessionCanceled;
-  sessions.push_back(session);
+  // The last run is numbered after the task's place in the list.
+  if (const std::optional<ScanTaskRun> run = ReadScanTaskRun(engine_, taskGuid)) {
+    TaskSession session;
+    session.id = static_cast<int32_t>(task - tasks.begin()) + 1;
+    session.state = run->state;
+    session.percent = run->percent;
+    session.text = run->item;
+    sessions.push_back(session);
+  }
   return ERROR_SUCCESS;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The simulated engine log: the sessions of the scan tasks (each task's last run, from the engine's store) and
-// the counts tests set.
+// The simulated engine log: the sessions of the scan tasks (their earlier sessions and their last run, from the
+// engine's store) with what each found, and the counts tests set.
 
 #include <map>
 #include <mutex>
@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "SessionItems.h"
 #include "TaskSessions.h"
 #include "engine/interfaces/IZemroLog.h"
 
@@ -27,6 +28,18 @@ class SimulatedLog final : public IZemroLog {
                                int32_t* state, int32_t* reserved2, int32_t* percent, LPWSTR text, DWORD textSize,
                                DWORD reserved3, HANDLE* find, DWORD reserved4, DWORD reserved5, DWORD reserved6,
                                DWORD reserved7) override;
+  DWORD FindFirstTaskSession(int32_t* sessionId, int32_t* reserved1, LPCWSTR taskGuid, DWORD length, int64_t* files,
+                             int64_t* folders, int64_t* data, int64_t* infected, int64_t* startTime, int32_t* runTime,
+                             int32_t* state, int32_t* reserved2, int32_t* percent, LPWSTR text, DWORD textSize,
+                             DWORD reserved3, HANDLE* find, DWORD reserved4, DWORD reserved5, DWORD reserved6,
+                             DWORD reserved7) override;
+  int32_t GetLastSessionId(DWORD reserved) override;
+  DWORD FindFirstSessionItem(int32_t sessionId, DWORD reserved1, LPWSTR objectName, DWORD objectSize,
+                             LPWSTR detectionName, DWORD detectionSize, int32_t* kind, int32_t* errorCode,
+                             int32_t* status, int64_t* value, HANDLE* find, DWORD reserved2, DWORD reserved3,
+                             DWORD reserved4, DWORD reserved5) override;
+  // The session and item enumerations not closed yet.
+  size_t OpenEnumerations() { return sessions_.OpenCount() + items_.OpenCount(); }
   DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) override;
   DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) override;
   DWORD AddToCounter(LPCWSTR name, DWORD amount) override;
@@ -69,11 +82,14 @@ class SimulatedLog final : public IZemroLog {
 
   // ERROR_FILE_NOT_FOUND for an unknown task.
   DWORD ReadTaskSessions(const std::string& taskGuid, std::vector<TaskSession>& sessions);
+  // Both forms of the session query answer alike; `call` names the one the journal shows.
+  DWORD OpenTaskSessions(const char* call, LPCWSTR taskGuid, DWORD length, const SessionFields& fields, HANDLE* find);
   DWORD ShieldStatistics(const char* call, const char* provider, ShieldStatisticsSample* samples, DWORD count);
   DWORD ExportChart(const char* call, DWORD period, const std::string& chart, LPCWSTR path);
 
   SimulatedEngine& engine_;
   TaskSessions sessions_;
+  SessionItems items_;
   // Set by tests on their thread, read by the engine's callers on theirs.
   std::mutex lock_;
   std::map<Key, ProviderCounts> providerCounts_;

@@ -30,4 +30,9 @@ DWORD TaskEnumerations::Close(HANDLE find) {
   return open_.erase(reinterpret_cast<uintptr_t>(find)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+size_t TaskEnumerations::OpenCount() {
+  std::lock_guard lock(mutex_);
+  return open_.size();
+}
+
 }  // namespace enginesim

@@ -20,6 +20,7 @@ class TaskEnumerations {
   DWORD Next(HANDLE find, std::string& taskGuid);
   // ERROR_SUCCESS, or ERROR_INVALID_HANDLE for an unknown handle.
   DWORD Close(HANDLE find);
+  size_t OpenCount();
 
  private:
   struct Enumeration {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "EngineStore.h"
+#include "StoreText.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Utf.h"
 
 namespace enginesim {
 namespace {
@@ -15,11 +18,11 @@ void Put(Field* field, Value value) {
   }
 }
 
-// The simulated engine counts no scanned items and keeps no current item, so a scan's fields read as empty.
+// The simulated engine counts no scanned items, so those fields of a scan read as empty.
 void Fill(const SessionFields& fields, const TaskSession& session) {
   Put(fields.sessionId, session.id);
   Put(fields.state, session.state);
-  const int64_t counts[] = {session.step, session.stepCount, session.finish, 0};
+  const int64_t counts[] = {session.step, session.stepCount, session.finish, session.infected};
   for (size_t index = 0; index < std::size(counts); ++index) {
     Put(fields.counts[index], counts[index]);
   }
@@ -59,6 +62,36 @@ DWORD TaskSessions::Next(HANDLE find) {
 DWORD TaskSessions::Close(HANDLE find) {
   std::lock_guard lock(mutex_);
   return open_.erase(reinterpret_cast<uintptr_t>(find)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+size_t TaskSessions::OpenCount() {
+  std::lock_guard lock(mutex_);
+  return open_.size();
+}
+
+std::vector<TaskSession> ParseTaskSessions(const std::string& text) {
+  std::vector<TaskSession> sessions;
+  for (const std::string& entry : SplitStoreText(text, '|')) {
+    const std::vector<std::string> fields = SplitStoreText(entry, ';');
+    if (fields.size() != 5) {
+      continue;
+    }
+    const std::optional<int32_t> id = ParseDecimal(fields[0]);
+    const std::optional<int32_t> state = ParseDecimal(fields[1]);
+    const std::optional<int32_t> percent = ParseDecimal(fields[2]);
+    const std::optional<int64_t> infected = ParseWideDecimal(fields[3]);
+    if (!id || !state || !percent || !infected) {
+      continue;
+    }
+    TaskSession session;
+    session.id = *id;
+    session.state = *state;
+    session.percent = *percent;
+    session.text = crt::Utf8ToUtf16(fields[4]);
+    session.infected = *infected;
+    sessions.push_back(session);
+  }
+  return sessions;
 }
 
 }  // namespace enginesim

@@ -1,7 +1,7 @@
 #pragma once
 
-// Open enumerations of a scan task's sessions. The simulated log keeps one session per task, its last run;
-// an enumeration copies the sessions when it begins and fills the caller's bound fields on each step.
+// Open enumerations of a scan task's sessions: its earlier sessions and its last run. An enumeration copies the
+// sessions when it begins and fills the caller's bound fields on each step.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +23,7 @@ struct TaskSession {
   int64_t finish = 0;
   int32_t percent = 0;
   std::u16string text;
+  int64_t infected = 0;
 };
 
 // The caller's out fields; any may be null.
@@ -45,6 +46,7 @@ class TaskSessions {
   DWORD Next(HANDLE find);
   // ERROR_SUCCESS, or ERROR_INVALID_HANDLE for an unknown handle.
   DWORD Close(HANDLE find);
+  size_t OpenCount();
 
  private:
   struct Enumeration {
@@ -57,5 +59,9 @@ class TaskSessions {
   std::map<uintptr_t, Enumeration> open_;
   uintptr_t lastHandle_ = 0;
 };
+
+// A task's earlier sessions as the engine's store keeps them (EngineState.h); one that does not read so is left
+// out.
+std::vector<TaskSession> ParseTaskSessions(const std::string& text);
 
 }  // namespace enginesim

@@ -4,6 +4,7 @@
 // window and the command queue of the tray.
 
 #include "scan/ScanTrackerHost.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 
 class Zm5_App;
 
@@ -16,8 +17,10 @@ class AppScanTrackerHost final : public ScanTrackerHost {
   HWND TimerWindow() override;
   // The framework's main window; its page when it is a frame.
   MainWindowView MainWindow() override;
-  // The program keeps no smart scan of its own yet, so none runs.
-  bool IsSmartScanRunning() override { return false; }
+  bool IsSmartScanRunning() override {
+    const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
+    return run && run->runState == kSmartScanScanning;
+  }
   void PostCommand(const std::u16string& command) override;
 
  private:

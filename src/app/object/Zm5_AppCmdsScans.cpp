@@ -13,7 +13,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "scan/EngineTransformString.h"
 #include "scan/IsAnyScanRunning.h"
-#include "scan/SmartScanSharedState.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 
 namespace app {
 namespace {
@@ -95,9 +95,9 @@ void StartScan(ZmAppContext& context, ZmHtm_Command& command) {
 }
 
 void SmartScan(ZmAppContext&, ZmHtm_Command&) {
-  std::shared_ptr<SmartScanSharedState>& state = SharedSmartScanState();
-  if (state && state->IsStale()) {
-    state.reset();
+  const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
+  if (run && run->IsStale()) {
+    CurrentSmartScan().store(nullptr);
   }
   ZmHtm_Command(u"load_page:page_smart_scan").Execute(nullptr);
 }

@@ -12,7 +12,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
-#include "scan/SmartScanSharedState.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 #include "tools/skipfast/ZmHtm_DlgSkipfastCD.h"
 #include "tools/skipfast/ZmHtm_DlgSkipfastUsb.h"
 
@@ -74,8 +74,8 @@ void SkipfastClean(ZmAppContext& context, ZmHtm_Command& command) {
   if (core->StartSkipfastClean(depth) != ERROR_SUCCESS) {
     return;
   }
-  if (const auto& state = SharedSmartScanState()) {
-    state->cleanupFlag = 1;
+  if (const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load()) {
+    run->cleanupState = kCleanupStartedFromResults;
   }
   context.BroadcastNotification(AppEvent::kSkipfastCleaning, 0);
 }

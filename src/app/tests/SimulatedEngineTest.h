@@ -42,6 +42,9 @@ class SimulatedEngineTest : public ::testing::Test {
     return enginesim::ReadJournal(
         reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
   }
+  void ClearJournal() const {
+    reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+  }
   void InjectFailure(const char* operation, uint32_t status) const {
     reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
         operation, status);
@@ -54,6 +57,15 @@ class SimulatedEngineTest : public ::testing::Test {
   void SetCounter(const char16_t* name, uint32_t period, uint32_t value) const {
     reinterpret_cast<enginesim::SetCounterFunction>(GetProcAddress(control_, enginesim::kSetCounterExport))(
         name, period, value);
+  }
+
+  // The engine's enumerations still open and its scan-area texts not released.
+  uint32_t OpenEnumerations() const {
+    return reinterpret_cast<enginesim::CountFunction>(GetProcAddress(control_, enginesim::kOpenEnumerationsExport))();
+  }
+  uint32_t UnreleasedAreaTexts() const {
+    return reinterpret_cast<enginesim::CountFunction>(
+        GetProcAddress(control_, enginesim::kUnreleasedAreaTextsExport))();
   }
 
   machine::TemporaryPrefix prefix_;

@@ -160,6 +160,14 @@ class IZemroCore {
   // Scan tasks, each named by its GUID. Starting a running task answers ERROR_ALREADY_EXISTS (183).
   virtual DWORD StartTask(LPCWSTR taskGuid, DWORD flags) = 0;
   virtual DWORD StopTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  // PauseTask and ResumeTask act on the task's active session (`flags` 0).
+  virtual DWORD PauseTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  virtual DWORD ResumeTask(LPCWSTR taskGuid, DWORD flags) = 0;
+  // A new task's GUID into `taskGuid` of `*length` characters.
+  virtual DWORD CreateTask(LPWSTR taskGuid, DWORD* length) = 0;
+  virtual DWORD DeleteTask(LPCWSTR taskGuid) = 0;
+  // The display text of a session's current item (`reserved` 0).
+  virtual DWORD GetTaskProgressText(DWORD reserved, LPCWSTR item, LPWSTR buffer, DWORD size) = 0;
   // The first task's GUID and an enumeration handle; FindNextTask answers ERROR_NO_MORE_ITEMS (259) at the
   // end; FindTaskClose ends the enumeration on every path.
   virtual DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) = 0;

@@ -23,6 +23,20 @@ class IZemroLog {
                                        int64_t* startTime, int32_t* runTime, int32_t* state, int32_t* reserved2,
                                        int32_t* percent, LPWSTR text, DWORD textSize, DWORD reserved3, HANDLE* find,
                                        DWORD reserved4, DWORD reserved5, DWORD reserved6, DWORD reserved7) = 0;
+  // As FindFirstTaskSessionEx; `sessionId` is also read: 0 or a session the caller remembers.
+  virtual DWORD FindFirstTaskSession(int32_t* sessionId, int32_t* reserved1, LPCWSTR taskGuid, DWORD length,
+                                     int64_t* files, int64_t* folders, int64_t* data, int64_t* infected,
+                                     int64_t* startTime, int32_t* runTime, int32_t* state, int32_t* reserved2,
+                                     int32_t* percent, LPWSTR text, DWORD textSize, DWORD reserved3, HANDLE* find,
+                                     DWORD reserved4, DWORD reserved5, DWORD reserved6, DWORD reserved7) = 0;
+  // The id of the newest session of any task (`reserved` 0); 0 when the log has none.
+  virtual int32_t GetLastSessionId(DWORD reserved) = 0;
+  // A session's items: binds the buffers (sizes in characters) and out fields, any of them null, to the handle;
+  // each FindNext fills them with the next item. Kind 3 is an error entry, every other kind a detection.
+  virtual DWORD FindFirstSessionItem(int32_t sessionId, DWORD reserved1, LPWSTR objectName, DWORD objectSize,
+                                     LPWSTR detectionName, DWORD detectionSize, int32_t* kind, int32_t* errorCode,
+                                     int32_t* status, int64_t* value, HANDLE* find, DWORD reserved2, DWORD reserved3,
+                                     DWORD reserved4, DWORD reserved5) = 0;
   // A null provider counts every provider; either out-field may be null when its count is not wanted.
   virtual DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) = 0;
   // Answers ERROR_NOT_FOUND for a counter the log does not keep.

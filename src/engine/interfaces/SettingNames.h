@@ -122,6 +122,11 @@ inline constexpr const char16_t* kTaskScansPup = u"zemrocfg://zemro5/***TaskGUID
 inline constexpr const char16_t* kTaskImage = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
 inline constexpr const char16_t* kServerTask = u"zemrocfg://zemro5/***TaskGUID***/ServerTask";
 inline constexpr const char16_t* kTaskLabel = u"zemrocfg://zemro5/***TaskGUID***/Label";
+// Nonzero hides a task from the scan page's list; BccTask only in the edition that has such tasks.
+inline constexpr const char16_t* kTaskDeleted = u"zemrocfg://zemro5/***TaskGUID***/Deleted";
+inline constexpr const char16_t* kTaskSpecialTask = u"zemrocfg://zemro5/***TaskGUID***/SpecialTask";
+inline constexpr const char16_t* kTaskTemporaryTask = u"zemrocfg://zemro5/***TaskGUID***/TemporaryTask";
+inline constexpr const char16_t* kTaskBccTask = u"zemrocfg://zemro5/***TaskGUID***/BccTask";
 // A scan task's settings by key after this section.
 inline constexpr const char16_t* kTaskSection = u"zemrocfg://zemro5/***TaskGUID***/";
 

@@ -10,7 +10,7 @@
 
 #include "app/base/testing/ContextApp.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "scan/SmartScanSharedState.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class BroadcastingApp final : public apptest::ContextApp {
 
 class OpenSkipfastPageTest : public testing::Test {
  protected:
-  ~OpenSkipfastPageTest() override { SharedSmartScanState().reset(); }
+  ~OpenSkipfastPageTest() override { CurrentSmartScan().store(nullptr); }
 
   // The application double starts the HTML engine.
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
@@ -63,10 +63,11 @@ TEST_F(OpenSkipfastPageTest, OffersOnAResolvingSmartScanPageElseOpensTheCleanUpP
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    SharedSmartScanState().reset();
+    CurrentSmartScan().store(nullptr);
     if (row.hasRun) {
-      SharedSmartScanState() = std::make_shared<SmartScanSharedState>();
-      SharedSmartScanState()->state = row.runState;
+      auto run = std::make_unique<SmartScanSharedState>();
+      run->runState = row.runState;
+      ReplaceCurrentSmartScan(std::move(run));
     }
     PageHost host;
     host.mainWindow = row.mainWindow;

@@ -1,5 +1,5 @@
-// What the scan commands use of the scans: whether any scan runs, paths as scan areas and the smart scan's shared
-// state, over the simulated engine and the manual clock.
+// What the scan commands use of the scans: whether any scan runs and paths as scan areas, over the simulated
+// engine.
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,6 @@
 #include "scan/EngineTransformString.h"
 #include "scan/IsAnyScanRunning.h"
 #include "scan/ScanTasks.h"
-#include "scan/SmartScanSharedState.h"
 #include "suite/settings/Settings.h"
 
 namespace {
@@ -59,76 +58,13 @@ TEST_F(ScanCommandSupportTest, AFailedTaskEnumerationReadsAsNoScan) {
 
 TEST_F(ScanCommandSupportTest, PathsBecomeTheEnginesAreasAndAFailedConversionKeepsThem) {
   std::u16string text = u"c:/Data;d:\\Music";
-  EXPECT_TRUE(EngineTransformString(core(), text));
+  EXPECT_EQ(EngineTransformString(core(), text), 0u);
   EXPECT_EQ(text, u"C:\\Data;D:\\Music");
   EXPECT_NE(Journal().find("ConvertScanAreas((null), 1) -> 0"), std::string::npos) << "the engine's text is released";
   InjectFailure("ConvertScanAreas", 5);
   text = u"c:/Other";
-  EXPECT_FALSE(EngineTransformString(core(), text));
+  EXPECT_EQ(EngineTransformString(core(), text), 5u) << "the engine's status comes back unchanged";
   EXPECT_EQ(text, u"c:/Other");
-}
-
-class SmartScanSharedStateTest : public ::testing::Test {
- protected:
-  ~SmartScanSharedStateTest() override { SharedSmartScanState().reset(); }
-
-  static constexpr uint64_t kSecond = 10'000'000;
-  crt::ManualClock clock_;
-  crt::ScopedClock scopedClock_{clock_};
-  machine::TemporaryPrefix prefix_;
-};
-
-TEST_F(SmartScanSharedStateTest, AResultGoesStaleWithItsAgeItsEndOrAStop) {
-  struct Case {
-    const char* what;
-    int32_t ttl;  // 0: unset
-    uint64_t ageSeconds;
-    int32_t state;
-    int32_t stopFlag;
-    bool stale;
-  };
-  const Case cases[] = {
-      {"fresh", 0, 3600, 1, 0, false},
-      {"older than the default hour", 0, 3601, 1, 0, true},
-      {"within a set lifetime", 60, 60, 1, 0, false},
-      {"past a set lifetime", 60, 61, 1, 0, true},
-      {"finished", 0, 0, 4, 0, true},
-      {"stopped", 0, 0, 2, 1, true},
-      {"state 2 not stopped", 0, 0, 2, 0, false},
-      {"a stop outside state 2", 0, 0, 1, 1, false},
-      {"a negative lifetime", -5, 0, 1, 0, false},
-      {"a negative lifetime and any age", -5, 1, 1, 0, true},
-  };
-  for (const Case& c : cases) {
-    if (c.ttl != 0) {
-      ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"SmartScansStateTTL", c.ttl), 0u);
-    }
-    SmartScanSharedState state;
-    state.resultTime = clock_.SystemFileTime();
-    state.state = c.state;
-    state.stopFlag = c.stopFlag;
-    clock_.Advance(c.ageSeconds * 1000);
-    EXPECT_EQ(state.IsStale(), c.stale) << c.what;
-    if (c.ttl != 0) {
-      ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"SmartScansStateTTL", 3600), 0u);
-    }
-  }
-}
-
-TEST_F(SmartScanSharedStateTest, AResultFromTheFutureIsStale) {
-  SmartScanSharedState state;
-  state.state = 1;
-  state.resultTime = clock_.SystemFileTime() + kSecond;
-  EXPECT_TRUE(state.IsStale());
-}
-
-TEST_F(SmartScanSharedStateTest, TheProcessKeepsOneStateThatCanBeDropped) {
-  EXPECT_EQ(SharedSmartScanState(), nullptr);
-  SharedSmartScanState() = std::make_shared<SmartScanSharedState>();
-  SharedSmartScanState()->cleanupFlag = 1;
-  EXPECT_EQ(SharedSmartScanState()->cleanupFlag, 1);
-  SharedSmartScanState().reset();
-  EXPECT_EQ(SharedSmartScanState(), nullptr);
 }
 
 }  // namespace

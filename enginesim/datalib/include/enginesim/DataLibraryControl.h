@@ -38,6 +38,10 @@ uint32_t enginesim_RaiseNotification(const char* slot, const char* arguments);
 // Appends a live statistics sample, "Provider;time;value1;...;value6" (at least one value), to the log and
 // sets its change event; journaled as "AddStatisticsSample". 87 for a malformed line.
 uint32_t enginesim_AddStatisticsSample(const char* line);
+// The task, session and item enumerations opened and not closed yet, and the scan-area texts handed out and not
+// released yet.
+uint32_t enginesim_OpenEnumerations();
+uint32_t enginesim_UnreleasedAreaTexts();
 }
 
 namespace enginesim {
@@ -53,6 +57,7 @@ using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file
 using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
 using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
+using CountFunction = uint32_t (*)();
 
 // The journal's text through its export. Engine threads of the program under test may add lines between
 // asking for the size and copying, which copies nothing; so it asks again until the text fits.
@@ -78,5 +83,7 @@ inline constexpr const char* kSetServedFileExport = "enginesim_SetServedFile";
 inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
 inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotification";
 inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisticsSample";
+inline constexpr const char* kOpenEnumerationsExport = "enginesim_OpenEnumerations";
+inline constexpr const char* kUnreleasedAreaTextsExport = "enginesim_UnreleasedAreaTexts";
 
 }  // namespace enginesim

@@ -44,6 +44,32 @@ class ZM_SCOPED_CAPABILITY MutexLock {
   Mutex& mutex_;
 };
 
+// For the one object whose lock is re-entrant by design: a caller holding it calls out to parts that may call
+// back into the object on the same thread. Everywhere else the plain mutex is the rule.
+class ZM_CAPABILITY("mutex") RecursiveMutex {
+ public:
+  RecursiveMutex() = default;
+  RecursiveMutex(const RecursiveMutex&) = delete;
+  RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+
+  void Lock() ZM_ACQUIRE() { mutex_.lock(); }
+  void Unlock() ZM_RELEASE() { mutex_.unlock(); }
+
+ private:
+  std::recursive_mutex mutex_;
+};
+
+class ZM_SCOPED_CAPABILITY RecursiveMutexLock {
+ public:
+  explicit RecursiveMutexLock(RecursiveMutex& mutex) ZM_ACQUIRE(mutex) : mutex_(mutex) { mutex_.Lock(); }
+  ~RecursiveMutexLock() ZM_RELEASE() { mutex_.Unlock(); }
+  RecursiveMutexLock(const RecursiveMutexLock&) = delete;
+  RecursiveMutexLock& operator=(const RecursiveMutexLock&) = delete;
+
+ private:
+  RecursiveMutex& mutex_;
+};
+
 // Waits for a change another thread makes under a mutex and then notifies. The waiter holds the mutex; `ready`
 // reads what the mutex guards, so it says so: [this]() ZM_REQUIRES(lock_) { return done_; }.
 class ConditionVariable {

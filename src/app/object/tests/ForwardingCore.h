@@ -120,6 +120,13 @@ class ForwardingCore : public IZemroCore {
   DWORD OpenUiExtensions(DWORD reserved) override { return inner_.OpenUiExtensions(reserved); }
   DWORD StartTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.StartTask(taskGuid, flags); }
   DWORD StopTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.StopTask(taskGuid, flags); }
+  DWORD PauseTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.PauseTask(taskGuid, flags); }
+  DWORD ResumeTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.ResumeTask(taskGuid, flags); }
+  DWORD CreateTask(LPWSTR taskGuid, DWORD* length) override { return inner_.CreateTask(taskGuid, length); }
+  DWORD DeleteTask(LPCWSTR taskGuid) override { return inner_.DeleteTask(taskGuid); }
+  DWORD GetTaskProgressText(DWORD reserved, LPCWSTR item, LPWSTR buffer, DWORD size) override {
+    return inner_.GetTaskProgressText(reserved, item, buffer, size);
+  }
   DWORD FindFirstTask(HANDLE* find, LPWSTR taskGuid, DWORD size) override {
     return inner_.FindFirstTask(find, taskGuid, size);
   }

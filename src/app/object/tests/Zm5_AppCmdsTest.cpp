@@ -24,7 +24,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "machine/WindowsPath.h"
 #include "mfc/DialogInitHook.h"
-#include "scan/SmartScanSharedState.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 #include "shell/BrowseForFolder.h"
 #include "shell/Shell.h"
 #include "tools/skipfast/ZmHtm_DlgSkipfastCD.h"
@@ -58,7 +58,7 @@ class Zm5_AppCmdsTest : public shieldstest::ShieldsTest {
   }
   ~Zm5_AppCmdsTest() override {
     page_.reset();
-    SharedSmartScanState().reset();
+    CurrentSmartScan().store(nullptr);
   }
 
   static void SetTaskImage(const char16_t* task, const char16_t* image) {
@@ -409,7 +409,7 @@ TEST_F(Zm5_AppCmdsTest, TheCleanupServiceStartsAtItsDepthAfterReportingItsUse) {
       {u"app:skipfast_clean(minions=3)", "StartSkipfastClean", "StartSkipfastClean(3) -> 5", true, {}},
   };
   for (const Row& row : rows) {
-    SharedSmartScanState() = row.withState ? std::make_shared<SmartScanSharedState>() : nullptr;
+    CurrentSmartScan().store(row.withState ? std::make_shared<SmartScanSharedState>() : nullptr);
     ClearJournal();
     if (row.failing != nullptr) {
       InjectFailure(row.failing, 5);
@@ -422,7 +422,7 @@ TEST_F(Zm5_AppCmdsTest, TheCleanupServiceStartsAtItsDepthAfterReportingItsUse) {
     EXPECT_LT(usage, start) << "the use is reported first";
     EXPECT_EQ(TrayEvents(), row.events) << journal;
     if (row.withState) {
-      EXPECT_EQ(SharedSmartScanState()->cleanupFlag, row.failing == nullptr ? 1 : 0);
+      EXPECT_EQ(CurrentSmartScan().load()->cleanupState, row.failing == nullptr ? 1 : 6);
     }
   }
 }
@@ -501,16 +501,17 @@ TEST_F(Zm5_AppCmdsTest, ACancelledFolderScanStartsNothing) {
   EXPECT_FALSE(Journaled("SetUIString(default_scan"));
 }
 
-TEST_F(Zm5_AppCmdsTest, SmartScanDropsOnlyAStaleState) {
+TEST_F(Zm5_AppCmdsTest, SmartScanDropsOnlyAStaleRun) {
   auto fresh = std::make_shared<SmartScanSharedState>();
-  fresh->state = 1;
-  fresh->resultTime = clock_.SystemFileTime();
-  SharedSmartScanState() = fresh;
+  fresh->runState = kSmartScanScanReport;
+  fresh->scanClean = 0;
+  fresh->lastRun = static_cast<int64_t>(clock_.SystemFileTime() / 10'000'000) - 11'644'473'600;
+  CurrentSmartScan().store(fresh);
   EXPECT_TRUE(Run(u"app:smart_scan"));
-  EXPECT_EQ(SharedSmartScanState(), fresh);
-  fresh->state = 4;
+  EXPECT_EQ(CurrentSmartScan().load(), fresh) << "a report with issues is kept within its time to live";
+  fresh->runState = kSmartScanStopped;
   EXPECT_TRUE(Run(u"app:smart_scan"));
-  EXPECT_EQ(SharedSmartScanState(), nullptr);
+  EXPECT_EQ(CurrentSmartScan().load(), nullptr);
 }
 
 TEST_F(Zm5_AppCmdsTest, TheHomeNetworkAndSecureDnsCommandsTellTheEngine) {

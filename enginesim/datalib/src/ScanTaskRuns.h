@@ -1,0 +1,29 @@
+#pragma once
+
+// The last run of each scan task. A started run follows the engine's scan timeline (kStateScanTaskTimeline):
+// steps "afterMs:state;percent;current item" separated by "|", counted from the run's start; a read shows the
+// last step whose time has come. Without a timeline, or before its first step, a run reads as running at 0 %.
+// A paused run reads as paused and a stopped one as canceled.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace enginesim {
+
+class SimulatedEngine;
+
+inline constexpr const char* kStateScanTaskTimeline = "ScanTaskTimeline";
+
+struct ScanTaskRun {
+  int32_t state = 0;
+  int32_t percent = 0;
+  std::u16string item;
+};
+
+// None for a task never started.
+std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid);
+// Marks the task's run as running from now.
+uint32_t StartScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid);
+
+}  // namespace enginesim

@@ -1,0 +1,71 @@
+#include "scan/ui/ScanTaskRequests.h"
+
+#include "app/base/conditions/GuestAccess.h"
+#include "app/base/runtime/CheckedFormat.h"
+#include "crt/ErrorCodes.h"
+#include "engine/ScanTaskEnumeration.h"
+#include "htmlui/ZmAppContext.h"
+#include "htmlui/elements/SuiteErrorText.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "settings/SettingsPasswordGate.h"
+
+namespace {
+
+constexpr UINT kStartFailedString = 304;
+
+bool MayControlRunningTask(ZmAppContext& context) {
+  return CheckGuestAccess(context.Core(), context.Util()) && PassSettingsPassword(context, kAreaScan);
+}
+
+}  // namespace
+
+std::optional<DWORD> StartScanTask(ZmAppContext& context, LPCWSTR task, DWORD flags) {
+  IZemroCore* core = context.Core();
+  return core == nullptr ? std::nullopt : std::optional<DWORD>(core->StartTask(task, flags));
+}
+
+std::optional<DWORD> StopScanTask(ZmAppContext& context, LPCWSTR task) {
+  IZemroCore* core = context.Core();
+  if (core == nullptr || !MayControlRunningTask(context)) {
+    return std::nullopt;
+  }
+  return core->StopTask(task, 0);
+}
+
+std::optional<DWORD> PauseScanTask(ZmAppContext& context, LPCWSTR task) {
+  IZemroCore* core = context.Core();
+  if (core == nullptr || !MayControlRunningTask(context)) {
+    return std::nullopt;
+  }
+  return core->PauseTask(task, 0);
+}
+
+std::optional<DWORD> DeleteScanTask(ZmAppContext& context, LPCWSTR task) {
+  IZemroCore* core = context.Core();
+  if (core == nullptr || !CheckGuestAccess(core, context.Util()) || !PassSettingsPassword(context, kAreaScanSettings)) {
+    return std::nullopt;
+  }
+  return core->DeleteTask(task);
+}
+
+std::optional<std::u16string> CreateScanTask(ZmAppContext& context) {
+  IZemroCore* core = context.Core();
+  if (core == nullptr || !PassSettingsPassword(context, kAreaScanSettings)) {
+    return std::nullopt;
+  }
+  std::u16string task(kTaskGuidSize, u'\0');
+  DWORD length = kTaskGuidSize;
+  if (core->CreateTask(task.data(), &length) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  task.resize(task.find(u'\0'));
+  return task;
+}
+
+bool MayOpenScanTaskSettings(ZmAppContext& context) {
+  return context.Core() != nullptr && PassSettingsPassword(context, kAreaScanSettings);
+}
+
+std::u16string FormatEngineError(CZemroUtil& util, DWORD code) {
+  return FormatCheckedW(htmlui::LanguageString(kStartFailedString), GetErrorText(util, code).c_str());
+}
