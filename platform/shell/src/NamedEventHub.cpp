@@ -189,6 +189,7 @@ void NamedEventHub::SendTakes(Mirrors& mirrors) {
 }
 
 void NamedEventHub::SetShared(CrossProcessEvent& event) {
+  std::lock_guard ordered(applying_);
   Mirrors mirrors;
   bool alone = false;
   {
@@ -275,6 +276,7 @@ void NamedEventHub::ServeSockets() {
     if (::poll(descriptors.data(), descriptors.size(), -1) < 0) {
       continue;
     }
+    std::lock_guard ordered(applying_);
     Mirrors mirrors;
     {
       std::lock_guard lock(mutex_);

@@ -66,6 +66,10 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
 
   // Serialises joins, which may block on another process; never held with mutex_ taken first.
   std::mutex joinMutex_;
+  // Held from collecting mirrors under mutex_ until they are applied, so that two threads' mirrors of one event
+  // land in the order they were collected: a take's "reset" applied after a later set would lose that set.
+  // Taken before mutex_ and before any wait lock, never under either.
+  std::mutex applying_;
   std::mutex mutex_;
   std::map<std::u16string, std::shared_ptr<Entry>> entries_;
   std::vector<std::u16string> taken_;
