@@ -1,5 +1,7 @@
 #include "scan/ui/ScanTaskRequests.h"
 
+#include <algorithm>
+
 #include "app/base/conditions/GuestAccess.h"
 #include "app/base/runtime/CheckedFormat.h"
 #include "crt/ErrorCodes.h"
@@ -58,7 +60,8 @@ std::optional<std::u16string> CreateScanTask(ZmAppContext& context) {
   if (core->CreateTask(task.data(), &length) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  task.resize(task.find(u'\0'));
+  // An identifier that fills the whole buffer has no terminator: it is kept whole, not searched past.
+  task.resize(std::min(task.find(u'\0'), task.size()));
   return task;
 }
 
