@@ -105,8 +105,10 @@ inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 // The earlier sessions of each scan task by GUID, oldest first: "id;state;percent;infected;current item", sessions
 // separated by "|".
 inline constexpr const char* kTaskSessionsSection = "enginesim/TaskSessions";
-// When each scan task's last run started, as a tick count.
+// When each scan task's last run started, as a tick count; a resumed run's start moves by the time it was paused.
 inline constexpr const char* kTaskStartsSection = "enginesim/TaskStarts";
+// When each paused run was paused, as a tick count.
+inline constexpr const char* kTaskPausesSection = "enginesim/TaskPauses";
 // What each session found, by session id in decimal (SessionItems.h gives the form).
 inline constexpr const char* kSessionItemsSection = "enginesim/SessionItems";
 

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "DownloadServer.h"
 #include "NotificationScenario.h"
 #include "SettingsPassword.h"
 #include "SimulatedEngine.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/ModuleObject.h"
 #include "enginesim/DataLibraryControl.h"
@@ -117,6 +119,15 @@ ENGINESIM_EXPORT uint32_t enginesim_AddStatisticsSample(const char* line) {
 ENGINESIM_EXPORT uint32_t enginesim_OpenEnumerations() {
   SimulatedEngine& engine = SimulatedEngine::Instance();
   return static_cast<uint32_t>(engine.core().OpenTaskEnumerations() + engine.log().OpenEnumerations());
+}
+
+ENGINESIM_EXPORT void enginesim_UseClock(crt::Clock* clock) {
+  // The library's copy of the machine layer has a clock of its own; a test hands it the one it steps.
+  static std::optional<crt::ScopedClock> shared;
+  shared.reset();
+  if (clock != nullptr) {
+    shared.emplace(*clock);
+  }
 }
 
 ENGINESIM_EXPORT uint32_t enginesim_UnreleasedAreaTexts() {

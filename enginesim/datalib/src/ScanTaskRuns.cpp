@@ -15,6 +15,8 @@ namespace {
 constexpr int32_t kSessionRunning = 1;
 constexpr int32_t kSessionPaused = 2;
 constexpr int32_t kSessionCanceled = 4;
+constexpr const char* kRunning = "1";
+constexpr const char* kPaused = "2";
 
 // Kept as a positive decimal in the store, which holds 31-bit numbers.
 int32_t NowMs() { return static_cast<int32_t>(crt::CurrentClock().TickCount() & 0x7FFFFFFF); }
@@ -39,14 +41,17 @@ std::optional<TimelineStep> ParseStep(const std::string& text) {
   return TimelineStep{*after, {*state, *percent, fields.size() > 2 ? crt::Utf8ToUtf16(fields[2]) : u""}};
 }
 
-ScanTaskRun RunningNow(SimulatedEngine& engine, const std::string& taskGuid) {
+std::optional<int32_t> ReadTime(SimulatedEngine& engine, const char* section, const std::string& taskGuid) {
+  std::string text;
+  ReadEntry(engine, section, taskGuid, text);
+  return ParseDecimal(text);
+}
+
+// The timeline's step reached `elapsed` milliseconds into a run.
+ScanTaskRun RunAt(SimulatedEngine& engine, int64_t elapsed) {
   ScanTaskRun reached{kSessionRunning, 0, u""};
-  std::string started;
   std::string timeline;
-  ReadEntry(engine, kTaskStartsSection, taskGuid, started);
   ReadEntry(engine, kStateSection, kStateScanTaskTimeline, timeline);
-  const std::optional<int32_t> start = ParseDecimal(started);
-  const int64_t elapsed = start && NowMs() >= *start ? NowMs() - *start : 0;
   for (const std::string& text : SplitStoreText(timeline, '|')) {
     const std::optional<TimelineStep> step = ParseStep(text);
     if (step && step->afterMs <= elapsed) {
@@ -56,6 +61,19 @@ ScanTaskRun RunningNow(SimulatedEngine& engine, const std::string& taskGuid) {
   return reached;
 }
 
+// Milliseconds from the run's start to `until`; a clock that went back counts as no time.
+int64_t Elapsed(SimulatedEngine& engine, const std::string& taskGuid, int32_t until) {
+  const std::optional<int32_t> start = ReadTime(engine, kTaskStartsSection, taskGuid);
+  return start && until >= *start ? until - *start : 0;
+}
+
+ScanTaskRun PausedRun(SimulatedEngine& engine, const std::string& taskGuid) {
+  const std::optional<int32_t> pausedAt = ReadTime(engine, kTaskPausesSection, taskGuid);
+  ScanTaskRun run = RunAt(engine, Elapsed(engine, taskGuid, pausedAt.value_or(NowMs())));
+  run.state = kSessionPaused;
+  return run;
+}
+
 }  // namespace
 
 std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid) {
@@ -63,15 +81,32 @@ std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::s
   if (ReadEntry(engine, kRunningTasksSection, taskGuid, run) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  if (run == "1") {
-    return RunningNow(engine, taskGuid);
+  if (run == kRunning) {
+    return RunAt(engine, Elapsed(engine, taskGuid, NowMs()));
   }
-  return ScanTaskRun{run == "2" ? kSessionPaused : kSessionCanceled, 0, u""};
+  if (run == kPaused) {
+    return PausedRun(engine, taskGuid);
+  }
+  return ScanTaskRun{kSessionCanceled, 0, u""};
 }
 
 uint32_t StartScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid) {
   const uint32_t status = WriteEntry(engine, kTaskStartsSection, taskGuid, std::to_string(NowMs()));
-  return status != ERROR_SUCCESS ? status : WriteEntry(engine, kRunningTasksSection, taskGuid, "1");
+  return status != ERROR_SUCCESS ? status : WriteEntry(engine, kRunningTasksSection, taskGuid, kRunning);
+}
+
+uint32_t PauseScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid) {
+  const uint32_t status = WriteEntry(engine, kTaskPausesSection, taskGuid, std::to_string(NowMs()));
+  return status != ERROR_SUCCESS ? status : WriteEntry(engine, kRunningTasksSection, taskGuid, kPaused);
+}
+
+uint32_t ResumeScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid) {
+  const int32_t now = NowMs();
+  const int32_t pausedAt = ReadTime(engine, kTaskPausesSection, taskGuid).value_or(now);
+  const int32_t start = ReadTime(engine, kTaskStartsSection, taskGuid).value_or(pausedAt);
+  const int32_t pausedFor = now >= pausedAt ? now - pausedAt : 0;
+  const uint32_t status = WriteEntry(engine, kTaskStartsSection, taskGuid, std::to_string(start + pausedFor));
+  return status != ERROR_SUCCESS ? status : WriteEntry(engine, kRunningTasksSection, taskGuid, kRunning);
 }
 
 }  // namespace enginesim

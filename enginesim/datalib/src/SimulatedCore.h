@@ -277,8 +277,8 @@ class SimulatedCore final : public IZemroCore {
 
  private:
   DWORD SetTaskRunning(LPCWSTR taskGuid, bool running);
-  // Stores the task's last run as `to` when its session is in `fromState`; ERROR_INVALID_STATE otherwise.
-  DWORD MoveTaskRun(LPCWSTR taskGuid, int32_t fromState, const char* to);
+  // Moves the task's last run on with `move` when its session is in `fromState`; ERROR_INVALID_STATE otherwise.
+  DWORD MoveTaskRun(LPCWSTR taskGuid, int32_t fromState, uint32_t (*move)(SimulatedEngine&, const std::string&));
   // The proxy setting's stored text; empty when never written.
   std::string ProxyEntry(const char* key);
   // The sandbox configuration's options, each kept as ";"-separated decimal numbers under its key; `detail`

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int32_t kSessionRunning = 1;
 constexpr int32_t kSessionPaused = 2;
-constexpr const char* kRunning = "1";
-constexpr const char* kPaused = "2";
 constexpr std::u16string_view kCutMark = u"...";
 
 std::string NewTaskGuid(uint32_t number) {
@@ -41,15 +39,16 @@ DWORD WriteTaskList(SimulatedEngine& engine, const std::vector<std::string>& tas
 
 DWORD SimulatedCore::PauseTask(LPCWSTR taskGuid, DWORD flags) {
   return engine_.Call("PauseTask", CallText(taskGuid) + ", " + std::to_string(flags),
-                      [&] { return MoveTaskRun(taskGuid, kSessionRunning, kPaused); });
+                      [&] { return MoveTaskRun(taskGuid, kSessionRunning, PauseScanTaskRun); });
 }
 
 DWORD SimulatedCore::ResumeTask(LPCWSTR taskGuid, DWORD flags) {
   return engine_.Call("ResumeTask", CallText(taskGuid) + ", " + std::to_string(flags),
-                      [&] { return MoveTaskRun(taskGuid, kSessionPaused, kRunning); });
+                      [&] { return MoveTaskRun(taskGuid, kSessionPaused, ResumeScanTaskRun); });
 }
 
-DWORD SimulatedCore::MoveTaskRun(LPCWSTR taskGuid, int32_t fromState, const char* to) {
+DWORD SimulatedCore::MoveTaskRun(LPCWSTR taskGuid, int32_t fromState,
+                                 uint32_t (*move)(SimulatedEngine&, const std::string&)) {
   if (taskGuid == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
@@ -58,7 +57,7 @@ DWORD SimulatedCore::MoveTaskRun(LPCWSTR taskGuid, int32_t fromState, const char
   if (!run || run->state != fromState) {
     return ERROR_INVALID_STATE;
   }
-  return WriteEntry(engine_, kRunningTasksSection, guid, to);
+  return move(engine_, guid);
 }
 
 DWORD SimulatedCore::CreateTask(LPWSTR taskGuid, DWORD* length) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
+#include "crt/Clock.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
 #include "machine/TemporaryPrefix.h"
@@ -31,6 +32,17 @@ class SimulatedEngineTest : public ::testing::Test {
     std::filesystem::copy_file(library, host);
     control_ = LoadLibraryW((std::u16string(kProgramFolder) + u"\\kdwData.dll").c_str());
     ASSERT_NE(control_, nullptr);
+  }
+  // The engine follows the test's installed clock until the test ends.
+  void ShareClock() {
+    UseClock(&crt::CurrentClock());
+    sharesClock_ = true;
+  }
+  // Before the test's own members (its clock among them) go.
+  void TearDown() override {
+    if (sharesClock_) {
+      UseClock(nullptr);
+    }
   }
   ~SimulatedEngineTest() override {
     if (control_ != nullptr) {
@@ -63,6 +75,9 @@ class SimulatedEngineTest : public ::testing::Test {
   uint32_t OpenEnumerations() const {
     return reinterpret_cast<enginesim::CountFunction>(GetProcAddress(control_, enginesim::kOpenEnumerationsExport))();
   }
+  void UseClock(crt::Clock* clock) const {
+    reinterpret_cast<enginesim::UseClockFunction>(GetProcAddress(control_, enginesim::kUseClockExport))(clock);
+  }
   uint32_t UnreleasedAreaTexts() const {
     return reinterpret_cast<enginesim::CountFunction>(
         GetProcAddress(control_, enginesim::kUnreleasedAreaTextsExport))();
@@ -70,6 +85,7 @@ class SimulatedEngineTest : public ::testing::Test {
 
   machine::TemporaryPrefix prefix_;
   HMODULE control_ = nullptr;
+  bool sharesClock_ = false;
   NotificationSink sink_;
   FirewallSink firewallSink_;
 };

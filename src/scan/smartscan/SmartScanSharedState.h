@@ -72,14 +72,14 @@ class SmartScanSharedState {
   int32_t scanClean = 1;
 
  private:
-  int32_t StageCount() const { return static_cast<int32_t>(stages_.size()); }
-  Stage StageAt(int32_t index) const;
+  int32_t StageCount() const ZM_REQUIRES(lock_) { return static_cast<int32_t>(stages_.size()); }
+  Stage StageAt(int32_t index) const ZM_REQUIRES(lock_);
 
-  std::map<std::u16string, Stage> byName_;
-  std::vector<Stage> stages_;
+  std::map<std::u16string, Stage> byName_ ZM_GUARDED_BY(lock_);
+  std::vector<Stage> stages_ ZM_GUARDED_BY(lock_);
   // Re-entrant: a stage asked under it may ask the run again on the same thread.
-  crt::RecursiveMutex lock_;
-  std::vector<int32_t> weights_;
+  mutable crt::RecursiveMutex lock_;
+  std::vector<int32_t> weights_ ZM_GUARDED_BY(lock_);
 
  public:
   // Seconds since 1970 (UTC) when the user last left the smart-scan page.

@@ -210,40 +210,52 @@ TEST_F(ScanTasksTest, ATransformedTextIsReleasedAndAMissingOneLeavesTheText) {
 }
 
 TEST_F(ScanTasksTest, AStartedRunFollowsTheEnginesTimeline) {
-  Store(u"zemrocfg://enginesim/State/ScanTaskTimeline", u"0:1;25;C:\\Windows\\notepad.exe|3600000:5;100;");
+  ShareClock();
+  Store(u"zemrocfg://enginesim/State/ScanTaskTimeline",
+        u"0:1;25;C:\\Windows\\notepad.exe|1000:1;60;C:\\Windows\\regedit.exe|3000:5;100;");
   ASSERT_EQ(core().StartTask(kFirstTask, 0), 0u);
   EXPECT_EQ(core().StartTask(kFirstTask, 0), 183u) << "a running task";
-  int32_t session = 0;
-  int32_t state = 0;
-  int32_t percent = -1;
-  char16_t item[4096] = {};
-  HANDLE find = nullptr;
-  ASSERT_EQ(log().FindFirstTaskSession(&session, nullptr, kFirstTask, 38, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, &state, nullptr, &percent, item, 4096, 0, &find, 0, 0, 0, 0),
-            0u);
-  ASSERT_EQ(log().FindNext(find), 0u);
-  EXPECT_EQ(state, kScanTaskRunning);
-  EXPECT_EQ(percent, 25);
-  EXPECT_EQ(std::u16string(item), u"C:\\Windows\\notepad.exe");
-  EXPECT_EQ(log().FindNext(find), 259u);
-  EXPECT_EQ(log().FindClose(find), 0u);
+  const auto expectRun = [&](int32_t wantedState, int32_t wantedPercent, const std::u16string& wantedItem) {
+    int32_t session = 0;
+    int32_t state = 0;
+    int32_t percent = -1;
+    char16_t item[4096] = {};
+    HANDLE find = nullptr;
+    ASSERT_EQ(log().FindFirstTaskSession(&session, nullptr, kFirstTask, 38, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, &state, nullptr, &percent, item, 4096, 0, &find, 0, 0, 0, 0),
+              0u);
+    ASSERT_EQ(log().FindNext(find), 0u);
+    EXPECT_EQ(state, wantedState);
+    EXPECT_EQ(percent, wantedPercent);
+    EXPECT_EQ(std::u16string(item), wantedItem);
+    EXPECT_EQ(log().FindNext(find), 259u);
+    EXPECT_EQ(log().FindClose(find), 0u);
+  };
+  expectRun(kScanTaskRunning, 25, u"C:\\Windows\\notepad.exe");
   char16_t shown[260] = {};
-  ASSERT_EQ(core().GetTaskProgressText(0, item, shown, 260), 0u);
-  EXPECT_EQ(std::u16string(shown), item);
+  ASSERT_EQ(core().GetTaskProgressText(0, u"C:\\Windows\\notepad.exe", shown, 260), 0u);
+  EXPECT_EQ(std::u16string(shown), u"C:\\Windows\\notepad.exe");
+  clock_.Advance(1000);
+  expectRun(kScanTaskRunning, 60, u"C:\\Windows\\regedit.exe");
 
   EXPECT_EQ(core().ResumeTask(kFirstTask, 0), 5023u) << "only a paused run resumes";
   ASSERT_EQ(core().PauseTask(kFirstTask, 0), 0u);
+  clock_.Advance(5000);
+  expectRun(kScanTaskPaused, 60, u"C:\\Windows\\regedit.exe");
+  int32_t session = 0;
+  int32_t state = 0;
   EXPECT_TRUE(FindActiveTaskSession(log(), kFirstTask, session, state));
   EXPECT_EQ(state, kScanTaskPaused);
   ASSERT_EQ(core().ResumeTask(kFirstTask, 0), 0u);
-  ASSERT_EQ(core().StopTask(kFirstTask, 0), 0u);
-  EXPECT_EQ(core().PauseTask(kFirstTask, 0), 5023u) << "only a running run pauses";
-
-  Store(u"zemrocfg://enginesim/State/ScanTaskTimeline", u"0:5;100;");
-  ASSERT_EQ(core().StartTask(kFirstTask, 0), 0u);
+  clock_.Advance(1999);
+  expectRun(kScanTaskRunning, 60, u"C:\\Windows\\regedit.exe");
+  clock_.Advance(1);
+  expectRun(kScanTaskComplete, 100, u"");
   EXPECT_FALSE(FindActiveTaskSession(log(), kFirstTask, session, state));
-  EXPECT_EQ(state, kScanTaskComplete);
   EXPECT_EQ(core().StartTask(kFirstTask, 0), 0u) << "a finished run may start again";
+  ASSERT_EQ(core().StopTask(kFirstTask, 0), 0u);
+  expectRun(kScanTaskCanceled, 0, u"");
+  EXPECT_EQ(core().PauseTask(kFirstTask, 0), 5023u) << "only a running run pauses";
 }
 
 TEST_F(ScanTasksTest, TheEngineMakesAndDeletesTasksAndNamesItsNewestSession) {

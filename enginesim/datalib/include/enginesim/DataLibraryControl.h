@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+namespace crt {
+class Clock;
+}
+
 extern "C" {
 
 // The journal as UTF-8 text, one call a line ("SetPropertyString(zemrocfg://zemro5/Common/X, 1) -> 0"),
@@ -42,6 +46,9 @@ uint32_t enginesim_AddStatisticsSample(const char* line);
 // released yet.
 uint32_t enginesim_OpenEnumerations();
 uint32_t enginesim_UnreleasedAreaTexts();
+// The engine's timelines and waits follow `clock` (a test's manual clock) until it is called again; null puts
+// back the library's own real clock. The caller keeps `clock` alive until then.
+void enginesim_UseClock(crt::Clock* clock);
 }
 
 namespace enginesim {
@@ -58,6 +65,7 @@ using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
 using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
 using CountFunction = uint32_t (*)();
+using UseClockFunction = void (*)(crt::Clock* clock);
 
 // The journal's text through its export. Engine threads of the program under test may add lines between
 // asking for the size and copying, which copies nothing; so it asks again until the text fits.
@@ -85,5 +93,6 @@ inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotifica
 inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisticsSample";
 inline constexpr const char* kOpenEnumerationsExport = "enginesim_OpenEnumerations";
 inline constexpr const char* kUnreleasedAreaTextsExport = "enginesim_UnreleasedAreaTexts";
+inline constexpr const char* kUseClockExport = "enginesim_UseClock";
 
 }  // namespace enginesim
