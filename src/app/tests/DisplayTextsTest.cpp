@@ -77,7 +77,7 @@ TEST_F(DisplayTextsTest, PortsByServiceNameOrNumber) {
 
 TEST_F(DisplayTextsTest, HostNamesFallBackToTheAddressAndANoAddressHasNone) {
   CZemroUtil util;
-  ZfwIpAddress address;
+  ip::addr address;
   util.zfwGetIPFromString(u"10.0.0.7", &address);
   std::u16string name = u"old";
   ResolveHostName(util, address, name);
@@ -85,7 +85,7 @@ TEST_F(DisplayTextsTest, HostNamesFallBackToTheAddressAndANoAddressHasNone) {
   suite::util::SetHostName(u"10.0.0.7", u"printer.home");
   ResolveHostName(util, address, name);
   EXPECT_EQ(name, u"printer.home");
-  ResolveHostName(util, ZfwIpAddress{}, name);
+  ResolveHostName(util, ip::addr{}, name);
   EXPECT_EQ(name, u"");
   EXPECT_EQ(Ipv4ToString(0x0100A8C0), u"192.168.0.1");
 }

@@ -120,7 +120,7 @@ BOOL CZemroUtil::GetLanguagePath(LPWSTR buffer) {
   return result;
 }
 
-BOOL CZemroUtil::zfwDnsGetHostByAddr(const ZfwIpAddress& address, LPWSTR buffer, DWORD size) {
+BOOL CZemroUtil::zfwDnsGetHostByAddr(const ip::addr& address, LPWSTR buffer, DWORD size) {
   UtilMachine& machine = UtilMachine::Instance();
   std::optional<std::u16string> name;
   {
@@ -138,11 +138,11 @@ BOOL CZemroUtil::zfwDnsGetHostByAddr(const ZfwIpAddress& address, LPWSTR buffer,
   return result;
 }
 
-void CZemroUtil::zfwGetIPFromString(LPCWSTR text, ZfwIpAddress* address) {
+void CZemroUtil::zfwGetIPFromString(LPCWSTR text, ip::addr* address) {
   if (address == nullptr) {
     return;
   }
-  *address = text == nullptr ? ZfwIpAddress{} : suite::util::ParseAddress(text).value_or(ZfwIpAddress{});
+  *address = text == nullptr ? ip::addr{} : suite::util::ParseAddress(text).value_or(ip::addr{});
   UtilMachine::Instance().Record("zfwGetIPFromString", Text(text), address->family);
 }
 

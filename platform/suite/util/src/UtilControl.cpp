@@ -39,7 +39,7 @@ void SetLanguagePath(const std::u16string& folder) {
 }
 
 void SetHostName(const std::u16string& address, const std::u16string& hostName) {
-  const std::optional<ZfwIpAddress> parsed = ParseAddress(address);
+  const std::optional<ip::addr> parsed = ParseAddress(address);
   if (!parsed) {
     return;
   }

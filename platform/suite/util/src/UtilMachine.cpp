@@ -44,9 +44,9 @@ std::optional<std::string> FileSha256(const std::u16string& windowsPath) {
   return std::string(digest.begin(), digest.end());
 }
 
-std::optional<ZfwIpAddress> ParseAddress(const std::u16string& text) {
+std::optional<ip::addr> ParseAddress(const std::u16string& text) {
   const std::string narrow = crt::Utf16ToUtf8(text);
-  ZfwIpAddress address;
+  ip::addr address;
   if (::inet_pton(AF_INET, narrow.c_str(), address.bytes) == 1) {
     address.family = kZfwFamilyIpv4;
     return address;
@@ -58,7 +58,7 @@ std::optional<ZfwIpAddress> ParseAddress(const std::u16string& text) {
   return std::nullopt;
 }
 
-std::string AddressKey(const ZfwIpAddress& address) {
+std::string AddressKey(const ip::addr& address) {
   const size_t size = address.family == kZfwFamilyIpv4 ? 4 : sizeof(address.bytes);
   return std::to_string(address.family) + ":" + std::string(reinterpret_cast<const char*>(address.bytes), size);
 }

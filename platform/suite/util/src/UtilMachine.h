@@ -34,7 +34,7 @@ class UtilMachine {
 
 // The SHA-256 of a file's content; nothing when it cannot be read.
 std::optional<std::string> FileSha256(const std::u16string& windowsPath);
-std::optional<ZfwIpAddress> ParseAddress(const std::u16string& text);
-std::string AddressKey(const ZfwIpAddress& address);
+std::optional<ip::addr> ParseAddress(const std::u16string& text);
+std::string AddressKey(const ip::addr& address);
 
 }  // namespace suite::util

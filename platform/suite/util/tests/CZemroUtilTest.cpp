@@ -116,14 +116,14 @@ TEST_F(CZemroUtilTest, AddressesAndTheirHostNames) {
       {u"", 0},
   };
   for (const AddressRow& row : rows) {
-    ZfwIpAddress address;
+    ip::addr address;
     address.family = 99;
     util_.zfwGetIPFromString(row.text, &address);
     EXPECT_EQ(address.family, row.family);
   }
 
   suite::util::SetHostName(u"192.168.1.10", u"printer.lan");
-  ZfwIpAddress address;
+  ip::addr address;
   util_.zfwGetIPFromString(u"192.168.1.10", &address);
   std::array<char16_t, 512> name{};
   EXPECT_TRUE(util_.zfwDnsGetHostByAddr(address, name.data(), name.size()));

@@ -27,7 +27,7 @@ bool FindServiceName(uint16_t port, const char* protocol, std::u16string& name) 
 
 }  // namespace
 
-void ResolveHostName(CZemroUtil& util, const ZfwIpAddress& address, std::u16string& name) {
+void ResolveHostName(CZemroUtil& util, const ip::addr& address, std::u16string& name) {
   name.clear();
   if (address.family == 0) {
     return;

@@ -65,7 +65,7 @@ bool NormalizeIpAddress(std::u16string& text) {
     return true;
   }
   const CWaitCursor waiting;
-  ZfwIpAddress address;
+  ip::addr address;
   CZemroUtil().zfwGetIPFromString(text.c_str(), &address);
   if (address.family == 0) {
     return false;

@@ -7,18 +7,10 @@
 #include <cstdint>
 
 #include "crt/WinTypes.h"
+#include "suite/ip/IpAddress.h"
 
 // Status of GetFileSignatureDetails for a file that carries no signature.
 inline constexpr DWORD TRUST_E_NOSIGNATURE = 0x800B0100;
-
-// An IPv4 or IPv6 address; family 0 when a text was no address.
-struct ZfwIpAddress {
-  uint16_t family = 0;  // 2 for IPv4, 23 for IPv6, as at home
-  uint8_t bytes[16] = {};
-};
-
-inline constexpr uint16_t kZfwFamilyIpv4 = 2;
-inline constexpr uint16_t kZfwFamilyIpv6 = 23;
 
 class CZemroUtil {
  public:
@@ -34,9 +26,9 @@ class CZemroUtil {
                                 DWORD signerSize, void* time, LONG reserved);
   BOOL GetLanguagePath(LPWSTR buffer);
   // Nonzero with the host name of the address in the buffer; 0 when none is known.
-  BOOL zfwDnsGetHostByAddr(const ZfwIpAddress& address, LPWSTR buffer, DWORD size);
+  BOOL zfwDnsGetHostByAddr(const ip::addr& address, LPWSTR buffer, DWORD size);
   // Parses an IPv4 or IPv6 text; the family stays 0 when the text is no address.
-  void zfwGetIPFromString(LPCWSTR text, ZfwIpAddress* address);
+  void zfwGetIPFromString(LPCWSTR text, ip::addr* address);
   // The set of packer kinds a ";"-separated packer list names; names the machine does not know add nothing.
   void CreatePackerBits(LPCWSTR packers, uint64_t* bits);
   void ShowSoundControlPanel(HWND parent);
