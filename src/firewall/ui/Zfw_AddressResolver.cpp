@@ -79,7 +79,8 @@ struct AddressResolverState {
 
   static DWORD Work(LPVOID parameter) {
     // The worker's own share of the state, handed over by StartWorker.
-    const std::unique_ptr<std::shared_ptr<AddressResolverState>> hold(static_cast<std::shared_ptr<AddressResolverState>*>(parameter));
+    const std::unique_ptr<std::shared_ptr<AddressResolverState>> hold(
+        static_cast<std::shared_ptr<AddressResolverState>*>(parameter));
     AddressResolverState& state = **hold;
     for (Zfw_ResolveRequest request; state.Take(request);) {
       request.name = state.Resolve(request.address);

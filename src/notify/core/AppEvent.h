@@ -16,7 +16,8 @@ enum class AppEvent : WPARAM {
   kStatusChanged = 2,
   // The engine log's traffic statistics changed.
   kStatisticsChanged = 3,
-  // A file's signature lookup finished, to the window that asked.
+  // A file's version or signature lookup finished, to the window that asked.
+  kFileVersionReady = 4,
   kFileSignatureReady = 5,
   // A protection setting changed, or a request to change one was refused: switches show the setting anew.
   kProtectionChanged = 7,

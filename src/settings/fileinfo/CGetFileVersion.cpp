@@ -2,6 +2,11 @@
 
 #include "win32/MessageQueue.h"
 
+bool CGetFileVersion::Start(const CString& path, HWND replyWindow) {
+  return CManageInfoRequest::Start(path, replyWindow, VersionWorker,
+                                   static_cast<DWORD>(EventCode(AppEvent::kFileVersionReady)));
+}
+
 bool CGetFileVersion::GetResult(CFileVersionInfo& info) {
   crt::MutexLock hold(Lock());
   info = info_;

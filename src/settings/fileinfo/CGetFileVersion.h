@@ -1,15 +1,18 @@
 #pragma once
 
-// The version-resource lookup of a file. Its owner, the firewall's connection details, starts VersionWorker; it
-// keeps the signature lookup beside this one as a request of its own, since a request deletes itself when
-// released and so cannot live inside another.
+// The version-resource lookup of a file, answered with AppEvent::kFileVersionReady. The firewall's pages keep it
+// beside a signature lookup (FileInfoRequests); each is a request of its own, since a request deletes itself
+// when released and so cannot live inside another.
 
 #include "crt/WinTypes.h"
+#include "notify/core/AppEvent.h"
 #include "settings/fileinfo/CFileVersionInfo.h"
 #include "settings/fileinfo/CManageInfoRequest.h"
 
 class CGetFileVersion : public CManageInfoRequest {
  public:
+  using CManageInfoRequest::Start;
+  bool Start(const CString& path, HWND replyWindow);
   // True with the latest delivered version information; false while there is none.
   bool GetResult(CFileVersionInfo& info);
 

@@ -38,7 +38,8 @@ class HeldLookup {
       changed_.notify_all();
       changed_.wait(hold, [this] { return !held_; });
       --waiting_;
-      return address.bytes[3] == 99 ? std::u16string(u"10.0.0.99") : u"host" + std::u16string(1, u'0' + address.bytes[3]);
+      return address.bytes[3] == 99 ? std::u16string(u"10.0.0.99")
+                                    : u"host" + std::u16string(1, u'0' + address.bytes[3]);
     };
   }
   void Hold() { Set(true); }
