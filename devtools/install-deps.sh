@@ -13,6 +13,7 @@ packages=(
   libboost-date-time-dev libboost-system-dev libboost-iostreams-dev
   libprotobuf-dev protobuf-compiler
   libjsoncpp-dev
+  libgeoip-dev geoip-database
   zlib1g-dev libminizip-dev libdeflate-dev
   libcurl4-openssl-dev libssl-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev libgdk-pixbuf-2.0-dev

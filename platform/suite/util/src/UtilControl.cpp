@@ -1,10 +1,29 @@
 #include "suite/util/UtilControl.h"
 
+#include <optional>
+#include <utility>
+
 #include "SignedFiles.h"
 #include "UtilMachine.h"
 #include "crt/CaseFold.h"
 
 namespace suite::util {
+
+namespace {
+
+// Keeps `value` under the address's key of `table`; an address that does not parse changes nothing.
+template <typename Value>
+void SetForAddress(std::map<std::string, Value> UtilMachine::*table, const std::u16string& address, Value value) {
+  const std::optional<ip::addr> parsed = ParseAddress(address);
+  if (!parsed) {
+    return;
+  }
+  UtilMachine& machine = UtilMachine::Instance();
+  std::lock_guard lock(machine.mutex);
+  (machine.*table)[AddressKey(*parsed)] = std::move(value);
+}
+
+}  // namespace
 
 void SetErrorString(DWORD code, const std::u16string& text) {
   UtilMachine& machine = UtilMachine::Instance();
@@ -39,13 +58,27 @@ void SetLanguagePath(const std::u16string& folder) {
 }
 
 void SetHostName(const std::u16string& address, const std::u16string& hostName) {
-  const std::optional<ip::addr> parsed = ParseAddress(address);
-  if (!parsed) {
-    return;
-  }
-  UtilMachine& machine = UtilMachine::Instance();
-  std::lock_guard lock(machine.mutex);
-  machine.hostNames[AddressKey(*parsed)] = hostName;
+  SetForAddress(&UtilMachine::hostNames, address, hostName);
+}
+
+void SetSite(const std::u16string& address, const SiteAnswer& site) {
+  SetForAddress(&UtilMachine::sites, address, site);
+}
+
+void SetGeoIpFailure(const std::u16string& address, DWORD code) {
+  SetForAddress(&UtilMachine::geoIpFailures, address, code);
+}
+
+void SetPingTime(const std::u16string& address, uint32_t milliseconds) {
+  SetForAddress(&UtilMachine::pingTimes, address, milliseconds);
+}
+
+void SetTraceroute(const std::u16string& address, const std::vector<TracerouteHop>& hops) {
+  SetForAddress(&UtilMachine::traceroutes, address, hops);
+}
+
+void SetTracerouteFailure(const std::u16string& address, DWORD code) {
+  SetForAddress(&UtilMachine::tracerouteFailures, address, code);
 }
 
 void SetPackerBit(const std::u16string& packer, uint64_t bit) {
@@ -69,6 +102,11 @@ void ResetUtil() {
   machine.languagePath.clear();
   machine.hostNames.clear();
   machine.packerBits.clear();
+  machine.sites.clear();
+  machine.geoIpFailures.clear();
+  machine.pingTimes.clear();
+  machine.traceroutes.clear();
+  machine.tracerouteFailures.clear();
   machine.calls.clear();
   ForgetSignedContents();
 }

@@ -11,6 +11,7 @@
 
 #include "crt/WinTypes.h"
 #include "suite/util/CZemroUtil.h"
+#include "suite/util/UtilControl.h"
 
 namespace suite::util {
 
@@ -27,6 +28,12 @@ class UtilMachine {
   std::map<std::string, std::u16string> hostNames;
   // By the packer's name in lower case.
   std::map<std::u16string, uint64_t> packerBits;
+  // By the address's family and bytes.
+  std::map<std::string, SiteAnswer> sites;
+  std::map<std::string, DWORD> geoIpFailures;
+  std::map<std::string, uint32_t> pingTimes;
+  std::map<std::string, std::vector<TracerouteHop>> traceroutes;
+  std::map<std::string, DWORD> tracerouteFailures;
   std::vector<std::string> calls;
 
   void Record(const std::string& call, const std::string& arguments, uint64_t result);

@@ -23,6 +23,32 @@ void SetLanguagePath(const std::u16string& folder);
 void SetHostName(const std::u16string& address, const std::u16string& hostName);
 void SetPackerBit(const std::u16string& packer, uint64_t bit);
 
+// What the location service answers for an address; texts longer than their field of SSite are cut. An address
+// without an answer or a failure set here is looked up in the packaged country database.
+struct SiteAnswer {
+  std::u16string countryCode;
+  std::u16string regionName;
+  std::u16string countryName;
+  std::u16string provider;
+  std::u16string cityName;
+  std::u16string areaCode;
+  std::u16string continentCode;
+  float latitude = 0;
+  float longitude = 0;
+};
+void SetSite(const std::u16string& address, const SiteAnswer& site);
+// The location service fails for the address with `code`.
+void SetGeoIpFailure(const std::u16string& address, DWORD code);
+// The address answers pings after `milliseconds`; any other address does not answer (11010, timed out).
+void SetPingTime(const std::u16string& address, uint32_t milliseconds);
+struct TracerouteHop {
+  std::u16string address;
+  uint32_t roundTripMs = 0;
+};
+// The way to the address, hop by hop; a traceroute to any other address times out (11010).
+void SetTraceroute(const std::u16string& address, const std::vector<TracerouteHop>& hops);
+void SetTracerouteFailure(const std::u16string& address, DWORD code);
+
 // One line a call, "FileVerifySignature(C:\\setup.exe, 18) -> 1".
 std::vector<std::string> RecordedUtilCalls();
 // Forgets the calls and every answer set, the machine's list of signed files included.
