@@ -122,9 +122,9 @@ DWORD CZemroUtil::Traceroute(const ip::addr& address, SIpAddressInfo* hops, unsi
   }
   const unsigned long room = count == nullptr ? 0 : *count;
   DWORD result = hops == nullptr || count == nullptr ? ERROR_INVALID_PARAMETER
-                 : failure                          ? *failure
-                 : way                              ? ERROR_SUCCESS
-                                                    : kTimedOut;
+                 : failure                           ? *failure
+                 : way                               ? ERROR_SUCCESS
+                                                     : kTimedOut;
   unsigned long done = 0;
   for (; result == ERROR_SUCCESS && done < room && done < way->size(); ++done) {
     const std::optional<ip::addr> hop = suite::util::ParseAddress((*way)[done].address);

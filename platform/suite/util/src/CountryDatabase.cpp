@@ -1,12 +1,12 @@
 #include "CountryDatabase.h"
 
-#include <GeoIP.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
+
+#include <GeoIP.h>
 
 #include "CountryPoints.h"
 #include "crt/Utf.h"
@@ -37,8 +37,8 @@ GeoIP* Ipv6Database() {
 int CountryId(const ip::addr& address) {
   if (address.family == kZfwFamilyIpv4) {
     GeoIP* database = Ipv4Database();
-    const unsigned long number = (static_cast<unsigned long>(address.bytes[0]) << 24) |
-                                 (address.bytes[1] << 16) | (address.bytes[2] << 8) | address.bytes[3];
+    const unsigned long number = (static_cast<unsigned long>(address.bytes[0]) << 24) | (address.bytes[1] << 16) |
+                                 (address.bytes[2] << 8) | address.bytes[3];
     return database == nullptr ? 0 : GeoIP_id_by_ipnum(database, number);
   }
   if (address.family == kZfwFamilyIpv6) {

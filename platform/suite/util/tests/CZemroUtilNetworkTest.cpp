@@ -99,7 +99,7 @@ TEST_F(CZemroUtilNetworkTest, ATracerouteWalksTheHopsItHasRoomForUntilTheCallbac
     DWORD result;
     unsigned long found;
   } rows[] = {
-      {u"8.8.8.8", 30, 0, 0, 4}, {u"8.8.8.8", 2, 0, 0, 2},          {u"8.8.8.8", 30, 2, 0, 2},
+      {u"8.8.8.8", 30, 0, 0, 4},     {u"8.8.8.8", 2, 0, 0, 2},       {u"8.8.8.8", 30, 2, 0, 2},
       {u"8.8.4.4", 30, 0, 1231, 30}, {u"9.9.9.9", 30, 0, 11010, 30},
   };
   for (const auto& row : rows) {
