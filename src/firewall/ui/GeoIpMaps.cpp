@@ -70,8 +70,7 @@ std::u16string Arrow(const SSite& from, const SSite& to) {
 }  // namespace
 
 std::u16string BuildSummaryMap(std::u16string map, const SSite& site, const std::u16string& address,
-                               const std::u16string& hostName, uint32_t roundTripMs,
-                               const GeoIpSummaryLabels& labels) {
+                               const std::u16string& hostName, uint32_t roundTripMs, const GeoIpSummaryLabels& labels) {
   const std::u16string pin =
       u"<movie oid=\"movie1\" lat=\"" + Number(site.latitude) + u"\" long=\"" + Number(site.longitude) +
       u"\" file=\"icons/pin.swf\" fixed_size=\"true\" width=\"40\" height=\"70\" zoom=\"300%\"><description>"
@@ -82,9 +81,8 @@ std::u16string BuildSummaryMap(std::u16string map, const SSite& site, const std:
       Labelled(labels.regionName, Markup(site.regionName)) + u"<br/>" +
       Labelled(labels.countryName, Markup(site.countryName)) + u"<br/>" +
       Labelled(labels.areaCode, Markup(site.areaCode)) + u"<br/>" +
-      Labelled(labels.continentCode, Markup(site.continentCode)) + u"<br/><br/><b>ISP:</b> " +
-      Markup(site.provider) + u"<br/>" + Labelled(labels.cityName, Markup(site.cityName)) +
-      u"]]></description></movie>";
+      Labelled(labels.continentCode, Markup(site.continentCode)) + u"<br/><br/><b>ISP:</b> " + Markup(site.provider) +
+      u"<br/>" + Labelled(labels.cityName, Markup(site.cityName)) + u"]]></description></movie>";
   InsertBefore(map, kMoviesEnd, pin);
   return map;
 }

@@ -12,14 +12,14 @@
 
 // The labels of the summary pin, language strings.
 struct GeoIpSummaryLabels {
-  std::u16string hostName;      // before the reverse lookup's name
-  std::u16string roundTrip;     // before the ping time
-  std::u16string countryCode;   // before the text at 120
-  std::u16string regionName;    // before the text at 320
-  std::u16string countryName;   // before the text at 620
-  std::u16string areaCode;      // before the text at 1828
-  std::u16string continentCode; // before the text at 1848
-  std::u16string cityName;      // before the text at 1528
+  std::u16string hostName;       // before the reverse lookup's name
+  std::u16string roundTrip;      // before the ping time
+  std::u16string countryCode;    // before the text at 120
+  std::u16string regionName;     // before the text at 320
+  std::u16string countryName;    // before the text at 620
+  std::u16string areaCode;       // before the text at 1828
+  std::u16string continentCode;  // before the text at 1848
+  std::u16string cityName;       // before the text at 1528
 };
 
 // The template with the summary pin before its first "</movies>"; unchanged without one.

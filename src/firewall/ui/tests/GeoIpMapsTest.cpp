@@ -45,8 +45,8 @@ class GeoIpMapsTest : public ::testing::Test {
 TEST_F(GeoIpMapsTest, TheSummaryPinGoesBeforeTheMoviesEndWithEscapedOutsideTexts) {
   SSite site = Site(u"8.8.8.8", u"United States", u"US", 37.5F, -122.25F);
   Put(u"Example & Sons", site.provider);
-  const GeoIpSummaryLabels labels{u"Host:", u"Time:", u"Code:", u"Region:", u"Country:", u"Area:", u"Continent:",
-                                  u"City:"};
+  const GeoIpSummaryLabels labels{u"Host:",    u"Time:", u"Code:",      u"Region:",
+                                  u"Country:", u"Area:", u"Continent:", u"City:"};
   const std::u16string map = BuildSummaryMap(kTemplate, site, u"8.8.8.8", u"<b>x</b>]]>", 23, labels);
   EXPECT_EQ(Count(map, u"<movie oid=\"movie1\" lat=\"37.500000\" long=\"-122.250000\""), 1u);
   EXPECT_LT(map.find(u"<movie"), map.find(u"</movies>"));

@@ -1,0 +1,157 @@
+// The GeoIP dialog on its own page: which worker its mode starts, how it shows the traceroute's progress and the
+// finished maps, and that a refused address ends it with its message.
+
+#include "firewall/ui/ZfwDlg_GeoIP.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/base/testing/ContextApp.h"
+#include "hlengine/DomElement.h"
+#include "htmlui/commands/ZmHtm_Command.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "machine/WindowsPath.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+#include "win32/testing/MessagePump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
+constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
+
+// Keeps the workers it was asked to start instead of starting them, and the messages it would show.
+class RecordingGeoIp : public ZfwDlg_GeoIP {
+ public:
+  using ZfwDlg_GeoIP::ZfwDlg_GeoIP;
+
+  std::vector<std::shared_ptr<GeoIpWork>> started;
+  std::vector<void (*)(GeoIpWork&)> runs;
+  std::vector<std::u16string> shown;
+
+ protected:
+  bool StartWorker(std::shared_ptr<GeoIpWork> work, void (*run)(GeoIpWork&)) override {
+    started.push_back(std::move(work));
+    runs.push_back(run);
+    return true;
+  }
+  void ShowMessage(const std::u16string& text) override { shown.push_back(text); }
+};
+
+class ZfwDlg_GeoIPTest : public ::testing::Test {
+ protected:
+  ZfwDlg_GeoIPTest() {
+    for (const auto& [module, packed] :
+         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
+      fs::path host;
+      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
+      fs::create_directories(host.parent_path());
+      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
+    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+  }
+  ~ZfwDlg_GeoIPTest() override {
+    if (dialog_ && dialog_->GetSafeHwnd() != nullptr) {
+      dialog_->DestroyWindow();
+    }
+    dialog_.reset();
+    htmlui::ResourceModules().common.Free();
+    htmlui::ResourceModules().language.Free();
+    win32::testing::DiscardPending();
+  }
+
+  RecordingGeoIp& Open(const char16_t* address, int mode) {
+    dialog_ = std::make_unique<RecordingGeoIp>(app_, address, mode);
+    EXPECT_TRUE(dialog_->CreatePage(u"IDR_HTM_DIALOG_GEO_IP", 131));
+    win32::testing::DispatchPending();
+    return *dialog_;
+  }
+  std::u16string Text(const char16_t* id) const {
+    const htmlayout::dom::element element = dialog_->GetElementW(id);
+    return element.is_valid() ? std::u16string(element.text()) : u"(none)";
+  }
+  std::u16string Attribute(const char16_t* id, const char* name) const {
+    const char16_t* value = dialog_->GetElementW(id).get_attribute(name);
+    return value == nullptr ? u"(none)" : value;
+  }
+  void Post(UINT message, WPARAM value) {
+    SendMessageW(dialog_->GetSafeHwnd(), message, value, 0);
+  }
+
+  htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  apptest::ContextApp app_;
+  std::unique_ptr<RecordingGeoIp> dialog_;
+};
+
+TEST_F(ZfwDlg_GeoIPTest, TheModeChoosesThePagesSectionAndTheFirstWorker) {
+  const struct {
+    int mode;
+    const char16_t* section;
+    void (*run)(GeoIpWork&);
+  } rows[] = {{0, u"summary", RunGeoIpSummary}, {1, u"traceroute", RunGeoIpTraceroute}, {7, u"whois", nullptr}};
+  for (const auto& row : rows) {
+    RecordingGeoIp& dialog = Open(u"  8.8.8.8\t", row.mode);
+    EXPECT_EQ(dialog.ContextId(), u"  8.8.8.8\t") << "as passed";
+    EXPECT_EQ(dialog.InitPageParam1(), row.section);
+    EXPECT_EQ(dialog.InitPageParam2(), u"");
+    ASSERT_EQ(dialog.runs.size(), row.run == nullptr ? 0u : 1u) << row.mode;
+    if (row.run != nullptr) {
+      EXPECT_EQ(dialog.runs[0], row.run);
+      EXPECT_EQ(dialog.started[0]->address, u"8.8.8.8") << "trimmed";
+    }
+    dialog_->DestroyWindow();
+  }
+}
+
+TEST_F(ZfwDlg_GeoIPTest, TheTraceroutesProgressShowsAsAShareOfItsMostHops) {
+  Open(u"8.8.8.8", 1);
+  Post(WM_ZFW_GEOIP_TRACEROUTE_STARTED, 30);
+  EXPECT_EQ(Attribute(u"trace_progress", "maxvalue"), u"30");
+  EXPECT_EQ(Text(u"trace_percent"), u"0%");
+  Post(WM_ZFW_GEOIP_TRACEROUTE_PROGRESS, 7);
+  EXPECT_EQ(Text(u"trace_percent"), u"23%");
+  Post(WM_ZFW_GEOIP_TRACEROUTE_PROGRESS, 45);
+  EXPECT_EQ(Text(u"trace_percent"), u"100%") << "never past the whole";
+  Post(WM_ZFW_GEOIP_TRACEROUTE_DONE, 0);
+  EXPECT_EQ(Text(u"please_wait_trace"), u"(none)");
+  EXPECT_EQ(std::u16string(dialog_->GetElementW(u"flash2").get_style_attribute("display")), u"block");
+}
+
+TEST_F(ZfwDlg_GeoIPTest, SwitchingSectionsStartsEachWorkerOnce) {
+  RecordingGeoIp& dialog = Open(u"8.8.8.8", 0);
+  ASSERT_EQ(dialog.runs.size(), 1u);
+  Post(WM_ZFW_GEOIP_SUMMARY_DONE, 0);
+  EXPECT_EQ(Text(u"please_wait_summary"), u"(none)");
+  for (const char16_t* verb : {u"traceroute", u"traceroute", u"summary"}) {
+    ZmHtm_Command command(verb);
+    dialog.HandleHtmlCommand(command);
+  }
+  ASSERT_EQ(dialog.runs.size(), 2u) << "the running traceroute and the finished summary are not started again";
+  EXPECT_EQ(dialog.runs[1], RunGeoIpTraceroute);
+  Post(WM_ZFW_GEOIP_TRACEROUTE_DONE, 0);
+  ZmHtm_Command command(u"traceroute");
+  dialog.HandleHtmlCommand(command);
+  EXPECT_EQ(dialog.runs.size(), 2u);
+}
+
+TEST_F(ZfwDlg_GeoIPTest, ARefusedAddressShowsItsMessageAndEndsTheDialog) {
+  RecordingGeoIp& dialog = Open(u"192.168.0.5", 0);
+  Post(WM_ZFW_GEOIP_ADDRESS_REFUSED, 1);
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0], u"192.168.0.5 is an address of a private network: it has no place on the map.");
+  Post(WM_ZFW_GEOIP_LOCATION_FAILED, 1460);
+  ASSERT_EQ(dialog.shown.size(), 2u);
+  EXPECT_EQ(dialog.shown[1].rfind(u"The place of the address could not be found.\n", 0), 0u) << "then the error's text";
+}
+
+}  // namespace
