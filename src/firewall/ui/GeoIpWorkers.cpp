@@ -73,7 +73,8 @@ DWORD ReportHop(DWORD hop, const ip::addr&, void* context) {
 
 // The traceroute file holds one byte a character; a character without one is written as "?".
 std::u16string SingleByteText(std::u16string text) {
-  std::replace_if(text.begin(), text.end(), [](char16_t unit) { return unit > 0xFF; }, kUnwritable);
+  std::replace_if(
+      text.begin(), text.end(), [](char16_t unit) { return unit > 0xFF; }, kUnwritable);
   return text;
 }
 

@@ -156,8 +156,8 @@ bool ZfwDlg_GeoIP::StartWorker(std::shared_ptr<GeoIpWork> work, void (*run)(GeoI
 void ZfwDlg_GeoIP::ShowMessage(const std::u16string& text) { ZmHtmMessageBox(text.c_str(), MB_OK, 0, false, m_hWnd); }
 
 void ZfwDlg_GeoIP::Start(Map& map) {
-  map.work = std::make_shared<GeoIpWork>(address_, m_hWnd, context_.Util(), Labels(),
-                                         GetModuleFolderPath(kMapTemplate));
+  map.work =
+      std::make_shared<GeoIpWork>(address_, m_hWnd, context_.Util(), Labels(), GetModuleFolderPath(kMapTemplate));
   if (!StartWorker(map.work, map.run)) {
     map.work.reset();
   }

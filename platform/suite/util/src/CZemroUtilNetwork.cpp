@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CountryDatabase.h"
+#include "PrefixNetworkAnswers.h"
 #include "UtilMachine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -47,24 +48,32 @@ std::optional<Value> Find(const std::map<std::string, Value>& table, const std::
   return found == table.end() ? std::nullopt : std::optional<Value>(found->second);
 }
 
+// What tests set, else what the machine's prefix was made with.
+template <typename Value>
+std::optional<Value> Answer(std::map<std::string, Value> UtilMachine::*set,
+                            const std::map<std::string, Value>& prefixTable, const std::string& key) {
+  UtilMachine& machine = UtilMachine::Instance();
+  {
+    std::lock_guard lock(machine.mutex);
+    if (std::optional<Value> answer = Find(machine.*set, key)) {
+      return answer;
+    }
+  }
+  return Find(prefixTable, key);
+}
+
 // 0, or the failure code the machine holds for the site's address.
-DWORD LocateSite(SSite& site) {
+DWORD LocateSite(SSite& site, const suite::util::NetworkAnswers& prefix) {
   const std::optional<ip::addr> address =
       suite::util::ParseAddress(std::u16string(site.address, crt::WideLength(site.address)));
   if (!address) {
     return ERROR_INVALID_PARAMETER;
   }
   const std::string key = suite::util::AddressKey(*address);
-  UtilMachine& machine = UtilMachine::Instance();
-  std::optional<suite::util::SiteAnswer> answer;
-  {
-    std::lock_guard lock(machine.mutex);
-    if (const std::optional<DWORD> failure = Find(machine.geoIpFailures, key)) {
-      return *failure;
-    }
-    answer = Find(machine.sites, key);
+  if (const std::optional<DWORD> failure = Answer(&UtilMachine::geoIpFailures, prefix.geoIpFailures, key)) {
+    return *failure;
   }
-  if (answer) {
+  if (const std::optional<suite::util::SiteAnswer> answer = Answer(&UtilMachine::sites, prefix.sites, key)) {
     Fill(*answer, site);
   } else {
     suite::util::LookUpCountry(*address, site);
@@ -84,42 +93,35 @@ void PutSocketAddress(const ip::addr& address, SIpAddressInfo& info) {
 }  // namespace
 
 DWORD CZemroUtil::GeoIP(SSite* sites, DWORD count) {
+  const suite::util::NetworkAnswers prefix = suite::util::ReadPrefixNetworkAnswers();
   DWORD result = sites == nullptr && count > 0 ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
   for (DWORD i = 0; result == ERROR_SUCCESS && i < count; ++i) {
-    result = LocateSite(sites[i]);
+    result = LocateSite(sites[i], prefix);
   }
   UtilMachine::Instance().Record("GeoIP", std::to_string(count), result);
   return result;
 }
 
 DWORD CZemroUtil::Ping(const ip::addr& address, SIpAddressInfo* info, DWORD count) {
-  UtilMachine& machine = UtilMachine::Instance();
-  std::optional<uint32_t> time;
-  {
-    std::lock_guard lock(machine.mutex);
-    time = Find(machine.pingTimes, suite::util::AddressKey(address));
-  }
+  const std::optional<uint32_t> time = Answer(
+      &UtilMachine::pingTimes, suite::util::ReadPrefixNetworkAnswers().pingTimes, suite::util::AddressKey(address));
   DWORD result = info == nullptr || count == 0 ? ERROR_INVALID_PARAMETER : time ? ERROR_SUCCESS : kTimedOut;
   if (result == ERROR_SUCCESS) {
     *info = {};
     PutSocketAddress(address, *info);
     info->roundTripMs = *time;
   }
-  machine.Record("Ping", std::to_string(address.family) + ", " + std::to_string(count), result);
+  UtilMachine::Instance().Record("Ping", std::to_string(address.family) + ", " + std::to_string(count), result);
   return result;
 }
 
 DWORD CZemroUtil::Traceroute(const ip::addr& address, SIpAddressInfo* hops, unsigned long* count,
                              TracerouteCallback callback, void* context) {
-  UtilMachine& machine = UtilMachine::Instance();
   const std::string key = suite::util::AddressKey(address);
-  std::optional<std::vector<suite::util::TracerouteHop>> way;
-  std::optional<DWORD> failure;
-  {
-    std::lock_guard lock(machine.mutex);
-    failure = Find(machine.tracerouteFailures, key);
-    way = Find(machine.traceroutes, key);
-  }
+  const suite::util::NetworkAnswers prefix = suite::util::ReadPrefixNetworkAnswers();
+  const std::optional<DWORD> failure = Answer(&UtilMachine::tracerouteFailures, prefix.tracerouteFailures, key);
+  const std::optional<std::vector<suite::util::TracerouteHop>> way =
+      Answer(&UtilMachine::traceroutes, prefix.traceroutes, key);
   const unsigned long room = count == nullptr ? 0 : *count;
   DWORD result = hops == nullptr || count == nullptr ? ERROR_INVALID_PARAMETER
                  : failure                           ? *failure
@@ -139,6 +141,6 @@ DWORD CZemroUtil::Traceroute(const ip::addr& address, SIpAddressInfo* hops, unsi
   if (count != nullptr && result == ERROR_SUCCESS) {
     *count = done;
   }
-  machine.Record("Traceroute", std::to_string(address.family) + ", " + std::to_string(room), result);
+  UtilMachine::Instance().Record("Traceroute", std::to_string(address.family) + ", " + std::to_string(room), result);
   return result;
 }

@@ -2,11 +2,14 @@
 // packaged country database; never the network.
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "machine/Prefix.h"
+#include "machine/TemporaryPrefix.h"
 #include "suite/util/CZemroUtil.h"
 #include "suite/util/UtilControl.h"
 
@@ -28,6 +31,7 @@ class CZemroUtilNetworkTest : public ::testing::Test {
     return address;
   }
 
+  machine::TemporaryPrefix prefix_;
   CZemroUtil util_;
 };
 
@@ -117,6 +121,40 @@ TEST_F(CZemroUtilNetworkTest, ATracerouteWalksTheHopsItHasRoomForUntilTheCallbac
   EXPECT_EQ(hops[2].socketAddress[8], 0xFE);
   EXPECT_EQ(hops[3].roundTripMs, 20u);
   EXPECT_EQ(suite::util::RecordedUtilCalls().back(), "Traceroute(2, 30) -> 0");
+}
+
+TEST_F(CZemroUtilNetworkTest, ThePrefixsNetworkAnswersComeAfterWhatTestsSet) {
+  std::ofstream(machine::PrefixRoot() / "util-network.json") << R"({
+    "sites": {"8.8.8.8": {"countryCode": "US", "countryName": "Prefix States", "latitude": 1.5, "longitude": 2},
+              "not an address": {"countryCode": "XX"}, "8.8.4.4": "no object"},
+    "geoIpFailures": {"203.0.113.9": 1460},
+    "pingTimes": {"8.8.8.8": 23, "8.8.4.4": -1},
+    "traceroutes": {"8.8.8.8": [{"address": "10.0.0.1", "roundTripMs": 3}, "no hop", {"address": "8.8.8.8"}]},
+    "tracerouteFailures": {"8.8.4.4": 1231}})";
+  SSite site = Site(u"8.8.8.8");
+  ASSERT_EQ(util_.GeoIP(&site, 1), 0u);
+  EXPECT_EQ(std::u16string(site.countryName), u"Prefix States");
+  EXPECT_FLOAT_EQ(site.latitude, 1.5F);
+  site = Site(u"8.8.4.4");
+  ASSERT_EQ(util_.GeoIP(&site, 1), 0u);
+  EXPECT_EQ(std::u16string(site.countryName), u"United States") << "a malformed entry is left out";
+  site = Site(u"203.0.113.9");
+  EXPECT_EQ(util_.GeoIP(&site, 1), 1460u);
+  SIpAddressInfo info;
+  ASSERT_EQ(util_.Ping(Address(u"8.8.8.8"), &info, 1), 0u);
+  EXPECT_EQ(info.roundTripMs, 23u);
+  EXPECT_EQ(util_.Ping(Address(u"8.8.4.4"), &info, 1), 11010u);
+  SIpAddressInfo hops[30];
+  unsigned long count = 30;
+  ASSERT_EQ(util_.Traceroute(Address(u"8.8.8.8"), hops, &count, nullptr, nullptr), 0u);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(hops[0].roundTripMs, 3u);
+  count = 30;
+  EXPECT_EQ(util_.Traceroute(Address(u"8.8.4.4"), hops, &count, nullptr, nullptr), 1231u);
+
+  suite::util::SetPingTime(u"8.8.8.8", 5);
+  ASSERT_EQ(util_.Ping(Address(u"8.8.8.8"), &info, 1), 0u);
+  EXPECT_EQ(info.roundTripMs, 5u) << "what a test sets wins";
 }
 
 }  // namespace

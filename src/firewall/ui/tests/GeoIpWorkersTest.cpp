@@ -57,8 +57,8 @@ class GeoIpWorkersTest : public ::testing::Test {
   }
 
   GeoIpWork Work(const char16_t* address) {
-    return GeoIpWork(address, window_, util_, {u"Host:", u"Time:", u"Code:", u"Region:", u"Country:", u"Area:",
-                                                u"Continent:", u"City:"},
+    return GeoIpWork(address, window_, util_,
+                     {u"Host:", u"Time:", u"Code:", u"Region:", u"Country:", u"Area:", u"Continent:", u"City:"},
                      kTemplatePath);
   }
 

@@ -84,9 +84,7 @@ class ZfwDlg_GeoIPTest : public ::testing::Test {
     const char16_t* value = dialog_->GetElementW(id).get_attribute(name);
     return value == nullptr ? u"(none)" : value;
   }
-  void Post(UINT message, WPARAM value) {
-    SendMessageW(dialog_->GetSafeHwnd(), message, value, 0);
-  }
+  void Post(UINT message, WPARAM value) { SendMessageW(dialog_->GetSafeHwnd(), message, value, 0); }
 
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   apptest::ContextApp app_;
