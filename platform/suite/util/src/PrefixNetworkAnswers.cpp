@@ -74,14 +74,12 @@ NetworkAnswers ReadPrefixNetworkAnswers() {
     return answers;
   }
   const Json::Value& root = *read;
-  ReadTable(root["sites"], answers.sites, [](const Json::Value& site) {
-    return site.isObject() ? std::optional(ReadSite(site)) : std::nullopt;
-  });
+  ReadTable(root["sites"], answers.sites,
+            [](const Json::Value& site) { return site.isObject() ? std::optional(ReadSite(site)) : std::nullopt; });
   ReadTable(root["geoIpFailures"], answers.geoIpFailures, Code);
   ReadTable(root["pingTimes"], answers.pingTimes, Code);
-  ReadTable(root["traceroutes"], answers.traceroutes, [](const Json::Value& hops) {
-    return hops.isArray() ? std::optional(ReadHops(hops)) : std::nullopt;
-  });
+  ReadTable(root["traceroutes"], answers.traceroutes,
+            [](const Json::Value& hops) { return hops.isArray() ? std::optional(ReadHops(hops)) : std::nullopt; });
   ReadTable(root["tracerouteFailures"], answers.tracerouteFailures, Code);
   return answers;
 }

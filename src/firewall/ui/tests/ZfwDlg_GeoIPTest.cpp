@@ -4,6 +4,8 @@
 #include "firewall/ui/ZfwDlg_GeoIP.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,11 +18,16 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
+#include "machine/Prefix.h"
 #include "machine/WindowsPath.h"
+#include "suite/util/UtilControl.h"
+#include "utilities/ModuleFolder.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
+#include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
+#include "window/Screenshots.h"
 
 namespace {
 
@@ -150,6 +157,60 @@ TEST_F(ZfwDlg_GeoIPTest, ARefusedAddressShowsItsMessageAndEndsTheDialog) {
   Post(WM_ZFW_GEOIP_LOCATION_FAILED, 1460);
   ASSERT_EQ(dialog.shown.size(), 2u);
   EXPECT_EQ(dialog.shown[1].rfind(u"The place of the address could not be found.\n", 0), 0u) << "then the error's text";
+}
+
+// The whole dialog as the program runs it: its summary worker on a thread of its own against the answers the
+// machine's prefix was made with.
+class RunningGeoIp : public ZfwDlg_GeoIP {
+ public:
+  using ZfwDlg_GeoIP::ZfwDlg_GeoIP;
+  bool summaryShown = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    summaryShown = summaryShown || message == WM_ZFW_GEOIP_SUMMARY_DONE;
+    return ZfwDlg_GeoIP::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(ZfwDlg_GeoIPTest, TheSummaryOfAnAddressThePrefixAnswersIsMappedAndPictured) {
+  suite::util::ResetUtil();
+  std::ofstream(machine::PrefixRoot() / "util-network.json") << R"({
+    "sites": {"8.8.8.8": {"countryCode": "US", "regionName": "California", "countryName": "United States",
+                          "provider": "Example Networks", "cityName": "Mountain View", "continentCode": "NA",
+                          "latitude": 37.4, "longitude": -122.1}},
+    "pingTimes": {"8.8.8.8": 23}})";
+  fs::path mapTemplate;
+  ASSERT_EQ(machine::MapWindowsPath(GetModuleFolderPath(u"flash\\ammap\\empty_map.XML"), mapTemplate), 0u);
+  fs::create_directories(mapTemplate.parent_path());
+  std::ofstream(mapTemplate) << "<map><movies></movies><lines></lines></map>";
+
+  RunningGeoIp dialog(app_, u"8.8.8.8", 0);
+  ASSERT_TRUE(dialog.CreatePage(u"IDR_HTM_DIALOG_GEO_IP", 131));
+  dialog.ShowWindow(SW_SHOWNORMAL);
+  MSG message;
+  while (!dialog.summaryShown && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    DispatchMessageW(&message);
+  }
+  EXPECT_FALSE(dialog.GetElementW(u"please_wait_summary").is_valid());
+  const fs::path pictures = fs::path(ZM_TEST_PICTURES) / "geo_ip";
+  fs::remove_all(pictures);
+  EXPECT_FALSE(window::ScreenshotAll(pictures.string()).empty());
+  dialog.DestroyWindow();
+
+  fs::path summary;
+  ASSERT_EQ(machine::MapWindowsPath(u"C:\\Users\\user\\AppData\\Local\\Temp\\ammap_data_summary.XML", summary), 0u);
+  std::ifstream file(summary);
+  const std::string map{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_NE(map.find("lat=\"37.400002\" long=\"-122.099998\""), std::string::npos) << map;
+  std::string calls;
+  for (const std::string& call : suite::util::RecordedUtilCalls()) {
+    calls += call + "\n";
+  }
+  for (const char* call : {"GeoIP(1) -> 0", "Ping(2, 1) -> 0", "zfwDnsGetHostByAddr(2, 512) -> 0"}) {
+    EXPECT_NE(calls.find(call), std::string::npos) << calls;
+  }
+  suite::util::ResetUtil();
 }
 
 }  // namespace
