@@ -34,5 +34,5 @@ ZM_PREFIX="$prefix" ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pic
 data="$prefix/drive_c/ProgramData/ZEMRO Software/Zemro"
 echo "run: the program ended with status $status"
 echo "run: pictures of its windows in $pictures; the engine's journal in $data/enginesim/journal.txt;" \
-  "its UI log in $data/log/ZemroUI.log"
+  "its UI log in $data/log/ZemroUI.log; the remote-content requests in $data/log/HtmlRemoteContent.log"
 exit "$status"

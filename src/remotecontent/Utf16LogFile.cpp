@@ -21,12 +21,23 @@ HANDLE OpenForAppending(const std::u16string& path, DWORD disposition) {
                      nullptr);
 }
 
-void WriteUnits(HANDLE file, std::u16string_view units) {
+}  // namespace
+
+HANDLE OpenUtf16LogForAppending(const std::u16string& path) {
+  HANDLE file = OpenForAppending(path, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) {
+    file = OpenForAppending(path, CREATE_NEW);
+    if (file != INVALID_HANDLE_VALUE) {
+      WriteUtf16LogUnits(file, std::u16string_view(&kByteOrderMark, 1));
+    }
+  }
+  return file;
+}
+
+void WriteUtf16LogUnits(HANDLE file, std::u16string_view units) {
   DWORD written = 0;
   WriteFile(file, units.data(), static_cast<DWORD>(units.size() * sizeof(char16_t)), &written, nullptr);
 }
-
-}  // namespace
 
 std::u16string FormatLogTimePrefix() {
   const int64_t now = _time64(nullptr);
@@ -41,15 +52,11 @@ std::u16string FormatLogTimePrefix() {
 
 void AppendUtf16LogEntry(const std::u16string& path, std::u16string_view entry, const std::u16string& oldPath,
                          uint64_t rotateAt) {
-  HANDLE file = OpenForAppending(path, OPEN_EXISTING);
+  HANDLE file = OpenUtf16LogForAppending(path);
   if (file == INVALID_HANDLE_VALUE) {
-    file = OpenForAppending(path, CREATE_NEW);
-    if (file == INVALID_HANDLE_VALUE) {
-      return;
-    }
-    WriteUnits(file, std::u16string_view(&kByteOrderMark, 1));
+    return;
   }
-  WriteUnits(file, entry);
+  WriteUtf16LogUnits(file, entry);
   LARGE_INTEGER size{};
   const bool sized = GetFileSizeEx(file, &size) != FALSE;
   CloseHandle(file);

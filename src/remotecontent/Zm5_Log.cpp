@@ -4,9 +4,18 @@
 #include <memory>
 #include <type_traits>
 
+#include "app/base/texts/LocalDateTimeText.h"
 #include "crt/ErrorCodes.h"
+#include "crt/TimeZone.h"
+#include "crt/Utf.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
+#include "fs/Files.h"
+#include "htmlui/ZmAppContext.h"
 #include "registry/Registry.h"
+#include "remotecontent/CleanupTokenMask.h"
 #include "suite/common/SuiteFolders.h"
+#include "win32/KernelObject.h"
 
 namespace {
 
@@ -25,6 +34,26 @@ std::u16string ReadDataFolder(HKEY key) {
     return {};
   }
   return folder.data();
+}
+
+std::u16string LocalTimeText() {
+  std::u16string text;
+  if (JoinTwoStringsWithSpace(text, _time64(nullptr)) != ERROR_SUCCESS) {
+    return u"unknown";
+  }
+  return text;
+}
+
+// The log is opened for each line, as other processes of the suite may read it in between.
+void AppendToFile(const std::u16string& path, const std::string& line) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
 }
 
 }  // namespace
@@ -56,4 +85,24 @@ LONG Zm5_Log::InitPath() {
     path_ = dataFolder + u"\\log\\ipm.log";
   }
   return ERROR_SUCCESS;
+}
+
+int Zm5_Log::Write(LPCWSTR text) {
+  if (path_.empty()) {
+    return 0;
+  }
+  const std::string line = crt::Utf16ToUtf8(LocalTimeText() + u"  " + MaskCleanupToken(text)) + "\r\n";
+  crt::MutexLock lock(writing_);
+  AppendToFile(path_, line);
+  return 0;
+}
+
+bool IsDebugLoggingEnabled() {
+  const ZmAppContext* context = GetZmAppContext();
+  return context != nullptr && IsDebugLoggingEnabled(context->Core());
+}
+
+bool IsDebugLoggingEnabled(IZemroCore* core) {
+  int32_t value = 0;
+  return core != nullptr && core->GetPropertyInt(settings_keys::kDebugLogging, &value) == ERROR_SUCCESS && value != 0;
 }

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
+
+class IZemroCore;
 
 class Zm5_Log {
  public:
@@ -19,9 +22,19 @@ class Zm5_Log {
   // Empty when no folder for the log was found.
   const std::u16string& path() const { return path_; }
 
+  // Appends "<local date> <local time>  <text>" as a UTF-8 line ending in CR LF, "unknown" standing for a time
+  // that has no local form. Writers ask IsDebugLoggingEnabled first; this writes whatever the setting. Lines
+  // from several threads are written one after the other, never into each other. Always 0.
+  int Write(LPCWSTR text);
+
  private:
   Zm5_Log() = default;
   ~Zm5_Log() = default;
 
   std::u16string path_;
+  crt::Mutex writing_;
 };
+
+// Whether the engine says debug logging is on ("Common/DebugLogging" not 0). No engine or a failed read: false.
+bool IsDebugLoggingEnabled();
+bool IsDebugLoggingEnabled(IZemroCore* core);

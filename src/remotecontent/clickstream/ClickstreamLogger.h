@@ -1,0 +1,34 @@
+#pragma once
+
+// The application's click-stream journal, "clickstream.log" in the suite's data folder, as the software updater's
+// page and update dialog each hold it.
+
+#include <boost/shared_ptr.hpp>
+
+#include "crt/WinTypes.h"
+#include "remotecontent/clickstream/ClickstreamEntries.h"
+#include "remotecontent/clickstream/JournalWriter.h"
+
+// A writer over the journal file at `journalPath` under its lock file; touches no file.
+boost::shared_ptr<zsp::clickstream::writer::IJournalWriter> OpenClickstreamJournal(LPCWSTR journalPath);
+
+class ClickstreamLogger {
+ public:
+  // Without the suite's data folder there is no journal and every Log operation does nothing. Never throws.
+  ClickstreamLogger();
+
+  // Exceptions of the writer pass through.
+  void Write(const ClickstreamEntry& entry);
+
+  // These never fail for the caller: a click that cannot be recorded is dropped.
+  void LogToasterClick(const char* product);
+  void LogProductUpdateClick(const char* product, const char* userFix);
+  void LogInstallClick(const char* product);
+  void LogInstallAllClick();
+
+ private:
+  template <typename MakeEntry>
+  void LogQuietly(const MakeEntry& makeEntry);
+
+  boost::shared_ptr<zsp::clickstream::writer::IJournalWriter> writer_;
+};

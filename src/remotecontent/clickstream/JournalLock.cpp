@@ -1,0 +1,116 @@
+#include "remotecontent/clickstream/JournalLock.h"
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <boost/make_shared.hpp>
+
+#include "crt/CodePages.h"
+#include "fs/Directories.h"
+#include "fs/Files.h"
+#include "win32/KernelObject.h"
+
+namespace zsp::clickstream::lock {
+namespace {
+
+constexpr DWORD kLockedBytes = 4096;
+// Delete sharing lets the holder remove the file while other writers wait on it.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::string ToAnsi(const std::u16string& text) {
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(std::max(size, 0)), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
+bool SameFile(HANDLE first, HANDLE second) {
+  BY_HANDLE_FILE_INFORMATION one;
+  BY_HANDLE_FILE_INFORMATION other;
+  return GetFileInformationByHandle(first, &one) && GetFileInformationByHandle(second, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+         one.nFileIndexLow == other.nFileIndexLow;
+}
+
+bool StillNamedBy(HANDLE file, const std::u16string& path) {
+  HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool same = SameFile(file, named);
+  CloseHandle(named);
+  return same;
+}
+
+// Holds the lock from its construction to its destruction.
+class held_lock {
+ public:
+  explicit held_lock(const std::u16string& journalPath) : path_(journalPath + u".lock") {
+    // The holder before us may have deleted the file we waited on; a lock on a file the path no longer names
+    // guards nothing, so the file the path names now is locked afresh.
+    do {
+      Release();
+      file_ =
+          CreateFileW(path_.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      OVERLAPPED fromStart;
+      if (file_ == INVALID_HANDLE_VALUE ||
+          !LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedBytes, 0, &fromStart)) {
+        Release();
+        throw std::runtime_error("Cannot create lock file " + ToAnsi(path_));
+      }
+    } while (!StillNamedBy(file_, path_));
+  }
+  ~held_lock() {
+    // Deleted while still locked: a waiter that then gets the lock finds the path gone and starts over, so no
+    // two writers ever hold locks on two different files of the same name.
+    DeleteFileW(path_.c_str());
+    OVERLAPPED fromStart;
+    UnlockFileEx(file_, 0, kLockedBytes, 0, &fromStart);
+    Release();
+  }
+  held_lock(const held_lock&) = delete;
+  held_lock& operator=(const held_lock&) = delete;
+
+ private:
+  void Release() {
+    if (file_ != INVALID_HANDLE_VALUE) {
+      CloseHandle(file_);
+      file_ = INVALID_HANDLE_VALUE;
+    }
+  }
+
+  std::u16string path_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
+class file_lock final : public IJournalLock {
+ public:
+  explicit file_lock(std::u16string journalPath) : journalPath_(std::move(journalPath)) {}
+
+  // The wait for the file lock happens outside the mutex, which only guards the pointer to the held lock.
+  void lock() override {
+    auto held = boost::make_shared<held_lock>(journalPath_);
+    const std::lock_guard guard(mutex_);
+    current_ = std::move(held);
+  }
+  void unlock() override {
+    boost::shared_ptr<held_lock> released;
+    const std::lock_guard guard(mutex_);
+    released.swap(current_);
+  }
+
+ private:
+  const std::u16string journalPath_;
+  std::mutex mutex_;
+  boost::shared_ptr<held_lock> current_;
+};
+
+}  // namespace
+
+boost::shared_ptr<IJournalLock> fileLock(LPCWSTR journalPath) { return boost::make_shared<file_lock>(journalPath); }
+
+}  // namespace zsp::clickstream::lock
