@@ -80,7 +80,8 @@ uint64_t CountDataFiles() {
     return total;
   }
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && std::u16string_view(found.cFileName) != u"index.xml") {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        std::u16string_view(found.cFileName) != u"index.xml") {
       total += found.nFileSizeLow;
     }
   } while (FindNextFileW(search, &found));
@@ -139,4 +140,6 @@ DWORD chestServInit(LPCWSTR folder) {
   return ERROR_SUCCESS;
 }
 
-std::u16string chestDataFilePath(DWORD number) { return crt::FormatW(u"%s\\%08X", chestStore().folder.c_str(), number); }
+std::u16string chestDataFilePath(DWORD number) {
+  return crt::FormatW(u"%s\\%08X", chestStore().folder.c_str(), number);
+}

@@ -68,7 +68,8 @@ TEST_F(ChestAllocationTest, NumbersThatDataFilesOrEntriesHoldAreSkipped) {
     for (const char16_t* id : test.entries) {
       AddEntryHolding(id);
     }
-    EXPECT_EQ(Allocate(), test.expected) << std::string(test.newId, test.newId + std::char_traits<char16_t>::length(test.newId));
+    EXPECT_EQ(Allocate(), test.expected) << std::string(test.newId,
+                                                        test.newId + std::char_traits<char16_t>::length(test.newId));
   }
 }
 

@@ -1,3 +1,5 @@
+#include "chest/store/ChestDataFile.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -5,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "ChestStoreFixture.h"
-#include "chest/store/ChestDataFile.h"
 #include "chest/store/ChestEntryFiles.h"
 #include "chest/store/ChestSteps.h"
 #include "chest/store/ChestStore.h"

@@ -27,13 +27,14 @@ class ChestLockTest : public chest_testing::ChestStoreFixture {
 
   // Another thread can take the lock at once: nobody holds it.
   static bool LockIsFree() {
-    return std::async(std::launch::async, [] {
-             const bool taken = WaitForSingleObject(chestStore().lock, 0) == WAIT_OBJECT_0;
-             if (taken) {
-               ReleaseMutex(chestStore().lock);
-             }
-             return taken;
-           })
+    return std::async(std::launch::async,
+                      [] {
+                        const bool taken = WaitForSingleObject(chestStore().lock, 0) == WAIT_OBJECT_0;
+                        if (taken) {
+                          ReleaseMutex(chestStore().lock);
+                        }
+                        return taken;
+                      })
         .get();
   }
 };

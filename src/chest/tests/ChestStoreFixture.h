@@ -27,9 +27,7 @@ inline constexpr const char16_t* kFolder = u"C:\\Chest";
 
 class ChestStoreFixture : public ::testing::Test {
  protected:
-  ChestStoreFixture() : useClock_(clock_) {
-    kdw::log::detail::AcquireLogModule()->SetupFile(u"C:\\log.txt", 0, false);
-  }
+  ChestStoreFixture() : useClock_(clock_) { kdw::log::detail::AcquireLogModule()->SetupFile(u"C:\\log.txt", 0, false); }
 
   static std::filesystem::path Host(const std::u16string& windowsPath) {
     std::filesystem::path host;

@@ -115,11 +115,21 @@ class Reader {
     }
     const std::string_view name = bytes_.substr(at_ + 1, semicolon - at_ - 1);
     at_ = semicolon + 1;
-    if (name == "lt") return U'<';
-    if (name == "gt") return U'>';
-    if (name == "amp") return U'&';
-    if (name == "quot") return U'"';
-    if (name == "apos") return U'\'';
+    if (name == "lt") {
+      return U'<';
+    }
+    if (name == "gt") {
+      return U'>';
+    }
+    if (name == "amp") {
+      return U'&';
+    }
+    if (name == "quot") {
+      return U'"';
+    }
+    if (name == "apos") {
+      return U'\'';
+    }
     if (name.size() < 2 || name[0] != '#') {
       Malformed(start, u"an unknown entity");
     }
@@ -193,15 +203,32 @@ std::string Escaped(std::u16string_view text, bool attribute) {
   std::string escaped;
   for (char32_t c : crt::Utf16ToUtf32(text)) {
     switch (c) {
-      case U'<': escaped += "&lt;"; break;
-      case U'>': escaped += "&gt;"; break;
-      case U'&': escaped += "&amp;"; break;
-      case U'"': escaped += "&quot;"; break;
-      case U'\'': escaped += "&apos;"; break;
-      case U'\r': escaped += "&#13;"; break;
-      case U'\t': escaped += attribute ? "&#9;" : "\t"; break;
-      case U'\n': escaped += attribute ? "&#10;" : "\n"; break;
-      default: escaped += crt::Utf32ToUtf8(std::u32string(1, c));
+      case U'<':
+        escaped += "&lt;";
+        break;
+      case U'>':
+        escaped += "&gt;";
+        break;
+      case U'&':
+        escaped += "&amp;";
+        break;
+      case U'"':
+        escaped += "&quot;";
+        break;
+      case U'\'':
+        escaped += "&apos;";
+        break;
+      case U'\r':
+        escaped += "&#13;";
+        break;
+      case U'\t':
+        escaped += attribute ? "&#9;" : "\t";
+        break;
+      case U'\n':
+        escaped += attribute ? "&#10;" : "\n";
+        break;
+      default:
+        escaped += crt::Utf32ToUtf8(std::u32string(1, c));
     }
   }
   return escaped;

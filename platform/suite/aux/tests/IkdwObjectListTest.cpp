@@ -67,8 +67,8 @@ TEST_F(IkdwObjectListTest, ValuesReadBackAsWrittenInTheOrderSet) {
 }
 
 TEST_F(IkdwObjectListTest, AControlCharacterOrALoneSurrogateIsRefused) {
-  const std::u16string refused[] = {std::u16string(1, u'\x01'), std::u16string(1, u'\x1f'), std::u16string(1, u'\xd800'),
-                                    std::u16string(1, u'\xdc00'), u"\uffff"};
+  const std::u16string refused[] = {std::u16string(1, u'\x01'), std::u16string(1, u'\x1f'),
+                                    std::u16string(1, u'\xd800'), std::u16string(1, u'\xdc00'), u"\uffff"};
   for (const std::u16string& text : refused) {
     IkdwObject entry(true);
     EXPECT_EQ(entry.SetValue(u"Comment", text.c_str()), ERROR_INVALID_PARAMETER);
