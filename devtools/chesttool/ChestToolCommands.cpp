@@ -66,7 +66,8 @@ DWORD ListEntries() {
   return chestRunOperation({"chesttool list"}, [] {
     kdwPosition position = nullptr;
     IkdwObjectList& list = *chestStore().list;
-    for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry; entry.reset(list.EnumObjects(position))) {
+    for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry;
+         entry.reset(list.EnumObjects(position))) {
       Print(ValueOf(*entry, u"ChestId"));
       for (const auto& [name, value] : entry->AllValues()) {
         if (name != u"ChestId") {

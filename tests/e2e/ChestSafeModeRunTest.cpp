@@ -21,8 +21,7 @@ class ChestSafeModeRunTest : public e2e::ProgramRunTest {
  protected:
   static void SetUpTestSuite() { ::setenv("ZM_CHEST_TOOL", ZM_CHEST_TOOL, 1); }
 
-  ChestSafeModeRunTest()
-      : ProgramRunTest({}, {"--safe-mode", "--chest-entries", ZM_E2E_DATA "/chest-entries.json"}) {
+  ChestSafeModeRunTest() : ProgramRunTest({}, {"--safe-mode", "--chest-entries", ZM_E2E_DATA "/chest-entries.json"}) {
     // The chest's log lines are debug lines.
     std::ofstream(EngineFile("settings.ini"), std::ios::app) << "[zemro5/Common]\nDebugLogging=1\n";
   }
