@@ -6,7 +6,7 @@
 # is given. The driver prints each step and what each command did, writes a picture of every visible window into
 # out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's journal of calls
 # and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
-# (--quick-scan-at-start).
+# (--quick-scan-at-start, --safe-mode, --chest-entries FILE).
 set -euo pipefail
 build=${1:-build}
 script=${2:-}
@@ -16,7 +16,7 @@ source "$build/run-parts.sh"
 
 prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
-"$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
+ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
   --modules-from "$packed_prefix" --keep-journal --vpn --ui-extension-toaster \
   --notification-scenario "$root/devtools/run-notifications.json" \
   ${ZM_MKPREFIX_OPTIONS:-}

@@ -52,14 +52,17 @@ struct ProgramRun {
 
 class ProgramRunTest : public ::testing::Test {
  protected:
-  // `engineState`: KEY=VALUE pairs of the simulated engine's own state, in place of the fresh installation's.
-  explicit ProgramRunTest(const std::vector<std::string>& engineState = {}) {
+  // `engineState`: KEY=VALUE pairs of the simulated engine's own state, in place of the fresh installation's;
+  // `options`: further options of devtools/mkprefix.
+  explicit ProgramRunTest(const std::vector<std::string>& engineState = {},
+                          const std::vector<std::string>& options = {}) {
     std::vector<std::string> arguments{ZM_MKPREFIX,      machine_.string(), "--engine-library",
                                        ZM_DATA_LIBRARY,  "--html-engine",   ZM_ENGINE_MODULE,
                                        "--modules-from", ZM_PACKED_PREFIX,  "--keep-journal"};
     for (const std::string& pair : engineState) {
       arguments.insert(arguments.end(), {"--engine-state", pair});
     }
+    arguments.insert(arguments.end(), options.begin(), options.end());
     EXPECT_EQ(testsupport::RunToCompletion(arguments), 0);
   }
 

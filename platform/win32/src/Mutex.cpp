@@ -31,6 +31,7 @@ bool Mutex::Release() {
     released = true;
     if (--recursion_ == 0) {
       owner_ = 0;
+      Freed();
     }
   });
   return released;
@@ -47,6 +48,7 @@ void Mutex::AbandonIfOwnedBy(DWORD threadId) {
     owner_ = 0;
     recursion_ = 0;
     abandoned_ = true;
+    Freed();
   }
 }
 

@@ -43,6 +43,8 @@
 #include "app/object/ZmCookieStore.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
 #include "browser/RemoteContentPresenter.h"
+#include "chest/ChestLocalMode.h"
+#include "chest/store/ChestStore.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
 #include "engine/interfaces/SettingNames.h"
@@ -325,10 +327,11 @@ void Zm5_App::InitSuiteLibrariesOnce() {
   basInitLibrary(1);
   logInit(0, 7);
   safeMode_ = GetSystemMetrics(SM_CLEANBOOT) != 0;
+  chestLocalMode = safeMode_;
   if (safeMode_) {
-    // The local chest store serves the quarantine when the engine service does not run.
-    fsGetZemroSumpPath();
-    app::RecordPendingStep("chestServInit");
+    // The engine service that serves the chest does not run in safe mode: this process opens the store itself.
+    // A store that does not open answers each chest operation with its failure, so the result is not needed here.
+    chestServInit(fsGetZemroSumpPath());
   }
 }
 

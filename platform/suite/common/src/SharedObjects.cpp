@@ -1,11 +1,41 @@
 #include "suite/common/SharedObjects.h"
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "MachineMutex.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Format.h"
-#include "win32/Mutex.h"
+#include "crt/LastError.h"
+#include "machine/Prefix.h"
+#include "win32/Waits.h"
 
 namespace {
 
 std::u16string NameOf(const char16_t* kind, DWORD id) { return crt::FormatW(u"Zemro%s_%08X", kind, id); }
+
+std::filesystem::path LockFileOf(DWORD id) {
+  return machine::RunFolder() / "objects" / crt::FormatA("SharedMutex_%08X.lock", id);
+}
+
+// One object per lock file in a process, so that its threads exclude each other as the mutex's owner
+// threads do and the file lock is taken once for all of them.
+std::shared_ptr<suite::common::MachineMutex> FindOrOpenMachineMutex(DWORD id, bool& alreadyExisted) {
+  static std::mutex lock;
+  static std::map<std::filesystem::path, std::weak_ptr<suite::common::MachineMutex>> mutexes;
+  std::lock_guard guard(lock);
+  const std::filesystem::path lockFile = LockFileOf(id);
+  auto& slot = mutexes[lockFile];
+  auto mutex = slot.lock();
+  alreadyExisted = mutex != nullptr;
+  if (!mutex) {
+    mutex = suite::common::MachineMutex::Open(lockFile);
+    slot = mutex;
+  }
+  return mutex;
+}
 
 }  // namespace
 
@@ -21,8 +51,18 @@ HANDLE secOpenSharedEvent(DWORD access, DWORD id) {
   return OpenEventW(access, FALSE, NameOf(u"SharedEvent", id).c_str());
 }
 
-HANDLE secCreateSharedMutex(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, DWORD id, DWORD) {
-  return CreateMutexW(attributes, initialOwner, NameOf(u"SharedMutex", id).c_str());
+HANDLE secCreateSharedMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, DWORD id, DWORD) {
+  bool alreadyExisted = false;
+  auto mutex = FindOrOpenMachineMutex(id, alreadyExisted);
+  if (!mutex) {
+    return nullptr;
+  }
+  HANDLE handle = win32::InsertHandle(mutex);
+  if (initialOwner) {
+    WaitForSingleObject(handle, 0);
+  }
+  SetLastError(alreadyExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
 }
 
 LPSECURITY_ATTRIBUTES dep_secGetPublicSecurity() {

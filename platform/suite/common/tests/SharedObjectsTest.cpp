@@ -1,12 +1,17 @@
 #include "suite/common/SharedObjects.h"
 
+#include <future>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "PeerProcess.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 #include "shell/MachineObjects.h"
 #include "win32/Win32.h"
@@ -14,6 +19,7 @@
 namespace {
 
 constexpr DWORD kSingleInstance = 0x40031;
+constexpr DWORD kChestLock = 0x20010;
 
 class SharedObjectsTest : public ::testing::Test {
  protected:
@@ -58,6 +64,46 @@ TEST_F(SharedObjectsTest, OneNumberIsOneMutex) {
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   CloseHandle(first);
   CloseHandle(second);
+}
+
+TEST_F(SharedObjectsTest, AMutexHeldByAnotherProcessTimesOutOnTheClockAndIsFreeOnceItsHolderDies) {
+  crt::ManualClock clock;
+  crt::ScopedClock useClock(clock);
+  testing_support::PeerProcess holder(ZM_SHARED_MUTEX_PEER, {prefix_.Root().string(), std::to_string(kChestLock)});
+  ASSERT_EQ(holder.ReadLine(), "held");
+  HANDLE mutex = secCreateSharedMutex(nullptr, FALSE, kChestLock, 1);
+  ASSERT_NE(mutex, nullptr);
+
+  auto wait = std::async(std::launch::async, [&] { return WaitForSingleObject(mutex, 1000); });
+  clock.WaitForWaiterUntil(1000);
+  clock.Advance(999);
+  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  clock.Advance(1);
+  EXPECT_EQ(wait.get(), WAIT_TIMEOUT);
+
+  holder.Kill();
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST_F(SharedObjectsTest, AMutexReleasedHereCanBeTakenByAnotherProcess) {
+  HANDLE mutex = secCreateSharedMutex(nullptr, TRUE, kChestLock, 1);
+  ASSERT_NE(mutex, nullptr);
+  testing_support::PeerProcess taker(ZM_SHARED_MUTEX_PEER, {prefix_.Root().string(), std::to_string(kChestLock)});
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(taker.ReadLine(), "held");
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT);
+  CloseHandle(mutex);
+}
+
+TEST_F(SharedObjectsTest, OnlyTheUserAndItsGroupMayOpenAMutexesLockFile) {
+  HANDLE mutex = secCreateSharedMutex(dep_secGetPublicSecurity(), FALSE, kChestLock, 1);
+  ASSERT_NE(mutex, nullptr);
+  struct stat status {};
+  ASSERT_EQ(::stat((machine::RunFolder() / "objects" / "SharedMutex_00020010.lock").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0660u);
+  CloseHandle(mutex);
 }
 
 }  // namespace

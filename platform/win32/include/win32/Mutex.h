@@ -25,6 +25,11 @@ class Mutex : public Waitable {
   bool IsSignaled() const override;
   void Acquire() override;
 
+ protected:
+  // Runs, with the wait lock held, when the last hold ends by a release or with its owner's end: a mutex
+  // shared with other processes lets them have it from here on.
+  virtual void Freed() {}
+
  private:
   DWORD owner_ = 0;
   DWORD recursion_ = 0;

@@ -149,6 +149,23 @@ TEST_F(ZfwDlg_GeoIPTest, SwitchingSectionsStartsEachWorkerOnce) {
   EXPECT_EQ(dialog.runs.size(), 2u);
 }
 
+TEST_F(ZfwDlg_GeoIPTest, AnInvalidAddressShowsItsMessage) {
+  RecordingGeoIp& dialog = Open(u"no address", 1);
+  Post(WM_ZFW_GEOIP_ADDRESS_REFUSED, 0);
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0], u"no address is not a valid internet address.");
+}
+
+TEST_F(ZfwDlg_GeoIPTest, EndingTheDialogAsksItsRunningWorkerToStop) {
+  RecordingGeoIp& dialog = Open(u"8.8.8.8", 1);
+  ASSERT_EQ(dialog.started.size(), 1u);
+  const std::shared_ptr<GeoIpWork> work = dialog.started[0];
+  EXPECT_FALSE(work->stop);
+  dialog_->DestroyWindow();
+  dialog_.reset();
+  EXPECT_TRUE(work->stop) << "its traceroute ends at the next hop and posts nothing";
+}
+
 TEST_F(ZfwDlg_GeoIPTest, ARefusedAddressShowsItsMessageAndEndsTheDialog) {
   RecordingGeoIp& dialog = Open(u"192.168.0.5", 0);
   Post(WM_ZFW_GEOIP_ADDRESS_REFUSED, 1);

@@ -1,0 +1,21 @@
+#pragma once
+
+// The frame of every chest operation: the lock, the index loaded for the operation's length when the store
+// is used in process, one log line and a code for a failure, and after the lock is released the change
+// notification when the operation changed the chest and succeeded.
+
+#include <functional>
+
+#include "chest/store/ChestFailure.h"
+#include "crt/WinTypes.h"
+
+struct ChestOperation {
+  // The name in the log lines.
+  const char* name;
+  ChestCodes codes = ChestCodes::Passed;
+  bool loadsIndex = true;
+  bool notifiesChange = false;
+};
+
+// ERROR_SUCCESS or the failure's code.
+DWORD chestRunOperation(const ChestOperation& operation, const std::function<void()>& work);
