@@ -6,7 +6,8 @@
 # is given. The driver prints each step and what each command did, writes a picture of every visible window into
 # out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's journal of calls
 # and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
-# (--quick-scan-at-start, --safe-mode, --chest-entries FILE).
+# (--quick-scan-at-start, --safe-mode, --chest-entries FILE). A started scan stays at 35 % for ten minutes and then
+# completes.
 set -euo pipefail
 build=${1:-build}
 script=${2:-}
@@ -19,6 +20,7 @@ rm -rf "$prefix"
 ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
   --modules-from "$packed_prefix" --keep-journal --vpn --ui-extension-toaster \
   --notification-scenario "$root/devtools/run-notifications.json" \
+  --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.

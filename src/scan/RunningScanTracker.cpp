@@ -3,16 +3,25 @@
 #include <string_view>
 
 #include "com/ClassRegistry.h"
+#include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/elements/HtmlEscape.h"
+#include "htmlui/resources/UiResourceModules.h"
 #include "scan/ScanTasks.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 #include "utilities/SystemFacts.h"
 #include "win32/MessageQueue.h"
+#include "win32/Window.h"
 
 namespace {
 
 constexpr DWORD kTaskbarListContext = 23;
 constexpr DWORD kTaskImageSize = 128;
+constexpr DWORD kTaskLabelSize = 10000;
+constexpr UINT kSmartScanTitleString = 8549;
+constexpr int32_t kTicksAt100BeforeRefresh = 2;
+constexpr const char16_t* kSmartScanToasterTask = u"smart_scan";
 constexpr std::u16string_view kScanPage = u"page_scan";
 constexpr std::u16string_view kSmartScanPage = u"page_smart_scan";
 
@@ -38,6 +47,7 @@ void RunningScanTracker::CreateTaskbarList() {
 }
 
 std::u16string RunningScanTracker::Refresh() {
+  host_.AllowProgressToaster();
   // What the last refresh saw decides what the end of that scan opens.
   const bool afterSmartScan = kind_.smartScan;
   const bool mayOpenPage = !kind_.explorer && !kind_.screenSaver && !kind_.quickScan;
@@ -122,13 +132,150 @@ void RunningScanTracker::StopTimer() {
 
 void RunningScanTracker::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (g_timerTracker != nullptr) {
-    g_timerTracker->Refresh();
+    g_timerTracker->Tick();
   }
+}
+
+void RunningScanTracker::Tick() {
+  int32_t percent = 0;
+  const std::shared_ptr<SmartScanSharedState> run = kind_.smartScan ? CurrentSmartScan().load() : nullptr;
+  if (run) {
+    percent = TickSmartScan(*run);
+  } else if (trackedTask_.empty() || kind_.smartScan) {
+    if (lastPercent_ != 0) {
+      UpdateProgress(0);
+    }
+    StopTimer();
+    return;
+  }
+  bool ended = false;
+  if (!run && !ReadTaskPercent(percent, ended)) {
+    return;
+  }
+  UpdateProgress(percent);
+  if (percent == 100) {
+    ++ticksAt100_;
+  }
+  if (ticksAt100_ > kTicksAt100BeforeRefresh) {
+    ticksAt100_ = 0;
+    Refresh();
+  } else if (ended || (run && run->runState != kSmartScanScanning)) {
+    // A scan that ended without a word from the engine would otherwise be followed forever and its page never
+    // opened.
+    Refresh();
+  }
+}
+
+int32_t RunningScanTracker::TickSmartScan(SmartScanSharedState& run) {
+  if (!IsSmartScanPageShown()) {
+    SmartScanStatus status;
+    int32_t overall = 0;
+    run.QueryStatus(status, overall);
+    if (status.hold == 0 && (status.state == 0 || status.state == 5)) {
+      if (const SmartScanSharedState::Stage next = run.NextStage()) {
+        next->Start();
+      } else {
+        run.runState = kSmartScanScanReport;
+      }
+    }
+  }
+  const int32_t percent = run.overallPercent;
+  if (run.runState == kSmartScanScanning && percent >= 0 && percent <= 99) {
+    return percent;
+  }
+  StopTimer();
+  return 100;
+}
+
+bool RunningScanTracker::ReadTaskPercent(int32_t& percent, bool& ended) {
+  IZemroLog* log = host_.Log();
+  if (log == nullptr) {
+    return false;
+  }
+  int32_t state = kScanTaskReady;
+  HANDLE find = nullptr;
+  if (log->FindFirstTaskSession(&session_, nullptr, trackedTask_.c_str(), kTaskGuidSize, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, &state, nullptr, &percent, nullptr, 0, 0, &find, 0, 0, 0,
+                                0) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool active = false;
+  while (!active && log->FindNext(find) == ERROR_SUCCESS) {
+    active = state >= kScanTaskRunning && state <= kScanTaskSuspended;
+  }
+  log->FindClose(find);
+  ended = !active;
+  return true;
+}
+
+void RunningScanTracker::UpdateProgress(int32_t percent) {
+  if (trackedTask_.empty() && !kind_.smartScan) {
+    return;
+  }
+  lastPercent_ = percent;
+  const HWND progressWindow = ProgressWindow();
+  if (taskbarList_ && progressWindow != nullptr && IsWindowVisible(progressWindow)) {
+    taskbarList_->SetProgressValue(progressWindow, static_cast<ULONGLONG>(percent), 100);
+  }
+  const HWND toaster = host_.ProgressToaster();
+  const bool toasterShown = toaster != nullptr && IsWindowVisible(toaster);
+  if (!IsToasterWanted()) {
+    if (toasterShown) {
+      host_.CloseProgressToaster();
+    }
+    return;
+  }
+  if (toasterShown) {
+    PostMessageW(toaster, WM_APP, kToasterProgressCode, static_cast<LPARAM>(percent));
+    return;
+  }
+  IZemroCore* core = host_.Core();
+  if (!host_.IsProgressToasterAllowed() || (core != nullptr && core->IsSilentMode() != 0) ||
+      host_.IsFullscreenAppRunning()) {
+    return;
+  }
+  OpenProgressToaster();
+}
+
+bool RunningScanTracker::IsToasterWanted() {
+  const ScanTrackerHost::MainWindowView mainWindow = host_.MainWindow();
+  return mainWindow.exists && (mainWindow.window == nullptr || !mainWindow.visible || kind_.quickScan) &&
+         !kind_.explorer && !kind_.screenSaver && !kind_.server;
+}
+
+void RunningScanTracker::OpenProgressToaster() {
+  std::u16string title;
+  if (kind_.smartScan) {
+    title = htmlui::LanguageString(kSmartScanTitleString);
+    trackedTask_ = kSmartScanToasterTask;
+  } else if (IZemroCore* core = host_.Core()) {
+    std::u16string label(kTaskLabelSize, u'\0');
+    core->GetTaskPropertyString(trackedTask_.c_str(), settings_keys::kTaskLabel, label.data(), kTaskLabelSize);
+    label.resize(std::u16string_view(label.c_str()).size());
+    title = HtmlEscape(label);
+  }
+  host_.ShowProgressToaster(title, trackedTask_);
+}
+
+bool RunningScanTracker::IsSmartScanPageShown() {
+  const ScanTrackerHost::MainWindowView mainWindow = host_.MainWindow();
+  return mainWindow.exists && mainWindow.visible && mainWindow.page == kSmartScanPage;
+}
+
+HWND RunningScanTracker::ProgressWindow() {
+  return kind_.explorer ? host_.ExplorerScanWindow() : host_.MainWindow().window;
 }
 
 void RunningScanTracker::SetTaskbarState(TBPFLAG state) {
   if (taskbarList_) {
-    taskbarList_->SetProgressState(host_.MainWindow().window, state);
+    taskbarList_->SetProgressState(ProgressWindow(), state);
+  }
+  if (state != TBPF_NOPROGRESS) {
+    return;
+  }
+  const HWND toaster = host_.ProgressToaster();
+  if (toaster != nullptr && IsWindowVisible(toaster)) {
+    PostMessageW(toaster, WM_APP, kToasterProgressCode, lastPercent_ >= 100 ? 100 : kToasterStopped);
   }
 }
 

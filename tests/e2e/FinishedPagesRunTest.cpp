@@ -27,7 +27,7 @@ std::vector<e2e::InkBand> MarkedEntries(const std::string& picture) {
   return ink.Bands(kMenuColumn, LightGround);
 }
 
-TEST_F(ProgramRunTest, AScanStartedWhileItsPageIsMissingLeavesTheMenuMarkingThePageOnShow) {
+TEST_F(ProgramRunTest, AScanStartedFromAnotherPageMovesTheMenuMarkToTheScanPage) {
   const ProgramRun run = Start({}, "load_page:page_update\napp:start_scan:quick\n");
 
   ASSERT_TRUE(run.Printed("uidriver: page \"page_update\" loaded"));
@@ -36,8 +36,10 @@ TEST_F(ProgramRunTest, AScanStartedWhileItsPageIsMissingLeavesTheMenuMarkingTheP
   ASSERT_FALSE(pictures.empty());
   const std::vector<e2e::InkBand> update = MarkedEntries(pictures.front());
   ASSERT_EQ(update.size(), 1u) << "one entry is marked";
-  // The scan's page is in no module here: the Update page stays on show, and its entry stays marked.
-  EXPECT_EQ(MarkedEntries(pictures.back()), update);
+  // The scan's page comes on show: one entry stays marked, the Scan entry just above Update's.
+  const std::vector<e2e::InkBand> scan = MarkedEntries(pictures.back());
+  ASSERT_EQ(scan.size(), 1u) << "one entry is marked";
+  EXPECT_EQ(scan[0].bottom, update[0].top);
 }
 
 // settings_protection.html: a lit LED's colour, and the description's ink under the row.

@@ -113,7 +113,8 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
                                Text(info->lpDirectory),
                                info->nShow,
                                info->fMask,
-                               false};
+                               false,
+                               (info->fMask & SEE_MASK_CLASSNAME) != 0 ? Text(info->lpClass) : std::u16string()};
   DWORD error = ERROR_SUCCESS;
   auto process = Execute(call, error);
   Record(call);

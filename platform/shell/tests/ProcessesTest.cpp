@@ -132,6 +132,20 @@ TEST_F(ProcessesTest, ShellExecuteRecordsAndAnswersTheSetExitCodeWithoutLaunchin
   EXPECT_EQ(calls[1].show, 5);
 }
 
+TEST_F(ProcessesTest, ShellExecuteRecordsTheFileClassOnlyWhenTheMaskNamesIt) {
+  SHELLEXECUTEINFOW info;
+  info.lpVerb = u"open";
+  info.lpFile = u"C:\\report.log";
+  info.lpClass = u".txt";
+  ShellExecuteExW(&info);
+  info.fMask = SEE_MASK_CLASSNAME;
+  ShellExecuteExW(&info);
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].fileClass, u"");
+  EXPECT_EQ(calls[1].fileClass, u".txt");
+}
+
 TEST_F(ProcessesTest, ShellExecuteStartsAProgramOfThePrefixWhenAsked) {
   shell::SetShellExecuteLaunches(true);
   const std::u16string parameters = u"5 " + ReportArgument();

@@ -22,6 +22,14 @@ class AppScanTrackerHost final : public ScanTrackerHost {
     return run && run->runState == kSmartScanScanning;
   }
   void PostCommand(const std::u16string& command) override;
+  HWND ExplorerScanWindow() override;
+  void AllowProgressToaster() override;
+  bool IsProgressToasterAllowed() override;
+  HWND ProgressToaster() override;
+  void CloseProgressToaster() override;
+  // The pool's "popup_scan_progress" filled with the title and "0%", without end of life.
+  void ShowProgressToaster(const std::u16string& title, const std::u16string& task) override;
+  bool IsFullscreenAppRunning() override;
 
  private:
   Zm5_App& app_;

@@ -3,4 +3,11 @@
 #include "app/object/Zm5_App.h"
 
 AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
-    : context(app), shields(app), update(app), scanWindow(app), sandmoorDesktop(app), accountPage(app), frame(app) {}
+    : context(app),
+      shields(app),
+      update(app),
+      scanWindow(app),
+      sandmoorDesktop(app),
+      accountPage(app),
+      frame(app),
+      scanPage(app, frame) {}

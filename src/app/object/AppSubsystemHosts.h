@@ -6,6 +6,7 @@
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
+#include "app/object/AppScanPageHost.h"
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
 #include "app/object/AppUpdateHost.h"
@@ -24,4 +25,5 @@ struct AppSubsystemHosts {
   AppAccountPageHost accountPage;
   // The settings frames' host, handed to each frame the application makes.
   AppFrameHost frame;
+  AppScanPageHost scanPage;
 };

@@ -42,6 +42,7 @@
 #include "sandbox/BehaviorPlaceholders.h"
 #include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
+#include "scan/ui/ZmBehav_PageScan.h"
 #include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
 #include "settings/behaviors/ZmBehav_PopupDataExchange.h"
@@ -110,7 +111,7 @@ std::unique_ptr<htmlui::GlobalBehavior> MakeFactory(AppSubsystemHosts&) {
 }
 
 // Registration order: each is linked in front of the ones before it.
-constexpr BehaviorMaker kBehaviors[] = {&Make<ZmBehav_PageScan>,
+constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &AppSubsystemHosts::scanPage>,
                                         &Make<ZmBehav_SmartScan>,
                                         &Make<ZmBehav_ExplorerScans>,
                                         &Make<ZmBehav_V_Grid>,

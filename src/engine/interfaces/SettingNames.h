@@ -122,6 +122,14 @@ inline constexpr const char16_t* kTaskScansPup = u"zemrocfg://zemro5/***TaskGUID
 inline constexpr const char16_t* kTaskImage = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
 inline constexpr const char16_t* kServerTask = u"zemrocfg://zemro5/***TaskGUID***/ServerTask";
 inline constexpr const char16_t* kTaskLabel = u"zemrocfg://zemro5/***TaskGUID***/Label";
+inline constexpr const char16_t* kTaskComment = u"zemrocfg://zemro5/***TaskGUID***/Comment";
+// "None" when the task writes no report.
+inline constexpr const char16_t* kTaskReport = u"zemrocfg://zemro5/***TaskGUID***/Report";
+// ";"-separated, quoted with double quotes; the part "Interactive" asks the user for a folder at each start.
+inline constexpr const char16_t* kTaskScanAreas = u"zemrocfg://zemro5/***TaskGUID***/ScanAreas";
+// 1 for the tasks the product comes with.
+inline constexpr const char16_t* kTaskDefaultTask = u"zemrocfg://zemro5/***TaskGUID***/DefaultTask";
+inline constexpr const char16_t* kTaskSchedulerEnabled = u"zemrocfg://zemro5/***TaskGUID***/SchedulerEnabled";
 // Nonzero hides a task from the scan page's list; BccTask only in the edition that has such tasks.
 inline constexpr const char16_t* kTaskDeleted = u"zemrocfg://zemro5/***TaskGUID***/Deleted";
 inline constexpr const char16_t* kTaskSpecialTask = u"zemrocfg://zemro5/***TaskGUID***/SpecialTask";

@@ -162,6 +162,8 @@ class CSystemTray : public ShutdownGuardedWnd {
   void StopThreads();
   void SetAuxWindow(std::unique_ptr<CWnd> window) { auxWindow_ = std::move(window); }
   CWnd* AuxWindow() const { return auxWindow_.get(); }
+  // Null while no explorer-scan window is open.
+  CWnd* ExplorerScanWindow() const { return explorerScan_.get(); }
   // Takes the tray's own timers (also when another window forwards them) so they are not dispatched.
   BOOL PreTranslateMessage(MSG* message) override;
   // Queues the command under the tray's lock and posts the run message with `wParam`.

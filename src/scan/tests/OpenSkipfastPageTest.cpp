@@ -22,6 +22,13 @@ class PageHost final : public ScanTrackerHost {
   MainWindowView MainWindow() override { return mainWindow; }
   bool IsSmartScanRunning() override { return false; }
   void PostCommand(const std::u16string& command) override { commands.push_back(command); }
+  HWND ExplorerScanWindow() override { return nullptr; }
+  void AllowProgressToaster() override {}
+  bool IsProgressToasterAllowed() override { return false; }
+  HWND ProgressToaster() override { return nullptr; }
+  void CloseProgressToaster() override {}
+  void ShowProgressToaster(const std::u16string&, const std::u16string&) override {}
+  bool IsFullscreenAppRunning() override { return false; }
 
   MainWindowView mainWindow;
   std::vector<std::u16string> commands;

@@ -14,11 +14,13 @@
 #include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
 #include "scan/ScanTasks.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 #include "shell/ShellObjects.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
 #include "win32/OsFacts.h"
 #include "win32/Window.h"
+#include "win32/WindowStyles.h"
 
 namespace {
 
@@ -32,23 +34,45 @@ class RecordingHost final : public ScanTrackerHost {
   IZemroLog* Log() override { return log; }
   HWND TimerWindow() override { return timerWindow; }
   MainWindowView MainWindow() override { return mainWindow; }
-  bool IsSmartScanRunning() override { return smartScanRunning; }
+  bool IsSmartScanRunning() override {
+    const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
+    return smartScanRunning || (run && run->runState == kSmartScanScanning);
+  }
   void PostCommand(const std::u16string& command) override { commands.push_back(command); }
+  HWND ExplorerScanWindow() override { return explorerWindow; }
+  void AllowProgressToaster() override {
+    toasterAllowed = true;
+    ++refreshes;
+  }
+  bool IsProgressToasterAllowed() override { return toasterAllowed; }
+  HWND ProgressToaster() override { return toaster; }
+  void CloseProgressToaster() override { ++toasterCloses; }
+  void ShowProgressToaster(const std::u16string& title, const std::u16string& task) override {
+    toasters.push_back(title + u" for " + task);
+  }
+  bool IsFullscreenAppRunning() override { return fullscreen; }
 
   IZemroCore* core = nullptr;
   IZemroLog* log = nullptr;
   HWND timerWindow = nullptr;
+  HWND explorerWindow = nullptr;
   MainWindowView mainWindow;
   bool smartScanRunning = false;
   std::vector<std::u16string> commands;
+  bool toasterAllowed = false;
+  int refreshes = 0;
+  HWND toaster = nullptr;
+  int toasterCloses = 0;
+  std::vector<std::u16string> toasters;
+  bool fullscreen = false;
 };
 
-HWND MakeWindow() {
+HWND MakeWindow(DWORD style = 0) {
   WNDCLASSEXW windowClass;
   windowClass.lpfnWndProc = &DefWindowProcW;
   windowClass.lpszClassName = u"ZmRunningScanTrackerTest";
   RegisterClassExW(&windowClass);
-  return CreateWindowExW(0, u"ZmRunningScanTrackerTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExW(0, u"ZmRunningScanTrackerTest", u"", style, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
 class RunningScanTrackerTest : public apptest::SimulatedEngineTest {
@@ -68,8 +92,10 @@ class RunningScanTrackerTest : public apptest::SimulatedEngineTest {
   }
   void TearDown() override {
     tracker_.reset();
+    ReplaceCurrentSmartScan(nullptr);
     DestroyWindow(trayWindow_);
     DestroyWindow(mainWindow_);
+    SimulatedEngineTest::TearDown();
   }
 
   IZemroCore& core() { return *engine_.core(); }
@@ -278,6 +304,234 @@ TEST_F(TaskbarTest, AFailedCreationLeavesTheButtonAlone) {
   ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
   EXPECT_EQ(tracker_->Refresh(), kOtherTask);
   EXPECT_FALSE(shell::RecordedTaskbarProgress(mainWindow_));
+}
+
+// The messages the tracker posted to the window, as (code, value) pairs of WM_APP.
+std::vector<std::pair<WPARAM, LPARAM>> TakePostedProgress(HWND window) {
+  std::vector<std::pair<WPARAM, LPARAM>> posted;
+  MSG message{};
+  while (PeekMessageW(&message, window, WM_APP, WM_APP, PM_REMOVE)) {
+    posted.emplace_back(message.wParam, message.lParam);
+  }
+  return posted;
+}
+
+TEST_F(RunningScanTrackerTest, WhoGetsAProgressToaster) {
+  struct Row {
+    const char* name;
+    const char16_t* task;
+    const char16_t* image;
+    int32_t server;
+    bool mainWindowExists;
+    bool mainWindowVisible;
+    int32_t silent;
+    bool fullscreen;
+    bool shown;
+  };
+  const Row rows[] = {
+      {"main window hidden", kOtherTask, u"", 0, true, false, 0, false, true},
+      {"main window shown", kOtherTask, u"", 0, true, true, 0, false, false},
+      {"quick scan, main window shown", kQuickScanTaskId, u"quick", 0, true, true, 0, false, true},
+      {"explorer scan", kOtherTask, u"menu", 0, true, false, 0, false, false},
+      {"screen-saver scan", kOtherTask, u"screensaver", 0, true, false, 0, false, false},
+      {"server task", kOtherTask, u"", 1, true, false, 0, false, false},
+      {"silent mode", kOtherTask, u"", 0, true, false, 1, false, false},
+      {"full-screen program", kOtherTask, u"", 0, true, false, 0, true, false},
+      {"no main window", kOtherTask, u"", 0, false, false, 0, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    host_.toasters.clear();
+    host_.mainWindow = {
+        .exists = row.mainWindowExists, .window = mainWindow_, .visible = row.mainWindowVisible, .page = u""};
+    host_.fullscreen = row.fullscreen;
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SilentMode", row.silent), 0u);
+    ASSERT_EQ(core().SetTaskPropertyString(row.task, kTaskImageUrl, row.image), 0u);
+    ASSERT_EQ(core().SetTaskPropertyInt(row.task, u"zemrocfg://zemro5/***TaskGUID***/ServerTask", row.server), 0u);
+    ASSERT_EQ(core().SetTaskPropertyString(row.task, u"zemrocfg://zemro5/***TaskGUID***/Label", u"<Mine> & \"his\""),
+              0u);
+    ASSERT_EQ(core().StartTask(row.task, 0), 0u);
+    tracker_->Refresh();
+    TickTimers(RunningScanTracker::kTimerPeriodMs);
+    EXPECT_EQ(host_.toasters, row.shown ? std::vector<std::u16string>{u"&lt;Mine&gt; &amp; &quot;his&quot; for " +
+                                                                      std::u16string(row.task)}
+                                        : std::vector<std::u16string>{});
+    ASSERT_EQ(core().StopTask(row.task, 0), 0u);
+    tracker_->Refresh();
+  }
+}
+
+TEST_F(RunningScanTrackerTest, AToasterClosedByItsButtonIsNotMadeAgainBeforeTheNextRefresh) {
+  host_.mainWindow.visible = false;
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  tracker_->Tick();
+  ASSERT_EQ(host_.toasters.size(), 1u);
+  host_.toasterAllowed = false;
+  tracker_->Tick();
+  tracker_->Tick();
+  EXPECT_EQ(host_.toasters.size(), 1u) << "the user closed it";
+  tracker_->Refresh();
+  tracker_->Tick();
+  EXPECT_EQ(host_.toasters.size(), 2u);
+}
+
+TEST_F(RunningScanTrackerTest, AnOpenToasterFollowsThePercentAndHearsHowTheScanEnded) {
+  ShareClock();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTaskTimeline", u"0:1;40;a|1000:5;100;"), 0u);
+  const HWND toaster = MakeWindow(WS_VISIBLE);
+  host_.toaster = toaster;
+  host_.mainWindow.visible = false;
+  const LPARAM stopped = RunningScanTracker::kToasterStopped;
+  using Posted = std::vector<std::pair<WPARAM, LPARAM>>;
+
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  tracker_->Tick();
+  EXPECT_EQ(TakePostedProgress(toaster), (Posted{{15, 40}}));
+  ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  EXPECT_EQ(TakePostedProgress(toaster), (Posted{{15, stopped}})) << "stopped at 40 %";
+
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  clock_.Advance(1000);
+  tracker_->Tick();
+  tracker_->Refresh();
+  EXPECT_EQ(TakePostedProgress(toaster), (Posted{{15, 100}, {15, 100}})) << "done";
+  EXPECT_TRUE(host_.toasters.empty()) << "the open one was used";
+  DestroyWindow(toaster);
+}
+
+TEST_F(RunningScanTrackerTest, AToasterNoLongerWantedIsClosed) {
+  const HWND toaster = MakeWindow(WS_VISIBLE);
+  host_.toaster = toaster;
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  tracker_->Tick();
+  EXPECT_EQ(host_.toasterCloses, 1) << "the main window is shown";
+  EXPECT_TRUE(TakePostedProgress(toaster).empty());
+  DestroyWindow(toaster);
+}
+
+TEST_F(RunningScanTrackerTest, AScanThatStaysAt100ForThreeTicksIsLookedAtAgain) {
+  ShareClock();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTaskTimeline", u"0:1;100;"), 0u);
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  const int refreshes = host_.refreshes;
+  tracker_->Tick();
+  tracker_->Tick();
+  EXPECT_EQ(host_.refreshes, refreshes);
+  tracker_->Tick();
+  EXPECT_EQ(host_.refreshes, refreshes + 1);
+  EXPECT_EQ(tracker_->LastPercent(), 100);
+}
+
+// A stage whose state the test sets; it records its starts.
+class SteppedStage final : public SmartScanComponent {
+ public:
+  SteppedStage(std::u16string name, int* starts) : name_(std::move(name)), starts_(starts) {}
+
+  int32_t Init() override { return 0; }
+  int32_t Start() override {
+    ++*starts_;
+    return 0;
+  }
+  int32_t Stop() override { return 0; }
+  int32_t Pause() override { return 0; }
+  int32_t Resume() override { return 0; }
+  int32_t GetStatus(SmartScanStatus& status) override {
+    status.state = state;
+    status.percent = state == 5 ? 100 : 50;
+    return 0;
+  }
+  std::u16string GetResultPage() override { return {}; }
+  UINT GetTitleId() override { return 0; }
+  int32_t GetResolveState() override { return 0; }
+  int32_t IsClean() override { return 1; }
+  std::u16string GetResolveText() override { return {}; }
+  std::u16string GetScanText() override { return {}; }
+  const char16_t* GetName() override { return name_.c_str(); }
+  void Resolve(const char16_t*) override {}
+
+  int32_t state = 1;
+
+ private:
+  std::u16string name_;
+  int* starts_;
+};
+
+TEST_F(RunningScanTrackerTest, ASmartScanWithItsPageHiddenIsDrivenFromStageToStage) {
+  struct Row {
+    ScanTrackerHost::MainWindowView mainWindow;
+    bool driven;
+  };
+  const Row rows[] = {
+      {{.exists = true, .visible = false, .page = u"page_smart_scan"}, true},
+      {{.exists = true, .visible = true, .page = u"page_home"}, true},
+      {{.exists = true, .visible = true, .page = u"page_smart_scan"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << &row - rows);
+    host_.commands.clear();
+    host_.mainWindow = row.mainWindow;
+    int starts = 0;
+    auto first = std::make_shared<SteppedStage>(u"first", &starts);
+    auto second = std::make_shared<SteppedStage>(u"second", &starts);
+    auto run = std::make_unique<SmartScanSharedState>();
+    run->AddComponent(50, first);
+    run->AddComponent(50, second);
+    run->NextStage();
+    ReplaceCurrentSmartScan(std::move(run));
+    tracker_->Refresh();
+    ASSERT_TRUE(tracker_->Kind().smartScan);
+    tracker_->Tick();
+    EXPECT_EQ(starts, 0) << "the first stage still runs";
+    first->state = 5;
+    tracker_->Tick();
+    EXPECT_EQ(starts, row.driven ? 1 : 0);
+    second->state = 5;
+    tracker_->Tick();
+    if (!row.driven) {
+      EXPECT_TRUE(tracker_->IsTimerRunning()) << "its page drives it";
+      EXPECT_EQ(CurrentSmartScan().load()->runState, kSmartScanScanning);
+      continue;
+    }
+    EXPECT_EQ(CurrentSmartScan().load()->runState, kSmartScanScanReport);
+    EXPECT_EQ(tracker_->LastPercent(), 100);
+    EXPECT_FALSE(tracker_->IsTimerRunning());
+    EXPECT_EQ(host_.commands, std::vector<std::u16string>{u"load_page:page_smart_scan"});
+  }
+}
+
+TEST_F(TaskbarTest, AnExplorerScansProgressShowsOnTheExplorerScanWindow) {
+  const HWND explorerWindow = MakeWindow(WS_VISIBLE);
+  host_.explorerWindow = explorerWindow;
+  tracker_->CreateTaskbarList();
+  ASSERT_EQ(core().SetTaskPropertyString(kOtherTask, kTaskImageUrl, u"menu"), 0u);
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  tracker_->UpdateProgress(30);
+  ASSERT_TRUE(shell::RecordedTaskbarProgress(explorerWindow));
+  EXPECT_EQ(shell::RecordedTaskbarProgress(explorerWindow)->state, TBPF_NORMAL);
+  EXPECT_EQ(shell::RecordedTaskbarProgress(explorerWindow)->completed, 30u);
+  EXPECT_FALSE(shell::RecordedTaskbarProgress(mainWindow_));
+  DestroyWindow(explorerWindow);
+}
+
+TEST_F(TaskbarTest, AHiddenWindowsButtonGetsNoValue) {
+  tracker_->CreateTaskbarList();
+  ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
+  tracker_->Refresh();
+  tracker_->UpdateProgress(30);
+  EXPECT_EQ(shell::RecordedTaskbarProgress(mainWindow_)->completed, 0u) << "the test's main window is not shown";
+  const HWND shown = MakeWindow(WS_VISIBLE);
+  host_.mainWindow.window = shown;
+  tracker_->UpdateProgress(40);
+  ASSERT_TRUE(shell::RecordedTaskbarProgress(shown));
+  EXPECT_EQ(shell::RecordedTaskbarProgress(shown)->completed, 40u);
+  DestroyWindow(shown);
 }
 
 }  // namespace

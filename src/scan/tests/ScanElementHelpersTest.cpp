@@ -37,13 +37,13 @@ TEST(ScanElementHelpersTest, DeletingATaskBoxAnswersItsTaskAndLeavesTheOthers) {
   TestPage page(
       "<html><body><div id=s_boxes_ctnr><caption id=a taskID='{A}'>a</caption><caption id=b>b</caption>"
       "<caption id=c taskID='{C}'>c</caption></div></body></html>");
-  EXPECT_EQ(DeleteTaskElement(page.Find(u"#a")), u"{A}");
+  EXPECT_EQ(RemoveTaskElement(page.Find(u"#a")), u"{A}");
   EXPECT_EQ(page.Find(u"#a"), nullptr);
-  EXPECT_EQ(DeleteTaskElement(page.Find(u"#b")), u"");
+  EXPECT_EQ(RemoveTaskElement(page.Find(u"#b")), u"");
   EXPECT_EQ(page.Find(u"#b"), nullptr);
   EXPECT_EQ(htmlayout::dom::element(page.Find(u"#s_boxes_ctnr")).children_count(), 1u);
   EXPECT_NE(page.Find(u"#c"), nullptr);
-  EXPECT_EQ(DeleteTaskElement(nullptr), u"");
+  EXPECT_EQ(RemoveTaskElement(nullptr), u"");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_PageScan = ZmBehav_Placeholder<"ZmBehav_PageScan">;
 using ZmBehav_SmartScan = ZmBehav_Placeholder<"ZmBehav_SmartScan">;
 using ZmBehav_ExplorerScans = ZmBehav_Placeholder<"ZmBehav_ExplorerScans">;
 using ZmBehav_PageScanLog =

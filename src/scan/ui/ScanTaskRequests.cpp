@@ -15,11 +15,15 @@ namespace {
 
 constexpr UINT kStartFailedString = 304;
 
-bool MayControlRunningTask(ZmAppContext& context) {
+}  // namespace
+
+bool MayControlScanRun(ZmAppContext& context) {
   return CheckGuestAccess(context.Core(), context.Util()) && PassSettingsPassword(context, kAreaScan);
 }
 
-}  // namespace
+bool MayDeleteScanTask(ZmAppContext& context) {
+  return CheckGuestAccess(context.Core(), context.Util()) && PassSettingsPassword(context, kAreaScanSettings);
+}
 
 std::optional<DWORD> StartScanTask(ZmAppContext& context, LPCWSTR task, DWORD flags) {
   IZemroCore* core = context.Core();
@@ -28,7 +32,7 @@ std::optional<DWORD> StartScanTask(ZmAppContext& context, LPCWSTR task, DWORD fl
 
 std::optional<DWORD> StopScanTask(ZmAppContext& context, LPCWSTR task) {
   IZemroCore* core = context.Core();
-  if (core == nullptr || !MayControlRunningTask(context)) {
+  if (core == nullptr || !MayControlScanRun(context)) {
     return std::nullopt;
   }
   return core->StopTask(task, 0);
@@ -36,7 +40,7 @@ std::optional<DWORD> StopScanTask(ZmAppContext& context, LPCWSTR task) {
 
 std::optional<DWORD> PauseScanTask(ZmAppContext& context, LPCWSTR task) {
   IZemroCore* core = context.Core();
-  if (core == nullptr || !MayControlRunningTask(context)) {
+  if (core == nullptr || !MayControlScanRun(context)) {
     return std::nullopt;
   }
   return core->PauseTask(task, 0);
@@ -44,7 +48,7 @@ std::optional<DWORD> PauseScanTask(ZmAppContext& context, LPCWSTR task) {
 
 std::optional<DWORD> DeleteScanTask(ZmAppContext& context, LPCWSTR task) {
   IZemroCore* core = context.Core();
-  if (core == nullptr || !CheckGuestAccess(core, context.Util()) || !PassSettingsPassword(context, kAreaScanSettings)) {
+  if (core == nullptr || !MayDeleteScanTask(context)) {
     return std::nullopt;
   }
   return core->DeleteTask(task);

@@ -20,6 +20,10 @@ std::optional<DWORD> PauseScanTask(ZmAppContext& context, LPCWSTR task);
 std::optional<DWORD> DeleteScanTask(ZmAppContext& context, LPCWSTR task);
 // The new task's identifier.
 std::optional<std::u16string> CreateScanTask(ZmAppContext& context);
+// Whether a running scan may be paused, resumed or stopped: the guest check, then the password of the scans.
+bool MayControlScanRun(ZmAppContext& context);
+// Whether a task may be deleted: the guest check, then the password of the scan settings.
+bool MayDeleteScanTask(ZmAppContext& context);
 // Whether the task's settings may be opened.
 bool MayOpenScanTaskSettings(ZmAppContext& context);
 

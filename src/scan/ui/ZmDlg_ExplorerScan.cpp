@@ -113,7 +113,7 @@ void ZmDlg_ExplorerScan::ShowScanResults(WPARAM scanNumber, UINT boxUid) {
   RunScanResults(std::u16string(crt::Utf8ToUtf16(std::to_string(scanNumber))), ShownResults(box));
   const htmlayout::dom::element boxes = GetElementW(u"s_boxes_ctnr");
   if (boxes.is_valid() && boxes.find_all(u"caption").size() >= 2) {
-    DeleteTaskElement(htmlayout::dom::element::element_by_uid(GetHwnd(), boxUid));
+    RemoveTaskElement(htmlayout::dom::element::element_by_uid(GetHwnd(), boxUid));
     RestorePlacement(kStoredPlacement);
   } else {
     DestroyWindow();

@@ -11,6 +11,8 @@
 #include "crt/WinTypes.h"
 
 inline constexpr ULONG SEE_MASK_DEFAULT = 0x00000000;
+// lpClass names the file class that opens the file, whatever its extension.
+inline constexpr ULONG SEE_MASK_CLASSNAME = 0x00000001;
 inline constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
 inline constexpr ULONG SEE_MASK_NOASYNC = 0x00000100;
 inline constexpr ULONG SEE_MASK_FLAG_NO_UI = 0x00000400;
@@ -54,6 +56,8 @@ struct ShellExecuteCall {
   int show = 0;
   ULONG mask = 0;
   bool launched = false;
+  // Given with SEE_MASK_CLASSNAME; empty otherwise.
+  std::u16string fileClass;
 };
 
 std::vector<ShellExecuteCall> RecordedShellExecutes();

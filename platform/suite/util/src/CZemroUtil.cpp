@@ -177,6 +177,17 @@ DWORD CZemroUtil::StartZemroService(DWORD mode) {
   return ERROR_SUCCESS;
 }
 
+BOOL CZemroUtil::IsFullscreenAppRunning() {
+  UtilMachine& machine = UtilMachine::Instance();
+  BOOL result = FALSE;
+  {
+    std::lock_guard lock(machine.mutex);
+    result = machine.fullscreenApp ? TRUE : FALSE;
+  }
+  machine.Record("IsFullscreenAppRunning", "", result);
+  return result;
+}
+
 DWORD CZemroUtil::RebootSystem(DWORD flags) {
   UtilMachine::Instance().Record("RebootSystem", std::to_string(flags), ERROR_SUCCESS);
   return ERROR_SUCCESS;

@@ -37,6 +37,12 @@ void SetGuest(bool guest) {
   machine.guest = guest;
 }
 
+void SetFullscreenAppRunning(bool running) {
+  UtilMachine& machine = UtilMachine::Instance();
+  std::lock_guard lock(machine.mutex);
+  machine.fullscreenApp = running;
+}
+
 void SetAdmin(bool admin) {
   UtilMachine& machine = UtilMachine::Instance();
   std::lock_guard lock(machine.mutex);
@@ -99,6 +105,7 @@ void ResetUtil() {
   machine.errorStrings.clear();
   machine.guest = false;
   machine.admin = false;
+  machine.fullscreenApp = false;
   machine.languagePath.clear();
   machine.hostNames.clear();
   machine.packerBits.clear();

@@ -23,6 +23,7 @@ class UtilMachine {
   std::map<DWORD, std::u16string> errorStrings;
   bool guest = false;
   bool admin = false;
+  bool fullscreenApp = false;
   std::u16string languagePath;
   // By the address's family and bytes.
   std::map<std::string, std::u16string> hostNames;

@@ -59,6 +59,14 @@ TEST_F(CZemroUtilTest, AnswersAsSetAndRecordsTheCalls) {
                                       "StartZemroService(1) -> 0"}));
 }
 
+TEST_F(CZemroUtilTest, AFullScreenProgramIsWhatTheMachineSays) {
+  EXPECT_FALSE(util_.IsFullscreenAppRunning());
+  suite::util::SetFullscreenAppRunning(true);
+  EXPECT_TRUE(util_.IsFullscreenAppRunning());
+  suite::util::ResetUtil();
+  EXPECT_FALSE(util_.IsFullscreenAppRunning());
+}
+
 // The machine running the tests must never restart: the call is only recorded.
 TEST_F(CZemroUtilTest, ARebootIsRecordedWithItsFlags) {
   EXPECT_EQ(util_.RebootSystem(2), 0u);

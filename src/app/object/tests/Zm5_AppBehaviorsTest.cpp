@@ -154,6 +154,7 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
               {"ZmBehav_PageFwUtilities", 0x102},
               {"ZmBehav_FW_Log", 0x106},
               {"ZmBehav_Factory", 0x100},
+              {"ZmBehav_PageScan", 0x300},
               {"path", 0x40}};
   for (const auto& row : rows) {
     const auto* handler = dynamic_cast<const htmlayout::event_handler*>(app_->FindBehavior(row.name));
@@ -166,7 +167,7 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   app_->InitBehaviors();
   const behaviors::PlaceholderAttachmentRecorder recorder;
   element page = element::create("div");
-  auto* scan = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_PageScan", page));
+  auto* scan = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_ExplorerScans", page));
   ASSERT_NE(scan, nullptr);
   scan->attached(page);
   BEHAVIOR_EVENT_PARAMS click{};
@@ -175,7 +176,7 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   EXPECT_FALSE(scan->handle_event(page, click));
   const std::vector<behaviors::PlaceholderAttachment> attachments = recorder.Attachments();
   ASSERT_EQ(attachments.size(), 1u);
-  EXPECT_EQ(attachments[0].name, "ZmBehav_PageScan");
+  EXPECT_EQ(attachments[0].name, "ZmBehav_ExplorerScans");
   EXPECT_EQ(attachments[0].element, static_cast<HELEMENT>(page));
 }
 

@@ -75,6 +75,8 @@ class CZemroUtil {
   void ShowSoundControlPanel(HWND parent);
   // Asks the service manager to start the engine service; 0 when asked. Here it is only recorded.
   DWORD StartZemroService(DWORD mode);
+  // TRUE while a full-screen or presentation program has the screen.
+  BOOL IsFullscreenAppRunning();
   // Restarts the computer (`flags` 2: at once, without asking). Here it is only recorded.
   DWORD RebootSystem(DWORD flags);
 };

@@ -14,6 +14,7 @@ namespace suite::util {
 void SetErrorString(DWORD code, const std::u16string& text);
 void SetGuest(bool guest);
 void SetAdmin(bool admin);
+void SetFullscreenAppRunning(bool running);
 // Puts the SHA-256 of the file's present content on the machine's list of maker-signed files, which lives in
 // the machine prefix and so holds for every process of the machine. False when the file cannot be read or
 // the list cannot be written.
