@@ -42,6 +42,18 @@ std::optional<suite::util::SignatureInfo> SignatureOf(LPCWSTR path) {
   return suite::util::FindSignedContent(*digest);
 }
 
+// A yes-or-no fact of the machine, recorded as asked.
+BOOL AnswerFlag(bool UtilMachine::*flag, const char* call, const std::string& arguments) {
+  UtilMachine& machine = UtilMachine::Instance();
+  BOOL result = FALSE;
+  {
+    std::lock_guard lock(machine.mutex);
+    result = machine.*flag ? TRUE : FALSE;
+  }
+  machine.Record(call, arguments, result);
+  return result;
+}
+
 }  // namespace
 
 BOOL CZemroUtil::GetErrorString(DWORD code, LPWSTR buffer, DWORD size) {
@@ -60,26 +72,10 @@ BOOL CZemroUtil::GetErrorString(DWORD code, LPWSTR buffer, DWORD size) {
   return result;
 }
 
-BOOL CZemroUtil::IsGuest() {
-  UtilMachine& machine = UtilMachine::Instance();
-  BOOL result = FALSE;
-  {
-    std::lock_guard lock(machine.mutex);
-    result = machine.guest ? TRUE : FALSE;
-  }
-  machine.Record("IsGuest", "", result);
-  return result;
-}
+BOOL CZemroUtil::IsGuest() { return AnswerFlag(&UtilMachine::guest, "IsGuest", ""); }
 
 BOOL CZemroUtil::IsAdmin(DWORD reserved) {
-  UtilMachine& machine = UtilMachine::Instance();
-  BOOL result = FALSE;
-  {
-    std::lock_guard lock(machine.mutex);
-    result = machine.admin ? TRUE : FALSE;
-  }
-  machine.Record("IsAdmin", std::to_string(reserved), result);
-  return result;
+  return AnswerFlag(&UtilMachine::admin, "IsAdmin", std::to_string(reserved));
 }
 
 BOOL CZemroUtil::FileVerifySignature(LPCWSTR path, DWORD kind) {
@@ -178,14 +174,7 @@ DWORD CZemroUtil::StartZemroService(DWORD mode) {
 }
 
 BOOL CZemroUtil::IsFullscreenAppRunning() {
-  UtilMachine& machine = UtilMachine::Instance();
-  BOOL result = FALSE;
-  {
-    std::lock_guard lock(machine.mutex);
-    result = machine.fullscreenApp ? TRUE : FALSE;
-  }
-  machine.Record("IsFullscreenAppRunning", "", result);
-  return result;
+  return AnswerFlag(&UtilMachine::fullscreenApp, "IsFullscreenAppRunning", "");
 }
 
 DWORD CZemroUtil::RebootSystem(DWORD flags) {
