@@ -10,7 +10,6 @@ constexpr int kError = -1;
 constexpr int kIpv4Bits = 32;
 constexpr int kIpv6Bits = 128;
 constexpr size_t kIpv4Numbers = 4;
-constexpr size_t kIpv6Groups = 8;
 
 std::optional<std::string> AsciiText(const char16_t* text) {
   std::string ascii;
