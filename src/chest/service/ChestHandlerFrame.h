@@ -20,7 +20,6 @@ enum class ChestHandler {
   SetValue,
   GetChestSpace,
   RestoreFile,
-  OpenListLoc,
   AddFileLoc,
   GetFileLoc,
 };

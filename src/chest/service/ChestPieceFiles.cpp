@@ -9,7 +9,8 @@
 namespace {
 
 win32::UniqueHandle OpenOrThrow(const std::u16string& path, DWORD access, DWORD share, DWORD disposition) {
-  win32::UniqueHandle file(CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::UniqueHandle file(
+      CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     chestThrowLastError();
   }

@@ -15,8 +15,8 @@ bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &
 
 bool IsAbsolute(std::u16string_view folder) {
   const bool drive = folder.size() >= 3 && IsDriveLetter(folder[0]) && folder[1] == u':' && IsSeparator(folder[2]);
-  const bool share = folder.size() > 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]) && folder[2] != u'?' &&
-                     folder[2] != u'.';
+  const bool share =
+      folder.size() > 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]) && folder[2] != u'?' && folder[2] != u'.';
   return drive || share;
 }
 

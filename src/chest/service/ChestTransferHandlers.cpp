@@ -66,9 +66,10 @@ DWORD Complete(ChestCallerContext* caller, DWORD number, DWORD size, const Chest
 
 }  // namespace
 
-DWORD s_AddFile(ChestCallerContext* caller, DWORD* number, const BYTE* data, DWORD length,
-                const ChestValuePair* pairs, DWORD count) {
-  return chestRunHandler(ChestHandler::AddFile, caller, [&] { return AddWholeFile(number, data, length, pairs, count); });
+DWORD s_AddFile(ChestCallerContext* caller, DWORD* number, const BYTE* data, DWORD length, const ChestValuePair* pairs,
+                DWORD count) {
+  return chestRunHandler(ChestHandler::AddFile, caller,
+                         [&] { return AddWholeFile(number, data, length, pairs, count); });
 }
 
 DWORD s_NewFile(ChestCallerContext* caller, DWORD* number, DWORD size) {

@@ -9,8 +9,8 @@
 #include "chest/store/ChestSteps.h"
 #include "crt/WinTypes.h"
 
-DWORD s_AddFile(ChestCallerContext* caller, DWORD* number, const BYTE* data, DWORD length,
-                const ChestValuePair* pairs, DWORD count);
+DWORD s_AddFile(ChestCallerContext* caller, DWORD* number, const BYTE* data, DWORD length, const ChestValuePair* pairs,
+                DWORD count);
 // Reserves a number for a data file of `size` bytes and creates it empty; no entry yet.
 DWORD s_NewFile(ChestCallerContext* caller, DWORD* number, DWORD size);
 // A failed piece deletes the data file: the transfer is lost.

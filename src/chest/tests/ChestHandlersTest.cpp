@@ -70,7 +70,8 @@ class ChestHandlersTest : public chest_testing::ChestStoreFixture {
   static bool HasEntry(DWORD number) {
     IkdwObjectList list(u"ChestEntry", (std::u16string(kFolder) + u"\\index.xml").c_str());
     kdwPosition position = nullptr;
-    for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry; entry.reset(list.EnumObjects(position))) {
+    for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry;
+         entry.reset(list.EnumObjects(position))) {
       std::array<char16_t, 16> id{};
       entry->GetValue(u"ChestId", id.data(), static_cast<DWORD>(id.size()), u"");
       if (id.data() == Text(number)) {
@@ -83,7 +84,8 @@ class ChestHandlersTest : public chest_testing::ChestStoreFixture {
   static std::u16string EntryValue(DWORD number, const char16_t* name) {
     IkdwObjectList list(u"ChestEntry", (std::u16string(kFolder) + u"\\index.xml").c_str());
     kdwPosition position = nullptr;
-    for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry; entry.reset(list.EnumObjects(position))) {
+    for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry;
+         entry.reset(list.EnumObjects(position))) {
       std::array<char16_t, 64> id{};
       entry->GetValue(u"ChestId", id.data(), static_cast<DWORD>(id.size()), u"");
       if (id.data() == Text(number)) {
@@ -144,14 +146,14 @@ TEST_F(ChestHandlersTest, RestoringWritesOnlyAllowedEntriesToSoundPlaces) {
   const Case cases[] = {
       {{{u"OrigFolder", u"C:\\back"}, {u"OrigFileName", u"a.txt"}}, ERROR_SUCCESS, u"C:\\back\\a.txt"},
       {{{u"OrigFolder", u"C:\\back\\"}, {u"OrigFileName", u"b.txt"}}, ERROR_SUCCESS, u"C:\\back\\b.txt"},
-      {{{u"OrigFolder", u"C:\\back"}, {u"OrigFileName", u"c.txt"}, {u"Restore", u"yes"}}, ERROR_SUCCESS,
+      {{{u"OrigFolder", u"C:\\back"}, {u"OrigFileName", u"c.txt"}, {u"Restore", u"yes"}},
+       ERROR_SUCCESS,
        u"C:\\back\\c.txt"},
       {{{u"OrigFolder", u"C:\\back"}, {u"OrigFileName", u"d.txt"}, {u"Restore", u"no"}}, 3, u"C:\\back\\d.txt"},
       {{{u"OrigFolder", u"C:\\back"}, {u"OrigFileName", u"..\\e.txt"}}, ERROR_INVALID_PARAMETER, u"C:\\e.txt"},
       {{{u"OrigFolder", u"C:\\dots"}, {u"OrigFileName", u".."}}, ERROR_INVALID_PARAMETER, u"C:\\dots"},
       {{{u"OrigFolder", u"C:\\back"}, {u"OrigFileName", u"f:g"}}, ERROR_INVALID_PARAMETER, u"C:\\back\\f"},
-      {{{u"OrigFolder", u"C:\\back\\..\\up"}, {u"OrigFileName", u"h.txt"}}, ERROR_INVALID_PARAMETER,
-       u"C:\\up\\h.txt"},
+      {{{u"OrigFolder", u"C:\\back\\..\\up"}, {u"OrigFileName", u"h.txt"}}, ERROR_INVALID_PARAMETER, u"C:\\up\\h.txt"},
       {{{u"OrigFolder", u"back"}, {u"OrigFileName", u"i.txt"}}, ERROR_INVALID_PARAMETER, u"C:\\back\\i.txt"},
       {{{u"OrigFileName", u"j.txt"}}, ERROR_INVALID_PARAMETER, u"C:\\j.txt"},
   };
