@@ -15,8 +15,10 @@
 #include "chest/store/ChestStore.h"
 #include "crt/ErrorCodes.h"
 #include "fs/Drives.h"
+#include "fs/Files.h"
 #include "registry/Registry.h"
 #include "suite/settings/Settings.h"
+#include "win32/UniqueHandle.h"
 
 namespace {
 
@@ -234,6 +236,20 @@ TEST_F(ChestHandlersTest, ACompletionOfAnotherSizeDeletesTheFile) {
   EXPECT_FALSE(Exists(DataFile(number)));
   EXPECT_FALSE(HasEntry(number));
   EXPECT_EQ(IndexValue(u"Size"), sizeBefore);
+}
+
+TEST_F(ChestHandlersTest, AFailedPieceDeletesTheDataFileButKeepsItsNumberUsed) {
+  DWORD number = 0;
+  ASSERT_EQ(s_NewFile(local_, &number, 8), ERROR_SUCCESS);
+  {
+    const win32::UniqueHandle reader(
+        CreateFileW(DataFile(number).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+    const std::string content = "-chest- ";
+    EXPECT_EQ(s_AppFile(local_, number, reinterpret_cast<const BYTE*>(content.data()), 8), ERROR_SHARING_VIOLATION);
+  }
+  EXPECT_FALSE(Exists(DataFile(number)));
+  EXPECT_EQ(IndexValue(u"NewId"), Text(number + 1));
 }
 
 TEST_F(ChestHandlersTest, AReservationIsFinishedOnlyByItsCallerAndGoesWithItsContext) {

@@ -1,3 +1,5 @@
+#include "chest/service/ChestLocalOperations.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -5,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "ChestStoreFixture.h"
-#include "chest/service/ChestLocalOperations.h"
 #include "chest/store/ChestStore.h"
 #include "crt/ErrorCodes.h"
 
