@@ -1,5 +1,7 @@
 #include "chest/store/ChestOperation.h"
 
+#include <optional>
+
 #include "chest/store/ChestLock.h"
 #include "chest/store/ChestSteps.h"
 #include "chest/store/ChestStore.h"
@@ -29,16 +31,27 @@ class LoadedIndex {
 
 }  // namespace
 
-DWORD chestRunOperation(const ChestOperation& operation, const std::function<void()>& work) {
+DWORD chestRunOperationWithStatus(const ChestOperation& operation, const std::function<DWORD()>& work) {
+  DWORD status = ERROR_SUCCESS;
   try {
-    ChestLockHold lock;
+    std::optional<ChestLockHold> lock;
+    if (operation.takesLock) {
+      lock.emplace();
+    }
     LoadedIndex index(operation.loadsIndex);
-    work();
+    status = work();
   } catch (...) {
     return chestReportFailure(operation.name, operation.codes);
   }
-  if (operation.notifiesChange) {
+  if (status == ERROR_SUCCESS && operation.notifiesChange) {
     chestNotifyChange();
   }
-  return ERROR_SUCCESS;
+  return status;
+}
+
+DWORD chestRunOperation(const ChestOperation& operation, const std::function<void()>& work) {
+  return chestRunOperationWithStatus(operation, [&work] {
+    work();
+    return static_cast<DWORD>(ERROR_SUCCESS);
+  });
 }

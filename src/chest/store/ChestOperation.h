@@ -15,7 +15,12 @@ struct ChestOperation {
   ChestCodes codes = ChestCodes::Passed;
   bool loadsIndex = true;
   bool notifiesChange = false;
+  // Only a transfer's pieces go without: their data file is known to that transfer alone.
+  bool takesLock = true;
 };
 
 // ERROR_SUCCESS or the failure's code.
 DWORD chestRunOperation(const ChestOperation& operation, const std::function<void()>& work);
+// For work that answers a status of its own (an entry that is missing, a restore that is forbidden) without
+// failing: that status, or the failure's code. Only ERROR_SUCCESS notifies a change.
+DWORD chestRunOperationWithStatus(const ChestOperation& operation, const std::function<DWORD()>& work);
