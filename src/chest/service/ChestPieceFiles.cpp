@@ -57,10 +57,3 @@ void chestAppendPiece(const std::u16string& path, const BYTE* data, DWORD length
   MoveTo(file.get(), 0, FILE_END);
   WriteAll(file.get(), data, length);
 }
-
-uint64_t chestFileSizeOrZero(const std::u16string& path) {
-  const win32::UniqueHandle file(
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  return file && GetFileSizeEx(file.get(), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
-}

@@ -13,5 +13,3 @@ DWORD chestReadPiece(const std::u16string& path, uint64_t offset, BYTE* buffer, 
 void chestWriteWholeFile(const std::u16string& path, const BYTE* data, DWORD length);
 // Adds the bytes at the end of the existing file, not shared.
 void chestAppendPiece(const std::u16string& path, const BYTE* data, DWORD length);
-// The file's size; 0 when it cannot be opened.
-uint64_t chestFileSizeOrZero(const std::u16string& path);

@@ -5,6 +5,7 @@
 
 #include "chest/service/ChestHandlerFrame.h"
 #include "chest/service/ChestPieceFiles.h"
+#include "chest/store/ChestEntryFiles.h"
 #include "chest/store/ChestFailure.h"
 #include "chest/store/ChestSteps.h"
 #include "chest/store/ChestStore.h"

@@ -4,6 +4,7 @@
 
 #include "chest/service/ChestHandlerFrame.h"
 #include "chest/service/ChestPieceFiles.h"
+#include "chest/store/ChestEntryFiles.h"
 #include "chest/store/ChestStore.h"
 #include "crt/ErrorCodes.h"
 #include "fs/Directories.h"

@@ -28,14 +28,6 @@ uint64_t SourceSize(LPCWSTR source) {
   return static_cast<uint64_t>(size.QuadPart);
 }
 
-// 0 when the file cannot be read.
-uint64_t DataFileSize(const std::u16string& path) {
-  win32::UniqueHandle file(
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  return file && GetFileSizeEx(file.get(), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
-}
-
 }  // namespace
 
 DWORD chestAddFileEntry(LPCWSTR source, const ChestValuePair* pairs, DWORD count) {
@@ -61,11 +53,18 @@ DWORD chestAddFileEntry(LPCWSTR source, const ChestValuePair* pairs, DWORD count
 
 bool chestDeleteDataFile(DWORD number) {
   const std::u16string path = chestDataFilePath(number);
-  const uint64_t size = DataFileSize(path);
+  const uint64_t size = chestFileSizeOrZero(path);
   if (!DeleteFileW(path.c_str())) {
     logDebugA(7, "Error %lu in %s", GetLastError(), "DeleteFile");
     return false;
   }
   chestSubtractFromSize(size);
   return true;
+}
+
+uint64_t chestFileSizeOrZero(const std::u16string& path) {
+  const win32::UniqueHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  return file && GetFileSizeEx(file.get(), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
 }

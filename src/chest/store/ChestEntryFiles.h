@@ -3,6 +3,9 @@
 // Entries together with their data files, as the size count sees them: an addition counts its data file with
 // the header, a deletion counts only once the file is gone, an extraction changes nothing.
 
+#include <cstdint>
+#include <string>
+
 #include "chest/store/ChestSteps.h"
 #include "crt/WinTypes.h"
 
@@ -13,3 +16,5 @@ DWORD chestAddFileEntry(LPCWSTR source, const ChestValuePair* pairs, DWORD count
 // Deletes an entry's data file; only a deletion that happened shrinks the count. False, with the failure
 // logged, when the file stays.
 bool chestDeleteDataFile(DWORD number);
+// The file's size; 0 when it cannot be opened.
+uint64_t chestFileSizeOrZero(const std::u16string& path);
