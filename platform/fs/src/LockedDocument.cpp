@@ -7,6 +7,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "fs/Directories.h"
+#include "fs/FileIdentity.h"
 #include "fs/Files.h"
 #include "fs/WholeFiles.h"
 #include "win32/KernelObject.h"
@@ -49,19 +50,6 @@ class LockedFile {
   bool locked_ = false;
 };
 
-bool SameFile(HANDLE first, HANDLE second) {
-  BY_HANDLE_FILE_INFORMATION one;
-  BY_HANDLE_FILE_INFORMATION other;
-  return GetFileInformationByHandle(first, &one) && GetFileInformationByHandle(second, &other) &&
-         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
-         one.nFileIndexLow == other.nFileIndexLow;
-}
-
-bool StillNamedBy(HANDLE file, const std::u16string& path) {
-  const OpenedFile named = OpenFile(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING);
-  return named && SameFile(file, named.get());
-}
-
 // A writer replaces the document by renaming a new file over it, so a lock granted on the file opened
 // before that rename guards nothing: the file the path names is opened and locked again.
 std::unique_ptr<LockedFile> OpenLocked(const std::u16string& path, DWORD access, DWORD disposition, bool exclusive) {
@@ -75,7 +63,7 @@ std::unique_ptr<LockedFile> OpenLocked(const std::u16string& path, DWORD access,
     if (!locked->locked()) {
       return nullptr;
     }
-    if (StillNamedBy(locked->get(), path)) {
+    if (IsStillNamedBy(locked->get(), path)) {
       return locked;
     }
   }

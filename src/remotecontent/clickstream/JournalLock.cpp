@@ -10,6 +10,7 @@
 
 #include "crt/CodePages.h"
 #include "fs/Directories.h"
+#include "fs/FileIdentity.h"
 #include "fs/Files.h"
 #include "win32/KernelObject.h"
 
@@ -28,24 +29,6 @@ std::string ToAnsi(const std::u16string& text) {
   return narrow;
 }
 
-bool SameFile(HANDLE first, HANDLE second) {
-  BY_HANDLE_FILE_INFORMATION one;
-  BY_HANDLE_FILE_INFORMATION other;
-  return GetFileInformationByHandle(first, &one) && GetFileInformationByHandle(second, &other) &&
-         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
-         one.nFileIndexLow == other.nFileIndexLow;
-}
-
-bool StillNamedBy(HANDLE file, const std::u16string& path) {
-  HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (named == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const bool same = SameFile(file, named);
-  CloseHandle(named);
-  return same;
-}
-
 // Holds the lock from its construction to its destruction.
 class held_lock {
  public:
@@ -62,7 +45,7 @@ class held_lock {
         Release();
         throw std::runtime_error("Cannot create lock file " + ToAnsi(path_));
       }
-    } while (!StillNamedBy(file_, path_));
+    } while (!fs::IsStillNamedBy(file_, path_));
   }
   ~held_lock() {
     // Deleted while still locked: a waiter that then gets the lock finds the path gone and starts over, so no
