@@ -18,8 +18,7 @@ bool SameFile(HANDLE first, HANDLE second) {
 }  // namespace
 
 bool IsStillNamedBy(HANDLE file, const std::u16string& path) {
-  HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
   if (named == INVALID_HANDLE_VALUE) {
     return false;
   }
