@@ -9,7 +9,7 @@
 namespace {
 
 template <typename Field, typename Convert>
-void FillPieces(Field& field, const std::u16string& value, const char16_t* separators, Convert convert) {
+void FillPieces(Field&& field, const std::u16string& value, const char16_t* separators, Convert convert) {
   for (const std::u16string& piece : SplitString(value, separators, false)) {
     try {
       field.Add(convert(piece.c_str()));
@@ -27,6 +27,16 @@ void FillRepeatedField(google::protobuf::RepeatedPtrField<std::string>& field, c
 }
 
 void FillRepeatedField(google::protobuf::RepeatedField<int32_t>& field, const std::u16string& value,
+                       const char16_t* separators) {
+  FillPieces(field, value, separators, &RepeatedElementToInt32);
+}
+
+void FillRepeatedField(google::protobuf::MutableRepeatedFieldRef<std::string> field, const std::u16string& value,
+                       const char16_t* separators) {
+  FillPieces(field, value, separators, &RepeatedElementToUtf8);
+}
+
+void FillRepeatedField(google::protobuf::MutableRepeatedFieldRef<int32_t> field, const std::u16string& value,
                        const char16_t* separators) {
   FillPieces(field, value, separators, &RepeatedElementToInt32);
 }
