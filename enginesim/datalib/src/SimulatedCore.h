@@ -232,7 +232,8 @@ class SimulatedCore final : public IZemroCore {
   DWORD ReloadUiExtensions(DWORD reserved) override;
   DWORD CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument, const engine::UiExtensionCallbacks* callbacks,
                               engine::UiExtensionEvent* event, DWORD reserved) override;
-  DWORD InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d, const engine::UiExtensionCallbacks* callbacks) override;
+  DWORD InvokeUiExtension(LPCWSTR input, LPWSTR output, DWORD size, LPCWSTR second,
+                          const engine::UiExtensionCallbacks* callbacks) override;
   DWORD UiExtensionHostCall(DWORD a, DWORD b) override;
   DWORD IsSandboxRebootNeeded(DWORD* needed) override;
   DWORD IsSecureDnsEnabled() override;

@@ -1,12 +1,14 @@
 // The simulated core's UI extensions and the engine's share in the switch into the safe-browsing desktop. The
 // extensions' events and method answers come from the engine's store (section kUiExtensionsSection), so a test and
 // a program run script them alike: "Events" holds a JSON array of events handed out front first, "Methods" a JSON
-// object of events by method name, "NeedsReload" and "Installed" decimal numbers. An event is an object with the
+// object of events by method name, "Rewrites" a JSON object of the texts InvokeUiExtension answers by the start of
+// its input, "NeedsReload" and "Installed" decimal numbers. An event is an object with the
 // fields "interval", "action", "owner", "text", "style", "flags", "lifeTime", "element" and "extra".
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,6 +32,7 @@ constexpr const char* kEvents = "Events";
 constexpr const char* kMethods = "Methods";
 constexpr const char* kNeedsReload = "NeedsReload";
 constexpr const char* kInstalled = "Installed";
+constexpr const char* kRewrites = "Rewrites";
 constexpr const char* kSandboxRebootNeeded = "SandboxRebootNeeded";
 constexpr const char* kSecureDnsEnabled = "SecureDnsEnabled";
 constexpr const char* kSandmoorDesktopOption = "SandmoorDesktopOption";
@@ -93,6 +96,24 @@ void FillEvent(const Json::Value& given, engine::UiExtensionEvent& event) {
   event.lifeTimeSeconds = Number(entry, "lifeTime");
   event.elementId = Number(entry, "element");
   event.extraText = HandedTexts::Instance().Keep(&event, 1, entry["extra"]);
+}
+
+// The rewrite of the longest name that begins the input; none when no name does.
+std::optional<std::string> ScriptedRewrite(const Json::Value& rewrites, LPCWSTR input) {
+  if (!rewrites.isObject()) {
+    return std::nullopt;
+  }
+  const std::string text = crt::Utf16ToUtf8(input);
+  std::optional<std::string> rewrite;
+  size_t matched = 0;
+  for (const std::string& name : rewrites.getMemberNames()) {
+    const Json::Value& value = rewrites[name];
+    if (value.isString() && text.starts_with(name) && (!rewrite || name.size() > matched)) {
+      rewrite = value.asString();
+      matched = name.size();
+    }
+  }
+  return rewrite;
 }
 
 int32_t ExtensionValue(SimulatedEngine& engine, const char* key) {
@@ -179,12 +200,15 @@ DWORD SimulatedCore::CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument,
                       });
 }
 
-DWORD SimulatedCore::InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d,
+DWORD SimulatedCore::InvokeUiExtension(LPCWSTR input, LPWSTR output, DWORD size, LPCWSTR second,
                                        const engine::UiExtensionCallbacks* callbacks) {
-  const std::string arguments =
-      std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ", " + std::to_string(d);
-  return engine_.Call("InvokeUiExtension", arguments, [callbacks] {
-    return callbacks != nullptr ? DWORD{ERROR_SUCCESS} : DWORD{ERROR_INVALID_PARAMETER};
+  const std::string arguments = CallText(input) + ", " + std::to_string(size) + ", " + CallText(second);
+  return engine_.Call("InvokeUiExtension", arguments, [&]() -> DWORD {
+    if (input == nullptr || output == nullptr || callbacks == nullptr) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    const std::optional<std::string> rewrite = ScriptedRewrite(ParsedEntry(engine_, kRewrites), input);
+    return rewrite ? CopyText(*rewrite, output, size) : DWORD{ERROR_NOT_FOUND};
   });
 }
 

@@ -356,7 +356,9 @@ class IZemroCore {
   // Runs an extension's named method with its tab-separated argument; the event it asks for comes back in `event`.
   virtual DWORD CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument, const engine::UiExtensionCallbacks* callbacks,
                                       engine::UiExtensionEvent* event, DWORD reserved) = 0;
-  virtual DWORD InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d,
+  // Offers `input` (with `second` beside it, or null) to the extensions; 0 when one wrote its answer, a request
+  // address in place of the input, into `output` of `size` characters.
+  virtual DWORD InvokeUiExtension(LPCWSTR input, LPWSTR output, DWORD size, LPCWSTR second,
                                   const engine::UiExtensionCallbacks* callbacks) = 0;
   virtual DWORD UiExtensionHostCall(DWORD a, DWORD b) = 0;
   // `needed` nonzero while the sandbox waits for a restart of the computer.

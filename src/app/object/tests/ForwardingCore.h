@@ -414,8 +414,9 @@ class ForwardingCore : public IZemroCore {
                               engine::UiExtensionEvent* event, DWORD reserved) override {
     return inner_.CallUiExtensionMethod(method, argument, callbacks, event, reserved);
   }
-  DWORD InvokeUiExtension(DWORD a, DWORD b, DWORD c, DWORD d, const engine::UiExtensionCallbacks* callbacks) override {
-    return inner_.InvokeUiExtension(a, b, c, d, callbacks);
+  DWORD InvokeUiExtension(LPCWSTR input, LPWSTR output, DWORD size, LPCWSTR second,
+                          const engine::UiExtensionCallbacks* callbacks) override {
+    return inner_.InvokeUiExtension(input, output, size, second, callbacks);
   }
   DWORD UiExtensionHostCall(DWORD a, DWORD b) override { return inner_.UiExtensionHostCall(a, b); }
   DWORD IsSandboxRebootNeeded(DWORD* needed) override { return inner_.IsSandboxRebootNeeded(needed); }
