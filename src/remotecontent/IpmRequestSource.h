@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class IZemroCore;
+
 namespace remotecontent {
 
 // -1 stands for a value that could not be read.
@@ -26,6 +28,8 @@ class IpmRequestSource {
   virtual bool IsEngineConnected() const = 0;
   virtual std::u16string GetIpmBaseUrl() const = 0;
   virtual IpmStartValues GetIpmStartValues() const = 0;
+  // The engine the UI extensions live in; null when they cannot be asked.
+  virtual IZemroCore* EngineCore() const { return nullptr; }
 };
 
 // Null clears it. The source must outlive its registration.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crt/ErrorCodes.h"
@@ -12,9 +13,12 @@
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/StringSplitting.h"
 #include "htmlui/resources/RequestedUrlRegistry.h"
+#include "notify/core/CallUiExtension.h"
 #include "remotecontent/CommonSettingText.h"
+#include "remotecontent/IpmQueryPair.h"
 #include "remotecontent/IpmRequestSource.h"
 #include "remotecontent/RemoteContentLog.h"
+#include "remotecontent/encoding/IpmQueryEncoding.h"
 #include "suite/settings/Settings.h"
 
 namespace {
@@ -45,6 +49,8 @@ IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, i
 // The element whose base address is the online toasters' own.
 constexpr int32_t kOnlineToasterElement = 80;
 constexpr DWORD kCookieTextLength = 4000;
+// What the UI extensions may write beyond the length of the address they are offered.
+constexpr size_t kUiExtensionRoom = 1024;
 
 std::u16string BaseAddressOf(const remotecontent::IpmRequestSource& source, int32_t element) {
   if (element != kOnlineToasterElement) {
@@ -95,13 +101,10 @@ bool IsEncodingOn() {
   return value != 0;
 }
 
-// An empty value is never written, not even as "key=". Each pair ends with "&", which the cookie text continues.
-// The values are numbers and group digits so far, which read the same percent-encoded or not.
-void AppendPairs(std::u16string& url, const IpmParameters& parameters) {
+// Each pair ends with "&", which the cookie text continues.
+void AppendPairs(std::u16string& url, const IpmParameters& parameters, bool encodedForm) {
   for (const auto& [key, value] : parameters) {
-    if (!value.empty()) {
-      url += key + u'=' + value + u'&';
-    }
+    AppendIpmPair(url, key, value, encodedForm);
   }
 }
 
@@ -114,6 +117,22 @@ void AppendCookieText(std::u16string& url) {
   } else {
     url.pop_back();
   }
+}
+
+// The page log keeps the plain address, which a reader can follow; the request carries the encoded one, which
+// the UI extensions may replace in turn.
+std::u16string EncodedAddress(IZemroCore* core, const std::u16string& base, const std::u16string& plain) {
+  writeRemoteContentLog(plain.c_str());
+  std::u16string data;
+  encodeIpmQuery(plain, data);
+  const std::u16string encoded = base + u"?data=" + EscapeIpmData(std::move(data));
+  std::vector<char16_t> rewrite(encoded.size() + kUiExtensionRoom, u'\0');
+  if (CallUiExtension(core, encoded.c_str(), rewrite.data(), static_cast<DWORD>(rewrite.size()), plain.c_str()) ==
+          ERROR_SUCCESS &&
+      rewrite[0] != u'\0') {
+    return rewrite.data();
+  }
+  return encoded;
 }
 
 void RegisterIpmRequestUrl(const std::u16string& url, int32_t element) {
@@ -151,14 +170,14 @@ int BuildIpmRequestUrl(std::u16string& url, int32_t element) {
   if (encodingForced) {
     element = 0;
   }
-  url = BaseAddressOf(*source, element);
-  ApplyIpmProtocol(url, element);
-  url += u'?';
-  AppendPairs(url, CollectParameters(*source, element));
+  std::u16string base = BaseAddressOf(*source, element);
+  ApplyIpmProtocol(base, element);
+  const bool encodedForm = encodingForced || IsEncodingOn();
+  url = base + u'?';
+  AppendPairs(url, CollectParameters(*source, element), encodedForm);
   AppendCookieText(url);
-  if (encodingForced || IsEncodingOn()) {
-    // The query's binary form is not made yet, so the plain address the log shows is the one that goes out.
-    writeRemoteContentLog(url.c_str());
+  if (encodedForm) {
+    url = EncodedAddress(source->EngineCore(), base, url);
   }
   RegisterIpmRequestUrl(url, element);
   return 0;

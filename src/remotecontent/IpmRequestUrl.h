@@ -3,7 +3,9 @@
 // The request address of a numbered remote-content element: the service's base address in the scheme its
 // element asks for, "?", the request's parameters as key=value pairs joined by "&" in ordinal key order, then
 // the text of the setting "ZemroComCookies" when there is one. While "UseGPBInIPMRequests" of "Common" is on
-// (its default) each address is written to the remote-content page log.
+// (its default), and always for kIpmNoElement, that plain address goes to the remote-content page log and the
+// request carries its pairs as one message instead: the base address, "?data=" and the message's escaped
+// Base64 text, unless the engine's UI extensions answer with an address of their own.
 
 #include <cstdint>
 #include <string>

@@ -12,6 +12,8 @@ AppIpmRequestSource::~AppIpmRequestSource() {
 
 bool AppIpmRequestSource::IsEngineConnected() const { return engine_.core() != nullptr; }
 
+IZemroCore* AppIpmRequestSource::EngineCore() const { return engine_.core(); }
+
 std::u16string AppIpmRequestSource::GetIpmBaseUrl() const { return baseUrl_.Get(); }
 
 remotecontent::IpmStartValues AppIpmRequestSource::GetIpmStartValues() const {

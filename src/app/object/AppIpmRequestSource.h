@@ -22,6 +22,7 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
   bool IsEngineConnected() const override;
   std::u16string GetIpmBaseUrl() const override;
   remotecontent::IpmStartValues GetIpmStartValues() const override;
+  IZemroCore* EngineCore() const override;
 
   // Empty until the domain resolver has chosen the service's address.
   IpmDomainAddress& BaseUrl() { return baseUrl_; }

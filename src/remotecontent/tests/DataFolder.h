@@ -3,7 +3,10 @@
 // The remote-content logs are written in the suite's data folder, which the installer records in the
 // registry; tests record one in their machine prefix.
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,19 @@ inline void UseDataFolderWithLogFolder() {
             ERROR_SUCCESS);
   RegCloseKey(key);
   std::filesystem::create_directories(InDataFolder(u"\\log"));
+}
+
+// The text of the page log's last line, after its time and " - ".
+inline std::u16string LastLoggedText() {
+  std::ifstream file(InDataFolder(u"\\log\\HtmlRemoteContent.log"), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::copy_n(bytes.data(), text.size() * 2, reinterpret_cast<char*>(text.data()));
+  if (text.ends_with(u'\n')) {
+    text.pop_back();
+  }
+  const std::u16string line = text.substr(text.rfind(u'\n') + 1);
+  return line.substr(line.find(u" - ") + 3);
 }
 
 }  // namespace remotecontenttest

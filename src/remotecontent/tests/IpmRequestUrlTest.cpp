@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@
 #include "suite/settings/Settings.h"
 
 namespace {
+
+constexpr const char16_t* kPlainFifteen =
+    u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3";
+constexpr const char16_t* kPlainNoElement =
+    u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=0&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3";
 
 class FakeSource final : public remotecontent::IpmRequestSource {
  public:
@@ -43,25 +49,32 @@ class IpmRequestUrlTest : public testing::Test {
   static void SetCommon(const char16_t* key, const char16_t* value) {
     ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", key, value), 0u);
   }
+  // The address then keeps its pairs; the encoded form is the integration tests' matter.
+  static void UsePlainForm() { SetCommon(u"UseGPBInIPMRequests", u"0"); }
 
   machine::TemporaryPrefix prefix_;
   FakeSource source_;
 };
 
 TEST_F(IpmRequestUrlTest, TheAddressIsTheBaseThenTheParametersInKeyOrder) {
+  UsePlainForm();
   std::u16string url = u"left over";
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
   EXPECT_EQ(url, u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3");
 }
 
+// Its address is always encoded; the page log keeps the plain one.
 TEST_F(IpmRequestUrlTest, NoParticularElementIsSentAsElementZero) {
+  remotecontenttest::UseDataFolderWithLogFolder();
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, kIpmNoElement), 0);
-  EXPECT_NE(url.find(u"?action=1&"), std::u16string::npos);
-  EXPECT_NE(url.find(u"&p_elm=0&"), std::u16string::npos);
+  const std::u16string plain = remotecontenttest::LastLoggedText();
+  EXPECT_NE(plain.find(u"?action=1&"), std::u16string::npos);
+  EXPECT_NE(plain.find(u"&p_elm=0&"), std::u16string::npos);
 }
 
 TEST_F(IpmRequestUrlTest, TheBaseAddressIsReadForEachRequest) {
+  UsePlainForm();
   std::u16string url;
   source_.baseUrl = u"https://fallback.example/program/api/";
   ASSERT_EQ(BuildIpmRequestUrl(url, 28), 0);
@@ -123,12 +136,14 @@ TEST_F(IpmRequestUrlTest, TheProtocolListsChooseTheScheme) {
     EXPECT_EQ(url, row.expected) << row.element;
   }
   SetCommon(u"IpmProtocolHttp2015", u"15");
+  UsePlainForm();
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
   EXPECT_EQ(url.rfind(u"http://ipm.example/api/?action=1&", 0), 0u) << "the builder applies the lists";
 }
 
 TEST_F(IpmRequestUrlTest, TheCookieTextContinuesTheQuery) {
+  UsePlainForm();
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", u"p_ck=1&p_cz=a b"), 0u);
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
@@ -138,6 +153,7 @@ TEST_F(IpmRequestUrlTest, TheCookieTextContinuesTheQuery) {
 }
 
 TEST_F(IpmRequestUrlTest, TheOnlineToastersHaveTheirOwnBase) {
+  UsePlainForm();
   source_.baseUrl = u"https://resolved.example/api/";
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 80), 0);
@@ -163,6 +179,10 @@ TEST_F(IpmRequestUrlTest, WhileTheEncodingIsOnEachAddressIsLogged) {
     bool logs;
   };
   const Row rows[] = {{nullptr, 15, true}, {u"0", 15, false}, {u"0", kIpmNoElement, true}, {u"2", 15, true}};
+  // The log keeps the plain address, not the encoded one the request carries.
+  const auto plainLength = [](int32_t element) {
+    return std::u16string_view(element == 15 ? kPlainFifteen : kPlainNoElement).size();
+  };
   for (const Row& row : rows) {
     if (row.encoding != nullptr) {
       SetCommon(u"UseGPBInIPMRequests", row.encoding);
@@ -171,7 +191,7 @@ TEST_F(IpmRequestUrlTest, WhileTheEncodingIsOnEachAddressIsLogged) {
     std::u16string url;
     ASSERT_EQ(BuildIpmRequestUrl(url, row.element), 0);
     // The stamp, " - ", the address and the line feed.
-    EXPECT_EQ(logged() - before, row.logs ? 24 + 3 + url.size() + 1 : 0) << row.element;
+    EXPECT_EQ(logged() - before, row.logs ? 24 + 3 + plainLength(row.element) + 1 : 0) << row.element;
   }
 }
 

@@ -85,6 +85,8 @@ TEST_P(ElementAddressTest, DigitsNameAnElementWhoseRequestAddressOpensOverHttps)
   const ServiceCase& service = GetParam();
   app_->IpmRequests().BaseUrl().Set(service.baseUrl);
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"IpmProtocolHttp2015", service.httpList), 0u);
+  // The plain address, which ends in the cookie text.
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseGPBInIPMRequests", 0), 0u);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", service.cookies), 0u);
   ASSERT_TRUE(app_->ConnectEngine());
   const std::u16string built = RequestUrlOfElement(123);

@@ -14,6 +14,7 @@
 #include "htmlui/resources/ResourceLoader.h"
 #include "notify/core/AppShutdown.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "suite/settings/Settings.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr char16_t kElementFifteen[] =
 class Zm5_AppRemoteContentTest : public apptest::Zm5_AppFixture {
  protected:
   Zm5_AppRemoteContentTest() {
+    // The plain address, whose pairs show the application's values.
+    EXPECT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseGPBInIPMRequests", 0), 0u);
     app_->IpmRequests().BaseUrl().Set(u"https://ipm.example/api/");
     app_->IpmRequests().SetIpmStartValues({.versionMajor = 24,
                                            .versionMinor = 3,

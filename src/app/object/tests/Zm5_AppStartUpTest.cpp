@@ -203,6 +203,8 @@ TEST_F(Zm5_AppTest, TheFirstScreenTakesExactlyOneBranch) {
       {u"/welcome /sdmoorbrowser", 1, 1, {}, false, 0, false},
       {u"/silent", 0, 0, {}, true, 0, false},
   };
+  // The welcome is told by its element in the plain address.
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseGPBInIPMRequests", 0), 0u);
   int welcomes = 0;
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
     if (auto* welcome = dynamic_cast<ZmHtm_DlgRemoteContent*>(&dialog)) {

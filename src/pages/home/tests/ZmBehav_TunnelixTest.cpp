@@ -19,6 +19,7 @@
 #include "modules/Modules.h"
 #include "notify/core/CMessage.h"
 #include "remotecontent/IpmRequestSource.h"
+#include "suite/settings/Settings.h"
 #include "win32/Input.h"
 #include "win32/WindowStyles.h"
 #include "win32/testing/MessagePump.h"
@@ -409,6 +410,8 @@ class FixedIpmSource final : public remotecontent::IpmRequestSource {
 
 TEST_F(ZmBehav_TunnelixTest, ConnectingOrDisconnectingShowsTheConnectionsRemoteContent) {
   const FixedIpmSource source;
+  // The plain address, which shows its element.
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseGPBInIPMRequests", 0), 0u);
   ZmChromiumWnd* browser = nullptr;
   app_.chromiumWindowMaker = [&](const CefWindowParams& params) {
     browser = new ZmChromiumWnd(params);
