@@ -4,8 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "TestInterface.h"
 #include "machine/TemporaryPrefix.h"
@@ -45,9 +46,8 @@ struct Received {
 class CallerServer {
  public:
   CallerServer()
-      : server_(CallerInterface(),
-                {[this](const std::shared_ptr<ServerCall>& call) { Arrays(*call); },
-                 [](const std::shared_ptr<ServerCall>& call) { Caller(*call); }}) {}
+      : server_(CallerInterface(), {[this](const std::shared_ptr<ServerCall>& call) { Arrays(*call); },
+                                    [](const std::shared_ptr<ServerCall>& call) { Caller(*call); }}) {}
 
   Received Last() {
     std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 // Failures raise rpcrt::RpcException with the status.
 
 #include <initializer_list>
+#include <span>
 #include <variant>
 
 #include "rpcrt/InterfaceFormat.h"
@@ -44,6 +45,8 @@ using Argument = std::variant<LONG, LONG*, const char*, OutBytes, RPC_CLIENT_CON
 // Answers the procedure's result.
 LONG ClientCall(const StubDescriptor& stub, UINT procedure, RPC_BINDING_HANDLE binding,
                 std::initializer_list<Argument> arguments);
+LONG ClientCall(const StubDescriptor& stub, UINT procedure, RPC_BINDING_HANDLE binding,
+                std::span<const Argument> arguments);
 
 // Sends the request and returns; the reply is taken with RpcAsyncCompleteCall.
 void AsyncClientCall(const StubDescriptor& stub, UINT procedure, PRPC_ASYNC_STATE state, RPC_BINDING_HANDLE binding,
