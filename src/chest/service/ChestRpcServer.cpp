@@ -198,13 +198,14 @@ rpcrt::ServerProcedure Plain(void (*handler)(Call&)) {
 }
 
 std::vector<rpcrt::ServerProcedure> Procedures(size_t count, const rpcrt::InterfaceFormat& format,
-                                              const ChestCallObserver& observer) {
+                                               const ChestCallObserver& observer) {
   std::vector<rpcrt::ServerProcedure> procedures = {
-      Plain(OpenContext),       Plain(CloseContext),    Plain(GetList),          Plain(AddFile),
-      Plain(DelFile),           Plain(GetFile),         Plain(NewFile),          Plain(AppFile),
-      Plain(EndFile),           Plain(SetValue),        Plain(GetChestSpace),    WithPassword(AddFile),
-      WithPassword(DelFile),    WithPassword(NewFile),  WithPassword(AppFile),   WithPassword(EndFile),
-      WithPassword(SetValue),   WithPassword(RestoreFile),
+      Plain(OpenContext),    Plain(CloseContext),    Plain(GetList),
+      Plain(AddFile),        Plain(DelFile),         Plain(GetFile),
+      Plain(NewFile),        Plain(AppFile),         Plain(EndFile),
+      Plain(SetValue),       Plain(GetChestSpace),   WithPassword(AddFile),
+      WithPassword(DelFile), WithPassword(NewFile),  WithPassword(AppFile),
+      WithPassword(EndFile), WithPassword(SetValue), WithPassword(RestoreFile),
   };
   procedures.resize(std::min(count, procedures.size()));
   if (observer) {

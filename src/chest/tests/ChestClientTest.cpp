@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "ChestStoreFixture.h"
 #include "chest/ChestLocalMode.h"
@@ -81,9 +82,9 @@ class ChestClientTest : public ChestStoreFixture {
 
   size_t TemporaryFilesLeft() {
     const std::filesystem::path folder = Host(fsGetZemroTempPath());
-    return std::filesystem::exists(folder) ? static_cast<size_t>(std::distance(
-                                                 std::filesystem::directory_iterator(folder), {}))
-                                           : 0;
+    return std::filesystem::exists(folder)
+               ? static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}))
+               : 0;
   }
 };
 

@@ -31,8 +31,7 @@ class TemporaryChestService {
     local.local = 1;
     chestSetNewId(number);
     DWORD added = 0;
-    s_AddFile(&local, &added, kChestDataFileHeader.data(), static_cast<DWORD>(kChestDataFileHeader.size()), nullptr,
-              0);
+    s_AddFile(&local, &added, kChestDataFileHeader.data(), static_cast<DWORD>(kChestDataFileHeader.size()), nullptr, 0);
   }
 
   size_t OpenContexts() const { return server_.OpenContextCount(); }
