@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -149,7 +151,7 @@ TEST_F(ChestClientTest, AFileTooLargeForAnEntryIsRefusedBeforeAnyCall) {
   chestFreeHandle(handle);
 }
 
-TEST_F(ChestClientTest, ListsReadTheirValuesAndPassOverEntriesWithoutANumber) {
+TEST_F(ChestClientTest, ListsReadTheValuesOfTheirCurrentEntry) {
   ChestRpcServer server(kFolder);
   const HANDLE handle = Handle();
   DWORD number = 0;
@@ -177,6 +179,32 @@ TEST_F(ChestClientTest, ListsReadTheirValuesAndPassOverEntriesWithoutANumber) {
   EXPECT_EQ(chestNextFile(list, &listed), static_cast<DWORD>(ERROR_NO_MORE_FILES));
   EXPECT_EQ(chestCloseList(list), ERROR_SUCCESS);
   EXPECT_EQ(chestNextFile(nullptr, &listed), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(TemporaryFilesLeft(), 0u);
+  chestFreeHandle(handle);
+}
+
+TEST_F(ChestClientTest, AFullPieceOfIndexComesInTwoCallsOfOneSnapshotAndUnnumberedEntriesArePassedOver) {
+  IkdwObjectList seeded(u"ChestEntry", true);
+  IkdwObject unnumbered(true);
+  ASSERT_EQ(unnumbered.SetValue(u"ChestId", u"zz"), ERROR_SUCCESS);
+  std::unique_ptr<IkdwObject>(seeded.InsertObject(unnumbered));
+  std::filesystem::create_directories(Host(kFolder));
+  ASSERT_EQ(seeded.Save((std::u16string(kFolder) + u"\\index.xml").c_str(), 0), ERROR_SUCCESS);
+
+  int listCalls = 0;
+  ChestRpcServer server(kFolder, kChestProcedureCount,
+                        [&listCalls](std::string_view procedure) { listCalls += procedure == "GetList" ? 1 : 0; });
+  const HANDLE handle = Handle();
+  DWORD number = 0;
+  ASSERT_EQ(AddContent(handle, "x", &number), ERROR_SUCCESS);
+  const size_t size = ReadFile(u"C:\\Chest\\index.xml").size();
+  ASSERT_LT(size, 65536u);
+  const std::u16string comment(65536 - size, u'c');
+  ASSERT_EQ(chestSetValueRpc(handle, nullptr, number, u"Comment", comment.c_str()), ERROR_SUCCESS);
+  ASSERT_EQ(ReadFile(u"C:\\Chest\\index.xml").size(), 65536u);
+
+  EXPECT_EQ(Listed(handle), (std::vector<DWORD>{number}));
+  EXPECT_EQ(listCalls, 2);
   EXPECT_EQ(TemporaryFilesLeft(), 0u);
   chestFreeHandle(handle);
 }

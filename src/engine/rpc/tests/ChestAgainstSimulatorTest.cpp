@@ -61,14 +61,13 @@ void SeedThreeEntries() {
   std::ofstream(host) << "seed";
   for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt"}) {
     DWORD number = 0;
-    const std::array<ChestValuePair, kChestEntryValueCount> values = {
-        {{u"FileTime", u"0"},
-         {u"OrigFileName", name},
-         {u"OrigFolder", u"C:\\"},
-         {u"Comment", u""},
-         {u"Category", u"User"},
-         {u"TransferTime", u"0"},
-         {u"FileSize", u"4"}}};
+    const std::array<ChestValuePair, kChestEntryValueCount> values = {{{u"FileTime", u"0"},
+                                                                       {u"OrigFileName", name},
+                                                                       {u"OrigFolder", u"C:\\"},
+                                                                       {u"Comment", u""},
+                                                                       {u"Category", u"User"},
+                                                                       {u"TransferTime", u"0"},
+                                                                       {u"FileSize", u"4"}}};
     ASSERT_EQ(chestAddFileLoc(&number, u"C:\\seed.txt", values), ERROR_SUCCESS);
   }
 }
