@@ -7,7 +7,8 @@
 # out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's journal of calls
 # and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
 # (--quick-scan-at-start, --safe-mode, --chest-entries FILE). A started scan stays at 35 % for ten minutes and then
-# completes.
+# completes. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
+# serves the program's chest for the length of the run, trusts it.
 set -euo pipefail
 build=${1:-build}
 script=${2:-}
@@ -30,9 +31,11 @@ if [[ -z "${ZM_DRIVER_OUT:-}" ]]; then
   rm -f "$pictures/"*.png
 fi
 
-echo "run: ZM_PREFIX=$prefix ZM_DRIVER_SCRIPT=$prefix/driver-script ZM_DRIVER_OUT=$pictures $program"
+installed=$("$root/devtools/install-program.sh" "$program" "$prefix")
+echo "run: ZM_PREFIX=$prefix ZM_DRIVER_SCRIPT=$prefix/driver-script ZM_DRIVER_OUT=$pictures $installed"
 status=0
-ZM_PREFIX="$prefix" ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" "$program" || status=$?
+"$root/devtools/with-engine-service.sh" "$engine_service" "$prefix" env ZM_PREFIX="$prefix" \
+  ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" "$installed" || status=$?
 data="$prefix/drive_c/ProgramData/ZEMRO Software/Zemro"
 echo "run: the program ended with status $status"
 echo "run: pictures of its windows in $pictures; the engine's journal in $data/enginesim/journal.txt;" \

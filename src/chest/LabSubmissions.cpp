@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr DWORD kLocalChest = 0;
 constexpr std::u16string_view kPropsMarker = u" Props ";
 
 std::atomic<LabSubmissionSink*>& Sink() {
@@ -16,16 +15,16 @@ std::atomic<LabSubmissionSink*>& Sink() {
 }
 
 bool ChestHolds(HANDLE handle, DWORD chestId) {
-  HANDLE list = nullptr;
-  if (chestOpenList(handle, &list) != ERROR_SUCCESS) {
+  ChestList* listed = nullptr;
+  if (chestOpenList(handle, &listed) != ERROR_SUCCESS) {
     return false;
   }
+  const UniqueChestList list(listed);
   DWORD entry = 0;
   bool found = false;
-  while (!found && chestNextFile(list, &entry) == ERROR_SUCCESS) {
+  while (!found && chestNextFile(list.get(), &entry) == ERROR_SUCCESS) {
     found = entry == chestId;
   }
-  chestCloseList(list);
   return found;
 }
 
@@ -34,12 +33,11 @@ bool ChestHolds(HANDLE handle, DWORD chestId) {
 void UseLabSubmissionSink(LabSubmissionSink* sink) { Sink().store(sink); }
 
 DWORD SubmitChestEntryToLab(DWORD chestId) {
-  HANDLE handle = nullptr;
-  if (chestGetHandle(kLocalChest, &handle) != ERROR_SUCCESS) {
+  HANDLE opened = nullptr;
+  if (chestGetHandle(nullptr, &opened) != ERROR_SUCCESS) {
     return 0;
   }
-  const bool held = ChestHolds(handle, chestId);
-  chestFreeHandle(handle);
+  const bool held = ChestHolds(UniqueChestHandle(opened).get(), chestId);
   if (LabSubmissionSink* sink = Sink().load(); held && sink != nullptr) {
     sink->SubmitChestEntry(chestId);
   }

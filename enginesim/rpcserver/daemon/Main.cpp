@@ -1,7 +1,8 @@
-// The simulated engine service's RPC daemon: serves both interfaces in the run folder of the machine prefix
-// given as its first argument (else $ZM_PREFIX's) until it is told to stop (SIGTERM, SIGINT). Control lines
-// on its standard input script the service (see ControlCommands.h); the end of that input stops it too
-// when "--controlled" follows the prefix, so that it does not outlive the test that started it.
+// The simulated engine service's RPC daemon: serves the engine's interfaces and, when the prefix has a data
+// folder, its chest, in the run folder of the machine prefix given as its first argument (else $ZM_PREFIX's) until it
+// is told to stop (SIGTERM, SIGINT). Control lines on its standard input script the service (see ControlCommands.h);
+// the end of that input stops it too when "--controlled" follows the prefix, so that it does not outlive the test that
+// started it.
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include "enginesim/rpcserver/RpcServices.h"
 #include "machine/Prefix.h"
 #include "machine/UniqueFd.h"
+#include "suite/common/SuiteFolders.h"
 
 namespace {
 
@@ -57,6 +59,19 @@ void Serve(int stopSignals, bool stopAtEndOfInput, enginesim::ControlCommands& c
   }
 }
 
+// Without the chest the engine's other interfaces still serve; the chest's users then see no chest service.
+void HostChest(enginesim::RpcServices& services) {
+  const std::u16string folder = fsGetZemroSumpPath();
+  if (folder.empty()) {
+    return;
+  }
+  try {
+    services.HostChest(folder);
+  } catch (DWORD code) {
+    std::fprintf(stderr, "enginesim-rpcd: the chest cannot be served (error %u)\n", static_cast<unsigned>(code));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +86,7 @@ int main(int argc, char** argv) {
   const machine::UniqueFd signals(signalfd(-1, &stopSignals, SFD_CLOEXEC));
   try {
     enginesim::RpcServices services;
+    HostChest(services);
     enginesim::ControlCommands commands(services);
     Answer("ready");
     Serve(signals.Get(), argc > 2 && std::string(argv[2]) == "--controlled", commands);

@@ -1,6 +1,7 @@
 #include "enginesim/rpcserver/RpcServices.h"
 
 #include "RpcScript.h"
+#include "chest/service/ChestRpcServer.h"
 #include "engine/rpc/EngineClientInterface.h"
 #include "engine/rpc/ServerControlInterface.h"
 #include "rpcrt/Server.h"
@@ -36,6 +37,12 @@ class RpcServices::Listeners {
 RpcServices::RpcServices() : script_(std::make_shared<RpcScript>()), listeners_(std::make_unique<Listeners>(script_)) {}
 
 RpcServices::~RpcServices() = default;
+
+void RpcServices::HostChest(const std::u16string& folder) {
+  chest_ =
+      std::make_unique<ChestRpcServer>(folder.c_str(), kChestProcedureCount,
+                                       [script = script_](std::string_view name) { script->Note(std::string(name)); });
+}
 
 void RpcServices::SetState(LONG state) { script_->SetState(state); }
 void RpcServices::SetProperty(const std::string& name, std::optional<std::string> value) {

@@ -19,7 +19,11 @@ constexpr LONG kUntouched = -7;
 // The caller's variables behind one call's arguments.
 struct Outputs {
   explicit Outputs(size_t count)
-      : longs(count, kUntouched), buffers(count, nullptr), lengths(count, kUntouched), contexts(count, nullptr) {}
+      : longs(count, kUntouched),
+        buffers(count, nullptr),
+        lengths(count, kUntouched),
+        contexts(count, nullptr),
+        hypers(count, kUntouched) {}
   ~Outputs() {
     for (unsigned char* buffer : buffers) {
       std::free(buffer);
@@ -33,7 +37,7 @@ struct Outputs {
 
   bool Untouched() const {
     for (size_t i = 0; i < longs.size(); ++i) {
-      if (longs[i] != kUntouched || buffers[i] || lengths[i] != kUntouched || contexts[i]) {
+      if (longs[i] != kUntouched || buffers[i] || lengths[i] != kUntouched || contexts[i] || hypers[i] != kUntouched) {
         return false;
       }
     }
@@ -44,6 +48,7 @@ struct Outputs {
   std::vector<unsigned char*> buffers;
   std::vector<LONG> lengths;
   std::vector<RPC_CLIENT_CONTEXT> contexts;
+  std::vector<LONGLONG> hypers;
 };
 
 std::vector<rpcrt::Argument> ArgumentsFor(const rpcrt::ProcedureFormat& procedure, Outputs& outputs) {
@@ -68,6 +73,24 @@ std::vector<rpcrt::Argument> ArgumentsFor(const rpcrt::ProcedureFormat& procedur
         break;
       case rpcrt::Param::InContext:
         arguments.emplace_back(RPC_CLIENT_CONTEXT{nullptr});
+        break;
+      case rpcrt::Param::InOutLong:
+        arguments.emplace_back(&outputs.longs[i]);
+        break;
+      case rpcrt::Param::InBytes:
+        arguments.emplace_back(rpcrt::ByteArray{nullptr, 0});
+        break;
+      case rpcrt::Param::InWideString:
+        arguments.emplace_back(u"text");
+        break;
+      case rpcrt::Param::InPairs:
+        arguments.emplace_back(rpcrt::PairArray{nullptr, 0});
+        break;
+      case rpcrt::Param::InLongs:
+        arguments.emplace_back(rpcrt::LongArray{nullptr, 0});
+        break;
+      case rpcrt::Param::OutHyper:
+        arguments.emplace_back(&outputs.hypers[i]);
         break;
     }
   }

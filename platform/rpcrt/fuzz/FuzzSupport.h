@@ -52,6 +52,9 @@ inline const InterfaceFormat& FuzzInterface() {
           {"Strings", false, {Param::InString, Param::InString, Param::OutBytes}},
           {"Contexts", false, {Param::OutContext, Param::InOutContext, Param::InContext}},
           {"Wait", true, {Param::InContext, Param::InLong, Param::OutBytes, Param::OutLong}},
+          {"Arrays",
+           false,
+           {Param::InBytes, Param::InWideString, Param::InPairs, Param::InLongs, Param::InOutLong, Param::OutHyper}},
       }};
   return format;
 }

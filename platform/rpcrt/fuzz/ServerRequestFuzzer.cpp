@@ -70,9 +70,9 @@ void CheckReply(const rpcrt::FrameHeader& header, std::span<const uint8_t> body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rpcrt::fuzzing::FedConnection fed = rpcrt::fuzzing::Feed(std::span<const uint8_t>(data, size));
-  auto connection =
-      std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), getuid(), rpcrt::fuzzing::FuzzInterface(),
-                                                Procedures(), std::make_shared<rpcrt::ContextTable>(), nullptr);
+  auto connection = std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), getuid(), getpid(),
+                                                              rpcrt::fuzzing::FuzzInterface(), Procedures(),
+                                                              std::make_shared<rpcrt::ContextTable>(), nullptr);
   connection->Start();
   rpcrt::FramedSocket client{std::move(fed.sending)};
   rpcrt::FrameHeader header;

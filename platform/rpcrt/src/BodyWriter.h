@@ -25,6 +25,14 @@ class BodyWriter {
     PutWord(static_cast<uint32_t>(text.size()));
     body_.insert(body_.end(), text.begin(), text.end());
   }
+  void PutWideText(std::u16string_view text) {
+    PutWord(static_cast<uint32_t>(text.size()));
+    for (const char16_t unit : text) {
+      uint8_t bytes[2];
+      StoreLittleEndian16(bytes, unit);
+      PutBytes(bytes);
+    }
+  }
   void PutBytes(std::span<const uint8_t> bytes) { body_.insert(body_.end(), bytes.begin(), bytes.end()); }
 
  private:

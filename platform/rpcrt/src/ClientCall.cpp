@@ -93,6 +93,11 @@ SentRequest SendRequest(Binding& binding, const StubDescriptor& stub, UINT proce
 
 LONG ClientCall(const StubDescriptor& stub, UINT procedure, RPC_BINDING_HANDLE handle,
                 std::initializer_list<Argument> arguments) {
+  return ClientCall(stub, procedure, handle, std::span<const Argument>(arguments.begin(), arguments.size()));
+}
+
+LONG ClientCall(const StubDescriptor& stub, UINT procedure, RPC_BINDING_HANDLE handle,
+                std::span<const Argument> arguments) {
   const std::shared_ptr<Binding> binding = LiveBinding(handle);
   const ProcedureFormat& format = CheckedProcedure(stub, procedure, false);
   std::vector<uint8_t>& body = RequestBuffer();

@@ -31,10 +31,55 @@ ContextWire WireOf(RPC_CLIENT_CONTEXT context) {
   return context ? static_cast<ClientContextRecord*>(context)->wire : ContextWire{};
 }
 
+template <class Array>
+Array NonNullArray(const Argument& argument) {
+  const auto array = ArgumentAs<Array>(argument);
+  if (array.count != 0 && !array.items) {
+    RpcRaiseException(RPC_X_NULL_REF_POINTER);
+  }
+  return array;
+}
+
+void PutOptionalWide(BodyWriter& writer, const WCHAR* text) {
+  writer.PutWord(text ? 1 : 0);
+  writer.PutWideText(text ? std::u16string_view(text) : std::u16string_view());
+}
+
 void EncodeArgument(BodyWriter& writer, Param param, const Argument& argument) {
   switch (param) {
     case Param::InLong:
       writer.PutWord(static_cast<uint32_t>(ArgumentAs<LONG>(argument)));
+      return;
+    case Param::InOutLong:
+      writer.PutWord(static_cast<uint32_t>(*NonNullArgument<LONG*>(argument)));
+      return;
+    case Param::InBytes: {
+      const auto array = NonNullArray<ByteArray>(argument);
+      writer.PutText(std::string_view(reinterpret_cast<const char*>(array.items), array.count));
+      return;
+    }
+    case Param::InWideString:
+      writer.PutWideText(NonNullArgument<const WCHAR*>(argument));
+      return;
+    case Param::InPairs: {
+      const auto array = NonNullArray<PairArray>(argument);
+      writer.PutWord(array.count);
+      for (DWORD i = 0; i < array.count; ++i) {
+        PutOptionalWide(writer, array.items[i].first);
+        PutOptionalWide(writer, array.items[i].second);
+      }
+      return;
+    }
+    case Param::InLongs: {
+      const auto array = NonNullArray<LongArray>(argument);
+      writer.PutWord(array.count);
+      for (DWORD i = 0; i < array.count; ++i) {
+        writer.PutWord(array.items[i]);
+      }
+      return;
+    }
+    case Param::OutHyper:
+      NonNullArgument<LONGLONG*>(argument);
       return;
     case Param::InString:
       writer.PutText(NonNullArgument<const char*>(argument));
@@ -115,7 +160,11 @@ void StoreOutputs(const ProcedureFormat& procedure, std::span<const Argument> ar
   for (size_t i = 0; i < procedure.params.size(); ++i) {
     switch (procedure.params[i]) {
       case Param::OutLong:
+      case Param::InOutLong:
         *std::get<LONG*>(arguments[i]) = std::get<LONG>(outputs[i]);
+        break;
+      case Param::OutHyper:
+        *std::get<LONGLONG*>(arguments[i]) = std::get<LONGLONG>(outputs[i]);
         break;
       case Param::OutBytes: {
         const auto out = std::get<OutBytes>(arguments[i]);

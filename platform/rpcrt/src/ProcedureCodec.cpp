@@ -15,15 +15,48 @@ bool IsNullContext(const ContextWire& context) {
 
 namespace {
 
+void PutOptionalWide(BodyWriter& writer, const std::optional<std::u16string>& text) {
+  writer.PutWord(text ? 1 : 0);
+  writer.PutWideText(text ? std::u16string_view(*text) : std::u16string_view());
+}
+
 void PutValue(BodyWriter& writer, Param param, const ParamValue& value) {
   switch (param) {
     case Param::InLong:
     case Param::OutLong:
+    case Param::InOutLong:
       writer.PutWord(static_cast<uint32_t>(std::get<LONG>(value)));
       break;
     case Param::InString:
+    case Param::InBytes:
       writer.PutText(std::get<std::string>(value));
       break;
+    case Param::InWideString:
+      writer.PutWideText(std::get<std::u16string>(value));
+      break;
+    case Param::InPairs: {
+      const auto& pairs = std::get<WideStringPairs>(value);
+      writer.PutWord(static_cast<uint32_t>(pairs.size()));
+      for (const auto& [name, text] : pairs) {
+        PutOptionalWide(writer, name);
+        PutOptionalWide(writer, text);
+      }
+      break;
+    }
+    case Param::InLongs: {
+      const auto& longs = std::get<Longs>(value);
+      writer.PutWord(static_cast<uint32_t>(longs.size()));
+      for (const LONG word : longs) {
+        writer.PutWord(static_cast<uint32_t>(word));
+      }
+      break;
+    }
+    case Param::OutHyper: {
+      const auto hyper = static_cast<uint64_t>(std::get<LONGLONG>(value));
+      writer.PutWord(static_cast<uint32_t>(hyper));
+      writer.PutWord(static_cast<uint32_t>(hyper >> 32));
+      break;
+    }
     case Param::OutBytes: {
       const auto& bytes = std::get<std::optional<std::string>>(value);
       writer.PutWord(bytes ? 1 : 0);
@@ -62,7 +95,8 @@ class BodyReader {
   bool GetValue(Param param, ParamValue& value) {
     switch (param) {
       case Param::InLong:
-      case Param::OutLong: {
+      case Param::OutLong:
+      case Param::InOutLong: {
         uint32_t word = 0;
         if (!GetWord(word)) {
           return false;
@@ -76,6 +110,35 @@ class BodyReader {
           return false;
         }
         value = std::move(text);
+        return true;
+      }
+      case Param::InBytes: {
+        std::string bytes;
+        if (!GetText(bytes)) {
+          return false;
+        }
+        value = std::move(bytes);
+        return true;
+      }
+      case Param::InWideString: {
+        std::u16string text;
+        if (!GetWideText(text)) {
+          return false;
+        }
+        value = std::move(text);
+        return true;
+      }
+      case Param::InPairs:
+        return GetPairs(value);
+      case Param::InLongs:
+        return GetLongs(value);
+      case Param::OutHyper: {
+        uint32_t low = 0;
+        uint32_t high = 0;
+        if (!GetWord(low) || !GetWord(high)) {
+          return false;
+        }
+        value = static_cast<LONGLONG>((static_cast<uint64_t>(high) << 32) | low);
         return true;
       }
       case Param::OutBytes:
@@ -98,6 +161,58 @@ class BodyReader {
   bool AtEnd() const { return position_ == body_.size(); }
 
  private:
+  // A count no body could hold is refused before anything is reserved for it.
+  bool GetCount(uint32_t& count, size_t smallestItem) { return GetWord(count) && count <= Remaining() / smallestItem; }
+  bool GetWideText(std::u16string& text) {
+    uint32_t count = 0;
+    if (!GetCount(count, 2)) {
+      return false;
+    }
+    text.resize(count);
+    for (char16_t& unit : text) {
+      unit = static_cast<char16_t>(LoadLittleEndian16(&body_[position_]));
+      position_ += 2;
+    }
+    return text.find(u'\0') == std::u16string::npos;
+  }
+  bool GetOptionalWide(std::optional<std::u16string>& text) {
+    uint32_t present = 0;
+    std::u16string read;
+    if (!GetWord(present) || present > 1 || !GetWideText(read) || (!present && !read.empty())) {
+      return false;
+    }
+    text = present ? std::optional<std::u16string>(std::move(read)) : std::nullopt;
+    return true;
+  }
+  bool GetPairs(ParamValue& value) {
+    uint32_t count = 0;
+    // Each pair is at least two presence words and two counts.
+    if (!GetCount(count, 16)) {
+      return false;
+    }
+    WideStringPairs pairs(count);
+    for (auto& [name, text] : pairs) {
+      if (!GetOptionalWide(name) || !GetOptionalWide(text)) {
+        return false;
+      }
+    }
+    value = std::move(pairs);
+    return true;
+  }
+  bool GetLongs(ParamValue& value) {
+    uint32_t count = 0;
+    if (!GetCount(count, 4)) {
+      return false;
+    }
+    Longs longs(count);
+    for (LONG& word : longs) {
+      uint32_t read = 0;
+      GetWord(read);
+      word = static_cast<LONG>(read);
+    }
+    value = std::move(longs);
+    return true;
+  }
   bool GetBuffer(ParamValue& value) {
     uint32_t present = 0;
     std::string bytes;

@@ -68,11 +68,12 @@ class Server::Impl {
         return;
       }
       machine::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      const std::optional<uid_t> peer = fd.IsValid() ? PeerUser(fd.Get()) : std::nullopt;
+      const std::optional<PeerCredentials> peer = fd.IsValid() ? PeerOf(fd.Get()) : std::nullopt;
       // A peer whose user cannot be told cannot be held to its limit: it is closed at once, as is one for
       // whom no place can be made, and its client sees the call fail.
-      if (peer && connections_.Start(std::make_shared<ServerConnection>(std::move(fd), *peer, format_, procedures_,
-                                                                        contexts_, [this] { watch_.LookAgain(); }))) {
+      if (peer && connections_.Start(std::make_shared<ServerConnection>(std::move(fd), peer->user, peer->process,
+                                                                        format_, procedures_, contexts_,
+                                                                        [this] { watch_.LookAgain(); }))) {
         watch_.LookAgain();
       }
     }

@@ -14,6 +14,9 @@ ParamValues InitialOutputs(const ProcedureFormat& format, const ParamValues& inp
       case Param::OutLong:
         outputs[i] = LONG{0};
         break;
+      case Param::OutHyper:
+        outputs[i] = LONGLONG{0};
+        break;
       case Param::OutBytes:
         outputs[i] = std::optional<std::string>();
         break;
@@ -21,6 +24,7 @@ ParamValues InitialOutputs(const ProcedureFormat& format, const ParamValues& inp
         outputs[i] = ContextWire{};
         break;
       case Param::InOutContext:
+      case Param::InOutLong:
         outputs[i] = inputs[i];
         break;
       default:
@@ -42,6 +46,8 @@ ServerCall::ServerCall(std::shared_ptr<ServerConnection> connection, std::shared
       inputs_(std::move(inputs)),
       inputContexts_(std::move(inputContexts)),
       contexts_(std::move(contexts)),
+      callerUser_(connection->Peer()),
+      callerProcess_(connection->PeerProcess()),
       outputs_(InitialOutputs(format, inputs_)),
       outputContexts_(format.params.size()),
       outputContextSet_(format.params.size(), false),
@@ -51,9 +57,21 @@ LONG ServerCall::InLong(size_t param) const { return std::get<LONG>(inputs_.at(p
 
 const std::string& ServerCall::InString(size_t param) const { return std::get<std::string>(inputs_.at(param)); }
 
+const std::string& ServerCall::InBytes(size_t param) const { return std::get<std::string>(inputs_.at(param)); }
+
+const std::u16string& ServerCall::InWideString(size_t param) const {
+  return std::get<std::u16string>(inputs_.at(param));
+}
+
+const WideStringPairs& ServerCall::InPairs(size_t param) const { return std::get<WideStringPairs>(inputs_.at(param)); }
+
+const Longs& ServerCall::InLongs(size_t param) const { return std::get<Longs>(inputs_.at(param)); }
+
 std::shared_ptr<ServerContext> ServerCall::InContext(size_t param) const { return inputContexts_.at(param); }
 
 void ServerCall::SetOutLong(size_t param, LONG value) { std::get<LONG>(outputs_.at(param)) = value; }
+
+void ServerCall::SetOutHyper(size_t param, LONGLONG value) { std::get<LONGLONG>(outputs_.at(param)) = value; }
 
 void ServerCall::SetOutBytes(size_t param, std::optional<std::string> bytes) {
   std::get<std::optional<std::string>>(outputs_.at(param)) = std::move(bytes);

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "CurrentCall.h"
 #include "crt/Clock.h"
 
 namespace rpcrt {
 
-ServerConnection::ServerConnection(machine::UniqueFd fd, uid_t peer, const InterfaceFormat& format,
+ServerConnection::ServerConnection(machine::UniqueFd fd, uid_t peer, pid_t peerProcess, const InterfaceFormat& format,
                                    const std::vector<ServerProcedure>& procedures,
                                    std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame)
-    : socket_(std::move(fd)), peer_(peer), format_(format), procedures_(procedures), contexts_(std::move(contexts)) {
+    : socket_(std::move(fd)),
+      peer_(peer),
+      peerProcess_(peerProcess),
+      format_(format),
+      procedures_(procedures),
+      contexts_(std::move(contexts)) {
   socket_.OnIncompleteFrame(std::move(onIncompleteFrame));
 }
 
@@ -88,6 +94,7 @@ void ServerConnection::HandleRequest(const FrameHeader& header, std::span<const 
   std::erase_if(pending_, [](const std::weak_ptr<ServerCall>& entry) { return entry.expired(); });
   pending_.push_back(call);
   activity_.Begin();
+  const CurrentCallScope current(*call);
   procedures_[header.procedure](call);
 }
 

@@ -25,9 +25,9 @@ namespace rpcrt {
 
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  public:
-  // `peer` is the user at the other end. `onIncompleteFrame` runs on the connection's thread when a frame
-  // has begun and waits for its rest.
-  ServerConnection(machine::UniqueFd fd, uid_t peer, const InterfaceFormat& format,
+  // `peer` is the user at the other end, `peerProcess` its process. `onIncompleteFrame` runs on the connection's thread
+  // when a frame has begun and waits for its rest.
+  ServerConnection(machine::UniqueFd fd, uid_t peer, pid_t peerProcess, const InterfaceFormat& format,
                    const std::vector<ServerProcedure>& procedures, std::shared_ptr<ContextTable> contexts,
                    std::function<void()> onIncompleteFrame);
 
@@ -37,6 +37,7 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
   bool HasFinished() const { return finished_; }
 
   uid_t Peer() const { return peer_; }
+  pid_t PeerProcess() const { return peerProcess_; }
   // Neither finished nor ending: it holds a place among the server's connections.
   bool IsLive() const { return !finished_ && !activity_.IsEnding(); }
   // Set while nothing is in progress or arriving and no context handle of its association is open: closing
@@ -71,6 +72,7 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
 
   FramedSocket socket_;
   const uid_t peer_;
+  const pid_t peerProcess_;
   const InterfaceFormat& format_;
   const std::vector<ServerProcedure>& procedures_;
   const std::shared_ptr<ContextTable> contexts_;

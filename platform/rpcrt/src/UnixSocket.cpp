@@ -118,13 +118,18 @@ machine::UniqueFd ListenAt(const std::filesystem::path& path) {
   return fd;
 }
 
-std::optional<uid_t> PeerUser(int fd) {
+std::optional<PeerCredentials> PeerOf(int fd) {
   ucred credentials{};
   socklen_t size = sizeof credentials;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
     return std::nullopt;
   }
-  return credentials.uid;
+  return PeerCredentials{credentials.uid, credentials.pid};
+}
+
+std::optional<uid_t> PeerUser(int fd) {
+  const auto peer = PeerOf(fd);
+  return peer ? std::optional<uid_t>(peer->user) : std::nullopt;
 }
 
 }  // namespace rpcrt

@@ -23,7 +23,13 @@ machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& 
 // else may connect or look into the folder.
 machine::UniqueFd ListenAt(const std::filesystem::path& path);
 
-// The user at the other end of a connected socket; empty when the system cannot tell.
+struct PeerCredentials {
+  uid_t user = 0;
+  pid_t process = 0;
+};
+
+// Who is at the other end of a connected socket; empty when the system cannot tell.
+std::optional<PeerCredentials> PeerOf(int fd);
 std::optional<uid_t> PeerUser(int fd);
 
 }  // namespace rpcrt

@@ -1,14 +1,13 @@
 #include "app/base/runtime/StatisticsCounter.h"
 
-#include <stdexcept>
-
 #include <gtest/gtest.h>
 
 #include "SimulatedEngineTest.h"
 #include "chest/ChestClient.h"
-#include "chest/LocalChest.h"
+#include "chest/testing/TemporaryChestService.h"
 #include "crt/ErrorCodes.h"
 #include "registry/Registry.h"
+#include "shell/MachineObjects.h"
 #include "tools/SoftwareUpdaterCounts.h"
 
 namespace {
@@ -61,72 +60,16 @@ TEST_F(StatisticsCounterTest, AntiSpamCountsAreItsDetectionsAndScannedMails) {
   EXPECT_EQ(GetStatisticsCounter(engine_.log(), u"Spams", 0), 0u);
 }
 
-// A chest that serves a few entries, then throws or fails, and remembers what was given back.
-class FaultyChest : public ChestBackend {
- public:
-  enum class End { kNoMoreFiles, kThrows, kFails };
-  FaultyChest(DWORD entries, End end) : entries_(entries), end_(end) {}
-
-  DWORD GetHandle(DWORD mode, HANDLE* handle) override {
-    handleMode = mode;
-    *handle = this;
-    return ERROR_SUCCESS;
-  }
-  DWORD OpenList(HANDLE, HANDLE* list) override {
-    *list = &entries_;
-    return ERROR_SUCCESS;
-  }
-  DWORD NextFile(HANDLE, DWORD* entryId) override {
-    if (served_ < entries_) {
-      *entryId = ++served_;
-      return ERROR_SUCCESS;
-    }
-    if (end_ == End::kThrows) {
-      throw std::runtime_error("chest service gone");
-    }
-    return end_ == End::kFails ? ERROR_ACCESS_DENIED : ERROR_NO_MORE_FILES;
-  }
-  void CloseList(HANDLE) override { ++listsClosed; }
-  void FreeHandle(HANDLE) override { ++handlesFreed; }
-
-  DWORD handleMode = 99;
-  int listsClosed = 0;
-  int handlesFreed = 0;
-
- private:
-  DWORD entries_;
-  End end_;
-  DWORD served_ = 0;
-};
-
-TEST_F(StatisticsCounterTest, ItemsInChestCountsTheLocalChestsEntries) {
-  EXPECT_EQ(Counter(u"ItemsInChest"), 0u);
-  LocalChest::Instance().Put(4);
-  LocalChest::Instance().Put(8);
+TEST_F(StatisticsCounterTest, ItemsInChestCountsTheServedChestsEntriesAndGivesBackHandleAndList) {
+  const shell::MachineObjects objects;
+  chest_testing::TemporaryChestService chest{4, 8};
   EXPECT_EQ(Counter(u"ItemsInChest"), 2u);
-  LocalChest::Instance().Clear();
+  chest.Add(0x10);
+  EXPECT_EQ(Counter(u"ItemsInChest"), 3u);
+  EXPECT_EQ(chest.OpenContexts(), 0u);
 }
 
-TEST_F(StatisticsCounterTest, ItemsInChestGivesBackTheHandleAndListHoweverTheListEnds) {
-  struct Row {
-    const char* name;
-    FaultyChest::End end;
-  };
-  const Row rows[] = {
-      {"answers 18", FaultyChest::End::kNoMoreFiles},
-      {"throws", FaultyChest::End::kThrows},
-      {"fails otherwise", FaultyChest::End::kFails},
-  };
-  for (const auto& row : rows) {
-    FaultyChest chest(3, row.end);
-    UseChestBackend(&chest);
-    EXPECT_EQ(Counter(u"ItemsInChest"), 3u) << row.name;
-    UseChestBackend(nullptr);
-    EXPECT_EQ(chest.handleMode, 0u) << row.name;
-    EXPECT_EQ(chest.listsClosed, 1) << row.name;
-    EXPECT_EQ(chest.handlesFreed, 1) << row.name;
-  }
-}
+TEST_F(StatisticsCounterTest, ItemsInChestIsZeroWithoutAChestService) { EXPECT_EQ(Counter(u"ItemsInChest"), 0u); }
 
 TEST_F(StatisticsCounterTest, PluginsCleanedComesFromTheBrowserCleanupKey) {
   EXPECT_EQ(Counter(u"PluginsCleaned"), 0u);

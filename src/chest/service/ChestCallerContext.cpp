@@ -1,11 +1,35 @@
 #include "chest/service/ChestCallerContext.h"
 
+#include <new>
+
 #include "chest/store/ChestFailure.h"
 #include "chest/store/ChestStore.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "fs/Directories.h"
+#include "rpcrt/ServerBinding.h"
+#include "suite/common/ProcessTrust.h"
 #include "suite/common/SuiteFolders.h"
+
+ChestCallerContext* chestOpenContext(RPC_BINDING_HANDLE binding) {
+  unsigned int transport = 0;
+  if (I_RpcBindingInqTransportType(binding, &transport) != RPC_S_OK) {
+    return nullptr;
+  }
+  ULONG processId = 0;
+  if (transport == TRANSPORT_TYPE_LPC) {
+    if (I_RpcBindingInqLocalClientPID(binding, &processId) != RPC_S_OK ||
+        !secIsProcessTrusted(static_cast<DWORD>(processId))) {
+      return nullptr;
+    }
+  }
+  auto* context = new (std::nothrow) ChestCallerContext;
+  if (context != nullptr) {
+    context->local = transport == TRANSPORT_TYPE_LPC ? 1 : 0;
+    context->processId = static_cast<DWORD>(processId);
+  }
+  return context;
+}
 
 std::u16string chestSnapshotPath(DWORD number) {
   const std::u16string folder = fsGetZemroTempPath();

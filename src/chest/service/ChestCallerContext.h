@@ -9,6 +9,7 @@
 #include <string>
 
 #include "crt/WinTypes.h"
+#include "rpcrt/Rpc.h"
 
 struct ChestCallerContext {
   // 1 when the call came over the local transport.
@@ -21,6 +22,10 @@ struct ChestCallerContext {
   // Numbers reserved by s_NewFile whose entry s_EndFile has not yet added.
   std::set<DWORD> reservations;
 };
+
+// A context for the caller of the current call, or null when the caller is refused: a local caller must be a
+// process the suite trusts. Callers over other transports get a context marked non-local.
+ChestCallerContext* chestOpenContext(RPC_BINDING_HANDLE binding);
 
 // Deletes the snapshots and the data files of the uncompleted transfers the caller left, then the context.
 void chestFreeContext(ChestCallerContext* context);

@@ -16,6 +16,7 @@
 #include "chest/store/ChestSteps.h"
 #include "chest/store/ChestStore.h"
 #include "crt/ErrorCodes.h"
+#include "rpcrt/ServerBinding.h"
 
 namespace {
 
@@ -100,6 +101,25 @@ DWORD RestoreEntry(DWORD number) {
   return ERROR_SUCCESS;
 }
 
+// The file is written only for a client the service may act for. The service's own calls, made outside any
+// client's call, act for the service itself.
+class ClientImpersonation {
+ public:
+  ClientImpersonation() : status_(RpcImpersonateClient(nullptr)) {}
+  ~ClientImpersonation() {
+    if (status_ == RPC_S_OK) {
+      RpcRevertToSelf();
+    }
+  }
+  ClientImpersonation(const ClientImpersonation&) = delete;
+  ClientImpersonation& operator=(const ClientImpersonation&) = delete;
+
+  bool Refused() const { return status_ != RPC_S_OK && status_ != static_cast<RPC_STATUS>(RPC_S_NO_CALL_ACTIVE); }
+
+ private:
+  const RPC_STATUS status_;
+};
+
 }  // namespace
 
 DWORD s_DelFile(const DWORD* numbers, DWORD count) {
@@ -115,9 +135,13 @@ DWORD s_SetValue(ChestCallerContext* caller, DWORD number, LPCWSTR name, LPCWSTR
 
 DWORD s_RestoreFile(ChestCallerContext* caller, DWORD number) {
   return chestRunHandler(ChestHandler::RestoreFile, caller, [&] {
-    if (!chestStore().inProcess && (caller == nullptr || caller->local != 1)) {
+    if (chestStore().inProcess) {
+      return RestoreEntry(number);
+    }
+    if (caller == nullptr || caller->local != 1) {
       return static_cast<DWORD>(ERROR_ACCESS_DENIED);
     }
-    return RestoreEntry(number);
+    const ClientImpersonation impersonation;
+    return impersonation.Refused() ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : RestoreEntry(number);
   });
 }

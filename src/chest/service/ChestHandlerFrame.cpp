@@ -19,7 +19,7 @@ struct HandlerRow {
 
 // In the order of ChestHandler. The additions in pieces use the index that hosted use keeps loaded; in-process
 // additions go through chestAddFileLoc, which loads it itself.
-constexpr std::array<HandlerRow, 12> kHandlers = {{
+constexpr std::array<HandlerRow, 13> kHandlers = {{
     {ChestHandler::GetList, {"s_GetList", ChestCodes::Passed, false, false, true}, false},
     {ChestHandler::AddFile, {"s_AddFile", ChestCodes::Passed, false, true, true}, true},
     {ChestHandler::DelFile, {"s_DelFile", ChestCodes::Hidden, true, true, true}, false},
@@ -32,6 +32,7 @@ constexpr std::array<HandlerRow, 12> kHandlers = {{
     {ChestHandler::RestoreFile, {"s_RestoreFile", ChestCodes::Passed, true, false, true}, false},
     {ChestHandler::AddFileLoc, {"chestAddFileLoc", ChestCodes::Passed, true, true, true}, false},
     {ChestHandler::GetFileLoc, {"chestGetFileLoc", ChestCodes::Passed, false, false, true}, false},
+    {ChestHandler::OpenListLoc, {"chestOpenListLoc", ChestCodes::Passed, false, false, true}, false},
 }};
 
 const HandlerRow& Row(ChestHandler handler) { return kHandlers.at(static_cast<size_t>(handler)); }

@@ -22,6 +22,7 @@ enum class ChestHandler {
   RestoreFile,
   AddFileLoc,
   GetFileLoc,
+  OpenListLoc,
 };
 
 // The work's own status (a missing entry, a refused restore), or the code of its failure; either is logged

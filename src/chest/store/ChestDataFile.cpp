@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chest/store/ChestFailure.h"
+#include "chest/store/ChestFileIo.h"
 #include "chest/store/ChestStore.h"
 #include "crt/ErrorCodes.h"
 #include "fs/Directories.h"
@@ -16,84 +17,17 @@
 
 namespace {
 
-constexpr DWORD kOpenExistingForReading = 0x10080035;
-constexpr DWORD kCreateForWriting = 10;
-
-void ThrowIfFailed(DWORD result) {
-  if (result != ERROR_SUCCESS) {
-    chestThrow(result);
-  }
-}
-
-win32::UniqueHandle OpenWithSuite(LPCWSTR path, DWORD mode) {
-  HANDLE file = nullptr;
-  ThrowIfFailed(dep_fsOpenFileX(path, mode, &file, 0));
-  return win32::UniqueHandle(file);
-}
-
-uint64_t SizeOf(HANDLE file) {
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file, &size)) {
-    chestThrowLastError();
-  }
-  return static_cast<uint64_t>(size.QuadPart);
-}
-
-void WriteAll(HANDLE file, const uint8_t* bytes, DWORD count) {
-  DWORD written = 0;
-  if (!WriteFile(file, bytes, count, &written, nullptr)) {
-    chestThrowLastError();
-  }
-  if (written != count) {
-    chestThrow(ERROR_WRITE_FAULT);
-  }
-}
-
-DWORD ReadSome(HANDLE file, std::vector<uint8_t>& buffer) {
-  DWORD read = 0;
-  if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
-    chestThrowLastError();
-  }
-  return read;
-}
-
-// Deletes the file it names when it goes before Keep(): what a failed step began does not stay behind.
-class PartialFile {
- public:
-  explicit PartialFile(std::u16string path) : path_(std::move(path)) {}
-  ~PartialFile() {
-    file_.reset();
-    if (!kept_) {
-      DeleteFileW(path_.c_str());
-    }
-  }
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
-
-  void Hold(win32::UniqueHandle file) { file_ = std::move(file); }
-  HANDLE get() const { return file_.get(); }
-  void Keep() {
-    file_.reset();
-    kept_ = true;
-  }
-
- private:
-  std::u16string path_;
-  win32::UniqueHandle file_;
-  bool kept_ = false;
-};
-
 void CopyScrambled(HANDLE source, HANDLE target) {
   std::vector<uint8_t> block(kChestBlockSize);
-  for (DWORD read = ReadSome(source, block); read != 0; read = ReadSome(source, block)) {
+  for (DWORD read = chestReadSome(source, block); read != 0; read = chestReadSome(source, block)) {
     cyphSimpleCode(block.data(), read, 0, 0);
-    WriteAll(target, block.data(), read);
+    chestWriteAll(target, block.data(), read);
   }
 }
 
 bool HasHeader(HANDLE dataFile) {
   std::vector<uint8_t> head(kChestDataFileHeader.size());
-  const DWORD read = ReadSome(dataFile, head);
+  const DWORD read = chestReadSome(dataFile, head);
   if (read == head.size() && std::equal(head.begin(), head.end(), kChestDataFileHeader.begin())) {
     return true;
   }
@@ -105,22 +39,18 @@ bool HasHeader(HANDLE dataFile) {
 
 void CopyRestored(HANDLE dataFile, HANDLE target, bool scrambled) {
   std::vector<uint8_t> block(kChestBlockSize);
-  for (DWORD read = ReadSome(dataFile, block); read != 0; read = ReadSome(dataFile, block)) {
-    if (scrambled) {
-      cyphSimpleCode(block.data(), read, 0, 0);
-    } else {
-      std::for_each_n(block.begin(), read, [](uint8_t& byte) { byte = static_cast<uint8_t>(~byte); });
-    }
+  for (DWORD read = chestReadSome(dataFile, block); read != 0; read = chestReadSome(dataFile, block)) {
+    chestRestoreBlock(block.data(), read, scrambled);
     DWORD written = 0;
-    ThrowIfFailed(dep_fsWriteFile(target, block.data(), read, &written));
+    chestThrowIfFailed(dep_fsWriteFile(target, block.data(), read, &written));
   }
 }
 
 }  // namespace
 
 void chestWriteDataFile(DWORD number, LPCWSTR source) {
-  win32::UniqueHandle plain = OpenWithSuite(source, kOpenExistingForReading);
-  if (SizeOf(plain.get()) > kChestLargestContent) {
+  win32::UniqueHandle plain = chestOpenWithSuite(source, kChestOpenExistingForReading);
+  if (chestFileSize(plain.get()) > kChestLargestContent) {
     chestThrow(ERROR_FILE_TOO_LARGE);
   }
   const std::u16string path = chestDataFilePath(number);
@@ -129,9 +59,9 @@ void chestWriteDataFile(DWORD number, LPCWSTR source) {
   if (!created) {
     chestThrowLastError();
   }
-  PartialFile dataFile(path);
+  ChestPartialFile dataFile(path);
   dataFile.Hold(std::move(created));
-  WriteAll(dataFile.get(), kChestDataFileHeader.data(), static_cast<DWORD>(kChestDataFileHeader.size()));
+  chestWriteAll(dataFile.get(), kChestDataFileHeader.data(), static_cast<DWORD>(kChestDataFileHeader.size()));
   CopyScrambled(plain.get(), dataFile.get());
   dataFile.Keep();
 }
@@ -142,9 +72,9 @@ void chestExtractDataFile(DWORD number, LPCWSTR target) {
   if (!dataFile) {
     chestThrowLastError();
   }
-  ThrowIfFailed(basValidatePath(target, 0));
-  win32::UniqueHandle opened = OpenWithSuite(target, kCreateForWriting);
-  PartialFile plain(target);
+  chestThrowIfFailed(basValidatePath(target, 0));
+  win32::UniqueHandle opened = chestOpenWithSuite(target, kChestCreateForWriting);
+  ChestPartialFile plain(target);
   plain.Hold(std::move(opened));
   CopyRestored(dataFile.get(), plain.get(), HasHeader(dataFile.get()));
   plain.Keep();

@@ -51,17 +51,6 @@ class ChestHandlersTest : public chest_testing::ChestStoreFixture {
     chestFreeContext(remote_);
   }
 
-  static void RecordDataFolder(const std::u16string& folder) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                             static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
-
   // An entry with a data file of `content` and the values after "ChestId".
   static void AddEntry(DWORD number, const std::vector<ChestValuePair>& values, const std::string& content = "data") {
     chestAddEntry(number, values.data(), static_cast<DWORD>(values.size()));

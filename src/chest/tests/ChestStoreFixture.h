@@ -15,8 +15,10 @@
 
 #include "chest/store/ChestStore.h"
 #include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
+#include "registry/Registry.h"
 #include "shell/MachineObjects.h"
 #include "suite/aux/IkdwObjectList.h"
 #include "suite/log/LogModule.h"
@@ -45,6 +47,18 @@ class ChestStoreFixture : public ::testing::Test {
   static std::string ReadFile(const std::u16string& windowsPath) {
     std::ifstream file(Host(windowsPath), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  // Where the suite keeps its data, and so its temporary folder "<folder>\\Temp".
+  static void RecordDataFolder(const std::u16string& folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
   }
 
   static std::string Log() { return ReadFile(u"C:\\log.txt"); }

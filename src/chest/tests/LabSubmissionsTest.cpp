@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chest/LocalChest.h"
+#include "chest/testing/TemporaryChestService.h"
+#include "machine/TemporaryPrefix.h"
+#include "shell/MachineObjects.h"
 
 namespace {
 
@@ -20,18 +22,15 @@ class RecordingLabSink final : public LabSubmissionSink {
 class LabSubmissionsTest : public ::testing::Test {
  protected:
   void SetUp() override { UseLabSubmissionSink(&sink_); }
-  void TearDown() override {
-    UseLabSubmissionSink(nullptr);
-    LocalChest::Instance().Clear();
-  }
+  void TearDown() override { UseLabSubmissionSink(nullptr); }
 
+  machine::TemporaryPrefix prefix_;
+  shell::MachineObjects objects_;
+  chest_testing::TemporaryChestService chest_{7, 9};
   RecordingLabSink sink_;
 };
 
 TEST_F(LabSubmissionsTest, SubmitsOnlyAnEntryTheChestHolds) {
-  LocalChest::Instance().Put(7);
-  LocalChest::Instance().Put(9);
-
   EXPECT_EQ(SubmitChestEntryToLab(9), 0u);
   EXPECT_EQ(SubmitChestEntryToLab(8), 0u);
 
@@ -58,7 +57,6 @@ TEST_F(LabSubmissionsTest, IgnoresTextsWithoutBlankOrProperties) {
 
 TEST_F(LabSubmissionsTest, WithoutSinkNothingIsSent) {
   UseLabSubmissionSink(nullptr);
-  LocalChest::Instance().Put(7);
   EXPECT_EQ(SubmitChestEntryToLab(7), 0u);
   ReportUrlFalsePositive(u"a b Props c");
   EXPECT_TRUE(sink_.entries.empty());

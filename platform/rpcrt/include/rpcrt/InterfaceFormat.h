@@ -19,6 +19,12 @@ enum class Param : uint8_t {
   OutContext,    // RPC_CLIENT_CONTEXT*
   InOutContext,  // RPC_CLIENT_CONTEXT*: the server may close it
   InContext,     // RPC_CLIENT_CONTEXT, never null
+  InOutLong,     // LONG*: sent, and replaced by the server's answer
+  InBytes,       // ByteArray: bytes and their count
+  InWideString,  // const WCHAR*, zero-terminated, never null
+  InPairs,       // PairArray: pairs of wide strings, either of which may be null
+  InLongs,       // LongArray
+  OutHyper,      // LONGLONG*
 };
 
 bool IsInput(Param param);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "rpcrt/ProcedureCodec.h"
 #include "rpcrt/Rpc.h"
 #include "rpcrt/ServerContext.h"
@@ -30,12 +32,19 @@ class ServerCall {
   UINT Procedure() const { return procedure_; }
   const ProcedureFormat& Format() const { return format_; }
 
+  // Also the value an [in, out] long came with.
   LONG InLong(size_t param) const;
   const std::string& InString(size_t param) const;
+  const std::string& InBytes(size_t param) const;
+  const std::u16string& InWideString(size_t param) const;
+  const WideStringPairs& InPairs(size_t param) const;
+  const Longs& InLongs(size_t param) const;
   // The object behind an [in] or [in, out] context handle; null for a null [in, out] handle.
   std::shared_ptr<ServerContext> InContext(size_t param) const;
 
+  // Also answers an [in, out] long.
   void SetOutLong(size_t param, LONG value);
+  void SetOutHyper(size_t param, LONGLONG value);
   // Empty sends a null buffer.
   void SetOutBytes(size_t param, std::optional<std::string> bytes);
   // Null closes an [in, out] handle: the client's handle becomes null and no rundown will run.
@@ -46,6 +55,12 @@ class ServerCall {
   void Fail(RPC_STATUS status);
   // Sends part of a reply and shuts the connection down, as a server that dies mid-reply would.
   void DropConnection();
+
+  // The caller as the call's server binding tells it (rpcrt/ServerBinding.h): valid while the procedure runs
+  // on the thread it was started on.
+  RPC_BINDING_HANDLE Binding() { return this; }
+  uid_t CallerUser() const { return callerUser_; }
+  pid_t CallerProcess() const { return callerProcess_; }
 
   // Runs `handler` once when the client cancels or goes away before the reply; at once if it already has.
   void OnAbandoned(std::function<void()> handler);
@@ -66,6 +81,8 @@ class ServerCall {
   const ParamValues inputs_;
   const std::vector<std::shared_ptr<ServerContext>> inputContexts_;
   const std::shared_ptr<ContextTable> contexts_;
+  const uid_t callerUser_;
+  const pid_t callerProcess_;
   ParamValues outputs_;
   std::vector<std::shared_ptr<ServerContext>> outputContexts_;
   std::vector<bool> outputContextSet_;

@@ -34,34 +34,17 @@ DWORD AntiSpamCount(IZemroLog& log, DWORD period, bool scanned) {
   return log.GetProviderCounts(kAntiSpamShield, period, scannedOut, detectedOut) == ERROR_SUCCESS ? value : 0;
 }
 
-// Gives back what the chest handed out on every way out of the count, an exception included.
-class ChestResource {
- public:
-  explicit ChestResource(void (*release)(HANDLE)) : release_(release) {}
-  ChestResource(const ChestResource&) = delete;
-  ChestResource& operator=(const ChestResource&) = delete;
-  ~ChestResource() {
-    if (resource_ != nullptr) {
-      release_(resource_);
-    }
-  }
-  HANDLE* out() { return &resource_; }
-  HANDLE get() const { return resource_; }
-
- private:
-  void (*release_)(HANDLE);
-  HANDLE resource_ = nullptr;
-};
-
 DWORD ItemsInChest() {
-  ChestResource handle(chestFreeHandle);
-  if (chestGetHandle(0, handle.out()) != ERROR_SUCCESS) {
+  HANDLE opened = nullptr;
+  if (chestGetHandle(nullptr, &opened) != ERROR_SUCCESS) {
     return 0;
   }
-  ChestResource list(chestCloseList);
-  if (chestOpenList(handle.get(), list.out()) != ERROR_SUCCESS) {
+  const UniqueChestHandle handle(opened);
+  ChestList* listed = nullptr;
+  if (chestOpenList(handle.get(), &listed) != ERROR_SUCCESS) {
     return 0;
   }
+  const UniqueChestList list(listed);
   DWORD count = 0;
   DWORD entryId = 0;
   try {

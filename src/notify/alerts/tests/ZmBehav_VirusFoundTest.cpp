@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "chest/LabSubmissions.h"
-#include "chest/LocalChest.h"
+#include "chest/testing/TemporaryChestService.h"
+#include "machine/TemporaryPrefix.h"
+#include "shell/MachineObjects.h"
 
 namespace {
 
@@ -39,11 +41,11 @@ class RecordingLabSink final : public LabSubmissionSink {
 class ReportFalsePositiveTest : public ::testing::Test {
  protected:
   ReportFalsePositiveTest() { UseLabSubmissionSink(&sink_); }
-  ~ReportFalsePositiveTest() override {
-    UseLabSubmissionSink(nullptr);
-    LocalChest::Instance().Clear();
-  }
+  ~ReportFalsePositiveTest() override { UseLabSubmissionSink(nullptr); }
 
+  machine::TemporaryPrefix prefix_;
+  shell::MachineObjects objects_;
+  chest_testing::TemporaryChestService chest_{42};
   RecordingLabSink sink_;
 };
 
@@ -57,7 +59,6 @@ TEST_F(ReportFalsePositiveTest, AnAddressIsReportedUpToTheEndMarker) {
 }
 
 TEST_F(ReportFalsePositiveTest, AnyOtherParameterIsTheChestEntryToSubmit) {
-  LocalChest::Instance().Put(42);
   ReportFalsePositive(u"42");
   EXPECT_EQ(sink_.entries, (std::vector<DWORD>{42}));
   EXPECT_TRUE(sink_.reports.empty());

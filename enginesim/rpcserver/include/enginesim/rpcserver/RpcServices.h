@@ -16,6 +16,8 @@
 
 #include "crt/WinTypes.h"
 
+class ChestRpcServer;
+
 namespace enginesim {
 
 class RpcScript;
@@ -32,6 +34,10 @@ class RpcServices {
   ~RpcServices();
   RpcServices(const RpcServices&) = delete;
   RpcServices& operator=(const RpcServices&) = delete;
+
+  // Serves the chest store in `folder` too, each call's procedure noted in the journal. Throws the store's failure
+  // code as a DWORD, or std::system_error.
+  void HostChest(const std::u16string& folder);
 
   // Values the procedures answer with.
   void SetState(LONG state);
@@ -73,6 +79,7 @@ class RpcServices {
   class Listeners;
   std::shared_ptr<RpcScript> script_;
   std::unique_ptr<Listeners> listeners_;
+  std::unique_ptr<ChestRpcServer> chest_;
 };
 
 }  // namespace enginesim

@@ -1,0 +1,46 @@
+#pragma once
+
+// The file work the chest's data files and their transfers share: opening through the suite's file layer,
+// reading in blocks, and a file that a failed step must not leave behind.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "crt/WinTypes.h"
+#include "win32/UniqueHandle.h"
+
+inline constexpr DWORD kChestOpenExistingForReading = 0x10080035;
+inline constexpr DWORD kChestCreateForWriting = 10;
+
+// Throws a result that is not ERROR_SUCCESS.
+void chestThrowIfFailed(DWORD result);
+win32::UniqueHandle chestOpenWithSuite(LPCWSTR path, DWORD mode);
+uint64_t chestFileSize(HANDLE file);
+void chestWriteAll(HANDLE file, const uint8_t* bytes, DWORD count);
+// Fills as much of the buffer as the file still holds: the bytes read, 0 at its end.
+DWORD chestReadSome(HANDLE file, std::vector<uint8_t>& buffer);
+// Turns a block of a data file back into content: the block's unscrambling, or every byte inverted for the
+// older kind.
+void chestRestoreBlock(uint8_t* bytes, DWORD count, bool scrambled);
+
+// Deletes the file it names when it goes before Keep(): what a failed step began does not stay behind.
+class ChestPartialFile {
+ public:
+  explicit ChestPartialFile(std::u16string path) : path_(std::move(path)) {}
+  ~ChestPartialFile();
+  ChestPartialFile(const ChestPartialFile&) = delete;
+  ChestPartialFile& operator=(const ChestPartialFile&) = delete;
+
+  void Hold(win32::UniqueHandle file) { file_ = std::move(file); }
+  HANDLE get() const { return file_.get(); }
+  void Keep() {
+    file_.reset();
+    kept_ = true;
+  }
+
+ private:
+  std::u16string path_;
+  win32::UniqueHandle file_;
+  bool kept_ = false;
+};
