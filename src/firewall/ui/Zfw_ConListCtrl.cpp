@@ -64,7 +64,7 @@ Zfw_ConListCtrl::Zfw_ConListCtrl() {
   LoadBitmaps(kHeaderLeft, kHeaderBackground, kHeaderRight, kHeaderSeparator);
 }
 
-Zfw_ConListCtrl::~Zfw_ConListCtrl() = default;
+Zfw_ConListCtrl::~Zfw_ConListCtrl() { ReleaseRowIcons(); }
 
 // ---- The tree-list base's operations.
 
@@ -103,11 +103,20 @@ BOOL Zfw_ConListCtrl::SortItems(int column, BOOL ascending) {
 void Zfw_ConListCtrl::LoadIcons() { LoadRowIcons(); }
 
 void Zfw_ConListCtrl::LoadRowIcons() {
-  icons.clear();
+  ReleaseRowIcons();
   for (const WORD id : kRowIcons) {
     icons.push_back(static_cast<HICON>(
         LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_ICON, kRowIconSize, kRowIconSize, 0)));
   }
+}
+
+void Zfw_ConListCtrl::ReleaseRowIcons() {
+  for (const HICON icon : icons) {
+    if (icon != nullptr) {
+      DestroyIcon(icon);
+    }
+  }
+  icons.clear();
 }
 
 void Zfw_ConListCtrl::InitColumns() {

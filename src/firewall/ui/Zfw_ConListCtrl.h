@@ -76,6 +76,7 @@ class Zfw_ConListCtrl : public ZmTreeList, public IZfwConnectionCallback {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void ReleaseRowIcons();
   void Rebuild();
   void ExpireMarks();
   HTREEITEM FindOrAddApplication(const std::u16string& path);
