@@ -100,6 +100,27 @@ def icon(sizes, colour):
     return out + b''.join(pictures)
 
 
+def drawn_icon(rows):
+    """one 32-bit picture of a square of (r, g, b) or None for transparent, and its mask."""
+    size = len(rows)
+    data = b''.join(bytes((c[2], c[1], c[0], 255)) if c else b'\0\0\0\0' for row in reversed(rows) for c in row)
+    mask = b'\0' * (((size + 31) // 32) * 4 * size)
+    picture = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0) + data + mask
+    return struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(picture), 22) + picture
+
+
+def row_arrow(colour, left):
+    """a 12 by 12 arrow pointing left or right."""
+    rows = [[None] * 12 for _ in range(12)]
+    for y in range(12):
+        reach = 6 - abs(y - 5.5) + 0.5
+        for x in range(12):
+            tip = x if left else 11 - x
+            if tip >= 6 - reach and (tip < 6 or 3 <= y <= 8):
+                rows[y][x] = colour
+    return rows
+
+
 def key_mark_column(height):
     """the access-key mark's face, one pixel wide, stretched over each mark: light at the top, greyer below."""
     return [[(255 - 3 * y, 255 - 3 * y, 255 - 2 * y)] for y in range(height)]
@@ -138,4 +159,9 @@ with open('Program.manifest', 'w') as manifest:
                  204: (250, 215, 110)}
     for number, colour in sorted(vpn_icons.items()):
         open(f'images/{number}.ico', 'wb').write(icon((16, 32), colour))
+        manifest.write(f'icon {number} images/{number}.ico\n')
+    # The connections list's rows: inbound, outbound and a process.
+    square = [[None] * 12] + [[None] + [(240, 140, 20)] * 10 + [None] for _ in range(10)] + [[None] * 12]
+    for number, rows in ((205, row_arrow((210, 30, 30), True)), (206, row_arrow((40, 160, 50), False)), (207, square)):
+        open(f'images/{number}.ico', 'wb').write(drawn_icon(rows))
         manifest.write(f'icon {number} images/{number}.ico\n')

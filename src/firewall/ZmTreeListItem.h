@@ -5,8 +5,7 @@
 
 #include "behaviors/controls/CTLItem.h"
 #include "crt/WinTypes.h"
-
-class CImageList;
+#include "gdi/GdiTypes.h"
 
 class ZmTreeListItem : public CTLItem {
  public:
@@ -15,7 +14,8 @@ class ZmTreeListItem : public CTLItem {
 
   explicit ZmTreeListItem(int iconIndex);
 
-  CImageList* imageList = nullptr;
+  // Not owned: the list may be the system's.
+  HIMAGELIST imageList = nullptr;
   int imageIndex = -1;
   UINT flags = 0;
 };

@@ -194,4 +194,62 @@ TEST_F(ProgramRunTest, TheStatisticsPageDrawsTheSeededDayOfFirewallTraffic) {
   ExpectEngineSawOneWholeRun();
 }
 
+// The connections list's row icons.
+constexpr uint32_t kInboundIcon = 0xD21E1E;
+constexpr uint32_t kOutboundIcon = 0x28A032;
+constexpr uint32_t kProcessIcon = 0xF08C14;
+constexpr uint32_t kNewConnectionBackground = 0x649300;
+
+TEST_F(ProgramRunTest, TheConnectionsWindowListsTheSeededConnectionsUnderTheirApplications) {
+  const ProgramRun run = Start({}, "app:show_network_connections\n");
+
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> journal = Journal();
+  const auto reset = std::find(journal.begin(), journal.end(), "Firewall::ResetConnections(1) -> 0");
+  ASSERT_NE(reset, journal.end());
+  EXPECT_NE(std::find(reset, journal.end(), "Firewall::PollConnections(1) -> 0"), journal.end());
+  const std::vector<std::string> pictures = run.LinesStarting("uidriver: picture ");
+  const auto window = std::find_if(pictures.begin(), pictures.end(), [](const std::string& line) {
+    return line.find("-_32770-Network_connections") != std::string::npos;
+  });
+  ASSERT_NE(window, pictures.end());
+  const e2e::PictureInk picture(window->substr(std::string("uidriver: picture ").size()));
+  const auto rowsOf = [&](uint32_t icon) {
+    const std::optional<e2e::PictureBox> box = picture.ColourBox(icon);
+    const auto exactly = [icon](const e2e::Rgb& pixel) {
+      return static_cast<uint32_t>(pixel.red << 16 | pixel.green << 8 | pixel.blue) == icon;
+    };
+    return box ? picture.Bands(*box, exactly).size() : size_t{0};
+  };
+  EXPECT_GE(rowsOf(kOutboundIcon), 3u) << "firefox's three connections";
+  EXPECT_EQ(rowsOf(kInboundIcon), 1u) << "the system's one; the listening one is not in the simple view";
+  EXPECT_GE(rowsOf(kProcessIcon), 3u) << "one row per process";
+  ExpectEngineSawOneWholeRun();
+}
+
+TEST_F(ProgramRunTest, AConnectionReportedWhileTheListIsOpenIsMarkedNewForASecond) {
+  const std::string connection =
+      R"({"key": 40, "path": "C:\\Program Files\\Mozilla Firefox\\firefox.exe", "pid": 2140, "protocol": 6,)"
+      R"( "state": 4, "direction": 2, "local": "192.168.1.20:50300", "remote": "203.0.113.9:443"})";
+  const ProgramRun run = Start({}, "app:show_network_connections\ndriver:connection:AddConnection:" + connection +
+                                       "\ndriver:connection:ChangeConnection:{\"key\": 40, \"sent\": 1}"
+                                       "\ndriver:connection:ChangeConnection:{\"key\": 40, \"sent\": 2}\n");
+
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> pictures;
+  for (const std::string& line : run.LinesStarting("uidriver: picture ")) {
+    if (line.find("-_32770-Network_connections") != std::string::npos) {
+      pictures.push_back(line.substr(std::string("uidriver: picture ").size()));
+    }
+  }
+  ASSERT_GE(pictures.size(), 3u);
+  const auto marked = [](const std::string& path) {
+    return e2e::PictureInk(path).ColourBox(kNewConnectionBackground).has_value();
+  };
+  EXPECT_FALSE(marked(pictures[0])) << "the first fill marks nothing";
+  EXPECT_TRUE(marked(pictures[1])) << "the added connection";
+  EXPECT_FALSE(marked(pictures.back())) << "two polls later";
+  ExpectEngineSawOneWholeRun();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "CommandEffects.h"
+#include "ConnectionStep.h"
 #include "DriverStep.h"
 #include "EngineJournal.h"
 #include "EngineStep.h"
@@ -255,6 +256,11 @@ void UiDriver::Tick() {
         CompleteCommand(false);
       }
       return;
+    case Stage::kWaitingForPoll:
+      if (ConnectionsPolled()) {
+        CompleteCommand(false);
+      }
+      return;
     case Stage::kSettling: {
       const ZmToasterManager* toasters = program_.toasters();
       if (toasters == nullptr || !ToastersMoving(*toasters)) {
@@ -332,6 +338,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunEngineStep(step);
   } else if (IsStatisticsSampleStep(step)) {
     RunStatisticsSampleStep(step);
+  } else if (IsConnectionStep(step)) {
+    RunConnectionStep(step);
   } else {
     RunToasterStep(step);
   }
@@ -520,6 +528,42 @@ bool UiDriver::SampleRead() {
   return std::any_of(lines.begin(), lines.end(), IsOneSampleRead);
 }
 
+// The change goes in by the engine's control export, as a connection of the machine would appear or end.
+void UiDriver::RunConnectionStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<ConnectionChange> change = ParseConnectionStep(step, error);
+  const HMODULE library = GetModuleHandleW(engine::kDataLibraryFileName);
+  const auto apply = library != nullptr ? reinterpret_cast<enginesim::ChangeConnectionsFunction>(
+                                              GetProcAddress(library, enginesim::kChangeConnectionsExport))
+                                        : nullptr;
+  sampleJournal_ = std::make_unique<EngineJournal>();
+  if (!change || apply == nullptr || !sampleJournal_->IsKept()) {
+    const std::string reason = !change            ? error
+                               : apply == nullptr ? "the program has not loaded the simulated engine"
+                                                  : "the run keeps no engine journal";
+    Say("step " + Quoted(step) + " not run: " + reason);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  sampleJournal_->SkipToEnd();
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  const uint32_t answer = apply(change->change.c_str(), change->description.c_str());
+  Say("step " + Quoted(step) + " answered " + std::to_string(answer));
+  expectedPage_.clear();
+  if (answer != 0) {
+    NoteFailure("step " + Quoted(step) + " was refused");
+    CompleteCommand(false);
+    return;
+  }
+  SetWaitingFor("the program did not poll the connections after step " + Quoted(step));
+  stage_ = Stage::kWaitingForPoll;
+}
+
+bool UiDriver::ConnectionsPolled() {
+  const std::vector<std::string> lines = sampleJournal_->NewLines();
+  return std::any_of(lines.begin(), lines.end(), IsConnectionPoll);
+}
+
 void UiDriver::RunTrayStep(const std::u16string& step) {
   std::string error;
   const std::optional<TrayStep> tray = ParseTrayStep(step, error);
@@ -679,6 +723,7 @@ std::string UiDriver::WhatDidNotHappen() const {
     case Stage::kWaitingForDialog:
     case Stage::kLocatingInDialog:
     case Stage::kWaitingForSampleRead:
+    case Stage::kWaitingForPoll:
     case Stage::kSettling: {
       std::lock_guard guard(waitingForLock_);
       return waitingFor_.empty() ? "the script's commands did not complete" : waitingFor_;

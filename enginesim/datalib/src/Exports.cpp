@@ -116,6 +116,11 @@ ENGINESIM_EXPORT uint32_t enginesim_AddStatisticsSample(const char* line) {
   return SimulatedEngine::Instance().log().AddStatisticsSample(line == nullptr ? "" : line);
 }
 
+ENGINESIM_EXPORT uint32_t enginesim_ChangeConnections(const char* step, const char* description) {
+  return SimulatedEngine::Instance().firewall().ChangeConnections(step == nullptr ? "" : step,
+                                                                  description == nullptr ? "" : description);
+}
+
 ENGINESIM_EXPORT uint32_t enginesim_OpenEnumerations() {
   SimulatedEngine& engine = SimulatedEngine::Instance();
   return static_cast<uint32_t>(engine.core().OpenTaskEnumerations() + engine.log().OpenEnumerations());

@@ -142,6 +142,10 @@ void StartPrefixScenario(SimulatedEngine& engine) {
       AddScenarioStatisticsSample(engine, step.arguments);
       return;
     }
+    if (step.slot == kAddConnectionStep || step.slot == kChangeConnectionStep || step.slot == kRemoveConnectionStep) {
+      engine.firewall().ChangeConnections(step.slot, step.arguments);
+      return;
+    }
     RaiseJournaledNotification(engine, step.slot, step.arguments);
   });
 }

@@ -22,7 +22,8 @@ class SimulatedEngine;
 // Beside the engine's stores.
 inline constexpr const char* kScenarioFileName = "notifications.json";
 // A step of this name adds its argument, a sample line ("Provider;time;values"), to the log's live statistics
-// instead of raising a notification.
+// instead of raising a notification. Steps named "AddConnection", "ChangeConnection" and "RemoveConnection" change
+// the firewall's connections with their one argument, a connection description (SimulatedFirewall.h).
 inline constexpr const char* kStatisticsSampleStep = "AddStatisticsSample";
 
 struct ScenarioStep {

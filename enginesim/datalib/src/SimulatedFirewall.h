@@ -3,12 +3,21 @@
 // The simulated firewall part of the engine: its settings and mode live in the engine's store.
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
+#include "ConnectionTable.h"
 #include "engine/interfaces/IZemroFirewall.h"
 
 namespace enginesim {
 
 class SimulatedEngine;
+
+// Beside the engine's stores: a JSON array of connection descriptions the firewall starts with.
+inline constexpr const char* kSeedConnectionsFileName = "connections.json";
+inline constexpr const char* kAddConnectionStep = "AddConnection";
+inline constexpr const char* kChangeConnectionStep = "ChangeConnection";
+inline constexpr const char* kRemoveConnectionStep = "RemoveConnection";
 
 class SimulatedFirewall final : public IZemroFirewall {
  public:
@@ -46,9 +55,26 @@ class SimulatedFirewall final : public IZemroFirewall {
   DWORD AddApplicationRule(LPCWSTR name, LPCWSTR path, LPCWSTR vendor, DWORD direction, DWORD action) override;
   Zfw::CZfwApplication* OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) override;
   void ReleaseApplication(Zfw::CZfwApplication* application) override;
+  // The connections page (SimulatedFirewallConnections.cpp).
+  DWORD PollConnections(IZfwConnectionCallback* callback) override;
+  DWORD ResetConnections(IZfwConnectionCallback* callback) override;
+  DWORD GetConnectionProcessName(const ZfwConnection* connection, LPWSTR buffer, DWORD* length) override;
+  DWORD GetProcessName(DWORD processId, LPWSTR buffer, DWORD* length) override;
+  DWORD KillConnection(const BYTE* key) override;
+  // A change of the connection table as tests and scenarios make it: `step` is kAddConnectionStep,
+  // kChangeConnectionStep or kRemoveConnectionStep, `description` a JSON connection description (or an array
+  // holding one); journaled as "Connections:<step>". 87 for an unknown step or a description that does not read,
+  // 183 for an added key already listed, 1168 for a changed or removed key not listed.
+  DWORD ChangeConnections(const std::string& step, const std::string& description);
 
  private:
+  // The table, with the prefix's seed connections on first use.
+  ConnectionTable& Connections();
+  int WatcherId(IZfwConnectionCallback* callback);
+
   SimulatedEngine& engine_;
+  std::once_flag seeded_;
+  ConnectionTable connections_;
   std::atomic<IZfwNotification*> sink_ = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
+#include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "remotecontent/IpmRequestUrl.h"
@@ -221,7 +222,21 @@ LRESULT ZmDlg_Settings::OnDocumentComplete(UINT uid) {
   if (!IsModal()) {
     ShowWindowIcons();
   }
+  LoadNamedContents();
   return Zm5_Frame::OnDocumentComplete(uid);
+}
+
+// The engine loads only frames that name a source: a contents frame without one gets the named page here, when the
+// resources hold it (a missing page would wait on the remote cache).
+void ZmDlg_Settings::LoadNamedContents() {
+  const element contents = GetElementW(u"contents");
+  if (ContentsPage().empty() || !contents.is_valid() || contents.children_count() != 0 ||
+      contents.get_attribute("src") != nullptr) {
+    return;
+  }
+  if (ResLoader((u"res:" + ContentsPage()).c_str(), HLRT_DATA_HTML, nullptr).HasContent()) {
+    LoadContentsPage(ContentsPage());
+  }
 }
 
 void ZmDlg_Settings::TakeContentsPageFrom(const element& current) {

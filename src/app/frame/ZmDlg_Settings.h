@@ -41,6 +41,7 @@ class ZmDlg_Settings : public Zm5_Frame {
   bool HandleEnter(const htmlayout::dom::element& target);
   void TakeContentsPageFrom(const htmlayout::dom::element& current);
   void ShowWindowIcons();
+  void LoadNamedContents();
   // `core` is null without the engine: the e-mail then stays as it is and the sandbox size answers 0.
   void RefreshAccountEmail(IZemroCore* core);
   void AnswerSandboxSize(XCALL_PARAMS& params, IZemroCore* core);

@@ -15,6 +15,7 @@
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "firewall/ui/BehaviorPlaceholders.h"
+#include "firewall/ui/ZmBehav_PageFwConnections.h"
 #include "hlengine/SdkBehaviors.h"
 #include "notify/alerts/ZmBehav_VirusFound.h"
 #include "pages/BehaviorPlaceholders.h"
@@ -74,6 +75,7 @@
 namespace {
 
 using BehaviorMaker = std::unique_ptr<htmlui::GlobalBehavior> (*)(AppSubsystemHosts& hosts);
+using zfw_connection_list::ZmBehav_PageFwConnections;
 
 // A stock behaviour of the engine's SDK, kept in the application's list with the program's own.
 template <typename Sdk>
@@ -118,7 +120,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<SdkBehavior<htmlayout::path>>,
                                         &Make<ZmBehav_Flash>,
                                         &Make<ZmBehav_Grid>,
-                                        &Make<zfw_connection_list::ZmBehav_PageFwConnections>,
+                                        &MakeInContextWith<ZmBehav_PageFwConnections, &AppSubsystemHosts::frame>,
                                         &MakeInContext<ZmBehav_RealTimeTraficChart>,
                                         &Make<ZmBehav_FW_Slider>,
                                         &Make<ZmBehav_PropertySlider>,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "crt/WinTypes.h"
+#include "engine/interfaces/IZfwConnectionCallback.h"
 #include "engine/interfaces/IZfwNotification.h"
 #include "engine/interfaces/ZfwApplication.h"
 #include "engine/interfaces/ZfwRecords.h"
@@ -69,6 +70,20 @@ class IZemroFirewall {
   // The application of that GUID (its four 32-bit words in memory order); null when the firewall knows none.
   virtual Zfw::CZfwApplication* OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) = 0;
   virtual void ReleaseApplication(Zfw::CZfwApplication* application) = 0;
+
+  // The connections page.
+  // Tells the watcher, by its callbacks before returning, every change since its last poll; after a reset every
+  // current connection as added.
+  virtual DWORD PollConnections(IZfwConnectionCallback* callback) = 0;
+  // Forgets what the watcher has been told.
+  virtual DWORD ResetConnections(IZfwConnectionCallback* callback) = 0;
+  // The application path of a connection or of a process. `length` carries the buffer's size in characters in
+  // and the path's length with its terminating zero out; without a buffer, or with one too small, the answer is
+  // 122.
+  virtual DWORD GetConnectionProcessName(const ZfwConnection* connection, LPWSTR buffer, DWORD* length) = 0;
+  virtual DWORD GetProcessName(DWORD processId, LPWSTR buffer, DWORD* length) = 0;
+  // Ends the connection of that 16-byte key; watchers hear of it as removed.
+  virtual DWORD KillConnection(const BYTE* key) = 0;
 
  protected:
   virtual ~IZemroFirewall() = default;

@@ -13,9 +13,3 @@ using ZmBehav_FW_ColumnResizer = ZmBehav_Placeholder<"ZmBehav_FW_ColumnResizer">
 using ZmBehav_FW_Log = ZmBehav_Placeholder<"ZmBehav_FW_Log", HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT>;
 using ZmBehav_FW_Cleanup = ZmBehav_Placeholder<"ZmBehav_FW_Cleanup">;
 using ZmBehav_FW_BlockedAppList = ZmBehav_Placeholder<"ZmBehav_FW_BlockedAppList">;
-
-namespace zfw_connection_list {
-
-using ZmBehav_PageFwConnections = ZmBehav_Placeholder<"ZmBehav_PageFwConnections">;
-
-}  // namespace zfw_connection_list

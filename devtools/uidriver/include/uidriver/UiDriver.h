@@ -61,6 +61,8 @@ class UiDriver {
     kWaitingForDialog,
     kLocatingInDialog,
     kWaitingForSampleRead,
+    // A connection step: until the program polled the firewall after it.
+    kWaitingForPoll,
     kSettling,
     kDone
   };
@@ -78,6 +80,8 @@ class UiDriver {
   void RunStatisticsSampleStep(const std::u16string& step);
   // Whether the program has read a sample back since the step handed its own to the engine.
   bool SampleRead();
+  void RunConnectionStep(const std::u16string& step);
+  bool ConnectionsPolled();
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void FailForNoModalDialog(const std::u16string& step);
@@ -122,6 +126,7 @@ class UiDriver {
   std::unique_ptr<EngineJournal> journal_;
   std::unique_ptr<CommandEffects> effects_;
   // The journal as the statistics sample step watches it, apart from what the command's effects read.
+  // The statistics sample's and the connection steps' view of the engine's journal.
   std::unique_ptr<EngineJournal> sampleJournal_;
   // Read by the watchdog's thread for its message.
   std::atomic<Stage> stage_ = Stage::kWaitingForStart;

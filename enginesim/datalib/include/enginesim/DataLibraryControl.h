@@ -42,6 +42,12 @@ uint32_t enginesim_RaiseNotification(const char* slot, const char* arguments);
 // Appends a live statistics sample, "Provider;time;value1;...;value6" (at least one value), to the log and
 // sets its change event; journaled as "AddStatisticsSample". 87 for a malformed line.
 uint32_t enginesim_AddStatisticsSample(const char* line);
+// Changes the firewall's connections: `step` "AddConnection", "ChangeConnection" or "RemoveConnection" with a JSON
+// description {"key": 7, "path": "C:\\x.exe", "pid": 12, "protocol": 6, "state": 4, "remote": "1.2.3.4:443", ...}
+// (enginesim/datalib/src/SimulatedConnection.h names the fields); the program's next poll hears of it.
+// Journaled as "Connections:<step>"; 87 for what does not read, 183 for an added key already listed, 1168 for a
+// changed or removed key not listed.
+uint32_t enginesim_ChangeConnections(const char* step, const char* description);
 // The task, session and item enumerations opened and not closed yet, and the scan-area texts handed out and not
 // released yet.
 uint32_t enginesim_OpenEnumerations();
@@ -64,6 +70,7 @@ using SetServedFileFunction = void (*)(const char16_t* url, const char16_t* file
 using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
 using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
+using ChangeConnectionsFunction = uint32_t (*)(const char* step, const char* description);
 using CountFunction = uint32_t (*)();
 using UseClockFunction = void (*)(crt::Clock* clock);
 
@@ -91,6 +98,7 @@ inline constexpr const char* kSetServedFileExport = "enginesim_SetServedFile";
 inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
 inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotification";
 inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisticsSample";
+inline constexpr const char* kChangeConnectionsExport = "enginesim_ChangeConnections";
 inline constexpr const char* kOpenEnumerationsExport = "enginesim_OpenEnumerations";
 inline constexpr const char* kUnreleasedAreaTextsExport = "enginesim_UnreleasedAreaTexts";
 inline constexpr const char* kUseClockExport = "enginesim_UseClock";

@@ -1,0 +1,35 @@
+#pragma once
+
+// The simulated engine for the connections list and page: its firewall and core, and the connection changes,
+// failures and journal of its test control.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/IZemroFirewall.h"
+#include "htmlui/testing/SimulatedEngine.h"
+
+namespace firewalltest {
+
+class ConnectionsEngine {
+ public:
+  explicit ConnectionsEngine(const std::filesystem::path& programFolder);
+  ~ConnectionsEngine();
+  ConnectionsEngine(const ConnectionsEngine&) = delete;
+  ConnectionsEngine& operator=(const ConnectionsEngine&) = delete;
+
+  IZemroCore& Core() const { return engine_.Core(); }
+  IZemroFirewall& Firewall() const { return *firewall_; }
+  // "AddConnection", "ChangeConnection" or "RemoveConnection" with a JSON description; the answer.
+  uint32_t Change(const char* step, const std::string& description) const;
+  void InjectFailure(const char* operation, uint32_t status) const;
+  std::string Journal() const { return engine_.Journal(); }
+
+ private:
+  htmlui::testing::SimulatedEngine engine_;
+  HMODULE control_ = nullptr;
+  IZemroFirewall* firewall_ = nullptr;
+};
+
+}  // namespace firewalltest
