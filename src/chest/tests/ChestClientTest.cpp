@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ChestStoreFixture.h"
+#include "chest/ChestCalls.h"
 #include "chest/ChestLocalMode.h"
 #include "chest/service/ChestLocalOperations.h"
 #include "chest/service/ChestRpcServer.h"
@@ -254,6 +255,23 @@ TEST_F(ChestClientTest, ACallerFromElsewhereMayReadAndDeleteButNotAdd) {
   EXPECT_TRUE(Listed(local).empty());
   chestFreeHandle(remote);
   chestFreeHandle(local);
+}
+
+TEST_F(ChestClientTest, AClientGoneWithoutClosingLeavesNoReservationBehind) {
+  ChestRpcServer server(kFolder);
+  auto* record = static_cast<ChestHandleRecord*>(Handle());
+  LONG reserved = 0;
+  chestCallWithPassword(record, kChestNewFilePwd, nullptr, {&reserved, LONG{100}});
+  ASSERT_TRUE(std::filesystem::exists(Host(DataFile(static_cast<DWORD>(reserved)))));
+
+  RpcSsDestroyClientContext(&record->context);
+  RpcBindingFree(&record->binding);
+  delete record;
+  // The service runs the context down once it sees the connection end.
+  while (std::filesystem::exists(Host(DataFile(static_cast<DWORD>(reserved))))) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(server.OpenContextCount(), 0u);
 }
 
 TEST_F(ChestClientTest, TwoClientsAddingAtOnceGetDifferentNumbers) {
