@@ -142,6 +142,20 @@ TEST_F(SessionItemActionsEngineTest, ADeletedSessionLeavesTheTaskAndTakesItsItem
   EXPECT_EQ(counts[2], 4096);
   EXPECT_EQ(log().FindNext(find), 259u) << "the deleted session is not listed";
   log().FindClose(find);
+
+  // The task's last run started when it was started, on the engine's clock.
+  ShareClock();
+  constexpr uint64_t kUnixEpochFileTime = 116444736000000000;
+  clock_.SetSystemFileTime(kUnixEpochFileTime + 1765670400ULL * 10000000);
+  ASSERT_EQ(core().StartTask(kTask, 0), 0u);
+  clock_.Advance(90000);
+  ASSERT_EQ(log().FindFirstTaskSession(&id, nullptr, kTask, 39, nullptr, nullptr, nullptr, nullptr, &start, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, 0, 0, &find, 0, 0, 0, 0),
+            0u);
+  EXPECT_EQ(log().FindNext(find), 0u);
+  EXPECT_EQ(log().FindNext(find), 0u);
+  EXPECT_EQ(start, 1765670400);
+  log().FindClose(find);
 }
 
 }  // namespace
