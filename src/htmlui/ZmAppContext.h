@@ -43,6 +43,12 @@ class ZmAppContext {
   // Asks the user to restart the computer when the engine wants it (`force` also in silent mode); false when it
   // was not asked or the user declined.
   virtual bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) = 0;
+  // Whether some part asks the user about a restart now; one that asks itself marks it while it asks, so no two
+  // questions are open at once.
+  virtual bool IsRebootQuestionOpen() const = 0;
+  virtual void SetRebootQuestionOpen(bool open) = 0;
+  // The reboot reminder for the caller's flags; true when the user chose to restart now.
+  virtual bool ShowRebootReminder(int32_t callerFlags) = 0;
   // The main window's handle for any thread; null while it has none.
   virtual HWND MainWindowHandle() const = 0;
 };

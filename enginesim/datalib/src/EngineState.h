@@ -102,7 +102,8 @@ inline constexpr const char* kStateHomeNetworkScanReads = "HomeNetworkScanReads"
 // The last run of each scan task by GUID: 1 while it runs, 2 while it is paused, 0 once stopped; a task never
 // started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
-// The earlier sessions of each scan task by GUID, oldest first: "id;state;percent;infected;current item", sessions
+// The earlier sessions of each scan task by GUID, oldest first: "id;state;percent;infected;current item", perhaps
+// followed by ";start time;run time;files;folders;data" (seconds since 1970, seconds and counts), sessions
 // separated by "|".
 inline constexpr const char* kTaskSessionsSection = "enginesim/TaskSessions";
 // When each scan task's last run started, as a tick count; a resumed run's start moves by the time it was paused.
@@ -111,5 +112,9 @@ inline constexpr const char* kTaskStartsSection = "enginesim/TaskStarts";
 inline constexpr const char* kTaskPausesSection = "enginesim/TaskPauses";
 // What each session found, by session id in decimal (SessionItems.h gives the form).
 inline constexpr const char* kSessionItemsSection = "enginesim/SessionItems";
+// What the actions on an item answer, by the item's object name: "answer;result status", both decimal. An item
+// without an entry is acted on, its result status the action's code (0x02000000 deleted, 0x03000000 repaired,
+// 0x09000000 fixed, 0x06000000 moved to the chest).
+inline constexpr const char* kItemResultsSection = "enginesim/ItemResults";
 
 }  // namespace enginesim

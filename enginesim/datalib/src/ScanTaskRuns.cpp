@@ -7,6 +7,7 @@
 #include "StoreText.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
+#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 
 namespace enginesim {
@@ -88,6 +89,11 @@ std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::s
     return PausedRun(engine, taskGuid);
   }
   return ScanTaskRun{kSessionCanceled, 0, u""};
+}
+
+int64_t ScanTaskRunStartTime(SimulatedEngine& engine, const std::string& taskGuid) {
+  constexpr int64_t kMillisecondsPerSecond = 1000;
+  return _time64(nullptr) - Elapsed(engine, taskGuid, NowMs()) / kMillisecondsPerSecond;
 }
 
 uint32_t StartScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid) {

@@ -24,6 +24,8 @@ struct ScanTaskRun {
 
 // None for a task never started.
 std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid);
+// When the task's last run started, in seconds since 1970 on the engine's clock.
+int64_t ScanTaskRunStartTime(SimulatedEngine& engine, const std::string& taskGuid);
 // Marks the task's run as running from now.
 uint32_t StartScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid);
 // Stops the run's time; the caller has checked that it runs.

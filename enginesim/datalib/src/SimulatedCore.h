@@ -180,6 +180,15 @@ class SimulatedCore final : public IZemroCore {
                          DWORD value1, DWORD value2, DWORD typeWord, DWORD done, LPCWSTR shield, int32_t action,
                          DWORD batch) override;
   DWORD EndItemActions(DWORD batch) override;
+  // The actions on a session's items (SimulatedCoreItemOperations.cpp), answered as the store scripts them per item.
+  DWORD DeleteItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2, DWORD status,
+                   DWORD* resultStatus, DWORD batch) override;
+  DWORD RepairItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2, DWORD status,
+                   DWORD* resultStatus, DWORD batch) override;
+  DWORD FixItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2, DWORD status,
+                DWORD* resultStatus, DWORD batch) override;
+  DWORD MoveItemToChest(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2,
+                        DWORD status, DWORD* resultStatus, DWORD batch) override;
   // Shield control (SimulatedShieldControl.cpp).
   IZemroProvider* GetEmailShield() override;
   IZemroProvider* GetFileSystemShield() override;
@@ -278,6 +287,10 @@ class SimulatedCore final : public IZemroCore {
 
  private:
   DWORD SetTaskRunning(LPCWSTR taskGuid, bool running);
+  // One action on an item: its call's name for the journal and the action's code, the result status of an item
+  // the store scripts nothing for.
+  DWORD ActOnItem(const char* call, DWORD actionCode, int32_t sessionId, LPCWSTR object, LPCWSTR detectionName,
+                  DWORD value1, DWORD value2, DWORD status, DWORD* resultStatus, DWORD batch);
   // Moves the task's last run on with `move` when its session is in `fromState`; ERROR_INVALID_STATE otherwise.
   DWORD MoveTaskRun(LPCWSTR taskGuid, int32_t fromState, uint32_t (*move)(SimulatedEngine&, const std::string&));
   // The proxy setting's stored text; empty when never written.

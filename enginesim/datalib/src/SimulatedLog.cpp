@@ -130,6 +130,7 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     session.state = run->state;
     session.percent = run->percent;
     session.text = run->item;
+    session.startTime = ScanTaskRunStartTime(engine_, taskGuid);
     sessions.push_back(session);
   }
   return ERROR_SUCCESS;

@@ -69,6 +69,10 @@ class SimulatedLog final : public IZemroLog {
   DWORD GetProviderSessionId(LPCWSTR provider, int32_t* sessionId) override;
   // System maintenance (SimulatedLogMaintenance.cpp).
   DWORD DeleteAllSessions(DWORD flags) override;
+  // A session's items and the session itself (SimulatedLogSessions.cpp).
+  DWORD UpdateSessionItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, int32_t kind, DWORD result,
+                          DWORD status, DWORD value1, DWORD value2) override;
+  DWORD DeleteSession(int32_t sessionId) override;
   // Appends a sample line ("Provider;time;value1;...") to the statistics and sets the change event;
   // ERROR_INVALID_PARAMETER for a malformed line.
   DWORD AddStatisticsSample(const std::string& line);

@@ -18,6 +18,17 @@ std::vector<std::string> SplitStoreText(const std::string& text, char separator)
   return parts;
 }
 
+std::string JoinStoreText(const std::vector<std::string>& parts, char separator) {
+  std::string text;
+  for (size_t index = 0; index < parts.size(); ++index) {
+    if (index != 0) {
+      text += separator;
+    }
+    text += parts[index];
+  }
+  return text;
+}
+
 std::optional<int64_t> ParseWideDecimal(const std::string& text) {
   int64_t value = 0;
   const char* end = text.data() + text.size();

@@ -18,7 +18,6 @@ void Put(Field* field, Value value) {
   }
 }
 
-// The simulated engine counts no scanned items, so those fields of a scan read as empty.
 void Fill(const SessionFields& fields, const TaskSession& session) {
   Put(fields.sessionId, session.id);
   Put(fields.state, session.state);
@@ -26,14 +25,35 @@ void Fill(const SessionFields& fields, const TaskSession& session) {
   for (size_t index = 0; index < std::size(counts); ++index) {
     Put(fields.counts[index], counts[index]);
   }
-  Put(fields.startTime, int64_t{0});
-  Put(fields.runTime, 0);
+  Put(fields.startTime, session.startTime);
+  Put(fields.runTime, session.runTime);
   Put(fields.percent, session.percent);
   if (fields.text != nullptr && fields.textSize > 0) {
     const size_t length = std::min<size_t>(session.text.size(), fields.textSize - 1);
     std::copy_n(session.text.begin(), length, fields.text);
     fields.text[length] = u'\0';
   }
+}
+
+constexpr size_t kSessionFields = 5;
+constexpr size_t kScanFields = 5;
+
+// Start time, run time, files, folders and data after the common fields; false when one does not read.
+bool ReadScanFields(const std::vector<std::string>& fields, TaskSession& session) {
+  const std::optional<int64_t> start = ParseWideDecimal(fields[kSessionFields]);
+  const std::optional<int32_t> runTime = ParseDecimal(fields[kSessionFields + 1]);
+  const std::optional<int64_t> files = ParseWideDecimal(fields[kSessionFields + 2]);
+  const std::optional<int64_t> folders = ParseWideDecimal(fields[kSessionFields + 3]);
+  const std::optional<int64_t> data = ParseWideDecimal(fields[kSessionFields + 4]);
+  if (!start || !runTime || !files || !folders || !data) {
+    return false;
+  }
+  session.startTime = *start;
+  session.runTime = *runTime;
+  session.step = *files;
+  session.stepCount = *folders;
+  session.finish = *data;
+  return true;
 }
 
 }  // namespace
@@ -73,7 +93,7 @@ std::vector<TaskSession> ParseTaskSessions(const std::string& text) {
   std::vector<TaskSession> sessions;
   for (const std::string& entry : SplitStoreText(text, '|')) {
     const std::vector<std::string> fields = SplitStoreText(entry, ';');
-    if (fields.size() != 5) {
+    if (fields.size() != kSessionFields && fields.size() != kSessionFields + kScanFields) {
       continue;
     }
     const std::optional<int32_t> id = ParseDecimal(fields[0]);
@@ -89,7 +109,9 @@ std::vector<TaskSession> ParseTaskSessions(const std::string& text) {
     session.percent = *percent;
     session.text = crt::Utf8ToUtf16(fields[4]);
     session.infected = *infected;
-    sessions.push_back(session);
+    if (fields.size() == kSessionFields || ReadScanFields(fields, session)) {
+      sessions.push_back(session);
+    }
   }
   return sessions;
 }

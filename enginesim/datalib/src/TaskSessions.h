@@ -16,14 +16,17 @@ namespace enginesim {
 struct TaskSession {
   int32_t id = 0;
   int32_t state = 0;
-  // An update's progress, zero for a scan's session: its step and step count in the first two counts, the finish
-  // marker in the third.
+  // An update's progress: its step and step count in the first two counts, the finish marker in the third; a
+  // scan's session has its files, folders and data scanned there.
   int64_t step = 0;
   int64_t stepCount = 0;
   int64_t finish = 0;
   int32_t percent = 0;
   std::u16string text;
   int64_t infected = 0;
+  // Seconds since 1970, and seconds.
+  int64_t startTime = 0;
+  int32_t runTime = 0;
 };
 
 // The caller's out fields; any may be null.
@@ -60,8 +63,8 @@ class TaskSessions {
   uintptr_t lastHandle_ = 0;
 };
 
-// A task's earlier sessions as the engine's store keeps them (EngineState.h); one that does not read so is left
-// out.
+// A task's earlier sessions as the engine's store keeps them (EngineState.h), each perhaps followed by
+// ";start time;run time;files;folders;data"; one that does not read so is left out.
 std::vector<TaskSession> ParseTaskSessions(const std::string& text);
 
 }  // namespace enginesim

@@ -21,6 +21,7 @@ class RebootQuestion {
   // postponement flags and sets the reminder's timer on the tray window.
   [[nodiscard]] bool ShowRebootReminder(int32_t callerFlags);
   bool IsOpen() const { return open_; }
+  void SetOpen(bool open) { open_ = open; }
   int32_t PostponementFlags() const { return postponementFlags_; }
 
  private:

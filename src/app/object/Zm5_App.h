@@ -226,7 +226,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
   // question is open or, for a repeated question of a caller, the user postponed already.
   bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override;
-  virtual bool IsRebootQuestionOpen() const;
+  bool IsRebootQuestionOpen() const override;
+  void SetRebootQuestionOpen(bool open) override;
+  bool ShowRebootReminder(int32_t callerFlags) override;
   // Tells the engine; `store` keeps it in the settings, `ask` passes the program-settings password first.
   // False without the engine or when the password was refused.
   virtual bool SetSilentMode(bool on, bool store, bool ask);

@@ -41,6 +41,7 @@
 #include "pages/update/ZmBehav_PageUpdate.h"
 #include "pages/update/ZmBehav_Version.h"
 #include "sandbox/BehaviorPlaceholders.h"
+#include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
 #include "scan/ui/ZmBehav_PageScan.h"
@@ -152,7 +153,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<SdkBehavior<htmlayout::popup>>,
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
                                         &MakeFactory,
-                                        &Make<ZmBehav_PageScanLog>,
+                                        &MakeInContext<ZmBehav_PageScanLog>,
                                         &Make<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
                                         &Make<ZmBehav_FW_ListApp>,

@@ -279,6 +279,17 @@ class IZemroCore {
                                  DWORD kindFlags, DWORD value1, DWORD value2, DWORD typeWord, DWORD done,
                                  LPCWSTR shield, int32_t action, DWORD batch) = 0;
   virtual DWORD EndItemActions(DWORD batch) = 0;
+  // Scan results: one action on an item of a session, named as the log gives it (its value in two halves, low
+  // first), inside a batch. 0 when done, with the item's new status (the action's code in the top byte, flags such
+  // as 0x400) in `resultStatus`; any other answer leaves `resultStatus` alone.
+  virtual DWORD DeleteItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2,
+                           DWORD status, DWORD* resultStatus, DWORD batch) = 0;
+  virtual DWORD RepairItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2,
+                           DWORD status, DWORD* resultStatus, DWORD batch) = 0;
+  virtual DWORD FixItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2,
+                        DWORD status, DWORD* resultStatus, DWORD batch) = 0;
+  virtual DWORD MoveItemToChest(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2,
+                                DWORD status, DWORD* resultStatus, DWORD batch) = 0;
 
   // Shield control: each shield's provider by its own operation (null when the engine has none), silent mode
   // and the engine's named events.

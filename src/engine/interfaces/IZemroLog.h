@@ -74,6 +74,12 @@ class IZemroLog {
   // System maintenance: forgets every finished scan session (`flags` 0: of every task).
   virtual DWORD DeleteAllSessions(DWORD flags) = 0;
 
+  // Scan results and history: writes an item's state after an action (the item found by its object, detection
+  // and kind), and forgets one finished session with its items.
+  virtual DWORD UpdateSessionItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, int32_t kind, DWORD result,
+                                  DWORD status, DWORD value1, DWORD value2) = 0;
+  virtual DWORD DeleteSession(int32_t sessionId) = 0;
+
  protected:
   virtual ~IZemroLog() = default;
 };

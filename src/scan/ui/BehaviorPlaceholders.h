@@ -7,13 +7,9 @@
 
 using ZmBehav_SmartScan = ZmBehav_Placeholder<"ZmBehav_SmartScan">;
 using ZmBehav_ExplorerScans = ZmBehav_Placeholder<"ZmBehav_ExplorerScans">;
-using ZmBehav_PageScanLog =
-    ZmBehav_Placeholder<"ZmBehav_PageScanLog",
-                        HANDLE_MOUSE | HANDLE_KEY | HANDLE_FOCUS | HANDLE_SCROLL | HANDLE_SIZE | HANDLE_BEHAVIOR_EVENT>;
 using ZmBehav_ScanProgress = ZmBehav_Placeholder<"ZmBehav_ScanProgress">;
 using ZmBehav_SsaverScanPopup = ZmBehav_Placeholder<"ZmBehav_SsaverScanPopup">;
 using ZmBehav_SpecialScanList = ZmBehav_Placeholder<"ZmBehav_SpecialScanList">;
 using ZmBehav_RoundProgress = ZmBehav_Placeholder<"ZmBehav_RoundProgress">;
-using ZmBehav_ScanResults = ZmBehav_Placeholder<"ZmBehav_ScanResults">;
 using SmartScanResultsViruses = ZmBehav_Placeholder<"SmartScanResultsViruses">;
 using SmartScanResultsUpdater = ZmBehav_Placeholder<"SmartScanResultsUpdater">;

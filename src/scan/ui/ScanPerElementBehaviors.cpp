@@ -1,6 +1,6 @@
 #include "scan/ui/ScanPerElementBehaviors.h"
 
-#include "scan/ui/BehaviorPlaceholders.h"
+#include "scan/results/ZmBehav_ScanResults.h"
 
 namespace {
 

@@ -24,6 +24,9 @@ class OfflineContext : public ZmAppContext {
   UINT UnlockedAreas() const override { return 0; }
   void SetUnlockedAreas(UINT) override {}
   bool RebootIfAsked(bool, int32_t, bool) override { return false; }
+  bool IsRebootQuestionOpen() const override { return false; }
+  void SetRebootQuestionOpen(bool) override {}
+  bool ShowRebootReminder(int32_t) override { return false; }
   HWND MainWindowHandle() const override { return nullptr; }
 
  private:

@@ -323,6 +323,22 @@ class ForwardingCore : public IZemroCore {
                                    done, shield, action, batch);
   }
   DWORD EndItemActions(DWORD batch) override { return inner_.EndItemActions(batch); }
+  DWORD DeleteItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2, DWORD status,
+                   DWORD* resultStatus, DWORD batch) override {
+    return inner_.DeleteItem(sessionId, object, detectionName, value1, value2, status, resultStatus, batch);
+  }
+  DWORD RepairItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2, DWORD status,
+                   DWORD* resultStatus, DWORD batch) override {
+    return inner_.RepairItem(sessionId, object, detectionName, value1, value2, status, resultStatus, batch);
+  }
+  DWORD FixItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2, DWORD status,
+                DWORD* resultStatus, DWORD batch) override {
+    return inner_.FixItem(sessionId, object, detectionName, value1, value2, status, resultStatus, batch);
+  }
+  DWORD MoveItemToChest(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, DWORD value1, DWORD value2,
+                        DWORD status, DWORD* resultStatus, DWORD batch) override {
+    return inner_.MoveItemToChest(sessionId, object, detectionName, value1, value2, status, resultStatus, batch);
+  }
   // Shield control.
   IZemroProvider* GetEmailShield() override { return inner_.GetEmailShield(); }
   IZemroProvider* GetFileSystemShield() override { return inner_.GetFileSystemShield(); }
