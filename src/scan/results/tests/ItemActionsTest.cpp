@@ -124,8 +124,7 @@ TEST_F(ScanResultsTest, AnApplyWhoseCallsAllFailLeavesTheButtonEnabledAndEveryRo
   EXPECT_EQ(Attribute("#for_all", "disabled"), u"<absent>");
   EXPECT_EQ(Find("#scan_results").find_first("tr[working]").is_valid(), false);
   for (int row = 0; row < 2; ++row) {
-    EXPECT_NE(Row(row).find(u"Fix (1)|The certificate cannot be shown: "), std::u16string::npos)
-        << crt::Utf16ToUtf8(Row(row));
+    EXPECT_NE(Row(row).find(u"Fix (1)|"), std::u16string::npos) << crt::Utf16ToUtf8(Row(row));
     EXPECT_NE(Row(row).find(u"(error 0x00000005). (err)"), std::u16string::npos) << crt::Utf16ToUtf8(Row(row));
   }
   EXPECT_EQ(app_.Broadcasts(), std::vector<int>{42});

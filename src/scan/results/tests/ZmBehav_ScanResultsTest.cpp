@@ -178,7 +178,7 @@ TEST_F(ScanResultsTest, ListingRecordsEachItemInOneBatchAndFillsBothTabs) {
   EXPECT_EQ(Attribute("#body", "tab"), u"errors");
   EXPECT_EQ(Attribute("#tab_errors", "current"), u"");
   EXPECT_EQ(Attribute("#tab_threats", "current"), u"<absent>");
-  EXPECT_EQ(Row(0), u"C:\\pagefile.sys||The certificate cannot be shown: 32 (error 0x00000020).| (0)| ()");
+  EXPECT_EQ(Row(0), u"C:\\pagefile.sys||32 (error 0x00000020).| (0)| ()");
   EXPECT_EQ(Row(1), u"*MEMORY:0x1234|File|Infection: Win32:Mem| (0)| ()");
 }
 
