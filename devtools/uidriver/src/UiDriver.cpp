@@ -492,26 +492,23 @@ void UiDriver::RunEngineStep(const std::u16string& step) {
   CompleteCommand(false);
 }
 
-// The sample goes in by the engine's control export: the program's own engine connection has no way to add one.
-void UiDriver::RunStatisticsSampleStep(const std::u16string& step) {
-  std::string error;
-  const std::optional<std::string> sample = ParseStatisticsSampleStep(step, error);
+void UiDriver::RunEngineControlStep(const std::u16string& step, const std::string& error, const char* exportName,
+                                    const std::function<uint32_t(ControlExport)>& call, const std::string& notTakenUp,
+                                    Stage next) {
   const HMODULE library = GetModuleHandleW(engine::kDataLibraryFileName);
-  const auto add = library != nullptr ? reinterpret_cast<enginesim::AddStatisticsSampleFunction>(
-                                            GetProcAddress(library, enginesim::kAddStatisticsSampleExport))
-                                      : nullptr;
+  const ControlExport control = library != nullptr ? GetProcAddress(library, exportName) : nullptr;
   sampleJournal_ = std::make_unique<EngineJournal>();
-  if (!sample || add == nullptr || !sampleJournal_->IsKept()) {
-    const std::string reason = !sample          ? error
-                               : add == nullptr ? "the program has not loaded the simulated engine"
-                                                : "the run keeps no engine journal";
+  if (!call || control == nullptr || !sampleJournal_->IsKept()) {
+    const std::string reason = !call                ? error
+                               : control == nullptr ? "the program has not loaded the simulated engine"
+                                                    : "the run keeps no engine journal";
     Say("step " + Quoted(step) + " not run: " + reason);
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
   sampleJournal_->SkipToEnd();
   effects_ = std::make_unique<CommandEffects>(*journal_);
-  const uint32_t answer = add(sample->c_str());
+  const uint32_t answer = call(control);
   Say("step " + Quoted(step) + " answered " + std::to_string(answer));
   expectedPage_.clear();
   if (answer != 0) {
@@ -519,8 +516,22 @@ void UiDriver::RunStatisticsSampleStep(const std::u16string& step) {
     CompleteCommand(false);
     return;
   }
-  SetWaitingFor("the program did not read the sample of step " + Quoted(step));
-  stage_ = Stage::kWaitingForSampleRead;
+  SetWaitingFor(notTakenUp + Quoted(step));
+  stage_ = next;
+}
+
+// The sample goes in by the engine's control export: the program's own engine connection has no way to add one.
+void UiDriver::RunStatisticsSampleStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::string> sample = ParseStatisticsSampleStep(step, error);
+  std::function<uint32_t(ControlExport)> call;
+  if (sample) {
+    call = [&sample](ControlExport add) {
+      return reinterpret_cast<enginesim::AddStatisticsSampleFunction>(add)(sample->c_str());
+    };
+  }
+  RunEngineControlStep(step, error, enginesim::kAddStatisticsSampleExport, call,
+                       "the program did not read the sample of step ", Stage::kWaitingForSampleRead);
 }
 
 bool UiDriver::SampleRead() {
@@ -532,31 +543,15 @@ bool UiDriver::SampleRead() {
 void UiDriver::RunConnectionStep(const std::u16string& step) {
   std::string error;
   const std::optional<ConnectionChange> change = ParseConnectionStep(step, error);
-  const HMODULE library = GetModuleHandleW(engine::kDataLibraryFileName);
-  const auto apply = library != nullptr ? reinterpret_cast<enginesim::ChangeConnectionsFunction>(
-                                              GetProcAddress(library, enginesim::kChangeConnectionsExport))
-                                        : nullptr;
-  sampleJournal_ = std::make_unique<EngineJournal>();
-  if (!change || apply == nullptr || !sampleJournal_->IsKept()) {
-    const std::string reason = !change            ? error
-                               : apply == nullptr ? "the program has not loaded the simulated engine"
-                                                  : "the run keeps no engine journal";
-    Say("step " + Quoted(step) + " not run: " + reason);
-    NoteFailure("step " + Quoted(step) + " was not run");
-    return;
+  std::function<uint32_t(ControlExport)> call;
+  if (change) {
+    call = [&change](ControlExport apply) {
+      return reinterpret_cast<enginesim::ChangeConnectionsFunction>(apply)(change->change.c_str(),
+                                                                           change->description.c_str());
+    };
   }
-  sampleJournal_->SkipToEnd();
-  effects_ = std::make_unique<CommandEffects>(*journal_);
-  const uint32_t answer = apply(change->change.c_str(), change->description.c_str());
-  Say("step " + Quoted(step) + " answered " + std::to_string(answer));
-  expectedPage_.clear();
-  if (answer != 0) {
-    NoteFailure("step " + Quoted(step) + " was refused");
-    CompleteCommand(false);
-    return;
-  }
-  SetWaitingFor("the program did not poll the connections after step " + Quoted(step));
-  stage_ = Stage::kWaitingForPoll;
+  RunEngineControlStep(step, error, enginesim::kChangeConnectionsExport, call,
+                       "the program did not poll the connections after step ", Stage::kWaitingForPoll);
 }
 
 bool UiDriver::ConnectionsPolled() {

@@ -19,6 +19,8 @@
 // within a minute ends with a message on standard error and status 3.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -82,6 +84,12 @@ class UiDriver {
   bool SampleRead();
   void RunConnectionStep(const std::u16string& step);
   bool ConnectionsPolled();
+  // Hands a step's change to the simulated engine through its control export `exportName` (`call` makes the call;
+  // empty when the step did not parse, `error` saying why), then waits in `next` for the program to take it up.
+  using ControlExport = void (*)();  // as GetProcAddress answers it
+  void RunEngineControlStep(const std::u16string& step, const std::string& error, const char* exportName,
+                            const std::function<uint32_t(ControlExport)>& call, const std::string& notTakenUp,
+                            Stage next);
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
   void FailForNoModalDialog(const std::u16string& step);
