@@ -110,12 +110,11 @@ DWORD ReadPiece(HANDLE file, std::vector<uint8_t>& buffer) {
 }
 
 void AddWhole(HANDLE handle, LPCWSTR password, DWORD* number, HANDLE file, DWORD size, const rpcrt::PairArray& pairs) {
-  std::vector<uint8_t> buffer(kChestDataFileHeader.begin(), kChestDataFileHeader.end());
-  buffer.resize(kHeaderSize + size);
-  std::vector<uint8_t> content(size);
-  const DWORD read = size == 0 ? 0 : ReadPiece(file, content);
-  cyphSimpleCode(content.data(), read, 0, 0);
-  std::copy_n(content.begin(), read, buffer.begin() + kHeaderSize);
+  std::vector<uint8_t> buffer(kHeaderSize + size);
+  std::copy(kChestDataFileHeader.begin(), kChestDataFileHeader.end(), buffer.begin());
+  DWORD read = 0;
+  chestThrowIfFailed(dep_fsReadFile(file, buffer.data() + kHeaderSize, size, &read));
+  cyphSimpleCode(buffer.data() + kHeaderSize, read, 0, 0);
   buffer.resize(kHeaderSize + read);
   LONG added = 0;
   chestCallWithPassword(handle, kChestAddFilePwd, password,
