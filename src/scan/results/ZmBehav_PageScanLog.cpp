@@ -17,6 +17,7 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
+#include "mfc/CWaitCursor.h"
 #include "mfc/CWnd.h"
 #include "scan/ScanTasks.h"
 #include "scan/ZmDlg_ScanResults.h"
@@ -36,14 +37,6 @@ constexpr DWORD kNumberTextSize = 20;
 constexpr int32_t kWorkplaceEdition = 14;
 constexpr DWORD kFailureLogLevel = 3;
 constexpr std::u16string_view kDetailIds[] = {u"infected", u"runtime", u"files", u"data", u"folders"};
-
-class WaitCursor {
- public:
-  WaitCursor() { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
-  ~WaitCursor() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void SetDisabled(element found, bool disabled) {
   if (!found.is_valid()) {
@@ -296,7 +289,7 @@ void ZmBehav_PageScanLog::OpenResults(HELEMENT he, HELEMENT target) {
 }
 
 void ZmBehav_PageScanLog::DeleteChecked(HELEMENT he) {
-  const WaitCursor cursor;
+  const CWaitCursor cursor;
   IZemroLog* log = context_.Log();
   const element table = GetTable(he);
   for (const std::unique_ptr<CVGridRow>& item : GetRows()) {
