@@ -27,10 +27,7 @@ inline constexpr const char* kStateStatusUpdateFlags = "StatusUpdateFlags";
 inline constexpr const char* kStateCloudConnected = "CloudConnected";
 // Nonzero when the program was up to date at the engine's last refresh.
 inline constexpr const char* kStateUpToDate = "UpToDate";
-// The settings password's salt and salted hash, both hexadecimal.
-inline constexpr const char* kStatePasswordSalt = "PasswordSalt";
-inline constexpr const char* kStatePasswordHash = "PasswordHash";
-// The property the password page binds: writing it sets the settings password, kept as the salt and hash above.
+// The property the password page binds: writing it sets the settings password, kept as suite::settings keeps it.
 inline constexpr const char* kSettingsPasswordUrl = "zemrocfg://zemro5/Common/Password";
 // The clean-up service's default scan interval in seconds (a week unless a test sets it).
 inline constexpr const char* kStateDustRangerInterval = "DustRangerDefaultInterval";

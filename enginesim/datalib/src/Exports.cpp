@@ -7,12 +7,12 @@
 
 #include "DownloadServer.h"
 #include "NotificationScenario.h"
-#include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/ModuleObject.h"
 #include "enginesim/DataLibraryControl.h"
+#include "suite/settings/SettingsPassword.h"
 
 #define ENGINESIM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -83,7 +83,7 @@ ENGINESIM_EXPORT void enginesim_InjectFailure(const char* operation, uint32_t st
 ENGINESIM_EXPORT uint32_t enginesim_SetSettingsPassword(const char16_t* password) {
   SimulatedEngine& engine = SimulatedEngine::Instance();
   std::lock_guard lock(engine.storeMutex());
-  return enginesim::SetSettingsPassword(engine.settings(), password == nullptr ? u"" : password);
+  return suite::settings::SetSettingsPassword(engine.settings(), password == nullptr ? u"" : password);
 }
 
 ENGINESIM_EXPORT void enginesim_SetProviderCounts(const char16_t* provider, uint32_t period, uint32_t scanned,

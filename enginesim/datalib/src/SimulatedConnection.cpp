@@ -8,8 +8,8 @@
 
 #include <json/value.h>
 
-#include "HexText.h"
 #include "com/Guid.h"
+#include "crt/HexText.h"
 #include "crt/Utf.h"
 
 namespace enginesim {
@@ -136,7 +136,7 @@ bool ReadConnectionDescription(const Json::Value& description, SimulatedConnecti
 }
 
 std::string KeyText(const BYTE* key) {
-  return ToHex(std::string_view(reinterpret_cast<const char*>(key), kZfwConnectionKeySize));
+  return crt::ToHex(std::string_view(reinterpret_cast<const char*>(key), kZfwConnectionKeySize));
 }
 
 }  // namespace enginesim

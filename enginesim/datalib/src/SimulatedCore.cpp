@@ -11,15 +11,15 @@
 #include "DownloadServer.h"
 #include "EngineState.h"
 #include "EngineStore.h"
-#include "HexText.h"
 #include "NotificationScenario.h"
 #include "PropertyMarkers.h"
 #include "ScanTaskRuns.h"
-#include "SettingsPassword.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
 #include "crt/ErrorCodes.h"
+#include "crt/HexText.h"
 #include "crt/Utf.h"
+#include "suite/settings/SettingsPassword.h"
 
 namespace enginesim {
 namespace {
@@ -98,7 +98,7 @@ DWORD SimulatedCore::SetPropertyString(LPCWSTR url, LPCWSTR value) {
     }
     if (password) {
       std::lock_guard lock(engine_.storeMutex());
-      return SetSettingsPassword(engine_.settings(), value);
+      return suite::settings::SetSettingsPassword(engine_.settings(), value);
     }
     return WriteSetting(engine_, UrlText(url), CallText(value));
   });
@@ -233,7 +233,7 @@ BOOL SimulatedCore::IsPasswordSet() {
   return static_cast<BOOL>(engine_.Call("IsPasswordSet", "", [&]() -> DWORD {
     std::lock_guard lock(engine_.storeMutex());
     // 0 answers "set", as the engine's callers read it.
-    return IsSettingsPasswordSet(engine_.settings()) ? 0 : 1;
+    return suite::settings::IsSettingsPasswordSet(engine_.settings()) ? 0 : 1;
   }));
 }
 
@@ -244,7 +244,7 @@ BOOL SimulatedCore::CheckPassword(LPCWSTR password) {
       return 0;
     }
     std::lock_guard lock(engine_.storeMutex());
-    return MatchesSettingsPassword(engine_.settings(), password) ? 1 : 0;
+    return suite::settings::MatchesSettingsPassword(engine_.settings(), password) ? 1 : 0;
   }));
 }
 
@@ -431,7 +431,7 @@ DWORD SimulatedCore::GetUIValue(LPCWSTR name, void* buffer, DWORD size) {
     if (!hex) {
       return ERROR_FILE_NOT_FOUND;
     }
-    const std::optional<std::string> bytes = FromHex(*hex);
+    const std::optional<std::string> bytes = crt::FromHex(*hex);
     if (!bytes) {
       return ERROR_INVALID_DATA;
     }
@@ -453,7 +453,7 @@ DWORD SimulatedCore::SetUIValue(LPCWSTR name, const void* data, DWORD size) {
     }
     std::lock_guard lock(engine_.storeMutex());
     return engine_.uiValues().Set(kUiValuesSection, CallText(name),
-                                  ToHex(std::string_view(static_cast<const char*>(data), size)));
+                                  crt::ToHex(std::string_view(static_cast<const char*>(data), size)));
   });
 }
 

@@ -9,10 +9,10 @@
 #include "CallText.h"
 #include "EngineState.h"
 #include "EngineStore.h"
-#include "HexText.h"
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
+#include "crt/HexText.h"
 #include "crt/Utf.h"
 #include "settings/adapters/sandbox/buffers/SandboxBuffers.h"
 
@@ -375,7 +375,7 @@ DWORD SimulatedCore::GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD*
     }
     std::string hex;
     ReadEntry(engine_, kSandboxSection, kPrivacyList, hex);
-    const std::string bytes = FromHex(hex).value_or("");
+    const std::string bytes = crt::FromHex(hex).value_or("");
     const std::span<const BYTE> records(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
     HandOutBuffer(sandbox::BuildPrivacyRecords(sandbox::ReadPrivacyRecords(records))
                       .value_or(std::vector<BYTE>(sandbox::kPrivacyRecordSize, 0)),
@@ -394,7 +394,7 @@ DWORD SimulatedCore::SetSandboxPrivacyList(DWORD reserved, const BYTE* records, 
       return ERROR_INVALID_PARAMETER;
     }
     return WriteEntry(engine_, kSandboxSection, kPrivacyList,
-                      ToHex(std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size())));
+                      crt::ToHex(std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size())));
   });
 }
 

@@ -8,10 +8,10 @@
 #include "CallText.h"
 #include "EngineState.h"
 #include "EngineStore.h"
-#include "HexText.h"
 #include "SimulatedEngine.h"
 #include "SimulatedFirewall.h"
 #include "crt/ErrorCodes.h"
+#include "crt/HexText.h"
 #include "crt/Utf.h"
 
 namespace enginesim {
@@ -76,7 +76,7 @@ std::vector<Profile> StoredProfiles(SimulatedEngine& engine) {
     }
     return profiles;
   }
-  const std::string bytes = FromHex(hex).value_or(std::string());
+  const std::string bytes = crt::FromHex(hex).value_or(std::string());
   for (size_t start = 0; start + zfw::kProfileSize <= bytes.size(); start += zfw::kProfileSize) {
     profiles.push_back(bytes.substr(start, zfw::kProfileSize));
   }
@@ -88,7 +88,7 @@ std::string CurrentGateway(SimulatedEngine& engine) {
   if (ReadEntry(engine, kFirewallSection, kFirewallCurrentGateway, hex) != ERROR_SUCCESS) {
     return std::string(kDefaultNetworks[0].address);
   }
-  return FromHex(hex).value_or(std::string());
+  return crt::FromHex(hex).value_or(std::string());
 }
 
 int32_t CurrentIndex(const std::vector<Profile>& profiles, const std::string& gateway) {
@@ -124,8 +124,8 @@ LPWSTR NewText(const std::string& utf8) {
   return copy;
 }
 
-std::string TextHex(LPCWSTR text) { return text == nullptr ? std::string() : ToHex(CallText(text)); }
-LPWSTR TextFromHex(const std::string& hex) { return NewText(FromHex(hex).value_or(std::string())); }
+std::string TextHex(LPCWSTR text) { return text == nullptr ? std::string() : crt::ToHex(CallText(text)); }
+LPWSTR TextFromHex(const std::string& hex) { return NewText(crt::FromHex(hex).value_or(std::string())); }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -220,7 +220,7 @@ DWORD SimulatedFirewall::SetProfiles(const BYTE* records, DWORD count) {
                           return ERROR_INVALID_PARAMETER;
                         }
                         const std::string bytes(reinterpret_cast<const char*>(records), count * zfw::kProfileSize);
-                        return WriteEntry(engine_, kFirewallSection, kFirewallProfiles, ToHex(bytes));
+                        return WriteEntry(engine_, kFirewallSection, kFirewallProfiles, crt::ToHex(bytes));
                       });
 }
 
@@ -260,7 +260,7 @@ DWORD SimulatedFirewall::SetCurrentProfile(const BYTE* record) {
     for (const Profile& profile : profiles) {
       bytes += profile;
     }
-    return WriteEntry(engine_, kFirewallSection, kFirewallProfiles, ToHex(bytes));
+    return WriteEntry(engine_, kFirewallSection, kFirewallProfiles, crt::ToHex(bytes));
   });
 }
 

@@ -5,6 +5,6 @@
 #include "chest/service/ChestCallerContext.h"
 #include "crt/WinTypes.h"
 
-// Local callers pass, and so does everyone while the setting "CheckPassword" of the chest is 0. A remote caller
-// would need the settings password, whose check the engine service keeps to itself here: it fails.
+// Local callers pass, and so does everyone while the setting "CheckPassword" of the chest is 0. Any other caller
+// must send the settings password in the suite's string encoding.
 bool chestCheckPassword(const ChestCallerContext* caller, LPCWSTR password);

@@ -22,10 +22,14 @@
 #include "chest/service/ChestLocalOperations.h"
 #include "chest/service/ChestRpcServer.h"
 #include "crt/ErrorCodes.h"
+#include "machine/Prefix.h"
 #include "rpcrt/Endpoint.h"
 #include "rpcrt/ServerBinding.h"
+#include "suite/base/StringEncoding.h"
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
+#include "suite/settings/SettingsPassword.h"
+#include "suite/settings/StoreFile.h"
 
 namespace chest_testing {
 namespace {
@@ -252,6 +256,31 @@ TEST_F(ChestClientTest, ACallerFromElsewhereMayReadAndDeleteButNotAdd) {
   EXPECT_EQ(Listed(remote), (std::vector<DWORD>{number}));
   EXPECT_EQ(GetFileFromChestRpc(remote, number, u"C:\\out\\read.bin"), ERROR_SUCCESS);
   EXPECT_EQ(chestDelFileRpc(remote, u"pw", &number, 1), ERROR_SUCCESS);
+  EXPECT_TRUE(Listed(local).empty());
+  chestFreeHandle(remote);
+  chestFreeHandle(local);
+}
+
+TEST_F(ChestClientTest, ACallerFromElsewhereDeletesWithTheEncodedSettingsPassword) {
+  suite::settings::StoreFile store(machine::DriveFolder('C') / suite::settings::kStoreFileInDrive);
+  ASSERT_EQ(suite::settings::SetSettingsPassword(store, u"Secret"), ERROR_SUCCESS);
+  std::array<char16_t, 32> encoded{};
+  ASSERT_EQ(strEncode(u"Secret", encoded.data(), 32), ERROR_SUCCESS);
+  std::array<char16_t, 32> wrong{};
+  ASSERT_EQ(strEncode(u"secret", wrong.data(), 32), ERROR_SUCCESS);
+  ChestRpcServer server(kFolder);
+  const HANDLE local = Handle();
+  DWORD number = 0;
+  ASSERT_EQ(AddContent(local, "content", &number), ERROR_SUCCESS);
+  rpcrt::InjectCallerTransport(TRANSPORT_TYPE_CN);
+  const HANDLE remote = Handle();
+  for (const char16_t* refused : {static_cast<const char16_t*>(wrong.data()), u"Secret", u""}) {
+    EXPECT_EQ(chestDelFileRpc(remote, refused, &number, 1), static_cast<DWORD>(ERROR_INVALID_PASSWORD));
+  }
+  // The password lets the caller past the check; changing an entry still wants a caller of this computer.
+  EXPECT_EQ(chestSetValueRpc(remote, encoded.data(), number, u"Comment", u"c"),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(chestDelFileRpc(remote, encoded.data(), &number, 1), ERROR_SUCCESS);
   EXPECT_TRUE(Listed(local).empty());
   chestFreeHandle(remote);
   chestFreeHandle(local);

@@ -1,8 +1,8 @@
-#include "HexText.h"
+#include "crt/HexText.h"
 
 #include <charconv>
 
-namespace enginesim {
+namespace crt {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -36,4 +36,4 @@ std::optional<std::string> FromHex(const std::string& hex) {
   return bytes;
 }
 
-}  // namespace enginesim
+}  // namespace crt
