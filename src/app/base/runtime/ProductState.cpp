@@ -17,6 +17,16 @@ bool ProductState::IsComponentInstalled(IZemroCore& core, const std::u16string& 
   return (found->second & kInstalled) != 0;
 }
 
+bool ProductState::IsComponentInstalled(IZemroCore* core, const std::u16string& component, int32_t* extra) {
+  return core != nullptr && IsComponentInstalled(*core, component, extra);
+}
+
+void ProductState::Refresh(IZemroCore* core) {
+  if (core != nullptr) {
+    Refresh(*core);
+  }
+}
+
 void ProductState::Refresh(IZemroCore& core) {
   const bool upToDate = core.IsProgramUpToDate(0) != FALSE;
   crt::MutexLock guard(lock_);
@@ -31,10 +41,7 @@ std::u16string ProductState::GetProductName() const {
   return editionCode_;
 }
 
-int32_t ProductState::GetEditionType() const {
-  crt::MutexLock guard(lock_);
-  return editionType_;
-}
+int32_t ProductState::GetEditionType() const { return editionType_; }
 
 bool ProductState::IsProgramUpToDate() const {
   crt::MutexLock guard(lock_);
