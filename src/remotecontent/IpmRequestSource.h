@@ -30,6 +30,13 @@ class IpmRequestSource {
   virtual IpmStartValues GetIpmStartValues() const = 0;
   // The engine the UI extensions live in; null when they cannot be asked.
   virtual IZemroCore* EngineCore() const { return nullptr; }
+  // Asked on the process's first request only: the machine's identifier as text (empty when it has none) and
+  // whether the Chrome offer may be shown.
+  virtual std::u16string GetMachineIdText() const { return {}; }
+  virtual bool ShouldShowChromeOffer() const { return false; }
+  // The product state's answers, from its cache.
+  virtual bool IsComponentInstalled(const std::u16string& /*component*/) const { return false; }
+  virtual int32_t GetEditionType() const { return 0; }
 };
 
 // Null clears it. The source must outlive its registration.

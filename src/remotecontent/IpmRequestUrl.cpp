@@ -15,8 +15,12 @@
 #include "htmlui/resources/RequestedUrlRegistry.h"
 #include "notify/core/CallUiExtension.h"
 #include "remotecontent/CommonSettingText.h"
+#include "remotecontent/IpmFirstRequestValues.h"
+#include "remotecontent/IpmParameters.h"
 #include "remotecontent/IpmQueryPair.h"
 #include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/IpmServiceParameters.h"
+#include "remotecontent/IpmStateParameters.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/encoding/IpmQueryEncoding.h"
 #include "suite/settings/Settings.h"
@@ -28,22 +32,36 @@ constexpr std::array<int32_t, 7> kRecordedElements = {2, 3, 23, 70, 85, 111, 113
 constexpr std::array<int32_t, 19> kGroupTwoElements = {8,  9,  11,  28,  30,  53,  57,  58,  59, 66,
                                                        72, 83, 119, 122, 139, 142, 178, 202, 206};
 
-// Ordered by ordinal comparison of the keys, as the service reads them.
-using IpmParameters = std::map<std::u16string, std::u16string>;
-
 std::u16string Decimal(int32_t value) { return crt::FormatW(u"%d", value); }
+
+// What only the engine can tell; without its interface those keys stay out.
+void AddEngineParameters(const remotecontent::IpmRequestSource& source, int32_t element, IpmParameters& parameters) {
+  IZemroCore* core = source.EngineCore();
+  if (core == nullptr) {
+    return;
+  }
+  AddEngineStatusToIpmParams(*core, parameters);
+  AddStateParameters(*core, parameters);
+  AddServiceParameters(*core, source, element, parameters);
+}
 
 IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, int32_t element) {
   const remotecontent::IpmStartValues values = source.GetIpmStartValues();
-  return {
+  const remotecontent::IpmFirstValues& first = remotecontent::ProcessIpmFirstRequestValues().Get(source);
+  IpmParameters parameters{
       {u"action", std::u16string(GetIpmElementGroup(element))},
       {u"p_adi", Decimal(values.computersInDirectory)},
+      {u"p_chr", first.chromeOffer ? u"1" : u"0"},
+      {u"p_iex", Decimal(first.ieVersion)},
+      {u"p_midex", first.machineId},
       {u"p_elm", Decimal(element)},
       {u"p_fib", Decimal(values.freeInBusiness)},
       {u"p_vbd", Decimal(values.versionBuild)},
       {u"p_vep", Decimal(values.versionMajor)},
       {u"p_ves", Decimal(values.versionMinor)},
   };
+  AddEngineParameters(source, element, parameters);
+  return parameters;
 }
 
 // The element whose base address is the online toasters' own.
@@ -52,9 +70,18 @@ constexpr DWORD kCookieTextLength = 4000;
 // What the UI extensions may write beyond the length of the address they are offered.
 constexpr size_t kUiExtensionRoom = 1024;
 
+// Until the domain resolver has chosen, the configured address stands, so no address starts with "?".
+std::u16string ResolvedBaseAddress(const remotecontent::IpmRequestSource& source) {
+  std::u16string base = source.GetIpmBaseUrl();
+  if (base.empty()) {
+    base = ReadCommonSettingText(u"IPMv2Domain");
+  }
+  return base.empty() ? std::u16string(kIpmDefaultUrl) : base;
+}
+
 std::u16string BaseAddressOf(const remotecontent::IpmRequestSource& source, int32_t element) {
   if (element != kOnlineToasterElement) {
-    return source.GetIpmBaseUrl();
+    return ResolvedBaseAddress(source);
   }
   const std::u16string toasterDomain = ReadCommonSettingText(u"OnlineToasterDomain2015");
   return toasterDomain.empty() ? std::u16string(kIpmDefaultUrl) : toasterDomain;
@@ -119,19 +146,23 @@ void AppendCookieText(std::u16string& url) {
   }
 }
 
+// The extensions may answer with an address of their own; any other answer leaves `url` as it was.
+void OfferToUiExtensions(IZemroCore* core, std::u16string& url, LPCWSTR plain) {
+  std::vector<char16_t> rewrite(url.size() + kUiExtensionRoom, u'\0');
+  if (CallUiExtension(core, url.c_str(), rewrite.data(), static_cast<DWORD>(rewrite.size()), plain) == ERROR_SUCCESS &&
+      rewrite[0] != u'\0') {
+    url = rewrite.data();
+  }
+}
+
 // The page log keeps the plain address, which a reader can follow; the request carries the encoded one, which
 // the UI extensions may replace in turn.
 std::u16string EncodedAddress(IZemroCore* core, const std::u16string& base, const std::u16string& plain) {
   writeRemoteContentLog(plain.c_str());
   std::u16string data;
   encodeIpmQuery(plain, data);
-  const std::u16string encoded = base + u"?data=" + EscapeIpmData(std::move(data));
-  std::vector<char16_t> rewrite(encoded.size() + kUiExtensionRoom, u'\0');
-  if (CallUiExtension(core, encoded.c_str(), rewrite.data(), static_cast<DWORD>(rewrite.size()), plain.c_str()) ==
-          ERROR_SUCCESS &&
-      rewrite[0] != u'\0') {
-    return rewrite.data();
-  }
+  std::u16string encoded = base + u"?data=" + EscapeIpmData(std::move(data));
+  OfferToUiExtensions(core, encoded, plain.c_str());
   return encoded;
 }
 
@@ -176,6 +207,7 @@ int BuildIpmRequestUrl(std::u16string& url, int32_t element) {
   url = base + u'?';
   AppendPairs(url, CollectParameters(*source, element), encodedForm);
   AppendCookieText(url);
+  OfferToUiExtensions(source->EngineCore(), url, nullptr);
   if (encodedForm) {
     url = EncodedAddress(source->EngineCore(), base, url);
   }

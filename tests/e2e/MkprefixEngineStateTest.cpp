@@ -126,8 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"AKeyWithABracketThatWouldStartASection", {"--engine-state", "[x]=2"}},
                       RefusedCase{"AValueOverTwoLines", {"--engine-state", "OverallState=2\nStatusFlags=1"}},
                       RefusedCase{"NoPairAfterTheOption", {"--engine-state"}},
-                      RefusedCase{"AGoodPairThenABadOne", {"--engine-state", "OverallState=2", "--engine-state", "x"}}),
+                      RefusedCase{"AGoodPairThenABadOne", {"--engine-state", "OverallState=2", "--engine-state", "x"}},
+                      RefusedCase{"ACleanupTokenThatWouldEndItsRegistryText", {"--cleanup-service", "a\"b"}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MkprefixEngineStateTest, TheCleanupServiceIsInstalledSwitchedOnWithItsToken) {
+  ASSERT_EQ(Make({"--cleanup-service", "tok-1"}), 0);
+
+  EXPECT_EQ(ReadSection(Store(), "enginesim/Components").at("zis_cmp_dustranger"), std::vector<std::string>{"0"});
+  const SectionValues service = ReadSection(Store(), "zemro5/DustRanger");
+  EXPECT_EQ(service.at("Enabled"), std::vector<std::string>{"1"});
+  EXPECT_EQ(service.at("ComponentEnabled"), std::vector<std::string>{"1"});
+  const SectionValues key = ReadSection(made_ / "registry/hklm.reg", "Software\\dustranger.com");
+  EXPECT_EQ(key.at("\"ZemroToken\""), std::vector<std::string>{"\"tok-1\""});
+}
 
 // Asked for help wherever the option stands, the tool says how it is used and makes nothing, not a prefix
 // named "--help".

@@ -1,6 +1,7 @@
 // The simulated core's VPN: its status record and its locations, read from the engine's state section.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,6 +85,10 @@ std::string ServerListText(const Json::Value& servers) {
 engine::_vpnStatus StoredTunnelixStatus(SimulatedEngine& engine) {
   engine::_vpnStatus status;
   status.state = StateValue(engine, kStateTunnelixConnection, 0);
+  // The words after the state, which the record's layout leaves unnamed.
+  const std::array<uint32_t, 2> fairUse = {static_cast<uint32_t>(StateValue(engine, kStateTunnelixFairUseLimit, 0)),
+                                           static_cast<uint32_t>(StateValue(engine, kStateTunnelixFairUseLeft, 0))};
+  std::memcpy(status.opaque1, fairUse.data(), sizeof fairUse);
   status.connectedLocationId = static_cast<uint32_t>(StateValue(engine, kStateTunnelixLocation, 0));
   status.errorKind = static_cast<uint32_t>(StateValue(engine, kStateTunnelixErrorKind, 0));
   status.blockWord = static_cast<uint32_t>(StateValue(engine, kStateTunnelixWord, 0));

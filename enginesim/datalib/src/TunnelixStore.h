@@ -17,6 +17,9 @@ class SimulatedEngine;
 inline constexpr const char* kStateTunnelixLocation = "TunnelixLocation";
 inline constexpr const char* kStateTunnelixErrorKind = "TunnelixErrorKind";
 inline constexpr const char* kStateTunnelixListStamp = "TunnelixListStamp";
+// The fair-use volume and what is left of it, in MiB: the status record's two words after the state.
+inline constexpr const char* kStateTunnelixFairUseLimit = "TunnelixFairUseLimit";
+inline constexpr const char* kStateTunnelixFairUseLeft = "TunnelixFairUseLeft";
 inline constexpr const char* kStateTunnelixServers = "TunnelixServers";
 
 engine::_vpnStatus StoredTunnelixStatus(SimulatedEngine& engine);

@@ -1,6 +1,9 @@
 #include "app/object/AppIpmRequestSource.h"
 
-AppIpmRequestSource::AppIpmRequestSource(const Zm5_EngineInterfaces& engine) : engine_(engine) {
+#include "app/base/texts/LanguageAndIdentity.h"
+
+AppIpmRequestSource::AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product)
+    : engine_(engine), product_(product) {
   remotecontent::SetIpmRequestSource(this);
 }
 
@@ -13,6 +16,14 @@ AppIpmRequestSource::~AppIpmRequestSource() {
 bool AppIpmRequestSource::IsEngineConnected() const { return engine_.core() != nullptr; }
 
 IZemroCore* AppIpmRequestSource::EngineCore() const { return engine_.core(); }
+
+std::u16string AppIpmRequestSource::GetMachineIdText() const { return GetHardwareIdString(); }
+
+bool AppIpmRequestSource::IsComponentInstalled(const std::u16string& component) const {
+  return product_.IsComponentInstalled(engine_.core(), component, nullptr);
+}
+
+int32_t AppIpmRequestSource::GetEditionType() const { return product_.GetEditionType(); }
 
 std::u16string AppIpmRequestSource::GetIpmBaseUrl() const { return baseUrl_.Get(); }
 

@@ -4,8 +4,10 @@
 // the domain resolver sets on its own thread, and the values taken once at start-up. Registered for the
 // process while it lives, so the request builder finds it from any caller.
 
+#include <cstdint>
 #include <string>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/object/IpmDomainResolver.h"
 #include "crt/Lock.h"
@@ -14,7 +16,7 @@
 
 class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
  public:
-  explicit AppIpmRequestSource(const Zm5_EngineInterfaces& engine);
+  AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product);
   ~AppIpmRequestSource() override;
   AppIpmRequestSource(const AppIpmRequestSource&) = delete;
   AppIpmRequestSource& operator=(const AppIpmRequestSource&) = delete;
@@ -23,6 +25,9 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
   std::u16string GetIpmBaseUrl() const override;
   remotecontent::IpmStartValues GetIpmStartValues() const override;
   IZemroCore* EngineCore() const override;
+  std::u16string GetMachineIdText() const override;
+  bool IsComponentInstalled(const std::u16string& component) const override;
+  int32_t GetEditionType() const override;
 
   // Empty until the domain resolver has chosen the service's address.
   IpmDomainAddress& BaseUrl() { return baseUrl_; }
@@ -30,6 +35,7 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
 
  private:
   const Zm5_EngineInterfaces& engine_;
+  ProductState& product_;
   IpmDomainAddress baseUrl_;
   mutable crt::Mutex lock_;
   remotecontent::IpmStartValues startValues_ ZM_GUARDED_BY(lock_);

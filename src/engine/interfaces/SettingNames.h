@@ -157,6 +157,16 @@ inline constexpr const char16_t* kTunnelixToasterExcludedSsids =
 inline constexpr const char16_t* kSecureDnsState = u"zemrocfg://zemro5/Common/SecureDNSstate";
 inline constexpr const char16_t* kSandmoorFirewallRule = u"zemrocfg://zemro5/Common/SandmoorFwRule";
 
+// What remote-content requests tell the service besides the settings named elsewhere here.
+inline constexpr const char16_t* kAllowOfferPopups = u"zemrocfg://zemro5/Common/AllowOfferPopups";
+inline constexpr const char16_t* kCompatibleInstall = u"zemrocfg://zemro5/Common/CompatibleInstall";
+inline constexpr const char16_t* kGeoIpCountry = u"zemrocfg://zemro5/Common/GeoIPCountryShort";
+inline constexpr const char16_t* kGeoIpTimeZone = u"zemrocfg://zemro5/Common/GeoIPTimeZone";
+inline constexpr const char16_t* kConfigurationName = u"zemrocfg://zemro5/Corvale/ConfigName";
+inline constexpr const char16_t* kConfigurationVersion = u"zemrocfg://zemro5/Corvale/ConfigVersion";
+// The engine's own spelling of the section.
+inline constexpr const char16_t* kBusinessConsoleSeen = u"zemrocfg://zemro5/BussinessConsole/SeenMagicBusinessPattern";
+
 // The cleanup's settings by key after this section.
 inline constexpr const char16_t* kDustRangerSection = u"zemrocfg://zemro5/DustRanger/";
 

@@ -1,6 +1,7 @@
 // The simulated engine's VPN: its status record and locations from its store, and the VPN notifications it
 // raises, whose records carry the new state into its store.
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -93,7 +94,8 @@ class TunnelixSimulationTest : public ::testing::Test {
 TEST_F(TunnelixSimulationTest, TheStatusRecordCarriesTheStoredFields) {
   for (const auto& [key, value] :
        {std::pair{u"TunnelixConnection", 4}, std::pair{u"TunnelixLocation", 2}, std::pair{u"TunnelixErrorKind", 3},
-        std::pair{u"TunnelixListStamp", 9}, std::pair{u"TunnelixWord1160", 1}}) {
+        std::pair{u"TunnelixListStamp", 9}, std::pair{u"TunnelixWord1160", 1}, std::pair{u"TunnelixFairUseLimit", 500},
+        std::pair{u"TunnelixFairUseLeft", 120}}) {
     ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + key).c_str(), value), 0u);
   }
   const engine::_vpnStatus status = Status();
@@ -102,6 +104,10 @@ TEST_F(TunnelixSimulationTest, TheStatusRecordCarriesTheStoredFields) {
   EXPECT_EQ(status.errorKind, 3u);
   EXPECT_EQ(status.locationListStamp, 9u);
   EXPECT_EQ(status.blockWord, 1u);
+  uint32_t fairUse[2] = {};
+  std::memcpy(fairUse, status.opaque1, sizeof fairUse);
+  EXPECT_EQ(fairUse[0], 500u) << "the limit follows the state";
+  EXPECT_EQ(fairUse[1], 120u);
   BYTE small[100] = {};
   EXPECT_EQ(core_->GetTunnelixStatus(small, sizeof small), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

@@ -20,9 +20,9 @@
 namespace {
 
 constexpr const char16_t* kPlainFifteen =
-    u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3";
+    u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=15&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3";
 constexpr const char16_t* kPlainNoElement =
-    u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=0&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3";
+    u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=0&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3";
 
 class FakeSource final : public remotecontent::IpmRequestSource {
  public:
@@ -60,7 +60,8 @@ TEST_F(IpmRequestUrlTest, TheAddressIsTheBaseThenTheParametersInKeyOrder) {
   UsePlainForm();
   std::u16string url = u"left over";
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
-  EXPECT_EQ(url, u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3");
+  EXPECT_EQ(url,
+            u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=15&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3");
 }
 
 // Its address is always encoded; the page log keeps the plain one.
@@ -79,6 +80,17 @@ TEST_F(IpmRequestUrlTest, TheBaseAddressIsReadForEachRequest) {
   source_.baseUrl = u"https://fallback.example/program/api/";
   ASSERT_EQ(BuildIpmRequestUrl(url, 28), 0);
   EXPECT_EQ(url.rfind(u"https://fallback.example/program/api/?action=2&", 0), 0u);
+}
+
+TEST_F(IpmRequestUrlTest, BeforeTheResolverHasChosenTheConfiguredAddressStands) {
+  UsePlainForm();
+  source_.baseUrl.clear();
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
+  EXPECT_EQ(url.rfind(std::u16string(kIpmDefaultUrl) + u"?action=1&", 0), 0u);
+  SetCommon(u"IPMv2Domain", u"https://configured.example/api/");
+  ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
+  EXPECT_EQ(url.rfind(u"https://configured.example/api/?action=1&", 0), 0u);
 }
 
 TEST_F(IpmRequestUrlTest, WithoutAnEngineTheDefaultAddressComesWithItsOwnCode) {
@@ -148,7 +160,7 @@ TEST_F(IpmRequestUrlTest, TheCookieTextContinuesTheQuery) {
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
   EXPECT_EQ(url,
-            u"https://ipm.example/api/?action=1&p_adi=-1&p_elm=15&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3&"
+            u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=15&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3&"
             u"p_ck=1&p_cz=a b");
 }
 

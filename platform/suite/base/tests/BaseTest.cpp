@@ -118,6 +118,56 @@ TEST(BaseTest, ComponentsAreTheInstalledGroupsOfTheSetupFile) {
   EXPECT_FALSE(basIsComponentInstalled(nullptr));
 }
 
+void SetMachineText(REGSAM view, LPCWSTR name, const std::u16string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Internet Explorer", 0, nullptr, 0,
+                            KEY_ALL_ACCESS | view, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * 2)),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST(BaseTest, TheIeVersionIsTheServiceVersionBeforeTheOldOneInTheAskedView) {
+  struct Case {
+    const char16_t* serviceVersion;
+    const char16_t* version;
+    BOOL view64;
+    DWORD result;
+    DWORD major;
+    DWORD minor;
+  };
+  const Case cases[] = {
+      {u"11.0.19041.0", u"9.11.19041.0", TRUE, ERROR_SUCCESS, 11, 0},
+      {nullptr, u"9.11.19041.0", TRUE, ERROR_SUCCESS, 9, 11},
+      {u"11.0.19041.0", u"9.11.19041.0", FALSE, ERROR_FILE_NOT_FOUND, 7, 7},
+      {nullptr, u"x9", TRUE, ERROR_FILE_NOT_FOUND, 7, 7},
+      {nullptr, nullptr, TRUE, ERROR_FILE_NOT_FOUND, 7, 7},
+  };
+  for (const Case& c : cases) {
+    const machine::TemporaryPrefix prefix;
+    if (c.serviceVersion != nullptr) {
+      SetMachineText(KEY_WOW64_64KEY, u"svcVersion", c.serviceVersion);
+    }
+    if (c.version != nullptr) {
+      SetMachineText(KEY_WOW64_64KEY, u"Version", c.version);
+    }
+    DWORD major = 7;
+    DWORD minor = 7;
+    EXPECT_EQ(basGetIeVersion(&major, &minor, c.view64), c.result) << c.view64;
+    EXPECT_EQ(major, c.major);
+    EXPECT_EQ(minor, c.minor);
+  }
+}
+
+TEST(BaseTest, OnlyTheSoldEditionsHaveAProductCode) {
+  for (const auto& [edition, code] :
+       {std::pair{1, 1}, std::pair{3, 3}, std::pair{14, 14}, std::pair{0, 0}, std::pair{4, 0}, std::pair{-1, 0}}) {
+    EXPECT_EQ(basGetProductMarkType(edition), code) << edition;
+  }
+}
+
 TEST(BaseTest, TheSecureDesktopRunsTheCallbackAtOnceAndRecordsIt) {
   suite::base::ClearRecordedSecureDesktopCalls();
   int request = 4;

@@ -20,7 +20,8 @@
 namespace {
 
 constexpr char16_t kElementFifteen[] =
-    u"https://ipm.example/api/?action=1&p_adi=40&p_elm=15&p_fib=-1&p_vbd=1187&p_vep=24&p_ves=3";
+    u"https://ipm.example/api/?action=1&p_adi=40&p_ads=1&p_chr=0&p_cpv=0&p_cvv=0&p_elm=15&p_fib=-1&p_iex=0&p_lan=0&"
+    u"p_man=0&p_vbd=1187&p_vep=24&p_ves=3&p_vps=000000-0&p_zas=0";
 
 class Zm5_AppRemoteContentTest : public apptest::Zm5_AppFixture {
  protected:

@@ -2,7 +2,11 @@
 // program loads its data library, read back with the developer decoder.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,18 +14,22 @@
 
 #include "DataFolder.h"
 #include "PeerProcess.h"
+#include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
+#include "registry/Registry.h"
 #include "remotecontent/IpmRequestSource.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/IpmServiceParameters.h"
 #include "suite/settings/Settings.h"
 
 namespace {
 
 constexpr const char16_t* kPlainEight =
-    u"https://ipm.example/api/?action=2&p_adi=-1&p_elm=8&p_fib=2&p_vbd=1187&p_vep=24&p_ves=3";
+    u"https://ipm.example/api/?action=2&p_adi=-1&p_ads=1&p_chr=0&p_cpv=0&p_cvv=0&p_elm=8&p_fib=2&p_iex=0&p_lan=0&"
+    u"p_man=0&p_vbd=1187&p_vep=24&p_ves=3&p_vps=000000-0&p_zas=0";
 
 std::filesystem::path HostPath(const std::u16string& windowsPath) {
   std::filesystem::path host;
@@ -29,14 +37,36 @@ std::filesystem::path HostPath(const std::u16string& windowsPath) {
   return host;
 }
 
+// The key=value pairs of a plain address.
+std::map<std::u16string, std::u16string> PairsOf(const std::u16string& url) {
+  std::map<std::u16string, std::u16string> pairs;
+  size_t at = url.find(u'?');
+  while (at != std::u16string::npos) {
+    const size_t end = url.find(u'&', at + 1);
+    const std::u16string pair = url.substr(at + 1, end == std::u16string::npos ? end : end - at - 1);
+    const size_t equals = pair.find(u'=');
+    pairs[pair.substr(0, equals)] = equals == std::u16string::npos ? u"" : pair.substr(equals + 1);
+    at = end;
+  }
+  return pairs;
+}
+
+constexpr int64_t kUnixEpochAsFileTime = 116444736000000000;
+constexpr uint32_t kNow = 1700000000;
+constexpr uint32_t kDay = 86400;
+
 class EngineSource final : public remotecontent::IpmRequestSource {
  public:
   bool IsEngineConnected() const override { return true; }
   std::u16string GetIpmBaseUrl() const override { return u"https://ipm.example/api/"; }
   remotecontent::IpmStartValues GetIpmStartValues() const override { return {24, 3, 1187, -1, 2}; }
   IZemroCore* EngineCore() const override { return core; }
+  bool IsComponentInstalled(const std::u16string& component) const override { return components.contains(component); }
+  int32_t GetEditionType() const override { return edition; }
 
   IZemroCore* core = nullptr;
+  std::set<std::u16string> components;
+  int32_t edition = 0;
 };
 
 class IpmEncodedAddressTest : public testing::Test {
@@ -60,6 +90,8 @@ class IpmEncodedAddressTest : public testing::Test {
     return lines;
   }
 
+  static void UsePlainForm() { ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseGPBInIPMRequests", u"0"), 0u); }
+
   void ScriptRewrites(const char16_t* rewrites) {
     ASSERT_EQ(engine_.Core().SetPropertyString(u"zemrocfg://enginesim/UiExtensions/Rewrites", rewrites), 0u);
     engine_.ClearJournal();
@@ -76,9 +108,12 @@ TEST_F(IpmEncodedAddressTest, TheAddressCarriesTheMessageAndTheLogThePlainAddres
   ASSERT_TRUE(url.starts_with(u"https://ipm.example/api/?data=")) << crt::Utf16ToUtf8(url);
   EXPECT_EQ(remotecontenttest::LastLoggedText(), kPlainEight);
   EXPECT_EQ(Decoded(url),
-            (std::vector<std::string>{"ProductVersionPrimary: 24", "ProductVersionSecondary: 3",
-                                      "ProductBuildNumber: 1187", "Element: 8", "ActionType: 2",
-                                      "ActiveDirectoryPCsCount: \"-1\"", "FranceBussinessRegistrationType: \"2\""}));
+            (std::vector<std::string>{
+                "ProductVersionPrimary: 24", "ProductVersionSecondary: 3", "ProductBuildNumber: 1187", "Element: 8",
+                "ProgramLanguage: 0", "IsConnectedToManagedConsole: 0", "ActionType: 2", "ZemroAccountStatus: 0",
+                "ActiveDirectoryPCsCount: \"-1\"", "FranceBussinessRegistrationType: \"2\"", "IsChromeInstalled: 0",
+                "IEVersion: 0", "IsSalesOnlineContentEnabled: 1", "VpsVersion: \"000000-0\"",
+                "ProductVersionInternal: 0", "ConfigurationVersion: 0"}));
   const std::string journal = engine_.Journal();
   EXPECT_NE(journal.find("InvokeUiExtension(" + crt::Utf16ToUtf8(url) + ", " + std::to_string(url.size() + 1024) +
                          ", " + crt::Utf16ToUtf8(kPlainEight) + ") -> 1168"),
@@ -110,6 +145,200 @@ TEST_F(IpmEncodedAddressTest, WithoutAnEngineTheEncodedAddressStaysAndNothingIsC
   ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
   EXPECT_TRUE(url.starts_with(u"https://ipm.example/api/?data=")) << crt::Utf16ToUtf8(url);
   EXPECT_EQ(engine_.Journal().find("InvokeUiExtension"), std::string::npos);
+}
+
+TEST_F(IpmEncodedAddressTest, TheStatusRecordGivesTheProgramWordAndTheDefinitionsVersion) {
+  UsePlainForm();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/VersionWord", 0x0A001234), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/DefinitionsVersion", 0x12345678), 0u);
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_EQ(PairsOf(url)[u"p_cpv"], u"167776820");
+  EXPECT_EQ(PairsOf(url)[u"p_vps"], u"123456-78");
+}
+
+TEST_F(IpmEncodedAddressTest, TextSettingsGoInOnlyWithAText) {
+  UsePlainForm();
+  struct Case {
+    const char16_t* value;
+    bool written;
+  };
+  for (const Case& c : {Case{u"x y", true}, Case{u"", false}}) {
+    ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/CompatibleInstall", c.value), 0u);
+    std::u16string url;
+    ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+    EXPECT_EQ(url.find(u"&p_cis=x%20y&") != std::u16string::npos, c.written) << crt::Utf16ToUtf8(url);
+    EXPECT_EQ(url.find(u"p_cis=") != std::u16string::npos, c.written) << "an empty text writes no pair";
+  }
+}
+
+TEST_F(IpmEncodedAddressTest, TheEnginesStateGivesItsKeys) {
+  UsePlainForm();
+  crt::ManualClock clock;
+  clock.SetSystemFileTime(static_cast<uint64_t>(kUnixEpochAsFileTime + int64_t{kNow} * 10000000));
+  const crt::ScopedClock scope(clock);
+  using Pairs = std::map<std::u16string, std::u16string>;
+  struct Case {
+    std::function<void()> arrange;
+    Pairs present;
+    std::vector<std::u16string> absent;
+  };
+  auto setNumber = [](const char16_t* url, uint32_t value) {
+    ASSERT_EQ(kdw::settings::SetProperty(url, static_cast<int32_t>(value)), 0u);
+  };
+  auto setText = [](const char16_t* url, const char16_t* value) {
+    ASSERT_EQ(kdw::settings::SetProperty(url, value), 0u);
+  };
+  const Case cases[] = {
+      {[&] { setNumber(u"zemrocfg://zemro5/Common/InstallTime", 1699136000); }, {{u"p_age", u"10"}}, {}},
+      {[&] { setNumber(u"zemrocfg://zemro5/Common/InstallTime", kNow + 1); }, {}, {u"p_age"}},
+      {[&] { setNumber(u"zemrocfg://zemro5/Common/SBCLastContact", kNow - 29 * kDay); }, {{u"p_man", u"1"}}, {}},
+      {[&] { setNumber(u"zemrocfg://zemro5/Common/SBCLastContact", kNow - 31 * kDay); }, {{u"p_man", u"0"}}, {}},
+      {[&] {
+         setText(u"zemrocfg://zemro5/Common/AccountUID", u"A");
+         setText(u"zemrocfg://zemro5/Common/AccountUserID", u"B");
+       },
+       {{u"p_zam", u"B"}, {u"p_zas", u"1"}},
+       {}},
+      {[&] {
+         setText(u"zemrocfg://zemro5/Common/AccountUID", u"A");
+         setText(u"zemrocfg://zemro5/Common/AccountUserID", u"");
+       },
+       {{u"p_zas", u"0"}},
+       {u"p_zam"}},
+      {[&] { setText(u"zemrocfg://zemro5/Common/GeoIPCountryShort", u"A/B"); }, {{u"p_geo", u"A%252FB"}}, {}},
+      {[&] { setNumber(u"zemrocfg://zemro5/Corvale/ConfigVersion", 7); }, {{u"p_cvv", u"7"}, {u"p_ads", u"1"}}, {}},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    std::u16string url;
+    ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+    const Pairs pairs = PairsOf(url);
+    for (const auto& [key, value] : c.present) {
+      EXPECT_EQ(pairs.contains(key) ? pairs.at(key) : u"(absent)", value) << crt::Utf16ToUtf8(url);
+    }
+    for (const std::u16string& key : c.absent) {
+      EXPECT_FALSE(pairs.contains(key)) << crt::Utf16ToUtf8(url);
+    }
+  }
+}
+
+TEST_F(IpmEncodedAddressTest, AnInterstitialGoesWithOneRequestOnly) {
+  UsePlainForm();
+  ASSERT_EQ(engine_.Core().SetUIString(u"debug_open_interstitial", u"42"), 0u);
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_EQ(PairsOf(url)[u"p_int"], u"42");
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_FALSE(PairsOf(url).contains(u"p_int")) << crt::Utf16ToUtf8(url);
+}
+
+TEST_F(IpmEncodedAddressTest, TheVpnKeysNeedItsComponent) {
+  UsePlainForm();
+  for (const auto& [key, value] : {std::pair{u"TunnelixConnection", 3}, std::pair{u"TunnelixFairUseLimit", 500},
+                                   std::pair{u"TunnelixFairUseLeft", 120}}) {
+    ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + key).c_str(), value), 0u);
+  }
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_FALSE(PairsOf(url).contains(u"p_txcs")) << crt::Utf16ToUtf8(url);
+  source_.components.insert(u"zis_cmp_tunnelix");
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  auto pairs = PairsOf(url);
+  EXPECT_EQ(pairs[u"p_txcs"], u"1");
+  EXPECT_EQ(pairs[u"p_txfup"], u"500");
+  EXPECT_EQ(pairs[u"p_txfl"], u"120");
+}
+
+class CleanupServiceTest : public IpmEncodedAddressTest {
+ protected:
+  CleanupServiceTest() {
+    UsePlainForm();
+    SetText(u"zemrocfg://zemro5/DustRanger/CleaningResult", u"5");
+    SetText(u"zemrocfg://zemro5/DustRanger/Karma", u"12");
+    EXPECT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/DustRanger/Enabled", 1), 0u);
+    EXPECT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/DustRanger/ComponentEnabled", 1), 0u);
+    SetToken(u"tok");
+  }
+  static void SetText(const char16_t* url, const char16_t* value) {
+    EXPECT_EQ(kdw::settings::SetProperty(url, value), 0u);
+  }
+  static void SetToken(const std::u16string& token) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCleanupServiceKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, u"ZemroToken", 0, REG_SZ, reinterpret_cast<const BYTE*>(token.c_str()),
+                             static_cast<DWORD>((token.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  static std::u16string CleaningResult() {
+    std::vector<char16_t> text(64, u'\0');
+    EXPECT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/DustRanger/CleaningResult", text.data(), 64), 0u);
+    return text.data();
+  }
+  std::map<std::u16string, std::u16string> Request(int32_t element) {
+    std::u16string url;
+    EXPECT_EQ(BuildIpmRequestUrl(url, element), 0);
+    return PairsOf(url);
+  }
+};
+
+TEST_F(CleanupServiceTest, WithoutItsComponentNoKeyGoes) {
+  const auto pairs = Request(141);
+  EXPECT_TRUE(std::ranges::none_of(pairs, [](const auto& pair) { return pair.first.starts_with(u"p_j"); }));
+  EXPECT_EQ(CleaningResult(), u"5");
+}
+
+TEST_F(CleanupServiceTest, SomeElementsResetTheResultTheySent) {
+  source_.components.insert(u"zis_cmp_dustranger");
+  auto pairs = Request(140);
+  EXPECT_EQ(pairs[u"p_jcr"], u"5");
+  EXPECT_EQ(pairs[u"p_jka"], u"12");
+  EXPECT_EQ(pairs[u"p_jat"], u"tok");
+  EXPECT_EQ(CleaningResult(), u"5");
+  pairs = Request(141);
+  EXPECT_EQ(pairs[u"p_jcr"], u"5");
+  EXPECT_EQ(CleaningResult(), u"0");
+}
+
+TEST_F(CleanupServiceTest, ATokenLongerThanItsRoomDoesNotGo) {
+  source_.components.insert(u"zis_cmp_dustranger");
+  SetToken(std::u16string(64, u't'));
+  EXPECT_EQ(Request(8)[u"p_jat"], std::u16string(64, u't'));
+  SetToken(std::u16string(65, u't'));
+  EXPECT_FALSE(Request(8).contains(u"p_jat"));
+}
+
+TEST_F(IpmEncodedAddressTest, TheBusinessConsoleKeysGoForTheWorkplaceEdition) {
+  UsePlainForm();
+  crt::ManualClock clock;
+  clock.SetSystemFileTime(static_cast<uint64_t>(kUnixEpochAsFileTime + int64_t{kNow} * 10000000));
+  const crt::ScopedClock scope(clock);
+  std::u16string url;
+  source_.edition = 12;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_FALSE(PairsOf(url).contains(u"p_adm")) << crt::Utf16ToUtf8(url);
+  source_.edition = 14;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_EQ(PairsOf(url)[u"p_adm"], u"0");
+  EXPECT_EQ(PairsOf(url)[u"p_add"], u"0");
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/BussinessConsole/SeenMagicBusinessPattern",
+                                       int64_t{kNow} - 3 * kDay - 5),
+            0u);
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_EQ(PairsOf(url)[u"p_adm"], u"1");
+  EXPECT_EQ(PairsOf(url)[u"p_add"], u"3");
+}
+
+// The plain address is offered to the extensions before anything else happens to it.
+TEST_F(IpmEncodedAddressTest, TheExtensionsMayReplaceThePlainAddress) {
+  UsePlainForm();
+  ScriptRewrites(u"{\"https://ipm.example/api/?action=2&\":\"https://rewritten.example/plain\"}");
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  EXPECT_EQ(url, u"https://rewritten.example/plain");
 }
 
 // The cookie text's pairs are read like the builder's own; pairs appended to the finished address are not.

@@ -31,6 +31,12 @@ int basGetString(UINT id, LPWSTR buffer, int size);
 UINT basFriendlyShieldName(LPCWSTR providerName, DWORD reserved1, DWORD reserved2);
 // Whether the installation lists the component in the "product.groups" of its setup file as installed (=1).
 BOOL basIsComponentInstalled(LPCWSTR component);
+// The installed Internet Explorer's major and minor version from the machine's registry, in its 64-bit view
+// when `view64` is set: ERROR_SUCCESS, or ERROR_FILE_NOT_FOUND when no version is recorded.
+DWORD basGetIeVersion(DWORD* major, DWORD* minor, BOOL view64);
+// The product code the maker's services file an edition under: the edition's own number for the editions
+// the suite sells (1, 2, 3, 12 and 14), 0 for any other.
+int basGetProductMarkType(int edition);
 // The 64-bit number of the two halves with the user locale's digit grouping (1033: "1,234,567") into `buffer`
 // of `size` units: ERROR_SUCCESS or ERROR_INSUFFICIENT_BUFFER.
 DWORD basFormatNumber(DWORD low, DWORD high, LPWSTR buffer, DWORD size);
