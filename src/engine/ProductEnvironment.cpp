@@ -44,6 +44,7 @@ bool ProductEnvironment::Load() {
   definitionsFolder = PathCombine(PathCombine(programFolder, u"defs"), LatestDefinitionsName(state));
   installationGuid = state.setup.installationGuid;
   buildId = state.setup.buildId;
+  buildName = state.setup.buildName;
   cookie = state.setup.cookie;
   ReadStats();
   edition = state.setup.edition;
@@ -64,4 +65,5 @@ void ProductEnvironment::ReadStats() {
   lastDefinitionsUpdateUrl = stats.GetSection(u"Urls").GetValue(u"LastVpsUrl", u"");
   mid = stats.GetSection(u"Common").GetValue(u"Mid", u"");
   midex = stats.GetSection(u"Common").GetValue(u"Midex", u"");
+  hardwareId = stats.GetSection(u"Common").GetValue(u"HardwareId", u"");
 }

@@ -23,6 +23,8 @@ class ProductEnvironment {
   std::u16string mid;
   std::u16string midex;
   std::u16string buildId;
+  std::u16string buildName;
+  std::u16string hardwareId;
   std::u16string cookie;
   std::u16string lastProgramUpdateUrl;
   std::u16string lastDefinitionsUpdateUrl;

@@ -62,6 +62,7 @@ bool SetupInfo::ReadSetupIni() {
   installationGuid = common.GetValue(u"GUID", installationGuid);
   edition = common.GetInt(u"Edition", 1);
   buildId = common.GetValue(u"BuildId", u"");
+  buildName = common.GetValue(u"BuildName", u"");
   cookie = common.GetValue(u"Cookie", u"");
   debug = common.GetInt(u"Debug", 0) != 0;
 

@@ -33,6 +33,7 @@ class SetupInfo {
   std::u16string persistentGuid;
   int32_t edition = 1;
   std::u16string buildId;
+  std::u16string buildName;
   std::u16string cookie;
   bool debug = false;
   std::map<std::u16string, PartInfo> currentParts;

@@ -9,6 +9,7 @@
 #include <string>
 
 class IZemroCore;
+class IZemroLog;
 
 namespace remotecontent {
 
@@ -19,6 +20,9 @@ struct IpmStartValues {
   int32_t versionBuild = 0;
   int32_t computersInDirectory = -1;
   int32_t freeInBusiness = -1;
+  // The machine's assessment scores: -1 without a valid assessment, 0 when assessing failed.
+  float processorScore = -1;
+  float systemScore = -1;
 };
 
 class IpmRequestSource {
@@ -30,6 +34,10 @@ class IpmRequestSource {
   virtual IpmStartValues GetIpmStartValues() const = 0;
   // The engine the UI extensions live in; null when they cannot be asked.
   virtual IZemroCore* EngineCore() const { return nullptr; }
+  // The engine's log; null when it cannot be asked.
+  virtual IZemroLog* EngineLog() const { return nullptr; }
+  // The two-letter code of the user-interface language.
+  virtual std::u16string GetUiLanguageCode() const { return {}; }
   // Asked on the process's first request only: the machine's identifier as text (empty when it has none) and
   // whether the Chrome offer may be shown.
   virtual std::u16string GetMachineIdText() const { return {}; }

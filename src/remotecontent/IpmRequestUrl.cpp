@@ -15,8 +15,11 @@
 #include "htmlui/resources/RequestedUrlRegistry.h"
 #include "notify/core/CallUiExtension.h"
 #include "remotecontent/CommonSettingText.h"
+#include "remotecontent/IpmCountParameters.h"
 #include "remotecontent/IpmFirstRequestValues.h"
+#include "remotecontent/IpmMachineParameters.h"
 #include "remotecontent/IpmParameters.h"
+#include "remotecontent/IpmProductParameters.h"
 #include "remotecontent/IpmQueryPair.h"
 #include "remotecontent/IpmRequestSource.h"
 #include "remotecontent/IpmServiceParameters.h"
@@ -34,8 +37,11 @@ constexpr std::array<int32_t, 19> kGroupTwoElements = {8,  9,  11,  28,  30,  53
 
 std::u16string Decimal(int32_t value) { return crt::FormatW(u"%d", value); }
 
-// What only the engine can tell; without its interface those keys stay out.
+// What only the engine can tell; without its interfaces those keys stay out.
 void AddEngineParameters(const remotecontent::IpmRequestSource& source, int32_t element, IpmParameters& parameters) {
+  if (IZemroLog* log = source.EngineLog(); log != nullptr) {
+    AddCountParameters(*log, element, parameters);
+  }
   IZemroCore* core = source.EngineCore();
   if (core == nullptr) {
     return;
@@ -52,6 +58,8 @@ IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, i
       {u"action", std::u16string(GetIpmElementGroup(element))},
       {u"p_adi", Decimal(values.computersInDirectory)},
       {u"p_chr", first.chromeOffer ? u"1" : u"0"},
+      // Until the program can tell the state of a Dropbox installation it reports none.
+      {u"p_dbs", u"0"},
       {u"p_iex", Decimal(first.ieVersion)},
       {u"p_midex", first.machineId},
       {u"p_elm", Decimal(element)},
@@ -60,6 +68,8 @@ IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, i
       {u"p_vep", Decimal(values.versionMajor)},
       {u"p_ves", Decimal(values.versionMinor)},
   };
+  AddMachineParameters(parameters);
+  AddProductParameters(source, parameters);
   AddEngineParameters(source, element, parameters);
   return parameters;
 }

@@ -82,6 +82,15 @@ void AddAccount(IZemroCore& core, IpmParameters& parameters) {
   parameters[u"p_zas"] = account != parameters.end() && !account->second.empty() ? u"1" : u"0";
 }
 
+// The engine's answer, when it has one.
+void AddEngineText(IZemroCore& core, DWORD (IZemroCore::*read)(LPWSTR, DWORD), IpmParameters& parameters,
+                   const char16_t* key) {
+  std::vector<char16_t> text(kTextLength, u'\0');
+  if ((core.*read)(text.data(), kTextLength) == ERROR_SUCCESS && text[0] != u'\0') {
+    parameters[key] = text.data();
+  }
+}
+
 }  // namespace
 
 void AddStateParameters(IZemroCore& core, IpmParameters& parameters) {
@@ -96,4 +105,6 @@ void AddStateParameters(IZemroCore& core, IpmParameters& parameters) {
   AddInterstitial(core, parameters);
   AddAges(core, parameters);
   AddAccount(core, parameters);
+  AddEngineText(core, &IZemroCore::GetComputerName, parameters, u"p_cnm");
+  AddEngineText(core, &IZemroCore::GetOtherProducts, parameters, u"p_adp");
 }

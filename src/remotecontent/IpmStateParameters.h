@@ -2,7 +2,8 @@
 
 // The request parameters that describe the product's and the user's state as the engine's settings hold them:
 // offers, configuration, GeoIP, home network, languages, installation age, managed-console contact, the account
-// and the interstitial a developer asked for. Each is read anew for every request.
+// the interstitial a developer asked for, the computer's name and the maker's other products. Each is read anew for
+// every request.
 
 #include "remotecontent/IpmParameters.h"
 

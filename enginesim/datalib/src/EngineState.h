@@ -29,6 +29,9 @@ inline constexpr const char* kStateCloudConnected = "CloudConnected";
 inline constexpr const char* kStateUpToDate = "UpToDate";
 // The property the password page binds: writing it sets the settings password, kept as suite::settings keeps it.
 inline constexpr const char* kSettingsPasswordUrl = "zemrocfg://zemro5/Common/Password";
+// The machine's name and the maker's other products on it, as the engine reports them.
+inline constexpr const char* kStateComputerName = "ComputerName";
+inline constexpr const char* kStateOtherProducts = "OtherProducts";
 // The clean-up service's default scan interval in seconds (a week unless a test sets it).
 inline constexpr const char* kStateDustRangerInterval = "DustRangerDefaultInterval";
 // Nonzero while a scan at the next start of Windows is scheduled.

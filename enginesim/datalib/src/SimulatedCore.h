@@ -54,6 +54,9 @@ class SimulatedCore final : public IZemroCore {
   DWORD ReportUserInput(DWORD lastInputTick, BYTE fullscreen) override;
   int32_t GetEdition() override;
   DWORD GetTunnelixStatus(BYTE* record, DWORD size) override;
+  // The state's "ComputerName", else the host's name in capitals; the state's "OtherProducts", else nothing.
+  DWORD GetComputerName(LPWSTR buffer, DWORD size) override;
+  DWORD GetOtherProducts(LPWSTR buffer, DWORD size) override;
   BOOL GetComponentState(LPCWSTR component, int32_t* extra) override;
   BOOL IsProgramUpToDate(DWORD reserved) override;
   BOOL IsPasswordSet() override;

@@ -1,6 +1,8 @@
 #include "SimulatedLog.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "CallText.h"
 #include "EngineState.h"
@@ -19,6 +21,15 @@ namespace {
 constexpr DWORD kCountPeriods = 4;
 
 std::string HandleText(HANDLE find) { return std::to_string(reinterpret_cast<uintptr_t>(find)); }
+
+uint64_t ScanTotal(SimulatedEngine& engine, size_t index) {
+  std::string text;
+  uint64_t value = 0;
+  if (ReadEntry(engine, kStateSection, "ScanTotal" + std::to_string(index), text) == ERROR_SUCCESS) {
+    std::from_chars(text.data(), text.data() + text.size(), value);
+  }
+  return value;
+}
 
 }  // namespace
 
@@ -180,6 +191,37 @@ DWORD SimulatedLog::AddToCounter(LPCWSTR name, DWORD amount) {
     for (DWORD period = 0; period < kCountPeriods; ++period) {
       counters_[Key(name, period)] += amount;
     }
+    return ERROR_SUCCESS;
+  });
+}
+
+DWORD SimulatedLog::GetDetectionCount(LPCWSTR provider, DWORD period, DWORD* count) {
+  if (count == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  const std::u16string name = provider == nullptr ? std::u16string() : std::u16string(provider);
+  return engine_.Call("GetDetectionCount", crt::Utf16ToUtf8(name) + ", " + std::to_string(period), [&] {
+    std::lock_guard guard(lock_);
+    const auto found = providerCounts_.find(Key(name, period));
+    *count = found == providerCounts_.end() ? 0 : found->second.detected;
+    return ERROR_SUCCESS;
+  });
+}
+
+DWORD SimulatedLog::GetScanTotals(OnDemandScanTotals* onDemand, ShieldScanTotals* fileShield,
+                                  ShieldScanTotals* mailShield, ShieldScanTotals* webShield) {
+  if (onDemand == nullptr || fileShield == nullptr || mailShield == nullptr || webShield == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return engine_.Call("GetScanTotals", "", [&] {
+    std::array<uint64_t, 10> totals{};
+    for (size_t at = 0; at < totals.size(); ++at) {
+      totals[at] = ScanTotal(engine_, at);
+    }
+    *onDemand = {totals[0], totals[1], totals[2], totals[3]};
+    *fileShield = {totals[4], totals[5]};
+    *mailShield = {totals[6], totals[7]};
+    *webShield = {totals[8], totals[9]};
     return ERROR_SUCCESS;
   });
 }

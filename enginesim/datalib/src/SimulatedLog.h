@@ -43,6 +43,12 @@ class SimulatedLog final : public IZemroLog {
   DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) override;
   DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) override;
   DWORD AddToCounter(LPCWSTR name, DWORD amount) override;
+  // The detected count of the provider counts below.
+  DWORD GetDetectionCount(LPCWSTR provider, DWORD period, DWORD* count) override;
+  // From the engine's store: "ScanTotal0" to "ScanTotal9" are the ten numbers in the order of the records, 0 where
+  // the store holds nothing.
+  DWORD GetScanTotals(OnDemandScanTotals* onDemand, ShieldScanTotals* fileShield, ShieldScanTotals* mailShield,
+                      ShieldScanTotals* webShield) override;
 
   // An empty provider name sets the counts of every provider together, which are 0 until set; a single provider
   // without counts is not found.

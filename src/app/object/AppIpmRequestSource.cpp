@@ -17,6 +17,10 @@ bool AppIpmRequestSource::IsEngineConnected() const { return engine_.core() != n
 
 IZemroCore* AppIpmRequestSource::EngineCore() const { return engine_.core(); }
 
+IZemroLog* AppIpmRequestSource::EngineLog() const { return engine_.log(); }
+
+std::u16string AppIpmRequestSource::GetUiLanguageCode() const { return GetUiLanguageIsoCode(engine_.core()); }
+
 std::u16string AppIpmRequestSource::GetMachineIdText() const { return GetHardwareIdString(); }
 
 bool AppIpmRequestSource::IsComponentInstalled(const std::u16string& component) const {

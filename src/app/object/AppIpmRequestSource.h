@@ -25,6 +25,8 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
   std::u16string GetIpmBaseUrl() const override;
   remotecontent::IpmStartValues GetIpmStartValues() const override;
   IZemroCore* EngineCore() const override;
+  IZemroLog* EngineLog() const override;
+  std::u16string GetUiLanguageCode() const override;
   std::u16string GetMachineIdText() const override;
   bool IsComponentInstalled(const std::u16string& component) const override;
   int32_t GetEditionType() const override;

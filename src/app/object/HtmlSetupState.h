@@ -23,9 +23,4 @@ struct HtmlSetupState {
   HINSTANCE moduleInstance = nullptr;
   // Read by the engine's notification threads.
   std::atomic<bool> htmlReady = false;
-  // -1 until the configuration answers.
-  int32_t computersInAd = -1;
-  int32_t freeInBusiness = -1;
-  float cpuScore = 0;
-  float systemScore = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/base/runtime/WinSatScores.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
@@ -210,15 +211,14 @@ void Zm5_App::ReadEngineVersion() {
                           static_cast<int>(status.version & 0xFFFF)};
 }
 
+// Remote-content requests send these as they were at start-up.
 void Zm5_App::ReadRemoteContentFacts() {
-  int32_t value = 0;
-  if (Core()->GetPropertyInt(settings_keys::kComputersInAd, &value) == 0) {
-    html_->computersInAd = value;
-  }
-  if (Core()->GetPropertyInt(settings_keys::kFreeInBusiness, &value) == 0) {
-    html_->freeInBusiness = value;
-  }
-  GetWinSatScores(html_->cpuScore, html_->systemScore);
+  const EngineVersion& version = html_->engineVersion;
+  remotecontent::IpmStartValues values{version.major, version.minor, version.build};
+  Core()->GetPropertyInt(settings_keys::kComputersInAd, &values.computersInDirectory);
+  Core()->GetPropertyInt(settings_keys::kFreeInBusiness, &values.freeInBusiness);
+  GetWinSatScores(values.processorScore, values.systemScore);
+  ipmRequests_->SetIpmStartValues(values);
 }
 
 bool Zm5_App::LoadLanguageResources(int language) {

@@ -94,6 +94,10 @@ class IZemroCore {
   virtual int32_t GetEdition() = 0;
   // Fills the caller's VPN status record (engine::_vpnStatus, kTunnelixStatusRecordSize bytes).
   virtual DWORD GetTunnelixStatus(BYTE* record, DWORD size) = 0;
+  // The machine's name as the engine reports it; an empty text when it knows none.
+  virtual DWORD GetComputerName(LPWSTR buffer, DWORD size) = 0;
+  // The maker's other products installed on the machine, as the engine names them; an empty text for none.
+  virtual DWORD GetOtherProducts(LPWSTR buffer, DWORD size) = 0;
   // Nonzero when the installer component is installed; `extra`, when given, gets its extra value.
   virtual BOOL GetComponentState(LPCWSTR component, int32_t* extra) = 0;
   virtual BOOL IsProgramUpToDate(DWORD reserved) = 0;

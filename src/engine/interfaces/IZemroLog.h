@@ -41,6 +41,11 @@ class IZemroLog {
   virtual DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) = 0;
   // Answers ERROR_NOT_FOUND for a counter the log does not keep.
   virtual DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) = 0;
+  // The detections of one provider, or with a null provider of all, in the period.
+  virtual DWORD GetDetectionCount(LPCWSTR provider, DWORD period, DWORD* count) = 0;
+  // What the on-demand scans and the file, mail and web shields went through since installation.
+  virtual DWORD GetScanTotals(OnDemandScanTotals* onDemand, ShieldScanTotals* fileShield, ShieldScanTotals* mailShield,
+                              ShieldScanTotals* webShield) = 0;
 
   // Explorer scans: adds `amount` to the named counter of every period.
   virtual DWORD AddToCounter(LPCWSTR name, DWORD amount) = 0;

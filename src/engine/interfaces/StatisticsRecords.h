@@ -15,6 +15,18 @@ struct ShieldStatisticsSample {
 };
 static_assert(sizeof(ShieldStatisticsSample) == 16);
 
+// The totals since installation.
+struct OnDemandScanTotals {
+  uint64_t filesScanned;
+  uint64_t filesInfected;
+  uint64_t bytesScanned;
+  uint64_t scans;
+};
+struct ShieldScanTotals {
+  uint64_t objectsScanned;
+  uint64_t objectsInfected;
+};
+
 // The firewall's sample: values 0..2 count incoming traffic, 3..5 outgoing.
 struct FirewallStatisticsSample {
   uint64_t values[6];

@@ -39,9 +39,10 @@ TEST_F(ProductEnvironmentTest, FreshInstallationFillsTheRecord) {
 
 TEST_F(ProductEnvironmentTest, StatisticsValuesComeFromStatsIni) {
   prefix_.Write(kStatsIni,
-                "[Common]\r\nMid=m-1\r\nMidex=mx-2\r\n[Urls]\r\nLastPgmUrl=http://u/p\r\nLastVpsUrl=http://u/v\r\n"
+                "[Common]\r\nMid=m-1\r\nMidex=mx-2\r\nHardwareId=hw-3\r\n[Urls]\r\nLastPgmUrl=http://u/"
+                "p\r\nLastVpsUrl=http://u/v\r\n"
                 "[State]\r\nPushPin=12\r\n");
-  prefix_.Write(kSetupIni, "[Common]\r\nEdition=3\r\nBuildId=b\r\nCookie=k\r\nDebug=1\r\n");
+  prefix_.Write(kSetupIni, "[Common]\r\nEdition=3\r\nBuildId=b\r\nBuildName=n;1\r\nCookie=k\r\nDebug=1\r\n");
   ProductEnvironment environment;
   ASSERT_TRUE(environment.Load());
   EXPECT_EQ(environment.mid, u"m-1");
@@ -51,6 +52,8 @@ TEST_F(ProductEnvironmentTest, StatisticsValuesComeFromStatsIni) {
   EXPECT_EQ(environment.pushPin, 12);
   EXPECT_EQ(environment.edition, 3);
   EXPECT_EQ(environment.buildId, u"b");
+  EXPECT_EQ(environment.buildName, u"n;1");
+  EXPECT_EQ(environment.hardwareId, u"hw-3");
   EXPECT_EQ(environment.cookie, u"k");
   EXPECT_TRUE(environment.debug);
 }

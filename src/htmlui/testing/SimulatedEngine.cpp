@@ -17,7 +17,7 @@ const std::u16string kInstalledLibrary =
 SimulatedEngine::SimulatedEngine(const std::filesystem::path& library, const std::filesystem::path& programFolder) {
   std::filesystem::create_directories(programFolder);
   std::filesystem::copy_file(library, programFolder / engine::kDataLibraryFileName);
-  if (library_.Load(kInstalledLibrary) != 0 || library_.GetZemro(&core_) != 0) {
+  if (library_.Load(kInstalledLibrary) != 0 || library_.GetZemro(&core_) != 0 || library_.GetLog(&log_) != 0) {
     throw std::runtime_error("the simulated engine cannot be loaded");
   }
   control_ = LoadLibraryW(kInstalledLibrary.c_str());
@@ -36,6 +36,16 @@ std::string SimulatedEngine::Journal() const {
 
 void SimulatedEngine::ClearJournal() const {
   reinterpret_cast<enginesim::ClearJournalFunction>(GetProcAddress(control_, enginesim::kClearJournalExport))();
+}
+
+void SimulatedEngine::InjectFailure(const char* operation, DWORD status) const {
+  reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
+      operation, status);
+}
+
+void SimulatedEngine::SetProviderCounts(const char16_t* provider, DWORD period, DWORD scanned, DWORD detected) const {
+  reinterpret_cast<enginesim::SetProviderCountsFunction>(GetProcAddress(control_, enginesim::kSetProviderCountsExport))(
+      provider, period, scanned, detected);
 }
 
 }  // namespace htmlui::testing

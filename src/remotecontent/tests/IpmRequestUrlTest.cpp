@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "DataFolder.h"
+#include "MachineMemory.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Format.h"
 #include "htmlui/resources/RequestedUrlRegistry.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
@@ -19,10 +21,14 @@
 
 namespace {
 
-constexpr const char16_t* kPlainFifteen =
-    u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=15&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3";
-constexpr const char16_t* kPlainNoElement =
-    u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=0&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3";
+// The plain address of the element from the values of FakeSource below, without an engine.
+std::u16string PlainAddress(int32_t element) {
+  return u"https://ipm.example/api/?action=1&p_adc=0&p_adi=-1&p_chr=0&p_cpu=-1.0&p_dbs=0&p_dpi=100&p_elm=" +
+         crt::FormatW(u"%d", element) +
+         u"&p_fib=2&p_iex=0&p_lci=1033&p_lid=en-us&p_mdc=0&p_osv=10.0&p_pro=0&p_pup=0&p_ram=" +
+         remotecontenttest::MachineMemoryMiB() +
+         u"&p_reh=1080&p_rew=1920&p_vbd=1187&p_vep=24&p_ves=3&p_wdc=0&p_wei=-1.0";
+}
 
 class FakeSource final : public remotecontent::IpmRequestSource {
  public:
@@ -60,8 +66,7 @@ TEST_F(IpmRequestUrlTest, TheAddressIsTheBaseThenTheParametersInKeyOrder) {
   UsePlainForm();
   std::u16string url = u"left over";
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
-  EXPECT_EQ(url,
-            u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=15&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3");
+  EXPECT_EQ(url, PlainAddress(15));
 }
 
 // Its address is always encoded; the page log keeps the plain one.
@@ -159,9 +164,7 @@ TEST_F(IpmRequestUrlTest, TheCookieTextContinuesTheQuery) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Common/ZemroComCookies", u"p_ck=1&p_cz=a b"), 0u);
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 15), 0);
-  EXPECT_EQ(url,
-            u"https://ipm.example/api/?action=1&p_adi=-1&p_chr=0&p_elm=15&p_fib=2&p_iex=0&p_vbd=1187&p_vep=24&p_ves=3&"
-            u"p_ck=1&p_cz=a b");
+  EXPECT_EQ(url, PlainAddress(15) + u"&p_ck=1&p_cz=a b");
 }
 
 TEST_F(IpmRequestUrlTest, TheOnlineToastersHaveTheirOwnBase) {
@@ -192,9 +195,7 @@ TEST_F(IpmRequestUrlTest, WhileTheEncodingIsOnEachAddressIsLogged) {
   };
   const Row rows[] = {{nullptr, 15, true}, {u"0", 15, false}, {u"0", kIpmNoElement, true}, {u"2", 15, true}};
   // The log keeps the plain address, not the encoded one the request carries.
-  const auto plainLength = [](int32_t element) {
-    return std::u16string_view(element == 15 ? kPlainFifteen : kPlainNoElement).size();
-  };
+  const auto plainLength = [](int32_t element) { return PlainAddress(element == 15 ? 15 : 0).size(); };
   for (const Row& row : rows) {
     if (row.encoding != nullptr) {
       SetCommon(u"UseGPBInIPMRequests", row.encoding);

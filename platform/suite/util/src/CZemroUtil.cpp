@@ -177,6 +177,22 @@ BOOL CZemroUtil::IsFullscreenAppRunning() {
   return AnswerFlag(&UtilMachine::fullscreenApp, "IsFullscreenAppRunning", "");
 }
 
+DWORD CZemroUtil::LanDevicesScanner(DWORD* windows, DWORD* mac, DWORD* android) {
+  UtilMachine& machine = UtilMachine::Instance();
+  DWORD status = ERROR_INVALID_PARAMETER;
+  if (windows != nullptr && mac != nullptr && android != nullptr) {
+    std::lock_guard lock(machine.mutex);
+    status = machine.lanScanStatus;
+    if (status == ERROR_SUCCESS) {
+      *windows = machine.lanDevices[0];
+      *mac = machine.lanDevices[1];
+      *android = machine.lanDevices[2];
+    }
+  }
+  machine.Record("LanDevicesScanner", "", status);
+  return status;
+}
+
 DWORD CZemroUtil::RebootSystem(DWORD flags) {
   UtilMachine::Instance().Record("RebootSystem", std::to_string(flags), ERROR_SUCCESS);
   return ERROR_SUCCESS;

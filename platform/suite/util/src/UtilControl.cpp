@@ -1,11 +1,14 @@
 #include "suite/util/UtilControl.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
 #include "SignedFiles.h"
 #include "UtilMachine.h"
 #include "crt/CaseFold.h"
+#include "crt/ErrorCodes.h"
 
 namespace suite::util {
 
@@ -41,6 +44,15 @@ void SetFullscreenAppRunning(bool running) {
   UtilMachine& machine = UtilMachine::Instance();
   std::lock_guard lock(machine.mutex);
   machine.fullscreenApp = running;
+}
+
+void SetLanDevices(DWORD windows, DWORD mac, DWORD android, DWORD status) {
+  UtilMachine& machine = UtilMachine::Instance();
+  std::lock_guard lock(machine.mutex);
+  machine.lanDevices[0] = windows;
+  machine.lanDevices[1] = mac;
+  machine.lanDevices[2] = android;
+  machine.lanScanStatus = status;
 }
 
 void SetAdmin(bool admin) {
@@ -106,6 +118,8 @@ void ResetUtil() {
   machine.guest = false;
   machine.admin = false;
   machine.fullscreenApp = false;
+  std::fill(std::begin(machine.lanDevices), std::end(machine.lanDevices), DWORD{0});
+  machine.lanScanStatus = ERROR_SUCCESS;
   machine.languagePath.clear();
   machine.hostNames.clear();
   machine.packerBits.clear();

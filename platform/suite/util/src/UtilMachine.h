@@ -24,6 +24,8 @@ class UtilMachine {
   bool guest = false;
   bool admin = false;
   bool fullscreenApp = false;
+  DWORD lanDevices[3] = {};
+  DWORD lanScanStatus = 0;
   std::u16string languagePath;
   // By the address's family and bytes.
   std::map<std::string, std::u16string> hostNames;

@@ -3,10 +3,13 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "crt/ErrorCodes.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "suite/util/UtilControl.h"
@@ -65,6 +68,18 @@ TEST_F(CZemroUtilTest, AFullScreenProgramIsWhatTheMachineSays) {
   EXPECT_TRUE(util_.IsFullscreenAppRunning());
   suite::util::ResetUtil();
   EXPECT_FALSE(util_.IsFullscreenAppRunning());
+}
+
+TEST_F(CZemroUtilTest, TheLocalNetworkScanFindsWhatTheMachineSays) {
+  DWORD counts[3] = {9, 9, 9};
+  EXPECT_EQ(util_.LanDevicesScanner(&counts[0], &counts[1], &counts[2]), 0u);
+  EXPECT_EQ(counts[0] + counts[1] + counts[2], 0u);
+  suite::util::SetLanDevices(3, 2, 1);
+  EXPECT_EQ(util_.LanDevicesScanner(&counts[0], &counts[1], &counts[2]), 0u);
+  EXPECT_EQ(std::vector<DWORD>(std::begin(counts), std::end(counts)), (std::vector<DWORD>{3, 2, 1}));
+  suite::util::SetLanDevices(7, 7, 7, ERROR_NOT_READY);
+  EXPECT_EQ(util_.LanDevicesScanner(&counts[0], &counts[1], &counts[2]), static_cast<DWORD>(ERROR_NOT_READY));
+  EXPECT_EQ(counts[0], 3u);
 }
 
 // The machine running the tests must never restart: the call is only recorded.

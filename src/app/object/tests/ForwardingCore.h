@@ -63,6 +63,8 @@ class ForwardingCore : public IZemroCore {
   }
   int32_t GetEdition() override { return inner_.GetEdition(); }
   DWORD GetTunnelixStatus(BYTE* record, DWORD size) override { return inner_.GetTunnelixStatus(record, size); }
+  DWORD GetComputerName(LPWSTR buffer, DWORD size) override { return inner_.GetComputerName(buffer, size); }
+  DWORD GetOtherProducts(LPWSTR buffer, DWORD size) override { return inner_.GetOtherProducts(buffer, size); }
   BOOL GetComponentState(LPCWSTR component, int32_t* extra) override {
     return inner_.GetComponentState(component, extra);
   }

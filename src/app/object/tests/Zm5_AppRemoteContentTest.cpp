@@ -11,6 +11,7 @@
 #include "app/tests/SimulatedEngineTest.h"
 #include "browser/RemoteContentPresenter.h"
 #include "browser/ZmHtm_DlgGoogleAnalytics.h"
+#include "crt/Utf.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "notify/core/AppShutdown.h"
 #include "remotecontent/IpmRequestUrl.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr char16_t kElementFifteen[] =
-    u"https://ipm.example/api/?action=1&p_adi=40&p_ads=1&p_chr=0&p_cpv=0&p_cvv=0&p_elm=15&p_fib=-1&p_iex=0&p_lan=0&"
-    u"p_man=0&p_vbd=1187&p_vep=24&p_ves=3&p_vps=000000-0&p_zas=0";
+// The application's own values among the pairs of element 15's address.
+constexpr const char16_t* kApplicationPairs[] = {u"?action=1&", u"&p_adi=40&", u"&p_elm=15&", u"&p_fib=-1&",
+                                                 u"&p_vbd=1187&p_vep=24&p_ves=3&"};
 
 class Zm5_AppRemoteContentTest : public apptest::Zm5_AppFixture {
  protected:
@@ -55,11 +56,13 @@ TEST_F(Zm5_AppRemoteContentTest, TheElementAddressCarriesTheApplicationsValues) 
   ASSERT_TRUE(app_->ConnectEngine());
   std::u16string text;
   ASSERT_TRUE(Loader().LoadById(15, text));
-  EXPECT_EQ(text, kElementFifteen);
+  for (const char16_t* pair : kApplicationPairs) {
+    EXPECT_NE(text.find(pair), std::u16string::npos) << crt::Utf16ToUtf8(pair);
+  }
   EXPECT_EQ(app_->ShowRemoteContent(15, false), 0);
   const ZmHtm_DlgGoogleAnalytics* dialog = app_->RemoteContent().AnalyticsDialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->ContentUrl().Str(), kElementFifteen);
+  EXPECT_EQ(dialog->ContentUrl().Str(), text);
   EXPECT_TRUE(IsWindow(dialog->GetSafeHwnd()));
   EXPECT_FALSE(dialog->IsWindowVisible());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/NamedStep.h"
@@ -319,8 +320,12 @@ TEST_F(Zm5_AppTest, TheStartKeepsTheEngineVersionTheHelpFileAndTheRemoteContentF
   int32_t showUi = -1;
   kdw::settings::GetProperty(u"zemrocfg://zemro5/Common/ShowUiAtStartup", &showUi);
   EXPECT_EQ(showUi, 0);
-  EXPECT_EQ(app_->Html().computersInAd, 42);
-  EXPECT_EQ(app_->Html().freeInBusiness, -1);
+  // Remote-content requests send what the start read.
+  const remotecontent::IpmStartValues values = app_->IpmRequests().GetIpmStartValues();
+  EXPECT_EQ(values.versionMajor, 0x15);
+  EXPECT_EQ(values.versionBuild, 0x123);
+  EXPECT_EQ(values.computersInDirectory, 42);
+  EXPECT_EQ(values.freeInBusiness, -1);
   EXPECT_TRUE(app_->Html().browserWanted);
 }
 

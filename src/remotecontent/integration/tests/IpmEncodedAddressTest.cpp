@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "DataFolder.h"
+#include "MachineMemory.h"
 #include "PeerProcess.h"
 #include "crt/Clock.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
@@ -24,12 +26,18 @@
 #include "remotecontent/IpmRequestUrl.h"
 #include "remotecontent/IpmServiceParameters.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/UtilControl.h"
 
 namespace {
 
-constexpr const char16_t* kPlainEight =
-    u"https://ipm.example/api/?action=2&p_adi=-1&p_ads=1&p_chr=0&p_cpv=0&p_cvv=0&p_elm=8&p_fib=2&p_iex=0&p_lan=0&"
-    u"p_man=0&p_vbd=1187&p_vep=24&p_ves=3&p_vps=000000-0&p_zas=0";
+// The plain address of element 8 on this machine.
+std::u16string PlainEight() {
+  return u"https://ipm.example/api/?action=2&p_adc=0&p_adi=-1&p_ads=1&p_chr=0&p_cnm=TEST-PC&p_cpu=-1.0&p_cpv=0&"
+         u"p_cvv=0&p_dbs=0&p_dpi=100&p_elm=8&p_fib=2&p_iex=0&p_inf=0&p_lan=0&p_lci=1033&p_lid=en-us&p_man=0&"
+         u"p_mdc=0&p_osv=10.0&p_pro=0&p_pup=0&p_ram=" +
+         remotecontenttest::MachineMemoryMiB() +
+         u"&p_reh=1080&p_rew=1920&p_vbd=1187&p_vep=24&p_ves=3&p_vps=000000-0&p_wdc=0&p_wei=-1.0&p_wnf=0&p_zas=0";
+}
 
 std::filesystem::path HostPath(const std::u16string& windowsPath) {
   std::filesystem::path host;
@@ -61,10 +69,12 @@ class EngineSource final : public remotecontent::IpmRequestSource {
   std::u16string GetIpmBaseUrl() const override { return u"https://ipm.example/api/"; }
   remotecontent::IpmStartValues GetIpmStartValues() const override { return {24, 3, 1187, -1, 2}; }
   IZemroCore* EngineCore() const override { return core; }
+  IZemroLog* EngineLog() const override { return log; }
   bool IsComponentInstalled(const std::u16string& component) const override { return components.contains(component); }
   int32_t GetEditionType() const override { return edition; }
 
   IZemroCore* core = nullptr;
+  IZemroLog* log = nullptr;
   std::set<std::u16string> components;
   int32_t edition = 0;
 };
@@ -73,11 +83,16 @@ class IpmEncodedAddressTest : public testing::Test {
  protected:
   IpmEncodedAddressTest() {
     source_.core = &engine_.Core();
+    source_.log = &engine_.Log();
+    EXPECT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ComputerName", u"TEST-PC"), 0u);
     remotecontent::SetIpmRequestSource(&source_);
     remotecontenttest::UseDataFolderWithLogFolder();
     engine_.ClearJournal();
   }
-  ~IpmEncodedAddressTest() override { remotecontent::SetIpmRequestSource(nullptr); }
+  ~IpmEncodedAddressTest() override {
+    remotecontent::SetIpmRequestSource(nullptr);
+    suite::util::ResetUtil();
+  }
 
   // The decoder's lines for the address ("Element: 8").
   static std::vector<std::string> Decoded(const std::u16string& address) {
@@ -106,17 +121,54 @@ TEST_F(IpmEncodedAddressTest, TheAddressCarriesTheMessageAndTheLogThePlainAddres
   std::u16string url;
   ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
   ASSERT_TRUE(url.starts_with(u"https://ipm.example/api/?data=")) << crt::Utf16ToUtf8(url);
-  EXPECT_EQ(remotecontenttest::LastLoggedText(), kPlainEight);
-  EXPECT_EQ(Decoded(url),
-            (std::vector<std::string>{
-                "ProductVersionPrimary: 24", "ProductVersionSecondary: 3", "ProductBuildNumber: 1187", "Element: 8",
-                "ProgramLanguage: 0", "IsConnectedToManagedConsole: 0", "ActionType: 2", "ZemroAccountStatus: 0",
-                "ActiveDirectoryPCsCount: \"-1\"", "FranceBussinessRegistrationType: \"2\"", "IsChromeInstalled: 0",
-                "IEVersion: 0", "IsSalesOnlineContentEnabled: 1", "VpsVersion: \"000000-0\"",
-                "ProductVersionInternal: 0", "ConfigurationVersion: 0"}));
+  EXPECT_EQ(remotecontenttest::LastLoggedText(), PlainEight());
+  // One text, so a difference shows where it is.
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += line + "\n";
+    }
+    return text;
+  };
+  EXPECT_EQ(joined(Decoded(url)),
+            joined({"Product: 0",
+                    "ProductVersionPrimary: 24",
+                    "ProductVersionSecondary: 3",
+                    "ProductBuildNumber: 1187",
+                    "OSRegionalSettings: \"en-us\"",
+                    "OSVersion: 10",
+                    "OSVersion: 0",
+                    "ScreenResolutionWidth: 1920",
+                    "ScreenResolutionHeight: 1080",
+                    "Element: 8",
+                    "VirusesCount: 0",
+                    "WebshieldVirusesCount: 0",
+                    "ProgramLanguage: 0",
+                    "IsConnectedToManagedConsole: 0",
+                    "ActionType: 2",
+                    "ZemroAccountStatus: 0",
+                    "ComputerName: \"TEST-PC\"",
+                    "RAMSize: \"" + crt::Utf16ToUtf8(remotecontenttest::MachineMemoryMiB()) + "\"",
+                    "CPURating: \"-1.0\"",
+                    "WindowsExperienceIndex: \"-1.0\"",
+                    "ActiveDirectoryPCsCount: \"-1\"",
+                    "FranceBussinessRegistrationType: \"2\"",
+                    "IsChromeInstalled: 0",
+                    "PushPinStatus: 0",
+                    "IEVersion: 0",
+                    "IsSalesOnlineContentEnabled: 1",
+                    "VpsVersion: \"000000-0\"",
+                    "ProductVersionInternal: 0",
+                    "LocaleUserDefault: 1033",
+                    "WindowsDevicesInNetworkCount: 0",
+                    "MacDevicesInNetworkCount: 0",
+                    "AndroidDevicesInNetwork: \"0\"",
+                    "DropBoxStatus: \"0\"",
+                    "ScreenDpi: 100",
+                    "ConfigurationVersion: 0"}));
   const std::string journal = engine_.Journal();
   EXPECT_NE(journal.find("InvokeUiExtension(" + crt::Utf16ToUtf8(url) + ", " + std::to_string(url.size() + 1024) +
-                         ", " + crt::Utf16ToUtf8(kPlainEight) + ") -> 1168"),
+                         ", " + crt::Utf16ToUtf8(PlainEight()) + ") -> 1168"),
             std::string::npos)
       << journal;
 }
@@ -136,7 +188,7 @@ TEST_F(IpmEncodedAddressTest, TheExtensionsRewriteOfTheEncodedAddressIsTheAddres
   ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
   EXPECT_EQ(url, u"https://rewritten.example/x");
   const std::string journal = engine_.Journal();
-  EXPECT_NE(journal.find(", " + crt::Utf16ToUtf8(kPlainEight) + ") -> 0"), std::string::npos) << journal;
+  EXPECT_NE(journal.find(", " + crt::Utf16ToUtf8(PlainEight()) + ") -> 0"), std::string::npos) << journal;
 }
 
 TEST_F(IpmEncodedAddressTest, WithoutAnEngineTheEncodedAddressStaysAndNothingIsCalled) {
@@ -350,6 +402,64 @@ TEST_F(IpmEncodedAddressTest, OnlyPairsOfThePlainAddressReachTheMessage) {
   EXPECT_NE(std::ranges::find(lines, "InstallationDiscId: 5"), lines.end());
   EXPECT_NE(std::ranges::find(lines, "RedirectRefreshCode: \"x\""), lines.end());
   EXPECT_EQ(std::ranges::find(lines, "VirusName: \"Foo\""), lines.end());
+}
+
+// Counts of what was found go with the elements that show them; the scan totals with fewer still.
+TEST_F(IpmEncodedAddressTest, CountsGoOnlyWithTheElementsThatShowThem) {
+  UsePlainForm();
+  engine_.SetProviderCounts(u"", 3, 900, 7);
+  engine_.SetProviderCounts(u"WebShield", 3, 400, 2);
+  // A count wider than 32 bits goes as its low half.
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTotal0", u"4294967297"), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTotal2", 5 << 20), 0u);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTotal9", 4), 0u);
+  const std::vector<std::u16string> totals = {u"p_fim", u"p_fsm", u"p_mim", u"p_msm", u"p_sem",
+                                              u"p_sim", u"p_som", u"p_ssm", u"p_wim", u"p_wsm"};
+  struct Case {
+    int32_t element;
+    bool failingTotals;
+    bool detections;
+    bool scanTotals;
+  };
+  for (const Case& c : {Case{2, false, true, true}, Case{55, false, true, true}, Case{2, true, true, false},
+                        Case{8, false, true, false}, Case{1, false, false, false}, Case{0, false, false, false}}) {
+    if (c.failingTotals) {
+      engine_.InjectFailure("GetScanTotals", ERROR_ACCESS_DENIED);
+    }
+    std::u16string url;
+    ASSERT_EQ(BuildIpmRequestUrl(url, c.element), 0);
+    auto pairs = PairsOf(url);
+    EXPECT_EQ(pairs.contains(u"p_inf") && pairs.contains(u"p_wnf"), c.detections) << crt::Utf16ToUtf8(url);
+    for (const std::u16string& key : totals) {
+      EXPECT_EQ(pairs.contains(key), c.scanTotals) << crt::Utf16ToUtf8(key) << " " << c.element;
+    }
+    if (c.detections) {
+      EXPECT_EQ(pairs[u"p_inf"] + u"," + pairs[u"p_wnf"], u"7,2");
+    }
+    if (c.scanTotals) {
+      EXPECT_EQ(pairs[u"p_sim"] + u"," + pairs[u"p_som"] + u"," + pairs[u"p_wim"] + u"," + pairs[u"p_fsm"], u"1,5,4,0");
+    }
+  }
+}
+
+TEST_F(IpmEncodedAddressTest, TheMachinesAndProductsKeysComeFromTheirSources) {
+  UsePlainForm();
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/OtherProducts", u"Zemro Cleanup"), 0u);
+  suite::util::SetLanDevices(3, 2, 1);
+  std::u16string url;
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  auto pairs = PairsOf(url);
+  EXPECT_EQ(pairs[u"p_adp"], u"Zemro%20Cleanup");
+  EXPECT_EQ(pairs[u"p_wdc"] + pairs[u"p_mdc"] + pairs[u"p_adc"], u"321");
+  EXPECT_FALSE(pairs.contains(u"p_aff")) << "no theme module is loaded";
+
+  suite::util::SetLanDevices(3, 2, 1, ERROR_NOT_READY);
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ComputerName", u""), 0u);
+  ASSERT_EQ(BuildIpmRequestUrl(url, 8), 0);
+  pairs = PairsOf(url);
+  for (const char16_t* key : {u"p_wdc", u"p_mdc", u"p_adc", u"p_cnm"}) {
+    EXPECT_FALSE(pairs.contains(key)) << crt::Utf16ToUtf8(url);
+  }
 }
 
 }  // namespace

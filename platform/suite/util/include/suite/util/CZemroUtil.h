@@ -77,6 +77,9 @@ class CZemroUtil {
   DWORD StartZemroService(DWORD mode);
   // TRUE while a full-screen or presentation program has the screen.
   BOOL IsFullscreenAppRunning();
+  // Counts the Windows, Mac and Android devices on the local network: 0 with the three counts, or the scan's
+  // failure with the counts untouched.
+  DWORD LanDevicesScanner(DWORD* windows, DWORD* mac, DWORD* android);
   // Restarts the computer (`flags` 2: at once, without asking). Here it is only recorded.
   DWORD RebootSystem(DWORD flags);
 };

@@ -15,6 +15,8 @@ void SetErrorString(DWORD code, const std::u16string& text);
 void SetGuest(bool guest);
 void SetAdmin(bool admin);
 void SetFullscreenAppRunning(bool running);
+// What a scan of the local network finds; none until set. A status other than 0 makes the scan fail with it.
+void SetLanDevices(DWORD windows, DWORD mac, DWORD android, DWORD status = 0);
 // Puts the SHA-256 of the file's present content on the machine's list of maker-signed files, which lives in
 // the machine prefix and so holds for every process of the machine. False when the file cannot be read or
 // the list cannot be written.
