@@ -1,9 +1,11 @@
 #include "app/object/AppIpmRequestSource.h"
 
 #include "app/base/texts/LanguageAndIdentity.h"
+#include "app/object/PartnerOffers.h"
 
-AppIpmRequestSource::AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product)
-    : engine_(engine), product_(product) {
+AppIpmRequestSource::AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product,
+                                         PartnerOffers& offers)
+    : engine_(engine), product_(product), offers_(offers) {
   remotecontent::SetIpmRequestSource(this);
 }
 
@@ -22,6 +24,8 @@ IZemroLog* AppIpmRequestSource::EngineLog() const { return engine_.log(); }
 std::u16string AppIpmRequestSource::GetUiLanguageCode() const { return GetUiLanguageIsoCode(engine_.core()); }
 
 std::u16string AppIpmRequestSource::GetMachineIdText() const { return GetHardwareIdString(); }
+
+bool AppIpmRequestSource::ShouldShowChromeOffer() const { return offers_.ShouldShowChromeOffer(); }
 
 bool AppIpmRequestSource::IsComponentInstalled(const std::u16string& component) const {
   return product_.IsComponentInstalled(engine_.core(), component, nullptr);

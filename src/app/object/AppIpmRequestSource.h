@@ -14,9 +14,11 @@
 #include "crt/ThreadSafety.h"
 #include "remotecontent/IpmRequestSource.h"
 
+class PartnerOffers;
+
 class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
  public:
-  AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product);
+  AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product, PartnerOffers& offers);
   ~AppIpmRequestSource() override;
   AppIpmRequestSource(const AppIpmRequestSource&) = delete;
   AppIpmRequestSource& operator=(const AppIpmRequestSource&) = delete;
@@ -28,6 +30,7 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
   IZemroLog* EngineLog() const override;
   std::u16string GetUiLanguageCode() const override;
   std::u16string GetMachineIdText() const override;
+  bool ShouldShowChromeOffer() const override;
   bool IsComponentInstalled(const std::u16string& component) const override;
   int32_t GetEditionType() const override;
 
@@ -38,6 +41,7 @@ class AppIpmRequestSource final : public remotecontent::IpmRequestSource {
  private:
   const Zm5_EngineInterfaces& engine_;
   ProductState& product_;
+  PartnerOffers& offers_;
   IpmDomainAddress baseUrl_;
   mutable crt::Mutex lock_;
   remotecontent::IpmStartValues startValues_ ZM_GUARDED_BY(lock_);

@@ -280,6 +280,11 @@ TEST_F(Zm5_AppWebPagesTest, ASecondInstallationWhileOneRunsStartsNothing) {
   suite::util::SetAdmin(true);
   const std::filesystem::path folder = HostProgramFolder();
   std::filesystem::copy_file(ZM_OFFER_TOOL_STAND_IN, folder / "kdwOfferTool.exe");
+  // The process's first remote-content request asks the tool whether the browser may be offered; it is taken
+  // here, so only installations run the tool below.
+  std::u16string url;
+  BuildIpmRequestUrl(url, 1);
+  std::filesystem::remove(folder / "installer-runs.txt");
   std::ofstream(folder / "installer-stand-in.txt") << "0 wait";
   shell::MachineObjects machine;
   HANDLE started = CreateEventW(nullptr, TRUE, FALSE, u"InstallerStandInStarted");
