@@ -1,0 +1,91 @@
+// A remote-content screen sends its request to the service the settings name: the service receives the encoded
+// address, whose message carries the program's and the machine's values, and the page log keeps the plain
+// address with the clean-up service's token masked.
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LoopbackHttpServer.h"
+#include "PeerProcess.h"
+#include "ProgramRunTest.h"
+
+namespace {
+
+using e2e::ProgramRun;
+
+constexpr const char* kToken = "tok123";
+
+class RemoteContentRequestRunTest : public e2e::ProgramRunTest {
+ protected:
+  RemoteContentRequestRunTest() : ProgramRunTest({"ComputerName=E2E-PC"}, {"--cleanup-service", kToken}) {
+    const std::string base = server_.Url("/api/");
+    // Element 5 goes over plain HTTP, which the loopback server speaks.
+    std::ofstream(EngineFile("settings.ini"), std::ios::app)
+        << "[zemro5/Common]\nIPMv2Domain=" << base << "\nIPMv2DomainFallback=" << base << "\nIpmProtocolHttp2015=5\n";
+  }
+
+  std::vector<std::string> Decoded(const std::string& path) const {
+    testing_support::PeerProcess decoder(ZM_IPMDECODE, {server_.Url(path)});
+    std::vector<std::string> lines;
+    for (std::string line = decoder.ReadLine(); !line.empty(); line = decoder.ReadLine()) {
+      lines.push_back(line);
+    }
+    EXPECT_EQ(decoder.Wait(), 0) << path;
+    return lines;
+  }
+
+  // The page log is UTF-16 text of ASCII addresses.
+  std::vector<std::string> PageLogLines() const {
+    std::ifstream file(machine_ / "drive_c/ProgramData/ZEMRO Software/Zemro/log/HtmlRemoteContent.log",
+                       std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::string text;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+      text += bytes[at];
+    }
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  testing_support::LoopbackHttpServer server_;
+};
+
+TEST_F(RemoteContentRequestRunTest, TheServiceReceivesTheEncodedRequestAndTheLogThePlainOne) {
+  const ProgramRun run = Start({}, "app:remote_content_screen:5\n");
+  EXPECT_EQ(run.status, 0);
+
+  std::vector<std::string> paths;
+  for (const testing_support::HttpRequest& request : server_.Requests()) {
+    if (request.method == "GET" && request.path.starts_with("/api/?data=")) {
+      paths.push_back(request.path);
+    }
+  }
+  ASSERT_EQ(paths.size(), 1u);
+  const std::vector<std::string> message = Decoded(paths.front());
+  for (const char* field : {"Element: 5", "ActionType: 1", "ProductVersionPrimary: 9", "ProductBuildNumber: 2013",
+                            "ProgramLanguage: 1033", "ComputerName: \"E2E-PC\""}) {
+    EXPECT_NE(std::ranges::find(message, field), message.end()) << field;
+  }
+
+  const std::vector<std::string> log = PageLogLines();
+  const auto plain = std::ranges::find_if(log, [&](const std::string& line) {
+    return line.find(server_.Url("/api/?action=1&")) != std::string::npos && line.find("&p_elm=5&") != std::string::npos;
+  });
+  ASSERT_NE(plain, log.end());
+  EXPECT_NE(plain->find("&p_jat=***&"), std::string::npos) << *plain;
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+  }
+}
+
+}  // namespace
