@@ -44,6 +44,7 @@
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
+#include "scan/ui/SmartScanResultsViruses.h"
 #include "scan/ui/ZmBehav_PageScan.h"
 #include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
@@ -207,7 +208,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_RoundProgress>,
                                         &Make<ZmBehav_Skipfast>,
                                         &MakeInContext<ZmBehav_HomeNetworkSecurity>,
-                                        &Make<SmartScanResultsViruses>,
+                                        &MakeWith<SmartScanResultsViruses, &AppSubsystemHosts::smartScan>,
                                         &Make<bcu::BrowserCleanupFrame>,
                                         &Make<SmartScanResultsUpdater>,
                                         &MakeInContext<ZmBehav_PropertyPUPScanning>,
