@@ -15,3 +15,5 @@ void AppSmartScanHost::PostWorkerTask(Task task) { ::PostWorkerTask(app_.Tasks()
 HWND AppSmartScanHost::MainWindow() { return app_.MainWindowHandle(); }
 
 HWND AppSmartScanHost::TrayWindow() { return app_.TrayIcon().GetSafeHwnd(); }
+
+htmlui::GlobalBehavior* AppSmartScanHost::FindBehavior(const char* name) { return app_.FindBehavior(name); }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The smart scan's host in the running program: the engine, the background worker, and the main and tray windows.
+// The smart scan's host in the running program: the engine, the background worker, the main and tray windows, and
+// the application's behaviours.
 
 #include "scan/smartscan/stages/SmartScanHost.h"
 
@@ -15,6 +16,7 @@ class AppSmartScanHost final : public SmartScanHost {
   void PostWorkerTask(Task task) override;
   HWND MainWindow() override;
   HWND TrayWindow() override;
+  htmlui::GlobalBehavior* FindBehavior(const char* name) override;
 
  private:
   Zm5_App& app_;

@@ -32,6 +32,7 @@ class PageHost final : public SmartScanHost {
   void PostWorkerTask(Task task) override { tasks.push_back(std::move(task)); }
   HWND MainWindow() override { return main; }
   HWND TrayWindow() override { return tray; }
+  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/) override { return nullptr; }
 
   IZemroCore* core = nullptr;
   IZemroLog* log = nullptr;

@@ -33,6 +33,7 @@ class TestHost final : public SmartScanHost {
   void PostWorkerTask(Task task) override { workerTasks.push_back(std::move(task)); }
   HWND MainWindow() override { return main; }
   HWND TrayWindow() override { return tray; }
+  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/) override { return behavior; }
 
   // Runs the tasks posted so far, as the worker would.
   void RunWorkerTasks() {
@@ -53,6 +54,7 @@ class TestHost final : public SmartScanHost {
   }
 
   std::vector<Task> workerTasks;
+  htmlui::GlobalBehavior* behavior = nullptr;
   HWND main = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   HWND tray = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 
