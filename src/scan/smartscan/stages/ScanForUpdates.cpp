@@ -68,6 +68,8 @@ int32_t ScanForUpdates::Init() {
   crt::MutexLock guard(lock_);
   updater_ = updater;
   if (updater_ == nullptr) {
+    // Not ready, so that a start without the updater does nothing.
+    state_ = kNotReady;
     return ERROR_NOT_FOUND;
   }
   state_ = kReady;

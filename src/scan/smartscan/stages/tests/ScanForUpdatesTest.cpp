@@ -152,6 +152,10 @@ TEST_F(ScanForUpdatesTest, WithoutTheUpdaterPageOrItsClientTheStageStaysOut) {
   EXPECT_EQ(stage_->Start(), 0) << "a later start does nothing";
   stage_->Resolve(nullptr);
   EXPECT_EQ(stage_->GetProductStatus("b"), "");
+  host_.behavior = nullptr;
+  EXPECT_EQ(stage_->Init(), 1168);
+  EXPECT_EQ(stage_->Start(), 0) << "a stage that lost the page starts nothing";
+  EXPECT_EQ(Status().state, 6);
 }
 
 TEST_F(ScanForUpdatesTest, TheRefreshTaskCountsTheCurrentRunsStageAnew) {
