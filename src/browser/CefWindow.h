@@ -13,6 +13,8 @@ class CefWindow final : public CefClient, public CefLifeSpanHandler, public CefL
   explicit CefWindow(CefWindowOwner* owner) : owner_(owner) {}
 
   void DetachOwner() { owner_ = nullptr; }
+  // Runs the script in the main frame of the owner's browser; nothing without a browser or its frame.
+  void ExecuteJavaScript(const CefString& script, const CefString& scriptUrl, int line);
 
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }

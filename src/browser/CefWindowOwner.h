@@ -35,6 +35,12 @@ class CefWindowOwner {
   // Shows the address in the browser; before the browser exists it becomes the address the browser opens.
   virtual void Navigate(const std::u16string& url);
   void SetBrowser(CefRefPtr<CefBrowser> browser) { browser_ = browser; }
+  // Empty until the browser exists.
+  CefRefPtr<CefBrowser> Browser() const { return browser_; }
+
+ protected:
+  // The browser's client, through which scripts reach the page; null until the browser is asked for.
+  CefWindow* Window() const { return client_.get(); }
 
  private:
   void CreateBrowser(HWND host);

@@ -8,9 +8,3 @@
 using ZmBehav_RescueDisc = ZmBehav_Placeholder<"ZmBehav_RescueDisc">;
 using ZmBehav_Settings_Tools = ZmBehav_Placeholder<"ZmBehav_Settings_Tools">;
 using ZmBehav_Skipfast = ZmBehav_Placeholder<"ZmBehav_Skipfast">;
-
-namespace patchmgmt {
-
-using ZmBehav_PagePatchMgmt = ZmBehav_Placeholder<"ZmBehav_PagePatchMgmt">;
-
-}  // namespace patchmgmt

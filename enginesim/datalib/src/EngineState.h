@@ -99,6 +99,12 @@ inline constexpr const char* kStateSilentMode = "SilentMode";
 // unless set).
 inline constexpr const char* kStateHomeNetworkSession = "HomeNetworkSession";
 inline constexpr const char* kStateHomeNetworkScanReads = "HomeNetworkScanReads";
+// The clean-up service: the state GetDustRangerState gives (0: it can run), its status words "state;second;third"
+// (0;0;0 unless set) and its two tasks' sessions, "status;counter" each (none when unset or empty).
+inline constexpr const char* kStateDustRangerState = "DustRangerState";
+inline constexpr const char* kStateDustRangerService = "DustRangerService";
+inline constexpr const char* kStateDustRangerFirstSession = "DustRangerFirstSession";
+inline constexpr const char* kStateDustRangerSecondSession = "DustRangerSecondSession";
 // The last run of each scan task by GUID: 1 while it runs, 2 while it is paused, 0 once stopped; a task never
 // started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";

@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include "DustRangerService.h"
 #include "NotificationRaiser.h"
 #include "SimulatedEngine.h"
 #include "StoreLocation.h"
@@ -144,6 +145,11 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     }
     if (step.slot == kAddConnectionStep || step.slot == kChangeConnectionStep || step.slot == kRemoveConnectionStep) {
       engine.firewall().ChangeConnections(step.slot, step.arguments);
+      return;
+    }
+    if (step.slot == kChangeDustRangerStep) {
+      engine.Call(std::string("DustRanger:") + kChangeDustRangerStep, step.arguments,
+                  [&] { return ChangeDustRanger(engine, step.arguments); });
       return;
     }
     RaiseJournaledNotification(engine, step.slot, step.arguments);

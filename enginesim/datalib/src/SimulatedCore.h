@@ -267,6 +267,13 @@ class SimulatedCore final : public IZemroCore {
   DWORD ResetSandmoor(HANDLE config) override;
   // The home-network scan (SimulatedCoreHomeNetwork.cpp, with StartHomeNetworkScan and StopHomeNetworkScan).
   DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) override;
+  // The clean-up service (SimulatedCoreDustRanger.cpp).
+  DWORD GetDustRangerState(int32_t* state) override;
+  DWORD StartDustRangerScan() override;
+  DWORD StopDustRangerScan() override;
+  DWORD PauseDustRangerScan() override;
+  DWORD ResumeDustRangerScan() override;
+  DWORD GetDustRangerScanStatus(DWORD* serviceState, DWORD* second, DWORD* third) override;
   // System maintenance and the mail shield's certificate (SimulatedCoreMaintenance.cpp).
   DWORD ResetNetworkStack(DWORD removeLayeredProviders) override;
   DWORD GetOfferFlag(LPCWSTR name, int32_t* flag) override;

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "CallText.h"
+#include "DustRangerService.h"
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "HomeNetworkScan.h"
@@ -115,6 +116,13 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     if (const std::optional<UpdateSession> update = ReadUpdateSession(engine_, taskGuid)) {
       sessions.push_back({1, update->state, update->step, update->count, update->finish,
                           static_cast<int32_t>(update->percent), crt::Utf8ToUtf16(update->text)});
+    }
+    return ERROR_SUCCESS;
+  }
+  if (IsDustRangerTask(taskGuid)) {
+    // The clean-up service's session carries its phase where a scan's carries its percent.
+    if (const std::optional<DustRangerSession> session = ReadDustRangerSession(engine_, taskGuid)) {
+      sessions.push_back({1, session->status, 0, 0, 0, session->counter, u""});
     }
     return ERROR_SUCCESS;
   }

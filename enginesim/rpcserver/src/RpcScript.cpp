@@ -89,6 +89,9 @@ void RpcScript::Answer(const CallPtr& call) {
     call->SetOutContext(0, std::make_shared<SubscriptionContext>(weak_from_this(), name));
   } else if (name == "SoftHealth_CloseSubscription" || name == "CloseSubscription") {
     call->SetOutContext(0, nullptr);
+  } else if (name == "SendProductMessage") {
+    std::lock_guard lock(mutex_);
+    model_.ReceiveProductMessage(call->InString(0), call->InString(1));
   } else if (name == "SoftwareHealth_QueryProperty" || name == "QueryProductIds" || name == "QueryProductProperty" ||
              name == "QueryProductProperties") {
     const SoftwareHealthModel::Lookup value = LookUp(call);

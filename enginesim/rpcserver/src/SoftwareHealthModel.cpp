@@ -29,6 +29,12 @@ SoftwareHealthModel::Lookup SoftwareHealthModel::Property(const std::string& nam
   return found == properties_.end() ? Lookup{} : Lookup{true, found->second};
 }
 
+void SoftwareHealthModel::ReceiveProductMessage(const std::string& productId, const std::string& message) {
+  if (message == "Install") {
+    SetProductProperty(productId, "STATUS", "INSTALLING");
+  }
+}
+
 void SoftwareHealthModel::SetProductProperty(const std::string& productId, const std::string& name,
                                              const std::string& value) {
   productProperty_[{productId, name}] = value;

@@ -40,6 +40,8 @@ class SoftwareHealthModel {
   void SetProductIds(const std::string& ids) { productIds_ = ids; }
   void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
   void SetProductProperties(const std::string& productId, const std::string& properties);
+  // "Install" starts installing the product: its status reads "INSTALLING" until the service says otherwise.
+  void ReceiveProductMessage(const std::string& productId, const std::string& message);
   // A product that the next successful discovery finds.
   void AddUndiscoveredProduct(const std::string& productId, const Properties& properties);
   // Lists the products found; answers their ids as a notification text, empty when none were found.

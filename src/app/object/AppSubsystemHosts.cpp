@@ -10,4 +10,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       sandmoorDesktop(app),
       accountPage(app),
       frame(app),
-      scanPage(app, frame) {}
+      scanPage(app, frame),
+      smartScan(app) {}

@@ -9,6 +9,7 @@
 #include "app/object/AppScanPageHost.h"
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
+#include "app/object/AppSmartScanHost.h"
 #include "app/object/AppUpdateHost.h"
 
 class Zm5_App;
@@ -26,4 +27,5 @@ struct AppSubsystemHosts {
   // The settings frames' host, handed to each frame the application makes.
   AppFrameHost frame;
   AppScanPageHost scanPage;
+  AppSmartScanHost smartScan;
 };

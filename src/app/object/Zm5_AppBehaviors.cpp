@@ -44,6 +44,8 @@
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
+#include "scan/ui/SmartScanResultsUpdater.h"
+#include "scan/ui/SmartScanResultsViruses.h"
 #include "scan/ui/ZmBehav_PageScan.h"
 #include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
@@ -70,6 +72,7 @@
 #include "settings/behaviors/validation/ZmBehav_Validation.h"
 #include "settings/languages/ZmBehav_SettingsLanguages.h"
 #include "tools/BehaviorPlaceholders.h"
+#include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
 
@@ -207,9 +210,9 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_RoundProgress>,
                                         &Make<ZmBehav_Skipfast>,
                                         &MakeInContext<ZmBehav_HomeNetworkSecurity>,
-                                        &Make<SmartScanResultsViruses>,
+                                        &MakeWith<SmartScanResultsViruses, &AppSubsystemHosts::smartScan>,
                                         &Make<bcu::BrowserCleanupFrame>,
-                                        &Make<SmartScanResultsUpdater>,
+                                        &MakeWith<SmartScanResultsUpdater, &AppSubsystemHosts::smartScan>,
                                         &MakeInContext<ZmBehav_PropertyPUPScanning>,
                                         &Make<ZmBehav_ProgressAnim>};
 

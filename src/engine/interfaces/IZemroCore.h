@@ -408,6 +408,18 @@ class IZemroCore {
   // lists are and released with FreeBuffer; a null buffer and a size of 0 when the engine keeps none.
   virtual DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) = 0;
 
+  // The PC clean-up service (DustRanger) as the smart scan drives it. GetDustRangerState answers the service's own
+  // state: 0 while it can run, anything else when it cannot. The scan runs the service's two tasks, whose sessions
+  // the log keeps; GetDustRangerScanStatus gives three words, the first the service's state (1 while it is busy
+  // starting or cleaning), the other two the service's own. Starting while a scan runs answers 183, and every call
+  // answers 1753 while the engine service is stopped.
+  virtual DWORD GetDustRangerState(int32_t* state) = 0;
+  virtual DWORD StartDustRangerScan() = 0;
+  virtual DWORD StopDustRangerScan() = 0;
+  virtual DWORD PauseDustRangerScan() = 0;
+  virtual DWORD ResumeDustRangerScan() = 0;
+  virtual DWORD GetDustRangerScanStatus(DWORD* serviceState, DWORD* second, DWORD* third) = 0;
+
   // System maintenance and the mail shield's certificate. ResetNetworkStack also removes the layered providers
   // when `removeLayeredProviders` is 1. GetOfferFlag answers the engine's flag of that name ("DontOfferBTS",
   // "DontOfferRD") and leaves `flag` alone when it fails. ScheduleBootTimeScan(1) runs a boot-time scan at the next

@@ -11,5 +11,3 @@ using ZmBehav_ScanProgress = ZmBehav_Placeholder<"ZmBehav_ScanProgress">;
 using ZmBehav_SsaverScanPopup = ZmBehav_Placeholder<"ZmBehav_SsaverScanPopup">;
 using ZmBehav_SpecialScanList = ZmBehav_Placeholder<"ZmBehav_SpecialScanList">;
 using ZmBehav_RoundProgress = ZmBehav_Placeholder<"ZmBehav_RoundProgress">;
-using SmartScanResultsViruses = ZmBehav_Placeholder<"SmartScanResultsViruses">;
-using SmartScanResultsUpdater = ZmBehav_Placeholder<"SmartScanResultsUpdater">;

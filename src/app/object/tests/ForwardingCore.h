@@ -462,6 +462,14 @@ class ForwardingCore : public IZemroCore {
   DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) override {
     return inner_.GetHomeNetworkScanResults(buffer, size);
   }
+  DWORD GetDustRangerState(int32_t* state) override { return inner_.GetDustRangerState(state); }
+  DWORD StartDustRangerScan() override { return inner_.StartDustRangerScan(); }
+  DWORD StopDustRangerScan() override { return inner_.StopDustRangerScan(); }
+  DWORD PauseDustRangerScan() override { return inner_.PauseDustRangerScan(); }
+  DWORD ResumeDustRangerScan() override { return inner_.ResumeDustRangerScan(); }
+  DWORD GetDustRangerScanStatus(DWORD* serviceState, DWORD* second, DWORD* third) override {
+    return inner_.GetDustRangerScanStatus(serviceState, second, third);
+  }
   DWORD ResetSettings(BOOL programSettings, BOOL shieldSettings) override {
     return inner_.ResetSettings(programSettings, shieldSettings);
   }
