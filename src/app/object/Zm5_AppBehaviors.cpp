@@ -15,6 +15,9 @@
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "firewall/ui/BehaviorPlaceholders.h"
+#include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
+#include "firewall/ui/ZmBehav_FW_IPAddress.h"
+#include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "firewall/ui/ZmBehav_PageFwConnections.h"
 #include "hlengine/SdkBehaviors.h"
 #include "notify/alerts/ZmBehav_VirusFound.h"
@@ -148,7 +151,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContextWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
                                         &Make<ZmBehav_PageSandbox>,
                                         &Make<ZmBehav_PageSnxCheckReboot>,
-                                        &Make<ZmBehav_FW_IPAddress>,
+                                        &MakeInContext<ZmBehav_FW_IPAddress>,
                                         &Make<ZmBehav_TaskBar>,
                                         &Make<SdkBehavior<htmlayout::popup>>,
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
