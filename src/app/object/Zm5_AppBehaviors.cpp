@@ -17,6 +17,7 @@
 #include "firewall/ui/BehaviorPlaceholders.h"
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_IPAddress.h"
+#include "firewall/ui/ZmBehav_FW_ListApp.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "firewall/ui/ZmBehav_PageFwConnections.h"
 #include "hlengine/SdkBehaviors.h"
@@ -159,7 +160,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PageScanLog>,
                                         &Make<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
-                                        &Make<ZmBehav_FW_ListApp>,
+                                        &MakeInContext<ZmBehav_FW_ListApp>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
                                         &Make<ZmBehav_FW_Log>,
                                         &Make<htmlayout::hyperlink>,
