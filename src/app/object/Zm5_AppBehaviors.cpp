@@ -160,7 +160,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PageScanLog>,
                                         &Make<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
-                                        &MakeInContext<ZmBehav_FW_ListApp>,
+                                        &MakeInContextWith<ZmBehav_FW_ListApp, &AppSubsystemHosts::frame>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
                                         &Make<ZmBehav_FW_Log>,
                                         &Make<htmlayout::hyperlink>,

@@ -1,22 +1,31 @@
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "app/frame/ZmDlg_Settings.h"
 #include "crt/Format.h"
+#include "crt/Utf.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "firewall/ui/AppRuleDetails.h"
 #include "firewall/ui/AppRuleRows.h"
+#include "hlengine/Value.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/ZmAppServices.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/windows/HtmlWindowEvents.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "settings/fileinfo/CFileVersionInfo.h"
 #include "utilities/LinguisticCase.h"
 #include "win32/Recorders.h"
+#include "win32/VirtualKeys.h"
 #include "win32/Window.h"
 
 namespace {
@@ -30,6 +39,21 @@ constexpr char16_t kSelectedValue[] = u"AppListCurrApp";
 constexpr char16_t kGroupValuePrefix[] = u"AppListGroup";
 constexpr char16_t kApplicationRow[] = u".branch > .expandable > .branch";
 constexpr char16_t kSelectedCaption[] = u".branch > .expandable > .branch  > caption:checked:not(#system_proc)";
+constexpr char16_t kPortCaption[] = u"widget[type=\"select-dropdown\"] caption";
+constexpr char16_t kPacketRulesPage[] = u"IDR_HTM_DIALOG_FW_PACKET_RULES";
+
+int IntegerAttribute(const element& target, const char* name) {
+  const char16_t* value = target.is_valid() ? target.get_attribute(name) : nullptr;
+  return value != nullptr ? static_cast<int>(std::strtol(crt::Utf16ToUtf8(value).c_str(), nullptr, 10)) : 0;
+}
+
+// The level control's value: the simple rule, with the packet-rules rule shown as level 0.
+void ShowLevel(const element& row, int rule) {
+  element level = row.find_first(u".leds_small");
+  if (level.is_valid()) {
+    level.set_value(json::value(rule == eFW_SimpleRule_PacketRules ? 0 : rule));
+  }
+}
 
 // The firewall's own handle on an application: its GUID's four words in memory order.
 Zfw::CZfwApplication* OpenApplication(IZemroFirewall& firewall, const GUID& guid) {
@@ -111,8 +135,8 @@ void EmptyById(const element& list, std::u16string_view id) { SetTextById(list, 
 
 }  // namespace
 
-ZmBehav_FW_ListApp::ZmBehav_FW_ListApp(ZmAppContext& context)
-    : ZmBehav("ZmBehav_FW_ListApp", kSubscription), context_(context) {}
+ZmBehav_FW_ListApp::ZmBehav_FW_ListApp(ZmAppContext& context, FrameHost& frames)
+    : ZmBehav("ZmBehav_FW_ListApp", kSubscription), context_(context), frames_(frames) {}
 
 ZmBehav_FW_ListApp::~ZmBehav_FW_ListApp() = default;
 
@@ -233,6 +257,7 @@ void ZmBehav_FW_ListApp::AddGroup(const GUID& guid, const std::optional<GUID>& s
           continue;
         }
         element appRow = app_rules::AddApplicationRow(list_, row, *application);
+        app_rules::FillRuleDetails(list_, appRow, app_rules::RuleStateOf(*application), &firewall);
         if (appRow.is_valid() && selected && *selected == id) {
           appRow.child(0).set_state(STATE_CHECKED);
           ShowFileDetails(appRow, *application);
@@ -349,7 +374,56 @@ BOOL ZmBehav_FW_ListApp::handle_event(HELEMENT he, BEHAVIOR_EVENT_PARAMS& event)
     Filter(htmlui::ValueText(target.get_value().raw()));
     return FALSE;
   }
+  if (event.cmd == (POPUP_REQUEST | SINKING)) {
+    SetTextById(list_, u"catchall_default", app_rules::CatchAllText(eFW_CatchAll_FollowMode, context_.Firewall()));
+    return FALSE;
+  }
+  HandleRuleEvent(event);
   return ZmBehav::handle_event(he, event);
+}
+
+bool ZmBehav_FW_ListApp::HandleRuleEvent(const BEHAVIOR_EVENT_PARAMS& event) {
+  const element target(event.heTarget);
+  if (!target.is_valid() || !list_.is_valid()) {
+    return false;
+  }
+  if (event.cmd == (MENU_ITEM_CLICK | SINKING) && target.test(u"#auto_decide_popup li")) {
+    ChooseCatchAll(target);
+  } else if (event.cmd == (kValueChangedEvent | SINKING) && target.test(u".leds_small")) {
+    ChangeLevel(target);
+  } else if (event.cmd == (SELECT_SELECTION_CHANGED | HANDLED) && app_rules::PortDropdownOf(target).is_valid()) {
+    ChoosePorts(target);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+BOOL ZmBehav_FW_ListApp::handle_focus(HELEMENT, FOCUS_PARAMS& params) {
+  const element target(params.target);
+  if (!target.is_valid() || !list_.is_valid() || !target.test(kPortCaption)) {
+    return FALSE;
+  }
+  element dropdown = app_rules::PortDropdownOf(target);
+  if (params.cmd == (FOCUS_GOT | SINKING)) {
+    dropdown.set_attribute("focus", u"1");
+    dropdown.update();
+  } else if (params.cmd == (FOCUS_LOST | SINKING)) {
+    CommitTypedPorts(target);
+  }
+  return FALSE;
+}
+
+BOOL ZmBehav_FW_ListApp::on_key(HELEMENT, HELEMENT target, UINT event, UINT code, UINT) {
+  const element caption(target);
+  if (code != VK_RETURN || (event != KEY_DOWN && event != (KEY_UP | SINKING)) || !caption.is_valid() ||
+      !caption.test(kPortCaption) || !list_.is_valid()) {
+    return FALSE;
+  }
+  // Enter ends the typing as leaving the caption does.
+  CommitTypedPorts(caption);
+  app_rules::PortDropdownOf(caption).set_state(STATE_FOCUS);
+  return TRUE;
 }
 
 bool ZmBehav_FW_ListApp::OnCommand(std::u16string_view name, HELEMENT, HELEMENT target) {
@@ -362,6 +436,14 @@ bool ZmBehav_FW_ListApp::OnCommand(std::u16string_view name, HELEMENT, HELEMENT 
     if (context_.Firewall() != nullptr && list_.is_valid()) {
       SelectRowOf(clicked);
     }
+    return true;
+  }
+  if (name == u"specify_ports") {
+    SpecifyPorts(clicked);
+    return true;
+  }
+  if (name == u"packet_rules") {
+    OpenPacketRules(clicked);
     return true;
   }
   if (name == u"flatten_view") {
@@ -425,4 +507,201 @@ void ZmBehav_FW_ListApp::Filter(const std::optional<std::u16string>& text) {
       row.remove_attribute("filter");
     }
   }
+}
+
+// ---- Rule details.
+
+void ZmBehav_FW_ListApp::Store(const element& row, Zfw::CZfwApplication& application) {
+  IZemroFirewall& firewall = *context_.Firewall();
+  const DWORD status = firewall.StoreApplication(&application);
+  if (status == 0) {
+    return;
+  }
+  // The page never shows a rule the firewall did not take.
+  const OpenedApplication stored(firewall, row);
+  if (stored.get() != nullptr) {
+    const app_rules::RuleState rule = app_rules::RuleStateOf(*stored.get());
+    ShowLevel(row, rule.rule);
+    app_rules::FillRuleDetails(list_, row, rule, &firewall);
+  }
+  ShowStoreError(htmlui::ErrorTextOf(status));
+}
+
+void ZmBehav_FW_ListApp::ChangeLevel(const element& control) {
+  IZemroFirewall* firewall = context_.Firewall();
+  const element row = control.find_nearest_parent(u".branch");
+  if (firewall == nullptr || !row.is_valid()) {
+    return;
+  }
+  const OpenedApplication application(*firewall, row);
+  if (application.get() == nullptr) {
+    return;
+  }
+  app_rules::RuleState rule = app_rules::RuleStateOf(*application.get());
+  const int level = IntegerAttribute(control, "level");
+  rule.rule = level == 0 ? eFW_SimpleRule_PacketRules : level;
+  // An allowing answer becomes the automatic one under the new level.
+  rule.catchAll = rule.catchAll == 2 ? 1 : rule.catchAll;
+  application.get()->SetSimpleRulePosition(static_cast<eFW_SimpleRule>(rule.rule),
+                                           static_cast<eFW_CatchAllRule>(rule.catchAll), rule.localPorts.c_str(),
+                                           rule.remotePorts.c_str());
+  app_rules::FillRuleDetails(list_, row, rule, firewall);
+  Store(row, *application.get());
+}
+
+void ZmBehav_FW_ListApp::ChooseCatchAll(const element& item) {
+  element dropdown = list_.find_first(u".has_dropdown:owns-popup");
+  if (!dropdown.is_valid()) {
+    return;
+  }
+  const char16_t* value = item.get_attribute("value");
+  if (value == nullptr) {
+    dropdown.remove_attribute("value");
+    StoreCatchAll(dropdown);
+    return;
+  }
+  const int answer = IntegerAttribute(item, "value");
+  const std::u16string text = app_rules::CatchAllText(answer, context_.Firewall());
+  const element row = dropdown.find_nearest_parent(u".branch");
+  const int level = row.is_valid() ? IntegerAttribute(row.find_first(u".leds_small"), "level") : 0;
+  element summary = row.is_valid() ? row.find_first(u".catchall") : element();
+  if (summary.is_valid()) {
+    const std::u16string words = app_rules::CatchAllSummary(level == 1 ? 1 : 0, answer);
+    summary.set_text(words.c_str(), words.size());
+  }
+  element ruleName = level == 1 && row.is_valid() ? row.find_first(u".rule_name") : element();
+  if (ruleName.is_valid()) {
+    ruleName.set_text(u"");
+  }
+  dropdown.set_text(text.c_str(), text.size());
+  dropdown.set_attribute("value", value);
+  StoreCatchAll(dropdown);
+}
+
+void ZmBehav_FW_ListApp::StoreCatchAll(const element& dropdown) {
+  IZemroFirewall* firewall = context_.Firewall();
+  const element row = dropdown.find_nearest_parent(u".branch");
+  if (firewall == nullptr || !row.is_valid()) {
+    return;
+  }
+  const OpenedApplication application(*firewall, row);
+  if (application.get() == nullptr) {
+    return;
+  }
+  if (dropdown.get_attribute("value") != nullptr) {
+    const app_rules::RuleState rule = app_rules::RuleStateOf(*application.get());
+    application.get()->SetSimpleRulePosition(static_cast<eFW_SimpleRule>(rule.rule),
+                                             static_cast<eFW_CatchAllRule>(IntegerAttribute(dropdown, "value")),
+                                             rule.localPorts.c_str(), rule.remotePorts.c_str());
+  }
+  Store(row, *application.get());
+}
+
+void ZmBehav_FW_ListApp::ChoosePorts(const element& target) {
+  const element dropdown = app_rules::PortDropdownOf(target);
+  element caption = dropdown.child(0);
+  const element chosen = dropdown.find_first(u"option:checked");
+  const std::u16string text = chosen.is_valid() ? chosen.text() : std::u16string();
+  if (caption.is_valid()) {
+    caption.set_text(text.c_str(), text.size());
+    StorePorts(caption);
+  }
+}
+
+void ZmBehav_FW_ListApp::CommitTypedPorts(const element& caption) {
+  element dropdown = app_rules::PortDropdownOf(caption);
+  if (!dropdown.is_valid() || dropdown.get_attribute("focus") == nullptr) {
+    return;
+  }
+  dropdown.remove_attribute("focus");
+  dropdown.update();
+  app_rules::EnsurePortOption(dropdown, caption.text());
+  StorePorts(caption);
+}
+
+void ZmBehav_FW_ListApp::StorePorts(const element& caption) {
+  IZemroFirewall* firewall = context_.Firewall();
+  const element row = caption.find_nearest_parent(u".branch");
+  const element dropdown = app_rules::PortDropdownOf(caption);
+  if (firewall == nullptr || !row.is_valid() || !dropdown.is_valid()) {
+    return;
+  }
+  const OpenedApplication application(*firewall, row);
+  if (application.get() == nullptr) {
+    return;
+  }
+  app_rules::RuleState rule = app_rules::RuleStateOf(*application.get());
+  const std::u16string typed = caption.text();
+  const std::u16string ports = typed == app_rules::AllPortsText(dropdown) ? std::u16string() : typed;
+  const bool local = dropdown.get_attribute("inbound") != nullptr;
+  (local ? rule.localPorts : rule.remotePorts) = ports;
+  const bool show = rule.rule != 6 || !rule.localPorts.empty() || !rule.remotePorts.empty();
+  app_rules::ShowCatchAllLine(list_, row, show, rule.rule, rule.catchAll, firewall);
+  application.get()->SetSimpleRulePosition(static_cast<eFW_SimpleRule>(rule.rule),
+                                           static_cast<eFW_CatchAllRule>(rule.catchAll), rule.localPorts.c_str(),
+                                           rule.remotePorts.c_str());
+  Store(row, *application.get());
+}
+
+void ZmBehav_FW_ListApp::SpecifyPorts(const element& button) {
+  element details = button.find_nearest_parent(u".rule_details");
+  if (!details.is_valid() || details.get_attribute("level") == nullptr) {
+    return;
+  }
+  const int level = IntegerAttribute(details, "level");
+  const std::u16string_view id = level == 2 ? u"level_1a" : level == 4 ? u"level_3a" : u"ports_selection";
+  const element source = GetElementByIdInSameWindow(list_, id);
+  if (source.is_valid()) {
+    if (level == 2 || level == 4) {
+      element levelLine = details.child(0);
+      if (levelLine.is_valid()) {
+        levelLine.destroy();
+      }
+    }
+    details.insert(source.clone(), level == 2 || level == 4 ? 0 : 1);
+  }
+  element(button).set_style_attribute("visibility", u"collapse");
+  list_.update();
+}
+
+void ZmBehav_FW_ListApp::OpenPacketRules(const element& button) {
+  const element row = button.find_nearest_parent(u".branch");
+  const char16_t* id = row.is_valid() ? row.get_attribute("id") : nullptr;
+  if (id == nullptr) {
+    return;
+  }
+  const std::u16string guidText = id;
+  std::u16string path;
+  if (IZemroFirewall* firewall = context_.Firewall()) {
+    const OpenedApplication application(*firewall, row);
+    if (application.get() != nullptr) {
+      path = application.get()->GetModulePathName();
+      if (path.empty()) {
+        return;
+      }
+    }
+  }
+  const element name = row.find_first(u".app_name");
+  ParamMap arguments;
+  arguments.Set(u"appName", name.is_valid() ? name.text() : std::u16string());
+  arguments.Set(u"fullPath", path);
+  arguments.Set(u"guid", guidText);
+  if (RunPacketRules(guidText, arguments) != IDOK) {
+    return;
+  }
+  element level = row.find_first(u".leds_small");
+  if (level.is_valid()) {
+    level.set_value(json::value(0));
+    level.post_event(kValueChangedEvent, 0, level);
+  }
+}
+
+INT_PTR ZmBehav_FW_ListApp::RunPacketRules(const std::u16string& guidText, const ParamMap& arguments) {
+  // The dialog's bound settings address this application's packet rules.
+  ZmDlg_Settings dialog(&frames_, u"", u"", nullptr, guidText.c_str());
+  return dialog.DoModalPageWithArgs(kPacketRulesPage, arguments);
+}
+
+void ZmBehav_FW_ListApp::ShowStoreError(const std::u16string& text) {
+  ZmHtmMessageBox(text.c_str(), MB_OK | MB_ICONERROR, 0, false, GetElementRootHwnd(list_));
 }
