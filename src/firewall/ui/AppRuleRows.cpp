@@ -123,12 +123,15 @@ element AddApplicationRow(const element& list, const element& groupRow, const Zf
   row.set_state(0, STATE_CHECKED, false);
   // An equal name goes before the one already listed: the newest of equals comes first.
   members.insert(row, SortedIndex(members, 0, u".app_name", name));
+  ShowLevel(row, application.GetSimpleRulePosition());
+  return row;
+}
+
+void ShowLevel(const element& row, int rule) {
   element level = row.find_first(u".leds_small");
   if (level.is_valid()) {
-    const eFW_SimpleRule rule = application.GetSimpleRulePosition();
-    level.set_value(json::value(rule == eFW_SimpleRule_PacketRules ? 0 : static_cast<int>(rule)));
+    level.set_value(json::value(rule == eFW_SimpleRule_PacketRules ? 0 : rule));
   }
-  return row;
 }
 
 }  // namespace app_rules

@@ -25,6 +25,9 @@ std::u16string DisplayName(const std::u16string& name);
 htmlayout::dom::element AddGroupRow(const htmlayout::dom::element& list, const std::u16string& name,
                                     const std::u16string& guidText);
 
+// Sets the row's level control to the simple rule, the packet-rules rule as level 0.
+void ShowLevel(const htmlayout::dom::element& row, int rule);
+
 // A clone of the page's `template_app` inserted into the group row's `.expandable`; none without either.
 htmlayout::dom::element AddApplicationRow(const htmlayout::dom::element& list, const htmlayout::dom::element& groupRow,
                                           const Zfw::CZfwApplication& application);

@@ -47,14 +47,6 @@ int IntegerAttribute(const element& target, const char* name) {
   return value != nullptr ? static_cast<int>(std::strtol(crt::Utf16ToUtf8(value).c_str(), nullptr, 10)) : 0;
 }
 
-// The level control's value: the simple rule, with the packet-rules rule shown as level 0.
-void ShowLevel(const element& row, int rule) {
-  element level = row.find_first(u".leds_small");
-  if (level.is_valid()) {
-    level.set_value(json::value(rule == eFW_SimpleRule_PacketRules ? 0 : rule));
-  }
-}
-
 // The firewall's own handle on an application: its GUID's four words in memory order.
 Zfw::CZfwApplication* OpenApplication(IZemroFirewall& firewall, const GUID& guid) {
   DWORD words[4];
@@ -521,7 +513,7 @@ void ZmBehav_FW_ListApp::Store(const element& row, Zfw::CZfwApplication& applica
   const OpenedApplication stored(firewall, row);
   if (stored.get() != nullptr) {
     const app_rules::RuleState rule = app_rules::RuleStateOf(*stored.get());
-    ShowLevel(row, rule.rule);
+    app_rules::ShowLevel(row, rule.rule);
     app_rules::FillRuleDetails(list_, row, rule, &firewall);
   }
   ShowStoreError(htmlui::ErrorTextOf(status));
