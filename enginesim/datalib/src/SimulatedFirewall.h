@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ConnectionTable.h"
+#include "RuleSet.h"
 #include "engine/interfaces/IZemroFirewall.h"
 
 namespace enginesim {
@@ -15,6 +16,8 @@ class SimulatedEngine;
 
 // Beside the engine's stores: a JSON array of connection descriptions the firewall starts with.
 inline constexpr const char* kSeedConnectionsFileName = "connections.json";
+// Beside them too: the application rules the firewall starts with, as RuleSet::Read takes them.
+inline constexpr const char* kSeedRulesFileName = "rules.json";
 inline constexpr const char* kAddConnectionStep = "AddConnection";
 inline constexpr const char* kChangeConnectionStep = "ChangeConnection";
 inline constexpr const char* kRemoveConnectionStep = "RemoveConnection";
@@ -55,6 +58,13 @@ class SimulatedFirewall final : public IZemroFirewall {
   DWORD AddApplicationRule(LPCWSTR name, LPCWSTR path, LPCWSTR vendor, DWORD direction, DWORD action) override;
   Zfw::CZfwApplication* OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) override;
   void ReleaseApplication(Zfw::CZfwApplication* application) override;
+  // The application rules page (SimulatedFirewallApplications.cpp).
+  DWORD GetAppGroupCount(DWORD* count) override;
+  DWORD GetAppGroupGuids(GUID* guids, DWORD count) override;
+  Zfw::CZfwAppGroup* OpenAppGroup(const GUID& guid) override;
+  void ReleaseAppGroup(Zfw::CZfwAppGroup* group) override;
+  DWORD GetGroupAppGuids(const GUID& group, GUID* guids, DWORD count) override;
+  DWORD StoreApplication(Zfw::CZfwApplication* application) override;
   // The connections page (SimulatedFirewallConnections.cpp).
   DWORD PollConnections(IZfwConnectionCallback* callback) override;
   DWORD ResetConnections(IZfwConnectionCallback* callback) override;
@@ -71,10 +81,15 @@ class SimulatedFirewall final : public IZemroFirewall {
   // The table, with the prefix's seed connections on first use.
   ConnectionTable& Connections();
   int WatcherId(IZfwConnectionCallback* callback);
+  // The rule set, with the prefix's seed rules on first use; callers hold rulesMutex_.
+  RuleSet& Rules();
 
   SimulatedEngine& engine_;
   std::once_flag seeded_;
   ConnectionTable connections_;
+  std::once_flag rulesSeeded_;
+  std::mutex rulesMutex_;
+  RuleSet rules_;
   std::atomic<IZfwNotification*> sink_ = nullptr;
 };
 

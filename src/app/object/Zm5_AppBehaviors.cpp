@@ -15,6 +15,10 @@
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "firewall/ui/BehaviorPlaceholders.h"
+#include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
+#include "firewall/ui/ZmBehav_FW_IPAddress.h"
+#include "firewall/ui/ZmBehav_FW_ListApp.h"
+#include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "firewall/ui/ZmBehav_PageFwConnections.h"
 #include "hlengine/SdkBehaviors.h"
 #include "notify/alerts/ZmBehav_VirusFound.h"
@@ -151,7 +155,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContextWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
                                         &Make<ZmBehav_PageSandbox>,
                                         &Make<ZmBehav_PageSnxCheckReboot>,
-                                        &Make<ZmBehav_FW_IPAddress>,
+                                        &MakeInContext<ZmBehav_FW_IPAddress>,
                                         &Make<ZmBehav_TaskBar>,
                                         &Make<SdkBehavior<htmlayout::popup>>,
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
@@ -159,7 +163,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PageScanLog>,
                                         &Make<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
-                                        &Make<ZmBehav_FW_ListApp>,
+                                        &MakeInContextWith<ZmBehav_FW_ListApp, &AppSubsystemHosts::frame>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
                                         &Make<ZmBehav_FW_Log>,
                                         &Make<htmlayout::hyperlink>,

@@ -71,6 +71,18 @@ class IZemroFirewall {
   virtual Zfw::CZfwApplication* OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) = 0;
   virtual void ReleaseApplication(Zfw::CZfwApplication* application) = 0;
 
+  // The application rules page.
+  virtual DWORD GetAppGroupCount(DWORD* count) = 0;
+  // The GUIDs of the first `count` groups in the firewall's order; 122 when there are more groups than that.
+  virtual DWORD GetAppGroupGuids(GUID* guids, DWORD count) = 0;
+  // Null when the firewall knows no such group.
+  virtual Zfw::CZfwAppGroup* OpenAppGroup(const GUID& guid) = 0;
+  virtual void ReleaseAppGroup(Zfw::CZfwAppGroup* group) = 0;
+  // The GUIDs of the group's first `count` applications; 122 when it has more than that.
+  virtual DWORD GetGroupAppGuids(const GUID& group, GUID* guids, DWORD count) = 0;
+  // Makes the firewall take over the rule of an opened application as SetSimpleRulePosition changed it.
+  virtual DWORD StoreApplication(Zfw::CZfwApplication* application) = 0;
+
   // The connections page.
   // Tells the watcher, by its callbacks before returning, every change since its last poll; after a reset every
   // current connection as added.

@@ -5,11 +5,7 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_FW_Slider = ZmBehav_Placeholder<"ZmBehav_FW_Slider">;
-using ZmBehav_FW_IPAddress = ZmBehav_Placeholder<"ZmBehav_FW_IPAddress">;
 using ZmBehav_PageFwUtilities = ZmBehav_Placeholder<"ZmBehav_PageFwUtilities", HANDLE_KEY | HANDLE_BEHAVIOR_EVENT>;
-using ZmBehav_FW_ListApp = ZmBehav_Placeholder<"ZmBehav_FW_ListApp">;
-using ZmBehav_FW_ColumnResizer = ZmBehav_Placeholder<"ZmBehav_FW_ColumnResizer">;
 using ZmBehav_FW_Log = ZmBehav_Placeholder<"ZmBehav_FW_Log", HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT>;
 using ZmBehav_FW_Cleanup = ZmBehav_Placeholder<"ZmBehav_FW_Cleanup">;
 using ZmBehav_FW_BlockedAppList = ZmBehav_Placeholder<"ZmBehav_FW_BlockedAppList">;

@@ -145,17 +145,12 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
   const struct {
     const char* name;
     UINT mask;
-  } rows[] = {{"ZmBehav_PropertyList", 0x307},
-              {"ZmBehav_PropertyListTree", 0x307},
-              {"ZmBehav_PropertyListSandmoor", 0x307},
-              {"ZmBehav_PageScanLog", 0x12F},
-              {"ZmBehav_PageSandbox", 0x100},
-              {"ZmBehav_PropertyCheckboxGroup", 0x200},
-              {"ZmBehav_PageFwUtilities", 0x102},
-              {"ZmBehav_FW_Log", 0x106},
-              {"ZmBehav_Factory", 0x100},
-              {"ZmBehav_PageScan", 0x300},
-              {"path", 0x40}};
+  } rows[] = {
+      {"ZmBehav_PropertyList", 0x307},    {"ZmBehav_PropertyListTree", 0x307}, {"ZmBehav_PropertyListSandmoor", 0x307},
+      {"ZmBehav_PageScanLog", 0x12F},     {"ZmBehav_PageSandbox", 0x100},      {"ZmBehav_PropertyCheckboxGroup", 0x200},
+      {"ZmBehav_PageFwUtilities", 0x102}, {"ZmBehav_FW_Log", 0x106},           {"ZmBehav_FW_Slider", 0x301},
+      {"ZmBehav_FW_IPAddress", 0x105},    {"ZmBehav_FW_ColumnResizer", 0x20},  {"ZmBehav_FW_ListApp", 0x107},
+      {"ZmBehav_Factory", 0x100},         {"ZmBehav_PageScan", 0x300},         {"path", 0x40}};
   for (const auto& row : rows) {
     const auto* handler = dynamic_cast<const htmlayout::event_handler*>(app_->FindBehavior(row.name));
     ASSERT_NE(handler, nullptr) << row.name;
