@@ -47,6 +47,7 @@ constexpr std::string_view kStartUpSteps[] = {
     "CheckSingleInstance",
     "InitBehaviors",
     "InitCommonControls",
+    "RegisterChestMessages",
     "LoadCommonDialogLibrary",
     "AfxOleInit",
     "AfxEnableControlContainer",
