@@ -15,6 +15,7 @@
 #include "chest/ui/ChestChangeSubscription.h"
 #include "chest/ui/ChestEntryOrder.h"
 #include "chest/ui/ChestWindowMessages.h"
+#include "chest/ui/CkdwChestFilePropertiesDlg.h"
 #include "chest/ui/SelectionKeeper.h"
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
@@ -44,8 +45,8 @@ struct Column {
   UINT header;
   int width;
 };
-constexpr std::array<Column, 7> kColumns = {{{254, 170}, {255, 250}, {256, 180}, {198, 180}, {257, 180}, {199, 180},
-                                             {478, 100}}};
+constexpr std::array<Column, 7> kColumns = {
+    {{254, 170}, {255, 250}, {256, 180}, {198, 180}, {257, 180}, {199, 180}, {478, 100}}};
 
 // The order every fill shows, shared by the chest windows of the process so that a header click outlives reloads.
 int tableSortColumn = kChestNoSortColumn;
@@ -145,8 +146,8 @@ BOOL CChestListView::PreCreateWindow(CREATESTRUCTW& create) {
 bool CChestListView::InitList() {
   const std::vector<int>& savedWidths = Header().savedWidths;
   for (size_t column = 0; column < kColumns.size(); ++column) {
-    const int width = column < savedWidths.size() && savedWidths[column] > 0 ? savedWidths[column]
-                                                                              : kColumns[column].width;
+    const int width =
+        column < savedWidths.size() && savedWidths[column] > 0 ? savedWidths[column] : kColumns[column].width;
     InsertColumn(static_cast<int>(column), htmlui::LanguageString(kColumns[column].header).c_str(), LVCFMT_LEFT, width);
   }
   SetExtendedStyle(GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -456,7 +457,38 @@ void CChestListView::ShowPopupAtFocusedRow() {
   ShowPopup(position);
 }
 
-void CChestListView::ShowProperties() {}
+void CChestListView::ShowProperties() {
+  const ChestEntryInfo* entry = EntryOfRow(currentRow_);
+  if (entry == nullptr) {
+    return;
+  }
+  const SelectionKeeper selection(*this, SelectionKeeper::Mode::kAll);
+  CkdwChestFilePropertiesDlg dialog(entry->ChestId, *entry, CWnd::FromHandle(mainWindow_));
+  if (dialog.DoModal() == IDOK) {
+    SaveComment(dialog.chestId, dialog.comment.GetString());
+  }
+  FillList();
+  selection.Restore(*this);
+}
+
+// The comment is written on every confirmation, changed or not.
+void CChestListView::SaveComment(DWORD chestId, const std::u16string& comment) {
+  const auto entry = std::find_if(table_.begin(), table_.end(),
+                                  [chestId](const ChestEntryInfo& candidate) { return candidate.ChestId == chestId; });
+  HANDLE handle = nullptr;
+  if (entry == table_.end() || chestGetHandle(ServerAddress(), &handle) != ERROR_SUCCESS) {
+    return;
+  }
+  const UniqueChestHandle ownedHandle(handle);
+  ++pendingOwnChanges_;
+  const DWORD result = chestLocalMode ? s_SetValue(nullptr, chestId, u"Comment", comment.c_str())
+                                      : chestSetValueRpc(handle, Password(), chestId, u"Comment", comment.c_str());
+  if (result != ERROR_SUCCESS) {
+    --pendingOwnChanges_;
+    return;
+  }
+  entry->Comment = comment;
+}
 
 void CChestListView::DeleteSelected() {
   if (currentRow_ < 0) {
@@ -574,7 +606,9 @@ void CChestListView::RestoreSelectedWithExclusions() {
   logDebugA(kLogLevel, "%s", "Chest restore with exclusions asked for the selected entries");
 }
 
-void CChestListView::ExtractSelected() { logDebugA(kLogLevel, "%s", "Chest extraction asked for the selected entries"); }
+void CChestListView::ExtractSelected() {
+  logDebugA(kLogLevel, "%s", "Chest extraction asked for the selected entries");
+}
 
 void CChestListView::SubmitSelected() { logDebugA(kLogLevel, "%s", "Chest submission asked for the selected entry"); }
 

@@ -75,6 +75,7 @@ class CChestListView : public CSkinListCtrl {
   void SendWait(WPARAM code, LPARAM value) const;
 
   void ShowProperties();
+  void SaveComment(DWORD chestId, const std::u16string& comment);
   void DeleteSelected();
   void AddFiles();
   DWORD AddFile(HANDLE handle, const std::u16string& path);

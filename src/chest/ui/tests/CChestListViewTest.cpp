@@ -25,9 +25,10 @@ constexpr DWORD kChestChanged = 0x40057;
 class CChestListViewTest : public chest_ui_testing::ChestListViewFixture {
  protected:
   void ThreeEntries() {
-    AddEntries({{1, {{u"OrigFileName", u"b.exe"}, {u"Virus", u"Beta"}, {u"Category", u"Vir"}, {u"TransferTime", u"30"}}},
-                {2, {{u"OrigFileName", u"a.exe"}, {u"Virus", u"Gamma"}, {u"Category", u"System"}, {u"TransferTime", u"20"}}},
-                {3, {{u"OrigFileName", u"c.exe"}, {u"Virus", u"Alpha"}, {u"Restore", u"no"}, {u"TransferTime", u"40"}}}});
+    AddEntries(
+        {{1, {{u"OrigFileName", u"b.exe"}, {u"Virus", u"Beta"}, {u"Category", u"Vir"}, {u"TransferTime", u"30"}}},
+         {2, {{u"OrigFileName", u"a.exe"}, {u"Virus", u"Gamma"}, {u"Category", u"System"}, {u"TransferTime", u"20"}}},
+         {3, {{u"OrigFileName", u"c.exe"}, {u"Virus", u"Alpha"}, {u"Restore", u"no"}, {u"TransferTime", u"40"}}}});
   }
   std::vector<DWORD> ChestIds() const {
     HANDLE handle = nullptr;

@@ -48,9 +48,9 @@ TEST_F(ChestEntryInfoTest, NumbersTextsAndUnknownNames) {
   const struct {
     const char16_t* name;
     const char16_t* value;
-  } values[] = {{u"FileSize", u"4096"},        {u"FileTime", u"1700000000"}, {u"TransferTime", u" -5"},
-                {u"SubmitTime", u"12abc"},     {u"OrigFileName", u"a.exe"},  {u"OrigFolder", u"C:\\in"},
-                {u"Comment", u"kept"},         {u"Origin", u"web"},          {u"filesize", u"7"},
+  } values[] = {{u"FileSize", u"4096"},      {u"FileTime", u"1700000000"}, {u"TransferTime", u" -5"},
+                {u"SubmitTime", u"12abc"},   {u"OrigFileName", u"a.exe"},  {u"OrigFolder", u"C:\\in"},
+                {u"Comment", u"kept"},       {u"Origin", u"web"},          {u"filesize", u"7"},
                 {u"Detected", u"2024-01-01"}};
   for (const auto& value : values) {
     StoreChestValue(entry, value.name, value.value);
@@ -71,8 +71,7 @@ TEST_F(ChestEntryInfoTest, TimeCells) {
   const struct {
     int32_t time;
     const char16_t* cell;
-  } rows[] = {{0, u""}, {-1, u""}, {-86400, u""}, {1, u"1/1/1970 1:00:01 AM"},
-              {1700000000, u"11/14/2023 11:13:20 PM"}};
+  } rows[] = {{0, u""}, {-1, u""}, {-86400, u""}, {1, u"1/1/1970 1:00:01 AM"}, {1700000000, u"11/14/2023 11:13:20 PM"}};
   for (const auto& row : rows) {
     EXPECT_EQ(ChestTimeCell(row.time), row.cell) << row.time;
   }

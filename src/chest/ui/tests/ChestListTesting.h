@@ -29,8 +29,9 @@ class LanguageModuleTest : public apptest::SimulatedEngineTest {
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, program / "HTMLayout.dll");
     std::filesystem::copy_file(ZM_COMMON_MODULE, program / "CommonRes.dll");
     EXPECT_EQ(htmlui::ResourceModules().language.Load(module.c_str()), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().common.Load((std::u16string(apptest::kProgramFolder) + u"\\CommonRes.dll").c_str()),
-              0u);
+    EXPECT_EQ(
+        htmlui::ResourceModules().common.Load((std::u16string(apptest::kProgramFolder) + u"\\CommonRes.dll").c_str()),
+        0u);
   }
   ~LanguageModuleTest() override {
     htmlui::ResourceModules().language.Free();

@@ -110,9 +110,9 @@ class ChestListViewFixture : public LanguageModuleTest {
   CChestListView& Open() {
     // As the frame makes it: a native list taken over by the object, then skinned.
     InitCommonControls();
-    HWND window = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 1100, 400,
-                                  page_.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<uintptr_t>(1112)), nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 1100, 400, page_.GetSafeHwnd(),
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(1112)), nullptr, nullptr);
     list_ = std::make_unique<CChestListView>();
     EXPECT_TRUE(list_->SubclassWindow(window));
     list_->InitSkin();
@@ -121,7 +121,8 @@ class ChestListViewFixture : public LanguageModuleTest {
   }
 
   void Protect() const {
-    for (const char16_t* name : {u"zemrocfg://zemro5/Common/PasswordEnabled", u"zemrocfg://zemro5/Common/PasswordChest"}) {
+    for (const char16_t* name :
+         {u"zemrocfg://zemro5/Common/PasswordEnabled", u"zemrocfg://zemro5/Common/PasswordChest"}) {
       ASSERT_EQ(app_.core->SetPropertyInt(name, 1), 0u);
     }
   }
