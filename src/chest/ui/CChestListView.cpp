@@ -39,6 +39,9 @@ constexpr DWORD kValueNameLength = 1000;
 constexpr DWORD kFileNameBufferLength = 65536;
 constexpr UINT kSelectionInfoString = 262;
 constexpr UINT kDeleteQuestionString = 21115;
+constexpr UINT kCategoryImagesBitmap = 209;
+constexpr int kCategoryImageSize = 16;
+constexpr COLORREF kCategoryImagesMask = RGB(255, 0, 255);
 constexpr WCHAR kPopupName[] = u"chest_popup";
 
 struct Column {
@@ -151,6 +154,9 @@ bool CChestListView::InitList() {
     InsertColumn(static_cast<int>(column), htmlui::LanguageString(kColumns[column].header).c_str(), LVCFMT_LEFT, width);
   }
   SetExtendedStyle(GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  if (categoryImages_.Create(kCategoryImagesBitmap, kCategoryImageSize, 0, kCategoryImagesMask)) {
+    SetImageList(&categoryImages_, LVSIL_SMALL);
+  }
   affectedIds_.clear();
   if (ZmAppContext* context = GetZmAppContext()) {
     mainWindow_ = context->MainWindowHandle();

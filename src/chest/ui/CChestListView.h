@@ -14,6 +14,7 @@
 #include "chest/ui/ChestCommands.h"
 #include "chest/ui/ChestEntryInfo.h"
 #include "crt/WinTypes.h"
+#include "mfc/CImageList.h"
 
 class ChestChangeSubscription;
 
@@ -101,5 +102,7 @@ class CChestListView : public CSkinListCtrl {
   bool sortDirection_ = true;
   std::vector<DWORD> affectedIds_;
   HWND mainWindow_ = nullptr;
+  // The rows' images by category, from the program module.
+  CImageList categoryImages_;
   std::unique_ptr<ChestChangeSubscription> subscription_;
 };

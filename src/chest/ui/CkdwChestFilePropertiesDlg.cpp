@@ -45,10 +45,7 @@ std::u16string CategoryText(int category) {
 }  // namespace
 
 CkdwChestFilePropertiesDlg::CkdwChestFilePropertiesDlg(DWORD id, const ChestEntryInfo& entry, CWnd* parent)
-    : CSimpleResizingDlg(kChestPropertiesTemplate, parent),
-      chestId(id),
-      comment(entry.Comment.c_str()),
-      entry_(entry) {
+    : CSimpleResizingDlg(kChestPropertiesTemplate, parent), chestId(id), comment(entry.Comment.c_str()), entry_(entry) {
   const HMODULE language = htmlui::ResourceModules().language.Module();
   if (language == nullptr) {
     return;
