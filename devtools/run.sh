@@ -2,10 +2,10 @@
 # devtools/run.sh [BUILD [SCRIPT]]
 # What `make run` starts: the program in a fresh machine prefix of the build folder (BUILD/run-prefix, made by
 # devtools/mkprefix with the simulated engine, the HTML engine module and the resource modules the build
-# packed), driven headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one
-# is given. The driver prints each step and what each command did, writes a picture of every visible window into
-# out/ (or into ZM_DRIVER_OUT when it is set) and gives the tray's exit command; the engine's journal of calls
-# and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
+# packed; its chest holds the entries of devtools/run-chest.json), driven headless by devtools/uidriver with the
+# steps of devtools/run-script.txt, or with SCRIPT when one is given. The driver prints each step and what each
+# command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
+# the tray's exit command; the engine's journal of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
 # (--quick-scan-at-start, --safe-mode, --chest-entries FILE). A started scan stays at 35 % for ten minutes and then
 # completes. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
 # serves the program's chest for the length of the run, trusts it.
@@ -20,7 +20,7 @@ prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
 ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
   --modules-from "$packed_prefix" --keep-journal --vpn --ui-extension-toaster \
-  --notification-scenario "$root/devtools/run-notifications.json" \
+  --notification-scenario "$root/devtools/run-notifications.json" --chest-entries "$root/devtools/run-chest.json" \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"

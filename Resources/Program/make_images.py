@@ -86,6 +86,24 @@ def state_images():
     return pixels
 
 
+def chest_categories():
+    """The chest list's row images by category, 16 x 16 each on magenta (transparent): a system file (a grey
+    page), a threat (a red diamond) and a file the user added (a green page)."""
+    pixels = canvas(48, 16, (255, 0, 255))
+    for index, colour in enumerate(((110, 120, 135), (200, 40, 40), (40, 150, 60))):
+        left = index * 16
+        if index == 1:
+            for step in range(7):
+                box(pixels, left + 8 - step, 1 + step, left + 8 + step, 2 + step, colour)
+                box(pixels, left + 8 - step, 14 - step, left + 8 + step, 15 - step, colour)
+        else:
+            box(pixels, left + 3, 1, left + 13, 15, WHITE)
+            frame(pixels, left + 3, 1, left + 13, 15, colour)
+            for y in (4, 7, 10):
+                box(pixels, left + 5, y, left + 11, y + 1, colour)
+    return pixels
+
+
 def icon(sizes, colour):
     pictures = []
     for size in sizes:
@@ -140,7 +158,8 @@ def header_set(height, first):
     return {first: separator, first + 1: right, first + 2: background, first + 3: left}
 
 
-bitmaps = {101: key_mark_column(16), 136: glyph(False), 141: glyph(True), 164: triangle(False), 165: triangle(True), 208: state_images()}
+bitmaps = {101: key_mark_column(16), 136: glyph(False), 141: glyph(True), 164: triangle(False), 165: triangle(True), 208: state_images(),
+           209: chest_categories()}
 bitmaps.update(header_set(34, 137))
 bitmaps.update(header_set(24, 180))
 bitmaps.update({170: canvas(18, 18, FACE), 166: canvas(18, 18, FACE), 171: arrow(18, 'up'), 167: arrow(18, 'down'),

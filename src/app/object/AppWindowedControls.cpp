@@ -33,10 +33,12 @@ CWnd* SkinListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
   return site.CreateSkinListView(std::make_unique<List>(), record, controlId);
 }
 
-// The quarantine's list keeps its selection shown while it has no focus.
+// The quarantine's list keeps its selection shown while it has no focus. A list that could not read the chest
+// stays on the page, empty.
 CWnd* ChestListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
   CWnd* list = SkinListView<CChestListView, kChestListId>(site, record);
   if (list != nullptr) {
+    static_cast<CChestListView*>(list)->InitList();
     list->ModifyStyle(0, LVS_SHOWSELALWAYS);
   }
   return list;

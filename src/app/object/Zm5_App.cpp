@@ -45,6 +45,7 @@
 #include "browser/RemoteContentPresenter.h"
 #include "chest/ChestLocalMode.h"
 #include "chest/store/ChestStore.h"
+#include "chest/ui/ChestWindowMessages.h"
 #include "comctl/CommCtrl.h"
 #include "crt/LastError.h"
 #include "engine/interfaces/SettingNames.h"
@@ -186,6 +187,12 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
            }},
       {.name = "InitBehaviors", .run = [](Zm5_App& app) { app.InitBehaviors(); }},
       {.name = "InitCommonControls", .run = [](Zm5_App&) { InitCommonControls(); }},
+      {.name = "RegisterChestMessages",
+       .run =
+           [](Zm5_App&) {
+             ChestWaitMessage();
+             ChestActionMessage();
+           }},
       {.name = "LoadCommonDialogLibrary",
        .run = [](Zm5_App& app) { app.commonDialogs_.reset(LoadLibraryW(u"comdlg32.dll")); }},
       {.name = "AfxOleInit", .run = [](Zm5_App& app) { app.FailStartUnless(AfxOleInit() != FALSE); }},

@@ -1,8 +1,108 @@
 #pragma once
 
-// The quarantine's list: a skinned report list a frame makes for its page element. Its columns and the
-// chest's entries come with the quarantine page.
+// The quarantine's list: one row per chest entry, made by a frame for its page element "<widget
+// type=CChestListView>". It keeps its own table of the entries, runs the page's commands on the selected rows
+// (WM_APP+3 by name, WM_APP+4 for whether one is enabled), and reloads when the chest reports a change it did not
+// make itself. It reaches the application through the application context.
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "behaviors/controls/CSkinListCtrl.h"
+#include "chest/ChestList.h"
+#include "chest/ui/ChestCommands.h"
+#include "chest/ui/ChestEntryInfo.h"
+#include "crt/WinTypes.h"
+#include "mfc/CImageList.h"
 
-class CChestListView : public CSkinListCtrl {};
+class ChestChangeSubscription;
+
+class CChestListView : public CSkinListCtrl {
+ public:
+  static constexpr UINT kExecuteCommandMessage = WM_APP + 3;
+  static constexpr UINT kQueryCommandStateMessage = WM_APP + 4;
+  static constexpr UINT kShowPopupMessage = WM_APP + 2;
+
+  CChestListView();
+  ~CChestListView() override;
+  CChestListView(const CChestListView&) = delete;
+  CChestListView& operator=(const CChestListView&) = delete;
+
+  // Columns, the first load and the watch on the chest; false when the chest could not be read (the list stays
+  // empty and follows no change) or the change events cannot be had.
+  virtual bool InitList();
+  // A header click: `direction` 1 orders ascending (texts A to Z, times oldest first), 0 the reverse; the order
+  // holds for every later fill.
+  virtual bool Sort(int column, bool direction);
+  virtual void SelectAll();
+  virtual void InvertSelection();
+
+  bool SortItems(int column, bool ascending) override;
+  BOOL PreCreateWindow(CREATESTRUCTW& create) override;
+  BOOL PreTranslateMessage(MSG* message) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  const std::vector<ChestEntryInfo>& Entries() const { return table_; }
+  int CurrentRow() const { return currentRow_; }
+  int PendingOwnChanges() const { return pendingOwnChanges_; }
+
+ protected:
+  afx_msg LRESULT ExecuteCommand(WPARAM name, LPARAM unused);
+  afx_msg LRESULT QueryCommandState(WPARAM name, LPARAM state);
+  afx_msg LRESULT OnChestAction(WPARAM code, LPARAM unused);
+  afx_msg void OnRightClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnDoubleClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
+  afx_msg void OnListKeyDown(NMHDR* header, LRESULT* result);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool LoadEntries();
+  void ReadEntries(ChestList* list);
+  void FillList();
+  void InsertRow(int row, const ChestEntryInfo& entry);
+  static int CompareItems(LPARAM first, LPARAM second, LPARAM view);
+
+  void RunCommand(const ChestCommand& command);
+  bool PassGate(ChestCommandGate gate) const;
+  ChestSelectionState SelectionState() const;
+  const ChestEntryInfo* EntryOfRow(int row) const;
+  void TakeSelectionFromList();
+  void UpdateSelectionInfo(UINT count);
+  void ShowPopup(POINT screenPosition);
+  void ShowPopupAtFocusedRow();
+  void SendWait(WPARAM code, LPARAM value) const;
+
+  void ShowProperties();
+  void SaveComment(DWORD chestId, const std::u16string& comment);
+  void DeleteSelected();
+  void AddFiles();
+  DWORD AddFile(HANDLE handle, const std::u16string& path);
+  void Refresh();
+  // Filled by the restore, scan and submission work; until then each says in the UI log that it was asked.
+  void ScanSelected();
+  void RestoreSelected();
+  void RestoreSelectedWithExclusions();
+  void ExtractSelected();
+  void SubmitSelected();
+  LPCWSTR ServerAddress() const;
+  LPCWSTR Password() const;
+
+  std::vector<ChestEntryInfo> table_;
+  int currentRow_ = -1;
+  UINT selectedCount_ = 0;
+  // Empty: this computer's chest, no password.
+  std::u16string serverAddress_;
+  std::u16string password_;
+  // Changes this list asked of the chest whose chest-changed event has not come back yet.
+  int pendingOwnChanges_ = 0;
+  int sortColumn_ = 0;
+  bool sortDirection_ = true;
+  std::vector<DWORD> affectedIds_;
+  HWND mainWindow_ = nullptr;
+  // The rows' images by category, from the program module.
+  CImageList categoryImages_;
+  std::unique_ptr<ChestChangeSubscription> subscription_;
+};

@@ -48,6 +48,7 @@ constexpr std::string_view kStartUpSteps[] = {
     "CheckSingleInstance",
     "InitBehaviors",
     "InitCommonControls",
+    "RegisterChestMessages",
     "LoadCommonDialogLibrary",
     "AfxOleInit",
     "AfxEnableControlContainer",

@@ -306,6 +306,9 @@ TEST_F(Zm5_FrameTest, TheListViewsTakeTheStandardSkinWithArrowsSwappedForRightTo
       ASSERT_NE(list, nullptr) << crt::Utf16ToUtf8(row.selector);
       EXPECT_EQ(static_cast<UINT>(list->GetDlgCtrlID()), row.id);
       EXPECT_EQ(dynamic_cast<CChestListView*>(list) != nullptr, row.chest);
+      if (row.chest) {
+        EXPECT_EQ(list->GetHeaderCtrl()->GetItemCount(), 7) << "the chest list's own initialisation ran";
+      }
       EXPECT_NE(list->GetStyle() & LVS_SHOWSELALWAYS, 0u);
       const CSkinVerticleScrollbar& vertical = list->VerticalBar();
       EXPECT_EQ(vertical.topCap, 170u);
