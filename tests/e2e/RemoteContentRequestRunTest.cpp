@@ -79,7 +79,8 @@ TEST_F(RemoteContentRequestRunTest, TheServiceReceivesTheEncodedRequestAndTheLog
 
   const std::vector<std::string> log = PageLogLines();
   const auto plain = std::ranges::find_if(log, [&](const std::string& line) {
-    return line.find(server_.Url("/api/?action=1&")) != std::string::npos && line.find("&p_elm=5&") != std::string::npos;
+    return line.find(server_.Url("/api/?action=1&")) != std::string::npos &&
+           line.find("&p_elm=5&") != std::string::npos;
   });
   ASSERT_NE(plain, log.end());
   EXPECT_NE(plain->find("&p_jat=***&"), std::string::npos) << *plain;

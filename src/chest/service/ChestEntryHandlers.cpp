@@ -49,19 +49,23 @@ FoundEntry FindEntry(DWORD number) {
   return found;
 }
 
+// A deleted entry's position names nothing any more, so the walk goes on from the entry before it.
 void DeleteEntries(std::vector<DWORD> wanted) {
   IkdwObjectList& list = *chestStore().list;
   kdwPosition position = nullptr;
+  kdwPosition kept = nullptr;
   for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry && !wanted.empty();
        entry.reset(list.EnumObjects(position))) {
     const auto match = std::find(wanted.begin(), wanted.end(), NumberOf(*entry));
     if (match == wanted.end()) {
+      kept = position;
       continue;
     }
     *match = wanted.back();
     wanted.pop_back();
     const DWORD number = NumberOf(*entry);
     list.DeleteObject(position);
+    position = kept;
     chestDeleteDataFile(number);
   }
   chestSaveIndex();

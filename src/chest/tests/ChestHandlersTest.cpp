@@ -103,14 +103,18 @@ class ChestHandlersTest : public chest_testing::ChestStoreFixture {
 };
 
 TEST_F(ChestHandlersTest, DeletingNumbersDeletesOnlyThoseWithEntriesAndTheirDataFiles) {
-  AddEntry(7, {});
-  AddEntry(8, {});
-  chestSetSize(8);
+  for (const DWORD number : {6, 7, 8, 10}) {
+    AddEntry(number, {});
+  }
+  chestSetSize(16);
   chestSaveIndex();
-  const std::array<DWORD, 3> numbers = {5, 7, 9};
+  // Neighbours, the first and the last entry, in an order of their own.
+  const std::array<DWORD, 5> numbers = {5, 7, 9, 10, 6};
   EXPECT_EQ(s_DelFile(numbers.data(), static_cast<DWORD>(numbers.size())), ERROR_SUCCESS);
-  EXPECT_FALSE(HasEntry(7));
-  EXPECT_FALSE(Exists(DataFile(7)));
+  for (const DWORD number : {6, 7, 10}) {
+    EXPECT_FALSE(HasEntry(number)) << number;
+    EXPECT_FALSE(Exists(DataFile(number))) << number;
+  }
   EXPECT_TRUE(HasEntry(8));
   EXPECT_TRUE(Exists(DataFile(8)));
   EXPECT_EQ(IndexValue(u"Size"), u"4");
