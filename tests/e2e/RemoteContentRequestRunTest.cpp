@@ -61,7 +61,8 @@ class RemoteContentRequestRunTest : public e2e::ProgramRunTest {
 };
 
 TEST_F(RemoteContentRequestRunTest, TheServiceReceivesTheEncodedRequestAndTheLogThePlainOne) {
-  const ProgramRun run = Start({}, "app:remote_content_screen:5\n");
+  // The HTML engine downloads on a thread of its own; the second step gives it time before the run ends.
+  const ProgramRun run = Start({}, "app:remote_content_screen:5\nload_page:page_status\n");
   EXPECT_EQ(run.status, 0);
 
   std::vector<std::string> paths;
