@@ -14,9 +14,8 @@ namespace fw_log {
 namespace {
 
 // 100-ns units.
-constexpr std::array<uint64_t, 6> kTimeUnits = {600'000'000ULL,         36'000'000'000ULL,
-                                                864'000'000'000ULL,     6'048'000'000'000ULL,
-                                                25'920'000'000'000ULL,  315'360'000'000'000ULL};
+constexpr std::array<uint64_t, 6> kTimeUnits = {600'000'000ULL,       36'000'000'000ULL,     864'000'000'000ULL,
+                                                6'048'000'000'000ULL, 25'920'000'000'000ULL, 315'360'000'000'000ULL};
 constexpr uint64_t kFileTimeUnitsPerSecond = 10'000'000;
 constexpr int64_t kUnixEpochSeconds = 11'644'473'600;
 constexpr WORD kFirstFormattedYear = 1900;
@@ -104,8 +103,8 @@ std::u16string ActivityDescription(int32_t type, int32_t subtype, std::u16string
     case 2:
       return htmlui::LanguageString(443) + u" " + record;
     case 3:
-      return htmlui::LanguageString(6700) + u" " + ProfileWord(subtype) + u" (" + htmlui::LanguageString(6690) +
-             u" " + record + u")";
+      return htmlui::LanguageString(6700) + u" " + ProfileWord(subtype) + u" (" + htmlui::LanguageString(6690) + u" " +
+             record + u")";
     case 4:
       return htmlui::LanguageString(61314) + u" " + record + u" [" + htmlui::LanguageString(4086) + u"]";
     default:

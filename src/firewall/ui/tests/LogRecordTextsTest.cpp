@@ -86,9 +86,9 @@ TEST(LogRecordCount, AnAnnouncedCountIsTakenAtMostAtTheMaximum) {
 
 TEST(LogProtocolNames, KeywordsFixedWordsAndNumbers) {
   const std::pair<int, const char16_t*> cases[] = {
-      {0, u"HOPOPT"},   {1, u"ICMP"},   {4, u"IP"},    {6, u"TCP"},   {17, u"UDP"},       {41, u"IPv6"},
-      {58, u"IPv6-ICMP"}, {61, u"61"},  {99, u"99"},   {114, u"114"}, {124, u"ISIS over"}, {135, u"Mobility Header"},
-      {138, u"manet"},  {140, u"Shim6"}, {141, u"141"}, {200, u"200"}, {257, u"TCP/UDP"},   {-1, u"-1"}};
+      {0, u"HOPOPT"},     {1, u"ICMP"},    {4, u"IP"},    {6, u"TCP"},   {17, u"UDP"},        {41, u"IPv6"},
+      {58, u"IPv6-ICMP"}, {61, u"61"},     {99, u"99"},   {114, u"114"}, {124, u"ISIS over"}, {135, u"Mobility Header"},
+      {138, u"manet"},    {140, u"Shim6"}, {141, u"141"}, {200, u"200"}, {257, u"TCP/UDP"},   {-1, u"-1"}};
   for (const auto& [protocol, name] : cases) {
     SCOPED_TRACE(protocol);
     EXPECT_EQ(fw_log_connections::ProtocolName(protocol), name);
@@ -98,14 +98,14 @@ TEST(LogProtocolNames, KeywordsFixedWordsAndNumbers) {
 TEST_F(LogRecordTextsTest, ReasonCodesBecomeTheirTexts) {
   ASSERT_FALSE(htmlui::LanguageString(590).empty());
   const std::pair<const char16_t*, std::u16string> cases[] = {{u"*10", htmlui::LanguageString(590)},
-                                                             {u"*3", htmlui::LanguageString(136)},
-                                                             {u"*1", htmlui::LanguageString(552)},
-                                                             {u"*13", htmlui::LanguageString(593)},
-                                                             {u"*14", u"*14"},
-                                                             {u"*0", u"*0"},
-                                                             {u"*", u"*"},
-                                                             {u"Web", u"Web"},
-                                                             {u"", u""}};
+                                                              {u"*3", htmlui::LanguageString(136)},
+                                                              {u"*1", htmlui::LanguageString(552)},
+                                                              {u"*13", htmlui::LanguageString(593)},
+                                                              {u"*14", u"*14"},
+                                                              {u"*0", u"*0"},
+                                                              {u"*", u"*"},
+                                                              {u"Web", u"Web"},
+                                                              {u"", u""}};
   for (const auto& [text, shown] : cases) {
     SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)));
     EXPECT_EQ(ReasonText(text), shown);
@@ -139,9 +139,8 @@ TEST_F(LogRecordTextsTest, ConnectionColumnsByProtocol) {
     const char16_t* portA;
     const char16_t* name;
   };
-  const Case cases[] = {{6, u"993", u"50112", u"TCP"},        {17, u"993", u"50112", u"UDP"},
-                        {58, u"-", u"128", u"IPv6-ICMP"},     {1, u"-", u"128", u"ICMP"},
-                        {4, u"-", u"-", u"IP"},               {257, u"-", u"-", u"TCP/UDP"}};
+  const Case cases[] = {{6, u"993", u"50112", u"TCP"}, {17, u"993", u"50112", u"UDP"}, {58, u"-", u"128", u"IPv6-ICMP"},
+                        {1, u"-", u"128", u"ICMP"},    {4, u"-", u"-", u"IP"},         {257, u"-", u"-", u"TCP/UDP"}};
   for (const Case& entry : cases) {
     SCOPED_TRACE(entry.protocol);
     record.protocol = entry.protocol;
