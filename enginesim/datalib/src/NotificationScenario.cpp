@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include "DustRangerService.h"
+#include "FirewallLog.h"
 #include "NotificationRaiser.h"
 #include "SimulatedEngine.h"
 #include "StoreLocation.h"
@@ -145,6 +146,11 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     }
     if (step.slot == kAddConnectionStep || step.slot == kChangeConnectionStep || step.slot == kRemoveConnectionStep) {
       engine.firewall().ChangeConnections(step.slot, step.arguments);
+      return;
+    }
+    if (step.slot == kAddActivityLogRecordStep || step.slot == kAddConnectionLogRecordStep ||
+        step.slot == kAnnounceLogRecordsStep) {
+      engine.log().ChangeFirewallLog(step.slot, step.arguments);
       return;
     }
     if (step.slot == kChangeDustRangerStep) {

@@ -35,13 +35,21 @@ uint64_t ScanTotal(SimulatedEngine& engine, size_t index) {
 }  // namespace
 
 DWORD SimulatedLog::FindNext(HANDLE find) {
-  return engine_.Call("FindNext", HandleText(find),
-                      [&] { return items_.Owns(find) ? items_.Next(find) : sessions_.Next(find); });
+  return engine_.Call("FindNext", HandleText(find), [&] {
+    if (firewallLog_.Owns(find)) {
+      return firewallLog_.Next(find);
+    }
+    return items_.Owns(find) ? items_.Next(find) : sessions_.Next(find);
+  });
 }
 
 DWORD SimulatedLog::FindClose(HANDLE find) {
-  return engine_.Call("FindClose", HandleText(find),
-                      [&] { return items_.Owns(find) ? items_.Close(find) : sessions_.Close(find); });
+  return engine_.Call("FindClose", HandleText(find), [&] {
+    if (firewallLog_.Owns(find)) {
+      return firewallLog_.Close(find);
+    }
+    return items_.Owns(find) ? items_.Close(find) : sessions_.Close(find);
+  });
 }
 
 DWORD SimulatedLog::FindFirstTaskSessionEx(int32_t* sessionId, int32_t*, LPCWSTR taskGuid, DWORD length, int64_t* files,

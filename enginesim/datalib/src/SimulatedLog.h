@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FirewallLog.h"
 #include "SessionItems.h"
 #include "TaskSessions.h"
 #include "engine/interfaces/IZemroLog.h"
@@ -38,8 +39,8 @@ class SimulatedLog final : public IZemroLog {
                              LPWSTR detectionName, DWORD detectionSize, int32_t* kind, int32_t* errorCode,
                              int32_t* status, int64_t* value, HANDLE* find, DWORD reserved2, DWORD reserved3,
                              DWORD reserved4, DWORD reserved5) override;
-  // The session and item enumerations not closed yet.
-  size_t OpenEnumerations() { return sessions_.OpenCount() + items_.OpenCount(); }
+  // The session, item and firewall log enumerations not closed yet.
+  size_t OpenEnumerations() { return sessions_.OpenCount() + items_.OpenCount() + firewallLog_.OpenCount(); }
   DWORD GetProviderCounts(LPCWSTR provider, DWORD period, DWORD* scanned, DWORD* detected) override;
   DWORD GetCounter(LPCWSTR name, DWORD period, DWORD* value) override;
   DWORD AddToCounter(LPCWSTR name, DWORD amount) override;
@@ -79,6 +80,21 @@ class SimulatedLog final : public IZemroLog {
   DWORD UpdateSessionItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, int32_t kind, DWORD result,
                           DWORD status, DWORD value1, DWORD value2) override;
   DWORD DeleteSession(int32_t sessionId) override;
+  // The firewall's logs (SimulatedLogFirewall.cpp).
+  DWORD FindFirstActivityLogRecord(FILETIME* time, DWORD reserved1, DWORD reserved2, int32_t* type, int32_t* subtype,
+                                   int64_t* reserved3, LPWSTR text, DWORD textSize, LPWSTR reserved4,
+                                   DWORD reserved4Size, HANDLE* find, DWORD sortCode, DWORD maximum, DWORD reserved5,
+                                   DWORD* count) override;
+  DWORD FindFirstConnectionLogRecord(FILETIME* time, ip::addr* addressA, uint16_t* portA, ip::addr* addressB,
+                                     uint16_t* portB, int32_t* protocol, LPWSTR path, DWORD pathSize, LPWSTR text,
+                                     DWORD textSize, int32_t* reserved1, uint32_t* extra, GUID* ruleId,
+                                     GUID* applicationId, HANDLE* find, DWORD sortCode, DWORD maximum, DWORD reserved2,
+                                     DWORD* count) override;
+  DWORD DeleteActivityLogBefore(int64_t before) override;
+  DWORD DeleteConnectionLogBefore(int64_t before) override;
+  // A step of FirewallLog.h's (kAddActivityLogRecordStep, ...) from a test or scenario; journaled as
+  // "FirewallLog:<step>".
+  DWORD ChangeFirewallLog(const std::string& step, const std::string& description);
   // Appends a sample line ("Provider;time;value1;...") to the statistics and sets the change event;
   // ERROR_INVALID_PARAMETER for a malformed line.
   DWORD AddStatisticsSample(const std::string& line);
@@ -100,6 +116,7 @@ class SimulatedLog final : public IZemroLog {
   SimulatedEngine& engine_;
   TaskSessions sessions_;
   SessionItems items_;
+  FirewallLog firewallLog_;
   // Set by tests on their thread, read by the engine's callers on theirs.
   std::mutex lock_;
   std::map<Key, ProviderCounts> providerCounts_;

@@ -11,6 +11,10 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/StatisticsRecords.h"
 
+namespace ip {
+struct addr;
+}
+
 class IZemroLog {
  public:
   virtual DWORD FindNext(HANDLE find) = 0;
@@ -84,6 +88,25 @@ class IZemroLog {
   virtual DWORD UpdateSessionItem(int32_t sessionId, LPCWSTR object, LPCWSTR detectionName, int32_t kind, DWORD result,
                                   DWORD status, DWORD value1, DWORD value2) = 0;
   virtual DWORD DeleteSession(int32_t sessionId) = 0;
+
+  // The firewall's logs. `time` is read as the oldest record wanted (UTC) and then bound like the other out
+  // fields; `sortCode` picks the field the records are ordered by (0 the engine's own order) and `maximum` caps
+  // `count`, the number of records announced (which FindNext may deliver fewer of). Reserved arguments are 0.
+  // Activity: one line of text per event, with its type and subtype.
+  virtual DWORD FindFirstActivityLogRecord(FILETIME* time, DWORD reserved1, DWORD reserved2, int32_t* type,
+                                           int32_t* subtype, int64_t* reserved3, LPWSTR text, DWORD textSize,
+                                           LPWSTR reserved4, DWORD reserved4Size, HANDLE* find, DWORD sortCode,
+                                           DWORD maximum, DWORD reserved5, DWORD* count) = 0;
+  // Connections: one record per connection the firewall decided on. `extra` holds the ICMP type in bits 0-7 and
+  // the direction in bits 16-23.
+  virtual DWORD FindFirstConnectionLogRecord(FILETIME* time, ip::addr* addressA, uint16_t* portA, ip::addr* addressB,
+                                             uint16_t* portB, int32_t* protocol, LPWSTR path, DWORD pathSize,
+                                             LPWSTR text, DWORD textSize, int32_t* reserved1, uint32_t* extra,
+                                             GUID* ruleId, GUID* applicationId, HANDLE* find, DWORD sortCode,
+                                             DWORD maximum, DWORD reserved2, DWORD* count) = 0;
+  // Forget the records older than `before`, in seconds since 1970 (UTC).
+  virtual DWORD DeleteActivityLogBefore(int64_t before) = 0;
+  virtual DWORD DeleteConnectionLogBefore(int64_t before) = 0;
 
  protected:
   virtual ~IZemroLog() = default;

@@ -1,12 +1,18 @@
 #pragma once
 
-// The firewall log's list of activity: a skinned report list a frame makes for its page element. Its
-// columns and rows come with the firewall log page.
+// The firewall's activity log in a list: one line of text per event, newest or oldest first.
 
-#include "behaviors/controls/CSkinListCtrl.h"
+#include "firewall/ui/LogListItems.h"
+#include "firewall/ui/Zfw_LogList.h"
 
 namespace fw_log_activity {
 
-class Zfw_LogActivity : public CSkinListCtrl {};
+class Zfw_LogActivity : public Zfw_LogList<2, CListItem<2>> {
+ public:
+  bool Reload() override;
+
+ protected:
+  void InsertColumns() override;
+};
 
 }  // namespace fw_log_activity

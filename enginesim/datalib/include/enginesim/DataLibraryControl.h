@@ -48,6 +48,12 @@ uint32_t enginesim_AddStatisticsSample(const char* line);
 // Journaled as "Connections:<step>"; 87 for what does not read, 183 for an added key already listed, 1168 for a
 // changed or removed key not listed.
 uint32_t enginesim_ChangeConnections(const char* step, const char* description);
+// Changes the firewall's logs: `step` "AddActivityLogRecord" or "AddConnectionLogRecord" with a JSON description
+// {"age": 60, "type": 1, "text": "..."} or {"age": 60, "a": "192.168.1.20", "portA": 50112, "b": "1.2.3.4",
+// "portB": 443, "protocol": 6, ...} (enginesim/datalib/src/FirewallLogRecords.h names the fields; "age" is the
+// record's age in seconds), or "AnnounceMoreLogRecords" with the number of records both logs' find-first
+// operations announce beyond those they deliver. Journaled as "FirewallLog:<step>"; 87 for what does not read.
+uint32_t enginesim_ChangeFirewallLog(const char* step, const char* description);
 // The task, session and item enumerations opened and not closed yet, and the scan-area texts handed out and not
 // released yet.
 uint32_t enginesim_OpenEnumerations();
@@ -71,6 +77,7 @@ using SetSharedEventFunction = uint32_t (*)(uint32_t id);
 using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arguments);
 using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
 using ChangeConnectionsFunction = uint32_t (*)(const char* step, const char* description);
+using ChangeFirewallLogFunction = uint32_t (*)(const char* step, const char* description);
 using CountFunction = uint32_t (*)();
 using UseClockFunction = void (*)(crt::Clock* clock);
 
@@ -99,6 +106,7 @@ inline constexpr const char* kSetSharedEventExport = "enginesim_SetSharedEvent";
 inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotification";
 inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisticsSample";
 inline constexpr const char* kChangeConnectionsExport = "enginesim_ChangeConnections";
+inline constexpr const char* kChangeFirewallLogExport = "enginesim_ChangeFirewallLog";
 inline constexpr const char* kOpenEnumerationsExport = "enginesim_OpenEnumerations";
 inline constexpr const char* kUnreleasedAreaTextsExport = "enginesim_UnreleasedAreaTexts";
 inline constexpr const char* kUseClockExport = "enginesim_UseClock";

@@ -31,6 +31,11 @@ uint32_t ConnectionsEngine::Change(const char* step, const std::string& descript
       GetProcAddress(control_, enginesim::kChangeConnectionsExport))(step, description.c_str());
 }
 
+uint32_t ConnectionsEngine::ChangeLog(const char* step, const std::string& description) const {
+  return reinterpret_cast<enginesim::ChangeFirewallLogFunction>(
+      GetProcAddress(control_, enginesim::kChangeFirewallLogExport))(step, description.c_str());
+}
+
 void ConnectionsEngine::InjectFailure(const char* operation, uint32_t status) const {
   reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
       operation, status);

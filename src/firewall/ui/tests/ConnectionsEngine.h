@@ -21,10 +21,14 @@ class ConnectionsEngine {
 
   IZemroCore& Core() const { return engine_.Core(); }
   IZemroFirewall& Firewall() const { return *firewall_; }
+  IZemroLog& Log() const { return engine_.Log(); }
   // "AddConnection", "ChangeConnection" or "RemoveConnection" with a JSON description; the answer.
   uint32_t Change(const char* step, const std::string& description) const;
   void InjectFailure(const char* operation, uint32_t status) const;
+  // "AddActivityLogRecord", "AddConnectionLogRecord" or "AnnounceMoreLogRecords" with its argument; the answer.
+  uint32_t ChangeLog(const char* step, const std::string& description) const;
   std::string Journal() const { return engine_.Journal(); }
+  void ClearJournal() const { engine_.ClearJournal(); }
 
  private:
   htmlui::testing::SimulatedEngine engine_;
