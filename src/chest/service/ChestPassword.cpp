@@ -1,6 +1,5 @@
 #include "chest/service/ChestPassword.h"
 
-#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
