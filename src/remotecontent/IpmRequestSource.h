@@ -6,6 +6,7 @@
 // lock.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IZemroCore;
@@ -25,6 +26,11 @@ struct IpmStartValues {
   float systemScore = -1;
 };
 
+struct IpmTopmostFrame {
+  std::u16string contentsPage;
+  std::u16string templateId;
+};
+
 class IpmRequestSource {
  public:
   virtual ~IpmRequestSource() = default;
@@ -42,6 +48,11 @@ class IpmRequestSource {
   // whether the Chrome offer may be shown.
   virtual std::u16string GetMachineIdText() const { return {}; }
   virtual bool ShouldShowChromeOffer() const { return false; }
+  // The Flash player's version, major in the high 16 bits: measured once, when the application could make a
+  // hidden player on its own thread; 0 before that and without a player.
+  virtual int32_t GetFlashPlayerVersion() const { return 0; }
+  // The frame the user sees: its contents page and its template id; nothing without a visible, enabled frame.
+  virtual std::optional<IpmTopmostFrame> GetTopmostFrame() const { return std::nullopt; }
   // The product state's answers, from its cache.
   virtual bool IsComponentInstalled(const std::u16string& /*component*/) const { return false; }
   virtual int32_t GetEditionType() const { return 0; }

@@ -19,6 +19,7 @@
 #include "remotecontent/IpmFirstRequestValues.h"
 #include "remotecontent/IpmMachineParameters.h"
 #include "remotecontent/IpmParameters.h"
+#include "remotecontent/IpmProbeParameters.h"
 #include "remotecontent/IpmProductParameters.h"
 #include "remotecontent/IpmQueryPair.h"
 #include "remotecontent/IpmRequestSource.h"
@@ -58,8 +59,6 @@ IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, i
       {u"action", std::u16string(GetIpmElementGroup(element))},
       {u"p_adi", Decimal(values.computersInDirectory)},
       {u"p_chr", first.chromeOffer ? u"1" : u"0"},
-      // Until the program can tell the state of a Dropbox installation it reports none.
-      {u"p_dbs", u"0"},
       {u"p_iex", Decimal(first.ieVersion)},
       {u"p_midex", first.machineId},
       {u"p_elm", Decimal(element)},
@@ -70,6 +69,7 @@ IpmParameters CollectParameters(const remotecontent::IpmRequestSource& source, i
   };
   AddMachineParameters(parameters);
   AddProductParameters(source, parameters);
+  AddProbeParameters(source, parameters);
   AddEngineParameters(source, element, parameters);
   return parameters;
 }

@@ -4,8 +4,10 @@
 #include <mutex>
 #include <vector>
 
+#include "WmiObjects.h"
 #include "com/ComInit.h"
 #include "com/ComPtr.h"
+#include "com/Wbem.h"
 #include "crt/ErrorCodes.h"
 #include "registry/Registry.h"
 
@@ -28,13 +30,19 @@ ClassTable& Classes() {
   return table;
 }
 
+// The classes every Windows machine has, unless a registration stands in front of them.
+com::ComPtr<IClassFactory> SystemClassFactory(REFCLSID clsid) {
+  static const auto locator = com::ComPtr<IClassFactory>::Adopt(com::wmi::MakeLocatorFactory());
+  return clsid == CLSID_WbemLocator ? locator : com::ComPtr<IClassFactory>();
+}
+
 com::ComPtr<IClassFactory> FindFactory(REFCLSID clsid) {
   ClassTable& table = Classes();
   std::lock_guard guard(table.lock);
   const auto found = std::find_if(table.classes.rbegin(), table.classes.rend(),
                                   [&](const RegisteredClass& entry) { return entry.clsid == clsid; });
   if (found == table.classes.rend()) {
-    return {};
+    return SystemClassFactory(clsid);
   }
   found->factory->AddRef();
   return com::ComPtr<IClassFactory>::Adopt(found->factory);

@@ -219,6 +219,11 @@ BOOL GetVersionExW(OSVERSIONINFOEXW* info) {
   return FillVersion(info);
 }
 
+DWORD GetVersion() {
+  const win32::OsFacts facts = win32::CurrentOsFacts();
+  return (facts.majorVersion & 0xFF) | (facts.minorVersion & 0xFF) << 8 | (facts.buildNumber & 0x7FFF) << 16;
+}
+
 BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
   if (!process || !wow64) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -38,6 +38,7 @@ TEST_F(OsFactsTest, DefaultIsA64BitWindows10WorkstationRunningTheProgramUnderWow
   EXPECT_EQ(version.dwBuildNumber, 19045U);
   EXPECT_EQ(version.dwPlatformId, VER_PLATFORM_WIN32_NT);
   EXPECT_EQ(version.wProductType, VER_NT_WORKSTATION);
+  EXPECT_EQ(GetVersion(), 10U | 19045U << 16) << "major in the low byte, build in the high word";
   BOOL wow64 = FALSE;
   ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
   EXPECT_TRUE(wow64);

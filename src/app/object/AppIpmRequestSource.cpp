@@ -2,10 +2,13 @@
 
 #include "app/base/texts/LanguageAndIdentity.h"
 #include "app/object/PartnerOffers.h"
+#include "htmlui/ZmApp.h"
+#include "htmlui/windows/ZmHtm_Frame.h"
+#include "win32/Window.h"
 
-AppIpmRequestSource::AppIpmRequestSource(const Zm5_EngineInterfaces& engine, ProductState& product,
+AppIpmRequestSource::AppIpmRequestSource(ZmApp& app, const Zm5_EngineInterfaces& engine, ProductState& product,
                                          PartnerOffers& offers)
-    : engine_(engine), product_(product), offers_(offers) {
+    : app_(app), engine_(engine), product_(product), offers_(offers) {
   remotecontent::SetIpmRequestSource(this);
 }
 
@@ -26,6 +29,22 @@ std::u16string AppIpmRequestSource::GetUiLanguageCode() const { return GetUiLang
 std::u16string AppIpmRequestSource::GetMachineIdText() const { return GetHardwareIdString(); }
 
 bool AppIpmRequestSource::ShouldShowChromeOffer() const { return offers_.ShouldShowChromeOffer(); }
+
+int32_t AppIpmRequestSource::GetFlashPlayerVersion() const { return flashVersion_; }
+
+std::optional<remotecontent::IpmTopmostFrame> AppIpmRequestSource::GetTopmostFrame() const {
+  std::optional<remotecontent::IpmTopmostFrame> topmost;
+  // The list runs from the oldest window to the newest, so the last frame shown is the topmost.
+  app_.VisitHtmlWindows([&topmost](ZmHtm_Base& window) {
+    const auto* frame = dynamic_cast<const ZmHtm_Frame*>(&window);
+    const HWND handle = frame != nullptr ? frame->GetHwnd() : nullptr;
+    if (handle != nullptr && IsWindowVisible(handle) && IsWindowEnabled(handle)) {
+      topmost = remotecontent::IpmTopmostFrame{frame->ContentsPage(), frame->TemplateId()};
+    }
+    return false;
+  });
+  return topmost;
+}
 
 bool AppIpmRequestSource::IsComponentInstalled(const std::u16string& component) const {
   return product_.IsComponentInstalled(engine_.core(), component, nullptr);

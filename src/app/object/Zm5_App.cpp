@@ -139,7 +139,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       notificationHost_(std::make_unique<AppNotificationHost>(*this)),
       notifications_(std::make_unique<AppNotifications>(*notificationHost_)),
       engine_(std::make_unique<Zm5_EngineInterfaces>()),
-      ipmRequests_(std::make_unique<AppIpmRequestSource>(*engine_, *productState_, *offers_)),
+      ipmRequests_(std::make_unique<AppIpmRequestSource>(*this, *engine_, *productState_, *offers_)),
       switches_(std::make_unique<StartupSwitches>()),
       html_(std::make_unique<HtmlSetupState>()),
       cookies_(std::make_unique<ZmCookieStore>([this] { return GetAppDataFolder(); })),

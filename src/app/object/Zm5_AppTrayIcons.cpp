@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "app/base/runtime/ProductState.h"
+#include "app/flash/FlashPlayerVersion.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/SettingNames.h"
 #include "gdi/Images.h"
@@ -28,6 +30,8 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
                       firstStart ? balloonText : none, firstStart);
   // Brace sequences go on through the tray window, which lives from start-up to exit.
   SetSequencerWindow(systemTray_->GetSafeHwnd());
+  // Remote-content requests name the player's version; its hidden control needs a window of this thread.
+  ipmRequests_->SetFlashPlayerVersion(GetFlashPlayerVersion(systemTray_.get()));
   IZemroCore& core = *Core();
   if (!productState_->IsComponentInstalled(core, u"zis_cmp_tunnelix", nullptr)) {
     return;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/flash/FindComServerPath.h"
+#include "app/flash/FlashPlayerVersion.h"
 #include "app/flash/GetFileVersion.h"
 #include "com/ComInit.h"
 #include "com/ScriptableTestControl.h"
@@ -119,6 +120,17 @@ TEST_P(FlashControlUsableTest, OnlyARegisteredPlayerOfVersion8OrLaterIsUsable) {
 INSTANTIATE_TEST_SUITE_P(Table, FlashControlUsableTest,
                          testing::Values(PlayerVersion{ZM_SERVER_VERSION7, false},
                                          PlayerVersion{ZM_SERVER_VERSION8, true}));
+
+// Asked once for a remote-content request: a hidden player answers and is gone again.
+TEST_F(ShockwaveFlashTest, ThePlayerVersionComesFromAHiddenPlayerThatGoesAgain) {
+  EXPECT_EQ(GetFlashPlayerVersion(&host_), 0) << "no player registered";
+  com::ScriptableTestControl control(CShockwaveFlash::kClassId, kServerPath);
+  control.SetResult(0x84, com::Variant(0x0B0002));
+  EXPECT_EQ(GetFlashPlayerVersion(&host_), 0x0B0002);
+  control.FailMember(0x84, u"no version");
+  EXPECT_EQ(GetFlashPlayerVersion(&host_), 0) << "a failing member is no answer";
+  EXPECT_EQ(GetWindow(host_.m_hWnd, GW_CHILD), nullptr) << "no player window is left behind";
+}
 
 TEST(GetFileVersionTest, AnswersTheFixedVersionOrWhyNot) {
   PlayerPrefix prefix(ZM_SERVER_VERSION7);

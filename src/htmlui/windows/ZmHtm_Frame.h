@@ -43,6 +43,8 @@ class ZmHtm_Frame : public ZmHtm_Dialog {
   void AdjustMenuBarWidth();
 
   const std::u16string& ContentsPage() const { return contentsPage_; }
+  // The template id (or address) the frame's own page was opened from.
+  std::u16string TemplateId() const { return ZmHtm_Base::GetPageUrl(nullptr); }
   bool IsContentsReady() const { return contentsReady_; }
 
  protected:

@@ -1,5 +1,7 @@
 #include "tools/offering/Product.h"
 
+#include "engine/IniSection.h"
+
 namespace kdw::offering {
 namespace {
 
@@ -26,6 +28,16 @@ std::u16string Product::SectionName() const {
     default:
       return u"Product" + Decimal(id_);
   }
+}
+
+bool Product::LoadState(const IniSection& section) {
+  if (section.GetInt(u"OfferType", -1) != id_) {
+    return false;
+  }
+  // The tool writes its numbers unsigned; a missing one reads as 0, as the tool's own reader has it.
+  installTried_ = section.GetInt64(u"ProductInstallTried", 0) != 0;
+  installReturn_ = installTried_ ? static_cast<int32_t>(section.GetInt64(u"InstallReturn", 0)) : -1;
+  return true;
 }
 
 void Product::SetBrandCodes(const std::u16string& brandCode, const std::u16string& secondBrandCode) {

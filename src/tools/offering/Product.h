@@ -5,11 +5,14 @@
 // rights it has) through its callback; the tool's exit code is the answer. Brand codes and the default-browser
 // option are set before an operation and go onto its command line.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "crt/ErrorCodes.h"
 #include "crt/WinTypes.h"
+
+class IniSection;
 
 namespace kdw::offering {
 
@@ -47,6 +50,13 @@ class Product {
   // The tool's command line for an action word ("install", "reactivate", "check", "check_reactivate").
   std::u16string CommandLine(const std::u16string& action) const;
 
+  // Takes the installation record of the product's section of "Offers.ini"; false, with nothing taken, when
+  // the section's offer type is not the product's.
+  bool LoadState(const IniSection& section);
+  bool ProductInstallTried() const { return installTried_; }
+  // The installer's exit code; -1 when no installation was tried.
+  int32_t InstallReturn() const { return installReturn_; }
+
  private:
   DWORD RunTool(const std::u16string& action, const RunCommand& run) const;
 
@@ -55,6 +65,8 @@ class Product {
   std::u16string brandCode_;
   std::u16string secondBrandCode_;
   int defaultBrowserOption_ = 0;
+  bool installTried_ = false;
+  int32_t installReturn_ = -1;
 };
 
 }  // namespace kdw::offering

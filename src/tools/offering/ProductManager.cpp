@@ -1,5 +1,6 @@
 #include "tools/offering/ProductManager.h"
 
+#include "engine/IniFile.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
 
@@ -27,6 +28,21 @@ std::shared_ptr<Product> ProductManager::GetProduct(int id) {
 std::shared_ptr<Product> ProductManager::FindProduct(int id) const {
   const auto found = products_.find(id);
   return found != products_.end() ? found->second : nullptr;
+}
+
+bool ProductManager::LoadOffers(const std::u16string& folder) {
+  IniFile offers;
+  if (!offers.Load(folder + u"\\Offers.ini")) {
+    return false;
+  }
+  bool loaded = true;
+  for (const auto& [id, product] : products_) {
+    const auto& sections = offers.root().children();
+    if (const auto section = sections.find(product->SectionName()); section != sections.end()) {
+      loaded = product->LoadState(section->second) && loaded;
+    }
+  }
+  return loaded;
 }
 
 std::shared_ptr<ProductManager> CreateProductManager() { return std::make_shared<ProductManager>(); }

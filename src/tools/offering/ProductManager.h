@@ -21,6 +21,9 @@ class ProductManager {
   std::shared_ptr<Product> GetProduct(int id);
   // Only a product made before; empty otherwise.
   std::shared_ptr<Product> FindProduct(int id) const;
+  // Reads the folder's "Offers.ini" into the products made so far, each from its own section; false when the
+  // file cannot be read or a section's offer type is not its product's (the other products are still read).
+  bool LoadOffers(const std::u16string& folder);
 
  private:
   std::u16string ToolPath() const;

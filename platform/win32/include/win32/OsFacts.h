@@ -70,4 +70,6 @@ class ScopedOsFacts {
 // Takes an OSVERSIONINFOW or OSVERSIONINFOEXW, told apart by dwOSVersionInfoSize.
 BOOL GetVersionExW(OSVERSIONINFOW* info);
 BOOL GetVersionExW(OSVERSIONINFOEXW* info);
+// The major version in the low byte, the minor version in the next, the build number in the high word.
+DWORD GetVersion();
 BOOL IsWow64Process(HANDLE process, BOOL* wow64);

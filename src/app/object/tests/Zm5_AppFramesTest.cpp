@@ -13,6 +13,7 @@
 
 #include "app/base/texts/EditionTexts.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "app/object/tests/ShieldsTestSupport.h"
@@ -321,6 +322,31 @@ TEST_F(Zm5_AppFramesTest, TheVpnIconIsHiddenOrShownWithTheVpnsState) {
   EXPECT_EQ(message.lParam, 5);
   Run(u"app:show_tunnelix_icon:0");
   EXPECT_TRUE(app_->VpnTrayIcon().IsIconHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Remote-content requests name the frame the user sees: the newest one shown and enabled.
+TEST_F(Zm5_AppFramesTest, TheTopmostFrameIsTheNewestVisibleAndEnabledOne) {
+  const AppIpmRequestSource& source = app_->IpmRequests();
+  EXPECT_FALSE(source.GetTopmostFrame()) << "no frame yet";
+  Run(u"app:show_chest");
+  Run(u"app:show_scan_logs");
+  std::optional<remotecontent::IpmTopmostFrame> topmost = source.GetTopmostFrame();
+  ASSERT_TRUE(topmost);
+  EXPECT_EQ(topmost->contentsPage, u"page_scanreports");
+  EXPECT_EQ(topmost->templateId, kAnyFrame);
+
+  const HWND reports = app_->FindNamedFrame(u"page_scanreports")->GetSafeHwnd();
+  const HWND chest = app_->FindNamedFrame(u"page_chest")->GetSafeHwnd();
+  ShowWindow(reports, SW_HIDE);
+  topmost = source.GetTopmostFrame();
+  ASSERT_TRUE(topmost);
+  EXPECT_EQ(topmost->contentsPage, u"page_chest") << "a hidden frame is passed over";
+  EnableWindow(chest, FALSE);
+  EXPECT_FALSE(source.GetTopmostFrame()) << "so is a disabled one";
 }
 
 }  // namespace

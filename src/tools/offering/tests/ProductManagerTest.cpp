@@ -107,3 +107,46 @@ TEST(ProductTest, ChecksAnswerTrueOnlyForExitCodeZeroAndKeepTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OffersCase {
+  const char* name;
+  const char* file;  // null: no "Offers.ini"
+  bool loaded;
+  bool installTried;
+  int32_t installReturn;
+};
+
+class LoadOffersTest : public testing::TestWithParam<OffersCase> {};
+
+TEST_P(LoadOffersTest, TheCloudStorageRecordComesFromItsSection) {
+  const OffersCase& c = GetParam();
+  machine::TemporaryPrefix prefix;
+  if (c.file != nullptr) {
+    std::filesystem::path host;
+    ASSERT_EQ(machine::MapWindowsPath(std::u16string(kToolFolder) + u"\\Offers.ini", host), 0u);
+    std::filesystem::create_directories(host.parent_path());
+    std::ofstream(host) << c.file;
+  }
+  auto manager = kdw::offering::CreateProductManager();
+  const auto product = manager->GetProduct(kdw::offering::kCloudStorageProduct);
+  EXPECT_EQ(manager->LoadOffers(kToolFolder), c.loaded);
+  EXPECT_EQ(product->ProductInstallTried(), c.installTried);
+  EXPECT_EQ(product->InstallReturn(), c.installReturn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadOffersTest,
+    testing::Values(
+        OffersCase{"NoFile", nullptr, false, false, -1},
+        OffersCase{"Installed", "[dropbox]\nOfferType=6\nProductInstallTried=1\nInstallReturn=0\n", true, true, 0},
+        OffersCase{"InstallerFailed", "[Dropbox]\nOfferType=6\nProductInstallTried=2\nInstallReturn=1603\n", true, true,
+                   1603},
+        OffersCase{"NotTried", "[Dropbox]\nOfferType=6\nProductInstallTried=0\nInstallReturn=0\n", true, false, -1},
+        OffersCase{"OtherOfferType", "[Dropbox]\nOfferType=1\nProductInstallTried=1\nInstallReturn=0\n", false, false,
+                   -1},
+        OffersCase{"NoSection", "[GoogleToolbar]\nOfferType=3\n", true, false, -1}),
+    [](const testing::TestParamInfo<OffersCase>& info) { return info.param.name; });
+
+}  // namespace
