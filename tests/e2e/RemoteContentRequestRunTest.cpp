@@ -3,6 +3,7 @@
 // address with the clean-up service's token masked.
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,11 +24,28 @@ constexpr const char* kToken = "tok123";
 
 class RemoteContentRequestRunTest : public e2e::ProgramRunTest {
  protected:
-  RemoteContentRequestRunTest() : ProgramRunTest({"ComputerName=E2E-PC"}, {"--cleanup-service", kToken}) {
+  explicit RemoteContentRequestRunTest(const std::vector<std::string>& options = {})
+      : ProgramRunTest({"ComputerName=E2E-PC"}, WithCleanupService(options)) {
     const std::string base = server_.Url("/api/");
     // Element 5 goes over plain HTTP, which the loopback server speaks.
     std::ofstream(EngineFile("settings.ini"), std::ios::app)
         << "[zemro5/Common]\nIPMv2Domain=" << base << "\nIPMv2DomainFallback=" << base << "\nIpmProtocolHttp2015=5\n";
+  }
+
+  static std::vector<std::string> WithCleanupService(std::vector<std::string> options) {
+    options.insert(options.end(), {"--cleanup-service", kToken});
+    return options;
+  }
+
+  // The encoded requests the service received.
+  std::vector<std::string> RequestPaths() const {
+    std::vector<std::string> paths;
+    for (const testing_support::HttpRequest& request : server_.Requests()) {
+      if (request.method == "GET" && request.path.starts_with("/api/?data=")) {
+        paths.push_back(request.path);
+      }
+    }
+    return paths;
   }
 
   std::vector<std::string> Decoded(const std::string& path) const {
@@ -65,12 +83,7 @@ TEST_F(RemoteContentRequestRunTest, TheServiceReceivesTheEncodedRequestAndTheLog
   const ProgramRun run = Start({}, "app:remote_content_screen:5\nload_page:page_status\n");
   EXPECT_EQ(run.status, 0);
 
-  std::vector<std::string> paths;
-  for (const testing_support::HttpRequest& request : server_.Requests()) {
-    if (request.method == "GET" && request.path.starts_with("/api/?data=")) {
-      paths.push_back(request.path);
-    }
-  }
+  const std::vector<std::string> paths = RequestPaths();
   ASSERT_EQ(paths.size(), 1u);
   const std::vector<std::string> message = Decoded(paths.front());
   for (const char* field : {"Element: 5", "ActionType: 1", "ProductVersionPrimary: 9", "ProductBuildNumber: 2013",
@@ -87,6 +100,37 @@ TEST_F(RemoteContentRequestRunTest, TheServiceReceivesTheEncodedRequestAndTheLog
   EXPECT_NE(plain->find("&p_jat=***&"), std::string::npos) << *plain;
   for (const std::string& line : log) {
     EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+  }
+}
+
+// A machine with two other active anti-virus products and Dropbox installed through the suite's offer and in
+// use; the request is made while the settings window is open.
+class RemoteContentProbesRunTest : public RemoteContentRequestRunTest {
+ protected:
+  RemoteContentProbesRunTest()
+      : RemoteContentRequestRunTest({"--wmi", std::string(ZM_E2E_DATA) + "/security-center-products.json"}) {
+    std::ofstream(machine_ / "registry/hkcu.reg", std::ios::app)
+        << "\n[Software\\Dropbox]\n\"InstallPath\"=\"C:\\\\Users\\\\user\\\\AppData\\\\Roaming\\\\Dropbox\"\n"
+        << "\n[Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+        << "\"AppData\"=\"C:\\\\Users\\\\user\\\\AppData\\\\Roaming\"\n";
+    const std::filesystem::path dropbox = machine_ / "drive_c/Users/user/AppData/Roaming/Dropbox";
+    std::filesystem::create_directories(dropbox);
+    std::ofstream(dropbox / "info.json") << "{}";
+    std::ofstream(machine_ / "drive_c/Program Files/ZEMRO Software/Zemro/setup/Offers.ini")
+        << "[Dropbox]\r\nOfferType=6\r\nProductInstallTried=1\r\nInstallReturn=0\r\n";
+  }
+};
+
+TEST_F(RemoteContentProbesRunTest, TheRequestNamesTheOtherProductsDropboxAndTheSettingsPageShown) {
+  const ProgramRun run = Start({},
+                               "frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_protection\n"
+                               "app:remote_content_screen:5\nload_page:page_status\ndriver:dialog:cancel\n");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> paths = RequestPaths();
+  ASSERT_FALSE(paths.empty());
+  const std::vector<std::string> message = Decoded(paths.front());
+  for (const char* field : {"ActiveAV: \"A,B\"", "DropBoxStatus: \"2\"", "Referer: \"settings_protection\""}) {
+    EXPECT_NE(std::ranges::find(message, field), message.end()) << field;
   }
 }
 
