@@ -103,6 +103,14 @@ TEST_F(RemoteContentRequestRunTest, TheServiceReceivesTheEncodedRequestAndTheLog
   }
 }
 
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
 // A machine with two other active anti-virus products and Dropbox installed through the suite's offer and in
 // use; the request is made while the settings window is open.
 class RemoteContentProbesRunTest : public RemoteContentRequestRunTest {
@@ -122,15 +130,21 @@ class RemoteContentProbesRunTest : public RemoteContentRequestRunTest {
 };
 
 TEST_F(RemoteContentProbesRunTest, TheRequestNamesTheOtherProductsDropboxAndTheSettingsPageShown) {
-  const ProgramRun run = Start({},
-                               "frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_protection\n"
-                               "app:remote_content_screen:5\nload_page:page_status\ndriver:dialog:cancel\n");
+  const ProgramRun run =
+      Start({},
+            "frame:settings:IDR_HTM_DIALOG_SETTINGS:settings_protection\n"
+            "driver:locate:contents\napp:remote_content_screen:5\nload_page:page_status\ndriver:dialog:cancel\n");
   EXPECT_EQ(run.status, 0);
-  const std::vector<std::string> paths = RequestPaths();
-  ASSERT_FALSE(paths.empty());
-  const std::vector<std::string> message = Decoded(paths.front());
+  // The pages of the main window may ask for their own elements as well.
+  std::vector<std::string> message;
+  for (const std::string& path : RequestPaths()) {
+    if (std::vector<std::string> decoded = Decoded(path); std::ranges::find(decoded, "Element: 5") != decoded.end()) {
+      message = std::move(decoded);
+    }
+  }
+  ASSERT_FALSE(message.empty()) << "no request for the screen's element";
   for (const char* field : {"ActiveAV: \"A,B\"", "DropBoxStatus: \"2\"", "Referer: \"settings_protection\""}) {
-    EXPECT_NE(std::ranges::find(message, field), message.end()) << field;
+    EXPECT_NE(std::ranges::find(message, field), message.end()) << field << " in:\n" << Lines(message);
   }
 }
 

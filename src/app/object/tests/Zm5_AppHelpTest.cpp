@@ -60,6 +60,8 @@ class HelpTest : public apptest::Zm5_AppTest {
 
 TEST_F(HelpTest, EachOnlineHelpReplacesTheFrameBeforeAndCountsItsUse) {
   StartWithMainWindow();
+  // Built while the main window is the frame the user sees, as it is again once the earlier help has gone.
+  const std::u16string helpElementAddress = HelpElementAddress();
   const uint32_t counted = PendingUiCount(UiCounter::kHelpOpened);
   Run(u"app:help:`https://help.example/start`");
   ZmDlg_Chromium* first = HelpFrame();
@@ -75,21 +77,21 @@ TEST_F(HelpTest, EachOnlineHelpReplacesTheFrameBeforeAndCountsItsUse) {
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(firstWindow)) << "the earlier help's window went with its object";
   EXPECT_TRUE(IsWindow(second->GetSafeHwnd()));
-  EXPECT_EQ(AddressOf(*second), HelpElementAddress());
+  EXPECT_EQ(AddressOf(*second), helpElementAddress);
   EXPECT_EQ(PendingUiCount(UiCounter::kHelpOpened) - counted, 2u);
   EXPECT_TRUE(shell::RecordedHtmlHelpCalls().empty());
 }
 
 TEST_F(HelpTest, OnlyAWebAddressReplacesTheHelpsOwn) {
   StartWithMainWindow();
+  const std::u16string helpElementAddress = HelpElementAddress();
   for (const char16_t* argument :
        {u"`file:///C:/Windows/win.ini`", u"`javascript:alert(1)`", u"help.example", u"`http://help.example/start`"}) {
     Run(u"app:help:" + std::u16string(argument));
     ZmDlg_Chromium* frame = HelpFrame();
     ASSERT_NE(frame, nullptr);
     const bool web = std::u16string_view(argument).starts_with(u"`http");
-    EXPECT_EQ(AddressOf(*frame), web ? u"http://help.example/start" : HelpElementAddress())
-        << crt::Utf16ToUtf8(argument);
+    EXPECT_EQ(AddressOf(*frame), web ? u"http://help.example/start" : helpElementAddress) << crt::Utf16ToUtf8(argument);
   }
 }
 
