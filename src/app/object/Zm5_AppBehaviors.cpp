@@ -18,6 +18,7 @@
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_IPAddress.h"
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
+#include "firewall/ui/ZmBehav_FW_Log.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "firewall/ui/ZmBehav_PageFwConnections.h"
 #include "hlengine/SdkBehaviors.h"
@@ -165,7 +166,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_PropertyProxySettings>,
                                         &MakeInContextWith<ZmBehav_FW_ListApp, &AppSubsystemHosts::frame>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
-                                        &Make<ZmBehav_FW_Log>,
+                                        &MakeInContextWith<ZmBehav_FW_Log, &AppSubsystemHosts::frame>,
                                         &Make<htmlayout::hyperlink>,
                                         &MakeInContext<ZmBehav_Version>,
                                         &MakeInContext<ZmBehav_Password>,
