@@ -21,6 +21,7 @@
 #include "firewall/ui/ZmBehav_FW_Log.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "firewall/ui/ZmBehav_PageFwConnections.h"
+#include "firewall/ui/ZmBehav_PageFwUtilities.h"
 #include "hlengine/SdkBehaviors.h"
 #include "notify/alerts/ZmBehav_VirusFound.h"
 #include "pages/BehaviorPlaceholders.h"
@@ -162,7 +163,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
                                         &MakeFactory,
                                         &MakeInContext<ZmBehav_PageScanLog>,
-                                        &Make<ZmBehav_PageFwUtilities>,
+                                        &MakeInContext<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
                                         &MakeInContextWith<ZmBehav_FW_ListApp, &AppSubsystemHosts::frame>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
