@@ -82,10 +82,14 @@ class RecordingLogPage final : public ZmBehav_FW_Log {
   std::vector<HELEMENT> pages;
 };
 
+// Each record's application is named after the last digit of its remote address.
 std::string Record(int age, const char* remote, int protocol) {
-  return "{\"age\": " + std::to_string(age) + ", \"a\": \"192.168.1.2\", \"portA\": 5000, \"b\": \"" + remote +
+  const std::string remoteText(remote);
+  return "{\"age\": " + std::to_string(age) + ", \"a\": \"192.168.1.2\", \"portA\": 5000, \"b\": \"" + remoteText +
          "\", \"portB\": 443, \"protocol\": " + std::to_string(protocol) +
-         ", \"path\": \"C:\\\\a.exe\", \"text\": \"*10\", \"direction\": 2}";
+         ", \"path\": \"C:\\\\a.exe\", \"text\": \"*10\", \"direction\": 2, \"application\": "
+         "\"6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a0" +
+         remoteText.back() + "\"}";
 }
 
 class LogPageTest : public ::testing::Test {
@@ -223,6 +227,19 @@ TEST_F(LogPageTest, TheLogIsReadAgainOnlyWhenTheFiltersChangeWhatItShows) {
     EXPECT_EQ(Reads(), step.reads);
     EXPECT_EQ(list->GetItemCount(), step.rows);
   }
+}
+
+TEST_F(LogPageTest, TheMenuOfAFilteredListActsOnTheRowTheUserSees) {
+  ASSERT_NE(Open(), nullptr);
+  auto* list = dynamic_cast<Zfw_LogConnections*>(ZmBehav_FW_Log::FindList(page));
+  ASSERT_NE(list, nullptr);
+  SetValue(u"filter2", u"10.0.0.3");
+  hlengine::testing::Click(Find(u"filter_enabled"));
+  ASSERT_EQ(list->GetItemCount(), 1);
+  list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  list->RunCommand(u"show_app");
+  EXPECT_EQ(app_.Calls(u"runCommand"),
+            std::vector<std::u16string>{u"show_fw_app_rules:{6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a03}"});
 }
 
 TEST_F(LogPageTest, ATimeRangeThatIsNoPositiveNumberCountsOne) {
