@@ -267,7 +267,10 @@ TEST_F(LogPageTest, ATimeRangeThatIsNoPositiveNumberCountsOne) {
 
 TEST_F(LogPageTest, ChoosingTheActivityLogShowsItsListAndAnotherTimeUnitReadsAgain) {
   ASSERT_NE(Open(), nullptr);
+  auto* connections = dynamic_cast<Zfw_LogConnections*>(ZmBehav_FW_Log::FindList(page));
+  ASSERT_NE(connections, nullptr);
   Choose(u"select_log", u"#opt_activity");
+  EXPECT_TRUE(connections->records.empty()) << "the list of the other log gave its records back";
   auto* activity = dynamic_cast<Zfw_LogActivity*>(ZmBehav_FW_Log::FindList(page));
   ASSERT_NE(activity, nullptr);
   EXPECT_EQ(activity->GetItemCount(), 1);
