@@ -252,4 +252,30 @@ TEST_F(ProgramRunTest, AConnectionReportedWhileTheListIsOpenIsMarkedNewForASecon
   ExpectEngineSawOneWholeRun();
 }
 
+// The skinned header's face; the list's unused scroll-bar corner beside it takes it too.
+constexpr uint32_t kListHeaderFace = 0xEAEAEF;
+
+bool DarkInk(const e2e::Rgb& pixel) { return pixel.red < 40 && pixel.green < 40 && pixel.blue < 40; }
+
+TEST_F(ProgramRunTest, TheFirewallLogWindowListsTheSeededConnectionLogInTheEnginesOrder) {
+  const ProgramRun run = Start({}, "app:show_fw_logs\n");
+
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> journal = Journal();
+  const auto read = std::find_if(journal.begin(), journal.end(), [](const std::string& line) {
+    return line.starts_with("FindFirstConnectionLogRecord(") && line.ends_with(", 0, 50000) -> 0");
+  });
+  EXPECT_NE(read, journal.end()) << "the engine's order and at most 50,000 records";
+  const std::vector<std::string> pictures = run.LinesStarting("uidriver: picture ");
+  const auto window = std::find_if(pictures.begin(), pictures.end(), [](const std::string& line) {
+    return line.find("-_32770-Firewall_logs") != std::string::npos;
+  });
+  ASSERT_NE(window, pictures.end());
+  const e2e::PictureInk picture(window->substr(std::string("uidriver: picture ").size()));
+  const std::optional<e2e::PictureBox> list = picture.ColourBox(kListHeaderFace);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(picture.Bands(*list, DarkInk).size(), 7u) << "the header and the six seeded records";
+  ExpectEngineSawOneWholeRun();
+}
+
 }  // namespace

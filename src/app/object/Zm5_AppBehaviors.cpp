@@ -18,8 +18,10 @@
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_IPAddress.h"
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
+#include "firewall/ui/ZmBehav_FW_Log.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "firewall/ui/ZmBehav_PageFwConnections.h"
+#include "firewall/ui/ZmBehav_PageFwUtilities.h"
 #include "hlengine/SdkBehaviors.h"
 #include "notify/alerts/ZmBehav_VirusFound.h"
 #include "pages/BehaviorPlaceholders.h"
@@ -161,11 +163,11 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<SdkBehavior<htmlayout::dropdown>>,
                                         &MakeFactory,
                                         &MakeInContext<ZmBehav_PageScanLog>,
-                                        &Make<ZmBehav_PageFwUtilities>,
+                                        &MakeInContext<ZmBehav_PageFwUtilities>,
                                         &Make<ZmBehav_PropertyProxySettings>,
                                         &MakeInContextWith<ZmBehav_FW_ListApp, &AppSubsystemHosts::frame>,
                                         &Make<ZmBehav_FW_ColumnResizer>,
-                                        &Make<ZmBehav_FW_Log>,
+                                        &MakeInContextWith<ZmBehav_FW_Log, &AppSubsystemHosts::frame>,
                                         &Make<htmlayout::hyperlink>,
                                         &MakeInContext<ZmBehav_Version>,
                                         &MakeInContext<ZmBehav_Password>,

@@ -62,6 +62,15 @@ class Zfw_LogList : public CSkinListVirtual<N> {
     return handled;
   }
 
+  // The frame keeps the object until it closes: a list whose window went with its page element (the page
+  // switched logs) gives its records back at once.
+  void PostNcDestroy() override {
+    records = {};
+    filtered = {};
+    filters = {};
+    CSkinListVirtual<N>::PostNcDestroy();
+  }
+
   // Filtering is in force while the switch is on and some filter has a text.
   bool FilteringInForce() const {
     if (!filterActive) {

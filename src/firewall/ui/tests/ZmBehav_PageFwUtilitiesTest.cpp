@@ -1,0 +1,146 @@
+// The firewall's utilities page in a settings frame: the address tools open on the address typed, from the
+// buttons and from Enter in either field, and an empty field tells the user to type one.
+
+#include "firewall/ui/ZmBehav_PageFwUtilities.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/base/conditions/UiConditions.h"
+#include "app/base/testing/ContextApp.h"
+#include "app/frame/FrameHost.h"
+#include "app/frame/WindowedControls.h"
+#include "app/frame/ZmDlg_Settings.h"
+#include "hlengine/testing/TestInput.h"
+#include "htmlui/commands/ParamMap.h"
+#include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/EnginePrefix.h"
+#include "machine/WindowsPath.h"
+#include "win32/Recorders.h"
+#include "win32/VirtualKeys.h"
+#include "win32/testing/MessagePump.h"
+#include "window/Screenshots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
+constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
+
+class TestFrameHost final : public FrameHost {
+ public:
+  explicit TestFrameHost(apptest::ContextApp& app) : app_(app) {}
+  ZmAppContext& Context() override { return app_; }
+  void PostTrayCommand(const std::u16string&) override {}
+  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
+  void OpenUrlInBrowser(const std::u16string&) override {}
+  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
+  const WindowedControls& Controls() const override { return controls_; }
+
+ private:
+  apptest::ContextApp& app_;
+  WindowedControls controls_;
+};
+
+// Keeps the dialogs it would run.
+class RecordingUtilities final : public ZmBehav_PageFwUtilities {
+ public:
+  using ZmBehav_PageFwUtilities::ZmBehav_PageFwUtilities;
+
+  bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override {
+    page = element;
+    return ZmBehav_PageFwUtilities::OnCommand(name, element, target);
+  }
+
+  HELEMENT page = nullptr;
+  std::vector<std::pair<std::u16string, int>> geoIp;
+
+ protected:
+  void RunGeoIp(const std::u16string& address, int mode) override { geoIp.emplace_back(address, mode); }
+};
+
+class PageFwUtilitiesTest : public ::testing::Test {
+ protected:
+  PageFwUtilitiesTest() {
+    for (const auto& [module, packed] :
+         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
+      fs::path host;
+      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
+      fs::create_directories(host.parent_path());
+      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
+    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    auto page = std::make_unique<RecordingUtilities>(app_);
+    page_ = page.get();
+    app_.LinkGlobalBehavior(std::move(page));
+    frame_ = std::make_unique<ZmDlg_Settings>(&host_, u"page_fw_utilities", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(frame_->CreatePageWithArgs(u"IDR_HTM_DIALOG_WITH_ANY_FRAME", ParamMap{}));
+    frame_->ShowWindow(SW_SHOW);
+    win32::testing::DispatchPending();
+    // Without the page of the program's own message box the text shows in the recorded system box.
+    htmlui::ResourceModules().common.Free();
+    win32::ClearRecorders();
+  }
+  ~PageFwUtilitiesTest() override {
+    frame_.reset();
+    htmlui::ResourceModules().language.Free();
+    win32::testing::DiscardPending();
+    win32::ClearRecorders();
+  }
+
+  htmlayout::dom::element Field(const char16_t* id) const {
+    return frame_->GetElementW(u"contents").find_first((u"#" + std::u16string(id)).c_str());
+  }
+  void Type(const char16_t* id, std::u16string_view text) const {
+    hlengine::testing::Focus(Field(id));
+    hlengine::testing::TypeText(frame_->GetHwnd(), text);
+  }
+
+  htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
+  apptest::ContextApp app_;
+  TestFrameHost host_{app_};
+  RecordingUtilities* page_ = nullptr;
+  std::unique_ptr<ZmDlg_Settings> frame_;
+};
+
+TEST_F(PageFwUtilitiesTest, EachFieldOpensTheAddressToolsInItsModeFromItsButtonAndFromEnter) {
+  ASSERT_TRUE(Field(u"ip_address1").is_valid());
+  Type(u"ip_address1", u"203.0.113.9");
+  Type(u"ip_address2", u"example.com");
+  hlengine::testing::Click(Field(u"show_details"));
+  hlengine::testing::Click(Field(u"show_trace"));
+  hlengine::testing::Focus(Field(u"ip_address2"));
+  hlengine::testing::KeyPress(frame_->GetHwnd(), VK_RETURN);
+  hlengine::testing::Focus(Field(u"ip_address1"));
+  hlengine::testing::KeyPress(frame_->GetHwnd(), VK_RETURN);
+  EXPECT_EQ(page_->geoIp, (std::vector<std::pair<std::u16string, int>>{
+                              {u"203.0.113.9", 0}, {u"example.com", 1}, {u"example.com", 1}, {u"203.0.113.9", 0}}));
+  EXPECT_TRUE(win32::RecordedMessageBoxes().empty());
+  const fs::path pictures = fs::path(ZM_TEST_PICTURES) / "firewall_utilities";
+  fs::remove_all(pictures);
+  EXPECT_FALSE(window::ScreenshotAll(pictures.string()).empty());
+}
+
+TEST_F(PageFwUtilitiesTest, AnEmptyFieldAsksForAnAddressAndOpensNothing) {
+  for (const char16_t* button : {u"show_details", u"show_trace"}) {
+    hlengine::testing::Click(Field(button));
+  }
+  hlengine::testing::Focus(Field(u"ip_address2"));
+  hlengine::testing::KeyPress(frame_->GetHwnd(), VK_RETURN);
+  EXPECT_TRUE(page_->geoIp.empty());
+  const std::vector<win32::MessageBoxCall> boxes = win32::RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const win32::MessageBoxCall& box : boxes) {
+    EXPECT_EQ(box.text, htmlui::LanguageString(306));
+  }
+}
+
+}  // namespace
