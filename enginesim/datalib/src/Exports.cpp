@@ -40,7 +40,11 @@ DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& obje
 // The variant built to test the loader against a library that lacks this export leaves it out.
 #ifndef ENGINESIM_WITHOUT_GET_ZEMRO
 ENGINESIM_EXPORT DWORD kdwGetZemro(DWORD reserved, IZemroCore** core) {
-  return HandOut<IZemroCore>("kdwGetZemro", reserved, core, SimulatedEngine::Instance().core());
+  const DWORD status = HandOut<IZemroCore>("kdwGetZemro", reserved, core, SimulatedEngine::Instance().core());
+  if (status == ERROR_SUCCESS) {
+    SimulatedEngine::Instance().core().BeginUse();
+  }
+  return status;
 }
 #endif
 

@@ -287,8 +287,18 @@ class SimulatedCore final : public IZemroCore {
   DWORD AddSupportPackageContact(LPCWSTR contactPath, LPCWSTR email, LPCWSTR comment) override;
   DWORD UploadSupportPackage(const std::list<std::u16string>& files, LPCWSTR server, LPCWSTR folder, LPCWSTR user,
                              LPCWSTR password) override;
-  // kdwFreeZemro: the user is gone, so is its sink.
-  void EndUse() { sink_ = nullptr; }
+  // kdwGetZemro and kdwFreeZemro: each handed-out core is one use, as a part of the program that loads the library
+  // for a moment (the chest's shield reload) takes and ends one beside the program's own. When the last use ends,
+  // the user is gone, so is its sink; an end without a use ends it too.
+  void BeginUse() { ++uses_; }
+  void EndUse() {
+    int current = uses_.load();
+    while (current > 0 && !uses_.compare_exchange_weak(current, current - 1)) {
+    }
+    if (current <= 1) {
+      sink_ = nullptr;
+    }
+  }
   // Notifications: the registered sink, null before registration and after the user left.
   IZemroNotification* NotificationSink() const { return sink_; }
   // What tests ask of the engine's open enumerations of tasks and of its unreleased scan-area texts.
@@ -326,6 +336,7 @@ class SimulatedCore final : public IZemroCore {
 
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
+  std::atomic<int> uses_ = 0;
   TaskEnumerations taskEnumerations_;
   ScanAreaTexts scanAreaTexts_;
   std::atomic<uintptr_t> sandboxConfigs_{0};

@@ -11,24 +11,37 @@
 #include "chest/ChestLocalMode.h"
 #include "chest/service/ChestEntryHandlers.h"
 #include "chest/service/ChestLocalOperations.h"
+#include "chest/service/ChestRestoreTarget.h"
+#include "chest/ui/ChestAuxiliaryHandOff.h"
 #include "chest/ui/ChestBusyScope.h"
 #include "chest/ui/ChestChangeSubscription.h"
 #include "chest/ui/ChestEntryOrder.h"
+#include "chest/ui/ChestRestoreConfirmation.h"
+#include "chest/ui/ChestScanContext.h"
+#include "chest/ui/ChestScanFolder.h"
+#include "chest/ui/ChestShieldExclusions.h"
 #include "chest/ui/ChestWindowMessages.h"
 #include "chest/ui/CkdwChestFilePropertiesDlg.h"
+#include "chest/ui/CkdwChestScanDlg.h"
+#include "chest/ui/ElevatedAdmin.h"
 #include "chest/ui/SelectionKeeper.h"
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
+#include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CFileDialog.h"
 #include "settings/SettingsPasswordGate.h"
+#include "shell/BrowseForFolder.h"
+#include "shell/ItemIdList.h"
+#include "shell/ShellFolder.h"
 #include "suite/common/DepFiles.h"
 #include "suite/log/LogModule.h"
 #include "win32/Input.h"
 #include "win32/MessageQueue.h"
+#include "win32/OsFacts.h"
 
 namespace {
 
@@ -39,6 +52,11 @@ constexpr DWORD kValueNameLength = 1000;
 constexpr DWORD kFileNameBufferLength = 65536;
 constexpr UINT kSelectionInfoString = 262;
 constexpr UINT kDeleteQuestionString = 21115;
+constexpr UINT kExclusionQuestionString = 61316;
+constexpr UINT kScanResultCaptionString = 277;
+constexpr UINT kNoVirusString = 237;
+constexpr UINT kExtractFolderTitleString = 228;
+constexpr DWORD kFirstVersionWithUserAccountControl = 6;
 constexpr UINT kCategoryImagesBitmap = 209;
 constexpr int kCategoryImageSize = 16;
 constexpr COLORREF kCategoryImagesMask = RGB(255, 0, 255);
@@ -113,6 +131,15 @@ bool FindFile(const std::u16string& path, WIN32_FIND_DATAW& found) {
   }
   FindClose(search);
   return true;
+}
+
+// Without administrator rights under User Account Control a target may refuse the write; the suite's elevated
+// auxiliary program then writes it.
+bool UserAccountControlMayRefuse() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+         version.dwMajorVersion >= kFirstVersionWithUserAccountControl && !IsElevatedAdmin();
 }
 
 DWORD DeleteEntries(HANDLE handle, LPCWSTR password, const std::vector<DWORD>& ids) {
@@ -330,10 +357,10 @@ void CChestListView::RunCommand(const ChestCommand& command) {
       ScanSelected();
       break;
     case kChestRestoreId:
-      RestoreSelected();
+      RestoreSelected(false);
       break;
     case kChestRestoreExId:
-      RestoreSelectedWithExclusions();
+      RestoreSelected(true);
       break;
     case kChestAddId:
       AddFiles();
@@ -381,6 +408,10 @@ const ChestEntryInfo* CChestListView::EntryOfRow(int row) const {
 
 LRESULT CChestListView::OnChestAction(WPARAM code, LPARAM) {
   if (code != kChestActionChanged) {
+    return 1;
+  }
+  if (scanning_) {
+    ++eventsDuringScan_;
     return 1;
   }
   if (--pendingOwnChanges_ >= 0) {
@@ -604,16 +635,178 @@ void CChestListView::Refresh() {
   FillList();
 }
 
-void CChestListView::ScanSelected() { logDebugA(kLogLevel, "%s", "Chest scan asked for the selected entries"); }
+void CChestListView::ScanSelected() {
+  if (currentRow_ < 0) {
+    return;
+  }
+  const ChestBusyScope busy(mainWindow_, kChestBusyScan);
+  const SelectionKeeper selection(*this, SelectionKeeper::Mode::kAll);
+  affectedIds_.clear();
+  std::optional<ChestScanFolder> folder = ChestScanFolder::Make();
+  if (!folder) {
+    selection.Restore(*this);
+    return;
+  }
+  RestoreEntries(&folder->Path(), true);
+  RunScanDialog(MakeScanContext(folder->Path()));
+  const std::u16string text = ScanResultText();
+  folder.reset();
+  FillList();
+  MessageBox(text.c_str(), htmlui::LanguageString(kScanResultCaptionString).c_str(), MB_ICONINFORMATION);
+  selection.Restore(*this);
+}
 
-void CChestListView::RestoreSelected() { logDebugA(kLogLevel, "%s", "Chest restore asked for the selected entries"); }
+std::shared_ptr<ChestScanContext> CChestListView::MakeScanContext(const std::u16string& folder) const {
+  auto context = std::make_shared<ChestScanContext>();
+  context->folder = folder;
+  for (const ChestEntryInfo& entry : table_) {
+    context->entries.push_back({entry.ChestId, ChestScanCopyTarget(folder, entry)});
+  }
+  context->serverAddress = serverAddress_;
+  context->password = password_;
+  return context;
+}
 
-void CChestListView::RestoreSelectedWithExclusions() {
-  logDebugA(kLogLevel, "%s", "Chest restore with exclusions asked for the selected entries");
+// The chest-changed events of the scan's own writes and of anything else wait until the worker has ended; then
+// one reload covers them all.
+void CChestListView::RunScanDialog(const std::shared_ptr<ChestScanContext>& context) {
+  scanning_ = true;
+  eventsDuringScan_ = 0;
+  {
+    CkdwChestScanDlg dialog(context, mainWindow_, [this](const ChestScanResult& result) { TakeScannedVirus(result); });
+    dialog.DoModal();
+  }
+  scanning_ = false;
+  if (eventsDuringScan_ > 0) {
+    LoadEntries();
+    pendingOwnChanges_ = 0;
+  }
+}
+
+void CChestListView::TakeScannedVirus(const ChestScanResult& result) {
+  const auto entry = std::find_if(table_.begin(), table_.end(), [&result](const ChestEntryInfo& candidate) {
+    return candidate.ChestId == result.chestId;
+  });
+  ++pendingOwnChanges_;
+  if (entry != table_.end()) {
+    entry->Virus = result.virus == u"novirus" ? htmlui::LanguageString(kNoVirusString) : result.virus;
+  }
+}
+
+std::u16string CChestListView::ScanResultText() const {
+  std::u16string text;
+  for (const DWORD id : affectedIds_) {
+    const auto entry = std::find_if(table_.begin(), table_.end(),
+                                    [id](const ChestEntryInfo& candidate) { return candidate.ChestId == id; });
+    if (entry != table_.end()) {
+      text += entry->OrigFileName + u"   " + entry->Virus + u"\n";
+    }
+  }
+  return text;
+}
+
+std::vector<const ChestEntryInfo*> CChestListView::SelectedEntries() const {
+  std::vector<const ChestEntryInfo*> entries;
+  for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED)) {
+    if (const ChestEntryInfo* entry = EntryOfRow(row)) {
+      entries.push_back(entry);
+    }
+  }
+  return entries;
+}
+
+void CChestListView::RestoreSelected(bool withExclusions) {
+  if (currentRow_ < 0) {
+    return;
+  }
+  const SelectionKeeper selection(*this, SelectionKeeper::Mode::kAll);
+  {
+    const ChestBusyScope busy(mainWindow_, kChestBusyRestore);
+    if (withExclusions && ZmHtmMessageBox(htmlui::LanguageString(kExclusionQuestionString).c_str(),
+                                          MB_YESNO | MB_ICONQUESTION, 0, false, GetSafeHwnd()) == IDYES) {
+      std::vector<std::u16string> paths;
+      for (const ChestEntryInfo* entry : SelectedEntries()) {
+        paths.push_back(ChestEntryFullPath(*entry));
+      }
+      AddChestExclusions(paths);
+    }
+    affectedIds_.clear();
+    RestoreEntries(nullptr, false);
+    FillList();
+  }
+  selection.Restore(*this);
 }
 
 void CChestListView::ExtractSelected() {
-  logDebugA(kLogLevel, "%s", "Chest extraction asked for the selected entries");
+  if (currentRow_ < 0) {
+    return;
+  }
+  const SelectionKeeper selection(*this, SelectionKeeper::Mode::kAll);
+  affectedIds_.clear();
+  const std::u16string title = htmlui::LanguageString(kExtractFolderTitleString);
+  std::array<WCHAR, MAX_PATH> displayName{};
+  BROWSEINFOW request{};
+  request.pszDisplayName = displayName.data();
+  request.lpszTitle = title.c_str();
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&request);
+  if (chosen == nullptr) {
+    return;
+  }
+  std::array<WCHAR, MAX_PATH> folder{};
+  if (SHGetPathFromIDListW(chosen, folder.data())) {
+    const ChestBusyScope busy(mainWindow_, kChestBusyExtract);
+    const std::u16string target = folder.data();
+    RestoreEntries(&target, false);
+    FillList();
+  }
+  ILFree(chosen);
+  selection.Restore(*this);
+}
+
+void CChestListView::RestoreEntries(const std::u16string* folder, bool scanMode) {
+  const bool auxiliaryMayBeNeeded = UserAccountControlMayRefuse();
+  HANDLE handle = nullptr;
+  if (chestGetHandle(ServerAddress(), &handle) != ERROR_SUCCESS) {
+    return;
+  }
+  ChestAuxiliaryHandOff auxiliary;
+  {
+    const UniqueChestHandle ownedHandle(handle);
+    ChestRestoreConfirmation confirmation(this);
+    for (const ChestEntryInfo* entry : SelectedEntries()) {
+      const std::optional<std::u16string> target = RestoreTarget(*entry, folder, scanMode);
+      if (!target || (!scanMode && !confirmation.MayWrite(*target))) {
+        continue;
+      }
+      DWORD result = chestLocalMode ? chestGetFileLoc(entry->ChestId, target->c_str())
+                                    : GetFileFromChestRpc(handle, entry->ChestId, target->c_str());
+      if (result == ERROR_ACCESS_DENIED && auxiliaryMayBeNeeded && auxiliary.Add(entry->ChestId, *target)) {
+        result = ERROR_SUCCESS;
+      }
+      if (result == ERROR_SUCCESS) {
+        affectedIds_.push_back(entry->ChestId);
+      }
+    }
+  }
+  auxiliary.Run();
+}
+
+// The entry's values come from outside the program: only a target the shared check accepts is written.
+std::optional<std::u16string> CChestListView::RestoreTarget(const ChestEntryInfo& entry, const std::u16string* folder,
+                                                            bool scanMode) const {
+  if (folder == nullptr && entry.Restore == 0) {
+    return std::nullopt;
+  }
+  if (scanMode) {
+    return ChestScanCopyTarget(*folder, entry);
+  }
+  std::optional<std::u16string> target =
+      chestRestoreTarget(folder != nullptr ? *folder : entry.OrigFolder, entry.OrigFileName);
+  if (!target) {
+    logDebugA(kLogLevel, "Chest entry %lu is not restored: \"%s\" in \"%s\" is no file name in an absolute folder",
+              entry.ChestId, crt::Utf16ToUtf8(entry.OrigFileName), crt::Utf16ToUtf8(entry.OrigFolder));
+  }
+  return target;
 }
 
 void CChestListView::SubmitSelected() { logDebugA(kLogLevel, "%s", "Chest submission asked for the selected entry"); }

@@ -6,6 +6,7 @@
 // make itself. It reaches the application through the application context.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "mfc/CImageList.h"
 
 class ChestChangeSubscription;
+struct ChestScanContext;
+struct ChestScanResult;
 
 class CChestListView : public CSkinListCtrl {
  public:
@@ -81,12 +84,25 @@ class CChestListView : public CSkinListCtrl {
   void AddFiles();
   DWORD AddFile(HANDLE handle, const std::u16string& path);
   void Refresh();
-  // Filled by the restore, scan and submission work; until then each says in the UI log that it was asked.
+  // Rescans copies of the selected entries in a folder of their own and writes the new detection names.
   void ScanSelected();
-  void RestoreSelected();
-  void RestoreSelectedWithExclusions();
-  void ExtractSelected();
+  std::shared_ptr<ChestScanContext> MakeScanContext(const std::u16string& folder) const;
+  void RunScanDialog(const std::shared_ptr<ChestScanContext>& context);
+  void TakeScannedVirus(const ChestScanResult& result);
+  std::u16string ScanResultText() const;
+  // Until the submission work fills it, it says in the UI log that it was asked.
   void SubmitSelected();
+  // Back where the selected entries came from; with exclusions their paths may first join the shield's exclusions.
+  void RestoreSelected(bool withExclusions);
+  // Into a folder the user chooses.
+  void ExtractSelected();
+  // Writes the selected entries' files into `folder`, or with none back where each came from (skipping entries the
+  // chest marks as not restorable); scan mode names each copy by its ChestId and never asks. Written entries join
+  // the affected ids.
+  void RestoreEntries(const std::u16string* folder, bool scanMode);
+  std::optional<std::u16string> RestoreTarget(const ChestEntryInfo& entry, const std::u16string* folder,
+                                              bool scanMode) const;
+  std::vector<const ChestEntryInfo*> SelectedEntries() const;
   LPCWSTR ServerAddress() const;
   LPCWSTR Password() const;
 
@@ -98,6 +114,9 @@ class CChestListView : public CSkinListCtrl {
   std::u16string password_;
   // Changes this list asked of the chest whose chest-changed event has not come back yet.
   int pendingOwnChanges_ = 0;
+  // While a scan's worker writes into the chest, chest-changed events wait here and are looked at once it ended.
+  bool scanning_ = false;
+  int eventsDuringScan_ = 0;
   int sortColumn_ = 0;
   bool sortDirection_ = true;
   std::vector<DWORD> affectedIds_;

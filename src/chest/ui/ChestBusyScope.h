@@ -11,6 +11,9 @@
 inline constexpr UINT kChestBusyLoad = 241;
 inline constexpr UINT kChestBusyDelete = 240;
 inline constexpr UINT kChestBusyAdd = 242;
+inline constexpr UINT kChestBusyRestore = 197;
+inline constexpr UINT kChestBusyExtract = 243;
+inline constexpr UINT kChestBusyScan = 4031;
 
 class ChestBusyScope {
  public:

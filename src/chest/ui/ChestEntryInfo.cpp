@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/base/texts/LocalDateTimeText.h"
+#include "crt/Format.h"
 #include "crt/TimeZone.h"
 #include "htmlui/resources/UiResourceModules.h"
 
@@ -89,3 +90,33 @@ std::u16string ChestTimeText(int32_t time) {
 }
 
 std::u16string ChestTimeCell(int32_t time) { return time <= 0 ? std::u16string() : ChestTimeText(time); }
+
+std::u16string ChestEntryFullPath(const ChestEntryInfo& entry) {
+  std::u16string path = entry.OrigFolder;
+  if (!path.empty() && path.back() != u'\\') {
+    path += u'\\';
+  }
+  return path + entry.OrigFileName;
+}
+
+bool IsChestListablePath(std::u16string_view path) {
+  return path.find_first_of(u"\";\r\n") == std::u16string_view::npos;
+}
+
+std::u16string ChestScanCopyName(const ChestEntryInfo& entry) {
+  const size_t dot = entry.OrigFileName.rfind(u'.');
+  std::u16string extension = dot == std::u16string::npos || dot == 0 ? u"" : entry.OrigFileName.substr(dot);
+  // Taken from the last dot, it cannot hold "..".
+  if (extension.find_first_of(u"\\/:") != std::u16string::npos) {
+    extension.clear();
+  }
+  return crt::FormatW(u"%ld", static_cast<int32_t>(entry.ChestId)) + extension;
+}
+
+std::u16string ChestScanCopyTarget(const std::u16string& folder, const ChestEntryInfo& entry) {
+  std::u16string target = folder;
+  if (!target.empty() && target.back() != u'\\') {
+    target += u'\\';
+  }
+  return target + ChestScanCopyName(entry);
+}

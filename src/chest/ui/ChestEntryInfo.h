@@ -35,3 +35,14 @@ void StoreChestValue(ChestEntryInfo& entry, std::u16string_view name, std::u16st
 std::u16string ChestTimeText(int32_t time);
 // The list's cell for a time: empty for 0 (unknown) and for negative times.
 std::u16string ChestTimeCell(int32_t time);
+
+// Where the entry's file came from: OrigFolder, a backslash unless the folder is empty or ends with one, and
+// OrigFileName.
+std::u16string ChestEntryFullPath(const ChestEntryInfo& entry);
+// Whether a path may stand in a ";"-separated list or a quoted argument: no double quote, ";", CR or LF.
+bool IsChestListablePath(std::u16string_view path);
+// The name of the entry's copy in a scan folder: its ChestId in decimal and the extension of OrigFileName (from its
+// last dot, when that is not the first character); an extension holding a separator or ":" is left off.
+std::u16string ChestScanCopyName(const ChestEntryInfo& entry);
+// The copy's path in `folder`.
+std::u16string ChestScanCopyTarget(const std::u16string& folder, const ChestEntryInfo& entry);

@@ -93,6 +93,7 @@ inline constexpr const char16_t* kVirusDefinitionsUpdate = u"zemrocfg://zemro5/C
 inline constexpr const char16_t* kSelfDefense = u"zemrocfg://zemro5/SelfDefense/SelfDefense";
 inline constexpr const char16_t* kHardenedMode = u"zemrocfg://zemro5/Common/HardenedMode";
 inline constexpr const char16_t* kExcludedHashes = u"zemrocfg://exclusions/Global/ExcludeHashes";
+inline constexpr const char16_t* kExcludedFiles = u"zemrocfg://exclusions/Global/ExcludeFiles";
 inline constexpr const char16_t* kAutoSandboxExcludedFiles = u"zemrocfg://exclusions/Autosandbox/ExcludedFiles";
 inline constexpr const char16_t* kCommunity = u"zemrocfg://zemro5/Common/PropertyCommunity";
 inline constexpr const char16_t* kSubmitFileToVirusLab = u"zemrocfg://zemro5/Common/SubmitFileToViruslab";

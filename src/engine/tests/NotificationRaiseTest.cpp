@@ -195,6 +195,22 @@ TEST_F(NotificationRaiseTest, ARaisedSlotReachesTheSinkOnAnEngineThreadWithItsRe
       << Journal();
 }
 
+// A part of the program that takes the core for a moment and ends its use leaves the program's sink in place; the
+// last use that ends takes it away.
+TEST_F(NotificationRaiseTest, OnlyTheLastEndedUseTakesTheSinkAway) {
+  Load();
+  RegisterCoreSink();
+  {
+    DataLibrary moment;
+    ASSERT_EQ(moment.Load(path_), 0u);
+    IZemroCore* core = nullptr;
+    ASSERT_EQ(moment.GetZemro(&core), 0u);
+  }
+  EXPECT_EQ(Raise("OnVirusBlocked", kFileSystemThreat), 7u);
+  library_.Unload();
+  EXPECT_EQ(Raise("OnVirusBlocked", kFileSystemThreat), 6u);
+}
+
 TEST_F(NotificationRaiseTest, RecordsAndAnswerCellsAreBuiltFromTheDescription) {
   Load();
   RegisterCoreSink();

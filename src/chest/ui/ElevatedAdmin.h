@@ -1,0 +1,6 @@
+#pragma once
+
+// Whether the process may write where only administrators may: its token is elevated (Windows 6 and later, where
+// User Account Control splits an administrator's token) and holds the Administrators group.
+
+bool IsElevatedAdmin();
