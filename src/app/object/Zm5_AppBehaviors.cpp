@@ -16,6 +16,7 @@
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "firewall/ui/BehaviorPlaceholders.h"
 #include "firewall/ui/ZmBehav_FW_BlockedAppList.h"
+#include "firewall/ui/ZmBehav_FW_Cleanup.h"
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_IPAddress.h"
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
@@ -201,7 +202,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PopupHideForSSID>,
                                         &Make<ZmBehav_RescueDisc>,
                                         &Make<ZmBehav_Accordion>,
-                                        &Make<ZmBehav_FW_Cleanup>,
+                                        &MakeInContext<ZmBehav_FW_Cleanup>,
                                         &MakeInContext<ZmBehav_FW_BlockedAppList>,
                                         &Make<ZmBehav_TwinkleLed>,
                                         &MakeInContext<ZmBehav_TrafficLed>,

@@ -7,4 +7,3 @@
 
 using ZmBehav_PageFwUtilities = ZmBehav_Placeholder<"ZmBehav_PageFwUtilities", HANDLE_KEY | HANDLE_BEHAVIOR_EVENT>;
 using ZmBehav_FW_Log = ZmBehav_Placeholder<"ZmBehav_FW_Log", HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT>;
-using ZmBehav_FW_Cleanup = ZmBehav_Placeholder<"ZmBehav_FW_Cleanup">;
