@@ -130,6 +130,11 @@ ENGINESIM_EXPORT uint32_t enginesim_ChangeFirewallLog(const char* step, const ch
                                                              description == nullptr ? "" : description);
 }
 
+ENGINESIM_EXPORT uint32_t enginesim_ChangeApplicationLists(const char* step, const char* description) {
+  return SimulatedEngine::Instance().firewall().ChangeApplicationLists(step == nullptr ? "" : step,
+                                                                       description == nullptr ? "" : description);
+}
+
 ENGINESIM_EXPORT uint32_t enginesim_OpenEnumerations() {
   SimulatedEngine& engine = SimulatedEngine::Instance();
   return static_cast<uint32_t>(engine.core().OpenTaskEnumerations() + engine.log().OpenEnumerations());

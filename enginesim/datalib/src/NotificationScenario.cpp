@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include "AppInfoLists.h"
 #include "DustRangerService.h"
 #include "FirewallLog.h"
 #include "NotificationRaiser.h"
@@ -151,6 +152,10 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     if (step.slot == kAddActivityLogRecordStep || step.slot == kAddConnectionLogRecordStep ||
         step.slot == kAnnounceLogRecordsStep) {
       engine.log().ChangeFirewallLog(step.slot, step.arguments);
+      return;
+    }
+    if (AppInfoLists::KindOfStep(step.slot)) {
+      engine.firewall().ChangeApplicationLists(step.slot, step.arguments);
       return;
     }
     if (step.slot == kChangeDustRangerStep) {

@@ -26,7 +26,8 @@ inline constexpr const char* kScenarioFileName = "notifications.json";
 // the firewall's connections with their one argument, a connection description (SimulatedFirewall.h).
 // A step named "ChangeDustRanger" moves the clean-up service (DustRangerService.h). Steps named
 // "AddActivityLogRecord", "AddConnectionLogRecord" and "AnnounceMoreLogRecords" change the firewall's logs
-// (FirewallLog.h).
+// (FirewallLog.h). Steps named "SetBlockedApplications", "SetAllowedApplications" and "SetCleanupApplications"
+// replace one of the firewall's lists of applications (AppInfoLists.h).
 inline constexpr const char* kStatisticsSampleStep = "AddStatisticsSample";
 
 struct ScenarioStep {

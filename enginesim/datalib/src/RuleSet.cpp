@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "com/Guid.h"
+#include "crt/CaseFold.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "suite/json/OutsideJson.h"
 
@@ -63,10 +65,13 @@ std::optional<RuleGroup> ReadGroup(const Json::Value& object) {
   const std::optional<GUID> guid = ReadGuid(object["guid"]);
   RuleGroup group;
   const Json::Value& members = object["applications"];
-  if (!guid || !ReadText(object, "name", group.name) || !(members.isNull() || members.isArray())) {
+  const Json::Value& undeletable = object["undeletable"];
+  if (!guid || !ReadText(object, "name", group.name) || !(members.isNull() || members.isArray()) ||
+      !(undeletable.isNull() || undeletable.isBool())) {
     return std::nullopt;
   }
   group.guid = *guid;
+  group.undeletable = undeletable.isBool() && undeletable.asBool();
   for (const Json::Value& member : members) {
     const std::optional<GUID> application = ReadGuid(member);
     if (!application) {
@@ -112,13 +117,90 @@ const RuleApplication* RuleSet::FindApplication(const GUID& guid) const {
   return found != applications_.end() ? &*found : nullptr;
 }
 
-bool RuleSet::Store(const RuleApplication& application) {
+DWORD RuleSet::Store(const RuleApplication& application) {
   const auto found = std::ranges::find(applications_, application.guid, &RuleApplication::guid);
-  if (found == applications_.end()) {
-    return false;
+  if (found != applications_.end()) {
+    *found = application;
+    return ERROR_SUCCESS;
   }
-  *found = application;
-  return true;
+  const auto created = std::ranges::find(created_, application.guid);
+  if (created == created_.end()) {
+    return ERROR_NOT_FOUND;
+  }
+  if (KnowsPath(application.path)) {
+    return ERROR_ALREADY_EXISTS;
+  }
+  created_.erase(created);
+  applications_.push_back(application);
+  return ERROR_SUCCESS;
+}
+
+void RuleSet::NoteCreated(const GUID& application) { created_.push_back(application); }
+
+DWORD RuleSet::RemoveApplication(const GUID& application) {
+  if (std::erase_if(applications_, [&](const RuleApplication& known) { return known.guid == application; }) == 0) {
+    return ERROR_NOT_FOUND;
+  }
+  for (RuleGroup& group : groups_) {
+    std::erase(group.applications, application);
+  }
+  return ERROR_SUCCESS;
+}
+
+RuleGroup& RuleSet::AddGroup(const GUID& guid, std::u16string name) {
+  RuleGroup& group = groups_.emplace_back();
+  group.guid = guid;
+  group.name = std::move(name);
+  return group;
+}
+
+DWORD RuleSet::RemoveGroup(const GUID& group) {
+  const auto found = std::ranges::find(groups_, group, &RuleGroup::guid);
+  if (found == groups_.end()) {
+    return ERROR_NOT_FOUND;
+  }
+  if (found->undeletable) {
+    return ERROR_ACCESS_DENIED;
+  }
+  groups_.erase(found);
+  return ERROR_SUCCESS;
+}
+
+DWORD RuleSet::RenameGroup(const GUID& group, std::u16string name) {
+  RuleGroup* found = Group(group);
+  if (found == nullptr) {
+    return ERROR_NOT_FOUND;
+  }
+  found->name = std::move(name);
+  return ERROR_SUCCESS;
+}
+
+DWORD RuleSet::AddMember(const GUID& group, const GUID& application) {
+  RuleGroup* found = Group(group);
+  if (found == nullptr || FindApplication(application) == nullptr) {
+    return ERROR_NOT_FOUND;
+  }
+  if (std::ranges::find(found->applications, application) != found->applications.end()) {
+    return ERROR_ALREADY_EXISTS;
+  }
+  found->applications.push_back(application);
+  return ERROR_SUCCESS;
+}
+
+DWORD RuleSet::RemoveMember(const GUID& group, const GUID& application) {
+  RuleGroup* found = Group(group);
+  return found != nullptr && std::erase(found->applications, application) != 0 ? ERROR_SUCCESS : ERROR_NOT_FOUND;
+}
+
+RuleGroup* RuleSet::Group(const GUID& guid) {
+  const auto found = std::ranges::find(groups_, guid, &RuleGroup::guid);
+  return found != groups_.end() ? &*found : nullptr;
+}
+
+bool RuleSet::KnowsPath(const std::u16string& path) const {
+  return std::ranges::any_of(applications_, [&](const RuleApplication& known) {
+    return !path.empty() && crt::EqualsIgnoreAsciiCase(known.path, path);
+  });
 }
 
 std::string RuleGuidText(const GUID& guid) {

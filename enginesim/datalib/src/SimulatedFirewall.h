@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "AppInfoLists.h"
 #include "ConnectionTable.h"
 #include "RuleSet.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -65,6 +66,23 @@ class SimulatedFirewall final : public IZemroFirewall {
   void ReleaseAppGroup(Zfw::CZfwAppGroup* group) override;
   DWORD GetGroupAppGuids(const GUID& group, GUID* guids, DWORD count) override;
   DWORD StoreApplication(Zfw::CZfwApplication* application) override;
+  // Changes of the rule set and the lists of applications (SimulatedFirewallRuleChanges.cpp).
+  Zfw::CZfwApplication* CreateApplication(LPCWSTR name, LPCWSTR description) override;
+  DWORD DeleteApplication(const GUID& application) override;
+  Zfw::CZfwAppGroup* CreateAppGroup(LPCWSTR name, LPCWSTR description) override;
+  DWORD DeleteAppGroup(const GUID& group) override;
+  DWORD AddAppToGroup(const GUID& group, const GUID& application) override;
+  DWORD RemoveAppFromGroup(const GUID& group, const GUID& application) override;
+  DWORD SaveRules() override;
+  Zfw::CZfwAppInfoList* GetBlockedApplications(DWORD flags) override;
+  Zfw::CZfwAppInfoList* GetAllowedApplications(DWORD flags) override;
+  Zfw::CZfwAppInfoList* GetApplicationList(DWORD flags) override;
+  // What an opened group asks of the rule set: renaming is journaled as "AppGroup::SetName".
+  DWORD RenameAppGroup(const GUID& group, const std::u16string& name);
+  DWORD NumberOfApps(const GUID& group);
+  // A list replaced as tests and scenarios do it: `step` one of AppInfoLists.h's steps, `description` as
+  // AppInfoLists::ReadList takes it; journaled as "ApplicationLists:<step>". 87 for what does not read.
+  DWORD ChangeApplicationLists(const std::string& step, const std::string& description);
   // The connections page (SimulatedFirewallConnections.cpp).
   DWORD PollConnections(IZfwConnectionCallback* callback) override;
   DWORD ResetConnections(IZfwConnectionCallback* callback) override;
@@ -83,6 +101,9 @@ class SimulatedFirewall final : public IZemroFirewall {
   int WatcherId(IZfwConnectionCallback* callback);
   // The rule set, with the prefix's seed rules on first use; callers hold rulesMutex_.
   RuleSet& Rules();
+  // The lists of applications, with the prefix's seed lists on first use; callers hold rulesMutex_.
+  AppInfoLists& AppLists();
+  Zfw::CZfwAppInfoList* OpenAppList(const char* operation, AppListKind kind, DWORD flags);
 
   SimulatedEngine& engine_;
   std::once_flag seeded_;
@@ -90,6 +111,8 @@ class SimulatedFirewall final : public IZemroFirewall {
   std::once_flag rulesSeeded_;
   std::mutex rulesMutex_;
   RuleSet rules_;
+  std::once_flag appListsSeeded_;
+  AppInfoLists appLists_;
   std::atomic<IZfwNotification*> sink_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "EngineStore.h"
 #include "SimulatedEngine.h"
 #include "SimulatedFirewall.h"
+#include "SimulatedRuleObjects.h"
 #include "StoreLocation.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -20,48 +21,12 @@
 namespace enginesim {
 namespace {
 
-class SimulatedApplication final : public Zfw::CZfwApplication {
- public:
-  explicit SimulatedApplication(RuleApplication rule) : rule_(std::move(rule)) {}
-  LPCWSTR Name() const override { return rule_.name.c_str(); }
-  GUID Guid() const override { return rule_.guid; }
-  LPCWSTR GetModulePathName() const override { return rule_.path.c_str(); }
-  eFW_SimpleRule GetSimpleRulePosition() const override { return rule_.rule; }
-  eFW_CatchAllRule GetCatchAllAnswer() const override { return rule_.catchAll; }
-  LPCWSTR GetLocalPortSpec() const override { return rule_.localPorts.c_str(); }
-  LPCWSTR GetRemotePortSpec() const override { return rule_.remotePorts.c_str(); }
-  void SetSimpleRulePosition(eFW_SimpleRule rule, eFW_CatchAllRule catchAll, LPCWSTR localPorts,
-                             LPCWSTR remotePorts) override {
-    rule_.rule = rule;
-    rule_.catchAll = catchAll;
-    rule_.localPorts = localPorts != nullptr ? localPorts : u"";
-    rule_.remotePorts = remotePorts != nullptr ? remotePorts : u"";
-  }
-
- private:
-  RuleApplication rule_;
-};
-
-class SimulatedAppGroup final : public Zfw::CZfwAppGroup {
- public:
-  explicit SimulatedAppGroup(const RuleGroup& group)
-      : guid_(group.guid), name_(group.name), count_(static_cast<DWORD>(group.applications.size())) {}
-  LPCWSTR Name() const override { return name_.c_str(); }
-  GUID Guid() const override { return guid_; }
-  DWORD GetNumberOfApps() const override { return count_; }
-
- private:
-  GUID guid_;
-  std::u16string name_;
-  DWORD count_;
-};
-
-std::string SeedText() {
+std::string SeedText(const char* fileName) {
   const std::optional<std::filesystem::path> folder = StoreFolder();
   if (!folder) {
     return {};
   }
-  std::ifstream file(*folder / kSeedRulesFileName, std::ios::binary);
+  std::ifstream file(*folder / fileName, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
@@ -96,8 +61,14 @@ DWORD CopyGuids(const std::vector<GUID>& from, GUID* guids, DWORD count) {
 }  // namespace
 
 RuleSet& SimulatedFirewall::Rules() {
-  std::call_once(rulesSeeded_, [this] { rules_ = RuleSet::Read(SeedText()).value_or(RuleSet{}); });
+  std::call_once(rulesSeeded_, [this] { rules_ = RuleSet::Read(SeedText(kSeedRulesFileName)).value_or(RuleSet{}); });
   return rules_;
+}
+
+AppInfoLists& SimulatedFirewall::AppLists() {
+  std::call_once(appListsSeeded_,
+                 [this] { appLists_ = AppInfoLists::Read(SeedText(kSeedAppListsFileName)).value_or(AppInfoLists{}); });
+  return appLists_;
 }
 
 Zfw::CZfwApplication* SimulatedFirewall::OpenApplication(DWORD word1, DWORD word2, DWORD word3, DWORD word4) {
@@ -164,7 +135,7 @@ Zfw::CZfwAppGroup* SimulatedFirewall::OpenAppGroup(const GUID& guid) {
     if (group == nullptr) {
       return ERROR_NOT_FOUND;
     }
-    opened = new SimulatedAppGroup(*group);
+    opened = new SimulatedAppGroup(*this, *group);
     return ERROR_SUCCESS;
   });
   return opened;
@@ -192,7 +163,7 @@ DWORD SimulatedFirewall::StoreApplication(Zfw::CZfwApplication* application) {
   const RuleApplication rule = RuleOf(*application);
   return engine_.Call("Firewall::StoreApplication", RuleText(rule), [&]() -> DWORD {
     const std::lock_guard lock(rulesMutex_);
-    return Rules().Store(rule) ? ERROR_SUCCESS : ERROR_NOT_FOUND;
+    return Rules().Store(rule);
   });
 }
 

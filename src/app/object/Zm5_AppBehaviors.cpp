@@ -14,7 +14,8 @@
 #include "browser/BehaviorPlaceholders.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
-#include "firewall/ui/BehaviorPlaceholders.h"
+#include "firewall/ui/ZmBehav_FW_BlockedAppList.h"
+#include "firewall/ui/ZmBehav_FW_Cleanup.h"
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_IPAddress.h"
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
@@ -202,8 +203,8 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PopupHideForSSID>,
                                         &Make<ZmBehav_RescueDisc>,
                                         &Make<ZmBehav_Accordion>,
-                                        &Make<ZmBehav_FW_Cleanup>,
-                                        &Make<ZmBehav_FW_BlockedAppList>,
+                                        &MakeInContext<ZmBehav_FW_Cleanup>,
+                                        &MakeInContext<ZmBehav_FW_BlockedAppList>,
                                         &Make<ZmBehav_TwinkleLed>,
                                         &MakeInContext<ZmBehav_TrafficLed>,
                                         &MakeInContextWith<ZmBehav_Shields, &AppSubsystemHosts::shields>,

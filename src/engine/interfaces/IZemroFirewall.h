@@ -8,6 +8,7 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZfwConnectionCallback.h"
 #include "engine/interfaces/IZfwNotification.h"
+#include "engine/interfaces/ZfwAppInfoList.h"
 #include "engine/interfaces/ZfwApplication.h"
 #include "engine/interfaces/ZfwRecords.h"
 
@@ -82,6 +83,25 @@ class IZemroFirewall {
   virtual DWORD GetGroupAppGuids(const GUID& group, GUID* guids, DWORD count) = 0;
   // Makes the firewall take over the rule of an opened application as SetSimpleRulePosition changed it.
   virtual DWORD StoreApplication(Zfw::CZfwApplication* application) = 0;
+
+  // Changes of the rule set's structure; each lasts only for this run of the firewall until SaveRules.
+  // A new application the firewall holds only once StoreApplication took it (183 when it already knows one of
+  // that module path); null when it cannot make one. Given back with ReleaseApplication.
+  virtual Zfw::CZfwApplication* CreateApplication(LPCWSTR name, LPCWSTR description) = 0;
+  // Also takes the application out of every group.
+  virtual DWORD DeleteApplication(const GUID& application) = 0;
+  // A new, empty group, already held by the firewall; given back with ReleaseAppGroup.
+  virtual Zfw::CZfwAppGroup* CreateAppGroup(LPCWSTR name, LPCWSTR description) = 0;
+  virtual DWORD DeleteAppGroup(const GUID& group) = 0;
+  // 183 when the application is a member already.
+  virtual DWORD AddAppToGroup(const GUID& group, const GUID& application) = 0;
+  virtual DWORD RemoveAppFromGroup(const GUID& group, const GUID& application) = 0;
+  virtual DWORD SaveRules() = 0;
+  // Lists of applications by kind; null when the firewall cannot give one. `flags` select what the firewall
+  // counts in (the pages ask for 3, or 0xff00 for the clean-up).
+  virtual Zfw::CZfwAppInfoList* GetBlockedApplications(DWORD flags) = 0;
+  virtual Zfw::CZfwAppInfoList* GetAllowedApplications(DWORD flags) = 0;
+  virtual Zfw::CZfwAppInfoList* GetApplicationList(DWORD flags) = 0;
 
   // The connections page.
   // Tells the watcher, by its callbacks before returning, every change since its last poll; after a reset every

@@ -23,6 +23,8 @@ class CZfwNamedObject {
   // Never null.
   virtual LPCWSTR Name() const = 0;
   virtual GUID Guid() const = 0;
+  // `description` may be null: the object keeps none.
+  virtual void SetName(LPCWSTR name, LPCWSTR description) = 0;
 };
 
 class CZfwApplication : public CZfwNamedObject {
@@ -37,10 +39,14 @@ class CZfwApplication : public CZfwNamedObject {
   // Changes the opened object only; IZemroFirewall::StoreApplication hands the change to the firewall.
   virtual void SetSimpleRulePosition(eFW_SimpleRule rule, eFW_CatchAllRule catchAll, LPCWSTR localPorts,
                                      LPCWSTR remotePorts) = 0;
+  // As SetSimpleRulePosition, on the opened object only until IZemroFirewall::StoreApplication.
+  virtual void SetModulePathName(LPCWSTR path) = 0;
 };
 
+// SetName on an opened group renames the firewall's group at once; IZemroFirewall::SaveRules keeps it.
 class CZfwAppGroup : public CZfwNamedObject {
  public:
+  // The members as the firewall holds them now, also after changes made while the group is open.
   virtual DWORD GetNumberOfApps() const = 0;
 };
 

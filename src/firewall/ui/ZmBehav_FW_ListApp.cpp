@@ -393,6 +393,12 @@ bool ZmBehav_FW_ListApp::HandleRuleEvent(const BEHAVIOR_EVENT_PARAMS& event) {
 
 BOOL ZmBehav_FW_ListApp::handle_focus(HELEMENT, FOCUS_PARAMS& params) {
   const element target(params.target);
+  // Only a rename still going on is committed: after Esc the typed name is not the firewall's.
+  if (params.cmd == (FOCUS_LOST | SINKING) && target.is_valid() && list_.is_valid() &&
+      target.test(u".group_name[editable]")) {
+    CommitRename(target);
+    return FALSE;
+  }
   if (!target.is_valid() || !list_.is_valid() || !target.test(kPortCaption)) {
     return FALSE;
   }
@@ -407,6 +413,9 @@ BOOL ZmBehav_FW_ListApp::handle_focus(HELEMENT, FOCUS_PARAMS& params) {
 }
 
 BOOL ZmBehav_FW_ListApp::on_key(HELEMENT, HELEMENT target, UINT event, UINT code, UINT) {
+  if (HandleRenameKey(element(target), event, code)) {
+    return TRUE;
+  }
   const element caption(target);
   if (code != VK_RETURN || (event != KEY_DOWN && event != (KEY_UP | SINKING)) || !caption.is_valid() ||
       !caption.test(kPortCaption) || !list_.is_valid()) {
@@ -442,7 +451,7 @@ bool ZmBehav_FW_ListApp::OnCommand(std::u16string_view name, HELEMENT, HELEMENT 
     Filter(clicked.get_state(STATE_CHECKED) ? std::nullopt : std::optional<std::u16string>(u""));
     return true;
   }
-  return false;
+  return HandleStructureCommand(name, clicked);
 }
 
 void ZmBehav_FW_ListApp::ToggleGroup(element caption) {
@@ -454,6 +463,10 @@ void ZmBehav_FW_ListApp::ToggleGroup(element caption) {
   } else {
     caption.set_state(STATE_CHECKED);
   }
+  StoreGroupState(caption);
+}
+
+void ZmBehav_FW_ListApp::StoreGroupState(const element& caption) {
   const char16_t* id = caption.parent().get_attribute("id");
   if (id != nullptr) {
     const DWORD state = caption.get_state() & STATE_CHECKED;
@@ -696,4 +709,13 @@ INT_PTR ZmBehav_FW_ListApp::RunPacketRules(const std::u16string& guidText, const
 
 void ZmBehav_FW_ListApp::ShowStoreError(const std::u16string& text) {
   ZmHtmMessageBox(text.c_str(), MB_OK | MB_ICONERROR, 0, false, GetElementRootHwnd(list_));
+}
+
+std::u16string ZmBehav_FW_ListApp::FileDescription(const std::u16string& path) {
+  CFileVersionInfo info;
+  return info.Create(path.c_str()) ? std::u16string(info.GetFileDescription().Str()) : std::u16string();
+}
+
+void ZmBehav_FW_ListApp::ShowNotice(const std::u16string& text) {
+  ZmHtmMessageBox(text.c_str(), MB_OK, 0, false, GetElementRootHwnd(list_));
 }

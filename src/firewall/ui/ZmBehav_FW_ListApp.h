@@ -5,7 +5,8 @@
 // and a filter on the applications' paths. The selection and each group's expansion survive a reload of the
 // page as UI values; the page argument "app_guid" selects an application of its own. Each application row
 // tells its rule and takes the user's changes of level, ports and catch-all answer, each written to the
-// firewall at once; a change the firewall refuses is taken back on the page.
+// firewall at once; a change the firewall refuses is taken back on the page. Applications and groups are added,
+// moved, renamed and deleted in place, each change saved at once inside the change session the list opened.
 
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ class ZmBehav_FW_ListApp : public ZmBehav {
   // The application's packet rules dialog, run modally; its end code (1 for OK).
   virtual INT_PTR RunPacketRules(const std::u16string& guidText, const ParamMap& arguments);
   virtual void ShowStoreError(const std::u16string& text);
+  // The description of the file's version resource; empty when it has none.
+  virtual std::u16string FileDescription(const std::u16string& path);
+  // A plain OK message box over the list's window.
+  virtual void ShowNotice(const std::u16string& text);
 
  private:
   void Rebuild();
@@ -78,6 +83,21 @@ class ZmBehav_FW_ListApp : public ZmBehav {
   void OpenPacketRules(const htmlayout::dom::element& button);
   // Hands the changed application to the firewall; a refusal refills the row from the firewall.
   void Store(const htmlayout::dom::element& row, Zfw::CZfwApplication& application);
+  void StoreGroupState(const htmlayout::dom::element& caption);
+
+  // Structure commands (ZmBehav_FW_ListAppCommands.cpp).
+  bool HandleStructureCommand(std::u16string_view name, const htmlayout::dom::element& target);
+  htmlayout::dom::element RowById(const std::u16string& id) const;
+  void NewApplication(const htmlayout::dom::element& target);
+  void JoinGroup(const htmlayout::dom::element& groupRow, Zfw::CZfwApplication& application);
+  void NewGroup();
+  void MoveApplication(const htmlayout::dom::element& item);
+  void DeleteApplication();
+  void DeleteGroup();
+  void StartRename(const htmlayout::dom::element& target);
+  void StartRenameOf(const htmlayout::dom::element& row);
+  void CommitRename(htmlayout::dom::element name);
+  bool HandleRenameKey(const htmlayout::dom::element& target, UINT event, UINT code);
 
   ZmAppContext& context_;
   FrameHost& frames_;

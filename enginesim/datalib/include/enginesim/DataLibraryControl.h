@@ -54,6 +54,11 @@ uint32_t enginesim_ChangeConnections(const char* step, const char* description);
 // record's age in seconds), or "AnnounceMoreLogRecords" with the number of records both logs' find-first
 // operations announce beyond those they deliver. Journaled as "FirewallLog:<step>"; 87 for what does not read.
 uint32_t enginesim_ChangeFirewallLog(const char* step, const char* description);
+// Replaces one of the firewall's lists of applications: `step` "SetBlockedApplications",
+// "SetAllowedApplications" or "SetCleanupApplications" with a JSON array of entries {"guid", "path", "icon",
+// "pathType", "unreadable"} (enginesim/datalib/src/AppInfoLists.h), or null for a list the firewall cannot give;
+// the program's next read gets it. Journaled as "ApplicationLists:<step>"; 87 for what does not read.
+uint32_t enginesim_ChangeApplicationLists(const char* step, const char* description);
 // The task, session and item enumerations opened and not closed yet, and the scan-area texts handed out and not
 // released yet.
 uint32_t enginesim_OpenEnumerations();
@@ -78,6 +83,7 @@ using RaiseNotificationFunction = uint32_t (*)(const char* slot, const char* arg
 using AddStatisticsSampleFunction = uint32_t (*)(const char* line);
 using ChangeConnectionsFunction = uint32_t (*)(const char* step, const char* description);
 using ChangeFirewallLogFunction = uint32_t (*)(const char* step, const char* description);
+using ChangeApplicationListsFunction = uint32_t (*)(const char* step, const char* description);
 using CountFunction = uint32_t (*)();
 using UseClockFunction = void (*)(crt::Clock* clock);
 
@@ -107,6 +113,7 @@ inline constexpr const char* kRaiseNotificationExport = "enginesim_RaiseNotifica
 inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisticsSample";
 inline constexpr const char* kChangeConnectionsExport = "enginesim_ChangeConnections";
 inline constexpr const char* kChangeFirewallLogExport = "enginesim_ChangeFirewallLog";
+inline constexpr const char* kChangeApplicationListsExport = "enginesim_ChangeApplicationLists";
 inline constexpr const char* kOpenEnumerationsExport = "enginesim_OpenEnumerations";
 inline constexpr const char* kUnreleasedAreaTextsExport = "enginesim_UnreleasedAreaTexts";
 inline constexpr const char* kUseClockExport = "enginesim_UseClock";

@@ -36,6 +36,11 @@ uint32_t ConnectionsEngine::ChangeLog(const char* step, const std::string& descr
       GetProcAddress(control_, enginesim::kChangeFirewallLogExport))(step, description.c_str());
 }
 
+uint32_t ConnectionsEngine::ChangeApplicationLists(const char* step, const std::string& description) const {
+  return reinterpret_cast<enginesim::ChangeApplicationListsFunction>(
+      GetProcAddress(control_, enginesim::kChangeApplicationListsExport))(step, description.c_str());
+}
+
 void ConnectionsEngine::InjectFailure(const char* operation, uint32_t status) const {
   reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
       operation, status);

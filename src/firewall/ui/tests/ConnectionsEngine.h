@@ -27,6 +27,9 @@ class ConnectionsEngine {
   void InjectFailure(const char* operation, uint32_t status) const;
   // "AddActivityLogRecord", "AddConnectionLogRecord" or "AnnounceMoreLogRecords" with its argument; the answer.
   uint32_t ChangeLog(const char* step, const std::string& description) const;
+  // "SetBlockedApplications", "SetAllowedApplications" or "SetCleanupApplications" with a JSON array (or null);
+  // the answer.
+  uint32_t ChangeApplicationLists(const char* step, const std::string& description) const;
   std::string Journal() const { return engine_.Journal(); }
   void ClearJournal() const { engine_.ClearJournal(); }
 

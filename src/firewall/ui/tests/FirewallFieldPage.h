@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "crt/Clock.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventHandler.h"
 #include "hlengine/testing/EngineWindow.h"
@@ -26,6 +27,8 @@ class FirewallFieldPage {
   FirewallFieldPage& operator=(const FirewallFieldPage&) = delete;
 
   HWND Hwnd() const { return window_.Hwnd(); }
+  // The window's test clock, which its timers follow.
+  crt::ManualClock& Clock() { return window_.Clock(); }
   std::filesystem::path ProgramFolder() const { return prefix_.ProgramFolder(); }
   htmlayout::dom::element Find(std::u16string_view id) const;
   // The attribute's value, "(none)" without it.

@@ -1,14 +1,16 @@
 // The application rules list over the simulated firewall: the tree its groups and applications make, the
-// selection and group states kept as UI values, the selected file's details as the lookups answer, and the
-// filter on the applications' paths.
+// selection and group states kept as UI values, the selected file's details as the lookups answer, the
+// filter on the applications' paths, and the commands that add, move, rename and delete groups and applications.
 
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "app/frame/FrameHost.h"
 #include "app/frame/WindowedControls.h"
 #include "com/Guid.h"
+#include "comctl/CommDlg.h"
+#include "engine/GuidText.h"
 #include "firewall/ui/AppRuleDetails.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
 #include "hlengine/Value.h"
@@ -43,6 +47,7 @@ constexpr char kPage[] = R"(<html><body>
 <div id="list"><input id="filter" type="text"/><button id="flat" name="flatten_view"/><div id="tree_list"/></div>
 <div id="file_details"><span id="path"/><span id="signed"/><span id="desc">-</span><span id="company">-</span></div>
 <menu id="move_submenu"/><menu id="new_app_popup"/><span id="catchall_default"/>
+<menu id="context_group"><li name="rename_group">r</li></menu><menu id="context_app"><li name="delete_app">d</li></menu>
 <menu id="auto_decide_popup"><li id="answer3" value="3">x</li><li id="unvalued">x</li></menu>
 <div id="templates" hidden>
   <div id="system_proc_source" class="branch"><caption>System</caption><div class="expandable"/></div>
@@ -148,6 +153,8 @@ class RecordingList final : public ZmBehav_FW_ListApp {
   INT_PTR packetRulesAnswer = IDCANCEL;
   std::vector<ParamMap> packetRules;
   std::vector<std::u16string> errors;
+  std::map<std::u16string, std::u16string> descriptions;
+  std::vector<std::u16string> notices;
 
  protected:
   std::optional<std::u16string> PageArgument(HELEMENT, std::u16string_view name) const override {
@@ -160,6 +167,8 @@ class RecordingList final : public ZmBehav_FW_ListApp {
     return packetRulesAnswer;
   }
   void ShowStoreError(const std::u16string& text) override { errors.push_back(text); }
+  std::u16string FileDescription(const std::u16string& path) override { return descriptions[path]; }
+  void ShowNotice(const std::u16string& text) override { notices.push_back(text); }
   void SignatureAnswer(FileSignatureDetails& details) override {
     details.status = signatureStatus;
     std::u16string(u"Mail Corp").copy(details.signer, 9);
@@ -650,6 +659,322 @@ TEST_F(RuleChangeTest, SpecifyPortsAddsThePortsLineTheLevelTakes) {
     EXPECT_EQ(Lines(details), c.lines);
   }
   EXPECT_EQ(Stored(), Stores{}) << "nothing is stored before a port is chosen";
+}
+
+// ---- Structure commands: new applications and groups, renaming, moving and deleting.
+
+class StructureCommandTest : public ZmBehav_FW_ListAppTest {
+ protected:
+  StructureCommandTest() { comctl::ClearFileDialogScript(); }
+  ~StructureCommandTest() override { comctl::ClearFileDialogScript(); }
+
+  void AttachQuietly() {
+    Attach();
+    engine_.ClearJournal();
+  }
+  bool Command(const char16_t* name, const element& target = element()) {
+    return list_.OnCommand(name, page_.Find(u"list"), target);
+  }
+  element MenuItem(const char16_t* menu, const char16_t* guid) const {
+    return page_.Find(menu).find_first((u"li[guid='" + std::u16string(guid) + u"']").c_str());
+  }
+  void OpenContextMenu(const char16_t* menu, const element& row) { page_.Find(menu).show_popup(row, 2); }
+  // The rule-set changes in the journal since the last look, as "Operation -> status".
+  std::vector<std::string> TakeChanges() {
+    static const char* const kWatched[] = {
+        "Firewall::CreateApplication",  "Firewall::StoreApplication", "Firewall::DeleteApplication",
+        "Firewall::CreateAppGroup",     "Firewall::DeleteAppGroup",   "Firewall::AddAppToGroup",
+        "Firewall::RemoveAppFromGroup", "Firewall::SaveRules",        "AppGroup::SetName"};
+    std::vector<std::string> changes;
+    std::istringstream lines(engine_.Journal());
+    std::string line;
+    while (std::getline(lines, line)) {
+      const std::string name = line.substr(0, line.find('('));
+      if (std::find(std::begin(kWatched), std::end(kWatched), name) != std::end(kWatched)) {
+        changes.push_back(name.substr(name.find("::") + 2) + line.substr(line.rfind(" -> ")));
+      }
+    }
+    engine_.ClearJournal();
+    return changes;
+  }
+  std::u16string GroupName(const char16_t* guid) const {
+    Zfw::CZfwAppGroup* group = engine_.Firewall().OpenAppGroup(GuidOf(guid));
+    const std::u16string name = group != nullptr ? group->Name() : u"(none)";
+    if (group != nullptr) {
+      engine_.Firewall().ReleaseAppGroup(group);
+    }
+    return name;
+  }
+  // The ids of the tree's rows beside those the rule set started with.
+  std::vector<std::u16string> NewRowIds() const {
+    std::vector<std::u16string> ids;
+    for (const std::u16string& id : ChildIds(page_.Find(u"tree_list"))) {
+      if (id != u"system_proc" && id != kAlpha && id != kBeta && id != kEmpty && id != kUnnamed) {
+        ids.push_back(id);
+      }
+    }
+    return ids;
+  }
+};
+
+using Changes = std::vector<std::string>;
+
+struct NewApplicationCase {
+  const char* label;
+  const char16_t* path;
+  const char16_t* description;
+  const char16_t* storedName;
+  const char16_t* rowText;
+};
+
+class NewApplicationTest : public StructureCommandTest, public ::testing::WithParamInterface<NewApplicationCase> {};
+
+TEST_P(NewApplicationTest, NamesTheRuleJoinsTheGroupAndSelectsIt) {
+  const NewApplicationCase& c = GetParam();
+  list_.descriptions[c.path] = c.description;
+  AttachQuietly();
+  comctl::ScriptFileDialogChoice({{c.path}});
+  EXPECT_TRUE(Command(u"new_app", MenuItem(u"new_app_popup", kAlpha)));
+
+  EXPECT_EQ(TakeChanges(),
+            (Changes{"CreateApplication -> 0", "StoreApplication -> 0", "AddAppToGroup -> 0", "SaveRules -> 0"}));
+  const std::vector<comctl::FileDialogRequest> dialogs = comctl::RecordedFileDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_FALSE(dialogs[0].save);
+  EXPECT_EQ(dialogs[0].defaultExtension, u"exe");
+  constexpr DWORD kFlags =
+      OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_DONTADDTORECENT;
+  EXPECT_EQ(dialogs[0].flags & kFlags, kFlags);
+  EXPECT_EQ(AppNames(kAlpha), (Ids{c.rowText, u"mail.exe"}));
+  const element row = Row(kAlpha).find_first(u".expandable > .branch");
+  EXPECT_TRUE(row.child(0).get_state(STATE_CHECKED)) << "the new row is selected";
+  EXPECT_EQ(SelectedCount(), 1u);
+  EXPECT_EQ(Text(Row(kAlpha), u".count"), u"(2)");
+  EXPECT_TRUE(Caption(kAlpha).get_state(STATE_CHECKED));
+  EXPECT_EQ(app_.State(u"AppListGroup" + std::u16string(kAlpha)), STATE_CHECKED);
+
+  GUID guid;
+  ASSERT_EQ(GuidFromString(row.get_attribute("id"), &guid), STATUS_SUCCESS);
+  DWORD words[4];
+  std::memcpy(words, &guid, sizeof words);
+  Zfw::CZfwApplication* stored = engine_.Firewall().OpenApplication(words[0], words[1], words[2], words[3]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::u16string(stored->Name()), c.storedName);
+  EXPECT_EQ(std::u16string(stored->GetModulePathName()), c.path);
+  EXPECT_EQ(stored->GetSimpleRulePosition(), 4);
+  EXPECT_EQ(stored->GetCatchAllAnswer(), 2);
+  engine_.Firewall().ReleaseApplication(stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NewApplicationTest,
+    ::testing::Values(NewApplicationCase{"described", u"C:\\New\\one.exe", u"A <b>described</b> tool",
+                                         u"A <b>described</b> tool", u"A <b>described</b> tool"},
+                      NewApplicationCase{"plain", u"C:\\New\\abc.exe", u"", u"C:\\New\\abc.exe", u"abc.exe"}),
+    [](const ::testing::TestParamInfo<NewApplicationCase>& info) { return std::string(info.param.label); });
+
+TEST_F(StructureCommandTest, ANewApplicationTheFirewallKnowsOrCannotPlaceAddsNoRow) {
+  struct Case {
+    const char* label;
+    const char16_t* path;
+    const char* failure;
+    Changes changes;
+    std::vector<std::u16string> notices;
+  };
+  const Case cases[] = {{"known module path",
+                         u"C:\\Mail\\mail.exe",
+                         nullptr,
+                         {"CreateApplication -> 0", "StoreApplication -> 183"},
+                         {htmlui::LanguageString(473)}},
+                        {"refused store",
+                         u"C:\\New\\three.exe",
+                         "Firewall::StoreApplication",
+                         {"CreateApplication -> 0", "StoreApplication -> 5"},
+                         {}},
+                        {"group does not take it",
+                         u"C:\\New\\four.exe",
+                         "Firewall::AddAppToGroup",
+                         {"CreateApplication -> 0", "StoreApplication -> 0", "AddAppToGroup -> 5",
+                          "DeleteApplication -> 0", "SaveRules -> 0"},
+                         {}},
+                        {"cancelled", nullptr, nullptr, {}, {}}};
+  AttachQuietly();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    list_.notices.clear();
+    if (c.path != nullptr) {
+      comctl::ScriptFileDialogChoice({{c.path}});
+    }
+    if (c.failure != nullptr) {
+      engine_.InjectFailure(c.failure, 5);
+    }
+    EXPECT_TRUE(Command(u"new_app", MenuItem(u"new_app_popup", kAlpha)));
+    EXPECT_EQ(TakeChanges(), c.changes);
+    EXPECT_EQ(list_.notices, c.notices);
+    EXPECT_EQ(AppNames(kAlpha), Ids{u"mail.exe"});
+    EXPECT_EQ(Text(Row(kAlpha), u".count"), u"(1)");
+  }
+}
+
+TEST_F(StructureCommandTest, NewAppWithoutAMenuItemAddsToTheGroupWhoseMenuIsOpen) {
+  AttachQuietly();
+  OpenContextMenu(u"context_group", Row(kEmpty));
+  comctl::ScriptFileDialogChoice({{u"C:\\New\\five.exe"}});
+  EXPECT_TRUE(Command(u"new_app", page_.Find(u"list")));
+  EXPECT_EQ(AppNames(kEmpty), Ids{u"five.exe"});
+  EXPECT_EQ(Text(Row(kEmpty), u".count"), u"(1)");
+}
+
+TEST_F(StructureCommandTest, AMenuItemsGroupIdIsComparedAndNeverReadAsASelector) {
+  AttachQuietly();
+  element item = MenuItem(u"new_app_popup", kAlpha);
+  item.set_attribute("guid", (u"x\"], [id=\"" + std::u16string(kAlpha)).c_str());
+  comctl::ScriptFileDialogChoice({{u"C:\\New\\six.exe"}});
+  EXPECT_TRUE(Command(u"new_app", item));
+  EXPECT_TRUE(comctl::RecordedFileDialogs().empty()) << "no group has that id";
+  EXPECT_EQ(TakeChanges(), Changes{});
+}
+
+TEST_F(StructureCommandTest, ANewGroupIsNamedExpandedAndRenamedAtOnceWithoutAStoredState) {
+  AttachQuietly();
+  EXPECT_TRUE(Command(u"new_group"));
+  EXPECT_EQ(TakeChanges(), (Changes{"CreateAppGroup -> 0", "SaveRules -> 0"}));
+  const std::vector<std::u16string> added = NewRowIds();
+  ASSERT_EQ(added.size(), 1u);
+  const element name = Row(added[0].c_str()).find_first(u".group_name");
+  EXPECT_EQ(name.text(), htmlui::LanguageString(305));
+  EXPECT_NE(name.get_attribute("editable"), nullptr);
+  EXPECT_TRUE(Caption(added[0].c_str()).get_state(STATE_CHECKED));
+  EXPECT_EQ(app_.State(u"AppListGroup" + added[0]), std::nullopt);
+  EXPECT_TRUE(MenuItem(u"move_submenu", added[0].c_str()).is_valid());
+  EXPECT_TRUE(MenuItem(u"new_app_popup", added[0].c_str()).is_valid());
+  EXPECT_TRUE(Command(u"group", Caption(added[0].c_str())));
+  EXPECT_EQ(app_.State(u"AppListGroup" + added[0]), 0u) << "stored once toggled";
+}
+
+TEST_F(StructureCommandTest, EnterOrFocusLossStoresTheNameAndEscLeavesTheFirewallsName) {
+  enum class End { kEnter, kFocusLoss, kEscape };
+  struct Case {
+    const char* label;
+    End end;
+    Changes changes;
+    const char16_t* stored;
+  };
+  const std::u16string typed = u"<b>Mail</b> & co";
+  const Case cases[] = {{"enter", End::kEnter, {"SetName -> 0", "SaveRules -> 0"}, typed.c_str()},
+                        {"focus loss", End::kFocusLoss, {"SetName -> 0", "SaveRules -> 0"}, typed.c_str()},
+                        {"escape, then focus loss", End::kEscape, {}, u"Alpha"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    AttachQuietly();
+    OpenContextMenu(u"context_group", Row(kAlpha));
+    EXPECT_TRUE(Command(u"rename_group", page_.Find(u"list")));
+    element name = Row(kAlpha).find_first(u".group_name");
+    ASSERT_NE(name.get_attribute("editable"), nullptr);
+    name.set_text(typed.c_str(), typed.size());
+    FOCUS_PARAMS leave;
+    leave.cmd = FOCUS_LOST | SINKING;
+    leave.target = name;
+    if (c.end == End::kEnter) {
+      EXPECT_TRUE(list_.on_key(page_.Find(u"list"), name, KEY_DOWN, VK_RETURN, 0));
+    } else if (c.end == End::kEscape) {
+      EXPECT_TRUE(list_.on_key(page_.Find(u"list"), name, KEY_UP | SINKING, VK_ESCAPE, 0));
+    }
+    list_.handle_focus(page_.Find(u"list"), leave);
+    EXPECT_EQ(name.get_attribute("editable"), nullptr);
+    EXPECT_EQ(TakeChanges(), c.changes);
+    EXPECT_EQ(GroupName(kAlpha), c.stored);
+    EXPECT_EQ(name.text(), typed) << "the typed name stays on screen";
+    EXPECT_EQ(MenuItem(u"move_submenu", kAlpha).text(), c.stored);
+    EXPECT_EQ(MenuItem(u"new_app_popup", kAlpha).text(), c.stored);
+    list_.OnChannelNotify(page_.Find(u"list"), AppEvent::kFirewallStateChanged);
+    EXPECT_EQ(Text(Row(kAlpha), u".group_name"), c.stored) << "a rebuild shows the firewall's name";
+    Detach();
+    if (c.end != End::kEscape) {
+      Zfw::CZfwAppGroup* group = engine_.Firewall().OpenAppGroup(GuidOf(kAlpha));
+      group->SetName(u"Alpha", nullptr);
+      engine_.Firewall().ReleaseAppGroup(group);
+    }
+  }
+}
+
+TEST_F(StructureCommandTest, MovingAppendsTheRowOnlyWhenTheDestinationTookTheApplication) {
+  AttachQuietly();
+  OpenContextMenu(u"context_app", Row(kMail));
+  engine_.InjectFailure("Firewall::AddAppToGroup", 5);
+  EXPECT_TRUE(Command(u"move_app", MenuItem(u"move_submenu", kBeta)));
+  EXPECT_EQ(TakeChanges(), Changes{"AddAppToGroup -> 5"});
+  EXPECT_EQ(AppNames(kAlpha), Ids{u"mail.exe"});
+  GUID members[2] = {};
+  EXPECT_EQ(engine_.Firewall().GetGroupAppGuids(GuidOf(kAlpha), members, 2), 0u);
+  EXPECT_EQ(members[0], GuidOf(kMail)) << "still the source's member";
+
+  EXPECT_TRUE(Command(u"move_app", MenuItem(u"move_submenu", kBeta)));
+  EXPECT_EQ(TakeChanges(), (Changes{"AddAppToGroup -> 0", "RemoveAppFromGroup -> 0", "SaveRules -> 0"}));
+  EXPECT_EQ(AppNames(kBeta), (Ids{u"app.exe", u"App.exe", u"mail.exe"})) << "appended, not sorted";
+  EXPECT_EQ(AppNames(kAlpha), Ids{});
+  EXPECT_EQ(Text(Row(kAlpha), u".count"), u"(1)") << "counts stay";
+  EXPECT_EQ(Text(Row(kBeta), u".count"), u"(2)");
+}
+
+TEST_F(StructureCommandTest, DeletingAnApplicationSavesEvenWhenItsGroupKeptItAndLeavesTheCount) {
+  struct Case {
+    const char* label;
+    const char16_t* row;
+    const char* failure;
+    Changes changes;
+  };
+  const Case cases[] = {
+      {"removed", kTool, nullptr, {"RemoveAppFromGroup -> 0", "DeleteApplication -> 0", "SaveRules -> 0"}},
+      {"group refused",
+       kLowerTool,
+       "Firewall::RemoveAppFromGroup",
+       {"RemoveAppFromGroup -> 5", "DeleteApplication -> 0", "SaveRules -> 0"}}};
+  AttachQuietly();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OpenContextMenu(u"context_app", Row(c.row));
+    if (c.failure != nullptr) {
+      engine_.InjectFailure(c.failure, 5);
+    }
+    EXPECT_TRUE(Command(u"delete_app", page_.Find(u"context_app").child(0)));
+    EXPECT_EQ(TakeChanges(), c.changes);
+    EXPECT_FALSE(Row(c.row).is_valid());
+    EXPECT_EQ(Text(Row(kBeta), u".count"), u"(2)");
+  }
+}
+
+TEST_F(StructureCommandTest, ARefusedGroupDeletionShowsTheErrorAndKeepsRowAndMenuItems) {
+  AttachQuietly();
+  OpenContextMenu(u"context_group", Row(kEmpty));
+  engine_.InjectFailure("Firewall::DeleteAppGroup", 5);
+  EXPECT_TRUE(Command(u"delete_group"));
+  EXPECT_EQ(TakeChanges(), Changes{"DeleteAppGroup -> 5"});
+  EXPECT_EQ(list_.errors, std::vector<std::u16string>{htmlui::ErrorTextOf(5)});
+  EXPECT_TRUE(Row(kEmpty).is_valid());
+  EXPECT_TRUE(MenuItem(u"move_submenu", kEmpty).is_valid());
+  EXPECT_TRUE(MenuItem(u"new_app_popup", kEmpty).is_valid());
+
+  EXPECT_TRUE(Command(u"delete_group"));
+  EXPECT_EQ(TakeChanges(), (Changes{"DeleteAppGroup -> 0", "SaveRules -> 0"}));
+  EXPECT_FALSE(Row(kEmpty).is_valid());
+  EXPECT_FALSE(MenuItem(u"move_submenu", kEmpty).is_valid());
+  EXPECT_FALSE(MenuItem(u"new_app_popup", kEmpty).is_valid());
+  EXPECT_EQ(page_.Find(u"move_submenu").children_count(), 3u);
+}
+
+TEST_F(StructureCommandTest, ChangesAreSavedInsideTheListsChangeSessionAndNeedTheFirewall) {
+  Attach();
+  EXPECT_TRUE(Command(u"new_group"));
+  const std::string journal = engine_.Journal();
+  EXPECT_LT(journal.find("Firewall::BeginChanges() -> 0"), journal.find("Firewall::SaveRules() -> 0")) << journal;
+  EXPECT_EQ(journal.find("Firewall::CommitChanges"), std::string::npos) << journal;
+  engine_.ClearJournal();
+  app_.firewall = nullptr;
+  for (const char16_t* command : {u"new_group", u"new_app", u"move_app", u"delete_app", u"delete_group"}) {
+    EXPECT_TRUE(Command(command, MenuItem(u"new_app_popup", kAlpha)));
+  }
+  EXPECT_EQ(TakeChanges(), Changes{});
 }
 
 }  // namespace
