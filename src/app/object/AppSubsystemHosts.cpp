@@ -11,4 +11,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       accountPage(app),
       frame(app),
       scanPage(app, frame),
-      smartScan(app) {}
+      smartScan(app),
+      smartScanPage(app, smartScan) {}

@@ -10,6 +10,7 @@
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
 #include "app/object/AppSmartScanHost.h"
+#include "app/object/AppSmartScanPageHost.h"
 #include "app/object/AppUpdateHost.h"
 
 class Zm5_App;
@@ -28,4 +29,5 @@ struct AppSubsystemHosts {
   AppFrameHost frame;
   AppScanPageHost scanPage;
   AppSmartScanHost smartScan;
+  AppSmartScanPageHost smartScanPage;
 };

@@ -54,6 +54,7 @@
 #include "scan/ui/SmartScanResultsUpdater.h"
 #include "scan/ui/SmartScanResultsViruses.h"
 #include "scan/ui/ZmBehav_PageScan.h"
+#include "scan/ui/ZmBehav_SmartScan.h"
 #include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
 #include "settings/behaviors/ZmBehav_PopupDataExchange.h"
@@ -125,7 +126,7 @@ std::unique_ptr<htmlui::GlobalBehavior> MakeFactory(AppSubsystemHosts&) {
 
 // Registration order: each is linked in front of the ones before it.
 constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &AppSubsystemHosts::scanPage>,
-                                        &Make<ZmBehav_SmartScan>,
+                                        &MakeInContextWith<ZmBehav_SmartScan, &AppSubsystemHosts::smartScanPage>,
                                         &Make<ZmBehav_ExplorerScans>,
                                         &Make<ZmBehav_V_Grid>,
                                         &Make<SdkBehavior<htmlayout::path>>,

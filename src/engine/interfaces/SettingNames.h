@@ -186,6 +186,17 @@ inline constexpr const char16_t* kRescueDiskEnabled = u"zemrocfg://zemro5/Rescue
 inline constexpr const char16_t* kHomeNetworkSecurityEnabled = u"zemrocfg://zemro5/Hns/Enabled";
 inline constexpr const char16_t* kFirewallEnabled = u"zemrocfg://zemro5/Firewall/Enabled";
 
+// The smart scan's choice of stages ("BCL": the browsers), the clean-up's answer to its boot offer, and the
+// browser scan's progress and findings as the engine keeps them.
+inline constexpr const char16_t* kSmartScanViruses = u"zemrocfg://zemro5/SmartScan/VirusesEnabled";
+inline constexpr const char16_t* kSmartScanCleanup = u"zemrocfg://zemro5/SmartScan/DustRangerEnabled";
+inline constexpr const char16_t* kSmartScanBrowsers = u"zemrocfg://zemro5/SmartScan/BCL";
+inline constexpr const char16_t* kSmartScanUpdates = u"zemrocfg://zemro5/SmartScan/UpdatesEnabled";
+inline constexpr const char16_t* kSmartScanHomeDevices = u"zemrocfg://zemro5/SmartScan/HnsEnabled";
+inline constexpr const char16_t* kDustRangerCleaningResult = u"zemrocfg://zemro5/DustRanger/CleaningResult";
+inline constexpr const char16_t* kBrowserScanState = u"zemrocfg://zemro5/BrowserCleanup/ScanState";
+inline constexpr const char16_t* kBrowserScanIssues = u"zemrocfg://zemro5/BrowserCleanup/ScanIssues";
+
 // What a support package holds ("Fulldupms" is the engine's own spelling).
 inline constexpr const char16_t* kSupportSystemInfo = u"zemrocfg://zemro5/Support/SystemInfo";
 inline constexpr const char16_t* kSupportSystemLog = u"zemrocfg://zemro5/Support/SystemLog";

@@ -165,3 +165,10 @@ bool SmartScanSharedState::IsStale() {
   // A run dated after now (the clock was set back) has an age that cannot be trusted: it counts as too old.
   return lastRun > now || now - lastRun > TimeToLiveSeconds();
 }
+
+void SmartScanSharedState::Leave() {
+  if (runState == kSmartScanResolving) {
+    runState = kSmartScanResolveReport;
+  }
+  lastRun = SecondsSince1970();
+}

@@ -60,6 +60,8 @@ class SmartScanSharedState {
   bool IsAllClean(bool recompute);
   // Whether the finished run is too old to be shown again; never while it scans or resolves.
   bool IsStale();
+  // The user left the smart-scan page: a run left while resolving counts as resolved, and `lastRun` is now.
+  void Leave();
 
   int32_t currentStage = -1;
   int32_t currentResult = -1;

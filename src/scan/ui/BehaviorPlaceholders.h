@@ -5,7 +5,6 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_SmartScan = ZmBehav_Placeholder<"ZmBehav_SmartScan">;
 using ZmBehav_ExplorerScans = ZmBehav_Placeholder<"ZmBehav_ExplorerScans">;
 using ZmBehav_ScanProgress = ZmBehav_Placeholder<"ZmBehav_ScanProgress">;
 using ZmBehav_SsaverScanPopup = ZmBehav_Placeholder<"ZmBehav_SsaverScanPopup">;

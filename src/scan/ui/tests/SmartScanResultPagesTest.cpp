@@ -49,7 +49,7 @@ TEST_P(SmartScanResultPagesTest, ThePageOpensWithItsNavigationAndIsPictured) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, SmartScanResultPagesTest,
                          ::testing::Values("smart_scan_result_malware", "smart_scan_result_home_device",
-                                           "smart_scan_result_dust"),
+                                           "smart_scan_result_dust", "smart_scan_result_browsers"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

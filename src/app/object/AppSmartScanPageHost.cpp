@@ -1,0 +1,36 @@
+#include "app/object/AppSmartScanPageHost.h"
+
+#include <memory>
+
+#include "app/object/Zm5_App.h"
+#include "browsercleanup/ScanBrowsers.h"
+#include "scan/smartscan/stages/ScanDust.h"
+#include "scan/smartscan/stages/ScanForUpdates.h"
+#include "scan/smartscan/stages/ScanHomeDevice.h"
+#include "scan/smartscan/stages/ScanViruses.h"
+
+SmartScanSharedState::Stage AppSmartScanPageHost::MakeStage(SmartScanStageKind kind) {
+  switch (kind) {
+    case SmartScanStageKind::kViruses:
+      return std::make_shared<ScanViruses>(stages_);
+    case SmartScanStageKind::kUpdates:
+      return std::make_shared<ScanForUpdates>(stages_);
+    case SmartScanStageKind::kBrowsers: {
+      const std::shared_ptr<bcu::ScanBrowsers> scanner = bcu::GetScanBrowsers();
+      scanner->UseEngine(app_.Core());
+      return scanner;
+    }
+    case SmartScanStageKind::kHomeDevices:
+      return std::make_shared<ScanHomeDevice>(stages_);
+    case SmartScanStageKind::kCleanup:
+      break;
+  }
+  return std::make_shared<ScanDust>(stages_);
+}
+
+void AppSmartScanPageHost::RefreshRunningScanTracker() { app_.RefreshRunningScanTracker(); }
+
+void AppSmartScanPageHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                                      const std::u16string& label) {
+  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the smart-scan page asks of the application beyond the shared context: the stages it runs, the running-scan
+// tracker and the usage tracking.
+
+#include <cstdint>
+#include <string>
+
+#include "scan/smartscan/SmartScanSharedState.h"
+
+enum class SmartScanStageKind { kViruses, kUpdates, kBrowsers, kHomeDevices, kCleanup };
+
+class SmartScanPageHost {
+ public:
+  virtual ~SmartScanPageHost() = default;
+
+  // A stage of that kind, owned only by pointers of its own type; the browsers stage is the process's one scanner.
+  virtual SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) = 0;
+  virtual void RefreshRunningScanTracker() = 0;
+  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                          const std::u16string& label) = 0;
+};
