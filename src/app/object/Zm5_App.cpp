@@ -152,6 +152,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 }
 
 Zm5_App::~Zm5_App() {
+  // The loggers read the product state and the language, which go before the base's logger list.
+  GetLoggers().StopWorker();
   startUpWaits_->Stop();
   customLogo_->Stop();
   // Before the engine's interfaces go, which the poller's threads use.

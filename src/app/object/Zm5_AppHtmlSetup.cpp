@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/WinSatScores.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/CommandTracking.h"
@@ -164,7 +165,8 @@ void Zm5_App::SetRemoteContentLogCallback() {
 
 void Zm5_App::AddTrackingModules() {
   kdw::ui::logs::Loggers& loggers = GetLoggers();
-  loggers.AddLogger(std::make_unique<Zm5_GoogleTrackingModule>());
+  loggers.AddLogger(
+      std::make_unique<Zm5_GoogleTrackingModule>([&product = Product()] { return product.GetEditionType(); }));
   loggers.AddLogger(std::make_unique<Zm5_UITrackingModule>());
   commandTracking_->TurnOn();
   if (!loggers.WorkerRunning()) {

@@ -60,7 +60,7 @@ std::u16string UIApp::GetAppDataFolder() {
 WORD UIApp::GetUILanguage() { return kEnglish; }
 
 int UIApp::TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label) {
-  if (!loggers_->HasLoggers()) {
+  if (!loggers_->WorkerRunning()) {
     return 0;
   }
   const std::u16string text = u"/" + TextOrEmpty(category) + u"/" + TextOrEmpty(action);

@@ -31,7 +31,7 @@ class UIApp {
   virtual std::u16string GetAppDataFolder();
   // A Windows language id (LANGID).
   virtual WORD GetUILanguage();
-  // Queues kind, "/" + category + "/" + action and label for the loggers, when there are any.
+  // Queues kind, "/" + category + "/" + action and label for the loggers while their worker runs.
   virtual int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label);
 
   // The ISO 639 name of the UI language; "tw" for Traditional Chinese (1028), "en" when the system has none.

@@ -11,6 +11,7 @@
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "htmlui/resources/UIApp.h"
+#include "htmlui/testing/TrackedEntries.h"
 #include "machine/TemporaryPrefix.h"
 #include "modules/Modules.h"
 #include "shell/Shell.h"
@@ -254,12 +255,6 @@ class LanguageApp : public UIApp {
   WORD language_;
 };
 
-class NullLogger : public kdw::ui::logs::Logger {
- public:
-  bool Accepts(const kdw::ui::logs::LogEntry&) const override { return true; }
-  void Log(int32_t, const char16_t*) override {}
-};
-
 TEST_F(UIAppTest, TheAppIsCurrentWhileItLivesAndKeepsItsLoader) {
   EXPECT_EQ(UIApp::Current(), nullptr);
   {
@@ -297,14 +292,14 @@ TEST_F(UIAppTest, FoldersLanguageAndTheShell) {
   EXPECT_EQ(app.GetProgramFolder(), u"");
 }
 
-TEST_F(UIAppTest, EventsReachTheLoggersOnlyWhenThereAreAny) {
+TEST_F(UIAppTest, EventsReachTheLoggersOnlyWhileTheirWorkerRuns) {
   UIApp app;
-  EXPECT_EQ(app.TrackEvent(1, u"cat", u"action", u"label"), 0);
-  EXPECT_FALSE(app.GetLoggers().TakeEntry()) << "no logger: nothing is queued";
+  EXPECT_EQ(app.TrackEvent(1, u"cat", u"early", u"label"), 0);
+  htmlui::testing::TrackedEntries tracked(app.GetLoggers());
+  EXPECT_FALSE(tracked.TakeEntry()) << "no worker: nothing is queued";
 
-  app.GetLoggers().AddLogger(std::make_unique<NullLogger>());
   EXPECT_EQ(app.TrackEvent(1, u"cat", u"action", u"label"), 0);
-  const auto entry = app.GetLoggers().TakeEntry();
+  const auto entry = tracked.TakeEntry();
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->kind, 1);
   EXPECT_EQ(entry->text, u"/cat/action");

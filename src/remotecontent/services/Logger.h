@@ -20,6 +20,9 @@ class Logger {
   // A logger sees the label only here.
   virtual bool Accepts(const LogEntry& entry) const = 0;
   virtual void Log(int32_t kind, const char16_t* text) = 0;
+  // From the list's owner while it stops, with the worker possibly inside Log: a logger that waits on something
+  // outside the process gives that wait up at once and starts no other, so the list need not wait for it.
+  virtual void Interrupt() {}
 };
 
 }  // namespace kdw::ui::logs

@@ -1,13 +1,19 @@
 #include "remotecontent/services/Loggers.h"
 
-#include <functional>
 #include <utility>
 
 #include "crt/Lock.h"
 
 namespace kdw::ui::logs {
 
-Loggers::~Loggers() { StopWorker(); }
+Loggers::~Loggers() {
+  StopWorker();
+  crt::MutexLock hold(lock_);
+  for (std::unique_ptr<Logger>& logger : loggers_) {
+    logger.reset();
+  }
+  loggers_.clear();
+}
 
 bool Loggers::AddLogger(std::unique_ptr<Logger> logger) {
   if (logger == nullptr) {
@@ -27,22 +33,12 @@ void Loggers::Log(int32_t kind, const char16_t* text, const char16_t* label) {
   LogEntry entry{text, label, kind};
   {
     crt::MutexLock hold(lock_);
-    if (stopping_ || queue_.size() >= kQueueLimit) {
+    if (stopping_ || !worker_.joinable() || queue_.size() >= kQueueLimit) {
       return;
     }
     queue_.push_back(std::move(entry));
   }
   wake_.NotifyOne();
-}
-
-std::optional<LogEntry> Loggers::TakeEntry() {
-  crt::MutexLock hold(lock_);
-  if (queue_.empty()) {
-    return std::nullopt;
-  }
-  LogEntry entry = std::move(queue_.front());
-  queue_.pop_front();
-  return entry;
 }
 
 bool Loggers::StartWorker() {
@@ -51,7 +47,7 @@ bool Loggers::StartWorker() {
     return false;
   }
   stopping_ = false;
-  worker_ = std::thread(&Loggers::WorkerThread, std::ref(*this));
+  worker_ = std::thread(&Loggers::WorkerThread, this);
   return true;
 }
 
@@ -65,29 +61,47 @@ void Loggers::StopWorker() {
   {
     crt::MutexLock hold(lock_);
     stopping_ = true;
-    queue_.clear();
     worker = std::move(worker_);
   }
   wake_.NotifyAll();
+  InterruptLoggers();
   if (worker.joinable()) {
     worker.join();
   }
+  crt::MutexLock hold(lock_);
+  queue_.clear();
 }
 
-void Loggers::WorkerThread(Loggers& loggers) {
-  while (std::optional<LogEntry> entry = loggers.WaitForEntry()) {
-    for (Logger* logger : loggers.CurrentLoggers()) {
-      if (logger->Accepts(*entry)) {
-        logger->Log(entry->kind, entry->text.c_str());
+// The loggers outlive this call: only the destructor removes them, after the worker has ended.
+void Loggers::InterruptLoggers() {
+  for (size_t index = 0; Logger* logger = LoggerAt(index); ++index) {
+    logger->Interrupt();
+  }
+}
+
+uint32_t Loggers::WorkerThread(Loggers* loggers) {
+  if (loggers == nullptr) {
+    return 1;
+  }
+  loggers->Serve();
+  return 0;
+}
+
+void Loggers::Serve() {
+  while (!stopping_) {
+    if (const std::optional<LogEntry> entry = TakeEntry()) {
+      if (!stopping_) {
+        Offer(*entry);
       }
+    } else {
+      WaitForEntry();
     }
   }
 }
 
-std::optional<LogEntry> Loggers::WaitForEntry() {
+std::optional<LogEntry> Loggers::TakeEntry() {
   crt::MutexLock hold(lock_);
-  wake_.Wait(lock_, [this]() ZM_REQUIRES(lock_) { return stopping_ || !queue_.empty(); });
-  if (stopping_) {
+  if (queue_.empty()) {
     return std::nullopt;
   }
   LogEntry entry = std::move(queue_.front());
@@ -95,16 +109,27 @@ std::optional<LogEntry> Loggers::WaitForEntry() {
   return entry;
 }
 
-// Loggers are only ever added, so the pointers outlive the call; offering outside the lock keeps a slow logger
-// from holding up the producers.
-std::vector<Logger*> Loggers::CurrentLoggers() const {
+void Loggers::WaitForEntry() {
   crt::MutexLock hold(lock_);
-  std::vector<Logger*> current;
-  current.reserve(loggers_.size());
-  for (const std::unique_ptr<Logger>& logger : loggers_) {
-    current.push_back(logger.get());
+  wake_.Wait(lock_, [this]() ZM_REQUIRES(lock_) { return stopping_ || !queue_.empty(); });
+}
+
+// The list is read afresh at each step and no lock is held while a logger runs, so a slow logger holds up
+// neither the producers nor a logger added meanwhile.
+void Loggers::Offer(const LogEntry& entry) {
+  for (size_t index = 0; Logger* logger = LoggerAt(index); ++index) {
+    if (logger->Accepts(entry)) {
+      logger->Log(entry.kind, entry.text.c_str());
+    }
+    if (stopping_) {
+      return;
+    }
   }
-  return current;
+}
+
+Logger* Loggers::LoggerAt(size_t index) const {
+  crt::MutexLock hold(lock_);
+  return index < loggers_.size() ? loggers_[index].get() : nullptr;
 }
 
 }  // namespace kdw::ui::logs

@@ -1,8 +1,10 @@
 #pragma once
 
-// The usage-tracking logger list: producers on any thread queue entries, the list's worker takes them off in
-// order of arrival and offers each to the loggers. The queue is bounded, so a producer never waits for room.
+// The usage-tracking logger list: producers on any thread queue entries while its worker runs; the worker takes
+// them off in order of arrival and offers each to the loggers in the order they were added. The queue is
+// bounded, so a producer never waits for room.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,34 +23,39 @@ class Loggers {
   static constexpr size_t kQueueLimit = 1000;
 
   Loggers() = default;
-  // Stops the worker, so no logger is called after its list is gone.
+  // Stops the worker first, so no logger is called and no entry touched after they are freed; entries still
+  // queued are freed unoffered, then the loggers in the order they were added.
   virtual ~Loggers();
   Loggers(const Loggers&) = delete;
   Loggers& operator=(const Loggers&) = delete;
 
-  // Takes the logger; a null one is refused.
+  // Takes the logger; a null one is refused. Safe while the worker runs: it reads the list afresh at each step.
   bool AddLogger(std::unique_ptr<Logger> logger);
   bool HasLoggers() const;
-  // Neither text may be null. Dropped when the queue is full.
+  // Neither text may be null. Dropped unless the worker runs, while stopping, and when the queue is full.
   void Log(int32_t kind, const char16_t* text, const char16_t* label);
-  // The oldest queued entry, for the worker.
-  std::optional<LogEntry> TakeEntry();
 
   // Clears the stop flag and starts the worker; false when it already runs.
   bool StartWorker();
   bool WorkerRunning() const;
-  // Raises the stop flag, wakes the worker and waits for it; entries still queued are dropped.
+  // Raises the stop flag, wakes the worker, interrupts a logger it may be waiting in, and joins it; entries
+  // still queued are then freed unoffered.
   void StopWorker();
-  // The worker's procedure: until the stop flag rises, offers each queued entry to every logger that accepts it.
-  static void WorkerThread(Loggers& loggers);
+  // The worker's procedure: 1 without a list; otherwise 0 once the stop flag rises.
+  static uint32_t WorkerThread(Loggers* loggers);
 
  private:
-  std::optional<LogEntry> WaitForEntry();
-  std::vector<Logger*> CurrentLoggers() const;
+  void Serve();
+  std::optional<LogEntry> TakeEntry();
+  void WaitForEntry();
+  void Offer(const LogEntry& entry);
+  Logger* LoggerAt(size_t index) const;
+  void InterruptLoggers();
 
   mutable crt::Mutex lock_;
   crt::ConditionVariable wake_;
-  bool stopping_ ZM_GUARDED_BY(lock_) = false;
+  // Read by the worker between steps without the lock.
+  std::atomic<bool> stopping_ = false;
   std::thread worker_ ZM_GUARDED_BY(lock_);
   std::deque<LogEntry> queue_ ZM_GUARDED_BY(lock_);
   std::vector<std::unique_ptr<Logger>> loggers_ ZM_GUARDED_BY(lock_);

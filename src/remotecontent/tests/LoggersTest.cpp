@@ -1,5 +1,6 @@
 #include "remotecontent/services/Loggers.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -16,111 +17,187 @@ namespace {
 using kdw::ui::logs::LogEntry;
 using kdw::ui::logs::Loggers;
 
-class SilentLogger : public kdw::ui::logs::Logger {
+constexpr std::chrono::seconds kGenerousBound{60};
+
+// What the loggers of one test saw, in order, for every logger; a test waits on it instead of sleeping.
+class Journal {
  public:
-  bool Accepts(const LogEntry&) const override { return true; }
-  void Log(int32_t, const char16_t*) override {}
+  void Add(std::string line) {
+    {
+      const std::scoped_lock hold(lock_);
+      lines_.push_back(std::move(line));
+    }
+    changed_.notify_all();
+  }
+  std::vector<std::string> WaitFor(size_t count) {
+    std::unique_lock hold(lock_);
+    changed_.wait_for(hold, kGenerousBound, [&] { return lines_.size() >= count; });
+    return lines_;
+  }
+  std::vector<std::string> Lines() {
+    const std::scoped_lock hold(lock_);
+    return lines_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+};
+
+// Notes "<name>:<kind>:<text>" for each entry it logs and "<name> deleted" when it goes; refuses one label.
+class RecordingLogger : public kdw::ui::logs::Logger {
+ public:
+  RecordingLogger(Journal& journal, std::string name, std::u16string refused = u"")
+      : journal_(journal), name_(std::move(name)), refused_(std::move(refused)) {}
+  ~RecordingLogger() override { journal_.Add(name_ + " deleted"); }
+  bool Accepts(const LogEntry& entry) const override { return refused_.empty() || entry.label != refused_; }
+  void Log(int32_t kind, const char16_t* text) override {
+    journal_.Add(name_ + ":" + std::to_string(kind) + ":" + crt::Utf16ToUtf8(text));
+  }
+
+ private:
+  Journal& journal_;
+  std::string name_;
+  std::u16string refused_;
+};
+
+// Holds the worker inside Log until a pass is given, as a hit does while its server is silent; an interrupt
+// lets every wait go, as closing the hit's request does.
+class GateLogger final : public RecordingLogger {
+ public:
+  using RecordingLogger::RecordingLogger;
+  void Log(int32_t kind, const char16_t* text) override {
+    RecordingLogger::Log(kind, text);
+    std::unique_lock hold(lock_);
+    opened_.wait(hold, [&] { return passes_ > 0 || interrupted_; });
+    if (passes_ > 0) {
+      --passes_;
+    }
+  }
+  void Interrupt() override {
+    {
+      const std::scoped_lock hold(lock_);
+      interrupted_ = true;
+    }
+    opened_.notify_all();
+  }
+  void Pass(size_t count) {
+    {
+      const std::scoped_lock hold(lock_);
+      passes_ += count;
+    }
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable opened_;
+  size_t passes_ = 0;
+  bool interrupted_ = false;
 };
 
 TEST(Loggers, RefusesANullLogger) {
   Loggers loggers;
   EXPECT_FALSE(loggers.AddLogger(nullptr));
   EXPECT_FALSE(loggers.HasLoggers());
-  EXPECT_TRUE(loggers.AddLogger(std::make_unique<SilentLogger>()));
+  Journal journal;
+  EXPECT_TRUE(loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a")));
   EXPECT_TRUE(loggers.HasLoggers());
 }
 
-TEST(Loggers, EntriesLeaveInOrderOfArrival) {
+TEST(Loggers, AWorkerGivenNoListEndsWithOne) { EXPECT_EQ(Loggers::WorkerThread(nullptr), 1u); }
+
+TEST(LoggersWorker, NothingIsQueuedBeforeTheWorkerStarts) {
+  Journal journal;
   Loggers loggers;
-  loggers.Log(1, u"/page/click", u"open");
-  loggers.Log(0, u"/popup/show", u"");
-  const auto first = loggers.TakeEntry();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->kind, 1);
-  EXPECT_EQ(first->text, u"/page/click");
-  EXPECT_EQ(first->label, u"open");
-  EXPECT_EQ(loggers.TakeEntry()->text, u"/popup/show");
-  EXPECT_FALSE(loggers.TakeEntry());
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a"));
+  loggers.Log(0, u"/before", u"");
+  ASSERT_TRUE(loggers.StartWorker());
+  loggers.Log(0, u"/after", u"");
+  EXPECT_EQ(journal.WaitFor(1), (std::vector<std::string>{"a:0:/after"}));
 }
 
-TEST(Loggers, DropsWhatComesWhileAThousandWait) {
+TEST(LoggersWorker, OffersEachEntryInArrivalOrderToTheLoggersInTheOrderTheyCame) {
+  Journal journal;
   Loggers loggers;
-  for (size_t index = 0; index <= Loggers::kQueueLimit; ++index) {
-    loggers.Log(0, index == Loggers::kQueueLimit ? u"late" : u"early", u"");
-  }
-  size_t taken = 0;
-  while (const auto entry = loggers.TakeEntry()) {
-    EXPECT_EQ(entry->text, u"early");
-    ++taken;
-  }
-  EXPECT_EQ(taken, Loggers::kQueueLimit);
-}
-
-// Keeps what it is offered, and lets the test wait for a given number without sleeping.
-class RecordingLogger : public kdw::ui::logs::Logger {
- public:
-  explicit RecordingLogger(std::u16string refused = u"") : refused_(std::move(refused)) {}
-  bool Accepts(const LogEntry& entry) const override { return refused_.empty() || entry.label != refused_; }
-  void Log(int32_t kind, const char16_t* text) override {
-    {
-      const std::scoped_lock hold(lock_);
-      seen_.push_back(std::to_string(kind) + ":" + crt::Utf16ToUtf8(text));
-    }
-    arrived_.notify_all();
-  }
-  std::vector<std::string> WaitFor(size_t count) {
-    std::unique_lock hold(lock_);
-    arrived_.wait(hold, [&] { return seen_.size() >= count; });
-    return seen_;
-  }
-
- private:
-  std::u16string refused_;
-  std::mutex lock_;
-  std::condition_variable arrived_;
-  std::vector<std::string> seen_;
-};
-
-TEST(LoggersWorker, OffersEachEntryToEveryLoggerThatAcceptsIt) {
-  Loggers loggers;
-  auto taking = std::make_unique<RecordingLogger>();
-  auto refusing = std::make_unique<RecordingLogger>(u"secret");
-  RecordingLogger& all = *taking;
-  RecordingLogger& some = *refusing;
-  loggers.AddLogger(std::move(taking));
-  loggers.AddLogger(std::move(refusing));
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "first"));
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "second", u"secret"));
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "third"));
   ASSERT_TRUE(loggers.StartWorker());
   EXPECT_FALSE(loggers.StartWorker());
   EXPECT_TRUE(loggers.WorkerRunning());
   loggers.Log(1, u"/a", u"secret");
   loggers.Log(0, u"/b", u"open");
-  EXPECT_EQ(all.WaitFor(2), (std::vector<std::string>{"1:/a", "0:/b"}));
-  EXPECT_EQ(some.WaitFor(1), (std::vector<std::string>{"0:/b"}));
+  EXPECT_EQ(journal.WaitFor(5),
+            (std::vector<std::string>{"first:1:/a", "third:1:/a", "first:0:/b", "second:0:/b", "third:0:/b"}));
+}
+
+TEST(LoggersWorker, ALoggerAddedWhileTheWorkerRunsGetsTheEntriesAfterIt) {
+  Journal journal;
+  Loggers loggers;
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "early"));
+  ASSERT_TRUE(loggers.StartWorker());
+  loggers.Log(0, u"/one", u"");
+  journal.WaitFor(1);
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "late"));
+  loggers.Log(0, u"/two", u"");
+  EXPECT_EQ(journal.WaitFor(3), (std::vector<std::string>{"early:0:/one", "early:0:/two", "late:0:/two"}));
+}
+
+TEST(LoggersWorker, AThousandWaitingEntriesDropTheNextUntilOneIsTaken) {
+  Journal journal;
+  Loggers loggers;
+  auto owned = std::make_unique<GateLogger>(journal, "gate");
+  GateLogger& gate = *owned;
+  loggers.AddLogger(std::move(owned));
+  ASSERT_TRUE(loggers.StartWorker());
+  loggers.Log(0, u"/held", u"");
+  journal.WaitFor(1);
+  for (size_t index = 0; index < Loggers::kQueueLimit; ++index) {
+    loggers.Log(0, u"/queued", u"");
+  }
+  loggers.Log(0, u"/dropped", u"");
+  gate.Pass(1);
+  journal.WaitFor(2);  // the worker took one more: there is room for one
+  loggers.Log(0, u"/room", u"");
+  loggers.Log(0, u"/dropped", u"");
+  gate.Pass(Loggers::kQueueLimit + 1);
+  const std::vector<std::string> seen = journal.WaitFor(Loggers::kQueueLimit + 2);
+  ASSERT_EQ(seen.size(), Loggers::kQueueLimit + 2);
+  EXPECT_EQ(seen.front(), "gate:0:/held");
+  EXPECT_EQ(seen[Loggers::kQueueLimit], "gate:0:/queued");
+  EXPECT_EQ(seen.back(), "gate:0:/room");
 }
 
 TEST(LoggersWorker, StopsOnRequestAndDropsWhatComesAfter) {
+  Journal journal;
   Loggers loggers;
-  loggers.AddLogger(std::make_unique<RecordingLogger>());
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a"));
   ASSERT_TRUE(loggers.StartWorker());
   loggers.StopWorker();
   EXPECT_FALSE(loggers.WorkerRunning());
   loggers.Log(0, u"/late", u"");
-  EXPECT_FALSE(loggers.TakeEntry());
   // Started again, it clears the stop flag.
-  auto recording = std::make_unique<RecordingLogger>();
-  RecordingLogger& seen = *recording;
-  loggers.AddLogger(std::move(recording));
   ASSERT_TRUE(loggers.StartWorker());
   loggers.Log(0, u"/again", u"");
-  EXPECT_EQ(seen.WaitFor(1), (std::vector<std::string>{"0:/again"}));
+  EXPECT_EQ(journal.WaitFor(1), (std::vector<std::string>{"a:0:/again"}));
 }
 
-TEST(LoggersWorker, ARunningWorkerEndsWithItsList) {
+// The worker is held in a logger that waits on the outside world: the list interrupts it rather than waiting,
+// frees the queued entries unoffered and deletes the loggers, in the order they came, only once it has ended.
+TEST(LoggersWorker, DestroyingTheListInterruptsAWaitingLoggerAndFreesTheRestUnoffered) {
+  Journal journal;
   auto loggers = std::make_unique<Loggers>();
-  loggers->AddLogger(std::make_unique<RecordingLogger>());
+  loggers->AddLogger(std::make_unique<GateLogger>(journal, "gate"));
+  loggers->AddLogger(std::make_unique<RecordingLogger>(journal, "after"));
   ASSERT_TRUE(loggers->StartWorker());
-  loggers->Log(0, u"/pending", u"");
+  loggers->Log(0, u"/held", u"");
+  journal.WaitFor(1);
+  loggers->Log(0, u"/queued", u"");
+  loggers->Log(0, u"/queued", u"");
   loggers.reset();
+  EXPECT_EQ(journal.Lines(), (std::vector<std::string>{"gate:0:/held", "gate deleted", "after deleted"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
+#include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "registry/Registry.h"
@@ -104,6 +105,14 @@ TEST_F(TrackingLogsTest, TheEntryThatBringsALogToItsLimitIsItsLast) {
   }
 }
 
+TEST_F(TrackingLogsTest, ASuppressedPopupIsOneLineOfEightyUnitsInEnglishLocalTime) {
+  clock_.SetSystemTime(SYSTEMTIME{.wYear = 2023, .wMonth = 11, .wDay = 14, .wHour = 21, .wMinute = 13, .wSecond = 20});
+  const std::u16string line = u"Tue Nov 14 22:13:20 2023 - /popup/popup_suppressed - silent mode or full screen\n";
+  ASSERT_EQ(line.size() * 2, 160u);
+  Zm5_UITrackingModule().Log(0, u"/popup/popup_suppressed - silent mode or full screen");
+  EXPECT_EQ(Bytes(u"\\Log\\UITracking.log"), Utf16LeBytes(u"\uFEFF" + line));
+}
+
 TEST_F(TrackingLogsTest, WithoutTheLogFolderNothingIsWrittenAnywhere) {
   std::filesystem::remove_all(remotecontenttest::InDataFolder(u"\\log"));
   for (const LogKind& log : kLogs) {
@@ -131,6 +140,10 @@ TEST(UiTrackingModule, TakesPageViewsAndWhatMentionsAPopup) {
 
 class GoogleTrackingModuleTest : public testing::Test {
  protected:
+  static Zm5_GoogleTrackingModule Module(int32_t edition = 2) {
+    return Zm5_GoogleTrackingModule([edition] { return edition; });
+  }
+
   machine::TemporaryPrefix prefix_;
 };
 
@@ -144,28 +157,71 @@ TEST_F(GoogleTrackingModuleTest, TakesUiEventsAndTrackedCommandsButNoPageView) {
   const Row rows[] = {
       {nullptr, 2, u"start_scan", false},
       {nullptr, 0, u"sound_settings", true},
+      {nullptr, 0, u"", true},
       {nullptr, 1, u"start_scan", true},
+      {nullptr, 1, u"load_page", true},
       {nullptr, 1, u"{load_page:page_update}{click_button:#show_interstitial_or_update}", true},
       {nullptr, 1, u"tools_fw_on", true},
+      {nullptr, 1, u"tools_telvora_on", true},
+      {nullptr, 1, u"tools_telvora_off", true},
       {nullptr, 1, u"activepro_securedns_off", true},
       {nullptr, 1, u"Start_Scan", false},
+      {nullptr, 1, u"Load_page", false},
+      {nullptr, 1, u"start_scan ", false},
+      {nullptr, 1, u"upgrade_offer", false},
+      {nullptr, 1, u"tools_wandergate_on", false},
       {nullptr, 1, u"sound_settings", false},
       // With nothing set the empty name is tracked: script clicks carry no command.
       {nullptr, 1, u"", true},
+      {u"", 1, u"", true},
       {u"sound_settings,mute", 1, u"sound_settings", true},
       {u"sound_settings,mute", 1, u"", false},
       {u"sound_settings,,mute", 1, u"", true},
       {u"sound_settings,", 1, u"", true},
       {u"sound_settings, mute", 1, u"mute", false},
+      {u"sound_settings, mute", 1, u" mute", true},
+      {u"sound_settings, mute", 1, u"start_scan", true},
   };
   for (const Row& row : rows) {
     if (row.setting != nullptr) {
       ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"TrackingCommands", row.setting), 0u);
     }
-    const Zm5_GoogleTrackingModule module;
+    const Zm5_GoogleTrackingModule module = Module();
     EXPECT_EQ(module.Accepts({u"/x/y", row.label, row.kind}), row.accepted)
-        << (row.setting != nullptr ? "set " : "unset ") << row.kind;
+        << (row.setting != nullptr ? "set " : "unset ") << row.kind << " " << crt::Utf16ToUtf8(row.label);
   }
+}
+
+TEST_F(GoogleTrackingModuleTest, ThePagePrefixNamesTheEditionAtEachHit) {
+  struct Row {
+    int32_t edition;
+    const char16_t* prefix;
+  };
+  const Row rows[] = {{1, u"/st-2015"},  {2, u"/ad-2015"},  {3, u"/co-2015"}, {12, u"/su-2015"},
+                      {14, u"/wp-2015"}, {13, u"/xx-2015"}, {4, u"/xx-2015"}, {0, u"/xx-2015"}};
+  int32_t edition = 0;
+  Zm5_GoogleTrackingModule module([&edition] { return edition; });
+  for (const Row& row : rows) {
+    edition = row.edition;
+    std::u16string hit = u"click";
+    module.GetPagePrefix(hit);
+    EXPECT_EQ(hit, std::u16string(u"click") + row.prefix) << row.edition;
+  }
+}
+
+TEST_F(GoogleTrackingModuleTest, TheAccountIsTheSettingOrABuiltInIdOfTheSameForm) {
+  Zm5_GoogleTrackingModule module = Module();
+  const std::u16string builtIn = module.GetAccountId();
+  ASSERT_EQ(builtIn.size(), 13u);
+  for (size_t index = 0; index < builtIn.size(); ++index) {
+    const char16_t unit = builtIn[index];
+    const bool fits = index < 2                   ? (unit >= u'A' && unit <= u'Z')
+                      : index == 2 || index == 10 ? unit == u'-'
+                                                  : (unit >= u'0' && unit <= u'9');
+    EXPECT_TRUE(fits) << index;
+  }
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"GAAccountID", u"CD-7654321-09"), 0u);
+  EXPECT_EQ(module.GetAccountId(), u"CD-7654321-09");
 }
 
 }  // namespace

@@ -28,22 +28,31 @@ struct Connection {
   INTERNET_PORT port = INTERNET_DEFAULT_PORT;
 };
 
+// The download a request is carrying out, so that another thread closing the request's handle ends it.
+struct Transfer {
+  std::mutex mutex;
+  suite::http::Download* running = nullptr;
+  bool closed = false;
+};
+
 struct Request {
   Connection connection;
   std::string path;
   bool secure = false;
   bool sent = false;
   bool answered = false;
+  std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
 };
 
 using Handle = std::variant<Session, Connection, Request>;
 
 // Live handles; a handle is its object's address, looked up before use so a stale one fails cleanly. As at
-// home, one handle is used by one thread at a time.
+// home, one thread uses a handle at a time, but another may close it meanwhile: the user keeps the object
+// alive until its call returns.
 class HandleTable {
  public:
   HINTERNET Add(Handle object) {
-    auto owned = std::make_unique<Handle>(std::move(object));
+    auto owned = std::make_shared<Handle>(std::move(object));
     Handle* handle = owned.get();
     std::lock_guard lock(mutex_);
     handles_.emplace(handle, std::move(owned));
@@ -51,20 +60,30 @@ class HandleTable {
   }
 
   template <typename T>
-  T* Find(HINTERNET handle) {
+  std::shared_ptr<T> Find(HINTERNET handle) {
     std::lock_guard lock(mutex_);
     const auto found = handles_.find(static_cast<Handle*>(handle));
-    return found == handles_.end() ? nullptr : std::get_if<T>(found->second.get());
+    if (found == handles_.end()) {
+      return nullptr;
+    }
+    T* object = std::get_if<T>(found->second.get());
+    return object == nullptr ? nullptr : std::shared_ptr<T>(found->second, object);
   }
 
-  bool Remove(HINTERNET handle) {
+  std::shared_ptr<Handle> Remove(HINTERNET handle) {
     std::lock_guard lock(mutex_);
-    return handles_.erase(static_cast<Handle*>(handle)) == 1;
+    const auto found = handles_.find(static_cast<Handle*>(handle));
+    if (found == handles_.end()) {
+      return nullptr;
+    }
+    std::shared_ptr<Handle> removed = std::move(found->second);
+    handles_.erase(found);
+    return removed;
   }
 
  private:
   std::mutex mutex_;
-  std::map<const Handle*, std::unique_ptr<Handle>> handles_;
+  std::map<const Handle*, std::shared_ptr<Handle>> handles_;
 };
 
 HandleTable& Handles() {
@@ -94,6 +113,39 @@ std::vector<std::string> HeaderLines(LPCWSTR headers, DWORD length) {
   return lines;
 }
 
+suite::http::DownloadResult Cancelled() {
+  suite::http::DownloadResult result;
+  result.status = ERROR_WINHTTP_OPERATION_CANCELLED;
+  return result;
+}
+
+// Runs the download unless the request was closed first; a close meanwhile cancels it.
+suite::http::DownloadResult Carry(Transfer& transfer, suite::http::DownloadRequest request) {
+  suite::http::Download download(std::move(request));
+  {
+    std::lock_guard lock(transfer.mutex);
+    if (transfer.closed) {
+      return Cancelled();
+    }
+    transfer.running = &download;
+  }
+  suite::http::DownloadResult result = download.ToMemory();
+  std::lock_guard lock(transfer.mutex);
+  transfer.running = nullptr;
+  if (transfer.closed) {
+    return Cancelled();
+  }
+  return result;
+}
+
+void Abort(Transfer& transfer) {
+  std::lock_guard lock(transfer.mutex);
+  transfer.closed = true;
+  if (transfer.running != nullptr) {
+    transfer.running->Cancel();
+  }
+}
+
 }  // namespace
 
 HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD, LPCWSTR, LPCWSTR, DWORD flags) {
@@ -104,7 +156,7 @@ HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD, LPCWSTR, LPCWSTR, DWORD flags) {
 }
 
 BOOL WinHttpSetTimeouts(HINTERNET handle, int, int connectTimeout, int, int receiveTimeout) {
-  Session* session = Handles().Find<Session>(handle);
+  const std::shared_ptr<Session> session = Handles().Find<Session>(handle);
   if (session == nullptr) {
     return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
@@ -114,7 +166,7 @@ BOOL WinHttpSetTimeouts(HINTERNET handle, int, int connectTimeout, int, int rece
 }
 
 HINTERNET WinHttpConnect(HINTERNET handle, LPCWSTR serverName, INTERNET_PORT port, DWORD) {
-  const Session* session = Handles().Find<Session>(handle);
+  const std::shared_ptr<const Session> session = Handles().Find<Session>(handle);
   if (session == nullptr) {
     return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
@@ -126,7 +178,7 @@ HINTERNET WinHttpConnect(HINTERNET handle, LPCWSTR serverName, INTERNET_PORT por
 
 HINTERNET WinHttpOpenRequest(HINTERNET handle, LPCWSTR verb, LPCWSTR objectName, LPCWSTR, LPCWSTR, LPCWSTR*,
                              DWORD flags) {
-  const Connection* connection = Handles().Find<Connection>(handle);
+  const std::shared_ptr<const Connection> connection = Handles().Find<Connection>(handle);
   if (connection == nullptr) {
     return crt::FailWith(ERROR_INVALID_HANDLE, nullptr);
   }
@@ -141,7 +193,7 @@ HINTERNET WinHttpOpenRequest(HINTERNET handle, LPCWSTR verb, LPCWSTR objectName,
 }
 
 BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, LPVOID, DWORD, DWORD, DWORD_PTR) {
-  Request* request = Handles().Find<Request>(handle);
+  const std::shared_ptr<Request> request = Handles().Find<Request>(handle);
   if (request == nullptr) {
     return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
@@ -161,7 +213,7 @@ BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, 
   download.connectTimeout = connection.session.connectTimeout;
   download.stallTimeout = connection.session.receiveTimeout;
   download.maxRedirects = 10;
-  const suite::http::DownloadResult result = suite::http::Download(std::move(download)).ToMemory();
+  const suite::http::DownloadResult result = Carry(*request->transfer, std::move(download));
   request->answered = result.httpCode != 0;
   if (!request->answered) {
     return crt::FailWith(result.status, FALSE);
@@ -170,7 +222,7 @@ BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, 
 }
 
 BOOL WinHttpReceiveResponse(HINTERNET handle, LPVOID) {
-  const Request* request = Handles().Find<Request>(handle);
+  const std::shared_ptr<const Request> request = Handles().Find<Request>(handle);
   if (request == nullptr) {
     return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
   }
@@ -181,8 +233,12 @@ BOOL WinHttpReceiveResponse(HINTERNET handle, LPVOID) {
 }
 
 BOOL WinHttpCloseHandle(HINTERNET handle) {
-  if (!Handles().Remove(handle)) {
+  const std::shared_ptr<Handle> removed = Handles().Remove(handle);
+  if (removed == nullptr) {
     return crt::FailWith(ERROR_INVALID_HANDLE, FALSE);
+  }
+  if (const Request* request = std::get_if<Request>(removed.get())) {
+    Abort(*request->transfer);
   }
   return TRUE;
 }

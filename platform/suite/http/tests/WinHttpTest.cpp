@@ -1,10 +1,13 @@
 #include "suite/http/WinHttp.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
@@ -74,6 +77,39 @@ TEST(WinHttpTest, WrongHandlesAndStatesFailCleanly) {
   EXPECT_TRUE(WinHttpCloseHandle(connection));
   EXPECT_TRUE(WinHttpCloseHandle(session));
   EXPECT_EQ(WinHttpOpen(u"agent", 0, nullptr, nullptr, WINHTTP_FLAG_ASYNC), nullptr);
+}
+
+// The hit sender's list closes the request of a hit in progress when it stops; the send must end then, not
+// at the time-outs.
+TEST(WinHttpTest, ClosingARequestWhileAnotherThreadSendsItEndsTheTransferAtOnce) {
+  crt::ManualClock clock;  // never advanced: no time-out ends the stall
+  crt::ScopedClock scopedClock(clock);
+  LoopbackHttpServer server;
+  server.Answer("/stalls", {200, {}, "GIF89a", true});
+  HINTERNET session = WinHttpOpen(u"zemro! SimpleHTTP", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr, nullptr, 0);
+  ASSERT_TRUE(WinHttpSetTimeouts(session, 0, 10000, 10000, 10000));
+  HINTERNET connection = WinHttpConnect(session, u"127.0.0.1", server.Port(), 0);
+  HINTERNET request = WinHttpOpenRequest(connection, u"GET", u"/stalls", nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(request, nullptr);
+  BOOL sent = TRUE;
+  DWORD error = 0;
+  std::thread sender([&] {
+    sent = WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0);
+    error = GetLastError();
+  });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (server.Requests().empty() && std::chrono::steady_clock::now() < bound) {
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(WinHttpCloseHandle(request));
+  sender.join();
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(error, ERROR_WINHTTP_OPERATION_CANCELLED);
+  EXPECT_FALSE(WinHttpReceiveResponse(request, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(WinHttpCloseHandle(connection));
+  EXPECT_TRUE(WinHttpCloseHandle(session));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
+#include "htmlui/testing/TrackedEntries.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
 #include "notify/core/ZmPopupEventHandler.h"
@@ -19,7 +20,6 @@
 #include "notify/core/ZmRemoteContentDialogParams.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "remotecontent/IpmRequestUrl.h"
-#include "remotecontent/services/Logger.h"
 #include "shell/Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/Messages.h"
@@ -29,21 +29,15 @@ namespace {
 constexpr char16_t kSilentModeState[] = u"zemrocfg://enginesim/State/SilentMode";
 constexpr char16_t kSuppressedText[] = u"/popup/popup_suppressed - silent mode or full screen";
 
-class AcceptEveryEntry final : public kdw::ui::logs::Logger {
- public:
-  bool Accepts(const kdw::ui::logs::LogEntry&) const override { return true; }
-  void Log(int32_t, const char16_t*) override {}
-};
-
 // Notes every report, and whether the tracking entry was already queued when the closing report came.
 class ReportingHandler final : public ZmPopupEventHandler {
  public:
-  explicit ReportingHandler(kdw::ui::logs::Loggers& loggers) : loggers_(loggers) {}
+  explicit ReportingHandler(htmlui::testing::TrackedEntries& tracked) : tracked_(tracked) {}
 
   void OnResult(const ZmPopupResult&, int) override { reports.push_back("result"); }
   void OnClosed(int reason) override {
     reports.push_back("closed " + std::to_string(reason));
-    const std::optional<kdw::ui::logs::LogEntry> entry = loggers_.TakeEntry();
+    const std::optional<kdw::ui::logs::LogEntry> entry = tracked_.TakeEntry();
     trackedBeforeClosing = entry.has_value() && entry->text == kSuppressedText && entry->kind == 0;
   }
 
@@ -51,16 +45,13 @@ class ReportingHandler final : public ZmPopupEventHandler {
   bool trackedBeforeClosing = false;
 
  private:
-  kdw::ui::logs::Loggers& loggers_;
+  htmlui::testing::TrackedEntries& tracked_;
 };
 
 // The application's host behind a popup manager of the test's own, with the tracking loggers listening.
 class AppPopupHostTest : public apptest::Zm5_AppFixture {
  protected:
-  AppPopupHostTest() {
-    app_->GetLoggers().AddLogger(std::make_unique<AcceptEveryEntry>());
-    manager_.SetHost(&host_);
-  }
+  AppPopupHostTest() { manager_.SetHost(&host_); }
   ~AppPopupHostTest() override { shell::SetUserNotificationState(QUNS_ACCEPTS_NOTIFICATIONS); }
 
   static ZmPopupMessageParams Message(int32_t deferrable) {
@@ -71,10 +62,7 @@ class AppPopupHostTest : public apptest::Zm5_AppFixture {
     return request;
   }
 
-  void ForgetTrackedEntries() {
-    while (app_->GetLoggers().TakeEntry().has_value()) {
-    }
-  }
+  void ForgetTrackedEntries() { tracked_.TakeAll(); }
 
   static ZmRemoteContentDialogParams RemoteContent(ZmPopupEventHandler* handler) {
     ZmRemoteContentDialogParams request;
@@ -86,6 +74,7 @@ class AppPopupHostTest : public apptest::Zm5_AppFixture {
 
   AppPopupHost host_{*app_};
   ZmPopupManager manager_{GetPlainPopupFactory()};
+  htmlui::testing::TrackedEntries tracked_{app_->GetLoggers()};
 };
 
 TEST_F(AppPopupHostTest, OnlyAnEngineAnsweringExactlyOneIsInSilentMode) {
@@ -125,7 +114,7 @@ TEST_F(AppPopupHostTest, ARequestDroppedInSilentModeOrFullScreenIsTrackedThenClo
     ForgetTrackedEntries();
     ASSERT_EQ(kdw::settings::SetProperty(kSilentModeState, row.silentMode), 0u);
     shell::SetUserNotificationState(row.shell);
-    ReportingHandler handler(app_->GetLoggers());
+    ReportingHandler handler(tracked_);
     ZmPopupMessageParams request = Message(row.deferrable);
     request.eventHandler = &handler;
     manager_.ShowOrQueue(request);
@@ -133,7 +122,7 @@ TEST_F(AppPopupHostTest, ARequestDroppedInSilentModeOrFullScreenIsTrackedThenClo
     EXPECT_TRUE(handler.trackedBeforeClosing) << row.name;
     EXPECT_EQ(manager_.QueuedCount(), 0u) << row.name;
     EXPECT_EQ(manager_.PopupCount(), 0u) << row.name;
-    EXPECT_FALSE(app_->GetLoggers().TakeEntry().has_value()) << row.name << ": tracked once";
+    EXPECT_FALSE(tracked_.TakeEntry().has_value()) << row.name << ": tracked once";
   }
 }
 
@@ -156,7 +145,7 @@ TEST_F(AppPopupHostTest, ADialogThatTimesOutIsTheOnlyOneToReport) {
     shown.push_back(remote.ContentUrl().Str());
     dialog.SendMessage(WM_TIMER, kRemoteContentTimer, 0);
   });
-  ReportingHandler handler(app_->GetLoggers());
+  ReportingHandler handler(tracked_);
   ZmRemoteContentDialogParams request = RemoteContent(&handler);
   request.urlSuffix = u"&p_test=1";
   manager_.ShowRemoteContentDialog(request);
@@ -171,7 +160,7 @@ TEST_F(AppPopupHostTest, ADialogThatTimesOutIsTheOnlyOneToReport) {
 TEST_F(AppPopupHostTest, ADialogClosedBeforeItsContentCameIsReportedByTheManagerOnce) {
   ASSERT_TRUE(app_->ConnectEngine());
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
-  ReportingHandler handler(app_->GetLoggers());
+  ReportingHandler handler(tracked_);
   ZmRemoteContentDialogParams request = RemoteContent(&handler);
   manager_.ShowRemoteContentDialog(request);
   EXPECT_EQ(hook.Runs(), 1);
@@ -183,7 +172,7 @@ TEST_F(AppPopupHostTest, ADialogAnsweringItCouldNotRunTellsItsHandlerOneOnlyOnce
   ASSERT_TRUE(app_->ConnectEngine());
   // DoModal's answer when the dialog's window could not be made.
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) { dialog.EndDialog(-1); });
-  ReportingHandler handler(app_->GetLoggers());
+  ReportingHandler handler(tracked_);
   ZmRemoteContentDialogParams request = RemoteContent(&handler);
   manager_.ShowRemoteContentDialog(request);
   EXPECT_EQ(handler.reports, std::vector<std::string>{"closed 1"});

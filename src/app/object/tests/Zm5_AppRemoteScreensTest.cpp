@@ -21,6 +21,7 @@
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
+#include "htmlui/testing/TrackedEntries.h"
 #include "mfc/DialogInitHook.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
@@ -102,12 +103,6 @@ LRESULT KeepPopupRequests(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return 0;
 }
 
-class AcceptEveryEntry final : public kdw::ui::logs::Logger {
- public:
-  bool Accepts(const kdw::ui::logs::LogEntry&) const override { return true; }
-  void Log(int32_t, const char16_t*) override {}
-};
-
 // A service the request builder cannot reach: it falls back to its default address.
 class UnreachableService final : public remotecontent::IpmRequestSource {
  public:
@@ -123,7 +118,6 @@ class Zm5_AppRemoteScreensTest : public shieldstest::ShieldsTest {
     QueuedScreens().clear();
     TrayProcedure() = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(Tray(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeepPopupRequests)));
-    app_->GetLoggers().AddLogger(std::make_unique<AcceptEveryEntry>());
   }
   ~Zm5_AppRemoteScreensTest() override {
     page_.reset();
@@ -150,13 +144,14 @@ class Zm5_AppRemoteScreensTest : public shieldstest::ShieldsTest {
   element Find(std::u16string_view id) const { return page_->GetElementW(id); }
   std::vector<std::u16string> TrackedTexts() {
     std::vector<std::u16string> texts;
-    while (const std::optional<kdw::ui::logs::LogEntry> entry = app_->GetLoggers().TakeEntry()) {
-      texts.push_back(entry->text);
+    for (const kdw::ui::logs::LogEntry& entry : tracked_.TakeAll()) {
+      texts.push_back(entry.text);
     }
     return texts;
   }
 
   std::unique_ptr<ZmHtm_Dialog> page_;
+  htmlui::testing::TrackedEntries tracked_{app_->GetLoggers()};
 };
 
 TEST_F(Zm5_AppRemoteScreensTest, TheNagScreenShowsOnlyAnElementWhoseAddressWasBuilt) {

@@ -30,6 +30,7 @@
 #include "htmlui/commands/CommandTracking.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/TrackedEntries.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "net/WinDns.h"
 #include "notify/core/AppShutdown.h"
@@ -73,8 +74,9 @@ TEST_F(Zm5_AppTest, TheTwoBuiltInBehavioursAreTheAccessKeysAndTheAccessibleEleme
 }
 
 TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
+  htmlui::testing::TrackedEntries tracked(app_->GetLoggers());
   app_->TrackPageView(u"page_status");
-  const std::optional<kdw::ui::logs::LogEntry> entry = app_->GetLoggers().TakeEntry();
+  const std::optional<kdw::ui::logs::LogEntry> entry = tracked.TakeEntry();
   ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->kind, 2);
   EXPECT_EQ(entry->text, u"page_status");

@@ -2,7 +2,9 @@
 
 // The WinHTTP calls the program makes, synchronous, over the suite's download client: the request is
 // carried out by WinHttpSendRequest, and WinHttpReceiveResponse tells whether an answer arrived. Only
-// GET is offered. A wrong or closed handle fails with ERROR_INVALID_HANDLE.
+// GET is offered. A wrong or closed handle fails with ERROR_INVALID_HANDLE. Closing a request's handle from
+// another thread while it is being sent ends the transfer at once: the send fails with
+// ERROR_WINHTTP_OPERATION_CANCELLED.
 
 #include "crt/WinTypes.h"
 
@@ -22,6 +24,7 @@ inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
 inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
 inline constexpr DWORD WINHTTP_FLAG_SECURE = 0x00800000;
 inline constexpr DWORD WINHTTP_FLAG_ASYNC = 0x10000000;
+inline constexpr DWORD ERROR_WINHTTP_OPERATION_CANCELLED = 12017;
 
 // WINHTTP_FLAG_ASYNC is refused (ERROR_NOT_SUPPORTED): everything here is synchronous.
 HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD accessType, LPCWSTR proxyName, LPCWSTR proxyBypass, DWORD flags);
