@@ -118,15 +118,8 @@ int32_t QueryNamespace(IWbemLocator& locator, LPCWSTR name, std::list<SecurityCe
       FAILED(connected)) {
     return connected;
   }
-  for (const int32_t kind : {kSecurityCenterAntiSpyware, kSecurityCenterAntiVirus, kSecurityCenterFirewall}) {
-    if (kind != kSecurityCenterAntiVirus) {
-      continue;
-    }
-    if (const int32_t enumerated = EnumerateSecurityCenterProducts(*services.Get(), kind, products); enumerated != 0) {
-      return enumerated;
-    }
-  }
-  return 0;
+  // Of the three kinds only the anti-virus products are asked for.
+  return EnumerateSecurityCenterProducts(*services.Get(), kSecurityCenterAntiVirus, products);
 }
 
 }  // namespace
