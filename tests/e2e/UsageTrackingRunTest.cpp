@@ -1,6 +1,6 @@
 // Usage tracking in a whole run: in an edition that tracks, the pages shown reach the analytics collection host
 // the settings name as view hits with the edition's prefix, and a toaster becomes a line of the UI-tracking log;
-// in an edition that does not, nothing is sent and no log is made.
+// a command posted through the tray is a click hit; in an edition that does not, nothing is sent and no log is made.
 
 #include <algorithm>
 #include <cctype>
@@ -91,10 +91,17 @@ TEST_F(AdvancedEditionRunTest, ViewsAreHitsWithTheEditionsPrefixAndPopupsLinesOf
 
   const std::vector<std::string> hits = HitPaths();
   for (const std::string& hit : hits) {
-    EXPECT_NE(hit.find("&utmp=view/ad-2015/en/"), std::string::npos) << hit;
+    EXPECT_TRUE(hit.find("&utmp=view/ad-2015/en/") != std::string::npos ||
+                hit.find("&utmp=click/ad-2015/en/") != std::string::npos)
+        << hit;
   }
   EXPECT_TRUE(std::ranges::any_of(hits, [](const std::string& hit) {
     return hit.find("&utmp=view/ad-2015/en/page/page_scan&") != std::string::npos;
+  }));
+  // The command the driver posts through the tray counts as used on the main window's page.
+  EXPECT_TRUE(std::ranges::any_of(hits, [](const std::string& hit) {
+    const size_t click = hit.find("&utmp=click/ad-2015/en/");
+    return click != std::string::npos && hit.find("statistics", click) != std::string::npos;
   }));
   for (const testing_support::HttpRequest& request : server_.Requests()) {
     EXPECT_EQ(request.headers.at("user-agent"), "zemro! SimpleHTTP");

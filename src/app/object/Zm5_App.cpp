@@ -589,7 +589,8 @@ int Zm5_App::BroadcastNotification(AppEvent event, LPARAM value) {
   return 0;
 }
 
-// The command acts on the window that queued it, else on the main window.
+// The command acts on the window that queued it, else on the main window; it counts as used there, like a
+// command of that window's page.
 void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM window) {
   HWND target = reinterpret_cast<HWND>(window);
   if (target == nullptr) {
@@ -598,6 +599,7 @@ void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM wi
     }
   }
   ZmHtm_Command command(text);
+  command.Track(ZmHtm_Base::FromHwnd(target));
   command.ExecuteEx(target);
 }
 
