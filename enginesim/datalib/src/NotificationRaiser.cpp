@@ -15,6 +15,7 @@
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "suite/json/OutsideJson.h"
 
 namespace enginesim {
@@ -124,17 +125,19 @@ class RaiseArguments {
     return &server;
   }
   // {"name", "mode"}; the rest of the record is zero.
-  ZfwProfileRecord* Profile(Json::ArrayIndex index) {
+  ZfwNetworkProfile* Profile(Json::ArrayIndex index) {
     const Json::Value& record = At(index);
     if (!record.isObject()) {
       return nullptr;
     }
-    ZfwProfileRecord& profile = profiles_.emplace_back();
+    ZfwNetworkProfile& profile = profiles_.emplace_back();
     const std::u16string name = crt::Utf8ToUtf16(PlainText(record["name"]));
     name.copy(profile.name, std::size(profile.name) - 1);
-    profile.mode = Whole<int32_t>(record["mode"]);
+    profile.profile = Whole<int32_t>(record["mode"]);
     return &profile;
   }
+  // An answer cell that is there even when the description gives no number: it then starts at 0.
+  int32_t* Cell(Json::ArrayIndex index) { return &ints_.emplace_back(Int(index)); }
 
  private:
   // The longest text a handler writes into a buffer it is handed is a long path.
@@ -200,7 +203,7 @@ class RaiseArguments {
   std::deque<ZmFoundItemsRecord> founds_;
   std::deque<engine::_vpnStatus> vpnStatuses_;
   std::deque<engine::_vpnTunnelixServer> vpnServers_;
-  std::deque<ZfwProfileRecord> profiles_;
+  std::deque<ZfwNetworkProfile> profiles_;
 };
 
 enum SinkKind { kCore, kFirewall };
@@ -287,9 +290,9 @@ const std::vector<SlotRaiser>& SlotRaisers() {
       {"Reserved70", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved70, a.Dword(0)); }},
       {"Reserved71", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved71, a.Dword(0)); }},
       {"GetRemoteContentUrl", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::GetRemoteContentUrl, a.Buffer(0), a.Int(1)); }},
-      {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallQuestion, nullptr, a.Int(1)); }},
+      {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallQuestion, nullptr, nullptr); }},
       {"OnFirewallSettingsChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallSettingsChanged, a.Dword(0)); }},
-      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnNetworkDetected, a.Profile(0), a.Int(1)); }},
+      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnNetworkDetected, a.Profile(0), a.Cell(1)); }},
       {"OnFirewallProfileChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallProfileChanged, a.Profile(0)); }},
       {"IsUiReady", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::IsUiReady, a.Dword(0)); }},
       {"OnFirewallStateChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallStateChanged); }},

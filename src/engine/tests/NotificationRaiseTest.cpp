@@ -17,6 +17,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
 
@@ -117,11 +118,11 @@ class RecordingSink final : public ZmSilentNotificationSink {
 class FirewallSink final : public ZfwSilentNotificationSink {
  public:
   DWORD IsUiReady(DWORD) override { return kFirewallUiNotReady; }
-  DWORD OnFirewallProfileChanged(ZfwProfileRecord* profile) override {
+  DWORD OnFirewallProfileChanged(ZfwNetworkProfile* profile) override {
     profileSeen = profile != nullptr;
     if (profile != nullptr) {
       profileName = profile->name;
-      profileMode = profile->mode;
+      profileMode = profile->profile;
     }
     return 0;
   }

@@ -31,6 +31,6 @@ void ZfwDlg_NetworkDetected::StoreChosenMode() {
       word != nullptr ? std::u16string_view(word) : std::u16string_view(),
       friends.is_valid() && friends.get_state(STATE_CHECKED), [this] { return ConfirmInRemoteSession(GetSafeHwnd()); });
   if (mode) {
-    std::memcpy(static_cast<BYTE*>(profile) + zfw::kProfileModeOffset, &*mode, sizeof *mode);
+    std::memcpy(static_cast<BYTE*>(profile) + zfw::kProfileValueOffset, &*mode, sizeof *mode);
   }
 }

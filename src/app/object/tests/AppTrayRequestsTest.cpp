@@ -188,7 +188,7 @@ TEST_F(AppTrayRequestsTest, TheNewNetworkDialogWritesTheChosenModeIntoTheProfile
     SCOPED_TRACE(c.word);
     std::vector<BYTE> profile(zfw::kProfileSize, 0);
     const int32_t before = 7;
-    std::memcpy(profile.data() + zfw::kProfileModeOffset, &before, sizeof before);
+    std::memcpy(profile.data() + zfw::kProfileValueOffset, &before, sizeof before);
     int32_t remember = 0;
     ZfwDlg_NetworkDetected dialog(profile.data(), &remember);
     mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& shown) {
@@ -202,7 +202,7 @@ TEST_F(AppTrayRequestsTest, TheNewNetworkDialogWritesTheChosenModeIntoTheProfile
                              "\"></div><input type=\"checkbox\" id=\"friends\"/></body></html>";
     EXPECT_EQ(dialog.DoModalHtml(reinterpret_cast<const BYTE*>(page.data()), page.size()), IDOK);
     int32_t mode = 0;
-    std::memcpy(&mode, profile.data() + zfw::kProfileModeOffset, sizeof mode);
+    std::memcpy(&mode, profile.data() + zfw::kProfileValueOffset, sizeof mode);
     EXPECT_EQ(mode, c.mode);
   }
 }
