@@ -173,6 +173,9 @@ int OnShowMailSslSettings(AlertHost& host) {
 }
 
 int OnFirewallQuestion(AlertHost& host, ZfwQuestion* question, const ZfwAppInfo* application) {
+  if (!host.TrayReady()) {
+    return 0;
+  }
   RunModalDialog(host, kTrayDialogFirewallQuestion, u"IDR_HTM_DIALOG_ALERT_FIREWALL",
                  reinterpret_cast<INT_PTR>(question), reinterpret_cast<INT_PTR>(application));
   return 0;

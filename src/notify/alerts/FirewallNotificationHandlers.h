@@ -27,7 +27,8 @@ int OnSslSecurityException(AlertHost& host, DWORD value1, DWORD value2, DWORD va
 // 21 before the tray window exists.
 int OnMailSignatureToaster(AlertHost& host, int32_t* shown);
 int OnShowMailSslSettings(AlertHost& host);
-// The answer is the dialog's, in the question record; `application` may be null.
+// The answer is the dialog's, in the question record; `application` may be null. Before the tray window is up it
+// answers at once and leaves the record alone.
 int OnFirewallQuestion(AlertHost& host, ZfwQuestion* question, const ZfwAppInfo* application);
 int OnFirewallSettingsChanged(AlertHost& host);
 // 1223 when the dialog did not end with 1 or a public network was refused in a remote session; 21 before the tray

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/PendingSteps.h"
@@ -16,6 +15,7 @@
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "firewall/ui/ZfwDlg_NetworkDetected.h"
+#include "firewall/ui/ZfwDlg_Question.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"

@@ -261,6 +261,12 @@ TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRe
   EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_ALERT_FIREWALL");
   EXPECT_EQ(dialogs_[0].first, reinterpret_cast<INT_PTR>(&record));
   EXPECT_EQ(dialogs_[0].second, reinterpret_cast<INT_PTR>(&application));
+
+  host_.trayReady = false;
+  record.answer = 5;
+  EXPECT_EQ(OnFirewallQuestion(host_, &record, nullptr), 0);
+  EXPECT_EQ(dialogs_.size(), 1u) << "no dialog without the tray window";
+  EXPECT_EQ(record.answer, 5);
 }
 
 TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGuid) {
