@@ -68,7 +68,8 @@ std::unique_ptr<ZmHtm_Dialog> MakeRequestedDialog(const TrayDialogRequest& reque
       return std::make_unique<ZfwDlg_Question>(context, ValueAs<ZfwQuestion*>(request.first),
                                                ValueAs<const ZfwAppInfo*>(request.second));
     case kTrayDialogNetworkDetected:
-      return std::make_unique<ZfwDlg_NetworkDetected>(ValueAs<void*>(request.first), ValueAs<void*>(request.second));
+      return std::make_unique<ZfwDlg_NetworkDetected>(context, ValueAs<ZfwNetworkProfile*>(request.first),
+                                                      ValueAs<int32_t*>(request.second));
     default:
       return nullptr;
   }
