@@ -278,4 +278,25 @@ TEST_F(ProgramRunTest, TheFirewallLogWindowListsTheSeededConnectionLogInTheEngin
   ExpectEngineSawOneWholeRun();
 }
 
+// `make run`'s own scenario, whose firewall question asks about the seeded browser's name lookup.
+class RunScenarioTest : public ProgramRunTest {
+ protected:
+  RunScenarioTest()
+      : ProgramRunTest({}, {"--notification-scenario",
+                            (std::filesystem::path(ZM_MKPREFIX).parent_path() / "run-notifications.json").string()}) {}
+};
+
+TEST_F(RunScenarioTest, TheFirewallsQuestionIsPicturedAndItsAnswerReachesTheEngine) {
+  const ProgramRun run = Start({}, "driver:dialog:allow\n");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(JournalCount("Notify:OnFirewallQuestion("), 1u);
+  EXPECT_EQ(JournalCount("Notify:OnFirewallQuestion answered: answer 2, remember 1, level 2"), 1u);
+  const std::vector<std::string> pictures = run.LinesStarting("uidriver: picture ");
+  EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [](const std::string& line) {
+    return line.find("A_program_wants_to_use_the_network") != std::string::npos;
+  })) << "the question before its answer";
+  ExpectEngineSawOneWholeRun();
+}
+
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 constexpr std::u16string_view kPrefix = u"driver:";
 constexpr std::u16string_view kToaster = u"toaster";
 constexpr std::u16string_view kDialog = u"dialog:";
+constexpr size_t kLongestDialogWord = 32;
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kLocate = u"locate:";
 constexpr std::u16string_view kTray = u"tray:";
@@ -80,8 +81,11 @@ std::optional<std::u16string> ParseDialogStep(std::u16string_view line, std::str
     return std::nullopt;
   }
   const std::u16string_view verb = line.substr(kPrefix.size() + kDialog.size());
-  if (verb != u"ok" && verb != u"cancel") {
-    error = "the dialog step ends a dialog with \"ok\" or \"cancel\" only";
+  const bool wordCharacters = std::all_of(verb.begin(), verb.end(), [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+  });
+  if (verb.empty() || verb.size() > kLongestDialogWord || !wordCharacters) {
+    error = "the dialog step takes a command word of 1 to 32 ASCII letters, digits or \"_\"";
     return std::nullopt;
   }
   return std::u16string(verb);

@@ -28,7 +28,8 @@ bool IsDriverStep(std::u16string_view line);
 // The request the step asks for; nothing, with `error` saying why, for any other step or a malformed one.
 std::optional<ZmPopupMessageParams> ParseToasterStep(std::u16string_view line, std::string& error);
 bool IsDialogStep(std::u16string_view line);
-// The verb the step ends its dialog with; nothing, with `error` saying why, for any other step or verb.
+// The command word the step hands its dialog: "ok", "cancel" or the dialog's own (1 to 32 ASCII letters, digits or
+// "_"); nothing, with `error` saying why, for any other step or word.
 std::optional<std::u16string> ParseDialogStep(std::u16string_view line, std::string& error);
 bool IsClickStep(std::u16string_view line);
 // The id of the element the step clicks: ASCII letters, digits, "_" and "-", so that it can name the element in a

@@ -353,7 +353,9 @@ void UiDriver::RunDialogStep(const std::u16string& step) {
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
-  if (!AnyModalDialog()) {
+  // A dialog's own word answers a dialog the engine raises on its own time: the step waits for it.
+  const bool ownWord = *verb != u"ok" && *verb != u"cancel";
+  if (!ownWord && !AnyModalDialog()) {
     FailForNoModalDialog(step);
     return;
   }

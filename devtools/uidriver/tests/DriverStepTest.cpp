@@ -70,15 +70,23 @@ TEST(DriverStepTest, MalformedStepsSayWhatIsWrong) {
   }
 }
 
-TEST(DriverStepTest, ADialogStepEndsItsDialogWithOkOrCancelOnly) {
+TEST(DriverStepTest, ADialogStepHandsItsDialogOneCommandWord) {
   const struct {
     const char16_t* line;
     bool dialog;
     const char16_t* verb;
   } rows[] = {
-      {u"driver:dialog:ok", true, u"ok"},      {u"driver:dialog:cancel", true, u"cancel"},
-      {u"driver:dialog:close", true, nullptr}, {u"driver:dialog:", true, nullptr},
-      {u"driver:toaster", false, nullptr},     {u"dialog:ok", false, nullptr},
+      {u"driver:dialog:ok", true, u"ok"},
+      {u"driver:dialog:cancel", true, u"cancel"},
+      {u"driver:dialog:close", true, u"close"},
+      {u"driver:dialog:", true, nullptr},
+      {u"driver:dialog:allow_2", true, u"allow_2"},
+      {u"driver:dialog:al low", true, nullptr},
+      {u"driver:dialog:a-b", true, nullptr},
+      {u"driver:dialog:abcdefghijklmnopqrstuvwxyz0123456", true, nullptr},
+      {u"driver:dialog:abcdefghijklmnopqrstuvwxyz012345", true, u"abcdefghijklmnopqrstuvwxyz012345"},
+      {u"driver:toaster", false, nullptr},
+      {u"dialog:ok", false, nullptr},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(IsDialogStep(row.line), row.dialog);

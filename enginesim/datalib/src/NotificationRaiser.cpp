@@ -11,10 +11,13 @@
 
 #include <json/json.h>
 
+#include "SimulatedConnection.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
+#include "engine/interfaces/ZfwQuestion.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "suite/json/OutsideJson.h"
 
 namespace enginesim {
@@ -124,17 +127,58 @@ class RaiseArguments {
     return &server;
   }
   // {"name", "mode"}; the rest of the record is zero.
-  ZfwProfileRecord* Profile(Json::ArrayIndex index) {
+  ZfwNetworkProfile* Profile(Json::ArrayIndex index) {
     const Json::Value& record = At(index);
     if (!record.isObject()) {
       return nullptr;
     }
-    ZfwProfileRecord& profile = profiles_.emplace_back();
+    ZfwNetworkProfile& profile = profiles_.emplace_back();
     const std::u16string name = crt::Utf8ToUtf16(PlainText(record["name"]));
     name.copy(profile.name, std::size(profile.name) - 1);
-    profile.mode = Whole<int32_t>(record["mode"]);
+    profile.profile = Whole<int32_t>(record["mode"]);
     return &profile;
   }
+  // {"local", "remote" ("1.2.3.4:80" or "[::1]:80"), "direction", "protocol", "pid", "kind", "level"}; the rest
+  // of the record is zero. What the handler answers in it is kept for the journal.
+  ZfwQuestion* Question(Json::ArrayIndex index) {
+    const Json::Value& record = At(index);
+    if (!record.isObject()) {
+      return nullptr;
+    }
+    ZfwQuestion& question = questions_.emplace_back();
+    question.local = Endpoint(record["local"]);
+    question.remote = Endpoint(record["remote"]);
+    question.direction = Whole<int32_t>(record["direction"]);
+    question.protocol = Whole<uint8_t>(record["protocol"]);
+    question.processId = Whole<uint32_t>(record["pid"]);
+    question.kind = Whole<int32_t>(record["kind"]);
+    question.level = Whole<int32_t>(record["level"]);
+    return &question;
+  }
+  // {"company", "description"}; texts longer than their field are cut to it.
+  const ZfwAppInfo* AppInfo(Json::ArrayIndex index) {
+    const Json::Value& record = At(index);
+    if (!record.isObject()) {
+      return nullptr;
+    }
+    ZfwAppInfo& application = applications_.emplace_back();
+    const std::u16string company = crt::Utf8ToUtf16(PlainText(record["company"]));
+    const std::u16string description = crt::Utf8ToUtf16(PlainText(record["description"]));
+    company.copy(application.companyName, std::size(application.companyName) - 1);
+    description.copy(application.description, std::size(application.description) - 1);
+    return &application;
+  }
+  // The answer fields of the question records as the handler left them, one line each.
+  std::vector<std::string> Answers() const {
+    std::vector<std::string> lines;
+    for (const ZfwQuestion& question : questions_) {
+      lines.push_back("answer " + std::to_string(question.answer) + ", remember " + std::to_string(question.remember) +
+                      ", level " + std::to_string(question.level));
+    }
+    return lines;
+  }
+  // An answer cell that is there even when the description gives no number: it then starts at 0.
+  int32_t* Cell(Json::ArrayIndex index) { return &ints_.emplace_back(Int(index)); }
 
  private:
   // The longest text a handler writes into a buffer it is handed is a long path.
@@ -164,6 +208,15 @@ class RaiseArguments {
     }
     refused_ = refused_ || !value.isNull();
     return {};
+  }
+  // Absent is no address; a text that is no address refuses the call.
+  ZfwEndpoint Endpoint(const Json::Value& value) {
+    ZfwEndpoint endpoint{};
+    if (value.isNull()) {
+      return endpoint;
+    }
+    refused_ = refused_ || !value.isString() || !ReadEndpoint(value.asString(), endpoint);
+    return endpoint;
   }
   LPCWSTR TextField(const Json::Value& record, const char* name) {
     return record[name].isString() ? Keep(record[name].asString()) : nullptr;
@@ -200,7 +253,9 @@ class RaiseArguments {
   std::deque<ZmFoundItemsRecord> founds_;
   std::deque<engine::_vpnStatus> vpnStatuses_;
   std::deque<engine::_vpnTunnelixServer> vpnServers_;
-  std::deque<ZfwProfileRecord> profiles_;
+  std::deque<ZfwNetworkProfile> profiles_;
+  std::deque<ZfwQuestion> questions_;
+  std::deque<ZfwAppInfo> applications_;
 };
 
 enum SinkKind { kCore, kFirewall };
@@ -287,9 +342,9 @@ const std::vector<SlotRaiser>& SlotRaisers() {
       {"Reserved70", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved70, a.Dword(0)); }},
       {"Reserved71", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::Reserved71, a.Dword(0)); }},
       {"GetRemoteContentUrl", kCore, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.core, &IZemroNotification::GetRemoteContentUrl, a.Buffer(0), a.Int(1)); }},
-      {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallQuestion, nullptr, a.Int(1)); }},
+      {"OnFirewallQuestion", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallQuestion, a.Question(0), a.AppInfo(1)); }},
       {"OnFirewallSettingsChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallSettingsChanged, a.Dword(0)); }},
-      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnNetworkDetected, a.Profile(0), a.Int(1)); }},
+      {"OnNetworkDetected", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnNetworkDetected, a.Profile(0), a.Cell(1)); }},
       {"OnFirewallProfileChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallProfileChanged, a.Profile(0)); }},
       {"IsUiReady", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::IsUiReady, a.Dword(0)); }},
       {"OnFirewallStateChanged", kFirewall, [](const Sinks& sinks, RaiseArguments& a) -> DWORD { return a.Call(sinks.firewall, &IZfwNotification::OnFirewallStateChanged); }},
@@ -349,6 +404,7 @@ RaiseOutcome RaiseNotification(const Sinks& sinks, const std::string& slot, cons
     return outcome;
   }
   outcome.answer = answer;
+  outcome.recordAnswers = call.Answers();
   return outcome;
 }
 

@@ -4,12 +4,14 @@
 // description of the slot's arguments: an array in the slot's order. A number is an integer argument or the
 // starting value of an answer cell; a string is a text; null is a null pointer (and an output buffer gets
 // that many characters when a number is given instead); an object is the slot's record (a detection event
-// with its item, a found-items record with its items). The call runs on a thread of its own, which the
-// raiser joins, so a handler that hands work to the user-interface thread must not be raised from that thread.
+// with its item, a found-items record with its items, a firewall question, a program's information). The call runs on a
+// thread of its own, which the raiser joins, so a handler that hands work to the user-interface thread must not be
+// raised from that thread.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crt/WinTypes.h"
 
@@ -28,6 +30,8 @@ struct RaiseOutcome {
   // its values is of the wrong shape (the handler is then not called).
   std::optional<DWORD> answer;
   std::string error;
+  // What the handler answered in the question records it was lent, for the journal.
+  std::vector<std::string> recordAnswers;
 };
 
 // RaiseOutcome::error of a slot whose sink is not registered.

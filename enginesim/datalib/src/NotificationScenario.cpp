@@ -111,6 +111,9 @@ DWORD RaiseJournaledNotification(SimulatedEngine& engine, const std::string& slo
     KeepRaisedTunnelixState(engine, slot, arguments);
     const RaiseOutcome outcome =
         RaiseNotification({engine.core().NotificationSink(), engine.firewall().NotificationSink()}, slot, arguments);
+    for (const std::string& answers : outcome.recordAnswers) {
+      engine.journal().Record("Notify:" + slot + " answered: " + answers);
+    }
     if (outcome.answer) {
       return *outcome.answer;
     }

@@ -32,33 +32,6 @@ bool ReadInteger(const Json::Value& value, Integer& into) {
   return false;
 }
 
-// "1.2.3.4:80" or "[::1]:80".
-bool ReadEndpoint(const std::string& text, ZfwEndpoint& endpoint) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos) {
-    return false;
-  }
-  std::string host = text.substr(0, colon);
-  uint32_t port = 0;
-  try {
-    size_t used = 0;
-    port = static_cast<uint32_t>(std::stoul(text.substr(colon + 1), &used));
-    if (used != text.size() - colon - 1 || port > 0xFFFF) {
-      return false;
-    }
-  } catch (const std::exception&) {
-    return false;
-  }
-  endpoint = {};
-  endpoint.port = htons(static_cast<uint16_t>(port));
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-    endpoint.family = kFamilyIpv6;
-    return inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), endpoint.ipv6) == 1;
-  }
-  endpoint.family = kFamilyIpv4;
-  return inet_pton(AF_INET, host.c_str(), endpoint.ipv4) == 1;
-}
-
 bool ReadField(const std::string& name, const Json::Value& value, SimulatedConnection& connection) {
   ZfwConnection& record = connection.record;
   if (name == "key") {
@@ -114,6 +87,32 @@ bool ReadField(const std::string& name, const Json::Value& value, SimulatedConne
 }
 
 }  // namespace
+
+bool ReadEndpoint(const std::string& text, ZfwEndpoint& endpoint) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos) {
+    return false;
+  }
+  std::string host = text.substr(0, colon);
+  uint32_t port = 0;
+  try {
+    size_t used = 0;
+    port = static_cast<uint32_t>(std::stoul(text.substr(colon + 1), &used));
+    if (used != text.size() - colon - 1 || port > 0xFFFF) {
+      return false;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  endpoint = {};
+  endpoint.port = htons(static_cast<uint16_t>(port));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    endpoint.family = kFamilyIpv6;
+    return inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), endpoint.ipv6) == 1;
+  }
+  endpoint.family = kFamilyIpv4;
+  return inet_pton(AF_INET, host.c_str(), endpoint.ipv4) == 1;
+}
 
 std::optional<ZfwConnection> KeyOfDescription(const Json::Value& description) {
   SimulatedConnection connection;

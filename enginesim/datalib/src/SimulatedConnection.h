@@ -29,6 +29,9 @@ std::optional<ZfwConnection> KeyOfDescription(const Json::Value& description);
 // that is no object or holds a field of the wrong form.
 bool ReadConnectionDescription(const Json::Value& description, SimulatedConnection& connection);
 
+// "1.2.3.4:80" or "[::1]:80"; false for any other text.
+bool ReadEndpoint(const std::string& text, ZfwEndpoint& endpoint);
+
 // The key as lower-case hexadecimal text, as the journal writes it.
 std::string KeyText(const BYTE* key);
 

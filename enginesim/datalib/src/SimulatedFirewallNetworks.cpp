@@ -46,9 +46,9 @@ void SetFieldAt(Profile& profile, size_t offset, T value) {
 }
 
 std::string GatewayBytes(const Profile& profile) {
-  const auto count =
-      std::min<size_t>(FieldAt<uint32_t>(profile, zfw::kProfileAddressCountOffset), zfw::kProfileAddressSize);
-  return profile.substr(zfw::kProfileAddressOffset, count);
+  const auto count = std::min<size_t>(FieldAt<uint32_t>(profile, zfw::kProfileHardwareAddressLengthOffset),
+                                      zfw::kProfileHardwareAddressSize);
+  return profile.substr(zfw::kProfileHardwareAddressOffset, count);
 }
 
 std::string ProfileName(const Profile& profile) {
@@ -61,9 +61,9 @@ Profile MakeDefaultProfile(const DefaultNetwork& network) {
   Profile profile(zfw::kProfileSize, '\0');
   const std::u16string_view name(network.name);
   std::memcpy(profile.data() + zfw::kProfileNameOffset, name.data(), name.size() * sizeof(char16_t));
-  std::memcpy(profile.data() + zfw::kProfileAddressOffset, network.address.data(), network.address.size());
-  SetFieldAt(profile, zfw::kProfileAddressCountOffset, static_cast<uint32_t>(network.address.size()));
-  SetFieldAt(profile, zfw::kProfileModeOffset, network.mode);
+  std::memcpy(profile.data() + zfw::kProfileHardwareAddressOffset, network.address.data(), network.address.size());
+  SetFieldAt(profile, zfw::kProfileHardwareAddressLengthOffset, static_cast<uint32_t>(network.address.size()));
+  SetFieldAt(profile, zfw::kProfileValueOffset, network.mode);
   return profile;
 }
 
@@ -104,7 +104,7 @@ std::string ProfilesText(const BYTE* records, DWORD count) {
   std::string text = std::to_string(count);
   for (DWORD i = 0; i < count; ++i) {
     const Profile profile(reinterpret_cast<const char*>(records) + i * zfw::kProfileSize, zfw::kProfileSize);
-    text += ", " + ProfileName(profile) + "=" + std::to_string(FieldAt<uint32_t>(profile, zfw::kProfileModeOffset));
+    text += ", " + ProfileName(profile) + "=" + std::to_string(FieldAt<uint32_t>(profile, zfw::kProfileValueOffset));
   }
   return text;
 }
@@ -245,7 +245,7 @@ DWORD SimulatedFirewall::SetCurrentProfile(const BYTE* record) {
   const std::string mode =
       record == nullptr
           ? "(null)"
-          : std::to_string(FieldAt<uint32_t>(Profile(record, record + zfw::kProfileSize), zfw::kProfileModeOffset));
+          : std::to_string(FieldAt<uint32_t>(Profile(record, record + zfw::kProfileSize), zfw::kProfileValueOffset));
   return engine_.Call("Firewall::SetCurrentProfile", mode, [&]() -> DWORD {
     if (record == nullptr) {
       return ERROR_INVALID_PARAMETER;

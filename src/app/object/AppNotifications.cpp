@@ -413,9 +413,9 @@ DWORD AppNotifications::GetRemoteContentUrl(LPWSTR address, int32_t elementId) {
                [&](AlertHost& alerts) { return ::GetRemoteContentUrl(alerts, address, elementId); });
 }
 
-DWORD AppNotifications::OnFirewallQuestion(ZfwQuestionRecord* question, int32_t value) {
+DWORD AppNotifications::OnFirewallQuestion(ZfwQuestion* question, const ZfwAppInfo* application) {
   return Alert("IZfwNotification::OnFirewallQuestion", Gate::kHtmlAndTray,
-               [&](AlertHost& alerts) { return ::OnFirewallQuestion(alerts, question, value); });
+               [&](AlertHost& alerts) { return ::OnFirewallQuestion(alerts, question, application); });
 }
 
 DWORD AppNotifications::OnFirewallSettingsChanged(DWORD /*ignored*/) {
@@ -423,12 +423,12 @@ DWORD AppNotifications::OnFirewallSettingsChanged(DWORD /*ignored*/) {
                [&](AlertHost& alerts) { return ::OnFirewallSettingsChanged(alerts); });
 }
 
-DWORD AppNotifications::OnNetworkDetected(ZfwProfileRecord* profile, int32_t value) {
+DWORD AppNotifications::OnNetworkDetected(ZfwNetworkProfile* profile, int32_t* remember) {
   return Alert("IZfwNotification::OnNetworkDetected", Gate::kTray,
-               [&](AlertHost& alerts) { return ::OnNetworkDetected(alerts, profile, value); });
+               [&](AlertHost& alerts) { return ::OnNetworkDetected(alerts, profile, remember); });
 }
 
-DWORD AppNotifications::OnFirewallProfileChanged(ZfwProfileRecord* profile) {
+DWORD AppNotifications::OnFirewallProfileChanged(ZfwNetworkProfile* profile) {
   return Alert("IZfwNotification::OnFirewallProfileChanged", Gate::kHtmlAndTray,
                [&](AlertHost& alerts) { return ::OnFirewallProfileChanged(alerts, profile); });
 }

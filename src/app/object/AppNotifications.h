@@ -119,10 +119,10 @@ class AppNotifications final : public IZemroNotification, public IZfwNotificatio
   void Reserved71(DWORD value) override;
   DWORD GetRemoteContentUrl(LPWSTR address, int32_t elementId) override;
   // IZfwNotification, in slot order.
-  DWORD OnFirewallQuestion(ZfwQuestionRecord* question, int32_t value) override;
+  DWORD OnFirewallQuestion(ZfwQuestion* question, const ZfwAppInfo* application) override;
   DWORD OnFirewallSettingsChanged(DWORD ignored) override;
-  DWORD OnNetworkDetected(ZfwProfileRecord* profile, int32_t value) override;
-  DWORD OnFirewallProfileChanged(ZfwProfileRecord* profile) override;
+  DWORD OnNetworkDetected(ZfwNetworkProfile* profile, int32_t* remember) override;
+  DWORD OnFirewallProfileChanged(ZfwNetworkProfile* profile) override;
   DWORD IsUiReady(DWORD ignored) override;
   DWORD OnFirewallStateChanged() override;
   DWORD OnFirewallRuleApplied(DWORD guid1, DWORD guid2, DWORD guid3, DWORD guid4, int32_t kind) override;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/base/runtime/ProductState.h"
-#include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/PendingSteps.h"
@@ -12,6 +11,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Utf.h"
 #include "firewall/ui/ZfwDlg_NetworkDetected.h"
+#include "firewall/ui/ZfwDlg_Question.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
@@ -65,10 +65,11 @@ std::unique_ptr<ZmHtm_Dialog> MakeRequestedDialog(const TrayDialogRequest& reque
                                                       static_cast<BYTE>(request.third) != 0, kRequestedDialogFlags,
                                                       request.fourth);
     case kTrayDialogFirewallQuestion:
-      return std::make_unique<ZfwDlg_Question>(ValueAs<ZfwQuestion*>(request.first),
+      return std::make_unique<ZfwDlg_Question>(context, ValueAs<ZfwQuestion*>(request.first),
                                                ValueAs<const ZfwAppInfo*>(request.second));
     case kTrayDialogNetworkDetected:
-      return std::make_unique<ZfwDlg_NetworkDetected>(ValueAs<void*>(request.first), ValueAs<void*>(request.second));
+      return std::make_unique<ZfwDlg_NetworkDetected>(context, ValueAs<ZfwNetworkProfile*>(request.first),
+                                                      ValueAs<int32_t*>(request.second));
     default:
       return nullptr;
   }

@@ -9,7 +9,6 @@
 #include "app/base/conditions/CommandSourceTrust.h"
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/base/runtime/TaskPool.h"
-#include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
@@ -21,6 +20,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
+#include "firewall/ui/ZfwDlg_Question.h"
 #include "hlengine/WindowApi.h"
 #include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/commands/ParamMap.h"
@@ -401,9 +401,9 @@ constexpr std::array<Word, 77> kWords = {{
     {u"skipfastrebootmessage", [](Call& c) { return c.app.OnSkipfastResult(3, 0), kHandled; }},
     {u"skipfast_error_toaster", [](Call& c) { return c.app.OnSkipfastResult(0, 3), kHandled; }},
     {u"test_fw_alert",
-     [](Call&) {
-       ZfwDlg_Question question(nullptr, nullptr);
-       question.DoModalPage(u"IDR_HTM_DIALOG_ALERT_FIREWALL");
+     [](Call& c) {
+       ZfwDlg_Question question(c.app, nullptr, nullptr);
+       question.DoModalPage(kFirewallQuestionPage);
        return kHandled;
      }},
     {u"test_filerep_dialog", [](Call& c) { return c.app.OnFileReputationOnDownload(u"c:\\download.exe"), kHandled; }},

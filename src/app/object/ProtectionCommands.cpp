@@ -117,13 +117,12 @@ DWORD FirewallModeOf(IZemroFirewall& firewall, const std::u16string& kind, const
   return friends != 0 ? kFirewallModeFriends : kFirewallModePrivate;
 }
 
-// The current network's record keeps its mode in its last word.
 void SetCurrentNetworkMode(IZemroFirewall& firewall, DWORD mode) {
-  std::vector<BYTE> record(zfw::kProfileSize);
+  ZfwNetworkProfile record{};
   DWORD flag = 0;
-  if (firewall.GetCurrentProfile(&flag, record.data()) == ERROR_SUCCESS) {
-    std::memcpy(record.data() + zfw::kProfileModeOffset, &mode, sizeof mode);
-    firewall.SetCurrentProfile(record.data());
+  if (firewall.GetCurrentProfile(&flag, reinterpret_cast<BYTE*>(&record)) == ERROR_SUCCESS) {
+    record.profile = static_cast<int32_t>(mode);
+    firewall.SetCurrentProfile(reinterpret_cast<const BYTE*>(&record));
   }
 }
 

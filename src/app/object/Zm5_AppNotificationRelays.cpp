@@ -9,15 +9,16 @@
 #include "app/object/Zm5_App.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "notify/alerts/FirewallNotificationHandlers.h"
 
 namespace {
 
-ZfwProfileRecord ProfileRecord(LPCWSTR name, int32_t mode) {
-  ZfwProfileRecord profile;
+ZfwNetworkProfile ProfileRecord(LPCWSTR name, int32_t mode) {
+  ZfwNetworkProfile profile{};
   const std::u16string_view text(name != nullptr ? name : u"");
   std::copy_n(text.begin(), std::min(text.size(), zfw::kProfileNameLength - 1), profile.name);
-  profile.mode = mode;
+  profile.profile = mode;
   return profile;
 }
 
@@ -30,12 +31,13 @@ DWORD Zm5_App::OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId) 
 }
 
 DWORD Zm5_App::OnNetworkDetected(LPCWSTR networkName) {
-  ZfwProfileRecord profile = ProfileRecord(networkName, kProfileModeNone);
-  return notifications_->OnNetworkDetected(&profile, 0);
+  ZfwNetworkProfile profile = ProfileRecord(networkName, kProfileModeNone);
+  int32_t remember = 0;
+  return notifications_->OnNetworkDetected(&profile, &remember);
 }
 
 DWORD Zm5_App::OnFirewallProfileChanged(int32_t profile) {
-  ZfwProfileRecord record = ProfileRecord(nullptr, profile);
+  ZfwNetworkProfile record = ProfileRecord(nullptr, profile);
   return notifications_->OnFirewallProfileChanged(&record);
 }
 

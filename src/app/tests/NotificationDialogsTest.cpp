@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "app/base/testing/ContextApp.h"
-#include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
@@ -102,8 +101,6 @@ TEST_F(NotificationDialogsTest, NotificationDialogsNeverOpenAtARememberedSize) {
        [] { return std::make_unique<ZmDlg_ControlRemoteComputer>(0, 0, u"WS-01", u"Starting a remote control"); },
        kRemoteControlPage, false, false},
       {"alert", [this] { return std::make_unique<ZmDlg_Alert>(app_, 0, nullptr, nullptr); }, kAlertPage, true, false},
-      {"firewall question", [] { return std::make_unique<ZfwDlg_Question>(nullptr, nullptr); }, kAlertPage, true,
-       false},
       {"a topmost dialog that keeps sizes",
        [] {
          auto dialog = std::make_unique<ZmHtm_DlgTopmost>();
@@ -256,9 +253,6 @@ TEST_F(NotificationDialogsTest, RecordsOfTheOtherDialogsAreTheCallersAndStartUna
   EXPECT_EQ(alert.answer, &answerCell);
   EXPECT_EQ(alert.detail, nullptr);
   EXPECT_EQ(alert.WindowFlags(), kTopmostDialogFlags);
-
-  const ZfwDlg_Question question(nullptr, nullptr);
-  EXPECT_EQ(question.answer, 0);
 
   ZmDlg_ZrcSites sites(3);
   EXPECT_EQ(sites.value, 3);

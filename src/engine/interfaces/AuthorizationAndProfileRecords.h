@@ -1,7 +1,7 @@
 #pragma once
 
-// The records the engine hands with an authorization request and the firewall with a network profile, in the
-// engine's layout.
+// The record the engine hands with an authorization request, in the engine's layout, and the profile values a
+// network record (ZfwNetworkProfile) carries.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +31,3 @@ inline constexpr int32_t kProfileModeNone = 0;
 inline constexpr int32_t kProfileModeFriends = 1;
 inline constexpr int32_t kProfileModePrivate = 2;
 inline constexpr int32_t kProfileModePublic = 3;
-
-struct ZfwProfileRecord {
-  // Ends with a terminator within the field.
-  char16_t name[zfw::kProfileNameLength] = {};
-  BYTE addresses[zfw::kProfileModeOffset - zfw::kProfileNameLength * sizeof(char16_t)] = {};
-  // Written by the new-network dialog.
-  int32_t mode = 0;
-};
-static_assert(sizeof(ZfwProfileRecord) == zfw::kProfileSize &&
-              offsetof(ZfwProfileRecord, mode) == zfw::kProfileModeOffset);

@@ -10,11 +10,12 @@
 
 class IZfwNotification {
  public:
-  virtual DWORD OnFirewallQuestion(ZfwQuestionRecord* question, int32_t value) = 0;
+  // The answer goes into `question`, which the firewall reads once the call returns; `application` may be null.
+  virtual DWORD OnFirewallQuestion(ZfwQuestion* question, const ZfwAppInfo* application) = 0;
   virtual DWORD OnFirewallSettingsChanged(DWORD ignored) = 0;
-  // 1223 when the user cancelled.
-  virtual DWORD OnNetworkDetected(ZfwProfileRecord* profile, int32_t value) = 0;
-  virtual DWORD OnFirewallProfileChanged(ZfwProfileRecord* profile) = 0;
+  // 1223 when the user cancelled. `remember` is 1 in to show the choice as kept, and out when the user kept it.
+  virtual DWORD OnNetworkDetected(ZfwNetworkProfile* profile, int32_t* remember) = 0;
+  virtual DWORD OnFirewallProfileChanged(ZfwNetworkProfile* profile) = 0;
   // 0 once the user interface is up, else kFirewallUiNotReady.
   virtual DWORD IsUiReady(DWORD ignored) = 0;
   virtual DWORD OnFirewallStateChanged() = 0;

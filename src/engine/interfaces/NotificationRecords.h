@@ -7,9 +7,10 @@
 
 // What the engine asks the settings password or the secure desktop's consent for.
 struct ZmAuthorizationRequest;
-// The firewall's question about a program's connection.
-struct ZfwQuestionRecord;
-// A network profile the firewall found or switched to.
-struct ZfwProfileRecord;
+// The firewall's question about a program's connection, and what it knows of the program.
+struct ZfwQuestion;
+struct ZfwAppInfo;
+// A network the firewall found or switched to.
+struct ZfwNetworkProfile;
 // The VPN account the engine reports.
 struct ZmTunnelixAccountRecord;

@@ -131,10 +131,10 @@ class ZmSilentNotificationSink : public IZemroNotification {
 
 class ZfwSilentNotificationSink : public IZfwNotification {
  public:
-  DWORD OnFirewallQuestion(ZfwQuestionRecord* /*question*/, int32_t /*value*/) override { return 0; }
+  DWORD OnFirewallQuestion(ZfwQuestion* /*question*/, const ZfwAppInfo* /*application*/) override { return 0; }
   DWORD OnFirewallSettingsChanged(DWORD /*ignored*/) override { return 0; }
-  DWORD OnNetworkDetected(ZfwProfileRecord* /*profile*/, int32_t /*value*/) override { return 0; }
-  DWORD OnFirewallProfileChanged(ZfwProfileRecord* /*profile*/) override { return 0; }
+  DWORD OnNetworkDetected(ZfwNetworkProfile* /*profile*/, int32_t* /*remember*/) override { return 0; }
+  DWORD OnFirewallProfileChanged(ZfwNetworkProfile* /*profile*/) override { return 0; }
   DWORD IsUiReady(DWORD /*ignored*/) override { return 0; }
   DWORD OnFirewallStateChanged() override { return 0; }
   DWORD OnFirewallRuleApplied(DWORD /*guid1*/, DWORD /*guid2*/, DWORD /*guid3*/, DWORD /*guid4*/,

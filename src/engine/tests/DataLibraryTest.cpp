@@ -714,7 +714,7 @@ TEST_F(DataLibraryTest, FirewallStoresTheCurrentNetworksRecordAndIntSettings) {
   DWORD flag = 0;
   ASSERT_EQ(firewall->GetCurrentProfile(&flag, record.data()), 0u);
   const DWORD mode = 3;
-  std::memcpy(record.data() + zfw::kProfileModeOffset, &mode, sizeof mode);
+  std::memcpy(record.data() + zfw::kProfileValueOffset, &mode, sizeof mode);
 
   EXPECT_EQ(firewall->SetCurrentProfile(record.data()), 0u);
   EXPECT_EQ(firewall->SetCurrentProfile(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+
 #include <gtest/gtest.h>
 
 #include "SeededPrefix.h"
@@ -17,6 +19,8 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
+#include "engine/interfaces/ZfwQuestion.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "enginesim/DataLibraryControl.h"
 #include "modules/Modules.h"
 
@@ -117,18 +121,32 @@ class RecordingSink final : public ZmSilentNotificationSink {
 class FirewallSink final : public ZfwSilentNotificationSink {
  public:
   DWORD IsUiReady(DWORD) override { return kFirewallUiNotReady; }
-  DWORD OnFirewallProfileChanged(ZfwProfileRecord* profile) override {
+  DWORD OnFirewallProfileChanged(ZfwNetworkProfile* profile) override {
     profileSeen = profile != nullptr;
     if (profile != nullptr) {
       profileName = profile->name;
-      profileMode = profile->mode;
+      profileMode = profile->profile;
     }
+    return 0;
+  }
+
+  // Answers allow, as a rule, one level up.
+  DWORD OnFirewallQuestion(ZfwQuestion* question, const ZfwAppInfo* application) override {
+    if (question != nullptr) {
+      questionSeen = *question;
+      question->answer = zfw::kAnswerAllow;
+      question->remember = 1;
+      ++question->level;
+    }
+    companySeen = application != nullptr ? application->companyName : u"(none)";
     return 0;
   }
 
   bool profileSeen = false;
   std::u16string profileName;
   int32_t profileMode = -1;
+  ZfwQuestion questionSeen{};
+  std::u16string companySeen;
 };
 
 class NotificationRaiseTest : public ::testing::Test {
@@ -231,6 +249,31 @@ TEST_F(NotificationRaiseTest, AProfileRecordIsBuiltFromItsNameAndMode) {
   EXPECT_EQ(firewallSink_.profileMode, 3);
   EXPECT_EQ(Raise("OnFirewallProfileChanged", "[0]"), 0u);
   EXPECT_FALSE(firewallSink_.profileSeen) << "a value that is no record gives none";
+}
+
+TEST_F(NotificationRaiseTest, AQuestionIsBuiltFromItsDescriptionAndItsAnswerIsJournaled) {
+  Load();
+  ASSERT_EQ(firewall_->RegisterNotification(&firewallSink_), 0u);
+  const char* question = R"([{"pid": 2388, "kind": 5, "direction": 2, "protocol": 17, "local": "192.168.1.20:61002",)"
+                         R"( "remote": "[::1]:53", "level": 2}, {"company": "Mozilla"}])";
+  EXPECT_EQ(Raise("OnFirewallQuestion", question), 0u);
+  const ZfwQuestion& seen = firewallSink_.questionSeen;
+  EXPECT_EQ(seen.processId, 2388u);
+  EXPECT_EQ(seen.kind, 5);
+  EXPECT_EQ(seen.direction, 2);
+  EXPECT_EQ(seen.protocol, 17);
+  EXPECT_EQ(seen.local.family, 2);
+  EXPECT_EQ(ntohs(seen.local.port), 61002);
+  EXPECT_EQ(seen.local.ipv4[3], 20);
+  EXPECT_EQ(seen.remote.family, 23);
+  EXPECT_EQ(seen.remote.ipv6[15], 1);
+  EXPECT_EQ(seen.level, 2);
+  EXPECT_EQ(firewallSink_.companySeen, u"Mozilla");
+  EXPECT_NE(Journal().find("Notify:OnFirewallQuestion answered: answer 2, remember 1, level 3\n"), std::string::npos)
+      << Journal();
+  EXPECT_EQ(Raise("OnFirewallQuestion", R"([{"pid": 1}])"), 0u);
+  EXPECT_EQ(firewallSink_.companySeen, u"(none)") << "no program's information given";
+  EXPECT_EQ(Raise("OnFirewallQuestion", R"([{"local": "nowhere"}])"), 87u) << "an address that is none";
 }
 
 TEST_F(NotificationRaiseTest, WhatCannotBeRaisedIsRefusedAndJournaled) {

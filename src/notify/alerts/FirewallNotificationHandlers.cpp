@@ -8,6 +8,7 @@
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "notify/alerts/AlertHost.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
@@ -62,7 +63,7 @@ UINT ProfileModeText(int32_t mode) {
   }
 }
 
-std::u16string ProfileName(const ZfwProfileRecord& profile) {
+std::u16string ProfileName(const ZfwNetworkProfile& profile) {
   const std::u16string_view name(profile.name, zfw::kProfileNameLength);
   return std::u16string(name.substr(0, name.find(u'\0')));
 }
@@ -171,9 +172,12 @@ int OnShowMailSslSettings(AlertHost& host) {
   return 0;
 }
 
-int OnFirewallQuestion(AlertHost& host, ZfwQuestionRecord* question, int32_t value) {
+int OnFirewallQuestion(AlertHost& host, ZfwQuestion* question, const ZfwAppInfo* application) {
+  if (!host.TrayReady()) {
+    return 0;
+  }
   RunModalDialog(host, kTrayDialogFirewallQuestion, u"IDR_HTM_DIALOG_ALERT_FIREWALL",
-                 reinterpret_cast<INT_PTR>(question), value);
+                 reinterpret_cast<INT_PTR>(question), reinterpret_cast<INT_PTR>(application));
   return 0;
 }
 
@@ -182,16 +186,16 @@ int OnFirewallSettingsChanged(AlertHost& host) {
   return 0;
 }
 
-int OnNetworkDetected(AlertHost& host, ZfwProfileRecord* profile, int32_t value) {
+int OnNetworkDetected(AlertHost& host, ZfwNetworkProfile* profile, int32_t* remember) {
   if (!host.TrayReady()) {
     return kTrayNotUp;
   }
   if (RunModalDialog(host, kTrayDialogNetworkDetected, u"IDR_HTM_DIALOG_NETWORK_DETECTED",
-                     reinterpret_cast<INT_PTR>(profile), value) != kDialogDone ||
+                     reinterpret_cast<INT_PTR>(profile), reinterpret_cast<INT_PTR>(remember)) != kDialogDone ||
       profile == nullptr) {
     return kUserCancelled;
   }
-  const int32_t mode = profile->mode;
+  const int32_t mode = profile->profile;
   if (mode == kProfileModePublic && !host.ConfirmInRemoteSession()) {
     return kUserCancelled;
   }
@@ -202,11 +206,11 @@ int OnNetworkDetected(AlertHost& host, ZfwProfileRecord* profile, int32_t value)
   return 0;
 }
 
-int OnFirewallProfileChanged(AlertHost& host, const ZfwProfileRecord* profile) {
-  if (profile == nullptr || profile->mode == kProfileModeNone) {
+int OnFirewallProfileChanged(AlertHost& host, const ZfwNetworkProfile* profile) {
+  if (profile == nullptr || profile->profile == kProfileModeNone) {
     return 0;
   }
-  const UINT modeText = ProfileModeText(profile->mode);
+  const UINT modeText = ProfileModeText(profile->profile);
   const std::u16string mode = modeText != 0 ? host.String(modeText) : std::u16string();
   const std::u16string name = EscapedForMarkup(ProfileName(*profile).c_str());
   const crt::FormatArg values[] = {crt::FormatArg(mode.c_str()), crt::FormatArg(name.c_str())};

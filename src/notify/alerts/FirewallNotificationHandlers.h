@@ -11,8 +11,9 @@
 #include "crt/WinTypes.h"
 
 class AlertHost;
-struct ZfwProfileRecord;
-struct ZfwQuestionRecord;
+struct ZfwAppInfo;
+struct ZfwNetworkProfile;
+struct ZfwQuestion;
 
 // What a handler answers when the user cancelled.
 inline constexpr int kUserCancelled = 1223;
@@ -26,12 +27,14 @@ int OnSslSecurityException(AlertHost& host, DWORD value1, DWORD value2, DWORD va
 // 21 before the tray window exists.
 int OnMailSignatureToaster(AlertHost& host, int32_t* shown);
 int OnShowMailSslSettings(AlertHost& host);
-int OnFirewallQuestion(AlertHost& host, ZfwQuestionRecord* question, int32_t value);
+// The answer is the dialog's, in the question record; `application` may be null. Before the tray window is up it
+// answers at once and leaves the record alone.
+int OnFirewallQuestion(AlertHost& host, ZfwQuestion* question, const ZfwAppInfo* application);
 int OnFirewallSettingsChanged(AlertHost& host);
 // 1223 when the dialog did not end with 1 or a public network was refused in a remote session; 21 before the tray
 // window exists.
-int OnNetworkDetected(AlertHost& host, ZfwProfileRecord* profile, int32_t value);
-int OnFirewallProfileChanged(AlertHost& host, const ZfwProfileRecord* profile);
+int OnNetworkDetected(AlertHost& host, ZfwNetworkProfile* profile, int32_t* remember);
+int OnFirewallProfileChanged(AlertHost& host, const ZfwNetworkProfile* profile);
 int OnFirewallStateChanged(AlertHost& host);
 int OnFirewallRuleApplied(AlertHost& host, DWORD word1, DWORD word2, DWORD word3, DWORD word4, int32_t kind);
 // The four words an application's GUID travels in to OnFirewallRuleApplied, in memory order.

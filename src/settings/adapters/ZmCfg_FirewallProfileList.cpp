@@ -21,23 +21,22 @@ constexpr char16_t kHome[] = u"home";
 constexpr char16_t kWork[] = u"work";
 constexpr char16_t kAirport[] = u"airport";
 
-template <typename T>
-T FieldAt(const BYTE* record, size_t offset) {
-  T value{};
-  std::memcpy(&value, record + offset, sizeof(T));
-  return value;
+// The engine's arrays are bytes with no alignment promised.
+ZfwNetworkProfile ProfileAt(const BYTE* record) {
+  ZfwNetworkProfile profile;
+  std::memcpy(&profile, record, sizeof profile);
+  return profile;
 }
 
 std::u16string RecordName(const BYTE* record) {
-  std::u16string name(zfw::kProfileNameLength, u'\0');
-  std::memcpy(name.data(), record + zfw::kProfileNameOffset, zfw::kProfileNameLength * sizeof(char16_t));
-  name.resize(std::min(name.find(u'\0'), zfw::kProfileNameLength - 1));
-  return name;
+  const ZfwNetworkProfile profile = ProfileAt(record);
+  const std::u16string_view name(profile.name, zfw::kProfileNameLength - 1);
+  return std::u16string(name.substr(0, name.find(u'\0')));
 }
 
 std::u16string RecordAddress(const BYTE* record) {
-  return BytesToHexString(record + zfw::kProfileAddressOffset,
-                          FieldAt<uint32_t>(record, zfw::kProfileAddressCountOffset));
+  const ZfwNetworkProfile profile = ProfileAt(record);
+  return BytesToHexString(profile.hardwareAddress, profile.hardwareAddressLength);
 }
 
 std::u16string ProfileOfMode(DWORD mode) {
@@ -127,10 +126,10 @@ class ProfileRecords {
 };
 
 void ActivateCurrentMode(IZemroFirewall& firewall) {
-  std::vector<BYTE> current(zfw::kProfileSize);
+  ZfwNetworkProfile current{};
   DWORD flag = 0;
-  if (firewall.GetCurrentProfile(&flag, current.data()) == 0) {
-    firewall.SetMode(FieldAt<DWORD>(current.data(), zfw::kProfileModeOffset));
+  if (firewall.GetCurrentProfile(&flag, reinterpret_cast<BYTE*>(&current)) == 0) {
+    firewall.SetMode(static_cast<DWORD>(current.profile));
   }
 }
 
@@ -190,13 +189,14 @@ std::optional<std::vector<BYTE>> ZmCfg_FirewallProfileList::MakeRecord(const BYT
   if (row == rows_.end()) {
     return std::nullopt;
   }
-  std::vector<BYTE> copy(record, record + zfw::kProfileSize);
+  ZfwNetworkProfile profile = ProfileAt(record);
   const std::u16string name = row->name.substr(0, zfw::kProfileNameLength - 1);
-  std::memcpy(copy.data() + zfw::kProfileNameOffset, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+  std::copy_n(name.c_str(), name.size() + 1, profile.name);
   if (const std::optional<DWORD> mode = ModeOfProfile(row->profile)) {
-    std::memcpy(copy.data() + zfw::kProfileModeOffset, &*mode, sizeof(DWORD));
+    profile.profile = static_cast<int32_t>(*mode);
   }
-  return copy;
+  const auto* bytes = reinterpret_cast<const BYTE*>(&profile);
+  return std::vector<BYTE>(bytes, bytes + sizeof profile);
 }
 
 DWORD ZmCfg_FirewallProfileList::StoreProfiles(IZemroFirewall& firewall) const {
@@ -243,7 +243,7 @@ DWORD ZmCfg_FirewallProfileList::Load() {
   }
   for (DWORD i = 0; i < profiles.Count(); ++i) {
     rows_.push_back({RecordName(profiles.Record(i)),
-                     ProfileOfMode(FieldAt<DWORD>(profiles.Record(i), zfw::kProfileModeOffset)),
+                     ProfileOfMode(static_cast<DWORD>(ProfileAt(profiles.Record(i)).profile)),
                      RecordAddress(profiles.Record(i))});
   }
   current_ = profiles.Current();

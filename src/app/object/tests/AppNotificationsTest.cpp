@@ -130,9 +130,9 @@ const std::vector<Slot>& AllSlots() {
       return 0;
     }},
     {"IZemroNotification::GetRemoteContentUrl", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.GetRemoteContentUrl(nullptr, 1); }},
-    {"IZfwNotification::OnFirewallQuestion", Expect::kAB, 0, [](AppNotifications& sink) -> DWORD { return sink.OnFirewallQuestion(nullptr, 1); }},
+    {"IZfwNotification::OnFirewallQuestion", Expect::kAB, 0, [](AppNotifications& sink) -> DWORD { return sink.OnFirewallQuestion(nullptr, nullptr); }},
     {"IZfwNotification::OnFirewallSettingsChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnFirewallSettingsChanged(1); }},
-    {"IZfwNotification::OnNetworkDetected", Expect::kTray21, 0, [](AppNotifications& sink) -> DWORD { return sink.OnNetworkDetected(nullptr, 1); }},
+    {"IZfwNotification::OnNetworkDetected", Expect::kTray21, 0, [](AppNotifications& sink) -> DWORD { return sink.OnNetworkDetected(nullptr, nullptr); }},
     {"IZfwNotification::OnFirewallProfileChanged", Expect::kAB, 0, [](AppNotifications& sink) -> DWORD { return sink.OnFirewallProfileChanged(nullptr); }},
     {"IZfwNotification::OnFirewallStateChanged", Expect::kAlways, 0, [](AppNotifications& sink) -> DWORD { return sink.OnFirewallStateChanged(); }},
     {"IZfwNotification::OnFirewallRuleApplied", Expect::kAB, 0, [](AppNotifications& sink) -> DWORD { return sink.OnFirewallRuleApplied(1, 1, 1, 1, 1); }},

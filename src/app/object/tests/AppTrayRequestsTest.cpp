@@ -1,6 +1,5 @@
 #include "app/object/AppTrayRequests.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -8,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs/ZfwDlg_Question.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/PendingSteps.h"
@@ -16,6 +14,7 @@
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "firewall/ui/ZfwDlg_NetworkDetected.h"
+#include "firewall/ui/ZfwDlg_Question.h"
 #include "hlengine/EngineTypes.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
@@ -186,11 +185,10 @@ TEST_F(AppTrayRequestsTest, TheNewNetworkDialogWritesTheChosenModeIntoTheProfile
   const Case cases[] = {{"private", true, 1}, {"private", false, 2}, {"public", false, 3}, {"other", true, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    std::vector<BYTE> profile(zfw::kProfileSize, 0);
-    const int32_t before = 7;
-    std::memcpy(profile.data() + zfw::kProfileModeOffset, &before, sizeof before);
+    ZfwNetworkProfile profile{};
+    profile.profile = 7;
     int32_t remember = 0;
-    ZfwDlg_NetworkDetected dialog(profile.data(), &remember);
+    ZfwDlg_NetworkDetected dialog(*app_, &profile, &remember);
     mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& shown) {
       auto& question = dynamic_cast<ZfwDlg_NetworkDetected&>(shown);
       if (c.friends) {
@@ -201,9 +199,7 @@ TEST_F(AppTrayRequestsTest, TheNewNetworkDialogWritesTheChosenModeIntoTheProfile
     const std::string page = std::string("<html><body><div id=\"mode_nest\" mode=\"") + c.word +
                              "\"></div><input type=\"checkbox\" id=\"friends\"/></body></html>";
     EXPECT_EQ(dialog.DoModalHtml(reinterpret_cast<const BYTE*>(page.data()), page.size()), IDOK);
-    int32_t mode = 0;
-    std::memcpy(&mode, profile.data() + zfw::kProfileModeOffset, sizeof mode);
-    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(profile.profile, c.mode);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"
+#include "engine/interfaces/ZfwQuestion.h"
+#include "engine/interfaces/ZfwRecords.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/core/TrayRequestRecords.h"
@@ -42,7 +44,7 @@ class FirewallNotificationHandlersTest : public ::testing::Test {
         const auto* request = reinterpret_cast<const TrayDialogRequest*>(record);
         dialogs_.push_back(*request);
         if (chosenMode >= 0 && request->first != 0) {
-          reinterpret_cast<ZfwProfileRecord*>(request->first)->mode = chosenMode;
+          reinterpret_cast<ZfwNetworkProfile*>(request->first)->profile = chosenMode;
         }
       }
       return result;
@@ -193,19 +195,21 @@ TEST_F(FirewallNotificationHandlersTest, ANewNetwork) {
     host_.remoteSessionAgrees = c.remoteAgrees;
     AnswerDialogs(c.dialogResult, c.mode);
     engine_.ClearJournal();
-    ZfwProfileRecord profile;
-    EXPECT_EQ(OnNetworkDetected(host_, &profile, 17), c.answer);
+    ZfwNetworkProfile profile{};
+    int32_t remember = 1;
+    EXPECT_EQ(OnNetworkDetected(host_, &profile, &remember), c.answer);
     ASSERT_EQ(dialogs_.size(), 1u);
     EXPECT_EQ(dialogs_[0].kind, kTrayDialogNetworkDetected);
     EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_NETWORK_DETECTED");
     EXPECT_EQ(dialogs_[0].modal, 1);
-    EXPECT_EQ(dialogs_[0].second, 17);
+    EXPECT_EQ(dialogs_[0].second, reinterpret_cast<INT_PTR>(&remember));
     EXPECT_EQ(JournalHas("SetMode("), c.modeSet) << engine_.Journal();
     EXPECT_EQ(host_.broadcasts, c.broadcast ? std::vector<WPARAM>{8} : std::vector<WPARAM>{});
   }
   host_.trayReady = false;
-  ZfwProfileRecord profile;
-  EXPECT_EQ(OnNetworkDetected(host_, &profile, 0), 21);
+  ZfwNetworkProfile profile{};
+  int32_t remember = 0;
+  EXPECT_EQ(OnNetworkDetected(host_, &profile, &remember), 21);
 }
 
 TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscapedProfile) {
@@ -225,9 +229,9 @@ TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscaped
     SCOPED_TRACE(c.mode);
     host_.toasters.clear();
     host_.broadcasts.clear();
-    ZfwProfileRecord profile;
+    ZfwNetworkProfile profile{};
     std::u16string(u"<i>Cafe</i>").copy(profile.name, 11);
-    profile.mode = c.mode;
+    profile.profile = c.mode;
     EXPECT_EQ(OnFirewallProfileChanged(host_, &profile), 0);
     if (c.body == nullptr) {
       EXPECT_TRUE(host_.toasters.empty());
@@ -249,13 +253,20 @@ TEST_F(FirewallNotificationHandlersTest, SettingsAndStateChangesAreBroadcast) {
 
 TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRecord) {
   AnswerDialogs(1);
-  int record = 0;
-  EXPECT_EQ(OnFirewallQuestion(host_, reinterpret_cast<ZfwQuestionRecord*>(&record), 4), 0);
+  ZfwQuestion record{};
+  const ZfwAppInfo application{};
+  EXPECT_EQ(OnFirewallQuestion(host_, &record, &application), 0);
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].kind, kTrayDialogFirewallQuestion);
   EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_ALERT_FIREWALL");
   EXPECT_EQ(dialogs_[0].first, reinterpret_cast<INT_PTR>(&record));
-  EXPECT_EQ(dialogs_[0].second, 4);
+  EXPECT_EQ(dialogs_[0].second, reinterpret_cast<INT_PTR>(&application));
+
+  host_.trayReady = false;
+  record.answer = 5;
+  EXPECT_EQ(OnFirewallQuestion(host_, &record, nullptr), 0);
+  EXPECT_EQ(dialogs_.size(), 1u) << "no dialog without the tray window";
+  EXPECT_EQ(record.answer, 5);
 }
 
 TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGuid) {

@@ -269,6 +269,9 @@ TEST_F(TrayPrivateMessagesTest, ARecordFromAnotherProcessIsRefusedAndOneFromAnEn
   toaster.lifeTimeSeconds = 5;
   ZmRemoteContentDialogParams remote;
   TrayDialogRequest dialog{kTrayDialogAlert, u"IDR_HTM_DIALOG_ALERT", 1};
+  int32_t questionRecord = 0;
+  TrayDialogRequest question{kTrayDialogFirewallQuestion, u"IDR_HTM_DIALOG_ALERT_FIREWALL", 1,
+                             reinterpret_cast<INT_PTR>(&questionRecord)};
   host_.modalResult = 6;
   StandInRecord box{};
   host_.messageBoxAnswer = IDRETRY;
@@ -281,6 +284,7 @@ TEST_F(TrayPrivateMessagesTest, ARecordFromAnotherProcessIsRefusedAndOneFromAnEn
   const Case cases[] = {{WM_ZM_SHOW_MESSAGE_POPUP, reinterpret_cast<LPARAM>(&toaster), -1, 0},
                         {WM_ZM_SHOW_POPUP, reinterpret_cast<LPARAM>(&remote), -1, 0},
                         {WM_ZM_RUN_DIALOG, reinterpret_cast<LPARAM>(&dialog), 0, 6},
+                        {WM_ZM_RUN_DIALOG, reinterpret_cast<LPARAM>(&question), 0, 6},
                         {WM_ZM_SHOW_MESSAGE_BOX, reinterpret_cast<LPARAM>(&box), 0, IDRETRY}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

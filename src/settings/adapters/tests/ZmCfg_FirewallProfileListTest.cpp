@@ -34,17 +34,17 @@ Record MakeRecord(std::u16string_view name, std::vector<BYTE> address, DWORD mod
   Record record(zfw::kProfileSize, 0);
   std::copy_n(reinterpret_cast<const BYTE*>(name.data()), name.size() * sizeof(char16_t),
               record.begin() + zfw::kProfileNameOffset);
-  std::copy_n(address.begin(), address.size(), record.begin() + zfw::kProfileAddressOffset);
+  std::copy_n(address.begin(), address.size(), record.begin() + zfw::kProfileHardwareAddressOffset);
   const auto count = static_cast<uint32_t>(address.size());
-  std::memcpy(record.data() + zfw::kProfileAddressCountOffset, &count, sizeof count);
-  std::memcpy(record.data() + zfw::kProfileModeOffset, &mode, sizeof mode);
+  std::memcpy(record.data() + zfw::kProfileHardwareAddressLengthOffset, &count, sizeof count);
+  std::memcpy(record.data() + zfw::kProfileValueOffset, &mode, sizeof mode);
   record[kFirewallByteOffset] = firewallByte;
   return record;
 }
 
 DWORD ModeOf(const BYTE* record) {
   DWORD mode = 0;
-  std::memcpy(&mode, record + zfw::kProfileModeOffset, sizeof mode);
+  std::memcpy(&mode, record + zfw::kProfileValueOffset, sizeof mode);
   return mode;
 }
 
