@@ -24,6 +24,9 @@ class ZmChromeApp : public UIApp {
   // thread. Nothing without a running browser.
   void DeleteSessionCookies();
 
+  // The module the browser's process start was given.
+  HINSTANCE GetInstanceHandle() override { return instance_; }
+
   bool IsBrowserSubProcess() const { return browserSubProcess_; }
   bool IsBrowserInitialized() const { return browserInitialized_; }
 

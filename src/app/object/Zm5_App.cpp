@@ -355,11 +355,10 @@ void Zm5_App::RegisterUiSessionWithEngine() {
 }
 
 void Zm5_App::InitRemoteCacheFolder() {
-  const std::u16string appData = GetAppDataFolder();
-  if (appData.empty()) {
+  const std::u16string folder = GetAppDataFolder();
+  if (folder.empty()) {
     return;
   }
-  const std::u16string folder = appData + u"\\ZEMRO Software\\Zemro";
   if (basValidatePath(folder.c_str(), 1) == 0) {
     InitRemoteCache((folder + u"\\remotecache.zip").c_str());
   }
