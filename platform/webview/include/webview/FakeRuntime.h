@@ -80,6 +80,12 @@ struct NativeOutcome {
 };
 NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments);
 
+// A script of the browser's main-frame page throws at that line and nothing catches it; nothing is told
+// before the page has a context.
+void ThrowUncaught(CefRefPtr<CefBrowser> browser, const std::string& message, const std::string& scriptUrl, int line);
+// The focus moves to an element of the browser's main-frame page, or off every element when the tag is empty.
+void FocusElement(CefRefPtr<CefBrowser> browser, const std::string& tagName, bool editable);
+
 }  // namespace webview::fake
 
 namespace webview::fake {
