@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr WORD kEnglish = 1033;
+
 class SessionCookieRemover final : public CefCookieVisitor {
  public:
   bool Visit(const CefCookie& cookie, int, int, bool& deleteCookie) override {
@@ -43,13 +45,17 @@ ZmChromeApp::ZmChromeApp(std::unique_ptr<kdw::ZmChromeResourceLoader> loader) : 
 
 int ZmChromeApp::ExecuteProcess(HINSTANCE instance) {
   instance_ = instance;
-  const int result = CefExecuteProcess(CefMainArgs(instance), nullptr, nullptr);
+  mainArgs_ = CefMainArgs(GetInstanceHandle());
+  processHandler_ = new ClientApp;
+  const int result = CefExecuteProcess(mainArgs_, processHandler_, nullptr);
   browserSubProcess_ = result >= 0;
   return result;
 }
 
 bool ZmChromeApp::Initialize(const std::u16string& userAgent) {
   CefSettings settings;
+  settings.no_sandbox = true;
+  settings.multi_threaded_message_loop = false;
   settings.user_agent = CefString(userAgent);
   settings.log_severity = LOGSEVERITY_ERROR;
   const std::u16string dataFolder = GetAppDataFolder();
@@ -64,11 +70,19 @@ bool ZmChromeApp::Initialize(const std::u16string& userAgent) {
   }
   settings.cache_path = CefString(cacheFolder);
   settings.log_file = CefString(logFolder + u"\\dizezezi.log");
-  browserInitialized_ = CefInitialize(CefMainArgs(instance_), settings, nullptr, nullptr);
-  if (browserInitialized_) {
-    CefRegisterSchemeHandlerFactory(CefString("res"), CefString(), new ZmStupidSchemeFactory);
+  if (!CefInitialize(mainArgs_, settings, processHandler_, nullptr)) {
+    return false;
   }
-  return browserInitialized_;
+  browserInitialized_ = true;
+  CefRegisterSchemeHandlerFactory(CefString("res"), CefString(), new ZmStupidSchemeFactory);
+  return true;
+}
+
+WORD ZmChromeApp::GetUILanguage() { return kEnglish; }
+
+void ZmChromeApp::SetBrowserReady(HINSTANCE instance) {
+  instance_ = instance;
+  browserReady_ = true;
 }
 
 void ZmChromeApp::DeleteSessionCookies() {

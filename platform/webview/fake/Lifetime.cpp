@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -16,6 +19,9 @@ struct LifetimeRecord {
   bool failNextInitialize = false;
   CefSettings settings;
   CefRefPtr<CefCommandLine> renderCommandLine;
+  std::vector<std::string> replacedArguments;
+  LifetimeCalls calls;
+  std::mutex callsMutex;
 };
 
 LifetimeRecord& Record() {
@@ -36,11 +42,41 @@ class Registrar final : public CefSchemeRegistrar {
   IMPLEMENT_REFCOUNTING(Registrar);
 };
 
+// As the process was started: its arguments separated by NULs.
+std::vector<std::string> OwnProcessArguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\0', start);
+    arguments.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return arguments;
+}
+
+void LoadProcessCommandLine(CefCommandLine& commandLine) {
+  const std::vector<std::string> arguments =
+      Record().replacedArguments.empty() ? OwnProcessArguments() : Record().replacedArguments;
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) {
+    argv.push_back(argument.c_str());
+  }
+  commandLine.InitFromArgv(static_cast<int>(argv.size()), argv.data());
+}
+
 void LoadCommandLine(const CefMainArgs& args) {
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
   if (args.argc > 0) {
     commandLine->InitFromArgv(args.argc, args.argv);
+  } else if (args.processCommandLine) {
+    LoadProcessCommandLine(*commandLine);
   }
+}
+
+void CountCall(int LifetimeCalls::*counter) {
+  std::lock_guard lock(Record().callsMutex);
+  ++(Record().calls.*counter);
 }
 
 // The render side starts on its own thread: its start-up hooks see what the browser side handed over.
@@ -68,6 +104,13 @@ void LaunchRenderProcess(Runtime& runtime) {
 }  // namespace
 
 void FailNextInitialize() { Record().failNextInitialize = true; }
+
+void ReplaceProcessArguments(std::vector<std::string> arguments) { Record().replacedArguments = std::move(arguments); }
+
+LifetimeCalls TakeLifetimeCalls() {
+  std::lock_guard lock(Record().callsMutex);
+  return std::exchange(Record().calls, {});
+}
 
 const CefSettings& RecordedSettings() { return Record().settings; }
 
@@ -120,12 +163,14 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefP
 }
 
 void CefDoMessageLoopWork() {
+  webview::fake::CountCall(&webview::fake::LifetimeCalls::loopWork);
   if (Runtime* runtime = Runtime::Current()) {
     runtime->Ui().RunDue();
   }
 }
 
 void CefShutdown() {
+  webview::fake::CountCall(&webview::fake::LifetimeCalls::shutdowns);
   webview::fake::Browser::CloseAll();
   Runtime::Stop();
   webview::fake::ForgetSchemeFactories();

@@ -1,6 +1,7 @@
 #include "PageLoad.h"
 
 #include "Browser.h"
+#include "RenderSide.h"
 #include "Runtime.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
@@ -76,10 +77,15 @@ void PageLoad::OnPage(const Fetched& page) {
   }
   CefRefPtr<CefLoadHandler> handler = browser_->GetClient() ? browser_->GetClient()->GetLoadHandler() : nullptr;
   if (page.error != ERR_NONE) {
+    const auto error = static_cast<CefErrorCode>(page.error);
+    const CefString text(ErrorText(page.error));
+    const CefString url(page.url);
     if (handler) {
-      handler->OnLoadError(browser_, frame_, static_cast<CefErrorCode>(page.error), CefString(ErrorText(page.error)),
-                           CefString(page.url));
+      handler->OnLoadError(browser_, frame_, error, text, url);
     }
+    ReportLoadToRenderSide([browser = browser_, frame = frame_, error, text, url](CefRefPtr<CefLoadHandler> loads) {
+      loads->OnLoadError(browser, frame, error, text, url);
+    });
     ended_();
     return;
   }
@@ -88,6 +94,8 @@ void PageLoad::OnPage(const Fetched& page) {
   if (handler) {
     handler->OnLoadStart(browser_, frame_);
   }
+  ReportLoadToRenderSide(
+      [browser = browser_, frame = frame_](CefRefPtr<CefLoadHandler> loads) { loads->OnLoadStart(browser, frame); });
   FetchLinked(page.body);
 }
 
@@ -165,6 +173,9 @@ void PageLoad::End() {
   if (handler) {
     handler->OnLoadEnd(browser_, frame_, page_.status);
   }
+  ReportLoadToRenderSide([browser = browser_, frame = frame_, status = page_.status](CefRefPtr<CefLoadHandler> loads) {
+    loads->OnLoadEnd(browser, frame, status);
+  });
   ended_();
 }
 

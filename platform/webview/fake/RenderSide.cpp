@@ -8,6 +8,7 @@
 
 #include "PageContext.h"
 #include "Runtime.h"
+#include "webview/CefDOM.h"
 #include "webview/FakeRuntime.h"
 
 namespace webview::fake {
@@ -85,6 +86,47 @@ void ForgetOnRenderSide(CefRefPtr<CefBrowser> browser) {
     if (handler) {
       handler->OnBrowserDestroyed(browser);
     }
+  });
+}
+
+void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> report) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  if (!handler) {
+    return;
+  }
+  PostFunction(TID_RENDERER, [handler, report] {
+    if (CefRefPtr<CefLoadHandler> loads = handler->GetLoadHandler()) {
+      report(loads);
+    }
+  });
+}
+
+void ThrowUncaught(CefRefPtr<CefBrowser> browser, const std::string& message, const std::string& scriptUrl, int line) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  PostFunction(TID_RENDERER, [handler, browser, message, scriptUrl, line] {
+    CefRefPtr<CefV8Context> context = ContextOf(browser->GetIdentifier());
+    if (!handler || !context) {
+      return;
+    }
+    ContextScope scope(context);
+    CefRefPtr<CefV8StackTrace> stack(
+        new CefV8StackTrace({new CefV8StackFrame(CefString(), CefString(scriptUrl), line)}));
+    handler->OnUncaughtException(browser, context->GetFrame(), context,
+                                 new CefV8Exception(CefString(message), CefString(scriptUrl), line), stack);
+  });
+}
+
+void FocusElement(CefRefPtr<CefBrowser> browser, const std::string& tagName, bool editable) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  PostFunction(TID_RENDERER, [handler, browser, tagName, editable] {
+    if (!handler) {
+      return;
+    }
+    CefRefPtr<CefDOMNode> node;
+    if (!tagName.empty()) {
+      node = new CefDOMNode(CefString(tagName), {}, editable);
+    }
+    handler->OnFocusedNodeChanged(browser, browser->GetMainFrame(), node);
   });
 }
 

@@ -19,6 +19,9 @@ bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMess
 void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
                              std::function<void()> proceed);
 
+// The render side's load handler, when it gives one, hears of a frame's load on the renderer thread.
+void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> report);
+
 // A new script context for the page a frame shows: OnContextCreated, with the extensions' functions in reach.
 void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
 // At shutdown: the render side starts afresh.

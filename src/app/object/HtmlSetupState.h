@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "crt/WinTypes.h"
 #include "htmlui/resources/ZmHtm_File.h"
 
 struct EngineVersion {
@@ -19,8 +18,6 @@ struct EngineVersion {
 struct HtmlSetupState {
   std::unique_ptr<ZmHtm_File> pool;
   EngineVersion engineVersion;
-  bool browserWanted = false;
-  HINSTANCE moduleInstance = nullptr;
   // Read by the engine's notification threads.
   std::atomic<bool> htmlReady = false;
 };

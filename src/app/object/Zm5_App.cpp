@@ -286,7 +286,7 @@ void Zm5_App::ShowFirstScreen() {
     app::SwitchToSandmoor(*this, nullptr, u"");
   } else if (switches_->showUi) {
     // A wanted browser opens the window once it has started.
-    if (!html_->browserWanted) {
+    if (!IsBrowserReady()) {
       mainWindow_->ShowAndActivate();
     }
   } else {
@@ -355,11 +355,10 @@ void Zm5_App::RegisterUiSessionWithEngine() {
 }
 
 void Zm5_App::InitRemoteCacheFolder() {
-  const std::u16string appData = GetAppDataFolder();
-  if (appData.empty()) {
+  const std::u16string folder = GetAppDataFolder();
+  if (folder.empty()) {
     return;
   }
-  const std::u16string folder = appData + u"\\ZEMRO Software\\Zemro";
   if (basValidatePath(folder.c_str(), 1) == 0) {
     InitRemoteCache((folder + u"\\remotecache.zip").c_str());
   }
@@ -414,7 +413,7 @@ BOOL Zm5_App::PumpMessage() {
   dispatching_ = true;
   TranslateMessage(&m_msgCur);
   DispatchMessageW(&m_msgCur);
-  if (IsBrowserInitialized() && m_msgCur.hwnd != systemTray_->GetSafeHwnd()) {
+  if (IsBrowserReady() && IsBrowserInitialized() && m_msgCur.hwnd != systemTray_->GetSafeHwnd()) {
     cef_do_message_loop_work();
   }
   dispatching_ = false;

@@ -139,8 +139,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   LoadThemeResDll(false);
   ImmDisableIME(kAllThreads);
   InitMasterCss();
-  html_->browserWanted = true;
-  html_->moduleInstance = m_hInstance;
+  SetBrowserReady(m_hInstance);
   html_->pool = std::make_unique<ZmHtm_File>();
   if (!html_->pool->LoadPool()) {
     return false;

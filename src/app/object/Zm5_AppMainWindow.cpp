@@ -93,7 +93,7 @@ void Zm5_App::PrepareFirstStart() {
 }
 
 int Zm5_App::GetBrowserUserAgent() {
-  if (!html_->browserWanted) {
+  if (!IsBrowserReady()) {
     return 0;
   }
   std::u16string userAgent(kUserAgentLength, u'\0');

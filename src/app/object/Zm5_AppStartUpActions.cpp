@@ -60,7 +60,6 @@ constexpr DWORD kWarningLevel = 3;
 constexpr size_t kLongestPath = 260;
 constexpr int32_t kPushPinCanInstall = 4;
 
-constexpr char16_t kUserDataFolder[] = u"\\ZEMRO Software\\Zemro";
 constexpr char16_t kPushPinEventName[] = u"Local\\RefreshPuhpinWaitEvent";
 
 // The argument of a UI-extension command that signals an event when done: the event's name, a tab, the text.
@@ -242,12 +241,12 @@ void Zm5_App::OfferMobileSecurityOnce() {
 }
 
 std::u16string Zm5_App::LoginCookieFile(size_t slot) {
-  return GetAppDataFolder() + kUserDataFolder + u"\\" + kLoginCookieFileNames[slot];
+  return GetAppDataFolder() + u"\\" + kLoginCookieFileNames[slot];
 }
 
 void Zm5_App::ImportLoginCookies() {
   const std::u16string appData = GetAppDataFolder();
-  if (appData.empty() || basValidatePath((appData + kUserDataFolder).c_str(), 1) != 0) {
+  if (appData.empty() || basValidatePath(appData.c_str(), 1) != 0) {
     return;
   }
   static constexpr const char16_t* kCommands[kLoginCookieEventCount] = {u"extract_facebook_cookies",

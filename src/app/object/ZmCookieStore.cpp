@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::u16string_view kCacheFolder = u"\\ZEMRO Software\\Zemro\\Cache";
+constexpr std::u16string_view kCacheFolder = u"\\Cache";
 constexpr std::u16string_view kCookieFile = u"\\HTMLayout.xml";
 constexpr std::u16string_view kHeaderPrefix = u"Cookie: ";
 

@@ -3,7 +3,7 @@
 // The cookies of the HTML engine, which keeps none of its own: the engine hands every cookie a page or a
 // server sets to the store callback and asks the build callback for the "Cookie: " header of each request,
 // from any of its threads. The store lives in memory and persists between runs in "HTMLayout.xml" of the
-// user's roaming application-data folder. Once closed at shutdown it does nothing more.
+// program's folder in the user's roaming application-data folder. Once closed at shutdown it does nothing more.
 //
 // The file is read and parsed on the UI thread before the engine starts, and every page may set cookies, so
 // the store is bounded: a cookie too large is refused, the cookies stored longest ago make room for new
@@ -44,7 +44,8 @@ class ZmCookieStore {
   // `kMaxFileBytes`.
   static constexpr uint64_t kMaxStoreBytes = kMaxFileBytes - kArchiveBytes;
 
-  // `appDataFolder`: the user's roaming application-data folder, empty when the shell has none.
+  // `appDataFolder`: the program's folder in the user's roaming application-data folder, empty when the shell
+  // has none.
   explicit ZmCookieStore(std::function<std::u16string()> appDataFolder);
   // Takes the callbacks back from the engine, which would otherwise call into a store that is gone.
   ~ZmCookieStore();

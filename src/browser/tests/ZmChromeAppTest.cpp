@@ -59,6 +59,33 @@ TEST_F(ZmChromeAppTest, StartingTheBrowserGivesItTheUserAgentAndMarksItInitialis
   EXPECT_EQ(webview::fake::RecordedSettings().user_agent.ToString16(), u"Zemro/1.0");
 }
 
+TEST_F(ZmChromeAppTest, TheProcessStartsApplicationObjectGoesOnToTheBrowsersStart) {
+  const auto module = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
+  EXPECT_LT(app_.ExecuteProcess(module), 0);
+  EXPECT_EQ(app_.GetInstanceHandle(), module);
+  ASSERT_TRUE(app_.Initialize(u"Zemro/1.0"));
+  std::vector<CefString> argv;
+  webview::fake::RenderProcessCommandLine()->GetArgv(argv);
+  ASSERT_GE(argv.size(), 5u);
+  std::vector<std::string> last;
+  for (size_t i = argv.size() - 5; i < argv.size(); ++i) {
+    last.push_back(argv[i].ToString());
+  }
+  EXPECT_EQ(last, (std::vector<std::string>{"--type=renderer", "--proxy-auto-detect", "--disable-gpu",
+                                            "--disable-software-rasterizer", "--no-sandbox"}));
+  EXPECT_FALSE(app_.Initialize(u"Zemro/1.0")) << "the library starts once";
+  EXPECT_TRUE(app_.IsBrowserInitialized());
+}
+
+TEST_F(ZmChromeAppTest, TheApplicationMarksTheBrowserReadyWithItsModule) {
+  EXPECT_FALSE(app_.IsBrowserReady());
+  const auto module = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x500000));
+  app_.SetBrowserReady(module);
+  EXPECT_TRUE(app_.IsBrowserReady());
+  EXPECT_EQ(app_.GetInstanceHandle(), module);
+  EXPECT_EQ(app_.GetUILanguage(), 1033);
+}
+
 std::filesystem::path HostPath(const std::u16string& path) {
   std::filesystem::path host;
   EXPECT_EQ(machine::MapWindowsPath(path, host), 0u);

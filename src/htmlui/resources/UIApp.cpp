@@ -37,9 +37,15 @@ UIApp* UIApp::Current() { return current; }
 
 kdw::common_ui::ResourceLoader* UIApp::GetResourceLoader() { return loader_.get(); }
 
+HINSTANCE UIApp::GetInstanceHandle() { return nullptr; }
+
 void UIApp::OpenUrl(const std::u16string& url) {
   ShellExecuteW(nullptr, u"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
+
+void UIApp::WriteRemoteContentLog(LPCWSTR) {}
+
+bool UIApp::GetUiValueText(LPCWSTR, std::u16string*) { return false; }
 
 std::u16string UIApp::GetProgramFolder() {
   std::u16string folder = GetModuleFolderPath(u"");

@@ -1,8 +1,8 @@
 #pragma once
 
-// What browser-side code asks of the application: its resource loader, the shell, its folders, the UI
-// language and the usage tracking. The program's application object and the browser process's derive from
-// it; the one alive is the process-wide UIApp.
+// What browser-side code asks of the application: its resource loader and module, the shell, the
+// remote-content log, named UI values, its folders, the UI language and the usage tracking. The program's application
+// object and the browser process's derive from it; the one alive is the process-wide UIApp.
 
 #include <memory>
 #include <string>
@@ -23,8 +23,14 @@ class UIApp {
   static UIApp* Current();
 
   virtual kdw::common_ui::ResourceLoader* GetResourceLoader();
+  // The program's module; none here, the browser part keeps it.
+  virtual HINSTANCE GetInstanceHandle();
   // The shell's "open" verb on the URL or file, shown normally.
   virtual void OpenUrl(const std::u16string& url);
+  // One line of the remote-content log; nothing here.
+  virtual void WriteRemoteContentLog(LPCWSTR text);
+  // The named UI value as text into `out` when given; false here.
+  virtual bool GetUiValueText(LPCWSTR name, std::u16string* out);
   // The program's folder without a trailing "\"; empty when the program's path cannot be read.
   virtual std::u16string GetProgramFolder();
   // The user's roaming application-data folder, made when missing; empty on failure.

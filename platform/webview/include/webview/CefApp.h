@@ -1,17 +1,16 @@
 #pragma once
 
 #include "webview/CefBase.h"
+#include "webview/CefBrowser.h"
 #include "webview/CefCommandLine.h"
+#include "webview/CefDOM.h"
 #include "webview/CefProcessMessage.h"
 #include "webview/CefRequest.h"
 #include "webview/CefResourceHandler.h"
 #include "webview/CefTask.h"
 #include "webview/CefTypes.h"
+#include "webview/CefV8.h"
 #include "webview/CefValues.h"
-
-class CefBrowser;
-class CefFrame;
-class CefV8Context;
 
 class CefBrowserProcessHandler : public virtual CefBase {
  public:
@@ -39,6 +38,8 @@ class CefRenderProcessHandler : public virtual CefBase {
   virtual void OnWebKitInitialized() {}
   virtual void OnBrowserCreated(CefRefPtr<CefBrowser>) {}
   virtual void OnBrowserDestroyed(CefRefPtr<CefBrowser>) {}
+  // The render side's own view of page loads; null hears none.
+  virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
   // True cancels a navigation the page started.
   virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest>, NavigationType,
                                   bool) {
@@ -46,6 +47,11 @@ class CefRenderProcessHandler : public virtual CefBase {
   }
   virtual void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context>) {}
   virtual void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context>) {}
+  // A page's script threw and nothing caught it.
+  virtual void OnUncaughtException(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context>,
+                                   CefRefPtr<CefV8Exception>, CefRefPtr<CefV8StackTrace>) {}
+  // The focus moved to an element of the page, or off every element (a null node).
+  virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefDOMNode>) {}
   virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefProcessId, CefRefPtr<CefProcessMessage>) {
     return false;
   }

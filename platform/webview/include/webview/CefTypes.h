@@ -49,14 +49,16 @@ using CefTime = cef_time_t;
 int cef_time_to_timet(const cef_time_t* cefTime, time_t* time);
 int cef_time_from_timet(time_t time, cef_time_t* cefTime);
 
-// Process arguments; the home platform's form holds the module instance.
+// Process arguments; the home platform's form holds the module instance, and the library then reads the
+// process's own command line.
 struct CefMainArgs {
   CefMainArgs() = default;
   CefMainArgs(int count, char** values) : argc(count), argv(values) {}
-  explicit CefMainArgs(HINSTANCE module) : instance(module) {}
+  explicit CefMainArgs(HINSTANCE module) : instance(module), processCommandLine(true) {}
   int argc = 0;
   char** argv = nullptr;
   HINSTANCE instance = nullptr;
+  bool processCommandLine = false;
 };
 
 enum cef_log_severity_t {
@@ -70,6 +72,7 @@ enum cef_log_severity_t {
 
 struct CefSettings {
   bool single_process = false;
+  bool no_sandbox = false;
   CefString browser_subprocess_path;
   bool multi_threaded_message_loop = false;
   bool command_line_args_disabled = false;

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "webview/CefBase.h"
@@ -113,6 +114,56 @@ class CefV8Value final : public CefBase {
   std::map<CefString, CefRefPtr<CefV8Value>> properties_;
   std::vector<CefRefPtr<CefV8Value>> elements_;
   IMPLEMENT_REFCOUNTING(CefV8Value);
+};
+
+// One call of a script's stack: its function, its script's address and its line (from 1).
+class CefV8StackFrame final : public CefBase {
+ public:
+  CefV8StackFrame(CefString functionName, CefString scriptName, int lineNumber)
+      : functionName_(std::move(functionName)), scriptName_(std::move(scriptName)), lineNumber_(lineNumber) {}
+
+  bool IsValid() const { return true; }
+  CefString GetFunctionName() const { return functionName_; }
+  CefString GetScriptName() const { return scriptName_; }
+  int GetLineNumber() const { return lineNumber_; }
+
+ private:
+  const CefString functionName_;
+  const CefString scriptName_;
+  const int lineNumber_;
+  IMPLEMENT_REFCOUNTING(CefV8StackFrame);
+};
+
+// The calls a script was in, innermost first.
+class CefV8StackTrace final : public CefBase {
+ public:
+  explicit CefV8StackTrace(std::vector<CefRefPtr<CefV8StackFrame>> frames) : frames_(std::move(frames)) {}
+
+  bool IsValid() const { return true; }
+  int GetFrameCount() const { return static_cast<int>(frames_.size()); }
+  // Null past the last call.
+  CefRefPtr<CefV8StackFrame> GetFrame(int index) const;
+
+ private:
+  const std::vector<CefRefPtr<CefV8StackFrame>> frames_;
+  IMPLEMENT_REFCOUNTING(CefV8StackTrace);
+};
+
+// What a script threw and where.
+class CefV8Exception final : public CefBase {
+ public:
+  CefV8Exception(CefString message, CefString scriptResourceName, int lineNumber)
+      : message_(std::move(message)), scriptResourceName_(std::move(scriptResourceName)), lineNumber_(lineNumber) {}
+
+  CefString GetMessage() const { return message_; }
+  CefString GetScriptResourceName() const { return scriptResourceName_; }
+  int GetLineNumber() const { return lineNumber_; }
+
+ private:
+  const CefString message_;
+  const CefString scriptResourceName_;
+  const int lineNumber_;
+  IMPLEMENT_REFCOUNTING(CefV8Exception);
 };
 
 // Registers script code and its native functions ("native function name();") for every page's context.

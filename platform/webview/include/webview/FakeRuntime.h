@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "webview/CefCommandLine.h"
 #include "webview/CefTypes.h"
 
@@ -8,6 +11,15 @@ namespace webview::fake {
 
 // The next CefInitialize fails, as when the library cannot start.
 void FailNextInitialize();
+// The command line the library reads for main arguments that hold only the module, in place of the process's
+// own; no arguments put the process's own back.
+void ReplaceProcessArguments(std::vector<std::string> arguments);
+// How often the UI loop work and the shutdown were asked for since the last call.
+struct LifetimeCalls {
+  int loopWork = 0;
+  int shutdowns = 0;
+};
+LifetimeCalls TakeLifetimeCalls();
 // Runs the UI loop work and waits for the other threads until nothing is left to do now (delayed tasks
 // whose time has not come stay queued). Call on the thread that initialised the library.
 void RunUntilIdle();
@@ -79,6 +91,12 @@ struct NativeOutcome {
   std::string exception;
 };
 NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments);
+
+// A script of the browser's main-frame page throws at that line and nothing catches it; nothing is told
+// before the page has a context.
+void ThrowUncaught(CefRefPtr<CefBrowser> browser, const std::string& message, const std::string& scriptUrl, int line);
+// The focus moves to an element of the browser's main-frame page, or off every element when the tag is empty.
+void FocusElement(CefRefPtr<CefBrowser> browser, const std::string& tagName, bool editable);
 
 }  // namespace webview::fake
 

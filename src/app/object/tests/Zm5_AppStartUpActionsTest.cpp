@@ -384,8 +384,8 @@ TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAre
 // The login cookies as the UI-extension host leaves them: a protected file and a signalled event each.
 class LoginCookiesTest : public Zm5_AppStartUpActionsTest {
  protected:
-  std::u16string CookieFile(const char16_t* name) const {
-    return app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\" + name;
+  static std::u16string CookieFile(const char16_t* name) {
+    return std::u16string(u"C:\\Users\\user\\AppData\\Roaming\\ZEMRO Software\\Zemro\\") + name;
   }
   void LeaveCookieFile(const char16_t* name, const std::u16string& json) const {
     DATA_BLOB in{static_cast<DWORD>(json.size() * sizeof(char16_t)),

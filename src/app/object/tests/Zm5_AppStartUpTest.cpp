@@ -327,7 +327,7 @@ TEST_F(Zm5_AppTest, TheStartKeepsTheEngineVersionTheHelpFileAndTheRemoteContentF
   EXPECT_EQ(values.versionBuild, 0x123);
   EXPECT_EQ(values.computersInDirectory, 42);
   EXPECT_EQ(values.freeInBusiness, -1);
-  EXPECT_TRUE(app_->Html().browserWanted);
+  EXPECT_TRUE(app_->IsBrowserReady());
 }
 
 TEST_F(Zm5_AppTest, WithoutTheCommonModuleTheStartFailsAfterItsBox) {

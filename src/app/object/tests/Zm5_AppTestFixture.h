@@ -30,8 +30,8 @@ class Zm5_AppTest : public Zm5_AppFixture {
   Zm5_App& App() const { return *app_; }
   bool CookieFileSaved() const {
     std::filesystem::path host;
-    return machine::MapWindowsPath(app_->GetAppDataFolder() + u"\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml", host) ==
-               0 &&
+    return machine::MapWindowsPath(u"C:\\Users\\user\\AppData\\Roaming\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml",
+                                   host) == 0 &&
            std::filesystem::exists(host);
   }
 

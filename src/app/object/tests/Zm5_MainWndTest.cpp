@@ -24,6 +24,8 @@
 #include "scan/RunningScanTracker.h"
 #include "shell/ShellObjects.h"
 #include "webview/CefApp.h"
+#include "webview/CefCookie.h"
+#include "webview/FakeRuntime.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -131,6 +133,42 @@ TEST_F(Zm5_MainWndTest, ClosingEmptiesThePageAndTrimsTheWorkingSet) {
   EXPECT_EQ(window.ContentsBody(), u"");
   EXPECT_EQ(win32::RecordedWorkingSetCalls().size(), 1u);
   EXPECT_NE(window.GetSafeHwnd(), nullptr) << "the window closes to the notification area";
+}
+
+// Collects the names of the browser's cookies.
+class CookieNames final : public CefCookieVisitor {
+ public:
+  bool Visit(const CefCookie& cookie, int, int, bool&) override {
+    names.push_back(cookie.name.ToString());
+    return true;
+  }
+  std::vector<std::string> names;
+
+ private:
+  IMPLEMENT_REFCOUNTING(CookieNames);
+};
+
+TEST_F(Zm5_MainWndTest, ClosingToTheNotificationAreaDeletesTheBrowsersSessionCookiesOnceItRuns) {
+  MainWindowUnderTest& window = OpenWindow();
+  window.Close();
+  EXPECT_EQ(CefCookieManager::GetGlobalManager(), nullptr) << "before the browser's start a close does nothing";
+  window.ShowAndActivate();
+  ASSERT_TRUE(app_->Initialize(u"Zemro/1.0"));
+  CefCookie session;
+  session.name = CefString("session");
+  CefCookie login = session;
+  login.name = CefString("login");
+  login.has_expires = true;
+  cef_time_from_timet(1893456000, &login.expires);
+  ASSERT_TRUE(CefCookieManager::GetGlobalManager()->SetCookie(CefString("https://my.zemro.com/"), session));
+  ASSERT_TRUE(CefCookieManager::GetGlobalManager()->SetCookie(CefString("https://my.zemro.com/"), login));
+  window.Close();
+  webview::fake::RunUntilIdle();
+  CefRefPtr<CookieNames> left(new CookieNames);
+  CefCookieManager::GetGlobalManager()->VisitAllCookies(left.get());
+  webview::fake::RunUntilIdle();
+  cef_shutdown();
+  EXPECT_EQ(left->names, std::vector<std::string>{"login"});
 }
 
 TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {

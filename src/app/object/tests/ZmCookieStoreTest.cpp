@@ -71,7 +71,7 @@ std::u16string RoamingFolder() {
   if (SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path.data()) != S_OK) {
     return {};
   }
-  return path.data();
+  return std::u16string(path.data()) + u"\\ZEMRO Software\\Zemro";
 }
 
 // A store wired to the engine module the way the program wires it: the engine calls it through the

@@ -1,0 +1,38 @@
+#include <array>
+
+#include "app/object/Zm5_App.h"
+#include "remotecontent/RemoteContentLog.h"
+
+namespace {
+
+// What the engine hands back for a UI value: at most 250 characters with their terminator.
+constexpr size_t kUiValueCharacters = 250;
+constexpr char16_t kProgramDataFolder[] = u"\\ZEMRO Software\\Zemro";
+
+}  // namespace
+
+void Zm5_App::OpenUrl(const std::u16string& url) { OpenUrlInBrowser(url, true); }
+
+void Zm5_App::WriteRemoteContentLog(LPCWSTR text) { writeRemoteContentLog(text); }
+
+bool Zm5_App::GetUiValueText(LPCWSTR name, std::u16string* out) {
+  if (name == nullptr) {
+    return false;
+  }
+  std::array<char16_t, kUiValueCharacters> value{};
+  LoadUiValue(name, value.data(), static_cast<DWORD>(value.size() * sizeof(char16_t)));
+  // The engine may fill the whole buffer: the text ends at its last character at the latest.
+  value.back() = u'\0';
+  if (value.front() == u'\0') {
+    return false;
+  }
+  if (out != nullptr) {
+    *out = value.data();
+  }
+  return true;
+}
+
+std::u16string Zm5_App::GetAppDataFolder() {
+  const std::u16string userFolder = UIApp::GetAppDataFolder();
+  return userFolder.empty() ? userFolder : userFolder + kProgramDataFolder;
+}
