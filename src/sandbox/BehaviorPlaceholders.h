@@ -7,7 +7,6 @@
 
 using ZmBehav_PageSandbox = ZmBehav_Placeholder<"ZmBehav_PageSandbox", HANDLE_BEHAVIOR_EVENT>;
 using ZmBehav_PageSnxCheckReboot = ZmBehav_Placeholder<"ZmBehav_PageSnxCheckReboot">;
-using ZmBehav_AutoSnxMalware = ZmBehav_Placeholder<"ZmBehav_AutoSnxMalware">;
 using ZmBehav_SnxTaskBar = ZmBehav_Placeholder<"ZmBehav_SnxTaskBar">;
 using ZmBehav_SnxScan = ZmBehav_Placeholder<"ZmBehav_SnxScan">;
 using ZmBehav_SMDesktopIcon = ZmBehav_Placeholder<"ZmBehav_SMDesktopIcon">;

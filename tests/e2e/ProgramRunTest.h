@@ -66,15 +66,17 @@ class ProgramRunTest : public ::testing::Test {
     EXPECT_EQ(testsupport::RunToCompletion(arguments), 0);
   }
 
-  ProgramRun Start(const std::vector<std::string>& switches, const std::string& script) {
+  // `program`: the program's file, by default the one the build made.
+  ProgramRun Start(const std::vector<std::string>& switches, const std::string& script,
+                   const std::string& program = ZM_PROGRAM) {
     const std::filesystem::path scriptFile = prefix_.Root() / "driver-script";
     std::ofstream(scriptFile) << script;
-    testing_support::PeerProcess program(
-        ZM_PROGRAM, switches,
+    testing_support::PeerProcess running(
+        program.c_str(), switches,
         {"ZM_PREFIX=" + machine_.string(), "ZM_DRIVER_SCRIPT=" + scriptFile.string(), "ZM_DRIVER_OUT=" + Pictures()});
     ProgramRun run;
-    run.status = program.WaitAtMost(kRunLimit);
-    for (std::string line = program.ReadLine(); !line.empty(); line = program.ReadLine()) {
+    run.status = running.WaitAtMost(kRunLimit);
+    for (std::string line = running.ReadLine(); !line.empty(); line = running.ReadLine()) {
       run.output.push_back(line);
     }
     return run;

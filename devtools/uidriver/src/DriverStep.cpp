@@ -18,6 +18,8 @@ constexpr std::u16string_view kDialog = u"dialog:";
 constexpr size_t kLongestDialogWord = 32;
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kLocate = u"locate:";
+constexpr std::u16string_view kSelectAll = u"selectall:";
+constexpr std::u16string_view kChildWindow = u"child_window:";
 constexpr std::u16string_view kTray = u"tray:";
 constexpr std::u16string_view kTrayOfIcon = u"tray@";
 constexpr std::u16string_view kRemoteTemplate = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
@@ -105,6 +107,26 @@ bool IsLocateStep(std::u16string_view line) {
 
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error) {
   return ParseElementStep(line, kLocate, "locate", error);
+}
+
+bool IsSelectAllStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kSelectAll);
+}
+
+std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::string& error) {
+  return ParseElementStep(line, kSelectAll, "select-all", error);
+}
+
+std::optional<std::u16string> ChildWindowTypeOf(std::u16string_view line) {
+  if (!line.starts_with(kChildWindow)) {
+    return std::nullopt;
+  }
+  const std::u16string_view rest = line.substr(kChildWindow.size());
+  const size_t colon = rest.find(u':');
+  if (colon == 0 || colon == std::u16string_view::npos) {
+    return std::nullopt;
+  }
+  return std::u16string(rest.substr(0, colon));
 }
 
 bool IsTrayStep(std::u16string_view line) {

@@ -12,6 +12,11 @@
 // "driver:locate:<element id>" says where the middle of the element lies in its top-level window, so that a test
 // can point at it from outside the program: while a modal dialog is open it waits until the newest one shows the
 // element (in its frames too), otherwise it looks in the main window.
+// "driver:selectall:<element id>" gives the window of a shown page's windowed control (a "widget" element) the
+// focus and presses Ctrl+A there, as the user selects every row of a list.
+// A "child_window:<control type>:<command>" line is run from the shown page that holds such a control, as the
+// page's own button would run it, and the driver waits until the command has returned: a picture is taken of the
+// first window it opens meanwhile, such as its progress dialog.
 
 #include <optional>
 #include <string>
@@ -38,6 +43,11 @@ std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::stri
 bool IsLocateStep(std::u16string_view line);
 // The id of the element the step locates, as for a click.
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error);
+bool IsSelectAllStep(std::u16string_view line);
+// The id of the control's element, as for a click.
+std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::string& error);
+// The control type a "child_window" command addresses; nothing for any other line.
+std::optional<std::u16string> ChildWindowTypeOf(std::u16string_view line);
 
 struct TrayStep {
   // The icon's events in order: a click is the button going down and up.

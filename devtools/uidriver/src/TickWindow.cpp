@@ -1,5 +1,7 @@
 #include "TickWindow.h"
 
+#include <utility>
+
 #include "notify/core/HiddenWindowClass.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
@@ -10,6 +12,7 @@ namespace {
 constexpr const char16_t* kClassName = u"ZmUiDriverTicks";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMilliseconds = 50;
+constexpr UINT kDeferredMessage = WM_APP + 0x31;
 
 }  // namespace
 
@@ -29,9 +32,20 @@ bool TickWindow::Start() {
 
 void TickWindow::Stop() { ::KillTimer(m_hWnd, kTimerId); }
 
+void TickWindow::Defer(std::function<void()> work) {
+  deferred_ = std::move(work);
+  PostMessage(kDeferredMessage, 0, 0);
+}
+
 LRESULT TickWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimerId) {
     tick_();
+    return 0;
+  }
+  if (message == kDeferredMessage) {
+    if (const std::function<void()> work = std::exchange(deferred_, nullptr)) {
+      work();
+    }
     return 0;
   }
   return CWnd::WindowProc(message, wParam, lParam);

@@ -17,12 +17,16 @@ class TickWindow : public CWnd {
   // False when the window or its timer cannot be made.
   bool Start();
   void Stop();
+  // Runs `work` from a posted message of its own, once the current tick has returned: work that runs a modal loop
+  // then leaves the ticks free to come meanwhile.
+  void Defer(std::function<void()> work);
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::function<void()> tick_;
+  std::function<void()> deferred_;
 };
 
 }  // namespace uidriver

@@ -32,6 +32,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
+#include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWinThread.h"
@@ -43,6 +44,7 @@
 #include "uidriver/DriverScript.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Desktop.h"
+#include "win32/Input.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/ProcessSettings.h"
@@ -179,6 +181,34 @@ bool ClickAsTheMouse(HWND window, const htmlayout::dom::element& target) {
   return true;
 }
 
+struct ShownElement {
+  ZmHtm_Base* page = nullptr;
+  htmlayout::dom::element element;
+};
+
+// The first element matching `selector` in the HTML windows shown, topmost first, their frames included.
+ShownElement FindInShownPages(const std::u16string& selector) {
+  for (const ShownWindow& shown : VisibleWindows()) {
+    ZmHtm_Base* page = ZmHtm_Base::FromHwnd(shown.handle);
+    if (page == nullptr) {
+      continue;
+    }
+    htmlayout::dom::element found = FindFirstMatchingDeep(page->GetRootElement(), selector);
+    if (found.is_valid()) {
+      return {page, found};
+    }
+  }
+  return {};
+}
+
+// As the keyboard gives it: the control key held down around the key's press.
+void PressControlAnd(BYTE key) {
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event(key, 0, 0, 0);
+  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) {
@@ -261,6 +291,9 @@ void UiDriver::Tick() {
         CompleteCommand(false);
       }
       return;
+    case Stage::kRunningChildCommand:
+      FollowChildCommand();
+      return;
     case Stage::kSettling: {
       const ZmToasterManager* toasters = program_.toasters();
       if (toasters == nullptr || !ToastersMoving(*toasters)) {
@@ -296,6 +329,10 @@ void UiDriver::PostNextCommand() {
   const std::u16string& command = script_[nextCommand_++];
   if (IsDriverStep(command)) {
     RunDriverStep(command);
+    return;
+  }
+  if (const std::optional<std::u16string> controlType = ChildWindowTypeOf(command)) {
+    RunChildWindowCommand(command, *controlType);
     return;
   }
   expectedPage_ = PageOfCommand(command);
@@ -334,6 +371,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunLocateStep(step);
   } else if (IsTrayStep(step)) {
     RunTrayStep(step);
+  } else if (IsSelectAllStep(step)) {
+    RunSelectAllStep(step);
   } else if (IsEngineStep(step)) {
     RunEngineStep(step);
   } else if (IsStatisticsSampleStep(step)) {
@@ -459,6 +498,63 @@ bool UiDriver::ClickInModalDialog() {
   Say("element " + Quoted(clickTarget_) + " clicked in modal dialog " + Quoted(dialog->LoadedPageName()));
   clickTarget_.clear();
   return true;
+}
+
+void UiDriver::RunSelectAllStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> id = ParseSelectAllStep(step, error);
+  const ShownElement control = id ? FindInShownPages(u"widget#" + *id) : ShownElement{};
+  auto* window = control.page != nullptr ? static_cast<CWnd*>(GetElementObject(control.element)) : nullptr;
+  if (window == nullptr || window->GetSafeHwnd() == nullptr) {
+    Say("step " + Quoted(step) + " not run: " + (id ? std::string("no shown page holds such a control") : error));
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  window->SetFocus();
+  PressControlAnd('A');
+  Say("step " + Quoted(step) + ": Ctrl+A pressed in " + DescribeWindow(window->GetSafeHwnd()));
+  expectedPage_.clear();
+  SetWaitingFor("the keys of step " + Quoted(step) + " were not handled");
+  stage_ = Stage::kWaitingForCommand;
+}
+
+void UiDriver::RunChildWindowCommand(const std::u16string& command, const std::u16string& controlType) {
+  const ShownElement control = FindInShownPages(u"widget[type=\"" + controlType + u"\"]");
+  if (control.page == nullptr) {
+    Say("command " + Quoted(command) + " not run: no shown page holds a control of that type");
+    NoteFailure("command " + Quoted(command) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  windowsBeforeChildCommand_ = VisibleWindows().size();
+  childCommandPictured_ = false;
+  childCommandReturned_ = false;
+  Say("command " + Quoted(command) + " run from the page of " + DescribeWindow(control.page->GetHwnd()));
+  SetWaitingFor("command " + Quoted(command) + " did not return");
+  stage_ = Stage::kRunningChildCommand;
+  const HWND pageWindow = control.page->GetHwnd();
+  const HELEMENT source = control.element;
+  ticks_->Defer([this, command, pageWindow, source] {
+    if (ZmHtm_Base* page = ZmHtm_Base::FromHwnd(pageWindow)) {
+      ZmHtm_Command run(command, source, page);
+      run.ExecuteEx(pageWindow);
+    }
+    childCommandReturned_ = true;
+  });
+}
+
+void UiDriver::FollowChildCommand() {
+  if (childCommandReturned_) {
+    Say("command returned");
+    CompleteCommand(false);
+    return;
+  }
+  if (!childCommandPictured_ && VisibleWindows().size() > windowsBeforeChildCommand_) {
+    childCommandPictured_ = true;
+    Say("while the command runs:");
+    TakePictures();
+  }
 }
 
 void UiDriver::RunToasterStep(const std::u16string& step) {
@@ -721,6 +817,7 @@ std::string UiDriver::WhatDidNotHappen() const {
     case Stage::kLocatingInDialog:
     case Stage::kWaitingForSampleRead:
     case Stage::kWaitingForPoll:
+    case Stage::kRunningChildCommand:
     case Stage::kSettling: {
       std::lock_guard guard(waitingForLock_);
       return waitingFor_.empty() ? "the script's commands did not complete" : waitingFor_;

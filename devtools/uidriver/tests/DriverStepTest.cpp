@@ -138,6 +138,19 @@ TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainId) {
   }
 }
 
+TEST(DriverStepTest, ASelectAllStepNamesItsControlByAPlainIdAndChildWindowLinesTheirControlType) {
+  std::string error;
+  EXPECT_TRUE(IsSelectAllStep(u"driver:selectall:chest_list"));
+  EXPECT_EQ(ParseSelectAllStep(u"driver:selectall:chest_list", error), u"chest_list");
+  EXPECT_FALSE(ParseSelectAllStep(u"driver:selectall:#chest_list", error).has_value());
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(IsSelectAllStep(u"driver:click:chest_list"));
+  EXPECT_EQ(ChildWindowTypeOf(u"child_window:CChestListView:chest_scan"), u"CChestListView");
+  for (const char16_t* line : {u"child_window:CChestListView", u"child_window::chest_scan", u"app:show_chest"}) {
+    EXPECT_FALSE(ChildWindowTypeOf(line).has_value()) << crt::Utf16ToUtf8(line);
+  }
+}
+
 TEST(DriverStepTest, TrayStepsNameTheIconsEventsAndTheMenuChoice) {
   struct Case {
     const char16_t* line;

@@ -4,6 +4,7 @@
 // its context, and the hosts of single subsystems, each over the application itself.
 
 #include "app/object/AppAccountPageHost.h"
+#include "app/object/AppChestSubmitHost.h"
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/AppScanPageHost.h"
@@ -30,4 +31,5 @@ struct AppSubsystemHosts {
   AppScanPageHost scanPage;
   AppSmartScanHost smartScan;
   AppSmartScanPageHost smartScanPage;
+  AppChestSubmitHost chestSubmit;
 };

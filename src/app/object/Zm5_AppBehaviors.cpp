@@ -48,6 +48,7 @@
 #include "pages/update/ZmBehav_PageUpdate.h"
 #include "pages/update/ZmBehav_Version.h"
 #include "sandbox/BehaviorPlaceholders.h"
+#include "sandbox/ZmBehav_AutoSnxMalware.h"
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"

@@ -24,6 +24,7 @@
 #include "chest/ui/CkdwChestFilePropertiesDlg.h"
 #include "chest/ui/CkdwChestScanDlg.h"
 #include "chest/ui/ElevatedAdmin.h"
+#include "chest/ui/LabSubmissions.h"
 #include "chest/ui/SelectionKeeper.h"
 #include "crt/Format.h"
 #include "crt/TimeZone.h"
@@ -33,12 +34,14 @@
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CFileDialog.h"
+#include "mfc/CWaitCursor.h"
 #include "settings/SettingsPasswordGate.h"
 #include "shell/BrowseForFolder.h"
 #include "shell/ItemIdList.h"
 #include "shell/ShellFolder.h"
 #include "suite/common/DepFiles.h"
 #include "suite/log/LogModule.h"
+#include "suite/settings/Settings.h"
 #include "win32/Input.h"
 #include "win32/MessageQueue.h"
 #include "win32/OsFacts.h"
@@ -56,6 +59,8 @@ constexpr UINT kExclusionQuestionString = 61316;
 constexpr UINT kScanResultCaptionString = 277;
 constexpr UINT kNoVirusString = 237;
 constexpr UINT kExtractFolderTitleString = 228;
+constexpr int32_t kDefaultSendSizeKb = 16384;
+constexpr int64_t kBytesPerSendSizeUnit = 1000;
 constexpr DWORD kFirstVersionWithUserAccountControl = 6;
 constexpr UINT kCategoryImagesBitmap = 209;
 constexpr int kCategoryImageSize = 16;
@@ -809,7 +814,50 @@ std::optional<std::u16string> CChestListView::RestoreTarget(const ChestEntryInfo
   return target;
 }
 
-void CChestListView::SubmitSelected() { logDebugA(kLogLevel, "%s", "Chest submission asked for the selected entry"); }
+// The selection is put back after the reload, which would otherwise clear it.
+void CChestListView::SubmitSelected() {
+  std::optional<SelectionKeeper> selection;
+  if (currentRow_ >= 0) {
+    selection.emplace(*this, SelectionKeeper::Mode::kAll);
+    const CWaitCursor wait;
+    HANDLE handle = nullptr;
+    if (chestGetHandle(ServerAddress(), &handle) == ERROR_SUCCESS) {
+      const UniqueChestHandle ownedHandle(handle);
+      SubmitEntries(handle);
+    }
+  }
+  Refresh();
+  if (selection) {
+    selection->Restore(*this);
+  }
+}
+
+// The size limit is exclusive; System entries stay in the chest. The entry's SubmitTime is written back even when
+// the user cancelled, which keeps the time of an earlier submission.
+void CChestListView::SubmitEntries(HANDLE handle) {
+  const int64_t limit =
+      int64_t{std::max(0, kdw::settings::ReturnProperty(0, u"Communication", u"MaximumSendSize", kDefaultSendSizeKb))} *
+      kBytesPerSendSizeUnit;
+  for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED)) {
+    const DWORD_PTR index = GetItemData(row);
+    if (index >= table_.size()) {
+      continue;
+    }
+    ChestEntryInfo& entry = table_[index];
+    if (entry.Category == kChestCategorySystem || entry.FileSize >= limit ||
+        !SendChestEntryReport(entry, handle, false) || entry.SubmitTime == 0) {
+      continue;
+    }
+    const std::u16string time = crt::FormatW(u"%ld", entry.SubmitTime);
+    ++pendingOwnChanges_;
+    const DWORD result = chestLocalMode
+                             ? s_SetValue(nullptr, entry.ChestId, u"SubmitTime", time.c_str())
+                             : chestSetValueRpc(handle, Password(), entry.ChestId, u"SubmitTime", time.c_str());
+    if (result != ERROR_SUCCESS) {
+      --pendingOwnChanges_;
+    }
+  }
+}
 
 LPCWSTR CChestListView::ServerAddress() const { return serverAddress_.empty() ? nullptr : serverAddress_.c_str(); }
 

@@ -90,8 +90,9 @@ class CChestListView : public CSkinListCtrl {
   void RunScanDialog(const std::shared_ptr<ChestScanContext>& context);
   void TakeScannedVirus(const ChestScanResult& result);
   std::u16string ScanResultText() const;
-  // Until the submission work fills it, it says in the UI log that it was asked.
+  // Offers the selected entries to the lab, one submit-file dialog each, then reloads.
   void SubmitSelected();
+  void SubmitEntries(HANDLE handle);
   // Back where the selected entries came from; with exclusions their paths may first join the shield's exclusions.
   void RestoreSelected(bool withExclusions);
   // Into a folder the user chooses.

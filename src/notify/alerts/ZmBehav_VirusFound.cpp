@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "chest/LabSubmissions.h"
+#include "chest/ui/LabSubmissions.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"

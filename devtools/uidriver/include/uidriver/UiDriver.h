@@ -65,6 +65,8 @@ class UiDriver {
     kWaitingForSampleRead,
     // A connection step: until the program polled the firewall after it.
     kWaitingForPoll,
+    // A page control's command runs, perhaps in a modal loop of its own, until it returns.
+    kRunningChildCommand,
     kSettling,
     kDone
   };
@@ -92,6 +94,11 @@ class UiDriver {
                             Stage next);
   void ReportMenu(const std::vector<win32::MenuItemCopy>& items, const std::string& indent);
   void RunDialogStep(const std::u16string& step);
+  // Presses Ctrl+A in the window of the control the step names; the next tick finds the keys handled.
+  void RunSelectAllStep(const std::u16string& step);
+  void RunChildWindowCommand(const std::u16string& command, const std::u16string& controlType);
+  // While the command runs, the first window it opens is pictured; once it returned, the command completes.
+  void FollowChildCommand();
   void FailForNoModalDialog(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
   // In the newest modal dialog while one is open, once its page is complete and shows the element; otherwise in
@@ -130,6 +137,10 @@ class UiDriver {
   // The id of the element the driver waits to locate in the newest modal dialog.
   std::u16string locateTarget_;
   bool picturesTaken_ = false;
+  // The running page control's command: the windows shown as it started, and whether it has returned.
+  size_t windowsBeforeChildCommand_ = 0;
+  bool childCommandPictured_ = false;
+  bool childCommandReturned_ = false;
   std::vector<std::string> failures_;
   std::unique_ptr<EngineJournal> journal_;
   std::unique_ptr<CommandEffects> effects_;

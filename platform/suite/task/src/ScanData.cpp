@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "PrefixScanScript.h"
 #include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
@@ -179,6 +180,7 @@ void SetInitialised(bool initialised) {
 
 DWORD tskInitLibrary(DWORD reserved0, DWORD reserved1) {
   Record(u"tskInitLibrary(" + Decimal(reserved0) + u", " + Decimal(reserved1) + u")");
+  suite::task::ReadPrefixScanScript();
   SetInitialised(true);
   return ERROR_SUCCESS;
 }

@@ -152,6 +152,23 @@ TEST_F(ScanDataTest, AStopAskedWhileAFileTakesItsTimeEndsTheScanWhenTheClockMove
   EXPECT_EQ(g_seen.lines, std::vector<std::u16string>{u"about C:\\scan\\12"});
 }
 
+TEST_F(ScanDataTest, AProgramRunTakesItsDetectionsAndDelayFromThePrefix) {
+  std::ofstream(prefix_.Root() / "task-scans.txt")
+      << "# the run's scans\r\ndelay 1000\r\ndetect 123.exe Win32:Scripted Name\r\ndetect 12\r\nwhatever\r\n";
+  crt::ManualClock clock;
+  const crt::ScopedClock installed(clock);
+  std::thread scan([this] { RunScan(); });
+  for (size_t file = 1; file <= 3; ++file) {
+    clock.WaitForWaiterUntil(1000 * file);
+    clock.Advance(1000);
+  }
+  scan.join();
+  EXPECT_EQ(g_seen.lines,
+            (std::vector<std::u16string>{u"about C:\\scan\\12", u"done C:\\scan\\12 clean", u"about C:\\scan\\123.exe",
+                                         u"done C:\\scan\\123.exe Win32:Scripted Name", u"about C:\\scan\\sub\\a.txt",
+                                         u"done C:\\scan\\sub\\a.txt clean"}));
+}
+
 TEST_F(ScanDataTest, AFailingOrUnreadyLibraryScansNothing) {
   suite::task::FailNextScan(ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(RunScan(), ERROR_NOT_ENOUGH_MEMORY);

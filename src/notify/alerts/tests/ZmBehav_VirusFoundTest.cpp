@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chest/LabSubmissions.h"
 #include "chest/testing/TemporaryChestService.h"
+#include "chest/ui/ChestSubmitHost.h"
 #include "machine/TemporaryPrefix.h"
 #include "shell/MachineObjects.h"
 
@@ -29,39 +29,44 @@ INSTANTIATE_TEST_SUITE_P(Lists, AppendExclusionTest,
                                            ExclusionCase{u"\"C:\\x\\*\"", u"", std::nullopt},
                                            ExclusionCase{u"", u"C:\\a.exe\";C:\\*", std::nullopt}));
 
-class RecordingLabSink final : public LabSubmissionSink {
+// Keeps the requests of the submit-file dialogs, which the user cancels.
+class RecordingSubmitHost final : public ChestSubmitHost {
  public:
-  void SubmitChestEntry(DWORD chestId) override { entries.push_back(chestId); }
-  void ReportUrlFalsePositive(const UrlFalsePositive& report) override { reports.push_back(report); }
+  DWORD ShowSubmitFileDialog(settings::SubmitRequest& request, bool useHtml) override {
+    requests.push_back(request);
+    html.push_back(useHtml);
+    return 0;
+  }
 
-  std::vector<DWORD> entries;
-  std::vector<UrlFalsePositive> reports;
+  std::vector<settings::SubmitRequest> requests;
+  std::vector<bool> html;
 };
 
 class ReportFalsePositiveTest : public ::testing::Test {
  protected:
-  ReportFalsePositiveTest() { UseLabSubmissionSink(&sink_); }
-  ~ReportFalsePositiveTest() override { UseLabSubmissionSink(nullptr); }
+  ReportFalsePositiveTest() { UseChestSubmitHost(&host_); }
+  ~ReportFalsePositiveTest() override { UseChestSubmitHost(nullptr); }
 
   machine::TemporaryPrefix prefix_;
   shell::MachineObjects objects_;
   chest_testing::TemporaryChestService chest_{42};
-  RecordingLabSink sink_;
+  RecordingSubmitHost host_;
 };
 
 TEST_F(ReportFalsePositiveTest, AnAddressIsReportedUpToTheEndMarker) {
   ReportFalsePositive(u"URL:http://a.example/ Phish:Gen Props web|>hidden");
-  ASSERT_EQ(sink_.reports.size(), 1u);
-  EXPECT_EQ(sink_.reports[0].address, u"http://a.example/");
-  EXPECT_EQ(sink_.reports[0].detectionName, u"Phish:Gen");
-  EXPECT_EQ(sink_.reports[0].properties, u"web");
-  EXPECT_TRUE(sink_.entries.empty());
+  ASSERT_EQ(host_.requests.size(), 1u);
+  EXPECT_FALSE(host_.html[0]);
+  EXPECT_NE(host_.requests[0].scanOrigin.find(u"Original file location: http://a.example/\r\n"), std::u16string::npos);
+  EXPECT_NE(host_.requests[0].scanOrigin.find(u"Virus name: Phish:Gen\r\n"), std::u16string::npos);
+  EXPECT_EQ(host_.requests[0].extraData, u"web");
 }
 
 TEST_F(ReportFalsePositiveTest, AnyOtherParameterIsTheChestEntryToSubmit) {
   ReportFalsePositive(u"42");
-  EXPECT_EQ(sink_.entries, (std::vector<DWORD>{42}));
-  EXPECT_TRUE(sink_.reports.empty());
+  ASSERT_EQ(host_.requests.size(), 1u);
+  EXPECT_TRUE(host_.html[0]);
+  EXPECT_NE(host_.requests[0].scanOrigin.find(u"\r\nFile ID: 42\r\n"), std::u16string::npos);
 }
 
 }  // namespace

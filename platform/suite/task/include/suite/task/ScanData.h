@@ -5,6 +5,9 @@
 // The scanner here walks the areas' files in name order and reports each file as an about-to-scan notice and
 // then a result; tests script what a file holds (detections, inner objects) and how long each file takes.
 //
+// A program run takes its scripts from "task-scans.txt" in the machine prefix, read by tskInitLibrary: one line
+// "delay <milliseconds>" and lines "detect <file name> <detection name>".
+//
 // The records keep the home layout's offsets, except that an address slot is pointer-sized and moves the
 // members after it (the home offsets are given in the comments).
 
