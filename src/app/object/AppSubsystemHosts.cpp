@@ -12,4 +12,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       frame(app),
       scanPage(app, frame),
       smartScan(app),
-      smartScanPage(app, smartScan) {}
+      smartScanPage(app, smartScan),
+      scanToaster(app) {}

@@ -7,6 +7,7 @@
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/AppScanPageHost.h"
+#include "app/object/AppScanToasterHost.h"
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
 #include "app/object/AppSmartScanHost.h"
@@ -30,4 +31,5 @@ struct AppSubsystemHosts {
   AppScanPageHost scanPage;
   AppSmartScanHost smartScan;
   AppSmartScanPageHost smartScanPage;
+  AppScanToasterHost scanToaster;
 };

@@ -54,6 +54,8 @@
 #include "scan/ui/SmartScanResultsUpdater.h"
 #include "scan/ui/SmartScanResultsViruses.h"
 #include "scan/ui/ZmBehav_PageScan.h"
+#include "scan/ui/ZmBehav_RoundProgress.h"
+#include "scan/ui/ZmBehav_ScanProgress.h"
 #include "scan/ui/ZmBehav_SmartScan.h"
 #include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
@@ -182,7 +184,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_AutoSnxMalware>,
                                         &Make<ZmBehav_SnxTaskBar>,
                                         &Make<ZmBehav_SnxScan>,
-                                        &Make<ZmBehav_ScanProgress>,
+                                        &MakeInContextWith<ZmBehav_ScanProgress, &AppSubsystemHosts::scanToaster>,
                                         &Make<ZmBehav_Clock>,
                                         &Make<ZmBehav_SMDesktopIcon>,
                                         &Make<ZmBehav_SM_Desktop>,

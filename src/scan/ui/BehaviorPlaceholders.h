@@ -6,7 +6,5 @@
 #include "behaviors/ZmBehav_Placeholder.h"
 
 using ZmBehav_ExplorerScans = ZmBehav_Placeholder<"ZmBehav_ExplorerScans">;
-using ZmBehav_ScanProgress = ZmBehav_Placeholder<"ZmBehav_ScanProgress">;
 using ZmBehav_SsaverScanPopup = ZmBehav_Placeholder<"ZmBehav_SsaverScanPopup">;
 using ZmBehav_SpecialScanList = ZmBehav_Placeholder<"ZmBehav_SpecialScanList">;
-using ZmBehav_RoundProgress = ZmBehav_Placeholder<"ZmBehav_RoundProgress">;
