@@ -47,6 +47,14 @@ constexpr char kScanProgressInner[] =
     "      </div>\n"
     "    </div>\n"
     "  ";
+// The screen-saver scan's toaster.
+constexpr char kScreenSaverScanOuter[] =
+    "<div id=\"popup_ssaver_scan\" style=\"behavior: ZmBehav_SsaverScanPopup\">\n"
+    "    <div><b>%s</b> <span class=\"percent\">%s</span></div>\n"
+    "    <div id=\"verdict\"></div>\n"
+    "    <div class=\"result_buttons\"><button id=\"fix_now\" class=\"primary\" IDS=\"9311\">Show "
+    "results</button></div>\n"
+    "  </div>";
 
 TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   std::u16string wide = u"untouched";
@@ -65,7 +73,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   const Row rows[] = {
       {u"popup_scan_progress", true, kScanProgressOuter},
       {u"popup_scan_progress", false, kScanProgressInner},
-      {u"popup_ssaver_scan", true, "<div id=\"popup_ssaver_scan\"><b>%s</b> <span class=\"percent\">%s</span></div>"},
+      {u"popup_ssaver_scan", true, kScreenSaverScanOuter},
       {u"no_such_template", true, nullptr},
       {u"#popup_scan_progress", true, nullptr},
       {nullptr, true, nullptr},
