@@ -13,4 +13,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       scanPage(app, frame),
       smartScan(app),
       smartScanPage(app, smartScan),
-      chestSubmit(app) {}
+      chestSubmit(app),
+      scanToaster(app) {}

@@ -8,6 +8,7 @@
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/AppScanPageHost.h"
+#include "app/object/AppScanToasterHost.h"
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
 #include "app/object/AppSmartScanHost.h"
@@ -32,4 +33,5 @@ struct AppSubsystemHosts {
   AppSmartScanHost smartScan;
   AppSmartScanPageHost smartScanPage;
   AppChestSubmitHost chestSubmit;
+  AppScanToasterHost scanToaster;
 };

@@ -50,12 +50,16 @@
 #include "sandbox/BehaviorPlaceholders.h"
 #include "sandbox/ZmBehav_AutoSnxMalware.h"
 #include "scan/results/ZmBehav_PageScanLog.h"
-#include "scan/ui/BehaviorPlaceholders.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
 #include "scan/ui/SmartScanResultsUpdater.h"
 #include "scan/ui/SmartScanResultsViruses.h"
+#include "scan/ui/ZmBehav_ExplorerScans.h"
 #include "scan/ui/ZmBehav_PageScan.h"
+#include "scan/ui/ZmBehav_RoundProgress.h"
+#include "scan/ui/ZmBehav_ScanProgress.h"
 #include "scan/ui/ZmBehav_SmartScan.h"
+#include "scan/ui/ZmBehav_SpecialScanList.h"
+#include "scan/ui/ZmBehav_SsaverScanPopup.h"
 #include "settings/behaviors/BehaviorPlaceholders.h"
 #include "settings/behaviors/ZmBehav_GlobalExclusions.h"
 #include "settings/behaviors/ZmBehav_PopupDataExchange.h"
@@ -128,7 +132,7 @@ std::unique_ptr<htmlui::GlobalBehavior> MakeFactory(AppSubsystemHosts&) {
 // Registration order: each is linked in front of the ones before it.
 constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &AppSubsystemHosts::scanPage>,
                                         &MakeInContextWith<ZmBehav_SmartScan, &AppSubsystemHosts::smartScanPage>,
-                                        &Make<ZmBehav_ExplorerScans>,
+                                        &MakeInContextWith<ZmBehav_ExplorerScans, &AppSubsystemHosts::scanPage>,
                                         &Make<ZmBehav_V_Grid>,
                                         &Make<SdkBehavior<htmlayout::path>>,
                                         &Make<ZmBehav_Flash>,
@@ -183,11 +187,11 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_AutoSnxMalware>,
                                         &Make<ZmBehav_SnxTaskBar>,
                                         &Make<ZmBehav_SnxScan>,
-                                        &Make<ZmBehav_ScanProgress>,
+                                        &MakeInContextWith<ZmBehav_ScanProgress, &AppSubsystemHosts::scanToaster>,
                                         &Make<ZmBehav_Clock>,
                                         &Make<ZmBehav_SMDesktopIcon>,
                                         &Make<ZmBehav_SM_Desktop>,
-                                        &Make<ZmBehav_SsaverScanPopup>,
+                                        &MakeInContextWith<ZmBehav_SsaverScanPopup, &AppSubsystemHosts::scanToaster>,
                                         &Make<ZmBehav_RCResponse>,
                                         &Make<ZmBehav_RemoteAssistance>,
                                         &MakeInContext<ZmBehav_PopupDataExchange>,
@@ -215,7 +219,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_PageMarket>,
                                         &MakeWith<ZmBehav_PageAccount, &AppSubsystemHosts::accountPage>,
                                         &MakeInContext<ZmBehav_PropertyListFileExclusions>,
-                                        &Make<ZmBehav_SpecialScanList>,
+                                        &MakeInContextWith<ZmBehav_SpecialScanList, &AppSubsystemHosts::scanPage>,
                                         &Make<ZmBehav_RoundProgress>,
                                         &Make<ZmBehav_Skipfast>,
                                         &MakeInContext<ZmBehav_HomeNetworkSecurity>,

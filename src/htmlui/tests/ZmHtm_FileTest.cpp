@@ -47,7 +47,19 @@ TEST_F(ZmHtm_FileTest, TemplatesComeWholeOrAsTheirContentAndLocalised) {
             u"this part of the page cannot be shown.</div>");
   std::string inner;
   ASSERT_TRUE(pool_.GetTemplateUtf8(u"popup_scan_progress", inner, false));
-  EXPECT_EQ(inner, "<b>%s</b> <span class=\"percent\">%s</span>");
+  EXPECT_EQ(
+      inner,
+      "\n"
+      "    <div id=\"progress_row\"><div class=\"scan_title\"><b>%s</b> <span id=\"running\" IDS=\"9371\">in "
+      "progress</span> <span class=\"percent\">%s</span></div></div>\n"
+      "    <div id=\"scan_result_row\" hidden>\n"
+      "      <div id=\"verdict\"></div>\n"
+      "      <div class=\"result_buttons\">\n"
+      "        <button id=\"fix_now\" class=\"primary\" hidden IDS=\"9311\">Show results</button>\n"
+      "        <button id=\"show_in_main_window\" zm_command=\"load_page:page_scan\" IDS=\"9372\">Open Zemro</button>\n"
+      "      </div>\n"
+      "    </div>\n"
+      "  ");
   std::string whole;
   ASSERT_TRUE(pool_.GetTemplateUtf8(u"scanbox_capt_ready", whole, true));
   EXPECT_TRUE(whole.starts_with("<div id=\"scanbox_capt_ready\">")) << whole;

@@ -15,7 +15,7 @@ struct ScanSettingsDialog {
   std::u16string subPage;
   std::u16string firstText;
   std::u16string secondText;
-  // IDR_HTM_DIALOG_SETTINGS_TASK or IDR_HTM_DIALOG_SETTINGS_BOOTTIME_SCAN.
+  // IDR_HTM_DIALOG_SETTINGS_TASK, IDR_HTM_DIALOG_SETTINGS_SSAVER or IDR_HTM_DIALOG_SETTINGS_BOOTTIME_SCAN.
   std::u16string resource;
 };
 

@@ -117,14 +117,17 @@ void AddTaskOption(IZemroCore& core, LPCWSTR task, bool selected, SpecialTaskKin
              HtmlEscape(label) + u"</option>\n";
 }
 
-void RebuildScanPage(ZmBehav_PageScan& behavior, HELEMENT page) {
+bool RebuildScanPage(ZmBehav_PageScan& behavior, HELEMENT page) {
   const WaitCursor cursor;
   behavior.FillTaskList(page);
-  behavior.RefreshBoxes(page, true);
+  return behavior.RefreshBoxes(page, true);
 }
 
 ZmBehav_PageScan::ZmBehav_PageScan(ZmAppContext& context, ScanPageHost& host)
-    : ZmBehav("ZmBehav_PageScan", kSubscription), context_(context), host_(host) {}
+    : ZmBehav_PageScan("ZmBehav_PageScan", kSubscription, context, host) {}
+
+ZmBehav_PageScan::ZmBehav_PageScan(const char* name, UINT subscription, ZmAppContext& context, ScanPageHost& host)
+    : ZmBehav(name, subscription), context_(context), host_(host) {}
 
 ZmBehav_PageScan::~ZmBehav_PageScan() {
   for (auto& [page, state] : pages_) {

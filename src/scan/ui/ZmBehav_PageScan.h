@@ -57,9 +57,12 @@ class ZmBehav_PageScan : public ZmBehav, public TaskBoxOwner {
   // The box shown on the page; null when none.
   CTaskBox* BoxOf(HELEMENT page) const;
   bool IsAttached(HELEMENT page) const { return pages_.contains(page); }
-  bool IsRefreshTimerRunning(HELEMENT page) const;
+  virtual bool IsRefreshTimerRunning(HELEMENT page) const;
 
  protected:
+  // For the pages built on this one: their own name and subscription.
+  ZmBehav_PageScan(const char* name, UINT subscription, ZmAppContext& context, ScanPageHost& host);
+
   ZmAppContext& Context() const { return context_; }
   ScanPageHost& Host() const { return host_; }
 
@@ -87,5 +90,5 @@ class ZmBehav_PageScan : public ZmBehav, public TaskBoxOwner {
 // Appends the drop-down's option for the task: the boot-time scan's name for kind 3, else the task's label; no
 // option when the label cannot be read.
 void AddTaskOption(IZemroCore& core, LPCWSTR task, bool selected, SpecialTaskKind kind, std::u16string& options);
-// Lists the tasks again and shows the default scan's box anew.
-void RebuildScanPage(ZmBehav_PageScan& behavior, HELEMENT page);
+// Lists the tasks again and shows their boxes anew; true while some box is active.
+bool RebuildScanPage(ZmBehav_PageScan& behavior, HELEMENT page);

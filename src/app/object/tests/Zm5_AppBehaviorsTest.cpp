@@ -162,16 +162,16 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   app_->InitBehaviors();
   const behaviors::PlaceholderAttachmentRecorder recorder;
   element page = element::create("div");
-  auto* scan = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_ExplorerScans", page));
-  ASSERT_NE(scan, nullptr);
-  scan->attached(page);
+  auto* awaited = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_RescueDisc", page));
+  ASSERT_NE(awaited, nullptr);
+  awaited->attached(page);
   BEHAVIOR_EVENT_PARAMS click{};
   click.cmd = BUTTON_CLICK | SINKING;
   click.heTarget = page;
-  EXPECT_FALSE(scan->handle_event(page, click));
+  EXPECT_FALSE(awaited->handle_event(page, click));
   const std::vector<behaviors::PlaceholderAttachment> attachments = recorder.Attachments();
   ASSERT_EQ(attachments.size(), 1u);
-  EXPECT_EQ(attachments[0].name, "ZmBehav_ExplorerScans");
+  EXPECT_EQ(attachments[0].name, "ZmBehav_RescueDisc");
   EXPECT_EQ(attachments[0].element, static_cast<HELEMENT>(page));
 }
 

@@ -22,6 +22,40 @@ namespace {
 using apptest::BoxTexts;
 using apptest::Zm5_AppTest;
 
+// The scan-progress toaster's entry, as the pool holds it.
+constexpr char kScanProgressOuter[] =
+    "<div id=\"popup_scan_progress\" style=\"behavior: ZmBehav_ScanProgress\">\n"
+    "    <div id=\"progress_row\"><div class=\"scan_title\"><b>%s</b> <span id=\"running\" IDS=\"9371\">in "
+    "progress</span> <span class=\"percent\">%s</span></div></div>\n"
+    "    <div id=\"scan_result_row\" hidden>\n"
+    "      <div id=\"verdict\"></div>\n"
+    "      <div class=\"result_buttons\">\n"
+    "        <button id=\"fix_now\" class=\"primary\" hidden IDS=\"9311\">Show results</button>\n"
+    "        <button id=\"show_in_main_window\" zm_command=\"load_page:page_scan\" IDS=\"9372\">Open Zemro</button>\n"
+    "      </div>\n"
+    "    </div>\n"
+    "  </div>";
+constexpr char kScanProgressInner[] =
+    "\n"
+    "    <div id=\"progress_row\"><div class=\"scan_title\"><b>%s</b> <span id=\"running\" IDS=\"9371\">in "
+    "progress</span> <span class=\"percent\">%s</span></div></div>\n"
+    "    <div id=\"scan_result_row\" hidden>\n"
+    "      <div id=\"verdict\"></div>\n"
+    "      <div class=\"result_buttons\">\n"
+    "        <button id=\"fix_now\" class=\"primary\" hidden IDS=\"9311\">Show results</button>\n"
+    "        <button id=\"show_in_main_window\" zm_command=\"load_page:page_scan\" IDS=\"9372\">Open Zemro</button>\n"
+    "      </div>\n"
+    "    </div>\n"
+    "  ";
+// The screen-saver scan's toaster.
+constexpr char kScreenSaverScanOuter[] =
+    "<div id=\"popup_ssaver_scan\" style=\"behavior: ZmBehav_SsaverScanPopup\">\n"
+    "    <div><b>%s</b> <span class=\"percent\">%s</span></div>\n"
+    "    <div id=\"verdict\"></div>\n"
+    "    <div class=\"result_buttons\"><button id=\"fix_now\" class=\"primary\" IDS=\"9311\">Show "
+    "results</button></div>\n"
+    "  </div>";
+
 TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   std::u16string wide = u"untouched";
   std::string narrow = "untouched";
@@ -37,10 +71,9 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
     const char* html;  // null: no such element
   };
   const Row rows[] = {
-      {u"popup_scan_progress", true,
-       "<div id=\"popup_scan_progress\"><b>%s</b> <span class=\"percent\">%s</span></div>"},
-      {u"popup_scan_progress", false, "<b>%s</b> <span class=\"percent\">%s</span>"},
-      {u"popup_ssaver_scan", true, "<div id=\"popup_ssaver_scan\"><b>%s</b> <span class=\"percent\">%s</span></div>"},
+      {u"popup_scan_progress", true, kScanProgressOuter},
+      {u"popup_scan_progress", false, kScanProgressInner},
+      {u"popup_ssaver_scan", true, kScreenSaverScanOuter},
       {u"no_such_template", true, nullptr},
       {u"#popup_scan_progress", true, nullptr},
       {nullptr, true, nullptr},

@@ -23,67 +23,19 @@
 #include "scan/ScanTasks.h"
 #include "scan/ui/ScanPageHost.h"
 #include "scan/ui/ScanTaskRequests.h"
+#include "scan/ui/tests/RecordingPageHost.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Recorders.h"
 
 namespace {
+
+using scantest::RecordingPageHost;
 
 constexpr char16_t kTask[] = u"{00000000-0000-4000-8000-000000000001}";
 constexpr char16_t kOtherTask[] = u"{00000000-0000-4000-8000-000000000002}";
 constexpr char kPage[] =
     "<div id='page_scan' style='behavior: ZmBehav_PageScan'><div id='scan_combo_slot'></div>"
     "<div id='scan_page_banner'></div><div id='s_boxes_ctnr'></div></div>";
-
-class RecordingPageHost final : public ScanPageHost {
- public:
-  IZemroCore* Core() override { return core; }
-  IZemroLog* Log() override { return log; }
-  bool PoolEntry(std::u16string_view id, std::string& html) override { return pool.GetTemplateUtf8(id, html, false); }
-  void RefreshRunningScanTracker() override { ++trackerRefreshes; }
-  void AnnounceFocus(HWND) override {}
-  bool IsBootTimeScanScheduled() override { return core->IsBootTimeScanScheduled() != 0; }
-  bool AutoOpensScanResults() override { return autoOpen; }
-  std::optional<std::u16string> ChooseFolder(HWND) override {
-    ++folderChoices;
-    if (duringFolderChoice) {
-      duringFolderChoice();
-    }
-    return folder;
-  }
-  int RunSettingsDialog(const ScanSettingsDialog& dialog) override {
-    dialogs.push_back(dialog.page + u"|" + dialog.subPage + u"|" + dialog.firstText + u"|" + dialog.secondText + u"|" +
-                      dialog.resource);
-    if (duringSettings) {
-      duringSettings(dialog);
-    }
-    return settingsAnswer;
-  }
-  void ShowScanResults(HWND, const std::u16string& view, int32_t session) override {
-    results.push_back(view + u"@" + crt::Utf8ToUtf16(std::to_string(session)));
-  }
-  void ShowError(HWND, const std::u16string& text) override { errors.push_back(text); }
-  bool AskYesNo(HWND, const std::u16string& text) override {
-    questions.push_back(text);
-    return yes;
-  }
-  void ScheduleBootTimeScan() override { core->ScheduleBootTimeScan(TRUE); }
-
-  IZemroCore* core = nullptr;
-  IZemroLog* log = nullptr;
-  ZmHtm_File pool;
-  int trackerRefreshes = 0;
-  bool autoOpen = true;
-  std::optional<std::u16string> folder;
-  std::function<void()> duringFolderChoice;
-  int folderChoices = 0;
-  std::vector<std::u16string> dialogs;
-  std::function<void(const ScanSettingsDialog&)> duringSettings;
-  int settingsAnswer = 0;
-  std::vector<std::u16string> results;
-  std::vector<std::u16string> errors;
-  std::vector<std::u16string> questions;
-  bool yes = false;
-};
 
 class ZmBehav_PageScanTest : public pagetest::PageTest<pagetest::GateAnsweringApp> {
  protected:

@@ -1,0 +1,21 @@
+#pragma once
+
+// The scan toasters' host in the running program: the toaster manager's open scan toaster, the running-scan
+// tracker, the scan-results dialog over the tray window and the pages' commands.
+
+#include "scan/ui/ScanToasterHost.h"
+
+class Zm5_App;
+
+class AppScanToasterHost final : public ScanToasterHost {
+ public:
+  explicit AppScanToasterHost(Zm5_App& app) : app_(app) {}
+
+  void CloseVisibleScanToaster(bool animate, UINT holdMilliseconds) override;
+  void RefreshRunningScanTracker() override;
+  void ShowScanResults(const std::u16string& view, const std::u16string& session) override;
+  void RunCommand(const std::u16string& command) override;
+
+ private:
+  Zm5_App& app_;
+};
