@@ -1,6 +1,8 @@
 #include "window/HeadlessBackend.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ChildWindows.h"
 #include "crt/Utf.h"
@@ -18,8 +20,13 @@ std::string TitleOf(HWND window) {
   return crt::Utf16ToUtf8(title);
 }
 
-// A window without a page: a grey face with a frame and its title, so that a picture still says what
-// it shows.
+bool HasVisibleChild(HWND window) {
+  const std::vector<HWND> children = ChildrenTopFirst(window);
+  return std::any_of(children.begin(), children.end(), [](HWND child) { return IsWindowVisible(child) != FALSE; });
+}
+
+// A grey face with a frame under whatever the window shows. A window that shows nothing else gets its title
+// on it, so that a picture still says what it is; over a dialog's controls the title would only blot them.
 void PaintPlainFace(cairo_t* cairo, HWND window, int width, int height) {
   cairo_set_source_rgb(cairo, 0.94, 0.94, 0.94);
   cairo_paint(cairo);
@@ -27,6 +34,9 @@ void PaintPlainFace(cairo_t* cairo, HWND window, int width, int height) {
   cairo_set_line_width(cairo, 1);
   cairo_rectangle(cairo, 0.5, 0.5, width - 1, height - 1);
   cairo_stroke(cairo);
+  if (HasVisibleChild(window)) {
+    return;
+  }
   cairo_select_font_face(cairo, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cairo, 12);
   cairo_set_source_rgb(cairo, 0.1, 0.1, 0.1);

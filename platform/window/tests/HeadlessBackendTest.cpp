@@ -91,6 +91,15 @@ TEST_F(HeadlessBackendTest, PaintsTheFaceAndTheChildPageAtItsPlace) {
   EXPECT_EQ(Headless().Surface(frame_), surface);
 }
 
+// The title sits where a dialog's first control goes: it is shown only on a window that shows nothing else.
+TEST_F(HeadlessBackendTest, TheTitleIsOnTheFaceOnlyOfAWindowWithoutVisibleChildren) {
+  const RECT titleBox{4, 2, 120, 20};
+  ShowWindow(frame_, SW_SHOW);
+  EXPECT_EQ(pixels::DarkPixels(Headless().Paint(frame_), titleBox), 0) << "a window with a visible child";
+  ShowWindow(html_, SW_HIDE);
+  EXPECT_GT(pixels::DarkPixels(Headless().Paint(frame_), titleBox), 0) << "alone on its face";
+}
+
 TEST_F(HeadlessBackendTest, ScreenshotAllWritesVisibleWindowsOnly) {
   ScratchFolder folder;
   EXPECT_TRUE(ScreenshotAll(folder.Path()).empty()) << "the frame is not shown yet";
