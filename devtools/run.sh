@@ -19,7 +19,7 @@ source "$build/run-parts.sh"
 prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"
 ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library "$engine_library" --html-engine "$html_engine" \
-  --modules-from "$packed_prefix" --keep-journal --vpn --ui-extension-toaster \
+  --modules-from "$packed_prefix" --keep-journal --vpn --ui-extension-toaster --component zis_cmp_swhealth \
   --notification-scenario "$root/devtools/run-notifications.json" --chest-entries "$root/devtools/run-chest.json" \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
