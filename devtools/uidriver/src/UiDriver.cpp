@@ -150,6 +150,12 @@ bool AnyModalDialog() {
   return NewestModalDialogWhere([](ZmHtm_Dialog&) { return true; }) != nullptr;
 }
 
+// The newest modal dialog is still loading its page, which gives the window its title.
+bool ModalDialogLoading() {
+  const ZmHtm_Dialog* newest = NewestModalDialogWhere([](ZmHtm_Dialog&) { return true; });
+  return newest != nullptr && !newest->IsDocumentComplete();
+}
+
 // The middle of the element's box in its top-level window, whose corner a desktop shows at the window's place;
 // nothing while the element has no box.
 std::optional<POINT> MiddleInTopLevel(const htmlayout::dom::element& target) {
@@ -259,7 +265,10 @@ void UiDriver::Tick() {
       return;
     case Stage::kWaitingForCommand:
       if (expectedPage_.empty()) {
-        CompleteCommand(false);
+        // A dialog the command opened is reported as the desktop shows it once its page is there.
+        if (!ModalDialogLoading()) {
+          CompleteCommand(false);
+        }
         return;
       }
       if (!PageSwitched()) {
