@@ -1,6 +1,8 @@
 #include <array>
 
 #include "app/object/Zm5_App.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "remotecontent/RemoteContentLog.h"
 
 namespace {
@@ -8,6 +10,8 @@ namespace {
 // What the engine hands back for a UI value: at most 250 characters with their terminator.
 constexpr size_t kUiValueCharacters = 250;
 constexpr char16_t kProgramDataFolder[] = u"\\ZEMRO Software\\Zemro";
+constexpr WORD kEnglish = 1033;
+constexpr int32_t kLargestLanguageId = 0xFFFF;
 
 }  // namespace
 
@@ -35,4 +39,14 @@ bool Zm5_App::GetUiValueText(LPCWSTR name, std::u16string* out) {
 std::u16string Zm5_App::GetAppDataFolder() {
   const std::u16string userFolder = UIApp::GetAppDataFolder();
   return userFolder.empty() ? userFolder : userFolder + kProgramDataFolder;
+}
+
+WORD Zm5_App::GetUILanguage() {
+  int32_t language = 0;
+  IZemroCore* core = Core();
+  if (core == nullptr || core->GetPropertyInt(settings_keys::kUiLanguage, &language) != 0 || language <= 0 ||
+      language > kLargestLanguageId) {
+    return kEnglish;
+  }
+  return static_cast<WORD>(language);
 }

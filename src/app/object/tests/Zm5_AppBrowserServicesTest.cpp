@@ -104,4 +104,15 @@ TEST_F(Zm5_AppBrowserServicesTest, WithoutTheUsersApplicationDataFolderThereIsNo
   std::filesystem::remove(roaming);
 }
 
+TEST_F(Zm5_AppBrowserServicesTest, TheLanguageIsTheEnginesUiLanguageOrEnglish) {
+  const struct {
+    int32_t stored;
+    WORD language;
+  } rows[] = {{1031, 1031}, {1033, 1033}, {0, 1033}, {-5, 1033}, {70000, 1033}};
+  for (const auto& row : rows) {
+    SetEngineValue(u"zemrocfg://zemro5/Languages/Engine", row.stored);
+    EXPECT_EQ(Services().GetUILanguage(), row.language) << row.stored;
+  }
+}
+
 }  // namespace
