@@ -70,6 +70,20 @@ std::pair<int, int> PngSize(const std::string& png) {
   return png.size() < 24 ? std::pair{0, 0} : std::pair{bigEndian(16), bigEndian(20)};
 }
 
+// The minute of the wall clock, which the status page shows.
+int64_t WallClockMinute() {
+  return std::chrono::duration_cast<std::chrono::minutes>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The program's lines, one a line, for a failure's message.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
 // The title the driver reported for the main window: `main window visible: class "C", title "T", ...`.
 std::string MainWindowTitle(const std::vector<std::string>& output) {
   const std::string start = "uidriver: main window visible: ";
@@ -271,11 +285,14 @@ class GuiRunTest : public x11test::XServerTest {
 TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheMainWindowAndAToasterAboveIt) {
   const std::filesystem::path headless = MakeMachine("headless");
   const std::filesystem::path shown = MakeMachine("x11");
+  const int64_t firstMinute = WallClockMinute();
   int headlessStatus = -1;
   RunScript(headless, "headless", headlessStatus);
   MapWatcher desktop(Display());
   int shownStatus = -1;
   const std::vector<std::string> output = RunScript(shown, "x11", shownStatus);
+  // The status page's clock shows the minute: pictures of runs on both sides of a minute's turn differ there.
+  const bool oneMinute = WallClockMinute() == firstMinute;
   ASSERT_EQ(headlessStatus, 0);
   ASSERT_EQ(shownStatus, 0);
 
@@ -286,7 +303,7 @@ TEST_F(GuiRunTest, TheSameScriptOnTheDisplayGivesTheHeadlessPicturesAndShowsTheM
   for (const auto& [name, bytes] : shownPictures) {
     const auto same = headlessPictures.find(name);
     ASSERT_NE(same, headlessPictures.end()) << name << " was written only on the display";
-    EXPECT_TRUE(same->second == bytes) << name << " differs from the headless one";
+    EXPECT_TRUE(same->second == bytes || !oneMinute) << name << " differs from the headless one";
   }
 
   const std::string title = MainWindowTitle(output);
@@ -316,7 +333,9 @@ TEST_F(GuiRunTest, ADialogWhoseCaptionHasNoTextIdCarriesItsCaptionsTitleOnTheDes
       RunScript(shown, "x11", status, "load_page:page_status\napp:show_fw_cleanup\ndriver:dialog:cancel\n");
   ASSERT_EQ(status, 0);
   const std::string opened = "uidriver: window opened: class \"#32770\", title \"Firewall clean-up\"";
-  EXPECT_NE(std::find(output.begin(), output.end(), opened), output.end()) << "the driver saw the dialog open";
+  EXPECT_NE(std::find(output.begin(), output.end(), opened), output.end())
+      << "the driver saw the dialog open; it said:\n"
+      << Joined(output);
   const std::vector<MappedWindow> mapped = desktop.Mapped();
   const bool titled = std::any_of(mapped.begin(), mapped.end(), [](const MappedWindow& window) {
     return !window.overrideRedirect && window.name == "Firewall clean-up";

@@ -150,10 +150,11 @@ bool AnyModalDialog() {
   return NewestModalDialogWhere([](ZmHtm_Dialog&) { return true; }) != nullptr;
 }
 
-// The newest modal dialog is still loading its page, which gives the window its title.
-bool ModalDialogLoading() {
-  const ZmHtm_Dialog* newest = NewestModalDialogWhere([](ZmHtm_Dialog&) { return true; });
-  return newest != nullptr && !newest->IsDocumentComplete();
+// The newest modal dialog has not shown itself yet: its page, which gives the window its title, is still loading,
+// or the window comes up after it.
+bool ModalDialogComing() {
+  ZmHtm_Dialog* newest = NewestModalDialogWhere([](ZmHtm_Dialog&) { return true; });
+  return newest != nullptr && !(newest->IsDocumentComplete() && IsWindowVisible(newest->GetSafeHwnd()));
 }
 
 // The middle of the element's box in its top-level window, whose corner a desktop shows at the window's place;
@@ -266,7 +267,7 @@ void UiDriver::Tick() {
     case Stage::kWaitingForCommand:
       if (expectedPage_.empty()) {
         // A dialog the command opened is reported as the desktop shows it once its page is there.
-        if (!ModalDialogLoading()) {
+        if (!ModalDialogComing()) {
           CompleteCommand(false);
         }
         return;
