@@ -30,19 +30,6 @@ class ChestScanRunTest : public e2e::ProgramRunTest {
     std::ofstream(EngineFile("settings.ini"), std::ios::app) << "[zemro5/Common]\nDebugLogging=1\n";
   }
 
-  // The engine service serves only a program of the suite's program folder.
-  std::string InstalledProgram() const {
-    const std::filesystem::path folder = machine_ / "drive_c/Program Files/ZEMRO Software/Zemro";
-    const std::filesystem::path installed = folder / std::filesystem::path(ZM_PROGRAM).filename();
-    std::filesystem::create_directories(folder);
-    std::error_code linked;
-    std::filesystem::create_hard_link(ZM_PROGRAM, installed, linked);
-    if (linked) {
-      std::filesystem::copy_file(ZM_PROGRAM, installed, std::filesystem::copy_options::overwrite_existing);
-    }
-    return installed.string();
-  }
-
   std::string UiLog() const {
     std::ifstream file(machine_ / "drive_c/ProgramData/ZEMRO Software/Zemro/log/ZemroUI.log");
     return std::string(std::istreambuf_iterator<char>(file), {});

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,19 @@ class ProgramRunTest : public ::testing::Test {
       run.output.push_back(line);
     }
     return run;
+  }
+
+  // The engine service serves only a program of the suite's program folder.
+  std::string InstalledProgram() const {
+    const std::filesystem::path folder = machine_ / "drive_c/Program Files/ZEMRO Software/Zemro";
+    const std::filesystem::path installed = folder / std::filesystem::path(ZM_PROGRAM).filename();
+    std::filesystem::create_directories(folder);
+    std::error_code linked;
+    std::filesystem::create_hard_link(ZM_PROGRAM, installed, linked);
+    if (linked) {
+      std::filesystem::copy_file(ZM_PROGRAM, installed, std::filesystem::copy_options::overwrite_existing);
+    }
+    return installed.string();
   }
 
   std::string Pictures() const { return (prefix_.Root() / "out").string(); }

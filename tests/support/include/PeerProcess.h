@@ -1,8 +1,8 @@
 #pragma once
 
-// Another process of a cross-process test, its standard output read line by line. Reads block until the
-// peer writes: it is a real process, so a test waits for it as for any child, never for a time. The peer
-// is killed and reaped when the object goes.
+// Another process of a cross-process test, its standard output read line by line and, when asked for, its
+// standard input written. Reads block until the peer writes: it is a real process, so a test waits for it as for
+// any child, never for a time. The peer is killed and reaped when the object goes.
 
 #include <chrono>
 #include <cstdio>
@@ -25,15 +25,22 @@ namespace testing_support {
 
 class PeerProcess {
  public:
+  // A peer's standard input is the test's own unless the test writes it.
+  enum class Input { kInherited, kWritten };
+
   // `arguments` follow the program's own path as argv[0]; `environment` ("NAME=value") is set or replaced in
   // the test's own for the peer.
   PeerProcess(const char* program, const std::vector<std::string>& arguments,
-              const std::vector<std::string>& environment = {}) {
+              const std::vector<std::string>& environment = {}, Input input = Input::kInherited) {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
       return;
     }
     output_.reset(::fdopen(ends[0], "r"));
+    int inputEnds[2] = {-1, -1};
+    if (input == Input::kWritten && ::pipe2(inputEnds, O_CLOEXEC) == 0) {
+      input_.reset(::fdopen(inputEnds[1], "w"));
+    }
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& argument : arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -42,12 +49,18 @@ class PeerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    if (input_) {
+      posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
+    }
     std::vector<char*> envp = Environment(environment);
     if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), envp.data()) != 0) {
       pid_ = 0;
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
+    if (input_) {
+      ::close(inputEnds[0]);
+    }
   }
   ~PeerProcess() { Kill(); }
   PeerProcess(const PeerProcess&) = delete;
@@ -60,6 +73,14 @@ class PeerProcess {
       line += static_cast<char>(character);
     }
     return line;
+  }
+
+  // Writes `line` and its end to the peer's standard input, when the test writes it.
+  void WriteLine(const std::string& line) {
+    if (input_) {
+      std::fprintf(input_.get(), "%s\n", line.c_str());
+      std::fflush(input_.get());
+    }
   }
 
   // Waits for the peer to end by itself: its exit status, or -1 when a signal ended it.
@@ -132,6 +153,7 @@ class PeerProcess {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
   std::unique_ptr<std::FILE, Close> output_;
+  std::unique_ptr<std::FILE, Close> input_;
   pid_t pid_ = 0;
 };
 
