@@ -4,6 +4,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "remotecontent/RemoteContentLog.h"
+#include "suite/common/SuiteFolders.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ bool Zm5_App::GetUiValueText(LPCWSTR name, std::u16string* out) {
     *out = value.data();
   }
   return true;
+}
+
+// A machine without the installation's record still has the program's own folder, where it was started from.
+std::u16string Zm5_App::GetProgramFolder() {
+  const std::u16string installed = fsGetZemroProgramPath();
+  return installed.empty() ? UIApp::GetProgramFolder() : installed;
 }
 
 std::u16string Zm5_App::GetAppDataFolder() {

@@ -11,6 +11,7 @@
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "machine/WindowsPath.h"
+#include "registry/Registry.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -89,6 +90,22 @@ TEST_F(Zm5_AppBrowserServicesTest, UiValuesAreReadAsTextOnlyWhenTheyHoldOne) {
     EXPECT_EQ(Services().GetUiValueText(row.valueName, row.withOut ? &out : nullptr), row.answer) << row.name;
     EXPECT_EQ(out, row.out) << row.name;
   }
+}
+
+TEST_F(Zm5_AppBrowserServicesTest, TheProgramFolderIsTheOneTheSuitesInstallationRecords) {
+  EXPECT_EQ(Services().GetProgramFolder(), u"C:\\Program Files\\ZEMRO Software\\Zemro");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string moved = u"D:\\Suite\\Zemro";
+  ASSERT_EQ(RegSetValueExW(key, u"ProgramFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(moved.c_str()),
+                           static_cast<DWORD>((moved.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  EXPECT_EQ(Services().GetProgramFolder(), moved);
+  ASSERT_EQ(RegDeleteValueW(key, u"ProgramFolder"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(Services().GetProgramFolder(), u"C:\\Program Files\\ZEMRO Software\\Zemro") << "the program's own";
 }
 
 TEST_F(Zm5_AppBrowserServicesTest, TheDataFolderIsTheProgramsOwnInTheUsersApplicationDataFolder) {

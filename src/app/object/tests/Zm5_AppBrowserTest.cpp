@@ -16,13 +16,14 @@
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
 #include "suite/settings/Settings.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
+#include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Recorders.h"
-#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ bool ShutdownStepRuns(const Zm5_App& app) {
   }
   ADD_FAILURE() << "no step cef_shutdown";
   return false;
+}
+
+// Empties the queue; whether it held `message` for `window`.
+bool TakePendingPosts(HWND window, UINT message) {
+  bool found = false;
+  MSG pending;
+  while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    found = found || (pending.hwnd == window && pending.message == message);
+  }
+  return found;
 }
 
 class Zm5_AppBrowserTest : public Zm5_AppTest {
@@ -127,8 +138,10 @@ TEST_F(Zm5_AppBrowserTest, TheBrowserStartsOnceReadyWithTheProgramsSettings) {
     EXPECT_EQ(app_->GetBrowserUserAgent(), 0);
     EXPECT_FALSE(app_->IsBrowserInitialized()) << "not before the HTML engine and the resources are ready";
     ASSERT_TRUE(app_->InitInstance());
-    // The start's own posts, the browser's start among them, are the test's to make.
-    win32::testing::DiscardPending();
+    // The start's own posts, the browser's start among them, are the test's to make: only the tray window's
+    // message starts the browser.
+    EXPECT_TRUE(TakePendingPosts(app_->TrayIcon().GetSafeHwnd(), WM_ZM_START_BROWSER));
+    EXPECT_FALSE(app_->IsBrowserInitialized());
     EXPECT_TRUE(app_->IsBrowserReady());
     const CefSettings before = webview::fake::RecordedSettings();
     EXPECT_EQ(app_->GetBrowserUserAgent(), 0);
