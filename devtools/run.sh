@@ -23,6 +23,9 @@ ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library
   --notification-scenario "$root/devtools/run-notifications.json" --chest-entries "$root/devtools/run-chest.json" \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
+# The automatic sandbox shows the progress of its scans, so that the scenario's scan has its toaster.
+printf '[zemro5/Common]\nAutoSandboxShowProgress=1\n' \
+  >> "$prefix/drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/settings.ini"
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.
 pictures=${ZM_DRIVER_OUT:-$root/out}

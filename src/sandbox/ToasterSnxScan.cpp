@@ -4,16 +4,23 @@
 #include "notify/core/ZmToasterManager.h"
 #include "win32/MessageQueue.h"
 
-void ToasterSnxScan::SetProgress(uint32_t progress1, uint32_t progress2) {
-  record_.progress1 = progress1;
-  record_.progress2 = progress2;
+ToasterSnxScan::ToasterSnxScan(const AutoSandboxScanRecord& record) : record_(record) {
+  record_.progressState = 0;
+  record_.resultValue = 0;
+}
+
+std::unique_ptr<ZmToaster> ToasterSnxScan::Create() { return std::make_unique<ToasterSnxScan>(record_); }
+
+void ToasterSnxScan::SetProgress(int32_t progressState, int32_t resultValue) {
+  record_.progressState = progressState;
+  record_.resultValue = resultValue;
   if (m_hWnd != nullptr) {
     PostMessageW(m_hWnd, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kSandboxScanProgress), 0);
   }
 }
 
-void FeedSnxScanProgress(ZmToasterManager& toasters, int32_t ownerId, uint32_t progress1, uint32_t progress2) {
+void FeedSnxScanProgress(ZmToasterManager& toasters, int32_t ownerId, int32_t progressState, int32_t resultValue) {
   if (auto* scan = dynamic_cast<ToasterSnxScan*>(toasters.FindPopupByOwnerId(ownerId))) {
-    scan->SetProgress(progress1, progress2);
+    scan->SetProgress(progressState, resultValue);
   }
 }

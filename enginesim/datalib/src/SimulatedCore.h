@@ -94,6 +94,8 @@ class SimulatedCore final : public IZemroCore {
   DWORD OpenSandboxConfig(HANDLE* config) override;
   DWORD CloseSandboxConfig(HANDLE config) override;
   DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) override;
+  DWORD AnswerAutoSandboxScan(DWORD reserved, uint32_t firstAnswerId, uint32_t secondAnswerId, int32_t answer) override;
+  DWORD AddAutoSandboxExclusion(DWORD reserved, const AutoSandboxScanRecord& record) override;
   DWORD GetSandmoorDesktopIcon(HANDLE config, int32_t* icon) override;
   DWORD GetSandmoorHotkey(HANDLE config, int32_t* enabled, int32_t* ctrl, int32_t* alt, int32_t* shift, int32_t* win,
                           BYTE* key) override;

@@ -13,6 +13,7 @@
 #include "app/object/AppShieldHost.h"
 #include "app/object/AppSmartScanHost.h"
 #include "app/object/AppSmartScanPageHost.h"
+#include "app/object/AppSnxScanHost.h"
 #include "app/object/AppUpdateHost.h"
 
 class Zm5_App;
@@ -34,4 +35,5 @@ struct AppSubsystemHosts {
   AppSmartScanPageHost smartScanPage;
   AppChestSubmitHost chestSubmit;
   AppScanToasterHost scanToaster;
+  AppSnxScanHost snxScan;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
+#include "app/object/AppNotifications.h"
 #include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/RunningApp.h"
@@ -249,19 +251,26 @@ Outcome AskConsent(Call&) {
   return kHandled;
 }
 
+// Seven sample scans in turn. The scan's 16-byte id gives the scan's four identification words, its first word
+// the toaster's owner; the answer ids are 1 and 2.
 Outcome StartSampleSandboxScan(Call& call) {
   static std::atomic<int> next = 0;
   const int scan = next++ % 7;
-  BYTE id[16] = {};
+  std::array<BYTE, 16> id{};
   id[0] = static_cast<BYTE>(scan + 1);
-  call.app.OnAutoSandboxScanStarted(crt::FormatW(u"c:\\aaa%d.exe", scan + 1).c_str(), id);
+  std::array<int32_t, 4> words{};
+  std::memcpy(words.data(), id.data(), id.size());
+  call.app.Notifications().OnAutoSandboxScanStarted(words[0], words[1], words[2], words[3], words[0], 1, 2,
+                                                    crt::FormatW(u"c:\\aaa%d.exe", scan + 1).c_str(), 0);
   return kHandled;
 }
 
+// A counter cycling 0..7 names the scan (owner counter + 1, as the sample scans number theirs): an even count
+// ends its scan, an odd one blocks its program.
 Outcome ReportSampleScanProgress(Call& call) {
   static std::atomic<int> next = 0;
   const int counter = next++ % 8;
-  call.app.OnAutoSandboxScanProgress(counter, counter % 2 == 0);
+  call.app.Notifications().OnAutoSandboxScanProgress(counter + 1, counter % 2 == 0 ? 1 : 3, counter);
   return kHandled;
 }
 

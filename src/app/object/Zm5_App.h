@@ -144,14 +144,15 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void TrackPageView(const std::u16string& page) override;
   // What the browser code asks of the application (Zm5_AppBrowserServices.cpp): addresses go to the user's
   // browser, preferring the engine's launcher; log lines to the remote-content log; UI values come from the
-  // engine; the data folder is the program's own in the user's application-data folder, empty when the user
-  // has none, so that the browser does not keep its data at the root; the language is the engine's UI language,
-  // English when it cannot be read.
+  // engine; the program folder is the one the suite's installation records, else its own; the data folder is the
+  // program's own in the user's application-data folder, empty when the user has none, so that the browser does not
+  // keep its data at the root; the language is the engine's UI language, English when it cannot be read.
   void OpenUrl(const std::u16string& url) override;
   // The HTML windows' own way of opening an address stays the framework's.
   using ZmApp::OpenUrl;
   void WriteRemoteContentLog(LPCWSTR text) override;
   bool GetUiValueText(LPCWSTR name, std::u16string* out) override;
+  std::u16string GetProgramFolder() override;
   std::u16string GetAppDataFolder() override;
   WORD GetUILanguage() override;
   // The installed shields and the firewall take the saved settings over, the tray icon and silent mode follow
@@ -398,8 +399,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   DWORD OnAutoSandboxQuestion(LPCWSTR program);
   DWORD OnFileReputationOnDownload(LPCWSTR file);
   DWORD OnSandboxInfo(LPCWSTR program);
-  DWORD OnAutoSandboxScanStarted(LPCWSTR program, const BYTE (&scanId)[16]);
-  DWORD OnAutoSandboxScanProgress(int32_t counter, bool even);
 
   // The start's one-time actions; each is independent, and a failure ends only its own.
   // A quick scan once, when the one-shot request is consumed.

@@ -49,6 +49,7 @@
 #include "pages/update/ZmBehav_Version.h"
 #include "sandbox/BehaviorPlaceholders.h"
 #include "sandbox/ZmBehav_AutoSnxMalware.h"
+#include "sandbox/ZmBehav_SnxScan.h"
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
 #include "scan/ui/SmartScanResultsUpdater.h"
@@ -186,7 +187,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_VirusFound>,
                                         &Make<ZmBehav_AutoSnxMalware>,
                                         &Make<ZmBehav_SnxTaskBar>,
-                                        &Make<ZmBehav_SnxScan>,
+                                        &MakeInContextWith<ZmBehav_SnxScan, &AppSubsystemHosts::snxScan>,
                                         &MakeInContextWith<ZmBehav_ScanProgress, &AppSubsystemHosts::scanToaster>,
                                         &Make<ZmBehav_Clock>,
                                         &Make<ZmBehav_SMDesktopIcon>,

@@ -28,11 +28,3 @@ DWORD Zm5_App::OnAutoSandboxQuestion(LPCWSTR program) { return Record("OnAutoSan
 DWORD Zm5_App::OnFileReputationOnDownload(LPCWSTR file) { return Record("OnFileReputationOnDownload", Text(file)); }
 
 DWORD Zm5_App::OnSandboxInfo(LPCWSTR program) { return Record("OnSandboxInfo", Text(program)); }
-
-DWORD Zm5_App::OnAutoSandboxScanStarted(LPCWSTR program, const BYTE (&scanId)[16]) {
-  return Record("OnAutoSandboxScanStarted", Text(program) + ":" + std::to_string(scanId[0]));
-}
-
-DWORD Zm5_App::OnAutoSandboxScanProgress(int32_t counter, bool even) {
-  return Record("OnAutoSandboxScanProgress", std::to_string(counter) + ":" + (even ? "1" : "0"));
-}

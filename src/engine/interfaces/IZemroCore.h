@@ -10,6 +10,7 @@
 #include <string>
 
 #include "crt/WinTypes.h"
+#include "engine/interfaces/AutoSandboxScanRecord.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZemroProvider.h"
 #include "engine/interfaces/StatisticsRecords.h"
@@ -140,6 +141,11 @@ class IZemroCore {
   // `reserved` is 0. Each out value is 1 while the sandbox's contents, or the browsers' data in it, are to be
   // deleted.
   virtual DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) = 0;
+  // The user's answer to a program's scan in the automatic sandbox (`reserved` 0; the answer ids as the scan's
+  // start gave them; `answer` 1 or 2), and the exclusion of that program from the automatic sandbox.
+  virtual DWORD AnswerAutoSandboxScan(DWORD reserved, uint32_t firstAnswerId, uint32_t secondAnswerId,
+                                      int32_t answer) = 0;
+  virtual DWORD AddAutoSandboxExclusion(DWORD reserved, const AutoSandboxScanRecord& record) = 0;
   // The safe-browsing desktop's icon flag and hot key in an open sandbox configuration.
   virtual DWORD GetSandmoorDesktopIcon(HANDLE config, int32_t* icon) = 0;
   virtual DWORD GetSandmoorHotkey(HANDLE config, int32_t* enabled, int32_t* ctrl, int32_t* alt, int32_t* shift,

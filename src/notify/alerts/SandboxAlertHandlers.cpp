@@ -75,11 +75,16 @@ int OnAutoSandboxScanStarted(AlertHost& host, DWORD value1, DWORD value2, DWORD 
   if (!ShowsScanProgress(host) || !host.TrayReady()) {
     return 0;
   }
-  SnxScanRecord record{
-      value1, value2, value3, value4, ownerId, 0, value6, value7, value9, fileName != nullptr ? fileName : u"", 0, 0};
+  AutoSandboxScanRecord record;
+  record.identification = {value1, value2, value3, value4};
+  record.ownerId = static_cast<int32_t>(ownerId);
+  record.firstAnswerId = value6;
+  record.secondAnswerId = value7;
+  record.extraValue = value9;
+  record.fileName = fileName != nullptr ? fileName : u"";
   ZmPopupMessageParams request;
   request.templateId = u"IDR_HTM_TASKBAR_POPUP_SNX_SCAN";
-  request.SetFactory(std::make_shared<ToasterSnxScanFactory>(std::move(record)));
+  request.SetFactory(std::make_shared<ToasterSnxScan>(record));
   request.ownerId = static_cast<int32_t>(ownerId);
   host.ShowToaster(request);
   host.TrackPopup(u"autosnx_scan");
@@ -89,7 +94,8 @@ int OnAutoSandboxScanStarted(AlertHost& host, DWORD value1, DWORD value2, DWORD 
 int OnAutoSandboxScanProgress(AlertHost& host, DWORD ownerId, DWORD progress1, DWORD progress2) {
   if (ZmToasterManager* toasters = host.Toasters()) {
     host.PostGuiTask([toasters, ownerId, progress1, progress2] {
-      FeedSnxScanProgress(*toasters, static_cast<int32_t>(ownerId), progress1, progress2);
+      FeedSnxScanProgress(*toasters, static_cast<int32_t>(ownerId), static_cast<int32_t>(progress1),
+                          static_cast<int32_t>(progress2));
     });
   }
   return 0;

@@ -101,6 +101,13 @@ class ForwardingCore : public IZemroCore {
   DWORD GetSandboxDeleteState(DWORD reserved, int32_t* deleteContents, int32_t* browsersDeletePending) override {
     return inner_.GetSandboxDeleteState(reserved, deleteContents, browsersDeletePending);
   }
+  DWORD AnswerAutoSandboxScan(DWORD reserved, uint32_t firstAnswerId, uint32_t secondAnswerId,
+                              int32_t answer) override {
+    return inner_.AnswerAutoSandboxScan(reserved, firstAnswerId, secondAnswerId, answer);
+  }
+  DWORD AddAutoSandboxExclusion(DWORD reserved, const AutoSandboxScanRecord& record) override {
+    return inner_.AddAutoSandboxExclusion(reserved, record);
+  }
   DWORD GetSandmoorDesktopIcon(HANDLE config, int32_t* icon) override {
     return inner_.GetSandmoorDesktopIcon(config, icon);
   }

@@ -1,5 +1,6 @@
 #include "notify/alerts/SandboxAlertHandlers.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -107,17 +108,20 @@ TEST_F(SandboxAlertHandlersTest, AScanToasterCarriesTheScanRecordAndTheOwnerId) 
   EXPECT_EQ(request.messageType, -1);
   EXPECT_EQ(host_.trackingLabels, (std::vector<std::u16string>{u"autosnx_scan"}));
   ASSERT_NE(request.factory, nullptr);
-  std::unique_ptr<ZmToaster> made = request.factory->Create();
-  const auto* scan = dynamic_cast<const ToasterSnxScan*>(made.get());
-  ASSERT_NE(scan, nullptr);
-  EXPECT_EQ(scan->Record().value1, 1u);
-  EXPECT_EQ(scan->Record().value4, 4u);
-  EXPECT_EQ(scan->Record().ownerId, 77u);
-  EXPECT_EQ(scan->Record().reserved, 0u);
-  EXPECT_EQ(scan->Record().value7, 7u);
-  EXPECT_EQ(scan->Record().value9, 9u);
-  EXPECT_EQ(scan->Record().fileName, u"C:\\s.exe");
-  EXPECT_EQ(request.factory->Create(), nullptr);
+  // Each toaster the manager asks for is a new one with the scan's record.
+  for (int made = 0; made < 2; ++made) {
+    std::unique_ptr<ZmToaster> toaster = request.factory->Create();
+    const auto* scan = dynamic_cast<const ToasterSnxScan*>(toaster.get());
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->Record().identification, (std::array<uint32_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(scan->Record().ownerId, 77);
+    EXPECT_EQ(scan->Record().reserved, 0u);
+    EXPECT_EQ(scan->Record().firstAnswerId, 6u);
+    EXPECT_EQ(scan->Record().secondAnswerId, 7u);
+    EXPECT_EQ(scan->Record().extraValue, 9u);
+    EXPECT_EQ(scan->Record().fileName, u"C:\\s.exe");
+    EXPECT_EQ(scan->Record().progressState, 0);
+  }
 }
 
 TEST_F(SandboxAlertHandlersTest, ProgressIsHandedToTheInterfaceThreadAndNeverWalksTheToastersHere) {
@@ -133,11 +137,11 @@ TEST_F(SandboxAlertHandlersTest, ProgressIsHandedToTheInterfaceThreadAndNeverWal
 
 TEST(ToasterSnxScan, KeepsTheLaterProgressValues) {
   win32::ScopedDisplay display{win32::Display{}};
-  ToasterSnxScan scan(SnxScanRecord{});
+  ToasterSnxScan scan(AutoSandboxScanRecord{});
   scan.SetProgress(10, 20);
   scan.SetProgress(30, 40);
-  EXPECT_EQ(scan.Record().progress1, 30u);
-  EXPECT_EQ(scan.Record().progress2, 40u);
+  EXPECT_EQ(scan.Record().progressState, 30);
+  EXPECT_EQ(scan.Record().resultValue, 40);
 }
 
 TEST_F(SandboxAlertHandlersTest, SandboxInformationNeedsACountAndTheTray) {

@@ -1,0 +1,39 @@
+#include "app/object/AppSnxScanHost.h"
+
+#include <memory>
+
+#include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppFrameHost.h"
+#include "app/object/AppNotificationHost.h"
+#include "app/object/SettingsLaunchRequest.h"
+#include "app/object/Zm5_App.h"
+#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/SandboxAlertHandlers.h"
+#include "notify/core/ZmPopupManager.h"
+#include "settings/SettingsPasswordGate.h"
+
+namespace {
+
+constexpr char16_t kSettingsDialog[] = u"IDR_HTM_DIALOG_SETTINGS_SH_STD";
+
+}  // namespace
+
+ZmToasterManager* AppSnxScanHost::Toasters() { return app_.GetToasterManager(); }
+
+void AppSnxScanHost::ShowMalwareBlocked(const std::u16string& fileName, int32_t result) {
+  if (const std::unique_ptr<AlertHost> alerts = AppNotificationHost(app_).MakeAlertHost()) {
+    ShowAutoSandboxMalwareBlocked(*alerts, fileName.c_str(), result);
+  }
+}
+
+bool AppSnxScanHost::PassSettingsGate(UINT area) {
+  return !IsPasswordProtected(app_, area) || PassSettingsPassword(app_, area);
+}
+
+INT_PTR AppSnxScanHost::RunAutoSandboxSettings() {
+  ZmDlg_Settings settings(&frames_, u"settings_sh_std_autosandbox", nullptr, u"settings_provider", u"FileSystemShield");
+  settings.frameId = SettingsWindowKindOf(kSettingsDialog).frameId;
+  return settings.DoModalPageWithArgs(kSettingsDialog, {});
+}
+
+void AppSnxScanHost::OnSettingsSaved() { app_.OnSettingsSaved(); }
