@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "browser/CefWindow.h"
+#include "browser/client/CefWindowCreateParams.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
-#include "webview/CefBrowser.h"
+#include "webview/CefString.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
@@ -38,8 +38,8 @@ bool CefWindowOwner::OnLoadError(LPCWSTR failedUrl) {
 
 void CefWindowOwner::Navigate(const std::u16string& url) {
   params_.url = url;
-  if (browser_) {
-    browser_->GetMainFrame()->LoadURL(CefString(url));
+  if (client_) {
+    client_->LoadUrl(CefString(url));
   }
 }
 
@@ -48,18 +48,22 @@ void CefWindowOwner::SetBrowserWindow(HWND window) {
   FitBrowserWindow();
 }
 
-// Without a running browser library the request fails and the window keeps its parameters only.
+// The browser is made asynchronously as a child filling the host; without a running browser library the
+// window keeps its parameters only.
 void CefWindowOwner::CreateBrowser(HWND host) {
   hostWindow_ = host;
-  RECT client{};
-  GetClientRect(host, &client);
-  CefWindowInfo windowInfo;
-  windowInfo.SetAsChild(host, client);
-  client_ = new CefWindow(this);
-  if (!CefBrowserHost::CreateBrowser(windowInfo, client_, CefString(params_.url), CefBrowserSettings())) {
-    client_->DetachOwner();
-    client_ = nullptr;
+  CefWindowCreateParams request;
+  request.parent = host;
+  GetClientRect(host, &request.rect);
+  request.startUrl = CefString(params_.url).ToString();
+  request.offlinePage = params_.offline;
+  std::vector<std::u16string> names;
+  GetFunctionNames(names);
+  for (const std::u16string& name : names) {
+    request.functionNames.push_back(CefString(name).ToString());
   }
+  client_ = new CefWindow(request);
+  client_->CreateBrowser(request, this);
 }
 
 void CefWindowOwner::FitBrowserWindow() const {

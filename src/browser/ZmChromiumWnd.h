@@ -24,8 +24,8 @@ class ZmChromiumWnd : public CWnd, public CefWindowOwner {
 
   // The page's script bridge: the functions every web-content window answers ("ReloadPage" shows the window's
   // address again). Derived windows add theirs and hand every other name here.
-  virtual void GetFunctionNames(std::vector<std::u16string>& names);
+  void GetFunctionNames(std::vector<std::u16string>& names) override;
   // True when the function ran; its results go into `results` by index.
-  virtual bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
-                               const CefRefPtr<CefListValue>& results);
+  bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
+                       const CefRefPtr<CefListValue>& results) override;
 };

@@ -3,12 +3,20 @@
 namespace webview::fake {
 namespace {
 
-thread_local CefV8Context* current = nullptr;
+thread_local PageContext* current = nullptr;
 
 }  // namespace
 
 PageContext::PageContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame)
     : browser_(std::move(browser)), frame_(std::move(frame)) {}
+
+PageContext* PageContext::PageOf(const CefRefPtr<CefV8Context>& context) {
+  if (auto* page = dynamic_cast<PageContext*>(context.get())) {
+    return page;
+  }
+  auto* reference = dynamic_cast<ContextReference*>(context.get());
+  return reference != nullptr ? reference->Page() : nullptr;
+}
 
 bool PageContext::Enter() {
   outer_ = current;
@@ -27,4 +35,7 @@ bool PageContext::Exit() {
 
 }  // namespace webview::fake
 
-CefRefPtr<CefV8Context> CefV8Context::GetCurrentContext() { return webview::fake::current; }
+CefRefPtr<CefV8Context> CefV8Context::GetCurrentContext() {
+  using webview::fake::current;
+  return current != nullptr ? new webview::fake::ContextReference(current) : nullptr;
+}

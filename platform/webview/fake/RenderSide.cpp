@@ -29,7 +29,7 @@ struct Extension {
 struct RenderState {
   std::mutex mutex;
   std::vector<Extension> extensions;
-  std::map<int, CefRefPtr<CefV8Context>> contexts;
+  std::map<int, CefRefPtr<PageContext>> contexts;
 };
 
 RenderState& State() {
@@ -58,10 +58,37 @@ CefRefPtr<CefV8Handler> HandlerOf(const std::string& function) {
   return nullptr;
 }
 
-CefRefPtr<CefV8Context> ContextOf(int browserId) {
+CefRefPtr<PageContext> ContextOf(int browserId) {
   std::lock_guard lock(State().mutex);
   auto found = State().contexts.find(browserId);
   return found == State().contexts.end() ? nullptr : found->second;
+}
+
+// The page a browser's main frame showed goes: its context is released and no longer valid.
+void ReleaseContext(const CefRefPtr<CefRenderProcessHandler>& handler, const CefRefPtr<CefBrowser>& browser) {
+  CefRefPtr<PageContext> context;
+  {
+    std::lock_guard lock(State().mutex);
+    auto found = State().contexts.find(browser->GetIdentifier());
+    if (found == State().contexts.end()) {
+      return;
+    }
+    context = found->second;
+    State().contexts.erase(found);
+  }
+  if (handler) {
+    handler->OnContextReleased(browser, context->GetFrame(), context.get());
+  }
+  context->Invalidate();
+}
+
+// The context a native call runs in: the main frame's page, or a page of the named child frame made for the call.
+CefRefPtr<PageContext> CallingContext(const CefRefPtr<CefBrowser>& browser, const std::string& frameName) {
+  if (frameName.empty()) {
+    return ContextOf(browser->GetIdentifier());
+  }
+  CefRefPtr<CefFrame> frame = browser->GetFrame(CefString(frameName));
+  return frame ? new PageContext(browser, frame) : nullptr;
 }
 
 }  // namespace
@@ -75,14 +102,7 @@ void AnnounceToRenderSide(CefRefPtr<CefBrowser> browser) {
 void ForgetOnRenderSide(CefRefPtr<CefBrowser> browser) {
   CefRefPtr<CefRenderProcessHandler> handler = Handler();
   PostFunction(TID_RENDERER, [handler, browser] {
-    CefRefPtr<CefV8Context> context = ContextOf(browser->GetIdentifier());
-    if (handler && context) {
-      handler->OnContextReleased(browser, context->GetFrame(), context);
-    }
-    {
-      std::lock_guard lock(State().mutex);
-      State().contexts.erase(browser->GetIdentifier());
-    }
+    ReleaseContext(handler, browser);
     if (handler) {
       handler->OnBrowserDestroyed(browser);
     }
@@ -133,27 +153,29 @@ void FocusElement(CefRefPtr<CefBrowser> browser, const std::string& tagName, boo
 void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
   CefRefPtr<CefRenderProcessHandler> handler = Handler();
   PostFunction(TID_RENDERER, [handler, browser, frame] {
-    CefRefPtr<CefV8Context> context(new PageContext(browser, frame));
+    ReleaseContext(handler, browser);
+    CefRefPtr<PageContext> context(new PageContext(browser, frame));
     {
       std::lock_guard lock(State().mutex);
       State().contexts[browser->GetIdentifier()] = context;
     }
     if (handler) {
       ContextScope scope(context);
-      handler->OnContextCreated(browser, frame, context);
+      handler->OnContextCreated(browser, frame, context.get());
     }
   });
 }
 
-NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments) {
+NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments,
+                         const std::string& frameName) {
   auto outcome = std::make_shared<std::promise<NativeOutcome>>();
   std::future<NativeOutcome> answer = outcome->get_future();
-  const bool posted = PostFunction(TID_RENDERER, [browser, function, arguments, outcome] {
+  const bool posted = PostFunction(TID_RENDERER, [browser, function, arguments, frameName, outcome] {
     NativeOutcome result;
     CefRefPtr<CefV8Handler> handler = HandlerOf(function);
-    CefRefPtr<CefV8Context> context = ContextOf(browser->GetIdentifier());
+    CefRefPtr<PageContext> context = CallingContext(browser, frameName);
     if (handler && context) {
-      ContextScope scope(context);
+      ContextScope scope(context.get());
       CefString exception;
       result.handled = handler->Execute(CefString(function), context->GetGlobal(), arguments, result.retval, exception);
       result.exception = exception.ToString();

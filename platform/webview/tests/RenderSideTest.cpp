@@ -14,6 +14,25 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
+// What the render side notes on its thread, for the test's thread to read.
+class RenderJournal {
+ public:
+  Journal Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(journal_, {});
+  }
+
+ protected:
+  void Add(const std::string& entry) {
+    std::lock_guard lock(mutex_);
+    journal_.push_back(entry);
+  }
+
+ private:
+  std::mutex mutex_;
+  Journal journal_;
+};
+
 // The native side of a page's bridge: "asyncCall(name, args, callback)" goes to the browser as a process
 // message; the browser's answer calls the callback the page handed over.
 class BridgeHandler final : public CefV8Handler {
@@ -39,7 +58,7 @@ class BridgeHandler final : public CefV8Handler {
   IMPLEMENT_REFCOUNTING(BridgeHandler);
 };
 
-class RenderApp final : public CefApp, public CefRenderProcessHandler {
+class RenderApp final : public CefApp, public CefRenderProcessHandler, public RenderJournal {
  public:
   CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
   void OnWebKitInitialized() override {
@@ -63,20 +82,9 @@ class RenderApp final : public CefApp, public CefRenderProcessHandler {
     return true;
   }
 
-  Journal Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(journal_, {});
-  }
-
   CefRefPtr<BridgeHandler> bridge{new BridgeHandler};
 
  private:
-  void Add(const std::string& entry) {
-    std::lock_guard lock(mutex_);
-    journal_.push_back(entry);
-  }
-  std::mutex mutex_;
-  Journal journal_;
   IMPLEMENT_REFCOUNTING(RenderApp);
 };
 
@@ -165,6 +173,71 @@ TEST_F(RenderSideTest, ThePageMayRefuseNavigationsItStarted) {
   EXPECT_EQ(app_->Take(),
             (Journal{"navigation http://my.example.com/forbidden", "navigation http://my.example.com/next",
                      "context http://my.example.com/next on renderer entered"}));
+}
+
+// Notes, in the order the render side sees them, which contexts come and go and what a native call runs in.
+class ContextApp final : public CefApp, public CefRenderProcessHandler, public CefV8Handler, public RenderJournal {
+ public:
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
+  void OnWebKitInitialized() override {
+    CefRegisterExtension(CefString("test"), CefString("native function where();"), this);
+  }
+  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefV8Context> context) override {
+    Add("created " + context->GetFrame()->GetURL().ToString());
+    contexts.push_back(context);
+  }
+  void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
+    Add("released " + frame->GetURL().ToString() + (context->IsSame(contexts.front()) ? " (the first)" : ""));
+  }
+  bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&, CefRefPtr<CefV8Value>&,
+               CefString&) override {
+    CefRefPtr<CefV8Context> one = CefV8Context::GetCurrentContext();
+    CefRefPtr<CefV8Context> two = CefV8Context::GetCurrentContext();
+    CefRefPtr<CefFrame> frame = one->GetFrame();
+    Add(std::string(one.get() != two.get() ? "two references" : "one reference") +
+        (one->IsSame(two) && two->IsSame(one) ? " to one context" : "") + " in " +
+        (frame->IsMain() ? "the main frame " : "frame " + frame->GetName().ToString() + " ") +
+        frame->GetURL().ToString() + (one->IsSame(contexts.back()) ? ", the latest page" : ""));
+    return true;
+  }
+
+  std::vector<CefRefPtr<CefV8Context>> contexts;
+
+ private:
+  IMPLEMENT_REFCOUNTING(ContextApp);
+};
+
+TEST(RenderContextTest, EveryRequestGivesANewReferenceAndAPageThatGoesReleasesItsContext) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  CefRefPtr<ContextApp> app(new ContextApp);
+  ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), app.get(), nullptr));
+  webview::fake::ServeHttp("http://my.example.com/",
+                           {200, "text/html", "<p>top</p><iframe name='ad' src='/ad'></iframe>", {}});
+  webview::fake::ServeHttp("http://my.example.com/ad", {200, "text/html", "<p>ad</p>", {}});
+  webview::fake::ServeHttp("http://my.example.com/next", {200, "text/html", "<p>next</p>", {}});
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, CefString("Page"));
+  CefRefPtr<CefBrowser> browser =
+      CefBrowserHost::CreateBrowserSync(info, nullptr, CefString("http://my.example.com/"), CefBrowserSettings());
+  webview::fake::RunUntilIdle();
+  EXPECT_TRUE(webview::fake::CallNative(browser, "where", {}).handled);
+  EXPECT_TRUE(webview::fake::CallNative(browser, "where", {}, "ad").handled);
+  EXPECT_FALSE(webview::fake::CallNative(browser, "where", {}, "none").handled) << "no such frame";
+  browser->GetMainFrame()->LoadURL(CefString("http://my.example.com/next"));
+  webview::fake::RunUntilIdle();
+  CefRefPtr<CefV8Context> first = app->contexts.front();
+  EXPECT_FALSE(first->IsValid());
+  browser->GetHost()->CloseBrowser(true);
+  webview::fake::RunUntilIdle();
+  EXPECT_EQ(app->Take(), (Journal{"created http://my.example.com/",
+                                  "two references to one context in the main frame http://my.example.com/, the "
+                                  "latest page",
+                                  "two references to one context in frame ad http://my.example.com/ad",
+                                  "released http://my.example.com/next (the first)",
+                                  "created http://my.example.com/next", "released http://my.example.com/next"}));
+  CefShutdown();
+  webview::fake::ForgetHttp();
 }
 
 TEST(CefV8ValueTest, NumbersThatFit32BitsAreInts) {

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "browser/client/IsCefFriendlyDomain.h"
+#include "browser/render/ClientAppExtensionHandler.h"
 #include "browser/render/ClientRenderDelegate.h"
 #include "browser/render/ParseResourceUrl.h"
+#include "browser/render/V8ListConversions.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "webview/CefCookie.h"
 
@@ -67,6 +69,8 @@ void ClientApp::OnRenderThreadCreated(CefRefPtr<CefListValue> extraInfo) {
 }
 
 void ClientApp::OnWebKitInitialized() {
+  CefRegisterExtension(CefString(kAppExtensionName), CefString(kAppExtensionSource),
+                       new ClientAppExtensionHandler(this));
   for (const CefRefPtr<RenderDelegate>& delegate : renderDelegates_) {
     delegate->OnWebKitInitialized(this);
   }
@@ -121,6 +125,7 @@ void ClientApp::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
   for (const CefRefPtr<RenderDelegate>& delegate : renderDelegates_) {
     delegate->OnContextReleased(this, browser, frame, context);
   }
+  DropAsyncCallbacksOf(context);
 }
 
 void ClientApp::OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -145,5 +150,34 @@ bool ClientApp::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProce
       return true;
     }
   }
-  return false;
+  return RunAsyncCallback(message);
+}
+
+void ClientApp::SetAsyncCallback(const std::string& key, CefRefPtr<CefV8Context> context,
+                                 CefRefPtr<CefV8Value> function) {
+  callbacks_.try_emplace(key, AsyncCallback{std::move(context), std::move(function)});
+}
+
+// The answer's items go to the callback as one array; the entry stays for further answers.
+bool ClientApp::RunAsyncCallback(const CefRefPtr<CefProcessMessage>& message) {
+  if (callbacks_.empty()) {
+    return false;
+  }
+  auto found = callbacks_.find(message->GetName().ToString());
+  if (found == callbacks_.end()) {
+    return false;
+  }
+  const CefRefPtr<CefV8Context> context = found->second.context;
+  const CefRefPtr<CefV8Value> function = found->second.function;
+  context->Enter();
+  CefRefPtr<CefListValue> results = message->GetArgumentList();
+  CefRefPtr<CefV8Value> answer = CefV8Value::CreateArray(static_cast<int>(results->GetSize()));
+  CopyListToV8Array(results, answer);
+  function->ExecuteFunction(nullptr, {answer});
+  context->Exit();
+  return true;
+}
+
+void ClientApp::DropAsyncCallbacksOf(const CefRefPtr<CefV8Context>& context) {
+  std::erase_if(callbacks_, [&context](const auto& entry) { return entry.second.context->IsSame(context); });
 }

@@ -2,12 +2,15 @@
 
 // The embedded browser's application object, one in every process: in the browser process it gives every
 // child process its switches and sets the cookie schemes; in a render process it refuses unwanted
-// navigations and hands every render-side event on to its render delegates; everywhere it registers "res".
+// navigations, runs the page callbacks of asynchronous bridge calls when their answers come and hands every
+// render-side event on to its render delegates; everywhere it registers "res".
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "browser/render/AsyncCallbackMap.h"
 #include "webview/CefApp.h"
 
 class ClientApp final : public CefApp, public CefBrowserProcessHandler, public CefRenderProcessHandler {
@@ -82,13 +85,20 @@ class ClientApp final : public CefApp, public CefBrowserProcessHandler, public C
                            CefRefPtr<CefV8Exception> exception, CefRefPtr<CefV8StackTrace> stackTrace) override;
   void OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                             CefRefPtr<CefDOMNode> node) override;
-  // The first delegate that handles the message ends the search.
+  // The first delegate that handles the message ends the search; otherwise an answer to an asynchronous call
+  // runs its callback.
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId sourceProcess,
                                 CefRefPtr<CefProcessMessage> message) override;
 
+  // The first entry under a key stays.
+  void SetAsyncCallback(const std::string& key, CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> function);
+
  private:
   static void CreateRenderDelegates(RenderDelegateSet& delegates);
+  bool RunAsyncCallback(const CefRefPtr<CefProcessMessage>& message);
+  void DropAsyncCallbacksOf(const CefRefPtr<CefV8Context>& context);
 
+  AsyncCallbackMap callbacks_;
   RenderDelegateSet renderDelegates_;
   const std::vector<CefString> cookieSchemes_{CefString("http"), CefString("https")};
   IMPLEMENT_REFCOUNTING(ClientApp);

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
-
+#include "browser/render/ListJsonText.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
@@ -22,8 +19,6 @@
 #include "suite/log/StatisticsFile.h"
 
 namespace {
-
-using boost::property_tree::ptree;
 
 constexpr DWORD kProviderRunning = 3;
 constexpr int kHistoryEntries = static_cast<int>(kShieldHistoryEntries);
@@ -50,10 +45,8 @@ constexpr char kFirewallIn2[] = "rgba(36,198,237,0.2)";
 constexpr char kFirewallOut[] = "rgba(0,89,138,1)";
 constexpr char kFirewallOut2[] = "rgba(0,89,138,0.2)";
 
-std::string Json(const ptree& tree) {
-  std::ostringstream out;
-  boost::property_tree::write_json(out, tree, false);
-  return out.str();
+void Put(JsonTree& tree, const char16_t* key, const std::string& value) {
+  tree.put(std::u16string(key), crt::Utf8ToUtf16(value));
 }
 
 std::string Signed32(uint64_t value) { return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(value))); }
@@ -101,22 +94,22 @@ DWORD ReadShieldSamples(const StatisticsSources& sources, const Shield& shield,
   return result;
 }
 
-std::string FillShieldTrafficSeries(const StatisticsSources& sources, const Shield& shield, DWORD count) {
+JsonTree FillShieldTrafficSeries(const StatisticsSources& sources, const Shield& shield, DWORD count) {
   std::vector<ShieldStatisticsSample> samples(count);
   const bool counts = ReadShieldSamples(sources, shield, samples) == 0 && IsRunning(sources.core, shield.name);
-  ptree tree;
+  JsonTree tree;
   std::vector<std::string> values;
   for (const ShieldStatisticsSample& sample : samples) {
     values.push_back(counts ? Signed32(sample.first) : "0");
   }
   if (count == 1) {
-    tree.put("scanned", values[0]);
-    return Json(tree);
+    Put(tree, u"scanned", values[0]);
+    return tree;
   }
-  tree.put("scanned", ArrayText(values));
-  tree.put("color", shield.colour);
-  tree.put("color2", shield.colour2);
-  return Json(tree);
+  Put(tree, u"scanned", ArrayText(values));
+  Put(tree, u"color", shield.colour);
+  Put(tree, u"color2", shield.colour2);
+  return tree;
 }
 
 uint64_t Kilobytes(const FirewallStatisticsSample& sample, size_t first) {
@@ -129,7 +122,7 @@ void GetTraffic(const StatisticsSources& sources, const CefRefPtr<CefListValue>&
   size_t index = 0;
   for (const Shield* shield : kShields) {
     if (sources.isAnyInstalled && sources.isAnyInstalled(shield->components)) {
-      results->SetString(index++, FillShieldTrafficSeries(sources, *shield, count));
+      SetListStringAt(index++, results, FillShieldTrafficSeries(sources, *shield, count));
     }
   }
 }
@@ -143,11 +136,11 @@ void GetFwTraffic(const StatisticsSources& sources, const CefRefPtr<CefListValue
   std::vector<FirewallStatisticsSample> samples(count);
   const DWORD answer = sources.log != nullptr ? sources.log->GetFirewallStatistics(samples.data(), count) : 1;
   const bool counts = sources.firewall->IsEnabled() != 0 && answer == 0;
-  ptree incoming;
-  ptree outgoing;
+  JsonTree incoming;
+  JsonTree outgoing;
   if (count == 1) {
-    incoming.put("scanned", counts ? Signed32(Kilobytes(samples[0], 0)) : "0");
-    outgoing.put("scanned", counts ? Signed32(Kilobytes(samples[0], 3)) : "0");
+    Put(incoming, u"scanned", counts ? Signed32(Kilobytes(samples[0], 0)) : "0");
+    Put(outgoing, u"scanned", counts ? Signed32(Kilobytes(samples[0], 3)) : "0");
   } else if (counts) {
     std::vector<std::string> in;
     std::vector<std::string> out;
@@ -155,16 +148,16 @@ void GetFwTraffic(const StatisticsSources& sources, const CefRefPtr<CefListValue
       in.push_back(Signed32(Kilobytes(sample, 0)));
       out.push_back(Signed32(Kilobytes(sample, 3)));
     }
-    incoming.put("scanned", ArrayText(in));
-    outgoing.put("scanned", ArrayText(out));
+    Put(incoming, u"scanned", ArrayText(in));
+    Put(outgoing, u"scanned", ArrayText(out));
   }
-  incoming.put("color", kFirewallIn);
-  incoming.put("color2", kFirewallIn2);
-  outgoing.put("color", kFirewallOut);
-  outgoing.put("color2", kFirewallOut2);
+  Put(incoming, u"color", kFirewallIn);
+  Put(incoming, u"color2", kFirewallIn2);
+  Put(outgoing, u"color", kFirewallOut);
+  Put(outgoing, u"color2", kFirewallOut2);
   results->SetSize(2);
-  results->SetString(0, Json(incoming));
-  results->SetString(1, Json(outgoing));
+  SetListStringAt(0, results, incoming);
+  SetListStringAt(1, results, outgoing);
 }
 
 void GetCounter(const StatisticsSources& sources, const CefRefPtr<CefListValue>& arguments,
@@ -180,11 +173,11 @@ void GetCounter(const StatisticsSources& sources, const CefRefPtr<CefListValue>&
   const DWORD average = name == u"Sandmoor" ? 8 : 9;
   const double ratio = your < average ? static_cast<double>(your) / average : static_cast<double>(average) / your;
   const int percent = your == 0 ? 0 : static_cast<int>(std::trunc(100 * ratio));
-  ptree tree;
-  tree.put("your", std::to_string(your));
-  tree.put("average", std::to_string(average));
-  tree.put("percent", std::to_string(percent));
-  results->SetString(0, Json(tree));
+  JsonTree tree;
+  Put(tree, u"your", std::to_string(your));
+  Put(tree, u"average", std::to_string(average));
+  Put(tree, u"percent", std::to_string(percent));
+  SetFirstListString(tree, results);
 }
 
 void GetFWActivity(const StatisticsSources& sources, const CefRefPtr<CefListValue>&,
@@ -220,10 +213,10 @@ void GetShieldActivity(const StatisticsSources& sources, const CefRefPtr<CefList
       add((sources.log->*call)(&sample, 1), sample);
     }
   }
-  ptree tree;
-  tree.put("scanned", std::to_string(scanned));
-  tree.put("infected", std::to_string(infected));
-  results->SetString(0, Json(tree));
+  JsonTree tree;
+  Put(tree, u"scanned", std::to_string(scanned));
+  Put(tree, u"infected", std::to_string(infected));
+  SetFirstListString(tree, results);
 }
 
 std::string Point(int64_t x, const std::string& y) {
@@ -311,11 +304,11 @@ void GetLastScanned(const StatisticsSources& sources, const CefRefPtr<CefListVal
     const ShieldScanHistoryEntry& entry = history[kHistoryEntries - count + index];
     const std::u16string path = TextOf(entry.path);
     const std::u16string provider = TextOf(entry.provider);
-    ptree tree;
-    tree.put("path", crt::Utf16ToUtf8(ShortPath(path, provider)));
-    tree.put("full", crt::Utf16ToUtf8(path.substr(0, kFullPathCharacters)));
-    tree.put("color", PathColour(provider));
-    results->SetString(static_cast<size_t>(index), Json(tree));
+    JsonTree tree;
+    tree.put(std::u16string(u"path"), ShortPath(path, provider));
+    tree.put(std::u16string(u"full"), path.substr(0, kFullPathCharacters));
+    Put(tree, u"color", PathColour(provider));
+    SetListStringAt(static_cast<size_t>(index), results, tree);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "browser/CefWindow.h"
+#include "browser/client/CefWindow.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 
@@ -68,6 +68,6 @@ void SmartScanSlider::PrevSliderStep() { RunScript(u"prevSliderStep();"); }
 
 void SmartScanSlider::RunScript(const char16_t* script) {
   if (CefWindow* window = Window()) {
-    window->ExecuteJavaScript(script, u"", 0);
+    window->ExecuteJavaScript(script, u"");
   }
 }

@@ -83,14 +83,17 @@ struct FunctionCall {
 };
 std::vector<FunctionCall> FunctionCalls();
 
-// The page of a browser's main frame calls a native function of a registered extension: it runs on the
-// renderer thread in the page's context. Waits for the answer; never call it on the renderer thread.
+// The page of a browser's main frame, or of its child frame of that name, calls a native function of a
+// registered extension: it runs on the renderer thread in the page's context (a context is current once a
+// frame shows its page). Waits for the answer; never call it on the renderer thread. Nothing runs when the
+// frame has no page.
 struct NativeOutcome {
   bool handled = false;
   CefRefPtr<CefV8Value> retval;
   std::string exception;
 };
-NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments);
+NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments,
+                         const std::string& frameName = "");
 
 // A script of the browser's main-frame page throws at that line and nothing catches it; nothing is told
 // before the page has a context.

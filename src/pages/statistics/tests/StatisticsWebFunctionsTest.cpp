@@ -211,5 +211,14 @@ TEST_F(StatisticsWebFunctionsTest, LastScannedShortAndFullForms) {
   EXPECT_EQ(results->GetType(7), VTYPE_NULL) << "sized, with empty entries";
 }
 
+TEST_F(StatisticsWebFunctionsTest, LastScannedPathsBeyondLatinOneAreEscapedAsTheBridgeWritesThem) {
+  SetStoreEntry("enginesim/ShieldHistory", "7", u"FileSystemShield|C:\\zdj\u0119cia\\\u00e9t\u00e9\U0001F600.jpg");
+  CefRefPtr<CefListValue> results = Call(u"GetLastScanned", Numbers({0, 1}));
+  ASSERT_EQ(results->GetSize(), 1u);
+  const std::string path = "C:\\\\zdj\\u0119cia\\\\\u00e9t\u00e9\\uD83D\\uDE00.jpg";
+  EXPECT_EQ(Text(results, 0),
+            "{\"path\":\"" + path + "\",\"full\":\"" + path + "\",\"color\":\"rgba(36,198,237,1)\"}\n");
+}
+
 }  // namespace
 }  // namespace statistics::testing

@@ -1,0 +1,262 @@
+#include "browser/client/CefWindow.h"
+
+#include <algorithm>
+
+#include "browser/client/IsTrustedBridgeAddress.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+namespace {
+
+constexpr DWORD kPopupStyles = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU;
+constexpr DWORD kChildStyles = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
+constexpr int kPopupPosition = 100;
+constexpr int kPopupSize = 500;
+constexpr int64_t kMostQuotaBytes = 20971520;
+constexpr int kSpaceBar = 32;
+constexpr char16_t kClientProperty[] = u"WndPtr";
+constexpr size_t kAsyncCallArguments = 3;
+constexpr size_t kAreaValues = 5;
+
+CefWindowInfo WindowInfoFor(const CefWindowCreateParams& params) {
+  CefWindowInfo info;
+  if (params.popup) {
+    info.style = kPopupStyles;
+    info.window_name = CefString(params.windowName);
+    info.x = kPopupPosition;
+    info.y = kPopupPosition;
+    info.width = kPopupSize;
+    info.height = kPopupSize;
+  } else {
+    info.style = kChildStyles;
+    info.parent_window = params.parent;
+    info.x = params.rect.left;
+    info.y = params.rect.top;
+    info.width = params.rect.right - params.rect.left;
+    info.height = params.rect.bottom - params.rect.top;
+  }
+  return info;
+}
+
+}  // namespace
+
+CefWindow::CefWindow(const CefWindowCreateParams& params) : offlinePage_(params.offlinePage) {}
+
+HWND CefWindow::CreateBrowser(const CefWindowCreateParams& params, BrowserClientOwner* owner) {
+  {
+    std::lock_guard lock(ownerLock_);
+    owner_ = owner;
+  }
+  const CefWindowInfo info = WindowInfoFor(params);
+  const CefString startUrl(params.startUrl);
+  if (!params.synchronous && !params.popup) {
+    CefBrowserHost::CreateBrowser(info, this, startUrl, CefBrowserSettings());
+    return nullptr;
+  }
+  CefRefPtr<CefBrowser> browser = CefBrowserHost::CreateBrowserSync(info, this, startUrl, CefBrowserSettings());
+  CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+  if (!host) {
+    return nullptr;
+  }
+  std::lock_guard lock(clientLock_);
+  browserWindow_ = host->GetWindowHandle();
+  return browserWindow_;
+}
+
+void CefWindow::LoadUrl(const CefString& url) {
+  std::lock_guard lock(clientLock_);
+  CefRefPtr<CefFrame> frame = browser_ ? browser_->GetMainFrame() : nullptr;
+  if (frame && frame->IsValid() && !browser_->IsLoading()) {
+    frame->LoadURL(url);
+  }
+}
+
+bool CefWindow::IsLoading() {
+  std::lock_guard lock(clientLock_);
+  return browser_ && browser_->IsLoading();
+}
+
+void CefWindow::CloseBrowser() {
+  std::lock_guard lock(clientLock_);
+  if (CefRefPtr<CefBrowserHost> host = browser_ ? browser_->GetHost() : nullptr) {
+    host->CloseBrowser(true);
+  }
+}
+
+void CefWindow::ExecuteJavaScript(const CefString& script, const CefString& scriptUrl) {
+  std::lock_guard lock(clientLock_);
+  if (CefRefPtr<CefFrame> frame = browser_ ? browser_->GetMainFrame() : nullptr) {
+    frame->ExecuteJavaScript(script, scriptUrl, 0);
+  }
+}
+
+void CefWindow::DetachOwner() {
+  std::lock_guard lock(ownerLock_);
+  owner_ = nullptr;
+}
+
+CefRefPtr<CefBrowser> CefWindow::Browser() {
+  std::lock_guard lock(clientLock_);
+  return browser_;
+}
+
+std::vector<CefRefPtr<CefBrowser>> CefWindow::PopupBrowsers() {
+  std::lock_guard lock(clientLock_);
+  return popupBrowsers_;
+}
+
+CefWindow::NonClientAreas CefWindow::GetNonClientAreas() {
+  std::lock_guard lock(clientLock_);
+  return nonClientAreas_;
+}
+
+bool CefWindow::CallOwnerExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
+                                         const CefRefPtr<CefListValue>& results) {
+  std::lock_guard lock(ownerLock_);
+  return owner_ != nullptr && owner_->ExecuteFunction(name, arguments, results);
+}
+
+void CefWindow::OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefContextMenuParams>,
+                                    CefRefPtr<CefMenuModel> model) {
+  model->Clear();
+}
+
+bool CefWindow::OnDragEnter(CefRefPtr<CefBrowser>, CefRefPtr<CefDragData>, cef_drag_operations_mask_t) { return true; }
+
+// Held back whatever the event's type, so that the space bar never scrolls a page.
+bool CefWindow::OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, const void*, bool*) {
+  return event.windows_key_code == kSpaceBar && !event.focus_on_editable_field;
+}
+
+void CefWindow::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  std::lock_guard lock(clientLock_);
+  if (!browser_) {
+    browser_ = browser;
+    browserId_ = browser->GetIdentifier();
+  } else if (browser->IsPopup()) {
+    popupBrowsers_.push_back(browser);
+  }
+  browserWindow_ = browser_->GetHost()->GetWindowHandle();
+  SetPropW(browserWindow_, kClientProperty, this);
+  std::lock_guard ownerLock(ownerLock_);
+  if (owner_ != nullptr) {
+    owner_->SetBrowserWindow(browserWindow_);
+  }
+}
+
+// The window goes by WM_DESTROY, not WM_CLOSE, and the library leaves it at that; popups close as usual.
+bool CefWindow::DoClose(CefRefPtr<CefBrowser> browser) {
+  if (browser->IsPopup()) {
+    return false;
+  }
+  std::lock_guard lock(clientLock_);
+  PostMessageW(browser->GetHost()->GetWindowHandle(), WM_DESTROY, 0, 0);
+  return true;
+}
+
+void CefWindow::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  std::lock_guard lock(clientLock_);
+  if (browser_ && browser->GetIdentifier() == browserId_) {
+    browser_ = nullptr;
+    return;
+  }
+  if (!browser->IsPopup()) {
+    return;
+  }
+  auto same = std::find_if(popupBrowsers_.begin(), popupBrowsers_.end(),
+                           [&browser](const CefRefPtr<CefBrowser>& popup) { return popup->IsSame(browser); });
+  if (same != popupBrowsers_.end()) {
+    popupBrowsers_.erase(same);
+  }
+}
+
+void CefWindow::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefErrorCode, const CefString&,
+                            const CefString& failedUrl) {
+  std::lock_guard lock(ownerLock_);
+  if (owner_ != nullptr) {
+    owner_->OnLoadError(failedUrl.c_str());
+  }
+}
+
+bool CefWindow::OnQuotaRequest(CefRefPtr<CefBrowser>, const CefString&, int64_t newSize,
+                               CefRefPtr<CefQuotaCallback> callback) {
+  callback->Continue(newSize <= kMostQuotaBytes);
+  return true;
+}
+
+void CefWindow::OnProtocolExecution(CefRefPtr<CefBrowser>, const CefString&, bool& allowOsExecution) {
+  allowOsExecution = false;
+}
+
+bool CefWindow::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId,
+                                         CefRefPtr<CefProcessMessage> message) {
+  return HandleProcessMessage(message, browser);
+}
+
+bool CefWindow::HandleProcessMessage(const CefRefPtr<CefProcessMessage>& message,
+                                     const CefRefPtr<CefBrowser>& browser) {
+  if (!IsTrustedCaller(browser)) {
+    return false;
+  }
+  const std::string name = message->GetName().ToString();
+  CefRefPtr<CefListValue> arguments = message->GetArgumentList();
+  if (name == "asyncCall" && arguments->GetSize() == kAsyncCallArguments) {
+    return AsyncCall(arguments, browser);
+  }
+  if (name == "close") {
+    CloseBrowser();
+    return false;
+  }
+  if (name == "set_non_client_area") {
+    StoreNonClientAreas(arguments);
+    return false;
+  }
+  return CallOwnerExecuteFunction(message->GetName().ToString16(), arguments, nullptr);
+}
+
+// Answered once, at once, and only when a function ran; otherwise the page's callback never runs.
+bool CefWindow::AsyncCall(const CefRefPtr<CefListValue>& arguments, const CefRefPtr<CefBrowser>& browser) {
+  const CefRefPtr<CefListValue> callArguments =
+      arguments->GetType(1) == VTYPE_LIST ? arguments->GetList(1) : CefRefPtr<CefListValue>();
+  CefRefPtr<CefProcessMessage> reply = CefProcessMessage::Create(arguments->GetString(2));
+  if (!CallOwnerExecuteFunction(arguments->GetString(0).ToString16(), callArguments, reply->GetArgumentList())) {
+    return false;
+  }
+  browser->SendProcessMessage(PID_RENDERER, reply);
+  return true;
+}
+
+// Entries that are not lists of at least five values are skipped.
+void CefWindow::StoreNonClientAreas(const CefRefPtr<CefListValue>& arguments) {
+  if (arguments->GetSize() == 0 || arguments->GetType(0) != VTYPE_LIST) {
+    return;
+  }
+  CefRefPtr<CefListValue> entries = arguments->GetList(0);
+  for (size_t index = 0; index < entries->GetSize(); ++index) {
+    CefRefPtr<CefListValue> entry = entries->GetType(index) == VTYPE_LIST ? entries->GetList(index) : nullptr;
+    if (entry && entry->GetSize() >= kAreaValues) {
+      SetNonClientArea(entry->GetString(0).ToString(), entry->GetInt(1), entry->GetInt(2), entry->GetInt(3),
+                       entry->GetInt(4));
+    }
+  }
+}
+
+void CefWindow::SetNonClientArea(const std::string& name, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  std::lock_guard lock(clientLock_);
+  if (name == "caption") {
+    nonClientAreas_.caption = {left, top, right, bottom};
+  } else {
+    nonClientAreas_.areas[name] = {left, top, right, bottom};
+  }
+}
+
+bool CefWindow::IsTrustedCaller(const CefRefPtr<CefBrowser>& browser) {
+  CefRefPtr<CefFrame> frame = browser ? browser->GetMainFrame() : nullptr;
+  if (!frame) {
+    return false;
+  }
+  std::lock_guard lock(ownerLock_);
+  return IsTrustedBridgeAddress(frame->GetURL().ToString16(), owner_ != nullptr ? owner_->GetUrl() : u"");
+}
