@@ -361,6 +361,8 @@ class SimulatedCore final : public IZemroCore {
   std::u16string storageFolder_;
   std::mutex jsonRequestMutex_;
   std::string lastJsonRequest_;
+  // The browser clean-up service answers one request at a time: its files are replaced whole, by one writer each.
+  std::mutex browserCleanupMutex_;
 };
 
 }  // namespace enginesim

@@ -19,6 +19,7 @@ DWORD SimulatedCore::SendJsonRequest(const std::u16string& request, std::u16stri
     lastJsonRequest_ = text;
   }
   return engine_.Call("SendJsonRequest", browsercleanup::DescribeRequest(text), [&]() -> DWORD {
+    std::lock_guard serviceLock(browserCleanupMutex_);
     browsercleanup::BrowserCleanupService service({fsGetZemroDataPath(), fsGetZemroLogPath()},
                                                   [this](const std::string& line) { engine_.journal().Record(line); });
     std::string answer;
