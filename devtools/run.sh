@@ -6,8 +6,9 @@
 # steps of devtools/run-script.txt, or with SCRIPT when one is given. The driver prints each step and what each
 # command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
 # the tray's exit command; the engine's journal of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
-# (--quick-scan-at-start, --safe-mode, --chest-entries FILE). A started scan stays at 35 % for ten minutes and then
-# completes. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
+# (--quick-scan-at-start, --safe-mode, --chest-entries FILE, --browser-profiles-from-home). Chrome's and Firefox's
+# profiles of the fixture (enginesim/programs/mkprofiles) are put in, unless the user's own profiles were asked for.
+# A started scan stays at 35 % for ten minutes and then completes. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
 # serves the program's chest for the length of the run, trusts it.
 set -euo pipefail
 build=${1:-build}
@@ -26,6 +27,10 @@ ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library
 # The automatic sandbox shows the progress of its scans, so that the scenario's scan has its toaster.
 printf '[zemro5/Common]\nAutoSandboxShowProgress=1\n' \
   >> "$prefix/drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/settings.ini"
+# Browser profiles for the browser clean-up, unless the user's own were asked for.
+if [[ " ${ZM_MKPREFIX_OPTIONS:-} " != *" --browser-profiles-from-home "* ]]; then
+  ZM_PREFIX="$prefix" "$profiles_tool"
+fi
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.
 pictures=${ZM_DRIVER_OUT:-$root/out}

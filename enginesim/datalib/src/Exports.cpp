@@ -35,6 +35,15 @@ DWORD HandOut(const char* name, DWORD reserved, Interface** out, Interface& obje
   });
 }
 
+// Answers the bytes the text needs with its terminating zero; copies it only when the buffer holds them.
+uint32_t CopyOut(const std::string& text, char* buffer, uint32_t size) {
+  const auto needed = static_cast<uint32_t>(text.size() + 1);
+  if (buffer != nullptr && size >= needed) {
+    std::memcpy(buffer, text.c_str(), needed);
+  }
+  return needed;
+}
+
 }  // namespace
 
 // The variant built to test the loader against a library that lacks this export leaves it out.
@@ -68,12 +77,11 @@ ENGINESIM_EXPORT DWORD kdwFreeZemro(DWORD reserved) {
 }
 
 ENGINESIM_EXPORT uint32_t enginesim_Journal(char* buffer, uint32_t size) {
-  const std::string text = SimulatedEngine::Instance().journal().Text();
-  const auto needed = static_cast<uint32_t>(text.size() + 1);
-  if (buffer != nullptr && size >= needed) {
-    std::memcpy(buffer, text.c_str(), needed);
-  }
-  return needed;
+  return CopyOut(SimulatedEngine::Instance().journal().Text(), buffer, size);
+}
+
+ENGINESIM_EXPORT uint32_t enginesim_LastJsonRequest(char* buffer, uint32_t size) {
+  return CopyOut(SimulatedEngine::Instance().core().LastJsonRequest(), buffer, size);
 }
 
 ENGINESIM_EXPORT void enginesim_ClearJournal() { SimulatedEngine::Instance().journal().Clear(); }

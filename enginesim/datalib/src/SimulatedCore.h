@@ -276,6 +276,10 @@ class SimulatedCore final : public IZemroCore {
   DWORD PauseDustRangerScan() override;
   DWORD ResumeDustRangerScan() override;
   DWORD GetDustRangerScanStatus(DWORD* serviceState, DWORD* second, DWORD* third) override;
+  // The browser clean-up service (SimulatedCoreBrowserCleanup.cpp).
+  DWORD SendJsonRequest(const std::u16string& request, std::u16string& reply) override;
+  // The last request's text (UTF-8) as it came, for tests that check what the program sent.
+  std::string LastJsonRequest();
   // System maintenance and the mail shield's certificate (SimulatedCoreMaintenance.cpp).
   DWORD ResetNetworkStack(DWORD removeLayeredProviders) override;
   DWORD GetOfferFlag(LPCWSTR name, int32_t* flag) override;
@@ -357,6 +361,10 @@ class SimulatedCore final : public IZemroCore {
   std::mutex storageTextsMutex_;
   std::u16string storageVolume_;
   std::u16string storageFolder_;
+  std::mutex jsonRequestMutex_;
+  std::string lastJsonRequest_;
+  // The browser clean-up service answers one request at a time: its files are replaced whole, by one writer each.
+  std::mutex browserCleanupMutex_;
 };
 
 }  // namespace enginesim

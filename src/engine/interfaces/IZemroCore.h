@@ -426,6 +426,11 @@ class IZemroCore {
   virtual DWORD ResumeDustRangerScan() = 0;
   virtual DWORD GetDustRangerScanStatus(DWORD* serviceState, DWORD* second, DWORD* third) = 0;
 
+  // The browser clean-up service's JSON exchange: `request` is a compact JSON text; `reply`, which the caller owns
+  // and has emptied, receives the reply text. Blocks until the service has answered; on a non-zero status the reply
+  // is not to be read.
+  virtual DWORD SendJsonRequest(const std::u16string& request, std::u16string& reply) = 0;
+
   // System maintenance and the mail shield's certificate. ResetNetworkStack also removes the layered providers
   // when `removeLayeredProviders` is 1. GetOfferFlag answers the engine's flag of that name ("DontOfferBTS",
   // "DontOfferRD") and leaves `flag` alone when it fails. ScheduleBootTimeScan(1) runs a boot-time scan at the next

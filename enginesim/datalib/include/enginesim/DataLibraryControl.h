@@ -59,6 +59,8 @@ uint32_t enginesim_ChangeFirewallLog(const char* step, const char* description);
 // "pathType", "unreadable"} (enginesim/datalib/src/AppInfoLists.h), or null for a list the firewall cannot give;
 // the program's next read gets it. Journaled as "ApplicationLists:<step>"; 87 for what does not read.
 uint32_t enginesim_ChangeApplicationLists(const char* step, const char* description);
+// The last request SendJsonRequest received, as UTF-8 text; answers and copies as enginesim_Journal does.
+uint32_t enginesim_LastJsonRequest(char* buffer, uint32_t size);
 // The task, session and item enumerations opened and not closed yet, and the scan-area texts handed out and not
 // released yet.
 uint32_t enginesim_OpenEnumerations();
@@ -114,6 +116,7 @@ inline constexpr const char* kAddStatisticsSampleExport = "enginesim_AddStatisti
 inline constexpr const char* kChangeConnectionsExport = "enginesim_ChangeConnections";
 inline constexpr const char* kChangeFirewallLogExport = "enginesim_ChangeFirewallLog";
 inline constexpr const char* kChangeApplicationListsExport = "enginesim_ChangeApplicationLists";
+inline constexpr const char* kLastJsonRequestExport = "enginesim_LastJsonRequest";
 inline constexpr const char* kOpenEnumerationsExport = "enginesim_OpenEnumerations";
 inline constexpr const char* kUnreleasedAreaTextsExport = "enginesim_UnreleasedAreaTexts";
 inline constexpr const char* kUseClockExport = "enginesim_UseClock";

@@ -494,6 +494,9 @@ class ForwardingCore : public IZemroCore {
   }
 
   // The support package.
+  DWORD SendJsonRequest(const std::u16string& request, std::u16string& reply) override {
+    return inner_.SendJsonRequest(request, reply);
+  }
   DWORD BeginSupportPackage() override { return inner_.BeginSupportPackage(); }
   DWORD WriteSupportPackage(LPCWSTR packagePath, DWORD flags, DWORD protect) override {
     return inner_.WriteSupportPackage(packagePath, flags, protect);
