@@ -14,4 +14,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       smartScan(app),
       smartScanPage(app, smartScan),
       chestSubmit(app),
-      scanToaster(app) {}
+      scanToaster(app),
+      patchMgmt(app) {}
