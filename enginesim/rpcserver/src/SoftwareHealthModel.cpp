@@ -125,7 +125,7 @@ std::string SoftwareHealthModel::CompleteDiscovery() {
 SoftwareHealthModel::Lookup SoftwareHealthModel::ProductProperty(const std::string& productId,
                                                                  const std::string& name) const {
   const auto found = productProperty_.find({productId, name});
-  return found == productProperty_.end() ? Lookup{} : Lookup{true, found->second};
+  return {true, found == productProperty_.end() ? std::string() : found->second};
 }
 
 SoftwareHealthModel::Lookup SoftwareHealthModel::ProductProperties(const std::string& productId) const {

@@ -54,6 +54,7 @@ class SoftwareHealthModel {
   std::string CompleteDiscovery();
 
   Lookup ProductIds() const { return {true, productIds_}; }
+  // Empty when the service has no such product or property.
   Lookup ProductProperty(const std::string& productId, const std::string& name) const;
   // As set, else the product's properties as an INFO text below a node "@".
   Lookup ProductProperties(const std::string& productId) const;

@@ -81,7 +81,7 @@ TEST_F(PrefixScenarioTest, ProductsAreServedAndTheTimelineRunsOnTheClock) {
 
 TEST_F(PrefixScenarioTest, APrefixWithoutTheFilesChangesNothing) {
   const PrefixScenario scenario(services_, commands_);
-  EXPECT_EQ(Property("one", "NAME"), "1168:");
+  EXPECT_EQ(Property("one", "NAME"), "0:") << "an unknown product's property reads empty";
   EXPECT_FALSE(std::filesystem::exists(store_ / "journal.txt"));
 }
 
