@@ -2,7 +2,7 @@
 // folder, its chest, in the run folder of the machine prefix given as its first argument (else $ZM_PREFIX's) until it
 // is told to stop (SIGTERM, SIGINT). Control lines on its standard input script the service (see ControlCommands.h);
 // the end of that input stops it too when "--controlled" follows the prefix, so that it does not outlive the test that
-// started it.
+// started it. What the prefix gives the service (journal file, products, scenario) is taken before it says "ready".
 
 #include <cerrno>
 #include <csignal>
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "enginesim/rpcserver/ControlCommands.h"
+#include "enginesim/rpcserver/PrefixScenario.h"
 #include "enginesim/rpcserver/RpcServices.h"
 #include "machine/Prefix.h"
 #include "machine/UniqueFd.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     enginesim::RpcServices services;
     HostChest(services);
     enginesim::ControlCommands commands(services);
+    const enginesim::PrefixScenario scenario(services, commands);
     Answer("ready");
     Serve(signals.Get(), argc > 2 && std::string(argv[2]) == "--controlled", commands);
   } catch (const std::exception& failure) {

@@ -1,9 +1,12 @@
 #include "enginesim/rpcserver/ControlCommands.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "enginesim/rpcserver/RpcServices.h"
 
@@ -76,6 +79,24 @@ const std::map<std::string, Command>& Commands() {
        [](RpcServices& s, Arguments& a) {
          const std::string id = a.Word();
          s.AddProductToDiscover(id, a.Assignments());
+       }},
+      {"change-product",
+       [](RpcServices& s, Arguments& a) {
+         const std::string id = a.Word();
+         s.ChangeProduct(id, a.Assignments());
+       }},
+      {"change-state", [](RpcServices& s, Arguments& a) { s.ChangeState(a.Number()); }},
+      {"ids", [](RpcServices& s, Arguments& a) { s.SetProductIds(a.Rest()); }},
+      {"journal-count",
+       [](RpcServices& s, Arguments& a) {
+         const LONG expected = a.Number();
+         const std::string start = a.Rest();
+         const std::vector<std::string> journal = s.Journal();
+         const auto count = std::count_if(journal.begin(), journal.end(),
+                                          [&start](const std::string& line) { return line.starts_with(start); });
+         if (count != expected) {
+           throw std::invalid_argument(std::to_string(count) + " lines begin with " + start);
+         }
        }},
       {"return-next",
        [](RpcServices& s, Arguments& a) {

@@ -297,6 +297,31 @@ void RpcScript::AddUndiscoveredProduct(const std::string& productId,
   model_.AddUndiscoveredProduct(productId, properties);
 }
 
+void RpcScript::AddProducts(const std::string& infoText) {
+  std::lock_guard lock(mutex_);
+  model_.AddProducts(infoText);
+}
+
+void RpcScript::ChangeProduct(const std::string& productId, const SoftwareHealthModel::Properties& properties) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, value] : properties) {
+      model_.SetProductProperty(productId, name, value);
+    }
+  }
+  Note("product " + productId + " changed");
+  PublishNotification(productId);
+}
+
+void RpcScript::ChangeState(LONG state) {
+  {
+    std::lock_guard lock(mutex_);
+    model_.SetState(state);
+  }
+  Note("state " + std::to_string(state));
+  PublishStates({state});
+}
+
 void RpcScript::ReturnNext(const std::string& procedure, LONG status) {
   std::lock_guard lock(mutex_);
   returnNext_[procedure].push_back(status);
@@ -338,10 +363,22 @@ void RpcScript::ReleaseHeld(const std::string& procedure) {
   }
 }
 
+void RpcScript::KeepJournalIn(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  journalFile_.open(file, std::ios::app | std::ios::binary);
+}
+
 void RpcScript::Note(const std::string& line) {
   {
     std::lock_guard lock(mutex_);
     journal_.push_back(line);
+    if (journalFile_.is_open()) {
+      journalFile_ << line << '\n' << std::flush;
+    }
   }
   changed_.notify_all();
 }

@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +31,11 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
   void SetProductProperties(const std::string& productId, const std::string& properties);
   void AddUndiscoveredProduct(const std::string& productId, const SoftwareHealthModel::Properties& properties);
+  void AddProducts(const std::string& infoText);
+  // Changes the service as it would change itself: a product's properties, published to the notification
+  // subscription; the state, published to the status subscription.
+  void ChangeProduct(const std::string& productId, const SoftwareHealthModel::Properties& properties);
+  void ChangeState(LONG state);
 
   void ReturnNext(const std::string& procedure, LONG status);
   void FaultNext(const std::string& procedure, LONG status);
@@ -49,6 +56,8 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   void SubscriptionOpened(const std::string& openedBy);
   void SubscriptionEnded(const std::string& openedBy);
 
+  // Appends every later journal line to the file too, when it exists.
+  void KeepJournalIn(const std::filesystem::path& file);
   void Note(const std::string& line);
   std::vector<std::string> Journal() const;
   void WaitForJournal(const std::string& line) const;
@@ -86,6 +95,7 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   std::map<std::string, std::deque<CallPtr>> pending_;
 
   std::vector<std::string> journal_;
+  std::ofstream journalFile_;
   std::vector<ProcedureCall> calls_;
 };
 

@@ -61,6 +61,14 @@ void RpcServices::AddProductToDiscover(const std::string& productId,
   script_->AddUndiscoveredProduct(productId, properties);
 }
 
+void RpcServices::AddProducts(const std::string& infoText) { script_->AddProducts(infoText); }
+void RpcServices::ChangeProduct(const std::string& productId,
+                                const std::vector<std::pair<std::string, std::string>>& properties) {
+  script_->ChangeProduct(productId, properties);
+}
+void RpcServices::ChangeState(LONG state) { script_->ChangeState(state); }
+void RpcServices::KeepJournalIn(const std::filesystem::path& file) { script_->KeepJournalIn(file); }
+
 void RpcServices::ReturnNext(const std::string& procedure, LONG status) { script_->ReturnNext(procedure, status); }
 void RpcServices::FaultNext(const std::string& procedure, LONG status) { script_->FaultNext(procedure, status); }
 void RpcServices::DropNext(const std::string& procedure) { script_->DropNext(procedure); }
@@ -81,6 +89,7 @@ void RpcServices::WaitUntilPending(const std::string& procedure, size_t count) {
   script_->WaitUntilPending(procedure, count);
 }
 
+void RpcServices::Note(const std::string& line) { script_->Note(line); }
 std::vector<std::string> RpcServices::Journal() const { return script_->Journal(); }
 void RpcServices::WaitForJournal(const std::string& line) const { script_->WaitForJournal(line); }
 std::vector<ProcedureCall> RpcServices::Calls() const { return script_->Calls(); }

@@ -40,7 +40,13 @@ class SoftwareHealthModel {
   void SetProductIds(const std::string& ids) { productIds_ = ids; }
   void SetProductProperty(const std::string& productId, const std::string& name, const std::string& value);
   void SetProductProperties(const std::string& productId, const std::string& properties);
+  // Products and their properties from an INFO text: one node per product id, in the order the service lists
+  // them, its properties below a node "@" (grouped ones nested, as FLAGS { USERLOCAL true }). Throws
+  // boost::property_tree::ptree_error when the text does not parse.
+  void AddProducts(const std::string& infoText);
   // "Install" starts installing the product: its status reads "INSTALLING" until the service says otherwise.
+  // "Cancel" to the service as a whole puts back every install not finished; "ToasterShown" ends the product's
+  // toaster request. Other messages change nothing.
   void ReceiveProductMessage(const std::string& productId, const std::string& message);
   // A product that the next successful discovery finds.
   void AddUndiscoveredProduct(const std::string& productId, const Properties& properties);
@@ -48,8 +54,9 @@ class SoftwareHealthModel {
   std::string CompleteDiscovery();
 
   Lookup ProductIds() const { return {true, productIds_}; }
+  // Empty when the service has no such product or property.
   Lookup ProductProperty(const std::string& productId, const std::string& name) const;
-  // As set, else "NAME=VALUE" lines of the product's properties.
+  // As set, else the product's properties as an INFO text below a node "@".
   Lookup ProductProperties(const std::string& productId) const;
 
  private:

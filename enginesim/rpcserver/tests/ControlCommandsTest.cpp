@@ -60,7 +60,8 @@ TEST_F(ControlCommandsTest, ProductsAreFoundByTheNextDiscovery) {
   unsigned char* text = nullptr;
   LONG length = 0;
   EXPECT_EQ(invokeGuarded([&] { return QueryProductProperties(binding_, "p1", &text, &length); }), 0);
-  EXPECT_EQ(takeRpcBuffer(text, length), ".SPMDBID=1000\nSTATUS=READYTOINSTALL\n");
+  EXPECT_EQ(takeRpcBuffer(text, length), "@\n{\n    .SPMDBID 1000\n    STATUS READYTOINSTALL\n}\n")
+      << "the properties as an INFO text below \"@\"";
   EXPECT_TRUE(completed.Wait());
   LONG reply = -1;
   EXPECT_EQ(RpcAsyncCompleteCall(&async, &reply), RPC_S_OK);

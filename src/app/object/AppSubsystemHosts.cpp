@@ -15,4 +15,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       smartScanPage(app, smartScan),
       chestSubmit(app),
       scanToaster(app),
-      snxScan(app, frame) {}
+      snxScan(app, frame),
+      patchMgmt(app) {}

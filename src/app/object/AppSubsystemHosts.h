@@ -6,6 +6,7 @@
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppChestSubmitHost.h"
 #include "app/object/AppFrameHost.h"
+#include "app/object/AppPatchMgmtHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/AppScanPageHost.h"
 #include "app/object/AppScanToasterHost.h"
@@ -36,4 +37,5 @@ struct AppSubsystemHosts {
   AppChestSubmitHost chestSubmit;
   AppScanToasterHost scanToaster;
   AppSnxScanHost snxScan;
+  AppPatchMgmtHost patchMgmt;
 };

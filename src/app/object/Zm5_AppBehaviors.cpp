@@ -201,7 +201,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_GlobalExclusions>,
                                         &MakeInContext<ZmBehav_PageHome>,
                                         &MakeInContext<ZmBehav_Shredder>,
-                                        &Make<patchmgmt::ZmBehav_PagePatchMgmt>,
+                                        &MakeWith<patchmgmt::ZmBehav_PagePatchMgmt, &AppSubsystemHosts::patchMgmt>,
                                         &MakeInContext<ZmBehav_PageSecurity>,
                                         &Make<SdkBehavior<htmlayout::shellicon>>,
                                         &MakeInContext<ZmBehav_Tunnelix>,

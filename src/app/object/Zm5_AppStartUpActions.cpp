@@ -34,7 +34,7 @@
 #include "suite/common/SuiteFolders.h"
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
-#include "tools/PatchManagement.h"
+#include "tools/patchmgmt/PatchManagement.h"
 #include "utilities/WebAddress.h"
 #include "webview/CefTask.h"
 #include "win32/Event.h"

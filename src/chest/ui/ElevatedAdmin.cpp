@@ -55,16 +55,21 @@ bool HoldsAdministrators(HANDLE token) {
   return false;
 }
 
-}  // namespace
-
-bool IsElevatedAdmin() {
+// The process's own token for the question; false when it cannot be opened.
+template <typename Question>
+bool AskOwnToken(Question question) {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
     return false;
   }
   const win32::UniqueHandle ownedToken(token);
-  if (HasElevation() && !IsElevated(token)) {
-    return false;
-  }
-  return HoldsAdministrators(token);
+  return question(token);
 }
+
+}  // namespace
+
+bool IsElevatedAdmin() {
+  return AskOwnToken([](HANDLE token) { return (!HasElevation() || IsElevated(token)) && HoldsAdministrators(token); });
+}
+
+bool IsAdministratorsMember() { return AskOwnToken(&HoldsAdministrators); }

@@ -219,6 +219,10 @@ inline constexpr const char16_t* kPasswordChest = u"zemrocfg://zemro5/Common/Pas
 inline constexpr const char16_t* kPasswordImportExport = u"zemrocfg://zemro5/Common/PasswordImex";
 inline constexpr const char16_t* kPasswordFirewall = u"zemrocfg://zemro5/Common/PasswordFirewall";
 
+// 0 lets users without administrator rights install the software updater's system-wide updates.
+inline constexpr const char16_t* kSystemUpdatesForAdminOnly =
+    u"zemrocfg://zemro5/SoftwareHealth/SystemUpdatesForAdminOnly";
+
 // The remote control's own password.
 inline constexpr const char16_t* kRemoteControlPasswordEnabled = u"zemrocfg://zemro5/Common/ZRCPasswordEnabled";
 inline constexpr const char16_t* kRemoteControlPassword = u"zemrocfg://zemro5/Common/ZRCPassword";

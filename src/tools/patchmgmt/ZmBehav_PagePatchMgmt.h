@@ -1,11 +1,18 @@
 #pragma once
 
-// The software updater's page behaviour, in the form the smart scan uses: the one client of the software-health
-// service's products, and installing outdated products through it. One instance is registered at start-up; the
-// smart scan finds it by name.
+// The software updater's page behaviour: one instance for the life of the process, connected to the
+// software-health service whether or not its page is shown. It keeps the product client with its subscription,
+// follows the service's state through the status subscription, rebuilds the ordered product list when products
+// change and tells every window to redraw, and runs the service operations the page's commands use.
+//
+// The service's callbacks arrive on the subscriptions' threads: they touch the behaviour only under its two locks
+// and through the broadcast. The list lock is never held while the client lock is taken or a service call runs;
+// subscriptions are released outside the client lock, since releasing one waits for its thread.
 
-#include <functional>
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -13,19 +20,81 @@
 #include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "engine/rpc/IEngineClient.h"
+#include "engine/rpc/IServerControl.h"
+#include "tools/patchmgmt/PatchMgmtHost.h"
+#include "tools/patchmgmt/ProductBox.h"
 
 namespace patchmgmt {
 
 class ZmBehav_PagePatchMgmt final : public ZmBehav {
  public:
   using Client = boost::shared_ptr<zsp::rpc::IEngineClient>;
-  // Makes the client; may throw the client's binding failure.
-  using ClientMaker = std::function<Client()>;
+  using Server = boost::shared_ptr<zsp::rpc::IServerControl>;
+  using Handle = boost::shared_ptr<zsp::IDisposable>;
+  using ServerStatus = zsp::rpc::IServerControl::ServerStatus;
+  using WordIterator = zsp::rpc::IEngineClient::WordIterator;
 
-  explicit ZmBehav_PagePatchMgmt(const ClientMaker& makeClient = &zsp::rpc::CreateEngineClient);
+  // The service's states as its status reports them; 0 is the behaviour's own for a lost product subscription.
+  static constexpr LONG kConnectionLost = 0;
+  static constexpr LONG kServiceRunning = 2;
+  static constexpr LONG kServiceStopping = 3;
+  static constexpr LONG kServiceStopped = 4;
 
-  // A copy, empty while the page has no client; from any thread.
-  Client GetRpuClient() const ZM_EXCLUDES(lock_);
+  // Made disconnected.
+  explicit ZmBehav_PagePatchMgmt(PatchMgmtHost& host);
+  ~ZmBehav_PagePatchMgmt() override;
+
+  // The product model.
+  // A copy, empty while not connected; from any thread.
+  Client GetRpuClient() const ZM_EXCLUDES(clientLock_);
+  // The service's product ids in its order; empty without a client. A failing call throws.
+  std::vector<std::string> GetProductIds();
+  // Rebuilds the list from the service; on any failure the list keeps what it held.
+  void LoadProducts();
+  ProductList GetProducts() const ZM_EXCLUDES(listLock_);
+  void SetProducts(ProductList products) ZM_EXCLUDES(listLock_);
+  void ClearProducts() ZM_EXCLUDES(listLock_);
+  // Whether the last rebuild met a product that is being installed.
+  bool IsInstalling() const { return installing_; }
+  size_t CountOutdated() const;
+  // Asked of the service for each product of the list.
+  bool HasVisibleFailure();
+  bool IsUpdateAllPossible();
+  // The record of a product's box, by the box's "prodid" attribute; none when no record has that id.
+  ProductPtr FindBoxOfElement(HELEMENT box) const;
+  // The product whose ".SPMDBID" is `spmdbId`, the service's last when several are; empty when none.
+  std::string FindProductIdBySpmdbId(const std::string& spmdbId);
+
+  // The connection.
+  bool IsConnected() const { return connected_; }
+  // Connects afresh; on failure nothing is reported, and with `retry` the reconnect timer tries again later.
+  void Connect(bool retry);
+  void Disconnect();
+  // The status subscription's handler; with 0 the product subscription's failure handler.
+  void OnServerStatus(ServerStatus status);
+  // The product subscription's handler: the ids of the products that changed.
+  void OnProductsChanged(WordIterator first, WordIterator last);
+  // Asks the service to look for products anew ("Rescan2"); the list is rebuilt when it has ended.
+  void DiscoverProducts();
+
+  // The service operations of the page's commands.
+  // "start": connects first when needed; message 61256 when the service cannot be reached.
+  void StartService();
+  // "stop": failures are swallowed.
+  void StopService();
+  // Messages to the service as a whole; without a client, or when the call fails, nothing changes.
+  void SendCancel();
+  void SendRescan();
+  // "resetLSDB": asks first (61252); 61253 when done, 61254 when a step failed.
+  void ResetService();
+
+  // The update toasters' side of the service: the time of the last toaster request in seconds since 1970, and
+  // the update toasters asked for, by name, until the toasters show them.
+  int64_t LastToasterRequestTime() const { return lastToasterRequestTime_; }
+  void ShowUpdateToaster(const std::u16string& name) ZM_EXCLUDES(toasterLock_);
+  std::vector<std::u16string> RequestedUpdateToasters() const ZM_EXCLUDES(toasterLock_);
+
+  // The smart scan's installs.
   // Sends "Install" for every product that waits to be installed, failed or not; a call that fails is passed over.
   void InstallAll();
   // Acts on one product by its status: one that waits to be installed gets "Install". `wizard` is passed on as the
@@ -33,8 +102,39 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav {
   void UpdateProduct(const std::string& productId, int wizard);
 
  private:
-  mutable crt::Mutex lock_;
-  Client client_ ZM_GUARDED_BY(lock_);
+  // The handles the client lock guards, taken out so that they are released after the lock.
+  struct Connection {
+    Client client;
+    Handle productSubscription;
+    Handle discovery;
+  };
+  Connection TakeProductConnection() ZM_EXCLUDES(clientLock_);
+  void ConnectProductClient() ZM_EXCLUDES(clientLock_);
+  void ListenToServerStatus(zsp::rpc::IServerControl& server) ZM_EXCLUDES(clientLock_);
+  // Shows the update toaster when the toaster product asks for it; true when the ids name that product and no other.
+  bool NamesOnlyTheToasterProduct(zsp::rpc::IEngineClient& client, WordIterator first, WordIterator last);
+  void ProductsChanged();
+  void PublishCounts();
+  void ResetSteps();
+  // Makes a service client afresh and asks its state.
+  LONG QueryServerState(Server& server);
+
+  PatchMgmtHost& host_;
+
+  mutable crt::RecursiveMutex clientLock_;
+  Client client_ ZM_GUARDED_BY(clientLock_);
+  Handle productSubscription_ ZM_GUARDED_BY(clientLock_);
+  Handle discovery_ ZM_GUARDED_BY(clientLock_);
+  Handle statusSubscription_ ZM_GUARDED_BY(clientLock_);
+  std::atomic<bool> connected_{false};
+
+  mutable crt::RecursiveMutex listLock_;
+  ProductList products_ ZM_GUARDED_BY(listLock_);
+  std::atomic<bool> installing_{false};
+
+  std::atomic<int64_t> lastToasterRequestTime_;
+  mutable crt::Mutex toasterLock_;
+  std::vector<std::u16string> requestedToasters_ ZM_GUARDED_BY(toasterLock_);
 };
 
 // The statuses of a product that an install moves on.

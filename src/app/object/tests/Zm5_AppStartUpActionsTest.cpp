@@ -37,7 +37,6 @@
 #include "shell/Shell.h"
 #include "suite/crypto/DataProtection.h"
 #include "suite/settings/Settings.h"
-#include "tools/PatchManagement.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
@@ -363,9 +362,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
 }
 
 TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAreInstalled) {
-  patchmgmt::ResetRequestedRescans();
   app_->StartBrowserCleanup();
-  EXPECT_EQ(patchmgmt::RequestedRescans(), 0u);
   EXPECT_EQ(app_->FindBehavior("ZmBehav_BrowserCleanup"), nullptr);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_swhealth", 0);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_bpc", 0);
@@ -373,7 +370,6 @@ TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAre
   app_ = std::make_unique<Zm5_App>();
   ASSERT_TRUE(app_->ConnectEngine());
   app_->StartBrowserCleanup();
-  EXPECT_EQ(patchmgmt::RequestedRescans(), 1u);
   auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(app_->FindBehavior("ZmBehav_BrowserCleanup"));
   ASSERT_NE(cleanup, nullptr);
   EXPECT_TRUE(cleanup->WatcherRunning());

@@ -1,6 +1,9 @@
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include <boost/property_tree/info_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
 #include "Recording.h"
@@ -73,7 +76,11 @@ TEST_F(ClientsAgainstSimulatorTest, ProductsAreDiscoveredListedReadAndUpdated) {
   EXPECT_EQ(ids.values(), std::vector<Words>{Words({"p1", "p2"})});
   EXPECT_EQ(engine_->queryProductProperty("p1", "STATUS"), "UPDATEAVALIABLE");
   EXPECT_EQ(engine_->queryProductProperty("p1", ".SPMDBID"), "1000");
-  EXPECT_EQ(engine_->queryProductProperties("p2"), "FLAGS.SHOWWIZARD=true\nSTATUS=READYTOINSTALL\n");
+  boost::property_tree::ptree properties;
+  std::istringstream text(engine_->queryProductProperties("p2"));
+  boost::property_tree::read_info(text, properties);
+  EXPECT_EQ(properties.get<std::string>("@.FLAGS.SHOWWIZARD"), "true");
+  EXPECT_EQ(properties.get<std::string>("@.STATUS"), "READYTOINSTALL");
 
   engine_->updateProductProperty("p1", "STATUS", "READYTOINSTALL");
   notifications_.waitForSize(2);

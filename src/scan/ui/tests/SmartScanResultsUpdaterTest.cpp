@@ -32,6 +32,15 @@ namespace fs = std::filesystem;
 constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
 constexpr uint64_t kStatusTimerPeriod = 1000;
 
+// The software updater's page asks nothing of the application here.
+class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
+ public:
+  void Broadcast(AppEvent) override {}
+  void StartReconnectTimer(UINT) override {}
+  bool HasUpdateRights() override { return false; }
+  int ShowMessage(UINT, UINT) override { return 0; }
+};
+
 class PageHost final : public SmartScanHost {
  public:
   IZemroCore* Core() override { return nullptr; }
@@ -48,6 +57,10 @@ class PageHost final : public SmartScanHost {
 class SmartScanResultsUpdaterTest : public pagetest::PageTest<apptest::ContextApp> {
  protected:
   SmartScanResultsUpdaterTest() {
+    // The page's own discovery at its connection ends before the stage's begins.
+    updater_.Connect(false);
+    EXPECT_EQ(service_.command("wait-pending DiscoverProducts 1"), "ok");
+    EXPECT_EQ(service_.command("discovery-end 0"), "ok");
     host_.updater = &updater_;
     auto behavior = std::make_unique<SmartScanResultsUpdater>(host_);
     page_ = behavior.get();
@@ -104,7 +117,8 @@ class SmartScanResultsUpdaterTest : public pagetest::PageTest<apptest::ContextAp
   }
 
   zsp::rpc::testing::SimulatorProcess service_{prefix_.Root().string()};
-  patchmgmt::ZmBehav_PagePatchMgmt updater_;
+  QuietPatchMgmtHost updaterHost_;
+  patchmgmt::ZmBehav_PagePatchMgmt updater_{updaterHost_};
   PageHost host_;
   std::shared_ptr<ScanForUpdates> stage_ = std::make_shared<ScanForUpdates>(host_);
   SmartScanResultsUpdater* page_ = nullptr;

@@ -5,9 +5,12 @@
 //
 //   state <n>                          property <name> [<value>]        (no value: a null buffer)
 //   product <id> [<name>=<value>...]   (found by the next discovery that ends with 0)
+//   ids [<id>...]                      (the product ids the service lists, in order)
+//   change-product <id> [<name>=<value>...]   change-state <n>   (published to the open subscriptions)
 //   return-next <procedure> <status>   fault-next <procedure> <status>   drop-next <procedure>
 //   push-status <result> [<status>]    push-notification <result> [<text>]   discovery-end <result>
 //   wait-pending <procedure> <count>   wait-journal <line>
+//   journal-count <count> <start>      (an error unless exactly <count> journal lines begin with <start>)
 
 #include <string>
 

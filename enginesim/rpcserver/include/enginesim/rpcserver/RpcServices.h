@@ -8,6 +8,7 @@
 // a status per call, replies held until released, connections dropped mid-reply, and pending waits
 // completed on demand. Every call is written to a journal ("SoftwareHealth_QueryProperty(Version) -> 0").
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,14 @@ class RpcServices {
   void AddProductToDiscover(const std::string& productId,
                             const std::vector<std::pair<std::string, std::string>>& properties);
 
+  // Products from an INFO text (SoftwareHealthModel::AddProducts); throws boost::property_tree::ptree_error.
+  void AddProducts(const std::string& infoText);
+  // Changes made as the service itself makes them, published to the open subscriptions.
+  void ChangeProduct(const std::string& productId, const std::vector<std::pair<std::string, std::string>>& properties);
+  void ChangeState(LONG state);
+  // Appends every later journal line to the file too, when it exists.
+  void KeepJournalIn(const std::filesystem::path& file);
+
   // The next call of `procedure` answers `status` (and no outputs).
   void ReturnNext(const std::string& procedure, LONG status);
   // The next call of `procedure` fails in the runtime with `status`.
@@ -69,6 +78,8 @@ class RpcServices {
   // Blocks until `count` calls of the asynchronous `procedure` are pending.
   void WaitUntilPending(const std::string& procedure, size_t count);
 
+  // Adds a line of the service's own to the journal.
+  void Note(const std::string& line);
   std::vector<std::string> Journal() const;
   // Blocks until the journal holds `line`.
   void WaitForJournal(const std::string& line) const;

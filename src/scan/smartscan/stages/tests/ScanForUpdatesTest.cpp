@@ -19,10 +19,23 @@
 
 namespace {
 
+// The software updater's page asks nothing of the application here.
+class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
+ public:
+  void Broadcast(AppEvent) override {}
+  void StartReconnectTimer(UINT) override {}
+  bool HasUpdateRights() override { return false; }
+  int ShowMessage(UINT, UINT) override { return 0; }
+};
+
 class ScanForUpdatesTest : public stagetest::StageTest {
  protected:
   void SetUp() override {
     StageTest::SetUp();
+    // The page's own discovery at its connection ends before the stage's begins.
+    updater_.Connect(false);
+    ASSERT_EQ(service_.command("wait-pending DiscoverProducts 1"), "ok");
+    ASSERT_EQ(service_.command("discovery-end 0"), "ok");
     host_.behavior = &updater_;
   }
   // A product the next discovery finds, with every property the stage reads.
@@ -48,7 +61,8 @@ class ScanForUpdatesTest : public stagetest::StageTest {
   }
 
   zsp::rpc::testing::SimulatorProcess service_{prefix_.Root().string()};
-  patchmgmt::ZmBehav_PagePatchMgmt updater_;
+  QuietPatchMgmtHost updaterHost_;
+  patchmgmt::ZmBehav_PagePatchMgmt updater_{updaterHost_};
   std::shared_ptr<ScanForUpdates> stage_ = std::make_shared<ScanForUpdates>(host_);
 };
 
@@ -144,7 +158,7 @@ TEST_F(ScanForUpdatesTest, AStageGoneWhileItsDiscoveryRunsIgnoresTheCompletion) 
 TEST_F(ScanForUpdatesTest, WithoutTheUpdaterPageOrItsClientTheStageStaysOut) {
   host_.behavior = nullptr;
   EXPECT_EQ(stage_->Init(), 1168);
-  patchmgmt::ZmBehav_PagePatchMgmt clientless([] { return patchmgmt::ZmBehav_PagePatchMgmt::Client(); });
+  patchmgmt::ZmBehav_PagePatchMgmt clientless(updaterHost_);
   host_.behavior = &clientless;
   ASSERT_EQ(stage_->Init(), 0);
   EXPECT_EQ(stage_->Start(), 21);

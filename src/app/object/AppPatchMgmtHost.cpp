@@ -1,0 +1,32 @@
+#include "app/object/AppPatchMgmtHost.h"
+
+#include <string>
+
+#include "app/object/Zm5_App.h"
+#include "chest/ui/ElevatedAdmin.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
+#include "notify/core/CSystemTray.h"
+#include "pages/LoadResString.h"
+#include "tools/patchmgmt/PatchManagement.h"
+#include "tools/patchmgmt/UpdateRights.h"
+#include "win32/MessageQueue.h"
+
+DWORD GetAdminTokenState(bool elevated) { return (elevated ? IsElevatedAdmin() : IsAdministratorsMember()) ? 1 : 0; }
+
+void AppPatchMgmtHost::Broadcast(AppEvent event) { app_.BroadcastNotification(event, 0); }
+
+void AppPatchMgmtHost::StartReconnectTimer(UINT elapse) {
+  if (const HWND tray = app_.TrayIcon().GetSafeHwnd()) {
+    SetTimer(tray, patchmgmt::kReconnectTimerId, elapse, &patchmgmt::ReconnectTimerProc);
+  }
+}
+
+bool AppPatchMgmtHost::HasUpdateRights() {
+  return GetAdminTokenState(false) != 0 || patchmgmt::IsUacUpdateAllowed(app_, app_.Core());
+}
+
+int AppPatchMgmtHost::ShowMessage(UINT stringId, UINT type) {
+  std::u16string text;
+  LoadResString(text, stringId);
+  return ZmHtmMessageBox(text.c_str(), type, 0, false, app_.MainWindowHandle());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The software updater's host in the running program: the application's broadcast, the reconnect timer on the
+// tray window, the user's update rights and the program's message box over the main window.
+
+#include "tools/patchmgmt/PatchMgmtHost.h"
+
+class Zm5_App;
+
+// Nonzero when the process token holds the local Administrators group, elevated or not (with `elevated` false),
+// or is an elevated administrator's (with `elevated` true); 0 otherwise or when the token cannot be read.
+DWORD GetAdminTokenState(bool elevated);
+
+class AppPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
+ public:
+  explicit AppPatchMgmtHost(Zm5_App& app) : app_(app) {}
+
+  void Broadcast(AppEvent event) override;
+  void StartReconnectTimer(UINT elapse) override;
+  // An administrator, or a user whom User Account Control lets install system-wide updates.
+  bool HasUpdateRights() override;
+  int ShowMessage(UINT stringId, UINT type) override;
+
+ private:
+  Zm5_App& app_;
+};

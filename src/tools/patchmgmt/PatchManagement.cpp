@@ -1,0 +1,28 @@
+#include "tools/patchmgmt/PatchManagement.h"
+
+#include "htmlui/ZmAppServices.h"
+#include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
+#include "win32/MessageQueue.h"
+
+namespace patchmgmt {
+namespace {
+
+ZmBehav_PagePatchMgmt* FindPage() {
+  ZmAppServices* services = GetZmAppServices();
+  return services ? dynamic_cast<ZmBehav_PagePatchMgmt*>(services->FindBehavior("ZmBehav_PagePatchMgmt")) : nullptr;
+}
+
+}  // namespace
+
+void RescanPagePatchMgmt() {
+  if (ZmBehav_PagePatchMgmt* page = FindPage()) {
+    page->Connect(true);
+  }
+}
+
+void ReconnectTimerProc(HWND window, UINT /*message*/, UINT_PTR /*timerId*/, DWORD /*time*/) {
+  KillTimer(window, kReconnectTimerId);
+  RescanPagePatchMgmt();
+}
+
+}  // namespace patchmgmt

@@ -1,0 +1,45 @@
+#pragma once
+
+// One program that the software-health service watches, as the page holds it: the product id and the
+// properties the service gave when the record was made. Records are shared between the page's list and every
+// copy of it, and never change after they are made, so copies are read without a lock.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace patchmgmt {
+
+class ZmBehav_PagePatchMgmt;
+
+class ProductBox {
+ public:
+  // Takes the INFO text's tree only when the whole text parses; otherwise the record has no properties.
+  ProductBox(std::string id, const std::string& propertiesText, ZmBehav_PagePatchMgmt* page);
+
+  const std::string& GetId() const { return id_; }
+  ZmBehav_PagePatchMgmt* GetPage() const { return page_; }
+  // A property by its path below "@" ("FLAGS.USERLOCAL"); empty when missing.
+  std::string GetProperty(const std::string& path) const;
+  std::string GetStatus() const;
+  std::string GetName() const;
+  bool IsHidden() const;
+  bool IsIgnored() const;
+  // Not ignored, not hidden, and the user can act on its update now.
+  bool NeedsAction() const;
+
+ private:
+  boost::property_tree::ptree properties_;
+  ZmBehav_PagePatchMgmt* page_;
+  std::string id_;
+};
+
+using ProductPtr = std::shared_ptr<const ProductBox>;
+using ProductList = std::vector<ProductPtr>;
+
+// The service's flags are true only as "true" spelled exactly so.
+bool IsTrueFlag(const std::string& value);
+
+}  // namespace patchmgmt
