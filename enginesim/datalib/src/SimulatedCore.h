@@ -5,6 +5,7 @@
 // notification sink.
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -14,9 +15,11 @@
 
 #include "LanguageRecords.h"
 #include "ScanAreaTexts.h"
+#include "ShredderSinkReports.h"
 #include "SimulatedProvider.h"
 #include "TaskEnumerations.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "enginesim/shredder/Shredder.h"
 
 namespace enginesim {
 
@@ -293,6 +296,12 @@ class SimulatedCore final : public IZemroCore {
   DWORD AddSupportPackageContact(LPCWSTR contactPath, LPCWSTR email, LPCWSTR comment) override;
   DWORD UploadSupportPackage(const std::list<std::u16string>& files, LPCWSTR server, LPCWSTR folder, LPCWSTR user,
                              LPCWSTR password) override;
+  // The data shredder (SimulatedCoreShredder.cpp).
+  DWORD ShredFiles(LPCWSTR paths, DWORD algorithm, DWORD passes, LPCWSTR trimLetters) override;
+  DWORD ShredFreeSpace(LPCWSTR root, DWORD algorithm, DWORD passes, DWORD freeSpace, DWORD clusterTips, DWORD mft,
+                       DWORD fat) override;
+  DWORD ShredPartition(LPCWSTR root, DWORD algorithm, DWORD passes) override;
+  DWORD CancelShredding() override;
   // kdwGetZemro and kdwFreeZemro: each handed-out core is one use, as a part of the program that loads the library
   // for a moment (the chest's shield reload) takes and ends one beside the program's own. When the last use ends,
   // the user is gone, so is its sink; an end without a use ends it too.
@@ -302,6 +311,7 @@ class SimulatedCore final : public IZemroCore {
     while (current > 0 && !uses_.compare_exchange_weak(current, current - 1)) {
     }
     if (current <= 1) {
+      shredder_.Cancel();  // its end is still told to the leaving user
       sink_ = nullptr;
     }
   }
@@ -340,6 +350,11 @@ class SimulatedCore final : public IZemroCore {
   // `call` with `arguments` (SimulatedShieldControl.cpp).
   IZemroProvider* ProviderCall(const std::string& call, const std::string& arguments, LPCWSTR name);
 
+  // Journals the call, with the job `prepare` makes, and starts the job when it could be made; ERROR_BUSY while
+  // one runs.
+  DWORD StartShredding(const std::string& call, const std::string& arguments,
+                       const std::function<DWORD(shredder::ShredJob&)>& prepare);
+
   SimulatedEngine& engine_;
   std::atomic<IZemroNotification*> sink_ = nullptr;
   std::atomic<int> uses_ = 0;
@@ -365,6 +380,10 @@ class SimulatedCore final : public IZemroCore {
   std::string lastJsonRequest_;
   // The browser clean-up service answers one request at a time: its files are replaced whole, by one writer each.
   std::mutex browserCleanupMutex_;
+  // Declared last: the shredder's job reports through the rest until the shredder has stopped it.
+  std::mutex shredStartMutex_;
+  ShredderSinkReports shredderReports_{engine_};
+  shredder::Shredder shredder_{shredderReports_};
 };
 
 }  // namespace enginesim

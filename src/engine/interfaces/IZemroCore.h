@@ -453,6 +453,17 @@ class IZemroCore {
   virtual DWORD UploadSupportPackage(const std::list<std::u16string>& files, LPCWSTR server, LPCWSTR folder,
                                      LPCWSTR user, LPCWSTR password) = 0;
 
+  // The data shredder. Each start runs one job on an engine thread of its own, which reports through
+  // IZemroNotification::OnShredderProgress: kind 1 the item's path with the string id of the action, 3 the job's
+  // percentage by bytes, 7 the end (1 success, 0 failure). A start while a job runs answers ERROR_BUSY. `paths`
+  // is ";"-separated, each optionally in double quotes; `trimLetters` names the drives to trim afterwards;
+  // `root` is a drive's root ("D:\"). CancelShredding returns once the job has stopped.
+  virtual DWORD ShredFiles(LPCWSTR paths, DWORD algorithm, DWORD passes, LPCWSTR trimLetters) = 0;
+  virtual DWORD ShredFreeSpace(LPCWSTR root, DWORD algorithm, DWORD passes, DWORD freeSpace, DWORD clusterTips,
+                               DWORD mft, DWORD fat) = 0;
+  virtual DWORD ShredPartition(LPCWSTR root, DWORD algorithm, DWORD passes) = 0;
+  virtual DWORD CancelShredding() = 0;
+
  protected:
   virtual ~IZemroCore() = default;
 };

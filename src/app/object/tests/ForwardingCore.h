@@ -510,6 +510,18 @@ class ForwardingCore : public IZemroCore {
     return inner_.UploadSupportPackage(files, server, folder, user, password);
   }
 
+  DWORD ShredFiles(LPCWSTR paths, DWORD algorithm, DWORD passes, LPCWSTR trimLetters) override {
+    return inner_.ShredFiles(paths, algorithm, passes, trimLetters);
+  }
+  DWORD ShredFreeSpace(LPCWSTR root, DWORD algorithm, DWORD passes, DWORD freeSpace, DWORD clusterTips, DWORD mft,
+                       DWORD fat) override {
+    return inner_.ShredFreeSpace(root, algorithm, passes, freeSpace, clusterTips, mft, fat);
+  }
+  DWORD ShredPartition(LPCWSTR root, DWORD algorithm, DWORD passes) override {
+    return inner_.ShredPartition(root, algorithm, passes);
+  }
+  DWORD CancelShredding() override { return inner_.CancelShredding(); }
+
  private:
   IZemroCore& inner_;
 };
