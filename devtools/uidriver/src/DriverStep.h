@@ -9,6 +9,7 @@
 // "driver:tray:<event>[:<menu id>]" delivers an event of the program's tray icon ("click", "dblclick", "rclick",
 // "popupopen", "popupclose") and picks the menu id (decimal or 0x hexadecimal) in the menu it opens, if any;
 // "driver:tray@<icon id>:<event>[:<menu id>]" addresses another icon of the program, such as the VPN's (1214).
+// "driver:counter:<name>" says what a statistics counter reads (CounterStep.h).
 // "driver:locate:<element id>" says where the middle of the element lies in its top-level window, so that a test
 // can point at it from outside the program: while a modal dialog is open it waits until the newest one shows the
 // element (in its frames too), otherwise it looks in the main window.

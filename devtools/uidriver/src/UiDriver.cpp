@@ -13,6 +13,7 @@
 
 #include "CommandEffects.h"
 #include "ConnectionStep.h"
+#include "CounterStep.h"
 #include "DriverStep.h"
 #include "EngineJournal.h"
 #include "EngineStep.h"
@@ -23,6 +24,7 @@
 #include "ToasterReport.h"
 #include "VisibleWindows.h"
 #include "Watchdog.h"
+#include "app/base/runtime/StatisticsCounter.h"
 #include "crt/Utf.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -57,6 +59,8 @@ namespace {
 
 constexpr std::chrono::seconds kRunLimit{60};
 constexpr int kUnreadableScriptStatus = 2;
+// The statistics counters' period of one day.
+constexpr DWORD kToday = 0;
 
 std::string Quoted(const std::u16string& text) { return "\"" + crt::Utf16ToUtf8(text) + "\""; }
 
@@ -385,6 +389,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunSelectAllStep(step);
   } else if (IsEngineStep(step)) {
     RunEngineStep(step);
+  } else if (IsCounterStep(step)) {
+    RunCounterStep(step);
   } else if (IsStatisticsSampleStep(step)) {
     RunStatisticsSampleStep(step);
   } else if (IsConnectionStep(step)) {
@@ -596,6 +602,22 @@ void UiDriver::RunEngineStep(const std::u16string& step) {
   }
   effects_ = std::make_unique<CommandEffects>(*journal_);
   Say("step " + Quoted(step) + " answered " + std::to_string(core->SetPropertyInt(seed->url.c_str(), seed->value)));
+  expectedPage_.clear();
+  CompleteCommand(false);
+}
+
+void UiDriver::RunCounterStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> name = ParseCounterStep(step, error);
+  ZmAppContext* context = GetZmAppContext();
+  if (!name || context == nullptr) {
+    Say("step " + Quoted(step) + " not run: " + (name ? "the program has no application context" : error));
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  Say("counter " + crt::Utf16ToUtf8(*name) + " reads " +
+      std::to_string(GetStatisticsCounter(context->Log(), name->c_str(), kToday)));
   expectedPage_.clear();
   CompleteCommand(false);
 }
