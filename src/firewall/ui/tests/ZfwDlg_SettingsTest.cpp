@@ -338,6 +338,25 @@ TEST_F(ZfwDlg_SettingsTest, OkCommitsThenAnnouncesAndCancelCommitsNothing) {
   EXPECT_TRUE(app_.broadcasts.empty());
 }
 
+TEST_F(ZfwDlg_SettingsTest, RunModallyOnItsPageOkEndsTheDialogAndCommits) {
+  std::vector<std::u16string> pages;
+  const mfc::testing::DialogInitHook pressOk(htmlui::kHtmlDialogTemplate, [&](CDialog& shown) {
+    if (auto* settings = dynamic_cast<ZfwDlg_Settings*>(&shown)) {
+      pages.push_back(settings->TemplateId());
+      ZmHtm_Command ok(u"ok");
+      settings->HandleHtmlCommand(ok);
+    }
+    if (shown.ContinueModal()) {
+      shown.EndDialog(IDCANCEL);
+    }
+  });
+  ZfwDlg_Settings dialog(&host_);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(pages, std::vector<std::u16string>{kFirewallSettingsPage});
+  EXPECT_TRUE(Journaled("Firewall::CommitChanges")) << engine_.Journal();
+  EXPECT_EQ(app_.broadcasts.size(), 1u);
+}
+
 TEST_F(ZfwDlg_SettingsTest, ASettingThatCannotBeSavedKeepsTheDialogOpenAndCommitsNothing) {
   int boxes = 0;
   const mfc::testing::DialogInitHook acknowledge(htmlui::kHtmlDialogTemplate, [&](CDialog& box) {
