@@ -12,6 +12,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "firewall/NetworkProfileRows.h"
+#include "firewall/ProfileRecords.h"
 #include "hlengine/EventTypes.h"
 #include "htmlui/ZmAppContext.h"
 #include "settings/ConfirmInRemoteSession.h"
@@ -19,34 +20,6 @@
 namespace {
 
 using htmlayout::dom::element;
-
-// The firewall's array of profile records, given back when it goes.
-class ProfileArray {
- public:
-  explicit ProfileArray(IZemroFirewall& firewall) : firewall_(firewall) {
-    if (firewall_.GetProfiles(&records_, &count_, &current_) != 0) {
-      records_ = nullptr;
-    }
-  }
-  ~ProfileArray() {
-    if (records_ != nullptr) {
-      firewall_.FreeProfiles(records_);
-    }
-  }
-  ProfileArray(const ProfileArray&) = delete;
-  ProfileArray& operator=(const ProfileArray&) = delete;
-
-  bool Read() const { return records_ != nullptr; }
-  DWORD Count() const { return count_; }
-  const BYTE* Record(DWORD index) const { return records_ + static_cast<size_t>(index) * zfw::kProfileSize; }
-  int32_t Current() const { return current_; }
-
- private:
-  IZemroFirewall& firewall_;
-  BYTE* records_ = nullptr;
-  DWORD count_ = 0;
-  int32_t current_ = -1;
-};
 
 // The index a row's id "row<index>" names; none for any other id.
 std::optional<size_t> RowIndex(const element& row) {
@@ -104,7 +77,7 @@ LRESULT ZfwDlg_Settings::OnDocumentComplete(UINT uid) {
 }
 
 void ZfwDlg_Settings::LoadNetworks(IZemroFirewall& firewall) {
-  const ProfileArray profiles(firewall);
+  const ProfileRecords profiles(firewall);
   if (!profiles.Read()) {
     return;
   }

@@ -7,6 +7,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "firewall/BytesToHexString.h"
 #include "firewall/NetworkProfileRows.h"
+#include "firewall/ProfileRecords.h"
 #include "hlengine/DomElement.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 
@@ -41,33 +42,6 @@ ZmCfg_FirewallProfileList::Row ReadRow(const element& row) {
   NetworkRowChoice choice = ReadNetworkRow(row);
   return {std::move(choice.name), std::move(choice.profileWord), row.child(1).text()};
 }
-
-// Gives the firewall's profile records back when it goes.
-class ProfileRecords {
- public:
-  explicit ProfileRecords(IZemroFirewall& firewall) : firewall_(firewall) {
-    status_ = firewall_.GetProfiles(&records_, &count_, &current_);
-  }
-  ~ProfileRecords() {
-    if (records_ != nullptr) {
-      firewall_.FreeProfiles(records_);
-    }
-  }
-  ProfileRecords(const ProfileRecords&) = delete;
-  ProfileRecords& operator=(const ProfileRecords&) = delete;
-
-  DWORD Status() const { return status_; }
-  DWORD Count() const { return status_ == 0 && records_ != nullptr ? count_ : 0; }
-  const BYTE* Record(DWORD index) const { return records_ + index * zfw::kProfileSize; }
-  int32_t Current() const { return current_; }
-
- private:
-  IZemroFirewall& firewall_;
-  BYTE* records_ = nullptr;
-  DWORD count_ = 0;
-  int32_t current_ = -1;
-  DWORD status_ = 0;
-};
 
 void ActivateCurrentMode(IZemroFirewall& firewall) {
   ZfwNetworkProfile current{};
