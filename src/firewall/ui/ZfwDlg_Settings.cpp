@@ -43,7 +43,10 @@ std::optional<size_t> RowIndex(const element& row) {
 
 }  // namespace
 
-ZfwDlg_Settings::ZfwDlg_Settings(FrameHost* host) : ZmDlg_Settings(host, nullptr, nullptr, nullptr, nullptr) {
+ZfwDlg_Settings::ZfwDlg_Settings(FrameHost* host) : ZfwDlg_Settings(host, nullptr, nullptr, nullptr) {}
+
+ZfwDlg_Settings::ZfwDlg_Settings(FrameHost* host, LPCWSTR page, LPCWSTR contextType, LPCWSTR id)
+    : ZmDlg_Settings(host, page, nullptr, contextType, id) {
   if (IZemroFirewall* firewall = Firewall()) {
     firewall->BeginChanges();
   }

@@ -22,6 +22,8 @@ class ZfwDlg_Settings : public ZmDlg_Settings {
  public:
   // Opens the firewall's change bracket when the firewall is there.
   explicit ZfwDlg_Settings(FrameHost* host);
+  // As a settings frame opened on a named sub-page (`page` may be null) with the context the pages bind with.
+  ZfwDlg_Settings(FrameHost* host, LPCWSTR page, LPCWSTR contextType, LPCWSTR id);
 
   // Runs modally on the firewall settings page.
   INT_PTR DoModal() override;
