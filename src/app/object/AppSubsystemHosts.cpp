@@ -4,12 +4,12 @@
 
 AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
     : context(app),
-      shields(app),
+      frame(app),
+      shields(app, frame),
       update(app),
       scanWindow(app),
       sandmoorDesktop(app),
       accountPage(app),
-      frame(app),
       scanPage(app, frame),
       smartScan(app),
       smartScanPage(app, smartScan),

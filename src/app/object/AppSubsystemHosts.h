@@ -24,13 +24,13 @@ struct AppSubsystemHosts {
   explicit AppSubsystemHosts(Zm5_App& app);
 
   ZmAppContext& context;
+  // The settings frames' host, handed to each frame the application makes.
+  AppFrameHost frame;
   AppShieldHost shields;
   AppUpdateHost update;
   AppScanWindowHost scanWindow;
   AppSandmoorDesktopHost sandmoorDesktop;
   AppAccountPageHost accountPage;
-  // The settings frames' host, handed to each frame the application makes.
-  AppFrameHost frame;
   AppScanPageHost scanPage;
   AppSmartScanHost smartScan;
   AppSmartScanPageHost smartScanPage;

@@ -2,6 +2,7 @@
 // behind the settings password. After OK the language, the usage counters and the application follow the change;
 // otherwise the main window reloads what the window may have changed before it was left.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,9 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/UiLanguageSetting.h"
+#include "firewall/ui/ZfwDlg_Settings.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"
@@ -94,17 +95,16 @@ int Zm5_MainWnd::OpenSettingsDialog(ZmHtm_Command& command) {
     return 0;
   }
   const SettingsWindowKind kind = SettingsWindowKindOf(request.dialog);
-  if (request.dialog == kFirewallSettings) {
-    if (IZemroFirewall* firewall = app->Firewall()) {
-      firewall->BeginChanges();
-    }
-  }
   const int32_t languageBefore = ReadUiLanguage(*core).value_or(static_cast<int32_t>(htmlui::UiLanguageId()));
   IncrementUiCounter(UiCounter::kSettingsOpened);
-  ZmDlg_Settings settings(Host(), TextOrNone(request.page), TextOrNone(request.scanType), kind.contextType,
-                          request.id.c_str());
-  settings.frameId = kind.frameId;
-  if (settings.DoModalPageWithArgs(request.dialog, command.Params()) == kConfirmed) {
+  // The firewall's window is its own dialog, which opens the firewall's change bracket and alone writes its networks.
+  const std::unique_ptr<ZmDlg_Settings> settings =
+      request.dialog == kFirewallSettings
+          ? std::make_unique<ZfwDlg_Settings>(Host(), TextOrNone(request.page), kind.contextType, request.id.c_str())
+          : std::make_unique<ZmDlg_Settings>(Host(), TextOrNone(request.page), TextOrNone(request.scanType),
+                                             kind.contextType, request.id.c_str());
+  settings->frameId = kind.frameId;
+  if (settings->DoModalPageWithArgs(request.dialog, command.Params()) == kConfirmed) {
     FollowLanguageChange(*app, *core, *this, languageBefore);
     IncrementUiCounter(UiCounter::kSettingsAltered);
     app->OnSettingsSaved();

@@ -214,7 +214,7 @@ void ZmBehav_PageProvider::OpenSettings(const std::u16string& name, HELEMENT tar
     return;
   }
   if (name == kFirewallShield) {
-    ZfwDlg_Settings().Run();
+    ZfwDlg_Settings(&host_.Frames()).DoModal();
     return;
   }
   const char16_t* dialog = target != nullptr ? htmlayout::dom::element(target).get_attribute("dialog") : nullptr;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "crt/Utf.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "firewall/BytesToHexString.h"
+#include "firewall/NetworkProfileRows.h"
+#include "firewall/ProfileRecords.h"
 #include "hlengine/DomElement.h"
-#include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 
 namespace {
@@ -16,10 +17,6 @@ using htmlayout::dom::element;
 
 // Children 0 and 1 of the table body are its template and header.
 constexpr UINT kFirstRowChild = 2;
-
-constexpr char16_t kHome[] = u"home";
-constexpr char16_t kWork[] = u"work";
-constexpr char16_t kAirport[] = u"airport";
 
 // The engine's arrays are bytes with no alignment promised.
 ZfwNetworkProfile ProfileAt(const BYTE* record) {
@@ -39,91 +36,12 @@ std::u16string RecordAddress(const BYTE* record) {
   return BytesToHexString(profile.hardwareAddress, profile.hardwareAddressLength);
 }
 
-std::u16string ProfileOfMode(DWORD mode) {
-  switch (mode) {
-    case zfw::kModeHome:
-      return kHome;
-    case zfw::kModeWork:
-      return kWork;
-    case zfw::kModeAirport:
-      return kAirport;
-    default:
-      return {};
-  }
-}
-
-std::optional<DWORD> ModeOfProfile(const std::u16string& profile) {
-  if (profile == kHome) {
-    return zfw::kModeHome;
-  }
-  if (profile == kWork) {
-    return zfw::kModeWork;
-  }
-  if (profile == kAirport) {
-    return zfw::kModeAirport;
-  }
-  return std::nullopt;
-}
-
 element FindList(const element& bound) { return bound.test("#thelist") ? bound : bound.find_first("#thelist"); }
 
-element DropDown(const element& row) { return row.child(2).find_first("widget[type=\"select-dropdown\"]"); }
-element SharingBox(const element& row) { return row.child(3).find_first("widget[type=\"checkbox\"]"); }
-
-void SetState(element& target, UINT bits, bool on) {
-  if (on) {
-    target.set_state(bits, 0, false);
-  } else {
-    target.set_state(0, bits, false);
-  }
-}
-
-void ShowRow(element& row, const ZmCfg_FirewallProfileList::Row& network, const std::u16string& id) {
-  row.child(0).child(0).set_text(network.name.c_str());
-  row.child(1).set_text(network.address.c_str());
-  DropDown(row).set_value(json::value(std::u16string_view(network.profile == kWork ? kHome : network.profile)));
-  element box = SharingBox(row);
-  const std::u16string enableWhen = u"tr#" + id + u" > td> widget[type=\"select-dropdown\"] > caption[value=\"home\"]";
-  box.set_attribute("enable_when", enableWhen.c_str());
-  SetState(box, STATE_CHECKED, network.profile == kHome);
-  SetState(box, STATE_DISABLED, network.profile == kAirport);
-}
-
 ZmCfg_FirewallProfileList::Row ReadRow(const element& row) {
-  ZmCfg_FirewallProfileList::Row network{row.child(0).child(0).text(), settings::ValueAsText(DropDown(row).get_value()),
-                                         row.child(1).text()};
-  if (!SharingBox(row).get_state(STATE_CHECKED) && network.profile == kHome) {
-    network.profile = kWork;
-  }
-  return network;
+  NetworkRowChoice choice = ReadNetworkRow(row);
+  return {std::move(choice.name), std::move(choice.profileWord), row.child(1).text()};
 }
-
-// Gives the firewall's profile records back when it goes.
-class ProfileRecords {
- public:
-  explicit ProfileRecords(IZemroFirewall& firewall) : firewall_(firewall) {
-    status_ = firewall_.GetProfiles(&records_, &count_, &current_);
-  }
-  ~ProfileRecords() {
-    if (records_ != nullptr) {
-      firewall_.FreeProfiles(records_);
-    }
-  }
-  ProfileRecords(const ProfileRecords&) = delete;
-  ProfileRecords& operator=(const ProfileRecords&) = delete;
-
-  DWORD Status() const { return status_; }
-  DWORD Count() const { return status_ == 0 && records_ != nullptr ? count_ : 0; }
-  const BYTE* Record(DWORD index) const { return records_ + index * zfw::kProfileSize; }
-  int32_t Current() const { return current_; }
-
- private:
-  IZemroFirewall& firewall_;
-  BYTE* records_ = nullptr;
-  DWORD count_ = 0;
-  int32_t current_ = -1;
-  DWORD status_ = 0;
-};
 
 void ActivateCurrentMode(IZemroFirewall& firewall) {
   ZfwNetworkProfile current{};
@@ -167,17 +85,8 @@ DWORD ZmCfg_FirewallProfileList::WriteWidget(HELEMENT element) {
     return kNoRowTemplate;
   }
   for (size_t i = 0; i < rows_.size(); ++i) {
-    htmlayout::dom::element row = rowTemplate.clone();
-    for (const char* attribute : {"template", "hidden", "empty"}) {
-      row.remove_attribute(attribute);
-    }
-    if (static_cast<int32_t>(i) == current_) {
-      row.set_attribute("current_network", u"");
-    }
-    const std::u16string id = u"row" + std::u16string(crt::Utf8ToUtf16(std::to_string(i)));
-    row.set_attribute("id", id.c_str());
-    body.append(row);
-    ShowRow(row, rows_[i], id);
+    htmlayout::dom::element row = AppendNetworkRow(body, rowTemplate, i, static_cast<int32_t>(i) == current_);
+    ShowNetworkRow(row, {rows_[i].name, rows_[i].profile}, rows_[i].address);
   }
   body.update(true);
   return 0;
@@ -192,7 +101,7 @@ std::optional<std::vector<BYTE>> ZmCfg_FirewallProfileList::MakeRecord(const BYT
   ZfwNetworkProfile profile = ProfileAt(record);
   const std::u16string name = row->name.substr(0, zfw::kProfileNameLength - 1);
   std::copy_n(name.c_str(), name.size() + 1, profile.name);
-  if (const std::optional<DWORD> mode = ModeOfProfile(row->profile)) {
+  if (const std::optional<DWORD> mode = ProfileValueOf(row->profile)) {
     profile.profile = static_cast<int32_t>(*mode);
   }
   const auto* bytes = reinterpret_cast<const BYTE*>(&profile);
@@ -243,7 +152,7 @@ DWORD ZmCfg_FirewallProfileList::Load() {
   }
   for (DWORD i = 0; i < profiles.Count(); ++i) {
     rows_.push_back({RecordName(profiles.Record(i)),
-                     ProfileOfMode(static_cast<DWORD>(ProfileAt(profiles.Record(i)).profile)),
+                     ProfileWordOf(static_cast<DWORD>(ProfileAt(profiles.Record(i)).profile)),
                      RecordAddress(profiles.Record(i))});
   }
   current_ = profiles.Current();

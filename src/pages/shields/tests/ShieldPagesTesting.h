@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
+#include "app/frame/FrameHost.h"
+#include "app/frame/WindowedControls.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"
@@ -30,6 +33,22 @@ struct StopCall {
   bool operator==(const StopCall&) const = default;
 };
 
+// The settings frames' host over the test application.
+class ShieldsFrameHost final : public FrameHost {
+ public:
+  explicit ShieldsFrameHost(apptest::ContextApp& app) : app_(app) {}
+  ZmAppContext& Context() override { return app_; }
+  void PostTrayCommand(const std::u16string&) override {}
+  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
+  void OpenUrlInBrowser(const std::u16string&) override {}
+  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
+  const WindowedControls& Controls() const override { return controls_; }
+
+ private:
+  apptest::ContextApp& app_;
+  WindowedControls controls_;
+};
+
 class ShieldsApp final : public apptest::ContextApp, public ShieldHost {
  public:
   bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override {
@@ -41,11 +60,15 @@ class ShieldsApp final : public apptest::ContextApp, public ShieldHost {
     settingsWindows.push_back(name + u"|" + dialog);
     return settingsAnswer;
   }
+  FrameHost& Frames() override { return frames_; }
 
   HWND mainWindow = nullptr;
   INT_PTR settingsAnswer = 1;
   std::vector<StopCall> stops;
   std::vector<std::u16string> settingsWindows;
+
+ private:
+  ShieldsFrameHost frames_{*this};
 };
 
 // The window of the page; it keeps the commands offered to it.

@@ -271,14 +271,17 @@ TEST_F(ZmBehav_PageProviderTest, TheFirewallsSettingsAreItsOwnDialog) {
   std::vector<std::u16string> pages;
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
     if (auto* settings = dynamic_cast<ZfwDlg_Settings*>(&dialog)) {
-      pages.push_back(settings->GetPageUrl(nullptr));
+      pages.push_back(settings->TemplateId());
     }
     dialog.EndDialog(IDCANCEL);
   });
   Show(ProviderPage("Firewall"));
+  engine_.ClearJournal();
   EXPECT_TRUE(Command(u"settings"));
   EXPECT_EQ(pages, std::vector<std::u16string>{u"IDR_HTM_DIALOG_SETTINGS_FW"});
   EXPECT_TRUE(app_.settingsWindows.empty());
+  EXPECT_TRUE(Journaled("Firewall::BeginChanges(")) << engine_.Journal();
+  EXPECT_FALSE(Journaled("Firewall::CommitChanges")) << "cancelled";
 }
 
 TEST_F(ZmBehav_PageProviderTest, TheReportOpensOnlyForAShieldWithACurrentScanRecord) {
