@@ -74,9 +74,12 @@ TEST_F(TwoStageSmartScanRunTest, TheReportComesOnceBothStagesHaveEndedWithOneCle
   testing_support::PeerProcess service(ZM_ENGINESIM_RPCD, {machine_.string()}, {"ZM_PREFIX=" + machine_.string()},
                                        testing_support::PeerProcess::Input::kWritten);
   ASSERT_EQ(service.ReadLine(), "ready");
-  // The service answers the stage's discovery when it comes, finding no product to update.
-  service.WriteLine("discovery-end 0");
-  ASSERT_EQ(service.ReadLine(), "ok");
+  // The service answers the updater's discovery at start and the stage's when they come, finding no product to
+  // update.
+  for (int discovery = 0; discovery < 2; ++discovery) {
+    service.WriteLine("discovery-end 0");
+    ASSERT_EQ(service.ReadLine(), "ok");
+  }
 
   const ProgramRun run = Start({}, kScript, InstalledProgram());
 

@@ -19,9 +19,9 @@ constexpr char kCounterLine[] = "uidriver: counter ProgramsOutdated reads ";
 class SoftwareUpdatesRunTest : public e2e::ProgramRunTest {
  protected:
   SoftwareUpdatesRunTest()
-      : ProgramRunTest({}, {"--component", "zis_cmp_swhealth", "--software-health",
-                            ZM_E2E_DATA "/software-health-up-to-date.info", "--software-health-scenario",
-                            ZM_E2E_DATA "/software-health-one-outdated.txt"}) {}
+      : ProgramRunTest(
+            {}, {"--component", "zis_cmp_swhealth", "--software-health", ZM_E2E_DATA "/software-health-up-to-date.info",
+                 "--software-health-scenario", ZM_E2E_DATA "/software-health-one-outdated.txt"}) {}
 
   // Each read takes a tick of the driver or more: enough of them outlast the scenario's change.
   static std::string ReadTheCounterForAWhile() {
