@@ -14,9 +14,8 @@
 #include "ConnectionsEngine.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/frame/FrameHost.h"
-#include "app/frame/WindowedControls.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
@@ -49,21 +48,6 @@ constexpr char kRules[] = R"({"groups": [
   {"guid": "2b7e9d40-5c6a-4b8c-9d0e-1f2a3b4c5d02", "name": "thunderbird.exe",
    "path": "C:\\Program Files\\Mozilla Thunderbird\\thunderbird.exe", "rule": 3, "catchAll": 2,
    "localPorts": "1024-65535", "remotePorts": "993,587"}]})";
-
-class TestFrameHost final : public FrameHost {
- public:
-  explicit TestFrameHost(apptest::ContextApp& app) : app_(app) {}
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
-};
 
 // Looks nothing up: the file lookups' threads have no place in a picture.
 class QuietList final : public ZmBehav_FW_ListApp {
@@ -127,7 +111,7 @@ class AppRulesPageTest : public ::testing::Test {
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   firewalltest::ConnectionsEngine engine_{prefix_.ProgramFolder()};
   apptest::ContextApp app_;
-  TestFrameHost host_{app_};
+  apptest::ContextFrameHost host_{app_};
   QuietList* list_ = nullptr;
   std::unique_ptr<ZmDlg_Settings> frame_;
 };

@@ -17,8 +17,7 @@
 #include "ConnectionsEngine.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/frame/FrameHost.h"
-#include "app/frame/WindowedControls.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
@@ -74,21 +73,6 @@ class BroadcastingApp final : public apptest::ContextApp {
   };
   const firewalltest::ConnectionsEngine* engine = nullptr;
   std::vector<Broadcast> broadcasts;
-};
-
-class TestFrameHost final : public FrameHost {
- public:
-  explicit TestFrameHost(apptest::ContextApp& app) : app_(app) {}
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
 };
 
 // The trusted address ranges of the rules sub-page, saved with the status the test sets.
@@ -209,7 +193,7 @@ class ZfwDlg_SettingsTest : public ::testing::Test {
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   firewalltest::ConnectionsEngine engine_{prefix_.ProgramFolder()};
   BroadcastingApp app_;
-  TestFrameHost host_{app_};
+  apptest::ContextFrameHost host_{app_};
   FriendsFactory factory_;
   std::unique_ptr<ZfwDlg_Settings> dialog_;
 };

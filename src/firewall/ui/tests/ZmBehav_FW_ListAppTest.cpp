@@ -21,8 +21,7 @@
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/frame/FrameHost.h"
-#include "app/frame/WindowedControls.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "com/Guid.h"
 #include "comctl/CommDlg.h"
 #include "engine/GuidText.h"
@@ -126,21 +125,6 @@ class UiValueApp final : public apptest::ContextApp {
   std::map<std::u16string, std::vector<BYTE>> values;
 };
 
-class StubFrameHost final : public FrameHost {
- public:
-  explicit StubFrameHost(apptest::ContextApp& app) : app_(app) {}
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
-};
-
 // Keeps the lookups it would start and answers them as the test says.
 class RecordingList final : public ZmBehav_FW_ListApp {
  public:
@@ -238,7 +222,7 @@ class ZmBehav_FW_ListAppTest : public ::testing::Test {
   FirewallFieldPage page_{kPage, {{"ZmBehav_FW_Slider", &slider_}}};
   ConnectionsEngine engine_{page_.ProgramFolder()};
   UiValueApp app_;
-  StubFrameHost frames_{app_};
+  apptest::ContextFrameHost frames_{app_};
   RecordingList list_{app_, frames_};
   bool attached_ = false;
 };

@@ -15,9 +15,9 @@
 
 #include "ConnectionsEngine.h"
 #include "app/base/conditions/UiConditions.h"
-#include "app/frame/FrameHost.h"
 #include "app/frame/WindowedControls.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "comctl/CommCtrl.h"
 #include "crt/Clock.h"
 #include "engine/interfaces/SettingNames.h"
@@ -51,24 +51,6 @@ template <typename List, UINT id>
 CWnd* MakeList(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
   return site.CreateSkinListView(std::make_unique<List>(), record, id);
 }
-
-class TestFrameHost final : public FrameHost {
- public:
-  explicit TestFrameHost(apptest::ContextApp& app) : app_(app) {
-    controls_.Add(u"Zfw_LogConnections", &MakeList<Zfw_LogConnections, 1113>);
-    controls_.Add(u"Zfw_LogActivity", &MakeList<Zfw_LogActivity, 1111>);
-  }
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
-};
 
 class RecordingLogPage final : public ZmBehav_FW_Log {
  public:
@@ -168,7 +150,9 @@ class LogPageTest : public ::testing::Test {
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   firewalltest::ConnectionsEngine engine_{prefix_.ProgramFolder()};
   pagetest::GateAnsweringApp app_;
-  TestFrameHost host_{app_};
+  apptest::ContextFrameHost host_{app_,
+                                  {{u"Zfw_LogConnections", &MakeList<Zfw_LogConnections, 1113>},
+                                   {u"Zfw_LogActivity", &MakeList<Zfw_LogActivity, 1111>}}};
   RecordingLogPage* page_ = nullptr;
   std::unique_ptr<ZmDlg_Settings> frame_;
   HELEMENT page = nullptr;

@@ -16,9 +16,9 @@
 #include "ConnectionsEngine.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/frame/FrameHost.h"
 #include "app/frame/WindowedControls.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "crt/Clock.h"
 #include "firewall/ui/Zfw_ConListCtrl.h"
 #include "htmlui/elements/ElementHelpers.h"
@@ -44,23 +44,6 @@ constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemr
 CWnd* MakeConnectionList(WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
   return site.CreateTreeListView(std::make_unique<Zfw_ConListCtrl>(), 1114, 1115);
 }
-
-class TestFrameHost final : public FrameHost {
- public:
-  explicit TestFrameHost(apptest::ContextApp& app) : app_(app) {
-    controls_.Add(u"Zfw_ConListCtrl", &MakeConnectionList);
-  }
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
-};
 
 // Keeps the dialogs it would run and the lookups it would start; the real lookup when `lookUp` is set.
 class RecordingPage : public ZmBehav_PageFwConnections {
@@ -172,7 +155,7 @@ class PageFwConnectionsTest : public ::testing::Test {
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   firewalltest::ConnectionsEngine engine_{prefix_.ProgramFolder()};
   apptest::ContextApp app_;
-  TestFrameHost host_{app_};
+  apptest::ContextFrameHost host_{app_, {{u"Zfw_ConListCtrl", &MakeConnectionList}}};
   RecordingPage* page_ = nullptr;
   std::vector<std::unique_ptr<ZmDlg_Settings>> frames_;
 };

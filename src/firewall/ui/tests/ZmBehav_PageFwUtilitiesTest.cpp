@@ -13,9 +13,8 @@
 
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/frame/FrameHost.h"
-#include "app/frame/WindowedControls.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "hlengine/testing/TestInput.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/elements/ElementHelpers.h"
@@ -33,21 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
 constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
-
-class TestFrameHost final : public FrameHost {
- public:
-  explicit TestFrameHost(apptest::ContextApp& app) : app_(app) {}
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
-};
 
 // Keeps the dialogs it would run.
 class RecordingUtilities final : public ZmBehav_PageFwUtilities {
@@ -106,7 +90,7 @@ class PageFwUtilitiesTest : public ::testing::Test {
 
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
   apptest::ContextApp app_;
-  TestFrameHost host_{app_};
+  apptest::ContextFrameHost host_{app_};
   RecordingUtilities* page_ = nullptr;
   std::unique_ptr<ZmDlg_Settings> frame_;
 };

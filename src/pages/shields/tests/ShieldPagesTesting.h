@@ -12,8 +12,7 @@
 
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/frame/FrameHost.h"
-#include "app/frame/WindowedControls.h"
+#include "app/frame/testing/ContextFrameHost.h"
 #include "crt/Clock.h"
 #include "engine/DataLibrary.h"
 #include "hlengine/DomElement.h"
@@ -31,22 +30,6 @@ struct StopCall {
   DWORD permanent;
   bool ask;
   bool operator==(const StopCall&) const = default;
-};
-
-// The settings frames' host over the test application.
-class ShieldsFrameHost final : public FrameHost {
- public:
-  explicit ShieldsFrameHost(apptest::ContextApp& app) : app_(app) {}
-  ZmAppContext& Context() override { return app_; }
-  void PostTrayCommand(const std::u16string&) override {}
-  UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
-  void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
-  const WindowedControls& Controls() const override { return controls_; }
-
- private:
-  apptest::ContextApp& app_;
-  WindowedControls controls_;
 };
 
 class ShieldsApp final : public apptest::ContextApp, public ShieldHost {
@@ -68,7 +51,7 @@ class ShieldsApp final : public apptest::ContextApp, public ShieldHost {
   std::vector<std::u16string> settingsWindows;
 
  private:
-  ShieldsFrameHost frames_{*this};
+  apptest::ContextFrameHost frames_{*this};
 };
 
 // The window of the page; it keeps the commands offered to it.
