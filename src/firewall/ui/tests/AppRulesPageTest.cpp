@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionsEngine.h"
+#include "PackedModules.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
 #include "app/frame/ZmDlg_Settings.h"
@@ -32,8 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using htmlayout::dom::element;
 
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 constexpr char16_t kMail[] = u"{2b7e9d40-5c6a-4b8c-9d0e-1f2a3b4c5d02}";
 
 constexpr char kRules[] = R"({"groups": [
@@ -68,19 +67,11 @@ class QuietList final : public ZmBehav_FW_ListApp {
 class AppRulesPageTest : public ::testing::Test {
  protected:
   AppRulesPageTest() {
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
     fs::path rules;
     EXPECT_EQ(machine::MapWindowsPath(u"C:\\ProgramData\\ZEMRO Software\\Zemro\\enginesim\\rules.json", rules), 0u);
     fs::create_directories(rules.parent_path());
     std::ofstream(rules) << kRules;
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    firewalltest::LoadPackedModules();
     app_.core = &engine_.Core();
     app_.firewall = &engine_.Firewall();
     auto list = std::make_unique<QuietList>(app_, host_);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PackedModules.h"
 #include "app/base/testing/ContextApp.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -32,9 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 
 // Keeps the workers it was asked to start instead of starting them, and the messages it would show.
 class RecordingGeoIp : public ZfwDlg_GeoIP {
@@ -56,17 +54,7 @@ class RecordingGeoIp : public ZfwDlg_GeoIP {
 
 class ZfwDlg_GeoIPTest : public ::testing::Test {
  protected:
-  ZfwDlg_GeoIPTest() {
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
-  }
+  ZfwDlg_GeoIPTest() { firewalltest::LoadPackedModules(); }
   ~ZfwDlg_GeoIPTest() override {
     if (dialog_ && dialog_->GetSafeHwnd() != nullptr) {
       dialog_->DestroyWindow();

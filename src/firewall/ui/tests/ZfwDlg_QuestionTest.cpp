@@ -16,6 +16,7 @@
 #include <netdb.h>
 
 #include "ConnectionsEngine.h"
+#include "PackedModules.h"
 #include "app/base/testing/ContextApp.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/ZfwQuestion.h"
@@ -37,8 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 constexpr uint32_t kChatProcess = 4321;
 
 TEST(QuestionTextsTest, TheQuestionTextFollowsTheKindAndTheDirection) {
@@ -77,15 +76,7 @@ class ZfwDlg_QuestionTest : public ::testing::Test {
  protected:
   ZfwDlg_QuestionTest() {
     suite::util::ResetUtil();
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    firewalltest::LoadPackedModules();
     fs::path programs;
     EXPECT_EQ(machine::MapWindowsPath(u"C:\\Programs", programs), 0u);
     fs::create_directories(programs);

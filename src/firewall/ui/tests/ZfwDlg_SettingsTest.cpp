@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionsEngine.h"
+#include "PackedModules.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
 #include "app/frame/testing/ContextFrameHost.h"
@@ -29,7 +29,6 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "machine/WindowsPath.h"
 #include "mfc/DialogInitHook.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 #include "settings/interfaces/ZmConfigFactory.h"
@@ -38,11 +37,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using htmlayout::dom::element;
-
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 
 // The simulated firewall's current network is the one with this gateway hardware.
 const std::vector<BYTE> kCurrentGateway = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
@@ -103,15 +98,7 @@ class FriendsFactory final : public ZmConfigFactory {
 class ZfwDlg_SettingsTest : public ::testing::Test {
  protected:
   ZfwDlg_SettingsTest() {
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    firewalltest::LoadPackedModules();
     app_.core = &engine_.Core();
     app_.firewall = &engine_.Firewall();
     app_.engine = &engine_;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionsEngine.h"
+#include "PackedModules.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/frame/WindowedControls.h"
 #include "app/frame/ZmDlg_Settings.h"
@@ -27,7 +28,6 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "machine/WindowsPath.h"
 #include "pages/testing/GateAnsweringApp.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Recorders.h"
@@ -42,8 +42,6 @@ using fw_log_activity::Zfw_LogActivity;
 using fw_log_connections::Zfw_LogConnections;
 using htmlayout::dom::element;
 
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 constexpr uint64_t kFileTimeOf1970 = 116'444'736'000'000'000ULL;
 constexpr uint64_t kFileTimeSecond = 10'000'000ULL;
 
@@ -78,15 +76,7 @@ class LogPageTest : public ::testing::Test {
  protected:
   LogPageTest() {
     InitCommonControls();
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    firewalltest::LoadPackedModules();
     app_.core = &engine_.Core();
     app_.log = &engine_.Log();
     auto page = std::make_unique<RecordingLogPage>(app_, host_);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionsEngine.h"
+#include "PackedModules.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
 #include "app/frame/WindowedControls.h"
@@ -37,9 +38,6 @@ using zfw_connection_list::RowKind;
 using zfw_connection_list::Zfw_ConListCtrl;
 using zfw_connection_list::Zfw_ConListItem;
 using zfw_connection_list::ZmBehav_PageFwConnections;
-
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 
 CWnd* MakeConnectionList(WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
   return site.CreateTreeListView(std::make_unique<Zfw_ConListCtrl>(), 1114, 1115);
@@ -82,15 +80,7 @@ class PageFwConnectionsTest : public ::testing::Test {
  protected:
   PageFwConnectionsTest() {
     clock_.Advance(10000);
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    firewalltest::LoadPackedModules();
     app_.core = &engine_.Core();
     app_.firewall = &engine_.Firewall();
     auto page = std::make_unique<RecordingPage>(app_, host_);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PackedModules.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/testing/ContextApp.h"
 #include "app/frame/ZmDlg_Settings.h"
@@ -20,7 +21,6 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
-#include "machine/WindowsPath.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
 #include "win32/testing/MessagePump.h"
@@ -29,9 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 
 // Keeps the dialogs it would run.
 class RecordingUtilities final : public ZmBehav_PageFwUtilities {
@@ -53,15 +50,7 @@ class RecordingUtilities final : public ZmBehav_PageFwUtilities {
 class PageFwUtilitiesTest : public ::testing::Test {
  protected:
   PageFwUtilitiesTest() {
-    for (const auto& [module, packed] :
-         {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-      fs::path host;
-      EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-      fs::create_directories(host.parent_path());
-      fs::copy_file(packed, host, fs::copy_options::overwrite_existing);
-    }
-    EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-    EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
+    firewalltest::LoadPackedModules();
     auto page = std::make_unique<RecordingUtilities>(app_);
     page_ = page.get();
     app_.LinkGlobalBehavior(std::move(page));
