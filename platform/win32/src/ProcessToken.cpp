@@ -1,21 +1,30 @@
 #include "win32/ProcessToken.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "win32/KernelObject.h"
+#include "win32/LocalMemory.h"
 #include "win32/Thread.h"
 
 namespace {
 
 constexpr BYTE kSidRevision = 1;
 constexpr BYTE kMostSubAuthorities = 8;  // what AllocateAndInitializeSid takes
+constexpr BYTE kMostValidSubAuthorities = 15;
 constexpr size_t kSidHeaderBytes = 8;
+// The Unix user's SID: "S-1-22-1-<uid>".
+constexpr DWORD kUnixUserRid = 1;
 
 std::mutex g_factsLock;
 win32::ProcessTokenFacts g_facts;
@@ -32,6 +41,30 @@ std::vector<BYTE> SidBytes(const SID_IDENTIFIER_AUTHORITY& authority, const std:
 
 size_t SidLength(PSID sid) { return kSidHeaderBytes + static_cast<const BYTE*>(sid)[1] * sizeof(DWORD); }
 
+// The authority as the SID text writes it: decimal when it fits 32 bits, else "0x" and its twelve hex digits.
+std::string AuthorityText(const BYTE* authority) {
+  char text[24];
+  if (authority[0] != 0 || authority[1] != 0) {
+    std::snprintf(text, sizeof text, "0x%02x%02x%02x%02x%02x%02x", authority[0], authority[1], authority[2],
+                  authority[3], authority[4], authority[5]);
+  } else {
+    const DWORD value =
+        (DWORD{authority[2]} << 24) | (DWORD{authority[3]} << 16) | (DWORD{authority[4]} << 8) | DWORD{authority[5]};
+    std::snprintf(text, sizeof text, "%u", value);
+  }
+  return text;
+}
+
+std::string SidText(const BYTE* sid) {
+  std::string text = "S-" + std::to_string(sid[0]) + "-" + AuthorityText(sid + 2);
+  for (BYTE index = 0; index < sid[1]; ++index) {
+    DWORD subAuthority = 0;
+    std::memcpy(&subAuthority, sid + kSidHeaderBytes + index * sizeof(DWORD), sizeof subAuthority);
+    text += "-" + std::to_string(subAuthority);
+  }
+  return text;
+}
+
 // What the token was when it was opened.
 class ProcessTokenObject final : public win32::KernelObject {
  public:
@@ -43,6 +76,8 @@ class ProcessTokenObject final : public win32::KernelObject {
       return FALSE;
     }
     switch (informationClass) {
+      case TokenUser:
+        return Answer(UserBytes(information), information, length, returnLength);
       case TokenElevation:
         return Answer(ElevationBytes(), information, length, returnLength);
       case TokenGroups:
@@ -58,6 +93,17 @@ class ProcessTokenObject final : public win32::KernelObject {
     const TOKEN_ELEVATION elevation{facts_.elevated ? 1u : 0u};
     std::vector<BYTE> bytes(sizeof elevation);
     std::memcpy(bytes.data(), &elevation, sizeof elevation);
+    return bytes;
+  }
+
+  // The record points into the caller's buffer, where the SID follows it, as at home.
+  static std::vector<BYTE> UserBytes(LPVOID destination) {
+    const std::vector<BYTE> sid =
+        SidBytes(SECURITY_UNIX_USER_AUTHORITY, {kUnixUserRid, static_cast<DWORD>(::getuid())});
+    std::vector<BYTE> bytes(sizeof(TOKEN_USER) + sid.size());
+    const TOKEN_USER user{{static_cast<BYTE*>(destination) + sizeof(TOKEN_USER), 0}};
+    std::memcpy(bytes.data(), &user, sizeof user);
+    std::memcpy(&bytes[sizeof(TOKEN_USER)], sid.data(), sid.size());
     return bytes;
   }
 
@@ -167,6 +213,30 @@ BOOL EqualSid(PSID first, PSID second) {
   }
   const size_t length = SidLength(first);
   return length == SidLength(second) && std::memcmp(first, second, length) == 0 ? TRUE : FALSE;
+}
+
+BOOL IsValidSid(PSID sid) {
+  const auto* bytes = static_cast<const BYTE*>(sid);
+  return bytes != nullptr && bytes[0] == kSidRevision && bytes[1] <= kMostValidSubAuthorities ? TRUE : FALSE;
+}
+
+BOOL ConvertSidToStringSidW(PSID sid, LPWSTR* text) {
+  if (text == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!IsValidSid(sid)) {
+    SetLastError(ERROR_INVALID_SID);
+    return FALSE;
+  }
+  const std::string narrow = SidText(static_cast<const BYTE*>(sid));
+  auto* wide = static_cast<LPWSTR>(LocalAlloc(LPTR, (narrow.size() + 1) * sizeof(WCHAR)));
+  if (wide == nullptr) {
+    return FALSE;
+  }
+  std::copy(narrow.begin(), narrow.end(), wide);
+  *text = wide;
+  return TRUE;
 }
 
 namespace win32 {

@@ -2,12 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "crt/Utf.h"
 #include "win32/KernelObject.h"
+#include "win32/LocalMemory.h"
 #include "win32/Thread.h"
 
 namespace {
@@ -89,6 +95,54 @@ TEST(ProcessTokenErrorsTest, SidsCompareByContent) {
   EXPECT_TRUE(EqualSid(administrators, administrators));
   EXPECT_FALSE(AllocateAndInitializeSid(&authority, 9, 0, 0, 0, 0, 0, 0, 0, 0, &users));
   FreeSid(users);
+  FreeSid(administrators);
+}
+
+// The SID's text, or "failed <error>".
+std::string SidText(PSID sid) {
+  LPWSTR text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) {
+    return "failed " + std::to_string(GetLastError());
+  }
+  const std::string result = crt::Utf16ToUtf8(text);
+  EXPECT_EQ(LocalFree(text), nullptr);
+  return result;
+}
+
+TEST(ProcessTokenUserTest, TheUserIsTheUnixUserAfterASizeQuery) {
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  ASSERT_GT(needed, sizeof(TOKEN_USER));
+  std::vector<uint64_t> buffer((needed + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+  ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer.data(), needed, &needed));
+  const PSID user = reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid;
+  EXPECT_TRUE(IsValidSid(user));
+  EXPECT_EQ(SidText(user), "S-1-22-1-" + std::to_string(::getuid()));
+  CloseHandle(token);
+}
+
+TEST(ProcessTokenUserTest, SidTextsAndInvalidSids) {
+  PSID administrators = nullptr;
+  const SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                       &administrators));
+  EXPECT_EQ(SidText(administrators), "S-1-5-32-544");
+  PSID wide = nullptr;
+  const SID_IDENTIFIER_AUTHORITY large = {{0, 1, 0, 0, 0, 0x2a}};
+  ASSERT_TRUE(AllocateAndInitializeSid(&large, 1, 7, 0, 0, 0, 0, 0, 0, 0, &wide));
+  EXPECT_EQ(SidText(wide), "S-1-0x00010000002a-7");
+  static_cast<BYTE*>(wide)[0] = 2;
+  EXPECT_FALSE(IsValidSid(wide));
+  EXPECT_EQ(SidText(wide), "failed 1337");
+  EXPECT_FALSE(IsValidSid(nullptr));
+  LPWSTR text = nullptr;
+  EXPECT_FALSE(ConvertSidToStringSidW(administrators, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(text, nullptr);
+  FreeSid(wide);
   FreeSid(administrators);
 }
 
