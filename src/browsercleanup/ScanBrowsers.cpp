@@ -1,5 +1,13 @@
 #include "browsercleanup/ScanBrowsers.h"
 
+#include <stdexcept>
+
+#include "browsercleanup/CleanupData.h"
+#include "browsercleanup/CleanupKey.h"
+#include "browsercleanup/ExchangeRequest.h"
+#include "browsercleanup/ExtensionsReply.h"
+#include "browsercleanup/IgnoreStore.h"
+#include "browsercleanup/JsonDocument.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
@@ -77,6 +85,62 @@ const char16_t* ScanBrowsers::GetName() { return u"ScanBrowsers"; }
 void ScanBrowsers::Resolve(const char16_t* /*item*/) {}
 
 void ScanBrowsers::Skip() {}
+
+JsonTree ScanBrowsers::GetExtensions(int32_t clientMode) {
+  std::u16string reply;
+  if (browsercleanup::SendRequest(core_, clientMode, browsercleanup::kGetExtensionsCommand, {}, {}, reply) !=
+      ERROR_SUCCESS) {
+    throw std::runtime_error("Failed to receive data from service");
+  }
+  JsonTree tree = browsercleanup::ReadJsonDocument(reply);
+  if (browsercleanup::TextAt(tree, u"Results.LoadExtensions") == u"false") {
+    throw std::runtime_error("Failed to load extensions");
+  }
+  browsercleanup::IgnoreStore ignored(browsercleanup::kCleanupKeyPath, browsercleanup::kIgnoreStoreSubkey);
+  {
+    const std::lock_guard guard(lock_);
+    ignored.Load();
+  }
+  browsercleanup::MarkAndSortPlugins(tree, ignored);
+  return tree;
+}
+
+void ScanBrowsers::SendCleanup(int32_t clientMode, const JsonTree& cleanupData) {
+  std::u16string reply;
+  if (browsercleanup::SendRequest(core_, clientMode, browsercleanup::kCleanupCommand, u"cleanupdata", cleanupData,
+                                  reply) != ERROR_SUCCESS) {
+    throw std::runtime_error("Unable to receive extensions from service");
+  }
+  browsercleanup::CheckCleanupReply(browsercleanup::ReadJsonDocument(reply));
+}
+
+void ScanBrowsers::SendEnableDisable(int32_t clientMode, const JsonTree& enableDisableData) {
+  std::u16string reply;
+  browsercleanup::SendRequest(core_, clientMode, browsercleanup::kCleanupCommand, u"enabledisabledata",
+                              enableDisableData, reply);
+}
+
+void ScanBrowsers::ReportChanges(int32_t clientMode, const JsonTree& changeData) {
+  JsonTree changes = changeData;
+  {
+    const std::lock_guard guard(lock_);
+    if (const auto backendData = result_.get_child_optional(u"backenddata")) {
+      changes.put_child(u"backenddata", *backendData);
+    }
+  }
+  std::u16string reply;
+  browsercleanup::SendRequest(core_, clientMode, browsercleanup::kReportChangesCommand, u"changedata", changes, reply);
+}
+
+void ScanBrowsers::SetResult(const JsonTree& result) {
+  const std::lock_guard guard(lock_);
+  result_ = result;
+}
+
+JsonTree ScanBrowsers::CopyResult() {
+  const std::lock_guard guard(lock_);
+  return result_;
+}
 
 std::shared_ptr<ScanBrowsers> GetScanBrowsers() {
   static const std::shared_ptr<ScanBrowsers> scanner = std::make_shared<ScanBrowsers>();
