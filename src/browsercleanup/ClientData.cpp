@@ -25,7 +25,6 @@ namespace browsercleanup {
 namespace {
 
 // The clean-up server's base address when "browsercleanup.ini" names none; only ever sent as text.
-constexpr char16_t kScheduledModeUrl[] = u"zemrocfg://zemro5/BrowserCleanup/ScheduledMode";
 constexpr char16_t kDefaultBackendUrl[] = u"https://browsercleanup.zemro.com/";
 constexpr DWORD kServerUrlCapacity = 1024;
 constexpr DWORD kSettingTextCapacity = 256;
@@ -65,7 +64,7 @@ std::u16string SettingText(LPCWSTR url) {
 
 bool SilentModeEnabled() {
   int32_t scheduled = 1;
-  kdw::settings::GetProperty(kScheduledModeUrl, &scheduled);
+  kdw::settings::GetProperty(settings_keys::kBrowserCleanupScheduledMode, &scheduled);
   return scheduled != 0;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "browser/render/ListJsonText.h"
+#include "browsercleanup/JsonDocument.h"
 #include "crt/WinTypes.h"
 
 class IZemroCore;

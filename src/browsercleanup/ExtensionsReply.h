@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "browser/render/ListJsonText.h"
+#include "browsercleanup/JsonDocument.h"
 
 namespace browsercleanup {
 

@@ -5,6 +5,8 @@
 
 #include <boost/property_tree/json_parser.hpp>
 
+#include "browser/render/ListJsonText.h"
+
 namespace browsercleanup {
 
 namespace {

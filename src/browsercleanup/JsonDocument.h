@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "browser/render/ListJsonText.h"
+#include <boost/property_tree/ptree.hpp>
 
 namespace browsercleanup {
+
+using JsonTree = boost::property_tree::basic_ptree<std::u16string, std::u16string>;
 
 // Compact JSON, every leaf a string, one final line break.
 std::u16string WriteJsonDocument(const JsonTree& tree);

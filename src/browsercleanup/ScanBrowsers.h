@@ -12,13 +12,15 @@
 #include <mutex>
 #include <string>
 
-#include "browser/render/ListJsonText.h"
+#include "browsercleanup/JsonDocument.h"
 #include "crt/WinTypes.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
 class IZemroCore;
 
 namespace bcu {
+
+using browsercleanup::JsonTree;
 
 class ScanBrowsers final : public SmartScanComponent {
  public:

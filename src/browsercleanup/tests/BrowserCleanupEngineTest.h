@@ -15,6 +15,8 @@
 
 namespace bcutest {
 
+using browsercleanup::JsonTree;
+
 inline constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
 
 class BrowserCleanupEngineTest : public apptest::SimulatedEngineTest {

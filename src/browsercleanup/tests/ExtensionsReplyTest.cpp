@@ -16,6 +16,7 @@
 
 namespace {
 
+using browsercleanup::JsonTree;
 using browsercleanup::ReadJsonDocument;
 
 class ExtensionsReplyTest : public ::testing::Test {
