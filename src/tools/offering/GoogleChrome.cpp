@@ -41,12 +41,10 @@ bool GoogleChrome::Install(DWORD* exitCode, const Runner& run) {
 bool GoogleChrome::SetReactivation(DWORD* exitCode, const Runner& run) {
   const std::u16string brand = InstalledBrowserBrand();
   SetBrandCodes(brand, brand);
-  DWORD code = 0;
-  const bool ran = RunTool(u"-setReactivation -fromCompleteDialog -bc=" + brand, code, run);
-  if (exitCode != nullptr) {
-    *exitCode = code;
-  }
-  return ran && code == 0;
+  // Neither the check's nor the installation's fields: the exit code goes to the caller only.
+  bool ran = false;
+  int result = 0;
+  return RunRecorded(u"-setReactivation -fromCompleteDialog -bc=" + brand, exitCode, run, ran, result);
 }
 
 bool GoogleChrome::GetProgress(DWORD& percent) const {

@@ -86,23 +86,21 @@ bool Product::RunTool(const std::u16string& arguments, DWORD& exitCode, const Ru
 }
 
 bool Product::RunCheck(const std::u16string& arguments, DWORD* exitCode, const Runner& run) {
-  DWORD code = 0;
-  checkDone_ = RunTool(arguments, code, run);
-  offerReasons_ = static_cast<int>(code);
-  if (exitCode != nullptr) {
-    *exitCode = code;
-  }
-  return checkDone_ && code == 0;
+  return RunRecorded(arguments, exitCode, run, checkDone_, offerReasons_);
 }
 
 bool Product::RunInstall(const std::u16string& arguments, DWORD* exitCode, const Runner& run) {
+  return RunRecorded(arguments, exitCode, run, installTried_, installResult_);
+}
+
+bool Product::RunRecorded(const std::u16string& arguments, DWORD* exitCode, const Runner& run, bool& ran, int& result) {
   DWORD code = 0;
-  installTried_ = RunTool(arguments, code, run);
-  installResult_ = static_cast<int>(code);
+  ran = RunTool(arguments, code, run);
+  result = static_cast<int>(code);
   if (exitCode != nullptr) {
     *exitCode = code;
   }
-  return installTried_ && code == 0;
+  return ran && code == 0;
 }
 
 std::u16string Product::BrandArguments() const { return u" -bc=" + brandCodeWindows7_ + u" -bc=" + brandCodeWindows8_; }

@@ -71,6 +71,8 @@ class Product {
   // The check and the install commands, with the fields they set.
   bool RunCheck(const std::u16string& arguments, DWORD* exitCode, const Runner& run);
   bool RunInstall(const std::u16string& arguments, DWORD* exitCode, const Runner& run);
+  // Runs the command, keeping whether it ran and its exit code in the given fields.
+  bool RunRecorded(const std::u16string& arguments, DWORD* exitCode, const Runner& run, bool& ran, int& result);
   // " -bc=<first> -bc=<second>".
   std::u16string BrandArguments() const;
 
