@@ -29,7 +29,6 @@ class PartnerOffers {
   void SetUp(const std::u16string& toolFolder);
   // A manager made elsewhere, as it is (a test's, with products missing).
   void Use(std::shared_ptr<kdw::offering::ProductManager> manager);
-  bool HasManager() const { return manager_ != nullptr; }
   // The manager as it is now; a worker holds it for as long as it uses the manager's products.
   std::shared_ptr<kdw::offering::ProductManager> Manager() const { return manager_; }
   // The manager's product of that id; null without a manager or such a product.

@@ -20,9 +20,13 @@
 #include "notify/core/CSystemTray.h"
 #include "registry/Registry.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "shell/MachineObjects.h"
 #include "suite/util/UtilControl.h"
+#include "tools/offering/Dropbox.h"
 #include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"
+#include "win32/FileMapping.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Waits.h"
 #include "win32/testing/MessagePump.h"
 
@@ -139,6 +143,22 @@ TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNex
   ASSERT_TRUE(app_->StartProductInstallation(parameters));
   WaitForTheInstallation();
   EXPECT_EQ(Count(Journal(), "UpdateDropboxOffer(1)"), 2u) << Journal();
+}
+
+TEST_F(Zm5_AppInstallProductTest, TheClientsDownloadReportsItsProgressThroughTheToolsSharedMemory) {
+  app_->SetUpOfferManager(apptest::kSetupFolder);
+  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolDownloadDropboxProgress", 250), 0u);
+  const shell::MachineObjects machine;
+  // Held here, as the page that follows the download holds it while the tool runs.
+  const win32::UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
+                                                       kdw::offering::kOfferToolProgressMapping));
+  ASSERT_TRUE(mapping);
+  EXPECT_EQ(Install({{u"product", u"dropbox"}, {u"silentInstall", u"1"}}), 0u);
+  auto manager = kdw::offering::CreateProductManager();
+  manager->GetProduct(kdw::offering::kCloudStorageProduct);
+  DWORD percent = 0;
+  ASSERT_TRUE(manager->FindProduct(kdw::offering::kCloudStorageProduct)->GetProgress(percent));
+  EXPECT_EQ(percent, 100u) << "250 written, capped";
 }
 
 TEST_F(Zm5_AppInstallProductTest, AProductTheManagerNeverMadeIsNotFound) {
