@@ -46,6 +46,22 @@ std::filesystem::path SectionFile(const std::u16string& name) {
 
 bool NobodyHolds(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+// Held while a process looks whether a section's file is held and takes its own hold, so that one process's look
+// (an exclusive lock for a moment) never makes another's look think the section lives.
+class LookLock {
+ public:
+  explicit LookLock(const std::filesystem::path& section)
+      : fd_(::open((section.string() + ".look").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR)) {
+    if (fd_.IsValid()) {
+      ::flock(fd_.Get(), LOCK_EX);
+    }
+  }
+  // Closing the file ends the lock.
+
+ private:
+  machine::UniqueFd fd_;
+};
+
 HANDLE Insert(machine::UniqueFd fd, uint64_t size) {
   return win32::InsertHandle(std::make_shared<win32::SharedMemory>(fd.Release(), size));
 }
@@ -53,7 +69,9 @@ HANDLE Insert(machine::UniqueFd fd, uint64_t size) {
 }  // namespace
 
 HANDLE CreatePrefixSharedMemory(const std::u16string& name, uint64_t size, bool& alreadyExisted) {
-  machine::UniqueFd fd(::open(SectionFile(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  const std::filesystem::path file = SectionFile(name);
+  const LookLock look(file);
+  machine::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (!fd.IsValid()) {
     return crt::FailWith<HANDLE>(ERROR_ACCESS_DENIED, nullptr);
   }
@@ -61,7 +79,7 @@ HANDLE CreatePrefixSharedMemory(const std::u16string& name, uint64_t size, bool&
   if (!alreadyExisted && (::ftruncate(fd.Get(), 0) != 0 || ::ftruncate(fd.Get(), static_cast<off_t>(size)) != 0)) {
     return crt::FailWith<HANDLE>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
   }
-  // From the creator's exclusive lock down to a shared one, or a later holder's wait for the creator's zeroing.
+  // From the creator's exclusive lock down to a shared one.
   struct stat status {};
   if (::flock(fd.Get(), LOCK_SH) != 0 || ::fstat(fd.Get(), &status) != 0) {
     return crt::FailWith<HANDLE>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
@@ -70,7 +88,9 @@ HANDLE CreatePrefixSharedMemory(const std::u16string& name, uint64_t size, bool&
 }
 
 HANDLE OpenPrefixSharedMemory(const std::u16string& name) {
-  machine::UniqueFd fd(::open(SectionFile(name).c_str(), O_RDWR | O_CLOEXEC));
+  const std::filesystem::path file = SectionFile(name);
+  const LookLock look(file);
+  machine::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
   struct stat status {};
   if (!fd.IsValid() || NobodyHolds(fd.Get()) || ::flock(fd.Get(), LOCK_SH) != 0 || ::fstat(fd.Get(), &status) != 0) {
     return crt::FailWith<HANDLE>(ERROR_FILE_NOT_FOUND, nullptr);
