@@ -59,12 +59,11 @@ int32_t InstalledStatus() {
     return kInstalledElsewhere;
   }
   offers->SetToolFolder(environment.setupFolder);
-  if (offers->GetProduct(kdw::offering::kCloudStorageProduct) == nullptr) {
+  if (!offers->GetProduct(kdw::offering::kCloudStorageProduct)) {
     return kInstalledElsewhere;
   }
   const std::shared_ptr<kdw::offering::Product> dropbox = offers->FindProduct(kdw::offering::kCloudStorageProduct);
-  if (!offers->LoadOffers(environment.setupFolder) || !dropbox->ProductInstallTried() ||
-      dropbox->InstallReturn() != 0) {
+  if (!offers->LoadOffers(environment.setupFolder) || !dropbox->InstallTried() || dropbox->InstallResult() != 0) {
     return kInstalledElsewhere;
   }
   return IsUsed() ? kUsedAfterOffer : kInstalledThroughOffer;

@@ -1,11 +1,12 @@
 // The simulated core's updates and the processes it runs for the user. The update tasks' sessions live in the
-// engine's state (UpdateSessions.h); a command line is not run, only journaled, and exits with the code the
-// state gives.
+// engine's state (UpdateSessions.h). The offer tool runs as a real process (OfferToolRuns.h); any other command
+// line is not run, only journaled, and exits with the code the state gives.
 
 #include <string>
 
 #include "CallText.h"
 #include "EngineStore.h"
+#include "OfferToolRuns.h"
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
@@ -63,6 +64,9 @@ DWORD SimulatedCore::RunProcess(DWORD mode, LPCWSTR commandLine, DWORD* exitCode
   return engine_.Call("RunProcess", std::to_string(mode) + ", " + CallText(commandLine), [&]() -> DWORD {
     if (commandLine == nullptr || exitCode == nullptr) {
       return ERROR_INVALID_PARAMETER;
+    }
+    if (mode == kRunOfferToolMode) {
+      return RunOfferTool(engine_, commandLine, *exitCode);
     }
     *exitCode = static_cast<DWORD>(StateValue(engine_, kStateRunProcessExitCode, 0));
     return ERROR_SUCCESS;

@@ -3,12 +3,14 @@
 #include <atomic>
 
 #include "NamedEventHub.h"
+#include "PrefixSharedMemory.h"
 #include "RemoteWindowProxies.h"
 #include "WindowPublisher.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "machine/NameFold.h"
+#include "win32/FileMapping.h"
 #include "win32/Mutex.h"
 
 namespace shell {
@@ -25,6 +27,18 @@ std::u16string SessionName(const std::u16string& name) {
   return name;
 }
 
+// Named sections of shared memory are one section for every process of the prefix; a name lives while some
+// process holds its section.
+class PrefixSections final : public win32::SharedMemoryProvider {
+ public:
+  HANDLE CreateSection(const std::u16string& name, uint64_t size, bool& alreadyExisted) override {
+    return CreatePrefixSharedMemory(SessionName(name), size, alreadyExisted);
+  }
+  HANDLE OpenSection(const std::u16string& name) override { return OpenPrefixSharedMemory(SessionName(name)); }
+};
+
+PrefixSections g_sections;
+
 }  // namespace
 
 MachineObjects::MachineObjects()
@@ -34,11 +48,13 @@ MachineObjects::MachineObjects()
   events_->Start();
   win32::SetNamedObjectProvider(this);
   win32::SetRemoteWindowProvider(this);
+  win32::SetSharedMemoryProvider(&g_sections);
   g_current.store(this);
 }
 
 MachineObjects::~MachineObjects() {
   g_current.store(nullptr);
+  win32::SetSharedMemoryProvider(nullptr);
   win32::SetRemoteWindowProvider(nullptr);
   win32::SetNamedObjectProvider(nullptr);
   events_->Stop();

@@ -1,9 +1,10 @@
 // The other process of the cross-process tests. Shares the prefix given as its argument, publishes a tray
-// window and owns two named events, then reports on standard output, one line each: "ready"; what its
-// window receives ("copydata <tag> <text>", "message <number> <wParam> <lParam>", followed by " relayed" when
-// the window sees it came from another process); "event" when its event
+// window, owns two named events and a section of shared memory, "Global\ZmPeerSection", holding 250, then reports on
+// standard output, one line each: "ready"; what its window receives ("copydata <tag> <text>", "message <number>
+// <wParam> <lParam>", followed by " relayed" when the window sees it came from another process); "event" when its event
 // was set by someone. Message 0x8010 sets its second event, "Local\ZmPeerReply".
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "crt/Utf.h"
 #include "machine/Prefix.h"
 #include "shell/MachineObjects.h"
+#include "win32/FileMapping.h"
 #include "win32/MessageSender.h"
 #include "win32/Win32.h"
 
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
     return 3;
   }
   HANDLE wakeUp = CreateEventW(nullptr, FALSE, FALSE, u"Local\\ZmPeerEvent");
+  HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, u"Global\\ZmPeerSection");
+  if (section == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+    return 4;
+  }
+  *static_cast<uint32_t*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 4)) = 250;
   g_reply = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ZmPeerReply");
   std::thread waiter([wakeUp] {
     if (WaitForSingleObject(wakeUp, 0xFFFFFFFF) == WAIT_OBJECT_0) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "crt/LastError.h"
 #include "machine/TemporaryPrefix.h"
 #include "shell/MachineObjects.h"
+#include "win32/FileMapping.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -43,7 +45,26 @@ TEST_F(CrossProcessTest, ASecondProcessReachesTheFirstOnesWindowAndEvents) {
   EXPECT_EQ(SendMessageW(tray, 0x8010, 0, 0), 1);
   EXPECT_EQ(WaitForSingleObject(reply, kNoTimeLimit), WAIT_OBJECT_0);
 
+  HANDLE section = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"global\\zmpeersection");
+  ASSERT_NE(section, nullptr);
+  auto* value = static_cast<uint32_t*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 4));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(*value, 250u);
+  CloseHandle(section);
+  EXPECT_EQ(*value, 250u) << "a view outlives its handle";
+  EXPECT_TRUE(UnmapViewOfFile(value));
+
   first.Kill();
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"Global\\ZmPeerSection"), nullptr) << "nobody holds it";
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  HANDLE anew = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, u"Global\\ZmPeerSection");
+  ASSERT_NE(anew, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  value = static_cast<uint32_t*>(MapViewOfFile(anew, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(*value, 0u) << "made anew, zeroed";
+  EXPECT_TRUE(UnmapViewOfFile(value));
+  CloseHandle(anew);
   HANDLE again = CreateEventW(nullptr, FALSE, FALSE, u"Local\\ZmPeerEvent");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);

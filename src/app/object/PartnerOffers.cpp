@@ -4,18 +4,15 @@
 #include <utility>
 
 #include "app/object/OfferProductId.h"
-#include "crt/Clock.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
-#include "shell/Processes.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/CZemroUtil.h"
+#include "tools/offering/LaunchProcess.h"
 #include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"
-#include "win32/KernelObject.h"
-#include "win32/Waits.h"
 
 namespace {
 
@@ -23,21 +20,6 @@ constexpr DWORD kRunAsUser = 4;
 constexpr DWORD kSettingsStore = 2;
 // A refusal of the browser's check that still lets its offer be shown.
 constexpr DWORD kBrowserOfferStillShown = 16;
-
-bool RunDirectly(const std::u16string& commandLine, DWORD& exitCode) {
-  std::u16string line = commandLine;
-  STARTUPINFOW startup;
-  PROCESS_INFORMATION process;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                      &process)) {
-    return false;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  const bool read = GetExitCodeProcess(process.hProcess, &exitCode) != FALSE;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return read;
-}
 
 }  // namespace
 
@@ -48,7 +30,7 @@ PartnerOffers::~PartnerOffers() = default;
 void PartnerOffers::Init() {
   ProductEnvironment environment;
   if (environment.Load()) {
-    SetUp(environment.programFolder);
+    SetUp(environment.setupFolder);
   }
 }
 
@@ -67,12 +49,14 @@ std::shared_ptr<kdw::offering::Product> PartnerOffers::FindProduct(int productId
   return manager_ != nullptr ? manager_->FindProduct(productId) : nullptr;
 }
 
-bool PartnerOffers::RunOfferToolCommand(const std::u16string& commandLine, DWORD& exitCode) {
-  if (context_.Util().IsAdmin(0) != FALSE) {
-    return RunDirectly(commandLine, exitCode);
-  }
-  IZemroCore* core = context_.Core();
-  return core != nullptr && core->RunProcess(kRunAsUser, commandLine.c_str(), &exitCode) == 0;
+kdw::offering::Runner PartnerOffers::OfferRunner() {
+  return [this](const std::u16string& program, const std::u16string& arguments, DWORD* exitCode) {
+    if (context_.Util().IsAdmin(0) != FALSE) {
+      return kdw::offering::LaunchProcess(program, arguments, exitCode);
+    }
+    IZemroCore* core = context_.Core();
+    return core != nullptr && core->RunProcess(kRunAsUser, arguments.c_str(), exitCode) == 0;
+  };
 }
 
 bool PartnerOffers::ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason) {
@@ -85,10 +69,8 @@ bool PartnerOffers::ShouldDisplayOfferForProduct(const std::u16string& name, DWO
   if (product == nullptr) {
     return false;
   }
-  const kdw::offering::RunCommand run = [this](const std::u16string& line, DWORD& exitCode) {
-    return RunOfferToolCommand(line, exitCode);
-  };
-  return reactivation ? product->IsReactivationAvailable(reason, run) : product->IsOfferAvailable(reason, run);
+  const kdw::offering::Runner run = OfferRunner();
+  return reactivation ? product->CheckReactivation(&reason, run) : product->Check(&reason, run);
 }
 
 bool PartnerOffers::ShouldShowChromeOffer() {

@@ -20,6 +20,7 @@
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
 #include "tools/offering/Product.h"
+#include "tools/offering/ProductManager.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -124,32 +125,32 @@ DWORD ProductInstallations::Install(const ParamMap& parameters) {
   }
   int productId = 0;
   bool reactivation = false;
-  if (!GetOfferProductId(parameters.Get(u"product"), productId, reactivation) || !offers_.HasManager()) {
+  // Held for the whole operation: the clone below points at it.
+  const std::shared_ptr<kdw::offering::ProductManager> manager = offers_.Manager();
+  if (!GetOfferProductId(parameters.Get(u"product"), productId, reactivation) || manager == nullptr) {
     return ERROR_SUCCESS;
   }
-  const std::shared_ptr<kdw::offering::Product> found = offers_.FindProduct(productId);
+  const std::shared_ptr<kdw::offering::Product> found = manager->FindProduct(productId);
   if (found == nullptr) {
     return ERROR_NOT_FOUND;
   }
-  kdw::offering::Product product = *found;
-  product.SetBrandCodes(brandCode, brandCode);
+  const std::unique_ptr<kdw::offering::Product> product = found->Clone();
+  product->SetBrandCodes(brandCode, brandCode);
   if (productId == kdw::offering::kBrowserProduct && IsOne(parameters, u"makeDefaultBrowser")) {
-    product.SetDefaultBrowserOption(kdw::offering::kMakeDefaultBrowser);
+    product->SetOfferResult(kdw::offering::kMakeDefaultBrowser);
   }
   DWORD result = ERROR_SUCCESS;
-  const kdw::offering::RunCommand run = [this](const std::u16string& line, DWORD& exitCode) {
-    return offers_.RunOfferToolCommand(line, exitCode);
-  };
+  const kdw::offering::Runner run = offers_.OfferRunner();
   if (reactivation) {
-    product.Reactivate(result, run);
+    product->SetReactivation(&result, run);
   } else {
-    product.Install(result, run);
+    product->Install(&result, run);
   }
   IZemroCore* core = context_.Core();
   if (productId == kdw::offering::kCloudStorageProduct && core != nullptr) {
     core->UpdateDropboxOffer(1);
   } else if (productId == kdw::offering::kBrowserProduct) {
-    FinishBrowserOperation(product, reactivation);
+    FinishBrowserOperation(*product, reactivation);
   }
   return result;
 }
@@ -157,7 +158,7 @@ DWORD ProductInstallations::Install(const ParamMap& parameters) {
 void ProductInstallations::FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation) {
   if (ProductEnvironment environment; reactivation && environment.Load()) {
     const std::u16string offers = environment.dataFolder + u"\\Offers.ini";
-    WritePrivateProfileStringW(product.SectionName().c_str(), u"BrandCode", product.BrandCode().c_str(),
+    WritePrivateProfileStringW(product.GetName().c_str(), u"BrandCode", product.CurrentBrandCode().c_str(),
                                offers.c_str());
   }
   std::u16string url;

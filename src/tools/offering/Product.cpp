@@ -1,84 +1,108 @@
 #include "tools/offering/Product.h"
 
-#include "engine/IniSection.h"
+#include <optional>
+
+#include "crt/ErrorCodes.h"
+#include "tools/offering/ProductManager.h"
 
 namespace kdw::offering {
 namespace {
 
-std::u16string Decimal(int value) {
-  std::u16string text;
-  for (const char digit : std::to_string(value)) {
-    text.push_back(static_cast<char16_t>(digit));
+// Read as the standard wide conversion reads decimal text: leading blanks, an optional sign, the digits up to
+// the first other character; no digit reads as 0.
+int64_t Decimal(std::u16string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == u' ' || text[at] == u'\t')) {
+    ++at;
   }
-  return text;
+  const bool negative = at < text.size() && text[at] == u'-';
+  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
+    ++at;
+  }
+  int64_t value = 0;
+  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9' && value <= 0xFFFFFFFFll; ++at) {
+    value = value * 10 + (text[at] - u'0');
+  }
+  return negative ? -value : value;
+}
+
+std::optional<std::u16string_view> Find(const IniSection::Values& values, std::u16string_view key) {
+  const auto found = values.find(key);
+  if (found == values.end()) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
+// The tool writes 32-bit numbers; unsigned ones keep their bits in the signed fields.
+int32_t Signed(const IniSection::Values& values, std::u16string_view key) {
+  return static_cast<int32_t>(Decimal(Find(values, key).value_or(u"")));
+}
+
+uint32_t Unsigned(const IniSection::Values& values, std::u16string_view key) {
+  return static_cast<uint32_t>(Decimal(Find(values, key).value_or(u"")));
 }
 
 }  // namespace
 
-Product::Product(int id, std::u16string toolPath) : id_(id), toolPath_(std::move(toolPath)) {}
+Product::Product(const ProductManager& manager, int id) : manager_(&manager), id_(id) {}
 
-std::u16string Product::SectionName() const {
-  switch (id_) {
-    case kBrowserProduct:
-      return u"Chrome";
-    case kToolbarProduct:
-      return u"GoogleToolbar";
-    case kCloudStorageProduct:
-      return u"Dropbox";
-    default:
-      return u"Product" + Decimal(id_);
-  }
-}
-
-bool Product::LoadState(const IniSection& section) {
-  if (section.GetInt(u"OfferType", -1) != id_) {
+bool Product::LoadState(const IniSection::Values& values) {
+  if (!Find(values, u"OfferType") || Signed(values, u"OfferType") != id_) {
     return false;
   }
-  // The tool writes its numbers unsigned; a missing one reads as 0, as the tool's own reader has it.
-  installTried_ = section.GetInt64(u"ProductInstallTried", 0) != 0;
-  installReturn_ = installTried_ ? static_cast<int32_t>(section.GetInt64(u"InstallReturn", 0)) : -1;
+  checkDone_ = Unsigned(values, u"ProductChecked") != 0;
+  offered_ = Unsigned(values, u"ProductOffered") != 0;
+  offerTried_ = false;
+  if (offered_ && Unsigned(values, u"TryOffer") != 0) {
+    offered_ = false;
+    offerTried_ = true;
+  }
+  installTried_ = Unsigned(values, u"ProductInstallTried") != 0;
+  brandCodeWindows7_.clear();
+  brandCodeWindows8_.clear();
+  if (const std::optional<std::u16string_view> brand = Find(values, u"BrandCode")) {
+    (Manager().IsWindows8OrLater() ? brandCodeWindows8_ : brandCodeWindows7_) = *brand;
+  }
+  const bool offerShown = offered_ || offerTried_;
+  offerReasons_ = offerShown ? static_cast<int>(Unsigned(values, u"OfferReasons")) : -1;
+  installResult_ = installTried_ ? static_cast<int>(Unsigned(values, u"InstallReturn")) : -1;
+  offerResult_ = offerShown ? Signed(values, u"OfferResult") : -1;
   return true;
 }
 
-void Product::SetBrandCodes(const std::u16string& brandCode, const std::u16string& secondBrandCode) {
-  brandCode_ = brandCode;
-  secondBrandCode_ = secondBrandCode;
+void Product::SetBrandCodes(const std::u16string& windows7, const std::u16string& windows8) {
+  brandCodeWindows7_ = windows7;
+  brandCodeWindows8_ = windows8;
 }
 
-std::u16string Product::CommandLine(const std::u16string& action) const {
-  std::u16string line = u"\"" + toolPath_ + u"\" /product:" + Decimal(id_) + u" /" + action;
-  if (!brandCode_.empty()) {
-    line += u" /brand:" + brandCode_;
+const std::u16string& Product::CurrentBrandCode() const {
+  return Manager().IsWindows8OrLater() ? brandCodeWindows8_ : brandCodeWindows7_;
+}
+
+bool Product::RunTool(const std::u16string& arguments, DWORD& exitCode, const Runner& run) const {
+  exitCode = ERROR_FILE_NOT_FOUND;
+  return run && run(Manager().ToolPath(), arguments, &exitCode);
+}
+
+bool Product::RunCheck(const std::u16string& arguments, DWORD* exitCode, const Runner& run) {
+  return RunRecorded(arguments, exitCode, run, checkDone_, offerReasons_);
+}
+
+bool Product::RunInstall(const std::u16string& arguments, DWORD* exitCode, const Runner& run) {
+  return RunRecorded(arguments, exitCode, run, installTried_, installResult_);
+}
+
+bool Product::RunRecorded(const std::u16string& arguments, DWORD* exitCode, const Runner& run, bool& ran, int& result) {
+  DWORD code = 0;
+  ran = RunTool(arguments, code, run);
+  result = static_cast<int>(code);
+  if (exitCode != nullptr) {
+    *exitCode = code;
   }
-  if (!secondBrandCode_.empty()) {
-    line += u" /brand2:" + secondBrandCode_;
-  }
-  if (defaultBrowserOption_ != 0) {
-    line += u" /default:" + Decimal(defaultBrowserOption_);
-  }
-  return line;
+  return ran && code == 0;
 }
 
-DWORD Product::RunTool(const std::u16string& action, const RunCommand& run) const {
-  DWORD exitCode = 0;
-  if (!run || !run(CommandLine(action), exitCode)) {
-    return kToolNotRun;
-  }
-  return exitCode;
-}
-
-void Product::Install(DWORD& result, const RunCommand& run) const { result = RunTool(u"install", run); }
-
-void Product::Reactivate(DWORD& result, const RunCommand& run) const { result = RunTool(u"reactivate", run); }
-
-bool Product::IsOfferAvailable(DWORD& reason, const RunCommand& run) const {
-  reason = RunTool(u"check", run);
-  return reason == 0;
-}
-
-bool Product::IsReactivationAvailable(DWORD& reason, const RunCommand& run) const {
-  reason = RunTool(u"check_reactivate", run);
-  return reason == 0;
-}
+std::u16string Product::BrandArguments() const { return u" -bc=" + brandCodeWindows7_ + u" -bc=" + brandCodeWindows8_; }
 
 }  // namespace kdw::offering

@@ -1,72 +1,93 @@
 #pragma once
 
-// A partner product that the suite may offer and install: the browser (1), the toolbar (3) or the cloud-storage
-// client (6). Every operation and check is one command line of the offer tool, which the caller runs (with the
-// rights it has) through its callback; the tool's exit code is the answer. Brand codes and the default-browser
-// option are set before an operation and go onto its command line.
+// A partner product that the suite may offer: the browser (1), the toolbar (3) or the cloud-storage client (6).
+// It decides and installs nothing itself: each operation is a command of the offer tool, run through the runner
+// the caller gives, and the tool's exit code is the answer. The product also keeps what the tool's state file,
+// "Offers.ini", says about it.
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "crt/ErrorCodes.h"
 #include "crt/WinTypes.h"
-
-class IniSection;
+#include "engine/IniSection.h"
+#include "tools/offering/Runner.h"
 
 namespace kdw::offering {
 
-// Runs the command line and gives its exit code; false when it could not be run.
-using RunCommand = std::function<bool(const std::u16string& commandLine, DWORD& exitCode)>;
+class ProductManager;
 
 inline constexpr int kBrowserProduct = 1;
 inline constexpr int kToolbarProduct = 3;
 inline constexpr int kCloudStorageProduct = 6;
-// The default-browser option that makes the browser the default.
+// The offer result that makes the browser the default browser.
 inline constexpr int kMakeDefaultBrowser = 2;
-// The result or reason when the tool could not be run at all.
-inline constexpr DWORD kToolNotRun = ERROR_FILE_NOT_FOUND;
 
 class Product {
  public:
-  Product(int id, std::u16string toolPath);
+  Product(const ProductManager& manager, int id);
   virtual ~Product() = default;
 
   // The product's section in "Offers.ini".
-  virtual std::u16string SectionName() const;
+  virtual std::u16string GetName() const = 0;
+  // Each command below answers true when it ran with exit code 0, copying the exit code to `exitCode` when given.
+  virtual bool Check(DWORD* exitCode, const Runner& run) = 0;
+  virtual bool CheckReactivation(DWORD* exitCode, const Runner& run) = 0;
+  virtual bool Install(DWORD* exitCode, const Runner& run) = 0;
+  virtual bool SetReactivation(DWORD* exitCode, const Runner& run) = 0;
+  // The installation's progress from 0 to 100; false when there is none to read.
+  virtual bool GetProgress(DWORD& percent) const = 0;
+  // Starts the installed product with the arguments, waiting for nothing; what the runner answers.
+  virtual bool Launch(const std::u16string& arguments, const Runner& run) const = 0;
+  // A copy of its own that a worker can change without racing the user-interface thread's checks.
+  virtual std::unique_ptr<Product> Clone() const = 0;
+
+  // Takes the values of the product's section; false, with nothing more read, unless "OfferType" is its id.
+  bool LoadState(const IniSection::Values& values);
+
   int Id() const { return id_; }
+  void SetBrandCodes(const std::u16string& windows7, const std::u16string& windows8);
+  const std::u16string& BrandCodeWindows7() const { return brandCodeWindows7_; }
+  const std::u16string& BrandCodeWindows8() const { return brandCodeWindows8_; }
+  // The brand code of the running Windows.
+  const std::u16string& CurrentBrandCode() const;
+  void SetOfferResult(int result) { offerResult_ = result; }
+  int OfferResult() const { return offerResult_; }
+  bool CheckDone() const { return checkDone_; }
+  int OfferReasons() const { return offerReasons_; }
+  bool Offered() const { return offered_; }
+  bool OfferTried() const { return offerTried_; }
+  bool InstallTried() const { return installTried_; }
+  int InstallResult() const { return installResult_; }
 
-  void SetBrandCodes(const std::u16string& brandCode, const std::u16string& secondBrandCode);
-  const std::u16string& BrandCode() const { return brandCode_; }
-  void SetDefaultBrowserOption(int option) { defaultBrowserOption_ = option; }
+ protected:
+  Product(const Product&) = default;
+  Product& operator=(const Product&) = default;
 
-  // `result` gets the tool's exit code, or kToolNotRun.
-  void Install(DWORD& result, const RunCommand& run) const;
-  void Reactivate(DWORD& result, const RunCommand& run) const;
-  // True when the tool answers 0; `reason` gets its exit code, or kToolNotRun.
-  bool IsOfferAvailable(DWORD& reason, const RunCommand& run) const;
-  bool IsReactivationAvailable(DWORD& reason, const RunCommand& run) const;
-
-  // The tool's command line for an action word ("install", "reactivate", "check", "check_reactivate").
-  std::u16string CommandLine(const std::u16string& action) const;
-
-  // Takes the installation record of the product's section of "Offers.ini"; false, with nothing taken, when
-  // the section's offer type is not the product's.
-  bool LoadState(const IniSection& section);
-  bool ProductInstallTried() const { return installTried_; }
-  // The installer's exit code; -1 when no installation was tried.
-  int32_t InstallReturn() const { return installReturn_; }
+  const ProductManager& Manager() const { return *manager_; }
+  // Runs the offer tool with the arguments; `exitCode` gets its exit code (the system's error when it could not
+  // start). True when it ran.
+  bool RunTool(const std::u16string& arguments, DWORD& exitCode, const Runner& run) const;
+  // The check and the install commands, with the fields they set.
+  bool RunCheck(const std::u16string& arguments, DWORD* exitCode, const Runner& run);
+  bool RunInstall(const std::u16string& arguments, DWORD* exitCode, const Runner& run);
+  // Runs the command, keeping whether it ran and its exit code in the given fields.
+  bool RunRecorded(const std::u16string& arguments, DWORD* exitCode, const Runner& run, bool& ran, int& result);
+  // " -bc=<first> -bc=<second>".
+  std::u16string BrandArguments() const;
 
  private:
-  DWORD RunTool(const std::u16string& action, const RunCommand& run) const;
-
+  const ProductManager* manager_;
   int id_;
-  std::u16string toolPath_;
-  std::u16string brandCode_;
-  std::u16string secondBrandCode_;
-  int defaultBrowserOption_ = 0;
+  std::u16string brandCodeWindows7_;
+  std::u16string brandCodeWindows8_;
+  bool checkDone_ = false;
+  int offerReasons_ = -1;
+  bool offered_ = false;
+  bool offerTried_ = false;
   bool installTried_ = false;
-  int32_t installReturn_ = -1;
+  int installResult_ = -1;
+  int offerResult_ = -1;
 };
 
 }  // namespace kdw::offering

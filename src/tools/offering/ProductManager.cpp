@@ -1,28 +1,59 @@
 #include "tools/offering/ProductManager.h"
 
 #include "engine/IniFile.h"
+#include "engine/PathHelpers.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
+#include "tools/offering/Dropbox.h"
+#include "tools/offering/GoogleChrome.h"
+#include "tools/offering/GoogleToolbar.h"
+#include "win32/OsFacts.h"
 
 namespace kdw::offering {
+namespace {
+
+bool IsWindows8OrLaterRunning() {
+  OSVERSIONINFOW version;
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(&version)) {
+    return false;
+  }
+  return version.dwMajorVersion > 6 || (version.dwMajorVersion == 6 && version.dwMinorVersion >= 2);
+}
+
+}  // namespace
+
+ProductManager::ProductManager() : windows8OrLater_(IsWindows8OrLaterRunning()) {}
 
 bool ProductManager::SetToolFolder(const std::u16string& folder) {
-  toolFolder_ = folder;
-  const DWORD attributes = GetFileAttributesW(ToolPath().c_str());
+  toolPath_ = PathCombine(folder, kOfferToolName);
+  const DWORD attributes = GetFileAttributesW(toolPath_.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::u16string ProductManager::ToolPath() const { return toolFolder_ + u"\\" + kOfferToolName; }
-
-std::shared_ptr<Product> ProductManager::GetProduct(int id) {
-  if (id != kBrowserProduct && id != kToolbarProduct && id != kCloudStorageProduct) {
-    return nullptr;
+bool ProductManager::GetProduct(int id) {
+  if (id == 0) {
+    return false;
   }
-  std::shared_ptr<Product>& product = products_[id];
-  if (product == nullptr) {
-    product = std::make_shared<Product>(id, ToolPath());
+  if (products_.contains(id)) {
+    return true;
   }
-  return product;
+  std::shared_ptr<Product> made;
+  switch (id) {
+    case kBrowserProduct:
+      made = std::make_shared<GoogleChrome>(*this);
+      break;
+    case kToolbarProduct:
+      made = std::make_shared<GoogleToolbar>(*this);
+      break;
+    case kCloudStorageProduct:
+      made = std::make_shared<Dropbox>(*this);
+      break;
+    default:
+      return false;
+  }
+  products_.emplace(id, std::move(made));
+  return true;
 }
 
 std::shared_ptr<Product> ProductManager::FindProduct(int id) const {
@@ -31,15 +62,19 @@ std::shared_ptr<Product> ProductManager::FindProduct(int id) const {
 }
 
 bool ProductManager::LoadOffers(const std::u16string& folder) {
+  return LoadOffersFile(PathCombine(folder, kOffersFileName));
+}
+
+bool ProductManager::LoadOffersFile(const std::u16string& path) {
   IniFile offers;
-  if (!offers.Load(folder + u"\\Offers.ini")) {
+  if (!offers.Load(path)) {
     return false;
   }
+  const IniSection::Children& sections = offers.root().children();
   bool loaded = true;
   for (const auto& [id, product] : products_) {
-    const auto& sections = offers.root().children();
-    if (const auto section = sections.find(product->SectionName()); section != sections.end()) {
-      loaded = product->LoadState(section->second) && loaded;
+    if (const auto section = sections.find(product->GetName()); section != sections.end()) {
+      loaded = product->LoadState(section->second.values()) && loaded;
     }
   }
   return loaded;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The partner products the suite may offer, made on first request and kept, with the folder of the offer tool
-// their command lines run.
+// The partner products the suite may offer, made on first request and kept for the manager's life, with the
+// offer tool their commands run and whether the system is Windows 8 or later (which brand code counts).
 
 #include <map>
 #include <memory>
@@ -12,24 +12,35 @@
 namespace kdw::offering {
 
 inline constexpr const char16_t* kOfferToolName = u"kdwOfferTool.exe";
+inline constexpr const char16_t* kOffersFileName = u"Offers.ini";
 
 class ProductManager {
  public:
-  // True when the folder holds the offer tool; the folder is kept either way.
+  // Reads the Windows 8 flag from the system's version.
+  ProductManager();
+  virtual ~ProductManager() = default;
+  ProductManager(const ProductManager&) = delete;
+  ProductManager& operator=(const ProductManager&) = delete;
+
+  // The tool path becomes the folder's offer tool; true when that is an existing file.
   bool SetToolFolder(const std::u16string& folder);
-  // Makes products 1, 3 and 6 on first use; null for any other id.
-  std::shared_ptr<Product> GetProduct(int id);
-  // Only a product made before; empty otherwise.
+  // False for an id other than 1, 3 and 6; makes the product on first request.
+  bool GetProduct(int id);
+  // A product made before; empty otherwise.
   std::shared_ptr<Product> FindProduct(int id) const;
-  // Reads the folder's "Offers.ini" into the products made so far, each from its own section; false when the
-  // file cannot be read or a section's offer type is not its product's (the other products are still read).
+  // LoadOffersFile of the folder's "Offers.ini".
   bool LoadOffers(const std::u16string& folder);
+  // Each product made so far takes its section, when the file has one; false when the file cannot be read
+  // (nothing changes) or some section's offer type is not its product's (the others are still taken).
+  bool LoadOffersFile(const std::u16string& path);
+
+  const std::u16string& ToolPath() const { return toolPath_; }
+  bool IsWindows8OrLater() const { return windows8OrLater_; }
 
  private:
-  std::u16string ToolPath() const;
-
-  std::u16string toolFolder_;
   std::map<int, std::shared_ptr<Product>> products_;
+  bool windows8OrLater_;
+  std::u16string toolPath_;
 };
 
 std::shared_ptr<ProductManager> CreateProductManager();

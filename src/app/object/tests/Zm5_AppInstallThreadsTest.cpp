@@ -10,6 +10,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
@@ -19,8 +20,13 @@
 #include "notify/core/CSystemTray.h"
 #include "registry/Registry.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "shell/MachineObjects.h"
 #include "suite/util/UtilControl.h"
+#include "tools/offering/Dropbox.h"
+#include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"
+#include "win32/FileMapping.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Waits.h"
 #include "win32/testing/MessagePump.h"
 
@@ -32,6 +38,7 @@ class Zm5_AppInstallProductTest : public apptest::Zm5_AppTest {
     EXPECT_TRUE(app_->ConnectEngine());
     suite::util::SetAdmin(false);
     SetToolExitCode(0);
+    apptest::InstallOfferTool();
   }
   ~Zm5_AppInstallProductTest() override { suite::util::SetAdmin(false); }
 
@@ -78,18 +85,28 @@ TEST_F(Zm5_AppInstallProductTest, TheToolRunsThroughTheEngineForAUserWithTheBran
     std::vector<std::string> inJournal;
     std::vector<std::string> notInJournal;
   } rows[] = {
-      {{{u"product", u"gtoolbar"}}, 5, {"/product:3 /install /brand:KWTP /brand2:KWTP"}, {"LaunchChrome(", "Dropbox"}},
-      {{{u"product", u"gtoolbar"}, {u"brandCode", u"AB12cd"}}, 0, {"/brand:AB12cd /brand2:AB12cd"}, {}},
+      {{{u"product", u"gtoolbar"}}, 5, {"(4, -installGToolbar -bc=KWTP -bc=KWTP)"}, {"LaunchChrome(", "Dropbox"}},
+      {{{u"product", u"gtoolbar"}, {u"brandCode", u"AB12cd"}}, 0, {"-bc=AB12cd -bc=AB12cd"}, {}},
       // Anything but 1 to 16 letters or digits would go onto the tool's command line as it is.
-      {{{u"product", u"gtoolbar"}, {u"brandCode", u"A /x"}}, 0, {"/brand:KWTP"}, {"/x"}},
-      {{{u"product", u"gtoolbar"}, {u"brandCode", u"ABCDEFGHIJKLMNOPQ"}}, 0, {"/brand:KWTP"}, {}},
-      {{{u"product", u"dropbox"}}, 7, {"/product:6 /install", "UpdateDropboxOffer(1)"}, {"LaunchChrome("}},
+      {{{u"product", u"gtoolbar"}, {u"brandCode", u"A /x"}}, 0, {"-bc=KWTP"}, {"/x"}},
+      {{{u"product", u"gtoolbar"}, {u"brandCode", u"ABCDEFGHIJKLMNOPQ"}}, 0, {"-bc=KWTP"}, {}},
+      {{{u"product", u"dropbox"}},
+       7,
+       {"(4, -downloadDropbox -bc=KWTP -bc=KWTP)", "UpdateDropboxOffer(1)"},
+       {"LaunchChrome("}},
       {{{u"product", u"chrome"}, {u"makeDefaultBrowser", u"1"}},
        0,
-       {"/product:1 /install", "/default:2", "LaunchChrome(1"},
+       {"(4, -installChrome -bc=KWTP -bc=KWTP -default)", "LaunchChrome(1"},
        {}},
-      {{{u"product", u"chrome"}, {u"makeDefaultBrowser", u"2"}}, 0, {"/product:1 /install"}, {"/default:2"}},
-      {{{u"product", u"chrome-reactivate"}}, 3, {"/product:1 /reactivate", "LaunchChrome(1"}, {"/install"}},
+      {{{u"product", u"chrome"}, {u"makeDefaultBrowser", u"2"}},
+       0,
+       {"(4, -installChrome -bc=KWTP -bc=KWTP)"},
+       {"-default"}},
+      // The reactivation tells the tool the brand of the installed browser, none here.
+      {{{u"product", u"chrome-reactivate"}, {u"brandCode", u"AB12cd"}},
+       3,
+       {"(4, -setReactivation -fromCompleteDialog -bc=ZMCB)", "LaunchChrome(1"},
+       {"-installChrome", "AB12cd"}},
   };
   for (const auto& row : rows) {
     SetToolExitCode(row.exitCode);
@@ -98,7 +115,7 @@ TEST_F(Zm5_AppInstallProductTest, TheToolRunsThroughTheEngineForAUserWithTheBran
     parameters.Set(u"silentInstall", u"1");
     EXPECT_EQ(Install(parameters), static_cast<DWORD>(row.exitCode)) << Journal();
     const std::string journal = Journal();
-    EXPECT_TRUE(Contains(journal, "RunProcess(4, \"")) << journal;
+    EXPECT_TRUE(Contains(journal, "RunProcess(4, -")) << journal;
     for (const std::string& part : row.inJournal) {
       EXPECT_TRUE(Contains(journal, part)) << part << "\n" << journal;
     }
@@ -126,6 +143,22 @@ TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNex
   ASSERT_TRUE(app_->StartProductInstallation(parameters));
   WaitForTheInstallation();
   EXPECT_EQ(Count(Journal(), "UpdateDropboxOffer(1)"), 2u) << Journal();
+}
+
+TEST_F(Zm5_AppInstallProductTest, TheClientsDownloadReportsItsProgressThroughTheToolsSharedMemory) {
+  app_->SetUpOfferManager(apptest::kSetupFolder);
+  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolDownloadDropboxProgress", 250), 0u);
+  const shell::MachineObjects machine;
+  // Held here, as the page that follows the download holds it while the tool runs.
+  const win32::UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
+                                                       kdw::offering::kOfferToolProgressMapping));
+  ASSERT_TRUE(mapping);
+  EXPECT_EQ(Install({{u"product", u"dropbox"}, {u"silentInstall", u"1"}}), 0u);
+  auto manager = kdw::offering::CreateProductManager();
+  manager->GetProduct(kdw::offering::kCloudStorageProduct);
+  DWORD percent = 0;
+  ASSERT_TRUE(manager->FindProduct(kdw::offering::kCloudStorageProduct)->GetProgress(percent));
+  EXPECT_EQ(percent, 100u) << "250 written, capped";
 }
 
 TEST_F(Zm5_AppInstallProductTest, AProductTheManagerNeverMadeIsNotFound) {
@@ -183,24 +216,47 @@ class Zm5_AppBrowserInstallTest : public Zm5_AppInstallProductTest {
   }
 };
 
-TEST_F(Zm5_AppBrowserInstallTest, AReactivationKeepsItsBrandAndEachOperationOpensItsOwnPage) {
+TEST_F(Zm5_AppBrowserInstallTest, AReactivationKeepsTheBrandItToldTheToolAndEachOperationOpensItsOwnPage) {
   ASSERT_NE(RequestAddress(139), RequestAddress(169));
   const struct {
     const char16_t* product;
-    const char16_t* brand;
     int32_t element;
-    bool brandKept;
+    const char* offers;
   } rows[] = {
-      {u"chrome", u"INSTALL1", 169, false},
-      {u"chrome-reactivate", u"REACT2", 139, true},
+      {u"chrome", 169, ""},
+      {u"chrome-reactivate", 139, "[GoogleChrome]\r\nBrandCode=ZMCB\r\n"},
   };
   for (const auto& row : rows) {
     ClearJournal();
-    EXPECT_EQ(Install({{u"product", row.product}, {u"brandCode", row.brand}, {u"silentInstall", u"1"}}), 0u);
+    EXPECT_EQ(Install({{u"product", row.product}, {u"brandCode", u"INSTALL1"}, {u"silentInstall", u"1"}}), 0u);
     EXPECT_TRUE(Contains(Journal(), "LaunchChrome(1, " + RequestAddress(row.element) + ") -> ")) << row.element << "\n"
                                                                                                  << Journal();
-    EXPECT_EQ(Contains(OffersIni(), "BrandCode=" + crt::Utf16ToUtf8(row.brand)), row.brandKept) << OffersIni();
+    EXPECT_EQ(OffersIni(), row.offers);
   }
+}
+
+TEST_F(Zm5_AppBrowserInstallTest, TheToolRunsForTheDefaultBrowserInstallAndTheReactivationsBrandIsKept) {
+  // A browser of the suite's own distribution is installed, so the reactivation reports it as such.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"Software\\Google\\Update\\ClientState\\{8A69D345-D564-463C-AFF1-A69D9E530F96}", 0,
+                            nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  SetText(key, u"brand", u"ZMDC");
+  RegCloseKey(key);
+  ASSERT_EQ(app_->Core()->SetPropertyString(u"zemrocfg://enginesim/State/OfferToolInstallChromeOffers",
+                                            u"OfferType=1;ProductInstallTried=1;InstallReturn=0"),
+            0u);
+  EXPECT_EQ(Install({{u"product", u"chrome"}, {u"makeDefaultBrowser", u"1"}, {u"silentInstall", u"1"}}), 0u);
+  EXPECT_EQ(Install({{u"product", u"chrome-reactivate"}, {u"silentInstall", u"1"}}), 0u);
+  const std::string journal = Journal();
+  EXPECT_TRUE(Contains(journal, "RunProcess(4, -installChrome -bc=KWTP -bc=KWTP -default) -> 0")) << journal;
+  EXPECT_TRUE(Contains(journal, "RunProcess(4, -setReactivation -fromCompleteDialog -bc=ZMCA) -> 0")) << journal;
+  EXPECT_EQ(OffersIni(), "[GoogleChrome]\r\nBrandCode=ZMCA\r\n");
+  auto manager = kdw::offering::CreateProductManager();
+  manager->GetProduct(kdw::offering::kBrowserProduct);
+  ASSERT_TRUE(manager->LoadOffers(std::u16string(apptest::kProgramFolder) + u"\\setup")) << "the tool's own state";
+  EXPECT_TRUE(manager->FindProduct(kdw::offering::kBrowserProduct)->InstallTried());
 }
 
 TEST_F(Zm5_AppInstallProductTest, TheProgressDialogOpensAndClosesOnTheUiThreadWhichTheInstallationNeverWaitsFor) {

@@ -6,6 +6,7 @@
 
 #include "app/object/OfferProductId.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "fs/KnownFolders.h"
 #include "machine/WindowsPath.h"
@@ -60,7 +61,8 @@ TEST_F(Zm5_AppOffersTest, WithoutAManagerNoOfferIsShown) {
 }
 
 TEST_F(Zm5_AppOffersTest, TheCheckRunsThroughTheEngineForAUserAndAnswersFromItsExitCode) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->SetUpOfferManager(apptest::kSetupFolder);
+  apptest::InstallOfferTool();
   const struct {
     const char16_t* name;
     int32_t exitCode;
@@ -72,10 +74,51 @@ TEST_F(Zm5_AppOffersTest, TheCheckRunsThroughTheEngineForAUserAndAnswersFromItsE
     DWORD reason = 99;
     EXPECT_EQ(app_->ShouldDisplayOfferForProduct(row.name, reason), row.shown);
     EXPECT_EQ(reason, static_cast<DWORD>(row.exitCode));
-    EXPECT_TRUE(Contains(Journal(), "RunProcess(4, \"")) << Journal();
+    EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -")) << Journal();
   }
   DWORD reason = 0;
   EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"Dropbox", reason));
+}
+
+TEST_F(Zm5_AppOffersTest, AUsersCommandHasTheEngineRunTheToolWithItsArgumentsAndAnswerItsExitCode) {
+  app_->SetUpOfferManager(apptest::kSetupFolder);
+  DWORD reason = 0;
+  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"gtoolbar", reason)) << "no tool installed";
+  EXPECT_EQ(reason, ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -checkGToolbar -fromCompleteDialog) -> 2")) << Journal();
+  apptest::InstallOfferTool();
+  SetToolExitCode(0);
+  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckGToolbarExitCode", 16), 0u);
+  ClearJournal();
+  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"gtoolbar", reason));
+  EXPECT_EQ(reason, 16u) << "the tool's own exit code";
+  EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -checkGToolbar -fromCompleteDialog) -> 0")) << Journal();
+  EXPECT_TRUE(app_->ShouldDisplayOfferForProduct(u"dropbox", reason)) << "another word, the engine's default";
+  EXPECT_EQ(reason, 0u);
+}
+
+TEST_F(Zm5_AppOffersTest, AnAdministratorsCommandStartsTheToolItselfWithTheSameArguments) {
+  app_->SetUpOfferManager(apptest::kSetupFolder);
+  apptest::InstallOfferTool();
+  suite::util::SetAdmin(true);
+  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckDropboxExitCode", 5), 0u);
+  ASSERT_EQ(app_->Core()->SetPropertyString(u"zemrocfg://enginesim/State/OfferToolCheckDropboxOffers",
+                                            u"OfferType=6;ProductChecked=1"),
+            0u);
+  // The engine hands the tool its script when it runs it once for a user.
+  DWORD reason = 0;
+  suite::util::SetAdmin(false);
+  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"dropbox", reason));
+  EXPECT_EQ(reason, 5u);
+  std::filesystem::path offers;
+  ASSERT_EQ(machine::MapWindowsPath(std::u16string(apptest::kSetupFolder) + u"\\Offers.ini", offers), 0u);
+  std::filesystem::remove(offers);
+  suite::util::SetAdmin(true);
+  ClearJournal();
+  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"dropbox", reason));
+  EXPECT_EQ(reason, 5u);
+  EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
+  EXPECT_TRUE(std::filesystem::exists(offers)) << "the tool ran and wrote its state";
 }
 
 TEST_F(Zm5_AppOffersTest, AUserWithTheBrowsersFolderGetsNoOfferAndTheToolDoesNotRun) {

@@ -262,9 +262,9 @@ TEST_F(Zm5_AppWebPagesTest, InstallChromeAlwaysInstallsTheBrowserAndInstallProdu
     const char* product;
     bool browserLaunched;
   } rows[] = {
-      {u"app:install_chrome(silentInstall=1)", "/product:1 /install", true},
-      {u"app:install_chrome(product=gtoolbar,silentInstall=1)", "/product:1 /install", true},
-      {u"app:install_product(product=gtoolbar,silentInstall=1)", "/product:3 /install", false},
+      {u"app:install_chrome(silentInstall=1)", "-installChrome", true},
+      {u"app:install_chrome(product=gtoolbar,silentInstall=1)", "-installChrome", true},
+      {u"app:install_product(product=gtoolbar,silentInstall=1)", "-installGToolbar", false},
   };
   for (const auto& row : rows) {
     ClearJournal();
