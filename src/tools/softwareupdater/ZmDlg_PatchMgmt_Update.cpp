@@ -80,6 +80,7 @@ ZmDlg_PatchMgmt_Update::ZmDlg_PatchMgmt_Update(UpdateDialogHost& host)
   topmostWhenTopLevel_ = false;
 }
 
+// Goes with the page behaviour at exit, when no page is left to redraw.
 ZmDlg_PatchMgmt_Update::~ZmDlg_PatchMgmt_Update() {
   if (GetSafeHwnd() != nullptr) {
     deleteAfterDestroy = false;
