@@ -3,7 +3,9 @@
 # What `make run` starts: the program in a fresh machine prefix of the build folder (BUILD/run-prefix, made by
 # devtools/mkprefix with the simulated engine, the HTML engine module and the resource modules the build
 # packed; its chest holds the entries of devtools/run-chest.json, its software-health service the products of
-# devtools/run-software-health.info, one of which becomes outdated two seconds after the service started), driven headless by devtools/uidriver with the
+# devtools/run-software-health.info, one of which becomes outdated two seconds after the service started; a second
+# later it ends the discovery the updater started at its connection and answers the next, the software updater
+# page's, at once), driven headless by devtools/uidriver with the
 # steps of devtools/run-script.txt, or with SCRIPT when one is given. The driver prints each step and what each
 # command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
 # the tray's exit command; the engine's journal of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix

@@ -1,6 +1,6 @@
 // The software updater in a run of the program: it connects to the engine service's software-health service at
 // start, subscribes and discovers the products, and a product the service marks outdated later counts as the one
-// outdated program.
+// outdated program; its page asks the service to look for the products again.
 
 #include <string>
 #include <vector>
@@ -57,6 +57,17 @@ TEST_F(SoftwareUpdatesRunTest, TheUpdaterConnectsAtStartAndCountsTheProgramTheSe
   EXPECT_EQ(reads.back(), kCounterLine + std::string("1"));
   EXPECT_GE(JournalHolds("SoftHealth_OpenSubscription("), 1u);
   EXPECT_GE(JournalHolds("DiscoverProducts("), 1u);
+}
+
+TEST_F(SoftwareUpdatesRunTest, ThePageAsksTheServiceToLookForTheProductsAgain) {
+  testing_support::PeerProcess service(ZM_ENGINESIM_RPCD, {machine_.string()}, {"ZM_PREFIX=" + machine_.string()});
+  ASSERT_EQ(service.ReadLine(), "ready");
+
+  // The reads give the connection at start its time before the page is shown.
+  const ProgramRun run = Start({}, ReadTheCounterForAWhile() + "load_page:page_patch_mgmt\n", InstalledProgram());
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GE(JournalHolds("Rescan2"), 1u);
 }
 
 }  // namespace

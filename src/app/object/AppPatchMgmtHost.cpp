@@ -1,9 +1,12 @@
 #include "app/object/AppPatchMgmtHost.h"
 
+#include <cstdint>
 #include <string>
 
 #include "app/object/Zm5_App.h"
 #include "chest/ui/ElevatedAdmin.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "notify/core/CSystemTray.h"
 #include "pages/LoadResString.h"
@@ -30,3 +33,26 @@ int AppPatchMgmtHost::ShowMessage(UINT stringId, UINT type) {
   LoadResString(text, stringId);
   return ZmHtmMessageBox(text.c_str(), type, 0, false, app_.MainWindowHandle());
 }
+
+bool AppPatchMgmtHost::PoolHtml(const char16_t* id, std::string& html) {
+  return app_.CallOptionalHandler3(id, html, false);
+}
+
+bool AppPatchMgmtHost::IsAutoUpdateOn() {
+  int32_t autoUpdate = 0;
+  IZemroCore* core = app_.Core();
+  return core != nullptr && core->GetPropertyInt(settings_keys::kSoftwareHealthAutoUpdate, &autoUpdate) == 0 &&
+         autoUpdate != 0;
+}
+
+bool AppPatchMgmtHost::ShouldShowChromeOffer() { return app_.ShouldShowChromeOffer(); }
+
+htmlui::GlobalBehavior* AppPatchMgmtHost::FindBehavior(const char* name) { return app_.FindBehavior(name); }
+
+std::u16string AppPatchMgmtHost::LoadText(UINT id) {
+  std::u16string text;
+  LoadResString(text, id);
+  return text;
+}
+
+HICON AppPatchMgmtHost::ApplicationIcon(WPARAM size) { return app_.ApplicationIcon(size); }

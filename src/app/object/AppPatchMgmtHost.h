@@ -1,7 +1,9 @@
 #pragma once
 
 // The software updater's host in the running program: the application's broadcast, the reconnect timer on the
-// tray window, the user's update rights and the program's message box over the main window.
+// tray window, the user's update rights, the program's message box over the main window, the application's
+// template pool, the engine's automatic-update setting and the partner offer's rule; for the update dialog the
+// application's behaviours, texts and icons.
 
 #include "tools/patchmgmt/PatchMgmtHost.h"
 
@@ -20,6 +22,12 @@ class AppPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   // An administrator, or a user whom User Account Control lets install system-wide updates.
   bool HasUpdateRights() override;
   int ShowMessage(UINT stringId, UINT type) override;
+  bool PoolHtml(const char16_t* id, std::string& html) override;
+  bool IsAutoUpdateOn() override;
+  bool ShouldShowChromeOffer() override;
+  htmlui::GlobalBehavior* FindBehavior(const char* name) override;
+  std::u16string LoadText(UINT id) override;
+  HICON ApplicationIcon(WPARAM size) override;
 
  private:
   Zm5_App& app_;

@@ -224,6 +224,8 @@ inline constexpr const char16_t* kPasswordFirewall = u"zemrocfg://zemro5/Common/
 // 0 lets users without administrator rights install the software updater's system-wide updates.
 inline constexpr const char16_t* kSystemUpdatesForAdminOnly =
     u"zemrocfg://zemro5/SoftwareHealth/SystemUpdatesForAdminOnly";
+// Nonzero while the software-health service installs updates by itself.
+inline constexpr const char16_t* kSoftwareHealthAutoUpdate = u"zemrocfg://zemro5/SoftwareHealth/AutoUpdate";
 
 // The remote control's own password.
 inline constexpr const char16_t* kRemoteControlPasswordEnabled = u"zemrocfg://zemro5/Common/ZRCPasswordEnabled";

@@ -206,6 +206,8 @@ BOOL ZmHtm_Dialog::CreatePage(std::u16string_view page, UINT windowFlags) {
   ClearFlagsForScreenReader();
   pageName_ = page;
   modal_ = false;
+  // A dialog object shown again closes its new window as it closed the last one.
+  destroyPosted_ = false;
   return Create(htmlui::kHtmlDialogTemplate, m_pParentWnd);
 }
 

@@ -122,6 +122,12 @@ void ZmHtm_DlgRemoteContent::TellListener(int reason) const {
   }
 }
 
+void ZmHtm_DlgRemoteContent::ResetLoadState() {
+  contentLoaded_ = false;
+  timeoutArmed_ = true;
+  documentsLoaded_ = 0;
+}
+
 void ZmHtm_DlgRemoteContent::StartTimer() { timerId_ = SetTimer(kRemoteContentTimer, kRemoteContentTimeout); }
 
 void ZmHtm_DlgRemoteContent::StopTimer() {

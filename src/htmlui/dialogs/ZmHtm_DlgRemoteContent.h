@@ -54,6 +54,10 @@ class ZmHtm_DlgRemoteContent : public ZmHtm_Dialog {
   // The form of OnDocumentLoaded for dialogs whose content shows itself: the time-out starts only when the
   // frame's document has loaded, and nothing counts documents.
   void OnDocumentLoadedTimingTheContent(UINT uid);
+  // For a dialog shown again and again: the title its next window gets, and the load state of a fresh dialog,
+  // waiting for its content with the time-out armed.
+  void SetTitle(LPCWSTR title) { title_ = title; }
+  void ResetLoadState();
 
   bool topmostWhenTopLevel_ = true;
 

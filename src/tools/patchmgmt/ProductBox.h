@@ -10,6 +10,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include "hlengine/DomElement.h"
+
 namespace patchmgmt {
 
 class ZmBehav_PagePatchMgmt;
@@ -29,6 +31,16 @@ class ProductBox {
   bool IsIgnored() const;
   // Not ignored, not hidden, and the user can act on its update now.
   bool NeedsAction() const;
+
+  // The product's box on the page, on the UI thread. The page keeps the box the record makes: element handles
+  // belong to the UI thread, while records are released on the service's threads too.
+  // A box in the container for the product's status below `page`; none for a hidden product, a status without a
+  // container, or a missing container or template.
+  htmlayout::dom::element CreateElement(HELEMENT page) const;
+  // The box's content from the pool, its state attributes, icon and product id.
+  void Fill(htmlayout::dom::element& box) const;
+  // Puts the properties named by the "databinding" attributes of the box and its descendants in, as text.
+  void ApplyDataBinding(htmlayout::dom::element& box) const;
 
  private:
   boost::property_tree::ptree properties_;

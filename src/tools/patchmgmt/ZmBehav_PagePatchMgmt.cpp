@@ -94,7 +94,8 @@ bool IsOutdatedStatus(const std::string& status) { return status == "FAILED" || 
 ZmBehav_PagePatchMgmt::ZmBehav_PagePatchMgmt(PatchMgmtHost& host)
     : ZmBehav("ZmBehav_PagePatchMgmt", HANDLE_BEHAVIOR_EVENT),
       host_(host),
-      lastToasterRequestTime_(SecondsSince1970()) {}
+      lastToasterRequestTime_(SecondsSince1970()),
+      updateDialog_(host) {}
 
 ZmBehav_PagePatchMgmt::~ZmBehav_PagePatchMgmt() {
   ClearProducts();

@@ -3,7 +3,8 @@
 // The software updater's page behaviour: one instance for the life of the process, connected to the
 // software-health service whether or not its page is shown. It keeps the product client with its subscription,
 // follows the service's state through the status subscription, rebuilds the ordered product list when products
-// change and tells every window to redraw, and runs the service operations the page's commands use.
+// change and tells every window to redraw, draws the page's product boxes and top section on those broadcasts, and
+// runs the service operations the page's commands use.
 //
 // The service's callbacks arrive on the subscriptions' threads: they touch the behaviour only under its two locks
 // and through the broadcast. The list lock is never held while the client lock is taken or a service call runs;
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -21,12 +23,14 @@
 #include "crt/ThreadSafety.h"
 #include "engine/rpc/IEngineClient.h"
 #include "engine/rpc/IServerControl.h"
+#include "hlengine/DomElement.h"
 #include "tools/patchmgmt/PatchMgmtHost.h"
 #include "tools/patchmgmt/ProductBox.h"
+#include "tools/softwareupdater/ZmDlg_PatchMgmt_Update.h"
 
 namespace patchmgmt {
 
-class ZmBehav_PagePatchMgmt final : public ZmBehav {
+class ZmBehav_PagePatchMgmt final : public ZmBehav, public ProductClientSource {
  public:
   using Client = boost::shared_ptr<zsp::rpc::IEngineClient>;
   using Server = boost::shared_ptr<zsp::rpc::IServerControl>;
@@ -46,7 +50,7 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav {
 
   // The product model.
   // A copy, empty while not connected; from any thread.
-  Client GetRpuClient() const ZM_EXCLUDES(clientLock_);
+  Client GetRpuClient() const override ZM_EXCLUDES(clientLock_);
   // The service's product ids in its order; empty without a client. A failing call throws.
   std::vector<std::string> GetProductIds();
   // Rebuilds the list from the service; on any failure the list keeps what it held.
@@ -64,6 +68,20 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav {
   ProductPtr FindBoxOfElement(HELEMENT box) const;
   // The product whose ".SPMDBID" is `spmdbId`, the service's last when several are; empty when none.
   std::string FindProductIdBySpmdbId(const std::string& spmdbId);
+
+  // The page, on the UI thread.
+  void attached(HELEMENT element) override;
+  void detached(HELEMENT element) override;
+  // 29 draws the boxes anew, 30 refills them, 31 updates the top section.
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
+  void RenderProducts();
+  void RefreshProductBoxes();
+  void UpdateTopSection();
+  // What the boxes show beside their products' properties.
+  bool PoolHtml(const char16_t* id, std::string& html) { return host_.PoolHtml(id, html); }
+  bool HasUpdateRights() { return host_.HasUpdateRights(); }
+  ZmDlg_PatchMgmt_Update& UpdateDialog() { return updateDialog_; }
+  bool IsUpdateDialogOpen() const { return updateDialog_.IsOpen(); }
 
   // The connection.
   bool IsConnected() const { return connected_; }
@@ -118,6 +136,9 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav {
   void ResetSteps();
   // Makes a service client afresh and asks its state.
   LONG QueryServerState(Server& server);
+  // The page's element with that id; none while no page is attached.
+  htmlayout::dom::element FindInPage(const char* id) const;
+  void ShowSectionOf(const char* containerId) const;
 
   PatchMgmtHost& host_;
 
@@ -132,9 +153,18 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav {
   ProductList products_ ZM_GUARDED_BY(listLock_);
   std::atomic<bool> installing_{false};
 
+  // The root element of the page attached last, not counted; null while detached.
+  HELEMENT pageElement_ = nullptr;
+  // The box drawn for each record of the list, on the UI thread only: element handles belong to it, while records
+  // are released on the service's threads too.
+  std::vector<std::pair<ProductPtr, htmlayout::dom::element>> boxes_;
+
   std::atomic<int64_t> lastToasterRequestTime_;
   mutable crt::Mutex toasterLock_;
   std::vector<std::u16string> requestedToasters_ ZM_GUARDED_BY(toasterLock_);
+
+  // Built once; its window comes and goes.
+  ZmDlg_PatchMgmt_Update updateDialog_;
 };
 
 // The statuses of a product that an install moves on.

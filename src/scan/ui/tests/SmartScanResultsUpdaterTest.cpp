@@ -39,6 +39,12 @@ class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   void StartReconnectTimer(UINT) override {}
   bool HasUpdateRights() override { return false; }
   int ShowMessage(UINT, UINT) override { return 0; }
+  bool PoolHtml(const char16_t*, std::string&) override { return false; }
+  bool IsAutoUpdateOn() override { return false; }
+  bool ShouldShowChromeOffer() override { return false; }
+  htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
+  std::u16string LoadText(UINT) override { return {}; }
+  HICON ApplicationIcon(WPARAM) override { return nullptr; }
 };
 
 class PageHost final : public SmartScanHost {

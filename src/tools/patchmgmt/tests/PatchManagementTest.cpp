@@ -31,6 +31,12 @@ class TrayTimerHost final : public PatchMgmtHost {
   void StartReconnectTimer(UINT elapse) override { SetTimer(tray_, kReconnectTimerId, elapse, &ReconnectTimerProc); }
   bool HasUpdateRights() override { return false; }
   int ShowMessage(UINT stringId, UINT type) override { return recorded_.ShowMessage(stringId, type); }
+  bool PoolHtml(const char16_t* id, std::string& html) override { return recorded_.PoolHtml(id, html); }
+  bool IsAutoUpdateOn() override { return false; }
+  bool ShouldShowChromeOffer() override { return false; }
+  htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
+  std::u16string LoadText(UINT) override { return {}; }
+  HICON ApplicationIcon(WPARAM) override { return nullptr; }
 
  private:
   HWND tray_;

@@ -1,10 +1,13 @@
 #pragma once
 
 // The application as the software updater's page sees it in tests: broadcasts and timer requests recorded from
-// any thread for the test to wait on, the user's rights as set, and the message box's answer as scripted.
+// any thread for the test to wait on, the user's rights, the settings and the template pool as set, and the message
+// box's answer as scripted.
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,19 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
     messageTypes.push_back(type);
     return answer;
   }
+  bool PoolHtml(const char16_t* id, std::string& html) override {
+    const auto found = pool.find(id);
+    if (found == pool.end()) {
+      return false;
+    }
+    html = found->second;
+    return true;
+  }
+  bool IsAutoUpdateOn() override { return autoUpdate; }
+  bool ShouldShowChromeOffer() override { return chromeOffer; }
+  htmlui::GlobalBehavior* FindBehavior(const char*) override { return behavior; }
+  std::u16string LoadText(UINT) override { return {}; }
+  HICON ApplicationIcon(WPARAM) override { return nullptr; }
 
   std::vector<int> Broadcasts() const { return Values(broadcasts_); }
   std::vector<int> Timers() const { return Values(timers_); }
@@ -38,6 +54,12 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
 
   bool rights = false;
   int answer = 0;
+  bool autoUpdate = false;
+  bool chromeOffer = false;
+  // What the update dialog finds by name.
+  htmlui::GlobalBehavior* behavior = nullptr;
+  // The template pool's snippets by element id.
+  std::map<std::u16string, std::string> pool;
   std::vector<UINT> messageTypes;
 
  private:
