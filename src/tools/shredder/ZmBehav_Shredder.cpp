@@ -59,11 +59,6 @@ std::optional<int32_t> OperationCode(std::u16string_view value) {
   return std::nullopt;
 }
 
-bool IsWidget(const element& candidate) {
-  const char* type = candidate.get_element_type();
-  return type != nullptr && std::string_view(type) == "widget";
-}
-
 }  // namespace
 
 ZmBehav_Shredder::ZmBehav_Shredder(ZmAppContext& context, ShredderHost& host)
@@ -173,7 +168,7 @@ bool ZmBehav_Shredder::OnCommand(std::u16string_view name, HELEMENT element, HEL
 BOOL ZmBehav_Shredder::handle_event(HELEMENT element, BEHAVIOR_EVENT_PARAMS& event) {
   if (event.cmd == (SELECT_SELECTION_CHANGED | HANDLED)) {
     htmlayout::dom::element widget(event.heTarget);
-    if (widget.is_valid() && !IsWidget(widget)) {
+    if (widget.is_valid() && !widget.test(u"widget")) {
       widget = widget.find_nearest_parent(u"widget");
     }
     if (event.reason == BY_MOUSE_CLICK) {

@@ -38,29 +38,22 @@ constexpr const char16_t* kPanelNames[] = {u"files", u"freespace", u"partition"}
 constexpr const char16_t* kStartContainers[] = {u"shred_start_files_t", u"shred_start_freespace_t",
                                                 u"shred_start_partition_t"};
 
-void SetHidden(const element& target, bool hidden) {
+// The page's style sheets read "hidden" and "disabled" as present or absent; their value stays empty.
+void SetFlag(const element& target, const char* name, bool set) {
   if (!target.is_valid()) {
     return;
   }
   element changed(target);
-  if (hidden) {
-    changed.set_attribute("hidden", u"");
+  if (set) {
+    changed.set_attribute(name, u"");
   } else {
-    changed.remove_attribute("hidden");
+    changed.remove_attribute(name);
   }
 }
 
-void SetDisabled(const element& target, bool disabled) {
-  if (!target.is_valid()) {
-    return;
-  }
-  element changed(target);
-  if (disabled) {
-    changed.set_attribute("disabled", u"");
-  } else {
-    changed.remove_attribute("disabled");
-  }
-}
+void SetHidden(const element& target, bool hidden) { SetFlag(target, "hidden", hidden); }
+
+void SetDisabled(const element& target, bool disabled) { SetFlag(target, "disabled", disabled); }
 
 std::u16string PanelId(int32_t operation, int32_t number) {
   const size_t index = operation >= 0 && operation <= 2 ? static_cast<size_t>(operation) : 0;

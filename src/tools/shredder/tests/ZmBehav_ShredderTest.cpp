@@ -29,6 +29,7 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
+#include "htmlui/testing/PackedModules.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/Prefix.h"
 #include "machine/WindowsPath.h"
@@ -44,8 +45,6 @@ namespace {
 
 using htmlayout::dom::element;
 
-constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
-constexpr char16_t kLanguageModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\1033\\UILangRes.dll";
 constexpr char16_t kReport[] = u"C:\\Users\\user\\Documents\\report.txt";
 constexpr char16_t kUserLog[] = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\log\\shredder_user.log";
 
@@ -109,18 +108,6 @@ class ShredderApp final : public apptest::ContextApp {
   ZmHtm_Base* window = nullptr;
 };
 
-void LoadPackedModules() {
-  for (const auto& [module, packed] :
-       {std::pair{kCommonModule, ZM_COMMON_MODULE}, std::pair{kLanguageModule, ZM_LANGUAGE_MODULE}}) {
-    std::filesystem::path host;
-    EXPECT_EQ(machine::MapWindowsPath(module, host), 0u);
-    std::filesystem::create_directories(host.parent_path());
-    std::filesystem::copy_file(packed, host, std::filesystem::copy_options::overwrite_existing);
-  }
-  EXPECT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
-  EXPECT_EQ(htmlui::ResourceModules().language.Load(kLanguageModule), 0u);
-}
-
 std::filesystem::path HostPath(const char16_t* windowsPath) {
   std::filesystem::path host;
   EXPECT_EQ(machine::MapWindowsPath(windowsPath, host), 0u);
@@ -163,7 +150,7 @@ class ZmBehav_ShredderTest : public ::testing::Test {
     }
     SetInstallationFolder(u"ProgramFolder", u"C:\\Program Files\\ZEMRO Software\\Zemro");
     SetInstallationFolder(u"DataFolder", u"C:\\ProgramData\\ZEMRO Software\\Zemro");
-    LoadPackedModules();
+    EXPECT_TRUE(htmlui::testing::LoadPackedModules(ZM_COMMON_MODULE, ZM_LANGUAGE_MODULE));
     suite::util::SetAdmin(true);
     app_.core = &engine_.Core();
     auto behaviour = std::make_unique<ZmBehav_Shredder>(app_, user_);
