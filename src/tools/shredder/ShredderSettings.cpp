@@ -5,11 +5,11 @@
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 
 namespace shredder {
 namespace {
 
-constexpr std::u16string_view kSettingsRoot = u"zemrocfg://zemro5/Shredder/";
 constexpr DWORD kFirstPathsRoom = 1024;
 constexpr DWORD kLargestPathsRoom = 131072;
 constexpr int32_t kMostPasses = 100;
@@ -29,7 +29,7 @@ std::u16string_view OperationName(Operation operation) {
 }  // namespace
 
 std::u16string SettingUrl(std::u16string_view key) {
-  std::u16string url(kSettingsRoot);
+  std::u16string url(settings_keys::kShredderSection);
   url += key;
   return url;
 }
@@ -53,7 +53,7 @@ DWORD WriteTextSetting(IZemroCore& core, std::u16string_view key, std::u16string
 }
 
 DWORD ReadPathsList(IZemroCore& core, std::u16string& paths) {
-  const std::u16string url = SettingUrl(u"PathsList");
+  const std::u16string url = settings_keys::kShredderPaths;
   for (DWORD room = kFirstPathsRoom;; room *= 2) {
     std::vector<char16_t> buffer(room, u'\0');
     const DWORD status = core.GetPropertyString(url.c_str(), buffer.data(), room);
