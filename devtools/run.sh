@@ -36,6 +36,8 @@ printf '[zemro5/Common]\nAutoSandboxShowProgress=1\n' \
 if [[ " ${ZM_MKPREFIX_OPTIONS:-} " != *" --browser-profiles-from-home "* ]]; then
   ZM_PREFIX="$prefix" "$profiles_tool"
 fi
+# A draft in the user's documents, for the data shredder to shred.
+printf 'An old draft to shred.\n' > "$prefix/drive_c/Users/user/Documents/old-draft.txt"
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
 # Only the pictures of the project's own out/ are cleared: a folder given may hold other files.
 pictures=${ZM_DRIVER_OUT:-$root/out}

@@ -601,7 +601,9 @@ void UiDriver::RunEngineStep(const std::u16string& step) {
     return;
   }
   effects_ = std::make_unique<CommandEffects>(*journal_);
-  Say("step " + Quoted(step) + " answered " + std::to_string(core->SetPropertyInt(seed->url.c_str(), seed->value)));
+  const DWORD answer = seed->text ? core->SetPropertyString(seed->url.c_str(), seed->text->c_str())
+                                  : core->SetPropertyInt(seed->url.c_str(), seed->value);
+  Say("step " + Quoted(step) + " answered " + std::to_string(answer));
   expectedPage_.clear();
   CompleteCommand(false);
 }

@@ -100,6 +100,25 @@ BOOL DiskExtents(const DeviceObject& device, LPVOID output, DWORD outputSize, LP
   return Answer(returned, sizeof(extents));
 }
 
+BOOL PartitionInfo(const DeviceObject& device, LPVOID output, DWORD outputSize, LPDWORD returned) {
+  if (!device.IsVolume()) {
+    return crt::FailWith(ERROR_INVALID_FUNCTION, FALSE);
+  }
+  if (output == nullptr || outputSize < sizeof(PARTITION_INFORMATION)) {
+    return crt::FailWith(ERROR_INSUFFICIENT_BUFFER, FALSE);
+  }
+  const fs::DriveInfo info = fs::CurrentDriveInfo(device.Letter());
+  PARTITION_INFORMATION partition{};
+  partition.StartingOffset = 1 << 20;
+  partition.PartitionLength = info.space ? static_cast<int64_t>(info.space->total) : 0;
+  partition.PartitionNumber = 1;
+  partition.PartitionType = 0x07;  // NTFS or exFAT
+  partition.BootIndicator = info.boot ? 1 : 0;
+  partition.RecognizedPartition = 1;
+  std::memcpy(output, &partition, sizeof(partition));
+  return Answer(returned, sizeof(partition));
+}
+
 BOOL StorageProperty(const DeviceObject& device, LPVOID input, DWORD inputSize, LPVOID output, DWORD outputSize,
                      LPDWORD returned) {
   STORAGE_PROPERTY_QUERY query{};
@@ -196,6 +215,8 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID input, DWORD inputSize, L
   switch (code) {
     case IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS:
       return DiskExtents(*device, output, outputSize, returned);
+    case IOCTL_DISK_GET_PARTITION_INFO:
+      return PartitionInfo(*device, output, outputSize, returned);
     case IOCTL_STORAGE_QUERY_PROPERTY:
       return StorageProperty(*device, input, inputSize, output, outputSize, returned);
     case IOCTL_ATA_PASS_THROUGH:

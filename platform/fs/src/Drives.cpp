@@ -185,6 +185,14 @@ bool IsDrivePresent(char16_t letter) { return IsPresent(letter); }
 
 DriveInfo CurrentDriveInfo(char16_t letter) { return InfoOf(letter); }
 
+std::optional<DriveInfo> PresentDriveInfo(char16_t letter) {
+  const char16_t upper = crt::AsciiToUpper(letter);
+  if (upper < u'A' || upper > u'Z' || !IsPresent(upper)) {
+    return std::nullopt;
+  }
+  return InfoOf(upper);
+}
+
 ScopedDriveInfo::ScopedDriveInfo(char16_t letter, DriveInfo info) : letter_(crt::AsciiToUpper(letter)) {
   std::lock_guard guard(g_mutex);
   auto found = g_drives.find(letter_);

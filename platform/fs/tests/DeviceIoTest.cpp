@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,33 @@ TEST_F(DeviceIoTest, AVolumeNamesItsDiskAndItsBus) {
   EXPECT_FALSE(DeviceIoControl(volume, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, &extents, sizeof(extents),
                                &returned, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(DeviceIoTest, AVolumesPartitionAnswersTheBootIndicatorOfTheDriveTable) {
+  fs::DriveInfo boot;
+  boot.boot = true;
+  const fs::ScopedDriveInfo bootVolume(u'C', boot);
+  for (const auto& [path, indicator] : {std::pair{u"\\\\.\\C:", 1}, std::pair{u"\\\\.\\E:", 0}}) {
+    HANDLE volume = Open(path);
+    ASSERT_NE(volume, INVALID_HANDLE_VALUE);
+    PARTITION_INFORMATION partition{};
+    DWORD returned = 0;
+    ASSERT_TRUE(DeviceIoControl(volume, IOCTL_DISK_GET_PARTITION_INFO, nullptr, 0, &partition, sizeof(partition),
+                                &returned, nullptr));
+    EXPECT_EQ(returned, 32u);
+    EXPECT_EQ(partition.BootIndicator, indicator);
+    EXPECT_FALSE(
+        DeviceIoControl(volume, IOCTL_DISK_GET_PARTITION_INFO, nullptr, 0, &partition, 16, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    CloseHandle(volume);
+  }
+  HANDLE disk = Open(u"\\\\.\\PhysicalDrive0");
+  PARTITION_INFORMATION partition{};
+  DWORD returned = 0;
+  EXPECT_FALSE(DeviceIoControl(disk, IOCTL_DISK_GET_PARTITION_INFO, nullptr, 0, &partition, sizeof(partition),
+                               &returned, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
+  CloseHandle(disk);
 }
 
 // The 40-byte header, 4 bytes of padding and the data at 44, as the 32-bit program lays them out.

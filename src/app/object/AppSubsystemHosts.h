@@ -16,6 +16,7 @@
 #include "app/object/AppSmartScanPageHost.h"
 #include "app/object/AppSnxScanHost.h"
 #include "app/object/AppUpdateHost.h"
+#include "tools/shredder/ShredderDialogs.h"
 
 class Zm5_App;
 class ZmAppContext;
@@ -38,4 +39,5 @@ struct AppSubsystemHosts {
   AppScanToasterHost scanToaster;
   AppSnxScanHost snxScan;
   AppPatchMgmtHost patchMgmt;
+  ShredderDialogs shredder;
 };

@@ -200,7 +200,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<SdkBehavior<htmlayout::hover_click>>,
                                         &Make<ZmBehav_GlobalExclusions>,
                                         &MakeInContext<ZmBehav_PageHome>,
-                                        &MakeInContext<ZmBehav_Shredder>,
+                                        &MakeInContextWith<ZmBehav_Shredder, &AppSubsystemHosts::shredder>,
                                         &MakeWith<patchmgmt::ZmBehav_PagePatchMgmt, &AppSubsystemHosts::patchMgmt>,
                                         &MakeInContext<ZmBehav_PageSecurity>,
                                         &Make<SdkBehavior<htmlayout::shellicon>>,

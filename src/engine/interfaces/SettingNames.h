@@ -55,6 +55,8 @@ inline constexpr const char16_t* kDontShowWrongTimeToaster = u"zemrocfg://zemro5
 inline constexpr const char16_t* kLastOldBrowserStart = u"zemrocfg://zemro5/Common/LastTimeIELaunched";
 inline constexpr const char16_t* kShowOldBrowserWarning = u"zemrocfg://zemro5/Common/ShowOldIEWarningToaster";
 inline constexpr const char16_t* kShredderPaths = u"zemrocfg://zemro5/Shredder/PathsList";
+// The data shredder's settings, by name after this section.
+inline constexpr const char16_t* kShredderSection = u"zemrocfg://zemro5/Shredder/";
 // The counters the engine keeps for the program, by name after this section.
 inline constexpr const char16_t* kOnlineCountersSection = u"zemrocfg://zemro5/Onlines/";
 

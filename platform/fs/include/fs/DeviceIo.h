@@ -1,9 +1,9 @@
 #pragma once
 
 // Volumes and disks opened as devices ("\\.\C:", "\\?\C:", "\\.\PhysicalDrive0" through CreateFileW) and the
-// requests DeviceIoControl answers for them from the drive table (fs::DriveInfo): a volume's disk extents and
-// storage bus, a disk's IDENTIFY DEVICE data through the ATA or the IDE pass-through. The structures have the
-// layout the 32-bit program sends, pointer-sized fields included.
+// requests DeviceIoControl answers for them from the drive table (fs::DriveInfo): a volume's disk extents,
+// partition and storage bus, a disk's IDENTIFY DEVICE data through the ATA or the IDE pass-through. The structures have
+// the layout the 32-bit program sends, pointer-sized fields included.
 
 #include <cstdint>
 
@@ -14,6 +14,7 @@ inline constexpr DWORD IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS = 0x00560000;
 inline constexpr DWORD IOCTL_ATA_PASS_THROUGH = 0x0004D02C;
 inline constexpr DWORD IOCTL_IDE_PASS_THROUGH = 0x0004D028;
 inline constexpr DWORD IOCTL_STORAGE_QUERY_PROPERTY = 0x002D1400;
+inline constexpr DWORD IOCTL_DISK_GET_PARTITION_INFO = 0x00074004;
 
 inline constexpr USHORT ATA_FLAGS_DATA_IN = 0x02;
 inline constexpr BYTE ATA_IDENTIFY_DEVICE = 0xEC;
@@ -33,6 +34,18 @@ struct VOLUME_DISK_EXTENTS {
   DISK_EXTENT Extents[1];
 };
 static_assert(sizeof(VOLUME_DISK_EXTENTS) == 32);
+
+struct PARTITION_INFORMATION {
+  int64_t StartingOffset;
+  int64_t PartitionLength;
+  DWORD HiddenSectors;
+  DWORD PartitionNumber;
+  BYTE PartitionType;
+  BYTE BootIndicator;
+  BYTE RecognizedPartition;
+  BYTE RewritePartition;
+};
+static_assert(sizeof(PARTITION_INFORMATION) == 32);
 
 struct ATA_PASS_THROUGH_EX {
   USHORT Length;

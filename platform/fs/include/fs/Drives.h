@@ -69,7 +69,14 @@ struct DriveInfo {
   // The disk's IDENTIFY DEVICE data (256 words; word 217 is the rotation rate, 1 for a solid-state disk);
   // empty: the disk answers no ATA or IDE pass-through.
   std::vector<WORD> identify;
+  // The partition's boot indicator, as IOCTL_DISK_GET_PARTITION_INFO answers it for the volume.
+  bool boot = false;
+  // What a read benchmark of the drive measures; none: the drive cannot be measured.
+  std::optional<float> readBenchmark;
 };
+
+// What a present drive answers; none for a letter without its drive folder.
+std::optional<DriveInfo> PresentDriveInfo(char16_t letter);
 
 // Sets what a drive letter answers for the object's lifetime and puts the previous answer back.
 class ScopedDriveInfo {

@@ -113,19 +113,20 @@ TEST_F(Zm5_AppDeskTest, ShredderProgressReachesThePageOnTheUiThreadWithItsOwnCop
   auto* shredder = dynamic_cast<ZmBehav_Shredder*>(app_->FindBehavior(kShredderBehavior));
   ASSERT_NE(shredder, nullptr);
   char16_t path[] = u"C:\\secret.doc";
-  EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kStatusText, 0, path), 0u);
+  EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kItem, 61239, path), 0u);
   path[3] = u'X';
   EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kPercent, 40, nullptr), 0u);
-  EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kEnded, 0, nullptr), 0u);
   EXPECT_EQ(desk_.OnShredderProgress(99, 0, nullptr), 0u);
-  EXPECT_EQ(shredder->Progress().statusText, u"") << "nothing before the UI thread runs the tasks";
-  for (int task = 0; task < 4; ++task) {
+  EXPECT_EQ(shredder->ItemText(), u"") << "nothing before the UI thread runs the tasks";
+  for (int task = 0; task < 3; ++task) {
     app_->OnIdle(0);
   }
-  const ZmBehav_Shredder::State state = shredder->Progress();
-  EXPECT_EQ(state.statusText, u"C:\\secret.doc");
-  EXPECT_EQ(state.percent, 40);
-  EXPECT_TRUE(state.ended);
+  EXPECT_EQ(shredder->ItemText(), u"C:\\secret.doc");
+  EXPECT_EQ(shredder->PercentDone(), 40);
+  EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kEnded, 0, nullptr), 0u);
+  app_->OnIdle(0);
+  EXPECT_EQ(shredder->JobState(), ZmBehav_Shredder::kFailed);
+  EXPECT_EQ(shredder->ItemText(), u"");
   EXPECT_EQ(TrayEvents(), (std::vector<WPARAM>{28, 28, 28, 28}));
 }
 
