@@ -48,10 +48,10 @@ TEST_F(BrowserStartRunTest, StartedAsOneOfTheBrowsersSubProcessesTheProgramEndsW
 }
 
 // The statistics dialog's web window asks for its page on a friendly host the simulated network does not know:
-// the page log lists the address, and the browser shows the offline page from the program's resource pack in its
-// place, its image among it, by the driver's next step.
+// the page log lists the address, and the dialog is pictured with the offline page from the program's resource
+// pack in its place, its image among it.
 TEST_F(BrowserStartRunTest, AWebWindowWhoseHostCannotBeReachedShowsTheOfflinePageFromThePack) {
-  const ProgramRun run = Start({}, "app:statistics\nload_page:page_status\n");
+  const ProgramRun run = Start({}, "app:statistics\n");
 
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> dialogPictures;
