@@ -434,6 +434,19 @@ TEST_F(CefWindowTest, ThePaymentServicesPagesAreZoomedInTheOwnMainFrameOnly) {
   EXPECT_EQ(webview::fake::ExecutedScripts().size(), before) << "neither the child frame nor the popup";
 }
 
+TEST_F(CefWindowTest, TheOwnBrowsersWindowShowsWhenItsMainFrameHasLoaded) {
+  Serve("https://www.zemro.com/next");
+  OpenChild(kPage);
+  const HWND browserWindow = window_->Browser()->GetHost()->GetWindowHandle();
+  ShowWindow(browserWindow, SW_HIDE);
+  ASSERT_TRUE(webview::fake::OpenPopup(window_->Browser(), kPage, CefPopupFeatures()));
+  webview::fake::RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(browserWindow)) << "a popup's page does not show it";
+  window_->LoadUrl(CefString("https://www.zemro.com/next"));
+  webview::fake::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(browserWindow));
+}
+
 TEST_F(CefWindowTest, AFailedLoadShowsTheOfflinePageOnceUnlessAbortedOrTakenOnByTheOwner) {
   constexpr char kOffline[] = "https://www.zemro.com/offline";
   Serve(kOffline);
