@@ -1,8 +1,7 @@
 #pragma once
 
-// The handler factory the browser gets for the scheme "res": a "res:" address that a browser's client does
-// not serve itself is answered from the application's resource loader, and is not found when the loader has
-// no such resource. Called on the browser's IO thread.
+// The handler factory the browser gets for the scheme "res": it answers nothing, because each browser's client
+// serves "res:" addresses from its own resource hook. Called on the browser's IO thread.
 
 #include "webview/CefResourceHandler.h"
 

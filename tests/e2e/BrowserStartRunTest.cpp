@@ -1,12 +1,15 @@
 // The embedded browser in a run of the program: started once from the tray window's message with its data in the
 // program's folder of the user's application-data folder, and the program started as one of its sub-processes.
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "PictureInk.h"
 #include "ProgramRunTest.h"
 
 namespace {
@@ -42,6 +45,34 @@ TEST_F(BrowserStartRunTest, StartedAsOneOfTheBrowsersSubProcessesTheProgramEndsW
     EXPECT_TRUE(run.LinesStarting("uidriver: tray icon ").empty()) << type;
     EXPECT_EQ(JournalCount("RegisterUiSession("), 0u) << type;
   }
+}
+
+// The statistics dialog's web window asks for its page on a friendly host the simulated network does not know:
+// the page log lists the address, and the dialog is pictured with the offline page from the program's resource
+// pack in its place, its image among it.
+TEST_F(BrowserStartRunTest, AWebWindowWhoseHostCannotBeReachedShowsTheOfflinePageFromThePack) {
+  const ProgramRun run = Start({}, "app:statistics\n");
+
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> dialogPictures;
+  for (const std::string& line : run.LinesStarting(std::string(ProgramRun::kPictureLine))) {
+    if (line.find("-_32770-Statistics") != std::string::npos) {
+      dialogPictures.push_back(line.substr(ProgramRun::kPictureLine.size()));
+    }
+  }
+  ASSERT_FALSE(dialogPictures.empty());
+  // The slash across the offline page's cloud.
+  constexpr uint32_t kOfflineImageSlash = 0xC83C3C;
+  EXPECT_TRUE(e2e::PictureInk(dialogPictures.back()).ColourBox(kOfflineImageSlash).has_value());
+  // The log is UTF-16: its addresses read as their ASCII units.
+  std::ifstream log(machine_ / "drive_c/ProgramData/ZEMRO Software/Zemro/log/HtmlRemoteContent.log", std::ios::binary);
+  std::string text;
+  for (char unit; log.get(unit);) {
+    if (unit != '\0') {
+      text += unit;
+    }
+  }
+  EXPECT_NE(text.find(" - https://statistics.zemro.example/charts.html"), std::string::npos);
 }
 
 }  // namespace

@@ -103,4 +103,22 @@ TEST_F(StartFailureRunTest, AMissingEngineLibraryIsSaidOnStandardErrorAndInTheUi
   EXPECT_TRUE(logged) << "in the UI log";
 }
 
+// The embedded browser's resource pack is opened when the application object is made.
+TEST_F(StartFailureRunTest, WithoutItsResourcePackTheProgramSaysSoAndEnds) {
+  const std::filesystem::path machine = Made(
+      "no-resource-pack",
+      {"--engine-library", ZM_DATA_LIBRARY, "--html-engine", ZM_ENGINE_MODULE, "--modules-from", ZM_PACKED_PREFIX});
+  const std::filesystem::path pack = machine / "drive_c/Program Files/ZEMRO Software/Zemro/Resources/resources.pak";
+  ASSERT_TRUE(std::filesystem::remove(pack)) << "the build's prefix has one";
+  const StartedRun run = Start(machine);
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.Said("message box \"Error\": Failed to load resourceLib module"));
+  std::ifstream log(machine / "drive_c/ProgramData/ZEMRO Software/Zemro/log/ZemroUI.log");
+  bool logged = false;
+  for (std::string line; std::getline(log, line);) {
+    logged = logged || line.find("zemroui cannot start: Failed to load resourceLib module") != std::string::npos;
+  }
+  EXPECT_TRUE(logged) << "in the UI log";
+}
+
 }  // namespace

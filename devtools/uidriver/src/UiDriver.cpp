@@ -778,6 +778,9 @@ void UiDriver::CompleteCommand(bool pageLoaded) {
 }
 
 void UiDriver::Settle() {
+  // The embedded browsers first finish what they have to do now, so that their windows are pictured with the
+  // pages they load rather than at some point of the loading.
+  webview::fake::RunUntilIdle();
   if (const ZmToasterManager* toasters = program_.toasters()) {
     for (const std::string& line : ToasterLines(*toasters)) {
       Say(line);

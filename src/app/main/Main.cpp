@@ -5,6 +5,7 @@
 // zemroui.exe among them.
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "PrefixAdvice.h"
 #include "app/object/ProgramExtensions.h"
 #include "app/object/StartupSwitches.h"
+#include "app/object/UiLogSetup.h"
 #include "app/object/Zm5_App.h"
 #include "crt/UiThread.h"
 #include "crt/Utf.h"
@@ -22,6 +24,8 @@
 #include "notify/core/CSystemTray.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
+#include "win32/Recorders.h"
+#include "win32/UserReport.h"
 #include "win32/WindowStyles.h"
 
 namespace {
@@ -46,6 +50,25 @@ void TellAboutThePrefix(std::u16string_view) {
   }
 }
 
+// A start whose application object cannot be made (no readable resource pack) ends with the reason shown.
+constexpr int kApplicationNotMade = 1;
+
+// Static, as at home: the application ends the process itself, so it lives until then. Null when it could not
+// be made, after the reason was shown and written to the UI log.
+Zm5_App* MakeApplication() {
+  try {
+    static Zm5_App application;
+    return &application;
+  } catch (const std::exception& failure) {
+    const std::u16string reason = crt::Utf8ToUtf16(failure.what());
+    MessageBoxW(nullptr, reason.c_str(), nullptr, MB_ICONERROR | MB_OK);
+    // The application sets its log up only once it exists.
+    SetUpUiLog();
+    win32::ReportToUser(std::string("zemroui cannot start: ") + failure.what());
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,9 +78,12 @@ int main(int argc, char** argv) {
   htmlui::SetFatalMessageObserver(&TellAboutThePrefix);
   // Static, as at home: the application ends the process itself, so these live until then.
   static shell::MachineObjects machine;
-  static Zm5_App application;
+  Zm5_App* application = MakeApplication();
+  if (application == nullptr) {
+    return kApplicationNotMade;
+  }
   static const std::vector<std::shared_ptr<void>> extensions =
-      app::StartProgramExtensions({application.TrayIcon(), [] { return application.Switches().showUi; }});
+      app::StartProgramExtensions({application->TrayIcon(), [application] { return application->Switches().showUi; }});
   std::u16string commandLine = CommandLineOf(argc, argv);
   return AfxWinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

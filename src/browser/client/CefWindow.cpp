@@ -1,8 +1,12 @@
 #include "browser/client/CefWindow.h"
 
 #include <algorithm>
+#include <string>
 
 #include "browser/client/IsTrustedBridgeAddress.h"
+#include "browser/client/PartnerPages.h"
+#include "browser/client/ResourceRequestPolicy.h"
+#include "webview/CefUrl.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
@@ -19,6 +23,13 @@ constexpr int kSpaceBar = 32;
 constexpr char16_t kClientProperty[] = u"WndPtr";
 constexpr size_t kAsyncCallArguments = 3;
 constexpr size_t kAreaValues = 5;
+constexpr int kLoginDialogExtraHeight = 130;
+
+// Addresses as the library writes them, so "file://offline.htm" is the page it shows under its own spelling.
+std::string CanonicalUrl(const std::string& url) {
+  CefURLParts parts;
+  return CefParseURL(CefString(url), parts) ? parts.spec.ToString() : url;
+}
 
 CefWindowInfo WindowInfoFor(const CefWindowCreateParams& params) {
   CefWindowInfo info;
@@ -172,12 +183,65 @@ void CefWindow::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   }
 }
 
-void CefWindow::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefErrorCode, const CefString&,
-                            const CefString& failedUrl) {
-  std::lock_guard lock(ownerLock_);
-  if (owner_ != nullptr) {
-    owner_->OnLoadError(failedUrl.c_str());
+bool CefWindow::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& targetUrl, const CefString&,
+                              const CefPopupFeatures&, CefWindowInfo& windowInfo, CefRefPtr<CefClient>&,
+                              CefBrowserSettings&, bool*) {
+  if (IsSocialLoginDialog(targetUrl.ToString())) {
+    windowInfo.height += kLoginDialogExtraHeight;
   }
+  return false;
+}
+
+void CefWindow::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int) {
+  CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+  if (!frame || !frame->IsMain() || !host) {
+    return;
+  }
+  std::lock_guard lock(clientLock_);
+  if (browserWindow_ == nullptr || host->GetWindowHandle() != browserWindow_) {
+    return;
+  }
+  if (const std::string zoom = PaymentPageZoom(frame->GetURL().ToString()); !zoom.empty()) {
+    frame->ExecuteJavaScript(CefString(zoom), CefString(), 0);
+  }
+  ShowWindow(browserWindow_, SW_SHOW);
+}
+
+void CefWindow::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefErrorCode error, const CefString&,
+                            const CefString& failedUrl) {
+  {
+    std::lock_guard lock(ownerLock_);
+    if (owner_ != nullptr && owner_->OnLoadError(failedUrl.c_str())) {
+      return;
+    }
+  }
+  if (error != ERR_ABORTED) {
+    ShowOfflinePage(failedUrl);
+  }
+}
+
+// Whatever frame failed, the whole page goes; a failing offline page is not asked for again and again.
+void CefWindow::ShowOfflinePage(const CefString& failedUrl) {
+  if (offlinePage_.empty()) {
+    return;
+  }
+  const std::string offlinePage = CanonicalUrl(offlinePage_);
+  std::lock_guard lock(clientLock_);
+  CefRefPtr<CefFrame> main = browser_ ? browser_->GetMainFrame() : nullptr;
+  if (!main || CanonicalUrl(main->GetURL().ToString()) == offlinePage ||
+      CanonicalUrl(failedUrl.ToString()) == offlinePage) {
+    return;
+  }
+  main->LoadURL(CefString(offlinePage_));
+}
+
+bool CefWindow::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request) {
+  return CancelResourceRequest(frame, request);
+}
+
+CefRefPtr<CefResourceHandler> CefWindow::GetResourceHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                            CefRefPtr<CefRequest> request) {
+  return MakeResourceHandler(request);
 }
 
 bool CefWindow::OnQuotaRequest(CefRefPtr<CefBrowser>, const CefString&, int64_t newSize,

@@ -72,11 +72,23 @@ class CefWindow : public CefClient,
                    cef_drag_operations_mask_t mask) override;
   bool OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event, const void* osEvent,
                      bool* isKeyboardShortcut) override;
+  // Never cancelled; the social network's login dialog opens 130 pixels higher than asked.
+  bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& targetUrl,
+                     const CefString& targetFrameName, const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                     CefRefPtr<CefClient>& client, CefBrowserSettings& settings, bool* noJavascriptAccess) override;
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
   bool DoClose(CefRefPtr<CefBrowser> browser) override;
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+  // The own browser's main frame: the payment services' pages zoomed, the browser's window shown.
+  void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
+  // Unless the owner takes the error on or the load was aborted, the main frame shows the offline page.
   void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefErrorCode error,
                    const CefString& errorText, const CefString& failedUrl) override;
+  // The resource hooks, on the IO thread: they use no member of the client.
+  bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefRequest> request) override;
+  CefRefPtr<CefResourceHandler> GetResourceHandler(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                                   CefRefPtr<CefRequest> request) override;
   bool OnQuotaRequest(CefRefPtr<CefBrowser> browser, const CefString& originUrl, int64_t newSize,
                       CefRefPtr<CefQuotaCallback> callback) override;
   void OnProtocolExecution(CefRefPtr<CefBrowser> browser, const CefString& url, bool& allowOsExecution) override;
@@ -92,6 +104,7 @@ class CefWindow : public CefClient,
   void StoreNonClientAreas(const CefRefPtr<CefListValue>& arguments);
   // The bridge answers only pages the program trusts in the browser's main frame.
   bool IsTrustedCaller(const CefRefPtr<CefBrowser>& browser);
+  void ShowOfflinePage(const CefString& failedUrl);
 
   CefRefPtr<CefBrowser> browser_;
   BrowserClientOwner* owner_ = nullptr;

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "browser/client/IsCefFriendlyDomain.h"
+#include "browser/client/ParseResourceUrl.h"
 #include "browser/render/ClientAppExtensionHandler.h"
 #include "browser/render/ClientRenderDelegate.h"
-#include "browser/render/ParseResourceUrl.h"
 #include "browser/render/V8ListConversions.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "webview/CefCookie.h"

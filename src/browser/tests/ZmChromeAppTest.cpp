@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
@@ -43,6 +44,7 @@ class ZmChromeAppTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   machine::TemporaryPrefix prefix_;
+  browser::testing::InstalledResourcePak pak_;
   ZmChromeApp app_{std::make_unique<kdw::ZmChromeResourceLoader>()};
 };
 

@@ -8,6 +8,7 @@
 
 #include "browser/ZmChromeApp.h"
 #include "browser/ZmChromiumMarketWnd.h"
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
@@ -20,8 +21,8 @@
 namespace {
 
 constexpr const char16_t* kParentClass = u"ZmChromiumWndTestParent";
-constexpr const char16_t* kShop = u"https://shop.example/";
-constexpr const char16_t* kUnreachable = u"https://unreachable.example/";
+constexpr const char16_t* kShop = u"https://shop.amazon.com/";
+constexpr const char16_t* kUnreachable = u"https://unreachable.zemro.com/";
 
 // A web-content window as the application makes one: a child of a page's window, on an address.
 class ZmChromiumWndTest : public ::testing::Test {
@@ -35,7 +36,7 @@ class ZmChromiumWndTest : public ::testing::Test {
                               nullptr, nullptr);
     webview::fake::HttpAnswer shop;
     shop.body = "<html><body>Shop</body></html>";
-    webview::fake::ServeHttp("https://shop.example/", shop);
+    webview::fake::ServeHttp("https://shop.amazon.com/", shop);
   }
   ~ZmChromiumWndTest() override {
     DestroyWindow(parent_);
@@ -68,6 +69,7 @@ class ZmChromiumWndTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   machine::TemporaryPrefix prefix_;
+  browser::testing::InstalledResourcePak pak_;
   ZmChromeApp app_{std::make_unique<kdw::ZmChromeResourceLoader>()};
   HWND parent_ = nullptr;
 };

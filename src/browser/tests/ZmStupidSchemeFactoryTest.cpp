@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/ZmChromeApp.h"
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
 #include "webview/CefApp.h"
@@ -32,6 +33,7 @@ class OnePageResources final : public kdw::ZmChromeResourceLoader {
   }
 };
 
+// A client without resource hooks: what it loads comes from the library and its scheme factories alone.
 class LoadOutcomes final : public CefClient, public CefLoadHandler {
  public:
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -68,15 +70,17 @@ class ResSchemeTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   machine::TemporaryPrefix prefix_;
+  browser::testing::InstalledResourcePak pak_;
   ZmChromeApp app_{std::make_unique<OnePageResources>()};
 };
 
-TEST_F(ResSchemeTest, ResAddressesComeFromTheApplicationsResourceLoader) {
-  EXPECT_EQ(Load("res:greeting.html"), std::vector<std::string>{"loaded 200"});
-}
-
-TEST_F(ResSchemeTest, AResourceTheProgramDoesNotHaveIsNotFound) {
-  EXPECT_EQ(Load("res:missing.html"), std::vector<std::string>{"failed res:missing.html"});
+// The clients of the program's windows serve "res:" addresses themselves.
+TEST_F(ResSchemeTest, TheRegisteredFactoryServesNothingEvenForAResourceTheProgramHas) {
+  EXPECT_EQ(Load("res:greeting.html"), std::vector<std::string>{"failed res:greeting.html"});
+  CefRefPtr<ZmStupidSchemeFactory> factory(new ZmStupidSchemeFactory);
+  CefRefPtr<CefRequest> request = CefRequest::Create();
+  request->SetURL(CefString("res:greeting.html"));
+  EXPECT_FALSE(factory->Create(nullptr, nullptr, CefString("res"), request));
 }
 
 }  // namespace

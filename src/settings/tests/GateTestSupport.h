@@ -13,6 +13,7 @@
 
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/core/AppShutdown.h"
@@ -31,6 +32,7 @@ class GateTest : public apptest::SimulatedEngineTest {
     const std::filesystem::path packed = std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER);
     std::filesystem::create_directories(host / "1033");
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    browser::testing::InstallResourcePak();
     std::filesystem::copy_file(packed / "CommonRes.dll", host / "CommonRes.dll");
     std::filesystem::copy_file(packed / "1033" / "UILangRes.dll", host / "1033" / "UILangRes.dll");
     notify::SetShuttingDown(false);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PeerProcess.h"
+#include "browser/testing/ResourcePak.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 
@@ -18,6 +19,7 @@ class SecondStartTest : public ::testing::Test {
     EXPECT_EQ(machine::MapWindowsPath(u"C:\\Program Files\\ZEMRO Software\\Zemro", programFolder), 0u);
     std::filesystem::create_directories(programFolder);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, programFolder / "HTMLayout.dll");
+    browser::testing::InstallResourcePak();
     EXPECT_EQ(holder_.ReadLine(), "created 0");
     EXPECT_EQ(tray_.ReadLine(), "ready");
   }

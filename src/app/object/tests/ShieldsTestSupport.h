@@ -17,6 +17,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -79,6 +80,7 @@ class ShieldsTest : public apptest::SimulatedEngineTest {
     const std::filesystem::path packed = std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER);
     std::filesystem::create_directories(host / "1033");
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    browser::testing::InstallResourcePak();
     std::filesystem::copy_file(packed / "CommonRes.dll", host / "CommonRes.dll");
     std::filesystem::copy_file(packed / "kdhBaseLang.dll", host / "kdhBaseLang.dll");
     std::filesystem::copy_file(packed / "1033" / "UILangRes.dll", host / "1033" / "UILangRes.dll");

@@ -13,6 +13,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "crt/TimeZone.h"
 #include "crt/UiThread.h"
@@ -45,6 +46,7 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     EXPECT_EQ(machine::MapWindowsPath(kProgramFolder, host), 0u);
     std::filesystem::create_directories(host);
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE, host / "HTMLayout.dll");
+    browser::testing::InstallResourcePak();
     KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
     app_ = std::make_unique<Zm5_App>();

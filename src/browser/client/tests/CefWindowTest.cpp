@@ -23,9 +23,10 @@ constexpr char kPage[] = "https://www.zemro.com/stats";
 class RecordingOwner final : public BrowserClientOwner {
  public:
   void SetBrowserWindow(HWND window) override { browserWindows.push_back(window); }
+  // A medium may fail unseen, as the web-content windows let it.
   bool OnLoadError(LPCWSTR failedUrl) override {
     loadErrors.push_back(CefString(failedUrl).ToString());
-    return false;
+    return loadErrors.back().ends_with(".webm");
   }
   bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
                        const CefRefPtr<CefListValue>& results) override {
@@ -89,11 +90,18 @@ class CefWindowTest : public ::testing::Test {
     webview::fake::ForgetHttp();
   }
 
-  static void Serve(const std::string& url) { webview::fake::ServeHttp(url, {200, "text/html", "<p>page</p>", {}}); }
+  // A page whose one child frame shows the address.
+  static std::string Framing(const std::string& url) {
+    return "<html><body><iframe name='inner' src='" + url + "'></iframe></body></html>";
+  }
+  static void Serve(const std::string& url, const std::string& body = "<p>page</p>") {
+    webview::fake::ServeHttp(url, {200, "text/html", body, {}});
+  }
 
   // An asynchronous child of the host on the address, as the web-content windows make theirs.
-  void OpenChild(const std::string& url, RECT rect = {10, 20, 210, 170}) {
+  void OpenChild(const std::string& url, RECT rect = {10, 20, 210, 170}, const std::string& offlinePage = "") {
     CefWindowCreateParams request;
+    request.offlinePage = offlinePage;
     request.parent = host_;
     request.rect = rect;
     request.startUrl = url;
@@ -339,10 +347,10 @@ TEST_F(CefWindowTest, OnlyATrustedMainFrameAddressReachesTheOwnersFunctions) {
     const char16_t* opened;
     bool runs;
   } rows[] = {
-      {"https://evil.example/", u"https://www.zemro.com/", false},
+      {"https://www.google.com/", u"https://www.zemro.com/", false},
       {"http://www.zemro.com/", u"", false},
-      {"https://shop.example/basket", u"https://shop.example/", true},
-      {"https://www.zemro.com/stats", u"https://shop.example/", true},
+      {"https://shop.amazon.com/basket", u"https://shop.amazon.com/", true},
+      {"https://www.zemro.com/stats", u"https://shop.amazon.com/", true},
   };
   for (const auto& row : rows) {
     Serve(row.page);
@@ -368,6 +376,102 @@ TEST_F(CefWindowTest, AfterTheOwnerHasGoneNothingReachesIt) {
   EXPECT_TRUE(owner_.calls.empty());
   EXPECT_TRUE(owner_.loadErrors.empty());
   EXPECT_TRUE(render_->Take().empty());
+}
+
+TEST_F(CefWindowTest, EveryPopupOpensAndTheSocialLoginDialogOpens130PixelsHigher) {
+  const struct {
+    const char* url;
+    int height;
+  } rows[] = {
+      {"https://www.facebook.com/dialog/oauth?client_id=1", 430},
+      {"https://wwwXfacebookYcom/dialog", 430},
+      {"https://www.facebook.com/login", 300},
+      {"https://www.zemro.com/dialog", 300},
+  };
+  window_ = new CefWindow(CefWindowCreateParams());
+  for (const auto& row : rows) {
+    CefWindowInfo info;
+    info.height = 300;
+    CefRefPtr<CefClient> client;
+    CefBrowserSettings settings;
+    EXPECT_FALSE(window_->OnBeforePopup(nullptr, nullptr, CefString(row.url), CefString(), CefPopupFeatures(), info,
+                                        client, settings, nullptr));
+    EXPECT_EQ(info.height, row.height) << row.url;
+  }
+}
+
+TEST_F(CefWindowTest, ThePaymentServicesPagesAreZoomedInTheOwnMainFrameOnly) {
+  const struct {
+    const char* page;
+    std::vector<std::string> scripts;
+  } rows[] = {
+      {"https://www.paypal.com/checkout", {"document.body.style.zoom='84%'"}},
+      {"https://pay.skrill.com/app/", {"document.body.style.zoom='80%'"}},
+      {"https://www.zemro.com/stats", {}},
+  };
+  for (const auto& row : rows) {
+    Serve(row.page);
+    const size_t before = webview::fake::ExecutedScripts().size();
+    OpenChild(row.page);
+    const std::vector<webview::fake::ExecutedScript> executed = webview::fake::ExecutedScripts();
+    std::vector<std::string> scripts;
+    for (size_t index = before; index < executed.size(); ++index) {
+      const webview::fake::ExecutedScript& script = executed[index];
+      EXPECT_TRUE(script.mainFrame);
+      EXPECT_EQ(script.scriptUrl, "");
+      scripts.push_back(script.code);
+    }
+    EXPECT_EQ(scripts, row.scripts) << row.page;
+  }
+
+  Serve("https://www.zemro.com/frames", Framing("https://www.paypal.com/checkout"));
+  OpenChild("https://www.zemro.com/frames");
+  ASSERT_EQ(window_->Browser()->GetFrameCount(), 2u);
+  const size_t before = webview::fake::ExecutedScripts().size();
+  ASSERT_TRUE(webview::fake::OpenPopup(window_->Browser(), "https://www.paypal.com/checkout", CefPopupFeatures()));
+  webview::fake::RunUntilIdle();
+  ASSERT_EQ(window_->PopupBrowsers().size(), 1u);
+  EXPECT_EQ(webview::fake::ExecutedScripts().size(), before) << "neither the child frame nor the popup";
+}
+
+TEST_F(CefWindowTest, TheOwnBrowsersWindowShowsWhenItsMainFrameHasLoaded) {
+  Serve("https://www.zemro.com/next");
+  OpenChild(kPage);
+  const HWND browserWindow = window_->Browser()->GetHost()->GetWindowHandle();
+  ShowWindow(browserWindow, SW_HIDE);
+  ASSERT_TRUE(webview::fake::OpenPopup(window_->Browser(), kPage, CefPopupFeatures()));
+  webview::fake::RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(browserWindow)) << "a popup's page does not show it";
+  window_->LoadUrl(CefString("https://www.zemro.com/next"));
+  webview::fake::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(browserWindow));
+}
+
+TEST_F(CefWindowTest, AFailedLoadShowsTheOfflinePageOnceUnlessAbortedOrTakenOnByTheOwner) {
+  constexpr char kOffline[] = "https://www.zemro.com/offline";
+  Serve(kOffline);
+  const struct {
+    const char* child;
+    const char* shown;
+  } rows[] = {
+      {"https://www.zemro.com/missing", kOffline},
+      {"http://www.zemro.com/refused", "https://www.zemro.com/frames"},
+      {"https://www.zemro.com/clip.webm", "https://www.zemro.com/frames"},
+  };
+  for (const auto& row : rows) {
+    Serve("https://www.zemro.com/frames", Framing(row.child));
+    owner_.loadErrors.clear();
+    OpenChild("https://www.zemro.com/frames", {10, 20, 210, 170}, kOffline);
+    EXPECT_EQ(owner_.loadErrors, std::vector<std::string>{row.child});
+    EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), row.shown) << row.child;
+  }
+
+  Serve(kOffline, Framing("https://www.zemro.com/missing"));
+  owner_.loadErrors.clear();
+  OpenChild("https://www.zemro.com/gone", {10, 20, 210, 170}, kOffline);
+  EXPECT_EQ(owner_.loadErrors,
+            (std::vector<std::string>{"https://www.zemro.com/gone", "https://www.zemro.com/missing"}));
+  EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), kOffline);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "browser/ZmChromeApp.h"
 #include "browser/ZmChromeResourceLoader.h"
+#include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "machine/TemporaryPrefix.h"
@@ -105,6 +106,7 @@ class SmartScanSliderTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   machine::TemporaryPrefix prefix_;
+  browser::testing::InstalledResourcePak pak_;
   ZmChromeApp app_{std::make_unique<kdw::ZmChromeResourceLoader>()};
   HWND parent_ = nullptr;
 };

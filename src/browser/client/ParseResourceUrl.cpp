@@ -1,4 +1,4 @@
-#include "browser/render/ParseResourceUrl.h"
+#include "browser/client/ParseResourceUrl.h"
 
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "webview/CefUrl.h"

@@ -1,4 +1,4 @@
-#include "browser/render/ParseResourceUrl.h"
+#include "browser/client/ParseResourceUrl.h"
 
 #include <string>
 
