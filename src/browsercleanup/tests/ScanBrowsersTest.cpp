@@ -141,6 +141,14 @@ TEST_F(ScanBrowsersTest, ASilentRescanTellsNobodyBeforeTheScanAndEveryScanEndsFi
   EXPECT_TRUE(scanner_->GetCounters().lastScanSucceeded);
 }
 
+TEST_F(ScanBrowsersTest, AScanWithoutTheApplicationsWorkerPoolEndsFailedAtOnce) {
+  ClearJournal();
+  scanner_->Rescan(0, true);
+  EXPECT_EQ(observer_.states, (std::vector<int32_t>{1, 5}));
+  EXPECT_FALSE(scanner_->GetCounters().lastScanSucceeded);
+  EXPECT_EQ(Journal().find("SendJsonRequest"), std::string::npos) << Journal();
+}
+
 TEST_F(ScanBrowsersTest, AFailedScanKeepsThePreviousResultAndCountsAndSaysSo) {
   scanner_->SetResult(Parse(kResult));
   const std::string kept = Json(scanner_->CopyResult());
