@@ -1,10 +1,10 @@
 #pragma once
 
-// The browser clean-up's scan of the installed browsers as a stage of the smart scan, and its exchange with the
-// engine's browser clean-up service. The scan itself belongs to the engine; the stage follows it and reads the
-// issues it found. There is one scanner in the process, shared by the smart scan and the clean-up page, and it is
-// owned only through shared pointers of its own type. Its lock guards the kept result and is never held during a
-// call of the engine.
+// The one object of the process that holds the browser clean-up's state: the last scan result the engine's
+// clean-up service gave, its counts, the scan state, and what the user can do to add-ons, protectors and browsers.
+// It is the browsers stage of the smart scan and is observed by the clean-up page. It is owned only through shared
+// pointers of its own type. Its lock guards the kept result and is never held during a call of the engine;
+// observers are told after it is released.
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "browsercleanup/JsonDocument.h"
+#include "browsercleanup/Observable.h"
 #include "crt/WinTypes.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
@@ -22,8 +23,16 @@ namespace bcu {
 
 using browsercleanup::JsonTree;
 
-class ScanBrowsers final : public SmartScanComponent {
+class ScanBrowsers final : public SmartScanComponent, public Observable {
  public:
+  struct Counters {
+    int32_t toClean = 0;
+    int32_t ignoredBad = 0;
+    int32_t total = 0;
+    bool protectorsFound = false;
+    bool lastScanSucceeded = true;
+  };
+
   ScanBrowsers() = default;
   ~ScanBrowsers() = default;
   ScanBrowsers(const ScanBrowsers&) = delete;
@@ -32,15 +41,18 @@ class ScanBrowsers final : public SmartScanComponent {
   // The engine that runs the scan; null while it is not connected.
   void UseEngine(IZemroCore* core) { core_ = core; }
 
+  // Forgets the kept result; nobody is told.
   int32_t Init() override;
-  // 0 when the scan started; without the engine it cannot.
+  // Starts a scan for the smart scan on the worker pool.
   int32_t Start() override;
   int32_t Stop() override;
   int32_t Pause() override;
   int32_t Resume() override;
+  // The state, a whole percent, and the add-ons to clean plus one for protectors.
   int32_t GetStatus(SmartScanStatus& status) override;
   std::u16string GetResultPage() override;
   UINT GetTitleId() override;
+  // 1 when nothing is to clean and no protector was found, else 0.
   int32_t GetResolveState() override;
   int32_t IsClean() override;
   std::u16string GetResolveText() override;
@@ -48,6 +60,40 @@ class ScanBrowsers final : public SmartScanComponent {
   const char16_t* GetName() override;
   void Resolve(const char16_t* item) override;
   void Skip() override;
+
+  // Scans with the process's scanner; observers hear of the start unless the silent check asks. Asynchronous: on
+  // the application's worker pool, and a scan that cannot be posted ends failed at once.
+  static void Rescan(int32_t clientMode, bool asynchronous);
+  // One scan of the process's scanner on the calling thread. A failed scan keeps the previous result.
+  static void RunScan(int32_t clientMode);
+  // The silent check: the alert mask of a fresh scan. Only when it is not 0 is the scan kept, observers told and
+  // `summary` set to the summary's JSON text. Throws what GetExtensions throws, changing nothing.
+  uint32_t CheckSilently(std::u16string& summary);
+
+  // Keeps a copy and counts it; nobody is told.
+  void SetResult(const JsonTree& result);
+  // The success flag counts only for the finished state (5); observers are told.
+  void SetState(int32_t state, bool succeeded);
+  JsonTree CopyResult();
+  Counters GetCounters();
+
+  // The add-on's "is_ignored" in the kept result and the ignore store; observers are told.
+  void IgnorePlugin(const std::u16string& browser, const std::u16string& pluginId);
+  void StopIgnoringPlugin(const std::u16string& browser, const std::u16string& pluginId);
+  void IgnoreAll();
+  // Keeps the nag screen quiet about every add-on to clean for `seconds`; nobody is told. Answers 0.
+  int32_t SnoozeAll(int32_t seconds);
+  // The add-on's "is_enabled" in the kept result, observers told, then the engine asked; never fails.
+  void EnablePlugin(int32_t clientMode, const std::u16string& browser, const std::u16string& pluginId);
+  void DisablePlugin(int32_t clientMode, const std::u16string& browser, const std::u16string& pluginId);
+  // The removals and resets leave the kept result as it is and tell nobody (the caller rescans); they throw what
+  // SendCleanup throws. A reset goes with a removal only with a search provider and a nonzero mask.
+  void RemovePlugin(int32_t clientMode, const std::u16string& browser, const std::u16string& pluginId,
+                    const std::u16string& searchProviderId, uint32_t resetMask);
+  void RemoveAll(int32_t clientMode, const std::u16string& searchProviderId, uint32_t resetMask);
+  void ResetBrowser(int32_t clientMode, const std::u16string& browser, const std::u16string& searchProviderId,
+                    uint32_t resetMask);
+  void RemoveProtectors(int32_t clientMode);
 
   // The service's add-ons and settings of the browsers, marked from the ignore store and sorted. Throws a standard
   // exception when the engine does not answer, the service could not scan, or the reply is not JSON.
@@ -60,21 +106,33 @@ class ScanBrowsers final : public SmartScanComponent {
   // Sends the user's changes with the kept result's "backenddata"; never fails.
   void ReportChanges(int32_t clientMode, const JsonTree& changeData);
 
-  void SetResult(const JsonTree& result);
-  JsonTree CopyResult();
-
  private:
-  int32_t ScanState(IZemroCore& core) const;
-  int32_t IssueCount() const;
+  // The task holds its own pointer to the scanner. False when the application has no worker pool or the pool
+  // cannot start a worker.
+  static bool PostScan(const std::shared_ptr<ScanBrowsers>& scanner, int32_t clientMode);
+  void Scan(int32_t clientMode);
+  void SetIgnored(const std::u16string& browser, const std::u16string& pluginId, bool ignored);
+  void SetEnabled(int32_t clientMode, const std::u16string& browser, const std::u16string& pluginId, bool enabled);
+  void SendRemovals(int32_t clientMode, const JsonTree& items, const std::u16string& searchProviderId,
+                    uint32_t resetMask);
+  std::u16string VerdictText(UINT nothingFoundString);
+  // The caller holds the lock.
+  void Recount();
+  int32_t IssueCount();
 
   std::atomic<IZemroCore*> core_ = nullptr;
-  bool started_ = false;
+  int32_t state_ = 0;
   // Re-entrant: the operations that read the result under it take it again to copy it.
   std::recursive_mutex lock_;
+  int32_t toClean_ = 0;
+  int32_t ignoredBad_ = 0;
+  int32_t total_ = 0;
+  bool protectorsFound_ = false;
+  bool lastScanSucceeded_ = true;
   JsonTree result_;
 };
 
-// The process's one scanner, made on first use.
+// The process's one scanner, made on first use and kept until the process ends.
 std::shared_ptr<ScanBrowsers> GetScanBrowsers();
 
 }  // namespace bcu

@@ -11,6 +11,7 @@
 
 #include "app/tests/SimulatedEngineTest.h"
 #include "browsercleanup/ScanBrowsers.h"
+#include "enginesim/testing/BrowserProfiles.h"
 #include "registry/Registry.h"
 
 namespace bcutest {
@@ -46,6 +47,16 @@ class BrowserCleanupEngineTest : public apptest::SimulatedEngineTest {
                              static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
               0);
     RegCloseKey(key);
+  }
+  // The fixture's Chrome and Firefox profiles, the protector, and the seeded backend table that rates them.
+  static void BuildProfiles() {
+    enginesim::testing::BrowserProfiles::Build();
+    const std::filesystem::path table = Host(std::u16string(kDataFolder) + u"\\enginesim\\browsercleanup.json");
+    std::filesystem::create_directories(table.parent_path());
+    std::filesystem::create_directories(Host(std::u16string(kDataFolder) + u"\\log"));
+    std::filesystem::copy_file(std::filesystem::path(ZM_PREFIX_SEED) /
+                                   "drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/browsercleanup.json",
+                               table);
   }
   static std::filesystem::path Host(const std::u16string& windowsPath) {
     std::filesystem::path host;

@@ -28,12 +28,7 @@ class BrowserProfilesExchangeTest : public BrowserCleanupEngineTest {
  protected:
   void SetUp() override {
     BrowserCleanupEngineTest::SetUp();
-    BrowserProfiles::Build();
-    const stdfs::path table = Host(std::u16string(kDataFolder) + u"\\enginesim\\browsercleanup.json");
-    stdfs::create_directories(table.parent_path());
-    stdfs::create_directories(Host(std::u16string(kDataFolder) + u"\\log"));
-    stdfs::copy_file(
-        stdfs::path(ZM_PREFIX_SEED) / "drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/browsercleanup.json", table);
+    BuildProfiles();
   }
 
   static std::vector<std::string> Ids(const JsonTree& tree, const char16_t* browser) {
