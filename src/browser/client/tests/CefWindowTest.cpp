@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -260,7 +261,12 @@ TEST_F(CefWindowTest, AnAddressLoadsOnlyWhileNothingElseLoads) {
   EXPECT_FALSE(window_->IsLoading()) << "no browser yet";
   OpenChild(kPage);
   window_->LoadUrl(CefString("https://www.zemro.com/a"));
-  CefDoMessageLoopWork();
+  // The load starts once the render side has answered from its own thread, which on a busy machine takes more
+  // than one turn of the UI thread's work.
+  for (int turn = 0; turn < 100000 && !window_->IsLoading(); ++turn) {
+    CefDoMessageLoopWork();
+    std::this_thread::yield();
+  }
   ASSERT_TRUE(window_->IsLoading());
   window_->LoadUrl(CefString("https://www.zemro.com/b"));
   webview::fake::RunUntilIdle();
