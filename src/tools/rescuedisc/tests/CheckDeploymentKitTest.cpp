@@ -4,6 +4,7 @@
 #include "tools/rescuedisc/CheckDeploymentKit.h"
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct Row {
   DWORD windowsMajor = 10;
   DWORD answer = 0;
 };
+
+// Names the row in the test's output.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
 std::u16string Under(const char16_t* root, const char16_t* key) { return std::u16string(root) + u"\\" + key; }
 
