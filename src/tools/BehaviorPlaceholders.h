@@ -5,6 +5,4 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_RescueDisc = ZmBehav_Placeholder<"ZmBehav_RescueDisc">;
-using ZmBehav_Settings_Tools = ZmBehav_Placeholder<"ZmBehav_Settings_Tools">;
 using ZmBehav_Skipfast = ZmBehav_Placeholder<"ZmBehav_Skipfast">;

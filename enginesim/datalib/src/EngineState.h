@@ -105,6 +105,8 @@ inline constexpr const char* kStateDustRangerState = "DustRangerState";
 inline constexpr const char* kStateDustRangerService = "DustRangerService";
 inline constexpr const char* kStateDustRangerFirstSession = "DustRangerFirstSession";
 inline constexpr const char* kStateDustRangerSecondSession = "DustRangerSecondSession";
+// The rescue disc's task session, "state;stage;progress" (none when unset or empty).
+inline constexpr const char* kStateRescueDiskSession = "RescueDiskSession";
 // The last run of each scan task by GUID: 1 while it runs, 2 while it is paused, 0 once stopped; a task never
 // started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";

@@ -12,6 +12,7 @@
 #include "DustRangerService.h"
 #include "FirewallLog.h"
 #include "NotificationRaiser.h"
+#include "RescueDiskTask.h"
 #include "SimulatedEngine.h"
 #include "StoreLocation.h"
 #include "TunnelixStore.h"
@@ -164,6 +165,11 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     if (step.slot == kChangeDustRangerStep) {
       engine.Call(std::string("DustRanger:") + kChangeDustRangerStep, step.arguments,
                   [&] { return ChangeDustRanger(engine, step.arguments); });
+      return;
+    }
+    if (step.slot == kChangeRescueDiskStep) {
+      engine.Call(std::string("RescueDisk:") + kChangeRescueDiskStep, step.arguments,
+                  [&] { return ChangeRescueDisk(engine, step.arguments); });
       return;
     }
     RaiseJournaledNotification(engine, step.slot, step.arguments);

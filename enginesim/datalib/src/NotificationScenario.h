@@ -24,7 +24,8 @@ inline constexpr const char* kScenarioFileName = "notifications.json";
 // A step of this name adds its argument, a sample line ("Provider;time;values"), to the log's live statistics
 // instead of raising a notification. Steps named "AddConnection", "ChangeConnection" and "RemoveConnection" change
 // the firewall's connections with their one argument, a connection description (SimulatedFirewall.h).
-// A step named "ChangeDustRanger" moves the clean-up service (DustRangerService.h). Steps named
+// A step named "ChangeDustRanger" moves the clean-up service (DustRangerService.h), one named "ChangeRescueDisk" the
+// rescue disc's task (RescueDiskTask.h). Steps named
 // "AddActivityLogRecord", "AddConnectionLogRecord" and "AnnounceMoreLogRecords" change the firewall's logs
 // (FirewallLog.h). Steps named "SetBlockedApplications", "SetAllowedApplications" and "SetCleanupApplications"
 // replace one of the firewall's lists of applications (AppInfoLists.h).

@@ -9,6 +9,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "HomeNetworkScan.h"
+#include "RescueDiskTask.h"
 #include "ScanTaskRuns.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
@@ -131,6 +132,13 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     // The clean-up service's session carries its phase where a scan's carries its percent.
     if (const std::optional<DustRangerSession> session = ReadDustRangerSession(engine_, taskGuid)) {
       sessions.push_back({1, session->status, 0, 0, 0, session->counter, u""});
+    }
+    return ERROR_SUCCESS;
+  }
+  if (IsRescueDiskTask(taskGuid)) {
+    // The rescue disc's session carries its stage in the first count.
+    if (const std::optional<RescueDiskSession> session = ReadRescueDiskSession(engine_)) {
+      sessions.push_back({1, session->state, session->stage, 0, 0, session->progress, u""});
     }
     return ERROR_SUCCESS;
   }

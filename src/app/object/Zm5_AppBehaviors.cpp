@@ -86,8 +86,10 @@
 #include "settings/behaviors/validation/ZmBehav_Validation.h"
 #include "settings/languages/ZmBehav_SettingsLanguages.h"
 #include "tools/BehaviorPlaceholders.h"
+#include "tools/ZmBehav_Settings_Tools.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
+#include "tools/rescuedisc/ZmBehav_RescueDisc.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
 
 namespace {
@@ -208,14 +210,14 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_RemoteContent>,
                                         &Make<ZmBehav_WordWrap>,
                                         &MakeInContext<ZmBehav_PopupHideForSSID>,
-                                        &Make<ZmBehav_RescueDisc>,
+                                        &MakeInContext<ZmBehav_RescueDisc>,
                                         &Make<ZmBehav_Accordion>,
                                         &MakeInContext<ZmBehav_FW_Cleanup>,
                                         &MakeInContext<ZmBehav_FW_BlockedAppList>,
                                         &Make<ZmBehav_TwinkleLed>,
                                         &MakeInContext<ZmBehav_TrafficLed>,
                                         &MakeInContextWith<ZmBehav_Shields, &AppSubsystemHosts::shields>,
-                                        &Make<ZmBehav_Settings_Tools>,
+                                        &MakeInContext<ZmBehav_Settings_Tools>,
                                         &MakeInContext<ZmBehav_PageHeader>,
                                         &Make<ZmBehav_PageMarket>,
                                         &MakeWith<ZmBehav_PageAccount, &AppSubsystemHosts::accountPage>,

@@ -464,6 +464,15 @@ class IZemroCore {
   virtual DWORD ShredPartition(LPCWSTR root, DWORD algorithm, DWORD passes) = 0;
   virtual DWORD CancelShredding() = 0;
 
+  // The tools page: a restart of the computer once a tool component was switched on or off.
+  virtual DWORD RequestReboot() = 0;
+  // The rescue disc, a task of its own whose sessions the log keeps. `kind` 0 writes an ISO image to the file
+  // `target`, 1 a USB drive whose root `target` names; `toolkitKind` 0 uses the installed deployment kit, else
+  // names the toolkit to fetch into `toolkitFolder` (`mode` then 2, else 0). 0 when started or cancelled.
+  virtual DWORD CreateRescueDisk(LPCWSTR taskGuid, DWORD kind, LPCWSTR target, DWORD toolkitKind, LPCWSTR toolkitFolder,
+                                 DWORD mode) = 0;
+  virtual DWORD CancelRescueDisk(LPCWSTR taskGuid, DWORD reserved) = 0;
+
  protected:
   virtual ~IZemroCore() = default;
 };

@@ -180,7 +180,8 @@ inline constexpr const char16_t* kSandboxEnabled = u"zemrocfg://zemro5/SandBox/E
 inline constexpr const char16_t* kSandmoorEnabled = u"zemrocfg://zemro5/Sandmoor/Enabled";
 inline constexpr const char16_t* kDataShredderEnabled = u"zemrocfg://zemro5/DataShredder/Enabled";
 inline constexpr const char16_t* kBrowserCleanupEnabled = u"zemrocfg://zemro5/BrowserCleanup/Enabled";
-// Whether the browser clean-up checks silently in the background (1 unless set).
+// How the browser clean-up runs on its own (1 unless set: it checks silently in the background); the tools page
+// switches it with the component.
 inline constexpr const char16_t* kBrowserCleanupScheduledMode = u"zemrocfg://zemro5/BrowserCleanup/ScheduledMode";
 inline constexpr const char16_t* kDustRangerComponentEnabled = u"zemrocfg://zemro5/DustRanger/ComponentEnabled";
 inline constexpr const char16_t* kDustRangerEnabled = u"zemrocfg://zemro5/DustRanger/Enabled";

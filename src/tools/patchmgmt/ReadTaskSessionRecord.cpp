@@ -3,29 +3,31 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroLog.h"
 
 namespace {
 
-constexpr DWORD kTaskGuidSize = 260;
+constexpr DWORD kSessionTextSize = 4096;
 
 }  // namespace
 
-int32_t ReadTaskSessionRecord(IZemroLog& log, LPCWSTR task, int32_t& status, int32_t& counter, int64_t& first,
-                              int64_t& second) {
+int32_t ReadTaskSessionRecord(IZemroLog& log, LPCWSTR task, DWORD guidLength, int32_t& status, int32_t& counter,
+                              int64_t& first, int64_t& second) {
   int32_t session = 0;
   status = 0;
   counter = 0;
   first = 0;
   second = 0;
-  std::array<char16_t, kTaskGuidSize> guid{};
-  const std::u16string_view text = task;
-  std::copy(text.begin(), text.begin() + std::min(text.size(), guid.size() - 1), guid.begin());
+  std::vector<char16_t> guid(std::max<DWORD>(guidLength, 1));
+  const std::u16string_view name = task;
+  std::copy(name.begin(), name.begin() + std::min(name.size(), guid.size() - 1), guid.begin());
+  std::array<char16_t, kSessionTextSize> text{};
   HANDLE find = nullptr;
-  if (log.FindFirstTaskSession(&session, nullptr, guid.data(), kTaskGuidSize, &first, &second, nullptr, nullptr,
-                               nullptr, nullptr, &status, nullptr, &counter, nullptr, 0, 0, &find, 0, 0, 0,
+  if (log.FindFirstTaskSession(&session, nullptr, guid.data(), guidLength, &first, &second, nullptr, nullptr, nullptr,
+                               nullptr, &status, nullptr, &counter, text.data(), kSessionTextSize, 0, &find, 0, 0, 0,
                                0) != ERROR_SUCCESS) {
     return 0;
   }

@@ -9,7 +9,8 @@
 
 class IZemroLog;
 
-// The session's id, 0 when the task has none (the outs are then 0 too). `counter` is the session's progress or
-// phase counter; `first` and `second` its first two counts.
-int32_t ReadTaskSessionRecord(IZemroLog& log, LPCWSTR task, int32_t& status, int32_t& counter, int64_t& first,
-                              int64_t& second);
+// The session's id, 0 when the task has none (the outs are then 0 too). `guidLength` is the size in characters of
+// the buffer the task's GUID is handed over in. `counter` is the session's progress or phase counter; `first` and
+// `second` its first two counts (the rescue disc's stage is the first).
+int32_t ReadTaskSessionRecord(IZemroLog& log, LPCWSTR task, DWORD guidLength, int32_t& status, int32_t& counter,
+                              int64_t& first, int64_t& second);

@@ -522,6 +522,15 @@ class ForwardingCore : public IZemroCore {
   }
   DWORD CancelShredding() override { return inner_.CancelShredding(); }
 
+  DWORD RequestReboot() override { return inner_.RequestReboot(); }
+  DWORD CreateRescueDisk(LPCWSTR taskGuid, DWORD kind, LPCWSTR target, DWORD toolkitKind, LPCWSTR toolkitFolder,
+                         DWORD mode) override {
+    return inner_.CreateRescueDisk(taskGuid, kind, target, toolkitKind, toolkitFolder, mode);
+  }
+  DWORD CancelRescueDisk(LPCWSTR taskGuid, DWORD reserved) override {
+    return inner_.CancelRescueDisk(taskGuid, reserved);
+  }
+
  private:
   IZemroCore& inner_;
 };

@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kServiceUnavailable = 42000;
 constexpr char16_t kFirstTask[] = u"{0986ACDC-25DA-4F95-8393-DFC23D105B9B}";
 constexpr char16_t kSecondTask[] = u"{D818BA1D-C19E-4CF1-862A-E4C84A2680AE}";
+constexpr DWORD kTaskGuidSize = 260;
 // Keys of the clean-up service's section.
 constexpr const char16_t* kIssueCounters[] = {u"Services", u"Garbage", u"Bloatware", u"Tweaks"};
 constexpr int32_t kRunning = 1;
@@ -149,11 +150,12 @@ void ScanDust::FollowSessions(IZemroLog& log, SmartScanStatus& status) {
   int64_t second = 0;
   std::u16string text;
   bool phases = false;
-  const int32_t firstSession = ReadTaskSessionRecord(log, kFirstTask, sessionStatus, counter, first, second);
+  const int32_t firstSession =
+      ReadTaskSessionRecord(log, kFirstTask, kTaskGuidSize, sessionStatus, counter, first, second);
   if (firstSession != 0 && sessionStatus != kFinished) {
     status.hold = 1;
     text = htmlui::LanguageString(kPreparingString);
-  } else if (ReadTaskSessionRecord(log, kSecondTask, sessionStatus, counter, first, second) != 0) {
+  } else if (ReadTaskSessionRecord(log, kSecondTask, kTaskGuidSize, sessionStatus, counter, first, second) != 0) {
     status.hold = 0;
     phases = true;
   }

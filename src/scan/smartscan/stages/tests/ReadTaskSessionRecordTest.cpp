@@ -17,11 +17,11 @@ TEST_F(ReadTaskSessionRecordTest, TheFirstSessionGivesItsIdStatusAndCounterAndNo
   int32_t counter = -1;
   int64_t first = -1;
   int64_t second = -1;
-  EXPECT_EQ(ReadTaskSessionRecord(*engine_.log(), kSecondTask, status, counter, first, second), 0);
+  EXPECT_EQ(ReadTaskSessionRecord(*engine_.log(), kSecondTask, 260, status, counter, first, second), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(counter, 0);
   Store(u"zemrocfg://enginesim/State/DustRangerSecondSession", u"2;5");
-  EXPECT_EQ(ReadTaskSessionRecord(*engine_.log(), kSecondTask, status, counter, first, second), 1);
+  EXPECT_EQ(ReadTaskSessionRecord(*engine_.log(), kSecondTask, 260, status, counter, first, second), 1);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(counter, 5);
   EXPECT_EQ(Count("FindClose("), 2u) << "closed on every path";
