@@ -283,6 +283,23 @@ TEST_F(ProcTreeListTest, TheEndButtonSitsAtTheEndOfTheColumnsAsHighAsTheSelected
   EXPECT_EQ(ButtonRect().left, list.Header().totalWidth) << "a resized column moves it";
 }
 
+TEST_F(ProcTreeListTest, TheEndButtonIsOwnerDrawnAndHotWhileThePointerIsOverItUnlessAMouseButtonWasHeldFirst) {
+  StoreProcesses(u"1:C:\\a.exe");
+  Open();
+  SnxListButton& button = *List().EndButton();
+  EXPECT_EQ(button.GetStyle() & BS_TYPEMASK, BS_OWNERDRAW);
+  const LPARAM inside = MAKELPARAM(5, 5);
+  button.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, inside);
+  EXPECT_FALSE(button.IsHot()) << "pressed elsewhere and dragged in";
+  button.SendMessage(WM_MOUSEMOVE, 0, inside);
+  EXPECT_TRUE(button.IsHot());
+  button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(500, 5));
+  EXPECT_FALSE(button.IsHot()) << "over another window";
+  button.SendMessage(WM_MOUSEMOVE, 0, inside);
+  button.SendMessage(WM_MOUSELEAVE);
+  EXPECT_FALSE(button.IsHot());
+}
+
 TEST_F(ProcTreeListTest, TheEndButtonEndsTheSelectedProcessAndHides) {
   StoreProcesses(u"1:C:\\a.exe|2:C:\\b.exe");
   Open();
