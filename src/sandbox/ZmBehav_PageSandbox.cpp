@@ -59,7 +59,7 @@ void ZmBehav_PageSandbox::attached(HELEMENT he) {
   if (container.is_valid()) {
     container.set_html(kListWidget);
   }
-  element(he).update();
+  element(he).update(true);
   ZmBehav_PageSnxCheckReboot::attached(he);
 }
 

@@ -263,7 +263,8 @@ TEST_F(ProgramRunTest, TheSandboxPageListsTheSeededProcessesWithTheEndButtonAndE
   ASSERT_GE(pictures.size(), 2u);
   const std::optional<e2e::PictureBox> button =
       e2e::PictureInk(pictures[pictures.size() - 2]).ColourBox(kEndButtonFace);
-  EXPECT_TRUE(button.has_value()) << "on the first row";
+  ASSERT_TRUE(button.has_value());
+  EXPECT_GT(button->top, 100) << "placed on the list's first row, below the page's heading";
   EXPECT_FALSE(e2e::PictureInk(pictures.back()).ColourBox(kEndButtonFace).has_value()) << "hidden once all ended";
   EXPECT_GE(JournalCount("GetSandboxedProcesses("), 1u);
   EXPECT_EQ(JournalCount("TerminateAllSandboxedProcesses("), 1u);
