@@ -158,10 +158,23 @@ def header_set(height, first):
     return {first: separator, first + 1: right, first + 2: background, first + 3: left}
 
 
+def push_button(face, edge):
+    """the sandbox list's end-process button, 100 x 24: a face a little lighter at the top, in a frame."""
+    pixels = canvas(100, 24, face)
+    for y in range(12):
+        lighter = tuple(min(255, channel + (12 - y) * 3) for channel in face)
+        box(pixels, 1, y, 99, y + 1, lighter)
+    frame(pixels, 0, 0, 100, 24, edge)
+    return pixels
+
+
 bitmaps = {101: key_mark_column(16), 136: glyph(False), 141: glyph(True), 164: triangle(False), 165: triangle(True), 208: state_images(),
            209: chest_categories()}
 bitmaps.update(header_set(34, 137))
 bitmaps.update(header_set(24, 180))
+# The end-process button: normal, pressed and under the pointer, in the main window's blue.
+bitmaps.update({196: push_button((46, 88, 152), (29, 60, 110)), 197: push_button((29, 60, 110), (20, 42, 78)),
+                198: push_button((58, 104, 176), (29, 60, 110))})
 bitmaps.update({170: canvas(18, 18, FACE), 166: canvas(18, 18, FACE), 171: arrow(18, 'up'), 167: arrow(18, 'down'),
                 172: arrow(18, 'left'), 173: arrow(18, 'right'), 192: canvas(18, 1, GREY), 193: canvas(18, 5, GREY),
                 194: canvas(18, 5, GREY), 195: grip(8, 7), 188: canvas(1, 18, GREY), 189: canvas(5, 18, GREY),

@@ -14,6 +14,9 @@ class ZmTreeListItem : public CTLItem {
 
   explicit ZmTreeListItem(int iconIndex);
 
+  // The row's own image, before its label: nothing without an image list.
+  void Draw(CDC* dc, const RECT& labelRect) override;
+
   // Not owned: the list may be the system's.
   HIMAGELIST imageList = nullptr;
   int imageIndex = -1;

@@ -5,8 +5,6 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_PageSandbox = ZmBehav_Placeholder<"ZmBehav_PageSandbox", HANDLE_BEHAVIOR_EVENT>;
-using ZmBehav_PageSnxCheckReboot = ZmBehav_Placeholder<"ZmBehav_PageSnxCheckReboot">;
 using ZmBehav_SnxTaskBar = ZmBehav_Placeholder<"ZmBehav_SnxTaskBar">;
 using ZmBehav_SMDesktopIcon = ZmBehav_Placeholder<"ZmBehav_SMDesktopIcon">;
 using ZmBehav_SM_Desktop = ZmBehav_Placeholder<"ZmBehav_SM_Desktop">;

@@ -252,6 +252,25 @@ TEST_F(ProgramRunTest, AConnectionReportedWhileTheListIsOpenIsMarkedNewForASecon
   ExpectEngineSawOneWholeRun();
 }
 
+// The sandbox list's end-process button, its face below the lighter top.
+constexpr uint32_t kEndButtonFace = 0x2E5898;
+
+TEST_F(ProgramRunTest, TheSandboxPageListsTheSeededProcessesWithTheEndButtonAndEndsThemAll) {
+  const ProgramRun run = Start({}, "load_page:page_sandbox\nclick_button:#terminate_all\n");
+
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> pictures = run.MainWindowPictures();
+  ASSERT_GE(pictures.size(), 2u);
+  const std::optional<e2e::PictureBox> button =
+      e2e::PictureInk(pictures[pictures.size() - 2]).ColourBox(kEndButtonFace);
+  ASSERT_TRUE(button.has_value());
+  EXPECT_GT(button->top, 100) << "placed on the list's first row, below the page's heading";
+  EXPECT_FALSE(e2e::PictureInk(pictures.back()).ColourBox(kEndButtonFace).has_value()) << "hidden once all ended";
+  EXPECT_GE(JournalCount("GetSandboxedProcesses("), 1u);
+  EXPECT_EQ(JournalCount("TerminateAllSandboxedProcesses("), 1u);
+  ExpectEngineSawOneWholeRun();
+}
+
 // The skinned header's face; the list's unused scroll-bar corner beside it takes it too.
 constexpr uint32_t kListHeaderFace = 0xEAEAEF;
 

@@ -55,6 +55,10 @@ inline constexpr const char* kStateSoundInstalled = "SoundInstalled";
 inline constexpr const char* kStateSandboxSize = "SandboxSize";
 // Nonzero while the sandbox's configuration can be opened.
 inline constexpr const char* kStateSandboxLoaded = "SandboxLoaded";
+// The sandbox configuration's options and lists. Its processes are "|"-separated items "<process id>:<path>" or
+// "<process id>/<parent process id>:<path>": what the simulated sandbox runs besides the programs it started.
+inline constexpr const char* kSandboxSection = "enginesim/SandboxConfig";
+inline constexpr const char* kSandboxProcesses = "SandboxedProcesses";
 // The sandbox's two delete flags GetSandboxDeleteState answers.
 inline constexpr const char* kStateSandboxDeleteContents = "SandboxDeleteContents";
 inline constexpr const char* kStateSandboxBrowsersDeletePending = "SandboxBrowsersDeletePending";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LanguageRecords.h"
+#include "SandboxedPrograms.h"
 #include "ScanAreaTexts.h"
 #include "ShredderSinkReports.h"
 #include "SimulatedProvider.h"
@@ -169,10 +170,14 @@ class SimulatedCore final : public IZemroCore {
   DWORD GetSandboxAccessList(HANDLE config, BYTE** buffer, DWORD* size) override;
   DWORD AddSandboxAccessListItem(HANDLE config, LPCWSTR text) override;
   DWORD RemoveSandboxAccessListItem(HANDLE config, LPCWSTR text) override;
-  DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) override;
   DWORD GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) override;
   DWORD SetSandboxPrivacyList(DWORD reserved, const BYTE* records, DWORD size) override;
   DWORD FreeBuffer(void* buffer) override;
+  // The sandbox's running programs (SimulatedCoreSandboxProcesses.cpp).
+  DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) override;
+  DWORD RunSandboxed(DWORD reserved, LPCWSTR path, DWORD flags, int32_t* result) override;
+  DWORD TerminateSandboxedProcess(int32_t processId) override;
+  DWORD TerminateAllSandboxedProcesses(HANDLE config) override;
   // Explorer scans and the suite's files (SimulatedCoreExplorerScan.cpp).
   DWORD StartScanOnAreas(LPCWSTR areas, LPWSTR taskGuid, DWORD size) override;
   DWORD InstallTheme(LPCWSTR path) override;
@@ -343,7 +348,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD SetSandboxNumbers(const char* call, const std::string& key, HANDLE config,
                           std::initializer_list<int32_t> values, const std::string& detail = "");
   // The sandbox configuration's lists, kept as "|"-separated items ("<kind>:<text>" for the virtualization
-  // list, "<process id>:<text>" for the processes, the text alone for the others).
+  // list, the text alone for the others).
   DWORD GetSandboxListBuffer(const char* call, const char* key, HANDLE config, BYTE** buffer, DWORD* size);
   // `kind` goes before the stored text, `detail` after it in the journal.
   DWORD AddSandboxListItem(const char* call, const char* key, HANDLE config, LPCWSTR text, const std::string& kind,
@@ -366,6 +371,7 @@ class SimulatedCore final : public IZemroCore {
   TaskEnumerations taskEnumerations_;
   ScanAreaTexts scanAreaTexts_;
   std::atomic<uintptr_t> sandboxConfigs_{0};
+  SandboxedPrograms sandboxedPrograms_;
   // Numbers the batches of item actions.
   std::atomic<uint32_t> itemActionBatches_{0};
   // Numbers the tasks the explorer scans start.

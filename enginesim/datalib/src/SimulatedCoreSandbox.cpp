@@ -19,11 +19,9 @@
 namespace enginesim {
 namespace {
 
-constexpr const char* kSandboxSection = "enginesim/SandboxConfig";
 constexpr const char* kVirtList = "VirtList";
 constexpr const char* kExcludeList = "ExcludeList";
 constexpr const char* kAccessList = "AccessList";
-constexpr const char* kProcesses = "SandboxedProcesses";
 // The privacy records as the program last gave them, in hexadecimal.
 constexpr const char* kPrivacyList = "PrivacyList";
 
@@ -66,19 +64,17 @@ std::pair<int32_t, std::u16string> NumberedItem(const std::string& item) {
 }
 
 std::u16string ItemText(const char* key, const std::string& item) {
-  return key == kVirtList || key == kProcesses ? NumberedItem(item).second : crt::Utf8ToUtf16(item);
+  return key == kVirtList ? NumberedItem(item).second : crt::Utf8ToUtf16(item);
 }
 
 std::vector<BYTE> ListBuffer(const char* key, const std::vector<std::string>& items) {
-  if (key == kVirtList || key == kProcesses) {
+  if (key == kVirtList) {
     std::vector<sandbox::VirtEntry> entries;
-    std::vector<sandbox::ProcessEntry> processes;
     for (const std::string& item : items) {
       const auto [number, text] = NumberedItem(item);
       entries.push_back({number, text});
-      processes.push_back({static_cast<uint32_t>(number), text});
     }
-    return key == kVirtList ? sandbox::BuildVirtEntries(entries) : sandbox::BuildProcessEntries(processes);
+    return sandbox::BuildVirtEntries(entries);
   }
   std::vector<std::u16string> texts;
   for (const std::string& item : items) {
@@ -364,10 +360,6 @@ DWORD SimulatedCore::AddSandboxAccessListItem(HANDLE config, LPCWSTR text) {
 DWORD SimulatedCore::RemoveSandboxAccessListItem(HANDLE config, LPCWSTR text) {
   return RemoveSandboxListItem("RemoveSandboxAccessListItem", kAccessList, config, text);
 }
-DWORD SimulatedCore::GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) {
-  return GetSandboxListBuffer("GetSandboxedProcesses", kProcesses, config, buffer, size);
-}
-
 DWORD SimulatedCore::GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) {
   return engine_.Call("GetSandboxPrivacyList", std::to_string(reserved), [&]() -> DWORD {
     if (buffer == nullptr || size == nullptr) {

@@ -17,7 +17,6 @@
 namespace enginesim {
 namespace {
 
-constexpr const char* kSandboxSection = "enginesim/SandboxConfig";
 constexpr const char* kStorageDriveFlags = "StorageDriveFlags";
 
 std::string HandleText(HANDLE handle) { return std::to_string(reinterpret_cast<uintptr_t>(handle)); }

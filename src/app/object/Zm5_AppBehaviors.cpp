@@ -49,6 +49,7 @@
 #include "pages/update/ZmBehav_Version.h"
 #include "sandbox/BehaviorPlaceholders.h"
 #include "sandbox/ZmBehav_AutoSnxMalware.h"
+#include "sandbox/ZmBehav_PageSandbox.h"
 #include "sandbox/ZmBehav_SnxScan.h"
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
@@ -165,8 +166,8 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PageShields>,
                                         &Make<ZmBehav_PageStatistics>,
                                         &MakeInContextWith<ZmBehav_PageUpdate, &AppSubsystemHosts::update>,
-                                        &Make<ZmBehav_PageSandbox>,
-                                        &Make<ZmBehav_PageSnxCheckReboot>,
+                                        &MakeInContext<ZmBehav_PageSandbox>,
+                                        &MakeInContext<ZmBehav_PageSnxCheckReboot>,
                                         &MakeInContext<ZmBehav_FW_IPAddress>,
                                         &Make<ZmBehav_TaskBar>,
                                         &Make<SdkBehavior<htmlayout::popup>>,

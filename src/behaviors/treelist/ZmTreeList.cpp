@@ -12,7 +12,20 @@ constexpr int kAutoSizePadding = 50;
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(ZmTreeList, CSkinTreeListCtrl)
+ON_MESSAGE(CSkinHeaderCtrl::kColumnsChangedMessage, OnHeaderColumnsChanged)
+END_MESSAGE_MAP()
+
 void ZmTreeList::LoadIcons() {}
+
+void ZmTreeList::OnColumnsResized() {}
+
+void ZmTreeList::PlaceEndButton(HTREEITEM) {}
+
+LRESULT ZmTreeList::OnHeaderColumnsChanged(WPARAM, LPARAM) {
+  OnColumnsResized();
+  return 0;
+}
 
 void ZmTreeList::ShowSelection(HTREEITEM) {}
 

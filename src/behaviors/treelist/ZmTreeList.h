@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "behaviors/controls/CSkinTreeListCtrl.h"
+#include "mfc/MessageMap.h"
 
 class ZmTreeList : public CSkinTreeListCtrl {
  public:
@@ -23,15 +24,27 @@ class ZmTreeList : public CSkinTreeListCtrl {
   // Called with the caret item once the view has laid the list out.
   virtual void ShowSelection(HTREEITEM item);
 
+  // The header resized a column; nothing by default.
+  virtual void OnColumnsResized();
+  // Puts a list's control for the item's row beside it; lists without one have nothing to place.
+  virtual void PlaceEndButton(HTREEITEM item);
+
   void OnItemToggled(HTREEITEM item) override;
   // Marks the row collapsed by the user when the item is no longer expanded.
   void MarkCollapsed(HTREEITEM item);
 
   std::vector<std::u16string> columnTitles;
+  // Set while the list rebuilds its rows.
+  bool updating = false;
   // Pixels at 96 DPI until the view scales it to the screen.
   int headerHeight = 0;
   int viewMode = 0;
   bool subclassed = false;
+
+ protected:
+  afx_msg LRESULT OnHeaderColumnsChanged(WPARAM, LPARAM);
+
+  DECLARE_MESSAGE_MAP()
 
  private:
   void SetColumnWidthNow(int column, int width);

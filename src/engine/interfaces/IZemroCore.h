@@ -259,7 +259,14 @@ class IZemroCore {
   virtual DWORD GetSandboxAccessList(HANDLE config, BYTE** buffer, DWORD* size) = 0;
   virtual DWORD AddSandboxAccessListItem(HANDLE config, LPCWSTR text) = 0;
   virtual DWORD RemoveSandboxAccessListItem(HANDLE config, LPCWSTR text) = 0;
+  // The sandbox's running processes: entries of a process id, its parent's id, a word and the zero-terminated path,
+  // closed by an entry whose path is empty; with the buffer's size in bytes.
   virtual DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) = 0;
+  // Starts the program in the sandbox (`reserved` 0, `flags` 1); `result` gets a value of the engine's own. A process
+  // the sandbox runs ends by its id (87 for an id it does not list), or every one of them in an open configuration.
+  virtual DWORD RunSandboxed(DWORD reserved, LPCWSTR path, DWORD flags, int32_t* result) = 0;
+  virtual DWORD TerminateSandboxedProcess(int32_t processId) = 0;
+  virtual DWORD TerminateAllSandboxedProcesses(HANDLE config) = 0;
   // The privacy items, outside any configuration: `reserved` is 0.
   virtual DWORD GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) = 0;
   virtual DWORD SetSandboxPrivacyList(DWORD reserved, const BYTE* records, DWORD size) = 0;

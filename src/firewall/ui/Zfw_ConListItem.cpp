@@ -2,17 +2,7 @@
 
 #include <cstring>
 
-#include "behaviors/controls/ScreenScaling.h"
-#include "gdi/Images.h"
-#include "mfc/CDC.h"
-
 namespace zfw_connection_list {
-namespace {
-
-constexpr int kImageLeft = 2;
-constexpr int kHalfImage = 8;
-
-}  // namespace
 
 Zfw_ConListItem::Zfw_ConListItem(RowKind rowKind, int icon, const ZfwConnection* record, std::u16string rowPath)
     : ZmTreeListItem(icon), kind(rowKind), path(std::move(rowPath)) {
@@ -23,14 +13,6 @@ Zfw_ConListItem::Zfw_ConListItem(RowKind rowKind, int icon, const ZfwConnection*
 
 bool Zfw_ConListItem::IsSameConnection(const Zfw_ConListItem& other) const {
   return std::memcmp(connection.key, other.connection.key, sizeof connection.key) == 0;
-}
-
-void Zfw_ConListItem::Draw(CDC* dc, const RECT& labelRect) {
-  if (imageList == nullptr || dc == nullptr) {
-    return;
-  }
-  const int top = (labelRect.top + labelRect.bottom) / 2 - ScaledToScreen(kHalfImage, dc);
-  ImageList_Draw(imageList, imageIndex, dc->m_hDC, labelRect.left + kImageLeft, top, ILD_TRANSPARENT);
 }
 
 LPCTSTR Zfw_ConListItem::GetText(int column) const {

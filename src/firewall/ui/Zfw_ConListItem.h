@@ -35,8 +35,6 @@ class Zfw_ConListItem : public ZmTreeListItem {
   Zfw_ConListItem(RowKind kind, int iconIndex, const ZfwConnection* record, std::u16string path);
 
   bool IsSameConnection(const Zfw_ConListItem& other) const;
-  // The row's own image, before its label.
-  void Draw(CDC* dc, const RECT& labelRect) override;
   // The column's text; null outside the ten columns.
   LPCTSTR GetText(int column) const override;
   // The path of an application row, the first column's text of the others.

@@ -301,6 +301,11 @@ class ForwardingCore : public IZemroCore {
   DWORD GetSandboxedProcesses(HANDLE config, BYTE** buffer, DWORD* size) override {
     return inner_.GetSandboxedProcesses(config, buffer, size);
   }
+  DWORD RunSandboxed(DWORD reserved, LPCWSTR path, DWORD flags, int32_t* result) override {
+    return inner_.RunSandboxed(reserved, path, flags, result);
+  }
+  DWORD TerminateSandboxedProcess(int32_t processId) override { return inner_.TerminateSandboxedProcess(processId); }
+  DWORD TerminateAllSandboxedProcesses(HANDLE config) override { return inner_.TerminateAllSandboxedProcesses(config); }
   DWORD GetSandboxPrivacyList(DWORD reserved, BYTE** buffer, DWORD* size) override {
     return inner_.GetSandboxPrivacyList(reserved, buffer, size);
   }

@@ -100,7 +100,7 @@ std::vector<ProcessEntry> ReadProcessEntries(std::span<const BYTE> buffer) {
     if (!text || text->empty()) {
       return entries;
     }
-    entries.push_back({*id, *text});
+    entries.push_back({*id, *WordAt(buffer, at + 4), *text});
     at += kProcessHeadSize + TextBytes(*text);
   }
 }
@@ -145,18 +145,19 @@ std::vector<BYTE> BuildTextList(const std::vector<std::u16string>& texts) {
 
 std::vector<BYTE> BuildProcessEntries(const std::vector<ProcessEntry>& entries) {
   std::vector<BYTE> out;
-  const auto append = [&](uint32_t id, const std::u16string& text) {
+  const auto append = [&](const ProcessEntry& entry) {
     const size_t offset = out.size();
     out.resize(offset + kProcessHeadSize);
-    PutWord(out, offset, id);
-    AppendText(out, text);
+    PutWord(out, offset, entry.processId);
+    PutWord(out, offset + 4, entry.parentProcessId);
+    AppendText(out, entry.text);
   };
   for (const ProcessEntry& entry : entries) {
     if (!entry.text.empty()) {
-      append(entry.processId, entry.text);
+      append(entry);
     }
   }
-  append(0, u"");
+  append({});
   return out;
 }
 

@@ -23,8 +23,10 @@ struct VirtEntry {
   bool operator==(const VirtEntry&) const = default;
 };
 
+// A running program of the sandbox: its process, the process that started it, and its program's path.
 struct ProcessEntry {
   uint32_t processId = 0;
+  uint32_t parentProcessId = 0;
   std::u16string text;
   bool operator==(const ProcessEntry&) const = default;
 };

@@ -48,8 +48,12 @@ TEST(SandboxBuffersTest, ReadersStopAtTheBufferSizeWhenTheClosingEntryIsMissing)
   EXPECT_EQ(sandbox::ReadVirtEntries(virt), (std::vector<VirtEntry>{{1, u"C:\\a.exe"}}));
   const auto texts = Bytes({Text(u"C:\\a.exe"), Text(u"C:\\b.exe")});
   EXPECT_EQ(sandbox::ReadTextList(texts), (std::vector<std::u16string>{u"C:\\a.exe", u"C:\\b.exe"}));
-  const auto processes = Bytes({Word(7), Word(0), Word(0), Text(u"C:\\a.exe"), Word(8), Word(0)});
-  EXPECT_EQ(sandbox::ReadProcessEntries(processes), (std::vector<ProcessEntry>{{7, u"C:\\a.exe"}}));
+  const auto processes = Bytes({Word(7), Word(3), Word(0), Text(u"C:\\a.exe"), Word(8), Word(0)});
+  EXPECT_EQ(sandbox::ReadProcessEntries(processes), (std::vector<ProcessEntry>{{7, 3, u"C:\\a.exe"}}));
+  const auto unterminated =
+      Bytes({Word(7), Word(3), Word(0), Text(u"C:\\a.exe"), Word(8), Word(7), Word(0), Text(u"C:\\cut", false)});
+  EXPECT_EQ(sandbox::ReadProcessEntries(unterminated), (std::vector<ProcessEntry>{{7, 3, u"C:\\a.exe"}}));
+  EXPECT_TRUE(sandbox::ReadProcessEntries({}).empty());
   auto privacy = *sandbox::BuildPrivacyRecords({{1, 0, u"ID_System", u"System"}});
   privacy.resize(100);
   EXPECT_TRUE(sandbox::ReadPrivacyRecords(privacy).empty());
@@ -60,10 +64,12 @@ TEST(SandboxBuffersTest, ReadersStopAtTheBufferSizeWhenTheClosingEntryIsMissing)
   }
 }
 
-TEST(SandboxBuffersTest, AProcessEntryTakesItsTwelveByteHeadAndItsText) {
-  const auto buffer = sandbox::BuildProcessEntries({{1234, u"C:\\x\\a.exe"}, {99, u"b.exe"}});
+TEST(SandboxBuffersTest, AProcessEntryTakesItsTwelveByteHeadWithTheParentAndItsText) {
+  const auto buffer = sandbox::BuildProcessEntries({{1234, 0, u"C:\\x\\a.exe"}, {99, 1234, u"b.exe"}});
   EXPECT_EQ(buffer.size(), (12 + 2 * 11) + (12 + 2 * 6) + (12 + 2));
-  EXPECT_EQ(sandbox::ReadProcessEntries(buffer), (std::vector<ProcessEntry>{{1234, u"C:\\x\\a.exe"}, {99, u"b.exe"}}));
+  EXPECT_EQ(std::vector<BYTE>(buffer.begin() + 34, buffer.begin() + 46), Bytes({Word(99), Word(1234), Word(0)}));
+  EXPECT_EQ(sandbox::ReadProcessEntries(buffer),
+            (std::vector<ProcessEntry>{{1234, 0, u"C:\\x\\a.exe"}, {99, 1234, u"b.exe"}}));
 }
 
 TEST(SandboxBuffersTest, APrivacyRecordTakesItsFixedFieldsAndItsTextBeyondThem) {
