@@ -199,8 +199,6 @@ inline constexpr const char16_t* kSmartScanBrowsers = u"zemrocfg://zemro5/SmartS
 inline constexpr const char16_t* kSmartScanUpdates = u"zemrocfg://zemro5/SmartScan/UpdatesEnabled";
 inline constexpr const char16_t* kSmartScanHomeDevices = u"zemrocfg://zemro5/SmartScan/HnsEnabled";
 inline constexpr const char16_t* kDustRangerCleaningResult = u"zemrocfg://zemro5/DustRanger/CleaningResult";
-inline constexpr const char16_t* kBrowserScanState = u"zemrocfg://zemro5/BrowserCleanup/ScanState";
-inline constexpr const char16_t* kBrowserScanIssues = u"zemrocfg://zemro5/BrowserCleanup/ScanIssues";
 
 // What a support package holds ("Fulldupms" is the engine's own spelling).
 inline constexpr const char16_t* kSupportSystemInfo = u"zemrocfg://zemro5/Support/SystemInfo";
