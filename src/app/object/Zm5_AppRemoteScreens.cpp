@@ -10,8 +10,6 @@
 #include "app/object/Zm5_App.h"
 #include "browser/ZmChromiumWnd.h"
 #include "crt/Format.h"
-#include "crt/Utf.h"
-#include "engine/UrlEncode.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ParamMap.h"
@@ -26,6 +24,7 @@
 #include "notify/core/ZmRemoteContentDialogParams.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
+#include "tools/UrlEncode.h"
 #include "win32/Window.h"
 
 namespace {
@@ -60,9 +59,7 @@ std::u16string ElementAddress(int32_t element) {
 }
 
 // Percent-encoded, reserved characters too, so a detection's names cannot add parameters of their own.
-std::u16string EncodedText(const htmlayout::dom::element& element) {
-  return crt::Utf8ToUtf16(UrlEncodeA(crt::Utf16ToUtf8(element.text())));
-}
+std::u16string EncodedText(const htmlayout::dom::element& element) { return UrlEncode(element.text(), true); }
 
 void RunBrowserDialog(const ParamMap& arguments) {
   ZmHtm_Dialog dialog(kScreenFlags, GetDialogParentWindow());

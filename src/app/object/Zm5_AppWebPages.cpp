@@ -8,8 +8,6 @@
 
 #include "app/base/conditions/UiConditions.h"
 #include "app/object/Zm5_App.h"
-#include "crt/Utf.h"
-#include "engine/UrlEncode.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
@@ -19,6 +17,7 @@
 #include "remotecontent/IpmRequestUrl.h"
 #include "shell/Shell.h"
 #include "suite/log/LogModule.h"
+#include "tools/UrlEncode.h"
 #include "utilities/WebAddress.h"
 #include "win32/WindowStyles.h"
 
@@ -65,8 +64,6 @@ std::u16string IpmRequestUrl(int32_t element) {
   return url;
 }
 
-std::u16string UrlEncode(const std::u16string& value) { return crt::Utf8ToUtf16(UrlEncodeA(crt::Utf16ToUtf8(value))); }
-
 // Every field of the page that names a query key and holds a value adds "key=value&"; the value is
 // percent-encoded, so a field's text cannot add keys of its own or end the query.
 void AppendQueryFields(std::u16string& address, const htmlayout::dom::element& source) {
@@ -81,7 +78,7 @@ void AppendQueryFields(std::u16string& address, const htmlayout::dom::element& s
       continue;
     }
     const char16_t* key = field.get_attribute("url_param");
-    address += std::u16string(key != nullptr ? key : u"") + u"=" + UrlEncode(value) + u"&";
+    address += std::u16string(key != nullptr ? key : u"") + u"=" + UrlEncode(value, true) + u"&";
     appended = true;
   }
   if (appended) {

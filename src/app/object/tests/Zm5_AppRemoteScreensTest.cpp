@@ -331,7 +331,8 @@ TEST_F(Zm5_AppRemoteScreensTest, TheDetectionDetailsCarryTheRowsNamesEncoded) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].page, u"APPSTORE_CHROMIUM");
   EXPECT_EQ(dialogs.shown[0].url,
-            ElementAddress(7) + u"&p_vir=EICAR%2FTest%20%231&p_prc=caf%C3%A9.exe&p_obj=C%3A%5Ca%20b%26c%3Dd.exe");
+            ElementAddress(7) + u"&p_vir=EICAR%2FTest%20%231&p_prc=caf%C3%A9%2Eexe&p_obj=C%3A%5Ca%20b%26c%3Dd%2Eexe")
+      << "the reserved characters, the dot among them, are encoded too";
   EXPECT_EQ(dialogs.shown[0].title, u"");
   EXPECT_EQ(dialogs.shown[0].product, std::nullopt);
   EXPECT_TRUE(Run(u"app:virus_details", Find(u"partial")));
