@@ -514,6 +514,15 @@ TEST_F(UiDriverTest, AFileStepHasTheNextFileDialogAnswerWithItsPath) {
   comctl::ClearFileDialogScript();
 }
 
+// The element comes on the engine's time, so unlike a dialog step's missing dialog its absence is no failure yet.
+TEST_F(UiDriverTest, AnAwaitStepHoldsTheRunWhileNoShownPageHoldsTheElement) {
+  StartShownAndDriven({u"driver:await:#rescue_disc[stage=\"preparing_image\"]", u"app:statistics"});
+  Ticks(5);
+  EXPECT_TRUE(sink_.commands.empty()) << "the next command waits";
+  EXPECT_FALSE(ended_.has_value());
+  EXPECT_FALSE(notify::IsShuttingDown());
+}
+
 TEST_F(UiDriverTest, AMalformedDriverStepFailsTheRun) {
   StartShownAndDriven({u"driver:toaster(type=x)"});
   Ticks(3);
