@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the home page's tile icons (run by hand; the files are kept in the tree under html/img_contents/).
-Each is a white figure on a clear ground, 32 pixels square, drawn four times larger and scaled down so its
-edges are smooth on the tiles' blue."""
+"""Draws the home page's tile icons and the message box's icons (run by hand; the files are kept in the tree
+under html/img_contents/). Each is 32 pixels square, drawn four times larger and scaled down so its edges are
+smooth: a tile icon is a white figure on a clear ground for the tiles' blue; a message box icon is a coloured
+sign whose figure is cut out, so the dialog's own ground shows through it."""
 import math
 import os
 import struct
@@ -58,6 +59,10 @@ def without(shape, hole):
     return lambda x, y: shape(x, y) and not hole(x, y)
 
 
+def union(*shapes):
+    return lambda x, y: any(shape(x, y) for shape in shapes)
+
+
 ICONS = {
     'smart_scan': [ring(13, 13, 8, 3.5), segment(19, 19, 27, 27, 4.5)],
     'browser_cleanup': [segment(26, 4, 17, 16, 3),
@@ -73,6 +78,19 @@ ICONS = {
     'mobile_security': [frame(9, 3, 23, 29, 2.5), rect(9, 23, 23, 24), disc(16, 26.5, 1.5)],
     'cleanup_service': [polygon((19, 2), (7, 18), (15, 18), (12, 30), (25, 12), (17, 12))],
     'add_tile': [rect(14, 6, 18, 26), rect(6, 14, 26, 18)],
+}
+
+WHITE, RED, ORANGE, BLUE = (255, 255, 255), (217, 69, 61), (240, 160, 32), (47, 127, 208)
+
+MESSAGE_ICONS = {
+    'message_error': (RED, [without(disc(16, 16, 15), union(segment(11, 11, 21, 21, 3.5),
+                                                            segment(21, 11, 11, 21, 3.5)))]),
+    'message_warning': (ORANGE, [without(polygon((16, 2), (31, 29), (1, 29)),
+                                         union(rect(14.5, 10, 17.5, 20), disc(16, 24.5, 1.9)))]),
+    'message_info': (BLUE, [without(disc(16, 16, 15), union(disc(16, 9, 2), rect(14.5, 13, 17.5, 24)))]),
+    'message_question': (BLUE, [without(disc(16, 16, 15),
+                                        union(ring(16, 12, 4.5, 3, gap=(95, 195)), segment(16, 16, 16, 19, 3),
+                                              disc(16, 23.5, 1.9)))]),
 }
 
 
@@ -91,8 +109,8 @@ def coverage(shapes):
     return rows
 
 
-def png(alpha):
-    raw = b''.join(b'\0' + b''.join(bytes((255, 255, 255, a)) for a in row) for row in alpha)
+def png(alpha, colour=WHITE):
+    raw = b''.join(b'\0' + b''.join(bytes((*colour, a)) for a in row) for row in alpha)
 
     def chunk(kind, data):
         return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
@@ -105,3 +123,6 @@ if __name__ == '__main__':
     for name, shapes in ICONS.items():
         with open(os.path.join(OUT, name + '.png'), 'wb') as file:
             file.write(png(coverage(shapes)))
+    for name, (colour, shapes) in MESSAGE_ICONS.items():
+        with open(os.path.join(OUT, name + '.png'), 'wb') as file:
+            file.write(png(coverage(shapes), colour))

@@ -14,8 +14,6 @@
 
 namespace {
 
-using e2e::ProgramRun;
-
 class OfferToolRunTest : public e2e::ProgramRunTest {
  protected:
   OfferToolRunTest()
@@ -29,10 +27,10 @@ class OfferToolRunTest : public e2e::ProgramRunTest {
 };
 
 TEST_F(OfferToolRunTest, TheDefaultBrowserInstallAndTheReactivationRunTheToolAndTheBrandIsKept) {
-  const ProgramRun run = Start({},
-                               "app:install_chrome(makeDefaultBrowser=1,silentInstall=1)\n"
-                               "app:install_product(product=chrome-reactivate,silentInstall=1)\n");
-  EXPECT_EQ(run.status, 0);
+  // One installation runs at a time and a second one asked for meanwhile is refused: each gets a run of its own,
+  // whose exit waits for it.
+  EXPECT_EQ(Start({}, "app:install_chrome(makeDefaultBrowser=1,silentInstall=1)\n").status, 0);
+  EXPECT_EQ(Start({}, "app:install_product(product=chrome-reactivate,silentInstall=1)\n").status, 0);
   const std::vector<std::string> journal = Journal();
   const auto ran = [&](const std::string& line) {
     return std::find(journal.begin(), journal.end(), line) != journal.end();

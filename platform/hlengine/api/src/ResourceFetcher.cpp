@@ -64,6 +64,9 @@ std::optional<std::string> ResourceFetcher::Load(std::u16string_view url, Resour
 std::optional<std::string> ResourceFetcher::Fetch(std::u16string_view url, UINT dataType, Element* principal,
                                                   Element* initiator) {
   const std::u16string uri(url);
+  if (dataType == HLRT_DATA_IMAGE) {
+    arrivedImages_.asked.insert(uri);
+  }
   bool discarded = false;
   if (auto answered = AskHost(uri, dataType, principal, initiator, discarded)) {
     Keep(uri, dataType, *answered);
@@ -95,8 +98,13 @@ void ResourceFetcher::Keep(const std::u16string& uri, UINT dataType, const std::
 }
 
 std::optional<std::string> ResourceFetcher::Images::Load(std::u16string_view url, ResourceType /*type*/) {
-  const auto found = images.find(url);
-  return found == images.end() ? std::nullopt : std::optional<std::string>(found->second);
+  if (const auto found = images.find(url); found != images.end()) {
+    return found->second;
+  }
+  if (asked.contains(url)) {
+    return std::nullopt;
+  }
+  return fetcher.Fetch(url, HLRT_DATA_IMAGE, fetcher.host_.Doc().Root(), nullptr);
 }
 
 void ResourceFetcher::Arrived(std::u16string_view uri, std::string data, bool downloaded) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,12 @@ class EngineHost;
 // Gets the data a page asks for: the host's answer to the load notification first (data handed over with
 // HTMLayoutDataReady inside it, or put into the record), then the process-wide data loader, then the
 // engine's own loading of local files, and downloads of http and https URLs. Data got the last three ways
-// is announced as loaded (a failed download too). The images that arrived stay for the renderer.
+// is announced as loaded (a failed download too). The images that arrived stay for the renderer; an image the
+// renderer needs that the page never asked for (a style given after loading, by a changed attribute or class)
+// is asked for once, when first drawn.
 class ResourceFetcher final : public ResourceLoader {
  public:
-  explicit ResourceFetcher(EngineHost& host) : host_(host) {}
+  explicit ResourceFetcher(EngineHost& host) : host_(host), arrivedImages_(*this) {}
   ResourceFetcher(const ResourceFetcher&) = delete;
   ResourceFetcher& operator=(const ResourceFetcher&) = delete;
 
@@ -50,7 +53,10 @@ class ResourceFetcher final : public ResourceLoader {
   void Failed(std::u16string_view uri, UINT dataType, UINT status);
   // The images of the page that arrived so far, by URL, for the renderer.
   ResourceLoader& ArrivedImages() { return arrivedImages_; }
-  void ForgetArrivedImages() { arrivedImages_.images.clear(); }
+  void ForgetArrivedImages() {
+    arrivedImages_.images.clear();
+    arrivedImages_.asked.clear();
+  }
 
  private:
   struct Open {
@@ -60,7 +66,11 @@ class ResourceFetcher final : public ResourceLoader {
   std::optional<std::string> AskHost(const std::u16string& uri, UINT dataType, Element* principal, Element* initiator,
                                      bool& discarded);
   struct Images final : ResourceLoader {
+    explicit Images(ResourceFetcher& owner) : fetcher(owner) {}
+    ResourceFetcher& fetcher;
     std::map<std::u16string, std::string, std::less<>> images;
+    // Every image URL fetched since the page loaded, answered or not: each is asked for once.
+    std::set<std::u16string, std::less<>> asked;
     std::optional<std::string> Load(std::u16string_view url, ResourceType type) override;
   };
   void AnnounceLoaded(const std::u16string& uri, UINT dataType, const std::string* data, UINT status);

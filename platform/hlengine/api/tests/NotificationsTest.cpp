@@ -9,6 +9,8 @@
 #include "crt/Utf.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/GeometryProvider.h"
+#include "hlengine/LoadedResources.h"
+#include "hlengine/ResourceLoader.h"
 #include "hlengine/testing/EngineWindow.h"
 
 namespace hlengine::testing {
@@ -121,6 +123,23 @@ TEST(NotificationsTest, StyleImagesAndCursorsAreRequestedOnce) {
       "</head><body><p>1</p><p class='c'>2</p></body></html>");
   EXPECT_THAT(host.log,
               ElementsAre("load res:dot.png", "load res:hand.cur", "document loaded top", "document complete top"));
+}
+
+TEST(NotificationsTest, AnImageAStyleGivesAfterLoadingIsAskedForOnceWhenTheRendererNeedsIt) {
+  EngineWindow window;
+  LoadingHost host(window);
+  window.Load(
+      "<html><head><style>#i { width: 8px; height: 8px } #i[icon] { background-image: url(sign.png) }</style>"
+      "</head><body><div id='i'></div></body></html>");
+  HTMLayoutSetAttributeByName(window.Find(u"#i"), "icon", u"info");
+  ResourceLoader* images = ArrivedImagesOf(*ToElement(window.Root())->OwnerDocument());
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Load(u"res:sign.png", ResourceType::kImage), std::nullopt);
+  EXPECT_EQ(images->Load(u"res:sign.png", ResourceType::kImage), std::nullopt);
+  host.resources = {{u"res:late.png", "PNG"}};
+  EXPECT_EQ(images->Load(u"res:late.png", ResourceType::kImage), "PNG");
+  EXPECT_THAT(host.log,
+              ElementsAre("document loaded top", "document complete top", "load res:sign.png", "load res:late.png"));
 }
 
 TEST(NotificationsTest, EngineControlsAreNotOfferedToTheHost) {

@@ -1,5 +1,6 @@
 #include "browser/client/CefWindow.h"
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -261,9 +262,10 @@ TEST_F(CefWindowTest, AnAddressLoadsOnlyWhileNothingElseLoads) {
   EXPECT_FALSE(window_->IsLoading()) << "no browser yet";
   OpenChild(kPage);
   window_->LoadUrl(CefString("https://www.zemro.com/a"));
-  // The load starts once the render side has answered from its own thread, which on a busy machine takes more
-  // than one turn of the UI thread's work.
-  for (int turn = 0; turn < 100000 && !window_->IsLoading(); ++turn) {
+  // The load starts once the render side has answered from its own thread, which on a busy machine takes many
+  // turns of the UI thread's work: the bound is only there so that a load that never starts fails the test.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!window_->IsLoading() && std::chrono::steady_clock::now() < patience) {
     CefDoMessageLoopWork();
     std::this_thread::yield();
   }

@@ -7,7 +7,8 @@ class ResourceLoader;
 
 // The images that arrived so far for the page of a document shown in an engine window (answered in the
 // load notification, handed over later or downloaded), by URL, for the renderer to draw; null for a
-// document without such a window. It never asks anybody for more.
+// document without such a window. An image the page never asked for (a style given after loading) it asks
+// for once, as the page's own request would have.
 ResourceLoader* ArrivedImagesOf(const Document& document);
 
 }  // namespace hlengine
