@@ -61,7 +61,8 @@ HDESK Open(std::u16string_view name, bool create) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return nullptr;
     }
-    desktop = std::make_shared<DesktopObject>(std::u16string(name));
+    // "Default" keeps its own spelling, however it is asked for.
+    desktop = std::make_shared<DesktopObject>(IsDefault(name) ? std::u16string(kDefaultDesktop) : std::u16string(name));
     entry = desktop;
   }
   return win32::InsertHandle(desktop);

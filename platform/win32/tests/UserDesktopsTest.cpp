@@ -53,6 +53,11 @@ TEST_F(UserDesktopsTest, ASwitchChangesTheInputDesktopOnly) {
   EXPECT_EQ(NameOf(nowInput), u"secure_two");
   ASSERT_TRUE(SwitchDesktop(input));
   EXPECT_EQ(win32::InputDesktopName(), u"Default");
+  const HDESK lowerCase = OpenDesktopW(u"default", 0, FALSE, MAXIMUM_ALLOWED);
+  ASSERT_TRUE(SwitchDesktop(secure));
+  ASSERT_TRUE(SwitchDesktop(lowerCase));
+  EXPECT_EQ(win32::InputDesktopName(), u"Default") << "its own spelling";
+  CloseDesktop(lowerCase);
   EXPECT_FALSE(SwitchDesktop(nullptr));
   for (HDESK desktop : {input, secure, nowInput}) {
     CloseDesktop(desktop);
