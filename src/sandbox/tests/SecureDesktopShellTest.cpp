@@ -258,6 +258,54 @@ TEST_F(SecureDesktopShellTest, TheBrowserIsNotStartedTwiceWithoutAPageNorWithAUr
   UnregisterClassW(sandbox::kBrowserWindowClass, nullptr);
 }
 
+LRESULT BrowserWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A browser window on the secure desktop, served until it is closed; the data is the event it sets once shown.
+DWORD ServeBrowserWindow(DesktopThreadBlock* block) {
+  const HWND window =
+      CreateWindowExW(0, sandbox::kBrowserWindowClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  SetEvent(static_cast<HANDLE>(block->data));
+  if (window == nullptr) {
+    return 1;
+  }
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+TEST_F(SecureDesktopShellTest, TheBrowserOnTheSecureDesktopIsAskedToClose) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = BrowserWindowProcedure;
+  windowClass.lpszClassName = sandbox::kBrowserWindowClass;
+  RegisterClassExW(&windowClass);
+  ASSERT_EQ(shell_->CreateSecureDesktop(), 0U);
+  const HANDLE shown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE browser = nullptr;
+  ASSERT_EQ(shell_->RunThread(ServeBrowserWindow, shown, false, &browser, nullptr), 0U);
+  WaitForSingleObject(shown, INFINITE);
+  EXPECT_EQ(FindWindowW(sandbox::kBrowserWindowClass, nullptr), nullptr) << "not on this thread's desktop";
+
+  EXPECT_EQ(shell_->RunThread(SecureDesktopShell::CloseBrowser, nullptr, true, nullptr, nullptr), 0U);
+  EXPECT_EQ(WaitForSingleObject(browser, INFINITE), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeThread(browser, &exitCode);
+  EXPECT_EQ(exitCode, 0U) << "its window was closed";
+  EXPECT_EQ(shell_->RunThread(SecureDesktopShell::CloseBrowser, nullptr, true, nullptr, nullptr), 0U)
+      << "no browser: nothing to close";
+  CloseHandle(browser);
+  CloseHandle(shown);
+  UnregisterClassW(sandbox::kBrowserWindowClass, nullptr);
+}
+
 // The tray's pipe server acts on the shell: a desktop made over the pipe is entered and wakes the requester.
 TEST_F(SecureDesktopShellTest, AnOpenRequestOverThePipeMakesTheDesktopSwitchesToItAndWakesTheRequester) {
   const HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
