@@ -47,7 +47,8 @@ run: build
 	@. $(BUILD)/run-parts.sh && prefix="$(CURDIR)/$(BUILD)/run-prefix-gui" && rm -rf "$$prefix" && \
 	  devtools/mkprefix "$$prefix" --engine-library "$$engine_library" --html-engine "$$html_engine" \
 	    --modules-from "$$packed_prefix" --keep-journal --component zis_cmp_swhealth \
-	    --software-health devtools/run-software-health.info --offer-tool "$$offer_tool" && \
+	    --software-health devtools/run-software-health.info --offer-tool "$$offer_tool" \
+	    --safe-browser "$$safe_browser" && \
 	  installed=$$(devtools/install-program.sh "$$program" "$$prefix") && \
 	  echo "run: ZM_BACKEND=x11 ZM_PREFIX=$$prefix $$installed" && \
 	  devtools/with-engine-service.sh "$$engine_service" "$$prefix" env ZM_BACKEND=x11 ZM_PREFIX="$$prefix" "$$installed"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/object/PendingSteps.h"
+#include "crt/Utf.h"
+#include "win32/UserDesktops.h"
 
 namespace uidriver {
 namespace {
@@ -22,7 +24,10 @@ void AddMissingFrom(const std::vector<ShownWindow>& others, const std::vector<Sh
 }  // namespace
 
 CommandEffects::CommandEffects(EngineJournal& journal)
-    : journal_(journal), windowsBefore_(VisibleWindows()), stepsBefore_(app::RecordedPendingSteps().size()) {
+    : journal_(journal),
+      windowsBefore_(VisibleWindows()),
+      inputDesktopBefore_(win32::InputDesktopName()),
+      stepsBefore_(app::RecordedPendingSteps().size()) {
   journal_.SkipToEnd();
 }
 
@@ -31,6 +36,9 @@ std::vector<std::string> CommandEffects::Lines() {
   const std::vector<ShownWindow> windowsAfter = VisibleWindows();
   AddMissingFrom(windowsBefore_, windowsAfter, "window opened", lines);
   AddMissingFrom(windowsAfter, windowsBefore_, "window closed", lines);
+  if (const std::u16string inputDesktop = win32::InputDesktopName(); inputDesktop != inputDesktopBefore_) {
+    lines.push_back("input desktop: " + crt::Utf16ToUtf8(inputDesktop));
+  }
   for (const std::string& call : journal_.NewLines()) {
     lines.push_back("engine call: " + call);
   }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What one command of the script did that can be seen from outside the program: the windows it opened or
-// closed, the calls it made to the simulated engine and the steps the program only recorded, because their
-// code comes with later parts of it.
+// closed, the desktop it moved the input to, the calls it made to the simulated engine and the steps the program
+// only recorded, because their code comes with later parts of it.
 
 #include <string>
 #include <vector>
@@ -19,7 +19,8 @@ class CommandEffects {
   // far are left unread.
   explicit CommandEffects(EngineJournal& journal);
 
-  // What changed since, one line each: windows opened, windows closed, engine calls, recorded steps.
+  // What changed since, one line each: windows opened, windows closed, the input desktop, engine calls, recorded
+  // steps.
   std::vector<std::string> Lines();
 
  private:
@@ -27,6 +28,7 @@ class CommandEffects {
   // The program keeps the steps it only records while someone is looking.
   app::PendingStepRecorder recorder_;
   std::vector<ShownWindow> windowsBefore_;
+  std::u16string inputDesktopBefore_;
   size_t stepsBefore_ = 0;
 };
 

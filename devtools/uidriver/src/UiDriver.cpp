@@ -766,6 +766,12 @@ void UiDriver::RunTrayStep(const std::u16string& step) {
     ReportMenu(menu.items, "  ");
   }
   expectedPage_.clear();
+  if (tray->menuId != 0) {
+    // The chosen item's command comes to the tray window posted: what it did is told once it has run.
+    SetWaitingFor("the tray menu's command did not complete");
+    stage_ = Stage::kWaitingForCommand;
+    return;
+  }
   CompleteCommand(false);
 }
 

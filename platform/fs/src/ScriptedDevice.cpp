@@ -26,9 +26,16 @@ struct fs::ScriptedDevice::State {
     LPOVERLAPPED overlapped;
   };
 
+  struct Standing {
+    std::vector<BYTE> answer;
+    DWORD error = ERROR_SUCCESS;
+  };
+
   explicit State(DWORD code) : requestCode(code) {}
 
   const DWORD requestCode;
+  std::map<DWORD, Standing> standing;
+  std::vector<DWORD> requests;
   mutable std::mutex mutex;
   mutable std::condition_variable requestsChanged;
   std::deque<std::vector<BYTE>> answers;
@@ -83,11 +90,15 @@ class ScriptedHandle final : public win32::KernelObject {
   ScriptedHandle& operator=(const ScriptedHandle&) = delete;
 
   BOOL Control(DWORD code, LPVOID output, DWORD outputSize, LPDWORD returned, LPOVERLAPPED overlapped) {
+    std::lock_guard guard(state_->mutex);
+    state_->requests.push_back(code);
+    BYTE* area = static_cast<BYTE*>(output);
+    if (const auto standing = state_->standing.find(code); standing != state_->standing.end()) {
+      return Respond(standing->second, area, outputSize, returned, overlapped);
+    }
     if (code != state_->requestCode) {
       return crt::FailWith(ERROR_INVALID_FUNCTION, FALSE);
     }
-    std::lock_guard guard(state_->mutex);
-    BYTE* area = static_cast<BYTE*>(output);
     if (!state_->answers.empty()) {
       const DWORD size = Fill(area, outputSize, state_->answers.front());
       state_->answers.pop_front();
@@ -111,6 +122,21 @@ class ScriptedHandle final : public win32::KernelObject {
   }
 
  private:
+  static BOOL Respond(const State::Standing& standing, BYTE* area, DWORD outputSize, LPDWORD returned,
+                      LPOVERLAPPED overlapped) {
+    if (standing.error != ERROR_SUCCESS) {
+      return crt::FailWith(standing.error, FALSE);
+    }
+    const DWORD size = Fill(area, outputSize, standing.answer);
+    if (returned != nullptr) {
+      *returned = size;
+    }
+    if (overlapped != nullptr) {
+      Complete(overlapped, size);
+    }
+    return TRUE;
+  }
+
   std::shared_ptr<State> state_;
 };
 
@@ -138,6 +164,8 @@ ScriptedDevice::ScriptedDevice(std::u16string path, DWORD requestCode) : state_(
   std::lock_guard guard(g_registryMutex);
   g_registry[KeyOf(path)] = state_;
 }
+
+ScriptedDevice::ScriptedDevice(std::u16string path) : ScriptedDevice(std::move(path), 0) {}
 
 ScriptedDevice::~ScriptedDevice() {
   std::lock_guard guard(g_registryMutex);
@@ -171,6 +199,21 @@ void ScriptedDevice::WaitForWaitingRequests(size_t count) const {
 size_t ScriptedDevice::OpenHandles() const {
   std::lock_guard guard(state_->mutex);
   return state_->openHandles;
+}
+
+void ScriptedDevice::AnswerAlways(DWORD code, std::vector<BYTE> answer) {
+  std::lock_guard guard(state_->mutex);
+  state_->standing[code] = State::Standing{std::move(answer), ERROR_SUCCESS};
+}
+
+void ScriptedDevice::FailAlways(DWORD code, DWORD error) {
+  std::lock_guard guard(state_->mutex);
+  state_->standing[code] = State::Standing{{}, error};
+}
+
+std::vector<DWORD> ScriptedDevice::Requests() const {
+  std::lock_guard guard(state_->mutex);
+  return state_->requests;
 }
 
 HANDLE OpenScriptedDevice(std::u16string_view path) {

@@ -88,6 +88,31 @@ TEST_F(ScriptedDeviceTest, ClosingTheHandleDropsItsWaitingRequests) {
   EXPECT_EQ(WaitForSingleObject(event_, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
+TEST(ScriptedDeviceStandingTest, StandingAnswersAndErrorsServeEveryRequestOfTheirCode) {
+  constexpr DWORD kSetting = 0x82AC8348;
+  constexpr DWORD kFailing = 0x82AC8350;
+  constexpr DWORD kUnknown = 0x82AC8000;
+  fs::ScriptedDevice device(u"\\\\.\\kdwSnx");
+  device.AnswerAlways(kSetting, {1, 0, 0, 0, 9});
+  device.FailAlways(kFailing, ERROR_NOT_READY);
+  const HANDLE handle =
+      CreateFileW(u"\\\\.\\kdwSnx", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  for (int request = 0; request < 2; ++request) {
+    std::array<BYTE, 4> area{};
+    DWORD returned = 0;
+    ASSERT_TRUE(DeviceIoControl(handle, kSetting, nullptr, 0, area.data(), 4, &returned, nullptr));
+    EXPECT_EQ(returned, 4U) << "cut to the output area";
+    EXPECT_EQ(area[0], 1);
+  }
+  EXPECT_FALSE(DeviceIoControl(handle, kFailing, nullptr, 0, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+  EXPECT_FALSE(DeviceIoControl(handle, kUnknown, nullptr, 0, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
+  EXPECT_EQ(device.Requests(), (std::vector<DWORD>{kSetting, kSetting, kFailing, kUnknown}));
+  CloseHandle(handle);
+}
+
 TEST(ScriptedDeviceRegistryTest, OnlyARegisteredDeviceOpens) {
   EXPECT_EQ(Open(kPath), INVALID_HANDLE_VALUE);
   {

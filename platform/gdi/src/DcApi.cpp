@@ -93,7 +93,7 @@ void PaintWithDefaults(HWND window) {
 }  // namespace
 
 HDC GetDC(HWND window) {
-  if (window == nullptr) {
+  if (window == nullptr || window == GetDesktopWindow()) {
     return PublishDc(std::make_shared<DeviceContext>(DeviceContext::Type::Screen, nullptr));
   }
   return WindowDc(window, nullptr);

@@ -14,7 +14,8 @@ std::u16string_view Text(LPCWSTR text) {
 }  // namespace
 
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID, LPCWSTR currentDirectory, LPSTARTUPINFOW, LPPROCESS_INFORMATION processInformation) {
+                    DWORD, LPVOID, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                    LPPROCESS_INFORMATION processInformation) {
   if (processInformation == nullptr || (Text(applicationName).empty() && Text(commandLine).empty())) {
     return crt::FailWith(ERROR_INVALID_PARAMETER, FALSE);
   }
@@ -23,6 +24,9 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
   request.program = Text(applicationName).empty() ? split.program : std::u16string(Text(applicationName));
   request.arguments = std::move(split.arguments);
   request.directory = Text(currentDirectory);
+  request.commandLine = Text(commandLine);
+  const LPCWSTR desktop = startupInfo != nullptr ? startupInfo->lpDesktop : nullptr;
+  request.desktop = Text(desktop);
   DWORD error = ERROR_SUCCESS;
   auto process = shell::Launch(request, error);
   if (!process) {

@@ -12,6 +12,7 @@
 #include "fs/Directories.h"
 #include "machine/Prefix.h"
 #include "machine/WindowsPath.h"
+#include "win32/UserDesktops.h"
 
 extern char** environ;
 
@@ -26,16 +27,29 @@ struct FileActions {
   posix_spawn_file_actions_t actions;
 };
 
-// This process's environment with the machine's own variables set for the child.
-std::vector<std::string> ChildEnvironment(const std::u16string& imagePath) {
+bool IsMachineVariable(const char* entry) {
+  for (const char* name : {"ZM_PREFIX=", "ZM_IMAGE_PATH=", "ZM_COMMAND_LINE=", "ZM_DESKTOP="}) {
+    if (std::strncmp(entry, name, std::strlen(name)) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// This process's environment with the machine's own variables set for the child: its image, its command line as
+// written and its desktop.
+std::vector<std::string> ChildEnvironment(const std::u16string& imagePath, const LaunchRequest& request) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "ZM_PREFIX=", 10) != 0 && std::strncmp(*entry, "ZM_IMAGE_PATH=", 14) != 0) {
+    if (!IsMachineVariable(*entry)) {
       variables.emplace_back(*entry);
     }
   }
   variables.push_back("ZM_PREFIX=" + machine::PrefixRoot().string());
   variables.push_back("ZM_IMAGE_PATH=" + crt::Utf16ToUtf8(imagePath));
+  variables.push_back("ZM_COMMAND_LINE=" + crt::Utf16ToUtf8(request.commandLine));
+  const std::u16string desktop = request.desktop.empty() ? win32::ThreadDesktopName() : request.desktop;
+  variables.push_back("ZM_DESKTOP=" + crt::Utf16ToUtf8(desktop));
   return variables;
 }
 
@@ -85,7 +99,7 @@ std::shared_ptr<ProcessObject> Launch(const LaunchRequest& request, DWORD& error
   for (const std::u16string& argument : request.arguments) {
     argumentTexts.push_back(crt::Utf16ToUtf8(argument));
   }
-  std::vector<std::string> environmentTexts = ChildEnvironment(imagePath);
+  std::vector<std::string> environmentTexts = ChildEnvironment(imagePath, request);
   std::vector<char*> arguments = Pointers(argumentTexts);
   std::vector<char*> environment = Pointers(environmentTexts);
   pid_t pid = 0;

@@ -64,7 +64,7 @@ std::shared_ptr<shell::ProcessObject> Execute(shell::ShellExecuteCall& call, DWO
   if (!launches || IsUrl(call.file)) {
     return shell::ProcessObject::Finished(recordedExitCode);
   }
-  shell::LaunchRequest request{call.file, shell::SplitArguments(call.parameters), call.directory};
+  shell::LaunchRequest request{call.file, shell::SplitArguments(call.parameters), call.directory, {}, {}};
   auto process = shell::Launch(request, error);
   call.launched = process != nullptr;
   return process;

@@ -67,7 +67,20 @@ TEST_F(ProcessesTest, AChildRunsInsideThePrefixAndItsExitCodeComesBack) {
   EXPECT_NE(started.dwProcessId, 0u);
   EXPECT_EQ(WaitAndClose(started), 7u);
   EXPECT_EQ(Report(), "7\n" + report_.string() + "\ntwo words\ncwd=" + (prefix_.Root() / "drive_c" / "Work").string() +
-                          "\nimage=C:\\Program Files\\ZEMRO Software\\Zemro\\setup\\veredi.exe\n");
+                          "\nimage=C:\\Program Files\\ZEMRO Software\\Zemro\\setup\\veredi.exe\ncommand=" +
+                          crt::Utf16ToUtf8(commandLine) + "\ndesktop=Default\n");
+}
+
+TEST_F(ProcessesTest, AChildIsToldTheDesktopItsStartUpRecordNames) {
+  std::u16string commandLine = u"\"" + installer_ + u"\" 0 " + ReportArgument();
+  std::u16string desktop = u"snx_sdesktop_def";
+  STARTUPINFOW startup;
+  startup.lpDesktop = desktop.data();
+  PROCESS_INFORMATION started;
+  ASSERT_TRUE(CreateProcessW(installer_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &started));
+  EXPECT_EQ(WaitAndClose(started), 0u);
+  EXPECT_NE(Report().find("\ndesktop=snx_sdesktop_def\n"), std::string::npos) << Report();
 }
 
 TEST_F(ProcessesTest, AMissingProgramIsNotStarted) {

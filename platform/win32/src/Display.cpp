@@ -1,9 +1,11 @@
 #include "win32/Display.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "crt/LastError.h"
 #include "win32/OsFacts.h"
+#include "win32/VirtualScreen.h"
 #include "win32/Win32Errors.h"
 
 namespace win32 {
@@ -12,6 +14,19 @@ namespace {
 
 std::mutex g_lock;
 Display g_display;
+// Negative: the screen's size.
+std::atomic<int> g_virtualWidth = -1;
+std::atomic<int> g_virtualHeight = -1;
+
+int VirtualWidth(const Display& display) {
+  const int width = g_virtualWidth;
+  return width >= 0 ? width : display.screenWidth;
+}
+
+int VirtualHeight(const Display& display) {
+  const int height = g_virtualHeight;
+  return height >= 0 ? height : display.screenHeight;
+}
 
 }  // namespace
 
@@ -29,6 +44,14 @@ ScopedDisplay::ScopedDisplay(const Display& display) : previous_(CurrentDisplay(
 
 ScopedDisplay::~ScopedDisplay() { SetDisplay(previous_); }
 
+ScopedVirtualScreen::ScopedVirtualScreen(int width, int height)
+    : previousWidth_(g_virtualWidth.exchange(width)), previousHeight_(g_virtualHeight.exchange(height)) {}
+
+ScopedVirtualScreen::~ScopedVirtualScreen() {
+  g_virtualWidth = previousWidth_;
+  g_virtualHeight = previousHeight_;
+}
+
 }  // namespace win32
 
 namespace {
@@ -42,11 +65,13 @@ int GetSystemMetrics(int index) {
   int scaledBorder = static_cast<int>(display.dpi / 96);
   switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN:
       return display.screenWidth;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN:
       return display.screenHeight;
+    case SM_CXVIRTUALSCREEN:
+      return win32::VirtualWidth(display);
+    case SM_CYVIRTUALSCREEN:
+      return win32::VirtualHeight(display);
     case SM_CXFULLSCREEN:
       return display.workArea.right - display.workArea.left;
     case SM_CYFULLSCREEN:
@@ -82,11 +107,17 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
-  if (action != SPI_GETWORKAREA || !pvParam) {
+  if ((action != SPI_GETWORKAREA && action != SPI_SETWORKAREA) || !pvParam) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  *static_cast<RECT*>(pvParam) = win32::CurrentDisplay().workArea;
+  win32::Display display = win32::CurrentDisplay();
+  if (action == SPI_GETWORKAREA) {
+    *static_cast<RECT*>(pvParam) = display.workArea;
+    return TRUE;
+  }
+  display.workArea = *static_cast<const RECT*>(pvParam);
+  win32::SetDisplay(display);
   return TRUE;
 }
 

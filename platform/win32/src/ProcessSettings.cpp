@@ -63,7 +63,10 @@ BOOL ImmDisableIME(DWORD threadId) {
 
 HWINSTA GetProcessWindowStation() { return kStation; }
 
-HDESK GetThreadDesktop(DWORD) { return kDesktop; }
+HDESK GetThreadDesktop(DWORD threadId) {
+  const HDESK attached = win32::AttachedThreadDesktop(threadId);
+  return attached != nullptr ? attached : kDesktop;
+}
 
 BOOL GetUserObjectInformationW(HANDLE object, int index, PVOID buffer, DWORD size, LPDWORD needed) {
   std::u16string desktopName;

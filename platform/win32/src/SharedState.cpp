@@ -115,6 +115,7 @@ void EndCurrentThread(DWORD exitCode) {
     queue->End();
   }
   ForgetWindowsOfThread(state, self);
+  ForgetThreadDesktop(self);
   for (auto* mutex : state.mutexes) {
     mutex->AbandonIfOwnedBy(self);
   }

@@ -37,6 +37,8 @@ struct WindowClass {
 struct WindowRecord {
   HWND handle = nullptr;
   DWORD threadId = 0;
+  // The creating thread's desktop.
+  std::u16string desktop;
   std::shared_ptr<WindowClass> windowClass;
   WNDPROC procedure = nullptr;
   DWORD style = 0;
@@ -110,6 +112,8 @@ DWORD AllocateThreadId();
 // What a thread leaves when it ends: its windows go, sends waiting on it complete with 0, its mutexes
 // are abandoned, its thread object is signalled with `exitCode`. Runs once per thread; takes the lock.
 void EndCurrentThread(DWORD exitCode);
+// Lets go of the desktop the thread was attached to (UserDesktops.cpp), before anyone learns that it ended.
+void ForgetThreadDesktop(DWORD threadId);
 // Signals the calling thread's thread object, if it has one.
 void SignalCurrentThreadObject(DWORD exitCode) ZM_REQUIRES(GetState().lock);
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <mutex>
 
+#include "SharedState.h"
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "win32/KernelObject.h"
+#include "win32/MessageQueue.h"
 #include "win32/Win32Errors.h"
 
 namespace {
@@ -24,13 +26,19 @@ class DesktopObject final : public win32::KernelObject {
   std::u16string name_;
 };
 
+struct ThreadAttachment {
+  HDESK handle = nullptr;
+  std::shared_ptr<DesktopObject> desktop;
+};
+
 struct DesktopState {
   std::mutex lock;
   std::map<std::u16string, std::weak_ptr<DesktopObject>> byFoldedName;
   std::u16string input = kDefaultDesktop;
+  std::map<DWORD, ThreadAttachment> threads;
 };
 
-DesktopState& State() {
+DesktopState& Desktops() {
   static DesktopState state;
   return state;
 }
@@ -44,7 +52,7 @@ HDESK Open(std::u16string_view name, bool create) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  DesktopState& state = State();
+  DesktopState& state = Desktops();
   std::lock_guard guard(state.lock);
   auto& entry = state.byFoldedName[Folded(name)];
   std::shared_ptr<DesktopObject> desktop = entry.lock();
@@ -53,11 +61,24 @@ HDESK Open(std::u16string_view name, bool create) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return nullptr;
     }
-    desktop = std::make_shared<DesktopObject>(std::u16string(name));
+    // "Default" keeps its own spelling, however it is asked for.
+    desktop = std::make_shared<DesktopObject>(IsDefault(name) ? std::u16string(kDefaultDesktop) : std::u16string(name));
     entry = desktop;
   }
   return win32::InsertHandle(desktop);
 }
+
+// Lets go of the thread's desktop when a thread not made by CreateThread ends.
+struct AttachmentRelease {
+  DWORD threadId = 0;
+  ~AttachmentRelease() {
+    if (threadId != 0) {
+      win32::detail::ForgetThreadDesktop(threadId);
+    }
+  }
+};
+
+thread_local AttachmentRelease t_attachment;
 
 }  // namespace
 
@@ -77,8 +98,8 @@ BOOL SwitchDesktop(HDESK desktop) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard guard(State().lock);
-  State().input = object->Name();
+  std::lock_guard guard(Desktops().lock);
+  Desktops().input = object->Name();
   return TRUE;
 }
 
@@ -87,14 +108,58 @@ BOOL CloseDesktop(HDESK desktop) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  {
+    std::lock_guard guard(Desktops().lock);
+    for (const auto& [thread, attachment] : Desktops().threads) {
+      if (attachment.handle == desktop) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+      }
+    }
+  }
   return CloseHandle(desktop);
 }
 
+BOOL SetThreadDesktop(HDESK desktop) {
+  auto object = win32::FindHandleAs<DesktopObject>(desktop);
+  if (object == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const DWORD thread = GetCurrentThreadId();
+  std::lock_guard guard(Desktops().lock);
+  Desktops().threads[thread] = ThreadAttachment{desktop, std::move(object)};
+  t_attachment.threadId = thread;
+  return TRUE;
+}
+
 namespace win32 {
+namespace detail {
+
+void ForgetThreadDesktop(DWORD threadId) {
+  std::lock_guard guard(Desktops().lock);
+  Desktops().threads.erase(threadId);
+}
+
+}  // namespace detail
+
+std::u16string ThreadDesktopName() {
+  std::lock_guard guard(Desktops().lock);
+  const auto found = Desktops().threads.find(GetCurrentThreadId());
+  return found != Desktops().threads.end() ? found->second.desktop->Name() : std::u16string(kDefaultDesktop);
+}
+
+bool SameDesktop(std::u16string_view one, std::u16string_view other) { return crt::EqualsIgnoreAsciiCase(one, other); }
+
+HDESK AttachedThreadDesktop(DWORD threadId) {
+  std::lock_guard guard(Desktops().lock);
+  const auto found = Desktops().threads.find(threadId);
+  return found != Desktops().threads.end() ? found->second.handle : nullptr;
+}
 
 std::u16string InputDesktopName() {
-  std::lock_guard guard(State().lock);
-  return State().input;
+  std::lock_guard guard(Desktops().lock);
+  return Desktops().input;
 }
 
 bool DesktopHandleName(HANDLE handle, std::u16string& name) {
@@ -107,8 +172,8 @@ bool DesktopHandleName(HANDLE handle, std::u16string& name) {
 }
 
 void ResetInputDesktop() {
-  std::lock_guard guard(State().lock);
-  State().input = kDefaultDesktop;
+  std::lock_guard guard(Desktops().lock);
+  Desktops().input = kDefaultDesktop;
 }
 
 }  // namespace win32

@@ -6,6 +6,7 @@
 #include "crt/LastError.h"
 #include "win32/Display.h"
 #include "win32/Thread.h"
+#include "win32/UserDesktops.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 #include "win32/WindowProcesses.h"
@@ -203,6 +204,7 @@ using namespace win32::detail;
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   std::shared_ptr<WindowRecord> record;
+  std::u16string desktop = win32::ThreadDesktopName();
   {
     std::lock_guard guard(GetState().lock);
     auto windowClass = FindClassLocked(className);
@@ -222,6 +224,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     RECT rect = InitialRect(x, y, width, height, (style & WS_CHILD) != 0);
     record = MakeRecord(windowClass, exStyle, windowName, style, rect, menu, instance);
+    record->desktop = std::move(desktop);
     LinkRecord(record, parent);
   }
   HWND window = record->handle;
@@ -441,10 +444,15 @@ HWND GetDlgItem(HWND dialog, int id) {
 HWND GetDesktopWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10010)); }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM param) {
+  const std::u16string desktop = win32::ThreadDesktopName();
   std::vector<HWND> windows;
   {
     std::lock_guard guard(GetState().lock);
-    windows = GetState().topLevel;
+    for (HWND window : GetState().topLevel) {
+      if (win32::SameDesktop(FindWindowRecord(window)->desktop, desktop)) {
+        windows.push_back(window);
+      }
+    }
   }
   return Enumerate(windows, callback, param);
 }
@@ -474,6 +482,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 }
 
 HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+  const std::u16string desktop = win32::ThreadDesktopName();
   auto& state = GetState();
   std::lock_guard guard(GetState().lock);
   const std::vector<HWND>* candidates = &state.topLevel;
@@ -495,7 +504,9 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
     ++start;
   }
   for (auto it = start; it != candidates->end(); ++it) {
-    if (Matches(*FindWindowRecord(*it), className, windowName)) {
+    const WindowRecord& record = *FindWindowRecord(*it);
+    // Top-level windows of another desktop are not seen; children go with their parent.
+    if (Matches(record, className, windowName) && (parent != nullptr || win32::SameDesktop(record.desktop, desktop))) {
       return *it;
     }
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "win32/VirtualScreen.h"
 
 namespace {
 
@@ -339,6 +340,28 @@ TEST(Paint, InvalidatedVisibleWindowGetsOnePaintWithTheUnionOfAreas) {
   win32test::PumpPending();
   EXPECT_EQ(painted.size(), 2U);
   DestroyWindow(window);
+}
+
+TEST(Display, VirtualScreenFollowsTheScreenUnlessGivenAndTheWorkAreaCanBeSet) {
+  win32::Display display;
+  display.screenWidth = 1280;
+  display.screenHeight = 720;
+  win32::ScopedDisplay scoped(display);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 720);
+  {
+    win32::ScopedVirtualScreen none(0, 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 0);
+  }
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1280);
+  RECT changed{0, 73, 1280, 660};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &changed, 0));
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work.top, 73);
+  EXPECT_EQ(work.bottom, 660);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_SETWORKAREA, 0, nullptr, 0));
 }
 
 TEST(Display, TestsSetScreenWorkAreaAndDpi) {

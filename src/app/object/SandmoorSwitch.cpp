@@ -9,7 +9,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/DesktopPipeServer.h"
-#include "sandbox/SecureDesktopShell.h"
+#include "sandbox/securedesktop/SecureDesktopShell.h"
 #include "suite/base/Base.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/CZemroUtil.h"
@@ -83,7 +83,7 @@ void AddBrowserFirewallRuleOnce(Zm5_App& app) {
     return;
   }
   std::u16string path;
-  if (sandbox::GetSandmoorBrowserPath(app.GetProgramFolder(), path) == 0 && app.Firewall() != nullptr) {
+  if (sandbox::SecureDesktopShell::GetSandmoorBrowserPath(path) == 0 && app.Firewall() != nullptr) {
     app.Firewall()->AddApplicationRule(u"Sandmoor Browser", path.c_str(), u"ZEMRO Software", 4, 2);
   }
 }

@@ -68,6 +68,7 @@
 #include "notify/toasters/PlainPopupFactory.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "sandbox/Zm5_Taskbar.h"
+#include "sandbox/securedesktop/SecureDesktopShell.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "settings/install/RunningInstallations.h"
@@ -115,6 +116,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       suppression_(std::make_unique<MessageSuppression>()),
       trayWnd_(std::make_unique<CTrayWnd>(*suppression_, [this] { OnSessionEnd(); })),
       loginCookies_(std::make_unique<LoginCookieEvents>(appLock_)),
+      secureDesktop_(std::make_unique<sandbox::SecureDesktopShell>()),
       trayCommands_(std::make_unique<TrayCommands>(*this)),
       hosts_(std::make_unique<AppSubsystemHosts>(*this)),
       popupHost_(std::make_unique<AppPopupHost>(*this)),

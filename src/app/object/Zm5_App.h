@@ -93,6 +93,9 @@ struct AppSubsystemHosts;
 namespace kdw::offering {
 class ProductManager;
 }  // namespace kdw::offering
+namespace sandbox {
+class SecureDesktopShell;
+}  // namespace sandbox
 class ZmDlg_Settings;
 
 // The balloon the tray icon shows at the first start of the program.
@@ -343,6 +346,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
   CTrayWnd& OwnerWindow() { return *trayWnd_; }
   CSystemTray& TrayIcon() { return *systemTray_; }
+  // The one owner of the safe-browsing desktop, which the tray's pipe server acts on.
+  sandbox::SecureDesktopShell& SecureDesktop() { return *secureDesktop_; }
   TunnelixTray& VpnTrayIcon() { return *tunnelixTray_; }
   // The notification area's icons of start-up: the program's, with the balloon only on the first start,
   // and the VPN's when the VPN is installed; icons of ended processes are purged first.
@@ -517,6 +522,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<CTrayWnd> trayWnd_;
   crt::Mutex appLock_;
   std::unique_ptr<LoginCookieEvents> loginCookies_;
+  // Before the tray, whose pipe server acts on it until the tray goes.
+  std::unique_ptr<sandbox::SecureDesktopShell> secureDesktop_;
   std::unique_ptr<TrayCommands> trayCommands_;
   // What the application hands the behaviours, adapters and windows it makes for one subsystem's need; before
   // the tray's requests, which make frames.

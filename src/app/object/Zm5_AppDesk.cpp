@@ -19,7 +19,7 @@
 #include "modules/Modules.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayCopyData.h"
-#include "sandbox/SecureDesktopShell.h"
+#include "sandbox/securedesktop/SecureDesktopShell.h"
 #include "shell/AppVisibility.h"
 #include "suite/skscan/SkScanExports.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
@@ -195,7 +195,7 @@ DWORD AppDeskRequests::EmptyRecycleBin(DWORD value1, DWORD value2) {
   return RecycleBinLibrary::Instance().Empty(app_.GetProgramFolder(), value1, value2);
 }
 
-notify::SecureDesktopHost* Zm5_App::TrayCommands::SecureDesktop() { return &sandbox::SecureDesktopShell::Instance(); }
+notify::SecureDesktopHost* Zm5_App::TrayCommands::SecureDesktop() { return &app_.SecureDesktop(); }
 
 // The end of a session and the master's connection toaster are still to come; the session value is kept already,
 // since the remote-control server is told it for every session that connects elsewhere.

@@ -1,8 +1,9 @@
 #pragma once
 
 // Real child processes for programs inside the machine prefix. A child shares the machine: it gets the
-// prefix through ZM_PREFIX and its own Windows image path through ZM_IMAGE_PATH. The process handle is
-// signalled when the child ends; closing it neither waits for nor ends the child.
+// prefix through ZM_PREFIX, its own Windows image path through ZM_IMAGE_PATH, CreateProcessW's command line as
+// written through ZM_COMMAND_LINE and its desktop (the start-up record's, else the caller's) through ZM_DESKTOP.
+// The process handle is signalled when the child ends; closing it neither waits for nor ends the child.
 
 #include "crt/WinTypes.h"
 #include "win32/Event.h"
@@ -11,6 +12,7 @@ inline constexpr DWORD DEBUG_PROCESS = 0x00000001;
 inline constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 inline constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
+inline constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
 inline constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 

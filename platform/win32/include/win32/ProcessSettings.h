@@ -1,8 +1,9 @@
 #pragma once
 
 // The process's standing with the system: its shutdown order, its working set and the names of the window
-// station and desktop its threads run on. There is one station ("WinSta0") with one desktop ("Default")
-// here, and the calls without an effect here are recorded for tests to read.
+// station and desktop its threads run on. There is one station ("WinSta0"); a thread runs on "Default" unless
+// SetThreadDesktop (UserDesktops.h) attached it elsewhere, and the calls without an effect here are recorded for
+// tests to read.
 
 #include <vector>
 
@@ -18,6 +19,7 @@ inline constexpr int UOI_TYPE = 3;
 BOOL SetProcessShutdownParameters(DWORD level, DWORD flags);
 BOOL SetProcessWorkingSetSize(HANDLE process, SIZE_T minimum, SIZE_T maximum);
 HWINSTA GetProcessWindowStation();
+// The handle the thread was attached with, else a pseudo handle of "Default".
 HDESK GetThreadDesktop(DWORD threadId);
 // UOI_NAME of the station or a desktop: the name with its terminator, in bytes; ERROR_INSUFFICIENT_BUFFER
 // (with the size needed) when it does not fit, ERROR_INVALID_HANDLE for another handle and

@@ -1,8 +1,10 @@
 #pragma once
 
 // Desktops of the one window station: "Default" always exists; another exists from its creation until its last
-// handle is closed. One desktop receives the input; a switch changes which, and nothing on screen. Desktop handles
-// answer GetUserObjectInformationW's UOI_NAME.
+// handle is closed or a thread is attached to it. One desktop receives the input; a switch changes which, and
+// nothing on screen. Desktop handles answer GetUserObjectInformationW's UOI_NAME. A thread runs on "Default" until
+// SetThreadDesktop attaches it elsewhere; the windows it makes belong to its desktop, and FindWindowW and
+// EnumWindows of a thread see the top-level windows of its own desktop only.
 
 #include <string>
 
@@ -22,7 +24,10 @@ HDESK OpenDesktopW(LPCWSTR name, DWORD flags, BOOL inherit, DWORD access);
 HDESK OpenInputDesktop(DWORD flags, BOOL inherit, DWORD access);
 // Makes the handle's desktop the input desktop.
 BOOL SwitchDesktop(HDESK desktop);
+// ERROR_BUSY while a thread is attached with the handle.
 BOOL CloseDesktop(HDESK desktop);
+// Attaches the calling thread to the handle's desktop; ERROR_INVALID_HANDLE for another handle.
+BOOL SetThreadDesktop(HDESK desktop);
 
 namespace win32 {
 
@@ -32,5 +37,11 @@ std::u16string InputDesktopName();
 bool DesktopHandleName(HANDLE handle, std::u16string& name);
 // Back to "Default" alone as the input desktop; open handles of other desktops keep them.
 void ResetInputDesktop();
+// The desktop the calling thread runs on.
+std::u16string ThreadDesktopName();
+// Whether two desktop names name one desktop (case ignored).
+bool SameDesktop(std::u16string_view one, std::u16string_view other);
+// The handle the thread was attached with; null for a thread on "Default" by birth.
+HDESK AttachedThreadDesktop(DWORD threadId);
 
 }  // namespace win32

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@
 #include "notify/core/DesktopPipeServer.h"
 #include "notify/core/KeyboardBridge.h"
 #include "registry/Registry.h"
-#include "sandbox/SecureDesktopShell.h"
+#include "sandbox/securedesktop/BrowserCommandLine.h"
+#include "sandbox/securedesktop/SandboxDriver.h"
+#include "sandbox/securedesktop/SecureDesktopShell.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Event.h"
@@ -36,6 +40,8 @@ namespace {
 class SandmoorSwitchTest : public apptest::Zm5_AppTest {
  protected:
   SandmoorSwitchTest() {
+    // The desktop's switches without the fade, which would take its time on the real clock.
+    driver_.AnswerAlways(sandbox::kSnxGetFadeEffect, {0, 0, 0, 0});
     EXPECT_TRUE(app_->ConnectEngine());
     EXPECT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Sandmoor/Enabled", 1), 0u);
     shell().ClearRecordedSteps();
@@ -46,7 +52,7 @@ class SandmoorSwitchTest : public apptest::Zm5_AppTest {
     shell().ClearRecordedSteps();
     win32::ResetInputDesktop();
   }
-  static sandbox::SecureDesktopShell& shell() { return sandbox::SecureDesktopShell::Instance(); }
+  sandbox::SecureDesktopShell& shell() { return app_->SecureDesktop(); }
   void CreateTray() {
     ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
     ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
@@ -54,24 +60,21 @@ class SandmoorSwitchTest : public apptest::Zm5_AppTest {
   void SetState(const char16_t* key, int32_t value) {
     ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + key).c_str(), value), 0u);
   }
+
+  fs::ScriptedDevice driver_{sandbox::kSandboxDriverPath};
 };
 
-// The desktop is made through the tray's pipe, entered, and the safe browser started with the start text, whose
-// presence clears the desktop-page flag.
-TEST_F(SandmoorSwitchTest, TheDesktopIsMadeEnteredAndTheBrowserStarted) {
+// The desktop is made through the tray's pipe and entered, with or without a start text (the browser's start is the
+// shell's, tested there and in the program's runs).
+TEST_F(SandmoorSwitchTest, TheDesktopIsMadeAndEntered) {
   struct Case {
     int32_t desktopOption;
     const char16_t* startText;
-    const char* started;
   };
-  const Case cases[] = {
-      {0, u"", "StartSandmoorBrowser(0, 1033, )"},
-      {1, u"", "StartSandmoorBrowser(1, 1033, )"},
-      {1, u"https://safe.test/", "StartSandmoorBrowser(0, 1033, https://safe.test/)"},
-  };
+  const Case cases[] = {{0, u""}, {1, u""}, {1, u"https://safe.test/"}};
   CreateTray();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.started);
+    SCOPED_TRACE(c.desktopOption);
     SetState(u"SandmoorDesktopOption", c.desktopOption);
     ClearJournal();
     app::SwitchToSandmoor(*app_, nullptr, c.startText);
@@ -80,9 +83,7 @@ TEST_F(SandmoorSwitchTest, TheDesktopIsMadeEnteredAndTheBrowserStarted) {
     EXPECT_TRUE(Contains(journal, "AddToCounter(Sandmoor, 1)")) << journal;
     EXPECT_TRUE(Contains(journal, "EnterSandmoorDesktop(0) -> 0")) << journal;
     EXPECT_TRUE(Contains(journal, "ReportFeatureUsage(6")) << journal;
-    const std::vector<std::string> steps = shell().RecordedSteps();
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back(), c.started);
+    EXPECT_EQ(shell().RecordedSteps(), std::vector<std::string>{"RegisterShellWindows"});
     shell().ReleaseDesktop();
     win32::ResetInputDesktop();
     shell().ClearRecordedSteps();
@@ -94,9 +95,7 @@ TEST_F(SandmoorSwitchTest, AnExistingDesktopIsShownAgain) {
   ASSERT_TRUE(shell().CreateDesktop());
   app::SwitchToSandmoor(*app_, nullptr, u"");
   EXPECT_EQ(win32::InputDesktopName(), sandbox::kSecureDesktopName);
-  const std::vector<std::string> steps = shell().RecordedSteps();
-  ASSERT_EQ(steps.size(), 2u);
-  EXPECT_EQ(steps[0], "TaskbarEvent(23, 0)");
+  EXPECT_EQ(shell().RecordedSteps(), std::vector<std::string>{"TaskbarEvent(23, 0)"});
   EXPECT_TRUE(Contains(Journal(), "EnterSandmoorDesktop(0) -> 0"));
 }
 
@@ -186,10 +185,17 @@ class SandmoorSwitchInstallationTest : public SandmoorSwitchTest {
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const std::u16string folder = std::u16string(apptest::kProgramFolder) + u"\\setup";
-    EXPECT_EQ(RegSetValueExW(key, u"SetupFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                             static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
+    // The installation's folders, as the installer records them.
+    const std::u16string program(apptest::kProgramFolder);
+    const std::pair<const char16_t*, std::u16string> values[] = {
+        {u"ProgramFolder", program},
+        {u"DataFolder", u"C:\\ProgramData\\ZEMRO Software\\Zemro"},
+        {u"SetupFolder", program + u"\\setup"}};
+    for (const auto& [name, folder] : values) {
+      EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                               static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t))),
+                ERROR_SUCCESS);
+    }
     RegCloseKey(key);
     std::filesystem::create_directories(HostProgramFolder() / "setup");
     Install({});
@@ -244,6 +250,32 @@ TEST_F(SandmoorSwitchInstallationTest, SecuredDnsIsSwitchedOnWhenTheDesktopWants
     EXPECT_EQ(Contains(journal, "EnableSecureDns"), c.enables) << journal;
     EXPECT_EQ(Setting(kSecureDnsState), c.asked ? c.enabled : 7);
     EXPECT_TRUE(Contains(journal, "EnterSandmoorDesktop(0)")) << "the switch goes on either way";
+  }
+}
+
+// The safe browser resolves names itself unless the sandbox driver asks for secured DNS and the component that
+// gives it is missing.
+TEST_F(SandmoorSwitchInstallationTest, TheBrowsersOwnNameResolutionFollowsTheDriverAndTheComponent) {
+  struct Case {
+    std::optional<DWORD> securedDns;
+    bool installed;
+    bool winsock;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, true},
+      {1, true, true},
+      {1, false, false},
+      {0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.securedDns.value_or(99) << c.installed);
+    if (c.securedDns) {
+      driver_.AnswerAlways(sandbox::kSnxGetSecuredDns, {static_cast<BYTE>(*c.securedDns), 0, 0, 0});
+    } else {
+      driver_.FailAlways(sandbox::kSnxGetSecuredDns, ERROR_NOT_READY);
+    }
+    c.installed ? Install({"zis_cmp_secdns"}) : Install({});
+    EXPECT_EQ(sandbox::BrowserUsesWinsockDns(nullptr), c.winsock);
   }
 }
 
