@@ -620,6 +620,7 @@ void UiDriver::RunShellStep(const std::u16string& step) {
     NoteFailure("step " + Quoted(step) + " was not run");
     return;
   }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
   shell::SetShellExecuteLaunches(*launches);
   Say(*launches ? "the shell starts the programs it is asked to open"
                 : "the shell records the programs it is asked to open");
