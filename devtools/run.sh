@@ -5,8 +5,10 @@
 # packed; its chest holds the entries of devtools/run-chest.json, its software-health service the products of
 # devtools/run-software-health.info, one of which becomes outdated two seconds after the service started; a second
 # later it ends the discovery the updater started at its connection and answers the next, the software updater
-# page's, at once; its setup folder holds the partner offers' tool and its program folder the safe browser),
-# driven headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one is given. The driver prints each step and what each
+# page's, at once; its setup folder holds the partner offers' tool, its program folder the safe browser, and the
+# outdated product with an update program of its own has that program where the product names it), driven
+# headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one is given. The
+# driver prints each step and what each
 # command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
 # the tray's exit command; the engine's journal of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
 # (--quick-scan-at-start, --safe-mode, --chest-entries FILE, --browser-profiles-from-home). Chrome's and Firefox's
@@ -30,6 +32,7 @@ ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library
   --software-health "$root/devtools/run-software-health.info" \
   --software-health-scenario "$root/devtools/run-software-health-scenario.txt" --offer-tool "$offer_tool" \
   --safe-browser "$safe_browser" \
+  --product-updater "$product_updater" \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
 # The automatic sandbox shows the progress of its scans, so that the scenario's scan has its toaster.

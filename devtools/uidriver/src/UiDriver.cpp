@@ -19,6 +19,7 @@
 #include "EngineStep.h"
 #include "PageCommand.h"
 #include "PictureSeries.h"
+#include "ShellStep.h"
 #include "StatisticsSampleStep.h"
 #include "TickWindow.h"
 #include "ToasterReport.h"
@@ -44,6 +45,7 @@
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmToasterManager.h"
 #include "shell/NotificationArea.h"
+#include "shell/Shell.h"
 #include "uidriver/DriverScript.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Desktop.h"
@@ -403,6 +405,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunStatisticsSampleStep(step);
   } else if (IsConnectionStep(step)) {
     RunConnectionStep(step);
+  } else if (IsShellStep(step)) {
+    RunShellStep(step);
   } else {
     RunToasterStep(step);
   }
@@ -651,6 +655,22 @@ void UiDriver::RunEngineStep(const std::u16string& step) {
   const DWORD answer = seed->text ? core->SetPropertyString(seed->url.c_str(), seed->text->c_str())
                                   : core->SetPropertyInt(seed->url.c_str(), seed->value);
   Say("step " + Quoted(step) + " answered " + std::to_string(answer));
+  expectedPage_.clear();
+  CompleteCommand(false);
+}
+
+void UiDriver::RunShellStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<bool> launches = ParseShellStep(step, error);
+  if (!launches) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  shell::SetShellExecuteLaunches(*launches);
+  Say(*launches ? "the shell starts the programs it is asked to open"
+                : "the shell records the programs it is asked to open");
   expectedPage_.clear();
   CompleteCommand(false);
 }

@@ -81,7 +81,13 @@ void SoftwareHealthModel::AddProducts(const std::string& infoText) {
 }
 
 void SoftwareHealthModel::ReceiveProductMessage(const std::string& productId, const std::string& message) {
-  if (message == "Install") {
+  if (message == "Install" && productId.empty()) {
+    for (auto& [key, value] : productProperty_) {
+      if (key.second == "STATUS" && (value == "READYTOINSTALL" || value == "WAITFORAUTOINSTALL")) {
+        value = "INSTALLING";
+      }
+    }
+  } else if (message == "Install") {
     SetProductProperty(productId, "STATUS", "INSTALLING");
   } else if (message == "ToasterShown") {
     SetProductProperty(productId, "ShowToaster", "false");

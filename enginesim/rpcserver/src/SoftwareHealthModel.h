@@ -44,7 +44,8 @@ class SoftwareHealthModel {
   // them, its properties below a node "@" (grouped ones nested, as FLAGS { USERLOCAL true }). Throws
   // boost::property_tree::ptree_error when the text does not parse.
   void AddProducts(const std::string& infoText);
-  // "Install" starts installing the product: its status reads "INSTALLING" until the service says otherwise.
+  // "Install" starts installing the product: its status reads "INSTALLING" until the service says otherwise; to
+  // the service as a whole it starts every install that waits ("READYTOINSTALL", "WAITFORAUTOINSTALL").
   // "Cancel" to the service as a whole puts back every install not finished; "ToasterShown" ends the product's
   // toaster request. Other messages change nothing.
   void ReceiveProductMessage(const std::string& productId, const std::string& message);

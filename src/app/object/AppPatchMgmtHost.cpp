@@ -9,7 +9,13 @@
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmPopupManager.h"
+#include "notify/core/ZmPopupMessageParams.h"
+#include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "pages/LoadResString.h"
+#include "settings/SettingsPasswordGate.h"
+#include "suite/util/CZemroUtil.h"
 #include "tools/patchmgmt/PatchManagement.h"
 #include "tools/patchmgmt/UpdateRights.h"
 #include "win32/MessageQueue.h"
@@ -56,3 +62,42 @@ std::u16string AppPatchMgmtHost::LoadText(UINT id) {
 }
 
 HICON AppPatchMgmtHost::ApplicationIcon(WPARAM size) { return app_.ApplicationIcon(size); }
+
+IZemroCore* AppPatchMgmtHost::Core() { return app_.Core(); }
+
+bool AppPatchMgmtHost::IsFullscreenAppRunning() { return app_.Util().IsFullscreenAppRunning() != FALSE; }
+
+bool AppPatchMgmtHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(app_, area); }
+
+bool AppPatchMgmtHost::AskSettingsPassword(UINT area) {
+  int32_t answer = 0;
+  return ::AskSettingsPassword(app_, &answer, area, false, false) == ERROR_SUCCESS && answer == 1;
+}
+
+void AppPatchMgmtHost::AddPopupTimerCallback(std::function<void()> callback) {
+  if (ZmPopupManager* popups = app_.GetToasterManager()) {
+    popups->AddPeriodicCallback(std::move(callback));
+  }
+}
+
+std::shared_ptr<ZmToasterFactory> AppPatchMgmtHost::PopupWithChildFrameFactory() {
+  return GetPopupWithChildFrameFactory();
+}
+
+bool AppPatchMgmtHost::IsPopupOpen(int32_t ownerId) {
+  ZmPopupManager* popups = app_.GetToasterManager();
+  return popups != nullptr && popups->FindPopupByOwnerId(ownerId) != nullptr;
+}
+
+void AppPatchMgmtHost::ShowToaster(ZmPopupMessageParams& request) {
+  if (const HWND tray = app_.TrayIcon().GetSafeHwnd()) {
+    SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
+  }
+}
+
+void AppPatchMgmtHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                                  const std::u16string& label) {
+  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+}
+
+HWND AppPatchMgmtHost::MainWindow() { return app_.MainWindowHandle(); }

@@ -3,7 +3,9 @@
 // The software updater's host in the running program: the application's broadcast, the reconnect timer on the
 // tray window, the user's update rights, the program's message box over the main window, the application's
 // template pool, the engine's automatic-update setting and the partner offer's rule; for the update dialog the
-// application's behaviours, texts and icons.
+// application's behaviours, texts and icons; for the page's commands and update toaster the engine, the utility
+// object's full-screen check, the settings-password gate, the popup manager, the tray window, the usage tracking
+// and the main window.
 
 #include "tools/patchmgmt/PatchMgmtHost.h"
 
@@ -28,6 +30,18 @@ class AppPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   htmlui::GlobalBehavior* FindBehavior(const char* name) override;
   std::u16string LoadText(UINT id) override;
   HICON ApplicationIcon(WPARAM size) override;
+  IZemroCore* Core() override;
+  bool IsFullscreenAppRunning() override;
+  bool IsPasswordProtected(UINT area) override;
+  bool AskSettingsPassword(UINT area) override;
+  void AddPopupTimerCallback(std::function<void()> callback) override;
+  std::shared_ptr<ZmToasterFactory> PopupWithChildFrameFactory() override;
+  bool IsPopupOpen(int32_t ownerId) override;
+  // Sent (message 0x83E9), so the popup is made on the tray window's thread while the request lives.
+  void ShowToaster(ZmPopupMessageParams& request) override;
+  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                  const std::u16string& label) override;
+  HWND MainWindow() override;
 
  private:
   Zm5_App& app_;

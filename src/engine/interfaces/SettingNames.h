@@ -227,6 +227,12 @@ inline constexpr const char16_t* kSystemUpdatesForAdminOnly =
     u"zemrocfg://zemro5/SoftwareHealth/SystemUpdatesForAdminOnly";
 // Nonzero while the software-health service installs updates by itself.
 inline constexpr const char16_t* kSoftwareHealthAutoUpdate = u"zemrocfg://zemro5/SoftwareHealth/AutoUpdate";
+// Nonzero while the software-health service downloads updates by itself.
+inline constexpr const char16_t* kSoftwareHealthAutoDownload = u"zemrocfg://zemro5/SoftwareHealth/AutoDownload";
+// Nonzero lets the software updater ask for its update toaster.
+inline constexpr const char16_t* kSoftwareHealthShowPopups = u"zemrocfg://zemro5/SoftwareHealth/ShowPopups";
+// Nonzero keeps popups away while a full-screen application runs.
+inline constexpr const char16_t* kPropertySilentFullscreen = u"zemrocfg://zemro5/Common/PropertySilentFullscreen";
 
 // The remote control's own password.
 inline constexpr const char16_t* kRemoteControlPasswordEnabled = u"zemrocfg://zemro5/Common/ZRCPasswordEnabled";

@@ -1,14 +1,23 @@
 #pragma once
 
 // What the software updater's page behaviour asks of the application: the broadcast that makes every window
-// redraw, the reconnect timer on the tray window, the user's update rights, the program's message box, and what
-// the page shows beside its products: the template pool's snippets, the automatic-update setting and the offer.
+// redraw, the reconnect timer on the tray window, the user's update rights, the program's message box, what the
+// page shows beside its products (the template pool's snippets, the automatic-update setting and the offer), and
+// what its commands and update toasters use: the engine's settings, the settings-password gate, the popup
+// manager and the tray window, the usage tracking and the main window.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "crt/WinTypes.h"
 #include "notify/core/AppEvent.h"
 #include "tools/softwareupdater/UpdateDialogHost.h"
+
+class IZemroCore;
+class ZmPopupMessageParams;
+class ZmToasterFactory;
 
 namespace patchmgmt {
 
@@ -33,6 +42,29 @@ class PatchMgmtHost : public UpdateDialogHost {
   virtual bool IsAutoUpdateOn() = 0;
   // Whether the page may offer the partner's browser.
   virtual bool ShouldShowChromeOffer() = 0;
+
+  // The engine's core; null while the engine is not connected.
+  virtual IZemroCore* Core() = 0;
+  // Whether a full-screen application runs now.
+  virtual bool IsFullscreenAppRunning() = 0;
+  // Whether the settings password guards the area.
+  virtual bool IsPasswordProtected(UINT area) = 0;
+  // Asks for the settings password when it guards the area; true only when the operation may go on.
+  virtual bool AskSettingsPassword(UINT area) = 0;
+  // Adds a callback that the popup manager runs at each of its housekeeping ticks, on the UI thread; nothing
+  // without the popup manager.
+  virtual void AddPopupTimerCallback(std::function<void()> callback) = 0;
+  // The shared factory of popups with a child frame, which show remote content.
+  virtual std::shared_ptr<ZmToasterFactory> PopupWithChildFrameFactory() = 0;
+  // Whether an open popup carries the owner id.
+  virtual bool IsPopupOpen(int32_t ownerId) = 0;
+  // Sends the request to the tray window, which shows or queues it on its own thread; nothing without the tray
+  // window. The request is the caller's again when this returns.
+  virtual void ShowToaster(ZmPopupMessageParams& request) = 0;
+  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                          const std::u16string& label) = 0;
+  // The main window; null while there is none.
+  virtual HWND MainWindow() = 0;
 };
 
 }  // namespace patchmgmt

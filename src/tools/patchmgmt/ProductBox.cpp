@@ -53,6 +53,10 @@ void SetVisibility(htmlayout::dom::element& element, bool visible) {
 
 bool IsTrueFlag(const std::string& value) { return value == "true"; }
 
+bool IsActionableStatus(const std::string& status) {
+  return status == "UPDATEAVALIABLE" || status == "READYTOINSTALL" || status == "WAITFORAUTOINSTALL";
+}
+
 ProductBox::ProductBox(std::string id, const std::string& propertiesText, ZmBehav_PagePatchMgmt* page)
     : properties_(ParseProperties(propertiesText)), page_(page), id_(std::move(id)) {}
 
@@ -72,8 +76,7 @@ bool ProductBox::NeedsAction() const {
   if (IsIgnored() || IsHidden()) {
     return false;
   }
-  const std::string status = GetStatus();
-  return status == "UPDATEAVALIABLE" || status == "READYTOINSTALL" || status == "WAITFORAUTOINSTALL";
+  return IsActionableStatus(GetStatus());
 }
 
 htmlayout::dom::element ProductBox::CreateElement(HELEMENT page) const {

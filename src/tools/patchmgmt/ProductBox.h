@@ -53,5 +53,7 @@ using ProductList = std::vector<ProductPtr>;
 
 // The service's flags are true only as "true" spelled exactly so.
 bool IsTrueFlag(const std::string& value);
+// The statuses on which the user can act now: an update of the product's own, or an install that waits.
+bool IsActionableStatus(const std::string& status);
 
 }  // namespace patchmgmt

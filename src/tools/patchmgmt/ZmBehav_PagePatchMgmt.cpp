@@ -6,23 +6,18 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
-#include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "engine/rpc/Exception.h"
 #include "hlengine/DomElement.h"
+#include "remotecontent/clickstream/ClickstreamEntries.h"
 #include "tools/SoftwareUpdaterCounts.h"
 #include "tools/patchmgmt/ProductOrder.h"
-#include "win32/Recorders.h"
+#include "tools/patchmgmt/ProductProperties.h"
 #include "win32/WindowStyles.h"
 
 namespace patchmgmt {
 namespace {
 
-constexpr char kInstallMessage[] = "Install";
-constexpr char kStatusProperty[] = "STATUS";
-constexpr char kSpmdbIdProperty[] = ".SPMDBID";
-// The special product that carries the update toaster rather than a program.
-constexpr char kToasterProductSpmdbId[] = "1000";
 constexpr UINT kReconnectAfterLoss = 100;
 constexpr UINT kRetryConnect = 5000;
 
@@ -30,32 +25,6 @@ constexpr UINT kResetQuestion = 61252;
 constexpr UINT kResetDone = 61253;
 constexpr UINT kResetFailed = 61254;
 constexpr UINT kServiceUnreachable = 61256;
-
-// 100-ns intervals between 1601 and 1970.
-constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
-constexpr uint64_t kFileTimePerSecond = 10000000ULL;
-
-int64_t SecondsSince1970() {
-  return static_cast<int64_t>((crt::CurrentClock().SystemFileTime() - kUnixEpochFileTime) / kFileTimePerSecond);
-}
-
-bool WaitsForInstall(const std::string& status) { return status == "READYTOINSTALL" || status == "WAITFORAUTOINSTALL"; }
-
-std::string ProductStatus(zsp::rpc::IEngineClient& client, const std::string& productId) {
-  try {
-    return client.queryProductProperty(productId.c_str(), kStatusProperty);
-  } catch (const zsp::Exception&) {
-    return {};
-  }
-}
-
-void SendInstall(zsp::rpc::IEngineClient& client, const std::string& productId) {
-  try {
-    client.sendProductMessage(productId.c_str(), kInstallMessage);
-  } catch (const zsp::Exception&) {
-    // The product stays as it is; the page shows its status as the service keeps it.
-  }
-}
 
 // A message to the service as a whole; what the service does not take changes nothing here.
 void SendServiceMessage(const ZmBehav_PagePatchMgmt::Client& client, const char* message) {
@@ -71,8 +40,8 @@ void SendServiceMessage(const ZmBehav_PagePatchMgmt::Client& client, const char*
 
 bool IsVisibleFailure(zsp::rpc::IEngineClient& client, const std::string& id) {
   return client.queryProductProperty(id.c_str(), kStatusProperty) == "FAILED" &&
-         !IsTrueFlag(client.queryProductProperty(id.c_str(), "HIDDEN")) &&
-         !IsTrueFlag(client.queryProductProperty(id.c_str(), "IGNORE"));
+         !IsTrueFlag(client.queryProductProperty(id.c_str(), kHiddenProperty)) &&
+         !IsTrueFlag(client.queryProductProperty(id.c_str(), kIgnoreProperty));
 }
 
 size_t CountNeedingAction(const ProductList& products) {
@@ -81,21 +50,25 @@ size_t CountNeedingAction(const ProductList& products) {
 }
 
 bool CanBeInstalledWithAll(zsp::rpc::IEngineClient& client, const std::string& id) {
-  const std::string ignored = client.queryProductProperty(id.c_str(), "IGNORE");
-  const std::string hidden = client.queryProductProperty(id.c_str(), "HIDDEN");
+  const std::string ignored = client.queryProductProperty(id.c_str(), kIgnoreProperty);
+  const std::string hidden = client.queryProductProperty(id.c_str(), kHiddenProperty);
   return client.queryProductProperty(id.c_str(), kStatusProperty) == "READYTOINSTALL" && !IsTrueFlag(ignored) &&
          !IsTrueFlag(hidden);
 }
 
 }  // namespace
 
-bool IsOutdatedStatus(const std::string& status) { return status == "FAILED" || WaitsForInstall(status); }
+bool IsOutdatedStatus(const std::string& status) {
+  return status == "FAILED" || status == "READYTOINSTALL" || status == "WAITFORAUTOINSTALL";
+}
 
 ZmBehav_PagePatchMgmt::ZmBehav_PagePatchMgmt(PatchMgmtHost& host)
     : ZmBehav("ZmBehav_PagePatchMgmt", HANDLE_BEHAVIOR_EVENT),
       host_(host),
-      lastToasterRequestTime_(SecondsSince1970()),
-      updateDialog_(host) {}
+      lastToasterRequestTime_(GetClickstreamTime()),
+      updateDialog_(host) {
+  host_.AddPopupTimerCallback([this] { OnPopupTimer(); });
+}
 
 ZmBehav_PagePatchMgmt::~ZmBehav_PagePatchMgmt() {
   ClearProducts();
@@ -367,13 +340,17 @@ void ZmBehav_PagePatchMgmt::DiscoverProducts() {
     return;
   }
   try {
-    const Handle discovery = client->discoverProducts([this] { ProductsChanged(); }, "Rescan2");
-    Handle previous;
-    crt::RecursiveMutexLock guard(clientLock_);
-    previous = std::exchange(discovery_, discovery);
+    StartDiscovery(*client);
   } catch (const std::exception&) {
     // No discovery was started; the list stays as the last notification left it.
   }
+}
+
+void ZmBehav_PagePatchMgmt::StartDiscovery(zsp::rpc::IEngineClient& client) {
+  const Handle discovery = client.discoverProducts([this] { ProductsChanged(); }, "Rescan2");
+  Handle previous;
+  crt::RecursiveMutexLock guard(clientLock_);
+  previous = std::exchange(discovery_, discovery);
 }
 
 // The service operations.
@@ -440,45 +417,6 @@ void ZmBehav_PagePatchMgmt::ResetSteps() {
   server->reinitialize();
   if (wasRunning) {
     server->start();
-  }
-}
-
-// The update toasters.
-
-void ZmBehav_PagePatchMgmt::ShowUpdateToaster(const std::u16string& name) {
-  crt::MutexLock guard(toasterLock_);
-  requestedToasters_.push_back(name);
-}
-
-std::vector<std::u16string> ZmBehav_PagePatchMgmt::RequestedUpdateToasters() const {
-  crt::MutexLock guard(toasterLock_);
-  return requestedToasters_;
-}
-
-// The smart scan's installs.
-
-void ZmBehav_PagePatchMgmt::InstallAll() {
-  const Client client = GetRpuClient();
-  if (!client) {
-    return;
-  }
-  std::vector<std::string> ids;
-  try {
-    ids = GetProductIds();
-  } catch (const zsp::Exception&) {
-    return;
-  }
-  for (const std::string& id : ids) {
-    if (IsOutdatedStatus(ProductStatus(*client, id))) {
-      SendInstall(*client, id);
-    }
-  }
-}
-
-void ZmBehav_PagePatchMgmt::UpdateProduct(const std::string& productId, int /*wizard*/) {
-  const Client client = GetRpuClient();
-  if (client && WaitsForInstall(ProductStatus(*client, productId))) {
-    SendInstall(*client, productId);
   }
 }
 

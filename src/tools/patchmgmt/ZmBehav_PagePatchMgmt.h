@@ -4,7 +4,7 @@
 // software-health service whether or not its page is shown. It keeps the product client with its subscription,
 // follows the service's state through the status subscription, rebuilds the ordered product list when products
 // change and tells every window to redraw, draws the page's product boxes and top section on those broadcasts, and
-// runs the service operations the page's commands use.
+// runs the page's commands and the service operations behind them, and asks for the update toaster.
 //
 // The service's callbacks arrive on the subscriptions' threads: they touch the behaviour only under its two locks
 // and through the broadcast. The list lock is never held while the client lock is taken or a service call runs;
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,13 @@
 #include "engine/rpc/IEngineClient.h"
 #include "engine/rpc/IServerControl.h"
 #include "hlengine/DomElement.h"
+#include "remotecontent/clickstream/ClickstreamLogger.h"
 #include "tools/patchmgmt/PatchMgmtHost.h"
 #include "tools/patchmgmt/ProductBox.h"
 #include "tools/softwareupdater/ZmDlg_PatchMgmt_Update.h"
+
+class ZmHtm_Command;
+class ZmPopupMessageParams;
 
 namespace patchmgmt {
 
@@ -106,18 +111,32 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav, public ProductClientSource {
   // "resetLSDB": asks first (61252); 61253 when done, 61254 when a step failed.
   void ResetService();
 
-  // The update toasters' side of the service: the time of the last toaster request in seconds since 1970, and
-  // the update toasters asked for, by name, until the toasters show them.
-  int64_t LastToasterRequestTime() const { return lastToasterRequestTime_; }
-  void ShowUpdateToaster(const std::u16string& name) ZM_EXCLUDES(toasterLock_);
-  std::vector<std::u16string> RequestedUpdateToasters() const ZM_EXCLUDES(toasterLock_);
-
-  // The smart scan's installs.
-  // Sends "Install" for every product that waits to be installed, failed or not; a call that fails is passed over.
+  // The page's commands: clicked buttons and menu items by name, and verbs of commands addressed to the behaviour.
+  bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
+  bool OnHtmCommand(ZmHtm_Command& command) override;
+  // "rescan": a new discovery, the top section "scanning"; message 61255 when the discovery cannot start.
+  void Rescan(HELEMENT page);
+  // "fix_now", "install_now": the product of the box around the clicked element is updated, with its clicks logged.
+  void OnFixNow(HELEMENT clicked);
+  void IgnoreProduct(HELEMENT clicked);
+  void UnignoreProduct(HELEMENT clicked);
+  // Acts on one product by its status: one with an update of its own runs its USERFIX command, one that waits to
+  // be installed gets "Install" (after the update dialog, when the product asks for its wizard). With `log` the
+  // click goes to the click-stream journal. Message 61257 when the service cannot be asked or told.
+  void UpdateProduct(const std::string& productId, bool log);
+  // Has the service install every product it can; a failing message throws.
   void InstallAll();
-  // Acts on one product by its status: one that waits to be installed gets "Install". `wizard` is passed on as the
-  // page's request for the installer's wizard, which the service decides on.
-  void UpdateProduct(const std::string& productId, int wizard);
+
+  // The update toasters.
+  // The popup manager's tick: asks the service for the update toaster when the gate lets it.
+  void OnPopupTimer();
+  // Whether the update toaster may be asked for now: no page shown, 600 s since the last request, popups on, no
+  // silent mode or full-screen application in the way, the user's update rights, and no such toaster open.
+  bool CanShowToaster(const std::u16string& name);
+  // Shows the toaster of the products that need action, without the gate; from any thread.
+  void ShowUpdateToaster(const std::u16string& name);
+  // Seconds since 1970.
+  int64_t LastToasterRequestTime() const { return lastToasterRequestTime_; }
 
  private:
   // The handles the client lock guards, taken out so that they are released after the lock.
@@ -131,7 +150,28 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav, public ProductClientSource {
   void ListenToServerStatus(zsp::rpc::IServerControl& server) ZM_EXCLUDES(clientLock_);
   // Shows the update toaster when the toaster product asks for it; true when the ids name that product and no other.
   bool NamesOnlyTheToasterProduct(zsp::rpc::IEngineClient& client, WordIterator first, WordIterator last);
+  // The database ids of the products that need action, in the list's order; those found before a failure.
+  std::vector<std::string> DatabaseIdsNeedingAction();
+  // The named texts of the update toaster.
+  std::u16string DisplayAutoCheckbox();
+  void AddToolbarTexts(const std::vector<std::string>& databaseIds, ZmPopupMessageParams& request);
+  // The record of the box around the clicked element; none outside a box.
+  ProductPtr FindProductOfClicked(HELEMENT clicked) const;
+  void SetIgnored(HELEMENT clicked, const char* value);
+  void RunUserFix(zsp::rpc::IEngineClient& client, const std::string& productId, const std::string& databaseId,
+                  bool log);
+  void InstallOne(zsp::rpc::IEngineClient& client, const std::string& productId, const std::string& status,
+                  const std::string& databaseId, bool log);
+  // The verbs.
+  void InstallFromToaster(const std::u16string& argument);
+  void UpdateByDatabaseId(const std::u16string& argument);
+  void InstallAllQuietly();
+  void SetAutoUpdate(bool toggle);
+  void SetAutoDownload(int32_t value);
+  void SetEnabled(int32_t value);
   void ProductsChanged();
+  // A "Rescan2" discovery that replaces the kept one; a failing call throws.
+  void StartDiscovery(zsp::rpc::IEngineClient& client) ZM_EXCLUDES(clientLock_);
   void PublishCounts();
   void ResetSteps();
   // Makes a service client afresh and asks its state.
@@ -160,8 +200,7 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav, public ProductClientSource {
   std::vector<std::pair<ProductPtr, htmlayout::dom::element>> boxes_;
 
   std::atomic<int64_t> lastToasterRequestTime_;
-  mutable crt::Mutex toasterLock_;
-  std::vector<std::u16string> requestedToasters_ ZM_GUARDED_BY(toasterLock_);
+  ClickstreamLogger clickstream_;
 
   // Built once; its window comes and goes.
   ZmDlg_PatchMgmt_Update updateDialog_;

@@ -84,6 +84,7 @@ class UiDriver {
   // Delivers the icon's events at once and reports the menu they opened as it was shown.
   void RunTrayStep(const std::u16string& step);
   void RunEngineStep(const std::u16string& step);
+  void RunShellStep(const std::u16string& step);
   void RunCounterStep(const std::u16string& step);
   void RunStatisticsSampleStep(const std::u16string& step);
   // Whether the program has read a sample back since the step handed its own to the engine.

@@ -182,7 +182,7 @@ void ScanForUpdates::Resolve(const char16_t* item) {
     updater->InstallAll();
     return;
   }
-  updater->UpdateProduct(crt::Utf16ToUtf8(item), 1);
+  updater->UpdateProduct(crt::Utf16ToUtf8(item), true);
 }
 
 void ScanForUpdates::OnDiscoveryDone() {

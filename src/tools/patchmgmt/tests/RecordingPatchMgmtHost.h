@@ -1,19 +1,34 @@
 #pragma once
 
-// The application as the software updater's page sees it in tests: broadcasts and timer requests recorded from
-// any thread for the test to wait on, the user's rights, the settings and the template pool as set, and the message
-// box's answer as scripted.
+// The application as the software updater's page sees it in tests: broadcasts, timer requests and toasters
+// recorded from any thread for the test to wait on, the user's rights, the settings and the template pool as set,
+// the message box's and the password gate's answers as scripted, the popup manager's callbacks kept for the test to
+// run, and the tracking events and the main window as set.
 
 #include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "crt/Utf.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmPopupMessageParams.h"
+#include "notify/core/ZmToaster.h"
+#include "notify/core/ZmToasterFactory.h"
 #include "tools/patchmgmt/PatchMgmtHost.h"
+#include "win32/MessageQueue.h"
 
 namespace patchmgmt::testing {
+
+// A factory that makes no toaster: the tests look at the requests, not at windows.
+class NoToasters final : public ZmToasterFactory {
+ public:
+  std::unique_ptr<ZmToaster> Create() override { return nullptr; }
+};
 
 class RecordingPatchMgmtHost final : public PatchMgmtHost {
  public:
@@ -36,9 +51,42 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   bool IsAutoUpdateOn() override { return autoUpdate; }
   bool ShouldShowChromeOffer() override { return chromeOffer; }
   htmlui::GlobalBehavior* FindBehavior(const char*) override { return behavior; }
-  std::u16string LoadText(UINT) override { return {}; }
+  std::u16string LoadText(UINT id) override { return crt::Utf8ToUtf16("#" + std::to_string(id)); }
   HICON ApplicationIcon(WPARAM) override { return nullptr; }
 
+  IZemroCore* Core() override { return core; }
+  bool IsFullscreenAppRunning() override { return fullscreen; }
+  bool IsPasswordProtected(UINT area) override { return area == protectedArea; }
+  bool AskSettingsPassword(UINT area) override {
+    passwordAreas.push_back(area);
+    return passwordPasses;
+  }
+  void AddPopupTimerCallback(std::function<void()> callback) override { popupTimer = std::move(callback); }
+  std::shared_ptr<ZmToasterFactory> PopupWithChildFrameFactory() override { return popupFactory; }
+  bool IsPopupOpen(int32_t ownerId) override { return ownerId == openPopupOwner; }
+  // Kept; when `tray` is set, sent to it first, as the tray window gets it.
+  void ShowToaster(ZmPopupMessageParams& request) override {
+    if (tray != nullptr) {
+      SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
+    }
+    std::lock_guard lock(mutex_);
+    toasters_.emplace_back(request);
+    changed_.notify_all();
+  }
+  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
+                  const std::u16string& label) override {
+    trackedEvents.push_back(std::to_string(kind) + " " + crt::Utf16ToUtf8(category + u" " + action + u" " + label));
+  }
+  HWND MainWindow() override { return mainWindow; }
+
+  std::vector<ZmPopupMessageParams> Toasters() const {
+    std::lock_guard lock(mutex_);
+    return toasters_;
+  }
+  void WaitForToasters(size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return toasters_.size() >= count; });
+  }
   std::vector<int> Broadcasts() const { return Values(broadcasts_); }
   std::vector<int> Timers() const { return Values(timers_); }
   std::vector<int> Messages() const { return Values(messages_); }
@@ -61,6 +109,20 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   // The template pool's snippets by element id.
   std::map<std::u16string, std::string> pool;
   std::vector<UINT> messageTypes;
+  IZemroCore* core = nullptr;
+  bool fullscreen = false;
+  // The one area the settings password guards; 0 for none.
+  UINT protectedArea = 0;
+  bool passwordPasses = true;
+  std::vector<UINT> passwordAreas;
+  // The page behaviour's popup timer, for the test to tick.
+  std::function<void()> popupTimer;
+  int32_t openPopupOwner = 0;
+  std::shared_ptr<ZmToasterFactory> popupFactory = std::make_shared<NoToasters>();
+  HWND tray = nullptr;
+  HWND mainWindow = nullptr;
+  // "<kind> <category> <action> <label>".
+  std::vector<std::string> trackedEvents;
 
  private:
   void Add(std::vector<int>& values, int value) {
@@ -78,6 +140,7 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   std::vector<int> broadcasts_;
   std::vector<int> timers_;
   std::vector<int> messages_;
+  std::vector<ZmPopupMessageParams> toasters_;
 };
 
 }  // namespace patchmgmt::testing

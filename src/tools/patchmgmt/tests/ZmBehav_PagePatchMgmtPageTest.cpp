@@ -79,7 +79,8 @@ class ZmBehav_PagePatchMgmtPageTest : public ::testing::Test {
     host_.pool[u"patchmgmtsftwrbox"] = "<caption template databinding='STATUS;status_text'></caption>";
     host_.pool[u"patchmgmtsftwrbox_capt"] =
         "<span class='iconimg_default'></span><span class='iconimg'></span>"
-        "<span class='name' databinding='NAME'></span><span class='titled' databinding='NAME;title'></span>";
+        "<span class='name' databinding='NAME'></span><span class='titled' databinding='NAME;title'></span>"
+        "<div class='actions'><button class='act'></button></div>";
     auto page = std::make_unique<ZmBehav_PagePatchMgmt>(host_);
     page_ = page.get();
     app_.LinkGlobalBehavior(std::move(page));
@@ -301,6 +302,44 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, AttachingThePageStartsADiscoveryAndShowsTh
   Service("wait-pending DiscoverProducts 1");
   Service("discovery-end 0");
   Service("wait-journal DiscoverProducts(60000, Rescan2) -> 0");
+}
+
+TEST_F(ZmBehav_PagePatchMgmtPageTest, TheBoxesButtonsActOnTheProductOfTheirBox) {
+  Service("product viewer STATUS=UPDATEAVALIABLE NAME=Viewer");
+  Service("product player STATUS=READYTOINSTALL NAME=Player");
+  Connect();
+  ShowAndRender();
+  const htmlayout::dom::element page = Find(u"patch_mgmt");
+  // Updated by itself since the page was drawn.
+  SetProperty("viewer", "STATUS", "UPTODATE");
+  EXPECT_TRUE(page_->OnCommand(u"fix_now", page, BoxOf("viewer").find_first(".act")));
+  EXPECT_EQ(host_.trackedEvents, std::vector<std::string>{"1 page page_patch_mgmtViewer "});
+  Service("journal-count 0 SendProductMessage(viewer");
+
+  EXPECT_TRUE(page_->OnCommand(u"ignore_product", page, BoxOf("player").find_first(".act")));
+  Service("wait-journal UpdateProductProperty(player, IGNORE, true) -> 0");
+  EXPECT_TRUE(page_->OnCommand(u"unignore_product", page, BoxOf("player").find_first(".act")));
+  Service("wait-journal UpdateProductProperty(player, IGNORE, false) -> 0");
+  EXPECT_TRUE(page_->OnCommand(u"install_now", page, BoxOf("player").find_first(".act")));
+  Service("wait-journal SendProductMessage(player, Install) -> 0");
+
+  EXPECT_TRUE(page_->OnCommand(u"fix_now", page, Find(u"topsection"))) << "outside a box: nothing";
+  EXPECT_EQ(host_.trackedEvents.size(), 2u);
+  EXPECT_FALSE(page_->OnCommand(u"start_scan", page, Find(u"topsection")));
+}
+
+TEST_F(ZmBehav_PagePatchMgmtPageTest, ARescanLooksForProductsAgainAndShowsTheScan) {
+  Service("product current STATUS=UPTODATE NAME=d");
+  Connect();
+  ShowAndRender();
+  const htmlayout::dom::element page = Find(u"patch_mgmt");
+  Find(u"topsection").set_attribute("status", u"active");
+  EXPECT_TRUE(page_->OnCommand(u"rescan", page, Find(u"topsection")));
+  EXPECT_EQ(AttributeOf(Find(u"topsection"), "status"), u"scanning");
+  Service("wait-pending DiscoverProducts 1");
+  Service("discovery-end 0");
+  Service("journal-count 2 DiscoverProducts(60000, Rescan2) -> 0");
+  EXPECT_TRUE(host_.Messages().empty());
 }
 
 }  // namespace

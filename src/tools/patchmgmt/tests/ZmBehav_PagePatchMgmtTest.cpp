@@ -5,6 +5,7 @@
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -177,7 +178,8 @@ TEST_F(ZmBehav_PagePatchMgmtTest, TheToasterProductAloneShowsTheToasterWithoutAR
   Service("product program STATUS=UPDATEAVALIABLE");
   ConnectAndDiscover();
   EXPECT_EQ(host_.Broadcasts(), std::vector<int>{kRebuilt}) << "the discovery named the program too";
-  EXPECT_EQ(page_.RequestedUpdateToasters(), std::vector<std::u16string>{u"critical"});
+  ASSERT_EQ(host_.Toasters().size(), 1u);
+  EXPECT_EQ(host_.Toasters()[0].ownerId, 919658543);
   Journaled("SendProductMessage(toaster, ToasterShown) -> 0");
 
   SetProgramsOutdated(7);
@@ -185,7 +187,7 @@ TEST_F(ZmBehav_PagePatchMgmtTest, TheToasterProductAloneShowsTheToasterWithoutAR
   Service("push-notification 0 toaster program");
   host_.WaitForBroadcasts(2);
   EXPECT_EQ(host_.Broadcasts(), (std::vector<int>{kRebuilt, kRebuilt}));
-  EXPECT_EQ(page_.RequestedUpdateToasters().size(), 1u) << "the service took the toaster as shown";
+  EXPECT_EQ(host_.Toasters().size(), 1u) << "the service took the toaster as shown";
   EXPECT_EQ(GetProgramsOutdated(), 1u);
   EXPECT_EQ(GetProgramsToUpdate(), 1u);
 
@@ -235,19 +237,19 @@ TEST_F(ZmBehav_PagePatchMgmtTest, TheResetAsksFirstAndRestartsARunningService) {
   EXPECT_EQ(host_.Messages(), (std::vector<int>{61252, 61252, 61253, 61252, 61254}));
 }
 
-TEST_F(ZmBehav_PagePatchMgmtTest, InstallingAllSendsInstallForEveryOutdatedProduct) {
-  for (const char* product :
-       {"product failed STATUS=FAILED", "product ready STATUS=READYTOINSTALL", "product auto STATUS=WAITFORAUTOINSTALL",
-        "product newer STATUS=UPDATEAVALIABLE", "product busy STATUS=INSTALLING"}) {
+TEST_F(ZmBehav_PagePatchMgmtTest, InstallingAllAsksTheServiceOnceToInstallWhatWaits) {
+  for (const char* product : {"product failed STATUS=FAILED", "product ready STATUS=READYTOINSTALL",
+                              "product auto STATUS=WAITFORAUTOINSTALL", "product newer STATUS=UPDATEAVALIABLE"}) {
     Service(product);
   }
   ConnectAndDiscover();
   page_.InstallAll();
-  for (const char* product : {"auto", "failed", "ready"}) {
-    Journaled(std::string("SendProductMessage(") + product + ", Install) -> 0");
+  Journaled("SendProductMessage(, Install) -> 0");
+  Service("journal-count 1 SendProductMessage(");
+  for (const auto& [product, status] : {std::pair{"ready", "INSTALLING"}, std::pair{"auto", "INSTALLING"},
+                                        std::pair{"failed", "FAILED"}, std::pair{"newer", "UPDATEAVALIABLE"}}) {
+    EXPECT_EQ(page_.GetRpuClient()->queryProductProperty(product, "STATUS"), status) << product;
   }
-  page_.UpdateProduct("newer", 1);
-  Service("journal-count 0 SendProductMessage(newer");
 }
 
 TEST(ZmBehav_PagePatchMgmtUnreachableTest, AnUnreachableServiceIsRetriedQuietlyAndStartSaysSo) {
@@ -262,7 +264,8 @@ TEST(ZmBehav_PagePatchMgmtUnreachableTest, AnUnreachableServiceIsRetriedQuietlyA
   EXPECT_EQ(host.Messages(), std::vector<int>{61256});
   EXPECT_EQ(host.Timers(), std::vector<int>{5000}) << "the start does not retry";
   page.InstallAll();
-  page.UpdateProduct("ready", 1);
+  page.UpdateProduct("ready", true);
+  EXPECT_EQ(host.Messages(), std::vector<int>{61256}) << "nothing to update without a client";
 }
 
 }  // namespace

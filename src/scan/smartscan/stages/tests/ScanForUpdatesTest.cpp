@@ -32,6 +32,16 @@ class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
   std::u16string LoadText(UINT) override { return {}; }
   HICON ApplicationIcon(WPARAM) override { return nullptr; }
+  IZemroCore* Core() override { return nullptr; }
+  bool IsFullscreenAppRunning() override { return false; }
+  bool IsPasswordProtected(UINT) override { return false; }
+  bool AskSettingsPassword(UINT) override { return false; }
+  void AddPopupTimerCallback(std::function<void()>) override {}
+  std::shared_ptr<ZmToasterFactory> PopupWithChildFrameFactory() override { return nullptr; }
+  bool IsPopupOpen(int32_t) override { return false; }
+  void ShowToaster(ZmPopupMessageParams&) override {}
+  void TrackEvent(int32_t, const std::u16string&, const std::u16string&, const std::u16string&) override {}
+  HWND MainWindow() override { return nullptr; }
 };
 
 class ScanForUpdatesTest : public stagetest::StageTest {
