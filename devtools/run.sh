@@ -11,7 +11,9 @@
 # the tray's exit command; the engine's journal of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
 # (--quick-scan-at-start, --safe-mode, --chest-entries FILE, --browser-profiles-from-home). Chrome's and Firefox's
 # profiles of the fixture (enginesim/programs/mkprofiles) are put in, unless the user's own profiles were asked for.
-# A started scan stays at 35 % for ten minutes and then completes. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
+# A started scan stays at 35 % for ten minutes and then completes. A rescue disc's creation goes through its stages
+# in the three seconds after its start (the scenario's "ChangeRescueDisk" steps) and ends done; nothing is written to
+# its target. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
 # serves the program's chest for the length of the run, trusts it.
 set -euo pipefail
 build=${1:-build}

@@ -318,4 +318,44 @@ TEST_F(RunScenarioTest, TheFirewallsQuestionIsPicturedAndItsAnswerReachesTheEngi
   ExpectEngineSawOneWholeRun();
 }
 
+// The first line from `from` on that starts with `start` and holds `part`; the output's end when there is none.
+std::vector<std::string>::const_iterator FirstLine(const ProgramRun& run, std::vector<std::string>::const_iterator from,
+                                                   const std::string& start, const std::string& part = {}) {
+  return std::find_if(from, run.output.end(), [&](const std::string& line) {
+    return line.rfind(start, 0) == 0 && line.find(part) != std::string::npos;
+  });
+}
+
+TEST_F(RunScenarioTest, AnIsoFilePickedInTheFileDialogBecomesARescueDiscThatGoesThroughItsStagesToItsEnd) {
+  const std::string creating = R"(#rescue_disc[status="creating"][stage="preparing_image"])";
+  // The scenario's firewall question is answered first, as make run's script does, so that the end's message is the
+  // one modal dialog the last step meets.
+  const ProgramRun run = Start({},
+                               "driver:dialog:allow\nload_page:page_rescue_disc\nclick_button:#create_cd\n"
+                               "driver:file:C:\\Users\\user\\Documents\\rescue_disc.iso\n"
+                               "driver:click:browse_for_iso\ndriver:dialog:ok\ndriver:await:" +
+                                   creating + "\ndriver:dialog:close\n");
+
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> journal = Journal();
+  const auto created = std::find_if(journal.begin(), journal.end(), [](const std::string& line) {
+    return line.rfind(
+               "CreateRescueDisk({7F59730D-9215-4C91-B348-50E6E7DB0587}, 0, "
+               "C:\\Users\\user\\Documents\\rescue_disc.iso, 5, ",
+               0) == 0;
+  });
+  ASSERT_NE(created, journal.end()) << "the picked file, an ISO file, the toolkit to fetch";
+  EXPECT_TRUE(created->ends_with("\\Setup\\ZemroPEToolkit, 2) -> 0")) << *created;
+  EXPECT_EQ(JournalCount("RescueDisk:ChangeRescueDisk("), 5u) << "every stage of the timeline, then the end";
+
+  // The main window is pictured while the task prepares its image, then the end's message.
+  const std::string picture(ProgramRun::kPictureLine);
+  const auto shown = FirstLine(run, run.output.begin(), "uidriver: element \"" + creating + "\" shown in ");
+  EXPECT_NE(FirstLine(run, shown, picture, "-_32770-Zemro_"), run.output.end());
+  const auto message = FirstLine(run, shown, "uidriver: modal dialog \"MESSAGEBOX\" complete");
+  EXPECT_NE(FirstLine(run, message, picture, "-_32770-Zemro.png"), run.output.end());
+  EXPECT_NE(FirstLine(run, message, "uidriver: dialog ended with \"close\""), run.output.end());
+  ExpectEngineSawOneWholeRun();
+}
+
 }  // namespace

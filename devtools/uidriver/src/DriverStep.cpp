@@ -19,6 +19,8 @@ constexpr size_t kLongestDialogWord = 32;
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kLocate = u"locate:";
 constexpr std::u16string_view kSelectAll = u"selectall:";
+constexpr std::u16string_view kFile = u"file:";
+constexpr std::u16string_view kAwait = u"await:";
 constexpr std::u16string_view kChildWindow = u"child_window:";
 constexpr std::u16string_view kTray = u"tray:";
 constexpr std::u16string_view kTrayOfIcon = u"tray@";
@@ -69,6 +71,21 @@ std::optional<std::u16string> ParseElementStep(std::u16string_view line, std::u1
   return std::u16string(id);
 }
 
+// "driver:<verb>:<text>", the text running to the end of the line.
+std::optional<std::u16string> ParseTextStep(std::u16string_view line, std::u16string_view verb, const std::string& what,
+                                            std::string& error) {
+  if (!line.starts_with(kPrefix) || !line.substr(kPrefix.size()).starts_with(verb)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  const std::u16string_view text = line.substr(kPrefix.size() + verb.size());
+  if (text.empty() || std::any_of(text.begin(), text.end(), [](char16_t c) { return c < u' '; })) {
+    error = "the " + what + " without control characters";
+    return std::nullopt;
+  }
+  return std::u16string(text);
+}
+
 }  // namespace
 
 bool IsDriverStep(std::u16string_view line) { return line.starts_with(kPrefix); }
@@ -115,6 +132,22 @@ bool IsSelectAllStep(std::u16string_view line) {
 
 std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::string& error) {
   return ParseElementStep(line, kSelectAll, "select-all", error);
+}
+
+bool IsFileStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kFile);
+}
+
+std::optional<std::u16string> ParseFileStep(std::u16string_view line, std::string& error) {
+  return ParseTextStep(line, kFile, "file step names a path", error);
+}
+
+bool IsAwaitStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kAwait);
+}
+
+std::optional<std::u16string> ParseAwaitStep(std::u16string_view line, std::string& error) {
+  return ParseTextStep(line, kAwait, "await step names a selector", error);
 }
 
 std::optional<std::u16string> ChildWindowTypeOf(std::u16string_view line) {

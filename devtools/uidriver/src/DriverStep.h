@@ -15,6 +15,10 @@
 // element (in its frames too), otherwise it looks in the main window.
 // "driver:selectall:<element id>" gives the window of a shown page's windowed control (a "widget" element) the
 // focus and presses Ctrl+A there, as the user selects every row of a list.
+// "driver:file:<path>" has the next file dialog the program opens answer with the path, as the user picks a file
+// there: the step itself only says so, and a later step opens the dialog, such as a click on a browse button.
+// "driver:await:<selector>" waits until a shown page, its frames included, holds an element the selector matches,
+// such as a page's root once a task the engine runs on its own time has reached a stage; the pictures follow.
 // A "child_window:<control type>:<command>" line is run from the shown page that holds such a control, as the
 // page's own button would run it, and the driver waits until the command has returned: a picture is taken of the
 // first window it opens meanwhile, such as its progress dialog.
@@ -47,6 +51,13 @@ std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::str
 bool IsSelectAllStep(std::u16string_view line);
 // The id of the control's element, as for a click.
 std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::string& error);
+bool IsFileStep(std::u16string_view line);
+// The path the step picks: any text without control characters; nothing, with `error` saying why, for an empty one.
+std::optional<std::u16string> ParseFileStep(std::u16string_view line, std::string& error);
+bool IsAwaitStep(std::u16string_view line);
+// The selector the step waits for: any text without control characters; nothing, with `error` saying why, for an
+// empty one.
+std::optional<std::u16string> ParseAwaitStep(std::u16string_view line, std::string& error);
 // The control type a "child_window" command addresses; nothing for any other line.
 std::optional<std::u16string> ChildWindowTypeOf(std::u16string_view line);
 

@@ -25,6 +25,7 @@
 #include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "app/base/runtime/StatisticsCounter.h"
+#include "comctl/CommDlg.h"
 #include "crt/Utf.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -308,6 +309,9 @@ void UiDriver::Tick() {
     case Stage::kRunningChildCommand:
       FollowChildCommand();
       return;
+    case Stage::kAwaitingElement:
+      LookForAwaitedElement();
+      return;
     case Stage::kSettling: {
       const ZmToasterManager* toasters = program_.toasters();
       if (toasters == nullptr || !ToastersMoving(*toasters)) {
@@ -387,6 +391,10 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunTrayStep(step);
   } else if (IsSelectAllStep(step)) {
     RunSelectAllStep(step);
+  } else if (IsFileStep(step)) {
+    RunFileStep(step);
+  } else if (IsAwaitStep(step)) {
+    RunAwaitStep(step);
   } else if (IsEngineStep(step)) {
     RunEngineStep(step);
   } else if (IsCounterStep(step)) {
@@ -533,6 +541,45 @@ void UiDriver::RunSelectAllStep(const std::u16string& step) {
   expectedPage_.clear();
   SetWaitingFor("the keys of step " + Quoted(step) + " were not handled");
   stage_ = Stage::kWaitingForCommand;
+}
+
+void UiDriver::RunFileStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> path = ParseFileStep(step, error);
+  if (!path) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  comctl::ScriptFileDialogChoice({{*path}});
+  Say("the next file dialog picks " + Quoted(*path));
+  expectedPage_.clear();
+  CompleteCommand(false);
+}
+
+void UiDriver::RunAwaitStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> selector = ParseAwaitStep(step, error);
+  if (!selector) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  awaitedSelector_ = *selector;
+  SetWaitingFor("no shown page held an element " + Quoted(*selector) + " for step " + Quoted(step));
+  stage_ = Stage::kAwaitingElement;
+}
+
+void UiDriver::LookForAwaitedElement() {
+  const ShownElement shown = FindInShownPages(awaitedSelector_);
+  if (shown.page == nullptr) {
+    return;
+  }
+  Say("element " + Quoted(std::exchange(awaitedSelector_, {})) + " shown in " + DescribeWindow(shown.page->GetHwnd()));
+  expectedPage_.clear();
+  CompleteCommand(false);
 }
 
 void UiDriver::RunChildWindowCommand(const std::u16string& command, const std::u16string& controlType) {
@@ -855,6 +902,7 @@ std::string UiDriver::WhatDidNotHappen() const {
     case Stage::kWaitingForSampleRead:
     case Stage::kWaitingForPoll:
     case Stage::kRunningChildCommand:
+    case Stage::kAwaitingElement:
     case Stage::kSettling: {
       std::lock_guard guard(waitingForLock_);
       return waitingFor_.empty() ? "the script's commands did not complete" : waitingFor_;

@@ -151,6 +151,25 @@ TEST(DriverStepTest, ASelectAllStepNamesItsControlByAPlainIdAndChildWindowLinesT
   }
 }
 
+TEST(DriverStepTest, FileAndAwaitStepsTakeTheRestOfTheLineAsWritten) {
+  std::string error;
+  EXPECT_TRUE(IsFileStep(u"driver:file:C:\\a.iso"));
+  EXPECT_FALSE(IsFileStep(u"driver:click:file"));
+  EXPECT_EQ(ParseFileStep(u"driver:file:C:\\Users\\user\\My Documents\\rescue disc, 1.iso", error),
+            u"C:\\Users\\user\\My Documents\\rescue disc, 1.iso");
+  EXPECT_TRUE(IsAwaitStep(u"driver:await:#a"));
+  EXPECT_FALSE(IsAwaitStep(u"driver:file:#a"));
+  EXPECT_EQ(ParseAwaitStep(u"driver:await:#rescue_disc[stage=\"preparing_image\"]", error),
+            u"#rescue_disc[stage=\"preparing_image\"]");
+  for (const char16_t* line : {u"driver:file:", u"driver:file:C:\\a\tb.iso", u"driver:await:", u"driver:await:#a\rb"}) {
+    error.clear();
+    const bool file = IsFileStep(line);
+    EXPECT_FALSE((file ? ParseFileStep(line, error) : ParseAwaitStep(line, error)).has_value())
+        << crt::Utf16ToUtf8(line);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 TEST(DriverStepTest, TrayStepsNameTheIconsEventsAndTheMenuChoice) {
   struct Case {
     const char16_t* line;

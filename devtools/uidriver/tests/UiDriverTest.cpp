@@ -1,6 +1,7 @@
 #include "uidriver/UiDriver.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/PendingSteps.h"
+#include "comctl/CommDlg.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -493,6 +495,32 @@ TEST_F(UiDriverTest, ToasterStepsShowToastersAndThePicturesWaitUntilTheyStandSti
   EXPECT_NE(toasterLines[3].find("toaster 2 of 2: type 5, shown"), std::string::npos);
   EXPECT_GE(PicturesReported(), 3u);
   toasters.CloseAll();
+}
+
+TEST_F(UiDriverTest, AFileStepHasTheNextFileDialogAnswerWithItsPath) {
+  comctl::ClearFileDialogScript();
+  StartShownAndDriven({u"driver:file:C:\\Users\\user\\Documents\\rescue.iso"});
+  Ticks(3);
+  EXPECT_TRUE(Reported("uidriver: the next file dialog picks \"C:\\Users\\user\\Documents\\rescue.iso\""));
+  EXPECT_FALSE(ended_.has_value()) << "the run goes on";
+
+  std::array<WCHAR, MAX_PATH> file{};
+  OPENFILENAMEW request;
+  request.lpstrFile = file.data();
+  request.nMaxFile = static_cast<DWORD>(file.size());
+  ASSERT_TRUE(GetSaveFileNameW(&request));
+  EXPECT_EQ(std::u16string(file.data()), u"C:\\Users\\user\\Documents\\rescue.iso");
+  EXPECT_FALSE(GetSaveFileNameW(&request)) << "one dialog only";
+  comctl::ClearFileDialogScript();
+}
+
+// The element comes on the engine's time, so unlike a dialog step's missing dialog its absence is no failure yet.
+TEST_F(UiDriverTest, AnAwaitStepHoldsTheRunWhileNoShownPageHoldsTheElement) {
+  StartShownAndDriven({u"driver:await:#rescue_disc[stage=\"preparing_image\"]", u"app:statistics"});
+  Ticks(5);
+  EXPECT_TRUE(sink_.commands.empty()) << "the next command waits";
+  EXPECT_FALSE(ended_.has_value());
+  EXPECT_FALSE(notify::IsShuttingDown());
 }
 
 TEST_F(UiDriverTest, AMalformedDriverStepFailsTheRun) {

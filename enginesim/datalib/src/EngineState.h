@@ -120,6 +120,9 @@ inline constexpr const char* kStateSkipfastCdDrives = "SkipfastCdDrives";
 inline constexpr const char* kStateSkipfastUsbDrives = "SkipfastUsbDrives";
 // The rescue disc's task session, "state;stage;progress" (none when unset or empty).
 inline constexpr const char* kStateRescueDiskSession = "RescueDiskSession";
+// The rescue disc's timeline, "start;steps taken": the tick count of the last creation's start and how many of the
+// scenario's steps its session has taken.
+inline constexpr const char* kStateRescueDiskTimeline = "RescueDiskTimeline";
 // The last run of each scan task by GUID: 1 while it runs, 2 while it is paused, 0 once stopped; a task never
 // started has none.
 inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";

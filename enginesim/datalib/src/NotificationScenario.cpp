@@ -44,6 +44,16 @@ std::optional<std::string> ScenarioText() {
 
 }  // namespace
 
+std::vector<ScenarioStep> PrefixScenarioSteps() {
+  const std::optional<std::string> text = ScenarioText();
+  std::vector<ScenarioStep> steps;
+  std::string error;
+  if (!text || !ReadScenario(*text, steps, error)) {
+    return {};
+  }
+  return steps;
+}
+
 bool ReadScenario(const std::string& text, std::vector<ScenarioStep>& steps, std::string& error) {
   const std::optional<Json::Value> read = suite::json::ParseOutsideJson(text, &error);
   if (!read) {
@@ -144,6 +154,8 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     engine.journal().Record("Notify scenario not read: " + error);
     return;
   }
+  // The rescue disc's steps count from a creation's start: the task takes them itself (RescueDiskTask.h).
+  std::erase_if(steps, [](const ScenarioStep& step) { return step.slot == kChangeRescueDiskStep; });
   scenario.Start(std::move(steps), [&engine](const ScenarioStep& step) {
     if (step.slot == kStatisticsSampleStep) {
       AddScenarioStatisticsSample(engine, step.arguments);
@@ -165,11 +177,6 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     if (step.slot == kChangeDustRangerStep) {
       engine.Call(std::string("DustRanger:") + kChangeDustRangerStep, step.arguments,
                   [&] { return ChangeDustRanger(engine, step.arguments); });
-      return;
-    }
-    if (step.slot == kChangeRescueDiskStep) {
-      engine.Call(std::string("RescueDisk:") + kChangeRescueDiskStep, step.arguments,
-                  [&] { return ChangeRescueDisk(engine, step.arguments); });
       return;
     }
     RaiseJournaledNotification(engine, step.slot, step.arguments);

@@ -24,8 +24,8 @@ inline constexpr const char* kScenarioFileName = "notifications.json";
 // A step of this name adds its argument, a sample line ("Provider;time;values"), to the log's live statistics
 // instead of raising a notification. Steps named "AddConnection", "ChangeConnection" and "RemoveConnection" change
 // the firewall's connections with their one argument, a connection description (SimulatedFirewall.h).
-// A step named "ChangeDustRanger" moves the clean-up service (DustRangerService.h), one named "ChangeRescueDisk" the
-// rescue disc's task (RescueDiskTask.h). Steps named
+// A step named "ChangeDustRanger" moves the clean-up service (DustRangerService.h). Steps named "ChangeRescueDisk"
+// move the rescue disc's task and count from a creation's start instead (RescueDiskTask.h). Steps named
 // "AddActivityLogRecord", "AddConnectionLogRecord" and "AnnounceMoreLogRecords" change the firewall's logs
 // (FirewallLog.h). Steps named "SetBlockedApplications", "SetAllowedApplications" and "SetCleanupApplications"
 // replace one of the firewall's lists of applications (AppInfoLists.h).
@@ -37,6 +37,9 @@ struct ScenarioStep {
   // Compact JSON.
   std::string arguments;
 };
+
+// The steps of the prefix's scenario file, sorted by time; none without a file or for a file that is no JSON array.
+std::vector<ScenarioStep> PrefixScenarioSteps();
 
 // Steps sorted by time; a step without a slot name is left out. False, with the reason, for a text that is no
 // JSON array.

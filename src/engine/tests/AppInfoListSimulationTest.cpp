@@ -7,19 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "com/Guid.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 
 namespace {
-
-using engine::DataLibrary;
 
 constexpr GUID kFirst = com::GuidLiteral("e1f20304-0506-4708-890a-0b0c0d0e0f11");
 constexpr GUID kSecond = com::GuidLiteral("e1f20304-0506-4708-890a-0b0c0d0e0f12");
@@ -32,31 +28,18 @@ constexpr const char* kSeed = R"({"blocked": [
 
 class AppInfoListSimulationTest : public ::testing::Test {
  protected:
-  AppInfoListSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\applists.json", kSeed);
-  }
-  ~AppInfoListSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  AppInfoListSimulationTest() {
+    engine_.Prefix().Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\applists.json", kSeed);
   }
   void SetUp() override {
-    ASSERT_EQ(library_.Load(path_), 0u);
-    ASSERT_EQ(library_.GetFirewall(&firewall_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
+    ASSERT_TRUE(engine_.Load());
+    firewall_ = engine_.Firewall();
+    ASSERT_NE(firewall_, nullptr);
   }
 
   uint32_t Change(const char* step, const char* description) const {
-    return reinterpret_cast<enginesim::ChangeApplicationListsFunction>(
-        GetProcAddress(control_, enginesim::kChangeApplicationListsExport))(step, description);
-  }
-  void InjectFailure(const char* operation, uint32_t status) const {
-    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
-        operation, status);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
+    return engine_.Control<enginesim::ChangeApplicationListsFunction>(enginesim::kChangeApplicationListsExport)(
+        step, description);
   }
   // The GUIDs' first words of the readable entries, "-" for an unreadable one.
   static std::string Firsts(const Zfw::CZfwAppInfoList& list) {
@@ -73,11 +56,8 @@ class AppInfoListSimulationTest : public ::testing::Test {
     return text;
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroFirewall* firewall_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(AppInfoListSimulationTest, TheSeedGivesTheEntriesAndAListLeftOutIsNone) {
@@ -108,9 +88,11 @@ TEST_F(AppInfoListSimulationTest, TheSeedGivesTheEntriesAndAListLeftOutIsNone) {
   EXPECT_EQ(guid, kSecond);
   EXPECT_EQ(type, eAppPath_CleanupSuggested);
   cleanup->Release();
-  EXPECT_NE(Journal().find("Firewall::GetApplicationList(65280) -> 0\n"), std::string::npos) << Journal();
-  EXPECT_NE(Journal().find("Firewall::ReleaseAppInfoList(1) -> 0\n"), std::string::npos) << Journal();
-  EXPECT_NE(Journal().find("Firewall::GetAllowedApplications(3) -> 1168\n"), std::string::npos) << Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::GetApplicationList(65280) -> 0\n"), std::string::npos)
+      << engine_.Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::ReleaseAppInfoList(1) -> 0\n"), std::string::npos) << engine_.Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::GetAllowedApplications(3) -> 1168\n"), std::string::npos)
+      << engine_.Journal();
 }
 
 struct ChangeCase {
@@ -151,22 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"SetSomethingElse", "[]", ERROR_INVALID_PARAMETER, "17 - "}));
 
 TEST_F(AppInfoListSimulationTest, AnInjectedFailureGivesNoList) {
-  InjectFailure("Firewall::GetApplicationList", 5);
+  engine_.InjectFailure("Firewall::GetApplicationList", 5);
   EXPECT_EQ(firewall_->GetApplicationList(0xff00), nullptr);
-  InjectFailure("Firewall::GetBlockedApplications", 5);
+  engine_.InjectFailure("Firewall::GetBlockedApplications", 5);
   EXPECT_EQ(firewall_->GetBlockedApplications(3), nullptr);
 }
 
 TEST_F(AppInfoListSimulationTest, AScenarioStepReplacesAList) {
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
-                R"([{"afterMs": 0, "slot": "SetCleanupApplications",)"
-                R"( "arguments": [[{"guid": "e1f20304-0506-4708-890a-0b0c0d0e0f11", "path": "C:\\x.exe"}]]}])");
+  engine_.Prefix().Write(
+      std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
+      R"([{"afterMs": 0, "slot": "SetCleanupApplications",)"
+      R"( "arguments": [[{"guid": "e1f20304-0506-4708-890a-0b0c0d0e0f11", "path": "C:\\x.exe"}]]}])");
   IZemroCore* core = nullptr;
-  ASSERT_EQ(library_.GetZemro(&core), 0u);
+  core = engine_.Core();
+  ASSERT_NE(core, nullptr);
   ZmSilentNotificationSink sink;
   ASSERT_EQ(core->RegisterNotification(&sink, 0, 0), 0u);
   // The step runs on the engine's own thread; its journal line follows the change.
-  while (Journal().find("ApplicationLists:SetCleanupApplications(") == std::string::npos) {
+  while (engine_.Journal().find("ApplicationLists:SetCleanupApplications(") == std::string::npos) {
     std::this_thread::yield();
   }
   Zfw::CZfwAppInfoList* cleanup = firewall_->GetApplicationList(0xff00);

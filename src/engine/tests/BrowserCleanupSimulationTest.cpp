@@ -10,15 +10,13 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include "LoadedEngine.h"
 #include "RunToCompletion.h"
-#include "SeededPrefix.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 #include "suite/json/OutsideJson.h"
 
 namespace {
@@ -31,19 +29,16 @@ constexpr char16_t kLog[] = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\log\\Zemro
 
 class BrowserCleanupSimulationTest : public ::testing::Test {
  protected:
-  BrowserCleanupSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    EXPECT_EQ(testsupport::RunToCompletion({"/usr/bin/env", "ZM_PREFIX=" + prefix_.Root().string(), ZM_MKPROFILES}), 0);
-    EXPECT_EQ(library_.Load(path_), 0u);
-    EXPECT_EQ(library_.GetZemro(&core_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-  }
-  ~BrowserCleanupSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  BrowserCleanupSimulationTest() {
+    EXPECT_EQ(
+        testsupport::RunToCompletion({"/usr/bin/env", "ZM_PREFIX=" + engine_.Prefix().Root().string(), ZM_MKPROFILES}),
+        0);
+    EXPECT_TRUE(engine_.Load());
+    core_ = engine_.Core();
+    EXPECT_NE(core_, nullptr);
   }
   std::string ControlText(const char* exportName) const {
-    return enginesim::ReadJournal(reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, exportName)));
+    return enginesim::ReadJournal(engine_.Control<enginesim::JournalFunction>(exportName));
   }
   // The request of the command with client mode 1 and `data` under `dataKey`; the reply parsed into `reply_`.
   DWORD Send(const std::string& command, const std::string& dataKey = {}, const Json::Value& data = {}) {
@@ -72,11 +67,8 @@ class BrowserCleanupSimulationTest : public ::testing::Test {
     return Json::Value();
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  engine::DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroCore* core_ = nullptr;
-  HMODULE control_ = nullptr;
   std::string request_;
   Json::Value reply_;
 };
@@ -104,14 +96,13 @@ TEST_F(BrowserCleanupSimulationTest, FindsTheFixturesAddOnsAndRemovesOne) {
 
   ASSERT_EQ(Send("GetExtensions"), 0u);
   EXPECT_TRUE(Listed("chrome", kCouponId).isNull());
-  EXPECT_FALSE(prefix_.Exists(kCouponFolder));
-  const std::string log = prefix_.Read(kLog);
+  EXPECT_FALSE(engine_.Prefix().Exists(kCouponFolder));
+  const std::string log = engine_.Prefix().Read(kLog);
   EXPECT_NE(log.find(" Cleanup bcuclient=1 -> 0\r\n"), std::string::npos) << log;
 }
 
 TEST_F(BrowserCleanupSimulationTest, AnswersInjectedFailuresAndRefusesOtherRequests) {
-  reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
-      "SendJsonRequest", 1753);
+  engine_.Control<enginesim::InjectFailureFunction>(enginesim::kInjectFailureExport)("SendJsonRequest", 1753);
   std::u16string reply;
   EXPECT_EQ(Send("GetExtensions"), 1753u);
   EXPECT_EQ(core_->SendJsonRequest(u"not json", reply), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

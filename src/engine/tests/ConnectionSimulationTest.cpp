@@ -7,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 
 namespace {
-
-using engine::DataLibrary;
 
 uint32_t KeyWord(const ZfwConnection& record) {
   uint32_t word = 0;
@@ -54,48 +50,32 @@ constexpr const char* kBrowser =
 
 class ConnectionSimulationTest : public ::testing::Test {
  protected:
-  ConnectionSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {}
-  ~ConnectionSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
-  }
+  ConnectionSimulationTest() = default;
 
   void Load() {
-    ASSERT_EQ(library_.Load(path_), 0u);
-    ASSERT_EQ(library_.GetFirewall(&firewall_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
+    ASSERT_TRUE(engine_.Load());
+    firewall_ = engine_.Firewall();
+    ASSERT_NE(firewall_, nullptr);
   }
   uint32_t Change(const char* step, const std::string& description) const {
-    const auto change = reinterpret_cast<enginesim::ChangeConnectionsFunction>(
-        GetProcAddress(control_, enginesim::kChangeConnectionsExport));
+    const auto change = engine_.Control<enginesim::ChangeConnectionsFunction>(enginesim::kChangeConnectionsExport);
     return change(step, description.c_str());
-  }
-  void InjectFailure(const char* operation, uint32_t status) const {
-    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
-        operation, status);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
   }
   std::vector<std::string> Poll(RecordingWatcher& watcher) {
     EXPECT_EQ(firewall_->PollConnections(&watcher), 0u);
     return watcher.Take();
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroFirewall* firewall_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 using Calls = std::vector<std::string>;
 
 TEST_F(ConnectionSimulationTest, TheSeedFileGivesTheFirstConnections) {
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\connections.json",
-                std::string("[") + kBrowser + R"(, {"key": 2, "protocol": 17, "state": 15}, {"key": 1}, {"bad": 1}])");
+  engine_.Prefix().Write(
+      std::u16string(enginetest::kDataFolder) + u"\\enginesim\\connections.json",
+      std::string("[") + kBrowser + R"(, {"key": 2, "protocol": 17, "state": 15}, {"key": 1}, {"bad": 1}])");
   Load();
   RecordingWatcher watcher;
   EXPECT_EQ(Poll(watcher), (Calls{"added 1 4", "added 2 15"})) << "a repeated key and a broken entry are left out";
@@ -144,10 +124,11 @@ TEST_F(ConnectionSimulationTest, EachWatcherIsToldOnlyWhatChangedSinceItsOwnLast
   EXPECT_EQ(Poll(first), Calls{"removed 1 5"});
   ASSERT_EQ(firewall_->ResetConnections(&second), 0u);
   EXPECT_EQ(Poll(second), Calls{"added 3 12"}) << "after a reset everything current comes as added";
-  EXPECT_NE(Journal().find("Connections:ChangeConnection({\"key\": 1, \"state\": 5}) -> 0\n"), std::string::npos);
-  EXPECT_NE(Journal().find("Firewall::ResetConnections(2) -> 0\nFirewall::PollConnections(2) -> 0\n"),
+  EXPECT_NE(engine_.Journal().find("Connections:ChangeConnection({\"key\": 1, \"state\": 5}) -> 0\n"),
+            std::string::npos);
+  EXPECT_NE(engine_.Journal().find("Firewall::ResetConnections(2) -> 0\nFirewall::PollConnections(2) -> 0\n"),
             std::string::npos)
-      << Journal();
+      << engine_.Journal();
 }
 
 TEST_F(ConnectionSimulationTest, ChangesThatDoNotApplyAreRefused) {
@@ -196,12 +177,12 @@ TEST_F(ConnectionSimulationTest, ProcessNamesComeInTwoCallsAndCanFail) {
   EXPECT_EQ(firewall_->GetProcessName(1234, nullptr, &length), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(length, expected.size() + 1);
   EXPECT_EQ(firewall_->GetProcessName(77, nullptr, &length), ERROR_NOT_FOUND) << "a connection without a path";
-  InjectFailure("Firewall::GetConnectionProcessName", 5);
+  engine_.InjectFailure("Firewall::GetConnectionProcessName", 5);
   length = 0;
   EXPECT_EQ(firewall_->GetConnectionProcessName(&browser, nullptr, &length), 5u);
-  EXPECT_NE(Journal().find("Firewall::GetConnectionProcessName(01000000000000000000000000000000, 0) -> 5\n"),
+  EXPECT_NE(engine_.Journal().find("Firewall::GetConnectionProcessName(01000000000000000000000000000000, 0) -> 5\n"),
             std::string::npos)
-      << Journal();
+      << engine_.Journal();
 }
 
 TEST_F(ConnectionSimulationTest, AKilledConnectionEndsAndWatchersHearOfItAsRemoved) {
@@ -213,7 +194,8 @@ TEST_F(ConnectionSimulationTest, AKilledConnectionEndsAndWatchersHearOfItAsRemov
   EXPECT_EQ(firewall_->KillConnection(key), 0u);
   EXPECT_EQ(firewall_->KillConnection(key), ERROR_NOT_FOUND);
   EXPECT_EQ(Poll(watcher), Calls{"removed 1 4"});
-  EXPECT_NE(Journal().find("Firewall::KillConnection(01000000000000000000000000000000) -> 0\n"), std::string::npos);
+  EXPECT_NE(engine_.Journal().find("Firewall::KillConnection(01000000000000000000000000000000) -> 0\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -9,15 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 #include "suite/settings/Settings.h"
 
 namespace {
@@ -36,27 +34,15 @@ struct Session {
 
 class DustRangerSimulationTest : public ::testing::Test {
  protected:
-  DustRangerSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    EXPECT_EQ(library_.Load(path_), 0u);
-    EXPECT_EQ(library_.GetZemro(&core_), 0u);
-    EXPECT_EQ(library_.GetLog(&log_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-  }
-  ~DustRangerSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  DustRangerSimulationTest() {
+    EXPECT_TRUE(engine_.Load());
+    core_ = engine_.Core();
+    EXPECT_NE(core_, nullptr);
+    log_ = engine_.Log();
+    EXPECT_NE(log_, nullptr);
   }
   static void SetState(const char16_t* key, const char16_t* value) {
-    ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + key).c_str(), value), 0u);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
-  }
-  void InjectFailure(const char* operation, uint32_t status) const {
-    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
-        operation, status);
+    ASSERT_EQ(enginetest::LoadedEngine::SetState(key, value), 0u);
   }
   // The task's sessions as the clean-up stage reads them: the state and the percent field.
   std::vector<Session> Sessions(const char16_t* task) const {
@@ -92,12 +78,9 @@ class DustRangerSimulationTest : public ::testing::Test {
     return {words[0], words[1], words[2]};
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  engine::DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroCore* core_ = nullptr;
   IZemroLog* log_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(DustRangerSimulationTest, AFreshServiceCanRunAndHasNoSessions) {
@@ -112,7 +95,7 @@ TEST_F(DustRangerSimulationTest, AFreshServiceCanRunAndHasNoSessions) {
   EXPECT_EQ(core_->GetDustRangerState(&state), 0u);
   EXPECT_EQ(state, 3);
   EXPECT_EQ(Status(), (std::vector<DWORD>{1, 7, 8}));
-  EXPECT_NE(Journal().find("GetDustRangerState() -> 0\nGetDustRangerScanStatus() -> 0\n"), std::string::npos);
+  EXPECT_NE(engine_.Journal().find("GetDustRangerState() -> 0\nGetDustRangerScanStatus() -> 0\n"), std::string::npos);
 }
 
 TEST_F(DustRangerSimulationTest, AScanRunsTheFirstTaskAndIsStoppedPausedAndResumedThroughBoth) {
@@ -136,7 +119,7 @@ TEST_F(DustRangerSimulationTest, AScanRunsTheFirstTaskAndIsStoppedPausedAndResum
   for (const char* line :
        {"StartDustRangerScan() -> 0\n", "StartDustRangerScan() -> 183\n", "PauseDustRangerScan() -> 0\n",
         "ResumeDustRangerScan() -> 0\n", "StopDustRangerScan() -> 0\n"}) {
-    EXPECT_NE(Journal().find(line), std::string::npos) << line;
+    EXPECT_NE(engine_.Journal().find(line), std::string::npos) << line;
   }
 }
 
@@ -158,8 +141,8 @@ TEST_F(DustRangerSimulationTest, NothingStartsWhileTheServiceIsBusyOrTheEngineSe
 }
 
 TEST_F(DustRangerSimulationTest, AnInjectedFailureAnswersInsteadOfTheService) {
-  InjectFailure("StartDustRangerScan", 1460);
-  InjectFailure("GetDustRangerState", 5);
+  engine_.InjectFailure("StartDustRangerScan", 1460);
+  engine_.InjectFailure("GetDustRangerState", 5);
   int32_t state = -1;
   EXPECT_EQ(core_->StartDustRangerScan(), 1460u);
   EXPECT_EQ(Sessions(kFirstTask), std::vector<Session>{}) << "nothing started";
@@ -184,7 +167,7 @@ TEST_F(DustRangerSimulationTest, EveryTaskKeepsItsSessionWithItsStageAndACleanUp
   SetState(u"DustRangerCleanSession", u"5;100");
   ASSERT_EQ(core_->StartSkipfastClean(3), 0u);
   EXPECT_EQ(Sessions(kCleanTask), (std::vector<Session>{{1, 0}})) << "a new run replaces the finished one";
-  EXPECT_NE(Journal().find("StartSkipfastClean(3) -> 0\n"), std::string::npos);
+  EXPECT_NE(engine_.Journal().find("StartSkipfastClean(3) -> 0\n"), std::string::npos);
 }
 
 TEST_F(DustRangerSimulationTest, TheBootMediaDrivesComeFromTheEnginesStateAndOnlyListedOnesAreWritten) {
@@ -211,23 +194,25 @@ TEST_F(DustRangerSimulationTest, TheBootMediaDrivesComeFromTheEnginesStateAndOnl
   for (const char* line :
        {"GetSkipfastCdDrives() -> 0\n", "BurnSkipfastCd(a b) -> 0\n", "BurnSkipfastCd((null)) -> 1168\n",
         "CreateSkipfastUsb(8, 4) -> 0\n", "CreateSkipfastUsb(8, 4) -> 1753\n"}) {
-    EXPECT_NE(Journal().find(line), std::string::npos) << line;
+    EXPECT_NE(engine_.Journal().find(line), std::string::npos) << line;
   }
 }
 
 TEST_F(DustRangerSimulationTest, TheScenarioStepMovesTheServiceTheSessionsAndTheCounters) {
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
-                R"([{"afterMs": 0, "slot": "ChangeDustRanger", "arguments": [{"service": 1, "first": [5, 100],)"
-                R"( "second": [1, 6], "Garbage": 4, "Tweaks": 2, "boot": [1, 30, 2], "CleaningResult": 1}]},)"
-                R"( {"afterMs": 0, "slot": "ChangeDustRanger", "arguments": [{"first": "x"}]}])");
+  engine_.Prefix().Write(
+      std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
+      R"([{"afterMs": 0, "slot": "ChangeDustRanger", "arguments": [{"service": 1, "first": [5, 100],)"
+      R"( "second": [1, 6], "Garbage": 4, "Tweaks": 2, "boot": [1, 30, 2], "CleaningResult": 1}]},)"
+      R"( {"afterMs": 0, "slot": "ChangeDustRanger", "arguments": [{"first": "x"}]}])");
   ZmSilentNotificationSink sink;
   ASSERT_EQ(core_->RegisterNotification(&sink, 0, 0), 0u);
   // The steps run on the engine's own thread; their journal lines follow their changes.
-  while (Journal().find("DustRanger:ChangeDustRanger([{\"first\":\"x\"}]) -> 87") == std::string::npos) {
+  while (engine_.Journal().find("DustRanger:ChangeDustRanger([{\"first\":\"x\"}]) -> 87") == std::string::npos) {
     std::this_thread::yield();
   }
-  EXPECT_NE(Journal().find("DustRanger:ChangeDustRanger([{\"CleaningResult\":1,\"Garbage\":4,"), std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find("DustRanger:ChangeDustRanger([{\"CleaningResult\":1,\"Garbage\":4,"),
+            std::string::npos)
+      << engine_.Journal();
   EXPECT_EQ(Status(), (std::vector<DWORD>{1, 0, 0}));
   EXPECT_EQ(Sessions(kFirstTask), (std::vector<Session>{{5, 100}}));
   EXPECT_EQ(Sessions(kSecondTask), (std::vector<Session>{{1, 6}}));

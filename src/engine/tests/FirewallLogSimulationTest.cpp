@@ -7,19 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 #include "suite/ip/IpAddress.h"
 
 namespace {
-
-using engine::DataLibrary;
 
 constexpr uint64_t kSecond = 10'000'000;
 // 1 January 2025 as the manual clock starts, in seconds since 1970.
@@ -60,35 +56,25 @@ FILETIME FileTimeFrom(uint64_t value) { return {static_cast<DWORD>(value), stati
 
 class FirewallLogSimulationTest : public ::testing::Test {
  protected:
-  FirewallLogSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\connection-log.json", kConnectionSeed);
-    prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\activity-log.json", kActivitySeed);
-  }
-  ~FirewallLogSimulationTest() override {
-    if (control_ != nullptr) {
-      Control<enginesim::UseClockFunction>(enginesim::kUseClockExport)(nullptr);
-      FreeLibrary(control_);
-    }
+  FirewallLogSimulationTest() {
+    engine_.Prefix().Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\connection-log.json",
+                           kConnectionSeed);
+    engine_.Prefix().Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\activity-log.json", kActivitySeed);
   }
 
   void Load() {
-    ASSERT_EQ(library_.Load(path_), 0u);
-    ASSERT_EQ(library_.GetLog(&log_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-    Control<enginesim::UseClockFunction>(enginesim::kUseClockExport)(&clock_);
-  }
-  template <typename Function>
-  Function Control(const char* name) const {
-    return reinterpret_cast<Function>(GetProcAddress(control_, name));
+    ASSERT_TRUE(engine_.Load());
+    log_ = engine_.Log();
+    ASSERT_NE(log_, nullptr);
+    engine_.ShareClock(clock_);
   }
   uint32_t Change(const char* step, const std::string& description) const {
-    return Control<enginesim::ChangeFirewallLogFunction>(enginesim::kChangeFirewallLogExport)(step,
-                                                                                              description.c_str());
+    return engine_.Control<enginesim::ChangeFirewallLogFunction>(enginesim::kChangeFirewallLogExport)(
+        step, description.c_str());
   }
-  std::string Journal() const {
-    return enginesim::ReadJournal(Control<enginesim::JournalFunction>(enginesim::kJournalExport));
+  uint32_t OpenEnumerations() const {
+    return engine_.Control<enginesim::CountFunction>(enginesim::kOpenEnumerationsExport)();
   }
-  uint32_t OpenEnumerations() const { return Control<enginesim::CountFunction>(enginesim::kOpenEnumerationsExport)(); }
   uint64_t Now() { return clock_.SystemFileTime(); }
 
   // The rows delivered, read as the log lists read them; `count` the announced count.
@@ -139,12 +125,10 @@ class FirewallLogSimulationTest : public ::testing::Test {
     return rows;
   }
 
-  enginetest::SeededPrefix prefix_;
+  // Outlives the engine, which goes by it until it is unloaded.
   crt::ManualClock clock_;
-  std::u16string path_;
-  DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroLog* log_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(FirewallLogSimulationTest, TheSeedGivesTheRecordsWithEveryField) {
@@ -171,7 +155,8 @@ TEST_F(FirewallLogSimulationTest, TheSeedGivesTheRecordsWithEveryField) {
   EXPECT_EQ(first.applicationId.Data4[7], 0x0a);
   EXPECT_EQ(rows[1].extra, 0x10080u) << "the ICMP type in bits 0-7";
   EXPECT_EQ(OpenEnumerations(), 0u);
-  EXPECT_NE(Journal().find("FindFirstConnectionLogRecord(0, 0, 50000) -> 0\n"), std::string::npos) << Journal();
+  EXPECT_NE(engine_.Journal().find("FindFirstConnectionLogRecord(0, 0, 50000) -> 0\n"), std::string::npos)
+      << engine_.Journal();
 }
 
 TEST_F(FirewallLogSimulationTest, SortCodesOrderTheConnectionsByTheirField) {
@@ -199,10 +184,10 @@ TEST_F(FirewallLogSimulationTest, TheTimeRangeAndTheMaximumLimitWhatIsDelivered)
   ASSERT_EQ(Change("AnnounceMoreLogRecords", "60000"), 0u);
   EXPECT_EQ(Connections(0, 1, 50000, count).size(), 3u);
   EXPECT_EQ(count, 60003u) << "the engine may announce more than it delivers";
-  EXPECT_NE(
-      Journal().find("FindFirstConnectionLogRecord(" + std::to_string(Now() - 250 * kSecond) + ", 0, 50000) -> 0\n"),
-      std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find("FindFirstConnectionLogRecord(" + std::to_string(Now() - 250 * kSecond) +
+                                   ", 0, 50000) -> 0\n"),
+            std::string::npos)
+      << engine_.Journal();
 }
 
 TEST_F(FirewallLogSimulationTest, TheActivityLogSortsByTimeEitherWay) {
@@ -238,9 +223,9 @@ TEST_F(FirewallLogSimulationTest, AddedRecordsAreReadAndBadStepsRefused) {
   DWORD count = 0;
   EXPECT_EQ(Activity(0, 9, count).front(), u"added 40");
   EXPECT_EQ(Connections(0, 11, 50000, count).front().protocol, 257);
-  EXPECT_NE(Journal().find("FirewallLog:AddConnectionLogRecord({\"age\": 1, \"protocol\": 257}) -> 0\n"),
+  EXPECT_NE(engine_.Journal().find("FirewallLog:AddConnectionLogRecord({\"age\": 1, \"protocol\": 257}) -> 0\n"),
             std::string::npos)
-      << Journal();
+      << engine_.Journal();
 }
 
 TEST_F(FirewallLogSimulationTest, DeletingForgetsOnlyTheOlderRecordsOfItsOwnLog) {
@@ -252,8 +237,9 @@ TEST_F(FirewallLogSimulationTest, DeletingForgetsOnlyTheOlderRecordsOfItsOwnLog)
   EXPECT_EQ(Activity(0, 0, count).size(), 3u) << "the activity log is another";
   EXPECT_EQ(log_->DeleteActivityLogBefore(now), 0u);
   EXPECT_EQ(Activity(0, 0, count).size(), 0u);
-  EXPECT_NE(Journal().find("DeleteConnectionLogBefore(" + std::to_string(now - 150) + ") -> 0\n"), std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find("DeleteConnectionLogBefore(" + std::to_string(now - 150) + ") -> 0\n"),
+            std::string::npos)
+      << engine_.Journal();
 }
 
 }  // namespace

@@ -8,15 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
-#include "suite/settings/Settings.h"
 
 namespace {
 
@@ -32,23 +29,15 @@ struct Session {
 
 class HomeNetworkSimulationTest : public ::testing::Test {
  protected:
-  HomeNetworkSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    EXPECT_EQ(library_.Load(path_), 0u);
-    EXPECT_EQ(library_.GetZemro(&core_), 0u);
-    EXPECT_EQ(library_.GetLog(&log_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-  }
-  ~HomeNetworkSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  HomeNetworkSimulationTest() {
+    EXPECT_TRUE(engine_.Load());
+    core_ = engine_.Core();
+    EXPECT_NE(core_, nullptr);
+    log_ = engine_.Log();
+    EXPECT_NE(log_, nullptr);
   }
   static void SetState(const char16_t* key, const char16_t* value) {
-    ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + key).c_str(), value), 0u);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
+    ASSERT_EQ(enginetest::LoadedEngine::SetState(key, value), 0u);
   }
   // The task's sessions as the page reads them: the state and the third count.
   std::vector<Session> Sessions(const char16_t* task = kTask) const {
@@ -82,12 +71,9 @@ class HomeNetworkSimulationTest : public ::testing::Test {
     return {status, bytes};
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  engine::DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroCore* core_ = nullptr;
   IZemroLog* log_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(HomeNetworkSimulationTest, AScanNeverStartedHasNoSession) {
@@ -98,7 +84,7 @@ TEST_F(HomeNetworkSimulationTest, AScanNeverStartedHasNoSession) {
 TEST_F(HomeNetworkSimulationTest, AStartedScanMovesOnWithEachReadUntilItIsDone) {
   SetState(u"HomeNetworkScanReads", u"4");
   ASSERT_EQ(core_->StartHomeNetworkScan(kEveryCheck), 0u);
-  EXPECT_NE(Journal().find("StartHomeNetworkScan(65535) -> 0\n"), std::string::npos) << Journal();
+  EXPECT_NE(engine_.Journal().find("StartHomeNetworkScan(65535) -> 0\n"), std::string::npos) << engine_.Journal();
   EXPECT_EQ(core_->StartHomeNetworkScan(kEveryCheck), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "it runs";
   const std::vector<Session> expected[] = {{{1, 25}}, {{1, 50}}, {{1, 75}}, {{5, 100}}, {{5, 100}}};
   for (const std::vector<Session>& step : expected) {
@@ -123,7 +109,7 @@ TEST_F(HomeNetworkSimulationTest, AStopEndsARunningScanAsCanceled) {
   ASSERT_EQ(core_->StartHomeNetworkScan(kEveryCheck), 0u);
   ASSERT_EQ(Sessions(), (std::vector<Session>{{1, 25}}));
   EXPECT_EQ(core_->StopHomeNetworkScan(), 0u);
-  EXPECT_NE(Journal().find("StopHomeNetworkScan() -> 0\n"), std::string::npos);
+  EXPECT_NE(engine_.Journal().find("StopHomeNetworkScan() -> 0\n"), std::string::npos);
   EXPECT_EQ(Sessions(), (std::vector<Session>{{4, 25}}));
   EXPECT_EQ(Sessions(), (std::vector<Session>{{4, 25}})) << "a stopped scan stays where it stopped";
   ASSERT_EQ(core_->StartHomeNetworkScan(kEveryCheck), 0u);
@@ -147,13 +133,13 @@ TEST_F(HomeNetworkSimulationTest, AStoredSessionThatIsNotOneReadsAsNone) {
 TEST_F(HomeNetworkSimulationTest, TheResultsAreTheBytesThePrefixHolds) {
   const auto [seeded, seededBytes] = Results();
   EXPECT_EQ(seeded, 0u);
-  EXPECT_EQ(seededBytes, prefix_.Read(kResults)) << "a fresh installation's own";
+  EXPECT_EQ(seededBytes, engine_.Prefix().Read(kResults)) << "a fresh installation's own";
   EXPECT_NE(seededBytes.find("\"router_admin_url\""), std::string::npos);
   const std::string bytes("{\"show_online\": true}\n\0\xff", 24);
-  prefix_.Write(kResults, bytes);
+  engine_.Prefix().Write(kResults, bytes);
   EXPECT_EQ(Results(), std::make_pair(DWORD{0}, bytes));
-  EXPECT_NE(Journal().find("GetHomeNetworkScanResults() -> 0\n"), std::string::npos);
-  prefix_.Remove(kResults);
+  EXPECT_NE(engine_.Journal().find("GetHomeNetworkScanResults() -> 0\n"), std::string::npos);
+  engine_.Prefix().Remove(kResults);
   EXPECT_EQ(Results(), std::make_pair(DWORD{0}, std::string())) << "none kept, none handed out";
   EXPECT_EQ(core_->GetHomeNetworkScanResults(nullptr, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
@@ -22,7 +22,6 @@
 #include "engine/interfaces/ZfwQuestion.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 
 namespace {
 
@@ -151,40 +150,26 @@ class FirewallSink final : public ZfwSilentNotificationSink {
 
 class NotificationRaiseTest : public ::testing::Test {
  protected:
-  NotificationRaiseTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {}
-  ~NotificationRaiseTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
-  }
+  NotificationRaiseTest() = default;
 
   void Load() {
-    ASSERT_EQ(library_.Load(path_), 0u);
-    ASSERT_EQ(library_.GetZemro(&core_), 0u);
-    ASSERT_EQ(library_.GetFirewall(&firewall_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
+    ASSERT_TRUE(engine_.Load());
+    core_ = engine_.Core();
+    ASSERT_NE(core_, nullptr);
+    firewall_ = engine_.Firewall();
+    ASSERT_NE(firewall_, nullptr);
   }
   void RegisterCoreSink() { ASSERT_EQ(core_->RegisterNotification(&sink_, 0, 0), 0u); }
   uint32_t Raise(const char* slot, const char* arguments) const {
-    const auto raise = reinterpret_cast<enginesim::RaiseNotificationFunction>(
-        GetProcAddress(Module(), enginesim::kRaiseNotificationExport));
+    const auto raise = engine_.Control<enginesim::RaiseNotificationFunction>(enginesim::kRaiseNotificationExport);
     return raise(slot, arguments);
   }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(Module(), enginesim::kJournalExport)));
-  }
-  HMODULE Module() const { return control_; }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
+  enginetest::LoadedEngine engine_;
   RecordingSink sink_;
   FirewallSink firewallSink_;
-  DataLibrary library_;
   IZemroCore* core_ = nullptr;
   IZemroFirewall* firewall_ = nullptr;
-  // The same loaded copy, for its test control.
-  HMODULE control_ = nullptr;
 };
 
 constexpr const char* kFileSystemThreat =
@@ -209,8 +194,9 @@ TEST_F(NotificationRaiseTest, ARaisedSlotReachesTheSinkOnAnEngineThreadWithItsRe
   EXPECT_EQ(seen.toasterFlag, 1);
   EXPECT_EQ(seen.callerText, u"props");
   EXPECT_FALSE(sink_.RanOnTheCallersThread());
-  EXPECT_NE(Journal().find(std::string("Notify:OnVirusBlocked(") + kFileSystemThreat + ") -> 7\n"), std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find(std::string("Notify:OnVirusBlocked(") + kFileSystemThreat + ") -> 7\n"),
+            std::string::npos)
+      << engine_.Journal();
 }
 
 // A part of the program that takes the core for a moment and ends its use leaves the program's sink in place; the
@@ -220,12 +206,12 @@ TEST_F(NotificationRaiseTest, OnlyTheLastEndedUseTakesTheSinkAway) {
   RegisterCoreSink();
   {
     DataLibrary moment;
-    ASSERT_EQ(moment.Load(path_), 0u);
+    ASSERT_EQ(moment.Load(engine_.Path()), 0u);
     IZemroCore* core = nullptr;
     ASSERT_EQ(moment.GetZemro(&core), 0u);
   }
   EXPECT_EQ(Raise("OnVirusBlocked", kFileSystemThreat), 7u);
-  library_.Unload();
+  engine_.Library().Unload();
   EXPECT_EQ(Raise("OnVirusBlocked", kFileSystemThreat), 6u);
 }
 
@@ -269,8 +255,9 @@ TEST_F(NotificationRaiseTest, AQuestionIsBuiltFromItsDescriptionAndItsAnswerIsJo
   EXPECT_EQ(seen.remote.ipv6[15], 1);
   EXPECT_EQ(seen.level, 2);
   EXPECT_EQ(firewallSink_.companySeen, u"Mozilla");
-  EXPECT_NE(Journal().find("Notify:OnFirewallQuestion answered: answer 2, remember 1, level 3\n"), std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find("Notify:OnFirewallQuestion answered: answer 2, remember 1, level 3\n"),
+            std::string::npos)
+      << engine_.Journal();
   EXPECT_EQ(Raise("OnFirewallQuestion", R"([{"pid": 1}])"), 0u);
   EXPECT_EQ(firewallSink_.companySeen, u"(none)") << "no program's information given";
   EXPECT_EQ(Raise("OnFirewallQuestion", R"([{"local": "nowhere"}])"), 87u) << "an address that is none";
@@ -296,7 +283,8 @@ TEST_F(NotificationRaiseTest, WhatCannotBeRaisedIsRefusedAndJournaled) {
   for (const Case& entry : cases) {
     SCOPED_TRACE(std::string(entry.slot) + " " + entry.arguments);
     EXPECT_EQ(Raise(entry.slot, entry.arguments), entry.answer);
-    EXPECT_NE(Journal().find(std::string("Notify:") + entry.slot + "(" + entry.arguments + ") -> "), std::string::npos);
+    EXPECT_NE(engine_.Journal().find(std::string("Notify:") + entry.slot + "(" + entry.arguments + ") -> "),
+              std::string::npos);
   }
   EXPECT_TRUE(sink_.Threats().empty());
 }
@@ -330,7 +318,7 @@ TEST_F(NotificationRaiseTest, ARecordOfTheWrongShapeIsRefusedAndJournaledAndTheE
   for (const Case& entry : cases) {
     SCOPED_TRACE(std::string(entry.slot) + " " + entry.arguments);
     EXPECT_EQ(Raise(entry.slot, entry.arguments), 87u);
-    EXPECT_NE(Journal().find(std::string("Notify:") + entry.slot + "(" + entry.arguments + ") -> 87\n"),
+    EXPECT_NE(engine_.Journal().find(std::string("Notify:") + entry.slot + "(" + entry.arguments + ") -> 87\n"),
               std::string::npos);
   }
   EXPECT_TRUE(sink_.Threats().empty()) << "no handler saw a refused record";
@@ -341,20 +329,21 @@ TEST_F(NotificationRaiseTest, ARecordOfTheWrongShapeIsRefusedAndJournaledAndTheE
 }
 
 TEST_F(NotificationRaiseTest, ThePrefixScenarioRaisesItsStepsAfterRegistrationInTimeOrder) {
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
-                R"([{"afterMs": 0, "slot": "OnBehaviorShieldAlert", "arguments": [1, "a", "b", "c", 0, 6, 7, 1]},)"
-                R"( {"afterMs": 0, "slot": "OnVirusBlocked", "arguments": )" +
-                    std::string(kFileSystemThreat) + "}, {\"slot\": 5}]");
+  engine_.Prefix().Write(
+      std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
+      R"([{"afterMs": 0, "slot": "OnBehaviorShieldAlert", "arguments": [1, "a", "b", "c", 0, 6, 7, 1]},)"
+      R"( {"afterMs": 0, "slot": "OnVirusBlocked", "arguments": )" +
+          std::string(kFileSystemThreat) + "}, {\"slot\": 5}]");
   Load();
   EXPECT_TRUE(sink_.Threats().empty()) << "nothing before registration";
   RegisterCoreSink();
   EXPECT_EQ(sink_.CallsWhenThereAre(2), (std::vector<std::string>{"OnBehaviorShieldAlert", "OnVirusBlocked"}));
   EXPECT_FALSE(sink_.RanOnTheCallersThread());
   // The journal line follows the handler's return.
-  while (Journal().find("Notify:OnVirusBlocked") == std::string::npos) {
+  while (engine_.Journal().find("Notify:OnVirusBlocked") == std::string::npos) {
     std::this_thread::yield();
   }
-  const std::string journal = Journal();
+  const std::string journal = engine_.Journal();
   const size_t registration = journal.find("RegisterNotification(sink, 0, 0) -> 0");
   const size_t first = journal.find("Notify:OnBehaviorShieldAlert([1,\"a\",\"b\",\"c\",0,6,7,1]) -> 2");
   const size_t second = journal.find("Notify:OnVirusBlocked(");
@@ -366,19 +355,21 @@ TEST_F(NotificationRaiseTest, ThePrefixScenarioRaisesItsStepsAfterRegistrationIn
 }
 
 TEST_F(NotificationRaiseTest, AScenarioStepAddsAStatisticsSampleInItsTurn) {
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
-                R"([{"afterMs": 0, "slot": "AddStatisticsSample", "arguments": ["WebShield;5;7;0"]},)"
-                R"( {"afterMs": 0, "slot": "OnBehaviorShieldAlert", "arguments": [1, "a", "b", "c", 0, 6, 7, 1]}])");
+  engine_.Prefix().Write(
+      std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
+      R"([{"afterMs": 0, "slot": "AddStatisticsSample", "arguments": ["WebShield;5;7;0"]},)"
+      R"( {"afterMs": 0, "slot": "OnBehaviorShieldAlert", "arguments": [1, "a", "b", "c", 0, 6, 7, 1]}])");
   Load();
   RegisterCoreSink();
   EXPECT_EQ(sink_.CallsWhenThereAre(1), std::vector<std::string>{"OnBehaviorShieldAlert"});
-  const std::string journal = Journal();
+  const std::string journal = engine_.Journal();
   const size_t added = journal.find("AddStatisticsSample(WebShield;5;7;0) -> 0");
   ASSERT_NE(added, std::string::npos) << journal;
   EXPECT_LT(journal.find("RegisterNotification(sink, 0, 0) -> 0"), added);
   EXPECT_EQ(journal.find("Notify:AddStatisticsSample"), std::string::npos) << "no notification of that name";
   IZemroLog* log = nullptr;
-  ASSERT_EQ(library_.GetLog(&log), 0u);
+  log = engine_.Log();
+  ASSERT_NE(log, nullptr);
   ShieldStatisticsSample sample{};
   ASSERT_EQ(log->GetWebShieldStatistics(&sample, 1), 0u);
   EXPECT_EQ(sample.first, 7u);

@@ -1,6 +1,6 @@
 // The simulated engine's rescue disc: the task's one session as the log gives it, the creation and its cancel
-// with their answers and journal lines, the restart request, and the scenario step that moves the session on a
-// timeline.
+// with their answers and journal lines, the restart request, and the scenario steps that move the session on a
+// timeline counted from the creation's start.
 
 #include <cstdint>
 #include <string>
@@ -9,16 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
-#include "suite/settings/Settings.h"
 
 namespace {
 
@@ -35,23 +33,16 @@ struct Session {
 
 class RescueDiskSimulationTest : public ::testing::Test {
  protected:
-  RescueDiskSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    EXPECT_EQ(library_.Load(path_), 0u);
-    EXPECT_EQ(library_.GetZemro(&core_), 0u);
-    EXPECT_EQ(library_.GetLog(&log_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-  }
-  ~RescueDiskSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  void SetUp() override {
+    ASSERT_TRUE(engine_.Load());
+    core_ = engine_.Core();
+    ASSERT_NE(core_, nullptr);
+    log_ = engine_.Log();
+    ASSERT_NE(log_, nullptr);
+    engine_.ShareClock(clock_);
   }
   static void SetState(const char16_t* key, const char16_t* value) {
-    ASSERT_EQ(kdw::settings::SetProperty((std::u16string(u"zemrocfg://enginesim/State/") + key).c_str(), value), 0u);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
+    ASSERT_EQ(enginetest::LoadedEngine::SetState(key, value), 0u);
   }
   // The task's sessions as the rescue disc page reads them: state, stage and progress.
   std::vector<Session> Sessions() const {
@@ -71,13 +62,23 @@ class RescueDiskSimulationTest : public ::testing::Test {
   DWORD Create(DWORD kind, const char16_t* target, DWORD toolkit) const {
     return core_->CreateRescueDisk(kTask, kind, target, toolkit, kFolder, toolkit != 0 ? 2 : 0);
   }
+  void WriteScenario(const std::string& steps) const {
+    engine_.Prefix().Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json", steps);
+  }
+  size_t JournalCount(const std::string& line) const {
+    const std::string journal = engine_.Journal();
+    size_t count = 0;
+    for (size_t at = journal.find(line); at != std::string::npos; at = journal.find(line, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  engine::DataLibrary library_;
+  // Outlives the engine, which goes by it until it is unloaded.
+  crt::ManualClock clock_;
+  enginetest::LoadedEngine engine_;
   IZemroCore* core_ = nullptr;
   IZemroLog* log_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(RescueDiskSimulationTest, ACreationStartsAtTheFirstStageItsToolkitNeedsAndIsJournaledWithItsTarget) {
@@ -85,16 +86,16 @@ TEST_F(RescueDiskSimulationTest, ACreationStartsAtTheFirstStageItsToolkitNeedsAn
   ASSERT_EQ(Create(0, u"D:\\rescue.iso", 5), 0u);
   EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 1, 0}}));
   EXPECT_EQ(Create(1, u"E:\\", 0), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_NE(Journal().find("CreateRescueDisk({7F59730D-9215-4C91-B348-50E6E7DB0587}, 0, D:\\rescue.iso, 5, "
-                           "C:\\Program Files\\ZEMRO Software\\Zemro\\Setup\\ZemroPEToolkit, 2) -> 0\n"),
+  EXPECT_NE(engine_.Journal().find("CreateRescueDisk({7F59730D-9215-4C91-B348-50E6E7DB0587}, 0, D:\\rescue.iso, 5, "
+                                   "C:\\Program Files\\ZEMRO Software\\Zemro\\Setup\\ZemroPEToolkit, 2) -> 0\n"),
             std::string::npos)
-      << Journal();
+      << engine_.Journal();
   ASSERT_EQ(core_->CancelRescueDisk(kTask, 0), 0u);
   EXPECT_EQ(Sessions(), (std::vector<Session>{{4, 1, 0}}));
   EXPECT_EQ(core_->CancelRescueDisk(kTask, 0), static_cast<DWORD>(ERROR_NOT_FOUND)) << "nothing runs";
   ASSERT_EQ(Create(1, u"E:\\", 0), 0u) << "a cancelled creation starts afresh";
   EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 3, 0}})) << "an installed kit needs no toolkit";
-  EXPECT_FALSE(prefix_.Exists(u"D:\\rescue.iso")) << "no image is written";
+  EXPECT_FALSE(engine_.Prefix().Exists(u"D:\\rescue.iso")) << "no image is written";
 }
 
 TEST_F(RescueDiskSimulationTest, WrongArgumentsAndAStoppedServiceStartNothing) {
@@ -118,21 +119,49 @@ TEST_F(RescueDiskSimulationTest, AStoredSessionThatIsNotOneReadsAsNoneAndTheRest
   SetState(u"RescueDiskSession", u"2;8589934592;40");
   EXPECT_EQ(Sessions(), (std::vector<Session>{{2, 8589934592, 40}})) << "the stage is 64 bits wide";
   EXPECT_EQ(core_->RequestReboot(), 0u);
-  EXPECT_NE(Journal().find("RequestReboot() -> 0\n"), std::string::npos);
+  EXPECT_NE(engine_.Journal().find("RequestReboot() -> 0\n"), std::string::npos);
 }
 
-TEST_F(RescueDiskSimulationTest, TheScenarioStepMovesTheSession) {
+TEST_F(RescueDiskSimulationTest, TheScenarioStepsMoveTheSessionFromTheCreationsStartEachTakenOnce) {
+  WriteScenario(R"([{"afterMs": 1000, "slot": "ChangeRescueDisk", "arguments": [{"stage": 2, "progress": 30}]},)"
+                R"( {"afterMs": 1000, "slot": "ChangeRescueDisk", "arguments": [{"stage": "x"}]},)"
+                R"( {"afterMs": 2000, "slot": "ChangeRescueDisk", "arguments": [{"state": 5, "progress": 100}]},)"
+                R"( {"afterMs": 2000, "slot": "ChangeRescueDisk", "arguments": [{"state": 1}]}])");
+  clock_.Advance(5000);
+  EXPECT_EQ(Sessions(), std::vector<Session>{}) << "no creation, no session";
   ASSERT_EQ(Create(0, u"D:\\rescue.iso", 5), 0u);
-  prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
-                R"([{"afterMs": 0, "slot": "ChangeRescueDisk", "arguments": [{"stage": 4, "progress": 60}]},)"
-                R"( {"afterMs": 0, "slot": "ChangeRescueDisk", "arguments": [{"stage": "x"}]}])");
+  clock_.Advance(999);
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 1, 0}})) << "the time before the creation does not count";
+  clock_.Advance(1);
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 2, 30}}));
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 2, 30}}));
+  EXPECT_EQ(JournalCount("RescueDisk:ChangeRescueDisk([{\"progress\":30,\"stage\":2}]) -> 0\n"), 1u)
+      << engine_.Journal();
+  EXPECT_EQ(JournalCount("RescueDisk:ChangeRescueDisk([{\"stage\":\"x\"}]) -> 87\n"), 1u) << engine_.Journal();
+  clock_.Advance(60000);
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{5, 2, 100}})) << "a step after the session's end is not taken";
+  EXPECT_EQ(JournalCount("RescueDisk:ChangeRescueDisk([{\"state\":1}])"), 0u);
+
+  ASSERT_EQ(Create(0, u"D:\\rescue.iso", 5), 0u);
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 1, 0}})) << "a new creation starts the timeline afresh";
+  clock_.Advance(1000);
+  ASSERT_EQ(core_->CancelRescueDisk(kTask, 0), 0u);
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{4, 2, 30}})) << "the cancel ends the session the steps had reached";
+  clock_.Advance(1000);
+  EXPECT_EQ(Sessions(), (std::vector<Session>{{4, 2, 30}}));
+}
+
+TEST_F(RescueDiskSimulationTest, TheScenarioStartedAtRegistrationLeavesTheRescueStepsToTheCreation) {
+  WriteScenario(R"([{"afterMs": 0, "slot": "ChangeRescueDisk", "arguments": [{"state": 1, "stage": 4}]},)"
+                R"( {"afterMs": 0, "slot": "OnUpdateResult", "arguments": [6]}])");
   ZmSilentNotificationSink sink;
   ASSERT_EQ(core_->RegisterNotification(&sink, 0, 0), 0u);
-  // The steps run on the engine's own thread; their journal lines follow their changes.
-  while (Journal().find("RescueDisk:ChangeRescueDisk([{\"stage\":\"x\"}]) -> 87") == std::string::npos) {
+  // The steps run in order on the engine's own thread: once the second is journaled the first had its turn.
+  while (engine_.Journal().find("Notify:OnUpdateResult") == std::string::npos) {
     std::this_thread::yield();
   }
-  EXPECT_EQ(Sessions(), (std::vector<Session>{{1, 4, 60}}));
+  EXPECT_EQ(Sessions(), std::vector<Session>{});
+  EXPECT_EQ(JournalCount("RescueDisk:"), 0u) << engine_.Journal();
 }
 
 }  // namespace

@@ -7,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "com/Guid.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 
 namespace {
-
-using engine::DataLibrary;
 
 constexpr GUID kBrowsers = com::GuidLiteral("5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01");
 constexpr GUID kKept = com::GuidLiteral("5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e02");
@@ -34,28 +30,15 @@ constexpr const char* kSeed = R"({"groups": [
 
 class RuleSetChangeSimulationTest : public ::testing::Test {
  protected:
-  RuleSetChangeSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\rules.json", kSeed);
-  }
-  ~RuleSetChangeSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  RuleSetChangeSimulationTest() {
+    engine_.Prefix().Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\rules.json", kSeed);
   }
   void SetUp() override {
-    ASSERT_EQ(library_.Load(path_), 0u);
-    ASSERT_EQ(library_.GetFirewall(&firewall_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
+    ASSERT_TRUE(engine_.Load());
+    firewall_ = engine_.Firewall();
+    ASSERT_NE(firewall_, nullptr);
   }
 
-  void InjectFailure(const char* operation, uint32_t status) const {
-    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
-        operation, status);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
-  }
   Zfw::CZfwApplication* Open(const GUID& guid) const {
     DWORD words[4];
     std::memcpy(words, &guid, sizeof words);
@@ -82,11 +65,8 @@ class RuleSetChangeSimulationTest : public ::testing::Test {
     return guid;
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroFirewall* firewall_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(RuleSetChangeSimulationTest, ACreatedApplicationIsHeldOnceStoredAndJoinsAGroup) {
@@ -111,7 +91,7 @@ TEST_F(RuleSetChangeSimulationTest, ACreatedApplicationIsHeldOnceStoredAndJoinsA
   EXPECT_EQ(firewall_->AddAppToGroup(kBrowsers, guid), 0u);
   EXPECT_EQ(firewall_->AddAppToGroup(kBrowsers, guid), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(Members(kBrowsers), 3u);
-  EXPECT_NE(Journal().find("Firewall::CreateApplication( ) -> 0\n"), std::string::npos) << Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::CreateApplication( ) -> 0\n"), std::string::npos) << engine_.Journal();
 }
 
 struct KnownPathCase {
@@ -148,10 +128,10 @@ TEST_F(RuleSetChangeSimulationTest, AnOpenedGroupCountsItsMembersAsTheyChange) {
   firewall_->ReleaseAppGroup(group);
   EXPECT_EQ(firewall_->AddAppToGroup(kKept, kBrowser), 0u);
   EXPECT_EQ(Members(kKept), 1u);
-  EXPECT_NE(Journal().find("Firewall::RemoveAppFromGroup({5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01} "
-                           "{6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a01}) -> 0\n"),
+  EXPECT_NE(engine_.Journal().find("Firewall::RemoveAppFromGroup({5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01} "
+                                   "{6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a01}) -> 0\n"),
             std::string::npos)
-      << Journal();
+      << engine_.Journal();
 }
 
 TEST_F(RuleSetChangeSimulationTest, ADeletedApplicationLeavesItsGroups) {
@@ -185,36 +165,36 @@ TEST_F(RuleSetChangeSimulationTest, AGroupIsMadeRenamedAndDeleted) {
   EXPECT_EQ(firewall_->OpenAppGroup(guid), nullptr);
   EXPECT_EQ(firewall_->DeleteAppGroup(guid), ERROR_NOT_FOUND);
   EXPECT_EQ(firewall_->SaveRules(), 0u);
-  EXPECT_NE(Journal().find("AppGroup::SetName("), std::string::npos) << Journal();
-  EXPECT_NE(Journal().find("Firewall::SaveRules() -> 0\n"), std::string::npos) << Journal();
+  EXPECT_NE(engine_.Journal().find("AppGroup::SetName("), std::string::npos) << engine_.Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::SaveRules() -> 0\n"), std::string::npos) << engine_.Journal();
 }
 
 TEST_F(RuleSetChangeSimulationTest, AGroupDeletionIsRefusedByTheSeedOrByAnInjectedFailure) {
   EXPECT_EQ(firewall_->DeleteAppGroup(kKept), ERROR_ACCESS_DENIED);
-  InjectFailure("Firewall::DeleteAppGroup", 1359);
+  engine_.InjectFailure("Firewall::DeleteAppGroup", 1359);
   EXPECT_EQ(firewall_->DeleteAppGroup(kBrowsers), 1359u);
   EXPECT_EQ(Members(kBrowsers), 2u) << "both groups are still there";
   EXPECT_EQ(Members(kKept), 0u);
 }
 
 TEST_F(RuleSetChangeSimulationTest, EachChangeCanFail) {
-  InjectFailure("Firewall::CreateApplication", 8);
+  engine_.InjectFailure("Firewall::CreateApplication", 8);
   EXPECT_EQ(firewall_->CreateApplication(u"", u""), nullptr);
-  InjectFailure("Firewall::CreateAppGroup", 8);
+  engine_.InjectFailure("Firewall::CreateAppGroup", 8);
   EXPECT_EQ(firewall_->CreateAppGroup(u"x", u""), nullptr);
-  InjectFailure("Firewall::AddAppToGroup", 5);
+  engine_.InjectFailure("Firewall::AddAppToGroup", 5);
   EXPECT_EQ(firewall_->AddAppToGroup(kKept, kBrowser), 5u);
-  InjectFailure("Firewall::RemoveAppFromGroup", 5);
+  engine_.InjectFailure("Firewall::RemoveAppFromGroup", 5);
   EXPECT_EQ(firewall_->RemoveAppFromGroup(kBrowsers, kBrowser), 5u);
-  InjectFailure("Firewall::DeleteApplication", 5);
+  engine_.InjectFailure("Firewall::DeleteApplication", 5);
   EXPECT_EQ(firewall_->DeleteApplication(kBrowser), 5u);
-  InjectFailure("Firewall::SaveRules", 5);
+  engine_.InjectFailure("Firewall::SaveRules", 5);
   EXPECT_EQ(firewall_->SaveRules(), 5u);
   EXPECT_EQ(Members(kBrowsers), 2u) << "no refused change took effect";
   EXPECT_EQ(Members(kKept), 0u);
   Zfw::CZfwAppGroup* group = firewall_->OpenAppGroup(kKept);
   ASSERT_NE(group, nullptr);
-  InjectFailure("AppGroup::SetName", 5);
+  engine_.InjectFailure("AppGroup::SetName", 5);
   group->SetName(u"Other", nullptr);
   EXPECT_EQ(std::u16string(group->Name()), u"Kept");
   firewall_->ReleaseAppGroup(group);

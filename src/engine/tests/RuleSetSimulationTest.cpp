@@ -8,17 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "com/Guid.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 
 namespace {
-
-using engine::DataLibrary;
 
 constexpr GUID kBrowsers = com::GuidLiteral("5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01");
 constexpr GUID kEmpty = com::GuidLiteral("5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e02");
@@ -36,26 +32,13 @@ constexpr const char* kSeed = R"({"groups": [
 
 class RuleSetSimulationTest : public ::testing::Test {
  protected:
-  RuleSetSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {}
-  ~RuleSetSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
-  }
+  RuleSetSimulationTest() = default;
 
   void Load(const std::string& seed = kSeed) {
-    prefix_.Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\rules.json", seed);
-    ASSERT_EQ(library_.Load(path_), 0u);
-    ASSERT_EQ(library_.GetFirewall(&firewall_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-  }
-  void InjectFailure(const char* operation, uint32_t status) const {
-    reinterpret_cast<enginesim::InjectFailureFunction>(GetProcAddress(control_, enginesim::kInjectFailureExport))(
-        operation, status);
-  }
-  std::string Journal() const {
-    return enginesim::ReadJournal(
-        reinterpret_cast<enginesim::JournalFunction>(GetProcAddress(control_, enginesim::kJournalExport)));
+    engine_.Prefix().Write(std::u16string(enginetest::kDataFolder) + u"\\enginesim\\rules.json", seed);
+    ASSERT_TRUE(engine_.Load());
+    firewall_ = engine_.Firewall();
+    ASSERT_NE(firewall_, nullptr);
   }
   Zfw::CZfwApplication* Open(const GUID& guid) const {
     DWORD words[4];
@@ -68,11 +51,8 @@ class RuleSetSimulationTest : public ::testing::Test {
     return count;
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroFirewall* firewall_ = nullptr;
-  HMODULE control_ = nullptr;
 };
 
 TEST_F(RuleSetSimulationTest, TheSeedFileGivesTheGroupsAndTheirApplications) {
@@ -106,8 +86,9 @@ TEST_F(RuleSetSimulationTest, TheSeedFileGivesTheGroupsAndTheirApplications) {
   EXPECT_EQ(mail->GetSimpleRulePosition(), 3) << "left out in the seed: the default level";
   EXPECT_EQ(mail->GetCatchAllAnswer(), eFW_CatchAll_FollowMode);
   firewall_->ReleaseApplication(mail);
-  EXPECT_NE(Journal().find("Firewall::OpenAppGroup({5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01}) -> 0\n"), std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::OpenAppGroup({5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01}) -> 0\n"),
+            std::string::npos)
+      << engine_.Journal();
 }
 
 class UnreadableSeedTest : public RuleSetSimulationTest, public ::testing::WithParamInterface<const char*> {};
@@ -140,10 +121,11 @@ TEST_F(RuleSetSimulationTest, AStoredRuleIsWhatTheNextOpenReads) {
   EXPECT_EQ(std::u16string(browser->GetLocalPortSpec()), u"8080");
   EXPECT_EQ(std::u16string(browser->GetRemotePortSpec()), u"\"quoted\"");
   firewall_->ReleaseApplication(browser);
-  EXPECT_NE(Journal().find("Firewall::StoreApplication({6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a01} rule=5 catchAll=3 "
-                           "local=8080 remote=\"quoted\") -> 0\n"),
-            std::string::npos)
-      << Journal();
+  EXPECT_NE(
+      engine_.Journal().find("Firewall::StoreApplication({6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a01} rule=5 catchAll=3 "
+                             "local=8080 remote=\"quoted\") -> 0\n"),
+      std::string::npos)
+      << engine_.Journal();
 }
 
 TEST_F(RuleSetSimulationTest, AnApplicationOutsideTheSetIsReadFromTheSettingsButNotStored) {
@@ -170,27 +152,28 @@ TEST_F(RuleSetSimulationTest, EachOperationCanFailOrFindNothing) {
   EXPECT_EQ(firewall_->OpenAppGroup(kBrowser), nullptr);
   EXPECT_EQ(firewall_->GetAppGroupCount(nullptr), ERROR_INVALID_PARAMETER);
 
-  InjectFailure("Firewall::GetAppGroupCount", 5);
+  engine_.InjectFailure("Firewall::GetAppGroupCount", 5);
   EXPECT_EQ(firewall_->GetAppGroupCount(&count), 5u);
-  InjectFailure("Firewall::GetAppGroupGuids", 5);
+  engine_.InjectFailure("Firewall::GetAppGroupGuids", 5);
   EXPECT_EQ(firewall_->GetAppGroupGuids(guids, 2), 5u);
-  InjectFailure("Firewall::GetGroupAppGuids", 5);
+  engine_.InjectFailure("Firewall::GetGroupAppGuids", 5);
   EXPECT_EQ(firewall_->GetGroupAppGuids(kBrowsers, guids, 2), 5u);
-  InjectFailure("Firewall::OpenAppGroup", 5);
+  engine_.InjectFailure("Firewall::OpenAppGroup", 5);
   EXPECT_EQ(firewall_->OpenAppGroup(kBrowsers), nullptr);
-  InjectFailure("Firewall::OpenApplication", 5);
+  engine_.InjectFailure("Firewall::OpenApplication", 5);
   EXPECT_EQ(Open(kBrowser), nullptr);
   Zfw::CZfwApplication* browser = Open(kBrowser);
   ASSERT_NE(browser, nullptr);
   browser->SetSimpleRulePosition(static_cast<eFW_SimpleRule>(1), static_cast<eFW_CatchAllRule>(1), u"", u"");
-  InjectFailure("Firewall::StoreApplication", 5);
+  engine_.InjectFailure("Firewall::StoreApplication", 5);
   EXPECT_EQ(firewall_->StoreApplication(browser), 5u);
   firewall_->ReleaseApplication(browser);
   browser = Open(kBrowser);
   EXPECT_EQ(browser->GetSimpleRulePosition(), 2) << "a refused store changes nothing";
   firewall_->ReleaseApplication(browser);
-  EXPECT_NE(Journal().find("Firewall::OpenAppGroup({5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01}) -> 5\n"), std::string::npos)
-      << Journal();
+  EXPECT_NE(engine_.Journal().find("Firewall::OpenAppGroup({5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e01}) -> 5\n"),
+            std::string::npos)
+      << engine_.Journal();
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "SeededPrefix.h"
+#include "LoadedEngine.h"
 #include "crt/ErrorCodes.h"
-#include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SilentNotificationSinks.h"
 #include "enginesim/DataLibraryControl.h"
-#include "modules/Modules.h"
 #include "suite/settings/Settings.h"
 
 namespace {
@@ -50,19 +48,13 @@ class VpnSink final : public ZmSilentNotificationSink {
 
 class TunnelixSimulationTest : public ::testing::Test {
  protected:
-  TunnelixSimulationTest() : path_(prefix_.InstallDataLibrary(ZM_DATA_LIBRARY, engine::kDataLibraryFileName)) {
-    EXPECT_EQ(library_.Load(path_), 0u);
-    EXPECT_EQ(library_.GetZemro(&core_), 0u);
-    control_ = LoadLibraryW(path_.c_str());
-  }
-  ~TunnelixSimulationTest() override {
-    if (control_ != nullptr) {
-      FreeLibrary(control_);
-    }
+  TunnelixSimulationTest() {
+    EXPECT_TRUE(engine_.Load());
+    core_ = engine_.Core();
+    EXPECT_NE(core_, nullptr);
   }
   uint32_t Raise(const char* slot, const char* arguments) const {
-    const auto raise = reinterpret_cast<enginesim::RaiseNotificationFunction>(
-        GetProcAddress(control_, enginesim::kRaiseNotificationExport));
+    const auto raise = engine_.Control<enginesim::RaiseNotificationFunction>(enginesim::kRaiseNotificationExport);
     return raise(slot, arguments);
   }
   static void SetServers(const char16_t* list) {
@@ -83,11 +75,8 @@ class TunnelixSimulationTest : public ::testing::Test {
     return servers;
   }
 
-  enginetest::SeededPrefix prefix_;
-  std::u16string path_;
-  engine::DataLibrary library_;
+  enginetest::LoadedEngine engine_;
   IZemroCore* core_ = nullptr;
-  HMODULE control_ = nullptr;
   VpnSink sink_;
 };
 

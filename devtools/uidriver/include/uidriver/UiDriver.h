@@ -6,7 +6,8 @@
 // the embedded browser's start, the icons of the notification area and whether the simulated engine keeps its
 // journal, then posts each line of the script as a page command through the tray's command post; a line starting
 // with "driver:" is a step of the driver's own instead (its "toaster" step hands a toaster request to the
-// application's toaster manager, its "click" and "dialog" steps click in a modal dialog and end it;
+// application's toaster manager, its "click" and "dialog" steps click in a modal dialog and end it, its "file" step
+// picks the path the next file dialog answers, its "await" step waits for an element to show;
 // src/DriverStep.h). A "load_page" line ("load_page:<page>" or "load_page(page=<page>)")
 // whose page is in no resource module is not posted; for the others it waits until the page is complete and the loop is
 // idle. After each command it reports what the command did (the page loaded, windows opened or closed, the engine calls
@@ -67,6 +68,8 @@ class UiDriver {
     kWaitingForPoll,
     // A page control's command runs, perhaps in a modal loop of its own, until it returns.
     kRunningChildCommand,
+    // An await step: until a shown page holds the element.
+    kAwaitingElement,
     kSettling,
     kDone
   };
@@ -97,6 +100,10 @@ class UiDriver {
   void RunDialogStep(const std::u16string& step);
   // Presses Ctrl+A in the window of the control the step names; the next tick finds the keys handled.
   void RunSelectAllStep(const std::u16string& step);
+  // Has the next file dialog answer with the step's path.
+  void RunFileStep(const std::u16string& step);
+  void RunAwaitStep(const std::u16string& step);
+  void LookForAwaitedElement();
   void RunChildWindowCommand(const std::u16string& command, const std::u16string& controlType);
   // While the command runs, the first window it opens is pictured; once it returned, the command completes.
   void FollowChildCommand();
@@ -137,6 +144,8 @@ class UiDriver {
   std::u16string clickTarget_;
   // The id of the element the driver waits to locate in the newest modal dialog.
   std::u16string locateTarget_;
+  // The selector of the element an await step waits for.
+  std::u16string awaitedSelector_;
   bool picturesTaken_ = false;
   // The running page control's command: the windows shown as it started, and whether it has returned.
   size_t windowsBeforeChildCommand_ = 0;
