@@ -9,6 +9,7 @@
 
 #include "EngineState.h"
 #include "EngineStore.h"
+#include "StoreText.h"
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "suite/json/OutsideJson.h"
@@ -21,11 +22,34 @@ constexpr int32_t kPaused = 2;
 constexpr int32_t kStopped = 4;
 constexpr DWORD kServiceBusy = 1;
 constexpr DWORD kServiceNotReachable = 1753;
-constexpr std::array<const char*, 4> kIssueCounters = {"Services", "Garbage", "Bloatware", "Tweaks"};
+constexpr std::array<const char*, 6> kResultSettings = {"Services", "Garbage",  "Bloatware",
+                                                        "Tweaks",   "Toolbars", "CleaningResult"};
+
+// A task of the service: its GUID, where its session is kept and its name in the scenario step.
+struct ServiceTask {
+  const char* guid;
+  const char* stateKey;
+  const char* stepName;
+};
+
+constexpr std::array<ServiceTask, 5> kServiceTasks = {{
+    {kDustRangerCleanTask, kStateDustRangerCleanSession, "clean"},
+    {kDustRangerTweakTask, kStateDustRangerTweakSession, "tweak"},
+    {kDustRangerFirstTask, kStateDustRangerFirstSession, "first"},
+    {kDustRangerBootTask, kStateDustRangerBootSession, "boot"},
+    {kDustRangerSecondTask, kStateDustRangerSecondSession, "second"},
+}};
+
+const ServiceTask* FindTask(const std::string& taskGuid) {
+  const std::string lower = crt::AsciiToLower(taskGuid);
+  const auto found = std::find_if(kServiceTasks.begin(), kServiceTasks.end(),
+                                  [&](const ServiceTask& task) { return lower == task.guid; });
+  return found == kServiceTasks.end() ? nullptr : &*found;
+}
 
 const char* SessionKey(const std::string& taskGuid) {
-  return crt::AsciiToLower(taskGuid) == kDustRangerFirstTask ? kStateDustRangerFirstSession
-                                                             : kStateDustRangerSecondSession;
+  const ServiceTask* task = FindTask(taskGuid);
+  return task == nullptr ? kStateDustRangerSecondSession : task->stateKey;
 }
 
 std::vector<std::string> Fields(const std::string& text) {
@@ -39,9 +63,14 @@ std::vector<std::string> Fields(const std::string& text) {
   return fields;
 }
 
+// A session without a stage keeps the two fields it always had.
+std::string SessionText(const DustRangerSession& session) {
+  std::string text = std::to_string(session.status) + ";" + std::to_string(session.counter);
+  return session.stage == 0 ? text : text + ";" + std::to_string(session.stage);
+}
+
 DWORD StoreSession(SimulatedEngine& engine, const char* key, const std::optional<DustRangerSession>& session) {
-  return WriteEntry(engine, kStateSection, key,
-                    session ? std::to_string(session->status) + ";" + std::to_string(session->counter) : "");
+  return WriteEntry(engine, kStateSection, key, session ? SessionText(*session) : "");
 }
 
 bool ServiceStopped(SimulatedEngine& engine) { return StateValue(engine, kStateServiceStopped, 0) != 0; }
@@ -66,14 +95,20 @@ DWORD MoveSessions(SimulatedEngine& engine, std::initializer_list<int32_t> from,
 }
 
 bool IsSessionValue(const Json::Value& value) {
-  return value.isNull() || (value.isArray() && value.size() == 2 && value[0].isInt() && value[1].isInt());
+  const bool sized = value.isArray() && (value.size() == 2 || value.size() == 3);
+  return value.isNull() || (sized && value[0].isInt() && value[1].isInt() && (value.size() == 2 || value[2].isInt64()));
 }
 
 std::optional<DustRangerSession> SessionOf(const Json::Value& value) {
   if (value.isNull()) {
     return std::nullopt;
   }
-  return DustRangerSession{value[0].asInt(), value[1].asInt()};
+  return DustRangerSession{value[0].asInt(), value[1].asInt(), value.size() == 3 ? value[2].asInt64() : 0};
+}
+
+bool IsTaskName(const std::string& name) {
+  return std::any_of(kServiceTasks.begin(), kServiceTasks.end(),
+                     [&](const ServiceTask& task) { return name == task.stepName; });
 }
 
 bool IsChange(const Json::Value& change) {
@@ -82,9 +117,9 @@ bool IsChange(const Json::Value& change) {
   }
   for (const std::string& name : change.getMemberNames()) {
     const Json::Value& value = change[name];
-    const bool known = name == "service" || name == "first" || name == "second" ||
-                       std::find(kIssueCounters.begin(), kIssueCounters.end(), name) != kIssueCounters.end();
-    const bool fits = name == "first" || name == "second" ? IsSessionValue(value) : value.isInt();
+    const bool known = name == "service" || IsTaskName(name) ||
+                       std::find(kResultSettings.begin(), kResultSettings.end(), name) != kResultSettings.end();
+    const bool fits = IsTaskName(name) ? IsSessionValue(value) : value.isInt();
     if (!known || !fits) {
       return false;
     }
@@ -94,10 +129,7 @@ bool IsChange(const Json::Value& change) {
 
 }  // namespace
 
-bool IsDustRangerTask(const std::string& taskGuid) {
-  const std::string lower = crt::AsciiToLower(taskGuid);
-  return lower == kDustRangerFirstTask || lower == kDustRangerSecondTask;
-}
+bool IsDustRangerTask(const std::string& taskGuid) { return FindTask(taskGuid) != nullptr; }
 
 std::optional<DustRangerSession> ReadDustRangerSession(SimulatedEngine& engine, const std::string& taskGuid) {
   std::string text;
@@ -105,12 +137,14 @@ std::optional<DustRangerSession> ReadDustRangerSession(SimulatedEngine& engine, 
     return std::nullopt;
   }
   const std::vector<std::string> fields = Fields(text);
-  const std::optional<int32_t> status = fields.size() == 2 ? ParseDecimal(fields[0]) : std::nullopt;
-  const std::optional<int32_t> counter = fields.size() == 2 ? ParseDecimal(fields[1]) : std::nullopt;
-  if (!status || !counter) {
+  const bool sized = fields.size() == 2 || fields.size() == 3;
+  const std::optional<int32_t> status = sized ? ParseDecimal(fields[0]) : std::nullopt;
+  const std::optional<int32_t> counter = sized ? ParseDecimal(fields[1]) : std::nullopt;
+  const std::optional<int64_t> stage = fields.size() == 3 ? ParseWideDecimal(fields[2]) : std::optional<int64_t>(0);
+  if (!status || !counter || !stage) {
     return std::nullopt;
   }
-  return DustRangerSession{*status, *counter};
+  return DustRangerSession{*status, *counter, *stage};
 }
 
 DWORD DustRangerAvailability(SimulatedEngine& engine, int32_t& state) {
@@ -160,6 +194,10 @@ DWORD PauseDustRangerSessions(SimulatedEngine& engine) { return MoveSessions(eng
 
 DWORD ResumeDustRangerSessions(SimulatedEngine& engine) { return MoveSessions(engine, {kPaused}, kRunning); }
 
+DWORD StartDustRangerClean(SimulatedEngine& engine) {
+  return StoreSession(engine, kStateDustRangerCleanSession, DustRangerSession{kRunning, 0, 0});
+}
+
 DWORD ChangeDustRanger(SimulatedEngine& engine, const std::string& description) {
   std::optional<Json::Value> change = suite::json::ParseOutsideJson(description);
   if (change && change->isArray() && change->size() == 1) {
@@ -171,16 +209,15 @@ DWORD ChangeDustRanger(SimulatedEngine& engine, const std::string& description) 
   if (change->isMember("service")) {
     WriteEntry(engine, kStateSection, kStateDustRangerService, std::to_string((*change)["service"].asInt()) + ";0;0");
   }
-  if (change->isMember("first")) {
-    StoreSession(engine, kStateDustRangerFirstSession, SessionOf((*change)["first"]));
+  for (const ServiceTask& task : kServiceTasks) {
+    if (change->isMember(task.stepName)) {
+      StoreSession(engine, task.stateKey, SessionOf((*change)[task.stepName]));
+    }
   }
-  if (change->isMember("second")) {
-    StoreSession(engine, kStateDustRangerSecondSession, SessionOf((*change)["second"]));
-  }
-  for (const char* counter : kIssueCounters) {
-    if (change->isMember(counter)) {
-      WriteSetting(engine, std::string("zemrocfg://zemro5/DustRanger/") + counter,
-                   std::to_string((*change)[counter].asInt()));
+  for (const char* setting : kResultSettings) {
+    if (change->isMember(setting)) {
+      WriteSetting(engine, std::string("zemrocfg://zemro5/DustRanger/") + setting,
+                   std::to_string((*change)[setting].asInt()));
     }
   }
   return ERROR_SUCCESS;

@@ -104,11 +104,20 @@ inline constexpr const char* kStateSilentMode = "SilentMode";
 inline constexpr const char* kStateHomeNetworkSession = "HomeNetworkSession";
 inline constexpr const char* kStateHomeNetworkScanReads = "HomeNetworkScanReads";
 // The clean-up service: the state GetDustRangerState gives (0: it can run), its status words "state;second;third"
-// (0;0;0 unless set) and its two tasks' sessions, "status;counter" each (none when unset or empty).
+// (0;0;0 unless set) and its five tasks' sessions, "status;counter" or "status;counter;stage" each (none when unset
+// or empty).
 inline constexpr const char* kStateDustRangerState = "DustRangerState";
 inline constexpr const char* kStateDustRangerService = "DustRangerService";
+inline constexpr const char* kStateDustRangerCleanSession = "DustRangerCleanSession";
+inline constexpr const char* kStateDustRangerTweakSession = "DustRangerTweakSession";
 inline constexpr const char* kStateDustRangerFirstSession = "DustRangerFirstSession";
+inline constexpr const char* kStateDustRangerBootSession = "DustRangerBootSession";
 inline constexpr const char* kStateDustRangerSecondSession = "DustRangerSecondSession";
+// The drives that can take the clean-up service's boot media, one drive a line with "|" between lines: burners as
+// "name,device id", USB drives as "number,name,volume id,device id". Unset, the engine sees one burner and two USB
+// drives, with a line of a third drive it cannot read.
+inline constexpr const char* kStateSkipfastCdDrives = "SkipfastCdDrives";
+inline constexpr const char* kStateSkipfastUsbDrives = "SkipfastUsbDrives";
 // The rescue disc's task session, "state;stage;progress" (none when unset or empty).
 inline constexpr const char* kStateRescueDiskSession = "RescueDiskSession";
 // The rescue disc's timeline, "start;steps taken": the tick count of the last creation's start and how many of the

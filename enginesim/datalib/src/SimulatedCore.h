@@ -109,6 +109,10 @@ class SimulatedCore final : public IZemroCore {
   DWORD FixSystemTime() override;
   DWORD StartSkipfastScan() override;
   DWORD CreateSkipfastHdd() override;
+  DWORD GetSkipfastCdDrives(std::u16string& drives) override;
+  DWORD BurnSkipfastCd(LPCWSTR deviceId) override;
+  DWORD GetSkipfastUsbDrives(std::u16string& drives) override;
+  DWORD CreateSkipfastUsb(int32_t volumeId, int32_t deviceId) override;
   DWORD ApplyDustRangerSchedule() override;
   DWORD OpenUiExtensions(DWORD reserved) override;
   DWORD GetUIValue(LPCWSTR name, void* buffer, DWORD size) override;

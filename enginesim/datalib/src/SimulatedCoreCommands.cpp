@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CallText.h"
+#include "DustRangerService.h"
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
@@ -35,7 +36,7 @@ DWORD SimulatedCore::ConnectTunnelix(const engine::_vpnTunnelixServer& server) {
 }
 
 DWORD SimulatedCore::StartSkipfastClean(int32_t depth) {
-  return engine_.Call("StartSkipfastClean", std::to_string(depth), [] { return DWORD{ERROR_SUCCESS}; });
+  return engine_.Call("StartSkipfastClean", std::to_string(depth), [&] { return StartDustRangerClean(engine_); });
 }
 
 DWORD SimulatedCore::BootSkipfast() {

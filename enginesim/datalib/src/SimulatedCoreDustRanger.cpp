@@ -1,9 +1,11 @@
-// The simulated core's clean-up service: its state, its scan's two task sessions and its status words, all in the
-// engine's state (DustRangerService.h).
+// The simulated core's clean-up service: its state, its scan's task sessions and its status words, all in the
+// engine's state (DustRangerService.h), and the drives of its boot media (SkipfastMedia.h).
 
+#include "CallText.h"
 #include "DustRangerService.h"
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
+#include "SkipfastMedia.h"
 #include "crt/ErrorCodes.h"
 
 namespace enginesim {
@@ -37,6 +39,24 @@ DWORD SimulatedCore::GetDustRangerScanStatus(DWORD* serviceState, DWORD* second,
     }
     return DustRangerStatus(engine_, *serviceState, *second, *third);
   });
+}
+
+DWORD SimulatedCore::GetSkipfastCdDrives(std::u16string& drives) {
+  return engine_.Call("GetSkipfastCdDrives", "", [&] { return ListSkipfastCdDrives(engine_, drives); });
+}
+
+DWORD SimulatedCore::BurnSkipfastCd(LPCWSTR deviceId) {
+  const std::string device = CallText(deviceId);
+  return engine_.Call("BurnSkipfastCd", device, [&] { return BurnSkipfastCdOn(engine_, device); });
+}
+
+DWORD SimulatedCore::GetSkipfastUsbDrives(std::u16string& drives) {
+  return engine_.Call("GetSkipfastUsbDrives", "", [&] { return ListSkipfastUsbDrives(engine_, drives); });
+}
+
+DWORD SimulatedCore::CreateSkipfastUsb(int32_t volumeId, int32_t deviceId) {
+  return engine_.Call("CreateSkipfastUsb", std::to_string(volumeId) + ", " + std::to_string(deviceId),
+                      [&] { return CreateSkipfastUsbOn(engine_, volumeId, deviceId); });
 }
 
 }  // namespace enginesim

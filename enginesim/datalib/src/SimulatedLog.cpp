@@ -129,9 +129,10 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     return ERROR_SUCCESS;
   }
   if (IsDustRangerTask(taskGuid)) {
-    // The clean-up service's session carries its phase where a scan's carries its percent.
+    // The clean-up service's session carries its progress or phase where a scan's carries its percent, and its
+    // stage in the first count.
     if (const std::optional<DustRangerSession> session = ReadDustRangerSession(engine_, taskGuid)) {
-      sessions.push_back({1, session->status, 0, 0, 0, session->counter, u""});
+      sessions.push_back({1, session->status, session->stage, 0, 0, session->counter, u""});
     }
     return ERROR_SUCCESS;
   }

@@ -86,12 +86,12 @@
 #include "settings/behaviors/properties/ZmBehav_WordWrap.h"
 #include "settings/behaviors/validation/ZmBehav_Validation.h"
 #include "settings/languages/ZmBehav_SettingsLanguages.h"
-#include "tools/BehaviorPlaceholders.h"
 #include "tools/ZmBehav_Settings_Tools.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "tools/rescuedisc/ZmBehav_RescueDisc.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
+#include "tools/skipfast/ZmBehav_Skipfast.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_PropertyListFileExclusions>,
                                         &MakeInContextWith<ZmBehav_SpecialScanList, &AppSubsystemHosts::scanPage>,
                                         &Make<ZmBehav_RoundProgress>,
-                                        &Make<ZmBehav_Skipfast>,
+                                        &MakeInContext<ZmBehav_Skipfast>,
                                         &MakeInContext<ZmBehav_HomeNetworkSecurity>,
                                         &MakeWith<SmartScanResultsViruses, &AppSubsystemHosts::smartScan>,
                                         &Make<bcu::BrowserCleanupFrame>,

@@ -31,8 +31,8 @@ std::u16string CleanupArgument(const std::vector<std::u16string>& tokens, bool c
 }
 
 template <typename Dialog>
-void RunModal(std::u16string_view page) {
-  Dialog dialog(GetDialogParentWindow());
+void RunModal(std::u16string_view page, IZemroCore* core) {
+  Dialog dialog(GetDialogParentWindow(), core);
   dialog.DoModalPage(page);
 }
 
@@ -94,12 +94,12 @@ void SkipfastBoot(ZmAppContext& context, ZmHtm_Command&) {
 }
 
 void SkipfastCreateCd(ZmAppContext& context, ZmHtm_Command&) {
-  RunModal<ZmHtm_DlgSkipfastCD>(u"IDR_HTM_DIALOG_SKIPFAST_CD");
+  RunModal<ZmHtm_DlgSkipfastCD>(u"IDR_HTM_DIALOG_SKIPFAST_CD", context.Core());
   context.BroadcastNotification(AppEvent::kTasksChanged, 0);
 }
 
 void SkipfastCreateUsb(ZmAppContext& context, ZmHtm_Command&) {
-  RunModal<ZmHtm_DlgSkipfastUsb>(u"IDR_HTM_DIALOG_SKIPFAST_USB");
+  RunModal<ZmHtm_DlgSkipfastUsb>(u"IDR_HTM_DIALOG_SKIPFAST_USB", context.Core());
   context.BroadcastNotification(AppEvent::kTasksChanged, 0);
 }
 

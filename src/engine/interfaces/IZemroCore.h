@@ -162,6 +162,12 @@ class IZemroCore {
   // The partner clean-up service: a scan, and its boot drive on the hard disk.
   virtual DWORD StartSkipfastScan() = 0;
   virtual DWORD CreateSkipfastHdd() = 0;
+  // Its boot media. The drive lists are texts of one drive a line: a burner as "name,device id", a USB drive as
+  // "number,name,volume id,device id"; `drives` is emptied first and is read only when the call answers 0.
+  virtual DWORD GetSkipfastCdDrives(std::u16string& drives) = 0;
+  virtual DWORD BurnSkipfastCd(LPCWSTR deviceId) = 0;
+  virtual DWORD GetSkipfastUsbDrives(std::u16string& drives) = 0;
+  virtual DWORD CreateSkipfastUsb(int32_t volumeId, int32_t deviceId) = 0;
   // Hands the clean-up service's schedule, as its settings page left it, to the service.
   virtual DWORD ApplyDustRangerSchedule() = 0;
   // Registers this process for the UI extensions' events; `reserved` is 0. Non-zero when refused.

@@ -199,6 +199,12 @@ inline constexpr const char16_t* kSmartScanBrowsers = u"zemrocfg://zemro5/SmartS
 inline constexpr const char16_t* kSmartScanUpdates = u"zemrocfg://zemro5/SmartScan/UpdatesEnabled";
 inline constexpr const char16_t* kSmartScanHomeDevices = u"zemrocfg://zemro5/SmartScan/HnsEnabled";
 inline constexpr const char16_t* kDustRangerCleaningResult = u"zemrocfg://zemro5/DustRanger/CleaningResult";
+// The clean-up service's results; while all five hold their defaults it has produced none.
+inline constexpr const char16_t* kDustRangerBloatware = u"zemrocfg://zemro5/DustRanger/Bloatware";
+inline constexpr const char16_t* kDustRangerServices = u"zemrocfg://zemro5/DustRanger/Services";
+inline constexpr const char16_t* kDustRangerToolbars = u"zemrocfg://zemro5/DustRanger/Toolbars";
+inline constexpr const char16_t* kDustRangerTweaks = u"zemrocfg://zemro5/DustRanger/Tweaks";
+inline constexpr const char16_t* kDustRangerGarbage = u"zemrocfg://zemro5/DustRanger/Garbage";
 
 // What a support package holds ("Fulldupms" is the engine's own spelling).
 inline constexpr const char16_t* kSupportSystemInfo = u"zemrocfg://zemro5/Support/SystemInfo";

@@ -1,5 +1,6 @@
-// The simulated engine's clean-up service: whether it can run, its status words, its scan's two task sessions as
-// the log gives them, the calls that move them, and the scenario step that moves them on a timeline.
+// The simulated engine's clean-up service: whether it can run, its status words, its five task sessions as the log
+// gives them, the calls that move them, the scenario step that moves them on a timeline, and the drives of its boot
+// media.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr char16_t kFirstTask[] = u"{0986ACDC-25DA-4F95-8393-DFC23D105B9B}";
 constexpr char16_t kSecondTask[] = u"{D818BA1D-C19E-4CF1-862A-E4C84A2680AE}";
+constexpr char16_t kCleanTask[] = u"{DD97123B-2995-45BD-B405-53A4AD2B57C2}";
+constexpr char16_t kBootTask[] = u"{6EB9DABB-4176-4287-851E-CCAE762130CB}";
 constexpr DWORD kServiceNotReachable = 1753;
 
 struct Session {
@@ -55,6 +58,19 @@ class DustRangerSimulationTest : public ::testing::Test {
     }
     EXPECT_EQ(log_->FindClose(find), 0u);
     return read;
+  }
+  // The stage a task's session carries in its first count; -1 without a session.
+  int64_t Stage(const char16_t* task) const {
+    int64_t stage = -1;
+    HANDLE find = nullptr;
+    EXPECT_EQ(log_->FindFirstTaskSession(nullptr, nullptr, task, 64, &stage, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, &find, 0, 0, 0, 0),
+              0u);
+    if (log_->FindNext(find) != 0) {
+      stage = -1;
+    }
+    EXPECT_EQ(log_->FindClose(find), 0u);
+    return stage;
   }
   std::vector<DWORD> Status() const {
     DWORD words[3] = {9, 9, 9};
@@ -135,9 +151,50 @@ TEST_F(DustRangerSimulationTest, AnInjectedFailureAnswersInsteadOfTheService) {
 }
 
 TEST_F(DustRangerSimulationTest, AStoredSessionThatIsNotOneReadsAsNone) {
-  for (const char16_t* stored : {u"", u"1", u"1;2;3", u"x;0", u"1;x"}) {
+  for (const char16_t* stored : {u"", u"1", u"1;2;3;4", u"x;0", u"1;x", u"1;2;x"}) {
     SetState(u"DustRangerFirstSession", stored);
     EXPECT_EQ(Sessions(kFirstTask), std::vector<Session>{});
+  }
+}
+
+TEST_F(DustRangerSimulationTest, EveryTaskKeepsItsSessionWithItsStageAndACleanUpStartsTheCleanTask) {
+  SetState(u"DustRangerBootSession", u"1;5;4294967297");
+  EXPECT_EQ(Sessions(kBootTask), (std::vector<Session>{{1, 5}}));
+  EXPECT_EQ(Stage(kBootTask), 4294967297);
+  EXPECT_EQ(Stage(kSecondTask), -1) << "no session";
+  SetState(u"DustRangerSecondSession", u"2;6");
+  EXPECT_EQ(Stage(kSecondTask), 0) << "a session without a stage is at stage 0";
+  SetState(u"DustRangerCleanSession", u"5;100");
+  ASSERT_EQ(core_->StartSkipfastClean(3), 0u);
+  EXPECT_EQ(Sessions(kCleanTask), (std::vector<Session>{{1, 0}})) << "a new run replaces the finished one";
+  EXPECT_NE(engine_.Journal().find("StartSkipfastClean(3) -> 0\n"), std::string::npos);
+}
+
+TEST_F(DustRangerSimulationTest, TheBootMediaDrivesComeFromTheEnginesStateAndOnlyListedOnesAreWritten) {
+  std::u16string drives = u"stale";
+  ASSERT_EQ(core_->GetSkipfastCdDrives(drives), 0u);
+  EXPECT_EQ(drives, u"DVD-RW Drive (D:),1");
+  ASSERT_EQ(core_->GetSkipfastUsbDrives(drives), 0u);
+  EXPECT_EQ(drives, u"0,E: [STICK],7,3\n1,F: [BACKUP],8,4\n2,G: [CARD],9") << "two drives and one unreadable line";
+  EXPECT_EQ(core_->BurnSkipfastCd(u"1"), 0u);
+  EXPECT_EQ(core_->BurnSkipfastCd(u"2"), static_cast<DWORD>(ERROR_NOT_FOUND));
+  EXPECT_EQ(core_->BurnSkipfastCd(nullptr), static_cast<DWORD>(ERROR_NOT_FOUND));
+  EXPECT_EQ(core_->CreateSkipfastUsb(8, 4), 0u);
+  EXPECT_EQ(core_->CreateSkipfastUsb(9, 0), static_cast<DWORD>(ERROR_NOT_FOUND)) << "the unreadable line is none";
+  SetState(u"SkipfastCdDrives", u"Burner 1,3|Burner 2,a b");
+  SetState(u"SkipfastUsbDrives", u"");
+  ASSERT_EQ(core_->GetSkipfastCdDrives(drives), 0u);
+  EXPECT_EQ(drives, u"Burner 1,3\nBurner 2,a b");
+  EXPECT_EQ(core_->BurnSkipfastCd(u"a b"), 0u);
+  ASSERT_EQ(core_->GetSkipfastUsbDrives(drives), 0u);
+  EXPECT_EQ(drives, u"");
+  SetState(u"ServiceStopped", u"1");
+  EXPECT_EQ(core_->GetSkipfastCdDrives(drives), kServiceNotReachable);
+  EXPECT_EQ(core_->CreateSkipfastUsb(8, 4), kServiceNotReachable);
+  for (const char* line :
+       {"GetSkipfastCdDrives() -> 0\n", "BurnSkipfastCd(a b) -> 0\n", "BurnSkipfastCd((null)) -> 1168\n",
+        "CreateSkipfastUsb(8, 4) -> 0\n", "CreateSkipfastUsb(8, 4) -> 1753\n"}) {
+    EXPECT_NE(engine_.Journal().find(line), std::string::npos) << line;
   }
 }
 
@@ -145,7 +202,7 @@ TEST_F(DustRangerSimulationTest, TheScenarioStepMovesTheServiceTheSessionsAndThe
   engine_.Prefix().Write(
       std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
       R"([{"afterMs": 0, "slot": "ChangeDustRanger", "arguments": [{"service": 1, "first": [5, 100],)"
-      R"( "second": [1, 6], "Garbage": 4, "Tweaks": 2}]},)"
+      R"( "second": [1, 6], "Garbage": 4, "Tweaks": 2, "boot": [1, 30, 2], "CleaningResult": 1}]},)"
       R"( {"afterMs": 0, "slot": "ChangeDustRanger", "arguments": [{"first": "x"}]}])");
   ZmSilentNotificationSink sink;
   ASSERT_EQ(core_->RegisterNotification(&sink, 0, 0), 0u);
@@ -153,11 +210,17 @@ TEST_F(DustRangerSimulationTest, TheScenarioStepMovesTheServiceTheSessionsAndThe
   while (engine_.Journal().find("DustRanger:ChangeDustRanger([{\"first\":\"x\"}]) -> 87") == std::string::npos) {
     std::this_thread::yield();
   }
-  EXPECT_NE(engine_.Journal().find("DustRanger:ChangeDustRanger([{\"Garbage\":4,"), std::string::npos)
+  EXPECT_NE(engine_.Journal().find("DustRanger:ChangeDustRanger([{\"CleaningResult\":1,\"Garbage\":4,"),
+            std::string::npos)
       << engine_.Journal();
   EXPECT_EQ(Status(), (std::vector<DWORD>{1, 0, 0}));
   EXPECT_EQ(Sessions(kFirstTask), (std::vector<Session>{{5, 100}}));
   EXPECT_EQ(Sessions(kSecondTask), (std::vector<Session>{{1, 6}}));
+  EXPECT_EQ(Sessions(kBootTask), (std::vector<Session>{{1, 30}}));
+  EXPECT_EQ(Stage(kBootTask), 2);
+  int32_t cleaningResult = 0;
+  ASSERT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/DustRanger/CleaningResult", &cleaningResult), 0u);
+  EXPECT_EQ(cleaningResult, 1);
   int32_t garbage = 0;
   int32_t tweaks = 0;
   ASSERT_EQ(kdw::settings::GetProperty(u"zemrocfg://zemro5/DustRanger/Garbage", &garbage), 0u);

@@ -125,6 +125,12 @@ class ForwardingCore : public IZemroCore {
   DWORD FixSystemTime() override { return inner_.FixSystemTime(); }
   DWORD StartSkipfastScan() override { return inner_.StartSkipfastScan(); }
   DWORD CreateSkipfastHdd() override { return inner_.CreateSkipfastHdd(); }
+  DWORD GetSkipfastCdDrives(std::u16string& drives) override { return inner_.GetSkipfastCdDrives(drives); }
+  DWORD BurnSkipfastCd(LPCWSTR deviceId) override { return inner_.BurnSkipfastCd(deviceId); }
+  DWORD GetSkipfastUsbDrives(std::u16string& drives) override { return inner_.GetSkipfastUsbDrives(drives); }
+  DWORD CreateSkipfastUsb(int32_t volumeId, int32_t deviceId) override {
+    return inner_.CreateSkipfastUsb(volumeId, deviceId);
+  }
   DWORD ApplyDustRangerSchedule() override { return inner_.ApplyDustRangerSchedule(); }
   DWORD OpenUiExtensions(DWORD reserved) override { return inner_.OpenUiExtensions(reserved); }
   DWORD StartTask(LPCWSTR taskGuid, DWORD flags) override { return inner_.StartTask(taskGuid, flags); }
