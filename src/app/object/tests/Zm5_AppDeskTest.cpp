@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/ContextApp.h"
 #include "app/object/AppDeskRequests.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
@@ -21,6 +22,7 @@
 #include "shell/ShellObjects.h"
 #include "suite/skscan/SkScanExports.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
+#include "tools/remoteassistance/testing/RecordingRemoteAssistanceHost.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
 
 namespace {
@@ -146,7 +148,7 @@ TEST_F(Zm5_AppDeskTest, RemoteAssistanceEventsAreBroadcastAndItsRequestAnswersTh
   while (PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_APP, WM_APP, PM_REMOVE)) {
     broadcasts.emplace_back(message.wParam, message.lParam);
   }
-  EXPECT_EQ(broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{27, 0x30002}, {27, 1}}));
+  EXPECT_EQ(broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{27, 0x30002}, {26, 0}, {27, 1}}));
 
   int32_t answer = 7;
   EXPECT_EQ(desk_.OnRemoteAssistanceRequest(1, 2, &answer), 50u) << "no page behaviour yet";
@@ -196,8 +198,10 @@ TEST(RemoteAssistanceConnectionStateTest, OnlyAStateChangeKeepsItsSessionValue) 
       {0x30000, true, 3, false},  {0x12340002, true, 0x1234, true},  {1, false, 0, false},
       {0x50003, false, 0, false}, {0xFFFF0000, true, 0xFFFF, false},
   };
+  apptest::ContextApp context;
+  remoteassistancetest::RecordingRemoteAssistanceHost host;
   for (const Case& c : cases) {
-    ZmBehav_RemoteAssistance assistance;
+    ZmBehav_RemoteAssistance assistance(context, host);
     EXPECT_EQ(assistance.NoteConnectionState(c.value), c.state) << c.value;
     EXPECT_EQ(assistance.SessionNoticeValue(), c.session) << c.value;
     EXPECT_EQ(assistance.Incoming(), c.incoming) << c.value;
