@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/base/testing/ContextApp.h"
 #include "app/object/AppDeskRequests.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
@@ -187,7 +186,7 @@ TEST_F(Zm5_AppDeskTest, APostedCommandIsQueuedOnTheTray) {
                            PM_NOREMOVE));
 }
 
-TEST(RemoteAssistanceConnectionStateTest, OnlyAStateChangeKeepsItsSessionValue) {
+TEST_F(Zm5_AppDeskTest, OnlyARemoteAssistanceStateChangeKeepsItsSessionValue) {
   struct Case {
     LPARAM value;
     bool state;
@@ -198,10 +197,9 @@ TEST(RemoteAssistanceConnectionStateTest, OnlyAStateChangeKeepsItsSessionValue) 
       {0x30000, true, 3, false},  {0x12340002, true, 0x1234, true},  {1, false, 0, false},
       {0x50003, false, 0, false}, {0xFFFF0000, true, 0xFFFF, false},
   };
-  apptest::ContextApp context;
   remoteassistancetest::RecordingRemoteAssistanceHost host;
   for (const Case& c : cases) {
-    ZmBehav_RemoteAssistance assistance(context, host);
+    ZmBehav_RemoteAssistance assistance(*app_, host);
     EXPECT_EQ(assistance.NoteConnectionState(c.value), c.state) << c.value;
     EXPECT_EQ(assistance.SessionNoticeValue(), c.session) << c.value;
     EXPECT_EQ(assistance.Incoming(), c.incoming) << c.value;
