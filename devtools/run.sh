@@ -10,7 +10,7 @@
 # headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one is given. The
 # driver prints each step and what each
 # command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
-# the tray's exit command; the engine's journal of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
+# the tray's exit command; the engine's and the remote-assistance library's journals of calls and the program's UI log stay in the prefix. ZM_MKPREFIX_OPTIONS adds options of devtools/mkprefix for the prefix
 # (--quick-scan-at-start, --safe-mode, --chest-entries FILE, --browser-profiles-from-home). Chrome's and Firefox's
 # profiles of the fixture (enginesim/programs/mkprofiles) are put in, unless the user's own profiles were asked for.
 # A started scan stays at 35 % for ten minutes and then completes. A rescue disc's creation goes through its stages
@@ -55,10 +55,12 @@ fi
 installed=$("$root/devtools/install-program.sh" "$program" "$prefix")
 echo "run: ZM_PREFIX=$prefix ZM_DRIVER_SCRIPT=$prefix/driver-script ZM_DRIVER_OUT=$pictures $installed"
 status=0
-"$root/devtools/with-engine-service.sh" "$engine_service" "$prefix" env ZM_PREFIX="$prefix" \
-  ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" "$installed" || status=$?
 data="$prefix/drive_c/ProgramData/ZEMRO Software/Zemro"
+"$root/devtools/with-engine-service.sh" "$engine_service" "$prefix" env ZM_PREFIX="$prefix" \
+  ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" ZM_ZRA_JOURNAL="$data/enginesim/kdwZra-journal.txt" \
+  "$installed" || status=$?
 echo "run: the program ended with status $status"
 echo "run: pictures of its windows in $pictures; the engine's journal in $data/enginesim/journal.txt;" \
+  "the remote-assistance library's in $data/enginesim/kdwZra-journal.txt;" \
   "its UI log in $data/log/ZemroUI.log; the remote-content requests in $data/log/HtmlRemoteContent.log"
 exit "$status"

@@ -22,8 +22,8 @@ void AbortRemoteSession() {
   }
   const auto* assistance =
       dynamic_cast<const ZmBehav_RemoteAssistance*>(application->FindBehavior(kRemoteAssistanceBehavior));
-  if (assistance != nullptr && assistance->AbortSession() != nullptr) {
-    assistance->AbortSession()();
+  if (assistance != nullptr && assistance->AbortCurrentSession() != nullptr) {
+    assistance->AbortCurrentSession()();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "app/object/AppChestSubmitHost.h"
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppPatchMgmtHost.h"
+#include "app/object/AppRemoteAssistanceHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/AppScanPageHost.h"
 #include "app/object/AppScanToasterHost.h"
@@ -40,4 +41,5 @@ struct AppSubsystemHosts {
   AppSnxScanHost snxScan;
   AppPatchMgmtHost patchMgmt;
   ShredderDialogs shredder;
+  AppRemoteAssistanceHost remoteAssistance;
 };

@@ -41,6 +41,7 @@
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/ZmDlg_Consent.h"
 #include "suite/base/Base.h"
+#include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "utilities/LinguisticCase.h"
 #include "win32/MultimediaTimers.h"
 #include "win32/Window.h"
@@ -244,6 +245,14 @@ Outcome TellRemoteAssistance(Call& call, const std::u16string& what) {
   return kHandled;
 }
 
+Outcome InterruptRemoteAssistance(Call& call) {
+  if (auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(
+          GetWindowBehavior(kRemoteAssistanceBehavior, call.window.GetHwnd()))) {
+    assistance->AbortAndEndSession();
+  }
+  return kHandled;
+}
+
 Outcome AskConsent(Call&) {
   ZmConsentRequest request;
   request.requester = u"C:\\windows\\system32\\mmc.exe";
@@ -441,7 +450,7 @@ constexpr std::array<Word, 77> kWords = {{
     {u"test_dialog_with_remote_content", ShowRemoteContentTyped},
     {u"test_zrc_progress",
      [](Call& c) { return TellRemoteAssistance(c, crt::FormatW(u"machine no. %lu)", GetTickCount())); }},
-    {u"test_interrupt_zrc", [](Call& c) { return TellRemoteAssistance(c, u"interrupt"); }},
+    {u"test_interrupt_zrc", InterruptRemoteAssistance},
     {u"test_popup_alert", [](Call& c) { return Queue(c.app, VirusAlert(c.app, u"c:\\sample\\eicar.com")); }},
     {u"test_popup_alert1", [](Call& c) { return Queue(c.app, VirusAlert(c.app, u"c:\\sample\\other.exe")); }},
     {u"test_popup_virus_pup_detections",

@@ -197,7 +197,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &Make<ZmBehav_SM_Desktop>,
                                         &MakeInContextWith<ZmBehav_SsaverScanPopup, &AppSubsystemHosts::scanToaster>,
                                         &Make<ZmBehav_RCResponse>,
-                                        &Make<ZmBehav_RemoteAssistance>,
+                                        &MakeInContextWith<ZmBehav_RemoteAssistance, &AppSubsystemHosts::remoteAssistance>,
                                         &MakeInContext<ZmBehav_PopupDataExchange>,
                                         &MakeInContext<ZmBehav_PageCloudServices>,
                                         &Make<SdkBehavior<htmlayout::hover_click>>,

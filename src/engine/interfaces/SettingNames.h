@@ -243,5 +243,8 @@ inline constexpr const char16_t* kPropertySilentFullscreen = u"zemrocfg://zemro5
 // The remote control's own password.
 inline constexpr const char16_t* kRemoteControlPasswordEnabled = u"zemrocfg://zemro5/Common/ZRCPasswordEnabled";
 inline constexpr const char16_t* kRemoteControlPassword = u"zemrocfg://zemro5/Common/ZRCPassword";
+// Remote assistance: the library's log file under the log folder, and the connection speed asked for.
+inline constexpr const char16_t* kRemoteAssistanceLogFilePath = u"zemrocfg://zemro5/RemoteAssistance/LogFilePath";
+inline constexpr const char16_t* kRemoteAssistanceSpeed = u"zemrocfg://zemro5/RemoteAssistance/Speed";
 
 }  // namespace settings_keys

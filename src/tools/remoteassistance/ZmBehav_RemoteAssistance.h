@@ -1,54 +1,219 @@
 #pragma once
 
-// The remote-assistance page behaviour. From start-up one instance holds the suite's remote-assistance
-// library ("kdwZra.dll" in the program folder) and hands out two of its entries: the transformation that
-// gives a remote-control password its stored form, and the abort of the running session. When the library
-// or one of them is missing, the library is released and both are null.
+// The remote-assistance page behaviour and the program's one binding of the suite's remote-assistance library
+// ("kdwZra.dll" in the program folder). A user who wants help requests a ticket; the helper types it into the
+// page's two ticket fields and provides help; remote control of an account's computer starts from here too. The
+// library reports on its own threads: those reports touch only the status log and the ticket under the lock and
+// post to the open request and provide dialogs, whose handles are kept under the same lock.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 #include "behaviors/ZmBehav.h"
+#include "crt/Format.h"
 #include "crt/WinTypes.h"
+#include "htmlui/elements/HtmlEscape.h"
 #include "suite/zra/ZraExports.h"
+#include "tools/remoteassistance/ZRAWksNotifier.h"
+#include "tools/remoteassistance/ZRCWksNotifier.h"
+#include "tools/remoteassistance/ZraLibrary.h"
+
+class RemoteAssistanceHost;
+class VncSHtmlSubclasser;
+class ZmAppContext;
+class ZmHtm_Dialog;
 
 inline constexpr const char* kRemoteAssistanceBehavior = "ZmBehav_RemoteAssistance";
 
-class ZmBehav_RemoteAssistance : public ZmBehav {
- public:
-  ZmBehav_RemoteAssistance();
+// The messages the behaviour and the library's reports post to the request and provide dialogs.
+inline constexpr UINT kRaTicketArrived = 0x8001;
+inline constexpr UINT kRaStatusChanged = 0x8002;
+inline constexpr UINT kRaSessionFinished = 0x8003;
+inline constexpr UINT kRaCloseDialog = 0x8004;
+inline constexpr UINT kRaConnected = 0x8005;
+// The group the application broadcasts when the engine reports the end of remote assistance; the page ends its
+// session on it.
+inline constexpr AppEvent kRemoteAssistanceEndedGroup = static_cast<AppEvent>(26);
+// The end-session hot key on the tray window.
+inline constexpr int kRaEndSessionHotKey = 7255681;
 
-  // Null without the library.
-  ZraTransformString TransformString() const { return transformString_; }
-  ZraAbortSession AbortSession() const { return abortSession_; }
+// The viewer's window command codes (low 16 bits used), as the library last gave them.
+struct ViewerCommandCodes {
+  uint32_t fullScreen = 215;
+  uint32_t fileTransfer = 210;
+  uint32_t ctrlAltDel = 206;
+};
+ViewerCommandCodes& RemoteAssistanceCommandCodes();
+
+// The runner the library is given for the engine's system components: 0 when the component ran, else -1.
+int32_t RunSystemComponentCallback(int32_t component);
+
+// The library's log path: the log folder and the configured text joined by one separator; the text alone
+// without a folder.
+std::string RemoteAssistanceLogPath(const std::u16string& folder, const std::u16string& setting);
+
+// The clipboard's text (CF_TEXT, UTF-8) through the element's window; true when data was read.
+bool ReadClipboardText(std::u16string& text, HELEMENT element);
+
+class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public ZRCWksNotifier {
+ public:
+  enum State : int32_t { kIdle = 0, kProviding = 1, kRequesting = 2 };
+
+  ZmBehav_RemoteAssistance(ZmAppContext& context, RemoteAssistanceHost& host);
+  ~ZmBehav_RemoteAssistance() override;
+  ZmBehav_RemoteAssistance(const ZmBehav_RemoteAssistance&) = delete;
+  ZmBehav_RemoteAssistance& operator=(const ZmBehav_RemoteAssistance&) = delete;
+
+  void attached(HELEMENT element) override;
+  void detached(HELEMENT element) override;
+  BOOL handle_key(HELEMENT element, KEY_PARAMS& params) override;
+  // "behavior:ZmBehav_RemoteAssistance:<word>": "close" ends the session, "allow" and "deny" answer the waiting
+  // incoming-connection question. Always false.
+  bool OnHtmCommand(ZmHtm_Command& command) override;
+  bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
+  void OnChannelNotify(HELEMENT element, AppEvent event) override;
+  virtual void EndControlDialog();
+
+  bool OnConnectionAnswer(ZmHtm_Command& command);
+  void InitZraLibrary();
+  void UpdateButtons();
+  void ShowRequestDialog();
+  bool StartRequest();
+  void ShowProvideDialog(HELEMENT element);
+  bool StartProvide(const std::u16string& ticket);
+  void ResetSession();
+  void AppendStatus(const char16_t* text);
+  template <typename... Args>
+  void AppendStatusFormat(const char16_t* format, const Args&... args);
+  void AbortAndEndSession();
+  ZmHtm_Dialog& GetControlDialog();
+
+  // Until the session callbacks come, these steps are recorded by name.
+  void EndRemoteControl();
+  void ShowMasterConnectionToaster(UINT titleId);
 
   // The assisted computer's question whether a helper may connect. Until its toaster page comes every request is
   // declined (`answer` 0) and counted; answers 0, or 87 without an answer to fill.
   [[nodiscard]] DWORD ShowSlaveConnectionToaster(int32_t value1, int32_t value2, int32_t* answer);
   int SlaveConnectionRequests() const { return slaveConnectionRequests_; }
-
   // The state the broadcast remote-assistance event carries: low word 0, or 2 for an incoming connection, with the
   // session value in the high word. True when `value` was such a state (then kept); the end (1) and other values
   // change nothing.
   bool NoteConnectionState(LPARAM value);
-  // What the remote-control server is told for a session that connects elsewhere: the last state's session value.
   int32_t SessionNoticeValue() const { return sessionValue_; }
   bool Incoming() const { return incoming_; }
 
+  const ZraLibrary& Library() const { return library_; }
+  // Null without the library.
+  ZraTransformString TransformString() const { return library_.entries().transformString; }
+  ZraAbortCurrentSession AbortCurrentSession() const { return library_.entries().abortCurrentSession; }
+  bool IsLibraryInitialised() const { return libraryInitialised_; }
+  State SessionState() const { return state_; }
+  int32_t Speed() const { return speed_; }
+  // Copies taken under the lock.
+  std::u16string StatusLog() const;
+  std::string Ticket() const;
+  std::string LibraryLogPath() const { return libraryLogPath_; }
+  // The open dialogs' windows, null when none is open.
+  HWND OpenRequestDialog() const;
+  HWND OpenProvideDialog() const;
+  void SetOpenRequestDialog(HWND window);
+  void SetOpenProvideDialog(HWND window);
+  // The most the formatted status line keeps.
+  static constexpr size_t kStatusLineLimit = 5023;
+
+  // ZRAWksNotifier
+  void OnTicket(const char* ticket) override;
+  void OnSessionEnded(bool success) override;
+  void OnConnectError(int32_t code) override;
+  void OnSessionError(int32_t code) override;
+  void OnStatus05(const char* text) override;
+  void OnStatus06(const char* text) override;
+  void OnStatus07() override;
+  void OnStatus08() override;
+  void OnStatus09() override;
+  void OnStatus10() override;
+  void OnStatus11() override;
+  void OnSessionTime(uint32_t milliseconds) override;
+  void OnStatus13(const char* text) override;
+  void OnStatus14(const char* text) override;
+  void OnStatus15(const char* text) override;
+  void OnStatus16() override;
+  void OnStatus17() override;
+  void OnStatus18() override;
+  void OnConnected() override;
+  void OnConnectionDenied() override;
+  void OnStatus21() override;
+  void OnNotice22() override;
+  void OnNotice23() override;
+  void OnStatusNumber(int32_t number) override;
+  void OnNotice25() override;
+  void OnNotice26() override;
+  bool OnQuery27() override;
+  void OnStatus28() override;
+  int32_t OnStartViewer(uint32_t startValue) override;
+  void OnNotice30(int32_t first, int32_t second) override;
+
+  // ZRCWksNotifier
+  bool AskLogin(LPWSTR email, uint32_t emailSize, LPWSTR password, uint32_t passwordSize) override;
+  bool AskSite(uint32_t* siteIndex, void* sites) override;
+  void ReportError(int32_t facility, int32_t code, int32_t extra) override;
+  int32_t StartViewer(uint32_t startValue) override;
+  bool AskPassword(LPWSTR password, uint32_t passwordSize) override;
+
  private:
-  struct LibraryRelease {
-    void operator()(HMODULE module) const;
-  };
-  using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
+  bool HandleTicketKey(HELEMENT element, KEY_PARAMS& params);
+  bool PasteTicket(HELEMENT field);
+  void DisablePage();
+  void UnregisterEndSessionHotKey();
+  void ReadSpeed();
+  void PostToDialogs(UINT message, WPARAM wParam) const;
+  void RecordPending(std::string_view name);
 
-  void LoadLibraryEntries();
-
-  Library library_;
-  ZraTransformString transformString_ = nullptr;
-  ZraAbortSession abortSession_ = nullptr;
+  ZmAppContext& context_;
+  RemoteAssistanceHost& host_;
+  ZraLibrary library_;
+  std::unique_ptr<ZmHtm_Dialog> controlDialog_;
+  std::unique_ptr<VncSHtmlSubclasser> viewerSkin_;
+  HELEMENT pageElement_ = nullptr;
+  bool attached_ = false;
+  bool libraryInitialised_ = false;
+  mutable std::mutex lock_;
+  std::u16string statusLog_;
+  std::string ticket_;
+  HWND requestDialog_ = nullptr;
+  HWND provideDialog_ = nullptr;
+  std::atomic<State> state_ = kIdle;
+  std::string libraryLogPath_;
+  std::u16string workstationName_;
+  int32_t speed_ = 0;
   std::atomic<int> slaveConnectionRequests_ = 0;
   // Read by the tray on its session notices, written on the user-interface thread.
   std::atomic<uint16_t> sessionValue_ = 0;
   std::atomic<bool> incoming_ = false;
 };
+
+namespace remote_assistance_detail {
+
+// Text arguments are outside values: escaped before they go into the status log's markup.
+inline std::u16string StatusArgument(const char16_t* text) { return HtmlEscape(text != nullptr ? text : u""); }
+inline std::u16string StatusArgument(const std::u16string& text) { return HtmlEscape(text); }
+template <typename Value>
+const Value& StatusArgument(const Value& value) {
+  return value;
+}
+
+}  // namespace remote_assistance_detail
+
+template <typename... Args>
+void ZmBehav_RemoteAssistance::AppendStatusFormat(const char16_t* format, const Args&... args) {
+  std::u16string line = crt::FormatW(format, remote_assistance_detail::StatusArgument(args)...);
+  if (line.size() > kStatusLineLimit) {
+    line.resize(kStatusLineLimit);
+  }
+  AppendStatus(line.c_str());
+}

@@ -83,3 +83,16 @@ TEST_F(ZmvxRpchTest, TheBenchmarkAnswersTheDrivesFigureAndFailsWithoutOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZmvxRpcRunSystemComponentTest, RecordsEachRunAndAnswersAsSet) {
+  suite::rpch::ClearRunSystemComponentCalls();
+  EXPECT_EQ(ZmvxRpcRunSystemComponent(1, 12, 0), ERROR_SUCCESS);
+  suite::rpch::SetRunSystemComponentAnswer(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ZmvxRpcRunSystemComponent(1, 13, 0), ERROR_ACCESS_DENIED);
+  suite::rpch::SetRunSystemComponentAnswer(ERROR_SUCCESS);
+  EXPECT_EQ(suite::rpch::RunSystemComponentCalls(), (std::vector<std::string>{"1, 12, 0", "1, 13, 0"}));
+}
+
+}  // namespace

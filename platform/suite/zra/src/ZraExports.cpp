@@ -1,28 +1,71 @@
-// The remote-assistance library as the program sees it: the password transformation and the session abort,
-// each call recorded without its secret.
+// The remote-assistance library as the program sees it: no transport and no ticket service, only its entry
+// points, each call recorded (a password as "***") and answered as the test or the run has set.
 
 #include "suite/zra/ZraExports.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 
 #include "crt/Format.h"
+#include "crt/Utf.h"
 #include "suite/zra/ZraTransform.h"
 
 namespace {
 
 constexpr DWORD kInvalidParameter = 87;
 constexpr DWORD kInsufficientBuffer = 122;
+// The viewer's own command codes until a test sets others.
+constexpr uint32_t kFullScreenCode = 40215;
+constexpr uint32_t kFileTransferCode = 40210;
+constexpr uint32_t kCtrlAltDelCode = 40206;
 
-std::mutex journalLock;
-std::string journal;
+struct LibraryState {
+  std::mutex lock;
+  std::string journal;
+  std::map<std::string, int32_t, std::less<>> results;
+  uint32_t commandCodes[3] = {kFullScreenCode, kFileTransferCode, kCtrlAltDelCode};
+  ZraExternalService externalService = nullptr;
+};
+
+LibraryState& State() {
+  static LibraryState state;
+  return state;
+}
+
+// A run of the program names a file for the record too, so that it outlives the process.
+void AppendToJournalFile(const std::string& line) {
+  if (const char* path = std::getenv("ZM_ZRA_JOURNAL"); path != nullptr && *path != '\0') {
+    std::ofstream(path, std::ios::app) << line << "\n";
+  }
+}
 
 void Record(const std::string& line) {
-  const std::lock_guard lock(journalLock);
-  journal += line + "\n";
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.journal += line + "\n";
+  AppendToJournalFile(line);
 }
+
+int32_t ResultOf(std::string_view name) {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  const auto found = state.results.find(name);
+  return found != state.results.end() ? found->second : 0;
+}
+
+// Records the call with the answer the entry was set to give, and gives it.
+int32_t Answer(std::string_view name, const std::string& arguments) {
+  const int32_t result = ResultOf(name);
+  Record(crt::FormatA("%s(%s) -> %d", std::string(name).c_str(), arguments.c_str(), result));
+  return result;
+}
+
+std::string Text(const char* text) { return text != nullptr ? std::string("\"") + text + "\"" : "null"; }
 
 DWORD Transform(LPWSTR output, DWORD size, LPCWSTR text, DWORD length) {
   if (output == nullptr || text == nullptr || size == 0) {
@@ -41,24 +84,118 @@ DWORD Transform(LPWSTR output, DWORD size, LPCWSTR text, DWORD length) {
 
 }  // namespace
 
+#define ZRA_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
-__attribute__((visibility("default"))) DWORD ZRADllTransformString(LPWSTR output, DWORD size, LPCWSTR text,
-                                                                   DWORD length) {
+ZRA_EXPORT int32_t ZRADllInit(int32_t flag, ZraNotifier callbacks, const char* logPath) {
+  return Answer(zra::kInitExport,
+                crt::FormatA("%d, %s, %s", flag, callbacks != nullptr ? "callbacks" : "null", Text(logPath).c_str()));
+}
+
+ZRA_EXPORT int32_t ZRADllRequestRemoteAssistance(ZraNotifier notifier, int32_t flag, int32_t speed, int32_t reserved) {
+  return Answer(zra::kRequestRemoteAssistanceExport,
+                crt::FormatA("%s, %d, %d, %d", notifier != nullptr ? "notifier" : "null", flag, speed, reserved));
+}
+
+ZRA_EXPORT int32_t ZRADllProvideRemoteAssistance(const char* ticket, ZraNotifier notifier, int32_t reserved) {
+  return Answer(zra::kProvideRemoteAssistanceExport,
+                crt::FormatA("%s, %s, %d", Text(ticket).c_str(), notifier != nullptr ? "notifier" : "null", reserved));
+}
+
+ZRA_EXPORT void ZRADllAbortCurrentSession() { Record("ZRADllAbortCurrentSession()"); }
+
+ZRA_EXPORT void ZRADllShutdown() { Record("ZRADllShutdown()"); }
+
+ZRA_EXPORT void ZRADllGetCmdCodes(uint32_t* fullScreen, uint32_t* fileTransfer, uint32_t* ctrlAltDel) {
+  LibraryState& state = State();
+  {
+    const std::lock_guard lock(state.lock);
+    uint32_t* const outputs[] = {fullScreen, fileTransfer, ctrlAltDel};
+    for (size_t index = 0; index < std::size(outputs); ++index) {
+      if (outputs[index] != nullptr) {
+        *outputs[index] = state.commandCodes[index];
+      }
+    }
+  }
+  Record("ZRADllGetCmdCodes()");
+}
+
+ZRA_EXPORT void RegisterExternalSrv(ZraExternalService service) {
+  {
+    LibraryState& state = State();
+    const std::lock_guard lock(state.lock);
+    state.externalService = service;
+  }
+  Record(crt::FormatA("RegisterExternalSrv(%s)", service != nullptr ? "service" : "null"));
+}
+
+ZRA_EXPORT int32_t ZRADllStartZRCSession(ZraNotifier notifier, int32_t first, int32_t second) {
+  return Answer(zra::kStartZrcSessionExport,
+                crt::FormatA("%s, %d, %d", notifier != nullptr ? "notifier" : "null", first, second));
+}
+
+ZRA_EXPORT int32_t ZRADllStartZRCSession2(ZraNotifier notifier, const char* first, const char* second,
+                                          const char* third, int32_t reserved) {
+  return Answer(zra::kStartZrcSession2Export,
+                crt::FormatA("%s, %s, %s, %s, %d", notifier != nullptr ? "notifier" : "null", Text(first).c_str(),
+                             Text(second).c_str(), Text(third).c_str(), reserved));
+}
+
+ZRA_EXPORT DWORD ZRADllTransformString(LPWSTR output, DWORD size, LPCWSTR text, DWORD length) {
   const DWORD status = Transform(output, size, text, length);
   Record(crt::FormatA("ZRADllTransformString(***, %u) -> %u", length, status));
   return status;
 }
 
-__attribute__((visibility("default"))) void ZRADllAbortSession() { Record("ZRADllAbortSession()"); }
+ZRA_EXPORT int32_t ZRADllUpdateWksItemsTableForCurrentSession() { return Answer(zra::kUpdateWksItemsTableExport, ""); }
 
-__attribute__((visibility("default"))) uint32_t ZRADllJournal(char* buffer, uint32_t size) {
-  const std::lock_guard lock(journalLock);
-  const auto needed = static_cast<uint32_t>(journal.size() + 1);
+ZRA_EXPORT void ZRADllSetZRCServerW(LPCWSTR address) {
+  Record(crt::FormatA("ZRADllSetZRCServerW(%s)",
+                      Text(address != nullptr ? crt::Utf16ToUtf8(address).c_str() : nullptr).c_str()));
+}
+
+ZRA_EXPORT void ZRADllStartVNCClientProc(uint32_t startValue) {
+  Record(crt::FormatA("ZRADllStartVNCClientProc(%u)", startValue));
+}
+
+ZRA_EXPORT uint32_t ZRADllJournal(char* buffer, uint32_t size) {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  const auto needed = static_cast<uint32_t>(state.journal.size() + 1);
   if (buffer != nullptr && size >= needed) {
-    std::memcpy(buffer, journal.c_str(), needed);
+    std::memcpy(buffer, state.journal.c_str(), needed);
   }
   return needed;
+}
+
+ZRA_EXPORT void ZRADllClearJournal() {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.journal.clear();
+}
+
+ZRA_EXPORT void ZRADllSetResult(const char* exportName, int32_t result) {
+  if (exportName == nullptr) {
+    return;
+  }
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.results[exportName] = result;
+}
+
+ZRA_EXPORT void ZRADllSetCmdCodes(uint32_t fullScreen, uint32_t fileTransfer, uint32_t ctrlAltDel) {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.commandCodes[0] = fullScreen;
+  state.commandCodes[1] = fileTransfer;
+  state.commandCodes[2] = ctrlAltDel;
+}
+
+ZRA_EXPORT ZraExternalService ZRADllRegisteredExternalSrv() {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  return state.externalService;
 }
 
 }  // extern "C"

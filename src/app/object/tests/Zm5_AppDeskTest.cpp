@@ -21,6 +21,7 @@
 #include "shell/ShellObjects.h"
 #include "suite/skscan/SkScanExports.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
+#include "tools/remoteassistance/testing/RecordingRemoteAssistanceHost.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(Zm5_AppDeskTest, RemoteAssistanceEventsAreBroadcastAndItsRequestAnswersTh
   while (PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), WM_APP, WM_APP, PM_REMOVE)) {
     broadcasts.emplace_back(message.wParam, message.lParam);
   }
-  EXPECT_EQ(broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{27, 0x30002}, {27, 1}}));
+  EXPECT_EQ(broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{27, 0x30002}, {26, 0}, {27, 1}}));
 
   int32_t answer = 7;
   EXPECT_EQ(desk_.OnRemoteAssistanceRequest(1, 2, &answer), 50u) << "no page behaviour yet";
@@ -185,7 +186,7 @@ TEST_F(Zm5_AppDeskTest, APostedCommandIsQueuedOnTheTray) {
                            PM_NOREMOVE));
 }
 
-TEST(RemoteAssistanceConnectionStateTest, OnlyAStateChangeKeepsItsSessionValue) {
+TEST_F(Zm5_AppDeskTest, OnlyARemoteAssistanceStateChangeKeepsItsSessionValue) {
   struct Case {
     LPARAM value;
     bool state;
@@ -196,8 +197,9 @@ TEST(RemoteAssistanceConnectionStateTest, OnlyAStateChangeKeepsItsSessionValue) 
       {0x30000, true, 3, false},  {0x12340002, true, 0x1234, true},  {1, false, 0, false},
       {0x50003, false, 0, false}, {0xFFFF0000, true, 0xFFFF, false},
   };
+  remoteassistancetest::RecordingRemoteAssistanceHost host;
   for (const Case& c : cases) {
-    ZmBehav_RemoteAssistance assistance;
+    ZmBehav_RemoteAssistance assistance(*app_, host);
     EXPECT_EQ(assistance.NoteConnectionState(c.value), c.state) << c.value;
     EXPECT_EQ(assistance.SessionNoticeValue(), c.session) << c.value;
     EXPECT_EQ(assistance.Incoming(), c.incoming) << c.value;

@@ -9,6 +9,7 @@
 #include "htmlui/elements/BoundValues.h"
 #include "suite/zra/ZraTransform.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
+#include "tools/remoteassistance/testing/RecordingRemoteAssistanceHost.h"
 
 namespace {
 
@@ -23,11 +24,15 @@ class ZmCfg_ZrcPasswordTest : public AdapterTest {
     Show("<input id=password type=password value=\"page\" RW=\"zrc_password:zemro5/RemoteAssistance/Password\">");
   }
   // The behaviour loads the library when it is made, as at start-up.
-  void StartRemoteAssistance() { app_->LinkGlobalBehavior(std::make_unique<ZmBehav_RemoteAssistance>()); }
+  void StartRemoteAssistance() {
+    app_->LinkGlobalBehavior(std::make_unique<ZmBehav_RemoteAssistance>(*app_, remoteAssistanceHost_));
+  }
   DWORD SaveTyped(std::u16string_view text) {
     Find(u"password").set_value(json::value(text));
     return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(u"password"), u"");
   }
+
+  remoteassistancetest::RecordingRemoteAssistanceHost remoteAssistanceHost_;
 };
 
 TEST_F(ZmCfg_ZrcPasswordTest, ThePasswordIsStoredInTheLibrarysFormAndNeverInTheClear) {

@@ -1,7 +1,11 @@
 #pragma once
 
-// The engine-call library's disk queries. Each takes a volume's device path ("\\.\D:"); the answers come from
-// the drive table of the file-system layer, so no disk is opened.
+// The engine-call library as the program calls it: the disk queries, each taking a volume's device path
+// ("\\.\D:") and answered from the drive table of the file-system layer, so no disk is opened; and the run of a
+// system component.
+
+#include <string>
+#include <vector>
 
 #include "crt/WinTypes.h"
 
@@ -15,3 +19,16 @@ DWORD ZmvxRpcGetATAdiskInfo(LPCWSTR devicePath, DWORD* solidState, DWORD* trimSu
 // ERROR_INVALID_PARAMETER as above or for no blocks, ERROR_FILE_NOT_FOUND for a drive that is not there,
 // ERROR_NOT_SUPPORTED for a drive that cannot be measured.
 DWORD ZmvxRpcDiskReadBenchmark(LPCWSTR devicePath, float* value, DWORD blockSize, DWORD count);
+
+// Has the engine run one of its system components (`kind` 1, the component's number, `flags` 0). No engine
+// runs anything here: each call is recorded and answered as set, ERROR_SUCCESS until then.
+DWORD ZmvxRpcRunSystemComponent(DWORD kind, DWORD component, DWORD flags);
+
+namespace suite::rpch {
+
+void SetRunSystemComponentAnswer(DWORD answer);
+// "kind, component, flags" of every call since the last clear.
+std::vector<std::string> RunSystemComponentCalls();
+void ClearRunSystemComponentCalls();
+
+}  // namespace suite::rpch

@@ -1,7 +1,7 @@
 #pragma once
 
 // The entry points of the suite's remote-assistance library ("kdwZra.dll") as the program looks them up by
-// name, and the record of calls the stand-in keeps for tests.
+// name, and the control entries of the stand-in: the record of calls and the answers a test sets.
 
 #include <cstdint>
 
@@ -9,21 +9,67 @@
 
 extern "C" {
 
+// The notifier and callback objects are the program's own interfaces; the library only keeps and calls them.
+using ZraNotifier = void*;
+
+// `flag` 1; `callbacks` the viewer skin's callback object; `logPath` UTF-8.
+using ZraInit = int32_t (*)(int32_t flag, ZraNotifier callbacks, const char* logPath);
+// 0 when the session started.
+using ZraRequestRemoteAssistance = int32_t (*)(ZraNotifier notifier, int32_t flag, int32_t speed, int32_t reserved);
+// `ticket` UTF-8, four characters, "-", four characters; 0 when the session started.
+using ZraProvideRemoteAssistance = int32_t (*)(const char* ticket, ZraNotifier notifier, int32_t reserved);
+// Ends the running session; nothing without one.
+using ZraAbortCurrentSession = void (*)();
+using ZraShutdown = void (*)();
+// Writes the viewer's window command codes: full screen, file transfer, Ctrl+Alt+Del.
+using ZraGetCmdCodes = void (*)(uint32_t* fullScreen, uint32_t* fileTransfer, uint32_t* ctrlAltDel);
+// The program's component runner: 0 when the component ran, -1 when not.
+using ZraExternalService = int32_t (*)(int32_t component);
+using ZraRegisterExternalSrv = void (*)(ZraExternalService service);
+using ZraStartZrcSession = int32_t (*)(ZraNotifier notifier, int32_t first, int32_t second);
+using ZraStartZrcSession2 = int32_t (*)(ZraNotifier notifier, const char* first, const char* second, const char* third,
+                                        int32_t reserved);
 // Writes the stored form of `text` (`length` units) into `output` (`size` units, terminated): 0, 87 for bad
 // arguments, 122 when the output is too small (nothing then is written).
 using ZraTransformString = DWORD (*)(LPWSTR output, DWORD size, LPCWSTR text, DWORD length);
-// Ends the running remote-control session; nothing without one.
-using ZraAbortSession = void (*)();
-// The record of calls, one line each, UTF-8, terminated; answers the size it needs with the terminator,
-// writing only when `size` holds it. Secrets appear as "***".
+using ZraUpdateWksItemsTableForCurrentSession = int32_t (*)();
+using ZraSetZrcServer = void (*)(LPCWSTR address);
+using ZraStartVncClientProc = void (*)(uint32_t startValue);
+
+// Stand-in control. The record of calls (also appended to the file the environment's ZM_ZRA_JOURNAL names, when
+// it names one), one line each, UTF-8, terminated; answers the size it needs with the
+// terminator, writing only when `size` holds it. Secrets appear as "***".
 using ZraJournal = uint32_t (*)(char* buffer, uint32_t size);
+using ZraClearJournal = void (*)();
+// The answer the named entry gives from now on (0 until set); unknown names change nothing.
+using ZraSetResult = void (*)(const char* exportName, int32_t result);
+// The codes `ZRADllGetCmdCodes` answers from now on.
+using ZraSetCmdCodes = void (*)(uint32_t fullScreen, uint32_t fileTransfer, uint32_t ctrlAltDel);
+// The runner `RegisterExternalSrv` was last given; null before.
+using ZraRegisteredExternalSrv = ZraExternalService (*)();
 
 }  // extern "C"
 
 namespace zra {
 
+inline constexpr const char* kInitExport = "ZRADllInit";
+inline constexpr const char* kRequestRemoteAssistanceExport = "ZRADllRequestRemoteAssistance";
+inline constexpr const char* kProvideRemoteAssistanceExport = "ZRADllProvideRemoteAssistance";
+inline constexpr const char* kAbortCurrentSessionExport = "ZRADllAbortCurrentSession";
+inline constexpr const char* kShutdownExport = "ZRADllShutdown";
+inline constexpr const char* kGetCmdCodesExport = "ZRADllGetCmdCodes";
+inline constexpr const char* kRegisterExternalSrvExport = "RegisterExternalSrv";
+inline constexpr const char* kStartZrcSessionExport = "ZRADllStartZRCSession";
+inline constexpr const char* kStartZrcSession2Export = "ZRADllStartZRCSession2";
 inline constexpr const char* kTransformStringExport = "ZRADllTransformString";
-inline constexpr const char* kAbortSessionExport = "ZRADllAbortSession";
+inline constexpr const char* kUpdateWksItemsTableExport = "ZRADllUpdateWksItemsTableForCurrentSession";
+inline constexpr const char* kSetZrcServerExport = "ZRADllSetZRCServerW";
+inline constexpr const char* kStartVncClientProcExport = "ZRADllStartVNCClientProc";
+
 inline constexpr const char* kJournalExport = "ZRADllJournal";
+inline constexpr const char* kClearJournalExport = "ZRADllClearJournal";
+inline constexpr const char* kSetResultExport = "ZRADllSetResult";
+inline constexpr const char* kSetCmdCodesExport = "ZRADllSetCmdCodes";
+inline constexpr const char* kRegisteredExternalSrvExport = "ZRADllRegisteredExternalSrv";
 
 }  // namespace zra

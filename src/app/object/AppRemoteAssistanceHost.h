@@ -1,0 +1,24 @@
+#pragma once
+
+// The remote-assistance behaviour's host in the running program: the program's message box, the tray window,
+// the remote-control settings and start dialogs, and the record of the steps still to come.
+
+#include "tools/remoteassistance/RemoteAssistanceHost.h"
+
+class AppFrameHost;
+class Zm5_App;
+
+class AppRemoteAssistanceHost final : public RemoteAssistanceHost {
+ public:
+  AppRemoteAssistanceHost(Zm5_App& app, AppFrameHost& frames) : app_(app), frames_(frames) {}
+
+  int ShowMessage(const std::u16string& text, UINT type, HWND parent) override;
+  HWND TrayWindow() override;
+  INT_PTR RunZrcSettingsDialog() override;
+  std::unique_ptr<ZmHtm_Dialog> MakeControlDialog(const std::u16string& workstation) override;
+  void RecordPendingStep(std::string_view name) override;
+
+ private:
+  Zm5_App& app_;
+  AppFrameHost& frames_;
+};
