@@ -1,13 +1,16 @@
 #include "WmiObjects.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "WmiEvents.h"
 #include "WmiMachine.h"
 #include "com/ClassFactory.h"
 #include "com/ComObject.h"
 #include "com/Wbem.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 
 namespace com::wmi {
@@ -122,6 +125,34 @@ class Services final : public ComObject<IWbemServices> {
     return WBEM_S_NO_ERROR;
   }
 
+  HRESULT ExecNotificationQueryAsync(const BSTR language, const BSTR query, LONG, IWbemContext*,
+                                     IWbemObjectSink* sink) override {
+    if (sink == nullptr) {
+      return WBEM_E_INVALID_PARAMETER;
+    }
+    if (const HRESULT failure = InjectedFailure(WmiStep::kNotificationQuery); FAILED(failure)) {
+      return failure;
+    }
+    RecordCall(u"ExecNotificationQueryAsync " + name_ + u" " + Text(query));
+    if (crt::CompareIgnoreAsciiCase(crt::Utf16ToUtf8(Text(language)), "WQL") != 0) {
+      return WBEM_E_INVALID_QUERY_TYPE;
+    }
+    const std::optional<uint32_t> interval = ParseProcessCreationQuery(Text(query));
+    if (!interval) {
+      return WBEM_E_INVALID_QUERY;
+    }
+    SubscribeProcessCreation(sink, *interval);
+    return WBEM_S_NO_ERROR;
+  }
+
+  HRESULT CancelAsyncCall(IWbemObjectSink* sink) override {
+    if (sink == nullptr) {
+      return WBEM_E_INVALID_PARAMETER;
+    }
+    RecordCall(u"CancelAsyncCall " + name_);
+    return CancelProcessCreation(sink);
+  }
+
  private:
   std::u16string name_;
   Json::Value classes_;
@@ -143,6 +174,9 @@ class Locator final : public ComObject<IWbemLocator> {
     }
     *services = nullptr;
     const std::u16string name = Text(resource);
+    if (const HRESULT failure = InjectedFailure(WmiStep::kConnectServer); FAILED(failure)) {
+      return failure;
+    }
     RecordCall(u"ConnectServer " + name);
     std::optional<Json::Value> classes = ReadNamespace(name);
     if (name.empty() || !classes) {

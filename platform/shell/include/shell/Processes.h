@@ -2,7 +2,8 @@
 
 // Real child processes for programs inside the machine prefix. A child shares the machine: it gets the
 // prefix through ZM_PREFIX and its own Windows image path through ZM_IMAGE_PATH. The process handle is
-// signalled when the child ends; closing it neither waits for nor ends the child.
+// signalled when the child ends; closing it neither waits for nor ends the child. Each child started is a process
+// creation for WMI's subscribers (com/Wbem.h), under its image file name.
 
 #include "crt/WinTypes.h"
 #include "win32/Event.h"
