@@ -1,37 +1,115 @@
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "browsercleanup/BackgroundCheck.h"
+#include "browsercleanup/ScanBrowsers.h"
 #include "crt/Clock.h"
+#include "htmlui/commands/ZmHtm_Command.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/Waits.h"
 
 namespace browsercleanup {
+namespace {
 
-ZmBehav_BrowserCleanup::ZmBehav_BrowserCleanup()
-    : ZmBehav("ZmBehav_BrowserCleanup", 0), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+// The leading decimal number of the text as the C library's _wtoi reads it: blanks, a sign, digits; 0 without any.
+int32_t LeadingNumber(std::u16string_view text) {
+  size_t at = text.find_first_not_of(u" \t\n\v\f\r");
+  if (at == std::u16string_view::npos) {
+    return 0;
+  }
+  const bool negative = text[at] == u'-';
+  if (text[at] == u'-' || text[at] == u'+') {
+    ++at;
+  }
+  int64_t value = 0;
+  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+    value = std::min<int64_t>(value * 10 + (text[at] - u'0'), int64_t{INT_MAX} + 1);
+  }
+  value = negative ? -value : value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+ZmBehav_BrowserCleanup::ZmBehav_BrowserCleanup(BrowserCleanupHost& host)
+    : ZmBehav("ZmBehav_BrowserCleanup", kSubscription),
+      host_(host),
+      stopEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 ZmBehav_BrowserCleanup::~ZmBehav_BrowserCleanup() {
-  StopWatcherThread();
   if (stopEvent_ != nullptr) {
+    StopWatcherThread();
     CloseHandle(stopEvent_);
   }
 }
 
+bool ZmBehav_BrowserCleanup::OnHtmCommand(ZmHtm_Command& command) {
+  const std::vector<std::u16string>& tokens = command.Tokens();
+  if (tokens.size() < 3) {
+    return false;
+  }
+  const std::u16string& verb = tokens[2];
+  if (verb == u"testevt_nag") {
+    ShowNagScreen(host_, 1, {});
+  } else if (verb == u"testevt_register") {
+    StartWatcherThread();
+  } else if (verb == u"testevt_unregister") {
+    StopWatcherThread();
+  } else if (verb == u"show_later") {
+    ShowLater();
+  } else if (verb == u"ignore_all") {
+    IgnoreAll();
+  } else if (verb == u"set_later_interval") {
+    if (tokens.size() > 3) {
+      laterInterval_ = LeadingNumber(tokens[3]);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void ZmBehav_BrowserCleanup::StartWatcherThread() {
-  StopWatcherThread();
-  ResetEvent(stopEvent_);
-  watcher_ = std::thread([this] { WatchBrowserStarts(); });
+  if (stopEvent_ == nullptr) {
+    return;
+  }
+  try {
+    StopWatcherThread();
+    ResetEvent(stopEvent_);
+    watcherThread_ = std::make_unique<std::thread>(&ZmBehav_BrowserCleanup::WatcherThread, std::ref(*this));
+  } catch (const std::exception&) {
+    // Without a watcher no browser start is reported until the next start of it.
+  }
 }
 
 void ZmBehav_BrowserCleanup::StopWatcherThread() {
-  if (!watcher_.joinable()) {
+  if (watcherThread_ == nullptr) {
     return;
   }
-  SetEvent(stopEvent_);
-  watcher_.join();
+  try {
+    SetEvent(stopEvent_);
+    watcherThread_->join();
+  } catch (const std::system_error&) {
+    // Only the watcher itself cannot join itself: it lets go of its own thread object and ends on its own.
+    watcherThread_->detach();
+  }
+  watcherThread_.reset();
 }
 
-// The browsers' starts are looked at by the clean-up's own scan; until then the watcher only waits to be stopped.
-void ZmBehav_BrowserCleanup::WatchBrowserStarts() const { WaitForSingleObject(stopEvent_, INFINITE); }
+void ZmBehav_BrowserCleanup::ShowLater() { bcu::GetScanBrowsers()->SnoozeAll(laterInterval_); }
+
+void ZmBehav_BrowserCleanup::IgnoreAll() { bcu::GetScanBrowsers()->IgnoreAll(); }
+
+void ZmBehav_BrowserCleanup::WatcherThread(ZmBehav_BrowserCleanup& behaviour) {
+  WaitForSingleObject(behaviour.stopEvent_, INFINITE);
+}
 
 }  // namespace browsercleanup

@@ -16,4 +16,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       chestSubmit(app),
       scanToaster(app),
       snxScan(app, frame),
-      patchMgmt(app) {}
+      patchMgmt(app),
+      browserCleanup(app) {}
