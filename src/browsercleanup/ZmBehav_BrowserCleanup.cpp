@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "browsercleanup/BackgroundCheck.h"
+#include "browsercleanup/BrowserStartWatcher.h"
 #include "browsercleanup/ScanBrowsers.h"
+#include "browsercleanup/wmi/Class.h"
+#include "browsercleanup/wmi/ComCheck.h"
+#include "browsercleanup/wmi/Service.h"
+#include "com/Bstr.h"
+#include "com/ComError.h"
+#include "com/ComInit.h"
 #include "crt/Clock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "win32/Event.h"
@@ -36,6 +44,15 @@ int32_t LeadingNumber(std::u16string_view text) {
   value = negative ? -value : value;
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
+
+// COM for the watcher thread, multithreaded, for as long as it lives; undone on every way out once it was done.
+class MultithreadedCom {
+ public:
+  MultithreadedCom() { Win32::WMI::ThrowIfFailed(CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+  ~MultithreadedCom() { CoUninitialize(); }
+  MultithreadedCom(const MultithreadedCom&) = delete;
+  MultithreadedCom& operator=(const MultithreadedCom&) = delete;
+};
 
 }  // namespace
 
@@ -109,7 +126,22 @@ void ZmBehav_BrowserCleanup::ShowLater() { bcu::GetScanBrowsers()->SnoozeAll(lat
 void ZmBehav_BrowserCleanup::IgnoreAll() { bcu::GetScanBrowsers()->IgnoreAll(); }
 
 void ZmBehav_BrowserCleanup::WatcherThread(ZmBehav_BrowserCleanup& behaviour) {
-  WaitForSingleObject(behaviour.stopEvent_, INFINITE);
+  try {
+    const MultithreadedCom apartment;
+    const com::Bstr namespacePath(kWatcherNamespace);
+    const com::Bstr query(kProcessStartQuery);
+    Win32::WMI::Service service(namespacePath.Get());
+    BrowserCleanupHost& host = behaviour.host_;
+    // Errors WMI reports later leave the subscription as it is; the watcher goes on waiting.
+    const std::unique_ptr<Win32::WMI::Subscriber> subscriber = service.Subscribe(
+        query.Get(), [&host](const Win32::WMI::Class& event) { OnProcessCreated(host, event); },
+        [](const _com_error&) {});
+    WaitForSingleObject(behaviour.stopEvent_, INFINITE);
+  } catch (const _com_error&) {
+    // Without WMI no browser start is reported until the watcher is started again.
+  } catch (const std::exception&) {
+    // The same for a failure of the program's own.
+  }
 }
 
 }  // namespace browsercleanup

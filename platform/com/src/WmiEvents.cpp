@@ -171,6 +171,7 @@ class Subscription {
 
 struct Subscriptions {
   std::mutex lock;
+  std::condition_variable changed;
   std::vector<std::shared_ptr<Subscription>> live;
 };
 
@@ -246,6 +247,7 @@ void SubscribeProcessCreation(IWbemObjectSink* sink, uint32_t intervalSeconds) {
   Subscriptions& subscriptions = Live();
   const std::lock_guard guard(subscriptions.lock);
   subscriptions.live.push_back(std::move(subscription));
+  subscriptions.changed.notify_all();
 }
 
 HRESULT CancelProcessCreation(IWbemObjectSink* sink) {
@@ -260,6 +262,7 @@ HRESULT CancelProcessCreation(IWbemObjectSink* sink) {
     }
     cancelled = std::move(*found);
     subscriptions.live.erase(found);
+    subscriptions.changed.notify_all();
   }
   cancelled->Stop();
   sink->SetStatus(WBEM_STATUS_COMPLETE, WBEM_E_CALL_CANCELLED, nullptr, nullptr);
@@ -284,6 +287,12 @@ size_t ProcessCreationSubscriptions() {
   wmi::Subscriptions& subscriptions = wmi::Live();
   const std::lock_guard guard(subscriptions.lock);
   return subscriptions.live.size();
+}
+
+void WaitForProcessCreationSubscriptions(size_t count) {
+  wmi::Subscriptions& subscriptions = wmi::Live();
+  std::unique_lock guard(subscriptions.lock);
+  subscriptions.changed.wait(guard, [&] { return subscriptions.live.size() == count; });
 }
 
 }  // namespace com

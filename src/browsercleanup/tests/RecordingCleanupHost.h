@@ -1,7 +1,8 @@
 #pragma once
 
-// The background check's host for tests: the engine a test hands it, worker tasks kept until the test runs them,
-// and the page requests the tray would have taken, with the answer the test chose.
+// The background check's host for tests: the engine a test hands it (counting how often it is asked for), worker
+// tasks kept until the test runs them, and the page requests the tray would have taken, with the answer the test
+// chose.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,7 +25,13 @@ struct PageRequest {
 
 class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
  public:
-  IZemroCore* Core() override { return core; }
+  // The schedule asks for the engine first, once per check of it: so the calls count the checks.
+  IZemroCore* Core() override {
+    const std::lock_guard guard(lock_);
+    ++engineQueries_;
+    changed_.notify_all();
+    return core;
+  }
 
   void PostWorkerTask(std::function<void()> task) override {
     const std::lock_guard guard(lock_);
@@ -57,6 +64,10 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
     const std::lock_guard guard(lock_);
     return pages_;
   }
+  size_t EngineQueries() {
+    const std::lock_guard guard(lock_);
+    return engineQueries_;
+  }
   // Blocks until `count` page requests came.
   std::vector<PageRequest> WaitForPages(size_t count) {
     std::unique_lock guard(lock_);
@@ -72,6 +83,7 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
   std::condition_variable changed_;
   std::vector<std::function<void()>> tasks_;
   std::vector<PageRequest> pages_;
+  size_t engineQueries_ = 0;
 };
 
 }  // namespace bcutest

@@ -139,5 +139,8 @@ void ClearWmiFailures();
 void RaiseProcessCreation(std::u16string_view imageName);
 // How many process-creation subscriptions are live.
 size_t ProcessCreationSubscriptions();
+// Blocks until exactly `count` are: lets a test see that a subscriber on another thread has subscribed or
+// cancelled.
+void WaitForProcessCreationSubscriptions(size_t count);
 
 }  // namespace com
