@@ -12,91 +12,24 @@
 #include <vector>
 
 #include "WmiMachine.h"
-#include "com/Bstr.h"
+#include "WmiObjects.h"
 #include "com/ClassFactory.h"
 #include "com/ComObject.h"
 #include "com/ComPtr.h"
-#include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 
 namespace com::wmi {
 namespace {
 
-bool IsName(LPCWSTR name, std::string_view expected) {
-  return name != nullptr && crt::CompareIgnoreAsciiCase(crt::Utf16ToUtf8(name), expected) == 0;
+// An __InstanceCreationEvent whose "TargetInstance" is the Win32_Process of that name.
+IWbemClassObject* CreationEvent(const std::u16string& processName) {
+  Json::Value process(Json::objectValue);
+  process["Name"] = crt::Utf16ToUtf8(processName);
+  Json::Value event(Json::objectValue);
+  event["TargetInstance"] = process;
+  return MakeClassObject(event);
 }
-
-// An object with one property; WBEM_E_NOT_FOUND for any other.
-class OnePropertyObject : public ComObject<IWbemClassObject> {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) {
-      return E_POINTER;
-    }
-    return iid == IID_IUnknown || iid == IID_IWbemClassObject ? Give<IWbemClassObject>(this, object)
-                                                              : NoInterface(object);
-  }
-
-  HRESULT Get(LPCWSTR name, LONG, VARIANT* value, CIMTYPE* type, LONG* flavor) override {
-    if (name == nullptr) {
-      return WBEM_E_INVALID_PARAMETER;
-    }
-    if (!IsName(name, propertyName_)) {
-      return WBEM_E_NOT_FOUND;
-    }
-    if (value != nullptr) {
-      VariantInit(value);
-      Fill(*value);
-    }
-    if (type != nullptr) {
-      *type = cimType_;
-    }
-    if (flavor != nullptr) {
-      *flavor = 0;
-    }
-    return WBEM_S_NO_ERROR;
-  }
-
- protected:
-  OnePropertyObject(std::string_view propertyName, CIMTYPE cimType) : propertyName_(propertyName), cimType_(cimType) {}
-
-  virtual void Fill(VARIANT& value) const = 0;
-
- private:
-  std::string_view propertyName_;
-  CIMTYPE cimType_;
-};
-
-constexpr CIMTYPE CIM_STRING = 8;
-constexpr CIMTYPE CIM_OBJECT = 13;
-
-class ProcessInstance final : public OnePropertyObject {
- public:
-  explicit ProcessInstance(std::u16string name) : OnePropertyObject("Name", CIM_STRING), name_(std::move(name)) {}
-
- private:
-  void Fill(VARIANT& value) const override {
-    value.vt = VT_BSTR;
-    value.bstrVal = AllocBstr(name_);
-  }
-
-  std::u16string name_;
-};
-
-class CreationEvent final : public OnePropertyObject {
- public:
-  explicit CreationEvent(std::u16string processName)
-      : OnePropertyObject("TargetInstance", CIM_OBJECT), processName_(std::move(processName)) {}
-
- private:
-  void Fill(VARIANT& value) const override {
-    value.vt = VT_UNKNOWN;
-    value.punkVal = new ProcessInstance(processName_);
-  }
-
-  std::u16string processName_;
-};
 
 // One sink's subscription: started processes wait their polling interval on the project clock, then reach the
 // sink on the subscription's own thread, one event per call.
@@ -145,7 +78,7 @@ class Subscription {
         const std::u16string processName = std::move(pending_.front().processName);
         pending_.pop_front();
         lock.unlock();
-        IWbemClassObject* event = new CreationEvent(processName);
+        IWbemClassObject* event = CreationEvent(processName);
         sink_->Indicate(1, &event);
         event->Release();
         lock.lock();

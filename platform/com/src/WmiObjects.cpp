@@ -19,6 +19,7 @@ namespace {
 constexpr CIMTYPE CIM_EMPTY = 0;
 constexpr CIMTYPE CIM_SINT32 = 3;
 constexpr CIMTYPE CIM_STRING = 8;
+constexpr CIMTYPE CIM_OBJECT = 13;
 
 std::u16string Text(const BSTR text) { return text != nullptr ? std::u16string(BstrView(text)) : std::u16string(); }
 
@@ -47,7 +48,10 @@ class ClassObject final : public ComObject<IWbemClassObject> {
       Fill(*property, *value);
     }
     if (type != nullptr) {
-      *type = property->isString() ? CIM_STRING : property->isInt() ? CIM_SINT32 : CIM_EMPTY;
+      *type = property->isString()   ? CIM_STRING
+              : property->isInt()    ? CIM_SINT32
+              : property->isObject() ? CIM_OBJECT
+                                     : CIM_EMPTY;
     }
     if (flavor != nullptr) {
       *flavor = 0;
@@ -63,6 +67,9 @@ class ClassObject final : public ComObject<IWbemClassObject> {
     } else if (property.isInt()) {
       value.vt = VT_I4;
       value.lVal = property.asInt();
+    } else if (property.isObject()) {
+      value.vt = VT_UNKNOWN;
+      value.punkVal = new ClassObject(property);
     } else {
       value.vt = VT_NULL;
     }
@@ -190,5 +197,7 @@ class Locator final : public ComObject<IWbemLocator> {
 }  // namespace
 
 IClassFactory* MakeLocatorFactory() { return ClassFactory<Locator>::Make(); }
+
+IWbemClassObject* MakeClassObject(Json::Value instance) { return new ClassObject(std::move(instance)); }
 
 }  // namespace com::wmi

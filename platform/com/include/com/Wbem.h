@@ -118,7 +118,8 @@ namespace com {
 // The machine's WMI content in the prefix's root:
 //   {"namespaces": {"\\\\.\\root\\SecurityCenter2": {"AntiVirusProduct": [{"displayName": "A",
 //    "productState": 266240, "instanceGuid": "{...}"}, ...]}, ...}}
-// A text property reads as VT_BSTR, a 32-bit integer as VT_I4, null as VT_NULL.
+// A text property reads as VT_BSTR, a 32-bit integer as VT_I4, an object as an embedded object (VT_UNKNOWN), null
+// as VT_NULL.
 inline constexpr char kWmiMachineFile[] = "wmi.json";
 
 // What was asked of the machine's WMI, oldest first: "ConnectServer <namespace>",
