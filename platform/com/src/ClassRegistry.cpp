@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "WmiEvents.h"
 #include "WmiObjects.h"
 #include "com/ComInit.h"
 #include "com/ComPtr.h"
@@ -33,7 +34,11 @@ ClassTable& Classes() {
 // The classes every Windows machine has, unless a registration stands in front of them.
 com::ComPtr<IClassFactory> SystemClassFactory(REFCLSID clsid) {
   static const auto locator = com::ComPtr<IClassFactory>::Adopt(com::wmi::MakeLocatorFactory());
-  return clsid == CLSID_WbemLocator ? locator : com::ComPtr<IClassFactory>();
+  static const auto apartment = com::ComPtr<IClassFactory>::Adopt(com::wmi::MakeUnsecuredApartmentFactory());
+  if (clsid == CLSID_WbemLocator) {
+    return locator;
+  }
+  return clsid == CLSID_UnsecuredApartment ? apartment : com::ComPtr<IClassFactory>();
 }
 
 com::ComPtr<IClassFactory> FindFactory(REFCLSID clsid) {

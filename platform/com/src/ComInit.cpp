@@ -1,5 +1,6 @@
 #include "com/ComInit.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include <malloc.h>
@@ -15,6 +16,8 @@ ThreadApartment& CurrentApartment() {
   thread_local ThreadApartment apartment;
   return apartment;
 }
+
+std::atomic<size_t> g_initializedThreads{0};
 
 DWORD ModelOf(DWORD flags) { return flags & COINIT_APARTMENTTHREADED; }
 
@@ -50,6 +53,7 @@ HRESULT CoInitializeEx(LPVOID, DWORD flags) {
   if (apartment.count == 0) {
     apartment.model = ModelOf(flags);
     apartment.count = 1;
+    ++g_initializedThreads;
     return S_OK;
   }
   if (apartment.model != ModelOf(flags)) {
@@ -63,8 +67,8 @@ HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_A
 
 void CoUninitialize() {
   ThreadApartment& apartment = CurrentApartment();
-  if (apartment.count > 0) {
-    --apartment.count;
+  if (apartment.count > 0 && --apartment.count == 0) {
+    --g_initializedThreads;
   }
 }
 
@@ -90,5 +94,7 @@ HRESULT CoGetMalloc(DWORD, IMalloc** malloc) {
 namespace com {
 
 bool IsComInitialized() { return CurrentApartment().count > 0; }
+
+size_t ComInitializedThreads() { return g_initializedThreads; }
 
 }  // namespace com

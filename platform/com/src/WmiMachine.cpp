@@ -1,6 +1,7 @@
 #include "WmiMachine.h"
 
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -15,10 +16,13 @@ namespace com::wmi {
 namespace {
 
 constexpr std::string_view kLocalMachine = "\\\\.\\";
+// Every Windows machine has it, whatever else the prefix describes.
+constexpr std::string_view kSystemNamespace = "root\\cimv2";
 
 struct CallRecord {
   std::mutex lock;
   std::vector<std::u16string> calls;
+  std::map<WmiStep, HRESULT> failures;
 };
 
 CallRecord& Calls() {
@@ -59,15 +63,17 @@ std::string_view WithoutLocalMachine(std::string_view name) {
 std::optional<Json::Value> ReadNamespace(std::u16string_view name) {
   const Json::Value machine = ReadMachine();
   const Json::Value* namespaces = FindMember(machine, "namespaces");
-  if (namespaces == nullptr || !namespaces->isObject()) {
-    return std::nullopt;
-  }
   const std::string wanted = crt::Utf16ToUtf8(name);
-  for (const std::string& member : namespaces->getMemberNames()) {
-    if (crt::CompareIgnoreAsciiCase(WithoutLocalMachine(member), WithoutLocalMachine(wanted)) == 0 &&
-        (*namespaces)[member].isObject()) {
-      return (*namespaces)[member];
+  if (namespaces != nullptr && namespaces->isObject()) {
+    for (const std::string& member : namespaces->getMemberNames()) {
+      if (crt::CompareIgnoreAsciiCase(WithoutLocalMachine(member), WithoutLocalMachine(wanted)) == 0 &&
+          (*namespaces)[member].isObject()) {
+        return (*namespaces)[member];
+      }
     }
+  }
+  if (crt::CompareIgnoreAsciiCase(WithoutLocalMachine(wanted), kSystemNamespace) == 0) {
+    return Json::Value(Json::objectValue);
   }
   return std::nullopt;
 }
@@ -90,6 +96,13 @@ void RecordCall(std::u16string call) {
   record.calls.push_back(std::move(call));
 }
 
+HRESULT InjectedFailure(WmiStep step) {
+  CallRecord& record = Calls();
+  std::lock_guard guard(record.lock);
+  const auto found = record.failures.find(step);
+  return found != record.failures.end() ? found->second : S_OK;
+}
+
 }  // namespace com::wmi
 
 namespace com {
@@ -104,6 +117,22 @@ void ClearWmiCalls() {
   wmi::CallRecord& record = wmi::Calls();
   std::lock_guard guard(record.lock);
   record.calls.clear();
+}
+
+void SetWmiFailure(WmiStep step, HRESULT failure) {
+  wmi::CallRecord& record = wmi::Calls();
+  std::lock_guard guard(record.lock);
+  if (SUCCEEDED(failure)) {
+    record.failures.erase(step);
+  } else {
+    record.failures[step] = failure;
+  }
+}
+
+void ClearWmiFailures() {
+  wmi::CallRecord& record = wmi::Calls();
+  std::lock_guard guard(record.lock);
+  record.failures.clear();
 }
 
 }  // namespace com

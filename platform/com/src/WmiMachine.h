@@ -8,6 +8,8 @@
 
 #include <json/json.h>
 
+#include "com/Wbem.h"
+
 namespace com::wmi {
 
 // The namespace's classes (class name to an array of instances); nothing when the machine lacks it. The
@@ -16,5 +18,7 @@ std::optional<Json::Value> ReadNamespace(std::u16string_view name);
 // The member of `object` whose name matches ignoring ASCII case; null when it has none.
 const Json::Value* FindMember(const Json::Value& object, std::string_view name);
 void RecordCall(std::u16string call);
+// The failure a test injected for the step; S_OK when none.
+HRESULT InjectedFailure(WmiStep step);
 
 }  // namespace com::wmi

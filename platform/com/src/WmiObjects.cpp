@@ -1,13 +1,16 @@
 #include "WmiObjects.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "WmiEvents.h"
 #include "WmiMachine.h"
 #include "com/ClassFactory.h"
 #include "com/ComObject.h"
 #include "com/Wbem.h"
+#include "crt/CaseFold.h"
 #include "crt/Utf.h"
 
 namespace com::wmi {
@@ -16,6 +19,7 @@ namespace {
 constexpr CIMTYPE CIM_EMPTY = 0;
 constexpr CIMTYPE CIM_SINT32 = 3;
 constexpr CIMTYPE CIM_STRING = 8;
+constexpr CIMTYPE CIM_OBJECT = 13;
 
 std::u16string Text(const BSTR text) { return text != nullptr ? std::u16string(BstrView(text)) : std::u16string(); }
 
@@ -44,7 +48,10 @@ class ClassObject final : public ComObject<IWbemClassObject> {
       Fill(*property, *value);
     }
     if (type != nullptr) {
-      *type = property->isString() ? CIM_STRING : property->isInt() ? CIM_SINT32 : CIM_EMPTY;
+      *type = property->isString()   ? CIM_STRING
+              : property->isInt()    ? CIM_SINT32
+              : property->isObject() ? CIM_OBJECT
+                                     : CIM_EMPTY;
     }
     if (flavor != nullptr) {
       *flavor = 0;
@@ -60,6 +67,9 @@ class ClassObject final : public ComObject<IWbemClassObject> {
     } else if (property.isInt()) {
       value.vt = VT_I4;
       value.lVal = property.asInt();
+    } else if (property.isObject()) {
+      value.vt = VT_UNKNOWN;
+      value.punkVal = new ClassObject(property);
     } else {
       value.vt = VT_NULL;
     }
@@ -122,6 +132,34 @@ class Services final : public ComObject<IWbemServices> {
     return WBEM_S_NO_ERROR;
   }
 
+  HRESULT ExecNotificationQueryAsync(const BSTR language, const BSTR query, LONG, IWbemContext*,
+                                     IWbemObjectSink* sink) override {
+    if (sink == nullptr) {
+      return WBEM_E_INVALID_PARAMETER;
+    }
+    if (const HRESULT failure = InjectedFailure(WmiStep::kNotificationQuery); FAILED(failure)) {
+      return failure;
+    }
+    RecordCall(u"ExecNotificationQueryAsync " + name_ + u" " + Text(query));
+    if (crt::CompareIgnoreAsciiCase(crt::Utf16ToUtf8(Text(language)), "WQL") != 0) {
+      return WBEM_E_INVALID_QUERY_TYPE;
+    }
+    const std::optional<uint32_t> interval = ParseProcessCreationQuery(Text(query));
+    if (!interval) {
+      return WBEM_E_INVALID_QUERY;
+    }
+    SubscribeProcessCreation(sink, *interval);
+    return WBEM_S_NO_ERROR;
+  }
+
+  HRESULT CancelAsyncCall(IWbemObjectSink* sink) override {
+    if (sink == nullptr) {
+      return WBEM_E_INVALID_PARAMETER;
+    }
+    RecordCall(u"CancelAsyncCall " + name_);
+    return CancelProcessCreation(sink);
+  }
+
  private:
   std::u16string name_;
   Json::Value classes_;
@@ -143,6 +181,9 @@ class Locator final : public ComObject<IWbemLocator> {
     }
     *services = nullptr;
     const std::u16string name = Text(resource);
+    if (const HRESULT failure = InjectedFailure(WmiStep::kConnectServer); FAILED(failure)) {
+      return failure;
+    }
     RecordCall(u"ConnectServer " + name);
     std::optional<Json::Value> classes = ReadNamespace(name);
     if (name.empty() || !classes) {
@@ -156,5 +197,7 @@ class Locator final : public ComObject<IWbemLocator> {
 }  // namespace
 
 IClassFactory* MakeLocatorFactory() { return ClassFactory<Locator>::Make(); }
+
+IWbemClassObject* MakeClassObject(Json::Value instance) { return new ClassObject(std::move(instance)); }
 
 }  // namespace com::wmi

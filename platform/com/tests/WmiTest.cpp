@@ -1,6 +1,6 @@
 // The machine's WMI as a program enumerating a class sees it: namespaces, classes and instances from the
-// prefix, typed property values, the errors of a missing namespace, class or property, and the record of
-// what was asked.
+// prefix, typed property values and embedded objects, the errors of a missing namespace, class or property, and
+// the record of what was asked.
 
 #include <fstream>
 #include <string>
@@ -86,7 +86,7 @@ TEST_F(WmiTest, AFreshMachineHasBothSecurityCentreNamespacesWithNoProduct) {
 
 TEST_F(WmiTest, InstancesComeInOrderWithTypedPropertiesAndNamesIgnoreCase) {
   WriteMachine(R"({"namespaces": {"root\\SecurityCenter2": {"AntiVirusProduct": [
-      {"displayName": "A", "productState": 266240, "companyName": null},
+      {"displayName": "A", "productState": 266240, "companyName": null, "owner": {"name": "O"}},
       {"displayName": "B", "productState": "on"}]}}})");
   ComPtr<IWbemServices> services;
   ASSERT_EQ(Connect(u"\\\\.\\ROOT\\securitycenter2", services), WBEM_S_NO_ERROR);
@@ -106,6 +106,14 @@ TEST_F(WmiTest, InstancesComeInOrderWithTypedPropertiesAndNamesIgnoreCase) {
   EXPECT_EQ(value.lVal, 266240);
   ASSERT_EQ(objects[0]->Get(u"companyName", 0, &value, nullptr, nullptr), WBEM_S_NO_ERROR);
   EXPECT_EQ(value.vt, VT_NULL);
+  ASSERT_EQ(objects[0]->Get(u"owner", 0, &value, nullptr, nullptr), WBEM_S_NO_ERROR);
+  ASSERT_EQ(value.vt, VT_UNKNOWN);
+  ComPtr<IWbemClassObject> owner;
+  ASSERT_EQ(value.punkVal->QueryInterface(IID_IWbemClassObject, owner.PutVoid()), S_OK);
+  VariantClear(&value);
+  ASSERT_EQ(owner->Get(u"Name", 0, &value, nullptr, nullptr), WBEM_S_NO_ERROR);
+  EXPECT_EQ(com::BstrView(value.bstrVal), u"O");
+  VariantClear(&value);
   EXPECT_EQ(objects[0]->Get(u"versionNumber", 0, &value, nullptr, nullptr), WBEM_E_NOT_FOUND);
   ASSERT_EQ(objects[1]->Get(u"productState", 0, &value, nullptr, nullptr), WBEM_S_NO_ERROR);
   EXPECT_EQ(value.vt, VT_BSTR);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ChildReaper.h"
+#include "com/Wbem.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
@@ -109,6 +110,7 @@ std::shared_ptr<ProcessObject> Launch(const LaunchRequest& request, DWORD& error
   }
   auto process = std::make_shared<ProcessObject>(pid, imagePath);
   ChildReaper::Instance().Watch(process);
+  com::RaiseProcessCreation(std::u16string_view(imagePath).substr(imagePath.find_last_of(u'\\') + 1));
   return process;
 }
 

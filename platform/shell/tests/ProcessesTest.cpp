@@ -1,10 +1,22 @@
 #include "shell/Processes.h"
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "com/Bstr.h"
+#include "com/ClassRegistry.h"
+#include "com/ComInit.h"
+#include "com/ComObject.h"
+#include "com/ComPtr.h"
+#include "com/Variant.h"
+#include "com/Wbem.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
@@ -81,6 +93,71 @@ TEST_F(ProcessesTest, AChildIsToldTheDesktopItsStartUpRecordNames) {
                              &startup, &started));
   EXPECT_EQ(WaitAndClose(started), 0u);
   EXPECT_NE(Report().find("\ndesktop=snx_sdesktop_def\n"), std::string::npos) << Report();
+}
+
+// Keeps the names of the processes whose creation it hears of.
+class ProcessNameSink final : public com::ComObject<IWbemObjectSink> {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    return iid == IID_IUnknown || iid == IID_IWbemObjectSink ? Give<IWbemObjectSink>(this, object)
+                                                             : NoInterface(object);
+  }
+  HRESULT Indicate(LONG count, IWbemClassObject** objects) override {
+    for (LONG i = 0; i < count; ++i) {
+      com::Variant target;
+      com::Variant name;
+      objects[i]->Get(u"TargetInstance", 0, target.Put(), nullptr, nullptr);
+      com::ComPtr<IWbemClassObject> process;
+      target->punkVal->QueryInterface(IID_IWbemClassObject, process.PutVoid());
+      process->Get(u"Name", 0, name.Put(), nullptr, nullptr);
+      const std::lock_guard guard(lock_);
+      names_.emplace_back(com::BstrView(name->bstrVal));
+    }
+    changed_.notify_all();
+    return WBEM_S_NO_ERROR;
+  }
+  HRESULT SetStatus(LONG, HRESULT, BSTR, IWbemClassObject*) override { return WBEM_S_NO_ERROR; }
+
+  std::vector<std::u16string> WaitForName() {
+    std::unique_lock guard(lock_);
+    changed_.wait(guard, [&] { return !names_.empty(); });
+    return names_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::u16string> names_;
+};
+
+TEST_F(ProcessesTest, AStartedChildIsAProcessCreationForWmiUnderItsImageFileName) {
+  crt::ManualClock clock;
+  const crt::ScopedClock scopedClock(clock);
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  {
+    com::ComPtr<IWbemLocator> locator;
+    ASSERT_EQ(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.PutVoid()),
+              S_OK);
+    const com::Bstr name(u"ROOT\\CIMV2");
+    com::ComPtr<IWbemServices> services;
+    ASSERT_EQ(locator->ConnectServer(name.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.Put()), 0);
+    const com::Bstr language(u"WQL");
+    const com::Bstr query(u"SELECT * FROM __InstanceCreationEvent WITHIN 1 WHERE TargetInstance ISA 'Win32_Process'");
+    const auto sink = com::ComPtr<ProcessNameSink>::Adopt(new ProcessNameSink());
+    ASSERT_EQ(services->ExecNotificationQueryAsync(language.Get(), query.Get(), 0, nullptr, sink.Get()), 0);
+
+    std::u16string commandLine = u"\"" + installer_ + u"\" 0 " + ReportArgument();
+    STARTUPINFOW startup;
+    PROCESS_INFORMATION started;
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    clock.WaitForWaiterUntil(1000);
+    clock.Advance(1000);
+    EXPECT_EQ(sink->WaitForName(), std::vector<std::u16string>{u"veredi.exe"});
+    EXPECT_EQ(services->CancelAsyncCall(sink.Get()), 0);
+    EXPECT_EQ(WaitAndClose(started), 0u);
+  }
+  CoUninitialize();
 }
 
 TEST_F(ProcessesTest, AMissingProgramIsNotStarted) {

@@ -17,4 +17,5 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       scanToaster(app),
       snxScan(app, frame),
       patchMgmt(app),
-      remoteAssistance(app, frame) {}
+      remoteAssistance(app, frame),
+      browserCleanup(app) {}

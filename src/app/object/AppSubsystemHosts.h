@@ -4,6 +4,7 @@
 // its context, and the hosts of single subsystems, each over the application itself.
 
 #include "app/object/AppAccountPageHost.h"
+#include "app/object/AppBrowserCleanupHost.h"
 #include "app/object/AppChestSubmitHost.h"
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppPatchMgmtHost.h"
@@ -42,4 +43,5 @@ struct AppSubsystemHosts {
   AppPatchMgmtHost patchMgmt;
   ShredderDialogs shredder;
   AppRemoteAssistanceHost remoteAssistance;
+  AppBrowserCleanupHost browserCleanup;
 };

@@ -154,6 +154,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
 }
 
 Zm5_App::~Zm5_App() {
+  // The browser-start watcher's callbacks use the subsystem hosts, which go before the base's behaviour list.
+  StopBrowserCleanupWatcher();
   // The loggers read the product state and the language, which go before the base's logger list.
   GetLoggers().StopWorker();
   startUpWaits_->Stop();

@@ -9,6 +9,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/AppSubsystemHosts.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/StartUpWaits.h"
@@ -98,7 +99,7 @@ void Zm5_App::StartBrowserCleanup() {
   if (!productState_->IsComponentInstalled(core, u"zis_cmp_bpc", nullptr)) {
     return;
   }
-  LinkGlobalBehavior(std::make_unique<browsercleanup::ZmBehav_BrowserCleanup>());
+  LinkGlobalBehavior(std::make_unique<browsercleanup::ZmBehav_BrowserCleanup>(hosts_->browserCleanup));
   if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(FindBehavior("ZmBehav_BrowserCleanup"))) {
     cleanup->StartWatcherThread();
   }

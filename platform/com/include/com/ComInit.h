@@ -4,6 +4,8 @@
 // first CoInitialize(Ex); later calls with the same model answer S_FALSE and are counted, a call with the
 // other model answers RPC_E_CHANGED_MODE and is not counted. Each counted call needs one CoUninitialize.
 
+#include <cstddef>
+
 #include "com/Unknown.h"
 
 inline constexpr DWORD COINIT_MULTITHREADED = 0x0;
@@ -27,5 +29,8 @@ namespace com {
 
 // Whether the calling thread has initialised COM (with either model).
 bool IsComInitialized();
+// How many threads of the process have COM initialised now: a thread that ends without uninitialising stays
+// counted, as its apartment stays at home.
+size_t ComInitializedThreads();
 
 }  // namespace com

@@ -3,7 +3,8 @@
 // Real child processes for programs inside the machine prefix. A child shares the machine: it gets the
 // prefix through ZM_PREFIX, its own Windows image path through ZM_IMAGE_PATH, CreateProcessW's command line as
 // written through ZM_COMMAND_LINE and its desktop (the start-up record's, else the caller's) through ZM_DESKTOP.
-// The process handle is signalled when the child ends; closing it neither waits for nor ends the child.
+// The process handle is signalled when the child ends; closing it neither waits for nor ends the child. Each
+// child started is a process creation for WMI's subscribers (com/Wbem.h), under its image file name.
 
 #include "crt/WinTypes.h"
 #include "win32/Event.h"

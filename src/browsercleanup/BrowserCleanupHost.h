@@ -1,0 +1,28 @@
+#pragma once
+
+// What the browser clean-up's background work asks of the application: the engine, the worker pool and the tray's
+// page request. The application implements it over itself; tests give their own.
+
+#include <cstdint>
+#include <functional>
+
+#include "crt/WinTypes.h"
+
+class IZemroCore;
+
+namespace browsercleanup {
+
+class BrowserCleanupHost {
+ public:
+  virtual ~BrowserCleanupHost() = default;
+
+  // Null while the engine is not connected.
+  virtual IZemroCore* Core() = 0;
+  // Runs the task on a worker of the application's pool; throws std::system_error when no worker can start.
+  virtual void PostWorkerTask(std::function<void()> task) = 0;
+  // Hands a remote-content page request to the tray window and returns once the window has taken it; 21 when the
+  // user interface is not ready for it.
+  virtual DWORD ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) = 0;
+};
+
+}  // namespace browsercleanup
