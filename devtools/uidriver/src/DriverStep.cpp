@@ -18,6 +18,7 @@ constexpr std::u16string_view kDialog = u"dialog:";
 constexpr size_t kLongestDialogWord = 32;
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kLocate = u"locate:";
+constexpr std::u16string_view kAwait = u"await:";
 constexpr std::u16string_view kSelectAll = u"selectall:";
 constexpr std::u16string_view kChildWindow = u"child_window:";
 constexpr std::u16string_view kTray = u"tray:";
@@ -107,6 +108,18 @@ bool IsLocateStep(std::u16string_view line) {
 
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error) {
   return ParseElementStep(line, kLocate, "locate", error);
+}
+
+bool IsAwaitStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kAwait);
+}
+
+std::optional<std::u16string> ParseAwaitStep(std::u16string_view line, std::string& error) {
+  if (!IsAwaitStep(line) || line.size() == kPrefix.size() + kAwait.size()) {
+    error = "the await step names the element it waits for by a selector";
+    return std::nullopt;
+  }
+  return std::u16string(line.substr(kPrefix.size() + kAwait.size()));
 }
 
 bool IsSelectAllStep(std::u16string_view line) {

@@ -13,6 +13,8 @@
 // "driver:locate:<element id>" says where the middle of the element lies in its top-level window, so that a test
 // can point at it from outside the program: while a modal dialog is open it waits until the newest one shows the
 // element (in its frames too), otherwise it looks in the main window.
+// "driver:await:<selector>" waits until the main window shows an element the CSS selector matches (in its frames
+// too), as a page shows what a worker of the program brought it, and then takes the pictures.
 // "driver:selectall:<element id>" gives the window of a shown page's windowed control (a "widget" element) the
 // focus and presses Ctrl+A there, as the user selects every row of a list.
 // A "child_window:<control type>:<command>" line is run from the shown page that holds such a control, as the
@@ -44,6 +46,9 @@ std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::stri
 bool IsLocateStep(std::u16string_view line);
 // The id of the element the step locates, as for a click.
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error);
+bool IsAwaitStep(std::u16string_view line);
+// The selector the step waits for: any text but an empty one. Nothing, with `error` saying why, for any other step.
+std::optional<std::u16string> ParseAwaitStep(std::u16string_view line, std::string& error);
 bool IsSelectAllStep(std::u16string_view line);
 // The id of the control's element, as for a click.
 std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::string& error);

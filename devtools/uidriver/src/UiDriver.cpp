@@ -295,6 +295,13 @@ void UiDriver::Tick() {
     case Stage::kLocatingInDialog:
       LocateInModalDialog();
       return;
+    case Stage::kAwaitingElement:
+      if (MainWindowShows(awaitedSelector_)) {
+        Say("the main window shows an element matching " + Quoted(std::exchange(awaitedSelector_, {})));
+        expectedPage_.clear();
+        CompleteCommand(false);
+      }
+      return;
     case Stage::kWaitingForSampleRead:
       if (SampleRead()) {
         CompleteCommand(false);
@@ -383,6 +390,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunClickStep(step);
   } else if (IsLocateStep(step)) {
     RunLocateStep(step);
+  } else if (IsAwaitStep(step)) {
+    RunAwaitStep(step);
   } else if (IsTrayStep(step)) {
     RunTrayStep(step);
   } else if (IsSelectAllStep(step)) {
@@ -471,6 +480,25 @@ void UiDriver::RunLocateStep(const std::u16string& step) {
   }
   effects_ = std::make_unique<CommandEffects>(*journal_);
   SayWhereElementLies(*id, "the main window", *middle);
+}
+
+void UiDriver::RunAwaitStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> selector = ParseAwaitStep(step, error);
+  if (!selector) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  awaitedSelector_ = *selector;
+  SetWaitingFor("the main window showed no element matching " + Quoted(*selector) + " for step " + Quoted(step));
+  stage_ = Stage::kAwaitingElement;
+}
+
+bool UiDriver::MainWindowShows(const std::u16string& selector) const {
+  const auto* mainWindow = dynamic_cast<const ZmHtm_Base*>(AfxGetMainWnd());
+  return mainWindow != nullptr && FindFirstMatchingDeep(mainWindow->GetRootElement(), selector).is_valid();
 }
 
 void UiDriver::SayWhereElementLies(const std::u16string& id, const std::string& window, POINT middle) {
@@ -852,6 +880,7 @@ std::string UiDriver::WhatDidNotHappen() const {
     case Stage::kWaitingForPage:
     case Stage::kWaitingForDialog:
     case Stage::kLocatingInDialog:
+    case Stage::kAwaitingElement:
     case Stage::kWaitingForSampleRead:
     case Stage::kWaitingForPoll:
     case Stage::kRunningChildCommand:

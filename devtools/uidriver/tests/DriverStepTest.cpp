@@ -138,6 +138,17 @@ TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainId) {
   }
 }
 
+TEST(DriverStepTest, AnAwaitStepWaitsForAnySelectorButAnEmptyOne) {
+  std::string error;
+  EXPECT_TRUE(IsAwaitStep(u"driver:await:#frame[status=\"toolbars\"] .row"));
+  EXPECT_EQ(ParseAwaitStep(u"driver:await:#frame[status=\"toolbars\"] .row", error),
+            u"#frame[status=\"toolbars\"] .row");
+  EXPECT_FALSE(ParseAwaitStep(u"driver:await:", error).has_value());
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(IsAwaitStep(u"await:#frame"));
+  EXPECT_FALSE(IsAwaitStep(u"driver:locate:frame"));
+}
+
 TEST(DriverStepTest, ASelectAllStepNamesItsControlByAPlainIdAndChildWindowLinesTheirControlType) {
   std::string error;
   EXPECT_TRUE(IsSelectAllStep(u"driver:selectall:chest_list"));

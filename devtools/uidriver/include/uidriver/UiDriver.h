@@ -62,6 +62,8 @@ class UiDriver {
     kWaitingForPage,
     kWaitingForDialog,
     kLocatingInDialog,
+    // An await step: until the main window shows an element its selector matches.
+    kAwaitingElement,
     kWaitingForSampleRead,
     // A connection step: until the program polled the firewall after it.
     kWaitingForPoll,
@@ -106,6 +108,8 @@ class UiDriver {
   // the main window at once.
   void RunLocateStep(const std::u16string& step);
   void LocateInModalDialog();
+  void RunAwaitStep(const std::u16string& step);
+  bool MainWindowShows(const std::u16string& selector) const;
   void SayWhereElementLies(const std::u16string& id, const std::string& window, POINT middle);
   // Ends the newest modal dialog with the step's verb once its page is complete; false while there is none.
   bool EndModalDialog();
@@ -137,6 +141,8 @@ class UiDriver {
   std::u16string clickTarget_;
   // The id of the element the driver waits to locate in the newest modal dialog.
   std::u16string locateTarget_;
+  // The selector an await step waits for the main window to match.
+  std::u16string awaitedSelector_;
   bool picturesTaken_ = false;
   // The running page control's command: the windows shown as it started, and whether it has returned.
   size_t windowsBeforeChildCommand_ = 0;

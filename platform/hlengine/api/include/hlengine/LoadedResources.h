@@ -6,8 +6,8 @@ class Document;
 class ResourceLoader;
 
 // The images that arrived so far for the page of a document shown in an engine window (answered in the
-// load notification, handed over later or downloaded), by URL, for the renderer to draw; null for a
-// document without such a window. It never asks anybody for more.
+// load notification, handed over later or downloaded), by URL, for the renderer to draw, and the local files of
+// file: URLs read when asked; null for a document without such a window. It asks nobody else for more.
 ResourceLoader* ArrivedImagesOf(const Document& document);
 
 }  // namespace hlengine
