@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "behaviors/ZmBehav.h"
@@ -36,6 +37,11 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
+  // "reload" and "show_logfile" as "behavior:BrowserCleanupFrame:<verb>".
+  bool OnHtmCommand(ZmHtm_Command& command) override;
+  // The page's clicks on add-on rows, browser entries and the protector warning; true for every word of the page,
+  // also when the click was outside the row or entry it needs.
+  bool OnCommand(std::u16string_view name, HELEMENT element, HELEMENT target) override;
   void OnChannelNotify(HELEMENT element, AppEvent event) override;
   // Any thread: only broadcasts the clean-up's group.
   void Update() override;
@@ -58,6 +64,8 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
   const std::vector<std::u16string>& HandledCommands() const { return handled_; }
 
   const std::u16string& Mode() const { return mode_; }
+  // What the user changed during this visit, reported when the page goes.
+  const JsonTree& Changes() const { return changes_; }
   int32_t TotalPlugins() const { return totalPlugins_; }
   int32_t PluginsToClean() const { return pluginsToClean_; }
 
@@ -68,6 +76,14 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
                      htmlayout::dom::element& container);
   static void RenderProtectors(HELEMENT element, const JsonTree& result);
   void ResetVisit();
+  // Ignoring, enabling and disabling run on a worker; enabling and disabling are recorded.
+  void ChangePluginState(std::u16string_view word, HELEMENT target);
+  void AppendPluginChange(const std::u16string& browser, const std::u16string& pluginId, int changeType);
+  void RemoveProtectors();
+  void IgnoreProtector(HELEMENT target);
+  void Reload();
+  // The engine's clean-up log, when there is one.
+  static void ShowLogFile();
   // Dropped when no worker can start.
   void PostToWorker(std::function<void()> task);
 
