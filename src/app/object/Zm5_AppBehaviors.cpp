@@ -228,7 +228,7 @@ constexpr BehaviorMaker kBehaviors[] = {&MakeInContextWith<ZmBehav_PageScan, &Ap
                                         &MakeInContext<ZmBehav_Skipfast>,
                                         &MakeInContext<ZmBehav_HomeNetworkSecurity>,
                                         &MakeWith<SmartScanResultsViruses, &AppSubsystemHosts::smartScan>,
-                                        &Make<bcu::BrowserCleanupFrame>,
+                                        &MakeInContext<bcu::BrowserCleanupFrame>,
                                         &MakeWith<SmartScanResultsUpdater, &AppSubsystemHosts::smartScan>,
                                         &MakeInContext<ZmBehav_PropertyPUPScanning>,
                                         &Make<ZmBehav_ProgressAnim>};

@@ -6,7 +6,9 @@
 #include "EngineHost.h"
 #include "Handles.h"
 #include "HttpDownloads.h"
+#include "crt/HexDigit.h"
 #include "crt/Utf.h"
+#include "fs/WholeFiles.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/Query.h"
 #include "hlengine/Selector.h"
@@ -40,13 +42,36 @@ std::optional<std::string> AskDataLoader(const std::u16string& uri, UINT dataTyp
   return answered ? written : std::nullopt;
 }
 
-// The engine's own loading: local files named by file: URLs.
-std::optional<std::string> LoadLocalFile(const std::u16string& uri) {
+// The text with every "%" and two hexadecimal digits as the byte they name; a "%" without them stays.
+std::string PercentDecoded(const std::string& text) {
+  std::string decoded;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const int high = at + 2 < text.size() ? crt::HexDigitValue(text[at + 1]) : -1;
+    const int low = high >= 0 ? crt::HexDigitValue(text[at + 2]) : -1;
+    if (text[at] == '%' && low >= 0) {
+      decoded += static_cast<char>(high * 16 + low);
+      at += 2;
+    } else {
+      decoded += text[at];
+    }
+  }
+  return decoded;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The engine's own loading: local files named by file: URLs, percent-decoded. A Windows path ("file:///C:\...")
+// is the machine's file, read through its prefix; any other path is the host's.
+std::optional<std::string> LoadLocalFile(std::u16string_view uri) {
   constexpr std::u16string_view kScheme = u"file://";
-  if (uri.size() <= kScheme.size() || uri.compare(0, kScheme.size(), kScheme) != 0) {
+  if (uri.size() <= kScheme.size() || uri.substr(0, kScheme.size()) != kScheme) {
     return std::nullopt;
   }
-  std::ifstream file(crt::Utf16ToUtf8(uri.substr(kScheme.size())), std::ios::binary);
+  const std::string path = PercentDecoded(crt::Utf16ToUtf8(uri.substr(kScheme.size())));
+  if (path.size() > 3 && path[0] == '/' && IsDriveLetter(path[1]) && path[2] == ':') {
+    return fs::ReadWholeFile(crt::Utf8ToUtf16(path.substr(1)));
+  }
+  std::ifstream file(path, std::ios::binary);
   if (!file) {
     return std::nullopt;
   }
