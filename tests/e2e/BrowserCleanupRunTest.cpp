@@ -35,10 +35,9 @@ TEST_F(BrowserCleanupRunTest, ThePageScansTheProfilesShowsWhatToCleanAndReportsT
                                "load_page:page_status\n");
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(
-      run.LinesStarting("uidriver: element \"#browser_cleanup_frame[status=\"toolbars\"] .pluginelem\" shown in ")
-          .size(),
-      1u);
+  EXPECT_EQ(run.LinesStarting("uidriver: element \"#browser_cleanup_frame[status=\"toolbars\"] .pluginelem\" shown in ")
+                .size(),
+            1u);
   EXPECT_EQ(JournalCount("SendJsonRequest(GetExtensions, bcuclient=0) -> 0"), 1u);
   EXPECT_EQ(JournalCount("SendJsonRequest(ReportChanges, bcuclient=0) -> 0"), 1u);
   EXPECT_LT(JournalLine("SendJsonRequest(GetExtensions, "), JournalLine("SendJsonRequest(ReportChanges, "));
