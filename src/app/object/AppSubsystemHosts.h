@@ -16,6 +16,7 @@
 #include "app/object/AppSmartScanPageHost.h"
 #include "app/object/AppSnxScanHost.h"
 #include "app/object/AppUpdateHost.h"
+#include "app/object/AppWebContentWindowHost.h"
 #include "tools/shredder/ShredderDialogs.h"
 
 class Zm5_App;
@@ -39,5 +40,6 @@ struct AppSubsystemHosts {
   AppScanToasterHost scanToaster;
   AppSnxScanHost snxScan;
   AppPatchMgmtHost patchMgmt;
+  AppWebContentWindowHost webContentWindows;
   ShredderDialogs shredder;
 };
