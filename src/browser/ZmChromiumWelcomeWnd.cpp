@@ -1,5 +1,13 @@
 #include "browser/ZmChromiumWelcomeWnd.h"
 
-ZmChromiumWelcomeWnd::ZmChromiumWelcomeWnd(const CefWindowParams& params) : ZmChromiumWnd(params) {}
+#include "browser/StatusPageTask.h"
+
+ZmChromiumWelcomeWnd::ZmChromiumWelcomeWnd(const CefWindowParams& params, WebContentWindowHost& host)
+    : ZmChromiumWnd(params), host_(host) {}
 
 ZmChromiumWelcomeWnd::~ZmChromiumWelcomeWnd() = default;
+
+bool ZmChromiumWelcomeWnd::OnLoadError(LPCWSTR failedUrl) {
+  PostStatusPageTask(host_);
+  return ZmChromiumWnd::OnLoadError(failedUrl);
+}

@@ -17,15 +17,20 @@ class ZmChromiumWnd : public CWnd, public CefWindowOwner {
   explicit ZmChromiumWnd(const CefWindowParams& params);
   ~ZmChromiumWnd() override;
 
+  // The framework's window and the owner's browser are both made by a Create.
+  using CefWindowOwner::Create;
+  using CWnd::Create;
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // Digits name a remote-content element, shown at its request address; a web address is shown as it is.
-  // Anything else shows nothing.
+  // Digits (or nothing) name a remote-content element, shown at its https request address; a web address is
+  // shown as it is. Anything else shows nothing.
   void Navigate(const std::u16string& url) override;
 
-  // The page's script bridge: the functions every web-content window answers ("ReloadPage" shows the window's
-  // address again). Derived windows add theirs and hand every other name here.
+  // The page's script bridge: the functions every web-content window answers. Derived windows add theirs and
+  // hand every other name here.
   void GetFunctionNames(std::vector<std::u16string>& names) override;
-  // True when the function ran; its results go into `results` by index.
+  // True when a function ran; its results go into `results` by index. "ReloadPage" shows the window's address
+  // again and answers false, as every name the table does not hold.
   bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
                        const CefRefPtr<CefListValue>& results) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "remotecontent/IpmRequestUrl.h"
 #include "suite/log/LogModule.h"
@@ -10,9 +11,22 @@
 namespace {
 
 constexpr DWORD kWarningLevel = 3;
+constexpr std::u16string_view kHttp = u"http://";
+constexpr std::u16string_view kHttps = u"https://";
 
 void LogRefusedAddress() {
   logDebugA(kWarningLevel, "Address not loaded into a browser window: neither a web address nor an element number");
+}
+
+std::u16string ForceHttps(std::u16string url) {
+  for (size_t found = url.find(kHttp); found != std::u16string::npos; found = url.find(kHttp, found)) {
+    url.replace(found, kHttp.size(), kHttps);
+    found += kHttps.size();
+  }
+  if (!url.starts_with(kHttps)) {
+    url.insert(0, kHttps);
+  }
+  return url;
 }
 
 }  // namespace
@@ -39,11 +53,12 @@ bool IsEmbeddedBrowserAddress(std::u16string_view address) {
   return false;
 }
 
-std::optional<std::u16string> ResolveEmbeddedBrowserAddress(std::u16string_view address) {
-  if (IsWebAddress(address)) {
-    return std::u16string(address);
-  }
-  const std::optional<int32_t> element = IpmElementNumber(address);
+bool NamesIpmElement(std::u16string_view text) {
+  return text.find_first_not_of(u"0123456789") == std::u16string_view::npos;
+}
+
+std::optional<std::u16string> IpmElementAddress(std::u16string_view text) {
+  const std::optional<int32_t> element = text.empty() ? 0 : IpmElementNumber(text);
   if (!element) {
     LogRefusedAddress();
     return std::nullopt;
@@ -53,5 +68,16 @@ std::optional<std::u16string> ResolveEmbeddedBrowserAddress(std::u16string_view 
     logDebugA(kWarningLevel, "Element %d not loaded into a browser window: its address cannot be built", *element);
     return std::nullopt;
   }
-  return url;
+  return ForceHttps(std::move(url));
+}
+
+std::optional<std::u16string> ResolveEmbeddedBrowserAddress(std::u16string_view address) {
+  if (NamesIpmElement(address)) {
+    return IpmElementAddress(address);
+  }
+  if (IsWebAddress(address)) {
+    return std::u16string(address);
+  }
+  LogRefusedAddress();
+  return std::nullopt;
 }

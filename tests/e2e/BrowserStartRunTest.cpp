@@ -1,6 +1,7 @@
 // The embedded browser in a run of the program: started once from the tray window's message with its data in the
 // program's folder of the user's application-data folder, and the program started as one of its sub-processes.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,26 @@ TEST_F(BrowserStartRunTest, AWebWindowWhoseHostCannotBeReachedShowsTheOfflinePag
     }
   }
   EXPECT_NE(text.find(" - https://statistics.zemro.example/charts.html"), std::string::npos);
+}
+
+// The help opens in a frame whose web window shows the loading page and then asks for the help's address, which
+// the simulated network does not serve: the offline page follows, the web window reports its page ready to the
+// frame, and the frame is pictured only after that, with the offline page in it.
+TEST_F(BrowserStartRunTest, TheHelpIsPicturedWithTheOfflinePageOnceItsWebWindowReportedReady) {
+  const ProgramRun run = Start({}, "app:help\n");
+
+  EXPECT_EQ(run.status, 0);
+  const auto ready =
+      std::find(run.output.begin(), run.output.end(), "uidriver: web window \"help_browser\" ready in \"Help\"");
+  const auto picture = std::find_if(run.output.begin(), run.output.end(), [](const std::string& line) {
+    return line.starts_with(ProgramRun::kPictureLine) && line.find("-_32770-Help") != std::string::npos;
+  });
+  ASSERT_NE(ready, run.output.end());
+  ASSERT_NE(picture, run.output.end());
+  EXPECT_LT(ready, picture) << "the picture was taken after the ready message was handled";
+  constexpr uint32_t kOfflineImageSlash = 0xC83C3C;
+  EXPECT_TRUE(
+      e2e::PictureInk(picture->substr(ProgramRun::kPictureLine.size())).ColourBox(kOfflineImageSlash).has_value());
 }
 
 }  // namespace

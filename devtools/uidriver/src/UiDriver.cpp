@@ -26,6 +26,7 @@
 #include "VisibleWindows.h"
 #include "Watchdog.h"
 #include "app/base/runtime/StatisticsCounter.h"
+#include "browser/interfaces/CefWindowParams.h"
 #include "comctl/CommDlg.h"
 #include "crt/Utf.h"
 #include "engine/DataLibraryExports.h"
@@ -221,6 +222,15 @@ void PressControlAnd(BYTE key) {
   keybd_event(key, 0, 0, 0);
   keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
   keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// Only the ready messages: anything else waits for the program's own pump, and the driver's tick is not run
+// again from inside itself.
+void HandleBrowserReadyMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_ZM_BROWSER_READY, WM_ZM_BROWSER_READY, PM_REMOVE)) {
+    DispatchMessageW(&message);
+  }
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -852,16 +862,35 @@ void UiDriver::CompleteCommand(bool pageLoaded) {
 
 void UiDriver::Settle() {
   // The embedded browsers first finish what they have to do now, so that their windows are pictured with the
-  // pages they load rather than at some point of the loading.
+  // pages they load rather than at some point of the loading, and the windows that host them have heard that
+  // their pages are there.
   webview::fake::RunUntilIdle();
+  HandleBrowserReadyMessages();
   if (const ZmToasterManager* toasters = program_.toasters()) {
     for (const std::string& line : ToasterLines(*toasters)) {
       Say(line);
     }
   }
+  ReportReadyWebWindows();
   TakePictures();
   SetWaitingFor({});
   stage_ = Stage::kRunningScript;
+}
+
+void UiDriver::ReportReadyWebWindows() {
+  for (const ShownWindow& shown : VisibleWindows()) {
+    ZmHtm_Base* page = ZmHtm_Base::FromHwnd(shown.handle);
+    if (page == nullptr) {
+      continue;
+    }
+    for (const htmlayout::dom::element& web : page->GetRootElement().find_all(u"[type=Chromium][ready]")) {
+      const char16_t* id = web.get_attribute("id");
+      const std::u16string name = id != nullptr ? id : u"";
+      if (readyWebWindows_.insert({shown.handle, name}).second) {
+        Say("web window " + Quoted(name) + " ready in " + Quoted(TitleOf(shown.handle)));
+      }
+    }
+  }
 }
 
 void UiDriver::NoteFailure(const std::string& reason) { failures_.push_back(reason); }

@@ -168,7 +168,12 @@ void PageLoad::LoadChildFrames() {
   }
 }
 
+// As in Chromium, the browser has stopped loading when its main frame reports the end, so that the handler may
+// load the next address from there; a child frame's end comes while its page still loads.
 void PageLoad::End() {
+  if (frame_->IsMain()) {
+    ended_();
+  }
   CefRefPtr<CefLoadHandler> handler = browser_->GetClient() ? browser_->GetClient()->GetLoadHandler() : nullptr;
   if (handler) {
     handler->OnLoadEnd(browser_, frame_, page_.status);
@@ -176,7 +181,9 @@ void PageLoad::End() {
   ReportLoadToRenderSide([browser = browser_, frame = frame_, status = page_.status](CefRefPtr<CefLoadHandler> loads) {
     loads->OnLoadEnd(browser, frame, status);
   });
-  ended_();
+  if (!frame_->IsMain()) {
+    ended_();
+  }
 }
 
 }  // namespace webview::fake

@@ -211,7 +211,7 @@ TEST_F(BrowserTest, ALocalPageLoadsInTheLibrarysOrderAndShowsInTheWindow) {
   EXPECT_EQ(client_->Take(),
             (Journal{"created", "loading", "before file://loading.htm/", "start main",
                      "before file://loading.htm/style.css from file://loading.htm/",
-                     "before file://loading.htm/images/logo.png from file://loading.htm/", "end main 200", "loaded"}));
+                     "before file://loading.htm/images/logo.png from file://loading.htm/", "loaded", "end main 200"}));
   EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://loading.htm/");
   EXPECT_TRUE(browser->HasDocument());
   EXPECT_EQ(GetParent(browser->GetHost()->GetWindowHandle()), host_);
@@ -252,7 +252,7 @@ TEST_F(BrowserTest, RedirectsAndRewritesAreFollowed) {
   Journal journal = client_->Take();
   EXPECT_EQ(journal[2], "before http://a.example.com/old");
   EXPECT_EQ(journal[3], "before http://a.example.com/new");
-  EXPECT_EQ(journal[5], "end main 200");
+  EXPECT_EQ(journal[6], "end main 200");
   EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "http://a.example.com/new");
   browser->GetMainFrame()->LoadURL(CefString("http://old.example.com/"));
   webview::fake::RunUntilIdle();
@@ -266,7 +266,7 @@ TEST_F(BrowserTest, AnIframeIsAChildFrameWithItsOwnLoadEnd) {
   CefRefPtr<CefBrowser> browser = Open("file://host.htm/");
   EXPECT_EQ(client_->Take(),
             (Journal{"created", "loading", "before file://host.htm/", "start main", "before file://inner.htm/",
-                     "start news", "end news 200", "end main 200", "loaded"}));
+                     "start news", "end news 200", "loaded", "end main 200"}));
   CefRefPtr<CefFrame> news = browser->GetFrame(CefString("news"));
   ASSERT_TRUE(news);
   EXPECT_FALSE(news->IsMain());

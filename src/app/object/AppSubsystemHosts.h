@@ -18,6 +18,7 @@
 #include "app/object/AppSmartScanPageHost.h"
 #include "app/object/AppSnxScanHost.h"
 #include "app/object/AppUpdateHost.h"
+#include "app/object/AppWebContentWindowHost.h"
 #include "tools/shredder/ShredderDialogs.h"
 
 class Zm5_App;
@@ -41,6 +42,7 @@ struct AppSubsystemHosts {
   AppScanToasterHost scanToaster;
   AppSnxScanHost snxScan;
   AppPatchMgmtHost patchMgmt;
+  AppWebContentWindowHost webContentWindows;
   ShredderDialogs shredder;
   AppRemoteAssistanceHost remoteAssistance;
   AppBrowserCleanupHost browserCleanup;

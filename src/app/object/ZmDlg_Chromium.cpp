@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "hlengine/DomElement.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "win32/Recorders.h"
 #include "win32/Window.h"
 
@@ -12,7 +13,7 @@ ZmDlg_Chromium::ZmDlg_Chromium(FrameHost* host, uint32_t dialogId)
     : ZmDlg_Settings(host, nullptr, nullptr, nullptr, nullptr), dialogId_(dialogId) {}
 
 LRESULT ZmDlg_Chromium::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_ZM_CHROMIUM_CONTENT_READY) {
+  if (message == WM_ZM_BROWSER_READY && IsBrowserReadyMessageCurrent(lParam)) {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     ShowWindow(SW_SHOW);
     ::SetFocus(GetSafeHwnd());

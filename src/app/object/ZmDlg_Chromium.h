@@ -8,9 +8,6 @@
 #include "app/frame/ZmDlg_Settings.h"
 #include "crt/WinTypes.h"
 
-// Sent by the embedded page when its content is ready.
-inline constexpr UINT WM_ZM_CHROMIUM_CONTENT_READY = 0xA710;
-
 class ZmDlg_Chromium : public ZmDlg_Settings {
  public:
   // Callers pass 131.

@@ -1,9 +1,14 @@
 #include "browser/client/CefWindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "browser/client/CefSmartReadHandler.h"
 #include "browser/client/IsTrustedBridgeAddress.h"
+#include "browser/client/ParseResourceUrl.h"
 #include "browser/client/PartnerPages.h"
 #include "browser/client/ResourceRequestPolicy.h"
 #include "webview/CefUrl.h"
@@ -24,6 +29,11 @@ constexpr char16_t kClientProperty[] = u"WndPtr";
 constexpr size_t kAsyncCallArguments = 3;
 constexpr size_t kAreaValues = 5;
 constexpr int kLoginDialogExtraHeight = 130;
+
+bool IsInPlaceRequest(const CefRefPtr<CefRequest>& request) {
+  CefURLParts parts;
+  return CefParseURL(request->GetURL(), parts) && parts.scheme.ToString() == kInPlaceScheme;
+}
 
 // Addresses as the library writes them, so "file://offline.htm" is the page it shows under its own spelling.
 std::string CanonicalUrl(const std::string& url) {
@@ -192,7 +202,12 @@ bool CefWindow::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const 
   return false;
 }
 
-void CefWindow::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int) {
+void CefWindow::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
+  ShowOwnBrowserPage(browser, frame);
+  NotifyOwnerLoaded(browser, frame, httpStatusCode);
+}
+
+void CefWindow::ShowOwnBrowserPage(const CefRefPtr<CefBrowser>& browser, const CefRefPtr<CefFrame>& frame) {
   CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
   if (!frame || !frame->IsMain() || !host) {
     return;
@@ -205,6 +220,15 @@ void CefWindow::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fra
     frame->ExecuteJavaScript(CefString(zoom), CefString(), 0);
   }
   ShowWindow(browserWindow_, SW_SHOW);
+}
+
+// The owner may load its next address from here, which takes the client lock again: it is taken first.
+void CefWindow::NotifyOwnerLoaded(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
+  std::lock_guard clientLock(clientLock_);
+  std::lock_guard ownerLock(ownerLock_);
+  if (owner_ != nullptr) {
+    owner_->OnBrowserLoaded(browser, frame, httpStatusCode);
+  }
 }
 
 void CefWindow::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefErrorCode error, const CefString&,
@@ -236,12 +260,36 @@ void CefWindow::ShowOfflinePage(const CefString& failedUrl) {
 }
 
 bool CefWindow::OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request) {
-  return CancelResourceRequest(frame, request);
+  return !IsInPlaceRequest(request) && CancelResourceRequest(frame, request);
 }
 
 CefRefPtr<CefResourceHandler> CefWindow::GetResourceHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                                                             CefRefPtr<CefRequest> request) {
-  return MakeResourceHandler(request);
+  return IsInPlaceRequest(request) ? MakeInPlaceHandler(request) : MakeResourceHandler(request);
+}
+
+// The owner's text is copied while the owner lock is held: the owner may go as soon as it is released.
+CefRefPtr<CefResourceHandler> CefWindow::MakeInPlaceHandler(const CefRefPtr<CefRequest>& request) {
+  const std::u16string url = request->GetURL().ToString16();
+  std::u16string path;
+  std::u16string mimeType;
+  uint32_t kind = 0;
+  std::u16string host;
+  if (!ParseResourceUrl(url, path, mimeType, kind, host)) {
+    return nullptr;
+  }
+  std::vector<BYTE> content;
+  {
+    std::lock_guard lock(ownerLock_);
+    kdw::common_ui::ResourceData record;
+    if (owner_ == nullptr || !owner_->GetInPlaceContent(url, path, kSchemeInPlace, record) || record.data == nullptr ||
+        record.size == 0) {
+      return nullptr;
+    }
+    content.assign(record.data, record.data + record.size);
+  }
+  return new CefStreamResourceHandler(CefString(mimeType),
+                                      CefStreamReader::CreateForHandler(new CefSmartReadHandler(std::move(content))));
 }
 
 bool CefWindow::OnQuotaRequest(CefRefPtr<CefBrowser>, const CefString&, int64_t newSize,

@@ -50,6 +50,8 @@ class CefWindow : public CefClient,
   void ExecuteJavaScript(const CefString& script, const CefString& scriptUrl);
   // The owner's destructor: from here on no report reaches an owner.
   void DetachOwner();
+  // Under the owner lock, when there is an owner.
+  void NotifyOwnerLoaded(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode);
 
   CefRefPtr<CefBrowser> Browser();
   std::vector<CefRefPtr<CefBrowser>> PopupBrowsers();
@@ -79,12 +81,14 @@ class CefWindow : public CefClient,
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
   bool DoClose(CefRefPtr<CefBrowser> browser) override;
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
-  // The own browser's main frame: the payment services' pages zoomed, the browser's window shown.
+  // The own browser's main frame: the payment services' pages zoomed, the browser's window shown. Every frame's
+  // load end, popups' included, goes on to the owner.
   void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
   // Unless the owner takes the error on or the load was aborted, the main frame shows the offline page.
   void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefErrorCode error,
                    const CefString& errorText, const CefString& failedUrl) override;
-  // The resource hooks, on the IO thread: they use no member of the client.
+  // The resource hooks, on the IO thread: they use no member of the client but the owner, which serves the
+  // in-place address.
   bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                             CefRefPtr<CefRequest> request) override;
   CefRefPtr<CefResourceHandler> GetResourceHandler(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -105,6 +109,9 @@ class CefWindow : public CefClient,
   // The bridge answers only pages the program trusts in the browser's main frame.
   bool IsTrustedCaller(const CefRefPtr<CefBrowser>& browser);
   void ShowOfflinePage(const CefString& failedUrl);
+  void ShowOwnBrowserPage(const CefRefPtr<CefBrowser>& browser, const CefRefPtr<CefFrame>& frame);
+  // The owner's page text as a handler over a copy of it; none without an owner or text.
+  CefRefPtr<CefResourceHandler> MakeInPlaceHandler(const CefRefPtr<CefRequest>& request);
 
   CefRefPtr<CefBrowser> browser_;
   BrowserClientOwner* owner_ = nullptr;

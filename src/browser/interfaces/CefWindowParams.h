@@ -21,3 +21,8 @@ struct CefWindowParams {
   int32_t contentWidth = 0;
   int32_t contentHeight = 0;
 };
+
+// A web-content window tells the window that hosts it that its page has loaded: wParam points at its
+// CefWindowParams, lParam is its own window, and the record may be read only while that window exists. Sent
+// with lParam 0 and a record that lives for the send, when the page itself reports its size.
+inline constexpr UINT WM_ZM_BROWSER_READY = 0xA710;

@@ -114,6 +114,8 @@ constexpr VerbEntry kVerbs[] = {
 
 }  // namespace
 
+bool IsBrowserReadyMessageCurrent(LPARAM lParam) { return lParam == 0 || ::IsWindow(reinterpret_cast<HWND>(lParam)); }
+
 BEGIN_MESSAGE_MAP(ZmHtm_Dialog, CDialog)
 ON_WM_KEYDOWN()
 ON_WM_NCHITTEST()
@@ -812,7 +814,9 @@ bool ZmHtm_Dialog::HandleBeforeEngine(UINT message, WPARAM wParam, LPARAM lParam
       ShowContextMenu(reinterpret_cast<LPCWSTR>(wParam), reinterpret_cast<const POINT*>(lParam));
       return true;
     case WM_ZM_BROWSER_READY:
-      OnBrowserReady(reinterpret_cast<const CefWindowParams*>(wParam));
+      if (IsBrowserReadyMessageCurrent(lParam)) {
+        OnBrowserReady(reinterpret_cast<const CefWindowParams*>(wParam));
+      }
       return true;
     case WM_ZM_DESTROY_AFTER_HANDLING:
       DestroyWindow();

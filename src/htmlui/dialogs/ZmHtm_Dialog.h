@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/interfaces/CefWindowParams.h"
 #include "crt/WinTypes.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/Value.h"
@@ -40,8 +41,9 @@ inline constexpr UINT kPlaceCentreOnParent = 0x100;
 inline constexpr UINT kPlaceTopmost = 0x200;
 inline constexpr UINT kStoredPlacement = 0xFFFFFFFF;
 
-// The embedded browser tells its parent that its page is there; wParam is its CefWindowParams.
-inline constexpr UINT WM_ZM_BROWSER_READY = 0xA710;
+// Whether a ready message of a web-content window may be read: it was sent with a record that lives for the
+// send, or the window that posted it still exists.
+bool IsBrowserReadyMessageCurrent(LPARAM lParam);
 
 class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
  public:
@@ -143,7 +145,7 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
   bool HandleUnhandledKey(WPARAM key, LRESULT& answer);
   void OnActivate(WPARAM state);
   void ShowContextMenu(LPCWSTR menuId, const POINT* screenPoint);
-  void OnBrowserReady(const struct CefWindowParams* params);
+  void OnBrowserReady(const CefWindowParams* params);
   bool ClickDefaultButton();
   void ShowMaximizeState(bool maximized);
   void TitleUntitledWindow(htmlayout::dom::element& caption);

@@ -21,6 +21,7 @@
 #include "win32/MultimediaTimers.h"
 #include "win32/VirtualKeys.h"
 #include "win32/WindowStyles.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -502,6 +503,28 @@ TEST_F(ZmHtm_DialogTest, TheBrowserReadyMessageMarksItsElement) {
   EXPECT_EQ(dialog.ReasonsOf(kDocumentLoadedEvent), (std::vector<UINT_PTR>{reinterpret_cast<UINT_PTR>(&params)}));
   SendMessageW(dialog.GetSafeHwnd(), WM_ZM_BROWSER_READY, 0, 0);
   EXPECT_EQ(dialog.ReasonsOf(kDocumentLoadedEvent).size(), 1u) << "no record, nothing happens";
+}
+
+// The record belongs to the web window that posted the message; once that window is gone it is not read.
+TEST_F(ZmHtm_DialogTest, AReadyMessageOfAWebWindowThatIsGoneIsIgnored) {
+  htmlui::testing::EventRecorder<TestDialog> dialog(Page("<div id=web>web</div>"), kDialogFrameless);
+  ASSERT_TRUE(dialog.CreatePage(kPage, kDialogFrameless));
+  auto params = std::make_unique<CefWindowParams>();
+  params->id = u"web";
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"ZmHtm_DialogTestWebWindow";
+  RegisterClassExW(&windowClass);
+  const HWND webWindow = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_CHILD, 0, 0, 10, 10,
+                                         dialog.GetSafeHwnd(), nullptr, nullptr, nullptr);
+  dialog.events.clear();
+  PostMessageW(dialog.GetSafeHwnd(), WM_ZM_BROWSER_READY, reinterpret_cast<WPARAM>(params.get()),
+               reinterpret_cast<LPARAM>(webWindow));
+  DestroyWindow(webWindow);
+  params.reset();
+  win32::testing::DispatchPending();
+  EXPECT_EQ(dialog.GetElementW(u"web").get_attribute("ready"), nullptr);
+  EXPECT_TRUE(dialog.ReasonsOf(kDocumentLoadedEvent).empty());
 }
 
 TEST_F(ZmHtm_DialogTest, GroupFourteenAlsoReloadsAndActivationMarksTheBody) {

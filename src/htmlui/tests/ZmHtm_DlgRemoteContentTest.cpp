@@ -427,6 +427,15 @@ TEST_F(ZmHtm_DlgRemoteContentTest, TheContentTimedFormStartsTheTimeOutWhenTheFra
 TEST_F(ZmHtm_DlgRemoteContentTest, TheEmbeddedBrowsersReadyMessageMakesTheContentReady) {
   ZmHtm_DlgChromium dialog(kTitle, request_);
   ASSERT_TRUE(dialog.CreatePage(kPage, 0x81));
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"ZmHtm_DlgRemoteContentTestWebWindow";
+  RegisterClassExW(&windowClass);
+  const HWND gone = CreateWindowExW(0, windowClass.lpszClassName, u"", WS_CHILD, 0, 0, 10, 10, dialog.GetSafeHwnd(),
+                                    nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  dialog.SendMessage(WM_ZM_BROWSER_READY, 0, reinterpret_cast<LPARAM>(gone));
+  EXPECT_FALSE(dialog.IsContentLoaded()) << "the web window that reported is gone";
   dialog.SendMessage(WM_ZM_BROWSER_READY);
   EXPECT_TRUE(dialog.IsContentLoaded());
   EXPECT_TRUE(IsTopmost(dialog));

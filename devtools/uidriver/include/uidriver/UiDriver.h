@@ -25,7 +25,9 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uidriver/DrivenProgram.h"
@@ -121,6 +123,8 @@ class UiDriver {
   bool ClickInModalDialog();
   // The toasters no longer move: they are reported, the pictures taken and the next command follows.
   void Settle();
+  // Each web window of a shown page that has reported its page ready, once.
+  void ReportReadyWebWindows();
   // False, with the failure reported and the command completed, when the frame did not take the page.
   bool PageSwitched();
   bool ExpectedPageComplete() const;
@@ -148,6 +152,8 @@ class UiDriver {
   // The selector of the element an await step waits for.
   std::u16string awaitedSelector_;
   bool picturesTaken_ = false;
+  // The web windows reported ready: their page's window and their element's id.
+  std::set<std::pair<HWND, std::u16string>> readyWebWindows_;
   // The running page control's command: the windows shown as it started, and whether it has returned.
   size_t windowsBeforeChildCommand_ = 0;
   bool childCommandPictured_ = false;

@@ -45,3 +45,5 @@ bool ChooseTutorialAsFirstPage(IZemroCore& core) {
 }
 
 bool WasTutorialChosen() { return TutorialChosen(); }
+
+void ClearTutorialChosen() { TutorialChosen() = false; }

@@ -8,5 +8,6 @@
 // True when the installation is younger than the tutorial's expiry period and the tutorial was not yet offered
 // for this version; the version is marked as offered either way.
 bool ChooseTutorialAsFirstPage(IZemroCore& core);
-// Set once the tutorial was chosen in this process.
+// Set once the tutorial was chosen in this process, until its page has been shown.
 bool WasTutorialChosen();
+void ClearTutorialChosen();

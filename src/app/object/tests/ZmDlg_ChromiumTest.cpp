@@ -48,7 +48,7 @@ TEST_F(ZmDlg_ChromiumTest, TheWindowIsShownOnlyOnceThePageSaysItsContentIsReady)
   EXPECT_FALSE(IsWindowVisible(dialog.GetSafeHwnd()));
   SendMessageW(dialog.GetSafeHwnd(), WM_APP, 0, 0);
   EXPECT_FALSE(IsWindowVisible(dialog.GetSafeHwnd()));
-  SendMessageW(dialog.GetSafeHwnd(), WM_ZM_CHROMIUM_CONTENT_READY, 0, 0);
+  SendMessageW(dialog.GetSafeHwnd(), WM_ZM_BROWSER_READY, 0, 0);
   EXPECT_TRUE(IsWindowVisible(dialog.GetSafeHwnd()));
   EXPECT_EQ(GetFocus(), dialog.GetSafeHwnd());
   EXPECT_EQ(win32::RecordedCursors().back(), LoadCursorW(nullptr, IDC_ARROW));

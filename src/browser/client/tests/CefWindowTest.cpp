@@ -25,6 +25,10 @@ constexpr char kPage[] = "https://www.zemro.com/stats";
 class RecordingOwner final : public BrowserClientOwner {
  public:
   void SetBrowserWindow(HWND window) override { browserWindows.push_back(window); }
+  void OnBrowserLoaded(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int status) override {
+    const std::string where = frame->IsMain() ? "main" : frame->GetName().ToString();
+    loads.push_back((browser->IsPopup() ? "popup " : "") + where + " " + std::to_string(status));
+  }
   // A medium may fail unseen, as the web-content windows let it.
   bool OnLoadError(LPCWSTR failedUrl) override {
     loadErrors.push_back(CefString(failedUrl).ToString());
@@ -42,8 +46,19 @@ class RecordingOwner final : public BrowserClientOwner {
     return name == u"Notify";
   }
   std::u16string GetUrl() const override { return url; }
+  // Serves `content` when it has some.
+  bool GetInPlaceContent(const std::u16string& requested, const std::u16string&, int kind,
+                         kdw::common_ui::ResourceData& record) override {
+    inPlaceRequests.push_back(CefString(requested).ToString() + " of kind " + std::to_string(kind));
+    record.data = reinterpret_cast<const BYTE*>(content.data());
+    record.size = static_cast<DWORD>(content.size());
+    return !content.empty();
+  }
 
   std::u16string url = u"res:page_statistics.htm";
+  std::string content;
+  std::vector<std::string> loads;
+  std::vector<std::string> inPlaceRequests;
   std::vector<HWND> browserWindows;
   std::vector<std::string> loadErrors;
   std::vector<std::string> calls;
@@ -371,8 +386,12 @@ TEST_F(CefWindowTest, OnlyATrustedMainFrameAddressReachesTheOwnersFunctions) {
 }
 
 TEST_F(CefWindowTest, AfterTheOwnerHasGoneNothingReachesIt) {
+  Serve("https://www.zemro.com/next");
   OpenChild(kPage);
+  owner_.loads.clear();
   window_->DetachOwner();
+  window_->LoadUrl(CefString("https://www.zemro.com/next"));
+  webview::fake::RunUntilIdle();
   window_->LoadUrl(CefString("https://unreachable.example/"));
   webview::fake::RunUntilIdle();
   CefRefPtr<CefListValue> call = List();
@@ -383,7 +402,34 @@ TEST_F(CefWindowTest, AfterTheOwnerHasGoneNothingReachesIt) {
   FromPage("Notify", List());
   EXPECT_TRUE(owner_.calls.empty());
   EXPECT_TRUE(owner_.loadErrors.empty());
+  EXPECT_TRUE(owner_.loads.empty());
   EXPECT_TRUE(render_->Take().empty());
+}
+
+TEST_F(CefWindowTest, EveryFramesLoadEndReachesTheOwnerPopupsIncluded) {
+  Serve("https://www.zemro.com/frames", Framing(kPage));
+  OpenChild("https://www.zemro.com/frames");
+  EXPECT_EQ(owner_.loads, (std::vector<std::string>{"inner 200", "main 200"}));
+  ASSERT_TRUE(webview::fake::OpenPopup(window_->Browser(), kPage, CefPopupFeatures()));
+  webview::fake::RunUntilIdle();
+  EXPECT_EQ(owner_.loads.back(), "popup main 200");
+}
+
+// The browser loads the owner's own text at the in-place address; without text the address fails as any other.
+TEST_F(CefWindowTest, TheInPlaceAddressShowsTheOwnersText) {
+  owner_.content = "<html><body><p>Own text</p></body></html>";
+  OpenChild(kInPlaceAddress, {10, 20, 210, 170}, "https://www.zemro.com/offline");
+  EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), kInPlaceAddress);
+  EXPECT_TRUE(window_->Browser()->HasDocument());
+  EXPECT_EQ(owner_.inPlaceRequests, std::vector<std::string>{std::string(kInPlaceAddress) + " of kind 3"});
+  EXPECT_EQ(owner_.loads, std::vector<std::string>{"main 200"});
+  EXPECT_TRUE(owner_.loadErrors.empty());
+
+  owner_.content.clear();
+  Serve("https://www.zemro.com/offline");
+  OpenChild(kInPlaceAddress, {10, 20, 210, 170}, "https://www.zemro.com/offline");
+  EXPECT_EQ(owner_.loadErrors, std::vector<std::string>{kInPlaceAddress});
+  EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), "https://www.zemro.com/offline");
 }
 
 TEST_F(CefWindowTest, EveryPopupOpensAndTheSocialLoginDialogOpens130PixelsHigher) {

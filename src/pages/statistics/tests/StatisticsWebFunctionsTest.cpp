@@ -78,7 +78,7 @@ TEST_F(StatisticsWebFunctionsTest, TheWindowAddsItsEightNamesAndLeavesOthersToTh
                                                 u"GetPeriodStats", u"GetShieldsBarData", u"GetLastScanned"};
   EXPECT_EQ(names, expected);
   Call(u"ReloadPage", Numbers({}));
-  EXPECT_TRUE(handled_) << "the base ran it";
+  EXPECT_FALSE(handled_) << "the base reloads the page and answers false, as for every name outside the table";
   Call(u"GetNothing", Numbers({}));
   EXPECT_FALSE(handled_);
 }

@@ -124,7 +124,8 @@ TEST_F(SmartScanSliderTest, TheStepsAreTheFirstTheStagesWithIssuesAndTheLast) {
   std::vector<std::u16string> names;
   slider.GetFunctionNames(names);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"ReloadPage", u"GetSliderSteps"}));
-  EXPECT_TRUE(slider.ExecuteFunction(u"ReloadPage", CefListValue::Create(), CefListValue::Create()));
+  EXPECT_FALSE(slider.ExecuteFunction(u"ReloadPage", CefListValue::Create(), CefListValue::Create()))
+      << "the base reloads the page and answers false";
   EXPECT_FALSE(slider.ExecuteFunction(u"getSliderSteps", CefListValue::Create(), CefListValue::Create()));
 }
 
