@@ -170,6 +170,9 @@ Zm5_App::~Zm5_App() {
   if (trayWnd_->GetSafeHwnd() != nullptr) {
     trayWnd_->DestroyWindow();
   }
+  // Worker tasks use the engine, its notifications and the product state, which go before the pool. Joined
+  // after the windows went, so a task sending to one of them does not wait on this thread.
+  taskPool_->StopWorkers();
 }
 
 std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {

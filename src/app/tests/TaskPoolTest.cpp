@@ -1,5 +1,6 @@
 #include "app/base/runtime/TaskPool.h"
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -205,6 +206,32 @@ TEST(WorkerTaskTest, DestroyingThePoolJoinsIdleWorkersAndDropsQueuedTasksUnrun) 
   }
   EXPECT_TRUE(destroyed.try_acquire());
   EXPECT_FALSE(guiTaskRan);
+}
+
+// The application stops its workers before it lets go of the engine and the notifications their tasks use.
+TEST(WorkerTaskTest, StoppingTheWorkersWaitsForTheRunningTaskAndRunsNothingPostedLater) {
+  std::binary_semaphore started(0);
+  std::binary_semaphore gate(0);
+  std::binary_semaphore laterDestroyed(0);
+  std::atomic<bool> finished = false;
+  bool laterRan = false;
+  {
+    TaskPool pool;
+    PostWorkerTask(pool, [&] {
+      started.release();
+      gate.acquire();
+      finished = true;
+    });
+    started.acquire();
+    std::thread opener([&gate] { gate.release(); });
+    pool.StopWorkers();
+    opener.join();
+    EXPECT_TRUE(finished);
+    PostWorkerTask(pool, SignalOnDestroy(laterDestroyed, [&laterRan] { laterRan = true; }));
+    EXPECT_EQ(pool.WorkerCount(), 0u);
+  }
+  EXPECT_TRUE(laterDestroyed.try_acquire());
+  EXPECT_FALSE(laterRan);
 }
 
 TEST(TaskQueueTest, AClosedQueueHandsOutNothingMore) {

@@ -4,12 +4,21 @@
 
 #include "win32/MessageQueue.h"
 
-TaskPool::~TaskPool() {
-  for (auto& worker : workers_) {
+TaskPool::~TaskPool() { StopWorkers(); }
+
+void TaskPool::StopWorkers() {
+  std::vector<std::unique_ptr<Worker>> stopping;
+  {
+    // Joined outside the lock: a running task may still post, which takes it.
+    crt::MutexLock guard(workersLock_);
+    workersStopped_ = true;
+    stopping.swap(workers_);
+  }
+  for (auto& worker : stopping) {
     worker->Stop();
   }
   workerQueue_.Close();
-  workers_.clear();
+  stopping.clear();
 }
 
 void TaskPool::PostToGui(Task task) {
@@ -45,6 +54,9 @@ size_t TaskPool::WorkerCount() const {
 
 bool TaskPool::EnsureWorker() {
   crt::MutexLock guard(workersLock_);
+  if (workersStopped_) {
+    return false;
+  }
   for (const auto& worker : workers_) {
     if (!worker->IsBusy()) {
       return true;

@@ -17,7 +17,7 @@
 class TaskPool {
  public:
   TaskPool() = default;
-  // Wakes and joins the workers; tasks still queued are destroyed unrun.
+  // Stops the workers as StopWorkers does; UI tasks still queued are destroyed unrun.
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
@@ -27,6 +27,9 @@ class TaskPool {
   void PostToWorker(Task task);
   // UI thread only.
   void RunOneGuiTask();
+  // Lets each worker finish its current task and joins it; worker tasks still queued, and those posted from
+  // now on, are never run. The owner calls it before it lets go of what worker tasks use.
+  void StopWorkers() ZM_EXCLUDES(workersLock_);
   size_t WorkerCount() const ZM_EXCLUDES(workersLock_);
 
  private:
@@ -39,6 +42,7 @@ class TaskPool {
   // Posters on several threads may add workers at once.
   mutable crt::Mutex workersLock_;
   std::vector<std::unique_ptr<Worker>> workers_ ZM_GUARDED_BY(workersLock_);
+  bool workersStopped_ ZM_GUARDED_BY(workersLock_) = false;
   std::atomic<bool> guiPending_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/RemoteContentPresenter.h"
 #include "crt/Utf.h"
+#include "fs/ScriptedDevice.h"
 #include "net/WinDns.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/DesktopPipeServer.h"
@@ -26,6 +27,7 @@
 #include "notify/core/ZmPopupManager.h"
 #include "notify/core/ZmPopupMessageParams.h"
 #include "sandbox/Zm5_Taskbar.h"
+#include "sandbox/securedesktop/SandboxDriver.h"
 #include "suite/common/SharedObjects.h"
 #include "win32/KernelObject.h"
 #include "win32/Recorders.h"
@@ -200,6 +202,9 @@ TEST_F(Zm5_AppTest, ExitEndsTheSecureDesktopsTaskbarThreadBeforeItDeletesTheTask
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        // Without the driver's answer the switch fades, on a clock this test never moves.
+        fs::ScriptedDevice driver(sandbox::kSandboxDriverPath);
+        driver.AnswerAlways(sandbox::kSnxGetFadeEffect, {0, 0, 0, 0});
         app_->ConnectEngine();
         app_->CreateMainWindow();
         notify::PipeMessage open;
