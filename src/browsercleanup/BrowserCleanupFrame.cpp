@@ -351,6 +351,7 @@ std::set<std::u16string> BrowserCleanupFrame::CollectExpandedPlugins(const htmla
 
 bool BrowserCleanupFrame::HandleCommand(ZmHtm_Command& command) {
   handled_.push_back(command.Text());
+  RemoveAll(browsercleanup::kClientSilent);
   return true;
 }
 

@@ -5,7 +5,7 @@
 // through attributes the page's style sheet reads. It watches the scanner; the scanner may tell it of changes on
 // any thread, so it only broadcasts, and every page element subscribed to the clean-up's group re-renders on the
 // UI thread. The argument the application's command hands it is kept for its next use, and the commands it is
-// handed are recorded.
+// handed are recorded. Removals and resets go through the reset-settings dialog, which the user confirms.
 
 #include <atomic>
 #include <cstdint>
@@ -14,11 +14,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "behaviors/ZmBehav.h"
 #include "browsercleanup/IObserver.h"
 #include "browsercleanup/JsonDocument.h"
+#include "browsercleanup/ResetDialogRun.h"
 #include "hlengine/DomElement.h"
 
 class ZmAppContext;
@@ -37,7 +39,7 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
 
   void attached(HELEMENT element) override;
   void detached(HELEMENT element) override;
-  // "reload" and "show_logfile" as "behavior:BrowserCleanupFrame:<verb>".
+  // "remove_all", "reload" and "show_logfile" as "behavior:BrowserCleanupFrame:<verb>[:<mode>]".
   bool OnHtmCommand(ZmHtm_Command& command) override;
   // The page's clicks on add-on rows, browser entries and the protector warning; true for every word of the page,
   // also when the click was outside the row or entry it needs.
@@ -59,13 +61,19 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
   void SetPendingArgument(const std::u16string& argument) { pendingArgument_ = argument; }
   const std::u16string& PendingArgument() const { return pendingArgument_; }
 
-  // Records the command's text ("word:a:b"); a command is never lost, so true.
+  // Records the command's text ("word:a:b") and removes every add-on to clean through the dialog, for the
+  // silent check's client; a command is never lost, so true.
   bool HandleCommand(ZmHtm_Command& command);
   const std::vector<std::u16string>& HandledCommands() const { return handled_; }
 
   const std::u16string& Mode() const { return mode_; }
   // What the user changed during this visit, reported when the page goes.
   const JsonTree& Changes() const { return changes_; }
+  // What the last remove-all outside the page and the smart scan reported at once.
+  const JsonTree& SilentChanges() const { return silentChanges_; }
+  int32_t PluginsCleaned() const { return pluginsCleaned_; }
+  // Tests answer the dialog in place of the user.
+  void SetResetDialogRunner(browsercleanup::ResetDialogRunner runner) { runResetDialog_ = std::move(runner); }
   int32_t TotalPlugins() const { return totalPlugins_; }
   int32_t PluginsToClean() const { return pluginsToClean_; }
 
@@ -78,7 +86,13 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
   void ResetVisit();
   // Ignoring, enabling and disabling run on a worker; enabling and disabling are recorded.
   void ChangePluginState(std::u16string_view word, HELEMENT target);
-  void AppendPluginChange(const std::u16string& browser, const std::u16string& pluginId, int changeType);
+  static void AppendPluginChange(JsonTree& record, const std::u16string& browser, const std::u16string& pluginId,
+                                 int changeType);
+  // The dialog commands: a removal of one add-on, a browser's reset, and the removal of every add-on to clean in
+  // the client mode given.
+  void RemovePlugin(HELEMENT target);
+  void ResetBrowser(HELEMENT target);
+  void RemoveAll(int32_t clientMode);
   void RemoveProtectors();
   void IgnoreProtector(HELEMENT target);
   void Reload();
@@ -93,6 +107,8 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
   std::shared_ptr<std::atomic<bool>> protectorHandled_ = std::make_shared<std::atomic<bool>>(false);
   std::u16string mode_;
   JsonTree changes_;
+  JsonTree silentChanges_;
+  browsercleanup::ResetDialogRunner runResetDialog_ = browsercleanup::RunResetDialog;
   int32_t totalPlugins_ = 0;
   int32_t pluginsToClean_ = 0;
   int32_t pluginsCleaned_ = 0;

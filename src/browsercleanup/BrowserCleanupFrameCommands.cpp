@@ -1,6 +1,8 @@
-// The clean-up page's commands that need no confirmation: ignoring, enabling and disabling an add-on, removing or
-// dismissing the protector, rescanning and opening the engine's log. The scanner's work runs on the application's
-// workers; each task holds its own copies and a share of the scanner.
+// The clean-up page's commands: ignoring, enabling and disabling an add-on, removing or dismissing the protector,
+// rescanning and opening the engine's log run at once; removing add-ons and resetting browsers go through the
+// reset-settings dialog, whose thread runs the scanner's work, and are recorded by what the dialog reports when it
+// closes. The scanner's other work runs on the application's workers; each task and each dialog action holds its
+// own copies and a share of the scanner.
 
 #include <exception>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "browsercleanup/ClientData.h"
+#include "browsercleanup/ResultModel.h"
 #include "browsercleanup/ScanBrowsers.h"
 #include "engine/PathHelpers.h"
 #include "fs/Directories.h"
@@ -22,7 +25,12 @@ namespace bcu {
 
 namespace {
 
+using browsercleanup::JsonTree;
+using browsercleanup::ResetDialogOutcome;
+using browsercleanup::TextAt;
+
 // "change_type" of a recorded change.
+constexpr int kRemoved = 0;
 constexpr int kDisabled = 1;
 constexpr int kEnabled = 2;
 
@@ -46,12 +54,51 @@ JsonTree& ChildOf(JsonTree& tree, const std::u16string& key) {
   return found != tree.not_found() ? found->second : tree.push_back({key, JsonTree()})->second;
 }
 
+// Only the dialog's ratings 1 and 2 offer a new search provider with a removal.
+bool OffersSearchProviders(int32_t rating) { return rating == 1 || rating == 2; }
+
+int32_t RatingOf(JsonTree tree, const std::u16string& browser, const std::u16string& pluginId) {
+  int32_t rating = 0;
+  browsercleanup::ForEachPluginWithId(
+      [&rating](JsonTree& plugin) { rating = browsercleanup::ReadInteger(TextAt(plugin, u"rating")).value_or(0); },
+      tree, browser, pluginId);
+  return rating;
+}
+
+void RecordRuleId(JsonTree& record, const JsonTree& result) {
+  const std::u16string ruleId = TextAt(result, u"backenddata.rule_id");
+  if (!ruleId.empty()) {
+    ChildOf(ChildOf(ChildOf(record, u"changedata"), u"global"), u"rule_id").data() = ruleId;
+  }
+}
+
+void RecordSearchProvider(JsonTree& record, const std::u16string& browser, const std::u16string& searchProviderId) {
+  JsonTree& browsers = ChildOf(ChildOf(record, u"changedata"), u"browsers");
+  ChildOf(ChildOf(ChildOf(browsers, browser), u"properties"), u"search_provider_id").data() = searchProviderId;
+}
+
+// The chosen provider for every hijacked browser the reset covers; nothing without a provider or a mask.
+void RecordResetProviders(JsonTree& record, const ResetDialogOutcome& outcome, const JsonTree& result) {
+  if (outcome.elementsToReset == 0 || outcome.searchProviderId.empty()) {
+    return;
+  }
+  const JsonTree resets = browsercleanup::BuildResetList(
+      outcome.searchProviderId, static_cast<uint32_t>(outcome.elementsToReset), false, u"", result);
+  for (const auto& [unused, reset] : resets) {
+    RecordSearchProvider(record, TextAt(reset, u"browser"), outcome.searchProviderId);
+  }
+}
+
 }  // namespace
 
 bool BrowserCleanupFrame::OnCommand(std::u16string_view name, HELEMENT /*element*/, HELEMENT target) {
   if (name == u"ignore_plugin" || name == u"stop_ignore_plugin" || name == u"enable_plugin" ||
       name == u"disable_plugin") {
     ChangePluginState(name, target);
+  } else if (name == u"remove_plugin") {
+    RemovePlugin(target);
+  } else if (name == u"reset_browser") {
+    ResetBrowser(target);
   } else if (name == u"remove_protector") {
     RemoveProtectors();
   } else if (name == u"ignore_protector") {
@@ -67,7 +114,9 @@ bool BrowserCleanupFrame::OnHtmCommand(ZmHtm_Command& command) {
   if (parts.size() < 3) {
     return false;
   }
-  if (parts[2] == u"reload") {
+  if (parts[2] == u"remove_all") {
+    RemoveAll(ClientMode(parts.size() > 3 ? parts[3] : std::u16string()));
+  } else if (parts[2] == u"reload") {
     Reload();
   } else if (parts[2] == u"show_logfile") {
     ShowLogFile();
@@ -84,7 +133,7 @@ void BrowserCleanupFrame::ChangePluginState(std::u16string_view word, HELEMENT t
     return;
   }
   if (word == u"enable_plugin" || word == u"disable_plugin") {
-    AppendPluginChange(browser, pluginId, word == u"enable_plugin" ? kEnabled : kDisabled);
+    AppendPluginChange(changes_, browser, pluginId, word == u"enable_plugin" ? kEnabled : kDisabled);
   }
   PostToWorker(
       [scanner = GetScanBrowsers(), command = std::u16string(word), browser, pluginId, clientMode = ClientMode(mode_)] {
@@ -104,14 +153,114 @@ void BrowserCleanupFrame::ChangePluginState(std::u16string_view word, HELEMENT t
       });
 }
 
-void BrowserCleanupFrame::AppendPluginChange(const std::u16string& browser, const std::u16string& pluginId,
-                                             int changeType) {
+void BrowserCleanupFrame::AppendPluginChange(JsonTree& target, const std::u16string& browser,
+                                             const std::u16string& pluginId, int changeType) {
   JsonTree record;
   record.put(u"browser", browser);
   record.put(u"id", pluginId);
   record.put(u"change_type", std::u16string(1, static_cast<char16_t>(u'0' + changeType)));
-  JsonTree& browsers = ChildOf(ChildOf(changes_, u"changedata"), u"browsers");
+  JsonTree& browsers = ChildOf(ChildOf(target, u"changedata"), u"browsers");
   ChildOf(ChildOf(browsers, browser), u"extensions").push_back({u"", record});
+}
+
+void BrowserCleanupFrame::RemovePlugin(HELEMENT target) {
+  const std::u16string pluginId = AttributeAbove(target, "plugin_id");
+  const std::u16string browser = AttributeAbove(target, "browser_id");
+  if (pluginId.empty() || browser.empty()) {
+    return;
+  }
+  const std::shared_ptr<ScanBrowsers> scanner = GetScanBrowsers();
+  const JsonTree result = scanner->CopyResult();
+  const bool listSearchProviders =
+      OffersSearchProviders(RatingOf(result, browser, pluginId)) && browsercleanup::IsAnyBrowserHijacked(result);
+  const int32_t clientMode = ClientMode(mode_);
+  const ResetDialogOutcome outcome =
+      runResetDialog_({result, browsercleanup::BuildSummary(result), u"status_remove", listSearchProviders,
+                       [scanner, clientMode, browser, pluginId, listSearchProviders](
+                           const std::u16string& searchProviderId, uint32_t elementsToReset) {
+                         scanner->RemovePlugin(clientMode, browser, pluginId, searchProviderId,
+                                               listSearchProviders ? elementsToReset : 0);
+                         ScanBrowsers::Rescan(clientMode, true);
+                       }});
+  if (!outcome.pageShown) {
+    return;
+  }
+  RecordRuleId(changes_, result);
+  if (!outcome.cleanupStarted) {
+    return;
+  }
+  AppendPluginChange(changes_, browser, pluginId, kRemoved);
+  ++pluginsCleaned_;
+  if (listSearchProviders) {
+    RecordResetProviders(changes_, outcome, result);
+  }
+}
+
+void BrowserCleanupFrame::ResetBrowser(HELEMENT target) {
+  const std::u16string browser = AttributeAbove(target, "browser_id");
+  if (browser.empty()) {
+    return;
+  }
+  const std::shared_ptr<ScanBrowsers> scanner = GetScanBrowsers();
+  const JsonTree result = scanner->CopyResult();
+  const int32_t clientMode = ClientMode(mode_);
+  const ResetDialogOutcome outcome = runResetDialog_(
+      {result, browsercleanup::BuildSummary(result), browser + u"_reset", true,
+       [scanner, clientMode, browser](const std::u16string& searchProviderId, uint32_t elementsToReset) {
+         scanner->ResetBrowser(clientMode, browser, searchProviderId, elementsToReset);
+       }});
+  if (!outcome.pageShown) {
+    return;
+  }
+  RecordRuleId(changes_, result);
+  if (outcome.cleanupStarted) {
+    RecordSearchProvider(changes_, browser, outcome.searchProviderId);
+  }
+}
+
+void BrowserCleanupFrame::RemoveAll(int32_t clientMode) {
+  const std::shared_ptr<ScanBrowsers> scanner = GetScanBrowsers();
+  const JsonTree result = scanner->CopyResult();
+  silentChanges_.clear();
+  JsonTree& record = clientMode == browsercleanup::kClientSilent ? silentChanges_ : changes_;
+  const ResetDialogOutcome outcome = runResetDialog_(
+      {result, browsercleanup::BuildSummary(result), u"status_remove_all", browsercleanup::IsAnyBrowserHijacked(result),
+       [scanner, clientMode](const std::u16string& searchProviderId, uint32_t elementsToReset) {
+         if (clientMode == browsercleanup::kClientSilent) {
+           try {
+             if (scanner->GetCounters().protectorsFound) {
+               scanner->RemoveProtectors(clientMode);
+             }
+           } catch (const std::exception&) {
+             // The add-ons go all the same.
+           }
+         }
+         scanner->RemoveAll(clientMode, searchProviderId, elementsToReset);
+         if (clientMode != browsercleanup::kClientSilent) {
+           ScanBrowsers::Rescan(clientMode, true);
+         }
+       }});
+  if (outcome.pageShown) {
+    RecordRuleId(record, result);
+  }
+  if (outcome.pageShown && outcome.cleanupStarted) {
+    browsercleanup::ForEachPluginToClean(
+        [this, &record](const JsonTree& plugin) {
+          AppendPluginChange(record, TextAt(plugin, u"browser", u"null"), TextAt(plugin, u"id", u"null"), kRemoved);
+          ++pluginsCleaned_;
+        },
+        result);
+    RecordResetProviders(record, outcome, result);
+  }
+  if (clientMode == browsercleanup::kClientSilent) {
+    PostToWorker([scanner, changes = silentChanges_] {
+      try {
+        scanner->ReportChanges(browsercleanup::kClientSilent, changes);
+      } catch (const std::exception&) {
+        // The service misses this report; nothing else depends on it.
+      }
+    });
+  }
 }
 
 void BrowserCleanupFrame::RemoveProtectors() {

@@ -4,6 +4,7 @@
 // window is the test's window and which records its broadcasts. The scanner is given its result directly; the
 // simulated engine answers the scans, reports and removals.
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "app/base/testing/ContextApp.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "browsercleanup/JsonDocument.h"
+#include "browsercleanup/ResetDialogRun.h"
 #include "browsercleanup/ScanBrowsers.h"
 #include "pages/testing/PageTest.h"
 
@@ -91,6 +93,30 @@ class BusyWorkers {
   bool done_ = false;
 };
 
+// Stands in for the user at the reset-settings dialog: keeps each request and, when the test lets the content
+// start the clean-up, runs the action on a thread of its own as the dialog does, then reports the outcome the test
+// chose. The action's failures stay with the dialog.
+class FakeResetDialog {
+ public:
+  browsercleanup::ResetDialogOutcome Run(const browsercleanup::ResetDialogRequest& request) {
+    requests.push_back(request);
+    if (outcome.cleanupStarted) {
+      std::thread([this, &request] {
+        try {
+          request.callback(outcome.searchProviderId, static_cast<uint32_t>(outcome.elementsToReset));
+        } catch (...) {
+          ++failedActions;
+        }
+      }).join();
+    }
+    return outcome;
+  }
+
+  browsercleanup::ResetDialogOutcome outcome;
+  std::vector<browsercleanup::ResetDialogRequest> requests;
+  int failedActions = 0;
+};
+
 inline JsonTree Plugin(const std::u16string& id, const std::u16string& rating,
                        const std::u16string& ignored = u"false") {
   JsonTree plugin;
@@ -119,6 +145,8 @@ class BrowserCleanupFrameTest : public pagetest::PageTest<FrameApp> {
     frame_ = frame.get();
     app_.LinkGlobalBehavior(std::move(frame));
     app_.mainWindow = &window_;
+    frame_->SetResetDialogRunner(
+        [this](const browsercleanup::ResetDialogRequest& request) { return resetDialog_.Run(request); });
     scanner_->UseEngine(&engine_.Core());
     Scanned({}, true);
   }
@@ -188,6 +216,7 @@ class BrowserCleanupFrameTest : public pagetest::PageTest<FrameApp> {
 
   std::shared_ptr<bcu::ScanBrowsers> scanner_ = bcu::GetScanBrowsers();
   bcu::BrowserCleanupFrame* frame_ = nullptr;
+  FakeResetDialog resetDialog_;
 };
 
 }  // namespace bcutest

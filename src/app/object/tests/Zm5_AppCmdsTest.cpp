@@ -366,6 +366,9 @@ TEST_F(Zm5_AppCmdsTest, TheBrowserCleanupLoadsItsPageOrHandsTheCommandToItsBehav
   app_->InitBehaviors();
   auto* frame = dynamic_cast<bcu::BrowserCleanupFrame*>(app_->FindBehavior("BrowserCleanupFrame"));
   ASSERT_NE(frame, nullptr);
+  // The clean-up command's dialog closes before its content came, as a user without a connection would see it.
+  frame->SetResetDialogRunner(
+      [](const browsercleanup::ResetDialogRequest&) { return browsercleanup::ResetDialogOutcome{}; });
   struct Row {
     const char16_t* command;
     const char16_t* argument;
