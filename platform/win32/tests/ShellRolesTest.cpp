@@ -83,7 +83,8 @@ TEST_F(ShellHookTest, NothingIsHeardBeforeTheWindowIsRegistered) {
 TEST_F(ShellHookTest, TheHookWindowHearsTheDesktopsTopLevelWindows) {
   ASSERT_TRUE(RegisterShellHookWindow(hook_));
   const HWND shown = Window();
-  EXPECT_EQ(Heard(), (std::vector<Notice>{{HSHELL_WINDOWCREATED, shown}}));
+  EXPECT_EQ(Heard(), (std::vector<Notice>{{HSHELL_WINDOWCREATED, shown}, {HSHELL_WINDOWACTIVATED, shown}}))
+      << "shown, and active";
   ShowWindow(shown, SW_HIDE);
   ShowWindow(shown, SW_SHOW);
   EXPECT_TRUE(Heard().empty()) << "announced once";

@@ -140,8 +140,9 @@ class ShellEmulationTest : public ::testing::Test {
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
     for (const auto& [name, text] : values) {
-      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+      EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                               static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+                ERROR_SUCCESS);
     }
     RegCloseKey(key);
   }
