@@ -266,6 +266,9 @@ class SimulatedCore final : public IZemroCore {
   DWORD EnableSecureDns() override;
   DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) override;
   DWORD EnterSandmoorDesktop(DWORD reserved) override;
+  // The pinned applications (SimulatedCoreTaskbarApps.cpp).
+  DWORD GetSandmoorTaskbarApps(DWORD reserved, BYTE** buffer, DWORD* size) override;
+  DWORD SetSandmoorTaskbarApps(DWORD reserved, const BYTE* buffer, DWORD size) override;
   // The shields' pages (SimulatedShieldPages.cpp).
   DWORD IsFirewallRebootRequired() override;
   // The feature pages' commands (SimulatedCoreCommands.cpp).

@@ -8,6 +8,7 @@
 #include "crt/CaseFold.h"
 #include "modules/SystemModules.h"
 #include "win32/OsFacts.h"
+#include "win32/ShellRoles.h"
 
 namespace modules {
 namespace {
@@ -25,7 +26,11 @@ std::mutex g_mutex;
 std::list<SystemModule>& Table() {
   static std::list<SystemModule> table = {
       {u"kernel32", {{"IsWow64Process", reinterpret_cast<FARPROC>(&IsWow64Process)}}, {}},
-      {u"user32", {}, {}},
+      {u"user32",
+       {{"RegisterShellHookWindow", reinterpret_cast<FARPROC>(&RegisterShellHookWindow)},
+        {"SetTaskmanWindow", reinterpret_cast<FARPROC>(&SetTaskmanWindow)},
+        {"SetShellWindow", reinterpret_cast<FARPROC>(&SetShellWindow)}},
+       {}},
       {u"shell32", {}, {}},
   };
   return table;

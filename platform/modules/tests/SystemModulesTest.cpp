@@ -4,6 +4,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "win32/ShellRoles.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ TEST(SystemModules, TakeFunctionsOtherLibrariesRegister) {
   ASSERT_NE(function, nullptr);
   EXPECT_EQ(function(), 7);
   EXPECT_NE(GetModuleHandleW(u"shell32.dll"), GetModuleHandleW(u"user32.dll"));
+}
+
+TEST(SystemModules, User32ExportsTheShellRoles) {
+  HMODULE user32 = GetModuleHandleW(u"user32.dll");
+  ASSERT_NE(user32, nullptr);
+  EXPECT_EQ(GetProcAddress(user32, "RegisterShellHookWindow"), reinterpret_cast<FARPROC>(&RegisterShellHookWindow));
+  EXPECT_EQ(GetProcAddress(user32, "SetTaskmanWindow"), reinterpret_cast<FARPROC>(&SetTaskmanWindow));
+  EXPECT_EQ(GetProcAddress(user32, "SetShellWindow"), reinterpret_cast<FARPROC>(&SetShellWindow));
 }
 
 TEST(SystemModules, AWithheldFunctionIsMissingUntilTheScopeEnds) {

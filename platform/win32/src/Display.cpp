@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "crt/LastError.h"
+#include "win32/MinimizedMetrics.h"
 #include "win32/OsFacts.h"
 #include "win32/VirtualScreen.h"
 #include "win32/Win32Errors.h"
@@ -106,8 +107,15 @@ int GetSystemMetrics(int index) {
   }
 }
 
-BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
-  if ((action != SPI_GETWORKAREA && action != SPI_SETWORKAREA) || !pvParam) {
+BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT winIni) {
+  if (!pvParam) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (action == SPI_GETMINIMIZEDMETRICS || action == SPI_SETMINIMIZEDMETRICS) {
+    return win32::detail::MinimizedMetricsRequest(action, static_cast<MINIMIZEDMETRICS*>(pvParam), winIni);
+  }
+  if (action != SPI_GETWORKAREA && action != SPI_SETWORKAREA) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MessageSenderInternals.h"
 #include "SharedState.h"
@@ -11,6 +12,7 @@
 #include "crt/Clock.h"
 #include "crt/LastError.h"
 #include "win32/Input.h"
+#include "win32/UserDesktops.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Win32Errors.h"
 
@@ -337,6 +339,23 @@ UINT QueueStatusBits(ThreadQueue& queue, bool available) {
   return bits;
 }
 
+namespace {
+
+// The top-level windows a broadcast of the calling thread reaches: those of its desktop.
+std::vector<HWND> TopLevelWindowsOfThreadDesktop() {
+  const std::u16string desktop = win32::ThreadDesktopName();
+  std::vector<HWND> windows;
+  std::lock_guard guard(GetState().lock);
+  for (HWND topLevel : GetState().topLevel) {
+    if (win32::SameDesktop(FindWindowRecord(topLevel)->desktop, desktop)) {
+      windows.push_back(topLevel);
+    }
+  }
+  return windows;
+}
+
+}  // namespace
+
 }  // namespace win32::detail
 
 using namespace win32::detail;
@@ -409,6 +428,12 @@ LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == HWND_BROADCAST) {
+    for (HWND topLevel : TopLevelWindowsOfThreadDesktop()) {
+      SendNotifyMessageW(topLevel, message, wParam, lParam);
+    }
+    return TRUE;
+  }
   {
     std::lock_guard guard(GetState().lock);
     auto record = FindWindowOrFail(window);

@@ -13,6 +13,7 @@
 #include "crt/ModuleObject.h"
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
+#include "win32/DebugOutput.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
 #include "win32/UserReport.h"
@@ -30,6 +31,7 @@ struct Recorded {
   std::vector<WinEventCall> winEvents;
   std::vector<HCURSOR> cursors;
   HCURSOR cursor = nullptr;
+  std::vector<std::u16string> debugOutput;
 };
 
 Recorded& Records() {
@@ -142,9 +144,22 @@ void ClearRecorders() {
   records.messageBoxes.clear();
   records.winEvents.clear();
   records.cursors.clear();
+  records.debugOutput.clear();
+}
+
+std::vector<std::u16string> RecordedDebugOutput() {
+  auto& records = Records();
+  std::lock_guard guard(records.lock);
+  return records.debugOutput;
 }
 
 }  // namespace win32
+
+void OutputDebugStringW(LPCWSTR text) {
+  auto& records = win32::Records();
+  std::lock_guard guard(records.lock);
+  records.debugOutput.push_back(text != nullptr ? std::u16string(text) : std::u16string());
+}
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   win32::WriteMessageBoxLine(text, caption);

@@ -3,6 +3,7 @@
 #include "SharedState.h"
 #include "WindowInternals.h"
 #include "crt/LastError.h"
+#include "win32/ShellRoles.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 
@@ -151,7 +152,11 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+  if (!SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text))) {
+    return FALSE;
+  }
+  NoteShellWindowRetitled(window);
+  return TRUE;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "SharedState.h"
 #include "WindowInternals.h"
 #include "crt/LastError.h"
+#include "win32/ShellRoles.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 
@@ -94,6 +95,7 @@ HWND SetActiveWindow(HWND window) {
     }
     SendMessageW(root, WM_NCACTIVATE, TRUE, 0);
     SendMessageW(root, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    NoteShellWindowActivated(root);
   }
   return previous;
 }

@@ -5,6 +5,7 @@
 #include "crt/LastError.h"
 #include "win32/Display.h"
 #include "win32/MessageQueue.h"
+#include "win32/ShellRoles.h"
 #include "win32/Win32Errors.h"
 #include "win32/Window.h"
 
@@ -189,6 +190,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
   }
   bool repaint = ApplyPosition(position);
+  if (position.flags & SWP_SHOWWINDOW) {
+    NoteShellWindowShown(window);
+  }
   if (ShouldActivate(window, position.flags)) {
     SetActiveWindow(window);
   }
@@ -215,6 +219,7 @@ bool ShowCommandActivates(int command) {
 void ApplyShowState(HWND window, int command) {
   RECT target{};
   bool move = false;
+  bool minimizedChanged = false;
   {
     std::lock_guard guard(GetState().lock);
     auto record = FindWindowRecord(window);
@@ -234,8 +239,10 @@ void ApplyShowState(HWND window, int command) {
       if (!wasSized) {
         record->restoredRect = record->rect;
       }
+      minimizedChanged = (record->style & WS_MINIMIZE) == 0;
       record->style = (record->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
     } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
+      minimizedChanged = (record->style & WS_MINIMIZE) != 0;
       if (wasSized) {
         target = record->restoredRect;
         move = true;
@@ -246,6 +253,9 @@ void ApplyShowState(HWND window, int command) {
   if (move) {
     SetWindowPos(window, nullptr, target.left, target.top, Width(target), Height(target),
                  SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (minimizedChanged) {
+    NoteShellWindowMinimizedOrRestored(window);
   }
 }
 

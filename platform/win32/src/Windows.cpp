@@ -5,6 +5,7 @@
 #include "crt/CaseFold.h"
 #include "crt/LastError.h"
 #include "win32/Display.h"
+#include "win32/ShellRoles.h"
 #include "win32/Thread.h"
 #include "win32/UserDesktops.h"
 #include "win32/Win32Errors.h"
@@ -296,6 +297,7 @@ BOOL DestroyWindow(HWND window) {
       id = record->id;
     }
   }
+  NoteShellWindowDestroyed(window);
   for (HWND ownedWindow : owned) {
     DestroyWindow(ownedWindow);
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "win32/DebugOutput.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ TEST_F(RecordersTest, WinEventsAndCursorsAreRecordedInOrder) {
   EXPECT_EQ(events[0].objectId, OBJID_CLIENT);
   EXPECT_EQ(events[0].childId, 3);
   EXPECT_EQ(win32::RecordedCursors(), (std::vector<HCURSOR>{hand, nullptr}));
+}
+
+TEST_F(RecordersTest, DebugOutputIsRecordedLineByLineUntilCleared) {
+  OutputDebugStringW(u"first");
+  OutputDebugStringW(nullptr);
+  OutputDebugStringW(u"Tray: add(0)");
+  EXPECT_EQ(win32::RecordedDebugOutput(), (std::vector<std::u16string>{u"first", u"", u"Tray: add(0)"}));
+  win32::ClearRecorders();
+  EXPECT_TRUE(win32::RecordedDebugOutput().empty());
 }
 
 // Headless nobody sees a box: a failed start would end without its reason.

@@ -403,6 +403,10 @@ class IZemroCore {
   // `option` nonzero: the safe browser starts on its desktop page.
   virtual DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) = 0;
   virtual DWORD EnterSandmoorDesktop(DWORD reserved) = 0;
+  // The safe-browsing desktop's pinned applications as packed taskbar records (`reserved` 0), in a buffer the engine
+  // allocates (its FreeBuffer) with its size in bytes; the setter takes the whole list, size 0 for none.
+  virtual DWORD GetSandmoorTaskbarApps(DWORD reserved, BYTE** buffer, DWORD* size) = 0;
+  virtual DWORD SetSandmoorTaskbarApps(DWORD reserved, const BYTE* buffer, DWORD size) = 0;
 
   // The shields' pages.
   // 1 while the firewall waits for a restart of the computer to apply its changes.

@@ -65,18 +65,6 @@ DWORD DesktopThreadMain(LPVOID parameter) {
   return result;
 }
 
-// The least shell thread: it has a queue, says it runs, and serves the queue until WM_QUIT.
-DWORD ShellThread(DesktopThreadBlock* block) {
-  MSG message{};
-  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-  SetEvent(static_cast<HANDLE>(block->data));
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
-}
-
 DWORD BrowserStartThread(DesktopThreadBlock* block) {
   auto* request = static_cast<BrowserStartRequest*>(block->data);
   return block->shell->StartSandmoorBrowser(request->flags, request->languageId, std::move(request->url));
@@ -88,7 +76,9 @@ bool ScreenRampAllowsFade(HDC screen, gdi::GammaRamp& saved) {
 
 }  // namespace
 
-SecureDesktopShell::SecureDesktopShell() : driver_(OpenSandboxDriver()) {}
+SecureDesktopShell::SecureDesktopShell()
+    : driver_(OpenSandboxDriver()),
+      shellEmulation_([](const notify::PipeMessage& message) { WritePipeMessage(message); }) {}
 
 SecureDesktopShell::~SecureDesktopShell() {
   StopShellThread();
@@ -370,7 +360,15 @@ void SecureDesktopShell::ReleaseDesktop() {
   }
 }
 
-void SecureDesktopShell::StartDesktopThreads() { Record("RegisterShellWindows"); }
+void SecureDesktopShell::StartDesktopThreads() { RunThread(RegisterShellHooks, nullptr, true, nullptr, nullptr); }
+
+DWORD SecureDesktopShell::ShellThread(DesktopThreadBlock* block) {
+  return block->shell->shellEmulation_.RunShellThread(static_cast<HANDLE>(block->data));
+}
+
+DWORD SecureDesktopShell::RegisterShellHooks(DesktopThreadBlock* block) {
+  return block->shell->shellEmulation_.RegisterShellHooks();
+}
 
 void SecureDesktopShell::SetRequesterEvent(const std::u16string& name) {
   const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());

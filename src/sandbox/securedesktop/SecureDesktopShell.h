@@ -4,8 +4,7 @@
 // with its shell thread, switches the input between it and "default" (with the gamma fade and the clipboard
 // policy of the sandbox driver), runs functions on threads attached to it, starts the safe browser and other
 // programs there, closes the browser, and writes the messages of the secure desktop's pipe. It is what the pipe's
-// server acts on. The shell thread is still the least one: it signals that it runs and serves its queue; the shell
-// windows and the shell-hook registration are not made yet, and "RegisterShellWindows" is recorded instead.
+// server acts on. Its shell thread runs the desktop's own shell (ShellEmulation).
 
 #include <array>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "crt/WinTypes.h"
 #include "notify/core/SecureDesktopPipeMessage.h"
 #include "notify/core/SecureDesktopRequests.h"
+#include "sandbox/securedesktop/ShellEmulation.h"
 #include "win32/ProcessSettings.h"
 
 namespace sandbox {
@@ -74,6 +74,12 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   static DWORD CloseBrowser(DesktopThreadBlock* block);
   // Hands the message to the pipe's server; gives up after 5000 ms without one (a line in the UI log). Always 0.
   static DWORD WritePipeMessage(const notify::PipeMessage& message);
+  // Thread functions: the desktop's shell (data: the event it sets once its windows are made) and the shell-hook
+  // registration, run waiting after the first switch in.
+  static DWORD ShellThread(DesktopThreadBlock* block);
+  static DWORD RegisterShellHooks(DesktopThreadBlock* block);
+  void LoadShellServiceObjects() { shellEmulation_.LoadShellServiceObjects(); }
+  const ShellEmulation& Shell() const { return shellEmulation_; }
 
   HANDLE DriverHandle() const { return driver_; }
   // The shell's handle of the desktop, which desktop threads attach with; null when none is held.
@@ -94,7 +100,7 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   bool MakeTaskbar() override;
   void DestroyTaskbar() override;
 
-  // The steps that have no effect yet, oldest first ("RegisterShellWindows").
+  // The taskbar events posted, oldest first ("TaskbarEvent(18, 65568)").
   std::vector<std::string> RecordedSteps() const;
   void ClearRecordedSteps();
 
@@ -112,6 +118,7 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   HDESK defaultDesktop_ ZM_GUARDED_BY(mutex_) = nullptr;
   RECT savedWorkArea_ ZM_GUARDED_BY(mutex_){};
   HANDLE driver_ = nullptr;
+  ShellEmulation shellEmulation_;
   std::vector<std::string> steps_ ZM_GUARDED_BY(mutex_);
 };
 

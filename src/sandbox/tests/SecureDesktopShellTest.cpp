@@ -321,7 +321,7 @@ TEST_F(SecureDesktopShellTest, AnOpenRequestOverThePipeMakesTheDesktopSwitchesTo
   EXPECT_EQ(WaitForSingleObject(requester, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(SecureDesktopShell::IsSecureDesktopPresent());
   EXPECT_EQ(win32::InputDesktopName(), sandbox::kSecureDesktopName);
-  EXPECT_EQ(shell_->RecordedSteps(), std::vector<std::string>{"RegisterShellWindows"});
+  EXPECT_NE(shell_->Shell().ShellHookMessage(), 0U) << "the shell-hook registration ran";
 
   notify::PipeMessage back;
   back.code = notify::kPipeSwitchBack;

@@ -462,6 +462,12 @@ class ForwardingCore : public IZemroCore {
     return inner_.GetSandmoorDesktopOption(reserved, option);
   }
   DWORD EnterSandmoorDesktop(DWORD reserved) override { return inner_.EnterSandmoorDesktop(reserved); }
+  DWORD GetSandmoorTaskbarApps(DWORD reserved, BYTE** buffer, DWORD* size) override {
+    return inner_.GetSandmoorTaskbarApps(reserved, buffer, size);
+  }
+  DWORD SetSandmoorTaskbarApps(DWORD reserved, const BYTE* buffer, DWORD size) override {
+    return inner_.SetSandmoorTaskbarApps(reserved, buffer, size);
+  }
   DWORD IsFirewallRebootRequired() override { return inner_.IsFirewallRebootRequired(); }
 
   // The feature pages' commands.

@@ -83,7 +83,7 @@ TEST_F(SandmoorSwitchTest, TheDesktopIsMadeAndEntered) {
     EXPECT_TRUE(Contains(journal, "AddToCounter(Sandmoor, 1)")) << journal;
     EXPECT_TRUE(Contains(journal, "EnterSandmoorDesktop(0) -> 0")) << journal;
     EXPECT_TRUE(Contains(journal, "ReportFeatureUsage(6")) << journal;
-    EXPECT_EQ(shell().RecordedSteps(), std::vector<std::string>{"RegisterShellWindows"});
+    EXPECT_TRUE(shell().RecordedSteps().empty()) << "no taskbar event";
     shell().ReleaseDesktop();
     win32::ResetInputDesktop();
     shell().ClearRecordedSteps();
