@@ -11,8 +11,10 @@
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "behaviors/flash/ZmBehav_Flash.h"
 #include "behaviors/hyperlink.h"
-#include "browser/BehaviorPlaceholders.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
+#include "browser/behaviors/ZmBehav_PageMarket.h"
+#include "browser/behaviors/ZmBehav_RCResponse.h"
+#include "browser/behaviors/ZmBehav_RemoteContent.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "firewall/ui/ZmBehav_FW_BlockedAppList.h"
 #include "firewall/ui/ZmBehav_FW_Cleanup.h"
@@ -197,7 +199,7 @@ constexpr BehaviorMaker kBehaviors[] = {
     &Make<ZmBehav_SMDesktopIcon>,
     &Make<ZmBehav_SM_Desktop>,
     &MakeInContextWith<ZmBehav_SsaverScanPopup, &AppSubsystemHosts::scanToaster>,
-    &Make<ZmBehav_RCResponse>,
+    &MakeInContext<ZmBehav_RCResponse>,
     &MakeInContextWith<ZmBehav_RemoteAssistance, &AppSubsystemHosts::remoteAssistance>,
     &MakeInContext<ZmBehav_PopupDataExchange>,
     &MakeInContext<ZmBehav_PageCloudServices>,
@@ -209,7 +211,7 @@ constexpr BehaviorMaker kBehaviors[] = {
     &MakeInContext<ZmBehav_PageSecurity>,
     &Make<SdkBehavior<htmlayout::shellicon>>,
     &MakeInContext<ZmBehav_Tunnelix>,
-    &Make<ZmBehav_RemoteContent>,
+    &MakeInContext<ZmBehav_RemoteContent>,
     &Make<ZmBehav_WordWrap>,
     &MakeInContext<ZmBehav_PopupHideForSSID>,
     &MakeInContext<ZmBehav_RescueDisc>,
@@ -221,7 +223,7 @@ constexpr BehaviorMaker kBehaviors[] = {
     &MakeInContextWith<ZmBehav_Shields, &AppSubsystemHosts::shields>,
     &MakeInContext<ZmBehav_Settings_Tools>,
     &MakeInContext<ZmBehav_PageHeader>,
-    &Make<ZmBehav_PageMarket>,
+    &MakeInContext<ZmBehav_PageMarket>,
     &MakeWith<ZmBehav_PageAccount, &AppSubsystemHosts::accountPage>,
     &MakeInContext<ZmBehav_PropertyListFileExclusions>,
     &MakeInContextWith<ZmBehav_SpecialScanList, &AppSubsystemHosts::scanPage>,

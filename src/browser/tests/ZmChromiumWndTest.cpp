@@ -230,6 +230,8 @@ struct StoreCase {
   const char* url;
   bool closesStore;
   bool flagAfter;
+  // The base's own handling runs in every case: a failed page gives way to the offline page.
+  const char* shown;
 };
 
 class MarketWindowTest : public ZmChromiumWndTest, public ::testing::WithParamInterface<StoreCase> {};
@@ -238,17 +240,19 @@ TEST_P(MarketWindowTest, AStorePageThatFailsToLoadClosesARunningStoreDialog) {
   StartBrowser();
   site_->Serve("https://www.zemro.com/store");
   SetAppStoreDialogOpen(GetParam().storeDialogOpen);
-  OpenOn<ZmChromiumMarketWnd>(crt::Utf8ToUtf16(GetParam().url));
+  ZmChromiumMarketWnd* window = OpenOn<ZmChromiumMarketWnd>(crt::Utf8ToUtf16(GetParam().url));
   webview::fake::RunUntilIdle();
   EXPECT_EQ(TakeCloseRequest(page_), GetParam().closesStore);
   EXPECT_EQ(IsAppStoreDialogOpen(), GetParam().flagAfter);
+  EXPECT_EQ(MainFrameUrl(window->BrowserWindow()), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loads, MarketWindowTest,
-                         ::testing::Values(StoreCase{"FailedWhileTheStoreRuns", true, kUnreachable, true, false},
-                                           StoreCase{"FailedWithoutTheStore", false, kUnreachable, false, false},
-                                           StoreCase{"LoadedWhileTheStoreRuns", true, "https://www.zemro.com/store",
-                                                     false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Loads, MarketWindowTest,
+    ::testing::Values(StoreCase{"FailedWhileTheStoreRuns", true, kUnreachable, true, false, kOfflineShown},
+                      StoreCase{"FailedWithoutTheStore", false, kUnreachable, false, false, kOfflineShown},
+                      StoreCase{"LoadedWhileTheStoreRuns", true, "https://www.zemro.com/store", false, true,
+                                "https://www.zemro.com/store"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

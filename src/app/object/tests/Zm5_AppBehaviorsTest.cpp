@@ -150,7 +150,8 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
       {"ZmBehav_PageScanLog", 0x12F},     {"ZmBehav_PageSandbox", 0x100},      {"ZmBehav_PropertyCheckboxGroup", 0x200},
       {"ZmBehav_PageFwUtilities", 0x102}, {"ZmBehav_FW_Log", 0x106},           {"ZmBehav_FW_Slider", 0x301},
       {"ZmBehav_FW_IPAddress", 0x105},    {"ZmBehav_FW_ColumnResizer", 0x20},  {"ZmBehav_FW_ListApp", 0x107},
-      {"ZmBehav_Factory", 0x100},         {"ZmBehav_PageScan", 0x300},         {"path", 0x40}};
+      {"ZmBehav_Factory", 0x100},         {"ZmBehav_PageScan", 0x300},         {"path", 0x40},
+      {"ZmBehav_RemoteContent", 0x110},   {"ZmBehav_PageMarket", 0x100},       {"ZmBehav_RCResponse", 0x100}};
   for (const auto& row : rows) {
     const auto* handler = dynamic_cast<const htmlayout::event_handler*>(app_->FindBehavior(row.name));
     ASSERT_NE(handler, nullptr) << row.name;
@@ -162,7 +163,7 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   app_->InitBehaviors();
   const behaviors::PlaceholderAttachmentRecorder recorder;
   element page = element::create("div");
-  auto* awaited = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_RCResponse", page));
+  auto* awaited = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_SnxTaskBar", page));
   ASSERT_NE(awaited, nullptr);
   awaited->attached(page);
   BEHAVIOR_EVENT_PARAMS click{};
@@ -171,7 +172,7 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   EXPECT_FALSE(awaited->handle_event(page, click));
   const std::vector<behaviors::PlaceholderAttachment> attachments = recorder.Attachments();
   ASSERT_EQ(attachments.size(), 1u);
-  EXPECT_EQ(attachments[0].name, "ZmBehav_RCResponse");
+  EXPECT_EQ(attachments[0].name, "ZmBehav_SnxTaskBar");
   EXPECT_EQ(attachments[0].element, static_cast<HELEMENT>(page));
 }
 
