@@ -8,7 +8,6 @@
 
 #include "app/object/AppDeskRequests.h"
 #include "app/object/CTrayWnd.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "com/ClassFactory.h"
@@ -17,12 +16,16 @@
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayCopyData.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmPopupManager.h"
 #include "shell/AppVisibility.h"
 #include "shell/ShellObjects.h"
 #include "suite/skscan/SkScanExports.h"
+#include "suite/zra/ZraExports.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "tools/remoteassistance/testing/RecordingRemoteAssistanceHost.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
+#include "win32/HotKeys.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -148,16 +151,16 @@ TEST_F(Zm5_AppDeskTest, RemoteAssistanceEventsAreBroadcastAndItsRequestAnswersTh
     broadcasts.emplace_back(message.wParam, message.lParam);
   }
   EXPECT_EQ(broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{27, 0x30002}, {26, 0}, {27, 1}}));
+}
 
+// Without a tray window there is no question to wait for: the engine hears deny at once.
+TEST_F(Zm5_AppDeskTest, AnIncomingConnectionsQuestionGoesToThePageBehaviour) {
   int32_t answer = 7;
   EXPECT_EQ(desk_.OnRemoteAssistanceRequest(1, 2, &answer), 50u) << "no page behaviour yet";
   EXPECT_EQ(answer, 7);
   app_->InitBehaviors();
   EXPECT_EQ(desk_.OnRemoteAssistanceRequest(1, 2, &answer), 0u);
   EXPECT_EQ(answer, 0);
-  auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(app_->FindBehavior(kRemoteAssistanceBehavior));
-  ASSERT_NE(assistance, nullptr);
-  EXPECT_EQ(assistance->SlaveConnectionRequests(), 1);
 }
 
 // The library is loaded once for the process and kept, so this one test sees it missing and then arriving.
@@ -191,7 +194,7 @@ TEST_F(Zm5_AppDeskTest, OnlyARemoteAssistanceStateChangeKeepsItsSessionValue) {
     LPARAM value;
     bool state;
     int32_t session;
-    bool incoming;
+    bool allSessions;
   };
   const Case cases[] = {
       {0x30000, true, 3, false},  {0x12340002, true, 0x1234, true},  {1, false, 0, false},
@@ -202,7 +205,7 @@ TEST_F(Zm5_AppDeskTest, OnlyARemoteAssistanceStateChangeKeepsItsSessionValue) {
     ZmBehav_RemoteAssistance assistance(*app_, host);
     EXPECT_EQ(assistance.NoteConnectionState(c.value), c.state) << c.value;
     EXPECT_EQ(assistance.SessionNoticeValue(), c.session) << c.value;
-    EXPECT_EQ(assistance.Incoming(), c.incoming) << c.value;
+    EXPECT_EQ(assistance.AllSessions(), c.allSessions) << c.value;
   }
 }
 
@@ -219,17 +222,43 @@ TEST_F(Zm5_AppDeskTest, TheTrayKeepsTheBroadcastSessionValueOnTheRemoteAssistanc
       DispatchMessageW(&message);
     }
   };
-  app::ClearPendingSteps();
   EXPECT_EQ(desk_.OnRemoteAssistanceEvent(1, 0x1234), 0u);
   deliver();
   EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234);
-  EXPECT_TRUE(assistance->Incoming());
+  EXPECT_TRUE(assistance->AllSessions());
+  EXPECT_NE(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
+  EXPECT_TRUE(win32::PressHotKey(kRaEndSessionModifiers, kRaEndSessionKey));
   EXPECT_EQ(desk_.OnRemoteAssistanceEnded(), 0u);
   deliver();
+  win32::testing::DispatchPending();
   EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234) << "the end keeps the value";
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"ZmBehav_RemoteAssistance::ShowMasterConnectionToaster",
-                                      "ZmBehav_RemoteAssistance::EndRemoteControl"}));
+  EXPECT_EQ(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
+}
+
+// The library lives beside the program; its journal is read through its own entry.
+TEST_F(Zm5_AppDeskTest, TheEndSessionHotKeyAbortsTheSessionAndClosesTheConnectionToaster) {
+  std::filesystem::copy_file(std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER) / "kdwZra.dll",
+                             HostProgramFolder() / "kdwZra.dll");
+  app_->InitBehaviors();
+  CreateTray();
+  const HMODULE library = GetModuleHandleW(u"kdwZra.dll");
+  ASSERT_NE(library, nullptr);
+  const auto journal = reinterpret_cast<ZraJournal>(GetProcAddress(library, zra::kJournalExport));
+  const auto journalText = [journal] {
+    std::string text(journal(nullptr, 0), '\0');
+    journal(text.data(), static_cast<uint32_t>(text.size()));
+    return text;
+  };
+  EXPECT_EQ(desk_.OnRemoteAssistanceEvent(0, 3), 0u);
+  win32::testing::DispatchPending();
+  ASSERT_NE(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
+  EXPECT_EQ(journalText().find("ZRADllAbortCurrentSession()"), std::string::npos);
+
+  ASSERT_TRUE(win32::PressHotKey(kRaEndSessionModifiers, kRaEndSessionKey));
+  win32::testing::DispatchPending();
+  EXPECT_NE(journalText().find("ZRADllAbortCurrentSession()"), std::string::npos) << journalText();
+  EXPECT_EQ(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
+  EXPECT_FALSE(win32::PressHotKey(kRaEndSessionModifiers, kRaEndSessionKey)) << "the session's end gave the key up";
 }
 
 }  // namespace
