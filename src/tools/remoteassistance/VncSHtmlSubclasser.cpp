@@ -121,9 +121,7 @@ bool VncSHtmlSubclasser::HandleHtmlCommand(ZmHtm_Command& command) {
   } else if (verb == u"maximize_restore") {
     ToggleMaximize();
   } else if (verb == u"close") {
-    // The library's procedure closes its window itself and sees every message from now on.
-    SetWindowLongPtrW(viewer_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WNDPROC(g_previousProcedure)));
-    PostMessageW(viewer_, WM_CLOSE, 0, 0);
+    GiveBack();
   } else if (verb == u"ra_fullscreen") {
     PostMessageW(viewer_, WM_SYSCOMMAND, codes.fullScreen & kCommandCodeMask, 0);
   } else if (verb == u"ra_filetransfer") {
@@ -134,6 +132,15 @@ bool VncSHtmlSubclasser::HandleHtmlCommand(ZmHtm_Command& command) {
     return false;
   }
   return true;
+}
+
+// The library's procedure closes its window itself and sees every message from now on. The HTML engine leaves the
+// window now: it would never hear of the window's end and would outlive it.
+void VncSHtmlSubclasser::GiveBack() {
+  SetWindowLongPtrW(viewer_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WNDPROC(g_previousProcedure)));
+  BOOL handled = FALSE;
+  HTMLayoutProcND(viewer_, WM_DESTROY, 0, 0, &handled);
+  PostMessageW(viewer_, WM_CLOSE, 0, 0);
 }
 
 void VncSHtmlSubclasser::ToggleMaximize() const {

@@ -44,6 +44,7 @@ class VncSHtmlSubclasser : public ZmHtm_Base, public ZRASubClassCallbacks {
 
  private:
   LRESULT OnViewerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void GiveBack();
   void ToggleMaximize() const;
   void OnCaptionDoubleClick();
   void ShowMaximizeImage(bool maximized);

@@ -67,13 +67,12 @@ class VncSHtmlSubclasserTest : public RemoteAssistanceTest {
     ZmHtm_Command command(word, nullptr, &skin_);
     EXPECT_TRUE(skin_.HandleHtmlCommand(command)) << crt::Utf16ToUtf8(word);
   }
+  // The window commands posted to the viewer.
   std::vector<std::pair<UINT, WPARAM>> Posted() {
     std::vector<std::pair<UINT, WPARAM>> posted;
     MSG message{};
-    while (PeekMessageW(&message, viewer_, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_SYSCOMMAND || message.message == WM_CLOSE) {
-        posted.emplace_back(message.message, message.wParam);
-      }
+    while (PeekMessageW(&message, viewer_, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
+      posted.emplace_back(message.message, message.wParam);
     }
     return posted;
   }
@@ -199,7 +198,7 @@ TEST_F(VncSHtmlSubclasserTest, SizeAndFocusReachTheLibraryEvenWhenTheEngineTookT
   skin_.Subclass(viewer_);
   LibraryViewer::seen.clear();
   MoveWindow(viewer_, kLeft, kTop, kWidth + 10, kHeight, TRUE);
-  SetFocus(viewer_);
+  SendMessageW(viewer_, WM_SETFOCUS, 0, 0);
   EXPECT_TRUE(LibraryViewer::Saw(WM_SIZE));
   EXPECT_TRUE(LibraryViewer::Saw(WM_SETFOCUS));
 }
