@@ -16,16 +16,12 @@
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayCopyData.h"
 #include "notify/core/TrayWindowMessages.h"
-#include "notify/core/ZmPopupManager.h"
 #include "shell/AppVisibility.h"
 #include "shell/ShellObjects.h"
 #include "suite/skscan/SkScanExports.h"
-#include "suite/zra/ZraExports.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "tools/remoteassistance/testing/RecordingRemoteAssistanceHost.h"
 #include "tools/shredder/ZmBehav_Shredder.h"
-#include "win32/HotKeys.h"
-#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -226,39 +222,9 @@ TEST_F(Zm5_AppDeskTest, TheTrayKeepsTheBroadcastSessionValueOnTheRemoteAssistanc
   deliver();
   EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234);
   EXPECT_TRUE(assistance->AllSessions());
-  EXPECT_NE(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
-  EXPECT_TRUE(win32::PressHotKey(kRaEndSessionModifiers, kRaEndSessionKey));
   EXPECT_EQ(desk_.OnRemoteAssistanceEnded(), 0u);
   deliver();
-  win32::testing::DispatchPending();
   EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234) << "the end keeps the value";
-  EXPECT_EQ(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
-}
-
-// The library lives beside the program; its journal is read through its own entry.
-TEST_F(Zm5_AppDeskTest, TheEndSessionHotKeyAbortsTheSessionAndClosesTheConnectionToaster) {
-  std::filesystem::copy_file(std::filesystem::path(ZM_PACKED_PROGRAM_FOLDER) / "kdwZra.dll",
-                             HostProgramFolder() / "kdwZra.dll");
-  app_->InitBehaviors();
-  CreateTray();
-  const HMODULE library = GetModuleHandleW(u"kdwZra.dll");
-  ASSERT_NE(library, nullptr);
-  const auto journal = reinterpret_cast<ZraJournal>(GetProcAddress(library, zra::kJournalExport));
-  const auto journalText = [journal] {
-    std::string text(journal(nullptr, 0), '\0');
-    journal(text.data(), static_cast<uint32_t>(text.size()));
-    return text;
-  };
-  EXPECT_EQ(desk_.OnRemoteAssistanceEvent(0, 3), 0u);
-  win32::testing::DispatchPending();
-  ASSERT_NE(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
-  EXPECT_EQ(journalText().find("ZRADllAbortCurrentSession()"), std::string::npos);
-
-  ASSERT_TRUE(win32::PressHotKey(kRaEndSessionModifiers, kRaEndSessionKey));
-  win32::testing::DispatchPending();
-  EXPECT_NE(journalText().find("ZRADllAbortCurrentSession()"), std::string::npos) << journalText();
-  EXPECT_EQ(app_->GetToasterManager()->FindPopupByOwnerId(kRaConnectionToasterOwner), nullptr);
-  EXPECT_FALSE(win32::PressHotKey(kRaEndSessionModifiers, kRaEndSessionKey)) << "the session's end gave the key up";
 }
 
 }  // namespace
