@@ -3,10 +3,16 @@
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/AppFrameHost.h"
+#include "app/object/AppTasks.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "hlengine/DomElement.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "notify/core/CSystemTray.h"
+#include "notify/core/TrayWindowMessages.h"
+#include "notify/core/ZmPopupManager.h"
+#include "notify/core/ZmPopupMessageParams.h"
+#include "notify/core/ZmToaster.h"
 
 namespace {
 
@@ -20,6 +26,41 @@ int AppRemoteAssistanceHost::ShowMessage(const std::u16string& text, UINT type, 
 }
 
 HWND AppRemoteAssistanceHost::TrayWindow() { return app_.TrayIcon().GetSafeHwnd(); }
+
+bool AppRemoteAssistanceHost::ShowToaster(ZmPopupMessageParams& request) {
+  const HWND tray = TrayWindow();
+  if (tray == nullptr) {
+    return false;
+  }
+  SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
+  return true;
+}
+
+std::u16string AppRemoteAssistanceHost::PoolText(const char16_t* id) {
+  std::u16string html;
+  return app_.CallOptionalHandler2(id, html) ? html : std::u16string();
+}
+
+HWND AppRemoteAssistanceHost::FindPopup(int32_t ownerId) {
+  const ZmPopupManager* popups = app_.GetToasterManager();
+  const ZmToaster* popup = popups != nullptr ? popups->FindPopupByOwnerId(ownerId) : nullptr;
+  return popup != nullptr ? popup->Handle() : nullptr;
+}
+
+// As a click of the user: the popup closes itself the way it always does.
+void AppRemoteAssistanceHost::ClosePopup(int32_t ownerId) {
+  const HWND popup = FindPopup(ownerId);
+  if (popup == nullptr) {
+    return;
+  }
+  const htmlayout::dom::element root = htmlayout::dom::element::root_element(popup);
+  const htmlayout::dom::element close = root.is_valid() ? root.find_first(u"#close") : htmlayout::dom::element();
+  if (close.is_valid()) {
+    close.send_event(BUTTON_CLICK);
+  }
+}
+
+void AppRemoteAssistanceHost::PostGuiTask(std::function<void()> task) { ::PostGuiTask(std::move(task)); }
 
 INT_PTR AppRemoteAssistanceHost::RunZrcSettingsDialog() {
   ZmDlg_Settings settings(&frames_, nullptr, nullptr, nullptr, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The remote-assistance behaviour's host in the running program: the program's message box, the tray window,
-// the remote-control settings and start dialogs, and the record of the steps still to come.
+// the connection toasters through the tray and its popup manager, the task queue, the remote-control settings and
+// start dialogs, and the record of the steps still to come.
 
 #include "tools/remoteassistance/RemoteAssistanceHost.h"
 
@@ -14,6 +15,11 @@ class AppRemoteAssistanceHost final : public RemoteAssistanceHost {
 
   int ShowMessage(const std::u16string& text, UINT type, HWND parent) override;
   HWND TrayWindow() override;
+  bool ShowToaster(ZmPopupMessageParams& request) override;
+  std::u16string PoolText(const char16_t* id) override;
+  HWND FindPopup(int32_t ownerId) override;
+  void ClosePopup(int32_t ownerId) override;
+  void PostGuiTask(std::function<void()> task) override;
   INT_PTR RunZrcSettingsDialog() override;
   std::unique_ptr<ZmHtm_Dialog> MakeControlDialog(const std::u16string& workstation) override;
   void RecordPendingStep(std::string_view name) override;

@@ -6,7 +6,6 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Utf.h"
@@ -40,7 +39,6 @@ constexpr int32_t kVpsUpdatedRemoteKind = 3;
 constexpr int32_t kBrowserInstallRemoteKind = 19;
 constexpr DWORD kOnSecureDesktop = 1;
 constexpr INT_PTR kScreenSaverSettingsConfirmed = 1;
-constexpr char kViewerEntry[] = "ZRADllStartVNCClientProc";
 
 std::u16string RemoteAssistanceLibraryPath() {
   UIApp* application = UIApp::Current();
@@ -170,16 +168,20 @@ LRESULT AppTrayRequests::AskConsentOnSecureDesktop(ZmConsentRequest* request) {
   return static_cast<LRESULT>(CallOnSecureDesktop(&ConsentDialogCallback, request, kOnSecureDesktop));
 }
 
+// The library makes its viewer window inside the call, on this thread, which owns it from then on.
 LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
-  if (app_.FindBehavior(kRemoteAssistanceBehavior) == nullptr) {
+  const auto* assistance = dynamic_cast<const ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
+  if (assistance == nullptr) {
     return 0;
   }
   const modules::UniqueModule library(
       LoadLibraryExW(RemoteAssistanceLibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (!library || GetProcAddress(library.get(), kViewerEntry) == nullptr) {
-    return 0;
+  const auto start =
+      library ? reinterpret_cast<ZraStartVncClientProc>(GetProcAddress(library.get(), zra::kStartVncClientProcExport))
+              : nullptr;
+  if (start != nullptr) {
+    start(assistance->ViewerStartValue());
   }
-  app::RecordPendingStep(kViewerEntry);
   return 0;
 }
 

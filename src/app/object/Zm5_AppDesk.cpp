@@ -9,7 +9,6 @@
 #include "app/object/AppDeskRequests.h"
 #include "app/object/AppTasks.h"
 #include "app/object/ComApartment.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppTrayCommands.h"
 #include "com/ClassRegistry.h"
@@ -199,17 +198,16 @@ DWORD AppDeskRequests::EmptyRecycleBin(DWORD value1, DWORD value2) {
 
 notify::SecureDesktopHost* Zm5_App::TrayCommands::SecureDesktop() { return &app_.SecureDesktop(); }
 
-// The end of a session and the master's connection toaster are still to come; the session value is kept already,
-// since the remote-control server is told it for every session that connects elsewhere.
+// The session value is kept, since the remote-control server is told it for every session that connects elsewhere.
 void Zm5_App::TrayCommands::OnRemoteAssistanceEvent(LPARAM value) {
   auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
   if (assistance == nullptr) {
     return;
   }
   if (value == kRemoteAssistanceEndedValue) {
-    app::RecordPendingStep("ZmBehav_RemoteAssistance::EndRemoteControl");
+    assistance->EndRemoteControl();
   } else if (assistance->NoteConnectionState(value)) {
-    app::RecordPendingStep("ZmBehav_RemoteAssistance::ShowMasterConnectionToaster");
+    assistance->ShowMasterConnectionToaster(kRaConnectedByEngineTitle);
   }
 }
 

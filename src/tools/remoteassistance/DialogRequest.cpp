@@ -4,19 +4,13 @@
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "utilities/TextHelpers.h"
 
-namespace {
-
-constexpr UINT kConnectedToasterTitle = 376;
-
-}  // namespace
-
 LRESULT DialogRequest::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRaTicketArrived) {
     ShowTicket();
     return 0;
   }
   if (message == kRaConnected) {
-    owner.ShowMasterConnectionToaster(kConnectedToasterTitle);
+    owner.ShowMasterConnectionToaster(kRaConnectedByRequestTitle);
     return 0;
   }
   return RemoteAssistanceDialog::WindowProc(message, wParam, lParam);

@@ -31,10 +31,6 @@ using htmlayout::dom::element;
 
 namespace {
 
-constexpr DWORD kInvalidParameter = 87;
-constexpr uint16_t kStateChanged = 0;
-constexpr uint16_t kIncomingConnection = 2;
-
 constexpr UINT kLibraryMissingText = 364;
 constexpr UINT kIncompleteTicketText = 530;
 constexpr char16_t kLibraryName[] = u"kdwZra.dll";
@@ -138,7 +134,7 @@ void ZmBehav_RemoteAssistance::InitZraLibrary() {
   }
   setting.back() = u'\0';
   libraryLogPath_ = RemoteAssistanceLogPath(fsGetZemroLogPath(), setting.data());
-  viewerSkin_ = std::make_unique<VncSHtmlSubclasser>([this](std::string_view name) { RecordPending(name); });
+  viewerSkin_ = std::make_unique<VncSHtmlSubclasser>(host_);
   entries.init(1, static_cast<ZRASubClassCallbacks*>(viewerSkin_.get()), libraryLogPath_.c_str());
   if (entries.setZrcServer != nullptr) {
     std::array<char16_t, kServerAddressCapacity> address{};
@@ -251,16 +247,6 @@ bool ZmBehav_RemoteAssistance::PasteTicket(HELEMENT field) {
 
 bool ZmBehav_RemoteAssistance::OnHtmCommand(ZmHtm_Command& command) {
   OnConnectionAnswer(command);
-  return false;
-}
-
-// "allow" and "deny" belong to the incoming-connection question alone; as long as no question waits for them
-// they change nothing, wherever they come from.
-bool ZmBehav_RemoteAssistance::OnConnectionAnswer(ZmHtm_Command& command) {
-  const std::vector<std::u16string>& words = command.Tokens();
-  if (words.size() >= 3 && words[2] == u"close") {
-    AbortAndEndSession();
-  }
   return false;
 }
 
@@ -467,32 +453,4 @@ void ZmBehav_RemoteAssistance::EndControlDialog() {
   }
 }
 
-void ZmBehav_RemoteAssistance::EndRemoteControl() { RecordPending("ZmBehav_RemoteAssistance::EndRemoteControl"); }
-
-void ZmBehav_RemoteAssistance::ShowMasterConnectionToaster(UINT) {
-  RecordPending("ZmBehav_RemoteAssistance::ShowMasterConnectionToaster");
-}
-
 void ZmBehav_RemoteAssistance::RecordPending(std::string_view name) { host_.RecordPendingStep(name); }
-
-DWORD ZmBehav_RemoteAssistance::ShowSlaveConnectionToaster(int32_t, int32_t, int32_t* answer) {
-  if (answer == nullptr) {
-    return kInvalidParameter;
-  }
-  ++slaveConnectionRequests_;
-  *answer = 0;
-  return 0;
-}
-
-bool ZmBehav_RemoteAssistance::NoteConnectionState(LPARAM value) {
-  const auto word = static_cast<uint32_t>(value);
-  const auto state = static_cast<uint16_t>(word & 0xFFFF);
-  if (state != kStateChanged && state != kIncomingConnection) {
-    return false;
-  }
-  if (state == kIncomingConnection) {
-    incoming_ = true;
-  }
-  sessionValue_ = static_cast<uint16_t>(word >> 16);
-  return true;
-}

@@ -13,12 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/base/runtime/CheckedFormat.h"
 #include "behaviors/ZmBehav.h"
 #include "crt/Format.h"
 #include "crt/WinTypes.h"
 #include "htmlui/elements/HtmlEscape.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "suite/zra/ZRAWksNotifier.h"
 #include "suite/zra/ZraExports.h"
-#include "tools/remoteassistance/ZRAWksNotifier.h"
+#include "tools/remoteassistance/ConnectionQuestion.h"
 #include "tools/remoteassistance/ZRCWksNotifier.h"
 #include "tools/remoteassistance/ZraLibrary.h"
 
@@ -38,8 +41,18 @@ inline constexpr UINT kRaConnected = 0x8005;
 // The group the application broadcasts when the engine reports the end of remote assistance; the page ends its
 // session on it.
 inline constexpr AppEvent kRemoteAssistanceEndedGroup = static_cast<AppEvent>(26);
-// The end-session hot key on the tray window.
+// The end-session hot key on the tray window: Alt+Shift+End.
 inline constexpr int kRaEndSessionHotKey = 7255681;
+inline constexpr UINT kRaEndSessionModifiers = 5;
+inline constexpr UINT kRaEndSessionKey = 0x23;
+// Asks the tray window to start the library's viewer on the user-interface thread.
+inline constexpr UINT kRaStartViewerMessage = 0x840A;
+// The owners the connection toasters carry, so the behaviour finds its open popups.
+inline constexpr int32_t kRaConnectionToasterOwner = 0x52410001;
+inline constexpr int32_t kRaConnectionQuestionOwner = 0x52410002;
+// The string ids of the connection toasters' titles.
+inline constexpr UINT kRaConnectedByRequestTitle = 376;
+inline constexpr UINT kRaConnectedByEngineTitle = 61292;
 
 // The viewer's window command codes (low 16 bits used), as the library last gave them.
 struct ViewerCommandCodes {
@@ -92,20 +105,26 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   void AbortAndEndSession();
   ZmHtm_Dialog& GetControlDialog();
 
-  // Until the session callbacks come, these steps are recorded by name.
+  // The end of remote control (user-interface thread): the connection toaster closed, the VNC module told when
+  // this process has it loaded, the tray's session notices given up.
   void EndRemoteControl();
+  // The toaster of the computer whose screen is shared, once, with the end-session hot key while it is open
+  // (user-interface thread).
   void ShowMasterConnectionToaster(UINT titleId);
-
-  // The assisted computer's question whether a helper may connect. Until its toaster page comes every request is
-  // declined (`answer` 0) and counted; answers 0, or 87 without an answer to fill.
+  // The question whether an incoming connection may go on, on the engine's thread, which waits for the answer
+  // (1 allow, 0 deny) at most half an hour. Answers 0, or 87 without an answer to fill.
   [[nodiscard]] DWORD ShowSlaveConnectionToaster(int32_t value1, int32_t value2, int32_t* answer);
-  int SlaveConnectionRequests() const { return slaveConnectionRequests_; }
-  // The state the broadcast remote-assistance event carries: low word 0, or 2 for an incoming connection, with the
-  // session value in the high word. True when `value` was such a state (then kept); the end (1) and other values
-  // change nothing.
+  bool IsConnectionQuestionWaiting() const { return question_.IsWaiting(); }
+  // The state the broadcast remote-assistance event carries: low word 0, or 2 for a connection of all sessions,
+  // with the VNC session number in the high word. True when `value` was such a state (then kept); the end (1) and
+  // other values change nothing.
   bool NoteConnectionState(LPARAM value);
   int32_t SessionNoticeValue() const { return sessionValue_; }
-  bool Incoming() const { return incoming_; }
+  bool AllSessions() const { return allSessions_; }
+  // The value the library last gave for its viewer's start.
+  uint32_t ViewerStartValue() const { return viewerStartValue_; }
+  // The denied connection's dialog for that workstation (user-interface thread).
+  void ShowConnectionDeniedDialog(const std::u16string& workstation);
 
   const ZraLibrary& Library() const { return library_; }
   // Null without the library.
@@ -172,6 +191,14 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   void UnregisterEndSessionHotKey();
   void ReadSpeed();
   void PostToDialogs(UINT message, WPARAM wParam) const;
+  void PostToRequestDialog(UINT message) const;
+  void PostToProvideDialog(UINT message) const;
+  void PostEndSessionHotKey();
+  void RegisterEndSessionHotKey(HWND tray);
+  void TellVncServerStopped();
+  // A status line: the language module's string of that id as the format.
+  template <typename... Args>
+  void Status(UINT id, const Args&... args);
   void RecordPending(std::string_view name);
 
   ZmAppContext& context_;
@@ -191,10 +218,11 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   std::string libraryLogPath_;
   std::u16string workstationName_;
   int32_t speed_ = 0;
-  std::atomic<int> slaveConnectionRequests_ = 0;
   // Read by the tray on its session notices, written on the user-interface thread.
   std::atomic<uint16_t> sessionValue_ = 0;
-  std::atomic<bool> incoming_ = false;
+  std::atomic<bool> allSessions_ = false;
+  std::atomic<uint32_t> viewerStartValue_ = 0;
+  ConnectionQuestion question_;
 };
 
 namespace remote_assistance_detail {
@@ -211,9 +239,14 @@ const Value& StatusArgument(const Value& value) {
 
 template <typename... Args>
 void ZmBehav_RemoteAssistance::AppendStatusFormat(const char16_t* format, const Args&... args) {
-  std::u16string line = crt::FormatW(format, remote_assistance_detail::StatusArgument(args)...);
+  std::u16string line = FormatCheckedW(format, remote_assistance_detail::StatusArgument(args)...);
   if (line.size() > kStatusLineLimit) {
     line.resize(kStatusLineLimit);
   }
   AppendStatus(line.c_str());
+}
+
+template <typename... Args>
+void ZmBehav_RemoteAssistance::Status(UINT id, const Args&... args) {
+  AppendStatusFormat(htmlui::LanguageString(id).c_str(), args...);
 }

@@ -1,5 +1,7 @@
 // The remote-assistance library as the program sees it: no transport and no ticket service, only its entry
-// points, each call recorded (a password as "***") and answered as the test or the run has set.
+// points, each call recorded (a password as "***") and answered as the test or the run has set. A session that
+// starts runs the script the test set (or the file ZM_ZRA_SCRIPT names) on a thread of its own, reporting to
+// the program's notifier; the viewer is a window the test or the run hands over.
 
 #include "suite/zra/ZraExports.h"
 
@@ -7,12 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "ZraScriptSession.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
+#include "suite/zra/ZRASubClassCallbacks.h"
+#include "suite/zra/ZRAWksNotifier.h"
 #include "suite/zra/ZraTransform.h"
 
 namespace {
@@ -30,6 +36,9 @@ struct LibraryState {
   std::map<std::string, int32_t, std::less<>> results;
   uint32_t commandCodes[3] = {kFullScreenCode, kFileTransferCode, kCtrlAltDelCode};
   ZraExternalService externalService = nullptr;
+  std::string script;
+  ZRASubClassCallbacks* callbacks = nullptr;
+  HWND viewer = nullptr;
 };
 
 LibraryState& State() {
@@ -49,6 +58,36 @@ void Record(const std::string& line) {
   const std::lock_guard lock(state.lock);
   state.journal += line + "\n";
   AppendToJournalFile(line);
+}
+
+ZraScriptSession& Session() {
+  static ZraScriptSession session(&Record);
+  return session;
+}
+
+std::string ScriptFromFile() {
+  const char* path = std::getenv("ZM_ZRA_SCRIPT");
+  if (path == nullptr || *path == '\0') {
+    return {};
+  }
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A session the program started runs its script, when there is one.
+void StartScript(ZraNotifier notifier) {
+  std::string script;
+  {
+    LibraryState& state = State();
+    const std::lock_guard lock(state.lock);
+    script = state.script;
+  }
+  if (script.empty()) {
+    script = ScriptFromFile();
+  }
+  if (!script.empty()) {
+    Session().Start(static_cast<ZRAWksNotifier*>(notifier), script);
+  }
 }
 
 int32_t ResultOf(std::string_view name) {
@@ -89,21 +128,39 @@ DWORD Transform(LPWSTR output, DWORD size, LPCWSTR text, DWORD length) {
 extern "C" {
 
 ZRA_EXPORT int32_t ZRADllInit(int32_t flag, ZraNotifier callbacks, const char* logPath) {
+  {
+    LibraryState& state = State();
+    const std::lock_guard lock(state.lock);
+    state.callbacks = static_cast<ZRASubClassCallbacks*>(callbacks);
+  }
   return Answer(zra::kInitExport,
                 crt::FormatA("%d, %s, %s", flag, callbacks != nullptr ? "callbacks" : "null", Text(logPath).c_str()));
 }
 
 ZRA_EXPORT int32_t ZRADllRequestRemoteAssistance(ZraNotifier notifier, int32_t flag, int32_t speed, int32_t reserved) {
-  return Answer(zra::kRequestRemoteAssistanceExport,
-                crt::FormatA("%s, %d, %d, %d", notifier != nullptr ? "notifier" : "null", flag, speed, reserved));
+  const int32_t result =
+      Answer(zra::kRequestRemoteAssistanceExport,
+             crt::FormatA("%s, %d, %d, %d", notifier != nullptr ? "notifier" : "null", flag, speed, reserved));
+  if (result == 0) {
+    StartScript(notifier);
+  }
+  return result;
 }
 
 ZRA_EXPORT int32_t ZRADllProvideRemoteAssistance(const char* ticket, ZraNotifier notifier, int32_t reserved) {
-  return Answer(zra::kProvideRemoteAssistanceExport,
-                crt::FormatA("%s, %s, %d", Text(ticket).c_str(), notifier != nullptr ? "notifier" : "null", reserved));
+  const int32_t result =
+      Answer(zra::kProvideRemoteAssistanceExport,
+             crt::FormatA("%s, %s, %d", Text(ticket).c_str(), notifier != nullptr ? "notifier" : "null", reserved));
+  if (result == 0) {
+    StartScript(notifier);
+  }
+  return result;
 }
 
-ZRA_EXPORT void ZRADllAbortCurrentSession() { Record("ZRADllAbortCurrentSession()"); }
+ZRA_EXPORT void ZRADllAbortCurrentSession() {
+  Record("ZRADllAbortCurrentSession()");
+  Session().Abort();
+}
 
 ZRA_EXPORT void ZRADllShutdown() { Record("ZRADllShutdown()"); }
 
@@ -155,8 +212,20 @@ ZRA_EXPORT void ZRADllSetZRCServerW(LPCWSTR address) {
                       Text(address != nullptr ? crt::Utf16ToUtf8(address).c_str() : nullptr).c_str()));
 }
 
+// The viewer is made on the calling thread and handed to the program's skin before the call returns.
 ZRA_EXPORT void ZRADllStartVNCClientProc(uint32_t startValue) {
   Record(crt::FormatA("ZRADllStartVNCClientProc(%u)", startValue));
+  ZRASubClassCallbacks* callbacks = nullptr;
+  HWND viewer = nullptr;
+  {
+    LibraryState& state = State();
+    const std::lock_guard lock(state.lock);
+    callbacks = state.callbacks;
+    viewer = state.viewer;
+  }
+  if (callbacks != nullptr && viewer != nullptr) {
+    callbacks->OnViewerCreated(&viewer);
+  }
 }
 
 ZRA_EXPORT uint32_t ZRADllJournal(char* buffer, uint32_t size) {
@@ -191,6 +260,20 @@ ZRA_EXPORT void ZRADllSetCmdCodes(uint32_t fullScreen, uint32_t fileTransfer, ui
   state.commandCodes[1] = fileTransfer;
   state.commandCodes[2] = ctrlAltDel;
 }
+
+ZRA_EXPORT void ZRADllSetScript(const char* script) {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.script = script != nullptr ? script : "";
+}
+
+ZRA_EXPORT void ZRADllSetViewerWindow(HWND viewer) {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.viewer = viewer;
+}
+
+ZRA_EXPORT void ZRADllWaitForScript() { Session().Join(); }
 
 ZRA_EXPORT ZraExternalService ZRADllRegisteredExternalSrv() {
   LibraryState& state = State();

@@ -1,12 +1,15 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "modules/Modules.h"
+#include "suite/zra/ZRASubClassCallbacks.h"
+#include "suite/zra/ZRAWksNotifier.h"
 #include "suite/zra/ZraExports.h"
 #include "suite/zra/ZraTransform.h"
 
@@ -21,6 +24,55 @@ TEST(ZraTransformTest, TheStoredFormHidesThePasswordAndDiffersPerText) {
   EXPECT_EQ(stored.find(u"secret"), std::u16string::npos);
   EXPECT_NE(stored, zra::TransformPassword(u"secreT"));
 }
+
+// Keeps what the library reported, in order.
+class RecordingNotifier final : public ZRAWksNotifier {
+ public:
+  void OnTicket(const char* ticket) override { calls.push_back(std::string("ticket ") + ticket); }
+  void OnSessionEnded(bool success) override { calls.push_back(success ? "ended 1" : "ended 0"); }
+  void OnConnectError(int32_t code) override { calls.push_back("connect error " + std::to_string(code)); }
+  void OnSessionError(int32_t code) override { calls.push_back("session error " + std::to_string(code)); }
+  void OnStatus05(const char* text) override { calls.push_back(std::string("5 ") + text); }
+  void OnStatus06(const char*) override {}
+  void OnStatus07() override {}
+  void OnStatus08() override {}
+  void OnStatus09() override {}
+  void OnStatus10() override {}
+  void OnStatus11() override {}
+  void OnSessionTime(uint32_t milliseconds) override { calls.push_back("time " + std::to_string(milliseconds)); }
+  void OnStatus13(const char*) override {}
+  void OnStatus14(const char*) override {}
+  void OnStatus15(const char*) override {}
+  void OnStatus16() override {}
+  void OnStatus17() override {}
+  void OnStatus18() override {}
+  void OnConnected() override { calls.emplace_back("connected"); }
+  void OnConnectionDenied() override {}
+  void OnStatus21() override {}
+  void OnNotice22() override {}
+  void OnNotice23() override {}
+  void OnStatusNumber(int32_t) override {}
+  void OnNotice25() override {}
+  void OnNotice26() override {}
+  bool OnQuery27() override { return true; }
+  void OnStatus28() override {}
+  int32_t OnStartViewer(uint32_t startValue) override {
+    calls.push_back("viewer " + std::to_string(startValue));
+    return 0;
+  }
+  void OnNotice30(int32_t first, int32_t second) override {
+    calls.push_back("30 " + std::to_string(first) + " " + std::to_string(second));
+  }
+
+  std::vector<std::string> calls;
+};
+
+class RecordingSkin final : public ZRASubClassCallbacks {
+ public:
+  void OnViewerCreated(HWND* viewer) override { viewers.push_back(*viewer); }
+  int32_t OnViewerNotice(HWND*, int32_t) override { return 0; }
+  std::vector<HWND> viewers;
+};
 
 class ZraModuleTest : public ::testing::Test {
  protected:
@@ -111,6 +163,41 @@ TEST_F(ZraModuleTest, AnswersTheSetCommandCodesAndKeepsTheRegisteredService) {
   const ZraExternalService kept = Export<ZraRegisteredExternalSrv>(zra::kRegisteredExternalSrvExport)();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept(7), 0);
+}
+
+TEST_F(ZraModuleTest, AStartedSessionReportsItsScriptOnAThreadOfItsOwnUntilAborted) {
+  ASSERT_NE(module_, nullptr);
+  Export<ZraClearJournal>(zra::kClearJournalExport)();
+  Export<ZraSetScript>(zra::kSetScriptExport)("1 ABCD-1234\n5 a b;19;await_abort;12 0x10;30 3 4;29 42;2 1");
+  RecordingNotifier notifier;
+  Export<ZraSetResult>(zra::kSetResultExport)(zra::kRequestRemoteAssistanceExport, 5);
+  EXPECT_EQ(Export<ZraRequestRemoteAssistance>(zra::kRequestRemoteAssistanceExport)(&notifier, 1, 0, 0), 5);
+  Export<ZraWaitForScript>(zra::kWaitForScriptExport)();
+  EXPECT_TRUE(notifier.calls.empty()) << "a refused session runs nothing";
+
+  Export<ZraSetResult>(zra::kSetResultExport)(zra::kRequestRemoteAssistanceExport, 0);
+  EXPECT_EQ(Export<ZraRequestRemoteAssistance>(zra::kRequestRemoteAssistanceExport)(&notifier, 1, 0, 0), 0);
+  Export<ZraAbortCurrentSession>(zra::kAbortCurrentSessionExport)();
+  Export<ZraWaitForScript>(zra::kWaitForScriptExport)();
+  EXPECT_EQ(notifier.calls, (std::vector<std::string>{"ticket ABCD-1234", "5 a b", "connected", "time 16", "30 3 4",
+                                                      "viewer 42", "ended 1"}));
+  const std::string journal = Journal();
+  EXPECT_NE(journal.find("ZRAWksNotifier #1(ABCD-1234)\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRAWksNotifier #29(42) -> 0\n"), std::string::npos) << journal;
+  Export<ZraSetScript>(zra::kSetScriptExport)("");
+}
+
+TEST_F(ZraModuleTest, TheViewerStartHandsTheViewerWindowToTheSkin) {
+  ASSERT_NE(module_, nullptr);
+  RecordingSkin skin;
+  Export<ZraInit>(zra::kInitExport)(1, static_cast<ZRASubClassCallbacks*>(&skin), "");
+  Export<ZraStartVncClientProc>(zra::kStartVncClientProcExport)(1);
+  EXPECT_TRUE(skin.viewers.empty()) << "no viewer window yet";
+  const auto viewer = reinterpret_cast<HWND>(0x1234);
+  Export<ZraSetViewerWindow>(zra::kSetViewerWindowExport)(viewer);
+  Export<ZraStartVncClientProc>(zra::kStartVncClientProcExport)(2);
+  EXPECT_EQ(skin.viewers, std::vector<HWND>{viewer});
+  Export<ZraSetViewerWindow>(zra::kSetViewerWindowExport)(nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
@@ -148,10 +147,8 @@ TEST_F(AppTrayRequestsTest, TheScreenSaverSettingsAnswerWhetherTheyEndedWithOne)
   }
 }
 
-TEST_F(AppTrayRequestsTest, RequestsWhoseCodeIsStillToComeAreRecorded) {
-  app::ClearPendingSteps();
-  EXPECT_EQ(requests_.StartRemoteAssistanceViewer(), 0) << "the stand-in library has no viewer";
-  EXPECT_TRUE(app::RecordedPendingSteps().empty());
+TEST_F(AppTrayRequestsTest, TheViewerStartsOnlyWithThePageBehaviourAndTheLibrary) {
+  EXPECT_EQ(requests_.StartRemoteAssistanceViewer(), 0) << "no page behaviour";
 }
 
 // An extension's event the tray cannot show is answered at once, so the poller reports it without waiting.

@@ -8,7 +8,6 @@
 
 #include "app/object/AppDeskRequests.h"
 #include "app/object/CTrayWnd.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "com/ClassFactory.h"
@@ -148,16 +147,16 @@ TEST_F(Zm5_AppDeskTest, RemoteAssistanceEventsAreBroadcastAndItsRequestAnswersTh
     broadcasts.emplace_back(message.wParam, message.lParam);
   }
   EXPECT_EQ(broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{27, 0x30002}, {26, 0}, {27, 1}}));
+}
 
+// Without a tray window there is no question to wait for: the engine hears deny at once.
+TEST_F(Zm5_AppDeskTest, AnIncomingConnectionsQuestionGoesToThePageBehaviour) {
   int32_t answer = 7;
   EXPECT_EQ(desk_.OnRemoteAssistanceRequest(1, 2, &answer), 50u) << "no page behaviour yet";
   EXPECT_EQ(answer, 7);
   app_->InitBehaviors();
   EXPECT_EQ(desk_.OnRemoteAssistanceRequest(1, 2, &answer), 0u);
   EXPECT_EQ(answer, 0);
-  auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(app_->FindBehavior(kRemoteAssistanceBehavior));
-  ASSERT_NE(assistance, nullptr);
-  EXPECT_EQ(assistance->SlaveConnectionRequests(), 1);
 }
 
 // The library is loaded once for the process and kept, so this one test sees it missing and then arriving.
@@ -191,7 +190,7 @@ TEST_F(Zm5_AppDeskTest, OnlyARemoteAssistanceStateChangeKeepsItsSessionValue) {
     LPARAM value;
     bool state;
     int32_t session;
-    bool incoming;
+    bool allSessions;
   };
   const Case cases[] = {
       {0x30000, true, 3, false},  {0x12340002, true, 0x1234, true},  {1, false, 0, false},
@@ -202,7 +201,7 @@ TEST_F(Zm5_AppDeskTest, OnlyARemoteAssistanceStateChangeKeepsItsSessionValue) {
     ZmBehav_RemoteAssistance assistance(*app_, host);
     EXPECT_EQ(assistance.NoteConnectionState(c.value), c.state) << c.value;
     EXPECT_EQ(assistance.SessionNoticeValue(), c.session) << c.value;
-    EXPECT_EQ(assistance.Incoming(), c.incoming) << c.value;
+    EXPECT_EQ(assistance.AllSessions(), c.allSessions) << c.value;
   }
 }
 
@@ -219,17 +218,13 @@ TEST_F(Zm5_AppDeskTest, TheTrayKeepsTheBroadcastSessionValueOnTheRemoteAssistanc
       DispatchMessageW(&message);
     }
   };
-  app::ClearPendingSteps();
   EXPECT_EQ(desk_.OnRemoteAssistanceEvent(1, 0x1234), 0u);
   deliver();
   EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234);
-  EXPECT_TRUE(assistance->Incoming());
+  EXPECT_TRUE(assistance->AllSessions());
   EXPECT_EQ(desk_.OnRemoteAssistanceEnded(), 0u);
   deliver();
   EXPECT_EQ(assistance->SessionNoticeValue(), 0x1234) << "the end keeps the value";
-  EXPECT_EQ(app::RecordedPendingSteps(),
-            (std::vector<std::string>{"ZmBehav_RemoteAssistance::ShowMasterConnectionToaster",
-                                      "ZmBehav_RemoteAssistance::EndRemoteControl"}));
 }
 
 }  // namespace

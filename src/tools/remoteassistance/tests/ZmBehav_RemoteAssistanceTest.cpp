@@ -19,12 +19,14 @@
 #include "win32/Clipboard.h"
 #include "win32/GlobalMemory.h"
 #include "win32/HotKeys.h"
+#include "win32/Sessions.h"
 #include "win32/VirtualKeys.h"
 
 namespace remoteassistancetest {
 namespace {
 
 constexpr UINT kEndKey = 0x23;
+constexpr DWORD kOtherSession = 7;
 
 void SetDataFolder(const char16_t* folder) {
   HKEY key = nullptr;
@@ -282,10 +284,11 @@ TEST_F(ZmBehav_RemoteAssistanceTest, CancelWithoutASessionStillDropsTheEndSessio
   Steps steps;
   host_.tray = Steps::MakeWindow();
   ASSERT_TRUE(RegisterHotKey(host_.tray, kRaEndSessionHotKey, MOD_ALT | MOD_SHIFT, kEndKey));
+  ASSERT_TRUE(WTSRegisterSessionNotification(host_.tray, NOTIFY_FOR_ALL_SESSIONS));
   EXPECT_TRUE(assistance_->OnCommand(u"ra_cancel", Find(u"ra_body"), Find(u"ra_body")));
   EXPECT_FALSE(win32::PressHotKey(MOD_ALT | MOD_SHIFT, kEndKey));
   EXPECT_EQ(JournalCount("ZRADllAbortCurrentSession()"), 1);
-  EXPECT_EQ(host_.steps, std::vector<std::string>{"ZmBehav_RemoteAssistance::EndRemoteControl"});
+  EXPECT_EQ(win32::InjectSessionChange(WTS_REMOTE_CONNECT, kOtherSession), 0) << "remote control ended too";
   DestroyWindow(host_.tray);
 }
 
@@ -337,10 +340,14 @@ TEST_F(ZmBehav_RemoteAssistanceTest, TheEndOfRemoteAssistanceEndsThePagesSession
   Open();
   SetTicket(u"ABCD", u"1234");
   ASSERT_TRUE(assistance_->StartProvide(u"ABCD-1234"));
+  Steps steps;
+  host_.tray = Steps::MakeWindow();
+  host_.popupWindow = Steps::MakeWindow();
+  assistance_->ShowMasterConnectionToaster(kRaConnectedByRequestTitle);
   app_.BroadcastNotification(kRemoteAssistanceEndedGroup, 0);
   EXPECT_EQ(assistance_->SessionState(), ZmBehav_RemoteAssistance::kIdle);
   EXPECT_FALSE(Disabled(u"ra_provide"));
-  EXPECT_EQ(host_.steps, std::vector<std::string>{"ZmBehav_RemoteAssistance::EndRemoteControl"});
+  EXPECT_EQ(host_.closed, std::vector<int32_t>{kRaConnectionToasterOwner}) << "remote control ended too";
   EXPECT_EQ(JournalCount("ZRADllAbortCurrentSession()"), 0);
 }
 

@@ -47,6 +47,13 @@ using ZraSetResult = void (*)(const char* exportName, int32_t result);
 using ZraSetCmdCodes = void (*)(uint32_t fullScreen, uint32_t fileTransfer, uint32_t ctrlAltDel);
 // The runner `RegisterExternalSrv` was last given; null before.
 using ZraRegisteredExternalSrv = ZraExternalService (*)();
+// The script every session started from now on runs (empty: the file ZM_ZRA_SCRIPT names, if any): lines of an
+// operation's number in the notifier's table and its arguments, or "await_abort"; separated by new lines or ";".
+using ZraSetScript = void (*)(const char* script);
+// The window `ZRADllStartVNCClientProc` hands to the skin as its viewer (null: none).
+using ZraSetViewerWindow = void (*)(HWND viewer);
+// Waits until the running session's script has ended.
+using ZraWaitForScript = void (*)();
 
 }  // extern "C"
 
@@ -71,5 +78,8 @@ inline constexpr const char* kClearJournalExport = "ZRADllClearJournal";
 inline constexpr const char* kSetResultExport = "ZRADllSetResult";
 inline constexpr const char* kSetCmdCodesExport = "ZRADllSetCmdCodes";
 inline constexpr const char* kRegisteredExternalSrvExport = "ZRADllRegisteredExternalSrv";
+inline constexpr const char* kSetScriptExport = "ZRADllSetScript";
+inline constexpr const char* kSetViewerWindowExport = "ZRADllSetViewerWindow";
+inline constexpr const char* kWaitForScriptExport = "ZRADllWaitForScript";
 
 }  // namespace zra
