@@ -9,6 +9,7 @@
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/StringSplitting.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr std::u16string_view kPropertyScheme = u"zemrocfg://";
-constexpr std::u16string_view kOwnStore = u"zemrocfg://zemro5/";
+constexpr std::u16string_view kPropertyScheme = settings_keys::kScheme;
+constexpr std::u16string_view kOwnStore = settings_keys::kProgramStore;
 constexpr DWORD kLogLevel = 3;
 
 bool IsPlainName(std::u16string_view name) {

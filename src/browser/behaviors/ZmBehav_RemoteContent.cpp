@@ -29,7 +29,6 @@ using Element = htmlayout::dom::element;
 constexpr int32_t kWorkplaceEdition = 14;
 // The group the application signals when the remote-content banner element changed.
 constexpr auto kRemoteContentChanged = static_cast<AppEvent>(48);
-constexpr const char16_t* kUseSocialNetworkingFeatures = u"zemrocfg://zemro5/Common/UseSocialNetworkingFeatures";
 constexpr char kDownloadedMark[] = "remot_content_downloaded";
 constexpr char16_t kWidgetSelector[] = u".chromium_widget";
 constexpr char16_t kFrameSelector[] = u"frame";
@@ -172,7 +171,8 @@ bool ZmBehav_RemoteContent::ShouldShowRemoteContent(HELEMENT element) const {
       page.get_attribute("recommendation") != nullptr) {
     return false;
   }
-  return ReadSetting(kUseSocialNetworkingFeatures, 1) != 0 || page.get_attribute("bSocialNetworking") == nullptr;
+  return ReadSetting(settings_keys::kUseSocialNetworkingFeatures, 1) != 0 ||
+         page.get_attribute("bSocialNetworking") == nullptr;
 }
 
 int32_t ZmBehav_RemoteContent::ReadSetting(const char16_t* url, int32_t fallback) const {

@@ -8,6 +8,8 @@ namespace settings_keys {
 
 // The scheme in front of every address; an adapter's definition names a setting by what follows it.
 inline constexpr const char16_t* kScheme = u"zemrocfg://";
+// The program's own store, whose settings downloaded content may stamp.
+inline constexpr const char16_t* kProgramStore = u"zemrocfg://zemro5/";
 
 // The user interface.
 inline constexpr const char16_t* kUiLanguage = u"zemrocfg://zemro5/Languages/Engine";
@@ -35,6 +37,7 @@ inline constexpr const char16_t* kDisableAccessibility = u"zemrocfg://zemro5/Com
 inline constexpr const char16_t* kTutorialLastShownVersion = u"zemrocfg://zemro5/tutorial/PageLastShownVersion";
 inline constexpr const char16_t* kTutorialExpirationDays = u"zemrocfg://zemro5/tutorial/ExpirationDays";
 inline constexpr const char16_t* kShowRecommendationFeatures = u"zemrocfg://zemro5/Common/ShowRecommendationFeatures";
+inline constexpr const char16_t* kUseSocialNetworkingFeatures = u"zemrocfg://zemro5/Common/UseSocialNetworkingFeatures";
 inline constexpr const char16_t* kAppearanceRemoteContent = u"zemrocfg://zemro5/Common/AppearanceRemoteContent";
 inline constexpr const char16_t* kCustomLogo = u"zemrocfg://zemro5/Common/CustomLogo";
 inline constexpr const char16_t* kPopupDurationBlue = u"zemrocfg://zemro5/Common/PopupDurationBlue";
