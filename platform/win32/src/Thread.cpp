@@ -1,5 +1,7 @@
 #include "win32/Thread.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -15,12 +17,29 @@ namespace {
 
 thread_local std::shared_ptr<ThreadObject> t_threadObject;
 
+// The threads made by CreateThread that have not yet ended. Never destroyed, so a thread that ends while the
+// process exits still finds it.
+struct RunningThreads {
+  std::mutex lock;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+RunningThreads& Running() {
+  static auto* running = new RunningThreads;
+  return *running;
+}
+
 void RunThread(std::shared_ptr<ThreadObject> thread, LPTHREAD_START_ROUTINE start, LPVOID parameter) {
   AdoptThreadId(thread->ThreadId());
   t_threadObject = thread;
   thread->WaitUntilResumed();
   DWORD exitCode = start(parameter);
   EndCurrentThread(exitCode);
+  RunningThreads& running = Running();
+  std::lock_guard guard(running.lock);
+  --running.count;
+  running.ended.notify_all();
 }
 
 }  // namespace
@@ -40,6 +59,16 @@ void SignalCurrentThreadObject(DWORD exitCode) {
 
 }  // namespace win32::detail
 
+namespace win32 {
+
+void WaitForCreatedThreadsToEnd() {
+  detail::RunningThreads& running = detail::Running();
+  std::unique_lock hold(running.lock);
+  running.ended.wait(hold, [&running] { return running.count == 0; });
+}
+
+}  // namespace win32
+
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
                     LPDWORD threadId) {
   if (!start) {
@@ -53,6 +82,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     // Threads made here get their queue at once, so PostThreadMessageW reaches them from the start.
     std::lock_guard guard(win32::detail::GetState().lock);
     win32::detail::QueueFor(id);
+  }
+  {
+    std::lock_guard guard(win32::detail::Running().lock);
+    ++win32::detail::Running().count;
   }
   std::thread(win32::detail::RunThread, thread, start, parameter).detach();
   if (threadId) {

@@ -23,3 +23,12 @@ DWORD GetThreadId(HANDLE thread);
 HANDLE GetCurrentThread();
 HANDLE GetCurrentProcess();
 DWORD GetCurrentProcessId();
+
+namespace win32 {
+
+// Stand-in only: blocks until every thread made by CreateThread has ended. Windows ends a process's other
+// threads at its exit; here a thread still running then would meet destroyed statics, so a test that lets
+// workers run past its owner's end waits for them.
+void WaitForCreatedThreadsToEnd();
+
+}  // namespace win32

@@ -15,6 +15,7 @@
 #include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/Thread.h"
 #include "win32/Window.h"
 
 namespace {
@@ -89,10 +90,10 @@ TEST_F(FileInfoRequestsTest, EndingThePairWhileItsWorkersRunDropsTheirAnswers) {
     FileInfoRequests requests;
     requests.Start(u"C:\\Programs\\Scanner.exe", window_);
   }
+  win32::WaitForCreatedThreadsToEnd();
   MSG message;
-  while (PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
-  }
-  SUCCEED() << "the workers found their requests alive and freed them";
+  EXPECT_FALSE(PeekMessageW(&message, window_, WM_APP, WM_APP, PM_REMOVE))
+      << "an answer reached the window after the end";
 }
 
 }  // namespace
