@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "browser/bridge/JsBridgeFunctions.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "win32/Messages.h"
 
@@ -39,10 +40,19 @@ void ZmChromiumWnd::Navigate(const std::u16string& url) {
   CefWindowOwner::Navigate(*address);
 }
 
-void ZmChromiumWnd::GetFunctionNames(std::vector<std::u16string>& names) { names.emplace_back(kReloadPageFunction); }
+// In the table's order, names ascending by character code.
+void ZmChromiumWnd::GetFunctionNames(std::vector<std::u16string>& names) {
+  for (const auto& entry : JsBridgeFunctions) {
+    names.push_back(entry.first);
+  }
+}
 
-bool ZmChromiumWnd::ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>&,
-                                    const CefRefPtr<CefListValue>&) {
+bool ZmChromiumWnd::ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
+                                    const CefRefPtr<CefListValue>& results) {
+  if (const auto function = JsBridgeFunctions.find(name); function != JsBridgeFunctions.end()) {
+    function->second(arguments, results, *this);
+    return true;
+  }
   if (name == kReloadPageFunction) {
     Navigate(GetUrl());
   }

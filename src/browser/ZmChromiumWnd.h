@@ -26,11 +26,11 @@ class ZmChromiumWnd : public CWnd, public CefWindowOwner {
   // shown as it is. Anything else shows nothing.
   void Navigate(const std::u16string& url) override;
 
-  // The page's script bridge: the functions every web-content window answers. Derived windows add theirs and
-  // hand every other name here.
+  // The page's script bridge: the functions of the bridge table, which every web-content window answers.
+  // Derived windows add theirs and hand every other name here.
   void GetFunctionNames(std::vector<std::u16string>& names) override;
-  // True when a function ran; its results go into `results` by index. "ReloadPage" shows the window's address
-  // again and answers false, as every name the table does not hold.
+  // True when a function of the table ran; its results go into `results` by index. "ReloadPage" shows the
+  // window's address again and answers false, as every name the table does not hold.
   bool ExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
                        const CefRefPtr<CefListValue>& results) override;
 };

@@ -284,6 +284,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD ResetSandmoor(HANDLE config) override;
   // The home-network scan (SimulatedCoreHomeNetwork.cpp, with StartHomeNetworkScan and StopHomeNetworkScan).
   DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) override;
+  DWORD GetSkipfastResults(std::string& results) override;
   // The clean-up service (SimulatedCoreDustRanger.cpp).
   DWORD GetDustRangerState(int32_t* state) override;
   DWORD StartDustRangerScan() override;

@@ -7,6 +7,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "gdi/Gdi.h"
+#include "gdi/ScreenLogicalPixels.h"
 #include "win32/MessageQueue.h"
 #include "win32/PaintRequests.h"
 #include "win32/Window.h"
@@ -153,8 +154,9 @@ int GetDeviceCaps(HDC handle, int index) {
   const win32::Display display = win32::CurrentDisplay();
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY:
       return static_cast<int>(display.dpi);
+    case LOGPIXELSY:
+      return static_cast<int>(gdi::ScreenVerticalDpi());
     case HORZRES:
       return display.screenWidth;
     case VERTRES:

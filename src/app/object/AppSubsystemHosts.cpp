@@ -17,5 +17,6 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       scanToaster(app),
       snxScan(app, frame),
       patchMgmt(app),
+      jsBridge(app),
       remoteAssistance(app, frame),
       browserCleanup(app) {}

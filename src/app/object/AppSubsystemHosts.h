@@ -7,6 +7,7 @@
 #include "app/object/AppBrowserCleanupHost.h"
 #include "app/object/AppChestSubmitHost.h"
 #include "app/object/AppFrameHost.h"
+#include "app/object/AppJsBridgeHost.h"
 #include "app/object/AppPatchMgmtHost.h"
 #include "app/object/AppRemoteAssistanceHost.h"
 #include "app/object/AppSandmoorDesktopHost.h"
@@ -43,6 +44,8 @@ struct AppSubsystemHosts {
   AppSnxScanHost snxScan;
   AppPatchMgmtHost patchMgmt;
   AppWebContentWindowHost webContentWindows;
+  // The process's host of the page bridge from here on.
+  AppJsBridgeHost jsBridge;
   ShredderDialogs shredder;
   AppRemoteAssistanceHost remoteAssistance;
   AppBrowserCleanupHost browserCleanup;

@@ -1,5 +1,6 @@
 #include "browser/ZmChromiumWnd.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -151,7 +152,7 @@ TEST_F(ZmChromiumWndTest, ReloadPageLoadsTheStoredAddressAgainAndAnswersFalseAsE
   Settle();
   std::vector<std::u16string> names;
   window->GetFunctionNames(names);
-  EXPECT_EQ(names, std::vector<std::u16string>{u"ReloadPage"});
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"ReloadPage"), 0) << "not a function of the table";
   const CefRefPtr<CefListValue> none = CefListValue::Create();
   EXPECT_FALSE(window->ExecuteFunction(u"ReloadPage", none, none));
   Settle();

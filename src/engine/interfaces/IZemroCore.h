@@ -430,6 +430,8 @@ class IZemroCore {
   // The home-network page: the last home-network scan's results, JSON text in UTF-8, handed out as the sandbox's
   // lists are and released with FreeBuffer; a null buffer and a size of 0 when the engine keeps none.
   virtual DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) = 0;
+  // The PC clean-up service's last results, the service's own JSON text in UTF-8; empty when it keeps none.
+  virtual DWORD GetSkipfastResults(std::string& results) = 0;
 
   // The PC clean-up service (DustRanger) as the smart scan drives it. GetDustRangerState answers the service's own
   // state: 0 while it can run, anything else when it cannot. The scan runs the service's two tasks, whose sessions

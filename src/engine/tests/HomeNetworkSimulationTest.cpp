@@ -1,5 +1,6 @@
 // The simulated engine's home-network scan: the session of its task in the log, which a start sets running and
-// each read moves on until it is done, a stop that ends it, and the results the prefix holds.
+// each read moves on until it is done, a stop that ends it, and the results the prefix holds; the clean-up
+// service's results beside them.
 
 #include <cstdint>
 #include <string>
@@ -142,6 +143,17 @@ TEST_F(HomeNetworkSimulationTest, TheResultsAreTheBytesThePrefixHolds) {
   engine_.Prefix().Remove(kResults);
   EXPECT_EQ(Results(), std::make_pair(DWORD{0}, std::string())) << "none kept, none handed out";
   EXPECT_EQ(core_->GetHomeNetworkScanResults(nullptr, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(HomeNetworkSimulationTest, TheCleanUpResultsAreTheTextThePrefixHolds) {
+  constexpr char16_t kCleanUpResults[] = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\enginesim\\skipfast_results.json";
+  std::string results = "left over";
+  EXPECT_EQ(core_->GetSkipfastResults(results), 0u);
+  EXPECT_EQ(results, "") << "none kept";
+  engine_.Prefix().Write(kCleanUpResults, "{\"junk\":\"12 MB\"}");
+  EXPECT_EQ(core_->GetSkipfastResults(results), 0u);
+  EXPECT_EQ(results, "{\"junk\":\"12 MB\"}");
+  EXPECT_NE(engine_.Journal().find("GetSkipfastResults() -> 0\n"), std::string::npos);
 }
 
 }  // namespace

@@ -486,6 +486,7 @@ class ForwardingCore : public IZemroCore {
   DWORD GetHomeNetworkScanResults(BYTE** buffer, DWORD* size) override {
     return inner_.GetHomeNetworkScanResults(buffer, size);
   }
+  DWORD GetSkipfastResults(std::string& results) override { return inner_.GetSkipfastResults(results); }
   DWORD GetDustRangerState(int32_t* state) override { return inner_.GetDustRangerState(state); }
   DWORD StartDustRangerScan() override { return inner_.StartDustRangerScan(); }
   DWORD StopDustRangerScan() override { return inner_.StopDustRangerScan(); }

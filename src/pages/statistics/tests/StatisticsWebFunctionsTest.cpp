@@ -1,5 +1,6 @@
 #include "pages/statistics/StatisticsWebFunctions.h"
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "StatisticsTesting.h"
+#include "browser/bridge/JsBridgeFunctions.h"
 #include "crt/Utf.h"
 #include "pages/statistics/ZmChromiumStatisticsWnd.h"
 
@@ -73,10 +75,11 @@ class StatisticsWebFunctionsTest : public StatisticsTest {
 TEST_F(StatisticsWebFunctionsTest, TheWindowAddsItsEightNamesAndLeavesOthersToTheBase) {
   std::vector<std::u16string> names;
   window_.GetFunctionNames(names);
-  const std::vector<std::u16string> expected = {u"ReloadPage",     u"GetTraffic",        u"GetFwTraffic",
-                                                u"GetCounter",     u"GetFWActivity",     u"GetShieldActivity",
-                                                u"GetPeriodStats", u"GetShieldsBarData", u"GetLastScanned"};
-  EXPECT_EQ(names, expected);
+  const std::vector<std::u16string> own = {u"GetTraffic",        u"GetFwTraffic",      u"GetCounter",
+                                           u"GetFWActivity",     u"GetShieldActivity", u"GetPeriodStats",
+                                           u"GetShieldsBarData", u"GetLastScanned"};
+  ASSERT_EQ(names.size(), JsBridgeFunctions.size() + own.size()) << "the common functions, then its own";
+  EXPECT_EQ(std::vector<std::u16string>(names.end() - static_cast<std::ptrdiff_t>(own.size()), names.end()), own);
   Call(u"ReloadPage", Numbers({}));
   EXPECT_FALSE(handled_) << "the base reloads the page and answers false, as for every name outside the table";
   Call(u"GetNothing", Numbers({}));

@@ -12,6 +12,7 @@
 
 #include "browser/ZmChromeApp.h"
 #include "browser/ZmChromeResourceLoader.h"
+#include "browser/bridge/JsBridgeFunctions.h"
 #include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -123,7 +124,8 @@ TEST_F(SmartScanSliderTest, TheStepsAreTheFirstTheStagesWithIssuesAndTheLast) {
                                                         htmlui::LanguageString(61352), htmlui::LanguageString(61354)}));
   std::vector<std::u16string> names;
   slider.GetFunctionNames(names);
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"ReloadPage", u"GetSliderSteps"}));
+  ASSERT_EQ(names.size(), JsBridgeFunctions.size() + 1) << "the common functions, then its own";
+  EXPECT_EQ(names.back(), u"GetSliderSteps");
   EXPECT_FALSE(slider.ExecuteFunction(u"ReloadPage", CefListValue::Create(), CefListValue::Create()))
       << "the base reloads the page and answers false";
   EXPECT_FALSE(slider.ExecuteFunction(u"getSliderSteps", CefListValue::Create(), CefListValue::Create()));
