@@ -134,10 +134,11 @@ ZmChromiumWnd& BridgeTest::OpenWindow(const std::u16string& url, bool withParent
   params.id = u"web";
   params.parent = withParent ? page_ : nullptr;
   auto window = std::make_unique<ZmChromiumWnd>(params);
-  const DWORD style = withParent ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  EXPECT_TRUE(window->Create(nullptr, nullptr, style, RECT{0, 0, 300, 200},
-                             withParent ? CWnd::FromHandle(page_) : nullptr, withParent ? kWindowId : 0));
-  if (!withParent) {
+  if (withParent) {
+    EXPECT_TRUE(window->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, CWnd::FromHandle(page_),
+                               kWindowId));
+  } else {
+    EXPECT_TRUE(window->CreateEx(0, nullptr, u"Web", WS_POPUP, RECT{0, 0, 300, 200}, nullptr, 0));
     topLevelWindows_.push_back(window->GetSafeHwnd());
   }
   window_ = window.release();
