@@ -1,6 +1,7 @@
 #include "browser/CefWindowOwner.h"
 
 #include <string_view>
+#include <utility>
 
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "mfc/CDC.h"
@@ -104,14 +105,18 @@ bool CefWindowOwner::GetInPlaceContent(const std::u16string&, const std::u16stri
   return true;
 }
 
+HWND CefWindowOwner::Create(const CefWindowCreateParams& request) {
+  return CreateWithClient(new CefWindow(request), request);
+}
+
 // The previous client may live on while its browser closes; it reports to this owner no more, so nothing of it
 // reaches the owner after the owner has gone.
-HWND CefWindowOwner::Create(const CefWindowCreateParams& request) {
+HWND CefWindowOwner::CreateWithClient(CefRefPtr<CefWindow> client, const CefWindowCreateParams& request) {
   if (client_) {
     client_->CloseBrowser();
     client_->DetachOwner();
   }
-  client_ = new CefWindow(request);
+  client_ = std::move(client);
   return client_->CreateBrowser(request, this);
 }
 

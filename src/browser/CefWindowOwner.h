@@ -68,6 +68,9 @@ class CefWindowOwner : public BrowserClientOwner {
  protected:
   // The browser's client, through which scripts reach the page; null until the browser is asked for.
   CefWindow* Window() const { return client_.get(); }
+  // Closes the previous client's browser, keeps `client` as the owner's client and asks it for its browser; what
+  // the client's CreateBrowser answers.
+  HWND CreateWithClient(CefRefPtr<CefWindow> client, const CefWindowCreateParams& request);
   void SetPendingAddress(bool pending) { pendingAddress_ = pending; }
 
  private:

@@ -320,6 +320,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD CreateRescueDisk(LPCWSTR taskGuid, DWORD kind, LPCWSTR target, DWORD toolkitKind, LPCWSTR toolkitFolder,
                          DWORD mode) override;
   DWORD CancelRescueDisk(LPCWSTR taskGuid, DWORD reserved) override;
+  DWORD SetAccountUid(const char* accountUid) override;
   // kdwGetZemro and kdwFreeZemro: each handed-out core is one use, as a part of the program that loads the library
   // for a moment (the chest's shield reload) takes and ends one beside the program's own. When the last use ends,
   // the user is gone, so is its sink; an end without a use ends it too.

@@ -10,6 +10,7 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       scanWindow(app),
       sandmoorDesktop(app),
       accountPage(app),
+      accountWindow(app),
       scanPage(app, frame),
       smartScan(app),
       smartScanPage(app, smartScan),

@@ -4,6 +4,7 @@
 // its context, and the hosts of single subsystems, each over the application itself.
 
 #include "app/object/AppAccountPageHost.h"
+#include "app/object/AppAccountWindowHost.h"
 #include "app/object/AppBrowserCleanupHost.h"
 #include "app/object/AppChestSubmitHost.h"
 #include "app/object/AppFrameHost.h"
@@ -36,6 +37,7 @@ struct AppSubsystemHosts {
   AppScanWindowHost scanWindow;
   AppSandmoorDesktopHost sandmoorDesktop;
   AppAccountPageHost accountPage;
+  AppAccountWindowHost accountWindow;
   AppScanPageHost scanPage;
   AppSmartScanHost smartScan;
   AppSmartScanPageHost smartScanPage;

@@ -44,10 +44,15 @@ std::unique_ptr<ZmChromiumWnd> MakeWithHost(const CefWindowParams& params, AppSu
   return std::make_unique<Window>(params, hosts.webContentWindows);
 }
 
+// The account portal's window reaches the application through its own host.
+std::unique_ptr<ZmChromiumWnd> MakeAccountWindow(const CefWindowParams& params, AppSubsystemHosts& hosts) {
+  return std::make_unique<ZmChromiumAccountWndOwner>(params, hosts.accountWindow);
+}
+
 // Names compared exactly; any other name makes a plain ZmChromiumWnd.
 constexpr std::pair<std::u16string_view, WindowMaker> kWindowClasses[] = {
     {u"ZmChromiumStatisticsWnd", &MakeInContext<ZmChromiumStatisticsWnd>},
-    {u"ZmChromiumAccountWnd", &Make<ZmChromiumAccountWndOwner>},
+    {u"ZmChromiumAccountWnd", &MakeAccountWindow},
     {u"ZmChromiumDRLicensesWnd", &Make<ZmChromiumDRLicensesWndOwner>},
     {u"ZmChromiumMarketWnd", &Make<ZmChromiumMarketWnd>},
     {u"ZmChromiumTutorialWnd", &MakeWithHost<ZmChromiumTutorialWnd>},

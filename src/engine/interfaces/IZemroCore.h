@@ -492,6 +492,10 @@ class IZemroCore {
                                  DWORD mode) = 0;
   virtual DWORD CancelRescueDisk(LPCWSTR taskGuid, DWORD reserved) = 0;
 
+  // Pairs the installation with an account portal's account (`accountUid` UTF-8): the engine stores the id as
+  // Common/AccountUID and answers 0, or answers its error code.
+  virtual DWORD SetAccountUid(const char* accountUid) = 0;
+
  protected:
   virtual ~IZemroCore() = default;
 };

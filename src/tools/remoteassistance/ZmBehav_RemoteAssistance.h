@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "behaviors/ZmBehav.h"
@@ -104,6 +105,9 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   void AppendStatusFormat(const char16_t* format, const Args&... args);
   void AbortAndEndSession();
   ZmHtm_Dialog& GetControlDialog();
+  // The text the remote-control dialog shows; the account portal names the computer it controls.
+  void SetControlDialogText(std::u16string text) { workstationName_ = std::move(text); }
+  const std::u16string& ControlDialogText() const { return workstationName_; }
 
   // The end of remote control (user-interface thread): the connection toaster closed, the VNC module told when
   // this process has it loaded, the tray's session notices given up.

@@ -548,6 +548,7 @@ class ForwardingCore : public IZemroCore {
   DWORD CancelRescueDisk(LPCWSTR taskGuid, DWORD reserved) override {
     return inner_.CancelRescueDisk(taskGuid, reserved);
   }
+  DWORD SetAccountUid(const char* accountUid) override { return inner_.SetAccountUid(accountUid); }
 
  private:
   IZemroCore& inner_;

@@ -1,0 +1,58 @@
+#include "app/object/AppAccountWindowHost.h"
+
+#include "app/base/runtime/ProductState.h"
+#include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
+#include "app/object/Zm5_App.h"
+#include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
+#include "win32/Window.h"
+#include "win32/WindowStyles.h"
+
+IZemroCore* AppAccountWindowHost::Core() { return app_.Core(); }
+
+int32_t AppAccountWindowHost::EditionType() { return app_.Product().GetEditionType(); }
+
+bool AppAccountWindowHost::IsComponentInstalled(const std::u16string& component) {
+  return app_.Product().IsComponentInstalled(app_.Core(), component, nullptr);
+}
+
+void AppAccountWindowHost::PostToTrayWindow(UINT message) { app_.PostToTrayWindow(message); }
+
+ZmBehav_RemoteAssistance* AppAccountWindowHost::RemoteAssistance() {
+  return dynamic_cast<ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
+}
+
+bool AppAccountWindowHost::HasRemoteAssistance() { return RemoteAssistance() != nullptr; }
+
+// The dialog keeps the text it was made with: a dialog made before gets the new one before its window is made
+// again.
+void AppAccountWindowHost::ShowRemoteControlDialog(const std::u16string& text) {
+  ZmBehav_RemoteAssistance* assistance = RemoteAssistance();
+  if (assistance == nullptr) {
+    return;
+  }
+  assistance->SetControlDialogText(text);
+  auto* dialog = dynamic_cast<ZmDlg_ControlRemoteComputer*>(&assistance->GetControlDialog());
+  if (dialog == nullptr) {
+    return;
+  }
+  if (dialog->GetSafeHwnd() != nullptr) {
+    dialog->DestroyWindow();
+  }
+  dialog->workstationText = assistance->ControlDialogText();
+  if (dialog->CreateModeless()) {
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetFocus();
+  }
+}
+
+void AppAccountWindowHost::StartRemoteControlSession(const std::string& first, const std::string& second,
+                                                     const std::string& third) {
+  ZmBehav_RemoteAssistance* assistance = RemoteAssistance();
+  if (assistance == nullptr) {
+    return;
+  }
+  assistance->InitZraLibrary();
+  if (const ZraStartZrcSession2 start = assistance->Library().entries().startZrcSession2) {
+    start(static_cast<ZRCWksNotifier*>(assistance), first.c_str(), second.c_str(), third.c_str(), 0);
+  }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The account portal window's host in the running program: the engine, the product state's cached edition and
+// component answers, the tray window's post, and the remote-control start through the application's
+// remote-assistance behaviour and its control dialog.
+
+#include "browser/client/AccountWindowHost.h"
+
+class ZmBehav_RemoteAssistance;
+class Zm5_App;
+
+class AppAccountWindowHost final : public AccountWindowHost {
+ public:
+  explicit AppAccountWindowHost(Zm5_App& app) : app_(app) {}
+
+  IZemroCore* Core() override;
+  int32_t EditionType() override;
+  bool IsComponentInstalled(const std::u16string& component) override;
+  void PostToTrayWindow(UINT message) override;
+  bool HasRemoteAssistance() override;
+  void ShowRemoteControlDialog(const std::u16string& text) override;
+  void StartRemoteControlSession(const std::string& first, const std::string& second,
+                                 const std::string& third) override;
+
+ private:
+  // Null until the application has made it.
+  ZmBehav_RemoteAssistance* RemoteAssistance();
+
+  Zm5_App& app_;
+};
