@@ -178,7 +178,7 @@ class AccountHeadersTest : public ZmChromiumAccountWndTest {
   Hooked Hook(const std::string& url) {
     CefRefPtr<CefRequest> request = CefRequest::Create();
     request->SetURL(CefString(url));
-    request->SetResourceType(RT_XHR);
+    request->SetResourceType(RT_SUB_RESOURCE);
     request->SetHeaderMap(
         {{CefString("Content-Type"), CefString("application/json")}, {CefString("x-zmx-auid"), CefString("forged")}});
     Hooked hooked;
