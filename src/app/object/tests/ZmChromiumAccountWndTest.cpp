@@ -19,6 +19,7 @@
 #include "app/base/texts/MyDevicesUrl.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/object/AppAccountWindowHost.h"
+#include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/ZmChromiumAccountWndOwner.h"
