@@ -264,6 +264,7 @@ class SimulatedCore final : public IZemroCore {
   DWORD IsSandboxRebootNeeded(DWORD* needed) override;
   DWORD IsSecureDnsEnabled() override;
   DWORD EnableSecureDns() override;
+  DWORD DisableSecureDns() override;
   DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) override;
   DWORD EnterSandmoorDesktop(DWORD reserved) override;
   // The pinned applications (SimulatedCoreTaskbarApps.cpp).

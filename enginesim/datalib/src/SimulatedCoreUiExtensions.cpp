@@ -237,6 +237,11 @@ DWORD SimulatedCore::EnableSecureDns() {
                       [this] { return WriteEntry(engine_, kStateSection, kSecureDnsEnabled, "1"); });
 }
 
+DWORD SimulatedCore::DisableSecureDns() {
+  return engine_.Call("DisableSecureDns", "",
+                      [this] { return WriteEntry(engine_, kStateSection, kSecureDnsEnabled, "0"); });
+}
+
 DWORD SimulatedCore::GetSandmoorDesktopOption(DWORD reserved, int32_t* option) {
   return engine_.Call("GetSandmoorDesktopOption", std::to_string(reserved), [&]() -> DWORD {
     if (option == nullptr) {

@@ -400,6 +400,7 @@ class IZemroCore {
   // 1 while the secure DNS resolver is on.
   virtual DWORD IsSecureDnsEnabled() = 0;
   virtual DWORD EnableSecureDns() = 0;
+  virtual DWORD DisableSecureDns() = 0;
   // `option` nonzero: the safe browser starts on its desktop page.
   virtual DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) = 0;
   virtual DWORD EnterSandmoorDesktop(DWORD reserved) = 0;

@@ -458,6 +458,7 @@ class ForwardingCore : public IZemroCore {
   DWORD IsSandboxRebootNeeded(DWORD* needed) override { return inner_.IsSandboxRebootNeeded(needed); }
   DWORD IsSecureDnsEnabled() override { return inner_.IsSecureDnsEnabled(); }
   DWORD EnableSecureDns() override { return inner_.EnableSecureDns(); }
+  DWORD DisableSecureDns() override { return inner_.DisableSecureDns(); }
   DWORD GetSandmoorDesktopOption(DWORD reserved, int32_t* option) override {
     return inner_.GetSandmoorDesktopOption(reserved, option);
   }
