@@ -12,6 +12,7 @@
 #include "browser/ZmChromiumWnd.h"
 #include "browser/client/CefWindow.h"
 #include "browser/interfaces/CefWindowParams.h"
+#include "suite/settings/Settings.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Window.h"
@@ -84,7 +85,7 @@ TEST_F(JsBridgeEndToEndTest, ThePagesCallbackGetsTheEditionsWordAndItsCommandOpe
   EXPECT_EQ(calls.back().arguments, std::vector<std::string>{"[\"advanced\"]"});
 
   const webview::fake::NativeOutcome commanded =
-      webview::fake::CallNative(browser, "ZmCommand", {CefV8Value::CreateString(CefString("app:statistics"))});
+      webview::fake::CallNative(browser, "zmCommand", {CefV8Value::CreateString(CefString("app:statistics"))});
   EXPECT_TRUE(commanded.handled);
   webview::fake::RunUntilIdle();
   EXPECT_EQ(app_->FindNamedFrame(u"IDR_HTM_DIALOG_STATISTICS"), nullptr) << "nothing runs inside the page's call";
@@ -95,6 +96,7 @@ TEST_F(JsBridgeEndToEndTest, ThePagesCallbackGetsTheEditionsWordAndItsCommandOpe
 }
 
 TEST_F(JsBridgeEndToEndTest, SwitchingUnwantedProgramDetectionOffWritesEveryShieldAndScanTask) {
+  ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks", u"{task-1};{task-2}"), ERROR_SUCCESS);
   ZmChromiumWnd* window = OpenWebWindow();
   ASSERT_NE(window, nullptr);
   ClearJournal();
@@ -116,7 +118,7 @@ TEST_F(JsBridgeEndToEndTest, SwitchingUnwantedProgramDetectionOffWritesEveryShie
     }
   }
   EXPECT_EQ(shields, (std::vector<std::string>{"FileSystemShield", "EmailShield", "WebShield"}));
-  EXPECT_GT(tasks, 0u) << "every scan task";
+  EXPECT_EQ(tasks, 2u) << "every scan task";
   const CefRefPtr<CefListValue> state = CefListValue::Create();
   window->ExecuteFunction(u"GetPUPState", nullptr, state);
   EXPECT_FALSE(state->GetBool(0));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/base/runtime/ProductState.h"
+#include "app/base/texts/MyDevicesUrl.h"
+#include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/object/AppAccountWindowHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
@@ -22,7 +25,10 @@
 #include "browser/ZmChromiumAccountWndOwner.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
 #include "crt/Utf.h"
+#include "htmlui/dialogs/ZmHtm_Dialog.h"
+#include "machine/WindowsPath.h"
 #include "modules/Modules.h"
+#include "registry/Registry.h"
 #include "suite/settings/Settings.h"
 #include "suite/zra/ZraExports.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
@@ -87,6 +93,9 @@ class ZmChromiumAccountWndTest : public apptest::Zm5_AppTest {
 
   ZmChromiumAccountWndTest() {
     EXPECT_TRUE(app_->ConnectEngine());
+    // The account page and the remote-control dialog are the packed ones.
+    const std::u16string commonModule = std::u16string(apptest::kProgramFolder) + u"\\CommonRes.dll";
+    EXPECT_EQ(htmlui::ResourceModules().common.Load(commonModule.c_str()), 0u);
     EXPECT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
     EXPECT_TRUE(CefRegisterSchemeHandlerFactory(CefString("https"), CefString(), site_));
     WNDCLASSEXW windowClass{};
@@ -181,6 +190,26 @@ class AccountHeadersTest : public ZmChromiumAccountWndTest {
     request->GetHeaderMap(hooked.headers);
     return hooked;
   }
+  // An installation in the prefix whose setup files hold that GUID and Midex.
+  static void InstallProduct(const std::string& guid, const std::string& midex) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string folder = apptest::kProgramFolder;
+    const std::u16string dataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";
+    for (const auto& [name, value] : {std::pair{u"ProgramFolder", &folder}, std::pair{u"DataFolder", &dataFolder}}) {
+      EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                               static_cast<DWORD>((value->size() + 1) * sizeof(char16_t))),
+                ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+    std::filesystem::path setup;
+    ASSERT_EQ(machine::MapWindowsPath(folder + u"\\setup", setup), 0u);
+    std::filesystem::create_directories(setup);
+    std::ofstream(setup / "setup.ini", std::ios::binary) << "[Common]\r\nGUID=" << guid << "\r\n";
+    std::ofstream(setup / "Stats.ini", std::ios::binary) << "[Common]\r\nMidex=" << midex << "\r\n";
+  }
 
   CefRefPtr<ZmChromiumAccountWnd> client_{new ZmChromiumAccountWnd(CefWindowCreateParams(), host_)};
 };
@@ -188,6 +217,7 @@ class AccountHeadersTest : public ZmChromiumAccountWndTest {
 TEST_F(AccountHeadersTest, OnlyTheAccountHostsGetTheFiveHeadersBesideTheirOwn) {
   SetSetting(kAccountUid, u"auid-1");
   SetSetting(kAccountUserId, u"user-2");
+  InstallProduct("{guid-3}", "midex-4");
   const struct {
     const char* url;
     bool cancelled;
@@ -212,8 +242,8 @@ TEST_F(AccountHeadersTest, OnlyTheAccountHostsGetTheFiveHeadersBesideTheirOwn) {
     EXPECT_EQ(hooked.headers.size(), 6u) << row.url << ": a page's own identity header is replaced";
     EXPECT_EQ(HeaderValue(hooked.headers, kAccountUidHeader), "auid-1") << row.url;
     EXPECT_EQ(HeaderValue(hooked.headers, kAccountUserIdHeader), "user-2") << row.url;
-    EXPECT_NE(HeaderValue(hooked.headers, kInstallationGuidHeader), "(none)") << row.url;
-    EXPECT_NE(HeaderValue(hooked.headers, kMidexHeader), "(none)") << row.url;
+    EXPECT_EQ(HeaderValue(hooked.headers, kInstallationGuidHeader), "{guid-3}") << row.url;
+    EXPECT_EQ(HeaderValue(hooked.headers, kMidexHeader), "midex-4") << row.url;
     EXPECT_EQ(HeaderValue(hooked.headers, kEditionHeader), "2") << row.url;
   }
 }
@@ -367,6 +397,43 @@ TEST_F(RemoteControlTest, WithoutTheBehaviourNothingFollowsTheCheck) {
   EXPECT_EQ(LibraryJournal(), "");
 }
 
+TEST_F(RemoteControlTest, ThreeArgumentsShowTheThirdAndStartTheSessionInTheLibrarysOrder) {
+  InstallLibrary();
+  SetComponent(1);
+  app_->InitBehaviors();
+  ZmChromiumAccountWndOwner* owner = OpenPortal(kPortal);
+  Control<ZraClearJournal>(zra::kClearJournalExport)();
+  Outcome outcome = Call(*owner, u"StartRemoteControl", {u"a0", u"a1", u"Office PC"});
+  Settle();
+  EXPECT_TRUE(outcome.handled);
+  EXPECT_TRUE(outcome.results.empty());
+  ZmBehav_RemoteAssistance* assistance = Assistance();
+  ASSERT_NE(assistance, nullptr);
+  EXPECT_EQ(assistance->ControlDialogText(), u"Office PC");
+  auto* dialog = dynamic_cast<ZmDlg_ControlRemoteComputer*>(&assistance->GetControlDialog());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetElementW(u"workstation").text(), u"Office PC");
+  const std::string journal = LibraryJournal();
+  EXPECT_NE(journal.find("ZRADllStartZRCSession2(notifier, \"a1\", \"a0\", \"\", 0)"), std::string::npos) << journal;
+
+  // Again, with a fourth text and another computer: the dialog is made anew with the new text, and the library is
+  // set up once only.
+  outcome = Call(*owner, u"StartRemoteControl", {u"b0", u"b1", u"Home PC", u"b3"});
+  Settle();
+  EXPECT_TRUE(outcome.handled);
+  EXPECT_EQ(dialog->GetElementW(u"workstation").text(), u"Home PC");
+  const std::string second = LibraryJournal();
+  EXPECT_NE(second.find("ZRADllStartZRCSession2(notifier, \"b1\", \"b0\", \"b3\", 0)"), std::string::npos) << second;
+  size_t inits = 0;
+  for (size_t at = second.find("ZRADllInit("); at != std::string::npos; at = second.find("ZRADllInit(", at + 1)) {
+    ++inits;
+  }
+  EXPECT_EQ(inits, 1u) << second;
+  dialog->DestroyWindow();
+}
+
 // The account page as the main window shows it: its portal element gets the address the page was opened with.
 TEST(AccountPageAddressTest, HttpsGoesInFrontUnlessTheTextBeginsWithIt) {
   const struct {
@@ -381,6 +448,29 @@ TEST(AccountPageAddressTest, HttpsGoesInFrontUnlessTheTextBeginsWithIt) {
   for (const auto& row : rows) {
     EXPECT_EQ(AccountPageAddress(row.parameter), row.address) << crt::Utf16ToUtf8(row.parameter);
   }
+}
+
+class AccountPageTest : public ZmChromiumAccountWndTest {
+ protected:
+  // The portal element's address once the page is shown with that first parameter.
+  std::u16string ShownAddress(const std::u16string& parameter) {
+    app_->InitBehaviors();
+    ZmHtm_Dialog page;
+    page.SetInitPageParams(parameter, u"");
+    EXPECT_TRUE(page.CreatePage(u"IDR_HTM_PAGE_ACCOUNT", 0));
+    Settle();
+    const char16_t* url = page.GetElementW(kAccountBrowserElement).get_attribute("url");
+    const std::u16string address = url != nullptr ? url : u"(none)";
+    page.DestroyWindow();
+    Settle();
+    return address;
+  }
+};
+
+TEST_F(AccountPageTest, ThePageParameterOrTheDevicesPageOpensInThePortal) {
+  EXPECT_EQ(ShownAddress(u"my.zemro.com/x"), u"https://my.zemro.com/x");
+  EXPECT_EQ(ShownAddress(u"https://my.zemro.com/y"), u"https://my.zemro.com/y");
+  EXPECT_EQ(ShownAddress(u""), BuildMyDevicesUrl(app_->Core(), false));
 }
 
 }  // namespace
