@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
 namespace {
 
-constexpr std::u16string_view kPropertyScheme = u"zemrocfg://";
+constexpr std::u16string_view kPropertyScheme = settings_keys::kScheme;
 constexpr size_t kPropertyUrlNames = 3;
 constexpr size_t kLongestEventName = 64;
 constexpr std::array<std::u16string_view, 3> kRefusedTargets = {u"shell_exec", u"child_window", u"vps"};

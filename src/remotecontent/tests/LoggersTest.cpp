@@ -133,16 +133,22 @@ TEST(LoggersWorker, OffersEachEntryInArrivalOrderToTheLoggersInTheOrderTheyCame)
             (std::vector<std::string>{"first:1:/a", "third:1:/a", "first:0:/b", "second:0:/b", "third:0:/b"}));
 }
 
-TEST(LoggersWorker, ALoggerAddedWhileTheWorkerRunsGetsTheEntriesAfterIt) {
+// The worker reads the list afresh at each step: a logger added while an entry is being offered gets that entry
+// too, once the loggers before it are done, and every entry after it.
+TEST(LoggersWorker, ALoggerAddedWhileTheWorkerRunsGetsTheEntryBeingOfferedAndThoseAfterIt) {
   Journal journal;
   Loggers loggers;
-  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "early"));
+  auto early = std::make_unique<GateLogger>(journal, "early");
+  GateLogger& gate = *early;
+  loggers.AddLogger(std::move(early));
   ASSERT_TRUE(loggers.StartWorker());
   loggers.Log(0, u"/one", u"");
   journal.WaitFor(1);
   loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "late"));
   loggers.Log(0, u"/two", u"");
-  EXPECT_EQ(journal.WaitFor(3), (std::vector<std::string>{"early:0:/one", "early:0:/two", "late:0:/two"}));
+  gate.Pass(2);
+  EXPECT_EQ(journal.WaitFor(4),
+            (std::vector<std::string>{"early:0:/one", "late:0:/one", "early:0:/two", "late:0:/two"}));
 }
 
 TEST(LoggersWorker, AThousandWaitingEntriesDropTheNextUntilOneIsTaken) {
