@@ -62,12 +62,12 @@ void BehaviorAttacher::AttachWithin(Element& scope) {
   std::vector<Element*> subtree;
   CollectSubtree(scope, subtree);
   const std::vector<ElementRef> elements = HoldEach(subtree);
+  // In document order, as styles are resolved: an element's behaviours attach before the controls of the
+  // elements after it are made, so a page's behaviour can still give a descendant's control what it is made with.
   for (const ElementRef& element : elements) {
     if (InDocument(*element) && !controls_.count(element.Get()) && NamesWindowClass(*element)) {
       CreateControl(*element);
     }
-  }
-  for (const ElementRef& element : elements) {
     if (InDocument(*element)) {
       UpdateBehaviors(*element);
     }

@@ -234,6 +234,29 @@ TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
   DestroyWindow(child);
 }
 
+// Styles are resolved in document order: a page's behaviour is attached before the controls inside it are made,
+// so what it gives a control's element at its attachment is there when the control is made.
+TEST(NotificationsTest, BehavioursAndControlsComeInDocumentOrder) {
+  EngineWindow window;
+  std::vector<std::string> log;
+  window.OnNotification([&](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_ATTACH_BEHAVIOR) {
+      auto& record = reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header);
+      log.push_back(std::string("attach ") + record.behaviorName);
+      record.elementProc = &IgnoreEvents;
+      record.elementEvents = HANDLE_ALL;
+    }
+    if (header.code == HLN_CREATE_CONTROL) {
+      log.push_back("create");
+    }
+    return 0;
+  });
+  window.Load(
+      "<html><body><div style='behavior: page'><p><widget type='Chromium'/></p></div>"
+      "<p style='behavior: later'>x</p></body></html>");
+  EXPECT_THAT(log, ElementsAre("attach page", "create", "attach later"));
+}
+
 TEST(NotificationsTest, AControlWindowTakesItsElementsBorderBoxAtEachPaint) {
   EngineWindow window;
   const HWND child = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
