@@ -55,15 +55,16 @@ class StoreContentRunTest : public RemoteContentShownRunTest {
 TEST_F(StoreContentRunTest, TheStorePagesContentArrivesInItsFrameAndTheElementTurnsOnline) {
   // The page loads its content on the first notification of its element's groups or on "refresh", which the
   // offline face's "Try again" gives; the test presses it at once.
-  const ProgramRun run = Start({}, "load_page:page_appstore:196\n"
-                                   "click_button:#refresh\n"
-                                   "driver:await:#store_content[online_state=\"online\"] #store_offer\n"
-                                   "load_page:page_status\n");
+  const ProgramRun run = Start({},
+                               "load_page:page_appstore:196\n"
+                               "click_button:#refresh\n"
+                               "driver:await:#store_content[online_state=\"online\"] #store_offer\n"
+                               "load_page:page_status\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_GE(ContentRequests(), 1u);
-  ASSERT_EQ(run.LinesStarting("uidriver: element \"#store_content[online_state=\"online\"] #store_offer\" shown in ")
-                .size(),
-            1u);
+  ASSERT_EQ(
+      run.LinesStarting("uidriver: element \"#store_content[online_state=\"online\"] #store_offer\" shown in ").size(),
+      1u);
 
   // A picture after the content arrived shows the content's green, which neither face of the page has.
   const std::vector<std::string> pictures = run.MainWindowPictures();
