@@ -15,8 +15,9 @@
 # profiles of the fixture (enginesim/programs/mkprofiles) are put in, unless the user's own profiles were asked for.
 # A started scan stays at 35 % for ten minutes and then completes. A rescue disc's creation goes through its stages
 # in the three seconds after its start (the scenario's "ChangeRescueDisk" steps) and ends done; nothing is written to
-# its target. The program runs from its program folder in the prefix, where the engine service's RPC daemon, which
-# serves the program's chest for the length of the run, trusts it.
+# its target. A remote-assistance session hands over its ticket, and two seconds later a helper connects, until the
+# program ends the session. The program runs from its program folder in the prefix, where the engine service's RPC
+# daemon, which serves the program's chest for the length of the run, trusts it.
 set -euo pipefail
 build=${1:-build}
 script=${2:-}
@@ -42,6 +43,9 @@ printf '[zemro5/Common]\nAutoSandboxShowProgress=1\n' \
 if [[ " ${ZM_MKPREFIX_OPTIONS:-} " != *" --browser-profiles-from-home "* ]]; then
   ZM_PREFIX="$prefix" "$profiles_tool"
 fi
+# The remote-assistance library's session: a ticket, two seconds to see it, the helper's connection, and then the
+# session lasts until the program aborts it.
+printf '1 ZRA4-7QK2\npause 2000\n19\nawait_abort\n' > "$prefix/zra-script"
 # A draft in the user's documents, for the data shredder to shred.
 printf 'An old draft to shred.\n' > "$prefix/drive_c/Users/user/Documents/old-draft.txt"
 cp "${script:-$root/devtools/run-script.txt}" "$prefix/driver-script"
@@ -58,6 +62,7 @@ status=0
 data="$prefix/drive_c/ProgramData/ZEMRO Software/Zemro"
 "$root/devtools/with-engine-service.sh" "$engine_service" "$prefix" env ZM_PREFIX="$prefix" \
   ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" ZM_ZRA_JOURNAL="$data/enginesim/kdwZra-journal.txt" \
+  ZM_ZRA_SCRIPT="$prefix/zra-script" \
   "$installed" || status=$?
 echo "run: the program ended with status $status"
 echo "run: pictures of its windows in $pictures; the engine's journal in $data/enginesim/journal.txt;" \

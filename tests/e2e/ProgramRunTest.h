@@ -72,9 +72,10 @@ class ProgramRunTest : public ::testing::Test {
                    const std::string& program = ZM_PROGRAM) {
     const std::filesystem::path scriptFile = prefix_.Root() / "driver-script";
     std::ofstream(scriptFile) << script;
-    testing_support::PeerProcess running(
-        program.c_str(), switches,
-        {"ZM_PREFIX=" + machine_.string(), "ZM_DRIVER_SCRIPT=" + scriptFile.string(), "ZM_DRIVER_OUT=" + Pictures()});
+    std::vector<std::string> environment{"ZM_PREFIX=" + machine_.string(), "ZM_DRIVER_SCRIPT=" + scriptFile.string(),
+                                         "ZM_DRIVER_OUT=" + Pictures()};
+    environment.insert(environment.end(), environment_.begin(), environment_.end());
+    testing_support::PeerProcess running(program.c_str(), switches, environment);
     ProgramRun run;
     run.status = running.WaitAtMost(kRunLimit);
     for (std::string line = running.ReadLine(); !line.empty(); line = running.ReadLine()) {
@@ -132,6 +133,8 @@ class ProgramRunTest : public ::testing::Test {
 
   machine::TemporaryPrefix prefix_;
   std::filesystem::path machine_ = prefix_.Root() / "machine";
+  // NAME=VALUE pairs the program's runs get besides the prefix and the driver's.
+  std::vector<std::string> environment_;
 };
 
 }  // namespace e2e

@@ -83,6 +83,11 @@ void LoopbackHttpServer::Answer(const std::string& path, HttpAnswer answer) {
   answers_[path] = std::move(answer);
 }
 
+void LoopbackHttpServer::AnswerPathsStarting(const std::string& prefix, HttpAnswer answer) {
+  std::lock_guard lock(mutex_);
+  prefixAnswers_[prefix] = std::move(answer);
+}
+
 std::vector<HttpRequest> LoopbackHttpServer::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -105,8 +110,16 @@ void LoopbackHttpServer::AcceptLoop() {
 
 HttpAnswer LoopbackHttpServer::AnswerFor(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  const auto answer = answers_.find(path);
-  return answer == answers_.end() ? HttpAnswer{404, {}, "not found", false} : answer->second;
+  if (const auto answer = answers_.find(path); answer != answers_.end()) {
+    return answer->second;
+  }
+  // In key order a longer prefix comes after the shorter ones it extends.
+  for (auto prefix = prefixAnswers_.rbegin(); prefix != prefixAnswers_.rend(); ++prefix) {
+    if (path.starts_with(prefix->first)) {
+      return prefix->second;
+    }
+  }
+  return HttpAnswer{404, {}, "not found", false};
 }
 
 void LoopbackHttpServer::Serve(int connection) {

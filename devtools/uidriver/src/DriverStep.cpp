@@ -8,6 +8,7 @@
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "shell/NotificationArea.h"
 #include "win32/Messages.h"
+#include "win32/VirtualKeys.h"
 
 namespace uidriver {
 namespace {
@@ -21,6 +22,7 @@ constexpr std::u16string_view kLocate = u"locate:";
 constexpr std::u16string_view kSelectAll = u"selectall:";
 constexpr std::u16string_view kFile = u"file:";
 constexpr std::u16string_view kAwait = u"await:";
+constexpr std::u16string_view kKeys = u"keys:";
 constexpr std::u16string_view kChildWindow = u"child_window:";
 constexpr std::u16string_view kTray = u"tray:";
 constexpr std::u16string_view kTrayOfIcon = u"tray@";
@@ -86,6 +88,19 @@ std::optional<std::u16string> ParseTextStep(std::u16string_view line, std::u16st
   return std::u16string(text);
 }
 
+// A key of the keys step by its name; a letter or a digit is its own virtual key.
+std::optional<BYTE> VirtualKeyNamed(std::u16string_view name) {
+  static const std::map<std::u16string_view, BYTE> kNamed = {
+      {u"Alt", VK_MENU}, {u"Shift", VK_SHIFT}, {u"Ctrl", VK_CONTROL}, {u"End", VK_END}};
+  if (const auto named = kNamed.find(name); named != kNamed.end()) {
+    return named->second;
+  }
+  if (name.size() == 1 && ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'0' && name[0] <= u'9'))) {
+    return static_cast<BYTE>(name[0]);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool IsDriverStep(std::u16string_view line) { return line.starts_with(kPrefix); }
@@ -148,6 +163,32 @@ bool IsAwaitStep(std::u16string_view line) {
 
 std::optional<std::u16string> ParseAwaitStep(std::u16string_view line, std::string& error) {
   return ParseTextStep(line, kAwait, "await step names a selector", error);
+}
+
+bool IsKeysStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kKeys);
+}
+
+std::optional<std::vector<BYTE>> ParseKeysStep(std::u16string_view line, std::string& error) {
+  if (!IsKeysStep(line)) {
+    error = "unknown driver step";
+    return std::nullopt;
+  }
+  std::vector<BYTE> keys;
+  std::u16string_view rest = line.substr(kPrefix.size() + kKeys.size());
+  for (;;) {
+    const size_t plus = rest.find(u'+');
+    const std::optional<BYTE> key = VirtualKeyNamed(rest.substr(0, plus));
+    if (!key) {
+      error = "the keys step joins with \"+\" the keys \"Alt\", \"Shift\", \"Ctrl\", \"End\", letters and digits";
+      return std::nullopt;
+    }
+    keys.push_back(*key);
+    if (plus == std::u16string_view::npos) {
+      return keys;
+    }
+    rest = rest.substr(plus + 1);
+  }
 }
 
 std::optional<std::u16string> ChildWindowTypeOf(std::u16string_view line) {

@@ -17,6 +17,9 @@
 // focus and presses Ctrl+A there, as the user selects every row of a list.
 // "driver:file:<path>" has the next file dialog the program opens answer with the path, as the user picks a file
 // there: the step itself only says so, and a later step opens the dialog, such as a click on a browse button.
+// "driver:keys:<key>+<key>..." presses the keys together as the user does, in order, and lets them go in the
+// reverse order, such as a hot key ("driver:keys:Alt+Shift+End"); the keys are "Alt", "Shift", "Ctrl", "End" and
+// the letters and digits.
 // "driver:await:<selector>" waits until a shown page, its frames included, holds an element the selector matches,
 // such as a page's root once a task the engine runs on its own time has reached a stage; the pictures follow.
 // A "child_window:<control type>:<command>" line is run from the shown page that holds such a control, as the
@@ -54,6 +57,10 @@ std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::
 bool IsFileStep(std::u16string_view line);
 // The path the step picks: any text without control characters; nothing, with `error` saying why, for an empty one.
 std::optional<std::u16string> ParseFileStep(std::u16string_view line, std::string& error);
+bool IsKeysStep(std::u16string_view line);
+// The virtual keys the step presses, in order; nothing, with `error` saying why, for any other step or an unknown
+// key.
+std::optional<std::vector<BYTE>> ParseKeysStep(std::u16string_view line, std::string& error);
 bool IsAwaitStep(std::u16string_view line);
 // The selector the step waits for: any text without control characters; nothing, with `error` saying why, for an
 // empty one.

@@ -405,6 +405,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunSelectAllStep(step);
   } else if (IsFileStep(step)) {
     RunFileStep(step);
+  } else if (IsKeysStep(step)) {
+    RunKeysStep(step);
   } else if (IsAwaitStep(step)) {
     RunAwaitStep(step);
   } else if (IsEngineStep(step)) {
@@ -552,6 +554,27 @@ void UiDriver::RunSelectAllStep(const std::u16string& step) {
   window->SetFocus();
   PressControlAnd('A');
   Say("step " + Quoted(step) + ": Ctrl+A pressed in " + DescribeWindow(window->GetSafeHwnd()));
+  expectedPage_.clear();
+  SetWaitingFor("the keys of step " + Quoted(step) + " were not handled");
+  stage_ = Stage::kWaitingForCommand;
+}
+
+void UiDriver::RunKeysStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::vector<BYTE>> keys = ParseKeysStep(step, error);
+  if (!keys) {
+    Say("step " + Quoted(step) + " not run: " + error);
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  for (const BYTE key : *keys) {
+    keybd_event(key, 0, 0, 0);
+  }
+  for (auto key = keys->rbegin(); key != keys->rend(); ++key) {
+    keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
+  }
+  Say("step " + Quoted(step) + ": keys pressed");
   expectedPage_.clear();
   SetWaitingFor("the keys of step " + Quoted(step) + " were not handled");
   stage_ = Stage::kWaitingForCommand;

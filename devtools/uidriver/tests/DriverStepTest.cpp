@@ -9,6 +9,7 @@
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "shell/NotificationArea.h"
 #include "win32/Messages.h"
+#include "win32/VirtualKeys.h"
 
 namespace uidriver {
 namespace {
@@ -148,6 +149,21 @@ TEST(DriverStepTest, ASelectAllStepNamesItsControlByAPlainIdAndChildWindowLinesT
   EXPECT_EQ(ChildWindowTypeOf(u"child_window:CChestListView:chest_scan"), u"CChestListView");
   for (const char16_t* line : {u"child_window:CChestListView", u"child_window::chest_scan", u"app:show_chest"}) {
     EXPECT_FALSE(ChildWindowTypeOf(line).has_value()) << crt::Utf16ToUtf8(line);
+  }
+}
+
+TEST(DriverStepTest, AKeysStepNamesTheKeysPressedTogetherInOrder) {
+  std::string error;
+  EXPECT_TRUE(IsKeysStep(u"driver:keys:End"));
+  EXPECT_FALSE(IsKeysStep(u"driver:click:keys"));
+  EXPECT_EQ(ParseKeysStep(u"driver:keys:Alt+Shift+End", error), (std::vector<BYTE>{VK_MENU, VK_SHIFT, VK_END}));
+  EXPECT_EQ(ParseKeysStep(u"driver:keys:Ctrl+A", error), (std::vector<BYTE>{VK_CONTROL, 'A'}));
+  EXPECT_EQ(ParseKeysStep(u"driver:keys:7", error), (std::vector<BYTE>{'7'}));
+  for (const char16_t* line : {u"driver:keys:", u"driver:keys:Alt+", u"driver:keys:alt+End", u"driver:keys:Alt Shift",
+                               u"driver:keys:a", u"driver:click:End"}) {
+    error.clear();
+    EXPECT_FALSE(ParseKeysStep(line, error).has_value()) << crt::Utf16ToUtf8(line);
+    EXPECT_FALSE(error.empty()) << crt::Utf16ToUtf8(line);
   }
 }
 

@@ -596,7 +596,8 @@ int Zm5_App::BroadcastNotification(AppEvent event, LPARAM value) {
 }
 
 // The command acts on the window that queued it, else on the main window; it counts as used there, like a
-// command of that window's page.
+// command of that window's page. A behaviour's command, such as the end-session hot key's, finds its behaviour
+// through that window.
 void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM window) {
   HWND target = reinterpret_cast<HWND>(window);
   if (target == nullptr) {
@@ -604,8 +605,9 @@ void Zm5_App::TrayCommands::RunTrayCommand(const std::u16string& text, WPARAM wi
       target = mainWindow->GetSafeHwnd();
     }
   }
-  ZmHtm_Command command(text);
-  command.Track(ZmHtm_Base::FromHwnd(target));
+  ZmHtm_Base* page = ZmHtm_Base::FromHwnd(target);
+  ZmHtm_Command command(text, nullptr, page);
+  command.Track(page);
   command.ExecuteEx(target);
 }
 

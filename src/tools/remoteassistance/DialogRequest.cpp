@@ -38,5 +38,7 @@ void DialogRequest::ShowTicket() {
     const std::string text = owner.Ticket();
     ticket.set_value(json::value(FromUtf8(text.c_str(), static_cast<int>(text.size()))));
   }
+  // The ticket takes more room than the waiting text: the window grows to the page, so the buttons stay in sight.
+  RestorePlacement(kPlaceContentHeight);
   RedrawNow();
 }

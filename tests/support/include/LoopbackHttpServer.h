@@ -40,6 +40,9 @@ class LoopbackHttpServer {
 
   // Paths without an answer get 404.
   void Answer(const std::string& path, HttpAnswer answer);
+  // Every path starting with `prefix` that has no answer of its own, such as addresses whose query the program
+  // makes up; the longest matching prefix answers.
+  void AnswerPathsStarting(const std::string& prefix, HttpAnswer answer);
   std::vector<HttpRequest> Requests() const;
 
  private:
@@ -53,6 +56,7 @@ class LoopbackHttpServer {
   std::condition_variable stopped_;
   bool stopping_ = false;
   std::map<std::string, HttpAnswer> answers_;
+  std::map<std::string, HttpAnswer> prefixAnswers_;
   std::vector<HttpRequest> requests_;
   std::vector<int> connections_;
   std::vector<std::thread> workers_;

@@ -103,6 +103,8 @@ class UiDriver {
   void RunDialogStep(const std::u16string& step);
   // Presses Ctrl+A in the window of the control the step names; the next tick finds the keys handled.
   void RunSelectAllStep(const std::u16string& step);
+  // Presses the step's keys together; the next tick finds them handled.
+  void RunKeysStep(const std::u16string& step);
   // Has the next file dialog answer with the step's path.
   void RunFileStep(const std::u16string& step);
   void RunAwaitStep(const std::u16string& step);

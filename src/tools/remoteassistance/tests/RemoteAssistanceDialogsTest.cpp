@@ -45,10 +45,19 @@ class RemoteAssistanceDialogsTest : public RemoteAssistanceTest {
   Steps steps_;
 };
 
+// The window's height.
+LONG HeightOf(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect.bottom - rect.top;
+}
+
 TEST_F(RemoteAssistanceDialogsTest, TheRequestShowsItsProgressUntilTheTicketArrivesThenTheTicket) {
   bool checked = false;
+  LONG waitingHeight = 0;
   WaitForRequest();
   steps_.Post([&] {
+    waitingHeight = HeightOf(Request());
     ASSERT_NE(Request(), nullptr);
     EXPECT_EQ(JournalCount("ZRADllRequestRemoteAssistance(notifier, 1, 0, 0) -> 0"), 1) << "started once complete";
     EXPECT_FALSE(Hidden(InDialog(Request(), u"zra_progress")));
@@ -60,6 +69,7 @@ TEST_F(RemoteAssistanceDialogsTest, TheRequestShowsItsProgressUntilTheTicketArri
     EXPECT_TRUE(Hidden(InDialog(Request(), u"zra_progress")));
     EXPECT_FALSE(Hidden(InDialog(Request(), u"zra_info")));
     EXPECT_EQ(InDialog(Request(), u"zra_ticket").get_value().get_string(), u"ABCD-1234");
+    EXPECT_GT(HeightOf(Request()), waitingHeight) << "the window grows to the ticket";
     checked = true;
     PostMessageW(Request(), kRaCloseDialog, 0, 0);
   });
