@@ -139,8 +139,7 @@ void ZmDlg_ZrcSites::UpdateOkButton() {
   if (!ok.is_valid()) {
     return;
   }
-  const bool refused =
-      !row.is_valid() || AttributeIs(row, "status", u"disabled") || AttributeIs(row, "online", u"N");
+  const bool refused = !row.is_valid() || AttributeIs(row, "status", u"disabled") || AttributeIs(row, "online", u"N");
   if (refused) {
     ok.set_state(STATE_DISABLED, 0, false);
   } else {
@@ -166,9 +165,8 @@ void ZmDlg_ZrcSites::ExplainRefusal(const element& row) {
     const char16_t* selector;
     UINT text;
   };
-  static constexpr std::array<Reason, 3> kReasons{{{u"[status=\"gray\"]", kGrayRefusal},
-                                                   {u"[online=\"N\"]", kOfflineRefusal},
-                                                   {u"[status=\"red\"]", kRedRefusal}}};
+  static constexpr std::array<Reason, 3> kReasons{
+      {{u"[status=\"gray\"]", kGrayRefusal}, {u"[online=\"N\"]", kOfflineRefusal}, {u"[status=\"red\"]", kRedRefusal}}};
   for (const Reason& reason : kReasons) {
     if (row.find_first(reason.selector).is_valid()) {
       host_.ShowMessage(htmlui::LanguageString(reason.text), MB_OK, m_hWnd);

@@ -53,8 +53,8 @@ std::vector<int32_t> Numbers(const std::string& text) {
 
 template <size_t Units>
 std::string Utf8(const std::array<char16_t, Units>& buffer) {
-  return crt::Utf16ToUtf8(std::u16string_view(buffer.data(), std::find(buffer.begin(), buffer.end(), u'\0') -
-                                                                  buffer.begin()));
+  return crt::Utf16ToUtf8(
+      std::u16string_view(buffer.data(), std::find(buffer.begin(), buffer.end(), u'\0') - buffer.begin()));
 }
 
 }  // namespace

@@ -147,8 +147,7 @@ TEST_F(ZmBehav_RemoteControlTest, EachProgressMessageReplacesTheWindowAndItsCanc
   ZmDlg_ZrcConnectionStatus* shown = OpenDialogWith<ZmDlg_ZrcConnectionStatus>(u"status");
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(IsWindow(first)) << "one window at a time";
-  EXPECT_EQ(shown->GetElementW(u"status").text(),
-            crt::FormatW(htmlui::LanguageString(61245).c_str(), u"OFFICE-<2>"));
+  EXPECT_EQ(shown->GetElementW(u"status").text(), crt::FormatW(htmlui::LanguageString(61245).c_str(), u"OFFICE-<2>"));
   EXPECT_EQ(shown->WindowFlags(), kDialogFrameless | kDialogRegionToo);
 
   const HWND second = shown->GetSafeHwnd();

@@ -1,6 +1,8 @@
 // The remote-control settings: they show whether the program is connected to an account, and remote control
 // cannot be switched on without one.
 
+#include "tools/remoteassistance/ZmDlg_SettingsZrc.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,6 @@
 #include "RemoteControlTestSupport.h"
 #include "app/base/conditions/UiConditions.h"
 #include "app/frame/testing/ContextFrameHost.h"
-#include "tools/remoteassistance/ZmDlg_SettingsZrc.h"
 
 namespace remoteassistancetest {
 namespace {

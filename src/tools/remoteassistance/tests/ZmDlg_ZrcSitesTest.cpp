@@ -2,6 +2,8 @@
 // control or is this computer itself; the row's position gives the site's index; only an online computer that
 // accepts control can be chosen, and the list is asked for again every minute.
 
+#include "tools/remoteassistance/ZmDlg_ZrcSites.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@
 
 #include "RemoteControlTestSupport.h"
 #include "hlengine/EventTypes.h"
-#include "tools/remoteassistance/ZmDlg_ZrcSites.h"
+#include "htmlui/commands/ZmBehavCommandRecord.h"
 
 namespace remoteassistancetest {
 namespace {
@@ -43,13 +45,23 @@ class ZmDlg_ZrcSitesTest : public RemoteControlTest {
     }
     SiteRow(dialog, site).set_state(STATE_CURRENT | STATE_CHECKED);
   }
+  // As the table's behaviour tells the window carrying it that the current row changed.
+  static void TellSelectionChanged(const ZmHtm_Dialog& dialog) {
+    const element list = dialog.GetElementW(u"sites");
+    ZmBehavCommandRecord record{};
+    record.window = list.get_element_hwnd(true);
+    record.code = kCommandCodeDefaultRoute;
+    htmlui::SetRecordText(record.command, u"sites");
+    htmlui::SetRecordText(record.name, u"sites");
+    record.data = 10002;
+    record.element = list;
+    SendMessageW(record.window, WM_ZM_BEHAVIOR_COMMAND, kCommandCodeDefaultRoute, reinterpret_cast<LPARAM>(&record));
+  }
   static bool CurrentIs(UINT site) {
     const element current = Table(Shown()).find_first(u"tr:current");
     return current.is_valid() && current.index() == kRowsBeforeSites + site;
   }
-  bool OkDisabled(const ZmHtm_Dialog& dialog) const {
-    return dialog.GetElementW(u"ok").get_state(STATE_DISABLED);
-  }
+  bool OkDisabled(const ZmHtm_Dialog& dialog) const { return dialog.GetElementW(u"ok").get_state(STATE_DISABLED); }
   // The behaviour's question as the library asks it, the user acting in the steps queued before.
   bool Ask(const ZrcSitesList* sites, uint32_t& chosen) {
     chosen = 12345;
@@ -76,7 +88,11 @@ TEST_F(ZmDlg_ZrcSitesTest, EachSitesRowTellsWhetherItCanBeControlledAndHidesWhat
       {{u"Asleep", kZrcWindowsComputerType, u"id-5", 0, 1, 12}, false, u"disabled", u"N", u"red_tooltip", u"green"},
       {{u"Unknown", kZrcWindowsComputerType, u"id-6", 2, 1, 12}, false, u"disabled", u"N", u"red_tooltip", u"green"},
       {{u"Busy", kZrcWindowsComputerType, u"id-7", 1, 1, 11}, false, u"disabled", u"Y", u"green_tooltip", u"gray"},
-      {{u"<b>Lab</b> & co", kZrcWindowsComputerType, u"id-8", 1, 1, 12}, false, u"enabled", u"Y", u"green_tooltip",
+      {{u"<b>Lab</b> & co", kZrcWindowsComputerType, u"id-8", 1, 1, 12},
+       false,
+       u"enabled",
+       u"Y",
+       u"green_tooltip",
        u"green"},
   };
   std::vector<Site> sites;
@@ -155,7 +171,7 @@ TEST_F(ZmDlg_ZrcSitesTest, TheThirdSiteRowGivesIndexTwoAndADoubleClickIsOk) {
   WaitForSites();
   steps_.Post([] {
     MakeCurrent(Shown(), 2);
-    Shown().UpdateOkButton();
+    TellSelectionChanged(Shown());
   });
   steps_.Post([this] {
     EXPECT_FALSE(OkDisabled(Shown()));
