@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "crt/Format.h"
 #include "tools/remoteassistance/RemoteAssistanceHost.h"
 #include "tools/remoteassistance/RemoteAssistanceTexts.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"

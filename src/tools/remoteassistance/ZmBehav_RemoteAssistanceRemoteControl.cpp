@@ -4,10 +4,10 @@
 // the library's own threads and only hand their windows to the user-interface thread.
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "app/base/runtime/CheckedFormat.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "suite/settings/Settings.h"
@@ -24,7 +24,6 @@ constexpr char16_t kLoginPage[] = u"IDR_HTM_DIALOG_REMOTE_CONTROL_LOGIN";
 constexpr char16_t kPasswordPage[] = u"IDR_HTM_DIALOG_REMOTE_CONTROL_PASSWORD";
 constexpr UINT kQuestionFlags = kDialogFrameless | kDialogRegionToo;
 constexpr UINT kProgressText = 61245;
-constexpr char16_t kAccountUidUrl[] = u"zemrocfg://zemro5/Common/AccountUID";
 
 // Typed secrets leave no copy behind: the dialog's kept values are wiped once read.
 class AnsweredValues {
@@ -103,7 +102,7 @@ DWORD ZmBehav_RemoteAssistance::GetAccountUid(LPWSTR buffer, uint32_t size) {
     return ERROR_INVALID_PARAMETER;
   }
   buffer[0] = u'\0';
-  return kdw::settings::GetProperty(kAccountUidUrl, buffer, size);
+  return kdw::settings::GetProperty(settings_keys::kAccountUid, buffer, size);
 }
 
 bool ZmBehav_RemoteAssistance::ShowLoginDialog(LPWSTR email, uint32_t emailSize, LPWSTR password,

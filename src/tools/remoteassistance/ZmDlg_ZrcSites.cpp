@@ -6,6 +6,7 @@
 
 #include "crt/CaseFold.h"
 #include "crt/Format.h"
+#include "engine/interfaces/SettingNames.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "suite/settings/Settings.h"
 #include "tools/remoteassistance/RemoteAssistanceHost.h"
@@ -21,7 +22,6 @@ constexpr UINT kSitesDialogFlags = kDialogFrameless | kDialogSizable | kDialogRe
 constexpr int kRowsBeforeSites = 2;
 constexpr size_t kCellsPerRow = 5;
 constexpr UINT kBehaviorRouteMessage = 0x464;
-constexpr char16_t kAccountUidUrl[] = u"zemrocfg://zemro5/Common/AccountUID";
 constexpr UINT kGrayRefusal = 8130;
 constexpr UINT kOfflineRefusal = 7618;
 constexpr UINT kRedRefusal = 8129;
@@ -37,7 +37,8 @@ bool AttributeIs(const element& item, const char* name, std::u16string_view valu
 
 std::u16string AccountUid() {
   std::array<char16_t, kZrcSiteTextUnits> uid{};
-  if (kdw::settings::GetProperty(kAccountUidUrl, uid.data(), static_cast<DWORD>(uid.size())) != ERROR_SUCCESS) {
+  if (kdw::settings::GetProperty(settings_keys::kAccountUid, uid.data(), static_cast<DWORD>(uid.size())) !=
+      ERROR_SUCCESS) {
     uid[0] = u'\0';
   }
   return uid.data();
