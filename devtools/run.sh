@@ -63,6 +63,7 @@ data="$prefix/drive_c/ProgramData/ZEMRO Software/Zemro"
 "$root/devtools/with-engine-service.sh" "$engine_service" "$prefix" env ZM_PREFIX="$prefix" \
   ZM_DRIVER_SCRIPT="$prefix/driver-script" ZM_DRIVER_OUT="$pictures" ZM_ZRA_JOURNAL="$data/enginesim/kdwZra-journal.txt" \
   ZM_ZRA_SCRIPT="$prefix/zra-script" \
+  ZM_ZRC_SCRIPT="$root/devtools/run-zrc-script.txt" \
   "$installed" || status=$?
 echo "run: the program ended with status $status"
 echo "run: pictures of its windows in $pictures; the engine's journal in $data/enginesim/journal.txt;" \

@@ -1,10 +1,8 @@
 #include "app/object/AppRemoteAssistanceHost.h"
 
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
-#include "app/frame/ZmDlg_Settings.h"
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppTasks.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
@@ -13,11 +11,23 @@
 #include "notify/core/ZmPopupManager.h"
 #include "notify/core/ZmPopupMessageParams.h"
 #include "notify/core/ZmToaster.h"
+#include "tools/remoteassistance/ZmDlg_SettingsZrc.h"
 
 namespace {
 
-constexpr char16_t kZrcSettingsDialog[] = u"IDR_HTM_SETTINGS_DIALOG_SETTINGS_ZRC";
 constexpr char16_t kStartingTitle[] = u"Starting a remote control";
+
+const char16_t* ControlDialogTitle(ControlDialogState state) {
+  switch (state) {
+    case ControlDialogState::kDenied:
+      return u"Connection was denied";
+    case ControlDialogState::kTimedOut:
+      return u"Connection timed out";
+    case ControlDialogState::kStarting:
+      break;
+  }
+  return kStartingTitle;
+}
 
 }  // namespace
 
@@ -63,12 +73,24 @@ void AppRemoteAssistanceHost::ClosePopup(int32_t ownerId) {
 void AppRemoteAssistanceHost::PostGuiTask(std::function<void()> task) { ::PostGuiTask(std::move(task)); }
 
 INT_PTR AppRemoteAssistanceHost::RunZrcSettingsDialog() {
-  ZmDlg_Settings settings(&frames_, nullptr, nullptr, nullptr, nullptr);
-  return settings.DoModalPage(kZrcSettingsDialog);
+  ZmDlg_SettingsZrc settings(&frames_, *this);
+  return settings.DoModalPage(kZrcSettingsPage);
 }
 
 std::unique_ptr<ZmHtm_Dialog> AppRemoteAssistanceHost::MakeControlDialog(const std::u16string& workstation) {
   return std::make_unique<ZmDlg_ControlRemoteComputer>(0, 0, workstation, kStartingTitle);
 }
 
-void AppRemoteAssistanceHost::RecordPendingStep(std::string_view name) { app::RecordPendingStep(name); }
+void AppRemoteAssistanceHost::ShowControlDialog(ControlDialogState state, const std::u16string& workstation) {
+  const bool ended = state != ControlDialogState::kStarting;
+  auto dialog = std::make_unique<ZmDlg_ControlRemoteComputer>(state == ControlDialogState::kTimedOut ? 1 : 0,
+                                                              ended ? 1 : 0, workstation, ControlDialogTitle(state));
+  dialog->destroyOnClose = true;
+  dialog->deleteAfterDestroy = true;
+  if (dialog->CreateModeless()) {
+    // The window deletes its object when it is destroyed.
+    ZmDlg_ControlRemoteComputer* shown = dialog.release();
+    shown->ShowWindow(SW_SHOWNORMAL);
+    ::SetFocus(shown->GetSafeHwnd());
+  }
+}

@@ -22,7 +22,7 @@ class AppRemoteAssistanceHost final : public RemoteAssistanceHost {
   void PostGuiTask(std::function<void()> task) override;
   INT_PTR RunZrcSettingsDialog() override;
   std::unique_ptr<ZmHtm_Dialog> MakeControlDialog(const std::u16string& workstation) override;
-  void RecordPendingStep(std::string_view name) override;
+  void ShowControlDialog(ControlDialogState state, const std::u16string& workstation) override;
 
  private:
   Zm5_App& app_;

@@ -12,11 +12,9 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
-#include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppTasks.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -238,16 +236,29 @@ Outcome PostTaskShowingMessage(bool toWorker) {
   return std::nullopt;
 }
 
-Outcome TellRemoteAssistance(Call& call, const std::u16string& what) {
-  if (GetWindowBehavior("ZmBehav_RemoteAssistance", call.window.GetHwnd()) != nullptr) {
-    app::RecordPendingStep("ZmBehav_RemoteAssistance:" + crt::Utf16ToUtf8(what));
+ZmBehav_RemoteAssistance* RemoteAssistance(Call& call) {
+  return dynamic_cast<ZmBehav_RemoteAssistance*>(GetWindowBehavior(kRemoteAssistanceBehavior, call.window.GetHwnd()));
+}
+
+// The sites dialog on the library's current list, when the library gives one.
+Outcome ShowRemoteControlSites(Call& call) {
+  if (ZmBehav_RemoteAssistance* assistance = RemoteAssistance(call)) {
+    const ZraUpdateWksItemsTableForCurrentSession sites = assistance->Library().entries().updateWksItemsTable;
+    uint32_t chosen = kNoSiteSelected;
+    assistance->ShowSitesDialog(&chosen, sites != nullptr ? sites() : nullptr);
+  }
+  return kHandled;
+}
+
+Outcome ShowRemoteControlProgress(Call& call) {
+  if (ZmBehav_RemoteAssistance* assistance = RemoteAssistance(call)) {
+    assistance->ShowProgressDialog(crt::FormatW(u"machine no. %lu)", GetTickCount()).c_str());
   }
   return kHandled;
 }
 
 Outcome InterruptRemoteAssistance(Call& call) {
-  if (auto* assistance = dynamic_cast<ZmBehav_RemoteAssistance*>(
-          GetWindowBehavior(kRemoteAssistanceBehavior, call.window.GetHwnd()))) {
+  if (ZmBehav_RemoteAssistance* assistance = RemoteAssistance(call)) {
     assistance->AbortAndEndSession();
   }
   return kHandled;
@@ -372,12 +383,7 @@ constexpr std::array<Word, 77> kWords = {{
     {u"test_infonewupdated", [](Call& c) { return c.app.OnUpdateResult(5), kHandled; }},
     {u"test_infoupdateerror", [](Call& c) { return c.app.OnUpdateResult(6), kHandled; }},
     {u"test_infofooldvps", [](Call& c) { return c.app.OnUpdateResult(8), kHandled; }},
-    {u"test_remote_control_sites",
-     [](Call&) {
-       ZmDlg_ZrcSites sites(kNoSiteSelected);
-       sites.DoModalPage(u"IDR_HTM_DIALOG_REMOTE_CONTROL_SITES");
-       return kHandled;
-     }},
+    {u"test_remote_control_sites", ShowRemoteControlSites},
     {u"test_messagebox_short", [](Call&) { return ShowMessage(u"the title \t some short text, yes.", 65, 0); }},
     {u"test_messagebox_long",
      [](Call&) {
@@ -448,8 +454,7 @@ constexpr std::array<Word, 77> kWords = {{
        return kHandled;
      }},
     {u"test_dialog_with_remote_content", ShowRemoteContentTyped},
-    {u"test_zrc_progress",
-     [](Call& c) { return TellRemoteAssistance(c, crt::FormatW(u"machine no. %lu)", GetTickCount())); }},
+    {u"test_zrc_progress", ShowRemoteControlProgress},
     {u"test_interrupt_zrc", InterruptRemoteAssistance},
     {u"test_popup_alert", [](Call& c) { return Queue(c.app, VirusAlert(c.app, u"c:\\sample\\eicar.com")); }},
     {u"test_popup_alert1", [](Call& c) { return Queue(c.app, VirusAlert(c.app, u"c:\\sample\\other.exe")); }},

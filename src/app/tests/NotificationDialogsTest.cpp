@@ -10,7 +10,6 @@
 #include "app/base/testing/ContextApp.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/dialogs/ZmDlg_RebootReminder.h"
-#include "app/dialogs/ZmDlg_ZrcSites.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
@@ -246,21 +245,13 @@ TEST_F(NotificationDialogsTest, TheRemoteControlDialogFreesItsLongTextsOnce) {
   }
 }
 
-TEST_F(NotificationDialogsTest, RecordsOfTheOtherDialogsAreTheCallersAndStartUnanswered) {
+TEST_F(NotificationDialogsTest, TheAlertsRecordIsTheCallersAndStartsUnanswered) {
   int answerCell = 5;
   const ZmDlg_Alert alert(app_, 4, &answerCell, nullptr);
   EXPECT_EQ(alert.kind, 4);
   EXPECT_EQ(alert.answer, &answerCell);
   EXPECT_EQ(alert.detail, nullptr);
   EXPECT_EQ(alert.WindowFlags(), kTopmostDialogFlags);
-
-  ZmDlg_ZrcSites sites(3);
-  EXPECT_EQ(sites.value, 3);
-  EXPECT_EQ(sites.selection, 0xFFFFFF);
-  EXPECT_EQ(sites.WindowFlags(), kTopmostDialogFlags | kDialogSizable);
-  sites.SetHtmlText("<html><body><div id=sites></div></body></html>");
-  ASSERT_TRUE(sites.CreatePage(u"IDR_HTM_DIALOG_REMOTE_CONTROL_SITES", sites.WindowFlags()));
-  EXPECT_EQ(sites.GetExStyle() & WS_EX_TOPMOST, 0u) << "not a notification";
 }
 
 }  // namespace

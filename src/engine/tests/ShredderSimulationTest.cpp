@@ -82,11 +82,11 @@ TEST_F(ShredderSimulationTest, AFolderOfTheUsersDocumentsIsShreddedAndTheFileIts
   ASSERT_EQ(core_->ShredFiles(u"\"C:\\Users\\user\\Documents\\report\"", 2, 1, u"E"), 0u);
   const std::vector<Progress> seen = sink_.UntilEnd();
   EXPECT_EQ(seen, (std::vector<Progress>{{3, 0, u""},
-                                         {1, 61239, std::u16string(kReport) + u"\\a.txt"},
+                                         {1, 61900, std::u16string(kReport) + u"\\a.txt"},
                                          {3, 100, u""},
-                                         {1, 61240, std::u16string(kReport) + u"\\a.txt"},
-                                         {1, 61240, std::u16string(kReport) + u"\\z-link"},
-                                         {1, 61240, kReport},
+                                         {1, 61901, std::u16string(kReport) + u"\\a.txt"},
+                                         {1, 61901, std::u16string(kReport) + u"\\z-link"},
+                                         {1, 61901, kReport},
                                          {7, 1, u""}}));
   EXPECT_FALSE(engine_.Prefix().Exists(kReport));
   EXPECT_TRUE(engine_.Prefix().Exists(u"C:\\Users\\user\\Documents"));

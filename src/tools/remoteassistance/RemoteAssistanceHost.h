@@ -2,18 +2,20 @@
 
 // What the remote-assistance behaviour asks of the application beyond its context: the program's message box,
 // the tray window that carries the end-session hot key, the connection toasters, the user-interface thread's task
-// queue, the remote-control settings and start dialogs, and the record of the steps whose code is still to come.
+// queue, and the remote-control settings and start dialogs.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "crt/WinTypes.h"
 
 class ZmHtm_Dialog;
 class ZmPopupMessageParams;
+
+// The remote-control start dialog's states: connecting, and the two ends that tell the user.
+enum class ControlDialogState { kStarting, kDenied, kTimedOut };
 
 class RemoteAssistanceHost {
  public:
@@ -37,5 +39,7 @@ class RemoteAssistanceHost {
   virtual INT_PTR RunZrcSettingsDialog() = 0;
   // The remote-control start dialog for that workstation, in its starting state, without a window yet.
   virtual std::unique_ptr<ZmHtm_Dialog> MakeControlDialog(const std::u16string& workstation) = 0;
-  virtual void RecordPendingStep(std::string_view name) = 0;
+  // A new modeless start dialog in that state for that workstation, shown with the focus; it goes with its window
+  // (user-interface thread).
+  virtual void ShowControlDialog(ControlDialogState state, const std::u16string& workstation) = 0;
 };

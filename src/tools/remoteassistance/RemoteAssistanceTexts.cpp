@@ -23,6 +23,33 @@ constexpr UINT kUnknownErrorText = 61230;
 constexpr char16_t kUnknownErrorFallback[] = u"- code: 0x%lx";
 constexpr size_t kLongestSessionTime = 99;
 
+constexpr std::array<std::pair<int32_t, UINT>, 5> kFacilityTexts = {{
+    {1, 61239},
+    {2, 61260},
+    {3, 61284},
+    {4, 61261},
+    {5, 61283},
+}};
+constexpr char16_t kUnknownFacility[] = u"Unknown Err Facility";
+constexpr std::array<std::pair<int32_t, UINT>, 9> kRemoteControlErrors = {{
+    {2, 61241},
+    {3, 61262},
+    {4, 61263},
+    {5, 61264},
+    {6, 61389},
+    {501, 61243},
+    {900, 61282},
+    {999, 61281},
+    {500, 61242},
+}};
+constexpr int32_t kWrongLogin = 1;
+constexpr int32_t kErrorWithNumber = 500;
+constexpr UINT kWrongLoginText = 61240;
+constexpr UINT kOtherRemoteControlError = 61244;
+constexpr UINT kLostPasswordLinkText = 574;
+constexpr char16_t kLostPasswordLink[] =
+    u"\n<div .hyper style=\"margin-left:50%%;\" zm_command=\"app:open_url\" url=\"%s\" >%s</div>";
+
 constexpr uint32_t kDay = 86400000;
 constexpr uint32_t kHour = 3600000;
 constexpr uint32_t kMinute = 60000;
@@ -63,4 +90,36 @@ std::u16string FormatSessionTime(uint32_t milliseconds) {
     text.resize(kLongestSessionTime);
   }
   return text;
+}
+
+namespace {
+
+template <size_t Count>
+const UINT* FindText(const std::array<std::pair<int32_t, UINT>, Count>& table, int32_t key) {
+  const auto found = std::find_if(table.begin(), table.end(), [key](const auto& entry) { return entry.first == key; });
+  return found != table.end() ? &found->second : nullptr;
+}
+
+std::u16string FacilityText(int32_t facility) {
+  const UINT* text = FindText(kFacilityTexts, facility);
+  return text != nullptr ? htmlui::LanguageString(*text) : std::u16string(kUnknownFacility);
+}
+
+std::u16string ErrorText(int32_t code, int32_t extra) {
+  if (code == kWrongLogin) {
+    return htmlui::LanguageString(kWrongLoginText) +
+           FormatCheckedW(kLostPasswordLink, kLostPasswordAddress, htmlui::LanguageString(kLostPasswordLinkText));
+  }
+  const UINT* text = FindText(kRemoteControlErrors, code);
+  if (text == nullptr) {
+    return htmlui::LanguageString(kOtherRemoteControlError);
+  }
+  return code == kErrorWithNumber ? FormatCheckedW(htmlui::LanguageString(*text), extra)
+                                  : htmlui::LanguageString(*text);
+}
+
+}  // namespace
+
+std::u16string RemoteControlErrorText(int32_t facility, int32_t code, int32_t extra) {
+  return FacilityText(facility) + u"\n" + ErrorText(code, extra);
 }

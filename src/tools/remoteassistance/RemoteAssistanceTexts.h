@@ -1,6 +1,7 @@
 #pragma once
 
-// The texts the session's status log shows for the library's error codes and its elapsed session time.
+// The texts the session's status log shows for the library's error codes and its elapsed session time, and the
+// message of a failed remote control.
 
 #include <cstdint>
 #include <string>
@@ -11,3 +12,10 @@ std::u16string GetErrorCodeText(uint32_t code);
 
 // "days hours:minutes:seconds", "hours:minutes:seconds" or "minutes:seconds", the numbers without leading zeros.
 std::u16string FormatSessionTime(uint32_t milliseconds);
+
+// The account service's page where a user who forgot the password gets a new one.
+inline constexpr char16_t kLostPasswordAddress[] = u"https://my.zemro.com/lostpassword";
+
+// What the user is told when remote control fails: the part of the service that failed, a line break and the
+// error's text. The program's own markup: a wrong login carries the link to the lost-password page.
+std::u16string RemoteControlErrorText(int32_t facility, int32_t code, int32_t extra);

@@ -20,6 +20,7 @@
 #include "tools/remoteassistance/DialogRequest.h"
 #include "tools/remoteassistance/RemoteAssistanceHost.h"
 #include "tools/remoteassistance/VncSHtmlSubclasser.h"
+#include "tools/remoteassistance/ZmDlg_ZrcConnectionStatus.h"
 #include "utilities/TextHelpers.h"
 #include "win32/Clipboard.h"
 #include "win32/GlobalMemory.h"
@@ -452,5 +453,3 @@ void ZmBehav_RemoteAssistance::EndControlDialog() {
     dialog.EndDialog(0);
   }
 }
-
-void ZmBehav_RemoteAssistance::RecordPending(std::string_view name) { host_.RecordPendingStep(name); }

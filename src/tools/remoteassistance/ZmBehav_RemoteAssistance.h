@@ -21,14 +21,15 @@
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "suite/zra/ZRAWksNotifier.h"
+#include "suite/zra/ZRCWksNotifier.h"
 #include "suite/zra/ZraExports.h"
 #include "tools/remoteassistance/ConnectionQuestion.h"
-#include "tools/remoteassistance/ZRCWksNotifier.h"
+#include "tools/remoteassistance/RemoteAssistanceHost.h"
 #include "tools/remoteassistance/ZraLibrary.h"
 
-class RemoteAssistanceHost;
 class VncSHtmlSubclasser;
 class ZmAppContext;
+class ZmDlg_ZrcConnectionStatus;
 class ZmHtm_Dialog;
 
 inline constexpr const char* kRemoteAssistanceBehavior = "ZmBehav_RemoteAssistance";
@@ -127,8 +128,22 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   bool AllSessions() const { return allSessions_; }
   // The value the library last gave for its viewer's start.
   uint32_t ViewerStartValue() const { return viewerStartValue_; }
-  // The denied connection's dialog for that workstation (user-interface thread).
+  // The denied and timed-out connection's dialogs for that workstation (user-interface thread).
   void ShowConnectionDeniedDialog(const std::u16string& workstation);
+  void ShowConnectionTimedOutDialog(const std::u16string& workstation);
+
+  // Remote control's questions, modal on the calling thread. Login and password: false, with the buffers emptied,
+  // when the user cancelled; false too when a text does not fit its buffer with its terminator. A size of 0 asks
+  // nothing.
+  bool ShowLoginDialog(LPWSTR email, uint32_t emailSize, LPWSTR password, uint32_t passwordSize);
+  bool ShowPasswordDialog(LPWSTR password, uint32_t passwordSize);
+  // The chosen site's index, or kNoSiteSelected (then false).
+  bool ShowSitesDialog(uint32_t* siteIndex, const ZrcSitesList* sites);
+  // Ends the start dialog and tells the user why remote control failed.
+  void FormatError(int32_t facility, int32_t code, int32_t extra);
+  // The connection-status window, made anew for each message about the computer being connected to.
+  void ShowProgressDialog(LPCWSTR computer);
+  ZmDlg_ZrcConnectionStatus& GetConnectionStatusDialog();
 
   const ZraLibrary& Library() const { return library_; }
   // Null without the library.
@@ -183,10 +198,17 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
 
   // ZRCWksNotifier
   bool AskLogin(LPWSTR email, uint32_t emailSize, LPWSTR password, uint32_t passwordSize) override;
-  bool AskSite(uint32_t* siteIndex, void* sites) override;
+  bool AskSite(uint32_t* siteIndex, const ZrcSitesList* sites) override;
   void ReportError(int32_t facility, int32_t code, int32_t extra) override;
+  void ReportProgress(LPCWSTR computer) override;
   int32_t StartViewer(uint32_t startValue) override;
   bool AskPassword(LPWSTR password, uint32_t passwordSize) override;
+  void OnControlConnected() override;
+  void OnControlDenied() override;
+  void OnControlTimedOut() override;
+  // With a buffer of some size: emptied, then the account's identifier read into it; the settings library's
+  // status. Without one nothing is read.
+  DWORD GetAccountUid(LPWSTR buffer, uint32_t size) override;
 
  private:
   bool HandleTicketKey(HELEMENT element, KEY_PARAMS& params);
@@ -203,12 +225,14 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   // A status line: the language module's string of that id as the format.
   template <typename... Args>
   void Status(UINT id, const Args&... args);
-  void RecordPending(std::string_view name);
+  // The start dialog ends and the state's dialog shows, on the user-interface thread.
+  void PostControlEnd(ControlDialogState state);
 
   ZmAppContext& context_;
   RemoteAssistanceHost& host_;
   ZraLibrary library_;
   std::unique_ptr<ZmHtm_Dialog> controlDialog_;
+  std::unique_ptr<ZmDlg_ZrcConnectionStatus> statusDialog_;
   std::unique_ptr<VncSHtmlSubclasser> viewerSkin_;
   HELEMENT pageElement_ = nullptr;
   bool attached_ = false;

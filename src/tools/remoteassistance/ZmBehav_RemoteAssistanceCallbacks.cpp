@@ -1,11 +1,9 @@
 // The library's reports of a remote-assistance session, on the library's own threads. They change only the ticket
 // and the status log (under the lock), the state, the all-sessions flag and the viewer's start value; everything
 // that needs a window is posted: to the open dialogs, the end-session hot key to the tray window, or a UI task.
-// The remote-control client's reports are still recorded by their place in their interface.
 
 #include <string>
 
-#include "crt/Format.h"
 #include "tools/remoteassistance/RemoteAssistanceHost.h"
 #include "tools/remoteassistance/RemoteAssistanceTexts.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
@@ -22,8 +20,6 @@ constexpr UINT kConnectErrorText = 61228;
 constexpr UINT kSessionErrorText = 61229;
 constexpr int32_t kStartViewerPosted = 0;
 constexpr int32_t kStartViewerNotPosted = -1;
-
-std::string RemoteControlCall(int number) { return crt::FormatA("ZRCWksNotifier #%d", number); }
 
 // The program's own texts: markup in them stays markup.
 std::u16string ErrorLine(UINT lead, int32_t code) {
@@ -113,13 +109,7 @@ void ZmBehav_RemoteAssistance::OnConnected() {
   PostToProvideDialog(kRaCloseDialog);
 }
 
-// The start dialog is a window of the user-interface thread: it is ended there, before the denial is shown.
-void ZmBehav_RemoteAssistance::OnConnectionDenied() {
-  host_.PostGuiTask([this] {
-    EndControlDialog();
-    ShowConnectionDeniedDialog(std::u16string(workstationName_));
-  });
-}
+void ZmBehav_RemoteAssistance::OnConnectionDenied() { PostControlEnd(ControlDialogState::kDenied); }
 
 void ZmBehav_RemoteAssistance::OnStatus21() {
   Status(61212);
@@ -162,30 +152,4 @@ void ZmBehav_RemoteAssistance::PostEndSessionHotKey() {
   if (const HWND tray = host_.TrayWindow()) {
     PostMessageW(tray, WM_HOTKEY, kRaEndSessionHotKey, 0);
   }
-}
-
-void ZmBehav_RemoteAssistance::ShowConnectionDeniedDialog(const std::u16string&) {
-  RecordPending("ShowConnectionDeniedDialog");
-}
-
-bool ZmBehav_RemoteAssistance::AskLogin(LPWSTR, uint32_t, LPWSTR, uint32_t) {
-  RecordPending(RemoteControlCall(1));
-  return false;
-}
-
-bool ZmBehav_RemoteAssistance::AskSite(uint32_t*, void*) {
-  RecordPending(RemoteControlCall(2));
-  return false;
-}
-
-void ZmBehav_RemoteAssistance::ReportError(int32_t, int32_t, int32_t) { RecordPending(RemoteControlCall(3)); }
-
-int32_t ZmBehav_RemoteAssistance::StartViewer(uint32_t) {
-  RecordPending(RemoteControlCall(6));
-  return -1;
-}
-
-bool ZmBehav_RemoteAssistance::AskPassword(LPWSTR, uint32_t) {
-  RecordPending(RemoteControlCall(7));
-  return false;
 }

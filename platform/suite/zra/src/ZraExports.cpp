@@ -15,10 +15,13 @@
 #include <string>
 
 #include "ZraScriptSession.h"
+#include "ZraSiteTable.h"
+#include "ZrcScriptRun.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "suite/zra/ZRASubClassCallbacks.h"
 #include "suite/zra/ZRAWksNotifier.h"
+#include "suite/zra/ZRCWksNotifier.h"
 #include "suite/zra/ZraTransform.h"
 
 namespace {
@@ -37,6 +40,7 @@ struct LibraryState {
   uint32_t commandCodes[3] = {kFullScreenCode, kFileTransferCode, kCtrlAltDelCode};
   ZraExternalService externalService = nullptr;
   std::string script;
+  std::string zrcScript;
   ZRASubClassCallbacks* callbacks = nullptr;
   HWND viewer = nullptr;
 };
@@ -65,8 +69,13 @@ ZraScriptSession& Session() {
   return session;
 }
 
-std::string ScriptFromFile() {
-  const char* path = std::getenv("ZM_ZRA_SCRIPT");
+ZraSiteTable& Sites() {
+  static ZraSiteTable sites;
+  return sites;
+}
+
+std::string ScriptFromFile(const char* variable) {
+  const char* path = std::getenv(variable);
   if (path == nullptr || *path == '\0') {
     return {};
   }
@@ -83,10 +92,26 @@ void StartScript(ZraNotifier notifier) {
     script = state.script;
   }
   if (script.empty()) {
-    script = ScriptFromFile();
+    script = ScriptFromFile("ZM_ZRA_SCRIPT");
   }
   if (!script.empty()) {
     Session().Start(static_cast<ZRAWksNotifier*>(notifier), script);
+  }
+}
+
+// A remote-control session runs its script before the start call returns.
+void RunZrcScript(ZraNotifier notifier) {
+  std::string script;
+  {
+    LibraryState& state = State();
+    const std::lock_guard lock(state.lock);
+    script = state.zrcScript;
+  }
+  if (script.empty()) {
+    script = ScriptFromFile("ZM_ZRC_SCRIPT");
+  }
+  if (notifier != nullptr && !script.empty()) {
+    ZrcScriptRun(*static_cast<ZRCWksNotifier*>(notifier), Sites(), &Record).Run(script);
   }
 }
 
@@ -188,8 +213,12 @@ ZRA_EXPORT void RegisterExternalSrv(ZraExternalService service) {
 }
 
 ZRA_EXPORT int32_t ZRADllStartZRCSession(ZraNotifier notifier, int32_t first, int32_t second) {
-  return Answer(zra::kStartZrcSessionExport,
-                crt::FormatA("%s, %d, %d", notifier != nullptr ? "notifier" : "null", first, second));
+  const int32_t result = Answer(zra::kStartZrcSessionExport,
+                                crt::FormatA("%s, %d, %d", notifier != nullptr ? "notifier" : "null", first, second));
+  if (result == 0) {
+    RunZrcScript(notifier);
+  }
+  return result;
 }
 
 ZRA_EXPORT int32_t ZRADllStartZRCSession2(ZraNotifier notifier, const char* first, const char* second,
@@ -205,7 +234,11 @@ ZRA_EXPORT DWORD ZRADllTransformString(LPWSTR output, DWORD size, LPCWSTR text, 
   return status;
 }
 
-ZRA_EXPORT int32_t ZRADllUpdateWksItemsTableForCurrentSession() { return Answer(zra::kUpdateWksItemsTableExport, ""); }
+ZRA_EXPORT const ZrcSitesList* ZRADllUpdateWksItemsTableForCurrentSession() {
+  const ZrcSitesList* sites = Sites().List();
+  Record(crt::FormatA("%s() -> %u sites", zra::kUpdateWksItemsTableExport, sites->count));
+  return sites;
+}
 
 ZRA_EXPORT void ZRADllSetZRCServerW(LPCWSTR address) {
   Record(crt::FormatA("ZRADllSetZRCServerW(%s)",
@@ -274,6 +307,14 @@ ZRA_EXPORT void ZRADllSetViewerWindow(HWND viewer) {
 }
 
 ZRA_EXPORT void ZRADllWaitForScript() { Session().Join(); }
+
+ZRA_EXPORT void ZRADllSetZrcScript(const char* script) {
+  LibraryState& state = State();
+  const std::lock_guard lock(state.lock);
+  state.zrcScript = script != nullptr ? script : "";
+}
+
+ZRA_EXPORT void ZRADllSetSites(const char* sites) { Sites().Replace(sites != nullptr ? sites : ""); }
 
 ZRA_EXPORT ZraExternalService ZRADllRegisteredExternalSrv() {
   LibraryState& state = State();

@@ -1,15 +1,18 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "modules/Modules.h"
 #include "suite/zra/ZRASubClassCallbacks.h"
 #include "suite/zra/ZRAWksNotifier.h"
+#include "suite/zra/ZRCWksNotifier.h"
 #include "suite/zra/ZraExports.h"
 #include "suite/zra/ZraTransform.h"
 
@@ -72,6 +75,54 @@ class RecordingSkin final : public ZRASubClassCallbacks {
   void OnViewerCreated(HWND* viewer) override { viewers.push_back(*viewer); }
   int32_t OnViewerNotice(HWND*, int32_t) override { return 0; }
   std::vector<HWND> viewers;
+};
+
+// Answers the questions as set and keeps what it was asked and told, with whether it came on the thread that
+// started the session.
+class RecordingRemoteControl final : public ZRCWksNotifier {
+ public:
+  bool AskLogin(LPWSTR email, uint32_t, LPWSTR password, uint32_t) override {
+    Note("login");
+    std::u16string(u"ann@example.com").copy(email, 15);
+    std::u16string(u"hunter2").copy(password, 7);
+    return true;
+  }
+  bool AskSite(uint32_t* siteIndex, const ZrcSitesList* sites) override {
+    Note("site");
+    for (uint32_t index = 0; index < sites->count; ++index) {
+      siteNames.push_back(ZrcSiteText(sites->records[index].name));
+    }
+    *siteIndex = 1;
+    return true;
+  }
+  void ReportError(int32_t facility, int32_t code, int32_t extra) override {
+    Note("error " + std::to_string(facility) + " " + std::to_string(code) + " " + std::to_string(extra));
+  }
+  void ReportProgress(LPCWSTR computer) override { Note("progress " + crt::Utf16ToUtf8(computer)); }
+  int32_t StartViewer(uint32_t startValue) override {
+    Note("viewer " + std::to_string(startValue));
+    return 0;
+  }
+  bool AskPassword(LPWSTR, uint32_t) override {
+    Note("password");
+    return false;
+  }
+  void OnControlConnected() override { Note("connected"); }
+  void OnControlDenied() override { Note("denied"); }
+  DWORD GetAccountUid(LPWSTR buffer, uint32_t) override {
+    Note("uid");
+    std::u16string(u"ACC-1").copy(buffer, 5);
+    return 0;
+  }
+
+  std::vector<std::string> calls;
+  std::vector<std::u16string> siteNames;
+  const std::thread::id starter = std::this_thread::get_id();
+
+ private:
+  void Note(const std::string& call) {
+    calls.push_back(call + (std::this_thread::get_id() == starter ? " (starter)" : " (library)"));
+  }
 };
 
 class ZraModuleTest : public ::testing::Test {
@@ -185,6 +236,44 @@ TEST_F(ZraModuleTest, AStartedSessionReportsItsScriptOnAThreadOfItsOwnUntilAbort
   EXPECT_NE(journal.find("ZRAWksNotifier #1(ABCD-1234)\n"), std::string::npos) << journal;
   EXPECT_NE(journal.find("ZRAWksNotifier #29(42) -> 0\n"), std::string::npos) << journal;
   Export<ZraSetScript>(zra::kSetScriptExport)("");
+}
+
+TEST_F(ZraModuleTest, ARemoteControlSessionAsksOnTheStartersThreadAndReportsOnItsOwn) {
+  ASSERT_NE(module_, nullptr);
+  Export<ZraClearJournal>(zra::kClearJournalExport)();
+  Export<ZraSetSites>(zra::kSetSitesExport)("Old|TYPE_WIN_PC|o|1|1|12");
+  Export<ZraSetZrcScript>(zra::kSetZrcScriptExport)(
+      "site Office PC|TYPE_WIN_PC|id-1|1|1|12;site Laptop|TYPE_WIN_PC|id-2|0|1|12;site broken;"
+      "1;2;7;5 OFFICE;3 1 500 3;6 9;8;9;14;99");
+  RecordingRemoteControl notifier;
+  EXPECT_EQ(Export<ZraStartZrcSession>(zra::kStartZrcSessionExport)(static_cast<ZRCWksNotifier*>(&notifier), 1, 1), 0);
+  EXPECT_EQ(notifier.calls,
+            (std::vector<std::string>{"login (starter)", "site (starter)", "password (starter)",
+                                      "progress OFFICE (starter)", "error 1 500 3 (starter)", "viewer 9 (library)",
+                                      "connected (library)", "denied (library)", "uid (library)"}));
+  EXPECT_EQ(notifier.siteNames, (std::vector<std::u16string>{u"Old", u"Office PC", u"Laptop"}));
+  const ZrcSitesList* sites = Export<ZraUpdateWksItemsTableForCurrentSession>(zra::kUpdateWksItemsTableExport)();
+  ASSERT_EQ(sites->count, 3u);
+  EXPECT_EQ(sites->records[2].online, 0u);
+
+  const std::string journal = Journal();
+  EXPECT_NE(journal.find("ZRCWksNotifier #1 -> 1 (\"ann@example.com\", ***)\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRCWksNotifier #2 -> 1 (site 1)\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRCWksNotifier #7 -> 0 (***)\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRCWksNotifier #6(9) -> 0\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRCWksNotifier #14 -> 0 (\"ACC-1\")\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRCWksNotifier: unknown line \"site broken\"\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRCWksNotifier: unknown line \"99\"\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("ZRADllUpdateWksItemsTableForCurrentSession() -> 3 sites\n"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("hunter2"), std::string::npos) << "passwords are never recorded";
+
+  Export<ZraSetResult>(zra::kSetResultExport)(zra::kStartZrcSessionExport, 4);
+  notifier.calls.clear();
+  EXPECT_EQ(Export<ZraStartZrcSession>(zra::kStartZrcSessionExport)(static_cast<ZRCWksNotifier*>(&notifier), 1, 1), 4);
+  EXPECT_TRUE(notifier.calls.empty()) << "a refused session asks nothing";
+  Export<ZraSetResult>(zra::kSetResultExport)(zra::kStartZrcSessionExport, 0);
+  Export<ZraSetZrcScript>(zra::kSetZrcScriptExport)("");
+  Export<ZraSetSites>(zra::kSetSitesExport)("");
 }
 
 TEST_F(ZraModuleTest, TheViewerStartHandsTheViewerWindowToTheSkin) {

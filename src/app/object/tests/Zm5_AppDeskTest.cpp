@@ -113,7 +113,7 @@ TEST_F(Zm5_AppDeskTest, ShredderProgressReachesThePageOnTheUiThreadWithItsOwnCop
   auto* shredder = dynamic_cast<ZmBehav_Shredder*>(app_->FindBehavior(kShredderBehavior));
   ASSERT_NE(shredder, nullptr);
   char16_t path[] = u"C:\\secret.doc";
-  EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kItem, 61239, path), 0u);
+  EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kItem, 61900, path), 0u);
   path[3] = u'X';
   EXPECT_EQ(desk_.OnShredderProgress(ZmBehav_Shredder::kPercent, 40, nullptr), 0u);
   EXPECT_EQ(desk_.OnShredderProgress(99, 0, nullptr), 0u);

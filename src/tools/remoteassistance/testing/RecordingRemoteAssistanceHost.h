@@ -113,7 +113,9 @@ class RecordingRemoteAssistanceHost final : public RemoteAssistanceHost {
     controlDialogWorkstations.push_back(workstation);
     return std::make_unique<ZmHtm_Dialog>();
   }
-  void RecordPendingStep(std::string_view name) override { steps.emplace_back(name); }
+  void ShowControlDialog(ControlDialogState state, const std::u16string& workstation) override {
+    controlDialogs.push_back({state, workstation});
+  }
 
   std::vector<Box> boxes;
   std::vector<Toaster> toasters;
@@ -123,7 +125,12 @@ class RecordingRemoteAssistanceHost final : public RemoteAssistanceHost {
   // The window an opened toaster has; true: the popup rules drop every toaster (silent mode, full screen).
   HWND popupWindow = nullptr;
   bool dropToasters = false;
-  std::vector<std::string> steps;
+  struct ControlDialog {
+    ControlDialogState state;
+    std::u16string workstation;
+    bool operator==(const ControlDialog&) const = default;
+  };
+  std::vector<ControlDialog> controlDialogs;
   std::vector<std::u16string> controlDialogWorkstations;
   HWND tray = nullptr;
   int settingsDialogs = 0;

@@ -101,7 +101,7 @@ TEST_F(RemoteAssistanceDialogsTest, CancelAfterTheLibrarysEndDoesNotEndTheSessio
   steps_.Post([&] { Command(Request(), u"cancel"); });
   Click(u"ra_request");
   EXPECT_EQ(JournalCount("ZRADllAbortCurrentSession()"), 0);
-  EXPECT_TRUE(host_.steps.empty()) << "neither the hot key nor the remote control is touched";
+  EXPECT_TRUE(host_.controlDialogs.empty()) << "the remote control is not touched";
 }
 
 TEST_F(RemoteAssistanceDialogsTest, EscapeThenCloseEndsTheSessionOnce) {

@@ -229,7 +229,8 @@ TEST_F(RemoteAssistanceCallbacksTest, ADeniedConnectionEndsTheStartDialogAndShow
   ASSERT_EQ(host_.tasks.size(), 1u);
   host_.RunTasks();
   EXPECT_EQ(host_.controlDialogWorkstations.size(), 1u);
-  EXPECT_EQ(host_.steps, std::vector<std::string>{"ShowConnectionDeniedDialog"});
+  using Shown = RecordingRemoteAssistanceHost::ControlDialog;
+  EXPECT_EQ(host_.controlDialogs, (std::vector<Shown>{{ControlDialogState::kDenied, u""}}));
 }
 
 TEST_F(RemoteAssistanceCallbacksTest, TheViewerStartAnswersMinusOneWhenItCannotBePosted) {

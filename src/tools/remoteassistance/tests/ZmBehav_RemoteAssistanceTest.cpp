@@ -86,7 +86,7 @@ TEST_F(ZmBehav_RemoteAssistanceTest, WithoutTheLibraryThePageIsDisabledAndSaysSo
 
   Open();
   EXPECT_TRUE(assistance_->OnCommand(u"start_session", Find(u"ra_body"), Find(u"ra_body")));
-  EXPECT_TRUE(host_.steps.empty());
+  EXPECT_TRUE(host_.controlDialogs.empty());
 }
 
 TEST_F(ZmBehav_RemoteAssistanceTest, LoadingTakesTheViewersCodesAndRegistersTheComponentRunner) {
@@ -326,7 +326,7 @@ TEST_F(ZmBehav_RemoteAssistanceTest, OnlyCloseActsOfTheConnectionAnswers) {
     EXPECT_FALSE(assistance_->OnConnectionAnswer(command));
   }
   EXPECT_EQ(JournalCount("ZRADllAbortCurrentSession()"), 0);
-  EXPECT_TRUE(host_.steps.empty());
+  EXPECT_TRUE(host_.controlDialogs.empty());
 
   ZmHtm_Command close(u"behavior:ZmBehav_RemoteAssistance:close", nullptr, page_.get());
   close.Parse();

@@ -415,9 +415,9 @@ TEST_F(ZmBehav_ShredderTest, ProgressShowsTheItemTheActionAndAClampedPercentage)
   user_.answers = {IDYES};
   Click(u"shred_start_files");
   ASSERT_EQ(shredder_->JobState(), ZmBehav_Shredder::kRunning);
-  Progress(ZmBehav_Shredder::kItem, 61239, kReport);
+  Progress(ZmBehav_Shredder::kItem, 61900, kReport);
   EXPECT_EQ(InPanel(u"files2", u"#shredding_txt1").text(), kReport);
-  EXPECT_EQ(InPanel(u"files2", u"#shredding_action_message").text(), Text(61239));
+  EXPECT_EQ(InPanel(u"files2", u"#shredding_action_message").text(), Text(61900));
   for (const auto& [value, shown] :
        {std::pair{42, u"42%"}, std::pair{100, u"99%"}, std::pair{250, u"99%"}, std::pair{-5, u"0%"}}) {
     Progress(ZmBehav_Shredder::kPercent, value);

@@ -9,8 +9,8 @@
 namespace enginesim::shredder {
 
 // The string ids of the actions the page shows beside the item.
-inline constexpr int32_t kOverwritingAction = 61239;
-inline constexpr int32_t kRemovingAction = 61240;
+inline constexpr int32_t kOverwritingAction = 61900;
+inline constexpr int32_t kRemovingAction = 61901;
 
 class ShredderReports {
  public:

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "crt/WinTypes.h"
+#include "suite/zra/ZrcSites.h"
 
 extern "C" {
 
@@ -32,7 +33,8 @@ using ZraStartZrcSession2 = int32_t (*)(ZraNotifier notifier, const char* first,
 // Writes the stored form of `text` (`length` units) into `output` (`size` units, terminated): 0, 87 for bad
 // arguments, 122 when the output is too small (nothing then is written).
 using ZraTransformString = DWORD (*)(LPWSTR output, DWORD size, LPCWSTR text, DWORD length);
-using ZraUpdateWksItemsTableForCurrentSession = int32_t (*)();
+// The current list of the account's computers, owned by the library; valid until the next call.
+using ZraUpdateWksItemsTableForCurrentSession = const ZrcSitesList* (*)();
 using ZraSetZrcServer = void (*)(LPCWSTR address);
 using ZraStartVncClientProc = void (*)(uint32_t startValue);
 
@@ -54,6 +56,13 @@ using ZraSetScript = void (*)(const char* script);
 using ZraSetViewerWindow = void (*)(HWND viewer);
 // Waits until the running session's script has ended.
 using ZraWaitForScript = void (*)();
+// The script every remote-control session started from now on runs (empty: the file ZM_ZRC_SCRIPT names, if any),
+// as `ZRADllStartZRCSession` runs it before it returns. Lines are separated by new lines or ";": "site" and a
+// computer's name, type, identifier, online value, flag and state separated by "|" adds it to the library's
+// list; any other line is an operation's number in the remote-control notifier's table and its arguments.
+using ZraSetZrcScript = void (*)(const char* script);
+// The account's computers from now on, as the script's "site" lines give them, separated by ";".
+using ZraSetSites = void (*)(const char* sites);
 
 }  // extern "C"
 
@@ -81,5 +90,7 @@ inline constexpr const char* kRegisteredExternalSrvExport = "ZRADllRegisteredExt
 inline constexpr const char* kSetScriptExport = "ZRADllSetScript";
 inline constexpr const char* kSetViewerWindowExport = "ZRADllSetViewerWindow";
 inline constexpr const char* kWaitForScriptExport = "ZRADllWaitForScript";
+inline constexpr const char* kSetZrcScriptExport = "ZRADllSetZrcScript";
+inline constexpr const char* kSetSitesExport = "ZRADllSetSites";
 
 }  // namespace zra

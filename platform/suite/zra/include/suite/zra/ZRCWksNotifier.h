@@ -2,17 +2,23 @@
 
 // What the remote-assistance library asks and reports during a remote-control session, in the order of its table.
 // Buffers are UTF-16 with their sizes in characters. The operations the program has nothing to do for do nothing.
+// The library makes the calls that show a modal dialog (#1, #2, #3, #5, #7) on the thread that started the
+// session; the others come from its own threads.
 
 #include <cstdint>
 
 #include "crt/WinTypes.h"
+#include "suite/zra/ZrcSites.h"
+
+// The site index that means no computer was chosen.
+inline constexpr uint32_t kNoSiteSelected = 0xFFFFFF;
 
 class ZRCWksNotifier {
  public:
   // #1: the account's login; true when both buffers were filled.
   virtual bool AskLogin(LPWSTR email, uint32_t emailSize, LPWSTR password, uint32_t passwordSize) = 0;
-  // #2: the computer to connect to; true when one was chosen.
-  virtual bool AskSite(uint32_t* siteIndex, void* sites) = 0;
+  // #2: the computer to connect to, by its index in the list; true when one was chosen.
+  virtual bool AskSite(uint32_t* siteIndex, const ZrcSitesList* sites) = 0;
   // #3
   virtual void ReportError(int32_t facility, int32_t code, int32_t extra) = 0;
   virtual void OnNotice04(int32_t) {}
