@@ -30,9 +30,7 @@ bool ZmDlg_SnxStartupMenu::Create() {
   return true;
 }
 
-void ZmDlg_SnxStartupMenu::Toggle() {
-  ShowWindow(IsWindowVisible() ? SW_HIDE : SW_SHOWNORMAL);
-}
+void ZmDlg_SnxStartupMenu::Toggle() { ShowWindow(IsWindowVisible() ? SW_HIDE : SW_SHOWNORMAL); }
 
 LRESULT ZmDlg_SnxStartupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {

@@ -28,7 +28,8 @@
 namespace snxtaskbartest {
 
 inline constexpr const char16_t* kProgramFolder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
-inline constexpr const char16_t* kPinnedBrowser = u"C:\\Program Files\\ZEMRO Software\\Zemro\\sdmoor\\SandmoorBrowser.exe";
+inline constexpr const char16_t* kPinnedBrowser =
+    u"C:\\Program Files\\ZEMRO Software\\Zemro\\sdmoor\\SandmoorBrowser.exe";
 
 class TaskbarApp final : public apptest::ContextApp {
  public:

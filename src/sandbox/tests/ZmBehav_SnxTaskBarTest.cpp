@@ -61,11 +61,11 @@ TEST_F(SnxTaskBarTest, OnlyOtherProgramsVisibleOwnerlessWindowsAreCandidates) {
   ShowWindow(hidden, SW_HIDE);
   const HWND tool = ProgramWindow(kViewer);
   SetWindowLongW(tool, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
-  const HWND owned = CreateWindowExW(0, u"Static", u"owned", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, other, nullptr,
-                                     nullptr, nullptr);
+  const HWND owned =
+      CreateWindowExW(0, u"Static", u"owned", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, other, nullptr, nullptr, nullptr);
   windows_.push_back(owned);
-  const HWND ownProcess =
-      CreateWindowExW(0, u"Static", u"own", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const HWND ownProcess = CreateWindowExW(0, u"Static", u"own", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                          nullptr, nullptr, nullptr);
   windows_.push_back(ownProcess);
   host_.tray = ProgramWindow(kViewer, u"tray");
   app_.mainWindow = ProgramWindow(kViewer, u"main");
