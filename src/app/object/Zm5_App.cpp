@@ -163,6 +163,9 @@ Zm5_App::~Zm5_App() {
   // Before the engine's interfaces go, which the poller's threads use.
   uiExtensions_->Stop();
   StopNotificationThread();
+  // The secure desktop's taskbar thread destroys the taskbar's windows as it ends, and they save their placement
+  // through the engine's interfaces, which go before the tray.
+  systemTray_->StopThreads();
   DestroyMainWindow();
   DestroyApplicationIcons();
   StopIpmDomainResolver(INFINITE);

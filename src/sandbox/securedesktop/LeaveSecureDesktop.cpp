@@ -1,6 +1,7 @@
 #include "sandbox/securedesktop/LeaveSecureDesktop.h"
 
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "sandbox/securedesktop/SandboxDriver.h"
 #include "sandbox/securedesktop/SecureDesktopShell.h"
 #include "suite/base/Base.h"
@@ -10,7 +11,6 @@ namespace sandbox {
 namespace {
 
 constexpr const char16_t* kSecureDnsComponent = u"zis_cmp_secdns";
-constexpr const char16_t* kSecureDnsState = u"zemrocfg://zemro5/Common/SecureDNSstate";
 
 void LeaveDesktop(SecureDesktopShell& shell) {
   shell.RunThread(&SecureDesktopShell::CloseBrowser, nullptr, true, nullptr, nullptr);
@@ -35,7 +35,7 @@ void RestoreSecureDns(IZemroCore& core) {
     return;
   }
   int32_t before = -1;
-  if (core.GetPropertyInt(kSecureDnsState, &before) == 0 && before == 0) {
+  if (core.GetPropertyInt(settings_keys::kSecureDnsState, &before) == 0 && before == 0) {
     core.DisableSecureDns();
   }
 }
