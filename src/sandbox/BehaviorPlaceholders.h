@@ -5,6 +5,5 @@
 
 #include "behaviors/ZmBehav_Placeholder.h"
 
-using ZmBehav_SnxTaskBar = ZmBehav_Placeholder<"ZmBehav_SnxTaskBar">;
 using ZmBehav_SMDesktopIcon = ZmBehav_Placeholder<"ZmBehav_SMDesktopIcon">;
 using ZmBehav_SM_Desktop = ZmBehav_Placeholder<"ZmBehav_SM_Desktop">;

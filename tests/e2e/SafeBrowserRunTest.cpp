@@ -1,5 +1,5 @@
 // The safe-browsing desktop in a run: the tray's menu item makes the desktop, enters it and starts the safe browser
-// of the program folder there, with its fixed command line.
+// of the program folder there, with its fixed command line; the desktop shows its taskbar over its background.
 
 #include <algorithm>
 #include <string>
@@ -33,6 +33,20 @@ TEST_F(SafeBrowserRunTest, TheTraysMenuItemStartsTheBrowserOnTheSecureDesktop) {
             "SandmoorBrowser SandmoorBrowser.exe --lang=en-US --user-data-dir=\"c:\\sdmoor_profile\" --disable-import"
             " --no-default-browser-check --disable-flash-sandbox --disable-extensions --disable-sync"
             " --ssl-version-min=tls1 --use-winsock-dns | desktop snx_sdesktop_def");
+}
+
+TEST_F(SafeBrowserRunTest, TheSecureDesktopShowsItsTaskbarOverItsBackground) {
+  const ProgramRun run = Start({}, "driver:tray:rclick:0x8008\n");
+  EXPECT_EQ(run.status, 0);
+  for (const char* page : {"SNX_TASKBAR", "SNX_SECURE_DESKTOP"}) {
+    EXPECT_TRUE(std::any_of(run.output.begin(), run.output.end(), [page](const std::string& line) {
+      return line.find("picture ") != std::string::npos && line.find(page) != std::string::npos;
+    })) << page;
+  }
+  const std::vector<std::string> journal = Journal();
+  EXPECT_TRUE(std::any_of(journal.begin(), journal.end(), [](const std::string& line) {
+    return line.rfind("GetSandmoorTaskbarApps", 0) == 0;
+  })) << "the pinned applications were read for the taskbar";
 }
 
 }  // namespace

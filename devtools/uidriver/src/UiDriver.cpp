@@ -204,7 +204,7 @@ struct ShownElement {
 // The first element matching `selector` in the HTML windows shown, topmost first, their frames included.
 ShownElement FindInShownPages(const std::u16string& selector) {
   for (const ShownWindow& shown : VisibleWindows()) {
-    ZmHtm_Base* page = ZmHtm_Base::FromHwnd(shown.handle);
+    ZmHtm_Base* page = IsOnThisThread(shown.handle) ? ZmHtm_Base::FromHwnd(shown.handle) : nullptr;
     if (page == nullptr) {
       continue;
     }
@@ -902,7 +902,7 @@ void UiDriver::Settle() {
 
 void UiDriver::ReportReadyWebWindows() {
   for (const ShownWindow& shown : VisibleWindows()) {
-    ZmHtm_Base* page = ZmHtm_Base::FromHwnd(shown.handle);
+    ZmHtm_Base* page = IsOnThisThread(shown.handle) ? ZmHtm_Base::FromHwnd(shown.handle) : nullptr;
     if (page == nullptr) {
       continue;
     }

@@ -1,6 +1,7 @@
 #include "VisibleWindows.h"
 
 #include "crt/Utf.h"
+#include "win32/MessageQueue.h"
 #include "win32/Window.h"
 
 namespace uidriver {
@@ -40,5 +41,7 @@ std::vector<ShownWindow> VisibleWindows() {
   EnumWindows(&AddIfVisible, reinterpret_cast<LPARAM>(&shown));
   return shown;
 }
+
+bool IsOnThisThread(HWND window) { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
 
 }  // namespace uidriver

@@ -20,5 +20,8 @@ std::u16string TitleOf(HWND window);
 std::string DescribeWindow(HWND window);
 // In z-order, topmost first.
 std::vector<ShownWindow> VisibleWindows();
+// True for windows of the calling thread: only their pages may be read from it (the secure desktop's taskbar and
+// background belong to a thread of their own).
+bool IsOnThisThread(HWND window);
 
 }  // namespace uidriver

@@ -17,6 +17,7 @@ AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
       chestSubmit(app),
       scanToaster(app),
       snxScan(app, frame),
+      snxTaskbar(app),
       patchMgmt(app),
       jsBridge(app),
       remoteAssistance(app, frame),

@@ -19,6 +19,7 @@
 #include "app/object/AppSmartScanHost.h"
 #include "app/object/AppSmartScanPageHost.h"
 #include "app/object/AppSnxScanHost.h"
+#include "app/object/AppSnxTaskbarHost.h"
 #include "app/object/AppUpdateHost.h"
 #include "app/object/AppWebContentWindowHost.h"
 #include "tools/shredder/ShredderDialogs.h"
@@ -44,6 +45,7 @@ struct AppSubsystemHosts {
   AppChestSubmitHost chestSubmit;
   AppScanToasterHost scanToaster;
   AppSnxScanHost snxScan;
+  AppSnxTaskbarHost snxTaskbar;
   AppPatchMgmtHost patchMgmt;
   AppWebContentWindowHost webContentWindows;
   // The process's host of the page bridge from here on.

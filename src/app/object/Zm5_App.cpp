@@ -67,8 +67,8 @@
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "pages/services/UpdateStatusQuery.h"
-#include "sandbox/Zm5_Taskbar.h"
 #include "sandbox/securedesktop/SecureDesktopShell.h"
+#include "sandbox/securedesktop/Zm5_Taskbar.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "settings/install/RunningInstallations.h"
@@ -163,6 +163,9 @@ Zm5_App::~Zm5_App() {
   // Before the engine's interfaces go, which the poller's threads use.
   uiExtensions_->Stop();
   StopNotificationThread();
+  // The secure desktop's taskbar thread destroys the taskbar's windows as it ends, and they save their placement
+  // through the engine's interfaces, which go before the tray.
+  systemTray_->StopThreads();
   DestroyMainWindow();
   DestroyApplicationIcons();
   StopIpmDomainResolver(INFINITE);

@@ -53,6 +53,7 @@
 #include "sandbox/ZmBehav_AutoSnxMalware.h"
 #include "sandbox/ZmBehav_PageSandbox.h"
 #include "sandbox/ZmBehav_SnxScan.h"
+#include "sandbox/securedesktop/ZmBehav_SnxTaskBar.h"
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
 #include "scan/ui/SmartScanResultsUpdater.h"
@@ -192,7 +193,7 @@ constexpr BehaviorMaker kBehaviors[] = {
     &MakeInContext<ZmBehav_GA>,
     &MakeInContext<ZmBehav_VirusFound>,
     &Make<ZmBehav_AutoSnxMalware>,
-    &Make<ZmBehav_SnxTaskBar>,
+    &MakeInContextWith<sandbox::ZmBehav_SnxTaskBar, &AppSubsystemHosts::snxTaskbar>,
     &MakeInContextWith<ZmBehav_SnxScan, &AppSubsystemHosts::snxScan>,
     &MakeInContextWith<ZmBehav_ScanProgress, &AppSubsystemHosts::scanToaster>,
     &Make<ZmBehav_Clock>,

@@ -24,7 +24,7 @@
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/WindowCreationRetries.h"
 #include "notify/core/ZmPopupManager.h"
-#include "sandbox/Zm5_Taskbar.h"
+#include "sandbox/securedesktop/Zm5_Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hlengine/DomElement.h"
-#include "sandbox/FormatNowDateTime.h"
+#include "sandbox/securedesktop/FormatNowDateTime.h"
 #include "win32/MessageQueue.h"
 
 namespace {

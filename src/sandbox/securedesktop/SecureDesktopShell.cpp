@@ -13,11 +13,11 @@
 #include "gdi/Gdi.h"
 #include "notify/core/DesktopPipeServer.h"
 #include "registry/Registry.h"
-#include "sandbox/Zm5_Taskbar.h"
 #include "sandbox/securedesktop/BrowserCommandLine.h"
 #include "sandbox/securedesktop/ClipboardPolicy.h"
 #include "sandbox/securedesktop/GammaFade.h"
 #include "sandbox/securedesktop/SandboxDriver.h"
+#include "sandbox/securedesktop/Zm5_Taskbar.h"
 #include "shell/Processes.h"
 #include "suite/log/LogModule.h"
 #include "win32/Display.h"
@@ -354,6 +354,10 @@ DWORD SecureDesktopShell::WritePipeMessage(const notify::PipeMessage& message) {
 
 void SecureDesktopShell::ReleaseDesktop() {
   StopShellThread();
+  CloseDesktopHandle();
+}
+
+void SecureDesktopShell::CloseDesktopHandle() {
   crt::MutexLock guard(mutex_);
   if (desktop_ != nullptr && CloseDesktop(desktop_)) {
     desktop_ = nullptr;
@@ -392,11 +396,14 @@ void SecureDesktopShell::StartBrowser(uint32_t flags, uint16_t language, const s
   RunThread(BrowserStartThread, &request, true, nullptr, nullptr);
 }
 
-bool SecureDesktopShell::MakeTaskbar() { return Zm5_Taskbar::GetInstance()->CreateOnThisThread(); }
+bool SecureDesktopShell::MakeTaskbar() {
+  Zm5_Taskbar* taskbar = Zm5_Taskbar::GetInstance();
+  return taskbar->CreateWindows() == 0 && taskbar->BarWindow() != nullptr;
+}
 
 void SecureDesktopShell::DestroyTaskbar() {
   if (Zm5_Taskbar::IsCreated()) {
-    Zm5_Taskbar::GetInstance()->DestroyOnThisThread();
+    Zm5_Taskbar::GetInstance()->DestroyWindows();
   }
 }
 

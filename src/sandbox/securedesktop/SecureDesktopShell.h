@@ -87,6 +87,8 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   // Ends the shell thread and lets go of the desktop, which goes once nobody else holds it: a fresh start for
   // whoever drives the shell from outside.
   void ReleaseDesktop();
+  // Closes the shell's handle of the desktop and forgets it when the close succeeded; the shell thread goes on.
+  void CloseDesktopHandle();
 
   bool DesktopPresent() override { return IsSecureDesktopPresent(); }
   bool CreateDesktop() override { return CreateSecureDesktop() == 0; }

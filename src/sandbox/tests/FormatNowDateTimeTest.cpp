@@ -1,4 +1,4 @@
-#include "sandbox/FormatNowDateTime.h"
+#include "sandbox/securedesktop/FormatNowDateTime.h"
 
 #include <string>
 
@@ -47,9 +47,29 @@ TEST_F(FormatNowDateTimeTest, TheDateIsTheLocalesShortDate) {
   EXPECT_EQ(Now(kFormatNowShortDate), expected);
 }
 
-TEST_F(FormatNowDateTimeTest, OtherFlagsGiveNothing) {
-  for (const DWORD flags : {DWORD{0}, DWORD{0x11 | 0x12}, DWORD{0x1}}) {
-    EXPECT_EQ(Now(flags), u"") << flags;
+TEST_F(FormatNowDateTimeTest, TheFlagsChooseThePartsTheirOrderAndWhatIsBetween) {
+  const std::u16string time = Now(kFormatNowTime);
+  const std::u16string date = Now(kFormatNowShortDate);
+  struct Case {
+    DWORD flags;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {0x00, u""},
+      {0x01, time},
+      {0x02, date},
+      {0x03, u""},
+      {0x13, u""},
+      {0x04, time + date},
+      {0x08, date + time},
+      {0x14, time + u" " + date},
+      {kFormatNowDateAndTime, date + u" " + time},
+      {0x28, date + u"\n" + time},
+      {0x38, date + u" " + time},
+      {0x30, u""},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(Now(test.flags), test.expected) << test.flags;
   }
 }
 

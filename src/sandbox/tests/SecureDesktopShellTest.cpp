@@ -17,12 +17,13 @@
 #include "crt/ErrorCodes.h"
 #include "fs/ScriptedDevice.h"
 #include "gdi/GammaRamp.h"
+#include "htmlui/resources/UiResourceModules.h"
 #include "machine/TemporaryPrefix.h"
 #include "notify/core/DesktopPipeServer.h"
 #include "notify/core/TrayDesktopHost.h"
 #include "registry/Registry.h"
-#include "sandbox/Zm5_Taskbar.h"
 #include "sandbox/securedesktop/SandboxDriver.h"
+#include "sandbox/securedesktop/Zm5_Taskbar.h"
 #include "win32/Display.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -31,6 +32,7 @@
 #include "win32/VirtualScreen.h"
 #include "win32/Waits.h"
 #include "win32/Window.h"
+#include "win32/WindowStyles.h"
 
 namespace {
 
@@ -337,6 +339,13 @@ TEST_F(SecureDesktopShellTest, AnOpenRequestOverThePipeMakesTheDesktopSwitchesTo
 // The tray's view of the shell: a desktop made over the pipe gets its taskbar, made on a thread of its own, which
 // answers the desktop's events the pipe posts to it and goes with the tray's stop.
 TEST_F(SecureDesktopShellTest, TheTaskbarIsMadeOnItsOwnThreadAndAnswersTheDesktopsEvents) {
+  const std::filesystem::path packed(ZM_PACKED_PROGRAM_FOLDER);
+  const std::filesystem::path program = prefix_.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
+  std::filesystem::create_directories(program / "1033");
+  std::filesystem::copy_file(packed / "CommonRes.dll", program / "CommonRes.dll");
+  std::filesystem::copy_file(packed / "1033" / "UILangRes.dll", program / "1033" / "UILangRes.dll");
+  htmlui::ResourceModules().common.Load(u"CommonRes.dll");
+  htmlui::ResourceModules().language.Load(u"1033\\UILangRes.dll");
   const HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   notify::StartTextTable texts;
   {
@@ -353,7 +362,10 @@ TEST_F(SecureDesktopShellTest, TheTaskbarIsMadeOnItsOwnThreadAndAnswersTheDeskto
     const HWND bar = taskbar->BarWindow();
     ASSERT_NE(bar, nullptr);
     EXPECT_NE(GetWindowThreadProcessId(bar, nullptr), GetCurrentThreadId());
+    EXPECT_NE(taskbar->Background(), nullptr);
 
+    // A screen of another size while the desktop was left: entering again docks the bar anew.
+    win32::SetDisplay(win32::Display{.screenWidth = 1280, .screenHeight = 720, .workArea = RECT{0, 0, 1280, 680}});
     notify::PipeMessage created;
     created.code = notify::kPipeShellHook;
     created.shellCode = 1;
@@ -363,12 +375,20 @@ TEST_F(SecureDesktopShellTest, TheTaskbarIsMadeOnItsOwnThreadAndAnswersTheDeskto
     shown.code = notify::kPipeSwitchToDesktop;
     shown.switchValue = 5;
     EXPECT_EQ(notify::SendPipeMessage(shown), 0U);
-    taskbar->WaitForAnsweredEvents(2);
-    EXPECT_EQ(taskbar->AnsweredEvents(), (std::vector<std::pair<WPARAM, LPARAM>>{{18, 0x4321}, {23, 5}}));
+    taskbar->WaitForDesktopEvents(2);
+    RECT place{};
+    GetWindowRect(bar, &place);
+    EXPECT_EQ(place.left, 0);
+    EXPECT_EQ(place.top, 720 - 60);
+    EXPECT_EQ(place.right, 1280);
+    EXPECT_EQ(place.bottom, 720);
+    EXPECT_NE(GetWindowLongW(bar, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   }
   EXPECT_EQ(Zm5_Taskbar::GetInstance()->BarWindow(), nullptr) << "destroyed by its thread as it ended";
   Zm5_Taskbar::DeleteInstance();
   CloseHandle(stop);
+  htmlui::ResourceModules().common.Free();
+  htmlui::ResourceModules().language.Free();
 }
 
 }  // namespace

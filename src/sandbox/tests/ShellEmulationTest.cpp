@@ -4,9 +4,11 @@
 
 #include "sandbox/securedesktop/ShellEmulation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,9 +24,9 @@
 #include "notify/core/DesktopPipeServer.h"
 #include "notify/core/TrayDesktopHost.h"
 #include "registry/Registry.h"
-#include "sandbox/Zm5_Taskbar.h"
 #include "sandbox/securedesktop/SandboxDriver.h"
 #include "sandbox/securedesktop/SecureDesktopShell.h"
+#include "sandbox/securedesktop/Zm5_Taskbar.h"
 #include "win32/DebugOutput.h"
 #include "win32/Display.h"
 #include "win32/Event.h"
@@ -341,8 +343,7 @@ TEST_F(ShellEmulationTest, AProgramsWindowOnTheEnteredDesktopReachesTheTaskbar) 
       HWND window = nullptr;
       std::unique_ptr<win32::ScopedWindowProcess> attribution;
     } made;
-    Zm5_Taskbar* taskbar = Zm5_Taskbar::GetInstance();
-    const size_t before = taskbar->AnsweredEvents().size();
+    shell_->ClearRecordedSteps();
     shell_->RunThread(
         [](DesktopThreadBlock* block) -> DWORD {
           auto* made = static_cast<Made*>(block->data);
@@ -355,11 +356,14 @@ TEST_F(ShellEmulationTest, AProgramsWindowOnTheEnteredDesktopReachesTheTaskbar) 
           return 0;
         },
         &made, true, nullptr, nullptr);
-    taskbar->WaitForAnsweredEvents(before + 2);
-    const auto events = taskbar->AnsweredEvents();
-    const auto value = static_cast<LPARAM>(reinterpret_cast<uintptr_t>(made.window));
-    EXPECT_EQ(std::vector(events.begin() + static_cast<ptrdiff_t>(before), events.end()),
-              (std::vector<std::pair<WPARAM, LPARAM>>{{18, value}, {19, value}}));
+    const std::string value = std::to_string(reinterpret_cast<uintptr_t>(made.window));
+    const std::vector<std::string> expected = {"TaskbarEvent(18, " + value + ")", "TaskbarEvent(19, " + value + ")"};
+    // The shell's thread passes the notices on as it gets them.
+    for (std::vector<std::string> steps = shell_->RecordedSteps();
+         std::search(steps.begin(), steps.end(), expected.begin(), expected.end()) == steps.end();
+         steps = shell_->RecordedSteps()) {
+      std::this_thread::yield();
+    }
   }
   Zm5_Taskbar::DeleteInstance();
   CloseHandle(stop);

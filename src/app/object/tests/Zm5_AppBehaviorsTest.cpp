@@ -163,7 +163,7 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   app_->InitBehaviors();
   const behaviors::PlaceholderAttachmentRecorder recorder;
   element page = element::create("div");
-  auto* awaited = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_SnxTaskBar", page));
+  auto* awaited = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_SMDesktopIcon", page));
   ASSERT_NE(awaited, nullptr);
   awaited->attached(page);
   BEHAVIOR_EVENT_PARAMS click{};
@@ -172,7 +172,7 @@ TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing)
   EXPECT_FALSE(awaited->handle_event(page, click));
   const std::vector<behaviors::PlaceholderAttachment> attachments = recorder.Attachments();
   ASSERT_EQ(attachments.size(), 1u);
-  EXPECT_EQ(attachments[0].name, "ZmBehav_SnxTaskBar");
+  EXPECT_EQ(attachments[0].name, "ZmBehav_SMDesktopIcon");
   EXPECT_EQ(attachments[0].element, static_cast<HELEMENT>(page));
 }
 

@@ -7,7 +7,7 @@
 
 #include "HomePageTesting.h"
 #include "hlengine/ElementApi.h"
-#include "sandbox/FormatNowDateTime.h"
+#include "sandbox/securedesktop/FormatNowDateTime.h"
 #include "win32/testing/MessagePump.h"
 
 namespace home::testing {
