@@ -1,37 +1,11 @@
 #include "ZraScriptSession.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
-#include <vector>
 
+#include "ScriptLines.h"
 #include "crt/Format.h"
 #include "suite/zra/ZRAWksNotifier.h"
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& script) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char c : script) {
-    if (c == '\n' || c == ';' || c == '\r') {
-      if (!line.empty()) {
-        lines.push_back(line);
-      }
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-int32_t Number(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 0)); }
-
-}  // namespace
 
 ZraScriptSession::~ZraScriptSession() {
   Abort();
@@ -64,7 +38,7 @@ void ZraScriptSession::Run(ZRAWksNotifier* notifier, const std::string& script) 
   if (notifier == nullptr) {
     return;
   }
-  for (const std::string& line : Lines(script)) {
+  for (const std::string& line : zra::ScriptLines(script)) {
     RunLine(*notifier, line);
   }
 }
@@ -86,14 +60,14 @@ void ZraScriptSession::RunLine(ZRAWksNotifier& notifier, const std::string& line
     return;
   }
   if (line.starts_with("pause ")) {
-    Pause(std::chrono::milliseconds(Number(line.substr(6))));
+    Pause(std::chrono::milliseconds(zra::ScriptNumber(line.substr(6))));
     return;
   }
   const size_t space = line.find(' ');
-  const int number = Number(line.substr(0, space));
+  const int number = zra::ScriptNumber(line.substr(0, space));
   const std::string argument = space != std::string::npos ? line.substr(space + 1) : std::string();
   const char* text = argument.c_str();
-  const int32_t value = Number(argument);
+  const int32_t value = zra::ScriptNumber(argument);
   std::string result;
   switch (number) {
     case 1:
@@ -188,7 +162,7 @@ void ZraScriptSession::RunLine(ZRAWksNotifier& notifier, const std::string& line
       std::string first;
       std::string second;
       values >> first >> second;
-      notifier.OnNotice30(Number(first), Number(second));
+      notifier.OnNotice30(zra::ScriptNumber(first), zra::ScriptNumber(second));
       break;
     }
     default:

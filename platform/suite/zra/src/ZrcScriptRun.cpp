@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "ScriptLines.h"
 #include "ZraSiteTable.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
@@ -19,33 +19,12 @@ constexpr uint32_t kEmailUnits = 128;
 constexpr uint32_t kPasswordUnits = 64;
 constexpr uint32_t kAccountUidUnits = 257;
 
-std::vector<std::string> Lines(const std::string& script) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char c : script) {
-    if (c == '\n' || c == ';' || c == '\r') {
-      if (!line.empty()) {
-        lines.push_back(line);
-      }
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-int32_t Number(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 0)); }
-
 std::vector<int32_t> Numbers(const std::string& text) {
   std::istringstream values(text);
   std::vector<int32_t> numbers;
   std::string value;
   while (values >> value) {
-    numbers.push_back(Number(value));
+    numbers.push_back(zra::ScriptNumber(value));
   }
   numbers.resize(std::max<size_t>(numbers.size(), 3), 0);
   return numbers;
@@ -60,7 +39,7 @@ std::string Utf8(const std::array<char16_t, Units>& buffer) {
 }  // namespace
 
 void ZrcScriptRun::Run(const std::string& script) {
-  for (const std::string& line : Lines(script)) {
+  for (const std::string& line : zra::ScriptLines(script)) {
     RunLine(line);
   }
 }
@@ -73,7 +52,7 @@ void ZrcScriptRun::RunLine(const std::string& line) {
     return;
   }
   const size_t space = line.find(' ');
-  const int number = Number(line.substr(0, space));
+  const int number = zra::ScriptNumber(line.substr(0, space));
   const std::string argument = space != std::string::npos ? line.substr(space + 1) : std::string();
   if (!RunOnCallingThread(number, argument) && !RunOnOwnThread(number, argument)) {
     record_("ZRCWksNotifier: unknown line \"" + line + "\"");
@@ -108,7 +87,7 @@ bool ZrcScriptRun::RunOnCallingThread(int number, const std::string& argument) {
 
 // The report is made and finished on the library's thread before the next line runs.
 bool ZrcScriptRun::RunOnOwnThread(int number, const std::string& argument) {
-  const int32_t value = Number(argument);
+  const int32_t value = zra::ScriptNumber(argument);
   std::string result;
   bool known = true;
   std::thread([&] {
