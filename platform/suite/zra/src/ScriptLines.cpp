@@ -23,8 +23,6 @@ std::vector<std::string> ScriptLines(const std::string& script) {
   return lines;
 }
 
-int32_t ScriptNumber(const std::string& text) {
-  return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 0));
-}
+int32_t ScriptNumber(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 0)); }
 
 }  // namespace zra
