@@ -14,8 +14,10 @@ class TickWindow : public CWnd {
   explicit TickWindow(std::function<void()> tick);
   ~TickWindow() override;
 
-  // False when the window or its timer cannot be made.
-  bool Start();
+  // Ticks every `milliseconds`; false when the window or its timer cannot be made.
+  bool Start(UINT milliseconds);
+  // From now on ticks every `milliseconds`.
+  void Retime(UINT milliseconds);
   void Stop();
   // Runs `work` from a posted message of its own, once the current tick has returned: work that runs a modal loop
   // then leaves the ticks free to come meanwhile.

@@ -13,6 +13,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
+#include "gdi/FontConfiguration.h"
 #include "gdi/FontFaces.h"
 #include "gdi/Text.h"
 #include "machine/WindowsPath.h"
@@ -145,6 +146,7 @@ PangoContext* ThreadPangoContext() {
   thread_local ThreadContext current;
   const unsigned generation = g_fontGeneration.load();
   if (!current.context || current.generation != generation) {
+    AwaitFontConfiguration();
     current.map.reset(pango_cairo_font_map_new());
     current.context.reset(pango_font_map_create_context(current.map.get()));
     pango_cairo_context_set_resolution(current.context.get(), 96.0);
@@ -169,6 +171,7 @@ int AddFontResourceExW(LPCWSTR fileName, DWORD flags, PVOID) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  gdi::AwaitFontConfiguration();
   const std::vector<std::string> families = gdi::FamiliesInFile(host.string());
   if (families.empty() || !FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(host.string().c_str()))) {
     SetLastError(ERROR_FILE_NOT_FOUND);

@@ -18,6 +18,7 @@
 #include "app/object/Zm5_App.h"
 #include "crt/UiThread.h"
 #include "crt/Utf.h"
+#include "gdi/FontConfiguration.h"
 #include "htmlui/EngineProbe.h"
 #include "machine/Prefix.h"
 #include "mfc/CWinApp.h"
@@ -72,6 +73,8 @@ Zm5_App* MakeApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The first window's text needs fontconfig's configuration; it is read meanwhile, not when that text is measured.
+  gdi::StartReadingFontConfiguration();
   // Static like the application: the process ends without unwinding.
   static const crt::UiThreadScope uiThread;
   Advice() = PrefixAdvice(machine::PrefixRoot());
