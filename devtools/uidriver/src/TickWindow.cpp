@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char16_t* kClassName = u"ZmUiDriverTicks";
 constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTickMilliseconds = 50;
 constexpr UINT kDeferredMessage = WM_APP + 0x31;
 
 }  // namespace
@@ -23,13 +24,11 @@ TickWindow::~TickWindow() {
   }
 }
 
-bool TickWindow::Start(UINT milliseconds) {
+bool TickWindow::Start() {
   notify::RegisterHiddenWindowClass(kClassName);
   return CreateEx(0, kClassName, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr) &&
-         ::SetTimer(m_hWnd, kTimerId, milliseconds, nullptr) != 0;
+         ::SetTimer(m_hWnd, kTimerId, kTickMilliseconds, nullptr) != 0;
 }
-
-void TickWindow::Retime(UINT milliseconds) { ::SetTimer(m_hWnd, kTimerId, milliseconds, nullptr); }
 
 void TickWindow::Stop() { ::KillTimer(m_hWnd, kTimerId); }
 

@@ -14,10 +14,8 @@ class TickWindow : public CWnd {
   explicit TickWindow(std::function<void()> tick);
   ~TickWindow() override;
 
-  // Ticks every `milliseconds`; false when the window or its timer cannot be made.
-  bool Start(UINT milliseconds);
-  // From now on ticks every `milliseconds`.
-  void Retime(UINT milliseconds);
+  // False when the window or its timer cannot be made.
+  bool Start();
   void Stop();
   // Runs `work` from a posted message of its own, once the current tick has returned: work that runs a modal loop
   // then leaves the ticks free to come meanwhile.

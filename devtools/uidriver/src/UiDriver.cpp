@@ -62,10 +62,6 @@ namespace uidriver {
 namespace {
 
 constexpr std::chrono::seconds kRunLimit{60};
-// Until the program has shown its main window the driver looks often, so that its first picture follows the
-// window's first paint closely; afterwards a step waits on what it started, and a slower look serves.
-constexpr UINT kStartTickMilliseconds = 2;
-constexpr UINT kTickMilliseconds = 50;
 constexpr int kUnreadableScriptStatus = 2;
 // The statistics counters' period of one day.
 constexpr DWORD kToday = 0;
@@ -255,7 +251,7 @@ UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, st
       watchdog_(std::make_unique<Watchdog>(kRunLimit, [this] { return WhatDidNotHappen(); })),
       ticks_(std::make_unique<TickWindow>([this] { Tick(); })),
       pictures_(std::make_unique<PictureSeries>(std::move(pictureFolder))) {
-  if (!ticks_->Start(kStartTickMilliseconds)) {
+  if (!ticks_->Start()) {
     Say("cannot start: its timer window could not be made");
   }
 }
@@ -276,7 +272,6 @@ void UiDriver::Tick() {
         return;
       }
       ReportStart();
-      ticks_->Retime(kTickMilliseconds);
       stage_ = Stage::kRunningScript;
       [[fallthrough]];
     case Stage::kRunningScript:
