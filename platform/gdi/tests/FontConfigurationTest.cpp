@@ -48,7 +48,8 @@ TEST(FontConfiguration, APrivateFontAddedWhileTheConfigurationIsReadIsInIt) {
   const auto data = prefix.Root() / "drive_c" / "Data";
   std::filesystem::create_directories(data);
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", data / "Sans.ttf");
-  // In a process of its own, so that no earlier test has read the configuration already.
+  // In a process of its own, so that the font it adds stays out of the other tests. Run alone, as ctest runs each
+  // test, the read starts in it before any font was used.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
