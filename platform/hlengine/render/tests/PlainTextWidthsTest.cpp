@@ -45,10 +45,22 @@ int LayoutWidth(PangoContext* context, const PangoFontDescription* font, const s
 // Words with kerning pairs, digits alone (another script than letters), punctuation, spaces and mixed cases, in
 // the faces and sizes pages use: each measures as a layout of it does, to the pango unit.
 TEST(PlainTextWidthsTest, PlainTextsMeasureAsTheirLayouts) {
-  const char* kFonts[] = {"DejaVu Sans 12px", "DejaVu Sans Bold 13px", "DejaVu Serif Italic 15px",
+  const char* kFonts[] = {"DejaVu Sans 12px",      "DejaVu Sans Bold 13px",        "DejaVu Serif Italic 15px",
                           "DejaVu Sans Mono 11px", "DejaVu Sans Bold Italic 17px", "DejaVu Serif 9px"};
-  const char* kTexts[] = {"file_1234.exe", "37 KB", "ok", " ", "AVATAR", "To", "Tj Yo Wa", "LT-VA.", "0123456789",
-                          "!\"#$%&'()*+,-./", ":;<=>?@[\\]^_`{|}~", "ffi fl fi", "  two  spaces  ", "x"};
+  const char* kTexts[] = {"file_1234.exe",
+                          "37 KB",
+                          "ok",
+                          " ",
+                          "AVATAR",
+                          "To",
+                          "Tj Yo Wa",
+                          "LT-VA.",
+                          "0123456789",
+                          "!\"#$%&'()*+,-./",
+                          ":;<=>?@[\\]^_`{|}~",
+                          "ffi fl fi",
+                          "  two  spaces  ",
+                          "x"};
   Context measuring = MakeContext();
   Context shaping = MakeContext();
   PlainTextWidths widths(shaping.get());

@@ -49,6 +49,28 @@ TEST(StyleSharingTest, SiblingsDifferingOnlyInAnAttributeASelectorReadsAreDrawnB
   }
 }
 
+// Text takes the transformation its parent inherits, worked out once for parents of one kind, and again when a
+// parent's class changes it.
+TEST(StyleSharingTest, TextTakesTheTransformationOfItsOwnParent) {
+  RenderTestPage page(
+      "<html><head><style>body { margin: 0; font-size: 12px } .up { text-transform: uppercase }</style></head><body>"
+      "<div class='up'><span id='a'>abc</span></div><div><span id='b'>abc</span></div>"
+      "<div class='up'><span id='c'>abc</span></div><div><span id='upper'>ABC</span></div></body></html>",
+      SIZE{200, 100});
+  const auto width = [&page](std::u16string_view span) {
+    RenderDocument(page.document, 200, 100);
+    const RECT box = page.View().Boxes(page.Find(span))->border;
+    return box.right - box.left;
+  };
+  const int upper = width(u"#upper");
+  ASSERT_GT(upper, width(u"#b"));
+  EXPECT_EQ(width(u"#a"), upper);
+  EXPECT_EQ(width(u"#c"), upper);
+
+  page.Find(u"#b").Parent()->SetAttribute(hlengine::Name::Intern("class"), u"up");
+  EXPECT_EQ(width(u"#b"), upper);
+}
+
 // Siblings of one tag and class, each group of them told apart by one thing a selector reads: what styling
 // works out for one must not reach the others. A marked block is green, the others stay white.
 struct SiblingCase {
