@@ -21,10 +21,10 @@ namespace hlrender {
 // treats specially (line or paragraph breaks, tabs, bidirectional runs), so the runs pango itemizes it into,
 // shaped as a layout shapes them, give the layout's width for a fraction of the work. Words are measured again and
 // again while pages are built, and a long table's cells each bring words of their own. How pango itemizes plain
-// text depends only on the font and on whether the text has a letter, so that too is done once per font.
+// text depends only on the font and on whether the text has a letter, so that is done once per font, not per word.
 class PlainTextWidths {
  public:
-  // Measures in the context, whose font description it sets to the font of each text measured.
+  // Measures in the context, whose font description it sets to each new font it meets.
   explicit PlainTextWidths(_PangoContext* context);
   ~PlainTextWidths();
   PlainTextWidths(const PlainTextWidths&) = delete;
@@ -34,7 +34,7 @@ class PlainTextWidths {
   static bool IsPlain(std::string_view text);
 
   // The text's width in pango units, as a one-line layout of it in the font (without attributes) gives it;
-  // none when the text is not plain.
+  // none when the text is not plain, or has a character the font's run would not draw.
   std::optional<int> Width(const _PangoFontDescription* font, std::string_view text);
 
  private:
