@@ -140,7 +140,11 @@ PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font,
 void CairoContainer::ContextDeleter::operator()(PangoContext* context) const { g_object_unref(context); }
 
 CairoContainer::CairoContainer()
-    : measuring_(MakeContext()), drawing_(MakeContext()), shapes_(drawing_.get(), kShapesKept) {}
+    : measuring_(MakeContext()),
+      shaping_(MakeContext()),
+      drawing_(MakeContext()),
+      plainWidths_(shaping_.get()),
+      shapes_(drawing_.get(), kShapesKept) {}
 
 CairoContainer::~CairoContainer() = default;
 
@@ -208,11 +212,21 @@ int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
   if (font->widths.size() >= kWordsKept) {
     font->widths.clear();
   }
-  PangoLayout* layout = MakeLayout(measuring_.get(), *font, text);
+  return font->widths.emplace(text, PangoToPixels(MeasureWidth(*font, text))).first->second;
+}
+
+// Plain text of a font without decorations is shaped directly; the rest goes through a layout, as drawn.
+int CairoContainer::MeasureWidth(const Font& font, std::string_view text) {
+  if (!font.decoration) {
+    if (const std::optional<int> width = plainWidths_.Width(font.description, text)) {
+      return *width;
+    }
+  }
+  PangoLayout* layout = MakeLayout(measuring_.get(), font, text);
   int width = 0;
   pango_layout_get_size(layout, &width, nullptr);
   g_object_unref(layout);
-  return font->widths.emplace(text, PangoToPixels(width)).first->second;
+  return width;
 }
 
 void CairoContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr fontHandle,

@@ -12,6 +12,7 @@
 #include <litehtml/litehtml.h>
 
 #include "ImageCache.h"
+#include "PlainTextWidths.h"
 #include "ShapedTexts.h"
 
 struct _PangoContext;
@@ -94,6 +95,7 @@ class CairoContainer final : public litehtml::document_container {
 
   static Context MakeContext();
   std::u16string ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const;
+  int MeasureWidth(const Font& font, std::string_view text);
   std::string Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left);
   void DrawShaped(cairo_t* cairo, const Font& font, std::string_view text, const litehtml::web_color& color,
                   const litehtml::position& pos);
@@ -103,7 +105,10 @@ class CairoContainer final : public litehtml::document_container {
   int height_ = 600;
   std::u16string baseUrl_;
   Context measuring_;
+  // The plain widths' own: they set its font description at each text.
+  Context shaping_;
   Context drawing_;
+  PlainTextWidths plainWidths_;
   ShapedTexts shapes_;
   std::map<std::string, std::unique_ptr<Font>> fonts_;
   std::vector<litehtml::position> clips_;

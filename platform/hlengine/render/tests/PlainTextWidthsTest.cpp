@@ -1,0 +1,88 @@
+#include "PlainTextWidths.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+namespace hlrender {
+namespace {
+
+struct Unref {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+struct FreeDescription {
+  void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+using Context = std::unique_ptr<PangoContext, Unref>;
+using Description = std::unique_ptr<PangoFontDescription, FreeDescription>;
+
+// Contexts as the renderer makes them: no hinting, grey antialiasing, 96 dpi.
+Context MakeContext() {
+  Context context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context.get(), options);
+  pango_cairo_context_set_resolution(context.get(), 96);
+  cairo_font_options_destroy(options);
+  pango_context_set_language(context.get(), pango_language_from_string("en"));
+  return context;
+}
+
+int LayoutWidth(PangoContext* context, const PangoFontDescription* font, const std::string& text) {
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  int width = 0;
+  pango_layout_get_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  return width;
+}
+
+// Words with kerning pairs, digits alone (another script than letters), punctuation, spaces and mixed cases, in
+// the faces and sizes pages use: each measures as a layout of it does, to the pango unit.
+TEST(PlainTextWidthsTest, PlainTextsMeasureAsTheirLayouts) {
+  const char* kFonts[] = {"DejaVu Sans 12px",      "DejaVu Sans Bold 13px",        "DejaVu Serif Italic 15px",
+                          "DejaVu Sans Mono 11px", "DejaVu Sans Bold Italic 17px", "DejaVu Serif 9px"};
+  const char* kTexts[] = {"file_1234.exe",
+                          "37 KB",
+                          "ok",
+                          " ",
+                          "AVATAR",
+                          "To",
+                          "Tj Yo Wa",
+                          "LT-VA.",
+                          "0123456789",
+                          "!\"#$%&'()*+,-./",
+                          ":;<=>?@[\\]^_`{|}~",
+                          "ffi fl fi",
+                          "  two  spaces  ",
+                          "x"};
+  Context measuring = MakeContext();
+  Context shaping = MakeContext();
+  PlainTextWidths widths(shaping.get());
+  for (const char* font : kFonts) {
+    const Description description(pango_font_description_from_string(font));
+    for (const char* text : kTexts) {
+      EXPECT_EQ(widths.Width(description.get(), text), LayoutWidth(measuring.get(), description.get(), text))
+          << font << ": '" << text << "'";
+    }
+  }
+}
+
+// What a layout treats specially is left to a layout: line breaks, tabs, other scripts and directions.
+TEST(PlainTextWidthsTest, TextsALayoutTreatsSpeciallyAreNotMeasured) {
+  const char* kTexts[] = {"", "a\nb", "a\tb", "caf\xC3\xA9", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "a\rb", "\x7F"};
+  Context shaping = MakeContext();
+  PlainTextWidths widths(shaping.get());
+  const Description description(pango_font_description_from_string("DejaVu Sans 12px"));
+  for (const char* text : kTexts) {
+    EXPECT_EQ(widths.Width(description.get(), text), std::nullopt) << "'" << text << "'";
+  }
+}
+
+}  // namespace
+}  // namespace hlrender
