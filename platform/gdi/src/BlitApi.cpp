@@ -1,6 +1,7 @@
 // Copies of pixel blocks between contexts, and gradients.
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -40,31 +41,33 @@ uint32_t Converted(uint32_t pixel, const DeviceContext& source, const DeviceCont
   return pixel;
 }
 
+// The source rectangle: where its pixels on the source's surface are, read in place or, when they must be
+// converted or the copy stays within one surface, from a copy taken before anything is written.
 struct SourceBlock {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
-  // The part of the block that lay on the source's surface; nothing was read for the rest.
+  // The part of the block that lay on the source's surface; nothing is read for the rest.
   RECT present{};
+  // The pixel at the top left of the present part, and the distance from a row to the next, in pixels.
+  const uint32_t* first = nullptr;
+  ptrdiff_t stride = 0;
+  std::vector<uint32_t> copy;
   const uint32_t* At(int x, int y) const {
     if (x < present.left || x >= present.right || y < present.top || y >= present.bottom) {
       return nullptr;
     }
-    return &pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    return first + (y - present.top) * stride + (x - present.left);
   }
 };
 
-// The source rectangle read before anything is written, so a copy within one surface is safe.
 SourceBlock ReadSource(DeviceContext& source, const DeviceContext& destination, int x, int y, int width, int height) {
   SourceBlock block;
   block.width = width;
   block.height = height;
-  block.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   Raster raster(source);
   if (!raster.CanDraw()) {
     return block;
   }
-  const bool converts = IsMonochrome(source) || IsMonochrome(destination);
   const POINT origin = source.ToDevice(x, y);
   // The columns and rows of the block that lie on the source's surface.
   const int firstColumn = std::clamp<int>(-origin.x, 0, width);
@@ -72,18 +75,26 @@ SourceBlock ReadSource(DeviceContext& source, const DeviceContext& destination, 
   const int firstRow = std::clamp<int>(-origin.y, 0, height);
   const int endRow = std::clamp<int>(raster.Height() - origin.y, firstRow, height);
   block.present = RECT{firstColumn, firstRow, endColumn, endRow};
-  for (int row = firstRow; row < endRow; ++row) {
-    const uint32_t* from = raster.PixelAt(origin.x + firstColumn, origin.y + row);
-    uint32_t* to =
-        &block.pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(firstColumn)];
-    if (!converts) {
-      std::copy_n(from, endColumn - firstColumn, to);
-      continue;
-    }
-    for (int column = firstColumn; column < endColumn; ++column, ++from, ++to) {
-      *to = Converted(*from, source, destination);
+  if (firstColumn == endColumn || firstRow == endRow) {
+    return block;
+  }
+  const bool converts = IsMonochrome(source) || IsMonochrome(destination);
+  block.first = raster.PixelAt(origin.x + firstColumn, origin.y + firstRow);
+  block.stride = cairo_image_surface_get_stride(source.Surface()) / static_cast<int>(sizeof(uint32_t));
+  if (!converts && source.Surface() != destination.Surface()) {
+    return block;
+  }
+  const int columns = endColumn - firstColumn;
+  block.copy.resize(static_cast<size_t>(columns) * static_cast<size_t>(endRow - firstRow));
+  uint32_t* to = block.copy.data();
+  for (int row = 0; row < endRow - firstRow; ++row) {
+    const uint32_t* from = block.first + row * block.stride;
+    for (int column = 0; column < columns; ++column, ++to) {
+      *to = converts ? Converted(from[column], source, destination) : from[column];
     }
   }
+  block.first = block.copy.data();
+  block.stride = columns;
   return block;
 }
 
@@ -142,14 +153,14 @@ std::vector<SourceSpan> SourceSpans(int sourceLength, int targetLength, bool hal
 
 // The rounded average of the block's pixels under both spans, channel by channel.
 uint32_t Average(const SourceBlock& block, const SourceSpan& columns, const SourceSpan& rows) {
-  const uint32_t* first = &block.pixels[static_cast<size_t>(rows.first) * static_cast<size_t>(block.width)];
+  const uint32_t* first = block.At(columns.first, rows.first);
   if (columns.end - columns.first == 1 && rows.end - rows.first == 1) {
-    return first[columns.first];
+    return *first;
   }
   uint32_t sums[4] = {};
-  for (const uint32_t* row = first; row != first + static_cast<ptrdiff_t>(rows.end - rows.first) * block.width;
-       row += block.width) {
-    for (const uint32_t* pixel = row + columns.first; pixel != row + columns.end; ++pixel) {
+  const int across = columns.end - columns.first;
+  for (const uint32_t* row = first; row != first + (rows.end - rows.first) * block.stride; row += block.stride) {
+    for (const uint32_t* pixel = row; pixel != row + across; ++pixel) {
       sums[0] += *pixel & 0xFFu;
       sums[1] += (*pixel >> 8) & 0xFFu;
       sums[2] += (*pixel >> 16) & 0xFFu;
@@ -158,6 +169,14 @@ uint32_t Average(const SourceBlock& block, const SourceSpan& columns, const Sour
   }
   const auto count = static_cast<uint32_t>((columns.end - columns.first) * (rows.end - rows.first));
   uint32_t result = 0;
+  // Shrinking to a half, a quarter... divides by a power of two: a shift, not a division per channel.
+  if ((count & (count - 1)) == 0) {
+    const int shift = std::countr_zero(count);
+    for (int channel = 0; channel < 4; ++channel) {
+      result |= ((sums[channel] + count / 2) >> shift) << (8 * channel);
+    }
+    return result;
+  }
   for (int channel = 0; channel < 4; ++channel) {
     result |= ((sums[channel] + count / 2) / count) << (8 * channel);
   }

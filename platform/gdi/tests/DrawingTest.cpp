@@ -220,6 +220,13 @@ TEST(Blits, AHalftoneShrinkLeavesWhatLiesBeyondTheSourceSurface) {
   EXPECT_EQ(canvas.Picture(kInk), "....\n....\n..##\n..##\n");
 }
 
+TEST(Blits, ACopyWithinOneSurfaceReadsTheSourceBeforeWriting) {
+  Canvas canvas(4, 1);
+  SetPixel(canvas.Dc(), 0, 0, kInk);
+  BitBlt(canvas.Dc(), 1, 0, 3, 1, canvas.Dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(canvas.Row(0, kInk), "##..");
+}
+
 TEST(Blits, TransparentBltLeavesTheTransparentColourOut) {
   Canvas source(3, 1, RGB(255, 0, 255));
   SetPixel(source.Dc(), 1, 0, kInk);
