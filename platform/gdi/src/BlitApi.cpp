@@ -1,6 +1,7 @@
 // Copies of pixel blocks between contexts, and gradients.
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -40,65 +41,61 @@ uint32_t Converted(uint32_t pixel, const DeviceContext& source, const DeviceCont
   return pixel;
 }
 
+// The source rectangle: where its pixels on the source's surface are, read in place or, when they must be
+// converted or the copy stays within one surface, from a copy taken before anything is written.
 struct SourceBlock {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
-  std::vector<bool> present;
+  // The part of the block that lay on the source's surface; nothing is read for the rest.
+  RECT present{};
+  // The pixel at the top left of the present part, and the distance from a row to the next, in pixels.
+  const uint32_t* first = nullptr;
+  ptrdiff_t stride = 0;
+  std::vector<uint32_t> copy;
   const uint32_t* At(int x, int y) const {
-    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-    return present[index] ? &pixels[index] : nullptr;
+    if (x < present.left || x >= present.right || y < present.top || y >= present.bottom) {
+      return nullptr;
+    }
+    return first + (y - present.top) * stride + (x - present.left);
   }
 };
 
-// The source rectangle read before anything is written, so a copy within one surface is safe.
 SourceBlock ReadSource(DeviceContext& source, const DeviceContext& destination, int x, int y, int width, int height) {
   SourceBlock block;
   block.width = width;
   block.height = height;
-  block.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  block.present.resize(block.pixels.size());
   Raster raster(source);
   if (!raster.CanDraw()) {
     return block;
   }
-  const bool converts = IsMonochrome(source) || IsMonochrome(destination);
   const POINT origin = source.ToDevice(x, y);
   // The columns and rows of the block that lie on the source's surface.
   const int firstColumn = std::clamp<int>(-origin.x, 0, width);
   const int endColumn = std::clamp<int>(raster.Width() - origin.x, firstColumn, width);
   const int firstRow = std::clamp<int>(-origin.y, 0, height);
   const int endRow = std::clamp<int>(raster.Height() - origin.y, firstRow, height);
-  for (int row = firstRow; row < endRow; ++row) {
-    const uint32_t* from = raster.PixelAt(origin.x + firstColumn, origin.y + row);
-    const size_t start = static_cast<size_t>(row) * static_cast<size_t>(width);
-    for (int column = firstColumn; column < endColumn; ++column, ++from) {
-      const size_t index = start + static_cast<size_t>(column);
-      block.pixels[index] = converts ? Converted(*from, source, destination) : *from;
-      block.present[index] = true;
+  block.present = RECT{firstColumn, firstRow, endColumn, endRow};
+  if (firstColumn == endColumn || firstRow == endRow) {
+    return block;
+  }
+  const bool converts = IsMonochrome(source) || IsMonochrome(destination);
+  block.first = raster.PixelAt(origin.x + firstColumn, origin.y + firstRow);
+  block.stride = cairo_image_surface_get_stride(source.Surface()) / static_cast<int>(sizeof(uint32_t));
+  if (!converts && source.Surface() != destination.Surface()) {
+    return block;
+  }
+  const int columns = endColumn - firstColumn;
+  block.copy.resize(static_cast<size_t>(columns) * static_cast<size_t>(endRow - firstRow));
+  uint32_t* to = block.copy.data();
+  for (int row = 0; row < endRow - firstRow; ++row) {
+    const uint32_t* from = block.first + row * block.stride;
+    for (int column = 0; column < columns; ++column, ++to) {
+      *to = converts ? Converted(from[column], source, destination) : from[column];
     }
   }
+  block.first = block.copy.data();
+  block.stride = columns;
   return block;
-}
-
-uint32_t Average(const SourceBlock& block, int left, int top, int right, int bottom) {
-  uint32_t sums[4] = {};
-  uint32_t count = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
-      if (const uint32_t* pixel = block.At(x, y)) {
-        for (int channel = 0; channel < 4; ++channel) {
-          sums[channel] += (*pixel >> (8 * channel)) & 0xFFu;
-        }
-        ++count;
-      }
-    }
-  }
-  uint32_t result = 0;
-  for (int channel = 0; channel < 4 && count > 0; ++channel) {
-    result |= ((sums[channel] + count / 2) / count) << (8 * channel);
-  }
-  return result;
 }
 
 struct Destination {
@@ -108,8 +105,6 @@ struct Destination {
   int height;
 };
 
-// Each destination pixel takes the source pixel under its centre, or with HALFTONE while shrinking the
-// average of the source pixels it covers.
 // A copy at the same size: each visible destination pixel takes the source pixel at its place.
 template <class Write>
 void CopyUnscaled(DeviceContext& destination, const SourceBlock& block, Destination target, Write write) {
@@ -132,6 +127,64 @@ void CopyUnscaled(DeviceContext& destination, const SourceBlock& block, Destinat
   }
 }
 
+// The source pixels a destination row or column takes, of those that were read: with HALFTONE while shrinking
+// the span it covers, otherwise the one under its centre. Empty when none was read.
+struct SourceSpan {
+  int first;
+  int end;
+  bool IsEmpty() const { return first >= end; }
+};
+
+std::vector<SourceSpan> SourceSpans(int sourceLength, int targetLength, bool halftone, int readFirst, int readEnd) {
+  std::vector<SourceSpan> spans(static_cast<size_t>(targetLength));
+  for (int index = 0; index < targetLength; ++index) {
+    SourceSpan span{};
+    if (halftone) {
+      span.first = index * sourceLength / targetLength;
+      span.end = std::max(span.first + 1, (index + 1) * sourceLength / targetLength);
+    } else {
+      span.first = static_cast<int>((2 * index + 1) * static_cast<long>(sourceLength) / (2 * targetLength));
+      span.end = span.first + 1;
+    }
+    spans[static_cast<size_t>(index)] = SourceSpan{std::max(span.first, readFirst), std::min(span.end, readEnd)};
+  }
+  return spans;
+}
+
+// The rounded average of the block's pixels under both spans, channel by channel.
+uint32_t Average(const SourceBlock& block, const SourceSpan& columns, const SourceSpan& rows) {
+  const uint32_t* first = block.At(columns.first, rows.first);
+  if (columns.end - columns.first == 1 && rows.end - rows.first == 1) {
+    return *first;
+  }
+  uint32_t sums[4] = {};
+  const int across = columns.end - columns.first;
+  for (const uint32_t* row = first; row != first + (rows.end - rows.first) * block.stride; row += block.stride) {
+    for (const uint32_t* pixel = row; pixel != row + across; ++pixel) {
+      sums[0] += *pixel & 0xFFu;
+      sums[1] += (*pixel >> 8) & 0xFFu;
+      sums[2] += (*pixel >> 16) & 0xFFu;
+      sums[3] += *pixel >> 24;
+    }
+  }
+  const auto count = static_cast<uint32_t>((columns.end - columns.first) * (rows.end - rows.first));
+  uint32_t result = 0;
+  // Shrinking to a half, a quarter... divides by a power of two: a shift, not a division per channel.
+  if ((count & (count - 1)) == 0) {
+    const int shift = std::countr_zero(count);
+    for (int channel = 0; channel < 4; ++channel) {
+      result |= ((sums[channel] + count / 2) >> shift) << (8 * channel);
+    }
+    return result;
+  }
+  for (int channel = 0; channel < 4; ++channel) {
+    result |= ((sums[channel] + count / 2) / count) << (8 * channel);
+  }
+  return result;
+}
+
+// Each visible destination pixel takes the source pixel under its centre, or with HALFTONE while shrinking the
+// average of the source pixels it covers; pixels whose source lies beyond the source's surface stay.
 template <class Write>
 void Stretch(DeviceContext& destination, const SourceBlock& block, Destination target, bool halftone, Write write) {
   if (block.width == target.width && block.height == target.height) {
@@ -139,29 +192,29 @@ void Stretch(DeviceContext& destination, const SourceBlock& block, Destination t
     return;
   }
   Raster raster(destination);
-  for (int row = 0; row < target.height; ++row) {
-    for (int column = 0; column < target.width; ++column) {
-      const POINT device = destination.ToDevice(target.x + column, target.y + row);
-      if (!raster.IsVisible(device.x, device.y)) {
+  if (!raster.CanDraw()) {
+    return;
+  }
+  const std::vector<SourceSpan> columns =
+      SourceSpans(block.width, target.width, halftone, block.present.left, block.present.right);
+  const std::vector<SourceSpan> rows =
+      SourceSpans(block.height, target.height, halftone, block.present.top, block.present.bottom);
+  const POINT origin = destination.ToDevice(target.x, target.y);
+  for (const RECT& band : raster.Visible().Rects()) {
+    const int left = std::max<int>(band.left, origin.x);
+    const int right = std::min<int>(band.right, origin.x + target.width);
+    for (int y = std::max<int>(band.top, origin.y); y < std::min<int>(band.bottom, origin.y + target.height); ++y) {
+      const SourceSpan& row = rows[static_cast<size_t>(y - origin.y)];
+      if (row.IsEmpty() || left >= right) {
         continue;
       }
-      const int left = column * block.width / target.width;
-      const int top = row * block.height / target.height;
-      uint32_t source = 0;
-      if (halftone) {
-        const int right = std::max(left + 1, (column + 1) * block.width / target.width);
-        const int bottom = std::max(top + 1, (row + 1) * block.height / target.height);
-        source = Average(block, left, top, right, bottom);
-      } else {
-        const int centreX = static_cast<int>((2 * column + 1) * static_cast<long>(block.width) / (2 * target.width));
-        const int centreY = static_cast<int>((2 * row + 1) * static_cast<long>(block.height) / (2 * target.height));
-        const uint32_t* pixel = block.At(centreX, centreY);
-        if (pixel == nullptr) {
-          continue;
+      uint32_t* pixel = raster.PixelAt(left, y);
+      for (const SourceSpan* column = &columns[static_cast<size_t>(left - origin.x)];
+           column != &columns[static_cast<size_t>(right - origin.x - 1)] + 1; ++column, ++pixel) {
+        if (!column->IsEmpty()) {
+          write(pixel, Average(block, *column, row));
         }
-        source = *pixel;
       }
-      write(raster.PixelAt(device.x, device.y), source);
     }
   }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 // Pixel-exact drawing on a context's surface in device coordinates, cut by what the context may draw on.
-// Lines leave out their last point; fills cover left and top edges, not right and bottom ones.
+// Fills cover left and top edges, not right and bottom ones.
 
 #include <cstdint>
-#include <vector>
 
 #include "DeviceContext.h"
 
@@ -32,8 +31,6 @@ class Raster {
   void Fill(const RECT& rect, uint32_t color, int rop2);
   void Fill(const Region& region, uint32_t color, int rop2);
   void Put(int x, int y, uint32_t color, int rop2);
-  void Line(POINT from, POINT to, const Pen& pen, uint32_t color, int rop2);
-  void FillPolygon(const std::vector<POINT>& points, uint32_t color, int rop2);
 
  private:
   DrawingScope scope_;

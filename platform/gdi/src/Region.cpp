@@ -135,6 +135,13 @@ Region Region::RoundRect(const RECT& bounds, int ellipseWidth, int ellipseHeight
 }
 
 Region Region::Combine(const Region& first, const Region& second, Operation operation) {
+  // Most clips are one rectangle cut by another.
+  if (operation == Operation::And && first.rects_.size() == 1 && second.rects_.size() == 1) {
+    const RECT& a = first.rects_.front();
+    const RECT& b = second.rects_.front();
+    return FromRect(RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                         std::min(a.bottom, b.bottom)});
+  }
   std::set<LONG> edges;
   for (const Region* region : {&first, &second}) {
     for (const RECT& rect : region->rects_) {

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "Painting.h"
+#include "PathPainter.h"
 #include "Raster.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "gdi/Gdi.h"
 
 using gdi::DeviceContext;
+using gdi::PathPainter;
 using gdi::PixelFromColor;
 using gdi::Raster;
 
@@ -23,12 +25,8 @@ std::vector<POINT> ToDevice(const DeviceContext& dc, const POINT* points, int co
   return device;
 }
 
-void Outline(DeviceContext& dc, Raster& raster, const std::vector<POINT>& points, bool closed) {
-  const uint32_t color = PixelFromColor(gdi::PenColor(dc));
-  const size_t segments = closed ? points.size() : points.size() - 1;
-  for (size_t i = 0; i < segments; ++i) {
-    raster.Line(points[i], points[(i + 1) % points.size()], *dc.State().pen, color, dc.State().rop2);
-  }
+void Outline(DeviceContext& dc, PathPainter& painter, const std::vector<POINT>& points, bool closed) {
+  painter.Outline(points, closed, *dc.State().pen, gdi::PenColor(dc), dc.State().rop2);
 }
 
 bool IsNullPen(const DeviceContext& dc) { return dc.State().pen->style == PS_NULL; }
@@ -43,20 +41,19 @@ BOOL FillWithBrush(HDC handle, const RECT* rect, HBRUSH brush, bool frameOnly) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  Raster raster(*dc);
+  PathPainter painter(*dc);
   const RECT area = dc->ToDevice(*rect);
-  const uint32_t pixel = PixelFromColor(*color);
   if (!frameOnly) {
-    raster.Fill(area, pixel, R2_COPYPEN);
+    painter.FillRect(area, *color, R2_COPYPEN);
     return TRUE;
   }
   if (area.right <= area.left || area.bottom <= area.top) {
     return TRUE;
   }
-  raster.Fill(RECT{area.left, area.top, area.right, area.top + 1}, pixel, R2_COPYPEN);
-  raster.Fill(RECT{area.left, area.bottom - 1, area.right, area.bottom}, pixel, R2_COPYPEN);
-  raster.Fill(RECT{area.left, area.top + 1, area.left + 1, area.bottom - 1}, pixel, R2_COPYPEN);
-  raster.Fill(RECT{area.right - 1, area.top + 1, area.right, area.bottom - 1}, pixel, R2_COPYPEN);
+  painter.FillRect(RECT{area.left, area.top, area.right, area.top + 1}, *color, R2_COPYPEN);
+  painter.FillRect(RECT{area.left, area.bottom - 1, area.right, area.bottom}, *color, R2_COPYPEN);
+  painter.FillRect(RECT{area.left, area.top + 1, area.left + 1, area.bottom - 1}, *color, R2_COPYPEN);
+  painter.FillRect(RECT{area.right - 1, area.top + 1, area.right, area.bottom - 1}, *color, R2_COPYPEN);
   return TRUE;
 }
 
@@ -95,8 +92,8 @@ BOOL LineTo(HDC handle, int x, int y) {
     return FALSE;
   }
   const POINT points[2] = {dc->State().position, POINT{x, y}};
-  Raster raster(*dc);
-  Outline(*dc, raster, ToDevice(*dc, points, 2), false);
+  PathPainter painter(*dc);
+  Outline(*dc, painter, ToDevice(*dc, points, 2), false);
   dc->State().position = POINT{x, y};
   return TRUE;
 }
@@ -106,8 +103,8 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
   if (!dc || points == nullptr || count < 2) {
     return FALSE;
   }
-  Raster raster(*dc);
-  Outline(*dc, raster, ToDevice(*dc, points, count), false);
+  PathPainter painter(*dc);
+  Outline(*dc, painter, ToDevice(*dc, points, count), false);
   return TRUE;
 }
 
@@ -116,12 +113,12 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
   if (!dc || points == nullptr || count < 2) {
     return FALSE;
   }
-  Raster raster(*dc);
+  PathPainter painter(*dc);
   const std::vector<POINT> device = ToDevice(*dc, points, count);
   if (const std::optional<COLORREF> fill = gdi::BrushColor(*dc)) {
-    raster.FillPolygon(device, PixelFromColor(*fill), dc->State().rop2);
+    painter.FillPolygon(device, *fill, dc->State().rop2);
   }
-  Outline(*dc, raster, device, true);
+  Outline(*dc, painter, device, true);
   return TRUE;
 }
 
@@ -132,20 +129,20 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   if (!dc) {
     return FALSE;
   }
-  Raster raster(*dc);
+  PathPainter painter(*dc);
   const RECT area = dc->ToDevice(RECT{left, top, right, bottom});
   const bool nullPen = IsNullPen(*dc);
   if (const std::optional<COLORREF> fill = gdi::BrushColor(*dc)) {
     const RECT inside = nullPen ? RECT{area.left, area.top, area.right - 1, area.bottom - 1}
                                 : RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
-    raster.Fill(inside, PixelFromColor(*fill), dc->State().rop2);
+    painter.FillRect(inside, *fill, dc->State().rop2);
   }
   if (!nullPen) {
     const std::vector<POINT> corners{{area.left, area.top},
                                      {area.right - 1, area.top},
                                      {area.right - 1, area.bottom - 1},
                                      {area.left, area.bottom - 1}};
-    Outline(*dc, raster, corners, true);
+    Outline(*dc, painter, corners, true);
   }
   return TRUE;
 }

@@ -65,6 +65,43 @@ TEST(Lines, AWidePenIsAsWideAsItsWidthWithRoundEnds) {
   EXPECT_EQ(canvas.Picture(kInk), "......\n#####.\n#####.\n......\n");
 }
 
+TEST(Lines, AShallowLineHasOnePixelPerColumn) {
+  Canvas canvas(9, 4);
+  ObjectGuard pen(canvas.Dc(), CreatePen(PS_SOLID, 1, kInk));
+  MoveToEx(canvas.Dc(), 0, 0, nullptr);
+  LineTo(canvas.Dc(), 8, 3);
+  EXPECT_EQ(canvas.Picture(kInk), "##.......\n..###....\n.....##..\n.......#.\n");
+}
+
+// An odd pen is centred on the pixel: its end is the round dot of the pixels within half its width.
+TEST(Lines, AnOddWidePenEndsInARoundDot) {
+  Canvas canvas(7, 7);
+  ObjectGuard pen(canvas.Dc(), CreatePen(PS_SOLID, 5, kInk));
+  MoveToEx(canvas.Dc(), 3, 3, nullptr);
+  LineTo(canvas.Dc(), 3, 3);
+  EXPECT_EQ(canvas.Picture(kInk), ".......\n..###..\n.#####.\n.#####.\n.#####.\n..###..\n.......\n");
+}
+
+TEST(Lines, AWideLineInAMixModeMixesEachPixelItCoversOnce) {
+  Canvas canvas(10, 7);
+  ObjectGuard pen(canvas.Dc(), CreatePen(PS_SOLID, 5, kInk));
+  SetROP2(canvas.Dc(), R2_NOT);
+  // The way back lies on the way out: a pixel inverted twice would be white again.
+  const POINT outAndBack[] = {{3, 3}, {6, 3}, {4, 3}};
+  Polyline(canvas.Dc(), outAndBack, 3);
+  EXPECT_EQ(canvas.Picture(RGB(0, 0, 0)),
+            "..........\n..######..\n.########.\n.########.\n.########.\n..######..\n..........\n");
+}
+
+TEST(Lines, AWideLineStopsAtTheClip) {
+  Canvas canvas(8, 4);
+  IntersectClipRect(canvas.Dc(), 2, 0, 5, 4);
+  ObjectGuard pen(canvas.Dc(), CreatePen(PS_SOLID, 2, kInk));
+  MoveToEx(canvas.Dc(), 0, 2, nullptr);
+  LineTo(canvas.Dc(), 8, 2);
+  EXPECT_EQ(canvas.Picture(kInk), "........\n..###...\n..###...\n........\n");
+}
+
 TEST(Fills, ARectangleFillCoversLeftAndTopButNotRightAndBottom) {
   Canvas canvas(5, 4);
   HBRUSH brush = CreateSolidBrush(kInk);
@@ -173,6 +210,21 @@ TEST(Blits, WhatLiesBeyondTheSourceSurfaceIsNotCopied) {
   Canvas canvas(4, 4);
   BitBlt(canvas.Dc(), 0, 0, 4, 4, source.Dc(), -1, -1, SRCCOPY);
   EXPECT_EQ(canvas.Picture(kInk), "....\n.##.\n.##.\n....\n");
+}
+
+TEST(Blits, AHalftoneShrinkLeavesWhatLiesBeyondTheSourceSurface) {
+  Canvas source(4, 4, kInk);
+  Canvas canvas(4, 4);
+  SetStretchBltMode(canvas.Dc(), HALFTONE);
+  StretchBlt(canvas.Dc(), 0, 0, 4, 4, source.Dc(), -4, -4, 8, 8, SRCCOPY);
+  EXPECT_EQ(canvas.Picture(kInk), "....\n....\n..##\n..##\n");
+}
+
+TEST(Blits, ACopyWithinOneSurfaceReadsTheSourceBeforeWriting) {
+  Canvas canvas(4, 1);
+  SetPixel(canvas.Dc(), 0, 0, kInk);
+  BitBlt(canvas.Dc(), 1, 0, 3, 1, canvas.Dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(canvas.Row(0, kInk), "##..");
 }
 
 TEST(Blits, TransparentBltLeavesTheTransparentColourOut) {

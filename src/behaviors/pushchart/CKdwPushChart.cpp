@@ -410,19 +410,30 @@ void CKdwPushChart::DrawBars(CDC& dc, const CRect& plot, const PushGraphLine& li
   }
 }
 
+// Without a fill the segments go out as one line through every point, the same pixels as a line to each point
+// in turn. With one, each segment's area is filled before its line is drawn: an area mixes with what lies
+// under it, the end of the line before it included, so the order decides the picture.
 void CKdwPushChart::DrawPolyline(CDC& dc, const CRect& plot, const PushGraphLine& line, size_t start, size_t count,
                                  bool single) {
   const int height = plot.Height();
-  POINT previous{plot.left + 1, single ? height : static_cast<int>(SampleY(line.values[start], height))};
-  dc.MoveTo(Scaled(previous.x), Scaled(previous.y));
+  std::vector<POINT> points{
+      POINT{plot.left + 1, single ? height : static_cast<int>(SampleY(line.values[start], height))}};
   for (size_t index = 1; index < count; ++index) {
-    const POINT point{plot.left + Step() * static_cast<int>(index),
-                      static_cast<int>(SampleY(line.values[start + index], height))};
-    if (line.fill) {
-      FillBelow(dc, line, previous, point, height);
+    points.push_back(POINT{plot.left + Step() * static_cast<int>(index),
+                           static_cast<int>(SampleY(line.values[start + index], height))});
+  }
+  if (!line.fill) {
+    std::vector<POINT> scaled;
+    for (const POINT& point : points) {
+      scaled.push_back(POINT{Scaled(point.x), Scaled(point.y)});
     }
-    dc.LineTo(Scaled(point.x), Scaled(point.y));
-    previous = point;
+    dc.Polyline(scaled.data(), static_cast<int>(scaled.size()));
+    return;
+  }
+  dc.MoveTo(Scaled(points.front().x), Scaled(points.front().y));
+  for (size_t index = 1; index < points.size(); ++index) {
+    FillBelow(dc, line, points[index - 1], points[index], height);
+    dc.LineTo(Scaled(points[index].x), Scaled(points[index].y));
   }
 }
 

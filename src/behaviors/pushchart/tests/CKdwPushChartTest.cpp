@@ -358,6 +358,31 @@ TEST_F(PaintTest, AFilledLineOnWhiteFillsWithTheTurnedColour) {
   EXPECT_EQ(picture.Pixel(150, 20), kWhite);
 }
 
+TEST_F(PaintTest, AnUnfilledSeriesIsOneUnbrokenLineThroughItsSamples) {
+  chart_.legend = false;
+  chart_.grid = false;
+  chart_.scale = 1;
+  constexpr COLORREF kBlue = RGB(0, 0, 255);
+  chart_.AddLine(1, kBlue, 1, false, 0, u"in");
+  for (int sample = 0; sample < 30; ++sample) {
+    chart_.AddValue(sample % 2 == 0 ? 2 : 8, 1);
+  }
+  Paint();
+  const Picture picture(chart_);
+  const int axis = picture.FirstMarked(40);
+  ASSERT_GE(axis, 0);
+  // Samples of 2 and 8 on the scale 0 to 10 lie at y 80 and 20, ten pixels apart.
+  EXPECT_GT(picture.MarkedIn(80, axis + 1, 200), 5);
+  EXPECT_GT(picture.MarkedIn(20, axis + 1, 200), 5);
+  for (int x = axis + 1; x < 150; ++x) {
+    int ink = 0;
+    for (int y = 0; y < 100; ++y) {
+      ink += picture.Pixel(x, y) == kBlue ? 1 : 0;
+    }
+    EXPECT_GT(ink, 0) << "column " << x;
+  }
+}
+
 TEST(BarTest, HasAGradientFromTheTopColourAndALightAndDarkFrame) {
   OpenChart chart;
   chart.scale = 1;
