@@ -52,7 +52,7 @@ def calculator():
 
 
 def notepad():
-    layers = [(rect(9, 5, 39, 45), (0xFB, 0xFB, 0xF7)), (rect(9, 5, 39, 11), (0x2B, 0x52, 0x90))]
+    layers = [(rect(9, 5, 39, 45), (0xFB, 0xFB, 0xF7)), (rect(9, 5, 39, 11), (0x4C, 0x72, 0xB0))]
     for line in range(6):
         y = 17 + line * 4.5
         layers.append((rect(13, y, 35, y + 1), (0x7A, 0xA6, 0xD8)))
