@@ -386,6 +386,7 @@ TEST_F(DesktopIconsTest, WithoutTheTaskbarWindowLeavingAndQuittingDoNothing) {
     EXPECT_EQ(win32::InputDesktopName(), u"snx_sdesktop_def") << crt::Utf16ToUtf8(name);
     EXPECT_NE(shell_->DesktopHandle(), nullptr) << crt::Utf16ToUtf8(name);
   }
+  shell_->SwitchToDefaultDesktop();
 }
 
 // The page's own calculator icon, double-clicked as the user does, starts the pinned program on the secure desktop.
