@@ -48,7 +48,7 @@ run: build
 	  devtools/mkprefix "$$prefix" --engine-library "$$engine_library" --html-engine "$$html_engine" \
 	    --modules-from "$$packed_prefix" --keep-journal --component zis_cmp_swhealth \
 	    --software-health devtools/run-software-health.info --offer-tool "$$offer_tool" \
-	    --safe-browser "$$safe_browser" && \
+	    --safe-browser "$$safe_browser" --pinned-program "$$pinned_program" && \
 	  installed=$$(devtools/install-program.sh "$$program" "$$prefix") && \
 	  echo "run: ZM_BACKEND=x11 ZM_PREFIX=$$prefix $$installed" && \
 	  devtools/with-engine-service.sh "$$engine_service" "$$prefix" env ZM_BACKEND=x11 ZM_PREFIX="$$prefix" "$$installed"

@@ -5,8 +5,9 @@
 # packed; its chest holds the entries of devtools/run-chest.json, its software-health service the products of
 # devtools/run-software-health.info, one of which becomes outdated two seconds after the service started; a second
 # later it ends the discovery the updater started at its connection and answers the next, the software updater
-# page's, at once; its setup folder holds the partner offers' tool, its program folder the safe browser, and the
-# outdated product with an update program of its own has that program where the product names it), driven
+# page's, at once; its setup folder holds the partner offers' tool, its program folder the safe browser, its system
+# folder the calculator and notepad the safe-browsing desktop pins, with their icons, and the outdated product with
+# an update program of its own has that program where the product names it), driven
 # headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one is given. The
 # driver prints each step and what each
 # command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
@@ -32,7 +33,7 @@ ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library
   --notification-scenario "$root/devtools/run-notifications.json" --chest-entries "$root/devtools/run-chest.json" \
   --software-health "$root/devtools/run-software-health.info" \
   --software-health-scenario "$root/devtools/run-software-health-scenario.txt" --offer-tool "$offer_tool" \
-  --safe-browser "$safe_browser" \
+  --safe-browser "$safe_browser" --pinned-program "$pinned_program" \
   --product-updater "$product_updater" \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}

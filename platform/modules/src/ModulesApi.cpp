@@ -12,6 +12,7 @@
 #include "crt/Utf.h"
 #include "machine/SystemErrors.h"
 #include "modules/Modules.h"
+#include "modules/SystemModules.h"
 #include "win32/Menus.h"
 
 using modules::Module;
@@ -91,7 +92,13 @@ std::string_view WithoutStdcallSuffix(std::string_view name) {
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
   if (modules::IsSystemModule(handle)) {
-    FARPROC function = procName && !IS_INTRESOURCE(procName) ? modules::SystemExport(handle, procName) : nullptr;
+    FARPROC function = nullptr;
+    if (procName != nullptr && IS_INTRESOURCE(procName)) {
+      const auto ordinal = static_cast<WORD>(reinterpret_cast<uintptr_t>(procName));
+      function = modules::SystemExport(handle, modules::OrdinalExportName(ordinal));
+    } else if (procName != nullptr) {
+      function = modules::SystemExport(handle, procName);
+    }
     return function ? function : crt::FailWith<FARPROC>(ERROR_PROC_NOT_FOUND, nullptr);
   }
   Module* module = modules::FindModule(handle);

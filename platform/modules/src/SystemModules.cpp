@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "crt/CaseFold.h"
 #include "modules/SystemModules.h"
@@ -71,6 +72,13 @@ void RegisterSystemExport(std::u16string_view module, std::string name, FARPROC 
   if (SystemModule* found = FindByName(module)) {
     found->exports[std::move(name)] = function;
   }
+}
+
+// "#16": no exported name starts with "#", so an ordinal never meets a function registered by name.
+std::string OrdinalExportName(WORD ordinal) { return "#" + std::to_string(ordinal); }
+
+void RegisterSystemOrdinal(std::u16string_view module, WORD ordinal, FARPROC function) {
+  RegisterSystemExport(module, OrdinalExportName(ordinal), function);
 }
 
 ScopedWithheldExport::ScopedWithheldExport(std::u16string_view module, std::string name)

@@ -36,6 +36,26 @@ TEST(SystemModules, TakeFunctionsOtherLibrariesRegister) {
   EXPECT_NE(GetModuleHandleW(u"shell32.dll"), GetModuleHandleW(u"user32.dll"));
 }
 
+int AnswerEight() { return 8; }
+
+LPCSTR Ordinal(WORD number) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(number)); }
+
+TEST(SystemModules, AnswerAFunctionRegisteredByOrdinalOnlyByItsNumber) {
+  modules::RegisterSystemOrdinal(u"shell32.dll", 9001, reinterpret_cast<FARPROC>(&AnswerEight));
+  HMODULE shell32 = GetModuleHandleW(u"shell32.dll");
+  auto function = reinterpret_cast<int (*)()>(GetProcAddress(shell32, Ordinal(9001)));
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(function(), 8);
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(shell32, Ordinal(9002)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  {
+    modules::ScopedWithheldExport olderSystem(u"shell32.dll", modules::OrdinalExportName(9001));
+    EXPECT_EQ(GetProcAddress(shell32, Ordinal(9001)), nullptr);
+  }
+  EXPECT_NE(GetProcAddress(shell32, Ordinal(9001)), nullptr);
+}
+
 TEST(SystemModules, User32ExportsTheShellRoles) {
   HMODULE user32 = GetModuleHandleW(u"user32.dll");
   ASSERT_NE(user32, nullptr);

@@ -2,9 +2,19 @@
 
 #include "NamespaceContents.h"
 #include "com/ComInit.h"
+#include "modules/SystemModules.h"
 #include "shell/ItemIdList.h"
 
 namespace {
+
+// Older callers look shell32's item-list functions up by their ordinals, which is all those have there.
+[[maybe_unused]] const bool g_exported = [] {
+  modules::RegisterSystemOrdinal(u"shell32.dll", 16, reinterpret_cast<FARPROC>(&ILFindLastID));
+  modules::RegisterSystemOrdinal(u"shell32.dll", 17, reinterpret_cast<FARPROC>(&ILRemoveLastID));
+  modules::RegisterSystemOrdinal(u"shell32.dll", 18, reinterpret_cast<FARPROC>(&ILClone));
+  modules::RegisterSystemOrdinal(u"shell32.dll", 155, reinterpret_cast<FARPROC>(&ILFree));
+  return true;
+}();
 
 USHORT CountAt(const void* item) {
   USHORT count;

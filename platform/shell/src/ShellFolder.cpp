@@ -1,6 +1,7 @@
 #include "ShellFolder.h"
 
 #include "IdListEnumerator.h"
+#include "ItemIconExtractor.h"
 #include "ItemTypes.h"
 #include "NameRecords.h"
 #include "NamespaceContents.h"
@@ -181,8 +182,23 @@ HRESULT ShellFolder::GetAttributesOf(UINT count, PCUITEMID_CHILD_ARRAY items, SF
   return S_OK;
 }
 
-HRESULT ShellFolder::GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** object) {
-  return NotProvided(object);
+// Of the items' user-interface objects only one item's icon extractor is given here.
+HRESULT ShellFolder::GetUIObjectOf(HWND, UINT count, PCUITEMID_CHILD_ARRAY items, REFIID iid, UINT*, void** object) {
+  if (object == nullptr) {
+    return E_INVALIDARG;
+  }
+  if (iid != IID_IExtractIconW || count != 1) {
+    return NotProvided(object);
+  }
+  *object = nullptr;
+  const auto item = items != nullptr ? Resolve(items[0]) : std::nullopt;
+  if (!item || item->size() == location_.size()) {
+    return E_INVALIDARG;
+  }
+  auto* extractor = new ItemIconExtractor(*item);
+  const HRESULT result = extractor->QueryInterface(iid, object);
+  extractor->Release();
+  return result;
 }
 
 HRESULT ShellFolder::GetDisplayNameOf(PCUITEMID_CHILD item, SHGDNF flags, STRRET* name) {

@@ -49,10 +49,11 @@
 #include "pages/statistics/ZmBehav_TwinkleLed.h"
 #include "pages/update/ZmBehav_PageUpdate.h"
 #include "pages/update/ZmBehav_Version.h"
-#include "sandbox/BehaviorPlaceholders.h"
 #include "sandbox/ZmBehav_AutoSnxMalware.h"
 #include "sandbox/ZmBehav_PageSandbox.h"
 #include "sandbox/ZmBehav_SnxScan.h"
+#include "sandbox/securedesktop/ZmBehav_SMDesktopIcon.h"
+#include "sandbox/securedesktop/ZmBehav_SM_Desktop.h"
 #include "sandbox/securedesktop/ZmBehav_SnxTaskBar.h"
 #include "scan/results/ZmBehav_PageScanLog.h"
 #include "scan/ui/ScanPerElementBehaviors.h"
@@ -197,8 +198,8 @@ constexpr BehaviorMaker kBehaviors[] = {
     &MakeInContextWith<ZmBehav_SnxScan, &AppSubsystemHosts::snxScan>,
     &MakeInContextWith<ZmBehav_ScanProgress, &AppSubsystemHosts::scanToaster>,
     &Make<ZmBehav_Clock>,
-    &Make<ZmBehav_SMDesktopIcon>,
-    &Make<ZmBehav_SM_Desktop>,
+    &Make<sandbox::ZmBehav_SMDesktopIcon>,
+    &MakeWith<sandbox::ZmBehav_SM_Desktop, &AppSubsystemHosts::snxTaskbar>,
     &MakeInContextWith<ZmBehav_SsaverScanPopup, &AppSubsystemHosts::scanToaster>,
     &MakeInContext<ZmBehav_RCResponse>,
     &MakeInContextWith<ZmBehav_RemoteAssistance, &AppSubsystemHosts::remoteAssistance>,

@@ -1,24 +1,34 @@
 #include "sandbox/securedesktop/SecureDesktopShell.h"
 
+#include <array>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "com/ComInit.h"
+#include "com/ComPtr.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/LastError.h"
 #include "fs/Directories.h"
+#include "fs/Environment.h"
 #include "gdi/GammaRamp.h"
 #include "gdi/Gdi.h"
+#include "gdi/Images.h"
 #include "notify/core/DesktopPipeServer.h"
 #include "registry/Registry.h"
 #include "sandbox/securedesktop/BrowserCommandLine.h"
 #include "sandbox/securedesktop/ClipboardPolicy.h"
 #include "sandbox/securedesktop/GammaFade.h"
 #include "sandbox/securedesktop/SandboxDriver.h"
+#include "sandbox/securedesktop/ShellEntryPoints.h"
 #include "sandbox/securedesktop/Zm5_Taskbar.h"
+#include "shell/ExtractIcon.h"
 #include "shell/Processes.h"
+#include "shell/ShellFolder.h"
 #include "suite/log/LogModule.h"
 #include "win32/Display.h"
 #include "win32/Event.h"
@@ -72,6 +82,133 @@ DWORD BrowserStartThread(DesktopThreadBlock* block) {
 
 bool ScreenRampAllowsFade(HDC screen, gdi::GammaRamp& saved) {
   return GetDeviceGammaRamp(screen, saved.data()) && IsFadeUsable(saved);
+}
+
+constexpr DWORD kExpandedTextSize = 1024;
+constexpr UINT kIconLocationSize = MAX_PATH;
+constexpr int kSmallIconSize = 16;
+// Asked for a small icon, the extractor still makes a large one of this size beside it.
+constexpr int kLargeIconBesideSmall = 32;
+constexpr const char16_t* kNotAFileLocation = u"*";
+constexpr const char16_t* kControlPanelFilePrefix = u"*.cpl";
+constexpr const char16_t* kShellIconFile = u"%SystemRoot%\\system32\\shell32.dll";
+
+std::optional<std::u16string> Expanded(const std::u16string& text) {
+  std::array<char16_t, kExpandedTextSize> expanded{};
+  const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), kExpandedTextSize);
+  if (length == 0 || length > kExpandedTextSize) {
+    return std::nullopt;
+  }
+  return std::u16string(expanded.data());
+}
+
+// The number an icon index's text starts with, as the C library reads one: an optional sign, then digits.
+int LeadingIndex(std::u16string_view text) {
+  const bool negative = !text.empty() && text.front() == u'-';
+  if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
+    text.remove_prefix(1);
+  }
+  int number = 0;
+  for (const char16_t digit : text) {
+    if (digit < u'0' || digit > u'9') {
+      break;
+    }
+    number = number * 10 + (digit - u'0');
+  }
+  return negative ? -number : number;
+}
+
+// An icon text "file,index": the file, and the index when anything follows the comma (up to a line break).
+struct IconText {
+  std::u16string file;
+  std::optional<int> index;
+};
+
+IconText SplitIconText(std::u16string_view text) {
+  const size_t comma = text.find(u',');
+  IconText split{std::u16string(text.substr(0, comma)), std::nullopt};
+  if (comma != std::u16string_view::npos) {
+    std::u16string_view rest = text.substr(comma + 1);
+    rest = rest.substr(0, rest.find_first_of(u"\r\n"));
+    if (!rest.empty()) {
+      split.index = LeadingIndex(rest);
+    }
+  }
+  return split;
+}
+
+struct ItemListFree {
+  void operator()(ITEMIDLIST* list) const { GetShellEntryPoints().free(list); }
+};
+using ItemList = std::unique_ptr<ITEMIDLIST, ItemListFree>;
+
+// The shell's extractor of an item's icon with the location and index it named.
+struct ShellIconLocation {
+  com::ComPtr<IExtractIconW> extractor;
+  std::u16string location;
+  int index = 0;
+};
+
+// The parent folder of the item the desktop parsed `list` from.
+com::ComPtr<IShellFolder> ParentFolder(const com::ComPtr<IShellFolder>& desktop, PCUIDLIST_RELATIVE list) {
+  const ShellEntryPoints& shell32 = GetShellEntryPoints();
+  const ItemList parent(shell32.clone(list));
+  com::ComPtr<IShellFolder> folder;
+  if (parent == nullptr) {
+    return folder;
+  }
+  shell32.removeLastId(parent.get());
+  if (parent->mkid.cb == 0) {
+    return desktop;
+  }
+  desktop->BindToObject(parent.get(), nullptr, IID_IShellFolder, folder.PutVoid());
+  return folder;
+}
+
+std::optional<ShellIconLocation> LocateShellIcon(const std::u16string& path) {
+  const ShellEntryPoints& shell32 = GetShellEntryPoints();
+  com::ComPtr<IShellFolder> desktop;
+  if (!shell32.HasItemLists() || FAILED(SHGetDesktopFolder(desktop.Put()))) {
+    return std::nullopt;
+  }
+  std::u16string name = path;
+  PIDLIST_RELATIVE parsed = nullptr;
+  if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &parsed, nullptr))) {
+    return std::nullopt;
+  }
+  const ItemList list(parsed);
+  const com::ComPtr<IShellFolder> folder = ParentFolder(desktop, list.get());
+  PCUITEMID_CHILD item = shell32.findLastId(list.get());
+  ShellIconLocation found;
+  if (!folder ||
+      FAILED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IExtractIconW, nullptr, found.extractor.PutVoid()))) {
+    return std::nullopt;
+  }
+  std::array<char16_t, kIconLocationSize> location{};
+  UINT flags = 0;
+  if (FAILED(found.extractor->GetIconLocation(0, location.data(), kIconLocationSize, &found.index, &flags))) {
+    return std::nullopt;
+  }
+  found.location = location.data();
+  if (found.location == kNotAFileLocation && !path.starts_with(kControlPanelFilePrefix)) {
+    found.location = path;
+  }
+  return found;
+}
+
+// The extractor makes a large and a small icon: the one of the size asked for is kept, the other destroyed.
+HICON ExtractOneSize(const ShellIconLocation& located, int size) {
+  const bool keepSmall = size == kSmallIconSize;
+  const int largeSize = keepSmall ? kLargeIconBesideSmall : size;
+  HICON large = nullptr;
+  HICON small = nullptr;
+  located.extractor->Extract(located.location.c_str(), static_cast<UINT>(located.index), &large, &small,
+                             MAKELONG(static_cast<WORD>(largeSize), static_cast<WORD>(kSmallIconSize)));
+  HICON kept = keepSmall ? small : large;
+  if (HICON other = keepSmall ? large : small; other != nullptr) {
+    DestroyIcon(other);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -342,6 +479,47 @@ DWORD SecureDesktopShell::CloseBrowser(DesktopThreadBlock*) {
     SendMessageTimeoutW(browser, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kBrowserCloseWait, &answer);
   }
   return 0;
+}
+
+HICON SecureDesktopShell::ExtractFileIcon(const std::u16string& text, int size) {
+  std::optional<std::u16string> path = Expanded(text);
+  if (!path) {
+    return nullptr;
+  }
+  if (GetFileAttributesW(path->c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const IconText split = SplitIconText(text);
+    path = split.file.empty() ? std::nullopt : Expanded(split.file);
+    if (!path) {
+      return nullptr;
+    }
+    if (split.index) {
+      return PrivateExtractIcon(*path, *split.index, size);
+    }
+  }
+  const std::optional<ShellIconLocation> located = LocateShellIcon(*path);
+  if (!located) {
+    return nullptr;
+  }
+  HICON icon = ExtractOneSize(*located, size);
+  if (icon == nullptr) {
+    icon = PrivateExtractIcon(located->location, located->index, size);
+  }
+  if (icon == nullptr) {
+    icon = PrivateExtractIcon(kShellIconFile, 0, size);
+  }
+  return icon;
+}
+
+HICON SecureDesktopShell::PrivateExtractIcon(const std::u16string& file, int index, int size) {
+  const ShellEntryPoints::PrivateExtractIconsFunction extract = GetShellEntryPoints().privateExtractIcons;
+  // The shell's own icon file is named with its variable.
+  const std::optional<std::u16string> path = Expanded(file);
+  HICON icon = nullptr;
+  UINT id = 0;
+  if (extract == nullptr || !path || extract(path->c_str(), index, size, size, &icon, &id, 1, 0) != 1) {
+    return nullptr;
+  }
+  return icon;
 }
 
 DWORD SecureDesktopShell::WritePipeMessage(const notify::PipeMessage& message) {

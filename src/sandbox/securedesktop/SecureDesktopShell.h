@@ -74,6 +74,14 @@ class SecureDesktopShell final : public notify::SecureDesktopHost {
   static DWORD CloseBrowser(DesktopThreadBlock* block);
   // Hands the message to the pipe's server; gives up after 5000 ms without one (a line in the UI log). Always 0.
   static DWORD WritePipeMessage(const notify::PipeMessage& message);
+  // The icon of `size` pixels of what an icon text names, the caller's to destroy; null when there is none. The
+  // text may hold environment variables, and a text that names no file may be a file, a comma and an icon index
+  // ("C:\Tools\pack.dll,3"). The shell's icon extractor gives a file's icon; where it gives none, the icon at the
+  // location it named, and at last the shell's first icon.
+  static HICON ExtractFileIcon(const std::u16string& text, int size);
+  // One icon of `size` pixels from the file's icons through user32; null when user32 lacks the function or the file
+  // has no such icon.
+  static HICON PrivateExtractIcon(const std::u16string& file, int index, int size);
   // Thread functions: the desktop's shell (data: the event it sets once its windows are made) and the shell-hook
   // registration, run waiting after the first switch in.
   static DWORD ShellThread(DesktopThreadBlock* block);

@@ -3,10 +3,71 @@
 #include <algorithm>
 
 #include "Dispatch.h"
+#include "DrawRequests.h"
+#include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/ElementRef.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Window.h"
 
 namespace hlengine {
+
+namespace {
+
+// Long enough for any handler's drawing; a window's thread that does not answer by then is stuck.
+constexpr UINT kDrawRequestWait = 5000;
+
+struct DrawRequest {
+  Element* element;
+  UINT layer;
+  HDC hdc;
+  RECT area;
+  bool drawn = false;
+};
+
+bool DeliverDrawEvent(Element& element, UINT layer, HDC hdc, const RECT& area) {
+  // What a handler raises while it draws waits until it is done, and the element stays while it draws.
+  const DispatchScope scope;
+  const ElementRef held(element);
+  DRAW_PARAMS params;
+  params.cmd = layer;
+  params.hdc = hdc;
+  params.area = area;
+  return CallHandlers(element, HANDLE_DRAW, &params) == HandledBy::kHost;
+}
+
+HWND OtherThreadsWindow(const Element& element) {
+  const Document* document = element.OwnerDocument();
+  const HWND window = document != nullptr ? document->Window() : nullptr;
+  if (window == nullptr) {
+    return nullptr;
+  }
+  const DWORD owner = GetWindowThreadProcessId(window, nullptr);
+  return owner != 0 && owner != GetCurrentThreadId() ? window : nullptr;
+}
+
+}  // namespace
+
+UINT DrawRequestMessage() {
+  static const UINT message = RegisterWindowMessageW(u"hlengine draw request");
+  return message;
+}
+
+void DeliverDrawRequest(LPARAM request) {
+  auto& asked = *reinterpret_cast<DrawRequest*>(request);
+  asked.drawn = DeliverDrawEvent(*asked.element, asked.layer, asked.hdc, asked.area);
+}
+
+bool SendDrawEventToWindowThread(HWND window, Element& element, UINT layer, HDC hdc, const RECT& area) {
+  DrawRequest request{&element, layer, hdc, area};
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutW(window, DrawRequestMessage(), 0, reinterpret_cast<LPARAM>(&request), SMTO_NORMAL,
+                          kDrawRequestWait, &answer) == 0) {
+    return false;
+  }
+  return request.drawn;
+}
 
 bool DrawsItself(const Element& element) {
   const ElementExtras* extras = element.FindExtras();
@@ -16,14 +77,10 @@ bool DrawsItself(const Element& element) {
 }
 
 bool SendDrawEvent(Element& element, UINT layer, HDC hdc, const RECT& area) {
-  // What a handler raises while it draws waits until it is done, and the element stays while it draws.
-  const DispatchScope scope;
-  const ElementRef held(element);
-  DRAW_PARAMS params;
-  params.cmd = layer;
-  params.hdc = hdc;
-  params.area = area;
-  return CallHandlers(element, HANDLE_DRAW, &params) == HandledBy::kHost;
+  if (const HWND window = OtherThreadsWindow(element)) {
+    return SendDrawEventToWindowThread(window, element, layer, hdc, area);
+  }
+  return DeliverDrawEvent(element, layer, hdc, area);
 }
 
 }  // namespace hlengine

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Dispatch.h"
+#include "DrawRequests.h"
 #include "EngineHost.h"
 #include "Handles.h"
 #include "ThreadCheck.h"
@@ -122,6 +123,10 @@ void Repaint(EngineHost& host, HWND hwnd) {
 bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == EngineHost::PostedEventMessage()) {
     host.DeliverPosted(lParam);
+    return true;
+  }
+  if (msg == hlengine::DrawRequestMessage()) {
+    hlengine::DeliverDrawRequest(lParam);
     return true;
   }
   if (msg == hlengine::HttpDownloads::FinishedMessage()) {

@@ -1,10 +1,17 @@
 #include "hlengine/DrawEvents.h"
 
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "hlengine/Element.h"
 #include "hlengine/EventApi.h"
+#include "hlengine/testing/EngineWindow.h"
 #include "hlengine/testing/TestPage.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Thread.h"
 
 namespace hlengine {
 namespace {
@@ -12,6 +19,7 @@ namespace {
 struct Drawer {
   BOOL answer = FALSE;
   DRAW_PARAMS seen;
+  DWORD thread = 0;
 
   static BOOL Handle(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
     auto& self = *static_cast<Drawer*>(tag);
@@ -19,6 +27,7 @@ struct Drawer {
       return FALSE;
     }
     self.seen = *static_cast<const DRAW_PARAMS*>(record);
+    self.thread = GetCurrentThreadId();
     return self.answer;
   }
 };
@@ -46,6 +55,32 @@ TEST(DrawEvents, AHandlerDrawsALayerWhenItAnswersSo) {
     EXPECT_EQ(drawer.seen.area.right, 30);
   }
   EXPECT_FALSE(SendDrawEvent(ElementOf(page.Find(u"#clicked")), DRAW_BACKGROUND, hdc, area));
+}
+
+// A picture may be painted on another thread than its page's window's: the handler still draws on the window's
+// thread, while the painter waits for its answer.
+TEST(DrawEvents, AHandlerOfAnotherThreadsWindowDrawsOnThatThread) {
+  Drawer drawer;
+  drawer.answer = TRUE;
+  std::promise<std::pair<HELEMENT, DWORD>> made;
+  std::thread owner([&drawer, &made] {
+    testing::EngineWindow window;
+    window.Load("<html><body><div id='drawn'></div></body></html>");
+    HTMLayoutAttachEventHandlerEx(window.Find(u"#drawn"), &Drawer::Handle, &drawer, HANDLE_DRAW);
+    made.set_value({window.Find(u"#drawn"), GetCurrentThreadId()});
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      DispatchMessageW(&message);
+    }
+  });
+  const auto [drawn, ownerThread] = made.get_future().get();
+  const HDC hdc = reinterpret_cast<HDC>(0x1234);
+  EXPECT_TRUE(SendDrawEvent(ElementOf(drawn), DRAW_CONTENT, hdc, RECT{1, 2, 30, 40}));
+  EXPECT_EQ(drawer.thread, ownerThread);
+  EXPECT_NE(drawer.thread, GetCurrentThreadId());
+  EXPECT_EQ(drawer.seen.hdc, hdc);
+  PostThreadMessageW(ownerThread, WM_QUIT, 0, 0);
+  owner.join();
 }
 
 }  // namespace

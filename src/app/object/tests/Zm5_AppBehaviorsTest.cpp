@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "app/object/tests/Zm5_AppFixture.h"
-#include "behaviors/PlaceholderAttachmentRecorder.h"
 #include "behaviors/ZmBehav.h"
 #include "behaviors/ZmBehav_V_Grid.h"
 #include "hlengine/DomElement.h"
@@ -151,29 +150,13 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
       {"ZmBehav_PageFwUtilities", 0x102}, {"ZmBehav_FW_Log", 0x106},           {"ZmBehav_FW_Slider", 0x301},
       {"ZmBehav_FW_IPAddress", 0x105},    {"ZmBehav_FW_ColumnResizer", 0x20},  {"ZmBehav_FW_ListApp", 0x107},
       {"ZmBehav_Factory", 0x100},         {"ZmBehav_PageScan", 0x300},         {"path", 0x40},
-      {"ZmBehav_RemoteContent", 0x110},   {"ZmBehav_PageMarket", 0x100},       {"ZmBehav_RCResponse", 0x100}};
+      {"ZmBehav_RemoteContent", 0x110},   {"ZmBehav_PageMarket", 0x100},       {"ZmBehav_RCResponse", 0x100},
+      {"ZmBehav_SMDesktopIcon", 0x41},    {"ZmBehav_SM_Desktop", 0x101}};
   for (const auto& row : rows) {
     const auto* handler = dynamic_cast<const htmlayout::event_handler*>(app_->FindBehavior(row.name));
     ASSERT_NE(handler, nullptr) << row.name;
     EXPECT_EQ(handler->subscribed_to, row.mask) << row.name;
   }
-}
-
-TEST_F(Zm5_AppBehaviorsTest, AwaitedBehavioursNoteTheirElementsAndHandleNothing) {
-  app_->InitBehaviors();
-  const behaviors::PlaceholderAttachmentRecorder recorder;
-  element page = element::create("div");
-  auto* awaited = dynamic_cast<ZmBehav*>(app_->FindBehavior("ZmBehav_SMDesktopIcon", page));
-  ASSERT_NE(awaited, nullptr);
-  awaited->attached(page);
-  BEHAVIOR_EVENT_PARAMS click{};
-  click.cmd = BUTTON_CLICK | SINKING;
-  click.heTarget = page;
-  EXPECT_FALSE(awaited->handle_event(page, click));
-  const std::vector<behaviors::PlaceholderAttachment> attachments = recorder.Attachments();
-  ASSERT_EQ(attachments.size(), 1u);
-  EXPECT_EQ(attachments[0].name, "ZmBehav_SMDesktopIcon");
-  EXPECT_EQ(attachments[0].element, static_cast<HELEMENT>(page));
 }
 
 TEST_F(Zm5_AppBehaviorsTest, TheFactoryGivesEachElementItsOwnGridByTheExactName) {
