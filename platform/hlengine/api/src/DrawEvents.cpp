@@ -15,9 +15,6 @@ namespace hlengine {
 
 namespace {
 
-// Long enough for any handler's drawing; a window's thread that does not answer by then is stuck.
-constexpr UINT kDrawRequestWait = 5000;
-
 struct DrawRequest {
   Element* element;
   UINT layer;
@@ -60,12 +57,10 @@ void DeliverDrawRequest(LPARAM request) {
 }
 
 bool SendDrawEventToWindowThread(HWND window, Element& element, UINT layer, HDC hdc, const RECT& area) {
+  // No time-out: the request, the element and the context are the painter's, so it waits until the handler is
+  // done with them, as it would for a handler on its own thread.
   DrawRequest request{&element, layer, hdc, area};
-  DWORD_PTR answer = 0;
-  if (SendMessageTimeoutW(window, DrawRequestMessage(), 0, reinterpret_cast<LPARAM>(&request), SMTO_NORMAL,
-                          kDrawRequestWait, &answer) == 0) {
-    return false;
-  }
+  SendMessageW(window, DrawRequestMessage(), 0, reinterpret_cast<LPARAM>(&request));
   return request.drawn;
 }
 

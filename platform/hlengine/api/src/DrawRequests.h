@@ -14,8 +14,7 @@ class Element;
 UINT DrawRequestMessage();
 // Delivers the DRAW event the painter's request carries, on the window's thread.
 void DeliverDrawRequest(LPARAM request);
-// Sends the element's DRAW event to its window's thread and waits for it; false (nothing drawn) when the window's
-// thread does not take it within a few seconds.
+// Sends the element's DRAW event to its window's thread and waits until it is handled; whether it was drawn.
 bool SendDrawEventToWindowThread(HWND window, Element& element, UINT layer, HDC hdc, const RECT& area);
 
 }  // namespace hlengine
