@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,18 +45,23 @@ constexpr PageRows kPages[] = {{100, 7, "<= 0.08", nullptr},
                                {10000, 5, nullptr, nullptr},
                                {100000, 5, "<= 0.5", "<= 0.5"}};
 
-// Plain HTML and CSS that both draw alike: a table of file names, sizes and states.
-std::string RowsPage(int rows) {
-  std::string page =
-      "<html><head><style>body { margin: 0; font-family: sans-serif; font-size: 12px }"
-      "table { width: 100%; border-spacing: 0 } td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 }"
-      ".state { color: green }</style></head><body><table>";
+// Plain HTML and CSS that both draw alike: a table of file names, sizes and states; written out as it is made, so
+// that the largest page is never held here while commands run.
+void WriteRowsPage(std::ostream& page, int rows) {
+  page << "<html><head><style>body { margin: 0; font-family: sans-serif; font-size: 12px }"
+          "table { width: 100%; border-spacing: 0 } td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 }"
+          ".state { color: green }</style></head><body><table>";
   for (int row = 0; row < rows; ++row) {
-    const std::string n = std::to_string(row);
-    page += "<tr id='r" + n + "'><td>file_" + n + ".exe</td><td>" + std::to_string(row * 37 % 100000) +
-            " KB</td><td class='state'>ok</td></tr>";
+    page << "<tr id='r" << row << "'><td>file_" << row << ".exe</td><td>" << row * 37 % 100000
+         << " KB</td><td class='state'>ok</td></tr>";
   }
-  return page + "</table></body></html>";
+  page << "</table></body></html>";
+}
+
+std::string RowsPage(int rows) {
+  std::ostringstream page;
+  WriteRowsPage(page, rows);
+  return page.str();
 }
 
 std::string WritePage(const BenchFolder& folder, const std::string& name, const std::string& markup) {
@@ -161,7 +167,11 @@ void PrintPair(int number, const CommandTimes& ours, const CommandTimes& chromiu
 // profile made); Chromium's side is left out when it is missing. False when a command failed.
 bool MeasurePage(const BenchFolder& folder, const PageRows& page, bool withChromium) {
   const std::string rows = std::to_string(page.rows);
-  const std::string file = WritePage(folder, "rows" + rows + ".html", RowsPage(page.rows));
+  const std::string file = folder.Path("rows" + rows + ".html");
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    WriteRowsPage(out, page.rows);
+  }
   const TimedCommand ours = RenderPageCommand(file);
   const TimedCommand chromium = ChromiumCommand(folder, file);
   std::vector<CommandTimes> ourRuns;
@@ -218,13 +228,6 @@ bool MeasureEmptyPage(const BenchFolder& folder) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.Ratio("EncodePng", "ReferenceCairoWriteToPng")) {
-    std::printf("a window's picture to PNG / cairo's PNG writer: %.3f (goal: the fastest that stays valid)\n", *ratio);
-  }
-  benchmark::Shutdown();
-
   const BenchFolder folder("page_png_bench");
   if (!folder.Made()) {
     std::printf("page_png_bench: no folder for the pages could be made\n");
@@ -242,5 +245,13 @@ int main(int argc, char** argv) {
   for (const PageRows& page : kPages) {
     measured = MeasurePage(folder, page, withChromium) && measured;
   }
+  // The encoders after the commands: the picture they work on would be a floor under each command's memory.
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (const auto ratio = reporter.Ratio("EncodePng", "ReferenceCairoWriteToPng")) {
+    std::printf("a window's picture to PNG / cairo's PNG writer: %.3f (goal: the fastest that stays valid)\n", *ratio);
+  }
+
+  benchmark::Shutdown();
   return measured ? 0 : 1;
 }

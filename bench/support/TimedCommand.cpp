@@ -125,6 +125,11 @@ void ReapStragglers(pid_t group, const std::set<pid_t>& standing, CommandTimes& 
   }
 }
 
+// A process spawned from this one takes this one's peak resident set as the floor of its own (exec keeps the
+// peak of the memory it replaces), so the peak is brought down to what this process holds now before each
+// command; what a benchmark holds when it starts a command stays a floor under that command's figure.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 pid_t Spawn(const TimedCommand& command) {
   std::vector<std::string> arguments = command.arguments;
   std::vector<std::string> environment = EnvironmentWith(command.environment);
@@ -167,6 +172,7 @@ CommandTimes Run(const TimedCommand& command) {
     return times;
   }
   const std::set<pid_t> standing = Children();
+  ResetPeakMemory();
   const auto start = Clock::now();
   const pid_t pid = Spawn(command);
   const machine::UniqueFd ended(pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1);

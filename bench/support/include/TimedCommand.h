@@ -18,7 +18,8 @@ struct CommandTimes {
   double toEnd = 0;
   // Seconds of CPU of every process the command started, reaped when they ended.
   double cpu = 0;
-  // The largest peak resident set of those processes, in KiB.
+  // The largest peak resident set of those processes, in KiB; what the calling process holds when it starts the
+  // command is a floor under it, so a benchmark keeps itself small while it runs commands.
   long peakKib = 0;
 };
 
