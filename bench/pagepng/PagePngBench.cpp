@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     measured = MeasurePage(folder, page, withChromium) && measured;
   }
   // The encoders after the commands: the picture they work on would be a floor under each command's memory.
+  std::fflush(stdout);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const auto ratio = reporter.Ratio("EncodePng", "ReferenceCairoWriteToPng")) {
