@@ -1,188 +1,85 @@
-// Page to PNG as a user runs it: devtools' render-page and headless Chromium each started as a whole command
-// to take an 800x600 picture of the same generated page of 100 to 100,000 table rows, and render-page started
-// on an empty page, which is its start cost alone. A command's CPU is that of every process it started. Beside
-// them, in this process, the renderer's PNG encoder on a window's picture of the 3,000-row page against
-// cairo's own PNG writer.
+// Page to PNG as a user's clock sees it: devtools' render-page and headless Chromium each started as a whole
+// command to take an 800x600 picture of the same generated page of 100 to 100,000 table rows. The two run in
+// pairs, ours then Chromium's, after one pair unmeasured, so that both see the same load; each side's wall time
+// is its command's own, its CPU that of every process it started and its memory the peak resident set of the
+// largest of them. Printed: each pair, then the minimum, median and maximum of the pairs' ratios and of each
+// side's own figures. Before them render-page on an empty page, its start cost alone, and, in this process, the
+// renderer's PNG encoder on a window's picture of the 3,000-row page against cairo's own PNG writer.
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "BenchFolder.h"
+#include "HeadlessChromium.h"
 #include "RatioReporter.h"
+#include "Spread.h"
+#include "TimedCommand.h"
 #include "hlengine/Document.h"
 #include "hlrender/Snapshot.h"
 #include "hlrender/Views.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-// What a command's processes may take to end once the command itself has ended.
-constexpr auto kStragglerGrace = std::chrono::seconds(5);
+constexpr int kEmptyPageRuns = 7;
 
 struct PageRows {
   int rows;
-  int repetitions;
-  const char* goal;  // the CPU ratio's goal, nullptr for a figure alone
+  int pairs;
+  const char* wallGoal;    // the wall ratio's goal, nullptr for a figure alone
+  const char* memoryGoal;  // the largest processes' ratio's goal, nullptr for a figure alone
 };
-constexpr PageRows kPages[] = {{100, 5, "<= 0.08"}, {3000, 5, "<= 0.2"}, {10000, 3, nullptr}, {100000, 3, "<= 0.5"}};
+constexpr PageRows kPages[] = {{100, 7, "<= 0.08", nullptr},
+                               {3000, 7, "<= 0.2", nullptr},
+                               {10000, 5, nullptr, nullptr},
+                               {100000, 5, "<= 0.5", "<= 0.5"}};
 
-// The folder for the pages, the pictures and Chromium's profile, removed with everything in it at the end.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "page_png_bench.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-BenchFolder* gFolder = nullptr;
-
-// Plain HTML and CSS that both draw alike: a table of file names, sizes and states.
-std::string RowsPage(int rows) {
-  std::string page =
-      "<html><head><style>body { margin: 0; font-family: sans-serif; font-size: 12px }"
-      "table { width: 100%; border-spacing: 0 } td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 }"
-      ".state { color: green }</style></head><body><table>";
+// Plain HTML and CSS that both draw alike: a table of file names, sizes and states; written out as it is made, so
+// that the largest page is never held here while commands run.
+void WriteRowsPage(std::ostream& page, int rows) {
+  page << "<html><head><style>body { margin: 0; font-family: sans-serif; font-size: 12px }"
+          "table { width: 100%; border-spacing: 0 } td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 }"
+          ".state { color: green }</style></head><body><table>";
   for (int row = 0; row < rows; ++row) {
-    const std::string n = std::to_string(row);
-    page += "<tr id='r" + n + "'><td>file_" + n + ".exe</td><td>" + std::to_string(row * 37 % 100000) +
-            " KB</td><td class='state'>ok</td></tr>";
+    page << "<tr id='r" << row << "'><td>file_" << row << ".exe</td><td>" << row * 37 % 100000
+         << " KB</td><td class='state'>ok</td></tr>";
   }
-  return page + "</table></body></html>";
+  page << "</table></body></html>";
 }
 
-std::string WritePage(const std::string& name, const std::string& markup) {
-  const std::string path = gFolder->File(name);
+std::string RowsPage(int rows) {
+  std::ostringstream page;
+  WriteRowsPage(page, rows);
+  return page.str();
+}
+
+std::string WritePage(const BenchFolder& folder, const std::string& name, const std::string& markup) {
+  const std::string path = folder.Path(name);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << markup;
   return path;
 }
 
-std::string RowsPageFile(int rows) { return WritePage("rows" + std::to_string(rows) + ".html", RowsPage(rows)); }
-
-double CpuSeconds(const rusage& usage) {
-  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+TimedCommand RenderPageCommand(const std::string& page) {
+  return {{ZM_RENDER_PAGE, "--width", std::to_string(kWidth), "--height", std::to_string(kHeight), page, page + ".png"},
+          {},
+          {}};
 }
 
-double ChildrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return CpuSeconds(usage);
-}
-
-// Every process the command left behind comes to this one (a subreaper) and is reaped here, so that its CPU
-// counts in the children's. What outlives the grace span is killed with the command's process group; what left
-// the group and still runs after a second span is left uncounted.
-void ReapStragglers(pid_t group) {
-  const auto start = std::chrono::steady_clock::now();
-  bool killed = false;
-  while (std::chrono::steady_clock::now() - start < 2 * kStragglerGrace) {
-    const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
-    if (reaped < 0 && errno == ECHILD) {
-      return;
-    }
-    if (reaped > 0) {
-      continue;
-    }
-    if (!killed && std::chrono::steady_clock::now() - start > kStragglerGrace) {
-      kill(-group, SIGKILL);
-      killed = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-struct CommandCost {
-  bool succeeded = false;
-  double cpuSeconds = 0;
-  double wallSeconds = 0;
-};
-
-// Runs the command in a process group of its own, its output discarded; the wall time is the command's own,
-// the CPU that of all its processes.
-CommandCost Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-
-  CommandCost cost;
-  const double cpuBefore = ChildrenCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const bool spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (!spawned) {
-    return cost;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ReapStragglers(pid);
-  cost.cpuSeconds = ChildrenCpuSeconds() - cpuBefore;
-  cost.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return cost;
-}
-
-std::vector<std::string> RenderPageCommand(const std::string& page) {
-  return {ZM_RENDER_PAGE, "--width", std::to_string(kWidth), "--height", std::to_string(kHeight), page, page + ".png"};
-}
-
-std::vector<std::string> ChromiumCommand(const std::string& page) {
-  std::vector<std::string> command = {kChromium, "--headless", "--screenshot=" + page + ".chromium.png",
-                                      "--window-size=" + std::to_string(kWidth) + "," + std::to_string(kHeight),
-                                      "--user-data-dir=" + gFolder->File("chromium-profile")};
-  // Chromium refuses to start its sandbox as root.
-  if (geteuid() == 0) {
-    command.emplace_back("--no-sandbox");
-  }
-  command.push_back("file://" + page);
-  return command;
+TimedCommand ChromiumCommand(const BenchFolder& folder, const std::string& page) {
+  return {ChromiumScreenshotCommand(page, page + ".chromium.png", folder.Path("chromium-profile"), kWidth, kHeight),
+          {},
+          {}};
 }
 
 // A window's picture of the 3,000-row page, as the program's driver and render-page encode it.
@@ -224,78 +121,106 @@ void ReferenceCairoWriteToPng(benchmark::State& state) {
 }
 BENCHMARK(ReferenceCairoWriteToPng)->Unit(benchmark::kMillisecond);
 
-// The command's CPU as the benchmark's time, its wall time as a counter.
-void MeasureCommand(benchmark::State& state, const std::vector<std::string>& command) {
-  for (auto _ : state) {
-    const CommandCost cost = Run(command);
-    if (!cost.succeeded) {
-      state.SkipWithError(("failed: " + command[0]).c_str());
-      return;
-    }
-    state.SetIterationTime(cost.cpuSeconds);
-    state.counters["wall_ms"] = cost.wallSeconds * 1000;
+std::string Goal(const char* goal) { return goal != nullptr ? std::string(" (goal ") + goal + ")" : std::string(); }
+
+double Mib(long kib) { return static_cast<double>(kib) / 1024; }
+
+// One figure of each run.
+std::vector<double> Figures(const std::vector<CommandTimes>& runs,
+                            const std::function<double(const CommandTimes&)>& of) {
+  std::vector<double> figures;
+  for (const CommandTimes& run : runs) {
+    figures.push_back(of(run));
   }
+  return figures;
 }
 
-// Keeps each median's wall time beside the CPU time the ratio reporter keeps.
-class CommandReporter : public RatioReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto wall = run.counters.find("wall_ms");
-      if (run.aggregate_name == "median" && wall != run.counters.end()) {
-        wallMs_[run.run_name.function_name] = wall->second.value;
-      }
-    }
-    RatioReporter::ReportRuns(runs);
+// One figure of ours over the same of Chromium's, pair by pair.
+std::vector<double> Ratios(const std::vector<CommandTimes>& ours, const std::vector<CommandTimes>& chromium,
+                           const std::function<double(const CommandTimes&)>& of) {
+  std::vector<double> ratios;
+  for (size_t pair = 0; pair < ours.size(); ++pair) {
+    ratios.push_back(of(ours[pair]) / of(chromium[pair]));
   }
-
-  std::optional<double> WallRatio(const std::string& measured, const std::string& reference) const {
-    const auto ours = wallMs_.find(measured);
-    const auto theirs = wallMs_.find(reference);
-    if (ours == wallMs_.end() || theirs == wallMs_.end() || theirs->second <= 0) {
-      return std::nullopt;
-    }
-    return ours->second / theirs->second;
-  }
-
- private:
-  std::map<std::string, double> wallMs_;
-};
-
-void Register(const std::string& name, std::vector<std::string> command, int repetitions) {
-  benchmark::RegisterBenchmark(name.c_str(), [command](benchmark::State& state) { MeasureCommand(state, command); })
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(repetitions)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
+  return ratios;
 }
 
-// Both commands once before the measured runs: the programs' files in the page cache, Chromium's profile made.
-void WarmUp(const std::string& page, bool withChromium) {
-  Run(RenderPageCommand(page));
-  if (withChromium) {
-    Run(ChromiumCommand(page));
-  }
+double Wall(const CommandTimes& run) { return run.toEnd; }
+double Cpu(const CommandTimes& run) { return run.cpu; }
+double PeakMib(const CommandTimes& run) { return Mib(run.peakKib); }
+
+void PrintSide(const std::string& side, const std::vector<CommandTimes>& runs) {
+  PrintSpread(side + ", wall s", Figures(runs, Wall));
+  PrintSpread(side + ", CPU s of every process", Figures(runs, Cpu));
+  PrintSpread(side + ", MiB at the peak of its largest process", Figures(runs, PeakMib));
 }
 
-void PrintRatios(const CommandReporter& reporter) {
-  for (const PageRows& page : kPages) {
-    const std::string rows = std::to_string(page.rows);
-    const auto cpu = reporter.Ratio("RenderPage/" + rows, "Chromium/" + rows);
-    const auto wall = reporter.WallRatio("RenderPage/" + rows, "Chromium/" + rows);
-    if (cpu && wall) {
-      std::printf("page to PNG, render-page / headless Chromium, %s rows: CPU %.3f%s%s%s, wall %.3f\n", rows.c_str(),
-                  *cpu, page.goal ? " (goal " : "", page.goal ? page.goal : "", page.goal ? ")" : "", *wall);
+void PrintPair(int number, const CommandTimes& ours, const CommandTimes& chromium) {
+  std::printf(
+      "pair %d: render-page wall %.3f s, CPU %.3f s, largest process %.0f MiB; Chromium wall %.3f s, CPU %.3f s, "
+      "largest process %.0f MiB; wall ratio %.3f\n",
+      number, ours.toEnd, ours.cpu, Mib(ours.peakKib), chromium.toEnd, chromium.cpu, Mib(chromium.peakKib),
+      ours.toEnd / chromium.toEnd);
+}
+
+// The pairs of one page, after one unmeasured (the page and the programs' files in the page cache, Chromium's
+// profile made); Chromium's side is left out when it is missing. False when a command failed.
+bool MeasurePage(const BenchFolder& folder, const PageRows& page, bool withChromium) {
+  const std::string rows = std::to_string(page.rows);
+  const std::string file = folder.Path("rows" + rows + ".html");
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    WriteRowsPage(out, page.rows);
+  }
+  const TimedCommand ours = RenderPageCommand(file);
+  const TimedCommand chromium = ChromiumCommand(folder, file);
+  std::vector<CommandTimes> ourRuns;
+  std::vector<CommandTimes> chromiumRuns;
+  std::printf("%s rows:\n", rows.c_str());
+  for (int number = 0; number <= page.pairs; ++number) {
+    const CommandTimes our = Run(ours);
+    const std::optional<CommandTimes> their = withChromium ? std::optional(Run(chromium)) : std::nullopt;
+    if (!our.succeeded || (their && !their->succeeded)) {
+      std::printf("page_png_bench: %s rows, pair %d failed: %s\n", rows.c_str(), number,
+                  our.succeeded ? "Chromium" : "render-page");
+      return false;
+    }
+    if (number == 0) {
+      continue;
+    }
+    ourRuns.push_back(our);
+    if (their) {
+      PrintPair(number, our, *their);
+      chromiumRuns.push_back(*their);
     }
   }
-  if (const auto ratio = reporter.Ratio("EncodePng", "ReferenceCairoWriteToPng")) {
-    std::printf("a window's picture to PNG / cairo's PNG writer: %.3f (goal: the fastest that stays valid)\n", *ratio);
+  PrintSide("render-page, " + rows + " rows", ourRuns);
+  if (!withChromium) {
+    return true;
   }
-  if (const auto empty = reporter.Time("RenderPage/empty")) {
-    std::printf("render-page of an empty page: %.3f s of CPU (goal <= 0.05)\n", *empty / 1000);
+  PrintSide("headless Chromium, " + rows + " rows", chromiumRuns);
+  const std::string ratio = "page to PNG, render-page / headless Chromium, " + rows + " rows";
+  PrintSpread(ratio + ", wall", Ratios(ourRuns, chromiumRuns, Wall), Goal(page.wallGoal));
+  PrintSpread(ratio + ", CPU of every process of each side", Ratios(ourRuns, chromiumRuns, Cpu));
+  PrintSpread(ratio + ", peak memory of each side's largest process", Ratios(ourRuns, chromiumRuns, PeakMib),
+              Goal(page.memoryGoal));
+  return true;
+}
+
+// render-page's start and end alone.
+bool MeasureEmptyPage(const BenchFolder& folder) {
+  const TimedCommand empty = RenderPageCommand(WritePage(folder, "empty.html", "<html><body></body></html>"));
+  std::vector<CommandTimes> runs;
+  for (int run = 0; run < kEmptyPageRuns; ++run) {
+    runs.push_back(Run(empty));
+    if (!runs.back().succeeded) {
+      std::printf("page_png_bench: render-page of an empty page failed\n");
+      return false;
+    }
   }
+  PrintSpread("render-page of an empty page, CPU s of every process", Figures(runs, Cpu), " (goal median <= 0.05)");
+  PrintSpread("render-page of an empty page, wall s", Figures(runs, Wall));
+  return true;
 }
 
 }  // namespace
@@ -303,29 +228,31 @@ void PrintRatios(const CommandReporter& reporter) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  BenchFolder folder;
-  gFolder = &folder;
-  const bool withChromium = access(kChromium, X_OK) == 0;
+  const BenchFolder folder("page_png_bench");
+  if (!folder.Made()) {
+    std::printf("page_png_bench: no folder for the pages could be made\n");
+    return 1;
+  }
+  const bool withChromium = ChromiumInstalled();
   if (!withChromium) {
     std::printf(
-        "page_png_bench: the headless Chromium rows are not run: %s is missing "
+        "page_png_bench: the headless Chromium runs are left out: %s is missing "
         "(devtools/install-deps.sh --bench installs it)\n",
         kChromium);
   }
-  Register("RenderPage/empty", RenderPageCommand(WritePage("empty.html", "<html><body></body></html>")), 7);
+  bool measured = MeasureEmptyPage(folder);
+  std::printf("page_png_bench: pairs of render-page then headless Chromium, after one pair unmeasured\n");
   for (const PageRows& page : kPages) {
-    const std::string file = RowsPageFile(page.rows);
-    const std::string rows = std::to_string(page.rows);
-    Register("RenderPage/" + rows, RenderPageCommand(file), page.repetitions);
-    if (withChromium) {
-      Register("Chromium/" + rows, ChromiumCommand(file), page.repetitions);
-    }
+    measured = MeasurePage(folder, page, withChromium) && measured;
   }
-  WarmUp(RowsPageFile(kPages[0].rows), withChromium);
-  std::printf("page_png_bench: Time is the CPU of all of a command's processes, wall_ms its own wall time\n");
-  CommandReporter reporter;
+  // The encoders after the commands: the picture they work on would be a floor under each command's memory.
+  std::fflush(stdout);
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
+  if (const auto ratio = reporter.Ratio("EncodePng", "ReferenceCairoWriteToPng")) {
+    std::printf("a window's picture to PNG / cairo's PNG writer: %.3f (goal: the fastest that stays valid)\n", *ratio);
+  }
+
   benchmark::Shutdown();
-  return 0;
+  return measured ? 0 : 1;
 }

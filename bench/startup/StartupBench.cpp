@@ -5,7 +5,6 @@
 // other, so that both see the same load; each side's CPU is that of every process it started (ours with what
 // the engine service did meanwhile). Printed: each pair, then the minimum, median and maximum of the ratios.
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,43 +17,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchFolder.h"
 #include "EngineService.h"
+#include "HeadlessChromium.h"
+#include "Spread.h"
 #include "TimedCommand.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr int kPairs = 7;
 constexpr double kGoal = 0.10;
-
-// Where the prefix, the pictures and Chromium's profile go, removed with everything in it at the end.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "startup_bench.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-
-  bool Made() const { return !path_.empty(); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-  std::string NewFolder(const std::string& name) const {
-    std::filesystem::create_directories(path_ / name);
-    return Path(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs a preparing command to its end, its output discarded; whether it succeeded.
 bool Prepare(std::vector<std::string> arguments) {
@@ -100,24 +74,6 @@ struct Pair {
   CommandTimes ours;
   CommandTimes chromium;
 };
-
-struct Spread {
-  double min;
-  double median;
-  double max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-  return {values.front(), median, values.back()};
-}
-
-void PrintSpread(const char* what, const std::vector<double>& values, const char* after) {
-  const Spread spread = SpreadOf(values);
-  std::printf("%s: min %.3f / median %.3f / max %.3f%s\n", what, spread.min, spread.median, spread.max, after);
-}
 
 // Ours then Chromium's; ours counts the engine service's CPU during its run.
 Pair RunPair(const TimedCommand& ours, const TimedCommand& chromium, const EngineService& service) {
@@ -176,11 +132,11 @@ int Measure(const TimedCommand& ours, const TimedCommand& chromium, const Engine
 
 int main() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  if (access(kChromium, X_OK) != 0) {
+  if (!ChromiumInstalled()) {
     std::printf("startup_bench: not run: %s is missing (devtools/install-deps.sh --bench installs it)\n", kChromium);
     return 0;
   }
-  const BenchFolder folder;
+  const BenchFolder folder("startup_bench");
   const std::string prefix = folder.Made() ? InstallProgram(folder) : std::string();
   if (prefix.empty()) {
     std::printf("startup_bench: the machine prefix could not be made\n");
@@ -201,15 +157,10 @@ int main() {
       {prefix + "/drive_c/Program Files/ZEMRO Software/Zemro/" + std::filesystem::path(ZM_PROGRAM).filename().string()},
       {"ZM_PREFIX=" + prefix, "ZM_DRIVER_SCRIPT=" + script, "ZM_DRIVER_OUT=" + ourPictures},
       ourPictures};
-  TimedCommand chromium{{kChromium, "--headless", "--screenshot=" + screenshots + "/small.png", "--window-size=800,600",
-                         "--user-data-dir=" + folder.Path("chromium-profile")},
-                        {},
-                        screenshots};
-  // Chromium refuses to start its sandbox as root.
-  if (geteuid() == 0) {
-    chromium.arguments.emplace_back("--no-sandbox");
-  }
-  chromium.arguments.push_back("file://" + page);
+  const TimedCommand chromium{
+      ChromiumScreenshotCommand(page, screenshots + "/small.png", folder.Path("chromium-profile"), 800, 600),
+      {},
+      screenshots};
   std::printf("startup_bench: %d pairs, zemroui then headless Chromium, after one pair unmeasured\n", kPairs);
   return Measure(ours, chromium, service);
 }

@@ -29,16 +29,32 @@ using Clock = std::chrono::steady_clock;
 
 // What a command's processes may take to end once the command itself has ended.
 constexpr auto kStragglerGrace = std::chrono::seconds(5);
-// A command that has not ended by then is killed and counts as failed.
-constexpr auto kCommandLimit = std::chrono::seconds(60);
+// A command that has not ended by then is killed and counts as failed; Chromium's picture of the largest pages
+// takes tens of seconds on a loaded machine.
+constexpr auto kCommandLimit = std::chrono::seconds(180);
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
-double ChildrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
+double CpuSeconds(const rusage& usage) {
   auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Adds what a reaped process used, with what it reaped itself, to the command's figures. Its peak is the larger
+// of its own and its reaped descendants', so the largest over all reaped is the command's largest process.
+void Count(const rusage& usage, CommandTimes& times) {
+  times.cpu += CpuSeconds(usage);
+  times.peakKib = std::max(times.peakKib, usage.ru_maxrss);
+}
+
+// Waits for `pid` (-1: any child, without waiting) and counts what it used; the pid reaped, or what wait4 said.
+pid_t Reap(pid_t pid, int* status, CommandTimes& times) {
+  rusage usage{};
+  const pid_t reaped = wait4(pid, status, pid < 0 ? WNOHANG : 0, &usage);
+  if (reaped > 0) {
+    Count(usage, times);
+  }
+  return reaped;
 }
 
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
@@ -87,14 +103,15 @@ std::set<pid_t> Children() {
   return children;
 }
 
-// Every process the command left behind comes to this one and is reaped here, so that its CPU counts in the
-// children's; children that were there before the command (`standing`) are not its. What outlives the grace
-// span is killed with the command's process group.
-void ReapStragglers(pid_t group, const std::set<pid_t>& standing) {
+// Every process the command left behind comes to this one and is reaped here, so that what it used counts in
+// the command's; children that were there before the command (`standing`) are not its. What outlives the grace
+// span is killed with the command's process group; what left the group and still runs after a second span is
+// left uncounted.
+void ReapStragglers(pid_t group, const std::set<pid_t>& standing, CommandTimes& times) {
   const auto start = Clock::now();
   bool killed = false;
   while (Clock::now() - start < 2 * kStragglerGrace) {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    while (Reap(-1, nullptr, times) > 0) {
     }
     const std::set<pid_t> children = Children();
     if (std::includes(standing.begin(), standing.end(), children.begin(), children.end())) {
@@ -107,6 +124,11 @@ void ReapStragglers(pid_t group, const std::set<pid_t>& standing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
+
+// A process spawned from this one takes this one's peak resident set as the floor of its own (exec keeps the
+// peak of the memory it replaces), so the peak is brought down to what this process holds now before each
+// command; what a benchmark holds when it starts a command stays a floor under that command's figure.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 pid_t Spawn(const TimedCommand& command) {
   std::vector<std::string> arguments = command.arguments;
@@ -128,17 +150,29 @@ pid_t Spawn(const TimedCommand& command) {
   return spawned ? pid : -1;
 }
 
+// A watch on the folder for pictures closed in it; none (not valid) when no folder is given or it cannot be
+// watched.
+machine::UniqueFd WatchPictures(const std::string& folder) {
+  if (folder.empty()) {
+    return {};
+  }
+  machine::UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (watch.IsValid() && inotify_add_watch(watch.Get(), folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    watch.Reset();
+  }
+  return watch;
+}
+
 }  // namespace
 
 CommandTimes Run(const TimedCommand& command) {
   CommandTimes times;
-  const machine::UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (!watch.IsValid() ||
-      inotify_add_watch(watch.Get(), command.pictureFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+  const machine::UniqueFd watch = WatchPictures(command.pictureFolder);
+  if (!command.pictureFolder.empty() && !watch.IsValid()) {
     return times;
   }
   const std::set<pid_t> standing = Children();
-  const double cpuBefore = ChildrenCpuSeconds();
+  ResetPeakMemory();
   const auto start = Clock::now();
   const pid_t pid = Spawn(command);
   const machine::UniqueFd ended(pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1);
@@ -147,29 +181,29 @@ CommandTimes Run(const TimedCommand& command) {
   }
   int status = 0;
   for (;;) {
-    pollfd watched[2] = {{watch.Get(), POLLIN, 0}, {ended.Get(), POLLIN, 0}};
+    pollfd watched[2] = {{ended.Get(), POLLIN, 0}, {watch.Get(), POLLIN, 0}};
+    const nfds_t count = watch.IsValid() ? 2 : 1;
     const auto left = kCommandLimit - (Clock::now() - start);
     const int timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
-    if (timeout <= 0 || (poll(watched, 2, timeout) < 0 && errno != EINTR)) {
+    if (timeout <= 0 || (poll(watched, count, timeout) < 0 && errno != EINTR)) {
       kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      Reap(pid, &status, times);
       status = -1;
       break;
     }
-    if (!times.toPicture && (watched[0].revents & POLLIN) != 0 && PictureClosed(watch.Get())) {
+    if (count == 2 && !times.toPicture && (watched[1].revents & POLLIN) != 0 && PictureClosed(watch.Get())) {
       times.toPicture = Seconds(Clock::now() - start);
     }
-    if ((watched[1].revents & POLLIN) != 0) {
-      waitpid(pid, &status, 0);
+    if ((watched[0].revents & POLLIN) != 0) {
+      Reap(pid, &status, times);
       times.toEnd = Seconds(Clock::now() - start);
       break;
     }
   }
-  if (!times.toPicture && PictureClosed(watch.Get())) {
+  if (watch.IsValid() && !times.toPicture && PictureClosed(watch.Get())) {
     times.toPicture = times.toEnd;
   }
-  ReapStragglers(pid, standing);
-  times.cpu = ChildrenCpuSeconds() - cpuBefore;
+  ReapStragglers(pid, standing, times);
   times.succeeded = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return times;
 }
