@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "GdiObjects.h"
 #include "Raster.h"
@@ -106,15 +107,8 @@ PathPainter::PathPainter(DeviceContext& dc) : scope_(dc), surface_(dc.Surface())
   if (box.left < bounds.left || box.top < bounds.top || box.right > bounds.right || box.bottom > bounds.bottom) {
     visible_ = Region::Combine(visible_, Region::FromRect(bounds), Region::Operation::And);
   }
-  cairo_ = cairo_create(surface_);
+  cairo_ = context_.emplace(surface_).Get();
   ClipTo(cairo_);
-}
-
-PathPainter::~PathPainter() {
-  if (cairo_ != nullptr) {
-    cairo_destroy(cairo_);
-    cairo_surface_flush(surface_);
-  }
 }
 
 void PathPainter::FillRect(const RECT& rect, COLORREF color, int rop2) {
@@ -249,40 +243,40 @@ void PathPainter::MixThroughMask(const Coverage& coverage, uint32_t pixel, int r
   const int top = std::max(static_cast<int>(std::floor(y1)), static_cast<int>(box.top));
   const int right = std::min(static_cast<int>(std::ceil(x2)), static_cast<int>(box.right));
   const int bottom = std::min(static_cast<int>(std::ceil(y2)), static_cast<int>(box.bottom));
-  cairo_path_t* path = cairo_copy_path(cairo_);
+  const std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cairo_), &cairo_path_destroy);
   cairo_new_path(cairo_);
-  if (left < right && top < bottom) {
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
-    cairo_t* shape = cairo_create(mask);
-    cairo_translate(shape, -left, -top);
-    ClipTo(shape);
-    Prepare(shape, coverage);
-    cairo_append_path(shape, path);
+  if (left >= right || top >= bottom) {
+    return;
+  }
+  const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> mask(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top), &cairo_surface_destroy);
+  {
+    const CairoContext shape(mask.get());
+    cairo_translate(shape.Get(), -left, -top);
+    ClipTo(shape.Get());
+    Prepare(shape.Get(), coverage);
+    cairo_append_path(shape.Get(), path.get());
     if (coverage.stroke) {
-      cairo_stroke(shape);
+      cairo_stroke(shape.Get());
     } else {
-      cairo_fill(shape);
+      cairo_fill(shape.Get());
     }
-    cairo_destroy(shape);
-    cairo_surface_flush(mask);
-    cairo_surface_flush(surface_);
-    const unsigned char* maskData = cairo_image_surface_get_data(mask);
-    const int maskStride = cairo_image_surface_get_stride(mask);
-    unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = top; y < bottom; ++y) {
-      const unsigned char* covered = maskData + static_cast<ptrdiff_t>(y - top) * maskStride;
-      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-      for (int x = left; x < right; ++x) {
-        if (covered[x - left] != 0) {
-          row[x] = MixRop2(row[x], pixel, rop2);
-        }
+  }
+  cairo_surface_flush(surface_);
+  const unsigned char* maskData = cairo_image_surface_get_data(mask.get());
+  const int maskStride = cairo_image_surface_get_stride(mask.get());
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  for (int y = top; y < bottom; ++y) {
+    const unsigned char* covered = maskData + static_cast<ptrdiff_t>(y - top) * maskStride;
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = left; x < right; ++x) {
+      if (covered[x - left] != 0) {
+        row[x] = MixRop2(row[x], pixel, rop2);
       }
     }
-    cairo_surface_mark_dirty_rectangle(surface_, left, top, right - left, bottom - top);
-    cairo_surface_destroy(mask);
   }
-  cairo_path_destroy(path);
+  cairo_surface_mark_dirty_rectangle(surface_, left, top, right - left, bottom - top);
 }
 
 }  // namespace gdi

@@ -8,10 +8,12 @@
 // shape covers is drawn once: copied, or mixed with the surface by the mix mode.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <cairo.h>
 
+#include "CairoContext.h"
 #include "DeviceContext.h"
 
 namespace gdi {
@@ -19,7 +21,6 @@ namespace gdi {
 class PathPainter {
  public:
   explicit PathPainter(DeviceContext& dc);
-  ~PathPainter();
   PathPainter(const PathPainter&) = delete;
   PathPainter& operator=(const PathPainter&) = delete;
 
@@ -45,8 +46,10 @@ class PathPainter {
 
   DrawingScope scope_;
   cairo_surface_t* surface_;
-  cairo_t* cairo_ = nullptr;
   Region visible_;
+  // None when the context has no surface to draw on.
+  std::optional<CairoContext> context_;
+  cairo_t* cairo_ = nullptr;
 };
 
 }  // namespace gdi

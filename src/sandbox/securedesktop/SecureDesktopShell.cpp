@@ -1,6 +1,8 @@
 #include "sandbox/securedesktop/SecureDesktopShell.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -102,20 +104,22 @@ std::optional<std::u16string> Expanded(const std::u16string& text) {
   return std::u16string(expanded.data());
 }
 
-// The number an icon index's text starts with, as the C library reads one: an optional sign, then digits.
+// The number an icon index's text starts with, as the C library reads one: an optional sign, then digits; a number
+// too large for an int is held at the int's limit.
 int LeadingIndex(std::u16string_view text) {
   const bool negative = !text.empty() && text.front() == u'-';
   if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
     text.remove_prefix(1);
   }
-  int number = 0;
+  constexpr long long kLimit = std::numeric_limits<int>::max();
+  long long number = 0;
   for (const char16_t digit : text) {
     if (digit < u'0' || digit > u'9') {
       break;
     }
-    number = number * 10 + (digit - u'0');
+    number = std::min(number * 10 + (digit - u'0'), kLimit + 1);
   }
-  return negative ? -number : number;
+  return static_cast<int>(negative ? -number : std::min(number, kLimit));
 }
 
 // An icon text "file,index": the file, and the index when anything follows the comma (up to a line break).

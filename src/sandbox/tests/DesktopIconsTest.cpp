@@ -225,6 +225,7 @@ TEST_F(DesktopIconsTest, AnIconTextGivesTheIconOfItsFileOfItsIndexOrOfTheShell) 
       {"a program's icon", u"C:\\Tools\\viewer.exe", 48, {48, kGreen}},
       {"no file, an index", u"C:\\Tools\\pack.dll,0", 48, {48, kYellow}},
       {"no file, an index past the icons", u"C:\\Tools\\pack.dll,3", 48, {0, 0}},
+      {"an index too large for an int is past the icons", u"C:\\Tools\\pack.dll,99999999999999999999", 48, {0, 0}},
       {"the index ends at the line break", u"C:\\Tools\\pack.dll,0\r\n5", 48, {48, kYellow}},
       {"a comma without an index", u"C:\\Tools\\viewer.exe,", 48, {48, kGreen}},
       {"no first part", u",0", 48, {0, 0}},
