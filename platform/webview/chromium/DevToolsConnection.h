@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <json/value.h>
+
+#include "webview/CefTypes.h"
+
+namespace webview::chromium {
+
+// One conversation with Chromium over its DevTools pipe. A session id names the target a command or an event
+// belongs to; the empty id is the browser's own. Nothing here waits on Chromium: replies and events are handed
+// to a library thread's queue, never run on the reader.
+class DevToolsConnection {
+ public:
+  // An empty error is a success; a command that can no longer be answered (the pipe closed) gets an error.
+  using Reply = std::function<void(const Json::Value& result, const std::string& error)>;
+  using Listener = std::function<void(const std::string& sessionId, const Json::Value& params)>;
+
+  virtual ~DevToolsConnection() = default;
+
+  // The reply, when asked for, runs on the given thread's queue.
+  virtual void Send(const std::string& sessionId, const std::string& method, Json::Value params, Reply reply = nullptr,
+                    CefThreadId replyThread = TID_UI) = 0;
+  // Each event of that method, from any session, runs the listener on the given thread's queue in arrival order.
+  // One listener per method.
+  virtual void Listen(const std::string& method, CefThreadId thread, Listener listener) = 0;
+};
+
+}  // namespace webview::chromium
