@@ -28,4 +28,9 @@ class DevToolsConnection {
   virtual void Listen(const std::string& method, CefThreadId thread, Listener listener) = 0;
 };
 
+// The connection of the running Chromium runtime; null while the in-process runtime serves, or none runs.
+DevToolsConnection* ActiveConnection();
+// The Chromium runtime names its connection when it has started and clears it before it stops.
+void SetActiveConnection(DevToolsConnection* connection);
+
 }  // namespace webview::chromium
