@@ -1,5 +1,6 @@
 #include "Browser.h"
 #include "Runtime.h"
+#include "chromium/Browser.h"
 #include "webview/CefBrowser.h"
 
 using webview::fake::Browser;
@@ -8,6 +9,9 @@ bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<Ce
                                    const CefBrowserSettings&) {
   if (!webview::fake::Runtime::Current()) {
     return false;
+  }
+  if (webview::chromium::ActiveConnection()) {
+    return webview::chromium::Browser::Create(windowInfo, client, url, nullptr) != nullptr;
   }
   CefRefPtr<Browser> browser = Browser::Make(windowInfo, client, nullptr);
   if (!browser) {
@@ -26,6 +30,10 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(const CefWindowInfo& win
                                                         const CefString& url, const CefBrowserSettings&) {
   if (!webview::fake::Runtime::Current()) {
     return nullptr;
+  }
+  // Chromium's page comes later; its browser and window are there at once.
+  if (webview::chromium::ActiveConnection()) {
+    return webview::chromium::Browser::Create(windowInfo, client, url, nullptr).get();
   }
   CefRefPtr<Browser> browser = Browser::Make(windowInfo, client, nullptr);
   if (browser) {

@@ -1,0 +1,822 @@
+#include "Browser.h"
+
+#include <atomic>
+
+#include "chromium/InputEvents.h"
+#include "chromium/LoadErrors.h"
+#include "chromium/PageEvents.h"
+#include "chromium/PopupFeatures.h"
+#include "chromium/ReservedAddresses.h"
+#include "fake/RenderSide.h"
+#include "fake/Runtime.h"
+#include "gdi/Gdi.h"
+#include "win32/Win32.h"
+
+namespace webview::chromium {
+namespace {
+
+constexpr const char16_t* kWindowClass = u"CefChromiumWindow";
+
+// Whether the page's focus is in a field that takes text: the space bar types there.
+constexpr const char* kFocusIsEditable =
+    "(() => { const e = document.activeElement; return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' ||"
+    " (e.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'range',"
+    " 'color'].includes(e.type))); })()";
+
+struct OpenBrowsers {
+  std::mutex mutex;
+  std::map<HWND, CefRefPtr<Browser>> byWindow;
+};
+
+OpenBrowsers& Open() {
+  static OpenBrowsers open;
+  return open;
+}
+
+std::vector<CefRefPtr<Browser>> AllOpen() {
+  std::lock_guard lock(Open().mutex);
+  std::vector<CefRefPtr<Browser>> all;
+  for (const auto& entry : Open().byWindow) {
+    all.push_back(entry.second);
+  }
+  return all;
+}
+
+LRESULT BrowserWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Browser* browser = Browser::FromWindow(window)) {
+    if (std::optional<LRESULT> result = browser->HandleWindowMessage(message, wParam, lParam)) {
+      return *result;
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterWindowClass() {
+  WNDCLASSEXW windowClass;
+  if (GetClassInfoExW(nullptr, kWindowClass, &windowClass)) {
+    return;
+  }
+  windowClass.lpfnWndProc = &BrowserWindowProc;
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);
+}
+
+int NextIdentifier() {
+  static std::atomic<int> last{0};
+  // Apart from the in-process runtime's numbers, so that a browser's number says which runtime made it.
+  return 100000 + ++last;
+}
+
+Json::Value DeviceMetrics(SIZE size) {
+  Json::Value params;
+  params["width"] = static_cast<int>(size.cx);
+  params["height"] = static_cast<int>(size.cy);
+  params["deviceScaleFactor"] = 1;
+  params["mobile"] = false;
+  return params;
+}
+
+}  // namespace
+
+Browser::Browser(DevToolsConnection& connection, CefRefPtr<CefClient> client, HWND opener, bool popup)
+    : identifier_(NextIdentifier()), connection_(&connection), client_(std::move(client)), opener_(opener),
+      popup_(popup) {
+  mainFrame_ = new Frame(*this, "", nullptr);
+}
+
+Browser::~Browser() = default;
+
+CefRefPtr<Browser> Browser::Create(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                                   HWND opener) {
+  CefRefPtr<Browser> browser = MakeWindow(windowInfo, std::move(client), opener);
+  if (browser) {
+    fake::PostFunction(TID_UI, [browser, url] { browser->CreateTarget(url.ToString()); });
+  }
+  return browser;
+}
+
+CefRefPtr<Browser> Browser::MakeWindow(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, HWND opener) {
+  DevToolsConnection* connection = ActiveConnection();
+  if (!connection) {
+    return nullptr;
+  }
+  RegisterWindowClass();
+  const bool popup = (windowInfo.style & WS_CHILD) == 0;
+  CefRefPtr<Browser> browser(new Browser(*connection, std::move(client), opener, popup));
+  browser->window_ = CreateWindowExW(windowInfo.ex_style, kWindowClass, windowInfo.window_name.c_str(),
+                                     windowInfo.style, windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height,
+                                     windowInfo.parent_window, windowInfo.menu, nullptr, nullptr);
+  if (!browser->window_) {
+    return nullptr;
+  }
+  std::lock_guard lock(Open().mutex);
+  Open().byWindow[browser->window_] = browser;
+  return browser;
+}
+
+void Browser::ListenTo(DevToolsConnection& connection) {
+  ListenToPageEvents(connection);
+  // Targets the pages open (popups) and the targets' titles are told to the browser's own session.
+  Json::Value discover;
+  discover["discover"] = true;
+  connection.Send("", "Target.setDiscoverTargets", discover);
+}
+
+void Browser::PeerLost() {
+  for (const CefRefPtr<Browser>& browser : AllOpen()) {
+    browser->connection_ = nullptr;
+    browser->screencasting_ = false;
+    browser->OnPageEnded();
+  }
+}
+
+void Browser::CloseAll() {
+  for (const CefRefPtr<Browser>& browser : AllOpen()) {
+    browser->Closed();
+  }
+}
+
+CefRefPtr<Browser> Browser::OfSession(const std::string& sessionId) {
+  for (const CefRefPtr<Browser>& browser : AllOpen()) {
+    if (!sessionId.empty() && browser->SessionId() == sessionId) {
+      return browser;
+    }
+  }
+  return nullptr;
+}
+
+CefRefPtr<Browser> Browser::OfTarget(const std::string& targetId) {
+  for (const CefRefPtr<Browser>& browser : AllOpen()) {
+    if (!targetId.empty() && browser->TargetId() == targetId) {
+      return browser;
+    }
+  }
+  return nullptr;
+}
+
+Browser* Browser::FromWindow(HWND window) {
+  std::lock_guard lock(Open().mutex);
+  auto found = Open().byWindow.find(window);
+  return found == Open().byWindow.end() ? nullptr : found->second.get();
+}
+
+bool Browser::IsLoading() {
+  std::lock_guard lock(mutex_);
+  return loading_;
+}
+
+bool Browser::HasDocument() {
+  std::lock_guard lock(mutex_);
+  return hasDocument_;
+}
+
+void Browser::Reload() {
+  CefRefPtr<Browser> self(this);
+  fake::PostFunction(TID_UI, [self] {
+    self->navigations_.ProgramStarted(self->mainFrame_->ChromiumId());
+    self->Send("Page.reload");
+  });
+}
+
+void Browser::StopLoad() {
+  CefRefPtr<Browser> self(this);
+  fake::PostFunction(TID_UI, [self] { self->Send("Page.stopLoading"); });
+}
+
+CefRefPtr<CefFrame> Browser::GetFrame(const CefString& name) {
+  if (name.empty()) {
+    return mainFrame_;
+  }
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, frame] : childFrames_) {
+    if (frame->GetName() == name) {
+      return frame;
+    }
+  }
+  return nullptr;
+}
+
+size_t Browser::GetFrameCount() {
+  std::lock_guard lock(mutex_);
+  return childFrames_.size() + 1;
+}
+
+void Browser::GetFrameNames(std::vector<CefString>& names) {
+  names.push_back(mainFrame_->GetName());
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, frame] : childFrames_) {
+    names.push_back(frame->GetName());
+  }
+}
+
+// The program's render-side code runs in this process in both runtimes, so messages travel as in the other one.
+bool Browser::SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) {
+  if (!message) {
+    return false;
+  }
+  CefRefPtr<Browser> self(this);
+  CefRefPtr<CefProcessMessage> copy = message->Copy();
+  if (targetProcess == PID_RENDERER) {
+    return fake::DeliverToRenderSide(self, copy);
+  }
+  return fake::PostFunction(TID_UI, [self, copy] {
+    if (!self->closed_ && self->client_) {
+      self->client_->OnProcessMessageReceived(self, PID_RENDERER, copy);
+    }
+  });
+}
+
+void Browser::CloseBrowser(bool forceClose) {
+  CefRefPtr<Browser> self(this);
+  fake::PostFunction(TID_UI, [self, forceClose] {
+    if (self->closed_) {
+      return;
+    }
+    CefRefPtr<CefLifeSpanHandler> lifeSpan = self->client_ ? self->client_->GetLifeSpanHandler() : nullptr;
+    if (!forceClose && lifeSpan && lifeSpan->DoClose(self)) {
+      return;  // the client closes the window itself
+    }
+    DestroyWindow(self->window_);
+  });
+}
+
+void Browser::SetFocus(bool focus) {
+  if (focus) {
+    ::SetFocus(window_);
+  }
+}
+
+void Browser::WasResized() {
+  if (closed_) {
+    return;
+  }
+  const SIZE size = ClientSize();
+  if (size.cx > 0 && size.cy > 0) {
+    Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(size));
+  }
+  if (screencasting_) {
+    screencasting_ = false;
+    ShowScreencast(true);
+  }
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Browser::SendKeyEvent(const CefKeyEvent& event) {
+  keys_.push_back(event);
+  if (keys_.size() == 1) {
+    DeliverNextKey();
+  }
+}
+
+std::string Browser::SessionId() {
+  std::lock_guard lock(mutex_);
+  return sessionId_;
+}
+
+std::string Browser::TargetId() {
+  std::lock_guard lock(mutex_);
+  return targetId_;
+}
+
+CefRefPtr<Frame> Browser::FrameOf(const std::string& chromiumFrameId) {
+  if (chromiumFrameId.empty() || mainFrame_->ChromiumId() == chromiumFrameId) {
+    return mainFrame_;
+  }
+  std::lock_guard lock(mutex_);
+  auto found = childFrames_.find(chromiumFrameId);
+  return found == childFrames_.end() ? nullptr : found->second;
+}
+
+std::optional<NavigationType> Browser::TakePageStartedNavigation(const std::string& frameId, const std::string&) {
+  return navigations_.Take(frameId);
+}
+
+void Browser::PageRequestedNavigation(const std::string& frameId, const std::string& reason) {
+  navigations_.PageRequested(frameId, reason);
+}
+
+void Browser::ForgetContext(std::optional<int> contextId) {
+  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, frame] : childFrames_) {
+      frames.push_back(frame);
+    }
+  }
+  for (const CefRefPtr<Frame>& frame : frames) {
+    if (!contextId || frame->ContextId() == contextId) {
+      frame->SetContextId(std::nullopt);
+    }
+  }
+}
+
+void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
+  if (closed_ || SessionId().empty()) {
+    return;
+  }
+  navigations_.ProgramStarted(frame->ChromiumId());
+  frame->CurrentLoad().errorReported = false;
+  Json::Value params;
+  params["url"] = ChromiumAddress(url);
+  params["frameId"] = frame->ChromiumId();
+  CefRefPtr<Browser> self(this);
+  Send("Page.navigate", params, [self, frame, url](const Json::Value& result, const std::string& error) {
+    const std::string errorText = error.empty() ? result["errorText"].asString() : "net::ERR_FAILED";
+    if (!errorText.empty()) {
+      self->FailLoad(frame, errorText, ChromiumAddress(url));
+    }
+  });
+}
+
+void Browser::Evaluate(CefRefPtr<Frame> frame, const std::string& code) {
+  if (closed_) {
+    return;
+  }
+  Json::Value params;
+  params["expression"] = code;
+  if (!frame->IsMain()) {
+    const std::optional<int> context = frame->ContextId();
+    if (!context) {
+      return;  // the frame shows no page yet
+    }
+    params["contextId"] = *context;
+  }
+  Send("Runtime.evaluate", params);
+}
+
+std::optional<LRESULT> Browser::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the page covers the whole window
+    case WM_SIZE:
+      WasResized();
+      return std::nullopt;
+    case WM_SHOWWINDOW:
+      ShowScreencast(wParam != FALSE);
+      return std::nullopt;
+    case WM_DESTROY:
+      Closed();
+      return std::nullopt;
+    case WM_CONTEXTMENU:
+      return 0;  // pages show no context menu
+    default:
+      break;
+  }
+  if (std::optional<Json::Value> mouse = MouseEventOf(window_, message, wParam, lParam)) {
+    if ((*mouse)["type"] == "mousePressed") {
+      ::SetFocus(window_);
+    }
+    Send("Input.dispatchMouseEvent", *mouse);
+    return 0;
+  }
+  if (std::optional<CefKeyEvent> key = KeyEventOf(message, wParam, lParam)) {
+    SendKeyEvent(*key);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+void Browser::Closed() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  CefRefPtr<Browser> self(this);
+  const std::string targetId = TargetId();
+  if (connection_ && !targetId.empty()) {
+    Json::Value params;
+    params["targetId"] = targetId;
+    connection_->Send("", "Target.closeTarget", params);
+  }
+  keys_.clear();
+  picture_.Clear();
+  if (IsWindow(window_)) {
+    DestroyWindow(window_);
+  }
+  if (CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr) {
+    lifeSpan->OnBeforeClose(self);
+  }
+  fake::ForgetOnRenderSide(self);
+  DropChildFrames();
+  mainFrame_->Detach();
+  std::lock_guard lock(Open().mutex);
+  Open().byWindow.erase(window_);
+}
+
+void Browser::Send(const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
+  const std::string sessionId = SessionId();
+  if (connection_ && !sessionId.empty()) {
+    connection_->Send(sessionId, method, std::move(params), std::move(reply));
+  }
+}
+
+void Browser::CreateTarget(const std::string& url) {
+  if (closed_ || !connection_) {
+    return;
+  }
+  const SIZE size = ClientSize();
+  Json::Value params;
+  params["url"] = "about:blank";
+  params["width"] = static_cast<int>(size.cx);
+  params["height"] = static_cast<int>(size.cy);
+  CefRefPtr<Browser> self(this);
+  connection_->Send("", "Target.createTarget", params, [self, url](const Json::Value& result, const std::string& error) {
+    if (error.empty()) {
+      self->AttachTo(result["targetId"].asString(), url);
+    }
+  });
+}
+
+void Browser::AttachTo(const std::string& targetId, const std::string& url) {
+  {
+    std::lock_guard lock(mutex_);
+    targetId_ = targetId;
+  }
+  // A page target's main frame carries the target's id.
+  mainFrame_->SetChromiumId(targetId);
+  Json::Value params;
+  params["targetId"] = targetId;
+  params["flatten"] = true;
+  if (closed_ || !connection_) {
+    if (connection_) {
+      connection_->Send("", "Target.closeTarget", params);
+    }
+    return;
+  }
+  CefRefPtr<Browser> self(this);
+  connection_->Send("", "Target.attachToTarget", params,
+                    [self, url](const Json::Value& result, const std::string& error) {
+                      if (error.empty()) {
+                        self->SetUp(result["sessionId"].asString(), url);
+                      }
+                    });
+}
+
+void Browser::SetUp(const std::string& sessionId, const std::string& url) {
+  if (closed_) {
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    sessionId_ = sessionId;
+  }
+  Send("Page.enable");
+  Json::Value lifecycle;
+  lifecycle["enabled"] = true;
+  Send("Page.setLifecycleEventsEnabled", lifecycle);
+  Send("Network.enable");
+  Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
+  ShowScreencast(IsWindowVisible(window_) != FALSE);
+  Announce();
+  if (!url.empty()) {
+    Navigate(mainFrame_, url);
+  }
+}
+
+void Browser::Announce() {
+  if (CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr) {
+    lifeSpan->OnAfterCreated(this);
+  }
+  fake::AnnounceToRenderSide(this);
+}
+
+CefRefPtr<CefLoadHandler> Browser::LoadHandler() const {
+  return client_ && !closed_ ? client_->GetLoadHandler() : nullptr;
+}
+
+void Browser::SetLoading(bool loading) {
+  {
+    std::lock_guard lock(mutex_);
+    loading_ = loading;
+  }
+  if (CefRefPtr<CefLoadHandler> load = LoadHandler()) {
+    load->OnLoadingStateChange(this, loading, false, false);
+  }
+}
+
+void Browser::OnFrameStartedLoading(const Json::Value& params) {
+  CefRefPtr<Frame> frame = FrameOf(params["frameId"].asString());
+  if (!frame) {
+    return;
+  }
+  Frame::Load& load = frame->CurrentLoad();
+  load.loading = true;
+  load.errorReported = false;
+  if (frame->IsMain() && !IsLoading()) {
+    SetLoading(true);
+  }
+  if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
+    handler->OnLoadStart(this, frame);
+  }
+  fake::ReportLoadToRenderSide([browser = CefRefPtr<Browser>(this), frame](CefRefPtr<CefLoadHandler> loads) {
+    loads->OnLoadStart(browser, frame);
+  });
+}
+
+void Browser::OnDocumentRequest(const Json::Value& params) {
+  CefRefPtr<Frame> frame = params["type"] == "Document" ? FrameOf(params["frameId"].asString()) : nullptr;
+  if (frame) {
+    Frame::Load& load = frame->CurrentLoad();
+    load.requestId = params["requestId"].asString();
+    load.url = params["request"]["url"].asString();
+    load.status = 0;
+  }
+}
+
+void Browser::OnDocumentResponse(const Json::Value& params) {
+  CefRefPtr<Frame> frame = params["type"] == "Document" ? FrameOf(params["frameId"].asString()) : nullptr;
+  if (frame && frame->CurrentLoad().requestId == params["requestId"].asString()) {
+    frame->CurrentLoad().status = params["response"]["status"].asInt();
+  }
+}
+
+void Browser::OnFrameLoaded(const std::string& frameId) {
+  if (CefRefPtr<Frame> frame = FrameOf(frameId)) {
+    EndLoad(frame);
+  }
+}
+
+void Browser::OnDocumentFailed(const Json::Value& params) {
+  if (params["type"] != "Document") {
+    return;
+  }
+  const std::string requestId = params["requestId"].asString();
+  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, frame] : childFrames_) {
+      frames.push_back(frame);
+    }
+  }
+  for (const CefRefPtr<Frame>& frame : frames) {
+    if (frame->CurrentLoad().requestId == requestId) {
+      FailLoad(frame, params["errorText"].asString(), frame->CurrentLoad().url);
+      return;
+    }
+  }
+}
+
+// As in the other runtime, the browser has stopped loading before its main frame reports the end.
+void Browser::EndLoad(CefRefPtr<Frame> frame) {
+  Frame::Load& load = frame->CurrentLoad();
+  if (!load.loading || closed_) {
+    return;
+  }
+  load.loading = false;
+  if (frame->IsMain()) {
+    SetLoading(false);
+  }
+  if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
+    handler->OnLoadEnd(this, frame, load.status);
+  }
+  fake::ReportLoadToRenderSide(
+      [browser = CefRefPtr<Browser>(this), frame, status = load.status](CefRefPtr<CefLoadHandler> loads) {
+        loads->OnLoadEnd(browser, frame, status);
+      });
+}
+
+// Chromium may tell one failure twice (the request's failure and the navigation's answer): it is reported once.
+void Browser::FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, const std::string& url) {
+  Frame::Load& load = frame->CurrentLoad();
+  if (load.errorReported || closed_) {
+    return;
+  }
+  load.errorReported = true;
+  load.loading = false;
+  const CefErrorCode error = ErrorCodeOf(errorText);
+  const CefString text(errorText);
+  const CefString address(ProgramAddress(url));
+  if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
+    handler->OnLoadError(this, frame, error, text, address);
+  }
+  fake::ReportLoadToRenderSide(
+      [browser = CefRefPtr<Browser>(this), frame, error, text, address](CefRefPtr<CefLoadHandler> loads) {
+        loads->OnLoadError(browser, frame, error, text, address);
+      });
+  if (frame->IsMain() && IsLoading()) {
+    SetLoading(false);
+  }
+}
+
+void Browser::OnFrameNavigated(const Json::Value& params) {
+  const Json::Value& navigated = params["frame"];
+  const std::string url = navigated["url"].asString() + navigated["urlFragment"].asString();
+  if (!navigated.isMember("parentId")) {
+    mainFrame_->SetChromiumId(navigated["id"].asString());
+    mainFrame_->SetUrl(url);
+    mainFrame_->SetName(navigated["name"].asString());
+    {
+      std::lock_guard lock(mutex_);
+      hasDocument_ = true;
+    }
+    // Back and forward are refused: the page never has a history to go to.
+    Send("Page.resetNavigationHistory");
+    CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
+    if (display && !closed_) {
+      display->OnAddressChange(this, mainFrame_, CefString(ProgramAddress(url)));
+    }
+    return;
+  }
+  if (CefRefPtr<Frame> frame = ChildFrame(navigated["id"].asString(), navigated["parentId"].asString())) {
+    frame->SetUrl(url);
+    frame->SetName(navigated["name"].asString());
+  }
+}
+
+void Browser::OnFrameAttached(const Json::Value& params) {
+  ChildFrame(params["frameId"].asString(), params["parentFrameId"].asString());
+}
+
+void Browser::OnFrameDetached(const Json::Value& params) {
+  if (params["reason"] == "swap") {
+    return;  // the frame goes on in another process of Chromium
+  }
+  const std::string frameId = params["frameId"].asString();
+  CefRefPtr<Frame> frame;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = childFrames_.find(frameId);
+    if (found == childFrames_.end()) {
+      return;
+    }
+    frame = found->second;
+    childFrames_.erase(found);
+  }
+  frame->Detach();
+  navigations_.Forget(frameId);
+}
+
+CefRefPtr<Frame> Browser::ChildFrame(const std::string& frameId, const std::string& parentId) {
+  if (frameId.empty() || frameId == mainFrame_->ChromiumId()) {
+    return nullptr;
+  }
+  CefRefPtr<Frame> parent = FrameOf(parentId);
+  std::lock_guard lock(mutex_);
+  CefRefPtr<Frame>& frame = childFrames_[frameId];
+  if (!frame) {
+    frame = new Frame(*this, frameId, parent ? parent : mainFrame_);
+  }
+  return frame;
+}
+
+void Browser::DropChildFrames() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, frame] : childFrames_) {
+    frame->Detach();
+  }
+  childFrames_.clear();
+}
+
+void Browser::OnTargetInfo(const Json::Value& targetInfo) {
+  const std::string title = targetInfo["title"].asString();
+  if (title == title_ || closed_) {
+    return;
+  }
+  title_ = title;
+  if (CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr) {
+    display->OnTitleChange(this, CefString(title));
+  }
+}
+
+void Browser::OnScreencastFrame(const Json::Value& params) {
+  Json::Value ack;
+  ack["sessionId"] = params["sessionId"];
+  Send("Page.screencastFrameAck", ack);
+  if (!closed_ && picture_.Take(params["data"].asString())) {
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+}
+
+void Browser::OnWindowOpen(const Json::Value& params) {
+  popupUrl_ = params["url"].asString();
+  popupFeatures_.clear();
+  for (const Json::Value& feature : params["windowFeatures"]) {
+    popupFeatures_.push_back(feature.asString());
+  }
+}
+
+void Browser::OnPopupTarget(const Json::Value& targetInfo) {
+  Json::Value target;
+  target["targetId"] = targetInfo["targetId"];
+  const std::string url = ProgramAddress(popupUrl_.empty() ? targetInfo["url"].asString() : popupUrl_);
+  const CefPopupFeatures features = PopupFeaturesOf(std::exchange(popupFeatures_, {}));
+  popupUrl_.clear();
+  CefWindowInfo windowInfo;
+  windowInfo.SetAsPopup(nullptr, CefString());
+  PlacePopup(features, windowInfo);
+  CefRefPtr<CefClient> client = client_;
+  CefBrowserSettings settings;
+  bool noScriptAccess = false;
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr;
+  if (closed_ || !connection_ ||
+      (lifeSpan && lifeSpan->OnBeforePopup(this, mainFrame_, CefString(url), CefString(), features, windowInfo, client,
+                                           settings, &noScriptAccess))) {
+    if (connection_) {
+      connection_->Send("", "Target.closeTarget", target);
+    }
+    return;
+  }
+  CefRefPtr<Browser> popup = MakeWindow(windowInfo, client, window_);
+  if (!popup) {
+    connection_->Send("", "Target.closeTarget", target);
+    return;
+  }
+  popup->AttachTo(target["targetId"].asString(), "");
+}
+
+void Browser::OnPageEnded() {
+  if (closed_) {
+    return;
+  }
+  picture_.Clear();
+  InvalidateRect(window_, nullptr, FALSE);
+  if (IsLoading()) {
+    SetLoading(false);
+  }
+  if (CefRefPtr<CefRequestHandler> requests = client_ ? client_->GetRequestHandler() : nullptr) {
+    requests->OnRenderProcessTerminated(this, TS_PROCESS_CRASHED);
+  }
+}
+
+void Browser::OnTargetGone() {
+  if (!closed_) {
+    DestroyWindow(window_);
+  }
+}
+
+SIZE Browser::ClientSize() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+// Only a window that shows receives the page's pictures; each costs Chromium an encoding.
+void Browser::ShowScreencast(bool visible) {
+  if (SessionId().empty() || visible == screencasting_) {
+    return;
+  }
+  screencasting_ = visible;
+  if (!visible) {
+    Send("Page.stopScreencast");
+    return;
+  }
+  const SIZE size = ClientSize();
+  Json::Value params;
+  params["format"] = "png";
+  params["maxWidth"] = static_cast<int>(size.cx);
+  params["maxHeight"] = static_cast<int>(size.cy);
+  params["everyNthFrame"] = 1;
+  Send("Page.startScreencast", params);
+}
+
+void Browser::Paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  RECT client{};
+  GetClientRect(window_, &client);
+  picture_.PaintOn(dc, client);
+  EndPaint(window_, &paint);
+}
+
+// Each key waits for the page to say whether its focus takes text, so that the client's keyboard rule knows.
+void Browser::DeliverNextKey() {
+  if (keys_.empty()) {
+    return;
+  }
+  CefRefPtr<CefKeyboardHandler> keyboard = client_ ? client_->GetKeyboardHandler() : nullptr;
+  if (closed_ || !connection_ || SessionId().empty() || !keyboard) {
+    for (; !keys_.empty(); keys_.pop_front()) {
+      DispatchKey(keys_.front());
+    }
+    return;
+  }
+  Json::Value params;
+  params["expression"] = kFocusIsEditable;
+  params["returnByValue"] = true;
+  CefRefPtr<Browser> self(this);
+  Send("Runtime.evaluate", params, [self](const Json::Value& result, const std::string&) {
+    if (self->keys_.empty()) {
+      return;
+    }
+    CefKeyEvent event = self->keys_.front();
+    self->keys_.pop_front();
+    const Json::Value& editable = result["result"]["value"];
+    event.focus_on_editable_field = editable.isBool() && editable.asBool();
+    self->DispatchKey(event);
+    self->DeliverNextKey();
+  });
+}
+
+void Browser::DispatchKey(const CefKeyEvent& event) {
+  CefRefPtr<CefKeyboardHandler> keyboard = client_ ? client_->GetKeyboardHandler() : nullptr;
+  bool shortcut = false;
+  if (keyboard && keyboard->OnPreKeyEvent(this, event, nullptr, &shortcut)) {
+    return;
+  }
+  Send("Input.dispatchKeyEvent", KeyEventParams(event));
+}
+
+}  // namespace webview::chromium

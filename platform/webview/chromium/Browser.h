@@ -1,0 +1,148 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "chromium/DevToolsConnection.h"
+#include "chromium/Frame.h"
+#include "chromium/PageStartedNavigations.h"
+#include "chromium/ScreencastPicture.h"
+#include "webview/CefApp.h"
+#include "webview/CefBrowser.h"
+
+namespace webview::chromium {
+
+// One browser over a Chromium page target: its window (a child or a popup of the layer's class) shows the
+// page's screencast and hands its input to the page; the target's events become the client's callbacks. Its
+// state belongs to the UI thread; identity, frames and lookups may be asked for from the library's other threads.
+class Browser final : public CefBrowser, public CefBrowserHost {
+ public:
+  // The window exists at once; the target, OnAfterCreated and the load of the address follow on the UI thread.
+  static CefRefPtr<Browser> Create(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
+                                   HWND opener);
+  // Every event the browsers hear, one listener per method, dispatched by session.
+  static void ListenTo(DevToolsConnection& connection);
+  // Chromium is gone: every open browser hears that its page ended and keeps its window, blank.
+  static void PeerLost();
+  // Force-closes every browser still open (at shutdown).
+  static void CloseAll();
+  static CefRefPtr<Browser> OfSession(const std::string& sessionId);
+  static CefRefPtr<Browser> OfTarget(const std::string& targetId);
+  static Browser* FromWindow(HWND window);
+  ~Browser() override;
+
+  CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+  int GetIdentifier() override { return identifier_; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override { return that && that->GetIdentifier() == identifier_; }
+  bool IsPopup() override { return popup_; }
+  bool IsLoading() override;
+  bool HasDocument() override;
+  void Reload() override;
+  void StopLoad() override;
+  CefRefPtr<CefFrame> GetMainFrame() override { return mainFrame_; }
+  CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
+  size_t GetFrameCount() override;
+  void GetFrameNames(std::vector<CefString>& names) override;
+  bool SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) override;
+
+  CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+  void CloseBrowser(bool forceClose) override;
+  HWND GetWindowHandle() override { return window_; }
+  HWND GetOpenerWindowHandle() override { return opener_; }
+  CefRefPtr<CefClient> GetClient() override { return client_; }
+  void SetFocus(bool focus) override;
+  void WasResized() override;
+  void SendKeyEvent(const CefKeyEvent& event) override;
+
+  // Any thread from here on.
+  std::string SessionId();
+  std::string TargetId();
+  // The frame of that Chromium id; the main frame for an empty id; null for one the browser does not know.
+  CefRefPtr<Frame> FrameOf(const std::string& chromiumFrameId);
+  // Of the document request of that frame now being made: the kind of navigation when the page started it,
+  // nullopt when the program did (or for a frame's first load). The kind does not depend on the address.
+  std::optional<NavigationType> TakePageStartedNavigation(const std::string& frameId, const std::string& url);
+  void PageRequestedNavigation(const std::string& frameId, const std::string& reason);
+  // A script context went (every one for nullopt): scripts wait for the frame's next page.
+  void ForgetContext(std::optional<int> contextId);
+
+  // UI thread from here on.
+  void Navigate(CefRefPtr<Frame> frame, const std::string& url);
+  void Evaluate(CefRefPtr<Frame> frame, const std::string& code);
+  // The window's messages; the result of one the browser has handled.
+  std::optional<LRESULT> HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window went: the target closes, the client hears OnBeforeClose and the browser leaves the list.
+  void Closed();
+
+  // The page target's events.
+  void OnFrameStartedLoading(const Json::Value& params);
+  void OnDocumentRequest(const Json::Value& params);
+  void OnDocumentResponse(const Json::Value& params);
+  void OnFrameLoaded(const std::string& frameId);
+  void OnDocumentFailed(const Json::Value& params);
+  void OnFrameNavigated(const Json::Value& params);
+  void OnFrameAttached(const Json::Value& params);
+  void OnFrameDetached(const Json::Value& params);
+  void OnTargetInfo(const Json::Value& targetInfo);
+  void OnScreencastFrame(const Json::Value& params);
+  void OnWindowOpen(const Json::Value& params);
+  // The page's render process ended; the page is not loaded again.
+  void OnPageEnded();
+  // The page's target went without the program closing it: the window goes too.
+  void OnTargetGone();
+  // The page opened a target: the client may cancel it, else a popup browser of the client attaches to it.
+  void OnPopupTarget(const Json::Value& targetInfo);
+
+ private:
+  Browser(DevToolsConnection& connection, CefRefPtr<CefClient> client, HWND opener, bool popup);
+  static CefRefPtr<Browser> MakeWindow(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, HWND opener);
+  void Send(const std::string& method, Json::Value params = Json::Value(Json::objectValue),
+            DevToolsConnection::Reply reply = nullptr);
+  void CreateTarget(const std::string& url);
+  void AttachTo(const std::string& targetId, const std::string& url);
+  void SetUp(const std::string& sessionId, const std::string& url);
+  void Announce();
+  void SetLoading(bool loading);
+  CefRefPtr<CefLoadHandler> LoadHandler() const;
+  void FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, const std::string& url);
+  void EndLoad(CefRefPtr<Frame> frame);
+  CefRefPtr<Frame> ChildFrame(const std::string& frameId, const std::string& parentId);
+  void DropChildFrames();
+  SIZE ClientSize() const;
+  void ShowScreencast(bool visible);
+  void Paint();
+  void DispatchKey(const CefKeyEvent& event);
+  void DeliverNextKey();
+
+  const int identifier_;
+  DevToolsConnection* connection_;
+  const CefRefPtr<CefClient> client_;
+  const HWND opener_;
+  const bool popup_;
+  HWND window_ = nullptr;
+  CefRefPtr<Frame> mainFrame_;
+  std::mutex mutex_;
+  std::string targetId_;
+  std::string sessionId_;
+  std::map<std::string, CefRefPtr<Frame>> childFrames_;
+  bool loading_ = false;
+  bool hasDocument_ = false;
+  bool closed_ = false;
+  bool screencasting_ = false;
+  std::string title_;
+  std::string popupUrl_;
+  std::vector<std::string> popupFeatures_;
+  ScreencastPicture picture_;
+  PageStartedNavigations navigations_;
+  // Keys wait in order while the page is asked whether its focus is in an editable field.
+  std::deque<CefKeyEvent> keys_;
+  IMPLEMENT_REFCOUNTING(Browser);
+};
+
+}  // namespace webview::chromium

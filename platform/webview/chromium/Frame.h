@@ -1,0 +1,62 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "webview/CefBrowser.h"
+
+namespace webview::chromium {
+
+class Browser;
+
+// The main frame of a browser or one of its iframes, known to Chromium by its frame id. Its address, name and
+// script context may be asked for from any thread; the state of its load belongs to the UI thread.
+class Frame final : public CefFrame {
+ public:
+  Frame(Browser& browser, std::string chromiumId, CefRefPtr<CefFrame> parent);
+
+  bool IsValid() override;
+  bool IsMain() override { return !parent_; }
+  CefString GetName() override;
+  int64_t GetIdentifier() override { return identifier_; }
+  CefRefPtr<CefFrame> GetParent() override { return parent_; }
+  CefString GetURL() override;
+  CefRefPtr<CefBrowser> GetBrowser() override;
+  void LoadURL(const CefString& url) override;
+  void ExecuteJavaScript(const CefString& code, const CefString& scriptUrl, int startLine) override;
+
+  std::string ChromiumId();
+  void SetChromiumId(const std::string& id);
+  // The address as Chromium has it.
+  void SetUrl(const std::string& url);
+  void SetName(const std::string& name);
+  // The frame's main script context, once it has one.
+  std::optional<int> ContextId();
+  void SetContextId(std::optional<int> contextId);
+  void Detach();
+
+  // The document load now under way (UI thread).
+  struct Load {
+    std::string requestId;
+    std::string url;
+    int status = 0;
+    bool loading = false;
+    bool errorReported = false;
+  };
+  Load& CurrentLoad() { return load_; }
+
+ private:
+  Browser* browser_;
+  const int64_t identifier_;
+  const CefRefPtr<CefFrame> parent_;
+  std::mutex mutex_;
+  std::string chromiumId_;
+  std::string url_;
+  std::string name_;
+  std::optional<int> contextId_;
+  Load load_;
+  IMPLEMENT_REFCOUNTING(Frame);
+};
+
+}  // namespace webview::chromium

@@ -1,0 +1,104 @@
+#include "PageEvents.h"
+
+#include <functional>
+
+#include "chromium/Browser.h"
+
+namespace webview::chromium {
+namespace {
+
+using BrowserEvent = std::function<void(Browser& browser, const Json::Value& params)>;
+
+void OnSession(DevToolsConnection& connection, const std::string& method, CefThreadId thread, BrowserEvent handle) {
+  connection.Listen(method, thread, [handle](const std::string& sessionId, const Json::Value& params) {
+    if (CefRefPtr<Browser> browser = Browser::OfSession(sessionId)) {
+      handle(*browser, params);
+    }
+  });
+}
+
+// Events of the browser's own session about a target, handed to the browser of that target with its details.
+void OnTarget(DevToolsConnection& connection, const std::string& method, BrowserEvent handle) {
+  connection.Listen(method, TID_UI, [handle](const std::string&, const Json::Value& params) {
+    const Json::Value& info = params.isMember("targetInfo") ? params["targetInfo"] : params;
+    if (CefRefPtr<Browser> browser = Browser::OfTarget(info["targetId"].asString())) {
+      handle(*browser, info);
+    }
+  });
+}
+
+void ListenToLoads(DevToolsConnection& connection) {
+  OnSession(connection, "Page.frameStartedLoading", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnFrameStartedLoading(params); });
+  OnSession(connection, "Network.requestWillBeSent", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnDocumentRequest(params); });
+  OnSession(connection, "Network.responseReceived", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnDocumentResponse(params); });
+  OnSession(connection, "Network.loadingFailed", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnDocumentFailed(params); });
+  OnSession(connection, "Page.lifecycleEvent", TID_UI, [](Browser& browser, const Json::Value& params) {
+    if (params["name"] == "load") {
+      browser.OnFrameLoaded(params["frameId"].asString());
+    }
+  });
+  OnSession(connection, "Page.loadEventFired", TID_UI,
+            [](Browser& browser, const Json::Value&) { browser.OnFrameLoaded(""); });
+  OnSession(connection, "Page.frameNavigated", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnFrameNavigated(params); });
+  OnSession(connection, "Page.frameAttached", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnFrameAttached(params); });
+  OnSession(connection, "Page.frameDetached", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnFrameDetached(params); });
+  // On the IO thread, so that the reason is known before the request it comes before is paused there.
+  OnSession(connection, "Page.frameRequestedNavigation", TID_IO, [](Browser& browser, const Json::Value& params) {
+    browser.PageRequestedNavigation(params["frameId"].asString(), params["reason"].asString());
+  });
+}
+
+void ListenToPages(DevToolsConnection& connection) {
+  OnSession(connection, "Page.screencastFrame", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnScreencastFrame(params); });
+  OnSession(connection, "Page.windowOpen", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnWindowOpen(params); });
+  OnTarget(connection, "Target.targetInfoChanged",
+           [](Browser& browser, const Json::Value& info) { browser.OnTargetInfo(info); });
+  OnTarget(connection, "Target.targetCrashed", [](Browser& browser, const Json::Value&) { browser.OnPageEnded(); });
+  OnTarget(connection, "Target.targetDestroyed", [](Browser& browser, const Json::Value&) { browser.OnTargetGone(); });
+  connection.Listen("Target.targetCreated", TID_UI, [](const std::string&, const Json::Value& params) {
+    const Json::Value& info = params["targetInfo"];
+    if (info["type"] != "page" || Browser::OfTarget(info["targetId"].asString())) {
+      return;
+    }
+    if (CefRefPtr<Browser> opener = Browser::OfTarget(info["openerId"].asString())) {
+      opener->OnPopupTarget(info);
+    }
+  });
+}
+
+// The page's script contexts: the main one of each frame is where the program's scripts run.
+void ListenToContexts(DevToolsConnection& connection) {
+  OnSession(connection, "Runtime.executionContextCreated", TID_RENDERER,
+            [](Browser& browser, const Json::Value& params) {
+              const Json::Value& context = params["context"];
+              CefRefPtr<Frame> frame = browser.FrameOf(context["auxData"]["frameId"].asString());
+              if (frame && context["auxData"]["isDefault"] == true) {
+                frame->SetContextId(context["id"].asInt());
+              }
+            });
+  OnSession(connection, "Runtime.executionContextDestroyed", TID_RENDERER,
+            [](Browser& browser, const Json::Value& params) {
+              browser.ForgetContext(params["executionContextId"].asInt());
+            });
+  OnSession(connection, "Runtime.executionContextsCleared", TID_RENDERER,
+            [](Browser& browser, const Json::Value&) { browser.ForgetContext(std::nullopt); });
+}
+
+}  // namespace
+
+void ListenToPageEvents(DevToolsConnection& connection) {
+  ListenToLoads(connection);
+  ListenToPages(connection);
+  ListenToContexts(connection);
+}
+
+}  // namespace webview::chromium

@@ -1,0 +1,500 @@
+#include "chromium/Browser.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "RecordingConnection.h"
+#include "chromium/LoadErrors.h"
+#include "crt/Clock.h"
+#include "webview/CefApp.h"
+#include "webview/FakeRuntime.h"
+#include "win32/Win32.h"
+#include "window/HeadlessBackend.h"
+
+namespace webview::chromium::testing {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> members) {
+  Json::Value object(Json::objectValue);
+  for (const auto& [name, value] : members) {
+    object[name] = value;
+  }
+  return object;
+}
+
+// A 2x2 picture of one colour, as Chromium sends a screencast frame: a PNG in base64.
+std::string Base64PngOfColour(double red, double green, double blue) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
+  cairo_t* cairo = cairo_create(surface);
+  cairo_set_source_rgb(cairo, red, green, blue);
+  cairo_paint(cairo);
+  cairo_destroy(cairo);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(surface);
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size());
+  std::string base64(encoded);
+  g_free(encoded);
+  return base64;
+}
+
+uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  uint32_t pixel;
+  std::memcpy(&pixel, row + x * 4, sizeof pixel);
+  return pixel & 0xFFFFFF;
+}
+
+// The client's hooks, written into one journal.
+class RecordingClient final : public CefClient,
+                              public CefLifeSpanHandler,
+                              public CefLoadHandler,
+                              public CefRequestHandler,
+                              public CefKeyboardHandler,
+                              public CefDisplayHandler {
+ public:
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+
+  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url, const CefString&,
+                     const CefPopupFeatures& features, CefWindowInfo&, CefRefPtr<CefClient>&, CefBrowserSettings&,
+                     bool*) override {
+    Add("popup " + url.ToString() + " " + std::to_string(features.width) + "x" + std::to_string(features.height));
+    return url.ToString().find("blocked") != std::string::npos;
+  }
+  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
+    Add(std::string("created") + (browser->IsPopup() ? " popup" : ""));
+    std::lock_guard lock(mutex_);
+    browsers_.push_back(browser);
+  }
+  bool DoClose(CefRefPtr<CefBrowser>) override {
+    Add("do close");
+    return false;
+  }
+  void OnBeforeClose(CefRefPtr<CefBrowser>) override { Add("before close"); }
+  void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
+    Add(loading ? "loading" : "loaded");
+  }
+  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame) override { Add("start " + Name(frame)); }
+  void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int status) override {
+    Add("end " + Name(frame) + " " + std::to_string(status));
+  }
+  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefErrorCode error, const CefString& text,
+                   const CefString& url) override {
+    Add("error " + Name(frame) + " " + std::to_string(error) + " " + text.ToString() + " " + url.ToString());
+  }
+  void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, cef_termination_status_t status) override {
+    Add(status == TS_PROCESS_CRASHED ? "page crashed" : "page ended");
+  }
+  // The program's rule: the space bar never reaches the page unless a text field has the focus.
+  bool OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, const void*, bool*) override {
+    Add("key " + std::to_string(event.windows_key_code) + (event.focus_on_editable_field ? " in field" : ""));
+    return event.windows_key_code == 32 && !event.focus_on_editable_field;
+  }
+  void OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) override {
+    Add("address " + url.ToString());
+  }
+  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override { Add("title " + title.ToString()); }
+
+  Journal Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(journal_, {});
+  }
+  CefRefPtr<CefBrowser> Browser(size_t index) {
+    std::lock_guard lock(mutex_);
+    return index < browsers_.size() ? browsers_[index] : nullptr;
+  }
+  void ForgetBrowsers() {
+    std::lock_guard lock(mutex_);
+    browsers_.clear();
+  }
+
+ private:
+  static std::string Name(CefRefPtr<CefFrame> frame) { return frame->IsMain() ? "main" : frame->GetName().ToString(); }
+  void Add(const std::string& entry) {
+    std::lock_guard lock(mutex_);
+    journal_.push_back(entry);
+  }
+
+  std::mutex mutex_;
+  Journal journal_;
+  std::vector<CefRefPtr<CefBrowser>> browsers_;
+  IMPLEMENT_REFCOUNTING(RecordingClient);
+};
+
+constexpr const char16_t* kHostClass = u"ZmChromiumTestHost";
+
+// A shown host window with a browser over the recording connection in a child window at 10,20 of 300x200.
+class ChromiumBrowserTest : public ::testing::Test {
+ protected:
+  ChromiumBrowserTest() {
+    EXPECT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
+    Browser::ListenTo(connection_);
+    SetActiveConnection(&connection_);
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.lpszClassName = kHostClass;
+    RegisterClassExW(&windowClass);
+    host_ = CreateWindowExW(0, kHostClass, u"Help", WS_POPUP | WS_VISIBLE, 0, 0, 340, 240, nullptr, nullptr, nullptr,
+                            nullptr);
+  }
+  ~ChromiumBrowserTest() override {
+    Browser::CloseAll();
+    SetActiveConnection(nullptr);
+    CefShutdown();
+    client_->ForgetBrowsers();
+    DestroyWindow(host_);
+  }
+
+  // Opens a browser and gives it the target "T1" with the session "S1".
+  CefRefPtr<CefBrowser> Open(const std::string& url) {
+    CefWindowInfo info;
+    info.SetAsChild(host_, RECT{10, 20, 310, 220});
+    EXPECT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), CefString(url), CefBrowserSettings()));
+    fake::RunUntilIdle();
+    AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
+    AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
+    return client_->Browser(0);
+  }
+
+  void AnswerLast(const std::string& method, const Json::Value& result, const std::string& error = "") {
+    const std::vector<RecordingConnection::Command> sent = connection_.CommandsOf(method);
+    ASSERT_FALSE(sent.empty()) << method;
+    RecordingConnection::Answer(sent.back(), result, error);
+    fake::RunUntilIdle();
+  }
+
+  void Fire(const std::string& method, const std::string& sessionId, const Json::Value& params) {
+    EXPECT_TRUE(connection_.Fire(method, sessionId, params)) << method;
+    fake::RunUntilIdle();
+  }
+
+  // The methods sent since the last call, with their sessions.
+  std::vector<std::string> TakeSent() {
+    const std::vector<RecordingConnection::Command> all = connection_.Commands();
+    std::vector<std::string> methods;
+    for (size_t index = seen_; index < all.size(); ++index) {
+      methods.push_back(all[index].sessionId + " " + all[index].method);
+    }
+    seen_ = all.size();
+    return methods;
+  }
+
+  crt::ManualClock clock_;
+  crt::ScopedClock scopedClock_{clock_};
+  RecordingConnection connection_;
+  CefRefPtr<RecordingClient> client_{new RecordingClient};
+  HWND host_ = nullptr;
+  size_t seen_ = 0;
+};
+
+TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoadsTheAddress) {
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{10, 20, 310, 220});
+  ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), CefString("https://www.zemro.com/help"),
+                                            CefBrowserSettings()));
+  EXPECT_EQ(client_->Take(), Journal{}) << "nothing is announced before the target exists";
+  fake::RunUntilIdle();
+  AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
+  AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
+  EXPECT_EQ(TakeSent(), (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget",
+                                                  " Target.attachToTarget", "S1 Page.enable",
+                                                  "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
+                                                  "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast",
+                                                  "S1 Page.navigate"}));
+  const Json::Value created = connection_.CommandsOf("Target.createTarget")[0].params;
+  EXPECT_EQ(created["url"], "about:blank");
+  EXPECT_EQ(created["width"], 300);
+  EXPECT_EQ(created["height"], 200);
+  const Json::Value attached = connection_.CommandsOf("Target.attachToTarget")[0].params;
+  EXPECT_EQ(attached["targetId"], "T1");
+  EXPECT_EQ(attached["flatten"], true);
+  EXPECT_EQ(connection_.CommandsOf("Emulation.setDeviceMetricsOverride")[0].params["width"], 300);
+  EXPECT_EQ(connection_.CommandsOf("Page.navigate")[0].params["url"], "https://www.zemro.com/help");
+  EXPECT_EQ(client_->Take(), Journal{"created"});
+  CefRefPtr<CefBrowser> browser = client_->Browser(0);
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(Browser::OfSession("S1").get(), browser.get());
+  EXPECT_EQ(GetParent(browser->GetHost()->GetWindowHandle()), host_);
+}
+
+TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachFrame) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/help");
+  client_->Take();
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.requestWillBeSent",
+       "S1", Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"},
+                     {"request", Object({{"url", "https://www.zemro.com/help"}})}}));
+  Fire("Network.responseReceived", "S1",
+       Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 404}})}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"}, {"url", "https://www.zemro.com/help"}, {"urlFragment", "#top"}})}}));
+  Fire("Page.frameAttached", "S1", Object({{"frameId", "C1"}, {"parentFrameId", "T1"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "C1"}, {"parentId", "T1"}, {"name", "ad"}, {"url", "https://ads.zemro.com/"}})}}));
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "C1"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"name", "DOMContentLoaded"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"name", "load"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"name", "load"}}));
+  Fire("Page.loadEventFired", "S1", Json::Value());
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main", "address https://www.zemro.com/help#top", "start ad",
+                                      "end ad 0", "loaded", "end main 404"}));
+  EXPECT_FALSE(browser->IsLoading());
+  EXPECT_TRUE(browser->HasDocument());
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "https://www.zemro.com/help#top");
+  ASSERT_TRUE(browser->GetFrame(CefString("ad")));
+  EXPECT_EQ(browser->GetFrame(CefString("ad"))->GetURL().ToString(), "https://ads.zemro.com/");
+  EXPECT_EQ(browser->GetFrameCount(), 2u);
+  EXPECT_EQ(connection_.CommandsOf("Page.resetNavigationHistory").size(), 1u) << "no history to go back to";
+
+  Fire("Page.frameDetached", "S1", Object({{"frameId", "C1"}, {"reason", "remove"}}));
+  EXPECT_FALSE(browser->GetFrame(CefString("ad")));
+  Fire("Target.targetInfoChanged", "", Object({{"targetInfo", Object({{"targetId", "T1"}, {"title", "Help"}})}}));
+  Fire("Target.targetInfoChanged", "", Object({{"targetInfo", Object({{"targetId", "T1"}, {"title", "Help"}})}}));
+  EXPECT_EQ(client_->Take(), Journal{"title Help"});
+}
+
+TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
+  CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
+  client_->Take();
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.requestWillBeSent",
+       "S1", Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"},
+                     {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
+  Fire("Network.loadingFailed", "S1",
+       Object({{"requestId", "R1"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"name", "load"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main",
+                                      "error main -105 net::ERR_NAME_NOT_RESOLVED https://nowhere.zemro.com/",
+                                      "loaded"}))
+      << "Chromium's own error page is no load of the program's";
+
+  // The program loads its offline page from the error; a navigation that fails at once is reported too.
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  fake::RunUntilIdle();
+  AnswerLast("Page.navigate", Json::Value(), "Cannot navigate to invalid URL");
+  EXPECT_EQ(client_->Take(), Journal{"error main -2 net::ERR_FAILED file://offline.htm"});
+}
+
+TEST(ChromiumLoadErrorsTest, ChromiumsErrorNamesBecomeTheLayersCodes) {
+  const std::pair<const char*, int> cases[] = {
+      {"net::ERR_ABORTED", -3},           {"net::ERR_FILE_NOT_FOUND", -6},
+      {"net::ERR_CONNECTION_REFUSED", -102}, {"net::ERR_NAME_NOT_RESOLVED", -105},
+      {"net::ERR_INTERNET_DISCONNECTED", -106}, {"net::ERR_CERT_AUTHORITY_INVALID", -202},
+      {"net::ERR_CERT_DATE_INVALID", -201}, {"net::ERR_TIMED_OUT", -2},
+      {"", -2},
+  };
+  for (const auto& [text, code] : cases) {
+    EXPECT_EQ(ErrorCodeOf(text), code) << text;
+  }
+}
+
+TEST_F(ChromiumBrowserTest, APopupTheClientCancelsIsClosedAndOneItAllowsGetsABrowserOfTheFeaturesSize) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  client_->Take();
+  Fire("Page.windowOpen", "S1",
+       Object({{"url", "https://blocked.example.com/"}, {"windowFeatures", Json::Value(Json::arrayValue)}}));
+  Fire("Target.targetCreated", "",
+       Object({{"targetInfo", Object({{"targetId", "T2"}, {"type", "page"}, {"openerId", "T1"}, {"url", ""}})}}));
+  ASSERT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u);
+  EXPECT_EQ(connection_.CommandsOf("Target.closeTarget")[0].params["targetId"], "T2");
+  EXPECT_EQ(client_->Take(), Journal{"popup https://blocked.example.com/ 0x0"});
+
+  Json::Value features(Json::arrayValue);
+  features.append("width=400");
+  features.append("height=300");
+  Fire("Page.windowOpen", "S1", Object({{"url", "https://www.zemro.com/login"}, {"windowFeatures", features}}));
+  Fire("Target.targetCreated", "",
+       Object({{"targetInfo", Object({{"targetId", "T3"}, {"type", "page"}, {"openerId", "T1"}, {"url", ""}})}}));
+  Fire("Target.targetCreated", "",
+       Object({{"targetInfo", Object({{"targetId", "T4"}, {"type", "page"}, {"url", "about:blank"}})}}));
+  TakeSent();
+  AnswerLast("Target.attachToTarget", Object({{"sessionId", "S3"}}));
+  EXPECT_EQ(connection_.CommandsOf("Target.attachToTarget").back().params["targetId"], "T3");
+  EXPECT_EQ(client_->Take(), (Journal{"popup https://www.zemro.com/login 400x300", "created popup"}));
+  CefRefPtr<CefBrowser> popup = client_->Browser(1);
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(popup->IsPopup());
+  RECT rect{};
+  GetWindowRect(popup->GetHost()->GetWindowHandle(), &rect);
+  EXPECT_EQ(rect.right - rect.left, 400);
+  EXPECT_EQ(rect.bottom - rect.top, 300);
+  for (const std::string& sent : TakeSent()) {
+    EXPECT_NE(sent, "S3 Page.navigate") << "the popup's target loads its address itself";
+  }
+  EXPECT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u) << "a target nobody opened is left alone";
+}
+
+TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPicture) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const HWND window = browser->GetHost()->GetWindowHandle();
+  Fire("Page.screencastFrame", "S1",
+       Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 7}, {"metadata", Json::Value()}}));
+  ASSERT_EQ(connection_.CommandsOf("Page.screencastFrameAck").size(), 1u);
+  EXPECT_EQ(connection_.CommandsOf("Page.screencastFrameAck")[0].params["sessionId"], 7);
+  UpdateWindow(window);
+  cairo_surface_t* picture = window::Headless().Paint(host_);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(PixelAt(picture, 10 + 1, 20 + 1), 0xff0000u) << "the frame";
+  EXPECT_EQ(PixelAt(picture, 10 + 50, 20 + 50), 0xffffffu) << "white beyond the frame";
+
+  Fire("Page.screencastFrame", "S1", Object({{"data", "not a picture"}, {"sessionId", 8}}));
+  EXPECT_EQ(connection_.CommandsOf("Page.screencastFrameAck").size(), 2u);
+  UpdateWindow(window);
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0xff0000u) << "a bad frame keeps the last";
+
+  TakeSent();
+  ShowWindow(window, SW_HIDE);
+  ShowWindow(window, SW_SHOW);
+  SetWindowPos(window, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+  fake::RunUntilIdle();
+  EXPECT_EQ(TakeSent(), (std::vector<std::string>{"S1 Page.stopScreencast", "S1 Page.startScreencast",
+                                                  "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}));
+  EXPECT_EQ(connection_.CommandsOf("Emulation.setDeviceMetricsOverride").back().params["width"], 200);
+  EXPECT_EQ(connection_.CommandsOf("Page.startScreencast").back().params["maxHeight"], 100);
+}
+
+TEST_F(ChromiumBrowserTest, TheSpaceBarIsHeldBackOutsideTextFieldsAndOtherInputReachesThePage) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const HWND window = browser->GetHost()->GetWindowHandle();
+  client_->Take();
+  SendMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(window, WM_KEYDOWN, 'A', 0);
+  ASSERT_EQ(connection_.CommandsOf("Runtime.evaluate").size(), 1u) << "the second key waits for the first";
+  AnswerLast("Runtime.evaluate", Object({{"result", Object({{"type", "boolean"}, {"value", false}})}}));
+  AnswerLast("Runtime.evaluate", Object({{"result", Object({{"type", "boolean"}, {"value", false}})}}));
+  SendMessageW(window, WM_CHAR, ' ', 0);
+  AnswerLast("Runtime.evaluate", Object({{"result", Object({{"type", "boolean"}, {"value", true}})}}));
+  EXPECT_EQ(client_->Take(), (Journal{"key 32", "key 65", "key 32 in field"}));
+  const std::vector<RecordingConnection::Command> keys = connection_.CommandsOf("Input.dispatchKeyEvent");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].params["type"], "rawKeyDown");
+  EXPECT_EQ(keys[0].params["windowsVirtualKeyCode"], 65);
+  EXPECT_EQ(keys[1].params["type"], "char");
+  EXPECT_EQ(keys[1].params["text"], " ");
+
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+  SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(7, 8));
+  EXPECT_EQ(SendMessageW(window, WM_CONTEXTMENU, 0, 0), 0);
+  const std::vector<RecordingConnection::Command> mouse = connection_.CommandsOf("Input.dispatchMouseEvent");
+  ASSERT_EQ(mouse.size(), 2u);
+  EXPECT_EQ(mouse[0].params["type"], "mousePressed");
+  EXPECT_EQ(mouse[0].params["button"], "left");
+  EXPECT_EQ(mouse[0].params["x"], 5);
+  EXPECT_EQ(mouse[0].params["y"], 6);
+  EXPECT_EQ(mouse[1].params["type"], "mouseMoved");
+  EXPECT_EQ(mouse[1].params["buttons"], 1);
+}
+
+TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoads) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  Browser* own = static_cast<Browser*>(browser.get());
+  EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/"), std::nullopt) << "the program's load";
+  const std::pair<const char*, std::optional<NavigationType>> cases[] = {
+      {"anchorClick", NAVIGATION_LINK_CLICKED}, {"formSubmissionPost", NAVIGATION_FORM_SUBMITTED},
+      {"formSubmissionGet", NAVIGATION_FORM_SUBMITTED}, {"reload", NAVIGATION_RELOAD},
+      {"scriptInitiated", NAVIGATION_OTHER}, {"metaTagRefresh", NAVIGATION_OTHER},
+      {"initialFrameNavigation", std::nullopt},
+  };
+  for (const auto& [reason, kind] : cases) {
+    Fire("Page.frameRequestedNavigation", "S1", Object({{"frameId", "T1"}, {"reason", reason}, {"url", "x"}}));
+    EXPECT_EQ(own->TakePageStartedNavigation("T1", "x"), kind) << reason;
+  }
+  EXPECT_EQ(own->TakePageStartedNavigation("T1", "y"), NAVIGATION_OTHER) << "a redirect: no reason is given";
+}
+
+TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  Fire("Page.frameAttached", "S1", Object({{"frameId", "C1"}, {"parentFrameId", "T1"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "C1"}, {"parentId", "T1"}, {"name", "pay"}, {"url", "https://p.com/"}})}}));
+  CefRefPtr<CefFrame> child = browser->GetFrame(CefString("pay"));
+  ASSERT_TRUE(child);
+  child->ExecuteJavaScript(CefString("early()"), CefString(), 0);
+  Fire("Runtime.executionContextCreated", "S1",
+       Object({{"context", Object({{"id", 12}, {"auxData", Object({{"frameId", "C1"}, {"isDefault", true}})}})}}));
+  browser->GetMainFrame()->ExecuteJavaScript(CefString("document.body.style.zoom='84%'"), CefString(), 0);
+  child->ExecuteJavaScript(CefString("late()"), CefString(), 0);
+  fake::RunUntilIdle();
+  const std::vector<RecordingConnection::Command> scripts = connection_.CommandsOf("Runtime.evaluate");
+  ASSERT_EQ(scripts.size(), 2u) << "a frame without a page runs nothing";
+  EXPECT_EQ(scripts[0].params["expression"], "document.body.style.zoom='84%'");
+  EXPECT_FALSE(scripts[0].params.isMember("contextId"));
+  EXPECT_EQ(scripts[1].params["contextId"], 12);
+  Fire("Runtime.executionContextsCleared", "S1", Json::Value());
+  child->ExecuteJavaScript(CefString("gone()"), CefString(), 0);
+  fake::RunUntilIdle();
+  EXPECT_EQ(connection_.CommandsOf("Runtime.evaluate").size(), 2u);
+}
+
+TEST_F(ChromiumBrowserTest, ClosingAsksTheClientClosesTheTargetAndEndsTheBrowser) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const HWND window = browser->GetHost()->GetWindowHandle();
+  client_->Take();
+  browser->GetHost()->CloseBrowser(false);
+  fake::RunUntilIdle();
+  EXPECT_EQ(client_->Take(), (Journal{"do close", "before close"}));
+  EXPECT_FALSE(IsWindow(window));
+  ASSERT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u);
+  EXPECT_EQ(connection_.CommandsOf("Target.closeTarget")[0].params["targetId"], "T1");
+  EXPECT_FALSE(Browser::OfSession("S1"));
+  EXPECT_FALSE(browser->GetMainFrame()->IsValid());
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  EXPECT_EQ(client_->Take(), Journal{}) << "a closed browser hears nothing more";
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserClosedBeforeItsTargetCameClosesTheTargetWhenItComes) {
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{10, 20, 310, 220});
+  CefRefPtr<CefBrowser> browser =
+      CefBrowserHost::CreateBrowserSync(info, client_.get(), CefString("https://www.zemro.com/"), CefBrowserSettings());
+  ASSERT_TRUE(browser);
+  fake::RunUntilIdle();
+  browser->GetHost()->CloseBrowser(true);
+  fake::RunUntilIdle();
+  AnswerLast("Target.createTarget", Object({{"targetId", "T9"}}));
+  EXPECT_TRUE(connection_.CommandsOf("Target.attachToTarget").empty());
+  ASSERT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u);
+  EXPECT_EQ(connection_.CommandsOf("Target.closeTarget")[0].params["targetId"], "T9");
+  EXPECT_EQ(client_->Take(), Journal{"before close"});
+}
+
+TEST_F(ChromiumBrowserTest, LosingChromiumTellsEveryBrowserItsPageEndedAndKeepsTheWindowsBlank) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const HWND window = browser->GetHost()->GetWindowHandle();
+  Fire("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 1}}));
+  client_->Take();
+  TakeSent();
+  Browser::PeerLost();
+  EXPECT_EQ(client_->Take(), Journal{"page crashed"});
+  EXPECT_TRUE(IsWindow(window));
+  UpdateWindow(window);
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0xffffffu);
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  SendMessageW(window, WM_KEYDOWN, 'A', 0);
+  browser->GetHost()->CloseBrowser(true);
+  fake::RunUntilIdle();
+  EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "nothing more goes to a Chromium that is gone";
+  EXPECT_EQ(client_->Take(), (Journal{"key 65", "before close"}));
+}
+
+}  // namespace
+}  // namespace webview::chromium::testing
