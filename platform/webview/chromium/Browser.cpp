@@ -79,7 +79,10 @@ Json::Value DeviceMetrics(SIZE size) {
 }  // namespace
 
 Browser::Browser(DevToolsConnection& connection, CefRefPtr<CefClient> client, HWND opener, bool popup)
-    : identifier_(NextIdentifier()), connection_(&connection), client_(std::move(client)), opener_(opener),
+    : identifier_(NextIdentifier()),
+      connection_(&connection),
+      client_(std::move(client)),
+      opener_(opener),
       popup_(popup) {
   mainFrame_ = new Frame(*this, "", nullptr);
 }
@@ -174,6 +177,7 @@ void Browser::Reload() {
   CefRefPtr<Browser> self(this);
   fake::PostFunction(TID_UI, [self] {
     self->navigations_.ProgramStarted(self->mainFrame_->ChromiumId());
+    self->mainFrame_->CurrentLoad().programStarted = true;
     self->Send("Page.reload");
   });
 }
@@ -315,7 +319,10 @@ void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
     return;
   }
   navigations_.ProgramStarted(frame->ChromiumId());
-  frame->CurrentLoad().errorReported = false;
+  Frame::Load& load = frame->CurrentLoad();
+  load.errorReported = false;
+  load.silent = false;
+  load.programStarted = true;
   Json::Value params;
   params["url"] = ChromiumAddress(url);
   params["frameId"] = frame->ChromiumId();
@@ -420,14 +427,17 @@ void Browser::CreateTarget(const std::string& url) {
   const SIZE size = ClientSize();
   Json::Value params;
   params["url"] = "about:blank";
+  // Chromium takes a size only for a target of a window of its own.
+  params["newWindow"] = true;
   params["width"] = static_cast<int>(size.cx);
   params["height"] = static_cast<int>(size.cy);
   CefRefPtr<Browser> self(this);
-  connection_->Send("", "Target.createTarget", params, [self, url](const Json::Value& result, const std::string& error) {
-    if (error.empty()) {
-      self->AttachTo(result["targetId"].asString(), url);
-    }
-  });
+  connection_->Send("", "Target.createTarget", params,
+                    [self, url](const Json::Value& result, const std::string& error) {
+                      if (error.empty()) {
+                        self->AttachTo(result["targetId"].asString(), url);
+                      }
+                    });
 }
 
 void Browser::AttachTo(const std::string& targetId, const std::string& url) {
@@ -503,6 +513,11 @@ void Browser::OnFrameStartedLoading(const Json::Value& params) {
     return;
   }
   Frame::Load& load = frame->CurrentLoad();
+  load.silent = load.errorPage && !load.programStarted;
+  load.programStarted = false;
+  if (load.silent) {
+    return;
+  }
   load.loading = true;
   load.errorReported = false;
   if (frame->IsMain() && !IsLoading()) {
@@ -572,16 +587,14 @@ void Browser::EndLoad(CefRefPtr<Frame> frame) {
   if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
     handler->OnLoadEnd(this, frame, load.status);
   }
-  fake::ReportLoadToRenderSide(
-      [browser = CefRefPtr<Browser>(this), frame, status = load.status](CefRefPtr<CefLoadHandler> loads) {
-        loads->OnLoadEnd(browser, frame, status);
-      });
+  fake::ReportLoadToRenderSide([browser = CefRefPtr<Browser>(this), frame, status = load.status](
+                                   CefRefPtr<CefLoadHandler> loads) { loads->OnLoadEnd(browser, frame, status); });
 }
 
 // Chromium may tell one failure twice (the request's failure and the navigation's answer): it is reported once.
 void Browser::FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, const std::string& url) {
   Frame::Load& load = frame->CurrentLoad();
-  if (load.errorReported || closed_) {
+  if (load.errorReported || load.silent || closed_) {
     return;
   }
   load.errorReported = true;
@@ -603,26 +616,32 @@ void Browser::FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, con
 
 void Browser::OnFrameNavigated(const Json::Value& params) {
   const Json::Value& navigated = params["frame"];
-  const std::string url = navigated["url"].asString() + navigated["urlFragment"].asString();
-  if (!navigated.isMember("parentId")) {
-    mainFrame_->SetChromiumId(navigated["id"].asString());
-    mainFrame_->SetUrl(url);
-    mainFrame_->SetName(navigated["name"].asString());
-    {
-      std::lock_guard lock(mutex_);
-      hasDocument_ = true;
-    }
-    // Back and forward are refused: the page never has a history to go to.
-    Send("Page.resetNavigationHistory");
-    CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
-    if (display && !closed_) {
-      display->OnAddressChange(this, mainFrame_, CefString(ProgramAddress(url)));
-    }
+  CefRefPtr<Frame> frame = navigated.isMember("parentId")
+                               ? ChildFrame(navigated["id"].asString(), navigated["parentId"].asString())
+                               : mainFrame_;
+  if (!frame) {
     return;
   }
-  if (CefRefPtr<Frame> frame = ChildFrame(navigated["id"].asString(), navigated["parentId"].asString())) {
-    frame->SetUrl(url);
-    frame->SetName(navigated["name"].asString());
+  // Chromium's page about a failed load stands for the address that failed, as the program knows it.
+  const bool errorPage = navigated.isMember("unreachableUrl");
+  const std::string url = errorPage ? navigated["unreachableUrl"].asString()
+                                    : navigated["url"].asString() + navigated["urlFragment"].asString();
+  frame->CurrentLoad().errorPage = errorPage;
+  frame->SetChromiumId(navigated["id"].asString());
+  frame->SetUrl(url);
+  frame->SetName(navigated["name"].asString());
+  if (!frame->IsMain()) {
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    hasDocument_ = true;
+  }
+  // Back and forward are refused: the page never has a history to go to.
+  Send("Page.resetNavigationHistory");
+  CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
+  if (display && !closed_ && !errorPage) {
+    display->OnAddressChange(this, mainFrame_, CefString(ProgramAddress(url)));
   }
 }
 
@@ -724,7 +743,9 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
     connection_->Send("", "Target.closeTarget", target);
     return;
   }
-  popup->AttachTo(target["targetId"].asString(), "");
+  // The page's own first load of the popup may have gone out before the popup was attached; the address is loaded
+  // again, as the program's browsers load, so that what the popup shows has passed the client's hooks.
+  popup->AttachTo(target["targetId"].asString(), url);
 }
 
 void Browser::OnPageEnded() {

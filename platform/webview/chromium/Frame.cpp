@@ -17,7 +17,10 @@ int64_t NextIdentifier() {
 }  // namespace
 
 Frame::Frame(Browser& browser, std::string chromiumId, CefRefPtr<CefFrame> parent)
-    : browser_(&browser), identifier_(NextIdentifier()), parent_(std::move(parent)), chromiumId_(std::move(chromiumId)) {}
+    : browser_(&browser),
+      identifier_(NextIdentifier()),
+      parent_(std::move(parent)),
+      chromiumId_(std::move(chromiumId)) {}
 
 bool Frame::IsValid() {
   std::lock_guard lock(mutex_);

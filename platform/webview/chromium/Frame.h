@@ -43,6 +43,11 @@ class Frame final : public CefFrame {
     int status = 0;
     bool loading = false;
     bool errorReported = false;
+    // The program asked for the next load.
+    bool programStarted = false;
+    // The frame shows Chromium's own page about a failed load; Chromium's retries of it are no loads of the program.
+    bool errorPage = false;
+    bool silent = false;
   };
   Load& CurrentLoad() { return load_; }
 

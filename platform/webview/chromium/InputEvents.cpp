@@ -27,11 +27,11 @@ struct MouseMessage {
 };
 
 constexpr MouseMessage kMouseMessages[] = {
-    {WM_MOUSEMOVE, "mouseMoved", "none", 0},         {WM_LBUTTONDOWN, "mousePressed", "left", 1},
-    {WM_LBUTTONUP, "mouseReleased", "left", 1},      {WM_LBUTTONDBLCLK, "mousePressed", "left", 2},
-    {WM_RBUTTONDOWN, "mousePressed", "right", 1},    {WM_RBUTTONUP, "mouseReleased", "right", 1},
-    {WM_RBUTTONDBLCLK, "mousePressed", "right", 2},  {WM_MBUTTONDOWN, "mousePressed", "middle", 1},
-    {WM_MBUTTONUP, "mouseReleased", "middle", 1},    {WM_MOUSEWHEEL, "mouseWheel", "none", 0},
+    {WM_MOUSEMOVE, "mouseMoved", "none", 0},        {WM_LBUTTONDOWN, "mousePressed", "left", 1},
+    {WM_LBUTTONUP, "mouseReleased", "left", 1},     {WM_LBUTTONDBLCLK, "mousePressed", "left", 2},
+    {WM_RBUTTONDOWN, "mousePressed", "right", 1},   {WM_RBUTTONUP, "mouseReleased", "right", 1},
+    {WM_RBUTTONDBLCLK, "mousePressed", "right", 2}, {WM_MBUTTONDOWN, "mousePressed", "middle", 1},
+    {WM_MBUTTONUP, "mouseReleased", "middle", 1},   {WM_MOUSEWHEEL, "mouseWheel", "none", 0},
 };
 
 const char* KeyTypeName(cef_key_event_type_t type) {

@@ -85,10 +85,9 @@ void ListenToContexts(DevToolsConnection& connection) {
                 frame->SetContextId(context["id"].asInt());
               }
             });
-  OnSession(connection, "Runtime.executionContextDestroyed", TID_RENDERER,
-            [](Browser& browser, const Json::Value& params) {
-              browser.ForgetContext(params["executionContextId"].asInt());
-            });
+  OnSession(
+      connection, "Runtime.executionContextDestroyed", TID_RENDERER,
+      [](Browser& browser, const Json::Value& params) { browser.ForgetContext(params["executionContextId"].asInt()); });
   OnSession(connection, "Runtime.executionContextsCleared", TID_RENDERER,
             [](Browser& browser, const Json::Value&) { browser.ForgetContext(std::nullopt); });
 }

@@ -214,13 +214,13 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   fake::RunUntilIdle();
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
-  EXPECT_EQ(TakeSent(), (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget",
-                                                  " Target.attachToTarget", "S1 Page.enable",
-                                                  "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
-                                                  "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast",
-                                                  "S1 Page.navigate"}));
+  EXPECT_EQ(TakeSent(), (std::vector<std::string>{
+                            " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
+                            "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
+                            "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast", "S1 Page.navigate"}));
   const Json::Value created = connection_.CommandsOf("Target.createTarget")[0].params;
   EXPECT_EQ(created["url"], "about:blank");
+  EXPECT_EQ(created["newWindow"], true);
   EXPECT_EQ(created["width"], 300);
   EXPECT_EQ(created["height"], 200);
   const Json::Value attached = connection_.CommandsOf("Target.attachToTarget")[0].params;
@@ -239,16 +239,19 @@ TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachF
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/help");
   client_->Take();
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent",
-       "S1", Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"},
-                     {"request", Object({{"url", "https://www.zemro.com/help"}})}}));
+  Fire("Network.requestWillBeSent", "S1",
+       Object({{"requestId", "R1"},
+               {"frameId", "T1"},
+               {"type", "Document"},
+               {"request", Object({{"url", "https://www.zemro.com/help"}})}}));
   Fire("Network.responseReceived", "S1",
        Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 404}})}}));
   Fire("Page.frameNavigated", "S1",
        Object({{"frame", Object({{"id", "T1"}, {"url", "https://www.zemro.com/help"}, {"urlFragment", "#top"}})}}));
   Fire("Page.frameAttached", "S1", Object({{"frameId", "C1"}, {"parentFrameId", "T1"}}));
   Fire("Page.frameNavigated", "S1",
-       Object({{"frame", Object({{"id", "C1"}, {"parentId", "T1"}, {"name", "ad"}, {"url", "https://ads.zemro.com/"}})}}));
+       Object(
+           {{"frame", Object({{"id", "C1"}, {"parentId", "T1"}, {"name", "ad"}, {"url", "https://ads.zemro.com/"}})}}));
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "C1"}}));
   Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"name", "DOMContentLoaded"}}));
   Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"name", "load"}}));
@@ -275,31 +278,55 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
   client_->Take();
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent",
-       "S1", Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"},
-                     {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
+  Fire("Network.requestWillBeSent", "S1",
+       Object({{"requestId", "R1"},
+               {"frameId", "T1"},
+               {"type", "Document"},
+               {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
   Fire("Network.loadingFailed", "S1",
        Object({{"requestId", "R1"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
   AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"},
+                                 {"url", "chrome-error://chromewebdata/"},
+                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
   Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"name", "load"}}));
-  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main",
-                                      "error main -105 net::ERR_NAME_NOT_RESOLVED https://nowhere.zemro.com/",
-                                      "loaded"}))
-      << "Chromium's own error page is no load of the program's";
+  // Chromium tries its error page's address again by itself.
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.requestWillBeSent", "S1",
+       Object({{"requestId", "R2"},
+               {"frameId", "T1"},
+               {"type", "Document"},
+               {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
+  Fire("Network.loadingFailed", "S1",
+       Object({{"requestId", "R2"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  EXPECT_EQ(client_->Take(),
+            (Journal{"loading", "start main", "error main -105 net::ERR_NAME_NOT_RESOLVED https://nowhere.zemro.com/",
+                     "loaded"}))
+      << "Chromium's own error page and its retries are no loads of the program's";
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "https://nowhere.zemro.com/");
 
   // The program loads its offline page from the error; a navigation that fails at once is reported too.
   browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
   fake::RunUntilIdle();
   AnswerLast("Page.navigate", Json::Value(), "Cannot navigate to invalid URL");
   EXPECT_EQ(client_->Take(), Journal{"error main -2 net::ERR_FAILED file://offline.htm"});
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  fake::RunUntilIdle();
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main"})) << "the program's load from the error page is heard";
 }
 
 TEST(ChromiumLoadErrorsTest, ChromiumsErrorNamesBecomeTheLayersCodes) {
   const std::pair<const char*, int> cases[] = {
-      {"net::ERR_ABORTED", -3},           {"net::ERR_FILE_NOT_FOUND", -6},
-      {"net::ERR_CONNECTION_REFUSED", -102}, {"net::ERR_NAME_NOT_RESOLVED", -105},
-      {"net::ERR_INTERNET_DISCONNECTED", -106}, {"net::ERR_CERT_AUTHORITY_INVALID", -202},
-      {"net::ERR_CERT_DATE_INVALID", -201}, {"net::ERR_TIMED_OUT", -2},
+      {"net::ERR_ABORTED", -3},
+      {"net::ERR_FILE_NOT_FOUND", -6},
+      {"net::ERR_CONNECTION_REFUSED", -102},
+      {"net::ERR_NAME_NOT_RESOLVED", -105},
+      {"net::ERR_INTERNET_DISCONNECTED", -106},
+      {"net::ERR_CERT_AUTHORITY_INVALID", -202},
+      {"net::ERR_CERT_DATE_INVALID", -201},
+      {"net::ERR_TIMED_OUT", -2},
       {"", -2},
   };
   for (const auto& [text, code] : cases) {
@@ -337,9 +364,9 @@ TEST_F(ChromiumBrowserTest, APopupTheClientCancelsIsClosedAndOneItAllowsGetsABro
   GetWindowRect(popup->GetHost()->GetWindowHandle(), &rect);
   EXPECT_EQ(rect.right - rect.left, 400);
   EXPECT_EQ(rect.bottom - rect.top, 300);
-  for (const std::string& sent : TakeSent()) {
-    EXPECT_NE(sent, "S3 Page.navigate") << "the popup's target loads its address itself";
-  }
+  ASSERT_EQ(TakeSent().back(), "S3 Page.navigate");
+  EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["url"], "https://www.zemro.com/login")
+      << "loaded again through the client's hooks";
   EXPECT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u) << "a target nobody opened is left alone";
 }
 
@@ -409,9 +436,12 @@ TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoa
   Browser* own = static_cast<Browser*>(browser.get());
   EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/"), std::nullopt) << "the program's load";
   const std::pair<const char*, std::optional<NavigationType>> cases[] = {
-      {"anchorClick", NAVIGATION_LINK_CLICKED}, {"formSubmissionPost", NAVIGATION_FORM_SUBMITTED},
-      {"formSubmissionGet", NAVIGATION_FORM_SUBMITTED}, {"reload", NAVIGATION_RELOAD},
-      {"scriptInitiated", NAVIGATION_OTHER}, {"metaTagRefresh", NAVIGATION_OTHER},
+      {"anchorClick", NAVIGATION_LINK_CLICKED},
+      {"formSubmissionPost", NAVIGATION_FORM_SUBMITTED},
+      {"formSubmissionGet", NAVIGATION_FORM_SUBMITTED},
+      {"reload", NAVIGATION_RELOAD},
+      {"scriptInitiated", NAVIGATION_OTHER},
+      {"metaTagRefresh", NAVIGATION_OTHER},
       {"initialFrameNavigation", std::nullopt},
   };
   for (const auto& [reason, kind] : cases) {
