@@ -9,7 +9,8 @@ namespace {
 
 using BrowserEvent = std::function<void(Browser& browser, const Json::Value& params)>;
 
-void OnSession(DevToolsConnection& connection, const std::string& method, CefThreadId thread, BrowserEvent handle) {
+void OnSession(DevToolsConnection& connection, const std::string& method, CefThreadId thread,
+               const BrowserEvent& handle) {
   connection.Listen(method, thread, [handle](const std::string& sessionId, const Json::Value& params) {
     if (CefRefPtr<Browser> browser = Browser::OfSession(sessionId)) {
       handle(*browser, params);
@@ -18,7 +19,7 @@ void OnSession(DevToolsConnection& connection, const std::string& method, CefThr
 }
 
 // Events of the browser's own session about a target, handed to the browser of that target with its details.
-void OnTarget(DevToolsConnection& connection, const std::string& method, BrowserEvent handle) {
+void OnTarget(DevToolsConnection& connection, const std::string& method, const BrowserEvent& handle) {
   connection.Listen(method, TID_UI, [handle](const std::string&, const Json::Value& params) {
     const Json::Value& info = params.isMember("targetInfo") ? params["targetInfo"] : params;
     if (CefRefPtr<Browser> browser = Browser::OfTarget(info["targetId"].asString())) {

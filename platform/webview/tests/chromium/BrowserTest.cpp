@@ -53,9 +53,10 @@ std::string Base64PngOfColour(double red, double green, double blue) {
 }
 
 uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
   uint32_t pixel;
-  std::memcpy(&pixel, row + x * 4, sizeof pixel);
+  std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
   return pixel & 0xFFFFFF;
 }
 
