@@ -479,7 +479,8 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
   Send("Page.setLifecycleEventsEnabled", lifecycle);
   Send("Network.enable");
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
-  ShowScreencast(IsWindowVisible(window_) != FALSE);
+  // The window's own state: a host window hidden now may show it later without telling its children.
+  ShowScreencast((static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) & WS_VISIBLE) != 0);
   Announce();
   if (!url.empty()) {
     Navigate(mainFrame_, url);

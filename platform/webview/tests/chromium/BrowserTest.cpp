@@ -400,6 +400,12 @@ TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPi
   EXPECT_EQ(connection_.CommandsOf("Page.startScreencast").back().params["maxHeight"], 100);
 }
 
+TEST_F(ChromiumBrowserTest, ABrowserInAHiddenHostHasItsPicturesReadyForWhenTheHostShows) {
+  ShowWindow(host_, SW_HIDE);
+  Open("https://www.zemro.com/");
+  EXPECT_EQ(connection_.CommandsOf("Page.startScreencast").size(), 1u);
+}
+
 TEST_F(ChromiumBrowserTest, TheSpaceBarIsHeldBackOutsideTextFieldsAndOtherInputReachesThePage) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
   const HWND window = browser->GetHost()->GetWindowHandle();
