@@ -202,15 +202,24 @@ bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMess
 
 void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
                              std::function<void()> proceed) {
-  CefRefPtr<CefRenderProcessHandler> handler = Handler();
   CefRefPtr<CefRequest> request = CefRequest::Create();
   request->SetURL(CefString(url));
   request->SetTransitionType(TT_LINK);
-  PostFunction(TID_RENDERER, [handler, browser, frame, request, proceed] {
-    if (handler && handler->OnBeforeNavigation(browser, frame, request, NAVIGATION_LINK_CLICKED, false)) {
-      return;
-    }
-    PostFunction(TID_UI, proceed);
+  AskRenderSideAboutNavigation(browser, frame, request, NAVIGATION_LINK_CLICKED, false, TID_UI,
+                               [proceed](bool allowed) {
+                                 if (allowed) {
+                                   proceed();
+                                 }
+                               });
+}
+
+void AskRenderSideAboutNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  CefRefPtr<CefRequest> request, NavigationType type, bool isRedirect,
+                                  CefThreadId answerThread, std::function<void(bool allowed)> answer) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  PostFunction(TID_RENDERER, [handler, browser, frame, request, type, isRedirect, answerThread, answer] {
+    const bool allowed = !handler || !handler->OnBeforeNavigation(browser, frame, request, type, isRedirect);
+    PostFunction(answerThread, [answer, allowed] { answer(allowed); });
   });
 }
 
