@@ -36,7 +36,7 @@ cef_transition_type_t TransitionOf(std::optional<NavigationType> pageStarted) {
     return TT_EXPLICIT;
   }
   return *pageStarted == NAVIGATION_FORM_SUBMITTED || *pageStarted == NAVIGATION_FORM_RESUBMITTED ? TT_FORM_SUBMIT
-                                                                                                   : TT_LINK;
+                                                                                                  : TT_LINK;
 }
 
 bool IsReferer(const CefString& name) { return crt::EqualsIgnoreAsciiCase(name.ToString(), "Referer"); }

@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include "ReservedOrigin.h"
 #include "webview/CefApp.h"
 #include "webview/CefRequest.h"
 
@@ -19,6 +20,9 @@ class PausedRequest {
   PausedRequest(const Json::Value& params, bool subFrame, std::optional<NavigationType> pageStarted);
 
   const std::string& Id() const { return id_; }
+  // An address under the reserved origin that names none of the program's schemes (a root-relative link of a
+  // local page, the icon Chromium asks for): nobody serves it.
+  bool IsUnserved() const { return IsUnderReservedOrigin(url_); }
   // Chromium follows a redirect with a new paused request that names the one redirected.
   bool IsRedirect() const { return redirect_; }
   // A new request object for the hooks each time, so one hook's changes reach no other's.

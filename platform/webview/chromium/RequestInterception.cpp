@@ -72,12 +72,16 @@ void AnswerPausedRequest(DevToolsConnection& connection, const std::string& sess
     answer.Fail(kAborted);
     return;
   }
+  if (paused->IsUnserved()) {
+    answer.Fail(kNotServed);
+    return;
+  }
   if (!pageStarted) {
     Serve(answer, *paused, browser, frame);
     return;
   }
-  fake::AskRenderSideAboutNavigation(browser, frame, paused->MakeRequest(), *pageStarted, paused->IsRedirect(),
-                                     TID_IO, [answer, paused, browser, frame](bool allowed) {
+  fake::AskRenderSideAboutNavigation(browser, frame, paused->MakeRequest(), *pageStarted, paused->IsRedirect(), TID_IO,
+                                     [answer, paused, browser, frame](bool allowed) {
                                        if (allowed) {
                                          Serve(answer, *paused, browser, frame);
                                        } else {

@@ -73,6 +73,8 @@ bool HasReservedScheme(const std::string& url) {
   return colon != std::string::npos && IsReservedScheme(std::string_view(url).substr(0, colon));
 }
 
+bool IsUnderReservedOrigin(const std::string& url) { return url.compare(0, kOrigin.size(), kOrigin) == 0; }
+
 std::string ToChromium(const std::string& url) {
   if (!HasReservedScheme(url)) {
     return url;
@@ -82,7 +84,7 @@ std::string ToChromium(const std::string& url) {
 }
 
 std::string FromChromium(const std::string& url) {
-  if (url.compare(0, kOrigin.size(), kOrigin) != 0) {
+  if (!IsUnderReservedOrigin(url)) {
     return url;
   }
   const std::string_view path = std::string_view(url).substr(kOrigin.size());

@@ -10,6 +10,8 @@ namespace webview::chromium {
 // against the original address. Any other address passes unchanged both ways.
 // Whether the address is one of the program's own, which only the program can serve.
 bool HasReservedScheme(const std::string& url);
+// Whether the address (in Chromium's form) lies under the reserved origin: one only the program can serve.
+bool IsUnderReservedOrigin(const std::string& url);
 std::string ToChromium(const std::string& url);
 std::string FromChromium(const std::string& url);
 

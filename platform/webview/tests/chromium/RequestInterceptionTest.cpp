@@ -179,8 +179,8 @@ class RequestInterceptionTest : public ::testing::Test {
     EXPECT_TRUE(CefRegisterSchemeHandlerFactory(CefString("res"), CefString(), new ResFactory));
     CefWindowInfo info;
     info.SetAsPopup(nullptr, CefString("Web"));
-    browser_ = CefBrowserHost::CreateBrowserSync(info, client_.get(), CefString("file://loading.htm"),
-                                                 CefBrowserSettings());
+    browser_ =
+        CefBrowserHost::CreateBrowserSync(info, client_.get(), CefString("file://loading.htm"), CefBrowserSettings());
     fake::RunUntilIdle();
     client_->notes.Take();
   }
@@ -192,8 +192,7 @@ class RequestInterceptionTest : public ::testing::Test {
     const size_t before = connection_.Commands().size();
     CefRefPtr<CefBrowser> browser = browser_;
     fake::PostFunction(TID_IO, [this, params, browser, pageStarted] {
-      AnswerPausedRequest(connection_, "S1", params, browser, browser ? browser->GetMainFrame() : nullptr,
-                          pageStarted);
+      AnswerPausedRequest(connection_, "S1", params, browser, browser ? browser->GetMainFrame() : nullptr, pageStarted);
     });
     fake::RunUntilIdle();
     std::vector<RecordingConnection::Command> commands = connection_.Commands();
@@ -255,8 +254,8 @@ TEST_F(RequestInterceptionTest, ALocalPageIsFulfilledWithTheHandlersBytesWhileTh
 TEST_F(RequestInterceptionTest, ASubResourceSeesItsPageAsRefererInTheProgramsForm) {
   Json::Value headers;
   headers["Referer"] = ToChromium("file://offline.htm/");
-  const Json::Value fulfilled = OnlyAnswer(
-      Answer(Paused(ToChromium("res://x.dll/123"), "Image", headers)), "Fetch.fulfillRequest");
+  const Json::Value fulfilled =
+      OnlyAnswer(Answer(Paused(ToChromium("res://x.dll/123"), "Image", headers)), "Fetch.fulfillRequest");
   EXPECT_EQ(DecodeBase64(fulfilled["body"].asString()), "PNG") << "served by the registered factory";
   EXPECT_EQ(client_->notes.Take(),
             Journal{"load res://x.dll/123 type " + std::to_string(RT_IMAGE) + " referer file://offline.htm/ on IO"});
@@ -287,8 +286,7 @@ TEST_F(RequestInterceptionTest, ARequestTheHooksLeftAloneContinuesUnchanged) {
 }
 
 TEST_F(RequestInterceptionTest, AChangedAddressContinuesWithTheNewOneInChromiumsForm) {
-  const Json::Value continued =
-      OnlyAnswer(Answer(Paused(ToChromium("elem:5"), "Document")), "Fetch.continueRequest");
+  const Json::Value continued = OnlyAnswer(Answer(Paused(ToChromium("elem:5"), "Document")), "Fetch.continueRequest");
   EXPECT_EQ(continued["url"].asString(), "https://ipm.zemro.com/?p_elm=5");
   EXPECT_FALSE(continued.isMember("headers"));
 }
@@ -303,8 +301,7 @@ TEST_F(RequestInterceptionTest, AHandlerRedirectBecomesA302ToItsTargetUnderTheRe
   EXPECT_EQ(client_->notes.Take(), (Journal{"load file://moved.htm type 0 referer  on IO",
                                             "redirect file://moved.htm -> file://loading.htm"}));
 
-  const Json::Value moved =
-      OnlyAnswer(Answer(Paused("https://www.zemro.com/old", "Document")), "Fetch.fulfillRequest");
+  const Json::Value moved = OnlyAnswer(Answer(Paused("https://www.zemro.com/old", "Document")), "Fetch.fulfillRequest");
   EXPECT_EQ(moved["responseCode"].asInt(), 302);
   EXPECT_EQ(moved["responseHeaders"][0]["value"].asString(), "https://www.zemro.com/new");
 }
@@ -318,32 +315,35 @@ TEST_F(RequestInterceptionTest, APageStartedNavigationGoesByTheRenderSideFirst) 
   Json::Value redirect = Paused(ToChromium("file://loading.htm"), "Document");
   redirect["redirectedRequestId"] = "interception-job-0.0";
   OnlyAnswer(Answer(redirect, NAVIGATION_FORM_SUBMITTED), "Fetch.fulfillRequest");
-  EXPECT_EQ(app_->notes.Take(),
-            (Journal{"navigation https://www.zemro.com/forbidden kind 0 on renderer",
-                     "navigation file://loading.htm kind 1 redirect on renderer"}));
+  EXPECT_EQ(app_->notes.Take(), (Journal{"navigation https://www.zemro.com/forbidden kind 0 on renderer",
+                                         "navigation file://loading.htm kind 1 redirect on renderer"}));
   EXPECT_EQ(client_->notes.Take(), Journal{"load file://loading.htm type 0 referer  on IO"});
 }
 
 TEST_F(RequestInterceptionTest, TheProgramsOwnAddressesNobodyServesFail) {
-  for (const char* url : {"res://missing.dll/7", "file://missing.htm", "elem:0"}) {
-    EXPECT_EQ(OnlyAnswer(Answer(Paused(ToChromium(url), "Document")), "Fetch.failRequest")["errorReason"].asString(),
-              "Failed")
+  const std::string unserved[] = {ToChromium("res://missing.dll/7"), ToChromium("file://missing.htm"),
+                                  ToChromium("elem:0"), "https://zm-local.invalid/favicon.ico"};
+  for (const std::string& url : unserved) {
+    EXPECT_EQ(OnlyAnswer(Answer(Paused(url, "Document")), "Fetch.failRequest")["errorReason"].asString(), "Failed")
         << url;
   }
+  EXPECT_EQ(client_->notes.Take(),
+            (Journal{"load res://missing.dll/7 type 0 referer  on IO", "load file://missing.htm type 0 referer  on IO",
+                     "load elem:0 type 0 referer  on IO"}))
+      << "an address under the reserved origin that names no scheme never reaches the program";
 }
 
 TEST_F(RequestInterceptionTest, AHandlerThatGivesUpOrDropsTheRequestFailsItAsAborted) {
-  EXPECT_EQ(
-      OnlyAnswer(Answer(Paused(ToChromium("file://silent.htm"), "Document")), "Fetch.failRequest")["errorReason"]
-          .asString(),
-      "Aborted");
+  EXPECT_EQ(OnlyAnswer(Answer(Paused(ToChromium("file://silent.htm"), "Document")), "Fetch.failRequest")["errorReason"]
+                .asString(),
+            "Aborted");
 }
 
 TEST_F(RequestInterceptionTest, ARequestOfNoKnownBrowserFailsAsAborted) {
   browser_ = nullptr;
-  EXPECT_EQ(OnlyAnswer(Answer(Paused("https://www.zemro.com/", "Document")), "Fetch.failRequest")["errorReason"]
-                .asString(),
-            "Aborted");
+  EXPECT_EQ(
+      OnlyAnswer(Answer(Paused("https://www.zemro.com/", "Document")), "Fetch.failRequest")["errorReason"].asString(),
+      "Aborted");
 }
 
 }  // namespace

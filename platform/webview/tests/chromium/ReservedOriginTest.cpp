@@ -28,6 +28,7 @@ TEST(ReservedOriginTest, TheProgramsAddressesTravelUnderTheReservedOriginAndCome
     EXPECT_EQ(ToChromium(translation.program), translation.chromium) << translation.program;
     EXPECT_EQ(FromChromium(translation.chromium), translation.program) << translation.chromium;
     EXPECT_TRUE(HasReservedScheme(translation.program)) << translation.program;
+    EXPECT_TRUE(IsUnderReservedOrigin(translation.chromium)) << translation.chromium;
   }
 }
 
@@ -48,6 +49,9 @@ TEST(ReservedOriginTest, OtherAddressesPassUnchangedBothWays) {
   }
   EXPECT_FALSE(HasReservedScheme("https://www.zemro.com/"));
   EXPECT_FALSE(HasReservedScheme("filed:x"));
+  EXPECT_TRUE(IsUnderReservedOrigin("https://zm-local.invalid/favicon.ico"));
+  EXPECT_FALSE(IsUnderReservedOrigin("https://zm-local.invalid.example.com/file///x.htm"));
+  EXPECT_FALSE(IsUnderReservedOrigin("file://loading.htm"));
 }
 
 TEST(ReservedOriginTest, EscapesChromiumMadeItselfAreUndoneOnlyWhereTheyNeedOne) {
