@@ -39,13 +39,25 @@ cef_transition_type_t TransitionOf(std::optional<NavigationType> pageStarted) {
                                                                                                   : TT_LINK;
 }
 
+// The text of a member, empty when the event holds none or something else there.
+std::string TextOf(const Json::Value& object, const char* name) {
+  if (!object.isObject()) {
+    return "";
+  }
+  const Json::Value& value = object[name];
+  return value.isString() ? value.asString() : "";
+}
+
 bool IsReferer(const CefString& name) { return crt::EqualsIgnoreAsciiCase(name.ToString(), "Referer"); }
 
 // A Referer names the page in Chromium's form; the hooks see the program's.
 CefHeaderMap HeadersFrom(const Json::Value& headers) {
   CefHeaderMap map;
+  if (!headers.isObject()) {
+    return map;
+  }
   for (const std::string& name : headers.getMemberNames()) {
-    const std::string value = headers[name].asString();
+    const std::string value = TextOf(headers, name.c_str());
     map.emplace(CefString(name), CefString(IsReferer(CefString(name)) ? FromChromium(value) : value));
   }
   return map;
@@ -62,15 +74,18 @@ CefHeaderMap HeadersFor(const CefHeaderMap& headers) {
 }  // namespace
 
 PausedRequest::PausedRequest(const Json::Value& params, bool subFrame, std::optional<NavigationType> pageStarted)
-    : id_(params["requestId"].asString()),
-      type_(ResourceTypeOf(params["resourceType"].asString(), subFrame)),
+    : id_(TextOf(params, "requestId")),
+      type_(ResourceTypeOf(TextOf(params, "resourceType"), subFrame)),
       transition_(TransitionOf(pageStarted)),
-      redirect_(params.isMember("redirectedRequestId")) {
-  const Json::Value& request = params["request"];
+      redirect_(params.isObject() && params.isMember("redirectedRequestId")) {
+  const Json::Value request = params.isObject() ? params["request"] : Json::Value();
   // The fragment travels apart from the address.
-  url_ = FromChromium(request["url"].asString() + request["urlFragment"].asString());
-  method_ = request.isMember("method") ? request["method"].asString() : "GET";
-  headers_ = HeadersFrom(request["headers"]);
+  url_ = FromChromium(TextOf(request, "url") + TextOf(request, "urlFragment"));
+  method_ = TextOf(request, "method");
+  if (method_.empty()) {
+    method_ = "GET";
+  }
+  headers_ = HeadersFrom(request.isObject() ? request["headers"] : Json::Value());
 }
 
 CefRefPtr<CefRequest> PausedRequest::MakeRequest() const {

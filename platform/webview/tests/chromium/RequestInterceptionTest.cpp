@@ -339,6 +339,17 @@ TEST_F(RequestInterceptionTest, AHandlerThatGivesUpOrDropsTheRequestFailsItAsAbo
             "Aborted");
 }
 
+TEST_F(RequestInterceptionTest, AMalformedPausedRequestFailsAsAborted) {
+  Json::Value params;
+  params["requestId"] = "interception-job-1.0";
+  params["request"] = "not an object";
+  EXPECT_EQ(OnlyAnswer(Answer(params), "Fetch.failRequest")["errorReason"].asString(), "Aborted");
+  params["request"] = Json::Value(Json::objectValue);
+  params["request"]["url"] = 7;
+  params["request"]["headers"] = Json::Value(Json::arrayValue);
+  EXPECT_EQ(OnlyAnswer(Answer(params), "Fetch.failRequest")["errorReason"].asString(), "Aborted");
+}
+
 TEST_F(RequestInterceptionTest, ARequestOfNoKnownBrowserFailsAsAborted) {
   browser_ = nullptr;
   EXPECT_EQ(
