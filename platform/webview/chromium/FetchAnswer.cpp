@@ -32,7 +32,12 @@ void FetchAnswer::Continue(Json::Value changes) const {
   Send("Fetch.continueRequest", std::move(changes));
 }
 
+// A handler may finish after the runtime has let go of its connection (at shutdown, or when Chromium has gone):
+// nobody is left to hear the answer then.
 void FetchAnswer::Send(const std::string& method, Json::Value params) const {
+  if (ActiveConnection() != connection_) {
+    return;
+  }
   params["requestId"] = requestId_;
   connection_->Send(sessionId_, method, std::move(params));
 }

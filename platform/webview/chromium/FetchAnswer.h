@@ -9,7 +9,8 @@
 
 namespace webview::chromium {
 
-// How a request Chromium paused goes on: exactly one of these answers releases it.
+// How a request Chromium paused goes on: exactly one of these answers releases it. Answers go out only while the
+// connection is the running runtime's.
 class FetchAnswer {
  public:
   FetchAnswer(DevToolsConnection& connection, std::string sessionId, std::string requestId);

@@ -183,8 +183,12 @@ class RequestInterceptionTest : public ::testing::Test {
         CefBrowserHost::CreateBrowserSync(info, client_.get(), CefString("file://loading.htm"), CefBrowserSettings());
     fake::RunUntilIdle();
     client_->notes.Take();
+    SetActiveConnection(&connection_);
   }
-  ~RequestInterceptionTest() override { CefShutdown(); }
+  ~RequestInterceptionTest() override {
+    SetActiveConnection(nullptr);
+    CefShutdown();
+  }
 
   // Chromium's paused request reaches the interception on the IO thread, as the browser part hands it on.
   std::vector<RecordingConnection::Command> Answer(const Json::Value& params,
@@ -348,6 +352,12 @@ TEST_F(RequestInterceptionTest, AMalformedPausedRequestFailsAsAborted) {
   params["request"]["url"] = 7;
   params["request"]["headers"] = Json::Value(Json::arrayValue);
   EXPECT_EQ(OnlyAnswer(Answer(params), "Fetch.failRequest")["errorReason"].asString(), "Aborted");
+}
+
+TEST_F(RequestInterceptionTest, NoAnswerGoesOutOnceTheRuntimeLetGoOfItsConnection) {
+  SetActiveConnection(nullptr);
+  EXPECT_TRUE(Answer(Paused(ToChromium("file://loading.htm"), "Document")).empty());
+  EXPECT_TRUE(Answer(Paused(ToChromium("file://silent.htm"), "Document")).empty());
 }
 
 TEST_F(RequestInterceptionTest, ARequestOfNoKnownBrowserFailsAsAborted) {
