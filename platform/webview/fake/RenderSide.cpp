@@ -114,7 +114,7 @@ void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> repor
   if (!handler) {
     return;
   }
-  PostFunction(TID_RENDERER, [handler, report] {
+  PostFunction(TID_RENDERER, [handler, report = std::move(report)] {
     if (CefRefPtr<CefLoadHandler> loads = handler->GetLoadHandler()) {
       report(loads);
     }
@@ -206,7 +206,7 @@ void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> fra
   request->SetURL(CefString(url));
   request->SetTransitionType(TT_LINK);
   AskRenderSideAboutNavigation(browser, frame, request, NAVIGATION_LINK_CLICKED, false, TID_UI,
-                               [proceed](bool allowed) {
+                               [proceed = std::move(proceed)](bool allowed) {
                                  if (allowed) {
                                    proceed();
                                  }
@@ -217,10 +217,11 @@ void AskRenderSideAboutNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
                                   CefRefPtr<CefRequest> request, NavigationType type, bool isRedirect,
                                   CefThreadId answerThread, std::function<void(bool allowed)> answer) {
   CefRefPtr<CefRenderProcessHandler> handler = Handler();
-  PostFunction(TID_RENDERER, [handler, browser, frame, request, type, isRedirect, answerThread, answer] {
-    const bool allowed = !handler || !handler->OnBeforeNavigation(browser, frame, request, type, isRedirect);
-    PostFunction(answerThread, [answer, allowed] { answer(allowed); });
-  });
+  PostFunction(
+      TID_RENDERER, [handler, browser, frame, request, type, isRedirect, answerThread, answer = std::move(answer)] {
+        const bool allowed = !handler || !handler->OnBeforeNavigation(browser, frame, request, type, isRedirect);
+        PostFunction(answerThread, [answer, allowed] { answer(allowed); });
+      });
 }
 
 }  // namespace webview::fake
