@@ -6,7 +6,8 @@
 #include "chromium/LoadErrors.h"
 #include "chromium/PageEvents.h"
 #include "chromium/PopupFeatures.h"
-#include "chromium/ReservedAddresses.h"
+#include "chromium/RequestInterception.h"
+#include "chromium/ReservedOrigin.h"
 #include "fake/RenderSide.h"
 #include "fake/Runtime.h"
 #include "gdi/Gdi.h"
@@ -324,13 +325,13 @@ void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
   load.silent = false;
   load.programStarted = true;
   Json::Value params;
-  params["url"] = ChromiumAddress(url);
+  params["url"] = ToChromium(url);
   params["frameId"] = frame->ChromiumId();
   CefRefPtr<Browser> self(this);
   Send("Page.navigate", params, [self, frame, url](const Json::Value& result, const std::string& error) {
     const std::string errorText = error.empty() ? result["errorText"].asString() : "net::ERR_FAILED";
     if (!errorText.empty()) {
-      self->FailLoad(frame, errorText, ChromiumAddress(url));
+      self->FailLoad(frame, errorText, ToChromium(url));
     }
   });
 }
@@ -478,6 +479,9 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
   lifecycle["enabled"] = true;
   Send("Page.setLifecycleEventsEnabled", lifecycle);
   Send("Network.enable");
+  if (connection_) {
+    EnableInterception(*connection_, sessionId);
+  }
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
   // The window's own state: a host window hidden now may show it later without telling its children.
   ShowScreencast((static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) & WS_VISIBLE) != 0);
@@ -602,7 +606,7 @@ void Browser::FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, con
   load.loading = false;
   const CefErrorCode error = ErrorCodeOf(errorText);
   const CefString text(errorText);
-  const CefString address(ProgramAddress(url));
+  const CefString address(FromChromium(url));
   if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
     handler->OnLoadError(this, frame, error, text, address);
   }
@@ -642,7 +646,7 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   Send("Page.resetNavigationHistory");
   CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
   if (display && !closed_ && !errorPage) {
-    display->OnAddressChange(this, mainFrame_, CefString(ProgramAddress(url)));
+    display->OnAddressChange(this, mainFrame_, CefString(FromChromium(url)));
   }
 }
 
@@ -721,7 +725,7 @@ void Browser::OnWindowOpen(const Json::Value& params) {
 void Browser::OnPopupTarget(const Json::Value& targetInfo) {
   Json::Value target;
   target["targetId"] = targetInfo["targetId"];
-  const std::string url = ProgramAddress(popupUrl_.empty() ? targetInfo["url"].asString() : popupUrl_);
+  const std::string url = FromChromium(popupUrl_.empty() ? targetInfo["url"].asString() : popupUrl_);
   const CefPopupFeatures features = PopupFeaturesOf(std::exchange(popupFeatures_, {}));
   popupUrl_.clear();
   CefWindowInfo windowInfo;

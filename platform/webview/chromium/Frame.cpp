@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "chromium/Browser.h"
-#include "chromium/ReservedAddresses.h"
+#include "chromium/ReservedOrigin.h"
 #include "fake/Runtime.h"
 
 namespace webview::chromium {
@@ -34,7 +34,7 @@ CefString Frame::GetName() {
 
 CefString Frame::GetURL() {
   std::lock_guard lock(mutex_);
-  return CefString(ProgramAddress(url_));
+  return CefString(FromChromium(url_));
 }
 
 CefRefPtr<CefBrowser> Frame::GetBrowser() {

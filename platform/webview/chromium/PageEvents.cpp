@@ -3,17 +3,26 @@
 #include <functional>
 
 #include "chromium/Browser.h"
+#include "chromium/RequestInterception.h"
 
 namespace webview::chromium {
 namespace {
 
 using BrowserEvent = std::function<void(Browser& browser, const Json::Value& params)>;
 
+// An event whose fields are not of the shapes the protocol gives is dropped; it changes nothing.
+void HandleWellFormed(const std::function<void()>& handle) {
+  try {
+    handle();
+  } catch (const Json::Exception&) {
+  }
+}
+
 void OnSession(DevToolsConnection& connection, const std::string& method, CefThreadId thread,
                const BrowserEvent& handle) {
   connection.Listen(method, thread, [handle](const std::string& sessionId, const Json::Value& params) {
     if (CefRefPtr<Browser> browser = Browser::OfSession(sessionId)) {
-      handle(*browser, params);
+      HandleWellFormed([&] { handle(*browser, params); });
     }
   });
 }
@@ -21,10 +30,12 @@ void OnSession(DevToolsConnection& connection, const std::string& method, CefThr
 // Events of the browser's own session about a target, handed to the browser of that target with its details.
 void OnTarget(DevToolsConnection& connection, const std::string& method, const BrowserEvent& handle) {
   connection.Listen(method, TID_UI, [handle](const std::string&, const Json::Value& params) {
-    const Json::Value& info = params.isMember("targetInfo") ? params["targetInfo"] : params;
-    if (CefRefPtr<Browser> browser = Browser::OfTarget(info["targetId"].asString())) {
-      handle(*browser, info);
-    }
+    HandleWellFormed([&] {
+      const Json::Value& info = params.isMember("targetInfo") ? params["targetInfo"] : params;
+      if (CefRefPtr<Browser> browser = Browser::OfTarget(info["targetId"].asString())) {
+        handle(*browser, info);
+      }
+    });
   });
 }
 
@@ -46,7 +57,8 @@ void ListenToLoads(DevToolsConnection& connection) {
             [](Browser& browser, const Json::Value&) { browser.OnFrameLoaded(""); });
   OnSession(connection, "Page.frameNavigated", TID_UI,
             [](Browser& browser, const Json::Value& params) { browser.OnFrameNavigated(params); });
-  OnSession(connection, "Page.frameAttached", TID_UI,
+  // On the IO thread too, so that a new frame is known before its first request is paused there.
+  OnSession(connection, "Page.frameAttached", TID_IO,
             [](Browser& browser, const Json::Value& params) { browser.OnFrameAttached(params); });
   OnSession(connection, "Page.frameDetached", TID_UI,
             [](Browser& browser, const Json::Value& params) { browser.OnFrameDetached(params); });
@@ -66,13 +78,15 @@ void ListenToPages(DevToolsConnection& connection) {
   OnTarget(connection, "Target.targetCrashed", [](Browser& browser, const Json::Value&) { browser.OnPageEnded(); });
   OnTarget(connection, "Target.targetDestroyed", [](Browser& browser, const Json::Value&) { browser.OnTargetGone(); });
   connection.Listen("Target.targetCreated", TID_UI, [](const std::string&, const Json::Value& params) {
-    const Json::Value& info = params["targetInfo"];
-    if (info["type"] != "page" || Browser::OfTarget(info["targetId"].asString())) {
-      return;
-    }
-    if (CefRefPtr<Browser> opener = Browser::OfTarget(info["openerId"].asString())) {
-      opener->OnPopupTarget(info);
-    }
+    HandleWellFormed([&] {
+      const Json::Value& info = params["targetInfo"];
+      if (info["type"] != "page" || Browser::OfTarget(info["targetId"].asString())) {
+        return;
+      }
+      if (CefRefPtr<Browser> opener = Browser::OfTarget(info["openerId"].asString())) {
+        opener->OnPopupTarget(info);
+      }
+    });
   });
 }
 
@@ -93,12 +107,28 @@ void ListenToContexts(DevToolsConnection& connection) {
             [](Browser& browser, const Json::Value&) { browser.ForgetContext(std::nullopt); });
 }
 
+// Every request of a page waits for the program's hooks; a request of no browser the program knows is refused there.
+void ListenToRequests(DevToolsConnection& connection) {
+  connection.Listen(
+      "Fetch.requestPaused", TID_IO, [&connection](const std::string& sessionId, const Json::Value& params) {
+        CefRefPtr<Browser> browser = Browser::OfSession(sessionId);
+        CefRefPtr<Frame> frame = browser ? browser->FrameOf(params["frameId"].asString()) : nullptr;
+        std::optional<NavigationType> pageStarted;
+        if (browser && params["resourceType"] == "Document") {
+          pageStarted =
+              browser->TakePageStartedNavigation(params["frameId"].asString(), params["request"]["url"].asString());
+        }
+        AnswerPausedRequest(connection, sessionId, params, browser, frame, pageStarted);
+      });
+}
+
 }  // namespace
 
 void ListenToPageEvents(DevToolsConnection& connection) {
   ListenToLoads(connection);
   ListenToPages(connection);
   ListenToContexts(connection);
+  ListenToRequests(connection);
 }
 
 }  // namespace webview::chromium

@@ -1,10 +1,11 @@
 #include "ScreencastPicture.h"
 
-#include <cstring>
 #include <memory>
+#include <optional>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "chromium/Base64.h"
 #include "gdi/Gdi.h"
 
 namespace webview::chromium {
@@ -15,18 +16,14 @@ struct ObjectUnref {
 };
 using Loader = std::unique_ptr<GdkPixbufLoader, ObjectUnref>;
 
-struct BytesFree {
-  void operator()(guchar* bytes) const { g_free(bytes); }
-};
-
 // The decoded image, owned by the loader; null when the bytes are not a picture.
 GdkPixbuf* Decode(GdkPixbufLoader* loader, const std::string& base64Png) {
-  gsize size = 0;
-  const std::unique_ptr<guchar, BytesFree> png(g_base64_decode(base64Png.c_str(), &size));
-  if (size == 0) {
+  const std::optional<std::string> png = DecodeBase64(base64Png);
+  if (!png || png->empty()) {
     return nullptr;
   }
-  const bool written = gdk_pixbuf_loader_write(loader, png.get(), size, nullptr) != FALSE;
+  const bool written =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png->data()), png->size(), nullptr) != FALSE;
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr) != FALSE;
   return written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
 }

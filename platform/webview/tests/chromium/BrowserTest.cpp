@@ -6,10 +6,10 @@
 #include <vector>
 
 #include <cairo.h>
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "RecordingConnection.h"
+#include "chromium/Base64.h"
 #include "chromium/LoadErrors.h"
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
@@ -46,10 +46,7 @@ std::string Base64PngOfColour(double red, double green, double blue) {
       },
       &png);
   cairo_surface_destroy(surface);
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size());
-  std::string base64(encoded);
-  g_free(encoded);
-  return base64;
+  return EncodeBase64(png);
 }
 
 uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
@@ -100,6 +97,12 @@ class RecordingClient final : public CefClient,
   void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefErrorCode error, const CefString& text,
                    const CefString& url) override {
     Add("error " + Name(frame) + " " + std::to_string(error) + " " + text.ToString() + " " + url.ToString());
+  }
+  bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefRequest> request) override {
+    Add("before " + request->GetURL().ToString() + (frame && frame->IsMain() ? " in main" : "") +
+        (browser && browser->GetIdentifier() > 0 ? " of a browser" : ""));
+    return request->GetURL().ToString().find("blocked") != std::string::npos;
   }
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, cef_termination_status_t status) override {
     Add(status == TS_PROCESS_CRASHED ? "page crashed" : "page ended");
@@ -215,10 +218,11 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   fake::RunUntilIdle();
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
-  EXPECT_EQ(TakeSent(), (std::vector<std::string>{
-                            " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
-                            "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
-                            "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast", "S1 Page.navigate"}));
+  EXPECT_EQ(TakeSent(),
+            (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
+                                      "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
+                                      "S1 Fetch.enable", "S1 Emulation.setDeviceMetricsOverride",
+                                      "S1 Page.startScreencast", "S1 Page.navigate"}));
   const Json::Value created = connection_.CommandsOf("Target.createTarget")[0].params;
   EXPECT_EQ(created["url"], "about:blank");
   EXPECT_EQ(created["newWindow"], true);
@@ -456,6 +460,39 @@ TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoa
     EXPECT_EQ(own->TakePageStartedNavigation("T1", "x"), kind) << reason;
   }
   EXPECT_EQ(own->TakePageStartedNavigation("T1", "y"), NAVIGATION_OTHER) << "a redirect: no reason is given";
+}
+
+TEST_F(ChromiumBrowserTest, PausedRequestsReachTheClientsHooksWithTheirBrowserAndFrame) {
+  Open("https://www.zemro.com/");
+  client_->Take();
+  const auto paused = [](const char* id, const char* url) {
+    return Object(
+        {{"requestId", id},
+         {"frameId", "T1"},
+         {"resourceType", "Image"},
+         {"request", Object({{"url", url}, {"method", "GET"}, {"headers", Json::Value(Json::objectValue)}})}});
+  };
+  Fire("Fetch.requestPaused", "S1", paused("F1", "https://cdn.zemro.com/logo.png"));
+  Fire("Fetch.requestPaused", "S1", paused("F2", "https://blocked.example.com/pixel.png"));
+  Fire("Fetch.requestPaused", "S9", paused("F3", "https://cdn.zemro.com/logo.png"));
+  EXPECT_EQ(client_->Take(), (Journal{"before https://cdn.zemro.com/logo.png in main of a browser",
+                                      "before https://blocked.example.com/pixel.png in main of a browser"}));
+  ASSERT_EQ(connection_.CommandsOf("Fetch.continueRequest").size(), 1u);
+  EXPECT_EQ(connection_.CommandsOf("Fetch.continueRequest")[0].params["requestId"], "F1");
+  const std::vector<RecordingConnection::Command> failed = connection_.CommandsOf("Fetch.failRequest");
+  ASSERT_EQ(failed.size(), 2u) << "the client's refusal, and a request of no browser the program knows";
+  EXPECT_EQ(failed[0].params["requestId"], "F2");
+  EXPECT_EQ(failed[1].params["requestId"], "F3");
+}
+
+TEST_F(ChromiumBrowserTest, AMalformedEventIsDroppedAndTheBrowserGoesOn) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  client_->Take();
+  Fire("Page.frameNavigated", "S1", Object({{"frame", "not an object"}}));
+  Fire("Target.targetCreated", "", Object({{"targetInfo", Json::Value(Json::arrayValue)}}));
+  Fire("Page.screencastFrame", "S1", Object({{"data", Json::Value(Json::arrayValue)}, {"sessionId", 3}}));
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main"}));
 }
 
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
