@@ -523,17 +523,17 @@ void Browser::OnFrameStartedLoading(const Json::Value& params) {
   if (load.silent) {
     return;
   }
-  load.loading = true;
   load.errorReported = false;
   if (frame->IsMain() && !IsLoading()) {
     SetLoading(true);
   }
-  if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
-    handler->OnLoadStart(this, frame);
+}
+
+void Browser::OnFrameStoppedLoading(const Json::Value& params) {
+  CefRefPtr<Frame> frame = FrameOf(params["frameId"].asString());
+  if (frame && frame->IsMain() && IsLoading()) {
+    SetLoading(false);
   }
-  fake::ReportLoadToRenderSide([browser = CefRefPtr<Browser>(this), frame](CefRefPtr<CefLoadHandler> loads) {
-    loads->OnLoadStart(browser, frame);
-  });
 }
 
 void Browser::OnDocumentRequest(const Json::Value& params) {
@@ -553,8 +553,11 @@ void Browser::OnDocumentResponse(const Json::Value& params) {
   }
 }
 
-void Browser::OnFrameLoaded(const std::string& frameId) {
-  if (CefRefPtr<Frame> frame = FrameOf(frameId)) {
+// Chromium tells the state of the document it shows when asked for its lifecycle: only the load event of the
+// document the frame has committed to ends its load.
+void Browser::OnFrameLoaded(const std::string& frameId, const std::string& loaderId) {
+  CefRefPtr<Frame> frame = FrameOf(frameId);
+  if (frame && frame->CurrentLoad().requestId == loaderId) {
     EndLoad(frame);
   }
 }
@@ -631,23 +634,40 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   const bool errorPage = navigated.isMember("unreachableUrl");
   const std::string url = errorPage ? navigated["unreachableUrl"].asString()
                                     : navigated["url"].asString() + navigated["urlFragment"].asString();
-  frame->CurrentLoad().errorPage = errorPage;
+  Frame::Load& load = frame->CurrentLoad();
+  load.errorPage = errorPage;
   frame->SetChromiumId(navigated["id"].asString());
   frame->SetUrl(url);
   frame->SetName(navigated["name"].asString());
-  if (!frame->IsMain()) {
+  if (frame->IsMain()) {
+    {
+      std::lock_guard lock(mutex_);
+      hasDocument_ = true;
+    }
+    // Back and forward are refused: the page never has a history to go to.
+    Send("Page.resetNavigationHistory");
+  }
+  if (errorPage || load.silent || closed_) {
     return;
   }
-  {
-    std::lock_guard lock(mutex_);
-    hasDocument_ = true;
-  }
-  // Back and forward are refused: the page never has a history to go to.
-  Send("Page.resetNavigationHistory");
   CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
-  if (display && !closed_ && !errorPage) {
+  if (display && frame->IsMain()) {
     display->OnAddressChange(this, mainFrame_, CefString(FromChromium(url)));
   }
+  StartLoad(frame, navigated["loaderId"].asString());
+}
+
+// The frame has committed to a document: its load starts, as the library tells it, with the document's address.
+void Browser::StartLoad(CefRefPtr<Frame> frame, const std::string& loaderId) {
+  Frame::Load& load = frame->CurrentLoad();
+  load.requestId = loaderId;
+  load.loading = true;
+  if (CefRefPtr<CefLoadHandler> handler = LoadHandler()) {
+    handler->OnLoadStart(this, frame);
+  }
+  fake::ReportLoadToRenderSide([browser = CefRefPtr<Browser>(this), frame](CefRefPtr<CefLoadHandler> loads) {
+    loads->OnLoadStart(browser, frame);
+  });
 }
 
 void Browser::OnFrameAttached(const Json::Value& params) {

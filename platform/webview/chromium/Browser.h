@@ -84,7 +84,8 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void OnFrameStartedLoading(const Json::Value& params);
   void OnDocumentRequest(const Json::Value& params);
   void OnDocumentResponse(const Json::Value& params);
-  void OnFrameLoaded(const std::string& frameId);
+  void OnFrameStoppedLoading(const Json::Value& params);
+  void OnFrameLoaded(const std::string& frameId, const std::string& loaderId);
   void OnDocumentFailed(const Json::Value& params);
   void OnFrameNavigated(const Json::Value& params);
   void OnFrameAttached(const Json::Value& params);
@@ -111,6 +112,7 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void SetLoading(bool loading);
   CefRefPtr<CefLoadHandler> LoadHandler() const;
   void FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, const std::string& url);
+  void StartLoad(CefRefPtr<Frame> frame, const std::string& loaderId);
   void EndLoad(CefRefPtr<Frame> frame);
   CefRefPtr<Frame> ChildFrame(const std::string& frameId, const std::string& parentId);
   void DropChildFrames();

@@ -50,11 +50,11 @@ void ListenToLoads(DevToolsConnection& connection) {
             [](Browser& browser, const Json::Value& params) { browser.OnDocumentFailed(params); });
   OnSession(connection, "Page.lifecycleEvent", TID_UI, [](Browser& browser, const Json::Value& params) {
     if (params["name"] == "load") {
-      browser.OnFrameLoaded(params["frameId"].asString());
+      browser.OnFrameLoaded(params["frameId"].asString(), params["loaderId"].asString());
     }
   });
-  OnSession(connection, "Page.loadEventFired", TID_UI,
-            [](Browser& browser, const Json::Value&) { browser.OnFrameLoaded(""); });
+  OnSession(connection, "Page.frameStoppedLoading", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.OnFrameStoppedLoading(params); });
   OnSession(connection, "Page.frameNavigated", TID_UI,
             [](Browser& browser, const Json::Value& params) { browser.OnFrameNavigated(params); });
   // On the IO thread too, so that a new frame is known before its first request is paused there.

@@ -243,26 +243,35 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
 TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachFrame) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/help");
   client_->Take();
+  // Asked for its lifecycle, Chromium first tells that of the blank page the target began with.
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "L0"}, {"name", "load"}}));
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
   Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "R1"},
+       Object({{"requestId", "L1"},
                {"frameId", "T1"},
                {"type", "Document"},
                {"request", Object({{"url", "https://www.zemro.com/help"}})}}));
   Fire("Network.responseReceived", "S1",
-       Object({{"requestId", "R1"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 404}})}}));
-  Fire("Page.frameNavigated", "S1",
-       Object({{"frame", Object({{"id", "T1"}, {"url", "https://www.zemro.com/help"}, {"urlFragment", "#top"}})}}));
+       Object({{"requestId", "L1"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 404}})}}));
+  Fire(
+      "Page.frameNavigated", "S1",
+      Object(
+          {{"frame",
+            Object(
+                {{"id", "T1"}, {"loaderId", "L1"}, {"url", "https://www.zemro.com/help"}, {"urlFragment", "#top"}})}}));
   Fire("Page.frameAttached", "S1", Object({{"frameId", "C1"}, {"parentFrameId", "T1"}}));
   Fire("Page.frameNavigated", "S1",
-       Object(
-           {{"frame", Object({{"id", "C1"}, {"parentId", "T1"}, {"name", "ad"}, {"url", "https://ads.zemro.com/"}})}}));
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "C1"}}));
-  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"name", "DOMContentLoaded"}}));
-  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"name", "load"}}));
-  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"name", "load"}}));
-  Fire("Page.loadEventFired", "S1", Json::Value());
-  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main", "address https://www.zemro.com/help#top", "start ad",
+       Object({{"frame", Object({{"id", "C1"},
+                                 {"parentId", "T1"},
+                                 {"loaderId", "L2"},
+                                 {"name", "ad"},
+                                 {"url", "https://ads.zemro.com/"}})}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"loaderId", "L2"}, {"name", "DOMContentLoaded"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "C1"}, {"loaderId", "L2"}, {"name", "load"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "L1"}, {"name", "load"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "L1"}, {"name", "load"}}));
+  Fire("Page.frameStoppedLoading", "S1", Object({{"frameId", "T1"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "address https://www.zemro.com/help#top", "start main", "start ad",
                                       "end ad 0", "loaded", "end main 404"}));
   EXPECT_FALSE(browser->IsLoading());
   EXPECT_TRUE(browser->HasDocument());
@@ -306,8 +315,7 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   Fire("Network.loadingFailed", "S1",
        Object({{"requestId", "R2"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
   EXPECT_EQ(client_->Take(),
-            (Journal{"loading", "start main", "error main -105 net::ERR_NAME_NOT_RESOLVED https://nowhere.zemro.com/",
-                     "loaded"}))
+            (Journal{"loading", "error main -105 net::ERR_NAME_NOT_RESOLVED https://nowhere.zemro.com/", "loaded"}))
       << "Chromium's own error page and its retries are no loads of the program's";
   EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "https://nowhere.zemro.com/");
 
@@ -319,7 +327,7 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
   fake::RunUntilIdle();
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main"})) << "the program's load from the error page is heard";
+  EXPECT_EQ(client_->Take(), Journal{"loading"}) << "the program's load from the error page is heard";
 }
 
 TEST(ChromiumLoadErrorsTest, ChromiumsErrorNamesBecomeTheLayersCodes) {
@@ -492,7 +500,7 @@ TEST_F(ChromiumBrowserTest, AMalformedEventIsDroppedAndTheBrowserGoesOn) {
   Fire("Target.targetCreated", "", Object({{"targetInfo", Json::Value(Json::arrayValue)}}));
   Fire("Page.screencastFrame", "S1", Object({{"data", Json::Value(Json::arrayValue)}, {"sessionId", 3}}));
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  EXPECT_EQ(client_->Take(), (Journal{"loading", "start main"}));
+  EXPECT_EQ(client_->Take(), Journal{"loading"});
 }
 
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
