@@ -734,6 +734,12 @@ void Browser::OnScreencastFrame(const Json::Value& params) {
   }
 }
 
+void Browser::AnswerDialog(bool accept) {
+  Json::Value params;
+  params["accept"] = accept;
+  Send("Page.handleJavaScriptDialog", params);
+}
+
 void Browser::OnWindowOpen(const Json::Value& params) {
   popupUrl_ = params["url"].asString();
   popupFeatures_.clear();

@@ -93,6 +93,7 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void OnTargetInfo(const Json::Value& targetInfo);
   void OnScreencastFrame(const Json::Value& params);
   void OnWindowOpen(const Json::Value& params);
+  void AnswerDialog(bool accept);
   // The page's render process ended; the page is not loaded again.
   void OnPageEnded();
   // The page's target went without the program closing it: the window goes too.

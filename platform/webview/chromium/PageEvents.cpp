@@ -71,6 +71,10 @@ void ListenToLoads(DevToolsConnection& connection) {
 void ListenToPages(DevToolsConnection& connection) {
   OnSession(connection, "Page.screencastFrame", TID_UI,
             [](Browser& browser, const Json::Value& params) { browser.OnScreencastFrame(params); });
+  // A page's alert, confirm or prompt would stop it until answered, and nothing of the program shows one: an alert
+  // is taken as read, a question as refused.
+  OnSession(connection, "Page.javascriptDialogOpening", TID_UI,
+            [](Browser& browser, const Json::Value& params) { browser.AnswerDialog(params["type"] == "alert"); });
   OnSession(connection, "Page.windowOpen", TID_UI,
             [](Browser& browser, const Json::Value& params) { browser.OnWindowOpen(params); });
   OnTarget(connection, "Target.targetInfoChanged",

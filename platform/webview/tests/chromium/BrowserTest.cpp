@@ -503,6 +503,16 @@ TEST_F(ChromiumBrowserTest, AMalformedEventIsDroppedAndTheBrowserGoesOn) {
   EXPECT_EQ(client_->Take(), Journal{"loading"});
 }
 
+TEST_F(ChromiumBrowserTest, APagesDialogIsAnsweredSoThatThePageGoesOn) {
+  Open("https://www.zemro.com/");
+  Fire("Page.javascriptDialogOpening", "S1", Object({{"type", "alert"}, {"message", "Hello"}}));
+  Fire("Page.javascriptDialogOpening", "S1", Object({{"type", "confirm"}, {"message", "Leave?"}}));
+  const std::vector<RecordingConnection::Command> answers = connection_.CommandsOf("Page.handleJavaScriptDialog");
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].params["accept"], true);
+  EXPECT_EQ(answers[1].params["accept"], false);
+}
+
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
   Fire("Page.frameAttached", "S1", Object({{"frameId", "C1"}, {"parentFrameId", "T1"}}));
