@@ -1,6 +1,7 @@
 #include "Browser.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "chromium/InputEvents.h"
 #include "chromium/LoadErrors.h"
@@ -44,7 +45,8 @@ std::vector<CefRefPtr<Browser>> AllOpen() {
 }
 
 LRESULT BrowserWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (Browser* browser = Browser::FromWindow(window)) {
+  // Held while the message runs: the window's end may end the browser's last other reference.
+  if (CefRefPtr<Browser> browser = Browser::FromWindow(window)) {
     if (std::optional<LRESULT> result = browser->HandleWindowMessage(message, wParam, lParam)) {
       return *result;
     }
@@ -66,6 +68,12 @@ int NextIdentifier() {
   static std::atomic<int> last{0};
   // Apart from the in-process runtime's numbers, so that a browser's number says which runtime made it.
   return 100000 + ++last;
+}
+
+// A text field of a reply, empty when the reply is not of the protocol's shape.
+std::string TextOf(const Json::Value& object, const char* name) {
+  const Json::Value* field = object.isObject() ? object.find(name, name + std::strlen(name)) : nullptr;
+  return field && field->isString() ? field->asString() : std::string();
 }
 
 Json::Value DeviceMetrics(SIZE size) {
@@ -158,10 +166,10 @@ CefRefPtr<Browser> Browser::OfTarget(const std::string& targetId) {
   return nullptr;
 }
 
-Browser* Browser::FromWindow(HWND window) {
+CefRefPtr<Browser> Browser::FromWindow(HWND window) {
   std::lock_guard lock(Open().mutex);
   auto found = Open().byWindow.find(window);
-  return found == Open().byWindow.end() ? nullptr : found->second.get();
+  return found == Open().byWindow.end() ? nullptr : found->second;
 }
 
 bool Browser::IsLoading() {
@@ -256,9 +264,10 @@ void Browser::WasResized() {
     return;
   }
   const SIZE size = ClientSize();
-  if (size.cx > 0 && size.cy > 0) {
-    Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(size));
+  if (size.cx <= 0 || size.cy <= 0) {
+    return;  // minimised: the page keeps its size
   }
+  Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(size));
   if (screencasting_) {
     screencasting_ = false;
     ShowScreencast(true);
@@ -329,7 +338,7 @@ void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
   params["frameId"] = frame->ChromiumId();
   CefRefPtr<Browser> self(this);
   Send("Page.navigate", params, [self, frame, url](const Json::Value& result, const std::string& error) {
-    const std::string errorText = error.empty() ? result["errorText"].asString() : "net::ERR_FAILED";
+    const std::string errorText = error.empty() ? TextOf(result, "errorText") : "net::ERR_FAILED";
     if (!errorText.empty()) {
       self->FailLoad(frame, errorText, ToChromium(url));
     }
@@ -435,8 +444,8 @@ void Browser::CreateTarget(const std::string& url) {
   CefRefPtr<Browser> self(this);
   connection_->Send("", "Target.createTarget", params,
                     [self, url](const Json::Value& result, const std::string& error) {
-                      if (error.empty()) {
-                        self->AttachTo(result["targetId"].asString(), url);
+                      if (error.empty() && !TextOf(result, "targetId").empty()) {
+                        self->AttachTo(TextOf(result, "targetId"), url);
                       }
                     });
 }
@@ -460,8 +469,8 @@ void Browser::AttachTo(const std::string& targetId, const std::string& url) {
   CefRefPtr<Browser> self(this);
   connection_->Send("", "Target.attachToTarget", params,
                     [self, url](const Json::Value& result, const std::string& error) {
-                      if (error.empty()) {
-                        self->SetUp(result["sessionId"].asString(), url);
+                      if (error.empty() && !TextOf(result, "sessionId").empty()) {
+                        self->SetUp(TextOf(result, "sessionId"), url);
                       }
                     });
 }
@@ -855,8 +864,8 @@ void Browser::DeliverNextKey() {
     }
     CefKeyEvent event = self->keys_.front();
     self->keys_.pop_front();
-    const Json::Value& editable = result["result"]["value"];
-    event.focus_on_editable_field = editable.isBool() && editable.asBool();
+    const Json::Value& answer = result.isObject() ? result["result"] : result;
+    event.focus_on_editable_field = answer.isObject() && answer["value"].isBool() && answer["value"].asBool();
     self->DispatchKey(event);
     self->DeliverNextKey();
   });

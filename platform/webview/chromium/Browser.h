@@ -34,7 +34,7 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   static void CloseAll();
   static CefRefPtr<Browser> OfSession(const std::string& sessionId);
   static CefRefPtr<Browser> OfTarget(const std::string& targetId);
-  static Browser* FromWindow(HWND window);
+  static CefRefPtr<Browser> FromWindow(HWND window);
   ~Browser() override;
 
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }

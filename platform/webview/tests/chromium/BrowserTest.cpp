@@ -410,6 +410,10 @@ TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPi
                                                   "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}));
   EXPECT_EQ(connection_.CommandsOf("Emulation.setDeviceMetricsOverride").back().params["width"], 200);
   EXPECT_EQ(connection_.CommandsOf("Page.startScreencast").back().params["maxHeight"], 100);
+
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+  fake::RunUntilIdle();
+  EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "a window without an area keeps the page's size";
 }
 
 TEST_F(ChromiumBrowserTest, ABrowserInAHiddenHostHasItsPicturesReadyForWhenTheHostShows) {
@@ -511,6 +515,17 @@ TEST_F(ChromiumBrowserTest, APagesDialogIsAnsweredSoThatThePageGoesOn) {
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0].params["accept"], true);
   EXPECT_EQ(answers[1].params["accept"], false);
+}
+
+TEST_F(ChromiumBrowserTest, AMalformedReplyLeavesTheBrowserWithoutAPageInsteadOfFailing) {
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{10, 20, 310, 220});
+  ASSERT_TRUE(
+      CefBrowserHost::CreateBrowser(info, client_.get(), CefString("https://www.zemro.com/"), CefBrowserSettings()));
+  fake::RunUntilIdle();
+  AnswerLast("Target.createTarget", Json::Value("not an object"));
+  EXPECT_TRUE(connection_.CommandsOf("Target.attachToTarget").empty());
+  EXPECT_EQ(client_->Take(), Journal{});
 }
 
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
