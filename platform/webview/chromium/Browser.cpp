@@ -483,17 +483,32 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
     std::lock_guard lock(mutex_);
     sessionId_ = sessionId;
   }
-  Send("Page.enable");
+  // The page's renderer takes these in its own time, after commands the browser process answers at once: the
+  // address loads once all three are in effect, or the load's first events would go untold.
+  auto waiting = std::make_shared<int>(3);
+  CefRefPtr<Browser> self(this);
+  const DevToolsConnection::Reply ready = [self, waiting, url](const Json::Value&, const std::string&) {
+    if (--*waiting == 0) {
+      self->Ready(url);
+    }
+  };
+  Send("Page.enable", Json::Value(Json::objectValue), ready);
   Json::Value lifecycle;
   lifecycle["enabled"] = true;
-  Send("Page.setLifecycleEventsEnabled", lifecycle);
-  Send("Network.enable");
+  Send("Page.setLifecycleEventsEnabled", lifecycle, ready);
+  Send("Network.enable", Json::Value(Json::objectValue), ready);
   if (connection_) {
     EnableInterception(*connection_, sessionId);
   }
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
   // The window's own state: a host window hidden now may show it later without telling its children.
   ShowScreencast((static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) & WS_VISIBLE) != 0);
+}
+
+void Browser::Ready(const std::string& url) {
+  if (closed_) {
+    return;
+  }
   Announce();
   if (!url.empty()) {
     Navigate(mainFrame_, url);

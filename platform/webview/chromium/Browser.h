@@ -109,6 +109,7 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void CreateTarget(const std::string& url);
   void AttachTo(const std::string& targetId, const std::string& url);
   void SetUp(const std::string& sessionId, const std::string& url);
+  void Ready(const std::string& url);
   void Announce();
   void SetLoading(bool loading);
   CefRefPtr<CefLoadHandler> LoadHandler() const;

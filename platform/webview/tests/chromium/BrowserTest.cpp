@@ -175,7 +175,15 @@ class ChromiumBrowserTest : public ::testing::Test {
     fake::RunUntilIdle();
     AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
     AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
+    AnswerSetUp();
     return client_->Browser(0);
+  }
+
+  // Chromium answers the commands that make a page's events told.
+  void AnswerSetUp() {
+    for (const char* method : {"Page.enable", "Page.setLifecycleEventsEnabled", "Network.enable"}) {
+      AnswerLast(method, Json::Value(Json::objectValue));
+    }
   }
 
   void AnswerLast(const std::string& method, const Json::Value& result, const std::string& error = "") {
@@ -218,11 +226,13 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   fake::RunUntilIdle();
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
-  EXPECT_EQ(TakeSent(),
-            (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
-                                      "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
-                                      "S1 Fetch.enable", "S1 Emulation.setDeviceMetricsOverride",
-                                      "S1 Page.startScreencast", "S1 Page.navigate"}));
+  EXPECT_EQ(TakeSent(), (std::vector<std::string>{
+                            " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
+                            "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
+                            "S1 Fetch.enable", "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}));
+  EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told yet";
+  AnswerSetUp();
+  EXPECT_EQ(TakeSent(), std::vector<std::string>{"S1 Page.navigate"});
   const Json::Value created = connection_.CommandsOf("Target.createTarget")[0].params;
   EXPECT_EQ(created["url"], "about:blank");
   EXPECT_EQ(created["newWindow"], true);
@@ -368,6 +378,7 @@ TEST_F(ChromiumBrowserTest, APopupTheClientCancelsIsClosedAndOneItAllowsGetsABro
        Object({{"targetInfo", Object({{"targetId", "T4"}, {"type", "page"}, {"url", "about:blank"}})}}));
   TakeSent();
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S3"}}));
+  AnswerSetUp();
   EXPECT_EQ(connection_.CommandsOf("Target.attachToTarget").back().params["targetId"], "T3");
   EXPECT_EQ(client_->Take(), (Journal{"popup https://www.zemro.com/login 400x300", "created popup"}));
   CefRefPtr<CefBrowser> popup = client_->Browser(1);
