@@ -516,6 +516,7 @@ void Browser::Ready(const std::string& url) {
 }
 
 void Browser::Announce() {
+  announced_ = true;
   if (CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr) {
     lifeSpan->OnAfterCreated(this);
   }
@@ -804,8 +805,8 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
 }
 
 void Browser::OnPageEnded() {
-  if (closed_) {
-    return;
+  if (closed_ || !announced_) {
+    return;  // a browser the client was never told of hears nothing of its page
   }
   picture_.Clear();
   InvalidateRect(window_, nullptr, FALSE);

@@ -137,6 +137,7 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   std::map<std::string, CefRefPtr<Frame>> childFrames_;
   bool loading_ = false;
   bool hasDocument_ = false;
+  bool announced_ = false;
   bool closed_ = false;
   bool screencasting_ = false;
   std::string title_;

@@ -536,7 +536,8 @@ TEST_F(ChromiumBrowserTest, AMalformedReplyLeavesTheBrowserWithoutAPageInsteadOf
   fake::RunUntilIdle();
   AnswerLast("Target.createTarget", Json::Value("not an object"));
   EXPECT_TRUE(connection_.CommandsOf("Target.attachToTarget").empty());
-  EXPECT_EQ(client_->Take(), Journal{});
+  Browser::PeerLost();
+  EXPECT_EQ(client_->Take(), Journal{}) << "a browser the client was never told of hears nothing";
 }
 
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
