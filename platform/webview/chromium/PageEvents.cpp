@@ -64,7 +64,10 @@ void ListenToLoads(DevToolsConnection& connection) {
             [](Browser& browser, const Json::Value& params) { browser.OnFrameDetached(params); });
   // On the IO thread, so that the reason is known before the request it comes before is paused there.
   OnSession(connection, "Page.frameRequestedNavigation", TID_IO, [](Browser& browser, const Json::Value& params) {
-    browser.PageRequestedNavigation(params["frameId"].asString(), params["reason"].asString());
+    // A navigation into another window is that window's first load, not one of this frame.
+    if (!params.isMember("disposition") || params["disposition"] == "currentTab") {
+      browser.PageRequestedNavigation(params["frameId"].asString(), params["reason"].asString());
+    }
   });
 }
 

@@ -483,6 +483,11 @@ TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoa
     EXPECT_EQ(own->TakePageStartedNavigation("T1", "x"), kind) << reason;
   }
   EXPECT_EQ(own->TakePageStartedNavigation("T1", "y"), NAVIGATION_OTHER) << "a redirect: no reason is given";
+  own->Navigate(static_cast<Frame*>(browser->GetMainFrame().get()), "https://www.zemro.com/next");
+  Fire("Page.frameRequestedNavigation", "S1",
+       Object({{"frameId", "T1"}, {"reason", "anchorClick"}, {"url", "z"}, {"disposition", "newTab"}}));
+  EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/next"), std::nullopt)
+      << "a link into another window leaves the frame's own load alone";
 }
 
 TEST_F(ChromiumBrowserTest, PausedRequestsReachTheClientsHooksWithTheirBrowserAndFrame) {
