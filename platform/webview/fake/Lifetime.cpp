@@ -9,6 +9,9 @@
 #include "Runtime.h"
 #include "SchemeFactories.h"
 #include "SchemeTable.h"
+#include "chromium/ChromiumRuntime.h"
+#include "chromium/RuntimeChoice.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 
@@ -22,6 +25,7 @@ struct LifetimeRecord {
   std::vector<std::string> replacedArguments;
   LifetimeCalls calls;
   std::mutex callsMutex;
+  std::unique_ptr<chromium::ChromiumRuntime> chromium;
 };
 
 LifetimeRecord& Record() {
@@ -101,6 +105,30 @@ void LaunchRenderProcess(Runtime& runtime) {
   }
 }
 
+// Chromium renders the pages when it is asked for and found; this runtime's threads and render side serve it.
+// Without it, this runtime serves alone.
+void StartChromium(Runtime& runtime, const CefSettings& settings) {
+  const chromium::RuntimeChoice choice = chromium::ChooseRuntime();
+  if (choice.fakeAsked) {
+    chromium::RecordRuntime(false, false);
+    return;
+  }
+  if (!choice.executable.empty()) {
+    CefRefPtr<CefCommandLine> childSwitches = CefCommandLine::CreateCommandLine();
+    if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {
+      browserSide->OnBeforeChildProcessLaunch(childSwitches);
+    }
+    Record().chromium = chromium::ChromiumRuntime::Start(choice.executable, settings, *childSwitches, {});
+  }
+  const bool started = Record().chromium != nullptr;
+  chromium::RecordRuntime(started, !started);
+}
+
+void StopChromium() {
+  Record().chromium.reset();
+  chromium::RecordRuntime(false, ChromiumMissing());
+}
+
 }  // namespace
 
 void FailNextInitialize() { Record().failNextInitialize = true; }
@@ -159,6 +187,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefP
     browserSide->OnContextInitialized();
   }
   webview::fake::LaunchRenderProcess(runtime);
+  webview::fake::StartChromium(runtime, settings);
   return true;
 }
 
@@ -172,6 +201,7 @@ void CefDoMessageLoopWork() {
 void CefShutdown() {
   webview::fake::CountCall(&webview::fake::LifetimeCalls::shutdowns);
   webview::fake::Browser::CloseAll();
+  webview::fake::StopChromium();
   Runtime::Stop();
   webview::fake::ForgetSchemeFactories();
   webview::fake::ForgetExtensions();
