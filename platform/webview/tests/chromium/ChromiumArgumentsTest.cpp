@@ -1,10 +1,10 @@
+#include "chromium/ChromiumArguments.h"
+
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "chromium/ChromiumArguments.h"
 
 namespace webview::chromium {
 namespace {
@@ -25,9 +25,13 @@ TEST(ChromiumArgumentsTest, TheSandboxIsLeftOnUnlessTheProgramRunsAsRoot) {
   };
   const std::vector<std::string> common = {"/usr/bin/chromium", "--headless", "--remote-debugging-pipe",
                                            "--user-data-dir=/home/u/Cache/Chromium"};
-  const std::vector<std::string> quiet = {"--no-first-run", "--disable-background-networking",
-                                          "--disable-component-update", "--disable-sync", "--proxy-auto-detect",
-                                          "--disable-gpu", "--disable-software-rasterizer"};
+  const std::vector<std::string> quiet = {"--no-first-run",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--proxy-auto-detect",
+                                          "--disable-gpu",
+                                          "--disable-software-rasterizer"};
   auto joined = [&](std::vector<std::string> middle, std::vector<std::string> tail) {
     std::vector<std::string> all = common;
     all.insert(all.end(), middle.begin(), middle.end());

@@ -1,3 +1,5 @@
+#include "chromium/ChromiumRuntime.h"
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -7,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "chromium/ChromiumExecutable.h"
-#include "chromium/ChromiumRuntime.h"
 #include "chromium/RunningThreads.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScriptedPeer.h"
@@ -26,12 +27,11 @@ using testing::ScriptedPeer;
 class ChromiumRuntimeTest : public ::testing::Test {
  protected:
   std::unique_ptr<ChromiumRuntime> StartOnPeer() {
-    ChromiumRuntime::Hooks hooks{
-        [this](DevToolsConnection& connection) {
-          listenedOn_ = &connection;
-          activeWhileListening_ = ActiveConnection();
-        },
-        [this] { peerLostOnUi_ = CefCurrentlyOn(TID_UI); }};
+    ChromiumRuntime::Hooks hooks{[this](DevToolsConnection& connection) {
+                                   listenedOn_ = &connection;
+                                   activeWhileListening_ = ActiveConnection();
+                                 },
+                                 [this] { peerLostOnUi_ = CefCurrentlyOn(TID_UI); }};
     return ChromiumRuntime::StartOnPipes(peer_.TakeCommandEnd(), peer_.TakeReplyEnd(), std::move(hooks));
   }
 
@@ -47,9 +47,14 @@ TEST_F(ChromiumRuntimeTest, ListenersComeFirstThenTheConnectionIsActiveAndStopCl
   ASSERT_NE(ActiveConnection(), nullptr);
   EXPECT_EQ(listenedOn_, ActiveConnection());
   EXPECT_EQ(activeWhileListening_, nullptr);
+  std::atomic<bool> heard{false};
+  ActiveConnection()->Listen("Target.targetCreated", TID_UI,
+                             [&](const std::string&, const Json::Value&) { heard.store(true); });
 
   ActiveConnection()->Send("", "Target.setDiscoverTargets", Json::Value(Json::objectValue));
   ASSERT_TRUE(peer_.WaitFor("Target.setDiscoverTargets"));
+  peer_.Fire("Target.targetCreated", "", Json::Value(Json::objectValue));
+  EXPECT_TRUE(RunningThreads::RunUiUntil([&] { return heard.load(); })) << "listened for before Chromium ran";
 
   peer_.CloseOn("Browser.close");
   runtime->Stop();
@@ -62,12 +67,22 @@ TEST_F(ChromiumRuntimeTest, ListenersComeFirstThenTheConnectionIsActiveAndStopCl
 
 TEST_F(ChromiumRuntimeTest, APeerThatGoesAwayIsLostOnTheUiThreadAndTheConnectionIsCleared) {
   std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer();
+  ActiveConnection()->Send("", "Target.setDiscoverTargets", Json::Value(Json::objectValue));
+  ASSERT_TRUE(peer_.WaitFor("Target.setDiscoverTargets"));
   peer_.Close();
   ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return peerLostOnUi_.has_value(); }));
   EXPECT_TRUE(*peerLostOnUi_);
   EXPECT_EQ(ActiveConnection(), nullptr);
   runtime.reset();
   EXPECT_TRUE(peer_.WaitForProgramEnd());
+}
+
+TEST_F(ChromiumRuntimeTest, NothingStartsBeforeTheFirstCommandAndAStopThenSendsNothing) {
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer();
+  runtime.reset();
+  ASSERT_TRUE(peer_.WaitForProgramEnd());
+  EXPECT_TRUE(peer_.Unwaited().empty());
+  EXPECT_EQ(ActiveConnection(), nullptr);
 }
 
 // Chromium itself, when this machine has it: the process starts, answers over the pipe and ends when closed.
@@ -84,6 +99,9 @@ TEST(ChromiumRuntimeRealTest, InitializeRunsChromiumBesideTheThreadsAndShutdownE
   ASSERT_TRUE(CefInitialize(CefMainArgs(), settings, nullptr, nullptr));
   ASSERT_TRUE(UsesChromium());
   ASSERT_NE(ActiveConnection(), nullptr);
+  const std::filesystem::path profile = prefix.Root() / "drive_c" / "Users" / "u" / "AppData" / "Roaming" /
+                                        "ZEMRO Software" / "Zemro" / "Cache" / "Chromium";
+  EXPECT_FALSE(std::filesystem::exists(profile)) << "Chromium starts with the first command";
 
   std::atomic<bool> answered{false};
   std::string product;
@@ -98,8 +116,7 @@ TEST(ChromiumRuntimeRealTest, InitializeRunsChromiumBesideTheThreadsAndShutdownE
   EXPECT_EQ(product, "Dizezezi Chrome/3.1650.1562(Win) (9.0.1)");
   EXPECT_FALSE(UsesChromium());
   EXPECT_EQ(ActiveConnection(), nullptr);
-  EXPECT_TRUE(std::filesystem::is_directory(prefix.Root() / "drive_c" / "Users" / "u" / "AppData" / "Roaming" /
-                                            "ZEMRO Software" / "Zemro" / "Cache" / "Chromium"));
+  EXPECT_TRUE(std::filesystem::is_directory(profile));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "chromium/RuntimeChoice.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -7,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "chromium/DevToolsConnection.h"
-#include "chromium/RuntimeChoice.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScratchFolder.h"
 #include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
+#include "webview/FakeRuntime.h"
 
 namespace webview::chromium {
 namespace {
@@ -56,8 +58,8 @@ TEST_F(RuntimeChoiceTest, TheVariablesChooseTheRuntimeAndTheExecutable) {
       {"forced fake", "fake", found, (Root() / "bin").string(), true, ""},
       {"named", std::nullopt, found, "", false, found},
       {"named for another runtime", "chromium", found, "", false, found},
-      {"named but not executable", std::nullopt, (Root() / "not-executable").string(), (Root() / "bin").string(),
-       false, ""},
+      {"named but not executable", std::nullopt, (Root() / "not-executable").string(), (Root() / "bin").string(), false,
+       ""},
       {"named a folder", std::nullopt, Root().string(), "", false, ""},
       {"on the path", std::nullopt, std::nullopt, "/nonexistent:" + (Root() / "bin").string(), false, found},
       {"a relative folder of the path", std::nullopt, std::nullopt, "bin", false, ""},
@@ -80,18 +82,30 @@ TEST_F(RuntimeChoiceTest, AMissingChromiumIsSaidOnceAndTheInProcessRuntimeServes
     const char* name;
     std::optional<std::string> browser;
     std::string named;
+    bool chosen;
     bool missing;
   };
   const std::vector<Case> cases = {
-      {"not found", std::nullopt, (Root() / "not-executable").string(), true},
-      {"fails to start", std::nullopt, (Root() / "no-program").string(), true},
-      {"not asked for", "fake", (Root() / "no-program").string(), false},
+      {"not found", std::nullopt, (Root() / "not-executable").string(), false, true},
+      {"fails to start", std::nullopt, (Root() / "no-program").string(), true, true},
+      {"not asked for", "fake", (Root() / "no-program").string(), false, false},
   };
   ::testing::internal::CaptureStderr();
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     const ScopedVariables variables({{"ZM_BROWSER", each.browser}, {"ZM_CHROMIUM", each.named}});
     ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
+    EXPECT_EQ(UsesChromium(), each.chosen);
+    ASSERT_EQ(ActiveConnection() != nullptr, each.chosen);
+    if (each.chosen) {
+      // Chromium starts with the first command; one that cannot start is answered at once.
+      EXPECT_FALSE(ChromiumMissing());
+      std::string error;
+      ActiveConnection()->Send("", "Target.createTarget", Json::Value(),
+                               [&](const Json::Value&, const std::string& reason) { error = reason; });
+      fake::RunUntilIdle();
+      EXPECT_EQ(error, "closed");
+    }
     EXPECT_EQ(ChromiumMissing(), each.missing);
     EXPECT_FALSE(UsesChromium());
     EXPECT_EQ(ActiveConnection(), nullptr);

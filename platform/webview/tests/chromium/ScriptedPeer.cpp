@@ -76,6 +76,11 @@ bool ScriptedPeer::WaitForProgramEnd() {
   return arrived_.wait_for(lock, kGenerousBound, [this] { return programEnded_; });
 }
 
+std::deque<Json::Value> ScriptedPeer::Unwaited() {
+  std::lock_guard lock(mutex_);
+  return commands_;
+}
+
 void ScriptedPeer::Answer(const Json::Value& command, const Json::Value& result) {
   Json::Value reply(Json::objectValue);
   reply["id"] = command["id"];

@@ -32,6 +32,8 @@ class ScriptedPeer {
   std::optional<Json::Value> WaitFor(const std::string& method);
   // Waits until the program closed its end of the command pipe; false after the same bound.
   bool WaitForProgramEnd();
+  // The commands that came and were not waited for.
+  std::deque<Json::Value> Unwaited();
 
   void Answer(const Json::Value& command, const Json::Value& result);
   void Refuse(const Json::Value& command, const std::string& message);
