@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chromium/ChromiumProcess.h"
 #include "chromium/PipeConnection.h"
 #include "machine/UniqueFd.h"
 #include "webview/CefApp.h"
-#include "webview/CefCommandLine.h"
 
 namespace webview::chromium {
 
@@ -31,10 +31,10 @@ class ChromiumRuntime final : public DevToolsConnection {
   };
 
   // The profile lives in "Chromium" under the settings' cache path (a Windows path), or in a scratch folder
-  // removed at the end when there is none; `childSwitches` holds what the application's browser-process handler
-  // gives a child process.
+  // removed at the end when there is none; `childSwitches` ("--name" or "--name=value") are what the
+  // application's browser-process handler gives a child process.
   static std::unique_ptr<ChromiumRuntime> Start(const std::string& executable, const CefSettings& settings,
-                                                const CefCommandLine& childSwitches, Hooks hooks);
+                                                const std::vector<std::string>& childSwitches, Hooks hooks);
   // Over pipes whose other ends someone else holds, in place of a process.
   static std::unique_ptr<ChromiumRuntime> StartOnPipes(machine::UniqueFd toPeer, machine::UniqueFd fromPeer,
                                                        Hooks hooks);

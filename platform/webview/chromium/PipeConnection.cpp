@@ -36,8 +36,8 @@ class SigpipeHeld {
   }
   ~SigpipeHeld() {
     if (!pendingBefore_ && Pending()) {
-      const timespec now{};
-      sigtimedwait(&pipeOnly_, nullptr, &now);
+      const timespec noWait{};
+      sigtimedwait(&pipeOnly_, nullptr, &noWait);
     }
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   }
@@ -186,8 +186,9 @@ void PipeConnection::Read() {
     if (got <= 0) {
       break;
     }
+    const size_t unscanned = buffer.size();
     buffer.append(chunk.data(), static_cast<size_t>(got));
-    TakeMessages(buffer);
+    TakeMessages(buffer, unscanned);
   }
   if (!buffer.empty()) {
     std::fprintf(stderr, "chromium: the DevTools pipe closed inside a message of %zu bytes; it was dropped\n",
@@ -204,9 +205,9 @@ void PipeConnection::Read() {
   }
 }
 
-void PipeConnection::TakeMessages(std::string& buffer) {
+void PipeConnection::TakeMessages(std::string& buffer, size_t unscanned) {
   size_t start = 0;
-  for (size_t end = buffer.find('\0'); end != std::string::npos; end = buffer.find('\0', start)) {
+  for (size_t end = buffer.find('\0', unscanned); end != std::string::npos; end = buffer.find('\0', start)) {
     Dispatch(std::string_view(buffer).substr(start, end - start));
     start = end + 1;
   }

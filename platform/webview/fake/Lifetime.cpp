@@ -9,6 +9,7 @@
 #include "Runtime.h"
 #include "SchemeFactories.h"
 #include "SchemeTable.h"
+#include "chromium/ChromiumArguments.h"
 #include "chromium/ChromiumRuntime.h"
 #include "chromium/RuntimeChoice.h"
 #include "webview/BrowserRuntime.h"
@@ -25,6 +26,8 @@ struct LifetimeRecord {
   std::vector<std::string> replacedArguments;
   LifetimeCalls calls;
   std::mutex callsMutex;
+  // What the application's browser-process handler adds to a child's command line; Chromium gets the same.
+  std::vector<std::string> childSwitches;
   std::unique_ptr<chromium::ChromiumRuntime> chromium;
 };
 
@@ -88,11 +91,15 @@ void LaunchRenderProcess(Runtime& runtime) {
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine()->Copy();
   commandLine->AppendSwitchWithValue(CefString("type"), CefString("renderer"));
   CefRefPtr<CefListValue> extraInfo = CefListValue::Create();
+  const size_t ownSwitches = chromium::SwitchesOf(*commandLine).size();
   if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {
     browserSide->OnBeforeChildProcessLaunch(commandLine);
     browserSide->OnRenderProcessThreadCreated(extraInfo);
   }
   Record().renderCommandLine = commandLine;
+  std::vector<std::string> switches = chromium::SwitchesOf(*commandLine);
+  switches.erase(switches.begin(), switches.begin() + static_cast<std::ptrdiff_t>(ownSwitches));
+  Record().childSwitches = std::move(switches);
   CefRefPtr<CefRenderProcessHandler> renderSide = runtime.RenderSide();
   if (renderSide) {
     CefRefPtr<CefListValue> handedOver = extraInfo->Copy();
@@ -107,18 +114,14 @@ void LaunchRenderProcess(Runtime& runtime) {
 
 // Chromium renders the pages when it is asked for and found; this runtime's threads and render side serve it.
 // Without it, this runtime serves alone.
-void StartChromium(Runtime& runtime, const CefSettings& settings) {
+void StartChromium(const CefSettings& settings) {
   const chromium::RuntimeChoice choice = chromium::ChooseRuntime();
   if (choice.fakeAsked) {
     chromium::RecordRuntime(false, false);
     return;
   }
   if (!choice.executable.empty()) {
-    CefRefPtr<CefCommandLine> childSwitches = CefCommandLine::CreateCommandLine();
-    if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {
-      browserSide->OnBeforeChildProcessLaunch(childSwitches);
-    }
-    Record().chromium = chromium::ChromiumRuntime::Start(choice.executable, settings, *childSwitches, {});
+    Record().chromium = chromium::ChromiumRuntime::Start(choice.executable, settings, Record().childSwitches, {});
   }
   const bool started = Record().chromium != nullptr;
   chromium::RecordRuntime(started, !started);
@@ -187,7 +190,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefP
     browserSide->OnContextInitialized();
   }
   webview::fake::LaunchRenderProcess(runtime);
-  webview::fake::StartChromium(runtime, settings);
+  webview::fake::StartChromium(settings);
   return true;
 }
 
