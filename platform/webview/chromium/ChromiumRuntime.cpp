@@ -72,9 +72,14 @@ ChromiumRuntime::~ChromiumRuntime() { Stop(); }
 
 void ChromiumRuntime::Send(const std::string& sessionId, const std::string& method, Json::Value params, Reply reply,
                            CefThreadId replyThread) {
+  // Held while the command goes out, so Stop cannot end the connection under a sender on another thread.
+  std::unique_lock lock(mutex_);
   if (PipeConnection* connection = Running()) {
     connection->Send(sessionId, method, std::move(params), std::move(reply), replyThread);
-  } else if (reply) {
+    return;
+  }
+  lock.unlock();
+  if (reply) {
     fake::PostFunction(replyThread, [reply] { reply(Json::Value(), "closed"); });
   }
 }
@@ -106,7 +111,6 @@ void ChromiumRuntime::Stop() {
 }
 
 PipeConnection* ChromiumRuntime::Running() {
-  std::lock_guard lock(mutex_);
   if (connection_ || launchFailed_ || watch_->stopping) {
     return connection_.get();
   }

@@ -65,7 +65,7 @@ class ChromiumRuntime final : public DevToolsConnection {
   };
 
   ChromiumRuntime(Launcher launcher, Hooks hooks);
-  // Chromium's connection, started when it was not; null when it cannot start.
+  // Chromium's connection, started when it was not; null when it cannot start. Called with the mutex held.
   PipeConnection* Running();
   void LaunchFailed();
   std::function<void()> PeerLostCallback() const;
