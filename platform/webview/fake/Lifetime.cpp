@@ -112,8 +112,8 @@ void LaunchRenderProcess(Runtime& runtime) {
   }
 }
 
-// Chromium renders the pages when it is asked for and found; this runtime's threads and render side serve it.
-// Without it, this runtime serves alone.
+// Chromium renders the pages unless this runtime was asked for or no Chromium is found; this runtime's threads
+// and render side serve it either way.
 void StartChromium(const CefSettings& settings) {
   const chromium::RuntimeChoice choice = chromium::ChooseRuntime();
   if (choice.fakeAsked) {
