@@ -61,9 +61,8 @@ TEST(ChromiumProcessTest, ChromiumGetsItsSwitchesAndItsPipeOnDescriptorsThreeAnd
     CefSettings settings;
     settings.user_agent = CefString("Agent/1");
     std::atomic<bool> lost{false};
-    std::unique_ptr<ChromiumRuntime> runtime =
-        ChromiumRuntime::Start(standIn.string(), settings, {"--disable-gpu", "--no-sandbox"},
-                               {nullptr, [&] { lost.store(true); }});
+    std::unique_ptr<ChromiumRuntime> runtime = ChromiumRuntime::Start(
+        standIn.string(), settings, {"--disable-gpu", "--no-sandbox"}, {nullptr, [&] { lost.store(true); }});
 
     ::testing::internal::CaptureStderr();
     std::atomic<bool> answered{false};
