@@ -24,8 +24,11 @@ std::string FoundOnPath(const std::string& name) {
   std::istringstream folders(Variable("PATH"));
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    if (!folder.empty() && folder.front() == '/' && IsExecutableFile(folder + "/" + name)) {
-      return folder + "/" + name;
+    std::string candidate = folder;
+    candidate += '/';
+    candidate += name;
+    if (!folder.empty() && folder.front() == '/' && IsExecutableFile(candidate)) {
+      return candidate;
     }
   }
   return "";

@@ -22,7 +22,7 @@ namespace webview::chromium {
 namespace {
 
 constexpr char kClosed[] = "closed";
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 
 // A write to a pipe whose reader is gone raises SIGPIPE, which would end the process. While one is held, the
 // signal is blocked on this thread and one the write raised is taken back before the old mask returns.
