@@ -15,6 +15,7 @@
 #include "chromium/RunningThreads.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScratchFolder.h"
+#include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 
 namespace webview::chromium {
@@ -42,6 +43,47 @@ std::vector<std::string> Lines(const stdfs::path& file) {
   return lines;
 }
 
+stdfs::path WriteStandIn(const ScratchFolder& folder) {
+  const stdfs::path standIn = folder.Path() / "chromium";
+  std::ofstream(standIn) << kStandIn;
+  stdfs::permissions(standIn, stdfs::perms::owner_all);
+  return standIn;
+}
+
+// Gives every child process the switches the program's application gives.
+class ChildSwitchesApp final : public CefApp, public CefBrowserProcessHandler {
+ public:
+  CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override { return this; }
+  void OnBeforeChildProcessLaunch(CefRefPtr<CefCommandLine> commandLine) override {
+    for (const char* name : {"proxy-auto-detect", "disable-gpu", "disable-software-rasterizer", "no-sandbox"}) {
+      commandLine->AppendSwitch(CefString(name));
+    }
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(ChildSwitchesApp);
+};
+
+TEST(ChromiumProcessTest, InitializeHandsChromiumTheSwitchesTheApplicationGivesAChildAndNoOthers) {
+  std::optional<ScratchFolder> folder = ScratchFolder::Make();
+  ASSERT_TRUE(folder);
+  const ScopedVariables variables({{"ZM_BROWSER", std::nullopt}, {"ZM_CHROMIUM", WriteStandIn(*folder).string()}});
+  ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), new ChildSwitchesApp, nullptr));
+  std::atomic<bool> answered{false};
+  ActiveConnection()->Send("", "Browser.getVersion", Json::Value(),
+                           [&](const Json::Value&, const std::string&) { answered.store(true); });
+  EXPECT_TRUE(RunningThreads::RunUiUntil([&] { return answered.load(); }));
+  CefShutdown();
+
+  const std::vector<std::string> arguments = Lines(folder->Path() / "arguments");
+  ASSERT_GE(arguments.size(), 7u);
+  const std::vector<std::string> tail(arguments.begin() + 7, arguments.end());
+  const std::vector<std::string> sandboxed{"--proxy-auto-detect", "--disable-gpu", "--disable-software-rasterizer"};
+  std::vector<std::string> asRoot = sandboxed;
+  asRoot.push_back("--no-sandbox");
+  EXPECT_EQ(tail, geteuid() == 0 ? asRoot : sandboxed);
+}
+
 TEST(ChromiumProcessTest, ChromiumGetsItsSwitchesAndItsPipeOnDescriptorsThreeAndFour) {
   struct Case {
     const char* name;
@@ -53,9 +95,7 @@ TEST(ChromiumProcessTest, ChromiumGetsItsSwitchesAndItsPipeOnDescriptorsThreeAnd
     SCOPED_TRACE(each.name);
     std::optional<ScratchFolder> folder = ScratchFolder::Make();
     ASSERT_TRUE(folder);
-    const stdfs::path standIn = folder->Path() / "chromium";
-    std::ofstream(standIn) << kStandIn;
-    stdfs::permissions(standIn, stdfs::perms::owner_all);
+    const stdfs::path standIn = WriteStandIn(*folder);
     const ScopedVariables variables({{"ZM_CHROMIUM_LOG", each.log}});
     RunningThreads threads;
     CefSettings settings;
