@@ -44,7 +44,7 @@ std::vector<std::string> Lines(const stdfs::path& file) {
 }
 
 stdfs::path WriteStandIn(const ScratchFolder& folder) {
-  const stdfs::path standIn = folder.Path() / "chromium";
+  stdfs::path standIn = folder.Path() / "chromium";
   std::ofstream(standIn) << kStandIn;
   stdfs::permissions(standIn, stdfs::perms::owner_all);
   return standIn;
