@@ -94,6 +94,8 @@ std::string ExceptionMessage(const Json::Value& details) {
 }  // namespace
 
 void InstallBridge(DevToolsConnection& connection, const std::string& sessionId) {
+  // Chromium runs a script for new documents in a main frame only once the page domain is on.
+  connection.Send(sessionId, "Page.enable", Json::objectValue);
   connection.Send(sessionId, "Runtime.enable", Json::objectValue);
   Json::Value binding;
   binding["name"] = kBridgeBinding;

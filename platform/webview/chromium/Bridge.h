@@ -14,7 +14,7 @@ namespace webview::chromium {
 // function in the calling frame's context, which checks the caller and the arguments again. Every event handler
 // runs on the renderer thread.
 
-// Asks a target for the runtime's events, the binding and the script.
+// Asks a target for the page and runtime events, the binding and the script.
 void InstallBridge(DevToolsConnection& connection, const std::string& sessionId);
 
 // A new script context: a main frame's page gets the render side's context (OnContextCreated).

@@ -230,7 +230,7 @@ TEST_F(BridgeTest, InstallingAsksForTheRuntimeTheBindingAndTheScriptOfEveryNewDo
     EXPECT_EQ(command.sessionId, kSession);
     methods.push_back(command.method);
   }
-  EXPECT_EQ(methods, (std::vector<std::string>{"Runtime.enable", "Runtime.addBinding",
+  EXPECT_EQ(methods, (std::vector<std::string>{"Page.enable", "Runtime.enable", "Runtime.addBinding",
                                                "Page.addScriptToEvaluateOnNewDocument"}));
   EXPECT_EQ(connection_.CommandsOf("Runtime.addBinding")[0].params["name"].asString(), kBridgeBinding);
   const std::string script =
