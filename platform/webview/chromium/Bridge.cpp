@@ -7,6 +7,7 @@
 
 #include "BridgeScript.h"
 #include "PageCallback.h"
+#include "ReservedOrigin.h"
 #include "ScriptContexts.h"
 #include "ScriptValues.h"
 #include "fake/RenderSide.h"
@@ -166,7 +167,7 @@ void OnExceptionThrown(const std::string& sessionId, const Json::Value& params, 
   const Json::Value& url = Member(details, "url");
   const Json::Value& line = Member(details, "lineNumber");
   // The protocol counts lines from 0, the render side from 1.
-  fake::ReportUncaught(page, ExceptionMessage(details), url.isString() ? url.asString() : "",
+  fake::ReportUncaught(page, ExceptionMessage(details), url.isString() ? FromChromium(url.asString()) : "",
                        line.isInt() ? line.asInt() + 1 : 0);
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "Frame.h"
-#include "PageContext.h"
 #include "webview/CefBrowser.h"
 #include "webview/FakeRuntime.h"
 
 namespace webview::fake {
+
+class PageContext;
 
 // The render side of the in-process runtime: its hooks run on the renderer thread.
 

@@ -8,6 +8,7 @@
 
 #include "RecordingConnection.h"
 #include "chromium/BridgeScript.h"
+#include "chromium/ReservedOrigin.h"
 #include "crt/Clock.h"
 #include "fake/Runtime.h"
 #include "webview/CefApp.h"
@@ -340,7 +341,8 @@ TEST_F(BridgeTest, AnUncaughtErrorOfAMainFramePageReachesTheRenderSideWithLinesF
   app_->Take();
   Json::Value params;
   params["exceptionDetails"]["text"] = "Uncaught";
-  params["exceptionDetails"]["url"] = "https://my.example.com/app.js";
+  ASSERT_NE(ToChromium("file://help/app.js"), "file://help/app.js");
+  params["exceptionDetails"]["url"] = ToChromium("file://help/app.js");
   params["exceptionDetails"]["lineNumber"] = 11;
   params["exceptionDetails"]["exception"]["description"] = "ReferenceError: x is not defined\n    at app.js:12:3";
   params["exceptionDetails"]["executionContextId"] = kMainContext;
@@ -349,7 +351,7 @@ TEST_F(BridgeTest, AnUncaughtErrorOfAMainFramePageReachesTheRenderSideWithLinesF
   connection_.Fire("Runtime.exceptionThrown", kSession, params);
   fake::RunUntilIdle();
   EXPECT_EQ(app_->Take(), Journal{"uncaught Uncaught ReferenceError: x is not defined at "
-                                  "https://my.example.com/app.js:12 stack line 12"});
+                                  "file://help/app.js:12 stack line 12"});
 }
 
 }  // namespace
