@@ -23,7 +23,8 @@ PageCallback::PageCallback(DevToolsConnection& connection, std::string sessionId
 
 bool PageCallback::Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments,
                            CefRefPtr<CefV8Value>&, CefString&) {
-  if (!ScriptContexts::Instance().IsAlive(sessionId_, contextId_)) {
+  // A connection that is no longer the running runtime's may be gone with it.
+  if (ActiveConnection() != &connection_ || !ScriptContexts::Instance().IsAlive(sessionId_, contextId_)) {
     return true;
   }
   Json::Value params;

@@ -8,8 +8,8 @@
 namespace webview::chromium {
 
 // The handler of a function value that stands for a callback a page kept: executing it calls that callback in
-// the page's script context with the arguments as JSON, and does nothing once the context is gone. The
-// connection outlives every page it serves.
+// the page's script context with the arguments as JSON, and does nothing once the context is gone or the
+// connection is no longer the running runtime's.
 class PageCallback final : public CefV8Handler {
  public:
   PageCallback(DevToolsConnection& connection, std::string sessionId, int contextId, std::string key);

@@ -154,8 +154,10 @@ class BridgeTest : public ::testing::Test {
     fake::RunUntilIdle();
     app_->Take();
     Route();
+    SetActiveConnection(&connection_);
   }
   ~BridgeTest() override {
+    SetActiveConnection(nullptr);
     OnContextDestroyed(kSession, Json::Value(), nullptr);
     CefShutdown();
     fake::ForgetHttp();
@@ -281,6 +283,10 @@ TEST_F(BridgeTest, ExecutingTheCallbackCallsThePagesKeptCallbackInItsContext) {
   EXPECT_EQ(evaluations[0].params["contextId"].asInt(), kMainContext);
   EXPECT_EQ(evaluations[0].params["expression"].asString(),
             std::string(kBridgeAnswer) + R"(("7",[["Premium \"plus\"\n",2.5]]))");
+
+  SetActiveConnection(nullptr);
+  ExecuteCallback({answer});
+  EXPECT_EQ(connection_.CommandsOf("Runtime.evaluate").size(), 1U) << "a stopped runtime's connection was written to";
 }
 
 TEST_F(BridgeTest, AGoneContextReleasesTheRenderSidesContextAndItsCallbacksSendNothing) {
