@@ -1,7 +1,9 @@
 #include "Bridge.h"
 
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 #include <json/reader.h>
 
