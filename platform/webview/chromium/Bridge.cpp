@@ -123,16 +123,14 @@ void OnContextCreated(DevToolsConnection&, const std::string& sessionId, const J
   ScriptContexts::Instance().Add(sessionId, *contextId, page);
 }
 
-void OnContextDestroyed(const std::string& sessionId, const Json::Value& params, CefRefPtr<CefBrowser> browser) {
+void OnContextDestroyed(const std::string& sessionId, const Json::Value& params, CefRefPtr<CefBrowser>) {
   const std::optional<int> contextId = ContextId(params, "executionContextId");
   const bool everyContext = params.isNull() || (params.isObject() && params.empty());
   if (!contextId && !everyContext) {
     return;
   }
   for (const CefRefPtr<fake::PageContext>& page : ScriptContexts::Instance().Remove(sessionId, contextId)) {
-    if (browser) {
-      fake::ReleaseRenderContext(browser, page);
-    }
+    fake::ReleaseRenderContext(page);
   }
 }
 

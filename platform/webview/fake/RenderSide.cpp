@@ -174,9 +174,9 @@ CefRefPtr<PageContext> OpenRenderContext(CefRefPtr<CefBrowser> browser, CefRefPt
   return context;
 }
 
-void ReleaseRenderContext(const CefRefPtr<CefBrowser>& browser, const CefRefPtr<PageContext>& context) {
+void ReleaseRenderContext(const CefRefPtr<PageContext>& context) {
   if (context) {
-    ReleaseContext(Handler(), browser, context);
+    ReleaseContext(Handler(), context->GetBrowser(), context);
   }
 }
 

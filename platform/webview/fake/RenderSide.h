@@ -30,7 +30,7 @@ void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> fram
 // The same on the renderer thread itself, at once; the context made is the browser's main-frame page from now on.
 CefRefPtr<PageContext> OpenRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
 // On the renderer thread: the page of that context goes (OnContextReleased) unless another page replaced it already.
-void ReleaseRenderContext(const CefRefPtr<CefBrowser>& browser, const CefRefPtr<PageContext>& context);
+void ReleaseRenderContext(const CefRefPtr<PageContext>& context);
 // On the renderer thread: the registered extension's native function of that name runs in the context; nothing
 // runs when no extension declares it.
 NativeOutcome RunNative(const CefRefPtr<PageContext>& context, const std::string& function,

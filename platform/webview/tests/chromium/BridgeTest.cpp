@@ -158,7 +158,8 @@ class BridgeTest : public ::testing::Test {
   }
   ~BridgeTest() override {
     SetActiveConnection(nullptr);
-    OnContextDestroyed(kSession, Json::Value(), nullptr);
+    connection_.Fire("Runtime.executionContextDestroyed", kSession, Json::Value());
+    fake::RunUntilIdle();
     CefShutdown();
     fake::ForgetHttp();
   }
