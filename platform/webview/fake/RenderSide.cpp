@@ -116,7 +116,7 @@ void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> repor
   if (!handler) {
     return;
   }
-  PostFunction(TID_RENDERER, [handler, report] {
+  PostFunction(TID_RENDERER, [handler, report = std::move(report)] {
     if (CefRefPtr<CefLoadHandler> loads = handler->GetLoadHandler()) {
       report(loads);
     }
@@ -220,16 +220,26 @@ bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMess
 
 void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
                              std::function<void()> proceed) {
-  CefRefPtr<CefRenderProcessHandler> handler = Handler();
   CefRefPtr<CefRequest> request = CefRequest::Create();
   request->SetURL(CefString(url));
   request->SetTransitionType(TT_LINK);
-  PostFunction(TID_RENDERER, [handler, browser, frame, request, proceed] {
-    if (handler && handler->OnBeforeNavigation(browser, frame, request, NAVIGATION_LINK_CLICKED, false)) {
-      return;
-    }
-    PostFunction(TID_UI, proceed);
-  });
+  AskRenderSideAboutNavigation(browser, frame, request, NAVIGATION_LINK_CLICKED, false, TID_UI,
+                               [proceed = std::move(proceed)](bool allowed) {
+                                 if (allowed) {
+                                   proceed();
+                                 }
+                               });
+}
+
+void AskRenderSideAboutNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  CefRefPtr<CefRequest> request, NavigationType type, bool isRedirect,
+                                  CefThreadId answerThread, std::function<void(bool allowed)> answer) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  PostFunction(
+      TID_RENDERER, [handler, browser, frame, request, type, isRedirect, answerThread, answer = std::move(answer)] {
+        const bool allowed = !handler || !handler->OnBeforeNavigation(browser, frame, request, type, isRedirect);
+        PostFunction(answerThread, [answer, allowed] { answer(allowed); });
+      });
 }
 
 }  // namespace webview::fake

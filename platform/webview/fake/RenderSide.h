@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Frame.h"
+#include "webview/CefApp.h"
 #include "webview/CefBrowser.h"
 #include "webview/FakeRuntime.h"
 
@@ -21,6 +22,11 @@ bool DeliverToRenderSide(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMess
 // OnBeforeNavigation for a navigation the page started; `proceed` runs on the UI thread unless refused.
 void AskRenderSideToNavigate(CefRefPtr<CefBrowser> browser, CefRefPtr<Frame> frame, const std::string& url,
                              std::function<void()> proceed);
+// OnBeforeNavigation on the renderer thread for a request of a navigation the page started; `answer` runs on the
+// given thread with whether the navigation may go on (it may when there is no render side).
+void AskRenderSideAboutNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  CefRefPtr<CefRequest> request, NavigationType type, bool isRedirect,
+                                  CefThreadId answerThread, std::function<void(bool allowed)> answer);
 
 // The render side's load handler, when it gives one, hears of a frame's load on the renderer thread.
 void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> report);
