@@ -9,18 +9,21 @@ ScriptContexts& ScriptContexts::Instance() {
 
 void ScriptContexts::Add(const std::string& sessionId, int contextId, CefRefPtr<fake::PageContext> page) {
   std::lock_guard lock(mutex_);
+  // Closed browsers leave no entries behind to hold them.
+  std::erase_if(contexts_, [](const auto& entry) { return IsGone(entry.second); });
   contexts_[{sessionId, contextId}] = std::move(page);
 }
 
 bool ScriptContexts::IsAlive(const std::string& sessionId, int contextId) {
   std::lock_guard lock(mutex_);
-  return contexts_.count({sessionId, contextId}) != 0;
+  auto found = contexts_.find({sessionId, contextId});
+  return found != contexts_.end() && !IsGone(found->second);
 }
 
 CefRefPtr<fake::PageContext> ScriptContexts::PageOf(const std::string& sessionId, int contextId) {
   std::lock_guard lock(mutex_);
   auto found = contexts_.find({sessionId, contextId});
-  return found == contexts_.end() ? nullptr : found->second;
+  return found == contexts_.end() || IsGone(found->second) ? nullptr : found->second;
 }
 
 std::vector<CefRefPtr<fake::PageContext>> ScriptContexts::Remove(const std::string& sessionId,

@@ -12,7 +12,8 @@
 namespace webview::chromium {
 
 // The script contexts Chromium reported alive, by session and context id (ids count per target), each with the
-// render side's context when it is a main-frame page's.
+// render side's context when it is a main-frame page's. A context whose render-side context was released (its
+// page replaced, its browser closed) counts as gone even before Chromium says so.
 class ScriptContexts {
  public:
   static ScriptContexts& Instance();
@@ -27,6 +28,8 @@ class ScriptContexts {
 
  private:
   using Key = std::pair<std::string, int>;
+
+  static bool IsGone(const CefRefPtr<fake::PageContext>& page) { return page && !page->IsValid(); }
 
   std::mutex mutex_;
   std::map<Key, CefRefPtr<fake::PageContext>> contexts_;

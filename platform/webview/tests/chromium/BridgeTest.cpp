@@ -312,6 +312,15 @@ TEST_F(BridgeTest, AGoneContextReleasesTheRenderSidesContextAndItsCallbacksSendN
   }
 }
 
+TEST_F(BridgeTest, ACallbackOfAClosedBrowsersPageSendsNothing) {
+  CreateContext(kMainContext);
+  CallBinding(kGetProduct);
+  browser_->GetHost()->CloseBrowser(true);
+  fake::RunUntilIdle();
+  ExecuteCallback({CefV8Value::CreateArray(0)});
+  EXPECT_TRUE(connection_.CommandsOf("Runtime.evaluate").empty());
+}
+
 TEST_F(BridgeTest, PayloadsTheScriptDoesNotMakeAreDroppedWithoutAWord) {
   CreateContext(kMainContext);
   CreateContext(6, false);
