@@ -89,6 +89,7 @@ endfunction()
 
 # zm_tests(<library> [LABEL unit|integration|e2e|gui] [DEPS <libs>...])
 # One GoogleTest program, <library>_tests, from every .cpp under the calling folder's tests/.
+# Its tests keep the browser layer's in-process runtime (ZM_BROWSER=fake); one that wants Chromium says so itself.
 function(zm_tests library)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -100,7 +101,7 @@ function(zm_tests library)
   target_include_directories(${library}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   zm_warnings(${library}_tests)
   gtest_discover_tests(${library}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ENVIRONMENT ZM_BROWSER=fake)
 endfunction()
 
 # zm_fuzzer(<name> SOURCE <file> DEPS <libs>... [SEEDS <folder>])

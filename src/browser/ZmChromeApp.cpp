@@ -1,8 +1,12 @@
 #include "browser/ZmChromeApp.h"
 
+#include <atomic>
+
 #include "browser/ZmStupidSchemeFactory.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
+#include "suite/log/LogModule.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/CefTypes.h"
@@ -10,6 +14,7 @@
 namespace {
 
 constexpr WORD kEnglish = 1033;
+constexpr DWORD kWarningLevel = 3;
 
 class SessionCookieRemover final : public CefCookieVisitor {
  public:
@@ -37,6 +42,14 @@ void MakeDirectory(const std::u16string& path) {
 bool MakeLogFolder(const std::u16string& path) {
   MakeDirectory(path);
   return IsDirectory(path) || CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+}
+
+// Without Chromium the web-content windows show their local pages and the offline page; the log says why, once.
+void SayWhenChromiumIsMissing() {
+  static std::atomic<bool> said{false};
+  if (webview::ChromiumMissing() && !said.exchange(true)) {
+    logDebugA(kWarningLevel, "chromium not found: web pages are shown offline");
+  }
 }
 
 }  // namespace
@@ -74,6 +87,7 @@ bool ZmChromeApp::Initialize(const std::u16string& userAgent) {
     return false;
   }
   browserInitialized_ = true;
+  SayWhenChromiumIsMissing();
   CefRegisterSchemeHandlerFactory(CefString("res"), CefString(), new ZmStupidSchemeFactory);
   return true;
 }

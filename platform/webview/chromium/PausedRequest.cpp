@@ -7,6 +7,7 @@
 #include "FetchAnswer.h"
 #include "ReservedOrigin.h"
 #include "crt/CaseFold.h"
+#include "webview/CefUrl.h"
 
 namespace webview::chromium {
 namespace {
@@ -71,6 +72,15 @@ CefHeaderMap HeadersFor(const CefHeaderMap& headers) {
   return map;
 }
 
+bool IsWebAddress(const std::string& url) {
+  CefURLParts parts;
+  if (!CefParseURL(CefString(url), parts)) {
+    return false;
+  }
+  const std::string scheme = parts.scheme.ToString();
+  return scheme == "http" || scheme == "https";
+}
+
 }  // namespace
 
 PausedRequest::PausedRequest(const Json::Value& params, bool subFrame, std::optional<NavigationType> pageStarted)
@@ -86,6 +96,22 @@ PausedRequest::PausedRequest(const Json::Value& params, bool subFrame, std::opti
     method_ = "GET";
   }
   headers_ = HeadersFrom(request.isObject() ? request["headers"] : Json::Value());
+}
+
+bool PausedRequest::IsWebPageReachingProgram(const std::string& framePage, bool pageStarted) const {
+  if (!HasReservedScheme(url_)) {
+    return false;
+  }
+  if (type_ == RT_MAIN_FRAME || type_ == RT_SUB_FRAME) {
+    return pageStarted && IsWebAddress(framePage);
+  }
+  // A sub-resource's page names itself in the Referer unless it asked for none; then its frame's address tells.
+  for (const auto& [name, value] : headers_) {
+    if (IsReferer(name)) {
+      return !HasReservedScheme(value.ToString());
+    }
+  }
+  return IsWebAddress(framePage);
 }
 
 CefRefPtr<CefRequest> PausedRequest::MakeRequest() const {

@@ -23,6 +23,10 @@ class PausedRequest {
   // An address under the reserved origin that names none of the program's schemes (a root-relative link of a
   // local page, the icon Chromium asks for): nobody serves it.
   bool IsUnserved() const { return IsUnderReservedOrigin(url_); }
+  // Whether a web page asks for one of the program's own addresses: Chromium sees those as one more https site,
+  // where the home engine never let a remote page load, embed or open "file:" and the program's schemes. A page
+  // the program itself navigates to stays allowed; `framePage` is the address the request's frame shows.
+  bool IsWebPageReachingProgram(const std::string& framePage, bool pageStarted) const;
   // Chromium follows a redirect with a new paused request that names the one redirected.
   bool IsRedirect() const { return redirect_; }
   // A new request object for the hooks each time, so one hook's changes reach no other's.

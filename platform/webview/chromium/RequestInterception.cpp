@@ -76,6 +76,10 @@ void AnswerPausedRequest(DevToolsConnection& connection, const std::string& sess
     answer.Fail(kNotServed);
     return;
   }
+  if (paused->IsWebPageReachingProgram(frame ? frame->GetURL().ToString() : "", pageStarted.has_value())) {
+    answer.Fail(kAborted);
+    return;
+  }
   if (!pageStarted) {
     Serve(answer, *paused, browser, frame);
     return;

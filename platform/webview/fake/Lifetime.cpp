@@ -9,6 +9,10 @@
 #include "Runtime.h"
 #include "SchemeFactories.h"
 #include "SchemeTable.h"
+#include "chromium/ChromiumArguments.h"
+#include "chromium/ChromiumRuntime.h"
+#include "chromium/RuntimeChoice.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 
@@ -22,6 +26,9 @@ struct LifetimeRecord {
   std::vector<std::string> replacedArguments;
   LifetimeCalls calls;
   std::mutex callsMutex;
+  // What the application's browser-process handler adds to a child's command line; Chromium gets the same.
+  std::vector<std::string> childSwitches;
+  std::unique_ptr<chromium::ChromiumRuntime> chromium;
 };
 
 LifetimeRecord& Record() {
@@ -84,11 +91,15 @@ void LaunchRenderProcess(Runtime& runtime) {
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine()->Copy();
   commandLine->AppendSwitchWithValue(CefString("type"), CefString("renderer"));
   CefRefPtr<CefListValue> extraInfo = CefListValue::Create();
+  const size_t ownSwitches = chromium::SwitchesOf(*commandLine).size();
   if (CefRefPtr<CefBrowserProcessHandler> browserSide = runtime.BrowserSide()) {
     browserSide->OnBeforeChildProcessLaunch(commandLine);
     browserSide->OnRenderProcessThreadCreated(extraInfo);
   }
   Record().renderCommandLine = commandLine;
+  std::vector<std::string> switches = chromium::SwitchesOf(*commandLine);
+  switches.erase(switches.begin(), switches.begin() + static_cast<std::ptrdiff_t>(ownSwitches));
+  Record().childSwitches = std::move(switches);
   CefRefPtr<CefRenderProcessHandler> renderSide = runtime.RenderSide();
   if (renderSide) {
     CefRefPtr<CefListValue> handedOver = extraInfo->Copy();
@@ -99,6 +110,26 @@ void LaunchRenderProcess(Runtime& runtime) {
         },
         0);
   }
+}
+
+// Chromium renders the pages unless this runtime was asked for or no Chromium is found; this runtime's threads
+// and render side serve it either way.
+void StartChromium(const CefSettings& settings) {
+  const chromium::RuntimeChoice choice = chromium::ChooseRuntime();
+  if (choice.fakeAsked) {
+    chromium::RecordRuntime(false, false);
+    return;
+  }
+  if (!choice.executable.empty()) {
+    Record().chromium = chromium::ChromiumRuntime::Start(choice.executable, settings, Record().childSwitches, {});
+  }
+  const bool started = Record().chromium != nullptr;
+  chromium::RecordRuntime(started, !started);
+}
+
+void StopChromium() {
+  Record().chromium.reset();
+  chromium::RecordRuntime(false, ChromiumMissing());
 }
 
 }  // namespace
@@ -159,6 +190,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefP
     browserSide->OnContextInitialized();
   }
   webview::fake::LaunchRenderProcess(runtime);
+  webview::fake::StartChromium(settings);
   return true;
 }
 
@@ -172,6 +204,7 @@ void CefDoMessageLoopWork() {
 void CefShutdown() {
   webview::fake::CountCall(&webview::fake::LifetimeCalls::shutdowns);
   webview::fake::Browser::CloseAll();
+  webview::fake::StopChromium();
   Runtime::Stop();
   webview::fake::ForgetSchemeFactories();
   webview::fake::ForgetExtensions();

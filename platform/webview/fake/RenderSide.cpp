@@ -64,13 +64,15 @@ CefRefPtr<PageContext> ContextOf(int browserId) {
   return found == State().contexts.end() ? nullptr : found->second;
 }
 
-// The page a browser's main frame showed goes: its context is released and no longer valid.
-void ReleaseContext(const CefRefPtr<CefRenderProcessHandler>& handler, const CefRefPtr<CefBrowser>& browser) {
+// The page a browser's main frame showed goes, unless only a page replaced already was meant: its context is
+// released and no longer valid.
+void ReleaseContext(const CefRefPtr<CefRenderProcessHandler>& handler, const CefRefPtr<CefBrowser>& browser,
+                    const CefRefPtr<PageContext>& only = nullptr) {
   CefRefPtr<PageContext> context;
   {
     std::lock_guard lock(State().mutex);
     auto found = State().contexts.find(browser->GetIdentifier());
-    if (found == State().contexts.end()) {
+    if (found == State().contexts.end() || (only && found->second != only)) {
       return;
     }
     context = found->second;
@@ -122,18 +124,21 @@ void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> repor
 }
 
 void ThrowUncaught(CefRefPtr<CefBrowser> browser, const std::string& message, const std::string& scriptUrl, int line) {
-  CefRefPtr<CefRenderProcessHandler> handler = Handler();
-  PostFunction(TID_RENDERER, [handler, browser, message, scriptUrl, line] {
-    CefRefPtr<CefV8Context> context = ContextOf(browser->GetIdentifier());
-    if (!handler || !context) {
-      return;
-    }
-    ContextScope scope(context);
-    CefRefPtr<CefV8StackTrace> stack(
-        new CefV8StackTrace({new CefV8StackFrame(CefString(), CefString(scriptUrl), line)}));
-    handler->OnUncaughtException(browser, context->GetFrame(), context,
-                                 new CefV8Exception(CefString(message), CefString(scriptUrl), line), stack);
+  PostFunction(TID_RENDERER, [browser, message, scriptUrl, line] {
+    ReportUncaught(ContextOf(browser->GetIdentifier()), message, scriptUrl, line);
   });
+}
+
+void ReportUncaught(const CefRefPtr<PageContext>& context, const std::string& message, const std::string& scriptUrl,
+                    int line) {
+  CefRefPtr<CefRenderProcessHandler> handler = Handler();
+  if (!handler || !context) {
+    return;
+  }
+  ContextScope scope(context.get());
+  CefRefPtr<CefV8StackTrace> stack(new CefV8StackTrace({new CefV8StackFrame(CefString(), CefString(scriptUrl), line)}));
+  handler->OnUncaughtException(context->GetBrowser(), context->GetFrame(), context.get(),
+                               new CefV8Exception(CefString(message), CefString(scriptUrl), line), stack);
 }
 
 void FocusElement(CefRefPtr<CefBrowser> browser, const std::string& tagName, bool editable) {
@@ -151,19 +156,41 @@ void FocusElement(CefRefPtr<CefBrowser> browser, const std::string& tagName, boo
 }
 
 void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+  PostFunction(TID_RENDERER, [browser, frame] { OpenRenderContext(browser, frame); });
+}
+
+CefRefPtr<PageContext> OpenRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
   CefRefPtr<CefRenderProcessHandler> handler = Handler();
-  PostFunction(TID_RENDERER, [handler, browser, frame] {
-    ReleaseContext(handler, browser);
-    CefRefPtr<PageContext> context(new PageContext(browser, frame));
-    {
-      std::lock_guard lock(State().mutex);
-      State().contexts[browser->GetIdentifier()] = context;
-    }
-    if (handler) {
-      ContextScope scope(context);
-      handler->OnContextCreated(browser, frame, context.get());
-    }
-  });
+  ReleaseContext(handler, browser);
+  CefRefPtr<PageContext> context(new PageContext(browser, frame));
+  {
+    std::lock_guard lock(State().mutex);
+    State().contexts[browser->GetIdentifier()] = context;
+  }
+  if (handler) {
+    ContextScope scope(context);
+    handler->OnContextCreated(browser, frame, context.get());
+  }
+  return context;
+}
+
+void ReleaseRenderContext(const CefRefPtr<PageContext>& context) {
+  if (context) {
+    ReleaseContext(Handler(), context->GetBrowser(), context);
+  }
+}
+
+NativeOutcome RunNative(const CefRefPtr<PageContext>& context, const std::string& function,
+                        const CefV8ValueList& arguments) {
+  NativeOutcome outcome;
+  CefRefPtr<CefV8Handler> handler = HandlerOf(function);
+  if (handler && context) {
+    ContextScope scope(context.get());
+    CefString exception;
+    outcome.handled = handler->Execute(CefString(function), context->GetGlobal(), arguments, outcome.retval, exception);
+    outcome.exception = exception.ToString();
+  }
+  return outcome;
 }
 
 NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& function, const CefV8ValueList& arguments,
@@ -171,16 +198,7 @@ NativeOutcome CallNative(CefRefPtr<CefBrowser> browser, const std::string& funct
   auto outcome = std::make_shared<std::promise<NativeOutcome>>();
   std::future<NativeOutcome> answer = outcome->get_future();
   const bool posted = PostFunction(TID_RENDERER, [browser, function, arguments, frameName, outcome] {
-    NativeOutcome result;
-    CefRefPtr<CefV8Handler> handler = HandlerOf(function);
-    CefRefPtr<PageContext> context = CallingContext(browser, frameName);
-    if (handler && context) {
-      ContextScope scope(context.get());
-      CefString exception;
-      result.handled = handler->Execute(CefString(function), context->GetGlobal(), arguments, result.retval, exception);
-      result.exception = exception.ToString();
-    }
-    outcome->set_value(result);
+    outcome->set_value(RunNative(CallingContext(browser, frameName), function, arguments));
   });
   return posted ? answer.get() : NativeOutcome{};
 }

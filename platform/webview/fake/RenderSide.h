@@ -6,8 +6,11 @@
 #include "Frame.h"
 #include "webview/CefApp.h"
 #include "webview/CefBrowser.h"
+#include "webview/FakeRuntime.h"
 
 namespace webview::fake {
+
+class PageContext;
 
 // The render side of the in-process runtime: its hooks run on the renderer thread.
 
@@ -30,6 +33,17 @@ void ReportLoadToRenderSide(std::function<void(CefRefPtr<CefLoadHandler>)> repor
 
 // A new script context for the page a frame shows: OnContextCreated, with the extensions' functions in reach.
 void CreateRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+// The same on the renderer thread itself, at once; the context made is the browser's main-frame page from now on.
+CefRefPtr<PageContext> OpenRenderContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+// On the renderer thread: the page of that context goes (OnContextReleased) unless another page replaced it already.
+void ReleaseRenderContext(const CefRefPtr<PageContext>& context);
+// On the renderer thread: the registered extension's native function of that name runs in the context; nothing
+// runs when no extension declares it.
+NativeOutcome RunNative(const CefRefPtr<PageContext>& context, const std::string& function,
+                        const CefV8ValueList& arguments);
+// On the renderer thread: a script of the context's page threw at that line and nothing caught it.
+void ReportUncaught(const CefRefPtr<PageContext>& context, const std::string& message, const std::string& scriptUrl,
+                    int line);
 // At shutdown: the render side starts afresh.
 void ForgetExtensions();
 

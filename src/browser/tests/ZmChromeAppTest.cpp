@@ -1,7 +1,9 @@
 #include "browser/ZmChromeApp.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
+#include "suite/log/LogModule.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
@@ -157,6 +161,36 @@ TEST_F(ZmChromeAppTest, OnlyTheSessionCookiesAreDeleted) {
   app_.DeleteSessionCookies();
   webview::fake::RunUntilIdle();
   EXPECT_EQ(Names(), std::vector<std::string>{"login"});
+}
+
+TEST_F(ZmChromeAppTest, WithoutChromiumTheUiLogSaysOnceThatPagesAreShownOffline) {
+  constexpr char16_t kUiLog[] = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\log\\ZemroUI.log";
+  ASSERT_EQ(kdw::log::detail::AcquireLogModule()->SetupFile(kUiLog, 0, true), 0u);
+  const char* asked = std::getenv("ZM_BROWSER");
+  const std::string previous = asked ? asked : "";
+  unsetenv("ZM_BROWSER");
+  setenv("ZM_CHROMIUM", (prefix_.Root() / "no-chromium-here").c_str(), 1);
+  app_.ExecuteProcess(nullptr);
+  const bool started = app_.Initialize(u"Zemro/1.0");
+  const bool missing = webview::ChromiumMissing();
+  cef_shutdown();
+  ZmChromeApp again{std::make_unique<kdw::ZmChromeResourceLoader>()};
+  again.ExecuteProcess(nullptr);
+  const bool startedAgain = again.Initialize(u"Zemro/1.0");
+  unsetenv("ZM_CHROMIUM");
+  if (asked) {
+    setenv("ZM_BROWSER", previous.c_str(), 1);
+  }
+
+  EXPECT_TRUE(started && startedAgain) << "the in-process runtime serves";
+  EXPECT_TRUE(missing);
+  std::stringstream log;
+  log << std::ifstream(HostPath(kUiLog)).rdbuf();
+  const std::string text = log.str();
+  const std::string line = "chromium not found: web pages are shown offline";
+  const size_t first = text.find(line);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "ChromiumProcess.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace webview::chromium {
+namespace {
+
+constexpr int kCommandDescriptor = 3;
+constexpr int kReplyDescriptor = 4;
+// Our ends lie above the child's two, so no dup2 of the child's set-up overwrites the other end it needs.
+constexpr int kFirstFreeDescriptor = 5;
+
+struct Pipe {
+  machine::UniqueFd read;
+  machine::UniqueFd write;
+};
+
+machine::UniqueFd AboveChildDescriptors(int fd) {
+  if (fd >= kFirstFreeDescriptor) {
+    return machine::UniqueFd(fd);
+  }
+  machine::UniqueFd low(fd);
+  return machine::UniqueFd(fcntl(low.Get(), F_DUPFD_CLOEXEC, kFirstFreeDescriptor));
+}
+
+std::optional<Pipe> MakePipe() {
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+    return std::nullopt;
+  }
+  Pipe pipe{AboveChildDescriptors(ends[0]), AboveChildDescriptors(ends[1])};
+  if (!pipe.read.IsValid() || !pipe.write.IsValid()) {
+    return std::nullopt;
+  }
+  return pipe;
+}
+
+class FileActions {
+ public:
+  FileActions() { posix_spawn_file_actions_init(&actions_); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  posix_spawn_file_actions_t* Get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+};
+
+// The child starts with no signal blocked and SIGPIPE at its default, whatever this thread has set.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* Get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
+}  // namespace
+
+std::unique_ptr<ChromiumProcess> ChromiumProcess::Spawn(const std::vector<std::string>& arguments,
+                                                        std::optional<ScratchFolder> scratchProfile) {
+  std::optional<Pipe> commands = MakePipe();
+  std::optional<Pipe> replies = MakePipe();
+  if (arguments.empty() || !commands || !replies) {
+    std::fprintf(stderr, "chromium: no pipe for DevTools: %s\n", std::strerror(errno));
+    return nullptr;
+  }
+  FileActions actions;
+  posix_spawn_file_actions_adddup2(actions.Get(), commands->read.Get(), kCommandDescriptor);
+  posix_spawn_file_actions_adddup2(actions.Get(), replies->write.Get(), kReplyDescriptor);
+  if (!std::getenv("ZM_CHROMIUM_LOG")) {
+    posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  SpawnAttributes attributes;
+  pid_t pid = 0;
+  const int failure = posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ);
+  if (failure != 0) {
+    std::fprintf(stderr, "chromium: %s did not start: %s\n", argv[0], std::strerror(failure));
+    return nullptr;
+  }
+  return std::unique_ptr<ChromiumProcess>(
+      new ChromiumProcess(pid, std::move(commands->write), std::move(replies->read), std::move(scratchProfile)));
+}
+
+ChromiumProcess::ChromiumProcess(pid_t pid, machine::UniqueFd toChromium, machine::UniqueFd fromChromium,
+                                 std::optional<ScratchFolder> scratchProfile)
+    : scratchProfile_(std::move(scratchProfile)),
+      pid_(pid),
+      toChromium_(std::move(toChromium)),
+      fromChromium_(std::move(fromChromium)) {}
+
+ChromiumProcess::~ChromiumProcess() {
+  toChromium_.Reset();
+  fromChromium_.Reset();
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace webview::chromium

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chromium/ChromiumProcess.h"
+#include "chromium/PipeConnection.h"
+#include "machine/UniqueFd.h"
+#include "webview/CefApp.h"
+
+namespace webview::chromium {
+
+// Chromium beside the in-process runtime's threads, seen by the layer as the active connection from
+// CefInitialize on. The process starts with the first command sent (the first browser's), so a program that
+// shows no web page never pays for it; starting it only spawns, nothing waits on Chromium. Made and stopped on
+// the UI thread.
+class ChromiumRuntime final : public DevToolsConnection {
+ public:
+  struct Hooks {
+    // Registers the layer's listeners before the connection becomes the active one.
+    std::function<void(DevToolsConnection&)> listen;
+    // Runs on the UI thread when Chromium went away without being asked to, or could not be started.
+    std::function<void()> peerLost;
+  };
+
+  // The profile lives in "Chromium" under the settings' cache path (a Windows path), or in a scratch folder
+  // removed at the end when there is none; `childSwitches` ("--name" or "--name=value") are what the
+  // application's browser-process handler gives a child process.
+  static std::unique_ptr<ChromiumRuntime> Start(const std::string& executable, const CefSettings& settings,
+                                                const std::vector<std::string>& childSwitches, Hooks hooks);
+  // Over pipes whose other ends someone else holds, in place of a process.
+  static std::unique_ptr<ChromiumRuntime> StartOnPipes(machine::UniqueFd toPeer, machine::UniqueFd fromPeer,
+                                                       Hooks hooks);
+  ~ChromiumRuntime() override;
+  ChromiumRuntime(const ChromiumRuntime&) = delete;
+  ChromiumRuntime& operator=(const ChromiumRuntime&) = delete;
+
+  // A command that finds Chromium not running starts it; when it cannot start, the command is answered
+  // "closed", the layer hears of a lost peer and the in-process runtime serves from then on.
+  void Send(const std::string& sessionId, const std::string& method, Json::Value params, Reply reply = nullptr,
+            CefThreadId replyThread = TID_UI) override;
+  void Listen(const std::string& method, CefThreadId thread, Listener listener) override;
+
+  // Clears the active connection; when Chromium runs, asks it to close, waits for its end of the pipe, closes
+  // ours and waits for the process. Nothing is killed.
+  void Stop();
+
+ private:
+  struct Peer {
+    std::unique_ptr<ChromiumProcess> process;  // none when someone else holds the other ends
+    machine::UniqueFd toPeer;
+    machine::UniqueFd fromPeer;
+  };
+  using Launcher = std::function<std::optional<Peer>()>;
+  // What the callbacks the UI thread runs later may still look at once the runtime is gone.
+  struct Watch {
+    std::atomic<bool> stopping{false};
+  };
+
+  ChromiumRuntime(Launcher launcher, Hooks hooks);
+  // Chromium's connection, started when it was not; null when it cannot start. Called with the mutex held.
+  PipeConnection* Running();
+  void LaunchFailed();
+  std::function<void()> PeerLostCallback() const;
+
+  const std::shared_ptr<Watch> watch_ = std::make_shared<Watch>();
+  const Launcher launcher_;
+  const std::function<void()> peerLost_;
+
+  std::mutex mutex_;
+  bool launchFailed_ = false;
+  std::map<std::string, std::pair<CefThreadId, Listener>> listeners_;
+  std::unique_ptr<ChromiumProcess> process_;
+  std::unique_ptr<PipeConnection> connection_;
+};
+
+}  // namespace webview::chromium

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "chromium/DevToolsConnection.h"
+#include "machine/UniqueFd.h"
+
+namespace webview::chromium {
+
+// The DevTools conversation over two pipes: commands go out as JSON texts each ended by a NUL, replies and events
+// come back the same way and are read on a thread of the connection's own, which hands each to a library thread's
+// queue. When the peer's end closes, every reply still awaited gets the error "closed" and the closed callback
+// runs on the UI thread.
+class PipeConnection final : public DevToolsConnection {
+ public:
+  PipeConnection(machine::UniqueFd toPeer, machine::UniqueFd fromPeer, std::function<void()> closed);
+  // Closes the way to the peer, stops the reader and waits for it; replies still awaited get "closed".
+  ~PipeConnection() override;
+  PipeConnection(const PipeConnection&) = delete;
+  PipeConnection& operator=(const PipeConnection&) = delete;
+
+  void Send(const std::string& sessionId, const std::string& method, Json::Value params, Reply reply = nullptr,
+            CefThreadId replyThread = TID_UI) override;
+  void Listen(const std::string& method, CefThreadId thread, Listener listener) override;
+
+  // Waits until the peer has closed its end (it ended), without a limit: a peer that was told to end does.
+  void WaitUntilPeerEnded();
+
+ private:
+  struct Awaited {
+    Reply reply;
+    CefThreadId thread = TID_UI;
+  };
+
+  bool Write(std::string_view message);
+  void Read();
+  // Splits what arrived at the NULs, looking for the first from `unscanned` on (what came before holds none);
+  // an unfinished message stays in the buffer.
+  void TakeMessages(std::string& buffer, size_t unscanned);
+  void Dispatch(std::string_view text);
+  void Answer(const Json::Value& message);
+  void Announce(const Json::Value& message);
+  void EndAwaitedReplies();
+
+  std::mutex writeMutex_;
+  machine::UniqueFd toPeer_;
+  const machine::UniqueFd fromPeer_;
+  machine::UniqueFd wakeReader_;
+  machine::UniqueFd readerWoken_;
+  const std::function<void()> closed_;
+
+  std::mutex mutex_;
+  std::condition_variable peerEndedSignal_;
+  uint64_t nextId_ = 1;
+  bool peerEnded_ = false;
+  std::map<uint64_t, Awaited> awaited_;
+  std::map<std::string, std::pair<CefThreadId, Listener>> listeners_;
+  std::thread reader_;
+};
+
+}  // namespace webview::chromium

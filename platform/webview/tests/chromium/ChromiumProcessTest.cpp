@@ -1,0 +1,139 @@
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "chromium/ChromiumRuntime.h"
+#include "chromium/RunningThreads.h"
+#include "chromium/ScopedVariables.h"
+#include "chromium/ScratchFolder.h"
+#include "webview/CefApp.h"
+#include "webview/FakeRuntime.h"
+
+namespace webview::chromium {
+namespace {
+
+using testing::RunningThreads;
+using testing::ScopedVariables;
+namespace stdfs = std::filesystem;
+
+// A stand-in for Chromium: it writes its arguments beside itself, says something on standard error, answers the
+// first command on descriptor 4 and ends when "Browser.close" comes on descriptor 3.
+constexpr char kStandIn[] = R"(#!/bin/sh
+printf '%s\n' "$@" > "$(dirname "$0")/arguments"
+echo "stand-in noise" >&2
+printf '{"id":1,"result":{"answeredOn":4}}\000' >&4
+grep -q -a -z Browser.close <&3
+)";
+
+std::vector<std::string> Lines(const stdfs::path& file) {
+  std::ifstream stream(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+stdfs::path WriteStandIn(const ScratchFolder& folder) {
+  stdfs::path standIn = folder.Path() / "chromium";
+  std::ofstream(standIn) << kStandIn;
+  stdfs::permissions(standIn, stdfs::perms::owner_all);
+  return standIn;
+}
+
+// Gives every child process the switches the program's application gives.
+class ChildSwitchesApp final : public CefApp, public CefBrowserProcessHandler {
+ public:
+  CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override { return this; }
+  void OnBeforeChildProcessLaunch(CefRefPtr<CefCommandLine> commandLine) override {
+    for (const char* name : {"proxy-auto-detect", "disable-gpu", "disable-software-rasterizer", "no-sandbox"}) {
+      commandLine->AppendSwitch(CefString(name));
+    }
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(ChildSwitchesApp);
+};
+
+TEST(ChromiumProcessTest, InitializeHandsChromiumTheSwitchesTheApplicationGivesAChildAndNoOthers) {
+  std::optional<ScratchFolder> folder = ScratchFolder::Make();
+  ASSERT_TRUE(folder);
+  const ScopedVariables variables({{"ZM_BROWSER", std::nullopt}, {"ZM_CHROMIUM", WriteStandIn(*folder).string()}});
+  ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), new ChildSwitchesApp, nullptr));
+  std::atomic<bool> answered{false};
+  ActiveConnection()->Send("", "Browser.getVersion", Json::Value(),
+                           [&](const Json::Value&, const std::string&) { answered.store(true); });
+  EXPECT_TRUE(RunningThreads::RunUiUntil([&] { return answered.load(); }));
+  CefShutdown();
+
+  const std::vector<std::string> arguments = Lines(folder->Path() / "arguments");
+  ASSERT_GE(arguments.size(), 7u);
+  const std::vector<std::string> tail(arguments.begin() + 7, arguments.end());
+  const std::vector<std::string> sandboxed{"--proxy-auto-detect", "--disable-gpu", "--disable-software-rasterizer"};
+  std::vector<std::string> asRoot = sandboxed;
+  asRoot.push_back("--no-sandbox");
+  EXPECT_EQ(tail, geteuid() == 0 ? asRoot : sandboxed);
+}
+
+TEST(ChromiumProcessTest, ChromiumGetsItsSwitchesAndItsPipeOnDescriptorsThreeAndFour) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> log;
+    bool noiseShown;
+  };
+  const std::vector<Case> cases = {{"quiet", std::nullopt, false}, {"logging", "1", true}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    std::optional<ScratchFolder> folder = ScratchFolder::Make();
+    ASSERT_TRUE(folder);
+    const stdfs::path standIn = WriteStandIn(*folder);
+    const ScopedVariables variables({{"ZM_CHROMIUM_LOG", each.log}});
+    RunningThreads threads;
+    CefSettings settings;
+    settings.user_agent = CefString("Agent/1");
+    std::atomic<bool> lost{false};
+    std::unique_ptr<ChromiumRuntime> runtime = ChromiumRuntime::Start(
+        standIn.string(), settings, {"--disable-gpu", "--no-sandbox"}, {nullptr, [&] { lost.store(true); }});
+
+    ::testing::internal::CaptureStderr();
+    std::atomic<bool> answered{false};
+    int answeredOn = 0;
+    runtime->Send("", "Browser.getVersion", Json::Value(), [&](const Json::Value& result, const std::string&) {
+      answeredOn = result["answeredOn"].asInt();
+      answered.store(true);
+    });
+    EXPECT_TRUE(RunningThreads::RunUiUntil([&] { return answered.load(); }));
+    runtime->Stop();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(answeredOn, 4);
+    EXPECT_EQ(said.find("stand-in noise") != std::string::npos, each.noiseShown) << said;
+    const std::vector<std::string> arguments = Lines(folder->Path() / "arguments");
+    ASSERT_GE(arguments.size(), 9u);
+    EXPECT_EQ(arguments[0], "--headless");
+    EXPECT_EQ(arguments[1], "--remote-debugging-pipe");
+    const std::string profileSwitch = "--user-data-dir=";
+    ASSERT_EQ(arguments[2].rfind(profileSwitch, 0), 0u);
+    EXPECT_FALSE(stdfs::exists(arguments[2].substr(profileSwitch.size())))
+        << "a profile without a cache path is removed once Chromium has ended";
+    EXPECT_EQ(arguments[3], "--user-agent=Agent/1");
+    const std::vector<std::string> tail(arguments.begin() + 8, arguments.end());
+    const std::vector<std::string> sandboxed{"--disable-gpu"};
+    const std::vector<std::string> asRoot{"--disable-gpu", "--no-sandbox"};
+    EXPECT_EQ(tail, geteuid() == 0 ? asRoot : sandboxed);
+    fake::RunUntilIdle();
+    EXPECT_FALSE(lost.load()) << "an asked-for end is no lost peer";
+  }
+}
+
+}  // namespace
+}  // namespace webview::chromium

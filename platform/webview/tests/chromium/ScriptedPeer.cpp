@@ -1,0 +1,187 @@
+#include "chromium/ScriptedPeer.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+namespace webview::chromium::testing {
+namespace {
+
+constexpr auto kGenerousBound = std::chrono::seconds(30);
+
+std::pair<machine::UniqueFd, machine::UniqueFd> MakePipe() {
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+    throw std::runtime_error("no pipe for the scripted peer");
+  }
+  return {machine::UniqueFd(ends[0]), machine::UniqueFd(ends[1])};
+}
+
+std::string Framed(const Json::Value& message) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, message) + std::string(1, '\0');
+}
+
+}  // namespace
+
+ScriptedPeer::ScriptedPeer() {
+  auto [commandsIn, commandEnd] = MakePipe();
+  auto [replyEnd, repliesOut] = MakePipe();
+  auto [woken, wake] = MakePipe();
+  commandsIn_ = std::move(commandsIn);
+  commandEnd_ = std::move(commandEnd);
+  replyEnd_ = std::move(replyEnd);
+  repliesOut_ = std::move(repliesOut);
+  woken_ = std::move(woken);
+  wake_ = std::move(wake);
+  reader_ = std::thread([this] { Read(); });
+}
+
+ScriptedPeer::~ScriptedPeer() {
+  Close();
+  const char wake = 1;
+  [[maybe_unused]] const ssize_t woke = write(wake_.Get(), &wake, 1);
+  reader_.join();
+}
+
+std::optional<Json::Value> ScriptedPeer::WaitFor(const std::string& method) {
+  std::unique_lock lock(mutex_);
+  std::optional<Json::Value> found;
+  arrived_.wait_for(lock, kGenerousBound, [&] {
+    for (auto command = commands_.begin(); command != commands_.end(); ++command) {
+      if ((*command)["method"].asString() == method) {
+        found = std::move(*command);
+        commands_.erase(command);
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+bool ScriptedPeer::WaitForProgramEnd() {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, kGenerousBound, [this] { return programEnded_; });
+}
+
+std::deque<Json::Value> ScriptedPeer::Unwaited() {
+  std::lock_guard lock(mutex_);
+  return commands_;
+}
+
+void ScriptedPeer::Answer(const Json::Value& command, const Json::Value& result) {
+  Json::Value reply(Json::objectValue);
+  reply["id"] = command["id"];
+  reply["result"] = result;
+  SendRaw(Framed(reply));
+}
+
+void ScriptedPeer::Refuse(const Json::Value& command, const std::string& message) {
+  Json::Value reply(Json::objectValue);
+  reply["id"] = command["id"];
+  reply["error"]["code"] = -32000;
+  reply["error"]["message"] = message;
+  SendRaw(Framed(reply));
+}
+
+void ScriptedPeer::Fire(const std::string& method, const std::string& sessionId, const Json::Value& params) {
+  Json::Value event(Json::objectValue);
+  event["method"] = method;
+  event["params"] = params;
+  if (!sessionId.empty()) {
+    event["sessionId"] = sessionId;
+  }
+  SendRaw(Framed(event));
+}
+
+void ScriptedPeer::SendRaw(const std::string& bytes) {
+  std::lock_guard lock(writeMutex_);
+  std::string_view rest(bytes);
+  while (repliesOut_.IsValid() && !rest.empty()) {
+    const ssize_t written = write(repliesOut_.Get(), rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return;
+    }
+    rest.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void ScriptedPeer::Close() {
+  std::lock_guard lock(writeMutex_);
+  repliesOut_.Reset();
+}
+
+void ScriptedPeer::CloseOn(const std::string& method) {
+  std::lock_guard lock(mutex_);
+  closeOn_ = method;
+}
+
+void ScriptedPeer::Read() {
+  std::string buffer;
+  std::array<char, 4096> chunk{};
+  for (;;) {
+    std::array<pollfd, 2> watched{{{commandsIn_.Get(), POLLIN, 0}, {woken_.Get(), POLLIN, 0}}};
+    if (poll(watched.data(), watched.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;
+    }
+    if (watched[1].revents != 0) {
+      return;
+    }
+    const ssize_t got = read(commandsIn_.Get(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    buffer.append(chunk.data(), static_cast<size_t>(got));
+    for (size_t end = buffer.find('\0'); end != std::string::npos; end = buffer.find('\0')) {
+      Take(buffer.substr(0, end));
+      buffer.erase(0, end + 1);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  programEnded_ = true;
+  arrived_.notify_all();
+}
+
+void ScriptedPeer::Take(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  const std::unique_ptr<Json::CharReader> parser(builder.newCharReader());
+  Json::Value command;
+  std::string errors;
+  if (!parser->parse(text.data(), text.data() + text.size(), &command, &errors) || !command.isObject()) {
+    command = Json::Value(Json::objectValue);
+    command["unparsed"] = text;
+  }
+  bool closeNow = false;
+  {
+    std::lock_guard lock(mutex_);
+    closeNow = !closeOn_.empty() && command["method"].asString() == closeOn_;
+    commands_.push_back(std::move(command));
+  }
+  arrived_.notify_all();
+  if (closeNow) {
+    Close();
+  }
+}
+
+}  // namespace webview::chromium::testing
