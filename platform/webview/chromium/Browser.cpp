@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "chromium/Bridge.h"
 #include "chromium/InputEvents.h"
 #include "chromium/LoadErrors.h"
 #include "chromium/PageEvents.h"
@@ -126,13 +127,7 @@ CefRefPtr<Browser> Browser::MakeWindow(const CefWindowInfo& windowInfo, CefRefPt
   return browser;
 }
 
-void Browser::ListenTo(DevToolsConnection& connection) {
-  ListenToPageEvents(connection);
-  // Targets the pages open (popups) and the targets' titles are told to the browser's own session.
-  Json::Value discover;
-  discover["discover"] = true;
-  connection.Send("", "Target.setDiscoverTargets", discover);
-}
+void Browser::ListenTo(DevToolsConnection& connection) { ListenToPageEvents(connection); }
 
 void Browser::PeerLost() {
   for (const CefRefPtr<Browser>& browser : AllOpen()) {
@@ -309,6 +304,22 @@ void Browser::PageRequestedNavigation(const std::string& frameId, const std::str
   navigations_.PageRequested(frameId, reason);
 }
 
+CefRefPtr<Frame> Browser::FrameOfContext(int contextId) {
+  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, frame] : childFrames_) {
+      frames.push_back(frame);
+    }
+  }
+  for (const CefRefPtr<Frame>& frame : frames) {
+    if (frame->ContextId() == contextId) {
+      return frame;
+    }
+  }
+  return nullptr;
+}
+
 void Browser::ForgetContext(std::optional<int> contextId) {
   std::vector<CefRefPtr<Frame>> frames{mainFrame_};
   {
@@ -434,6 +445,11 @@ void Browser::CreateTarget(const std::string& url) {
   if (closed_ || !connection_) {
     return;
   }
+  // Targets the pages open (popups) and the targets' titles are told to the browser's own session; asked with
+  // each target, as Chromium may have started afresh since the last.
+  Json::Value discover;
+  discover["discover"] = true;
+  connection_->Send("", "Target.setDiscoverTargets", discover);
   const SIZE size = ClientSize();
   Json::Value params;
   params["url"] = "about:blank";
@@ -485,6 +501,9 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
   }
   // The page's renderer takes these in its own time, after commands the browser process answers at once: the
   // address loads once all three are in effect, or the load's first events would go untold.
+  if (connection_) {
+    InstallBridge(*connection_, sessionId);
+  }
   auto waiting = std::make_shared<int>(3);
   CefRefPtr<Browser> self(this);
   const DevToolsConnection::Reply ready = [self, waiting, url](const Json::Value&, const std::string&) {

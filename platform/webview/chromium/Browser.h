@@ -69,6 +69,8 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   // nullopt when the program did (or for a frame's first load). The kind does not depend on the address.
   std::optional<NavigationType> TakePageStartedNavigation(const std::string& frameId, const std::string& url);
   void PageRequestedNavigation(const std::string& frameId, const std::string& reason);
+  // The frame whose main script context that is; null for another world's or one gone.
+  CefRefPtr<Frame> FrameOfContext(int contextId);
   // A script context went (every one for nullopt): scripts wait for the frame's next page.
   void ForgetContext(std::optional<int> contextId);
 

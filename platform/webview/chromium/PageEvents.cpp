@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "chromium/Bridge.h"
 #include "chromium/Browser.h"
 #include "chromium/RequestInterception.h"
 
@@ -97,21 +98,58 @@ void ListenToPages(DevToolsConnection& connection) {
   });
 }
 
-// The page's script contexts: the main one of each frame is where the program's scripts run.
-void ListenToContexts(DevToolsConnection& connection) {
-  OnSession(connection, "Runtime.executionContextCreated", TID_RENDERER,
-            [](Browser& browser, const Json::Value& params) {
-              const Json::Value& context = params["context"];
-              CefRefPtr<Frame> frame = browser.FrameOf(context["auxData"]["frameId"].asString());
-              if (frame && context["auxData"]["isDefault"] == true) {
-                frame->SetContextId(context["id"].asInt());
-              }
-            });
-  OnSession(
-      connection, "Runtime.executionContextDestroyed", TID_RENDERER,
-      [](Browser& browser, const Json::Value& params) { browser.ForgetContext(params["executionContextId"].asInt()); });
-  OnSession(connection, "Runtime.executionContextsCleared", TID_RENDERER,
-            [](Browser& browser, const Json::Value&) { browser.ForgetContext(std::nullopt); });
+using ScriptEvent = std::function<void(DevToolsConnection& connection, const std::string& sessionId, Browser& browser,
+                                       const Json::Value& params)>;
+
+// The page's script events, on the renderer thread where the program's render side runs.
+void OnScript(DevToolsConnection& connection, const std::string& method, const ScriptEvent& handle) {
+  connection.Listen(method, TID_RENDERER,
+                    [&connection, handle](const std::string& sessionId, const Json::Value& params) {
+                      if (CefRefPtr<Browser> browser = Browser::OfSession(sessionId)) {
+                        HandleWellFormed([&] { handle(connection, sessionId, *browser, params); });
+                      }
+                    });
+}
+
+int ContextIdOf(const Json::Value& holder, const char* name) {
+  const Json::Value& id = holder.isObject() ? holder[name] : Json::Value::nullSingleton();
+  return id.isInt() ? id.asInt() : 0;
+}
+
+// The main script context of each frame is where the program's scripts run and the bridge's calls come from.
+void ListenToScripts(DevToolsConnection& connection) {
+  OnScript(
+      connection, "Runtime.executionContextCreated",
+      [](DevToolsConnection& connection, const std::string& sessionId, Browser& browser, const Json::Value& params) {
+        const Json::Value& context = params["context"];
+        CefRefPtr<Frame> frame = browser.FrameOf(context["auxData"]["frameId"].asString());
+        if (frame && context["auxData"]["isDefault"] == true) {
+          frame->SetContextId(context["id"].asInt());
+        }
+        OnContextCreated(connection, sessionId, params, &browser, frame);
+      });
+  OnScript(connection, "Runtime.executionContextDestroyed",
+           [](DevToolsConnection&, const std::string& sessionId, Browser& browser, const Json::Value& params) {
+             browser.ForgetContext(params["executionContextId"].asInt());
+             OnContextDestroyed(sessionId, params, &browser);
+           });
+  OnScript(connection, "Runtime.executionContextsCleared",
+           [](DevToolsConnection&, const std::string& sessionId, Browser& browser, const Json::Value&) {
+             browser.ForgetContext(std::nullopt);
+             OnContextDestroyed(sessionId, Json::Value(), &browser);
+           });
+  OnScript(
+      connection, "Runtime.bindingCalled",
+      [](DevToolsConnection& connection, const std::string& sessionId, Browser& browser, const Json::Value& params) {
+        OnBindingCalled(connection, sessionId, params, &browser,
+                        browser.FrameOfContext(ContextIdOf(params, "executionContextId")));
+      });
+  OnScript(connection, "Runtime.exceptionThrown",
+           [](DevToolsConnection&, const std::string& sessionId, Browser& browser, const Json::Value& params) {
+             const Json::Value& details = params["exceptionDetails"];
+             OnExceptionThrown(sessionId, params, &browser,
+                               browser.FrameOfContext(ContextIdOf(details, "executionContextId")));
+           });
 }
 
 // Every request of a page waits for the program's hooks; a request of no browser the program knows is refused there.
@@ -134,7 +172,7 @@ void ListenToRequests(DevToolsConnection& connection) {
 void ListenToPageEvents(DevToolsConnection& connection) {
   ListenToLoads(connection);
   ListenToPages(connection);
-  ListenToContexts(connection);
+  ListenToScripts(connection);
   ListenToRequests(connection);
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime.h"
 #include "SchemeFactories.h"
 #include "SchemeTable.h"
+#include "chromium/Browser.h"
 #include "chromium/ChromiumArguments.h"
 #include "chromium/ChromiumRuntime.h"
 #include "chromium/RuntimeChoice.h"
@@ -121,7 +122,8 @@ void StartChromium(const CefSettings& settings) {
     return;
   }
   if (!choice.executable.empty()) {
-    Record().chromium = chromium::ChromiumRuntime::Start(choice.executable, settings, Record().childSwitches, {});
+    Record().chromium = chromium::ChromiumRuntime::Start(choice.executable, settings, Record().childSwitches,
+                                                         {&chromium::Browser::ListenTo, &chromium::Browser::PeerLost});
   }
   const bool started = Record().chromium != nullptr;
   chromium::RecordRuntime(started, !started);
@@ -204,6 +206,7 @@ void CefDoMessageLoopWork() {
 void CefShutdown() {
   webview::fake::CountCall(&webview::fake::LifetimeCalls::shutdowns);
   webview::fake::Browser::CloseAll();
+  webview::chromium::Browser::CloseAll();
   webview::fake::StopChromium();
   Runtime::Stop();
   webview::fake::ForgetSchemeFactories();

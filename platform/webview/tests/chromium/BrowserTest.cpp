@@ -143,13 +143,49 @@ class RecordingClient final : public CefClient,
   IMPLEMENT_REFCOUNTING(RecordingClient);
 };
 
+// The program's render side as far as the bridge's routing shows: its native function notes the frame a call ran
+// in, and its hooks the contexts made and released.
+class NativeCalls final : public CefV8Handler {
+ public:
+  bool Execute(const CefString& name, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&,
+               CefString&) override {
+    CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+    std::lock_guard lock(mutex_);
+    calls_.push_back(name.ToString() + "(" + (arguments.empty() ? "" : arguments[0]->GetStringValue().ToString()) +
+                     ") in " + (context->GetFrame()->IsMain() ? "main frame" : "child frame"));
+    return true;
+  }
+  Journal Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(calls_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  Journal calls_;
+  IMPLEMENT_REFCOUNTING(NativeCalls);
+};
+
+class RenderApp final : public CefApp, public CefRenderProcessHandler {
+ public:
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
+  void OnWebKitInitialized() override {
+    CefRegisterExtension(CefString("v8/app"), CefString("native function zmCommand();"), natives.get());
+  }
+
+  CefRefPtr<NativeCalls> natives{new NativeCalls};
+
+ private:
+  IMPLEMENT_REFCOUNTING(RenderApp);
+};
+
 constexpr const char16_t* kHostClass = u"ZmChromiumTestHost";
 
 // A shown host window with a browser over the recording connection in a child window at 10,20 of 300x200.
 class ChromiumBrowserTest : public ::testing::Test {
  protected:
   ChromiumBrowserTest() {
-    EXPECT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
+    EXPECT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), app_.get(), nullptr));
     Browser::ListenTo(connection_);
     SetActiveConnection(&connection_);
     WNDCLASSEXW windowClass;
@@ -212,6 +248,7 @@ class ChromiumBrowserTest : public ::testing::Test {
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
   RecordingConnection connection_;
+  CefRefPtr<RenderApp> app_{new RenderApp};
   CefRefPtr<RecordingClient> client_{new RecordingClient};
   HWND host_ = nullptr;
   size_t seen_ = 0;
@@ -226,10 +263,13 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   fake::RunUntilIdle();
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
-  EXPECT_EQ(TakeSent(), (std::vector<std::string>{
-                            " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
-                            "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable",
-                            "S1 Fetch.enable", "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}));
+  EXPECT_EQ(TakeSent(),
+            (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
+                                      "S1 Page.enable", "S1 Runtime.enable", "S1 Runtime.addBinding",
+                                      "S1 Page.addScriptToEvaluateOnNewDocument", "S1 Page.enable",
+                                      "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable", "S1 Fetch.enable",
+                                      "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}))
+      << "the bridge's script is there before the page's first document";
   EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told yet";
   AnswerSetUp();
   EXPECT_EQ(TakeSent(), std::vector<std::string>{"S1 Page.navigate"});
@@ -543,6 +583,32 @@ TEST_F(ChromiumBrowserTest, AMalformedReplyLeavesTheBrowserWithoutAPageInsteadOf
   EXPECT_TRUE(connection_.CommandsOf("Target.attachToTarget").empty());
   Browser::PeerLost();
   EXPECT_EQ(client_->Take(), Journal{}) << "a browser the client was never told of hears nothing";
+}
+
+TEST_F(ChromiumBrowserTest, ABridgeCallRunsInTheFrameWhoseContextMadeIt) {
+  Open("https://www.zemro.com/");
+  Fire("Page.frameAttached", "S1", Object({{"frameId", "C1"}, {"parentFrameId", "T1"}}));
+  const auto created = [&](int id, const char* frameId) {
+    Fire("Runtime.executionContextCreated", "S1",
+         Object({{"context", Object({{"id", id}, {"auxData", Object({{"frameId", frameId}, {"isDefault", true}})}})}}));
+  };
+  const auto call = [&](int contextId) {
+    Fire("Runtime.bindingCalled", "S1",
+         Object({{"name", "zmBridgeCall"},
+                 {"executionContextId", contextId},
+                 {"payload", R"({"function":"zmCommand","arguments":[{"t":"string","v":"app:statistics"}]})"}}));
+  };
+  created(5, "T1");
+  created(7, "C1");
+  call(5);
+  call(7);
+  call(9);
+  EXPECT_EQ(app_->natives->Take(),
+            (Journal{"zmCommand(app:statistics) in main frame", "zmCommand(app:statistics) in child frame"}))
+      << "a context no frame has makes no call";
+  Fire("Runtime.executionContextsCleared", "S1", Json::Value());
+  call(5);
+  EXPECT_EQ(app_->natives->Take(), Journal{}) << "a page gone makes no more calls";
 }
 
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {

@@ -17,8 +17,8 @@ class InputEventsTest : public ::testing::Test {
     windowClass.lpfnWndProc = &DefWindowProcW;
     windowClass.lpszClassName = kClass;
     RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, kClass, u"", WS_POPUP | WS_VISIBLE, 100, 50, 200, 100, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ =
+        CreateWindowExW(0, kClass, u"", WS_POPUP | WS_VISIBLE, 100, 50, 200, 100, nullptr, nullptr, nullptr, nullptr);
   }
   ~InputEventsTest() override { DestroyWindow(window_); }
 
@@ -33,12 +33,12 @@ TEST_F(InputEventsTest, MouseMessagesBecomeChromiumsMouseEventsAtTheClientPoint)
     const char* button;
     int clickCount;
   };
-  for (const Case& mouse : {Case{WM_LBUTTONDOWN, MK_LBUTTON, "mousePressed", "left", 1},
-                            Case{WM_LBUTTONDBLCLK, MK_LBUTTON, "mousePressed", "left", 2},
-                            Case{WM_LBUTTONUP, 0, "mouseReleased", "left", 1},
-                            Case{WM_RBUTTONDOWN, MK_RBUTTON, "mousePressed", "right", 1},
-                            Case{WM_MBUTTONUP, 0, "mouseReleased", "middle", 1},
-                            Case{WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, "mouseMoved", "none", 0}}) {
+  for (const Case& mouse :
+       {Case{WM_LBUTTONDOWN, MK_LBUTTON, "mousePressed", "left", 1},
+        Case{WM_LBUTTONDBLCLK, MK_LBUTTON, "mousePressed", "left", 2},
+        Case{WM_LBUTTONUP, 0, "mouseReleased", "left", 1}, Case{WM_RBUTTONDOWN, MK_RBUTTON, "mousePressed", "right", 1},
+        Case{WM_MBUTTONUP, 0, "mouseReleased", "middle", 1},
+        Case{WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, "mouseMoved", "none", 0}}) {
     const std::optional<Json::Value> event = MouseEventOf(window_, mouse.message, mouse.wParam, MAKELPARAM(12, 34));
     ASSERT_TRUE(event) << mouse.type;
     EXPECT_EQ((*event)["type"], mouse.type);
