@@ -20,11 +20,15 @@ namespace {
 
 constexpr const char16_t* kWindowClass = u"CefChromiumWindow";
 
-// Whether the page's focus is in a field that takes text: the space bar types there.
+// Whether the page's focus is in a field that takes text, inside the frames of the page's own origin too: the
+// space bar types there.
 constexpr const char* kFocusIsEditable =
-    "(() => { const e = document.activeElement; return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' ||"
-    " (e.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'range',"
-    " 'color'].includes(e.type))); })()";
+    "(() => { let e = document.activeElement;"
+    " try { while (e && e.contentDocument && e.contentDocument.activeElement) { e = e.contentDocument.activeElement; } "
+    "}"
+    " catch (_) {}"
+    " return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' &&"
+    " !['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'range', 'color'].includes(e.type))); })()";
 
 struct OpenBrowsers {
   std::mutex mutex;
