@@ -107,6 +107,7 @@ CefRefPtr<Browser> Browser::Create(const CefWindowInfo& windowInfo, CefRefPtr<Ce
                                    HWND opener) {
   CefRefPtr<Browser> browser = MakeWindow(windowInfo, std::move(client), opener);
   if (browser) {
+    browser->pending_ = PendingCreation{windowInfo, url.ToString()};
     fake::PostFunction(TID_UI, [browser, url] { browser->CreateTarget(url.ToString()); });
   }
   return browser;
@@ -137,7 +138,11 @@ void Browser::PeerLost() {
   for (const CefRefPtr<Browser>& browser : AllOpen()) {
     browser->connection_ = nullptr;
     browser->screencasting_ = false;
-    browser->OnPageEnded();
+    if (browser->announced_) {
+      browser->OnPageEnded();
+    } else {
+      browser->ServeInProcess();
+    }
   }
 }
 
@@ -446,7 +451,11 @@ void Browser::Send(const std::string& method, Json::Value params, DevToolsConnec
 }
 
 void Browser::CreateTarget(const std::string& url) {
-  if (closed_ || !connection_) {
+  if (closed_) {
+    return;
+  }
+  if (!ServesPages()) {
+    ServeInProcess();
     return;
   }
   // Targets the pages open (popups) and the targets' titles are told to the browser's own session; asked with
@@ -466,8 +475,30 @@ void Browser::CreateTarget(const std::string& url) {
                     [self, url](const Json::Value& result, const std::string& error) {
                       if (error.empty() && !TextOf(result, "targetId").empty()) {
                         self->AttachTo(TextOf(result, "targetId"), url);
+                      } else if (!self->ServesPages()) {
+                        self->ServeInProcess();
                       }
                     });
+}
+
+bool Browser::ServesPages() const { return connection_ && ActiveConnection() == connection_; }
+
+// Chromium could not start, or went, before the client was told of this browser: the in-process runtime, which
+// serves from then on, makes the browser the client hears of, and this one goes without a word.
+void Browser::ServeInProcess() {
+  if (closed_ || announced_) {
+    return;
+  }
+  if (std::optional<PendingCreation> creation = std::exchange(pending_, std::nullopt)) {
+    CefBrowserHost::CreateBrowser(creation->windowInfo, client_, CefString(creation->url), CefBrowserSettings());
+  }
+  closed_ = true;
+  CefRefPtr<Browser> self(this);
+  DestroyWindow(window_);
+  DropChildFrames();
+  mainFrame_->Detach();
+  std::lock_guard lock(Open().mutex);
+  Open().byWindow.erase(window_);
 }
 
 void Browser::AttachTo(const std::string& targetId, const std::string& url) {
@@ -532,6 +563,7 @@ void Browser::Ready(const std::string& url) {
   if (closed_) {
     return;
   }
+  pending_.reset();
   Announce();
   if (!url.empty()) {
     Navigate(mainFrame_, url);

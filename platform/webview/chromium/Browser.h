@@ -109,6 +109,9 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void Send(const std::string& method, Json::Value params = Json::Value(Json::objectValue),
             DevToolsConnection::Reply reply = nullptr);
   void CreateTarget(const std::string& url);
+  // Whether this browser's Chromium is still the one pages are shown by.
+  bool ServesPages() const;
+  void ServeInProcess();
   void AttachTo(const std::string& targetId, const std::string& url);
   void SetUp(const std::string& sessionId, const std::string& url);
   void Ready(const std::string& url);
@@ -132,6 +135,12 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   const HWND opener_;
   const bool popup_;
   HWND window_ = nullptr;
+  // What the program asked for, until the client is told of the browser.
+  struct PendingCreation {
+    CefWindowInfo windowInfo;
+    std::string url;
+  };
+  std::optional<PendingCreation> pending_;
   CefRefPtr<Frame> mainFrame_;
   std::mutex mutex_;
   std::string targetId_;

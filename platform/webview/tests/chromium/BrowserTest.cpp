@@ -581,8 +581,7 @@ TEST_F(ChromiumBrowserTest, AMalformedReplyLeavesTheBrowserWithoutAPageInsteadOf
   fake::RunUntilIdle();
   AnswerLast("Target.createTarget", Json::Value("not an object"));
   EXPECT_TRUE(connection_.CommandsOf("Target.attachToTarget").empty());
-  Browser::PeerLost();
-  EXPECT_EQ(client_->Take(), Journal{}) << "a browser the client was never told of hears nothing";
+  EXPECT_EQ(client_->Take(), Journal{});
 }
 
 TEST_F(ChromiumBrowserTest, ABridgeCallRunsInTheFrameWhoseContextMadeIt) {
@@ -609,6 +608,43 @@ TEST_F(ChromiumBrowserTest, ABridgeCallRunsInTheFrameWhoseContextMadeIt) {
   Fire("Runtime.executionContextsCleared", "S1", Json::Value());
   call(5);
   EXPECT_EQ(app_->natives->Take(), Journal{}) << "a page gone makes no more calls";
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserWhoseChromiumCouldNotStartIsServedInProcess) {
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{10, 20, 310, 220});
+  CefRefPtr<CefBrowser> first =
+      CefBrowserHost::CreateBrowserSync(info, client_.get(), CefString(), CefBrowserSettings());
+  ASSERT_TRUE(first);
+  fake::RunUntilIdle();
+  // The pipe's end comes before the answer of the target Chromium could not make.
+  SetActiveConnection(nullptr);
+  Browser::PeerLost();
+  AnswerLast("Target.createTarget", Json::Value(), "closed");
+  fake::RunUntilIdle();
+  EXPECT_EQ(client_->Take(), Journal{"created"}) << "the in-process runtime's browser, and no word of the first";
+  EXPECT_FALSE(IsWindow(first->GetHost()->GetWindowHandle()));
+  CefRefPtr<CefBrowser> served = client_->Browser(0);
+  ASSERT_TRUE(served);
+  EXPECT_FALSE(served->IsSame(first));
+  EXPECT_EQ(GetParent(served->GetHost()->GetWindowHandle()), host_);
+  RECT rect{};
+  GetWindowRect(served->GetHost()->GetWindowHandle(), &rect);
+  EXPECT_EQ(rect.right - rect.left, 300);
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserWhoseTargetChromiumRefusedAfterItWentIsServedInProcess) {
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{10, 20, 310, 220});
+  ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), CefString(), CefBrowserSettings()));
+  fake::RunUntilIdle();
+  // The answer comes before the news of the pipe's end.
+  SetActiveConnection(nullptr);
+  AnswerLast("Target.createTarget", Json::Value(), "closed");
+  EXPECT_EQ(client_->Take(), Journal{"created"});
+  Browser::PeerLost();
+  fake::RunUntilIdle();
+  EXPECT_EQ(client_->Take(), Journal{}) << "served once";
 }
 
 TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
