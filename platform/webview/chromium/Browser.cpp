@@ -137,7 +137,7 @@ void Browser::ListenTo(DevToolsConnection& connection) { ListenToPageEvents(conn
 void Browser::PeerLost() {
   for (const CefRefPtr<Browser>& browser : AllOpen()) {
     browser->connection_ = nullptr;
-    browser->screencasting_ = false;
+    browser->screencast_.Stop();
     if (browser->announced_) {
       browser->OnPageEnded();
     } else {
@@ -272,10 +272,7 @@ void Browser::WasResized() {
     return;  // minimised: the page keeps its size
   }
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(size));
-  if (screencasting_) {
-    screencasting_ = false;
-    ShowScreencast(true);
-  }
+  screencast_.Resize(size);
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -429,7 +426,7 @@ void Browser::Closed() {
     connection_->Send("", "Target.closeTarget", params);
   }
   keys_.clear();
-  picture_.Clear();
+  screencast_.Clear();
   if (IsWindow(window_)) {
     DestroyWindow(window_);
   }
@@ -806,10 +803,7 @@ void Browser::OnTargetInfo(const Json::Value& targetInfo) {
 }
 
 void Browser::OnScreencastFrame(const Json::Value& params) {
-  Json::Value ack;
-  ack["sessionId"] = params["sessionId"];
-  Send("Page.screencastFrameAck", ack);
-  if (!closed_ && picture_.Take(params["data"].asString())) {
+  if (screencast_.Take(params) && !closed_) {
     InvalidateRect(window_, nullptr, FALSE);
   }
 }
@@ -863,7 +857,7 @@ void Browser::OnPageEnded() {
   if (closed_ || !announced_) {
     return;  // a browser the client was never told of hears nothing of its page
   }
-  picture_.Clear();
+  screencast_.Clear();
   InvalidateRect(window_, nullptr, FALSE);
   if (IsLoading()) {
     SetLoading(false);
@@ -885,23 +879,10 @@ SIZE Browser::ClientSize() const {
   return SIZE{client.right - client.left, client.bottom - client.top};
 }
 
-// Only a window that shows receives the page's pictures; each costs Chromium an encoding.
 void Browser::ShowScreencast(bool visible) {
-  if (SessionId().empty() || visible == screencasting_) {
-    return;
+  if (!SessionId().empty()) {
+    screencast_.Show(visible, ClientSize());
   }
-  screencasting_ = visible;
-  if (!visible) {
-    Send("Page.stopScreencast");
-    return;
-  }
-  const SIZE size = ClientSize();
-  Json::Value params;
-  params["format"] = "png";
-  params["maxWidth"] = static_cast<int>(size.cx);
-  params["maxHeight"] = static_cast<int>(size.cy);
-  params["everyNthFrame"] = 1;
-  Send("Page.startScreencast", params);
 }
 
 void Browser::Paint() {
@@ -909,7 +890,7 @@ void Browser::Paint() {
   HDC dc = BeginPaint(window_, &paint);
   RECT client{};
   GetClientRect(window_, &client);
-  picture_.PaintOn(dc, client);
+  screencast_.PaintOn(dc, client);
   EndPaint(window_, &paint);
 }
 

@@ -12,7 +12,7 @@
 #include "chromium/DevToolsConnection.h"
 #include "chromium/Frame.h"
 #include "chromium/PageStartedNavigations.h"
-#include "chromium/ScreencastPicture.h"
+#include "chromium/Screencast.h"
 #include "webview/CefApp.h"
 #include "webview/CefBrowser.h"
 
@@ -150,11 +150,10 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   bool hasDocument_ = false;
   bool announced_ = false;
   bool closed_ = false;
-  bool screencasting_ = false;
   std::string title_;
   std::string popupUrl_;
   std::vector<std::string> popupFeatures_;
-  ScreencastPicture picture_;
+  Screencast screencast_{[this](const std::string& method, Json::Value params) { Send(method, std::move(params)); }};
   PageStartedNavigations navigations_;
   // Keys wait in order while the page is asked whether its focus is in an editable field.
   std::deque<CefKeyEvent> keys_;

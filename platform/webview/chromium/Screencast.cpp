@@ -1,0 +1,46 @@
+#include "Screencast.h"
+
+namespace webview::chromium {
+
+void Screencast::Show(bool visible, SIZE size) {
+  if (visible == running_) {
+    return;
+  }
+  if (visible) {
+    Start(size);
+    return;
+  }
+  running_ = false;
+  send_("Page.stopScreencast", Json::Value(Json::objectValue));
+}
+
+void Screencast::Resize(SIZE size) {
+  if (running_) {
+    Start(size);
+  }
+}
+
+bool Screencast::Take(const Json::Value& frame) {
+  Json::Value ack;
+  ack["sessionId"] = frame["sessionId"];
+  send_("Page.screencastFrameAck", ack);
+  const Json::Value& data = frame["data"];
+  return data.isString() && picture_.Take(data.asString());
+}
+
+void Screencast::Stop() {
+  running_ = false;
+  picture_.Clear();
+}
+
+void Screencast::Start(SIZE size) {
+  running_ = true;
+  Json::Value params;
+  params["format"] = "png";
+  params["maxWidth"] = static_cast<int>(size.cx);
+  params["maxHeight"] = static_cast<int>(size.cy);
+  params["everyNthFrame"] = 1;
+  send_("Page.startScreencast", params);
+}
+
+}  // namespace webview::chromium
