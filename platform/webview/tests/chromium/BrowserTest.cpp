@@ -655,6 +655,7 @@ TEST_F(ChromiumBrowserTest, ScriptsRunInTheFramesContext) {
   CefRefPtr<CefFrame> child = browser->GetFrame(CefString("pay"));
   ASSERT_TRUE(child);
   child->ExecuteJavaScript(CefString("early()"), CefString(), 0);
+  fake::RunUntilIdle();
   Fire("Runtime.executionContextCreated", "S1",
        Object({{"context", Object({{"id", 12}, {"auxData", Object({{"frameId", "C1"}, {"isDefault", true}})}})}}));
   browser->GetMainFrame()->ExecuteJavaScript(CefString("document.body.style.zoom='84%'"), CefString(), 0);
