@@ -48,6 +48,7 @@
 #include "shell/NotificationArea.h"
 #include "shell/Shell.h"
 #include "uidriver/DriverScript.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Desktop.h"
 #include "win32/Input.h"
@@ -63,6 +64,9 @@ namespace {
 
 constexpr std::chrono::seconds kRunLimit{60};
 constexpr int kUnreadableScriptStatus = 2;
+// How long a picture waits for Chromium's pages to load and be pictured; a page that never ends its load is
+// pictured as it is then.
+constexpr std::chrono::seconds kPageSettlingBound{5};
 // The statistics counters' period of one day.
 constexpr DWORD kToday = 0;
 
@@ -887,7 +891,9 @@ void UiDriver::Settle() {
   // The embedded browsers first finish what they have to do now, so that their windows are pictured with the
   // pages they load rather than at some point of the loading, and the windows that host them have heard that
   // their pages are there.
-  webview::fake::RunUntilIdle();
+  if (!webview::SettlePages(kPageSettlingBound)) {
+    Say("web pages still loading after " + std::to_string(kPageSettlingBound.count()) + " s are pictured as they are");
+  }
   HandleBrowserReadyMessages();
   if (const ZmToasterManager* toasters = program_.toasters()) {
     for (const std::string& line : ToasterLines(*toasters)) {

@@ -146,6 +146,15 @@ void Browser::PeerLost() {
   }
 }
 
+bool Browser::AllSettled() {
+  for (const CefRefPtr<Browser>& browser : AllOpen()) {
+    if (!browser->Settled()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void Browser::CloseAll() {
   for (const CefRefPtr<Browser>& browser : AllOpen()) {
     browser->Closed();
@@ -273,6 +282,7 @@ void Browser::WasResized() {
   }
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(size));
   screencast_.Resize(size);
+  CapturePage();
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -354,9 +364,11 @@ void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
   params["url"] = ToChromium(url);
   params["frameId"] = frame->ChromiumId();
   CefRefPtr<Browser> self(this);
-  Send("Page.navigate", params, [self, frame, url](const Json::Value& result, const std::string& error) {
+  const uint64_t navigation = frame->NextNavigation();
+  Send("Page.navigate", params, [self, frame, url, navigation](const Json::Value& result, const std::string& error) {
     const std::string errorText = error.empty() ? TextOf(result, "errorText") : "net::ERR_FAILED";
-    if (!errorText.empty()) {
+    // The answer about a navigation the program has since replaced tells nothing of the frame's load now.
+    if (!errorText.empty() && frame->IsLatestNavigation(navigation)) {
       self->FailLoad(frame, errorText, ToChromium(url));
     }
   });
@@ -584,6 +596,9 @@ void Browser::SetLoading(bool loading) {
     std::lock_guard lock(mutex_);
     loading_ = loading;
   }
+  if (!loading) {
+    CapturePage();
+  }
   if (CefRefPtr<CefLoadHandler> load = LoadHandler()) {
     load->OnLoadingStateChange(this, loading, false, false);
   }
@@ -608,8 +623,13 @@ void Browser::OnFrameStartedLoading(const Json::Value& params) {
 
 void Browser::OnFrameStoppedLoading(const Json::Value& params) {
   CefRefPtr<Frame> frame = FrameOf(params["frameId"].asString());
-  if (frame && frame->IsMain() && IsLoading()) {
+  if (!frame || !frame->IsMain()) {
+    return;
+  }
+  if (IsLoading()) {
     SetLoading(false);
+  } else {
+    CapturePage();  // a load the program was not told of (Chromium's error page) changed the page too
   }
 }
 
@@ -712,6 +732,9 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   const std::string url = errorPage ? navigated["unreachableUrl"].asString()
                                     : navigated["url"].asString() + navigated["urlFragment"].asString();
   Frame::Load& load = frame->CurrentLoad();
+  if (errorPage && navigated["loaderId"].asString() != load.requestId) {
+    return;  // the error page of a load the program has already replaced with its next
+  }
   load.errorPage = errorPage;
   frame->SetChromiumId(navigated["id"].asString());
   frame->SetUrl(url);
@@ -882,7 +905,29 @@ SIZE Browser::ClientSize() const {
 void Browser::ShowScreencast(bool visible) {
   if (!SessionId().empty()) {
     screencast_.Show(visible, ClientSize());
+    if (visible) {
+      // The window is told before it shows.
+      fake::PostFunction(TID_UI, [self = CefRefPtr<Browser>(this)] { self->CapturePage(); });
+    }
   }
+}
+
+void Browser::CapturePage() {
+  if (closed_ || !connection_ || SessionId().empty() || !IsWindowVisible(window_)) {
+    return;
+  }
+  screencast_.Capture([this] {
+    if (!closed_) {
+      InvalidateRect(window_, nullptr, FALSE);
+    }
+  });
+}
+
+bool Browser::Settled() {
+  if (closed_ || !connection_ || !IsWindowVisible(window_)) {
+    return true;
+  }
+  return !SessionId().empty() && !IsLoading() && screencast_.Current();
 }
 
 void Browser::Paint() {

@@ -32,6 +32,8 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   static void PeerLost();
   // Force-closes every browser still open (at shutdown).
   static void CloseAll();
+  // Every page a visible window shows has ended its load and is pictured as it is now.
+  static bool AllSettled();
   static CefRefPtr<Browser> OfSession(const std::string& sessionId);
   static CefRefPtr<Browser> OfTarget(const std::string& targetId);
   static CefRefPtr<Browser> FromWindow(HWND window);
@@ -125,6 +127,9 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void DropChildFrames();
   SIZE ClientSize() const;
   void ShowScreencast(bool visible);
+  // A picture of the page as it is now, for a window that shows.
+  void CapturePage();
+  bool Settled();
   void Paint();
   void DispatchKey(const CefKeyEvent& event);
   void DeliverNextKey();
@@ -153,7 +158,12 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   std::string title_;
   std::string popupUrl_;
   std::vector<std::string> popupFeatures_;
-  Screencast screencast_{[this](const std::string& method, Json::Value params) { Send(method, std::move(params)); }};
+  Screencast screencast_{[this](const std::string& method, Json::Value params) { Send(method, std::move(params)); },
+                         [this](const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
+                           Send(method, std::move(params),
+                                [self = CefRefPtr<Browser>(this), reply](
+                                    const Json::Value& result, const std::string& error) { reply(result, error); });
+                         }};
   PageStartedNavigations navigations_;
   // Keys wait in order while the page is asked whether its focus is in an editable field.
   std::deque<CefKeyEvent> keys_;

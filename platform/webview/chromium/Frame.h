@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class Frame final : public CefFrame {
     bool silent = false;
   };
   Load& CurrentLoad() { return load_; }
+  // Counts the program's navigations of the frame; an answer about one that is no longer the latest is stale.
+  uint64_t NextNavigation() { return ++navigations_; }
+  bool IsLatestNavigation(uint64_t navigation) const { return navigations_ == navigation; }
 
  private:
   Browser* browser_;
@@ -57,6 +61,7 @@ class Frame final : public CefFrame {
   const CefRefPtr<CefFrame> parent_;
   std::mutex mutex_;
   std::string chromiumId_;
+  uint64_t navigations_ = 0;
   std::string url_;
   std::string name_;
   std::optional<int> contextId_;

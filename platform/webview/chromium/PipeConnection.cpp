@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <system_error>
@@ -22,6 +23,17 @@ namespace webview::chromium {
 namespace {
 
 constexpr char kClosed[] = "closed";
+constexpr size_t kTracedLength = 300;
+
+// With ZM_CHROMIUM_TRACE set, the conversation goes to standard error, each message cut short: a tool for
+// finding out what Chromium was told and answered.
+void Trace(const char* direction, std::string_view message) {
+  static const bool tracing = std::getenv("ZM_CHROMIUM_TRACE") != nullptr;
+  if (tracing) {
+    const std::string_view shown = message.substr(0, kTracedLength);
+    std::fprintf(stderr, "chromium %s %.*s\n", direction, static_cast<int>(shown.size()), shown.data());
+  }
+}
 constexpr size_t kReadChunk = size_t{64} * 1024;
 
 // A write to a pipe whose reader is gone raises SIGPIPE, which would end the process. While one is held, the
@@ -160,6 +172,7 @@ bool PipeConnection::Write(std::string_view message) {
     return false;
   }
   // The text and its NUL go out under one lock, so the messages of several threads never interleave.
+  Trace(">", message);
   std::string framed(message);
   framed.push_back('\0');
   return WriteAll(toPeer_.Get(), framed);
@@ -215,6 +228,7 @@ void PipeConnection::TakeMessages(std::string& buffer, size_t unscanned) {
 }
 
 void PipeConnection::Dispatch(std::string_view text) {
+  Trace("<", text);
   Json::CharReaderBuilder builder;
   const std::unique_ptr<Json::CharReader> parser(builder.newCharReader());
   Json::Value message;

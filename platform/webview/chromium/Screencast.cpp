@@ -16,6 +16,8 @@ void Screencast::Show(bool visible, SIZE size) {
 
 void Screencast::Resize(SIZE size) {
   if (running_) {
+    // Chromium refuses a second start while one runs.
+    send_("Page.stopScreencast", Json::Value(Json::objectValue));
     Start(size);
   }
 }
@@ -28,8 +30,27 @@ bool Screencast::Take(const Json::Value& frame) {
   return data.isString() && picture_.Take(data.asString());
 }
 
+void Screencast::Capture(std::function<void()> taken) {
+  ++capturesPending_;
+  Json::Value params;
+  params["format"] = "png";
+  ask_("Page.captureScreenshot", params,
+       [this, taken, generation = generation_](const Json::Value& result, const std::string& error) {
+         if (generation != generation_) {
+           return;
+         }
+         --capturesPending_;
+         const Json::Value& data = result["data"];
+         if (error.empty() && data.isString() && picture_.Take(data.asString())) {
+           taken();
+         }
+       });
+}
+
 void Screencast::Stop() {
   running_ = false;
+  capturesPending_ = 0;
+  ++generation_;
   picture_.Clear();
 }
 

@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include "chromium/DevToolsConnection.h"
 #include "chromium/ScreencastPicture.h"
 
 namespace webview::chromium {
@@ -15,8 +16,10 @@ class Screencast {
  public:
   // Sends a command to the page's session.
   using Sender = std::function<void(const std::string& method, Json::Value params)>;
+  // Sends a command whose answer the screencast waits for.
+  using Asker = std::function<void(const std::string& method, Json::Value params, DevToolsConnection::Reply reply)>;
 
-  explicit Screencast(Sender send) : send_(std::move(send)) {}
+  Screencast(Sender send, Asker ask) : send_(std::move(send)), ask_(std::move(ask)) {}
 
   // Only a window that shows receives the page's pictures; each costs Chromium an encoding.
   void Show(bool visible, SIZE size);
@@ -24,6 +27,11 @@ class Screencast {
   void Resize(SIZE size);
   // Acknowledges a frame; true when it changed the picture.
   bool Take(const Json::Value& frame);
+  // Asks for a picture of the page as it is now: Chromium sends screencast frames only when the page changes, so
+  // a page that painted before its load ended may send none after it. `taken` runs once the picture is there.
+  void Capture(std::function<void()> taken);
+  // No picture asked for is still on its way.
+  bool Current() const { return capturesPending_ == 0; }
   // Chromium is gone: nothing runs, and the window shows a blank page.
   void Stop();
   void Clear() { picture_.Clear(); }
@@ -33,6 +41,10 @@ class Screencast {
   void Start(SIZE size);
 
   const Sender send_;
+  const Asker ask_;
+  int capturesPending_ = 0;
+  // Counts the stops: a picture asked for before Chromium went is no longer waited for.
+  int generation_ = 0;
   bool running_ = false;
   ScreencastPicture picture_;
 };

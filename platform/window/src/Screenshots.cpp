@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 #include "crt/Utf.h"
 #include "hlrender/Snapshot.h"
@@ -46,19 +45,21 @@ BOOL CollectVisible(HWND window, LPARAM list) {
   return TRUE;
 }
 
-// The calling thread's windows that wait for WM_PAINT get it now, each once, so the pictures are current.
-void RunPendingPaints() {
-  std::set<HWND> painted;
-  MSG message;
-  while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) && painted.insert(message.hwnd).second) {
-    DispatchMessageW(&message);
+// The calling thread's windows that wait for WM_PAINT get it now, so the pictures are current. They are painted
+// directly rather than through the message queue: taking a message would also serve messages other threads send,
+// and one of those may open a modal dialog in the middle of the pictures.
+void RunPendingPaints(const std::vector<HWND>& windows) {
+  for (HWND window : windows) {
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+      RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
   }
 }
 
 std::vector<HWND> VisibleWindowsPainted() {
-  RunPendingPaints();
   std::vector<HWND> windows;
   EnumWindows(&CollectVisible, reinterpret_cast<LPARAM>(&windows));
+  RunPendingPaints(windows);
   return windows;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // Which runtime serves the browser layer between CefInitialize and CefShutdown.
 namespace webview {
 
@@ -8,5 +10,9 @@ bool UsesChromium();
 // Chromium was looked for and could not be found or started, so the in-process runtime serves; false when the
 // in-process runtime was asked for (ZM_BROWSER=fake).
 bool ChromiumMissing();
+// Runs the library's work until every page a visible window shows has ended its load and is pictured as it is
+// now, or until `bound` has passed (a page that never ends its load). For tools that picture windows; call on
+// the thread that initialised the library. False when the bound passed first.
+bool SettlePages(std::chrono::milliseconds bound);
 
 }  // namespace webview

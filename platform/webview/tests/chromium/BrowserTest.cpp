@@ -1,5 +1,6 @@
 #include "chromium/Browser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "RecordingConnection.h"
 #include "chromium/Base64.h"
 #include "chromium/LoadErrors.h"
+#include "chromium/ReservedOrigin.h"
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
@@ -264,11 +266,11 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
   EXPECT_EQ(TakeSent(),
-            (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
-                                      "S1 Page.enable", "S1 Runtime.enable", "S1 Runtime.addBinding",
-                                      "S1 Page.addScriptToEvaluateOnNewDocument", "S1 Page.enable",
-                                      "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable", "S1 Fetch.enable",
-                                      "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}))
+            (std::vector<std::string>{
+                " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget", "S1 Page.enable",
+                "S1 Runtime.enable", "S1 Runtime.addBinding", "S1 Page.addScriptToEvaluateOnNewDocument",
+                "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable", "S1 Fetch.enable",
+                "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast", "S1 Page.captureScreenshot"}))
       << "the bridge's script is there before the page's first document";
   EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told yet";
   AnswerSetUp();
@@ -352,6 +354,7 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
   Fire("Page.frameNavigated", "S1",
        Object({{"frame", Object({{"id", "T1"},
+                                 {"loaderId", "R1"},
                                  {"url", "chrome-error://chromewebdata/"},
                                  {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
   Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"name", "load"}}));
@@ -378,6 +381,46 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   fake::RunUntilIdle();
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
   EXPECT_EQ(client_->Take(), Journal{"loading"}) << "the program's load from the error page is heard";
+}
+
+// The program loads its offline page as soon as a load fails; Chromium's answers about the failed load and its
+// error page may come after that next load has begun.
+TEST_F(ChromiumBrowserTest, LateNewsOfAFailedLoadLeavesTheProgramsNextLoadAlone) {
+  CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.requestWillBeSent", "S1",
+       Object({{"requestId", "R1"},
+               {"frameId", "T1"},
+               {"type", "Document"},
+               {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
+  Fire("Network.loadingFailed", "S1",
+       Object({{"requestId", "R1"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  const RecordingConnection::Command failedNavigation = connection_.CommandsOf("Page.navigate").back();
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  fake::RunUntilIdle();
+  client_->Take();
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.requestWillBeSent", "S1",
+       Object({{"requestId", "R2"},
+               {"frameId", "T1"},
+               {"type", "Document"},
+               {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+  RecordingConnection::Answer(failedNavigation,
+                              Object({{"frameId", "T1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"},
+                                 {"loaderId", "R1"},
+                                 {"url", "chrome-error://chromewebdata/"},
+                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"}, {"loaderId", "R2"}, {"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "R2"}, {"name", "load"}}));
+  const Journal heard = client_->Take();
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const std::string& note) { return note.find("error") == 0; }),
+            0)
+      << "no second error, so no second offline page";
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "end main 0"), heard.end()) << "the offline page's load ends";
 }
 
 TEST(ChromiumLoadErrorsTest, ChromiumsErrorNamesBecomeTheLayersCodes) {
@@ -458,13 +501,44 @@ TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPi
   SetWindowPos(window, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
   fake::RunUntilIdle();
   EXPECT_EQ(TakeSent(), (std::vector<std::string>{"S1 Page.stopScreencast", "S1 Page.startScreencast",
-                                                  "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast"}));
+                                                  "S1 Emulation.setDeviceMetricsOverride", "S1 Page.stopScreencast",
+                                                  "S1 Page.startScreencast", "S1 Page.captureScreenshot",
+                                                  "S1 Page.captureScreenshot"}))
+      << "a window shown again or resized asks for its page's picture as it is now";
   EXPECT_EQ(connection_.CommandsOf("Emulation.setDeviceMetricsOverride").back().params["width"], 200);
   EXPECT_EQ(connection_.CommandsOf("Page.startScreencast").back().params["maxHeight"], 100);
 
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
   fake::RunUntilIdle();
   EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "a window without an area keeps the page's size";
+}
+
+// A picture waits until each page a window shows has loaded and is pictured as it is then: Chromium sends no
+// screencast frame for a page that does not change after its load.
+TEST_F(ChromiumBrowserTest, APageIsSettledOnceLoadedAndPicturedAsItIsNow) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  for (const RecordingConnection::Command& capture : connection_.CommandsOf("Page.captureScreenshot")) {
+    RecordingConnection::Answer(capture, Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}}));
+  }
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  fake::RunUntilIdle();
+  EXPECT_FALSE(Browser::AllSettled()) << "loading";
+  TakeSent();
+  Fire("Page.frameStoppedLoading", "S1", Object({{"frameId", "T1"}}));
+  fake::RunUntilIdle();
+  ASSERT_EQ(TakeSent(), std::vector<std::string>{"S1 Page.captureScreenshot"});
+  EXPECT_FALSE(Browser::AllSettled()) << "its picture is on its way";
+  RecordingConnection::Answer(connection_.CommandsOf("Page.captureScreenshot").back(),
+                              Object({{"data", Base64PngOfColour(0.0, 1.0, 0.0)}}));
+  fake::RunUntilIdle();
+  EXPECT_TRUE(Browser::AllSettled());
+  UpdateWindow(browser->GetHost()->GetWindowHandle());
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0x00ff00u) << "the picture asked for";
+
+  ShowWindow(browser->GetHost()->GetWindowHandle(), SW_HIDE);
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  fake::RunUntilIdle();
+  EXPECT_TRUE(Browser::AllSettled()) << "a hidden window's page is not waited for";
 }
 
 TEST_F(ChromiumBrowserTest, ABrowserInAHiddenHostHasItsPicturesReadyForWhenTheHostShows) {
