@@ -62,7 +62,9 @@
 namespace uidriver {
 namespace {
 
-constexpr std::chrono::seconds kRunLimit{60};
+// Pages Chromium renders are waited for at every picture, so a run with it takes about as long again as one
+// without; the limit only ends a run that hangs.
+constexpr std::chrono::seconds kRunLimit{180};
 constexpr int kUnreadableScriptStatus = 2;
 // How long a picture waits for Chromium's pages to load and be pictured; a page that never ends its load is
 // pictured as it is then.

@@ -1,6 +1,17 @@
 #include "Screencast.h"
 
+#include "crt/Clock.h"
+
 namespace webview::chromium {
+namespace {
+
+constexpr uint64_t kCaptureWaitMs = 1500;
+
+}  // namespace
+
+bool Screencast::Current() const {
+  return capturesPending_ == 0 || GetTickCount64() - lastAskedTick_ >= kCaptureWaitMs;
+}
 
 void Screencast::Show(bool visible, SIZE size) {
   if (visible == running_) {
@@ -32,6 +43,7 @@ bool Screencast::Take(const Json::Value& frame) {
 
 void Screencast::Capture(std::function<void()> taken) {
   ++capturesPending_;
+  lastAskedTick_ = GetTickCount64();
   Json::Value params;
   params["format"] = "png";
   ask_("Page.captureScreenshot", params,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,8 +31,9 @@ class Screencast {
   // Asks for a picture of the page as it is now: Chromium sends screencast frames only when the page changes, so
   // a page that painted before its load ended may send none after it. `taken` runs once the picture is there.
   void Capture(std::function<void()> taken);
-  // No picture asked for is still on its way.
-  bool Current() const { return capturesPending_ == 0; }
+  // No picture asked for is still on its way, or the last was asked for too long ago: Chromium answers a page
+  // that draws nothing (a window it keeps in the background) only when it draws again.
+  bool Current() const;
   // Chromium is gone: nothing runs, and the window shows a blank page.
   void Stop();
   void Clear() { picture_.Clear(); }
@@ -43,6 +45,7 @@ class Screencast {
   const Sender send_;
   const Asker ask_;
   int capturesPending_ = 0;
+  uint64_t lastAskedTick_ = 0;
   // Counts the stops: a picture asked for before Chromium went is no longer waited for.
   int generation_ = 0;
   bool running_ = false;
