@@ -1,9 +1,11 @@
 #include "CookieManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "chromium/ProtocolCookies.h"
+#include "chromium/ReservedOrigin.h"
 #include "crt/CaseFold.h"
 #include "webview/CefUrl.h"
 
@@ -12,6 +14,29 @@ namespace {
 
 // The browser session: the storage domain's cookies are the browser's, not one page's.
 const std::string kBrowserSession;
+
+// An address as Chromium knows it, with the scheme the program gave it.
+struct ChromiumAddress {
+  std::string programScheme;
+  std::string url;
+  CefURLParts parts;
+};
+
+// The program's own pages live under the reserved origin in Chromium, and so do their cookies. Nothing when the
+// address does not parse.
+std::optional<ChromiumAddress> InChromium(const CefString& url) {
+  CefURLParts original;
+  ChromiumAddress address;
+  if (!CefParseURL(url, original)) {
+    return std::nullopt;
+  }
+  address.programScheme = original.scheme.ToString();
+  address.url = ToChromium(url.ToString());
+  if (!CefParseURL(CefString(address.url), address.parts)) {
+    return std::nullopt;
+  }
+  return address;
+}
 
 }  // namespace
 
@@ -107,27 +132,25 @@ bool CookieManager::VisitUrlCookies(const CefString& url, bool includeHttpOnly, 
   if (!visitor) {
     return false;
   }
-  CefURLParts address;
-  if (!CefParseURL(url, address) || !Takes(address.scheme.ToString())) {
+  const std::optional<ChromiumAddress> address = InChromium(url);
+  if (!address || !Takes(address->programScheme)) {
     return true;
   }
   CefRefPtr<CookieManager> self(this);
-  ReadCookies([address, includeHttpOnly](const CefCookie& cookie) { return SentTo(cookie, address, includeHttpOnly); },
+  ReadCookies([parts = address->parts,
+               includeHttpOnly](const CefCookie& cookie) { return SentTo(cookie, parts, includeHttpOnly); },
               [self, visitor](const std::vector<CefCookie>& cookies) { self->Visit(cookies, *visitor); });
   return true;
 }
 
 bool CookieManager::SetCookie(const CefString& url, const CefCookie& cookie) {
-  CefURLParts address;
-  if (cookie.name.empty() || !CefParseURL(url, address) || !Takes(address.scheme.ToString())) {
-    return false;
-  }
-  const std::string host = address.host.ToString();
-  if (!cookie.domain.empty() && !DomainMatches(host, cookie.domain.ToString())) {
+  const std::optional<ChromiumAddress> address = InChromium(url);
+  if (cookie.name.empty() || !address || !Takes(address->programScheme) ||
+      (!cookie.domain.empty() && !DomainMatches(address->parts.host.ToString(), cookie.domain.ToString()))) {
     return false;
   }
   Json::Value params;
-  params["cookies"].append(ProtocolCookieFor(url.ToString(), cookie));
+  params["cookies"].append(ProtocolCookieFor(address->url, cookie));
   connection_.Send(kBrowserSession, "Storage.setCookies", std::move(params));
   return true;
 }
@@ -137,13 +160,13 @@ bool CookieManager::DeleteCookies(const CefString& url, const CefString& cookieN
     connection_.Send(kBrowserSession, "Storage.clearCookies", Json::Value(Json::objectValue));
     return true;
   }
-  CefURLParts address;
-  if (!CefParseURL(url, address)) {
+  const std::optional<ChromiumAddress> address = InChromium(url);
+  if (!address) {
     return false;
   }
   CefRefPtr<CookieManager> self(this);
   ReadCookies(
-      [host = address.host.ToString(), name = cookieName.ToString()](const CefCookie& cookie) {
+      [host = address->parts.host.ToString(), name = cookieName.ToString()](const CefCookie& cookie) {
         return DomainMatches(host, cookie.domain.ToString()) && (name.empty() || cookie.name.ToString() == name);
       },
       [self](const std::vector<CefCookie>& cookies) { self->Expire(cookies); });

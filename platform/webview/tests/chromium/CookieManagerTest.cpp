@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingConnection.h"
+#include "chromium/ReservedOrigin.h"
 #include "webview/CefApp.h"
 #include "webview/CefTask.h"
 #include "webview/FakeRuntime.h"
@@ -273,6 +274,26 @@ TEST_F(CookieManagerTest, ACookieWithoutNameOrForASchemeOrDomainNotTheAddressesI
   manager_->SetSupportedSchemes({CefString("ZMRES")});
   EXPECT_TRUE(manager_->SetCookie(CefString("zmres://test.zemro.com/"), named));
   EXPECT_EQ(connection_.CommandsOf("Storage.setCookies").size(), 1U);
+}
+
+TEST_F(CookieManagerTest, TheProgramsOwnPagesKeepTheirCookiesUnderTheReservedOrigin) {
+  manager_->SetSupportedSchemes({CefString("file")});
+  CefCookie cookie;
+  cookie.name = CefString("seen");
+  cookie.value = CefString("1");
+  ASSERT_TRUE(manager_->SetCookie(CefString("file://loading.htm"), cookie));
+  const Json::Value set = SetCookies();
+  ASSERT_EQ(set.size(), 1U);
+  EXPECT_EQ(set[0]["url"].asString(), ToChromium("file://loading.htm"));
+  EXPECT_TRUE(set[0]["url"].asString().starts_with("https://zm-local.invalid/")) << set[0]["url"].asString();
+
+  Json::Value stored;
+  stored["cookies"].append(Record("seen", "zm-local.invalid", "/"));
+  stored["cookies"].append(Record("host_only", "test.zemro.com", "/"));
+  CefRefPtr<RecordingVisitor> visitor(new RecordingVisitor(false));
+  ASSERT_TRUE(manager_->VisitUrlCookies(CefString("file://loading.htm"), true, visitor));
+  AnswerRead(stored);
+  EXPECT_EQ(visitor->Names(), std::vector<std::string>{"seen"});
 }
 
 TEST_F(CookieManagerTest, DeletingWithoutAddressClearsTheBrowserSessionsCookies) {
