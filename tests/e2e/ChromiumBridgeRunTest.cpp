@@ -112,6 +112,17 @@ class ChromiumBridgeRunTest : public e2e::ProgramRunTest {
     return cookie == request.headers.end() ? "" : cookie->second;
   }
 
+  // What the driver said, without the engine's calls: where a failed run stopped.
+  static std::string Transcript(const ProgramRun& run) {
+    std::string lines;
+    for (const std::string& line : run.output) {
+      if (!line.starts_with("uidriver: engine call: ")) {
+        lines += line + "\n";
+      }
+    }
+    return lines;
+  }
+
   static std::vector<std::string> PicturesOf(const ProgramRun& run, const std::string& window) {
     std::vector<std::string> files;
     for (const std::string& line : run.LinesStarting(std::string(ProgramRun::kPictureLine))) {
@@ -139,7 +150,7 @@ TEST_F(ChromiumBridgeRunTest, APageOfTheMakersHostCallsTheProgramAndItsSessionCo
                                        kFriendlyHost +
                                        "/after.html\n"
                                        "driver:await:#help_browser[ready]\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << Transcript(run);
   EXPECT_TRUE(run.Printed("uidriver: web window \"web\" ready in \"Statistics\"")) << "the page's command ran";
 
   // The answer the bridge gave: the product of edition 3, read back from the image's address.
