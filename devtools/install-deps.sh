@@ -22,13 +22,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   netbase
+  # The web-content windows' engine when it is there, and the end-to-end test of it; the benchmarks take their
+  # headless screenshots of the pages render-page draws with it too.
+  chromium
 )
 
-# The reference programs some benchmarks measure the project against; a benchmark whose reference is missing
-# says so and skips that row.
-bench_packages=(
-  chromium # headless screenshots of the pages render-page draws
-)
+# The reference programs only some benchmarks measure the project against; a benchmark whose reference is missing
+# says so and skips that row. None remain beyond the packages above.
+bench_packages=()
 
 # Packages whose headers would shadow what the project builds itself, so that a target missing a link or an
 # include folder still compiles where they happen to be installed and fails on a clean machine.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,11 +12,21 @@
 namespace testing_support {
 namespace {
 
-std::string ReadHead(int connection) {
+class SocketChannel final : public HttpChannel {
+ public:
+  explicit SocketChannel(int connection) : connection_(connection) {}
+  bool ReceiveByte(char& byte) override { return ::recv(connection_, &byte, 1, 0) == 1; }
+  bool SendAll(std::string_view bytes) override { return testing_support::SendAll(connection_, bytes); }
+
+ private:
+  const int connection_;
+};
+
+std::string ReadHead(HttpChannel& channel) {
   std::string head;
   char byte = 0;
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    if (::recv(connection, &byte, 1, 0) != 1) {
+    if (!channel.ReceiveByte(byte)) {
       break;
     }
     head += byte;
@@ -52,7 +63,7 @@ HttpRequest ParseHead(const std::string& head) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer(HttpChannelMaker channelMaker) : channelMaker_(std::move(channelMaker)) {
   listener_ = testing_support::ListenOnLoopback(64, port_);
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
@@ -123,7 +134,18 @@ HttpAnswer LoopbackHttpServer::AnswerFor(const std::string& path) const {
 }
 
 void LoopbackHttpServer::Serve(int connection) {
-  const HttpRequest request = ParseHead(ReadHead(connection));
+  const std::unique_ptr<HttpChannel> channel =
+      channelMaker_ ? channelMaker_(connection) : std::make_unique<SocketChannel>(connection);
+  if (channel) {
+    Exchange(*channel);
+  }
+  std::lock_guard lock(mutex_);
+  connections_.erase(std::find(connections_.begin(), connections_.end(), connection));
+  ::close(connection);
+}
+
+void LoopbackHttpServer::Exchange(HttpChannel& channel) {
+  const HttpRequest request = ParseHead(ReadHead(channel));
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
@@ -135,15 +157,12 @@ void LoopbackHttpServer::Serve(int connection) {
   }
   head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n";
   if (answer.stall) {
-    SendAll(connection, head + answer.body.substr(0, answer.body.size() / 2));
+    channel.SendAll(head + answer.body.substr(0, answer.body.size() / 2));
     std::unique_lock lock(mutex_);
     stopped_.wait(lock, [this] { return stopping_; });
   } else {
-    SendAll(connection, head + (request.method == "HEAD" ? "" : answer.body));
+    channel.SendAll(head + (request.method == "HEAD" ? "" : answer.body));
   }
-  std::lock_guard lock(mutex_);
-  connections_.erase(std::find(connections_.begin(), connections_.end(), connection));
-  ::close(connection);
 }
 
 }  // namespace testing_support

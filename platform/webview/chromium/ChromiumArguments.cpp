@@ -1,9 +1,19 @@
 #include "ChromiumArguments.h"
 
+#include <cstdlib>
+
 namespace webview::chromium {
 namespace {
 
 constexpr char kNoSandbox[] = "--no-sandbox";
+
+// The variable's value behind `switchName`; nothing when it is unset or empty.
+void AddFromVariable(std::vector<std::string>& switches, const char* variable, const char* switchName) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && *value != '\0') {
+    switches.push_back(std::string(switchName) + value);
+  }
+}
 
 bool IsNoSandbox(const std::string& switchText) {
   return switchText == kNoSandbox || switchText.starts_with(std::string(kNoSandbox) + "=");
@@ -27,7 +37,15 @@ std::vector<std::string> ChromiumArguments(const ChromiumLaunch& launch) {
   if (launch.runsAsRoot) {
     arguments.push_back(kNoSandbox);
   }
+  arguments.insert(arguments.end(), launch.testSwitches.begin(), launch.testSwitches.end());
   return arguments;
+}
+
+std::vector<std::string> TestSwitches() {
+  std::vector<std::string> switches;
+  AddFromVariable(switches, "ZM_CHROMIUM_TEST_SPKI", "--ignore-certificate-errors-spki-list=");
+  AddFromVariable(switches, "ZM_CHROMIUM_TEST_HOST_RULES", "--host-resolver-rules=");
+  return switches;
 }
 
 std::vector<std::string> SwitchesOf(const CefCommandLine& commandLine) {

@@ -30,7 +30,8 @@ std::string ProfileUnder(const std::u16string& cachePath) {
 
 std::unique_ptr<ChromiumRuntime> ChromiumRuntime::Start(const std::string& executable, const CefSettings& settings,
                                                         const std::vector<std::string>& childSwitches, Hooks hooks) {
-  const ChromiumLaunch launch{executable, "", settings.user_agent.ToString(), childSwitches, geteuid() == 0};
+  const ChromiumLaunch launch{executable,    "", settings.user_agent.ToString(), childSwitches, geteuid() == 0,
+                              TestSwitches()};
   Launcher launcher = [settled = launch, cachePath = settings.cache_path.ToString16()]() -> std::optional<Peer> {
     ChromiumLaunch launch = settled;
     launch.userDataFolder = ProfileUnder(cachePath);

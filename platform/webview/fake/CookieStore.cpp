@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Runtime.h"
+#include "chromium/CookieManager.h"
 #include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "fs/Directories.h"
@@ -281,7 +282,11 @@ void CookieStore::Load() {
 
 }  // namespace webview::fake
 
+// While Chromium serves, its browser session holds the cookies.
 CefRefPtr<CefCookieManager> CefCookieManager::GetGlobalManager() {
+  if (CefRefPtr<CefCookieManager> chromium = webview::chromium::CookieManager::ForActiveConnection()) {
+    return chromium;
+  }
   webview::fake::Runtime* runtime = webview::fake::Runtime::Current();
   return runtime ? runtime->Cookies() : nullptr;
 }

@@ -3,12 +3,16 @@
 // An HTTP/1.1 server on 127.0.0.1 at a free port, for tests: each path answers what the test scripted
 // (status, headers, body), every request is recorded, one connection per request. A "stalled" answer
 // sends its headers and the first part of its body, then holds the connection open until the server ends.
+// It speaks over the plain socket unless it is given another channel for each connection (TLS).
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,9 +31,22 @@ struct HttpRequest {
   std::map<std::string, std::string> headers;  // names in lower case
 };
 
+// One accepted connection as the server reads and writes it.
+class HttpChannel {
+ public:
+  virtual ~HttpChannel() = default;
+  // False once the peer has gone.
+  virtual bool ReceiveByte(char& byte) = 0;
+  virtual bool SendAll(std::string_view bytes) = 0;
+};
+
+// Makes the channel of an accepted socket, which stays the server's to close; null when it cannot be used.
+using HttpChannelMaker = std::function<std::unique_ptr<HttpChannel>(int connection)>;
+
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer();
+  // Without a maker the server speaks over the socket itself.
+  explicit LoopbackHttpServer(HttpChannelMaker channelMaker = nullptr);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -48,8 +65,10 @@ class LoopbackHttpServer {
  private:
   void AcceptLoop();
   void Serve(int connection);
+  void Exchange(HttpChannel& channel);
   HttpAnswer AnswerFor(const std::string& path) const;
 
+  const HttpChannelMaker channelMaker_;
   int listener_ = -1;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;

@@ -1,10 +1,14 @@
 #include "chromium/ChromiumArguments.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "ScopedVariables.h"
 
 namespace webview::chromium {
 namespace {
@@ -47,18 +51,48 @@ TEST(ChromiumArgumentsTest, TheSandboxIsLeftOnUnlessTheProgramRunsAsRoot) {
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    const ChromiumLaunch launch{"/usr/bin/chromium", "/home/u/Cache/Chromium", each.userAgent, kChildSwitches,
-                                each.root};
+    const ChromiumLaunch launch{
+        "/usr/bin/chromium", "/home/u/Cache/Chromium", each.userAgent, kChildSwitches, each.root, {}};
     EXPECT_THAT(ChromiumArguments(launch), ElementsAreArray(each.expected));
   }
 }
 
 TEST(ChromiumArgumentsTest, RootGetsNoSandboxEvenWhenTheApplicationGaveNone) {
-  const ChromiumLaunch launch{"chromium", "/tmp/p", "", {"--disable-gpu"}, true};
+  const ChromiumLaunch launch{"chromium", "/tmp/p", "", {"--disable-gpu"}, true, {}};
   EXPECT_THAT(ChromiumArguments(launch),
               ElementsAre("chromium", "--headless", "--remote-debugging-pipe", "--user-data-dir=/tmp/p",
                           "--no-first-run", "--disable-background-networking", "--disable-component-update",
                           "--disable-sync", "--disable-gpu", "--no-sandbox"));
+}
+
+TEST(ChromiumArgumentsTest, TheEndToEndTestsVariablesGiveItsCertificateKeyAndHostRulesLast) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> spki;
+    std::optional<std::string> rules;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"both",
+       "abc+/=",
+       "MAP test.zemro.com 127.0.0.1:4443",
+       {"--ignore-certificate-errors-spki-list=abc+/=", "--host-resolver-rules=MAP test.zemro.com 127.0.0.1:4443"}},
+      {"rules only", std::nullopt, "MAP a 127.0.0.1:1", {"--host-resolver-rules=MAP a 127.0.0.1:1"}},
+      {"empty values", "", "", {}},
+      {"none", std::nullopt, std::nullopt, {}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const testing::ScopedVariables variables(
+        {{"ZM_CHROMIUM_TEST_SPKI", each.spki}, {"ZM_CHROMIUM_TEST_HOST_RULES", each.rules}});
+    EXPECT_THAT(TestSwitches(), ElementsAreArray(each.expected));
+    const ChromiumLaunch launch{"chromium", "/tmp/p", "", {}, true, TestSwitches()};
+    const std::vector<std::string> arguments = ChromiumArguments(launch);
+    ASSERT_GE(arguments.size(), each.expected.size());
+    EXPECT_EQ(
+        std::vector<std::string>(arguments.end() - static_cast<std::ptrdiff_t>(each.expected.size()), arguments.end()),
+        each.expected);
+  }
 }
 
 TEST(ChromiumArgumentsTest, TheSwitchesOfACommandLineComeInTheOrderTheyWereAdded) {
