@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -82,6 +83,40 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_{};
 };
 
+// Chromium keeps crash reports and caches under the user's home whatever its profile folder is: they go beside
+// the profile, so that it writes nothing outside it.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& arguments) {
+  constexpr std::string_view kProfileSwitch = "--user-data-dir=";
+  std::string profile;
+  for (const std::string& argument : arguments) {
+    if (argument.starts_with(kProfileSwitch)) {
+      profile = argument.substr(kProfileSwitch.size());
+    }
+  }
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string_view text(*variable);
+    if (profile.empty() || (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("XDG_CACHE_HOME="))) {
+      environment.emplace_back(text);
+    }
+  }
+  if (!profile.empty()) {
+    environment.push_back("XDG_CONFIG_HOME=" + profile + "/config");
+    environment.push_back("XDG_CACHE_HOME=" + profile + "/cache");
+  }
+  return environment;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (const std::string& text : texts) {
+    pointers.push_back(const_cast<char*>(text.c_str()));
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
 std::unique_ptr<ChromiumProcess> ChromiumProcess::Spawn(const std::vector<std::string>& arguments,
@@ -98,15 +133,12 @@ std::unique_ptr<ChromiumProcess> ChromiumProcess::Spawn(const std::vector<std::s
   if (!std::getenv("ZM_CHROMIUM_LOG")) {
     posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(arguments);
+  const std::vector<std::string> environment = ChildEnvironment(arguments);
+  std::vector<char*> envp = Pointers(environment);
   SpawnAttributes attributes;
   pid_t pid = 0;
-  const int failure = posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), environ);
+  const int failure = posix_spawn(&pid, argv[0], actions.Get(), attributes.Get(), argv.data(), envp.data());
   if (failure != 0) {
     std::fprintf(stderr, "chromium: %s did not start: %s\n", argv[0], std::strerror(failure));
     return nullptr;
