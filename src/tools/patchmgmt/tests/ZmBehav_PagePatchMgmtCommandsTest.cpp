@@ -220,6 +220,8 @@ TEST_F(ZmBehav_PagePatchMgmtCommandsTest, AFailingServiceCallTellsTheUserTheUpda
   EXPECT_TRUE(host_.Messages().empty()) << "without a client nothing happens";
   Connect();
   Product("p", {{"STATUS", "READYTOINSTALL"}});
+  // The page reads the changed product on the service's notification; that reading must not take the faults.
+  host_.WaitForBroadcasts(1);
   Service("fault-next SendProductMessage 1726");
   page_.UpdateProduct("p", true);
   EXPECT_EQ(host_.Messages(), std::vector<int>{61257});
