@@ -37,8 +37,9 @@ ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library
   --product-updater "$product_updater" \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
-# The automatic sandbox shows the progress of its scans, so that the scenario's scan has its toaster.
-printf '[zemro5/Common]\nAutoSandboxShowProgress=1\n' \
+# The automatic sandbox shows the progress of its scans, so that the scenario's scan has its toaster, and lets one
+# earlier answered program run unscanned, so that its settings window lists it.
+printf '[zemro5/Common]\nAutoSandboxShowProgress=1\n[exclusions/Autosandbox]\nExcludedFiles="C:\\Tools\\legacy-setup.exe"\n' \
   >> "$prefix/drive_c/ProgramData/ZEMRO Software/Zemro/enginesim/settings.ini"
 # Browser profiles for the browser clean-up, unless the user's own were asked for.
 if [[ " ${ZM_MKPREFIX_OPTIONS:-} " != *" --browser-profiles-from-home "* ]]; then
