@@ -239,7 +239,7 @@ CefRefPtr<Frame> Browser::FrameOf(const std::string& chromiumFrameId) {
   return found == childFrames_.end() ? nullptr : found->second;
 }
 
-std::optional<NavigationType> Browser::TakePageStartedNavigation(const std::string& frameId, const std::string&) {
+std::optional<NavigationType> Browser::TakePageStartedNavigation(const std::string& frameId) {
   return navigations_.Take(frameId);
 }
 

@@ -54,8 +54,8 @@ class Browser final : public fake::BrowserBase {
   // The frame of that Chromium id; the main frame for an empty id; null for one the browser does not know.
   CefRefPtr<Frame> FrameOf(const std::string& chromiumFrameId);
   // Of the document request of that frame now being made: the kind of navigation when the page started it,
-  // nullopt when the program did (or for a frame's first load). The kind does not depend on the address.
-  std::optional<NavigationType> TakePageStartedNavigation(const std::string& frameId, const std::string& url);
+  // nullopt when the program did (or for a frame's first load).
+  std::optional<NavigationType> TakePageStartedNavigation(const std::string& frameId);
   void PageRequestedNavigation(const std::string& frameId, const std::string& reason);
   // The frame whose main script context that is; null for another world's or one gone.
   CefRefPtr<Frame> FrameOfContext(int contextId);

@@ -582,7 +582,7 @@ TEST_F(ChromiumBrowserTest, TheSpaceBarIsHeldBackOutsideTextFieldsAndOtherInputR
 TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoads) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
   Browser* own = static_cast<Browser*>(browser.get());
-  EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/"), std::nullopt) << "the program's load";
+  EXPECT_EQ(own->TakePageStartedNavigation("T1"), std::nullopt) << "the program's load";
   const std::pair<const char*, std::optional<NavigationType>> cases[] = {
       {"anchorClick", NAVIGATION_LINK_CLICKED},
       {"formSubmissionPost", NAVIGATION_FORM_SUBMITTED},
@@ -594,13 +594,13 @@ TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoa
   };
   for (const auto& [reason, kind] : cases) {
     Fire("Page.frameRequestedNavigation", "S1", Object({{"frameId", "T1"}, {"reason", reason}, {"url", "x"}}));
-    EXPECT_EQ(own->TakePageStartedNavigation("T1", "x"), kind) << reason;
+    EXPECT_EQ(own->TakePageStartedNavigation("T1"), kind) << reason;
   }
-  EXPECT_EQ(own->TakePageStartedNavigation("T1", "y"), NAVIGATION_OTHER) << "a redirect: no reason is given";
+  EXPECT_EQ(own->TakePageStartedNavigation("T1"), NAVIGATION_OTHER) << "a redirect: no reason is given";
   own->Navigate(static_cast<Frame*>(browser->GetMainFrame().get()), "https://www.zemro.com/next");
   Fire("Page.frameRequestedNavigation", "S1",
        Object({{"frameId", "T1"}, {"reason", "anchorClick"}, {"url", "z"}, {"disposition", "newTab"}}));
-  EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/next"), std::nullopt)
+  EXPECT_EQ(own->TakePageStartedNavigation("T1"), std::nullopt)
       << "a link into another window leaves the frame's own load alone";
 }
 
