@@ -1,7 +1,6 @@
 #include "chromium/Browser.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "chromium/LoadErrors.h"
 #include "chromium/ReservedOrigin.h"
 #include "crt/Clock.h"
+#include "tests/Pictures.h"
+#include "tests/RecordingClient.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Win32.h"
@@ -22,7 +23,10 @@
 namespace webview::chromium::testing {
 namespace {
 
-using Journal = std::vector<std::string>;
+using webview::testing::Journal;
+using webview::testing::PixelAt;
+using webview::testing::PngOfColour;
+using webview::testing::RecordingClient;
 
 Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> members) {
   Json::Value object(Json::objectValue);
@@ -34,116 +38,8 @@ Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> me
 
 // A 2x2 picture of one colour, as Chromium sends a screencast frame: a PNG in base64.
 std::string Base64PngOfColour(double red, double green, double blue) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
-  cairo_t* cairo = cairo_create(surface);
-  cairo_set_source_rgb(cairo, red, green, blue);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
-  std::string png;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(surface);
-  return EncodeBase64(png);
+  return EncodeBase64(PngOfColour(red, green, blue, 2, 2));
 }
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row =
-      cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
-  return pixel & 0xFFFFFF;
-}
-
-// The client's hooks, written into one journal.
-class RecordingClient final : public CefClient,
-                              public CefLifeSpanHandler,
-                              public CefLoadHandler,
-                              public CefRequestHandler,
-                              public CefKeyboardHandler,
-                              public CefDisplayHandler {
- public:
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
-  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
-
-  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url, const CefString&,
-                     const CefPopupFeatures& features, CefWindowInfo&, CefRefPtr<CefClient>&, CefBrowserSettings&,
-                     bool*) override {
-    Add("popup " + url.ToString() + " " + std::to_string(features.width) + "x" + std::to_string(features.height));
-    return url.ToString().find("blocked") != std::string::npos;
-  }
-  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
-    Add(std::string("created") + (browser->IsPopup() ? " popup" : ""));
-    std::lock_guard lock(mutex_);
-    browsers_.push_back(browser);
-  }
-  bool DoClose(CefRefPtr<CefBrowser>) override {
-    Add("do close");
-    return false;
-  }
-  void OnBeforeClose(CefRefPtr<CefBrowser>) override { Add("before close"); }
-  void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
-    Add(loading ? "loading" : "loaded");
-  }
-  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame) override { Add("start " + Name(frame)); }
-  void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int status) override {
-    Add("end " + Name(frame) + " " + std::to_string(status));
-  }
-  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefErrorCode error, const CefString& text,
-                   const CefString& url) override {
-    Add("error " + Name(frame) + " " + std::to_string(error) + " " + text.ToString() + " " + url.ToString());
-  }
-  bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                            CefRefPtr<CefRequest> request) override {
-    Add("before " + request->GetURL().ToString() + (frame && frame->IsMain() ? " in main" : "") +
-        (browser && browser->GetIdentifier() > 0 ? " of a browser" : ""));
-    return request->GetURL().ToString().find("blocked") != std::string::npos;
-  }
-  void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, cef_termination_status_t status) override {
-    Add(status == TS_PROCESS_CRASHED ? "page crashed" : "page ended");
-  }
-  // The program's rule: the space bar never reaches the page unless a text field has the focus.
-  bool OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, const void*, bool*) override {
-    Add("key " + std::to_string(event.windows_key_code) + (event.focus_on_editable_field ? " in field" : ""));
-    return event.windows_key_code == 32 && !event.focus_on_editable_field;
-  }
-  void OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) override {
-    Add("address " + url.ToString());
-  }
-  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override { Add("title " + title.ToString()); }
-
-  Journal Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(journal_, {});
-  }
-  CefRefPtr<CefBrowser> Browser(size_t index) {
-    std::lock_guard lock(mutex_);
-    return index < browsers_.size() ? browsers_[index] : nullptr;
-  }
-  void ForgetBrowsers() {
-    std::lock_guard lock(mutex_);
-    browsers_.clear();
-  }
-
- private:
-  static std::string Name(CefRefPtr<CefFrame> frame) { return frame->IsMain() ? "main" : frame->GetName().ToString(); }
-  void Add(const std::string& entry) {
-    std::lock_guard lock(mutex_);
-    journal_.push_back(entry);
-  }
-
-  std::mutex mutex_;
-  Journal journal_;
-  std::vector<CefRefPtr<CefBrowser>> browsers_;
-  IMPLEMENT_REFCOUNTING(RecordingClient);
-};
 
 // The program's render side as far as the bridge's routing shows: its native function notes the frame a call ran
 // in, and its hooks the contexts made and released.
@@ -449,7 +345,7 @@ TEST_F(ChromiumBrowserTest, APopupTheClientCancelsIsClosedAndOneItAllowsGetsABro
        Object({{"targetInfo", Object({{"targetId", "T2"}, {"type", "page"}, {"openerId", "T1"}, {"url", ""}})}}));
   ASSERT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u);
   EXPECT_EQ(connection_.CommandsOf("Target.closeTarget")[0].params["targetId"], "T2");
-  EXPECT_EQ(client_->Take(), Journal{"popup https://blocked.example.com/ 0x0"});
+  EXPECT_EQ(client_->Take(), Journal{"popup https://blocked.example.com/"});
 
   Json::Value features(Json::arrayValue);
   features.append("width=400");
@@ -617,8 +513,9 @@ TEST_F(ChromiumBrowserTest, PausedRequestsReachTheClientsHooksWithTheirBrowserAn
   Fire("Fetch.requestPaused", "S1", paused("F1", "https://cdn.zemro.com/logo.png"));
   Fire("Fetch.requestPaused", "S1", paused("F2", "https://blocked.example.com/pixel.png"));
   Fire("Fetch.requestPaused", "S9", paused("F3", "https://cdn.zemro.com/logo.png"));
-  EXPECT_EQ(client_->Take(), (Journal{"before https://cdn.zemro.com/logo.png in main of a browser",
-                                      "before https://blocked.example.com/pixel.png in main of a browser"}));
+  // Nothing noted after the address: the hook had the browser and its main frame.
+  EXPECT_EQ(client_->Take(),
+            (Journal{"before https://cdn.zemro.com/logo.png", "before https://blocked.example.com/pixel.png"}));
   ASSERT_EQ(connection_.CommandsOf("Fetch.continueRequest").size(), 1u);
   EXPECT_EQ(connection_.CommandsOf("Fetch.continueRequest")[0].params["requestId"], "F1");
   const std::vector<RecordingConnection::Command> failed = connection_.CommandsOf("Fetch.failRequest");
