@@ -721,11 +721,7 @@ void Browser::OnTargetInfo(const Json::Value& targetInfo) {
   }
 }
 
-void Browser::OnScreencastFrame(const Json::Value& params) {
-  if (screencast_.Take(params) && !Closing()) {
-    InvalidateRect(Window(), nullptr, FALSE);
-  }
-}
+void Browser::OnScreencastFrame(const Json::Value& params) { screencast_.Take(params); }
 
 void Browser::AnswerDialog(bool accept) {
   Json::Value params;
@@ -812,11 +808,7 @@ void Browser::CapturePage() {
   if (Closing() || !connection_ || SessionId().empty() || !IsWindowVisible(Window())) {
     return;
   }
-  screencast_.Capture([this] {
-    if (!Closing()) {
-      InvalidateRect(Window(), nullptr, FALSE);
-    }
-  });
+  screencast_.Capture();
 }
 
 bool Browser::Settled() {
@@ -824,6 +816,16 @@ bool Browser::Settled() {
     return true;
   }
   return !SessionId().empty() && !IsLoading() && screencast_.Current();
+}
+
+void Browser::Repaint() {
+  if (!Closing()) {
+    InvalidateRect(Window(), nullptr, FALSE);
+  }
+}
+
+bool Browser::PostHeld(CefThreadId thread, std::function<void()> work) {
+  return fake::PostFunction(thread, [self = CefRefPtr<Browser>(this), work = std::move(work)] { work(); });
 }
 
 void Browser::Paint() {

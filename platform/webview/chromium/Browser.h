@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -120,6 +121,9 @@ class Browser final : public fake::BrowserBase {
   void CapturePage();
   bool Settled();
   void Paint();
+  void Repaint();
+  // Work for a library thread, the browser held until it has run.
+  bool PostHeld(CefThreadId thread, std::function<void()> work);
   void DispatchKey(const CefKeyEvent& event);
   void DeliverNextKey();
 
@@ -140,12 +144,15 @@ class Browser final : public fake::BrowserBase {
   std::string title_;
   std::string popupUrl_;
   std::vector<std::string> popupFeatures_;
-  Screencast screencast_{[this](const std::string& method, Json::Value params) { Send(method, std::move(params)); },
-                         [this](const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
-                           Send(method, std::move(params),
-                                [self = CefRefPtr<Browser>(this), reply](
-                                    const Json::Value& result, const std::string& error) { reply(result, error); });
-                         }};
+  Screencast screencast_{
+      [this](const std::string& method, Json::Value params) { Send(method, std::move(params)); },
+      [this](const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
+        Send(method, std::move(params),
+             [self = CefRefPtr<Browser>(this), reply = std::move(reply)](
+                 const Json::Value& result, const std::string& error) { reply(result, error); });
+      },
+      [this](CefThreadId thread, std::function<void()> work) { return PostHeld(thread, std::move(work)); },
+      [this] { Repaint(); }};
   PageStartedNavigations navigations_;
   // Keys wait in order while the page is asked whether its focus is in an editable field.
   std::deque<CefKeyEvent> keys_;

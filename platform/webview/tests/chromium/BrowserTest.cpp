@@ -1,6 +1,8 @@
 #include "chromium/Browser.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "chromium/LoadErrors.h"
 #include "chromium/ReservedOrigin.h"
 #include "crt/Clock.h"
+#include "fake/Runtime.h"
 #include "tests/Pictures.h"
 #include "tests/RecordingClient.h"
 #include "webview/CefApp.h"
@@ -35,6 +38,30 @@ Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> me
   }
   return object;
 }
+
+// Holds the FILE thread, where pictures are decoded, until released: the pictures that reach a screencast meanwhile
+// wait.
+class HeldFileThread {
+ public:
+  HeldFileThread() {
+    fake::PostFunction(TID_FILE, [gate = gate_] { gate.wait(); });
+  }
+  ~HeldFileThread() { Release(); }
+  HeldFileThread(const HeldFileThread&) = delete;
+  HeldFileThread& operator=(const HeldFileThread&) = delete;
+
+  void Release() {
+    if (!released_) {
+      released_ = true;
+      open_.set_value();
+    }
+  }
+
+ private:
+  std::promise<void> open_;
+  std::shared_future<void> gate_ = open_.get_future().share();
+  bool released_ = false;
+};
 
 // A 2x2 picture of one colour, as Chromium sends a screencast frame: a PNG in base64.
 std::string Base64PngOfColour(double red, double green, double blue) {
@@ -130,6 +157,20 @@ class ChromiumBrowserTest : public ::testing::Test {
   void Fire(const std::string& method, const std::string& sessionId, const Json::Value& params) {
     EXPECT_TRUE(connection_.Fire(method, sessionId, params)) << method;
     fake::RunUntilIdle();
+  }
+
+  // The event reaches its listener on the UI thread; what that posts to the other threads may wait.
+  void FireOnUi(const std::string& method, const std::string& sessionId, const Json::Value& params) {
+    EXPECT_TRUE(connection_.Fire(method, sessionId, params)) << method;
+    fake::Runtime::Current()->Ui().RunDue();
+  }
+
+  std::vector<int> AcknowledgedFrames() {
+    std::vector<int> frames;
+    for (const RecordingConnection::Command& ack : connection_.CommandsOf("Page.screencastFrameAck")) {
+      frames.push_back(ack.params["sessionId"].asInt());
+    }
+    return frames;
   }
 
   // The methods sent since the last call, with their sessions.
@@ -407,6 +448,87 @@ TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPi
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
   fake::RunUntilIdle();
   EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "a window without an area keeps the page's size";
+}
+
+// Pictures are decoded away from the UI thread, one at a time: a frame is acknowledged once decoded, so Chromium
+// sends no faster than that, and of the frames that come meanwhile only the newest is shown.
+TEST_F(ChromiumBrowserTest, FramesThatComeWhileOneIsDecodedLeaveOnlyTheNewestToShow) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const HWND window = browser->GetHost()->GetWindowHandle();
+  HeldFileThread held;
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 1.0, 0.0)}, {"sessionId", 2}}));
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 3}}));
+  EXPECT_EQ(AcknowledgedFrames(), std::vector<int>{2}) << "only the stale frame, dropped unseen";
+  UpdateWindow(window);
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0xffffffu) << "nothing decoded yet";
+
+  held.Release();
+  fake::RunUntilIdle();
+  EXPECT_EQ(AcknowledgedFrames(), (std::vector<int>{2, 1, 3}));
+  UpdateWindow(window);
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0x0000ffu) << "the newest, shown last";
+}
+
+// The pictures of a settled page are in place: one asked for, or a frame that came, is waited for until decoded.
+TEST_F(ChromiumBrowserTest, APictureIsWaitedForUntilDecoded) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const std::vector<RecordingConnection::Command> captures = connection_.CommandsOf("Page.captureScreenshot");
+  ASSERT_FALSE(captures.empty());
+  struct Arrival {
+    const char* what;
+    std::function<void()> arrive;
+    uint32_t colour;
+  };
+  const Arrival arrivals[] = {
+      {"asked for",
+       [&] {
+         for (const RecordingConnection::Command& capture : captures) {
+           RecordingConnection::Answer(capture, Object({{"data", Base64PngOfColour(0.0, 1.0, 0.0)}}));
+         }
+       },
+       0x00ff00u},
+      {"a frame",
+       [&] {
+         connection_.Fire("Page.screencastFrame", "S1",
+                          Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 1}}));
+       },
+       0x0000ffu},
+  };
+  for (const Arrival& arrival : arrivals) {
+    HeldFileThread held;
+    arrival.arrive();
+    fake::Runtime::Current()->Ui().RunDue();
+    EXPECT_FALSE(Browser::AllSettled()) << arrival.what << ": being decoded";
+    held.Release();
+    fake::RunUntilIdle();
+    EXPECT_TRUE(Browser::AllSettled()) << arrival.what;
+    UpdateWindow(browser->GetHost()->GetWindowHandle());
+    EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), arrival.colour) << arrival.what;
+  }
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserLeftByChromiumWhileItsFrameIsDecodedStaysBlank) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  HeldFileThread held;
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
+  Browser::PeerLost();
+  held.Release();
+  fake::RunUntilIdle();
+  UpdateWindow(browser->GetHost()->GetWindowHandle());
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0xffffffu);
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserClosedWhileItsFrameIsDecodedGetsNothing) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  HeldFileThread held;
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
+  browser->GetHost()->CloseBrowser(true);
+  fake::Runtime::Current()->Ui().RunDue();
+  ASSERT_FALSE(IsWindow(browser->GetHost()->GetWindowHandle()));
+  held.Release();
+  fake::RunUntilIdle();
+  EXPECT_TRUE(AcknowledgedFrames().empty()) << "not even its acknowledgement";
 }
 
 // A picture waits until each page a window shows has loaded and is pictured as it is then: Chromium sends no
