@@ -59,16 +59,6 @@ LRESULT BrowserWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void RegisterWindowClass() {
-  WNDCLASSEXW windowClass;
-  if (GetClassInfoExW(nullptr, kWindowClass, &windowClass)) {
-    return;
-  }
-  windowClass.lpfnWndProc = &BrowserWindowProc;
-  windowClass.lpszClassName = kWindowClass;
-  RegisterClassExW(&windowClass);
-}
-
 int NextIdentifier() {
   static std::atomic<int> last{0};
   // Apart from the in-process runtime's numbers, so that a browser's number says which runtime made it.
@@ -93,11 +83,7 @@ Json::Value DeviceMetrics(SIZE size) {
 }  // namespace
 
 Browser::Browser(DevToolsConnection& connection, CefRefPtr<CefClient> client, HWND opener, bool popup)
-    : identifier_(NextIdentifier()),
-      connection_(&connection),
-      client_(std::move(client)),
-      opener_(opener),
-      popup_(popup) {
+    : BrowserBase(NextIdentifier(), std::move(client), opener, popup), connection_(&connection) {
   mainFrame_ = new Frame(*this, "", nullptr);
 }
 
@@ -118,17 +104,12 @@ CefRefPtr<Browser> Browser::MakeWindow(const CefWindowInfo& windowInfo, CefRefPt
   if (!connection) {
     return nullptr;
   }
-  RegisterWindowClass();
-  const bool popup = (windowInfo.style & WS_CHILD) == 0;
-  CefRefPtr<Browser> browser(new Browser(*connection, std::move(client), opener, popup));
-  browser->window_ = CreateWindowExW(windowInfo.ex_style, kWindowClass, windowInfo.window_name.c_str(),
-                                     windowInfo.style, windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height,
-                                     windowInfo.parent_window, windowInfo.menu, nullptr, nullptr);
-  if (!browser->window_) {
+  CefRefPtr<Browser> browser(new Browser(*connection, std::move(client), opener, IsPopupWindow(windowInfo)));
+  if (!browser->MakeWindowOfClass(windowInfo, kWindowClass, &BrowserWindowProc)) {
     return nullptr;
   }
   std::lock_guard lock(Open().mutex);
-  Open().byWindow[browser->window_] = browser;
+  Open().byWindow[browser->Window()] = browser;
   return browser;
 }
 
@@ -185,11 +166,6 @@ CefRefPtr<Browser> Browser::FromWindow(HWND window) {
   return found == Open().byWindow.end() ? nullptr : found->second;
 }
 
-bool Browser::IsLoading() {
-  std::lock_guard lock(mutex_);
-  return loading_;
-}
-
 bool Browser::HasDocument() {
   std::lock_guard lock(mutex_);
   return hasDocument_;
@@ -209,71 +185,22 @@ void Browser::StopLoad() {
   fake::PostFunction(TID_UI, [self] { self->Send("Page.stopLoading"); });
 }
 
-CefRefPtr<CefFrame> Browser::GetFrame(const CefString& name) {
-  if (name.empty()) {
-    return mainFrame_;
-  }
+std::vector<CefRefPtr<Frame>> Browser::AllFrames() {
+  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
   std::lock_guard lock(mutex_);
   for (const auto& [id, frame] : childFrames_) {
-    if (frame->GetName() == name) {
-      return frame;
-    }
+    frames.push_back(frame);
   }
-  return nullptr;
+  return frames;
 }
 
-size_t Browser::GetFrameCount() {
-  std::lock_guard lock(mutex_);
-  return childFrames_.size() + 1;
-}
-
-void Browser::GetFrameNames(std::vector<CefString>& names) {
-  names.push_back(mainFrame_->GetName());
-  std::lock_guard lock(mutex_);
-  for (const auto& [id, frame] : childFrames_) {
-    names.push_back(frame->GetName());
-  }
-}
-
-// The program's render-side code runs in this process in both runtimes, so messages travel as in the other one.
-bool Browser::SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) {
-  if (!message) {
-    return false;
-  }
-  CefRefPtr<Browser> self(this);
-  CefRefPtr<CefProcessMessage> copy = message->Copy();
-  if (targetProcess == PID_RENDERER) {
-    return fake::DeliverToRenderSide(self, copy);
-  }
-  return fake::PostFunction(TID_UI, [self, copy] {
-    if (!self->closed_ && self->client_) {
-      self->client_->OnProcessMessageReceived(self, PID_RENDERER, copy);
-    }
-  });
-}
-
-void Browser::CloseBrowser(bool forceClose) {
-  CefRefPtr<Browser> self(this);
-  fake::PostFunction(TID_UI, [self, forceClose] {
-    if (self->closed_) {
-      return;
-    }
-    CefRefPtr<CefLifeSpanHandler> lifeSpan = self->client_ ? self->client_->GetLifeSpanHandler() : nullptr;
-    if (!forceClose && lifeSpan && lifeSpan->DoClose(self)) {
-      return;  // the client closes the window itself
-    }
-    DestroyWindow(self->window_);
-  });
-}
-
-void Browser::SetFocus(bool focus) {
-  if (focus) {
-    ::SetFocus(window_);
-  }
+std::vector<CefRefPtr<CefFrame>> Browser::Frames() {
+  std::vector<CefRefPtr<Frame>> frames = AllFrames();
+  return {frames.begin(), frames.end()};
 }
 
 void Browser::WasResized() {
-  if (closed_) {
+  if (Closing()) {
     return;
   }
   const SIZE size = ClientSize();
@@ -283,7 +210,7 @@ void Browser::WasResized() {
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(size));
   screencast_.Resize(size);
   CapturePage();
-  InvalidateRect(window_, nullptr, FALSE);
+  InvalidateRect(Window(), nullptr, FALSE);
 }
 
 void Browser::SendKeyEvent(const CefKeyEvent& event) {
@@ -312,7 +239,7 @@ CefRefPtr<Frame> Browser::FrameOf(const std::string& chromiumFrameId) {
   return found == childFrames_.end() ? nullptr : found->second;
 }
 
-std::optional<NavigationType> Browser::TakePageStartedNavigation(const std::string& frameId, const std::string&) {
+std::optional<NavigationType> Browser::TakePageStartedNavigation(const std::string& frameId) {
   return navigations_.Take(frameId);
 }
 
@@ -321,14 +248,7 @@ void Browser::PageRequestedNavigation(const std::string& frameId, const std::str
 }
 
 CefRefPtr<Frame> Browser::FrameOfContext(int contextId) {
-  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [id, frame] : childFrames_) {
-      frames.push_back(frame);
-    }
-  }
-  for (const CefRefPtr<Frame>& frame : frames) {
+  for (const CefRefPtr<Frame>& frame : AllFrames()) {
     if (frame->ContextId() == contextId) {
       return frame;
     }
@@ -337,14 +257,7 @@ CefRefPtr<Frame> Browser::FrameOfContext(int contextId) {
 }
 
 void Browser::ForgetContext(std::optional<int> contextId) {
-  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [id, frame] : childFrames_) {
-      frames.push_back(frame);
-    }
-  }
-  for (const CefRefPtr<Frame>& frame : frames) {
+  for (const CefRefPtr<Frame>& frame : AllFrames()) {
     if (!contextId || frame->ContextId() == contextId) {
       frame->SetContextId(std::nullopt);
     }
@@ -352,7 +265,7 @@ void Browser::ForgetContext(std::optional<int> contextId) {
 }
 
 void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
-  if (closed_ || SessionId().empty()) {
+  if (Closing() || SessionId().empty()) {
     return;
   }
   navigations_.ProgramStarted(frame->ChromiumId());
@@ -375,7 +288,7 @@ void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
 }
 
 void Browser::Evaluate(CefRefPtr<Frame> frame, const std::string& code) {
-  if (closed_) {
+  if (Closing()) {
     return;
   }
   Json::Value params;
@@ -411,9 +324,9 @@ std::optional<LRESULT> Browser::HandleWindowMessage(UINT message, WPARAM wParam,
     default:
       break;
   }
-  if (std::optional<Json::Value> mouse = MouseEventOf(window_, message, wParam, lParam)) {
+  if (std::optional<Json::Value> mouse = MouseEventOf(Window(), message, wParam, lParam)) {
     if ((*mouse)["type"] == "mousePressed") {
-      ::SetFocus(window_);
+      ::SetFocus(Window());
     }
     Send("Input.dispatchMouseEvent", *mouse);
     return 0;
@@ -426,10 +339,10 @@ std::optional<LRESULT> Browser::HandleWindowMessage(UINT message, WPARAM wParam,
 }
 
 void Browser::Closed() {
-  if (closed_) {
+  if (Closing()) {
     return;
   }
-  closed_ = true;
+  MarkClosed();
   CefRefPtr<Browser> self(this);
   const std::string targetId = TargetId();
   if (connection_ && !targetId.empty()) {
@@ -439,17 +352,17 @@ void Browser::Closed() {
   }
   keys_.clear();
   screencast_.Clear();
-  if (IsWindow(window_)) {
-    DestroyWindow(window_);
+  if (IsWindow(Window())) {
+    DestroyWindow(Window());
   }
-  if (CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr) {
+  if (CefRefPtr<CefLifeSpanHandler> lifeSpan = LifeSpanHandler()) {
     lifeSpan->OnBeforeClose(self);
   }
   fake::ForgetOnRenderSide(self);
   DropChildFrames();
   mainFrame_->Detach();
   std::lock_guard lock(Open().mutex);
-  Open().byWindow.erase(window_);
+  Open().byWindow.erase(Window());
 }
 
 void Browser::Send(const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
@@ -460,7 +373,7 @@ void Browser::Send(const std::string& method, Json::Value params, DevToolsConnec
 }
 
 void Browser::CreateTarget(const std::string& url) {
-  if (closed_) {
+  if (Closing()) {
     return;
   }
   if (!ServesPages()) {
@@ -495,19 +408,19 @@ bool Browser::ServesPages() const { return connection_ && ActiveConnection() == 
 // Chromium could not start, or went, before the client was told of this browser: the in-process runtime, which
 // serves from then on, makes the browser the client hears of, and this one goes without a word.
 void Browser::ServeInProcess() {
-  if (closed_ || announced_) {
+  if (Closing() || announced_) {
     return;
   }
   if (std::optional<PendingCreation> creation = std::exchange(pending_, std::nullopt)) {
-    CefBrowserHost::CreateBrowser(creation->windowInfo, client_, CefString(creation->url), CefBrowserSettings());
+    CefBrowserHost::CreateBrowser(creation->windowInfo, GetClient(), CefString(creation->url), CefBrowserSettings());
   }
-  closed_ = true;
+  MarkClosed();
   CefRefPtr<Browser> self(this);
-  DestroyWindow(window_);
+  DestroyWindow(Window());
   DropChildFrames();
   mainFrame_->Detach();
   std::lock_guard lock(Open().mutex);
-  Open().byWindow.erase(window_);
+  Open().byWindow.erase(Window());
 }
 
 void Browser::AttachTo(const std::string& targetId, const std::string& url) {
@@ -520,7 +433,7 @@ void Browser::AttachTo(const std::string& targetId, const std::string& url) {
   Json::Value params;
   params["targetId"] = targetId;
   params["flatten"] = true;
-  if (closed_ || !connection_) {
+  if (Closing() || !connection_) {
     if (connection_) {
       connection_->Send("", "Target.closeTarget", params);
     }
@@ -536,7 +449,7 @@ void Browser::AttachTo(const std::string& targetId, const std::string& url) {
 }
 
 void Browser::SetUp(const std::string& sessionId, const std::string& url) {
-  if (closed_) {
+  if (Closing()) {
     return;
   }
   {
@@ -565,11 +478,11 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
   }
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
   // The window's own state: a host window hidden now may show it later without telling its children.
-  ShowScreencast((static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) & WS_VISIBLE) != 0);
+  ShowScreencast((static_cast<DWORD>(GetWindowLongW(Window(), GWL_STYLE)) & WS_VISIBLE) != 0);
 }
 
 void Browser::Ready(const std::string& url) {
-  if (closed_) {
+  if (Closing()) {
     return;
   }
   pending_.reset();
@@ -581,27 +494,17 @@ void Browser::Ready(const std::string& url) {
 
 void Browser::Announce() {
   announced_ = true;
-  if (CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr) {
+  if (CefRefPtr<CefLifeSpanHandler> lifeSpan = LifeSpanHandler()) {
     lifeSpan->OnAfterCreated(this);
   }
   fake::AnnounceToRenderSide(this);
 }
 
-CefRefPtr<CefLoadHandler> Browser::LoadHandler() const {
-  return client_ && !closed_ ? client_->GetLoadHandler() : nullptr;
-}
-
 void Browser::SetLoading(bool loading) {
-  {
-    std::lock_guard lock(mutex_);
-    loading_ = loading;
-  }
   if (!loading) {
     CapturePage();
   }
-  if (CefRefPtr<CefLoadHandler> load = LoadHandler()) {
-    load->OnLoadingStateChange(this, loading, false, false);
-  }
+  BrowserBase::SetLoading(loading);
 }
 
 void Browser::OnFrameStartedLoading(const Json::Value& params) {
@@ -664,14 +567,7 @@ void Browser::OnDocumentFailed(const Json::Value& params) {
     return;
   }
   const std::string requestId = params["requestId"].asString();
-  std::vector<CefRefPtr<Frame>> frames{mainFrame_};
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [id, frame] : childFrames_) {
-      frames.push_back(frame);
-    }
-  }
-  for (const CefRefPtr<Frame>& frame : frames) {
+  for (const CefRefPtr<Frame>& frame : AllFrames()) {
     if (frame->CurrentLoad().requestId == requestId) {
       FailLoad(frame, params["errorText"].asString(), frame->CurrentLoad().url);
       return;
@@ -682,7 +578,7 @@ void Browser::OnDocumentFailed(const Json::Value& params) {
 // As in the other runtime, the browser has stopped loading before its main frame reports the end.
 void Browser::EndLoad(CefRefPtr<Frame> frame) {
   Frame::Load& load = frame->CurrentLoad();
-  if (!load.loading || closed_) {
+  if (!load.loading || Closing()) {
     return;
   }
   load.loading = false;
@@ -699,7 +595,7 @@ void Browser::EndLoad(CefRefPtr<Frame> frame) {
 // Chromium may tell one failure twice (the request's failure and the navigation's answer): it is reported once.
 void Browser::FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, const std::string& url) {
   Frame::Load& load = frame->CurrentLoad();
-  if (load.errorReported || load.silent || closed_) {
+  if (load.errorReported || load.silent || Closing()) {
     return;
   }
   load.errorReported = true;
@@ -747,10 +643,10 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
     // Back and forward are refused: the page never has a history to go to.
     Send("Page.resetNavigationHistory");
   }
-  if (errorPage || load.silent || closed_) {
+  if (errorPage || load.silent || Closing()) {
     return;
   }
-  CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
+  CefRefPtr<CefDisplayHandler> display = GetClient() ? GetClient()->GetDisplayHandler() : nullptr;
   if (display && frame->IsMain()) {
     display->OnAddressChange(this, mainFrame_, CefString(FromChromium(url)));
   }
@@ -816,20 +712,16 @@ void Browser::DropChildFrames() {
 
 void Browser::OnTargetInfo(const Json::Value& targetInfo) {
   const std::string title = targetInfo["title"].asString();
-  if (title == title_ || closed_) {
+  if (title == title_ || Closing()) {
     return;
   }
   title_ = title;
-  if (CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr) {
+  if (CefRefPtr<CefDisplayHandler> display = GetClient() ? GetClient()->GetDisplayHandler() : nullptr) {
     display->OnTitleChange(this, CefString(title));
   }
 }
 
-void Browser::OnScreencastFrame(const Json::Value& params) {
-  if (screencast_.Take(params) && !closed_) {
-    InvalidateRect(window_, nullptr, FALSE);
-  }
-}
+void Browser::OnScreencastFrame(const Json::Value& params) { screencast_.Take(params); }
 
 void Browser::AnswerDialog(bool accept) {
   Json::Value params;
@@ -854,11 +746,11 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
   CefWindowInfo windowInfo;
   windowInfo.SetAsPopup(nullptr, CefString());
   PlacePopup(features, windowInfo);
-  CefRefPtr<CefClient> client = client_;
+  CefRefPtr<CefClient> client = GetClient();
   CefBrowserSettings settings;
   bool noScriptAccess = false;
-  CefRefPtr<CefLifeSpanHandler> lifeSpan = client_ ? client_->GetLifeSpanHandler() : nullptr;
-  if (closed_ || !connection_ ||
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = LifeSpanHandler();
+  if (Closing() || !connection_ ||
       (lifeSpan && lifeSpan->OnBeforePopup(this, mainFrame_, CefString(url), CefString(), features, windowInfo, client,
                                            settings, &noScriptAccess))) {
     if (connection_) {
@@ -866,7 +758,7 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
     }
     return;
   }
-  CefRefPtr<Browser> popup = MakeWindow(windowInfo, client, window_);
+  CefRefPtr<Browser> popup = MakeWindow(windowInfo, client, Window());
   if (!popup) {
     connection_->Send("", "Target.closeTarget", target);
     return;
@@ -877,28 +769,28 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
 }
 
 void Browser::OnPageEnded() {
-  if (closed_ || !announced_) {
+  if (Closing() || !announced_) {
     return;  // a browser the client was never told of hears nothing of its page
   }
   screencast_.Clear();
-  InvalidateRect(window_, nullptr, FALSE);
+  InvalidateRect(Window(), nullptr, FALSE);
   if (IsLoading()) {
     SetLoading(false);
   }
-  if (CefRefPtr<CefRequestHandler> requests = client_ ? client_->GetRequestHandler() : nullptr) {
+  if (CefRefPtr<CefRequestHandler> requests = GetClient() ? GetClient()->GetRequestHandler() : nullptr) {
     requests->OnRenderProcessTerminated(this, TS_PROCESS_CRASHED);
   }
 }
 
 void Browser::OnTargetGone() {
-  if (!closed_) {
-    DestroyWindow(window_);
+  if (!Closing()) {
+    DestroyWindow(Window());
   }
 }
 
 SIZE Browser::ClientSize() const {
   RECT client{};
-  GetClientRect(window_, &client);
+  GetClientRect(Window(), &client);
   return SIZE{client.right - client.left, client.bottom - client.top};
 }
 
@@ -913,30 +805,36 @@ void Browser::ShowScreencast(bool visible) {
 }
 
 void Browser::CapturePage() {
-  if (closed_ || !connection_ || SessionId().empty() || !IsWindowVisible(window_)) {
+  if (Closing() || !connection_ || SessionId().empty() || !IsWindowVisible(Window())) {
     return;
   }
-  screencast_.Capture([this] {
-    if (!closed_) {
-      InvalidateRect(window_, nullptr, FALSE);
-    }
-  });
+  screencast_.Capture();
 }
 
 bool Browser::Settled() {
-  if (closed_ || !connection_ || !IsWindowVisible(window_)) {
+  if (Closing() || !connection_ || !IsWindowVisible(Window())) {
     return true;
   }
   return !SessionId().empty() && !IsLoading() && screencast_.Current();
 }
 
+void Browser::Repaint() {
+  if (!Closing()) {
+    InvalidateRect(Window(), nullptr, FALSE);
+  }
+}
+
+bool Browser::PostHeld(CefThreadId thread, std::function<void()> work) {
+  return fake::PostFunction(thread, [self = CefRefPtr<Browser>(this), work = std::move(work)] { work(); });
+}
+
 void Browser::Paint() {
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  HDC dc = BeginPaint(Window(), &paint);
   RECT client{};
-  GetClientRect(window_, &client);
+  GetClientRect(Window(), &client);
   screencast_.PaintOn(dc, client);
-  EndPaint(window_, &paint);
+  EndPaint(Window(), &paint);
 }
 
 // Each key waits for the page to say whether its focus takes text, so that the client's keyboard rule knows.
@@ -944,8 +842,8 @@ void Browser::DeliverNextKey() {
   if (keys_.empty()) {
     return;
   }
-  CefRefPtr<CefKeyboardHandler> keyboard = client_ ? client_->GetKeyboardHandler() : nullptr;
-  if (closed_ || !connection_ || SessionId().empty() || !keyboard) {
+  CefRefPtr<CefKeyboardHandler> keyboard = GetClient() ? GetClient()->GetKeyboardHandler() : nullptr;
+  if (Closing() || !connection_ || SessionId().empty() || !keyboard) {
     for (; !keys_.empty(); keys_.pop_front()) {
       DispatchKey(keys_.front());
     }
@@ -969,7 +867,7 @@ void Browser::DeliverNextKey() {
 }
 
 void Browser::DispatchKey(const CefKeyEvent& event) {
-  CefRefPtr<CefKeyboardHandler> keyboard = client_ ? client_->GetKeyboardHandler() : nullptr;
+  CefRefPtr<CefKeyboardHandler> keyboard = GetClient() ? GetClient()->GetKeyboardHandler() : nullptr;
   bool shortcut = false;
   if (keyboard && keyboard->OnPreKeyEvent(this, event, nullptr, &shortcut)) {
     return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "chromium/Frame.h"
 #include "chromium/PageStartedNavigations.h"
 #include "chromium/Screencast.h"
+#include "fake/BrowserBase.h"
 #include "webview/CefApp.h"
 #include "webview/CefBrowser.h"
 
@@ -21,7 +23,7 @@ namespace webview::chromium {
 // One browser over a Chromium page target: its window (a child or a popup of the layer's class) shows the
 // page's screencast and hands its input to the page; the target's events become the client's callbacks. Its
 // state belongs to the UI thread; identity, frames and lookups may be asked for from the library's other threads.
-class Browser final : public CefBrowser, public CefBrowserHost {
+class Browser final : public fake::BrowserBase {
  public:
   // The window exists at once; the target, OnAfterCreated and the load of the address follow on the UI thread.
   static CefRefPtr<Browser> Create(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
@@ -39,26 +41,11 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   static CefRefPtr<Browser> FromWindow(HWND window);
   ~Browser() override;
 
-  CefRefPtr<CefBrowserHost> GetHost() override { return this; }
-  int GetIdentifier() override { return identifier_; }
-  bool IsSame(CefRefPtr<CefBrowser> that) override { return that && that->GetIdentifier() == identifier_; }
-  bool IsPopup() override { return popup_; }
-  bool IsLoading() override;
   bool HasDocument() override;
   void Reload() override;
   void StopLoad() override;
   CefRefPtr<CefFrame> GetMainFrame() override { return mainFrame_; }
-  CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
-  size_t GetFrameCount() override;
-  void GetFrameNames(std::vector<CefString>& names) override;
-  bool SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) override;
 
-  CefRefPtr<CefBrowser> GetBrowser() override { return this; }
-  void CloseBrowser(bool forceClose) override;
-  HWND GetWindowHandle() override { return window_; }
-  HWND GetOpenerWindowHandle() override { return opener_; }
-  CefRefPtr<CefClient> GetClient() override { return client_; }
-  void SetFocus(bool focus) override;
   void WasResized() override;
   void SendKeyEvent(const CefKeyEvent& event) override;
 
@@ -68,8 +55,8 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   // The frame of that Chromium id; the main frame for an empty id; null for one the browser does not know.
   CefRefPtr<Frame> FrameOf(const std::string& chromiumFrameId);
   // Of the document request of that frame now being made: the kind of navigation when the page started it,
-  // nullopt when the program did (or for a frame's first load). The kind does not depend on the address.
-  std::optional<NavigationType> TakePageStartedNavigation(const std::string& frameId, const std::string& url);
+  // nullopt when the program did (or for a frame's first load).
+  std::optional<NavigationType> TakePageStartedNavigation(const std::string& frameId);
   void PageRequestedNavigation(const std::string& frameId, const std::string& reason);
   // The frame whose main script context that is; null for another world's or one gone.
   CefRefPtr<Frame> FrameOfContext(int contextId);
@@ -108,6 +95,9 @@ class Browser final : public CefBrowser, public CefBrowserHost {
  private:
   Browser(DevToolsConnection& connection, CefRefPtr<CefClient> client, HWND opener, bool popup);
   static CefRefPtr<Browser> MakeWindow(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, HWND opener);
+  std::vector<CefRefPtr<CefFrame>> Frames() override;
+  // The main frame first, typed.
+  std::vector<CefRefPtr<Frame>> AllFrames();
   void Send(const std::string& method, Json::Value params = Json::Value(Json::objectValue),
             DevToolsConnection::Reply reply = nullptr);
   void CreateTarget(const std::string& url);
@@ -118,8 +108,8 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void SetUp(const std::string& sessionId, const std::string& url);
   void Ready(const std::string& url);
   void Announce();
+  // Besides telling the client, a page that has stopped loading is pictured again.
   void SetLoading(bool loading);
-  CefRefPtr<CefLoadHandler> LoadHandler() const;
   void FailLoad(CefRefPtr<Frame> frame, const std::string& errorText, const std::string& url);
   void StartLoad(CefRefPtr<Frame> frame, const std::string& loaderId);
   void EndLoad(CefRefPtr<Frame> frame);
@@ -131,15 +121,13 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   void CapturePage();
   bool Settled();
   void Paint();
+  void Repaint();
+  // Work for a library thread, the browser held until it has run.
+  bool PostHeld(CefThreadId thread, std::function<void()> work);
   void DispatchKey(const CefKeyEvent& event);
   void DeliverNextKey();
 
-  const int identifier_;
   DevToolsConnection* connection_;
-  const CefRefPtr<CefClient> client_;
-  const HWND opener_;
-  const bool popup_;
-  HWND window_ = nullptr;
   // What the program asked for, until the client is told of the browser.
   struct PendingCreation {
     CefWindowInfo windowInfo;
@@ -151,19 +139,20 @@ class Browser final : public CefBrowser, public CefBrowserHost {
   std::string targetId_;
   std::string sessionId_;
   std::map<std::string, CefRefPtr<Frame>> childFrames_;
-  bool loading_ = false;
   bool hasDocument_ = false;
   bool announced_ = false;
-  bool closed_ = false;
   std::string title_;
   std::string popupUrl_;
   std::vector<std::string> popupFeatures_;
-  Screencast screencast_{[this](const std::string& method, Json::Value params) { Send(method, std::move(params)); },
-                         [this](const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
-                           Send(method, std::move(params),
-                                [self = CefRefPtr<Browser>(this), reply](
-                                    const Json::Value& result, const std::string& error) { reply(result, error); });
-                         }};
+  Screencast screencast_{
+      [this](const std::string& method, Json::Value params) { Send(method, std::move(params)); },
+      [this](const std::string& method, Json::Value params, DevToolsConnection::Reply reply) {
+        Send(method, std::move(params),
+             [self = CefRefPtr<Browser>(this), reply = std::move(reply)](
+                 const Json::Value& result, const std::string& error) { reply(result, error); });
+      },
+      [this](CefThreadId thread, std::function<void()> work) { return PostHeld(thread, std::move(work)); },
+      [this] { Repaint(); }};
   PageStartedNavigations navigations_;
   // Keys wait in order while the page is asked whether its focus is in an editable field.
   std::deque<CefKeyEvent> keys_;

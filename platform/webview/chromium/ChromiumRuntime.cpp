@@ -93,6 +93,11 @@ void ChromiumRuntime::Listen(const std::string& method, CefThreadId thread, List
   }
 }
 
+bool ChromiumRuntime::Started() {
+  std::lock_guard lock(mutex_);
+  return connection_ != nullptr;
+}
+
 void ChromiumRuntime::Stop() {
   watch_->stopping = true;
   if (ActiveConnection() == this) {

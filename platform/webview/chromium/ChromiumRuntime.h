@@ -47,6 +47,8 @@ class ChromiumRuntime final : public DevToolsConnection {
   void Send(const std::string& sessionId, const std::string& method, Json::Value params, Reply reply = nullptr,
             CefThreadId replyThread = TID_UI) override;
   void Listen(const std::string& method, CefThreadId thread, Listener listener) override;
+  // Chromium's process was started, and the runtime not stopped since; a failed start counts as none.
+  bool Started() override;
 
   // Clears the active connection; when Chromium runs, asks it to close, waits for its end of the pipe, closes
   // ours and waits for the process. Nothing is killed.

@@ -119,7 +119,7 @@ void CookieManager::Expire(const std::vector<CefCookie>& cookies) {
 }
 
 bool CookieManager::VisitAllCookies(CefRefPtr<CefCookieVisitor> visitor) {
-  if (!visitor) {
+  if (!visitor || !connection_.Started()) {
     return false;
   }
   CefRefPtr<CookieManager> self(this);
@@ -129,7 +129,7 @@ bool CookieManager::VisitAllCookies(CefRefPtr<CefCookieVisitor> visitor) {
 }
 
 bool CookieManager::VisitUrlCookies(const CefString& url, bool includeHttpOnly, CefRefPtr<CefCookieVisitor> visitor) {
-  if (!visitor) {
+  if (!visitor || !connection_.Started()) {
     return false;
   }
   const std::optional<ChromiumAddress> address = InChromium(url);

@@ -23,6 +23,8 @@ class CookieManager final : public CefCookieManager {
   static CefRefPtr<CefCookieManager> ForActiveConnection();
 
   void SetSupportedSchemes(const std::vector<CefString>& schemes) override;
+  // A visit does not start Chromium: before it has started, its session holds no cookie and its store cannot be
+  // read, and the visit answers false at once (deleting the session's cookies then has nothing to do).
   bool VisitAllCookies(CefRefPtr<CefCookieVisitor> visitor) override;
   bool VisitUrlCookies(const CefString& url, bool includeHttpOnly, CefRefPtr<CefCookieVisitor> visitor) override;
   bool SetCookie(const CefString& url, const CefCookie& cookie) override;

@@ -26,6 +26,8 @@ class DevToolsConnection {
   // Each event of that method, from any session, runs the listener on the given thread's queue in arrival order.
   // One listener per method.
   virtual void Listen(const std::string& method, CefThreadId thread, Listener listener) = 0;
+  // Whether Chromium runs, or ran: where it starts only with the first command, false until then.
+  virtual bool Started() { return true; }
 };
 
 // The connection of the running Chromium runtime; null while the in-process runtime serves, or none runs.

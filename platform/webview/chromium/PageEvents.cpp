@@ -154,17 +154,16 @@ void ListenToScripts(DevToolsConnection& connection) {
 
 // Every request of a page waits for the program's hooks; a request of no browser the program knows is refused there.
 void ListenToRequests(DevToolsConnection& connection) {
-  connection.Listen(
-      "Fetch.requestPaused", TID_IO, [&connection](const std::string& sessionId, const Json::Value& params) {
-        CefRefPtr<Browser> browser = Browser::OfSession(sessionId);
-        CefRefPtr<Frame> frame = browser ? browser->FrameOf(params["frameId"].asString()) : nullptr;
-        std::optional<NavigationType> pageStarted;
-        if (browser && params["resourceType"] == "Document") {
-          pageStarted =
-              browser->TakePageStartedNavigation(params["frameId"].asString(), params["request"]["url"].asString());
-        }
-        AnswerPausedRequest(connection, sessionId, params, browser, frame, pageStarted);
-      });
+  connection.Listen("Fetch.requestPaused", TID_IO,
+                    [&connection](const std::string& sessionId, const Json::Value& params) {
+                      CefRefPtr<Browser> browser = Browser::OfSession(sessionId);
+                      CefRefPtr<Frame> frame = browser ? browser->FrameOf(params["frameId"].asString()) : nullptr;
+                      std::optional<NavigationType> pageStarted;
+                      if (browser && params["resourceType"] == "Document") {
+                        pageStarted = browser->TakePageStartedNavigation(params["frameId"].asString());
+                      }
+                      AnswerPausedRequest(connection, sessionId, params, browser, frame, pageStarted);
+                    });
 }
 
 }  // namespace

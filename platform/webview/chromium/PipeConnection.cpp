@@ -10,13 +10,13 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "chromium/PipeFraming.h"
 #include "fake/Runtime.h"
 
 namespace webview::chromium {
@@ -34,7 +34,6 @@ void Trace(const char* direction, std::string_view message) {
     std::fprintf(stderr, "chromium %s %.*s\n", direction, static_cast<int>(shown.size()), shown.data());
   }
 }
-constexpr size_t kReadChunk = size_t{64} * 1024;
 
 // A write to a pipe whose reader is gone raises SIGPIPE, which would end the process. While one is held, the
 // signal is blocked on this thread and one the write raised is taken back before the old mask returns.
@@ -173,39 +172,19 @@ bool PipeConnection::Write(std::string_view message) {
   }
   // The text and its NUL go out under one lock, so the messages of several threads never interleave.
   Trace(">", message);
-  std::string framed(message);
-  framed.push_back('\0');
-  return WriteAll(toPeer_.Get(), framed);
+  return WriteAll(toPeer_.Get(), Framed(message));
 }
 
 void PipeConnection::Read() {
-  std::string buffer;
-  std::array<char, kReadChunk> chunk{};
-  for (;;) {
-    std::array<pollfd, 2> watched{{{fromPeer_.Get(), POLLIN, 0}, {readerWoken_.Get(), POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      break;
-    }
-    if (watched[1].revents != 0) {
-      return;
-    }
-    const ssize_t got = read(fromPeer_.Get(), chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      break;
-    }
-    const size_t unscanned = buffer.size();
-    buffer.append(chunk.data(), static_cast<size_t>(got));
-    TakeMessages(buffer, unscanned);
+  std::string unfinished;
+  if (ReadFramed(
+          fromPeer_.Get(), readerWoken_.Get(), [this](std::string_view text) { Dispatch(text); }, unfinished) ==
+      ReadEnd::kWoken) {
+    return;
   }
-  if (!buffer.empty()) {
+  if (!unfinished.empty()) {
     std::fprintf(stderr, "chromium: the DevTools pipe closed inside a message of %zu bytes; it was dropped\n",
-                 buffer.size());
+                 unfinished.size());
   }
   {
     std::lock_guard lock(mutex_);
@@ -216,15 +195,6 @@ void PipeConnection::Read() {
   if (closed_) {
     Deliver(TID_UI, closed_);
   }
-}
-
-void PipeConnection::TakeMessages(std::string& buffer, size_t unscanned) {
-  size_t start = 0;
-  for (size_t end = buffer.find('\0', unscanned); end != std::string::npos; end = buffer.find('\0', start)) {
-    Dispatch(std::string_view(buffer).substr(start, end - start));
-    start = end + 1;
-  }
-  buffer.erase(0, start);
 }
 
 void PipeConnection::Dispatch(std::string_view text) {

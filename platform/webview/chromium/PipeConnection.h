@@ -42,9 +42,6 @@ class PipeConnection final : public DevToolsConnection {
 
   bool Write(std::string_view message);
   void Read();
-  // Splits what arrived at the NULs, looking for the first from `unscanned` on (what came before holds none);
-  // an unfinished message stays in the buffer.
-  void TakeMessages(std::string& buffer, size_t unscanned);
   void Dispatch(std::string_view text);
   void Answer(const Json::Value& message);
   void Announce(const Json::Value& message);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "chromium/PictureDecoding.h"
 #include "crt/WinTypes.h"
 #include "gdi/GdiTypes.h"
 
@@ -15,8 +14,8 @@ class ScreencastPicture {
   ScreencastPicture(const ScreencastPicture&) = delete;
   ScreencastPicture& operator=(const ScreencastPicture&) = delete;
 
-  // A frame as Chromium sends it (a PNG in base64); false, keeping the last frame, when it does not decode.
-  bool Take(const std::string& base64Png);
+  // The frame from now on; false, keeping the last frame, when there is no bitmap for its size.
+  bool Show(const DecodedPicture& picture);
   // Back to no frame: the window shows a blank page.
   void Clear();
   // Paints the frame at the context's origin, white where it does not reach.

@@ -1,12 +1,12 @@
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "Pictures.h"
+#include "RecordingClient.h"
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
 #include "webview/CefBrowser.h"
@@ -17,32 +17,10 @@
 
 namespace {
 
-using Journal = std::vector<std::string>;
-
-std::string PngOfColour(double red, double green, double blue) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
-  cairo_t* cairo = cairo_create(surface);
-  cairo_set_source_rgb(cairo, red, green, blue);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
-  std::string png;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(surface);
-  return png;
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + x * 4, sizeof pixel);
-  return pixel & 0xFFFFFF;
-}
+using webview::testing::Journal;
+using webview::testing::PixelAt;
+using webview::testing::PngOfColour;
+using webview::testing::RecordingClient;
 
 // The program's pages as its resource hook would serve them, by address.
 class PageFactory final : public CefSchemeHandlerFactory {
@@ -62,103 +40,6 @@ class PageFactory final : public CefSchemeHandlerFactory {
 
  private:
   IMPLEMENT_REFCOUNTING(PageFactory);
-};
-
-// Every hook of the client and the render side, written into one journal.
-class RecordingClient final : public CefClient,
-                              public CefLifeSpanHandler,
-                              public CefLoadHandler,
-                              public CefRequestHandler,
-                              public CefKeyboardHandler {
- public:
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
-
-  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url, const CefString&,
-                     const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&, CefBrowserSettings&,
-                     bool*) override {
-    Add("popup " + url.ToString());
-    return url.ToString().find("blocked") != std::string::npos;
-  }
-  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
-    Add(std::string("created") + (browser->IsPopup() ? " popup" : ""));
-    std::lock_guard lock(mutex_);
-    browsers_.push_back(browser);
-  }
-  bool DoClose(CefRefPtr<CefBrowser>) override {
-    Add("do close");
-    return false;
-  }
-  void OnBeforeClose(CefRefPtr<CefBrowser>) override { Add("before close"); }
-  // A browser holds its client, so the client lets its browsers go once they are closed, as a real one does.
-  void ForgetBrowsers() {
-    std::lock_guard lock(mutex_);
-    browsers_.clear();
-  }
-  void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
-    Add(loading ? "loading" : "loaded");
-  }
-  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame) override { Add("start " + Name(frame)); }
-  void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int status) override {
-    Add("end " + Name(frame) + " " + std::to_string(status));
-  }
-  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefErrorCode error, const CefString& text,
-                   const CefString& url) override {
-    Add("error " + Name(frame) + " " + std::to_string(error) + " " + text.ToString() + " " + url.ToString());
-  }
-  bool OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request) override {
-    const std::string referer = request->GetHeader(CefString("Referer")).ToString();
-    Add("before " + request->GetURL().ToString() + (referer.empty() ? "" : " from " + referer) +
-        (CefCurrentlyOn(TID_IO) ? "" : " NOT ON IO"));
-    if (request->GetURL().ToString() == "http://old.example.com/") {
-      request->SetURL(CefString("http://new.example.com/"));
-    }
-    return request->GetURL().ToString().find("blocked") != std::string::npos;
-  }
-  CefRefPtr<CefResourceHandler> GetResourceHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
-                                                   CefRefPtr<CefRequest> request) override {
-    const std::string cookie = request->GetHeader(CefString("Cookie")).ToString();
-    if (!cookie.empty()) {
-      Add("cookie " + cookie);
-    }
-    return nullptr;
-  }
-  bool OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, const void*, bool*) override {
-    Add("key " + std::to_string(event.windows_key_code));
-    return event.windows_key_code == 32;
-  }
-  bool OnKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, const void*) override {
-    Add("page key " + std::to_string(event.windows_key_code));
-    return false;
-  }
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefProcessId source,
-                                CefRefPtr<CefProcessMessage> message) override {
-    Add("message " + message->GetName().ToString() + (source == PID_RENDERER ? " from renderer" : ""));
-    return true;
-  }
-
-  Journal Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(journal_, {});
-  }
-  CefRefPtr<CefBrowser> Browser(size_t index) {
-    std::lock_guard lock(mutex_);
-    return index < browsers_.size() ? browsers_[index] : nullptr;
-  }
-
- private:
-  static std::string Name(CefRefPtr<CefFrame> frame) { return frame->IsMain() ? "main" : frame->GetName().ToString(); }
-  void Add(const std::string& entry) {
-    std::lock_guard lock(mutex_);
-    journal_.push_back(entry);
-  }
-
-  std::mutex mutex_;
-  Journal journal_;
-  std::vector<CefRefPtr<CefBrowser>> browsers_;
-  IMPLEMENT_REFCOUNTING(RecordingClient);
 };
 
 constexpr const char16_t* kHostClass = u"ZmWebviewTestHost";
@@ -181,7 +62,7 @@ class BrowserTest : public ::testing::Test {
     factory_->files["file://loading.htm/style.css"] = {"text/css",
                                                        "body { margin: 0; background-color: #204060 }"
                                                        "img { display: block; margin: 50px 0 0 100px }"};
-    factory_->files["file://loading.htm/images/logo.png"] = {"image/png", PngOfColour(1.0, 0.5, 0.0)};
+    factory_->files["file://loading.htm/images/logo.png"] = {"image/png", PngOfColour(1.0, 0.5, 0.0, 40, 30)};
   }
   ~BrowserTest() override {
     CefShutdown();
@@ -265,7 +146,7 @@ TEST_F(BrowserTest, AnIframeIsAChildFrameWithItsOwnLoadEnd) {
   factory_->files["file://inner.htm/"] = {"text/html", "<p>inner</p>"};
   CefRefPtr<CefBrowser> browser = Open("file://host.htm/");
   EXPECT_EQ(client_->Take(),
-            (Journal{"created", "loading", "before file://host.htm/", "start main", "before file://inner.htm/",
+            (Journal{"created", "loading", "before file://host.htm/", "start main", "before file://inner.htm/ in news",
                      "start news", "end news 200", "loaded", "end main 200"}));
   CefRefPtr<CefFrame> news = browser->GetFrame(CefString("news"));
   ASSERT_TRUE(news);

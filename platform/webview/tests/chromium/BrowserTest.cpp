@@ -1,7 +1,8 @@
 #include "chromium/Browser.h"
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "chromium/LoadErrors.h"
 #include "chromium/ReservedOrigin.h"
 #include "crt/Clock.h"
+#include "fake/Runtime.h"
+#include "tests/Pictures.h"
+#include "tests/RecordingClient.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 #include "win32/Win32.h"
@@ -22,7 +26,10 @@
 namespace webview::chromium::testing {
 namespace {
 
-using Journal = std::vector<std::string>;
+using webview::testing::Journal;
+using webview::testing::PixelAt;
+using webview::testing::PngOfColour;
+using webview::testing::RecordingClient;
 
 Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> members) {
   Json::Value object(Json::objectValue);
@@ -32,118 +39,34 @@ Json::Value Object(std::initializer_list<std::pair<const char*, Json::Value>> me
   return object;
 }
 
-// A 2x2 picture of one colour, as Chromium sends a screencast frame: a PNG in base64.
-std::string Base64PngOfColour(double red, double green, double blue) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
-  cairo_t* cairo = cairo_create(surface);
-  cairo_set_source_rgb(cairo, red, green, blue);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
-  std::string png;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(surface);
-  return EncodeBase64(png);
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row =
-      cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-  uint32_t pixel;
-  std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
-  return pixel & 0xFFFFFF;
-}
-
-// The client's hooks, written into one journal.
-class RecordingClient final : public CefClient,
-                              public CefLifeSpanHandler,
-                              public CefLoadHandler,
-                              public CefRequestHandler,
-                              public CefKeyboardHandler,
-                              public CefDisplayHandler {
+// Holds the FILE thread, where pictures are decoded, until released: the pictures that reach a screencast meanwhile
+// wait.
+class HeldFileThread {
  public:
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
-  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  HeldFileThread() {
+    fake::PostFunction(TID_FILE, [gate = gate_] { gate.wait(); });
+  }
+  ~HeldFileThread() { Release(); }
+  HeldFileThread(const HeldFileThread&) = delete;
+  HeldFileThread& operator=(const HeldFileThread&) = delete;
 
-  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url, const CefString&,
-                     const CefPopupFeatures& features, CefWindowInfo&, CefRefPtr<CefClient>&, CefBrowserSettings&,
-                     bool*) override {
-    Add("popup " + url.ToString() + " " + std::to_string(features.width) + "x" + std::to_string(features.height));
-    return url.ToString().find("blocked") != std::string::npos;
-  }
-  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
-    Add(std::string("created") + (browser->IsPopup() ? " popup" : ""));
-    std::lock_guard lock(mutex_);
-    browsers_.push_back(browser);
-  }
-  bool DoClose(CefRefPtr<CefBrowser>) override {
-    Add("do close");
-    return false;
-  }
-  void OnBeforeClose(CefRefPtr<CefBrowser>) override { Add("before close"); }
-  void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
-    Add(loading ? "loading" : "loaded");
-  }
-  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame) override { Add("start " + Name(frame)); }
-  void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int status) override {
-    Add("end " + Name(frame) + " " + std::to_string(status));
-  }
-  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefErrorCode error, const CefString& text,
-                   const CefString& url) override {
-    Add("error " + Name(frame) + " " + std::to_string(error) + " " + text.ToString() + " " + url.ToString());
-  }
-  bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                            CefRefPtr<CefRequest> request) override {
-    Add("before " + request->GetURL().ToString() + (frame && frame->IsMain() ? " in main" : "") +
-        (browser && browser->GetIdentifier() > 0 ? " of a browser" : ""));
-    return request->GetURL().ToString().find("blocked") != std::string::npos;
-  }
-  void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, cef_termination_status_t status) override {
-    Add(status == TS_PROCESS_CRASHED ? "page crashed" : "page ended");
-  }
-  // The program's rule: the space bar never reaches the page unless a text field has the focus.
-  bool OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, const void*, bool*) override {
-    Add("key " + std::to_string(event.windows_key_code) + (event.focus_on_editable_field ? " in field" : ""));
-    return event.windows_key_code == 32 && !event.focus_on_editable_field;
-  }
-  void OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) override {
-    Add("address " + url.ToString());
-  }
-  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override { Add("title " + title.ToString()); }
-
-  Journal Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(journal_, {});
-  }
-  CefRefPtr<CefBrowser> Browser(size_t index) {
-    std::lock_guard lock(mutex_);
-    return index < browsers_.size() ? browsers_[index] : nullptr;
-  }
-  void ForgetBrowsers() {
-    std::lock_guard lock(mutex_);
-    browsers_.clear();
+  void Release() {
+    if (!released_) {
+      released_ = true;
+      open_.set_value();
+    }
   }
 
  private:
-  static std::string Name(CefRefPtr<CefFrame> frame) { return frame->IsMain() ? "main" : frame->GetName().ToString(); }
-  void Add(const std::string& entry) {
-    std::lock_guard lock(mutex_);
-    journal_.push_back(entry);
-  }
-
-  std::mutex mutex_;
-  Journal journal_;
-  std::vector<CefRefPtr<CefBrowser>> browsers_;
-  IMPLEMENT_REFCOUNTING(RecordingClient);
+  std::promise<void> open_;
+  std::shared_future<void> gate_ = open_.get_future().share();
+  bool released_ = false;
 };
+
+// A 2x2 picture of one colour, as Chromium sends a screencast frame: a PNG in base64.
+std::string Base64PngOfColour(double red, double green, double blue) {
+  return EncodeBase64(PngOfColour(red, green, blue, 2, 2));
+}
 
 // The program's render side as far as the bridge's routing shows: its native function notes the frame a call ran
 // in, and its hooks the contexts made and released.
@@ -234,6 +157,20 @@ class ChromiumBrowserTest : public ::testing::Test {
   void Fire(const std::string& method, const std::string& sessionId, const Json::Value& params) {
     EXPECT_TRUE(connection_.Fire(method, sessionId, params)) << method;
     fake::RunUntilIdle();
+  }
+
+  // The event reaches its listener on the UI thread; what that posts to the other threads may wait.
+  void FireOnUi(const std::string& method, const std::string& sessionId, const Json::Value& params) {
+    EXPECT_TRUE(connection_.Fire(method, sessionId, params)) << method;
+    fake::Runtime::Current()->Ui().RunDue();
+  }
+
+  std::vector<int> AcknowledgedFrames() {
+    std::vector<int> frames;
+    for (const RecordingConnection::Command& ack : connection_.CommandsOf("Page.screencastFrameAck")) {
+      frames.push_back(ack.params["sessionId"].asInt());
+    }
+    return frames;
   }
 
   // The methods sent since the last call, with their sessions.
@@ -449,7 +386,7 @@ TEST_F(ChromiumBrowserTest, APopupTheClientCancelsIsClosedAndOneItAllowsGetsABro
        Object({{"targetInfo", Object({{"targetId", "T2"}, {"type", "page"}, {"openerId", "T1"}, {"url", ""}})}}));
   ASSERT_EQ(connection_.CommandsOf("Target.closeTarget").size(), 1u);
   EXPECT_EQ(connection_.CommandsOf("Target.closeTarget")[0].params["targetId"], "T2");
-  EXPECT_EQ(client_->Take(), Journal{"popup https://blocked.example.com/ 0x0"});
+  EXPECT_EQ(client_->Take(), Journal{"popup https://blocked.example.com/"});
 
   Json::Value features(Json::arrayValue);
   features.append("width=400");
@@ -511,6 +448,87 @@ TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPi
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
   fake::RunUntilIdle();
   EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "a window without an area keeps the page's size";
+}
+
+// Pictures are decoded away from the UI thread, one at a time: a frame is acknowledged once decoded, so Chromium
+// sends no faster than that, and of the frames that come meanwhile only the newest is shown.
+TEST_F(ChromiumBrowserTest, FramesThatComeWhileOneIsDecodedLeaveOnlyTheNewestToShow) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const HWND window = browser->GetHost()->GetWindowHandle();
+  HeldFileThread held;
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 1.0, 0.0)}, {"sessionId", 2}}));
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 3}}));
+  EXPECT_EQ(AcknowledgedFrames(), std::vector<int>{2}) << "only the stale frame, dropped unseen";
+  UpdateWindow(window);
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0xffffffu) << "nothing decoded yet";
+
+  held.Release();
+  fake::RunUntilIdle();
+  EXPECT_EQ(AcknowledgedFrames(), (std::vector<int>{2, 1, 3}));
+  UpdateWindow(window);
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0x0000ffu) << "the newest, shown last";
+}
+
+// The pictures of a settled page are in place: one asked for, or a frame that came, is waited for until decoded.
+TEST_F(ChromiumBrowserTest, APictureIsWaitedForUntilDecoded) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  const std::vector<RecordingConnection::Command> captures = connection_.CommandsOf("Page.captureScreenshot");
+  ASSERT_FALSE(captures.empty());
+  struct Arrival {
+    const char* what;
+    std::function<void()> arrive;
+    uint32_t colour;
+  };
+  const Arrival arrivals[] = {
+      {"asked for",
+       [&] {
+         for (const RecordingConnection::Command& capture : captures) {
+           RecordingConnection::Answer(capture, Object({{"data", Base64PngOfColour(0.0, 1.0, 0.0)}}));
+         }
+       },
+       0x00ff00u},
+      {"a frame",
+       [&] {
+         connection_.Fire("Page.screencastFrame", "S1",
+                          Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 1}}));
+       },
+       0x0000ffu},
+  };
+  for (const Arrival& arrival : arrivals) {
+    HeldFileThread held;
+    arrival.arrive();
+    fake::Runtime::Current()->Ui().RunDue();
+    EXPECT_FALSE(Browser::AllSettled()) << arrival.what << ": being decoded";
+    held.Release();
+    fake::RunUntilIdle();
+    EXPECT_TRUE(Browser::AllSettled()) << arrival.what;
+    UpdateWindow(browser->GetHost()->GetWindowHandle());
+    EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), arrival.colour) << arrival.what;
+  }
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserLeftByChromiumWhileItsFrameIsDecodedStaysBlank) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  HeldFileThread held;
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
+  Browser::PeerLost();
+  held.Release();
+  fake::RunUntilIdle();
+  UpdateWindow(browser->GetHost()->GetWindowHandle());
+  EXPECT_EQ(PixelAt(window::Headless().Paint(host_), 10 + 1, 20 + 1), 0xffffffu);
+}
+
+TEST_F(ChromiumBrowserTest, ABrowserClosedWhileItsFrameIsDecodedGetsNothing) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  HeldFileThread held;
+  FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
+  browser->GetHost()->CloseBrowser(true);
+  fake::Runtime::Current()->Ui().RunDue();
+  ASSERT_FALSE(IsWindow(browser->GetHost()->GetWindowHandle()));
+  held.Release();
+  fake::RunUntilIdle();
+  EXPECT_TRUE(AcknowledgedFrames().empty()) << "not even its acknowledgement";
 }
 
 // A picture waits until each page a window shows has loaded and is pictured as it is then: Chromium sends no
@@ -582,7 +600,7 @@ TEST_F(ChromiumBrowserTest, TheSpaceBarIsHeldBackOutsideTextFieldsAndOtherInputR
 TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoads) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
   Browser* own = static_cast<Browser*>(browser.get());
-  EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/"), std::nullopt) << "the program's load";
+  EXPECT_EQ(own->TakePageStartedNavigation("T1"), std::nullopt) << "the program's load";
   const std::pair<const char*, std::optional<NavigationType>> cases[] = {
       {"anchorClick", NAVIGATION_LINK_CLICKED},
       {"formSubmissionPost", NAVIGATION_FORM_SUBMITTED},
@@ -594,13 +612,13 @@ TEST_F(ChromiumBrowserTest, PageStartedNavigationsAreToldApartFromTheProgramsLoa
   };
   for (const auto& [reason, kind] : cases) {
     Fire("Page.frameRequestedNavigation", "S1", Object({{"frameId", "T1"}, {"reason", reason}, {"url", "x"}}));
-    EXPECT_EQ(own->TakePageStartedNavigation("T1", "x"), kind) << reason;
+    EXPECT_EQ(own->TakePageStartedNavigation("T1"), kind) << reason;
   }
-  EXPECT_EQ(own->TakePageStartedNavigation("T1", "y"), NAVIGATION_OTHER) << "a redirect: no reason is given";
+  EXPECT_EQ(own->TakePageStartedNavigation("T1"), NAVIGATION_OTHER) << "a redirect: no reason is given";
   own->Navigate(static_cast<Frame*>(browser->GetMainFrame().get()), "https://www.zemro.com/next");
   Fire("Page.frameRequestedNavigation", "S1",
        Object({{"frameId", "T1"}, {"reason", "anchorClick"}, {"url", "z"}, {"disposition", "newTab"}}));
-  EXPECT_EQ(own->TakePageStartedNavigation("T1", "https://www.zemro.com/next"), std::nullopt)
+  EXPECT_EQ(own->TakePageStartedNavigation("T1"), std::nullopt)
       << "a link into another window leaves the frame's own load alone";
 }
 
@@ -617,8 +635,9 @@ TEST_F(ChromiumBrowserTest, PausedRequestsReachTheClientsHooksWithTheirBrowserAn
   Fire("Fetch.requestPaused", "S1", paused("F1", "https://cdn.zemro.com/logo.png"));
   Fire("Fetch.requestPaused", "S1", paused("F2", "https://blocked.example.com/pixel.png"));
   Fire("Fetch.requestPaused", "S9", paused("F3", "https://cdn.zemro.com/logo.png"));
-  EXPECT_EQ(client_->Take(), (Journal{"before https://cdn.zemro.com/logo.png in main of a browser",
-                                      "before https://blocked.example.com/pixel.png in main of a browser"}));
+  // Nothing noted after the address: the hook had the browser and its main frame.
+  EXPECT_EQ(client_->Take(),
+            (Journal{"before https://cdn.zemro.com/logo.png", "before https://blocked.example.com/pixel.png"}));
   ASSERT_EQ(connection_.CommandsOf("Fetch.continueRequest").size(), 1u);
   EXPECT_EQ(connection_.CommandsOf("Fetch.continueRequest")[0].params["requestId"], "F1");
   const std::vector<RecordingConnection::Command> failed = connection_.CommandsOf("Fetch.failRequest");

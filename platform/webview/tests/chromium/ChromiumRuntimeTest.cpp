@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "chromium/ChromiumExecutable.h"
+#include "chromium/CookieManager.h"
 #include "chromium/RunningThreads.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScriptedPeer.h"
 #include "machine/TemporaryPrefix.h"
 #include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
+#include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
 
 namespace webview::chromium {
@@ -83,6 +85,40 @@ TEST_F(ChromiumRuntimeTest, NothingStartsBeforeTheFirstCommandAndAStopThenSendsN
   ASSERT_TRUE(peer_.WaitForProgramEnd());
   EXPECT_TRUE(peer_.Unwaited().empty());
   EXPECT_EQ(ActiveConnection(), nullptr);
+}
+
+// No cookie reaches it: none is there before Chromium starts, and the test answers no read after.
+class NoCookieExpected final : public CefCookieVisitor {
+ public:
+  bool Visit(const CefCookie& cookie, int, int, bool&) override {
+    ADD_FAILURE() << "visited " << cookie.name.ToString();
+    return false;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(NoCookieExpected);
+};
+
+// Closing the main window deletes the session's cookies by visiting them: a Chromium no web page has started holds
+// none, and is not started for them.
+TEST_F(ChromiumRuntimeTest, ACookieVisitBeforeChromiumStartedAnswersAtOnceWithoutStartingIt) {
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer();
+  const CefRefPtr<CefCookieManager> cookies = CookieManager::ForActiveConnection();
+  ASSERT_TRUE(cookies);
+  CefRefPtr<NoCookieExpected> visitor(new NoCookieExpected);
+  EXPECT_FALSE(cookies->VisitAllCookies(visitor));
+  EXPECT_FALSE(cookies->VisitUrlCookies(CefString("https://my.zemro.com/"), true, visitor));
+  EXPECT_FALSE(runtime->Started());
+
+  ActiveConnection()->Send("", "Target.setDiscoverTargets", Json::Value(Json::objectValue));
+  ASSERT_TRUE(peer_.WaitFor("Target.setDiscoverTargets"));
+  EXPECT_TRUE(peer_.Unwaited().empty()) << "the visits sent nothing before the first command";
+  EXPECT_TRUE(runtime->Started());
+  EXPECT_TRUE(cookies->VisitAllCookies(visitor));
+  EXPECT_TRUE(peer_.WaitFor("Storage.getCookies")) << "a running Chromium's cookies are read";
+
+  peer_.CloseOn("Browser.close");
+  runtime.reset();
 }
 
 // Chromium itself, when this machine has it: the process starts, answers over the pipe and ends when closed.

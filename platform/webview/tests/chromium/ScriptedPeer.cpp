@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
+
+#include "chromium/PipeFraming.h"
 
 namespace webview::chromium::testing {
 namespace {
@@ -27,10 +28,10 @@ std::pair<machine::UniqueFd, machine::UniqueFd> MakePipe() {
   return {machine::UniqueFd(ends[0]), machine::UniqueFd(ends[1])};
 }
 
-std::string Framed(const Json::Value& message) {
+std::string FramedJson(const Json::Value& message) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
-  return Json::writeString(builder, message) + std::string(1, '\0');
+  return Framed(Json::writeString(builder, message));
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ void ScriptedPeer::Answer(const Json::Value& command, const Json::Value& result)
   Json::Value reply(Json::objectValue);
   reply["id"] = command["id"];
   reply["result"] = result;
-  SendRaw(Framed(reply));
+  SendRaw(FramedJson(reply));
 }
 
 void ScriptedPeer::Refuse(const Json::Value& command, const std::string& message) {
@@ -93,7 +94,7 @@ void ScriptedPeer::Refuse(const Json::Value& command, const std::string& message
   reply["id"] = command["id"];
   reply["error"]["code"] = -32000;
   reply["error"]["message"] = message;
-  SendRaw(Framed(reply));
+  SendRaw(FramedJson(reply));
 }
 
 void ScriptedPeer::Fire(const std::string& method, const std::string& sessionId, const Json::Value& params) {
@@ -103,7 +104,7 @@ void ScriptedPeer::Fire(const std::string& method, const std::string& sessionId,
   if (!sessionId.empty()) {
     event["sessionId"] = sessionId;
   }
-  SendRaw(Framed(event));
+  SendRaw(FramedJson(event));
 }
 
 void ScriptedPeer::SendRaw(const std::string& bytes) {
@@ -132,45 +133,25 @@ void ScriptedPeer::CloseOn(const std::string& method) {
 }
 
 void ScriptedPeer::Read() {
-  std::string buffer;
-  std::array<char, 4096> chunk{};
-  for (;;) {
-    std::array<pollfd, 2> watched{{{commandsIn_.Get(), POLLIN, 0}, {woken_.Get(), POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      break;
-    }
-    if (watched[1].revents != 0) {
-      return;
-    }
-    const ssize_t got = read(commandsIn_.Get(), chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      break;
-    }
-    buffer.append(chunk.data(), static_cast<size_t>(got));
-    for (size_t end = buffer.find('\0'); end != std::string::npos; end = buffer.find('\0')) {
-      Take(buffer.substr(0, end));
-      buffer.erase(0, end + 1);
-    }
+  std::string unfinished;
+  if (ReadFramed(
+          commandsIn_.Get(), woken_.Get(), [this](std::string_view text) { Take(text); }, unfinished) ==
+      ReadEnd::kWoken) {
+    return;
   }
   std::lock_guard lock(mutex_);
   programEnded_ = true;
   arrived_.notify_all();
 }
 
-void ScriptedPeer::Take(const std::string& text) {
+void ScriptedPeer::Take(std::string_view text) {
   Json::CharReaderBuilder builder;
   const std::unique_ptr<Json::CharReader> parser(builder.newCharReader());
   Json::Value command;
   std::string errors;
   if (!parser->parse(text.data(), text.data() + text.size(), &command, &errors) || !command.isObject()) {
     command = Json::Value(Json::objectValue);
-    command["unparsed"] = text;
+    command["unparsed"] = std::string(text);
   }
   bool closeNow = false;
   {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <json/value.h>
@@ -47,7 +48,7 @@ class ScriptedPeer {
 
  private:
   void Read();
-  void Take(const std::string& text);
+  void Take(std::string_view text);
 
   machine::UniqueFd commandEnd_;
   machine::UniqueFd replyEnd_;
