@@ -134,7 +134,7 @@ TEST_F(ZmHtm_PopupWithChildFrameTest, ContentWithoutBodyTellsTheHandlerThreeAndC
 }
 
 // A user never sees the template's empty frame: content that fails to load, is refused or has no body leaves
-// the window hidden until it closes, and the requester hears why.
+// the window hidden until it closes, and the requester hears why, and only that.
 TEST_F(ZmHtm_PopupWithChildFrameTest, ContentThatCannotBeShownNeverShowsTheToaster) {
   struct Case {
     const char* name;
@@ -150,6 +150,7 @@ TEST_F(ZmHtm_PopupWithChildFrameTest, ContentThatCannotBeShownNeverShowsTheToast
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     handler_.closed.clear();
+    handler_.results.clear();
     WatchedChildFrame* toaster = ShowContent(c.address, c.text);
     ASSERT_NE(toaster, nullptr);
     EXPECT_FALSE(IsWindowVisible(toaster->Handle()));
@@ -161,6 +162,7 @@ TEST_F(ZmHtm_PopupWithChildFrameTest, ContentThatCannotBeShownNeverShowsTheToast
     }
     Run(kContentTimeoutMs);
     EXPECT_EQ(handler_.closed, (std::vector<int>{c.reason}));
+    EXPECT_TRUE(handler_.results.empty()) << "the window's end adds no empty choice";
     EXPECT_EQ(manager_.PopupCount(), 0u);
   }
 }
