@@ -188,7 +188,8 @@ LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
 LRESULT AppTrayRequests::ShowUiExtensionEvent(const void* event, ZmPopupEventHandler& handler) {
   const auto request = notify::MakeUiExtensionPopup(
       *static_cast<const engine::UiExtensionEvent*>(event), handler,
-      [](int32_t element, std::u16string& address) { return BuildIpmRequestUrl(address, element) == 0; });
+      [](int32_t element, std::u16string& address) { return BuildIpmRequestUrl(address, element) == 0; },
+      GetPopupWithChildFrameFactory());
   if (request == nullptr) {
     return -1;
   }

@@ -22,7 +22,8 @@ std::unique_ptr<ZmPopupParams> MakeDialog(const engine::UiExtensionEvent& event,
 }
 
 std::unique_ptr<ZmPopupParams> MakeToaster(const engine::UiExtensionEvent& event, ZmPopupEventHandler& handler,
-                                           const RequestAddressBuilder& buildAddress) {
+                                           const RequestAddressBuilder& buildAddress,
+                                           const std::shared_ptr<ZmToasterFactory>& childFrameToasters) {
   std::u16string body;
   std::u16string address;
   if (event.action == engine::kUiExtensionActionToaster && event.toasterText != nullptr) {
@@ -37,7 +38,7 @@ std::unique_ptr<ZmPopupParams> MakeToaster(const engine::UiExtensionEvent& event
   }
   auto request = std::make_unique<ZmPopupMessageParams>(
       body.c_str(), nullptr, kNoPopupMessageType, 0, CString(UiExtensionStyleName(event.style)), event.lifeTimeSeconds,
-      u"IDR_HTM_TASKBAR_POPUP_REMOTE", address.c_str(), event.ownerId, nullptr, nullptr);
+      u"IDR_HTM_TASKBAR_POPUP_REMOTE", address.c_str(), event.ownerId, nullptr, childFrameToasters);
   request->eventHandler = &handler;
   request->deferrable = DeferrableUnlessUrgent(event);
   return request;
@@ -64,7 +65,8 @@ const char16_t* UiExtensionStyleName(int32_t style) {
 }
 
 std::unique_ptr<ZmPopupParams> MakeUiExtensionPopup(const engine::UiExtensionEvent& event, ZmPopupEventHandler& handler,
-                                                    const RequestAddressBuilder& buildAddress) {
+                                                    const RequestAddressBuilder& buildAddress,
+                                                    const std::shared_ptr<ZmToasterFactory>& childFrameToasters) {
   if (event.size != sizeof(engine::UiExtensionEvent)) {
     return nullptr;
   }
@@ -73,7 +75,7 @@ std::unique_ptr<ZmPopupParams> MakeUiExtensionPopup(const engine::UiExtensionEve
       return MakeDialog(event, handler);
     case engine::kUiExtensionActionToaster:
     case engine::kUiExtensionActionRemoteToaster:
-      return MakeToaster(event, handler, buildAddress);
+      return MakeToaster(event, handler, buildAddress, childFrameToasters);
     default:
       return nullptr;
   }

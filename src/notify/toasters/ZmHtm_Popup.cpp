@@ -604,8 +604,9 @@ void ZmHtm_Popup::Close() {
 
 void ZmHtm_Popup::PostClose() { PostMessage(WM_CLOSE); }
 
-void ZmHtm_Popup::TellClosed(int reason) const {
+void ZmHtm_Popup::TellClosed(int reason) {
   if (current_ != nullptr && current_->eventHandler != nullptr) {
+    toldClosed_ = true;
     current_->eventHandler->OnClosed(reason);
   }
 }
@@ -672,7 +673,8 @@ void ZmHtm_Popup::PostNcDestroy() {
   if (manager_ != nullptr) {
     manager_->SetLastPopupTime(GetTickCount64());
   }
-  if (current_ != nullptr && current_->eventHandler != nullptr) {
+  // A requester told why the toaster closed has its answer; a result now would overwrite it with an empty choice.
+  if (current_ != nullptr && current_->eventHandler != nullptr && !toldClosed_) {
     current_->eventHandler->OnResult(ZmPopupResult(current_->resultText), 0);
   }
   if (manager_ != nullptr) {

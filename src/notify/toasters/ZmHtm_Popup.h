@@ -78,7 +78,8 @@ class ZmHtm_Popup : public CWnd, public ZmHtm_Base, public ZmToaster {
   // Closes when the document (the toaster's own, or a frame's) offers at most one button.
   void CloseWhenSingleButton(const htmlayout::dom::element& document, HELEMENT source);
   void PostClose();
-  void TellClosed(int reason) const;
+  // The requester's one answer: the window's end adds no result after it.
+  void TellClosed(int reason);
   // The "zm_command" of the first visible "[default_command]" element moves to "top_panel".
   void TakeOverDefaultCommand();
 
@@ -116,6 +117,7 @@ class ZmHtm_Popup : public CWnd, public ZmHtm_Base, public ZmToaster {
   bool reshown_ = false;
   ZmToasterManager* manager_ = nullptr;
   ZmPopupMessageParams* current_ = nullptr;
+  bool toldClosed_ = false;
   bool offerBootScan_ = false;
   bool offerRescueDisc_ = false;
   int32_t messageType_ = 0;

@@ -24,6 +24,7 @@
 #include "notify/alerts/AlertHost.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "notify/core/ZmPopupManager.h"
+#include "notify/core/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
 #include "notify/toasters/ZmHtm_PopupWithChildFrame.h"
@@ -166,6 +167,28 @@ TEST_F(AppTrayRequestsTest, AnExtensionsEventOfAnUnknownKindOrSizeIsAnsweredAtOn
   otherSize.size = 12;
   EXPECT_EQ(requests_.ShowUiExtensionEvent(&otherSize, poller), -1);
   EXPECT_EQ(poller.closed, 0);
+}
+
+// The extension's text is the document of the remote template's frame: only a child-frame toaster loads it there,
+// and shows itself once it has; a plain one would show the empty frame at once.
+TEST_F(AppTrayRequestsTest, AnExtensionsToasterIsAChildFrameToasterOfTheRemoteTemplate) {
+  struct Sink final : PopupSink {
+    void ShowOrQueue(const ZmPopupParams& request) override { shown.push_back(request.Clone()); }
+    std::vector<std::unique_ptr<ZmPopupParams>> shown;
+  } sink;
+  struct Poller final : ZmPopupEventHandler {
+    void OnClosed(int) override {}
+  } poller;
+  AppTrayRequests requests{*app_, sink, *frameHost_};
+  engine::UiExtensionEvent event;
+  event.action = engine::kUiExtensionActionToaster;
+  event.toasterText = u"<html><body>Ready.</body></html>";
+  ASSERT_EQ(requests.ShowUiExtensionEvent(&event, poller), 0);
+  ASSERT_EQ(sink.shown.size(), 1u);
+  const auto* toaster = dynamic_cast<const ZmPopupMessageParams*>(sink.shown[0].get());
+  ASSERT_NE(toaster, nullptr);
+  EXPECT_EQ(toaster->templateId, CString(u"IDR_HTM_TASKBAR_POPUP_REMOTE"));
+  EXPECT_EQ(toaster->factory, GetPopupWithChildFrameFactory());
 }
 
 TEST_F(AppTrayRequestsTest, AMainWindowWithoutItsWindowIsNone) {

@@ -1,17 +1,25 @@
 #include "notify/core/UiExtensionEventPopup.h"
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "notify/core/ZmPopupMessageParams.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
+#include "notify/core/ZmToaster.h"
 
 namespace {
 
 struct Handler final : ZmPopupEventHandler {
   void OnClosed(int) override {}
 };
+
+// Stands for the child-frame toaster's factory, which lives above this library.
+struct ChildFrameToasters final : ZmToasterFactory {
+  std::unique_ptr<ZmToaster> Create() override { return nullptr; }
+};
+const std::shared_ptr<ZmToasterFactory> kChildFrameToasters = std::make_shared<ChildFrameToasters>();
 
 bool BuildAddress(int32_t element, std::u16string& address) {
   if (element < 0) {
@@ -38,7 +46,7 @@ TEST(UiExtensionEventPopupTest, KindOneIsTheNagScreenDeferrableUnlessBitNine) {
     event.elementId = 42;
     event.extraText = u"&from=ext";
     event.flags = flags;
-    const auto request = notify::MakeUiExtensionPopup(event, handler, BuildAddress);
+    const auto request = notify::MakeUiExtensionPopup(event, handler, BuildAddress, kChildFrameToasters);
     const auto* dialog = dynamic_cast<const ZmRemoteContentDialogParams*>(request.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->url, CString(u"IDR_HTM_DIALOG_NAG_SCREEN"));
@@ -49,7 +57,8 @@ TEST(UiExtensionEventPopupTest, KindOneIsTheNagScreenDeferrableUnlessBitNine) {
   }
 }
 
-TEST(UiExtensionEventPopupTest, ToastersShowTheirOwnTextOrTheRemoteContentAddress) {
+// Either content is a document for the template's frame, which only the child-frame toaster loads.
+TEST(UiExtensionEventPopupTest, ToastersShowTheirOwnTextOrTheRemoteContentAddressInAChildFrameToaster) {
   struct Case {
     int32_t action;
     const char16_t* text;
@@ -72,7 +81,7 @@ TEST(UiExtensionEventPopupTest, ToastersShowTheirOwnTextOrTheRemoteContentAddres
     event.style = 2;
     event.lifeTimeSeconds = 15;
     event.ownerId = 9;
-    const auto request = notify::MakeUiExtensionPopup(event, handler, BuildAddress);
+    const auto request = notify::MakeUiExtensionPopup(event, handler, BuildAddress, kChildFrameToasters);
     const auto* toaster = dynamic_cast<const ZmPopupMessageParams*>(request.get());
     ASSERT_NE(toaster, nullptr) << c.action;
     EXPECT_EQ(toaster->text, CString(c.body));
@@ -85,6 +94,7 @@ TEST(UiExtensionEventPopupTest, ToastersShowTheirOwnTextOrTheRemoteContentAddres
     EXPECT_EQ(toaster->secondText, CString(u""));
     EXPECT_EQ(toaster->eventHandler, &handler);
     EXPECT_EQ(toaster->deferrable, 1);
+    EXPECT_EQ(toaster->factory, kChildFrameToasters);
   }
 }
 
@@ -92,18 +102,18 @@ TEST(UiExtensionEventPopupTest, NothingIsMadeForAnUnknownKindAnotherSizeOrAnAddr
   Handler handler;
   engine::UiExtensionEvent unknown;
   unknown.action = 4;
-  EXPECT_EQ(notify::MakeUiExtensionPopup(unknown, handler, BuildAddress), nullptr);
+  EXPECT_EQ(notify::MakeUiExtensionPopup(unknown, handler, BuildAddress, kChildFrameToasters), nullptr);
   engine::UiExtensionEvent none;
-  EXPECT_EQ(notify::MakeUiExtensionPopup(none, handler, BuildAddress), nullptr);
+  EXPECT_EQ(notify::MakeUiExtensionPopup(none, handler, BuildAddress, kChildFrameToasters), nullptr);
   engine::UiExtensionEvent noAddress;
   noAddress.action = engine::kUiExtensionActionRemoteToaster;
   noAddress.elementId = -1;
-  EXPECT_EQ(notify::MakeUiExtensionPopup(noAddress, handler, BuildAddress), nullptr);
+  EXPECT_EQ(notify::MakeUiExtensionPopup(noAddress, handler, BuildAddress, kChildFrameToasters), nullptr);
   engine::UiExtensionEvent otherSize;
   otherSize.action = engine::kUiExtensionActionToaster;
   otherSize.toasterText = u"Hello";
   otherSize.size = 12;
-  EXPECT_EQ(notify::MakeUiExtensionPopup(otherSize, handler, BuildAddress), nullptr);
+  EXPECT_EQ(notify::MakeUiExtensionPopup(otherSize, handler, BuildAddress, kChildFrameToasters), nullptr);
 }
 
 }  // namespace

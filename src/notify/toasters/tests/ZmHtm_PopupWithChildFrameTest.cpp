@@ -15,6 +15,7 @@
 #include "htmlui/resources/UIApp.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
+#include "win32/Window.h"
 
 namespace toasters::testing {
 namespace {
@@ -130,6 +131,40 @@ TEST_F(ZmHtm_PopupWithChildFrameTest, ContentWithoutBodyTellsTheHandlerThreeAndC
   EXPECT_EQ(manager_.PopupCount(), 0u);
   Run(kContentTimeoutMs + 100);
   EXPECT_EQ(handler_.closed.size(), 1u) << "the time-out no longer reports";
+}
+
+// A user never sees the template's empty frame: content that fails to load, is refused or has no body leaves
+// the window hidden until it closes, and the requester hears why, and only that.
+TEST_F(ZmHtm_PopupWithChildFrameTest, ContentThatCannotBeShownNeverShowsTheToaster) {
+  struct Case {
+    const char* name;
+    const char16_t* address;
+    const char16_t* text;
+    int reason;
+  };
+  const Case cases[] = {
+      {"an address that fails to load", u"file:///C:/ProgramData/no-such-offer.html", u"", kPopupClosedNoResult},
+      {"an address the toaster refuses", u"https://ipm.test/x?r={GA-RANDOM}", u"", kPopupClosedNoResult},
+      {"a document without a body", u"", u"<html><p>no body</p></html>", kPopupClosedWithoutBody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handler_.closed.clear();
+    handler_.results.clear();
+    WatchedChildFrame* toaster = ShowContent(c.address, c.text);
+    ASSERT_NE(toaster, nullptr);
+    EXPECT_FALSE(IsWindowVisible(toaster->Handle()));
+    EXPECT_EQ(toaster->State(), kToasterCreated);
+    if (c.reason == kPopupClosedNoResult) {
+      Run(kContentTimeoutMs - 100);
+      EXPECT_FALSE(IsWindowVisible(toaster->Handle())) << "still waiting, still hidden";
+      EXPECT_TRUE(handler_.closed.empty());
+    }
+    Run(kContentTimeoutMs);
+    EXPECT_EQ(handler_.closed, (std::vector<int>{c.reason}));
+    EXPECT_TRUE(handler_.results.empty()) << "the window's end adds no empty choice";
+    EXPECT_EQ(manager_.PopupCount(), 0u);
+  }
 }
 
 TEST_F(ZmHtm_PopupWithChildFrameTest, AddressesWithUnreplacedPlaceholdersAreDiscarded) {
