@@ -98,7 +98,11 @@ void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& m
       }
       break;
     case DomChange::Kind::kUpdate:
-      PlanRestyle(element, change.remeasure);
+      if (change.remeasure) {
+        PlanRestyle(element, true);
+      } else if (redrawn_.insert(&element).second) {
+        redraws_.push_back(&element);
+      }
       break;
   }
 }

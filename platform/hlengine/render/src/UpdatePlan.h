@@ -31,6 +31,9 @@ class UpdatePlan {
   bool RebuildAll() const { return rebuildAll_; }
   const std::vector<hlengine::Element*>& Rebuilds() const { return rebuilds_; }
   const std::vector<Restyle>& Restyles() const { return restyles_; }
+  // Elements only to paint again: an update that asks for no measuring brings nothing new to style, since
+  // every change of what the mirror reads comes with a record of its own.
+  const std::vector<hlengine::Element*>& Redraws() const { return redraws_; }
   // Every element a change names, those under a rebuild included: a rebuild keeps the mirror of a child
   // only when nothing under it is among them.
   const std::unordered_set<const hlengine::Element*>& Touched() const { return touched_; }
@@ -47,6 +50,8 @@ class UpdatePlan {
   std::unordered_set<const hlengine::Element*> rebuilt_;
   std::vector<Restyle> restyles_;
   std::unordered_map<const hlengine::Element*, size_t> restyleAt_;
+  std::vector<hlengine::Element*> redraws_;
+  std::unordered_set<const hlengine::Element*> redrawn_;
   std::unordered_set<const hlengine::Element*> touched_;
 };
 

@@ -48,11 +48,11 @@ TEST_F(UpdatePlanTest, ARebuildCoversTheChangesUnderIt) {
 TEST_F(UpdatePlanTest, AnElementIsStyledOnceAndRemeasuredWhenAnyChangeAsks) {
   const UpdatePlan plan = PlanOf({Attribute(Find(u"#item"), "class"), Update(Find(u"#item"), true),
                                   States(Find(u"#item"), hlengine::kStateCurrent), Update(Find(u"#other"), false)});
-  ASSERT_EQ(plan.Restyles().size(), 2u);
+  ASSERT_EQ(plan.Restyles().size(), 1u);
   EXPECT_EQ(plan.Restyles()[0].element, &Find(u"#item"));
   EXPECT_TRUE(plan.Restyles()[0].remeasure);
-  EXPECT_EQ(plan.Restyles()[1].element, &Find(u"#other"));
-  EXPECT_FALSE(plan.Restyles()[1].remeasure);
+  EXPECT_EQ(plan.Redraws(), std::vector<Element*>{&Find(u"#other")})
+      << "an update that asks for no measuring brings no change of its own: it is only painted again";
 }
 
 TEST_F(UpdatePlanTest, WhatNoSelectorReadsAsksForNothing) {
