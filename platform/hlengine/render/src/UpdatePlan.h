@@ -43,6 +43,8 @@ class UpdatePlan {
   void PlanRestyle(hlengine::Element& element, bool remeasure);
   // Keeps the rebuilds no other covers and the restyles no rebuild covers.
   void Reduce();
+  void MergeNestedRestyles();
+  hlengine::Element* RestyledAbove(const hlengine::Element& element) const;
   bool UnderRebuild(const hlengine::Element& element, bool includingItself) const;
 
   bool rebuildAll_ = false;

@@ -55,6 +55,16 @@ TEST_F(UpdatePlanTest, AnElementIsStyledOnceAndRemeasuredWhenAnyChangeAsks) {
       << "an update that asks for no measuring brings no change of its own: it is only painted again";
 }
 
+TEST_F(UpdatePlanTest, AnElementStyledAgainCoversTheRestylesUnderItAndTheirMeasuring) {
+  const UpdatePlan plan = PlanOf({Attribute(Find(u"#inner"), "class"), Update(Find(u"#item"), true),
+                                  Attribute(Find(u"#list"), "class"), States(Find(u"#pick"), hlengine::kStateCurrent)});
+  ASSERT_EQ(plan.Restyles().size(), 2u);
+  EXPECT_EQ(plan.Restyles()[0].element, &Find(u"#list"));
+  EXPECT_TRUE(plan.Restyles()[0].remeasure) << "#item, two levels under it, asked for measuring";
+  EXPECT_EQ(plan.Restyles()[1].element, &Find(u"#pick"));
+  EXPECT_FALSE(plan.Restyles()[1].remeasure);
+}
+
 TEST_F(UpdatePlanTest, WhatNoSelectorReadsAsksForNothing) {
   const UpdatePlan plan = PlanOf({Attribute(Find(u"#item"), "title"), States(Find(u"#item"), hlengine::kStateHover)});
   EXPECT_FALSE(plan.RebuildAll());
