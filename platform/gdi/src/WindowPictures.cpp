@@ -1,5 +1,7 @@
 #include "gdi/WindowPictures.h"
 
+#include <algorithm>
+
 #include "DeviceContext.h"
 #include "ObjectTable.h"
 #include "WindowRegions.h"
@@ -30,6 +32,13 @@ bool ClipToWindowRegion(cairo_t* target, HWND window) {
   }
   cairo_clip(target);
   return true;
+}
+
+bool WindowRegionCovers(HWND window, const RECT& area) {
+  const std::optional<Region> region = WindowRegion(window);
+  return !region || std::ranges::any_of(region->Rects(), [&area](const RECT& rect) {
+    return rect.left <= area.left && rect.top <= area.top && rect.right >= area.right && rect.bottom >= area.bottom;
+  });
 }
 
 bool IsInWindowRegion(HWND window, POINT point) {

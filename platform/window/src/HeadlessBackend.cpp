@@ -44,6 +44,14 @@ void PaintPlainFace(cairo_t* cairo, HWND window, int width, int height) {
   cairo_show_text(cairo, TitleOf(window).c_str());
 }
 
+// The window's own page covers it whole: its client area is the window, and its region cuts nothing out.
+bool PageFillsWindow(HWND window, int width, int height) {
+  RECT client;
+  const RECT whole{0, 0, width, height};
+  return hlengine::Document::FromWindow(window) && GetClientRect(window, &client) && client.left == 0 &&
+         client.top == 0 && client.right == width && client.bottom == height && gdi::WindowRegionCovers(window, whole);
+}
+
 // The cairo context is at the window's client origin.
 void PaintDocumentOf(cairo_t* cairo, HWND window) {
   hlengine::Document* document = hlengine::Document::FromWindow(window);
@@ -101,12 +109,16 @@ cairo_surface_t* HeadlessBackend::Paint(HWND topLevel) {
   }
   cairo_surface_t* surface = SurfaceOfSize(topLevel, width, height);
   cairo_t* cairo = cairo_create(surface);
-  cairo_save(cairo);
-  cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cairo);
-  cairo_restore(cairo);
-  gdi::ClipToWindowRegion(cairo, topLevel);
-  PaintPlainFace(cairo, topLevel, width, height);
+  // A page that fills the whole window paints every pixel opaque: the face under it would never show, and
+  // nothing is left transparent.
+  if (!PageFillsWindow(topLevel, width, height)) {
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+    gdi::ClipToWindowRegion(cairo, topLevel);
+    PaintPlainFace(cairo, topLevel, width, height);
+  }
   PaintTree(cairo, topLevel, topLevel);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "PicturePixels.h"
+#include "gdi/Gdi.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/Query.h"
@@ -98,6 +99,21 @@ TEST_F(HeadlessBackendTest, TheTitleIsOnTheFaceOnlyOfAWindowWithoutVisibleChildr
   EXPECT_EQ(pixels::DarkPixels(Headless().Paint(frame_), titleBox), 0) << "a window with a visible child";
   ShowWindow(html_, SW_HIDE);
   EXPECT_GT(pixels::DarkPixels(Headless().Paint(frame_), titleBox), 0) << "alone on its face";
+}
+
+// Its own page paints the whole window: there is no face to draw under it, but a region still cuts the picture.
+TEST_F(HeadlessBackendTest, AWindowItsOwnPageFillsShowsThePageToItsEdgesWithinItsRegion) {
+  document_.SetWindow(frame_);
+  ShowWindow(html_, SW_HIDE);
+  ShowWindow(frame_, SW_SHOW);
+  EXPECT_EQ(PixelAt(Headless().Paint(frame_), 0, 0), 0x102030u);
+  ASSERT_TRUE(SetWindowRgn(frame_, CreateRectRgn(0, 0, 300, 200), TRUE));
+  EXPECT_EQ(PixelAt(Headless().Paint(frame_), 0, 0), 0x102030u) << "a region around the whole window";
+  ASSERT_TRUE(SetWindowRgn(frame_, CreateRectRgn(10, 10, 290, 190), TRUE));
+  cairo_surface_t* cut = Headless().Paint(frame_);
+  EXPECT_EQ(PixelAt(cut, 2, 2), 0u) << "transparent outside the region, where the last picture had the page";
+  EXPECT_EQ(PixelAt(cut, 20, 20), 0x102030u);
+  EXPECT_EQ(PixelAt(cut, 20 + 40, 40 + 10), 0xe0a000u) << "the block at the window's own origin";
 }
 
 TEST_F(HeadlessBackendTest, ScreenshotAllWritesVisibleWindowsOnly) {

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include <xkbcommon/xkbcommon-x11.h>
-
 #include "VirtualKeyOfKeysym.h"
 #include "crt/Utf.h"
 #include "win32/VirtualKeys.h"
@@ -27,48 +25,49 @@ std::u16string Utf8Text(const char* text) { return crt::Utf8ToUtf16(text); }
 }  // namespace
 
 std::unique_ptr<Keyboard> Keyboard::Open(xcb_connection_t* connection) {
-  if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
+  const XkbLibrary* xkb = LoadedXkb();
+  if (!xkb || !xkb->x11SetupXkbExtension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
     return nullptr;
   }
-  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+  xkb_context* context = xkb->contextNew(XKB_CONTEXT_NO_FLAGS);
+  const int32_t device = xkb->x11GetCoreKeyboardDeviceId(connection);
   xkb_keymap* keymap =
-      device < 0 ? nullptr : xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection, device) : nullptr;
+      device < 0 ? nullptr : xkb->x11KeymapNewFromDevice(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_state* state = keymap ? xkb->x11StateNewFromDevice(keymap, connection, device) : nullptr;
   if (!state) {
-    xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
+    xkb->keymapUnref(keymap);
+    xkb->contextUnref(context);
     return nullptr;
   }
-  return std::unique_ptr<Keyboard>(new Keyboard(context, keymap, state));
+  return std::unique_ptr<Keyboard>(new Keyboard(*xkb, context, keymap, state));
 }
 
-Keyboard::Keyboard(xkb_context* context, xkb_keymap* keymap, xkb_state* state)
-    : context_(context), keymap_(keymap), state_(state) {
-  composeTable_ = xkb_compose_table_new_from_locale(context_, LocaleForCompose().c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+Keyboard::Keyboard(const XkbLibrary& xkb, xkb_context* context, xkb_keymap* keymap, xkb_state* state)
+    : xkb_(xkb), context_(context), keymap_(keymap), state_(state) {
+  composeTable_ = xkb_.composeTableNewFromLocale(context_, LocaleForCompose().c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
   if (composeTable_) {
-    compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+    compose_ = xkb_.composeStateNew(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
   }
 }
 
 Keyboard::~Keyboard() {
-  xkb_compose_state_unref(compose_);
-  xkb_compose_table_unref(composeTable_);
-  xkb_state_unref(state_);
-  xkb_keymap_unref(keymap_);
-  xkb_context_unref(context_);
+  xkb_.composeStateUnref(compose_);
+  xkb_.composeTableUnref(composeTable_);
+  xkb_.stateUnref(state_);
+  xkb_.keymapUnref(keymap_);
+  xkb_.contextUnref(context_);
 }
 
 KeyStroke Keyboard::Press(xcb_keycode_t keycode) {
   KeyStroke stroke;
   stroke.virtualKey = VirtualKeyOfCode(keycode);
-  stroke.text = ComposedText(xkb_state_key_get_one_sym(state_, keycode), keycode);
+  stroke.text = ComposedText(xkb_.stateKeyGetOneSym(state_, keycode), keycode);
   // The Delete key types nothing at home, though the keysym's text is DEL.
   if (stroke.virtualKey == VK_DELETE) {
     stroke.text.clear();
   }
-  xkb_state_update_key(state_, keycode, XKB_KEY_DOWN);
+  xkb_.stateUpdateKey(state_, keycode, XKB_KEY_DOWN);
   std::deque<std::u16string>& waiting = typed_[stroke.virtualKey];
   // A press nobody translated (a dialog took its key) is not kept for the next one.
   if (waiting.size() == kMostWaitingPresses) {
@@ -79,7 +78,7 @@ KeyStroke Keyboard::Press(xcb_keycode_t keycode) {
 }
 
 KeyStroke Keyboard::Release(xcb_keycode_t keycode) {
-  xkb_state_update_key(state_, keycode, XKB_KEY_UP);
+  xkb_.stateUpdateKey(state_, keycode, XKB_KEY_UP);
   return KeyStroke{VirtualKeyOfCode(keycode), u""};
 }
 
@@ -95,29 +94,29 @@ std::optional<std::u16string> Keyboard::TextOfKeyDown(WPARAM virtualKey, LPARAM)
 
 WORD Keyboard::VirtualKeyOfCode(xcb_keycode_t keycode) const {
   const xkb_keysym_t* keysyms = nullptr;
-  const int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode, 0, 0, &keysyms);
+  const int count = xkb_.keymapKeyGetSymsByLevel(keymap_, keycode, 0, 0, &keysyms);
   return VirtualKeyOf(count > 0 ? keysyms[0] : XKB_KEY_NoSymbol, keycode);
 }
 
 // A dead key or the start of a compose sequence types nothing; the key that ends it types the result.
 std::u16string Keyboard::ComposedText(xkb_keysym_t keysym, xcb_keycode_t keycode) {
   char text[64] = {};
-  if (compose_ && xkb_compose_state_feed(compose_, keysym) == XKB_COMPOSE_FEED_ACCEPTED) {
-    switch (xkb_compose_state_get_status(compose_)) {
+  if (compose_ && xkb_.composeStateFeed(compose_, keysym) == XKB_COMPOSE_FEED_ACCEPTED) {
+    switch (xkb_.composeStateGetStatus(compose_)) {
       case XKB_COMPOSE_COMPOSING:
         return u"";
       case XKB_COMPOSE_COMPOSED:
-        xkb_compose_state_get_utf8(compose_, text, sizeof text);
-        xkb_compose_state_reset(compose_);
+        xkb_.composeStateGetUtf8(compose_, text, sizeof text);
+        xkb_.composeStateReset(compose_);
         return Utf8Text(text);
       case XKB_COMPOSE_CANCELLED:
-        xkb_compose_state_reset(compose_);
+        xkb_.composeStateReset(compose_);
         return u"";
       case XKB_COMPOSE_NOTHING:
         break;
     }
   }
-  xkb_state_key_get_utf8(state_, keycode, text, sizeof text);
+  xkb_.stateKeyGetUtf8(state_, keycode, text, sizeof text);
   return Utf8Text(text);
 }
 

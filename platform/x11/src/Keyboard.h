@@ -14,6 +14,7 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "XkbLibrary.h"
 #include "win32/WindowSystemHooks.h"
 
 namespace x11 {
@@ -26,7 +27,7 @@ struct KeyStroke {
 
 class Keyboard final : public win32::KeyboardLayout {
  public:
-  // Null when the server has no XKB; then keys are left alone.
+  // Null when the server has no XKB or xkbcommon cannot be loaded; then keys are left alone.
   static std::unique_ptr<Keyboard> Open(xcb_connection_t* connection);
   ~Keyboard() override;
   Keyboard(const Keyboard&) = delete;
@@ -38,10 +39,11 @@ class Keyboard final : public win32::KeyboardLayout {
   std::optional<std::u16string> TextOfKeyDown(WPARAM virtualKey, LPARAM keyData) override;
 
  private:
-  Keyboard(xkb_context* context, xkb_keymap* keymap, xkb_state* state);
+  Keyboard(const XkbLibrary& xkb, xkb_context* context, xkb_keymap* keymap, xkb_state* state);
   WORD VirtualKeyOfCode(xcb_keycode_t keycode) const;
   std::u16string ComposedText(xkb_keysym_t keysym, xcb_keycode_t keycode);
 
+  const XkbLibrary& xkb_;
   xkb_context* context_;
   xkb_keymap* keymap_;
   xkb_state* state_;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include <cairo-xcb.h>
-#include <xcb/shape.h>
 
 #include "PictureDamage.h"
 #include "PictureShape.h"
+#include "ShapeLibrary.h"
 #include "WindowIcon.h"
 #include "crt/Utf.h"
 #include "win32/Window.h"
@@ -250,11 +250,11 @@ void TopLevelMirror::ShapeAs(cairo_surface_t* picture) {
   }
   const std::vector<xcb_rectangle_t> shape = OpaqueShape(picture);
   if (!shape.empty()) {
-    xcb_shape_rectangles(connection_.Get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id_,
-                         0, 0, static_cast<uint32_t>(shape.size()), shape.data());
+    LoadedShape()->rectangles(connection_.Get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                              id_, 0, 0, static_cast<uint32_t>(shape.size()), shape.data());
     shaped_ = true;
   } else if (shaped_) {
-    xcb_shape_mask(connection_.Get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id_, 0, 0, XCB_NONE);
+    LoadedShape()->mask(connection_.Get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id_, 0, 0, XCB_NONE);
     shaped_ = false;
   }
 }

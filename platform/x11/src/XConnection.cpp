@@ -4,7 +4,8 @@
 #include <vector>
 
 #include <cairo-xcb.h>
-#include <xcb/shape.h>
+
+#include "ShapeLibrary.h"
 
 namespace x11 {
 namespace {
@@ -50,7 +51,8 @@ std::unique_ptr<XConnection> XConnection::Open(const char* display, std::string&
   }
   opened->InternAtoms();
   opened->HoldCairoDevice();
-  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  const ShapeLibrary* library = LoadedShape();
+  const xcb_query_extension_reply_t* shape = library ? xcb_get_extension_data(connection, library->id) : nullptr;
   opened->hasShape_ = shape && shape->present;
   return opened;
 }

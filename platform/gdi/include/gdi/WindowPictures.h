@@ -16,6 +16,8 @@ bool ComposeWindowPicture(cairo_t* target, HWND window);
 // Cuts the cairo context to the window's region (window coordinates at the context's origin); false when the
 // window has no region.
 bool ClipToWindowRegion(cairo_t* target, HWND window);
+// True when the window's region leaves nothing of the area out (window coordinates), or it has none.
+bool WindowRegionCovers(HWND window, const RECT& area);
 // True for a point (window coordinates) inside the window's region, or for any point of a window without one.
 bool IsInWindowRegion(HWND window, POINT point);
 

@@ -270,6 +270,9 @@ void LitehtmlView::Synchronize() {
   for (const UpdatePlan::Restyle& restyle : plan.Restyles()) {
     Restyle(*restyle.element, restyle.remeasure);
   }
+  for (hlengine::Element* element : plan.Redraws()) {
+    Damage(*element);
+  }
 }
 
 void LitehtmlView::Rebuild() {

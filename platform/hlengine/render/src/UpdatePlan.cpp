@@ -98,7 +98,11 @@ void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& m
       }
       break;
     case DomChange::Kind::kUpdate:
-      PlanRestyle(element, change.remeasure);
+      if (change.remeasure) {
+        PlanRestyle(element, true);
+      } else if (redrawn_.insert(&element).second) {
+        redraws_.push_back(&element);
+      }
       break;
   }
 }
@@ -121,8 +125,33 @@ bool UpdatePlan::UnderRebuild(const Element& element, bool includingItself) cons
   return false;
 }
 
+// The topmost element above this one that is styled again, or null.
+Element* UpdatePlan::RestyledAbove(const Element& element) const {
+  Element* topmost = nullptr;
+  for (Element* at = element.Parent(); at; at = at->Parent()) {
+    if (restyleAt_.contains(at)) {
+      topmost = at;
+    }
+  }
+  return topmost;
+}
+
+// Styling an element again styles everything under it anew from the tree as it is now, and tells whether the
+// layout of any of it changed: what is under it goes, handing on its asking to be measured.
+void UpdatePlan::MergeNestedRestyles() {
+  std::unordered_set<const Element*> merged;
+  for (const Restyle& restyle : restyles_) {
+    if (Element* above = RestyledAbove(*restyle.element)) {
+      restyles_[restyleAt_.at(above)].remeasure |= restyle.remeasure;
+      merged.insert(restyle.element);
+    }
+  }
+  std::erase_if(restyles_, [&merged](const Restyle& restyle) { return merged.contains(restyle.element); });
+}
+
 void UpdatePlan::Reduce() {
   std::erase_if(rebuilds_, [this](const Element* element) { return UnderRebuild(*element, false); });
+  MergeNestedRestyles();
   std::erase_if(restyles_, [this](const Restyle& restyle) { return UnderRebuild(*restyle.element, true); });
 }
 

@@ -31,6 +31,9 @@ class UpdatePlan {
   bool RebuildAll() const { return rebuildAll_; }
   const std::vector<hlengine::Element*>& Rebuilds() const { return rebuilds_; }
   const std::vector<Restyle>& Restyles() const { return restyles_; }
+  // Elements only to paint again: an update that asks for no measuring brings nothing new to style, since
+  // every change of what the mirror reads comes with a record of its own.
+  const std::vector<hlengine::Element*>& Redraws() const { return redraws_; }
   // Every element a change names, those under a rebuild included: a rebuild keeps the mirror of a child
   // only when nothing under it is among them.
   const std::unordered_set<const hlengine::Element*>& Touched() const { return touched_; }
@@ -40,6 +43,8 @@ class UpdatePlan {
   void PlanRestyle(hlengine::Element& element, bool remeasure);
   // Keeps the rebuilds no other covers and the restyles no rebuild covers.
   void Reduce();
+  void MergeNestedRestyles();
+  hlengine::Element* RestyledAbove(const hlengine::Element& element) const;
   bool UnderRebuild(const hlengine::Element& element, bool includingItself) const;
 
   bool rebuildAll_ = false;
@@ -47,6 +52,8 @@ class UpdatePlan {
   std::unordered_set<const hlengine::Element*> rebuilt_;
   std::vector<Restyle> restyles_;
   std::unordered_map<const hlengine::Element*, size_t> restyleAt_;
+  std::vector<hlengine::Element*> redraws_;
+  std::unordered_set<const hlengine::Element*> redrawn_;
   std::unordered_set<const hlengine::Element*> touched_;
 };
 

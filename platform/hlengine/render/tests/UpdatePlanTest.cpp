@@ -48,10 +48,20 @@ TEST_F(UpdatePlanTest, ARebuildCoversTheChangesUnderIt) {
 TEST_F(UpdatePlanTest, AnElementIsStyledOnceAndRemeasuredWhenAnyChangeAsks) {
   const UpdatePlan plan = PlanOf({Attribute(Find(u"#item"), "class"), Update(Find(u"#item"), true),
                                   States(Find(u"#item"), hlengine::kStateCurrent), Update(Find(u"#other"), false)});
-  ASSERT_EQ(plan.Restyles().size(), 2u);
+  ASSERT_EQ(plan.Restyles().size(), 1u);
   EXPECT_EQ(plan.Restyles()[0].element, &Find(u"#item"));
   EXPECT_TRUE(plan.Restyles()[0].remeasure);
-  EXPECT_EQ(plan.Restyles()[1].element, &Find(u"#other"));
+  EXPECT_EQ(plan.Redraws(), std::vector<Element*>{&Find(u"#other")})
+      << "an update that asks for no measuring brings no change of its own: it is only painted again";
+}
+
+TEST_F(UpdatePlanTest, AnElementStyledAgainCoversTheRestylesUnderItAndTheirMeasuring) {
+  const UpdatePlan plan = PlanOf({Attribute(Find(u"#inner"), "class"), Update(Find(u"#item"), true),
+                                  Attribute(Find(u"#list"), "class"), States(Find(u"#pick"), hlengine::kStateCurrent)});
+  ASSERT_EQ(plan.Restyles().size(), 2u);
+  EXPECT_EQ(plan.Restyles()[0].element, &Find(u"#list"));
+  EXPECT_TRUE(plan.Restyles()[0].remeasure) << "#item, two levels under it, asked for measuring";
+  EXPECT_EQ(plan.Restyles()[1].element, &Find(u"#pick"));
   EXPECT_FALSE(plan.Restyles()[1].remeasure);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <type_traits>
+
+#include <dlfcn.h>
+
+namespace x11 {
+
+// Resolves each entry point of a loaded library by its name, given as pairs of the name and where its address
+// goes; false when one is missing.
+template <class... Entries>
+bool ResolveEach(void* library, const Entries&... entries) {
+  auto resolve = [library](const auto& entry) {
+    *entry.second = reinterpret_cast<std::remove_reference_t<decltype(*entry.second)>>(dlsym(library, entry.first));
+    return *entry.second != nullptr;
+  };
+  return (resolve(entries) && ...);
+}
+
+}  // namespace x11
