@@ -159,6 +159,20 @@ class ChromiumBrowserTest : public ::testing::Test {
     fake::RunUntilIdle();
   }
 
+  // Chromium begins loading a document into the main frame: its frame starts loading and the document's request
+  // goes out.
+  void StartDocument(const std::string& requestId, const std::string& url) {
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Network.requestWillBeSent", "S1",
+         Object(
+             {{"requestId", requestId}, {"frameId", "T1"}, {"type", "Document"}, {"request", Object({{"url", url}})}}));
+  }
+
+  void FailDocument(const std::string& requestId, const std::string& errorText) {
+    Fire("Network.loadingFailed", "S1",
+         Object({{"requestId", requestId}, {"type", "Document"}, {"errorText", errorText}}));
+  }
+
   // The event reaches its listener on the UI thread; what that posts to the other threads may wait.
   void FireOnUi(const std::string& method, const std::string& sessionId, const Json::Value& params) {
     EXPECT_TRUE(connection_.Fire(method, sessionId, params)) << method;
@@ -234,12 +248,7 @@ TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachF
   client_->Take();
   // Asked for its lifecycle, Chromium first tells that of the blank page the target began with.
   Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "L0"}, {"name", "load"}}));
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "L1"},
-               {"frameId", "T1"},
-               {"type", "Document"},
-               {"request", Object({{"url", "https://www.zemro.com/help"}})}}));
+  StartDocument("L1", "https://www.zemro.com/help");
   Fire("Network.responseReceived", "S1",
        Object({{"requestId", "L1"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 404}})}}));
   Fire(
@@ -280,14 +289,8 @@ TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachF
 TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
   client_->Take();
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "R1"},
-               {"frameId", "T1"},
-               {"type", "Document"},
-               {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
-  Fire("Network.loadingFailed", "S1",
-       Object({{"requestId", "R1"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  StartDocument("R1", "https://nowhere.zemro.com/");
+  FailDocument("R1", "net::ERR_NAME_NOT_RESOLVED");
   AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
   Fire("Page.frameNavigated", "S1",
        Object({{"frame", Object({{"id", "T1"},
@@ -296,14 +299,8 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
                                  {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
   Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"name", "load"}}));
   // Chromium tries its error page's address again by itself.
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "R2"},
-               {"frameId", "T1"},
-               {"type", "Document"},
-               {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
-  Fire("Network.loadingFailed", "S1",
-       Object({{"requestId", "R2"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  StartDocument("R2", "https://nowhere.zemro.com/");
+  FailDocument("R2", "net::ERR_NAME_NOT_RESOLVED");
   EXPECT_EQ(client_->Take(),
             (Journal{"loading", "error main -105 net::ERR_NAME_NOT_RESOLVED https://nowhere.zemro.com/", "loaded"}))
       << "Chromium's own error page and its retries are no loads of the program's";
@@ -324,24 +321,13 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
 // error page may come after that next load has begun.
 TEST_F(ChromiumBrowserTest, LateNewsOfAFailedLoadLeavesTheProgramsNextLoadAlone) {
   CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "R1"},
-               {"frameId", "T1"},
-               {"type", "Document"},
-               {"request", Object({{"url", "https://nowhere.zemro.com/"}})}}));
-  Fire("Network.loadingFailed", "S1",
-       Object({{"requestId", "R1"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  StartDocument("R1", "https://nowhere.zemro.com/");
+  FailDocument("R1", "net::ERR_NAME_NOT_RESOLVED");
   const RecordingConnection::Command failedNavigation = connection_.CommandsOf("Page.navigate").back();
   browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
   fake::RunUntilIdle();
   client_->Take();
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "R2"},
-               {"frameId", "T1"},
-               {"type", "Document"},
-               {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+  StartDocument("R2", ToChromium("file://offline.htm"));
   RecordingConnection::Answer(failedNavigation,
                               Object({{"frameId", "T1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
   Fire("Page.frameNavigated", "S1",
