@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "LibraryEntries.h"
+#include "crt/LibraryEntries.h"
 
 namespace x11 {
 namespace {
@@ -16,8 +16,9 @@ const ShapeLibrary* Load() {
     return nullptr;
   }
   static ShapeLibrary shape{};
-  if (!ResolveEach(library, std::pair("xcb_shape_id", &shape.id), std::pair("xcb_shape_rectangles", &shape.rectangles),
-                   std::pair("xcb_shape_mask", &shape.mask))) {
+  if (!crt::ResolveEach(library, std::pair("xcb_shape_id", &shape.id),
+                        std::pair("xcb_shape_rectangles", &shape.rectangles),
+                        std::pair("xcb_shape_mask", &shape.mask))) {
     dlclose(library);
     return nullptr;
   }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "LibraryEntries.h"
+#include "crt/LibraryEntries.h"
 
 namespace x11 {
 namespace {
@@ -18,24 +18,25 @@ const XkbLibrary* Load() {
   static XkbLibrary xkb{};
   const bool resolved =
       x11 &&
-      ResolveEach(common, std::pair("xkb_context_new", &xkb.contextNew),
-                  std::pair("xkb_context_unref", &xkb.contextUnref), std::pair("xkb_keymap_unref", &xkb.keymapUnref),
-                  std::pair("xkb_keymap_key_get_syms_by_level", &xkb.keymapKeyGetSymsByLevel),
-                  std::pair("xkb_state_unref", &xkb.stateUnref), std::pair("xkb_state_update_key", &xkb.stateUpdateKey),
-                  std::pair("xkb_state_key_get_one_sym", &xkb.stateKeyGetOneSym),
-                  std::pair("xkb_state_key_get_utf8", &xkb.stateKeyGetUtf8),
-                  std::pair("xkb_compose_table_new_from_locale", &xkb.composeTableNewFromLocale),
-                  std::pair("xkb_compose_table_unref", &xkb.composeTableUnref),
-                  std::pair("xkb_compose_state_new", &xkb.composeStateNew),
-                  std::pair("xkb_compose_state_unref", &xkb.composeStateUnref),
-                  std::pair("xkb_compose_state_feed", &xkb.composeStateFeed),
-                  std::pair("xkb_compose_state_get_status", &xkb.composeStateGetStatus),
-                  std::pair("xkb_compose_state_get_utf8", &xkb.composeStateGetUtf8),
-                  std::pair("xkb_compose_state_reset", &xkb.composeStateReset)) &&
-      ResolveEach(x11, std::pair("xkb_x11_setup_xkb_extension", &xkb.x11SetupXkbExtension),
-                  std::pair("xkb_x11_get_core_keyboard_device_id", &xkb.x11GetCoreKeyboardDeviceId),
-                  std::pair("xkb_x11_keymap_new_from_device", &xkb.x11KeymapNewFromDevice),
-                  std::pair("xkb_x11_state_new_from_device", &xkb.x11StateNewFromDevice));
+      crt::ResolveEach(
+          common, std::pair("xkb_context_new", &xkb.contextNew), std::pair("xkb_context_unref", &xkb.contextUnref),
+          std::pair("xkb_keymap_unref", &xkb.keymapUnref),
+          std::pair("xkb_keymap_key_get_syms_by_level", &xkb.keymapKeyGetSymsByLevel),
+          std::pair("xkb_state_unref", &xkb.stateUnref), std::pair("xkb_state_update_key", &xkb.stateUpdateKey),
+          std::pair("xkb_state_key_get_one_sym", &xkb.stateKeyGetOneSym),
+          std::pair("xkb_state_key_get_utf8", &xkb.stateKeyGetUtf8),
+          std::pair("xkb_compose_table_new_from_locale", &xkb.composeTableNewFromLocale),
+          std::pair("xkb_compose_table_unref", &xkb.composeTableUnref),
+          std::pair("xkb_compose_state_new", &xkb.composeStateNew),
+          std::pair("xkb_compose_state_unref", &xkb.composeStateUnref),
+          std::pair("xkb_compose_state_feed", &xkb.composeStateFeed),
+          std::pair("xkb_compose_state_get_status", &xkb.composeStateGetStatus),
+          std::pair("xkb_compose_state_get_utf8", &xkb.composeStateGetUtf8),
+          std::pair("xkb_compose_state_reset", &xkb.composeStateReset)) &&
+      crt::ResolveEach(x11, std::pair("xkb_x11_setup_xkb_extension", &xkb.x11SetupXkbExtension),
+                       std::pair("xkb_x11_get_core_keyboard_device_id", &xkb.x11GetCoreKeyboardDeviceId),
+                       std::pair("xkb_x11_keymap_new_from_device", &xkb.x11KeymapNewFromDevice),
+                       std::pair("xkb_x11_state_new_from_device", &xkb.x11StateNewFromDevice));
   if (!resolved) {
     if (x11) {
       dlclose(x11);

@@ -1,25 +1,16 @@
 #include "CurlLibrary.h"
 
-#include <type_traits>
 #include <utility>
 
 #include <dlfcn.h>
+
+#include "crt/LibraryEntries.h"
 
 namespace suite::http {
 namespace {
 
 // libcurl's ABI has kept this soname since 2006; the package the build links against installs it.
 constexpr const char* kCurlSoname = "libcurl.so.4";
-
-// Each entry point of the library by its name, as a pair of the name and where its address goes.
-template <class... Entries>
-bool ResolveEach(void* library, const Entries&... entries) {
-  auto resolve = [library](const auto& entry) {
-    *entry.second = reinterpret_cast<std::remove_reference_t<decltype(*entry.second)>>(dlsym(library, entry.first));
-    return *entry.second != nullptr;
-  };
-  return (resolve(entries) && ...);
-}
 
 // The library stays loaded for the rest of the process: libcurl's global state may not be torn down while
 // any thread might still use it, and curl_global_cleanup is not safe to race with anything.
@@ -30,7 +21,7 @@ const CurlLibrary* Load() {
   }
   static CurlLibrary curl{};
   decltype(&curl_global_init) globalInit = nullptr;
-  const bool resolved = ResolveEach(
+  const bool resolved = crt::ResolveEach(
       library, std::pair("curl_global_init", &globalInit), std::pair("curl_easy_init", &curl.easyInit),
       std::pair("curl_easy_cleanup", &curl.easyCleanup), std::pair("curl_easy_setopt", &curl.easySetopt),
       std::pair("curl_easy_getinfo", &curl.easyGetinfo), std::pair("curl_slist_append", &curl.slistAppend),

@@ -4,10 +4,10 @@
 
 #include <dlfcn.h>
 
-namespace x11 {
+namespace crt {
 
-// Resolves each entry point of a loaded library by its name, given as pairs of the name and where its address
-// goes; false when one is missing.
+// Resolves each entry point of a library loaded with dlopen by its name, given as pairs of the name and where its
+// address goes; false when one is missing. For the libraries loaded when first used rather than at every start.
 template <class... Entries>
 bool ResolveEach(void* library, const Entries&... entries) {
   auto resolve = [library](const auto& entry) {
@@ -17,4 +17,4 @@ bool ResolveEach(void* library, const Entries&... entries) {
   return (resolve(entries) && ...);
 }
 
-}  // namespace x11
+}  // namespace crt
