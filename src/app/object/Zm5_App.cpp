@@ -431,6 +431,7 @@ BOOL Zm5_App::PumpMessage() {
 }
 
 BOOL Zm5_App::OnIdle(LONG count) {
+  GetLoggers().ReleaseOffers();
   taskPool_->RunOneGuiTask();
   return ZmApp::OnIdle(count);
 }

@@ -14,6 +14,7 @@
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "crt/Clock.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/EngineStatusRecord.h"
@@ -39,6 +40,9 @@
 namespace {
 
 constexpr DWORD kDefaultLanguage = 1033;
+// How long usage tracking waits for the user interface's first idle moment (a modal window shown at start never
+// gives one to the application's loop).
+constexpr DWORD kTrackingHeldAtStart = 5000;
 constexpr DWORD kThemeSignatureKind = 18;
 constexpr DWORD kBannedThemeIdsLength = 10000;
 constexpr DWORD kAllThreads = static_cast<DWORD>(-1);
@@ -168,6 +172,8 @@ void Zm5_App::AddTrackingModules() {
       std::make_unique<Zm5_GoogleTrackingModule>([&product = Product()] { return product.GetEditionType(); }));
   loggers.AddLogger(std::make_unique<Zm5_UITrackingModule>());
   commandTracking_->TurnOn();
+  // Released at the first idle moment, once the first window has been painted.
+  loggers.HoldOffers(crt::CurrentClock().DeadlineAfter(kTrackingHeldAtStart));
   if (!loggers.WorkerRunning()) {
     loggers.StartWorker();
   }

@@ -56,6 +56,23 @@ bool Loggers::WorkerRunning() const {
   return worker_.joinable();
 }
 
+void Loggers::HoldOffers(uint64_t deadline) {
+  crt::MutexLock hold(lock_);
+  held_ = true;
+  heldUntil_ = deadline;
+}
+
+void Loggers::ReleaseOffers() {
+  {
+    crt::MutexLock hold(lock_);
+    if (!held_) {
+      return;
+    }
+    held_ = false;
+  }
+  wake_.NotifyOne();
+}
+
 void Loggers::StopWorker() {
   std::thread worker;
   {
@@ -101,7 +118,7 @@ void Loggers::Serve() {
 
 std::optional<LogEntry> Loggers::TakeEntry() {
   crt::MutexLock hold(lock_);
-  if (queue_.empty()) {
+  if (held_ || queue_.empty()) {
     return std::nullopt;
   }
   LogEntry entry = std::move(queue_.front());
@@ -111,6 +128,12 @@ std::optional<LogEntry> Loggers::TakeEntry() {
 
 void Loggers::WaitForEntry() {
   crt::MutexLock hold(lock_);
+  if (held_) {
+    if (!wake_.WaitUntil(lock_, heldUntil_, [this]() ZM_REQUIRES(lock_) { return stopping_ || !held_; })) {
+      held_ = false;
+    }
+    return;
+  }
   wake_.Wait(lock_, [this]() ZM_REQUIRES(lock_) { return stopping_ || !queue_.empty(); });
 }
 

@@ -38,6 +38,12 @@ class Loggers {
   // Clears the stop flag and starts the worker; false when it already runs.
   bool StartWorker();
   bool WorkerRunning() const;
+  // Until ReleaseOffers or the clock's tick `deadline`, the worker keeps what is logged and offers nothing: the
+  // first request loads the HTTP library, whose load holds the process's library loader, and the user
+  // interface starting meanwhile would wait on it.
+  void HoldOffers(uint64_t deadline);
+  // Lets the worker offer what it kept and what comes after; nothing when not held.
+  void ReleaseOffers();
   // Raises the stop flag, wakes the worker, interrupts a logger it may be waiting in, and joins it; entries
   // still queued are then freed unoffered.
   void StopWorker();
@@ -58,6 +64,8 @@ class Loggers {
   std::atomic<bool> stopping_ = false;
   std::thread worker_ ZM_GUARDED_BY(lock_);
   std::deque<LogEntry> queue_ ZM_GUARDED_BY(lock_);
+  bool held_ ZM_GUARDED_BY(lock_) = false;
+  uint64_t heldUntil_ ZM_GUARDED_BY(lock_) = 0;
   std::vector<std::unique_ptr<Logger>> loggers_ ZM_GUARDED_BY(lock_);
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crt/Clock.h"
 #include "crt/Utf.h"
 
 namespace {
@@ -188,6 +189,41 @@ TEST(LoggersWorker, StopsOnRequestAndDropsWhatComesAfter) {
   ASSERT_TRUE(loggers.StartWorker());
   loggers.Log(0, u"/again", u"");
   EXPECT_EQ(journal.WaitFor(1), (std::vector<std::string>{"a:0:/again"}));
+}
+
+// While the user interface starts, what is logged waits; released, it goes in the order it came.
+TEST(LoggersWorker, HeldEntriesWaitForTheReleaseAndThenGoInOrder) {
+  crt::ManualClock clock;
+  const crt::ScopedClock installed(clock);
+  Journal journal;
+  Loggers loggers;
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a"));
+  loggers.HoldOffers(5000);
+  ASSERT_TRUE(loggers.StartWorker());
+  clock.WaitForWaiterUntil(5000);
+  loggers.Log(0, u"/first", u"");
+  loggers.Log(0, u"/second", u"");
+  // The advance makes the worker look again; it finds the hold and waits on.
+  clock.Advance(4999);
+  clock.WaitForWaiterUntil(5000);
+  EXPECT_TRUE(journal.Lines().empty());
+  loggers.ReleaseOffers();
+  EXPECT_EQ(journal.WaitFor(2), (std::vector<std::string>{"a:0:/first", "a:0:/second"}));
+}
+
+// A user interface that never comes to rest does not keep the entries from going for ever.
+TEST(LoggersWorker, AHoldEndsAtItsDeadline) {
+  crt::ManualClock clock;
+  const crt::ScopedClock installed(clock);
+  Journal journal;
+  Loggers loggers;
+  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a"));
+  loggers.HoldOffers(1000);
+  ASSERT_TRUE(loggers.StartWorker());
+  loggers.Log(0, u"/held", u"");
+  clock.WaitForWaiterUntil(1000);
+  clock.Advance(1000);
+  EXPECT_EQ(journal.WaitFor(1), (std::vector<std::string>{"a:0:/held"}));
 }
 
 // The worker is held in a logger that waits on the outside world: the list interrupts it rather than waiting,
