@@ -52,25 +52,40 @@ double EmPixels(PangoFontDescription* description, LONG height) {
 Font::Font(const LOGFONTW& logFont) : Object(kKind), logFont_(logFont) {
   logFont_.lfFaceName[LF_FACESIZE - 1] = u'\0';
   testFace_ = crt::EqualsIgnoreAsciiCase(FaceName(), kTestFaceName);
-  if (testFace_) {
-    const int height = std::abs(logFont_.lfHeight);
-    metrics_ = FontMetrics{height, 0, 0, TestCharWidth(), TestCharWidth()};
-    return;
-  }
-  description_ = pango_font_description_new();
-  pango_font_description_set_family(description_, DrawingFamily(FaceName()).c_str());
-  pango_font_description_set_weight(description_,
-                                    static_cast<PangoWeight>(logFont_.lfWeight == 0 ? FW_NORMAL : logFont_.lfWeight));
-  pango_font_description_set_style(description_, logFont_.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  const double em = EmPixels(description_, logFont_.lfHeight);
-  SetEmSize(description_, em);
-  const PangoMetrics measured = MeasureDescription(description_);
-  metrics_.ascent = Rounded(measured.ascent);
-  // A cell height asked for is the height answered, whatever the rounding of its parts.
-  metrics_.descent = logFont_.lfHeight > 0 ? logFont_.lfHeight - metrics_.ascent : Rounded(measured.descent);
-  metrics_.internalLeading = std::max(0, metrics_.Height() - Rounded(em));
-  metrics_.averageWidth = Rounded(measured.averageWidth);
-  metrics_.maxWidth = Rounded(em);
+}
+
+const PangoFontDescription* Font::Description() const {
+  Resolve();
+  return description_;
+}
+
+const FontMetrics& Font::Metrics() const {
+  Resolve();
+  return metrics_;
+}
+
+void Font::Resolve() const {
+  std::call_once(resolved_, [this] {
+    if (testFace_) {
+      const int height = std::abs(logFont_.lfHeight);
+      metrics_ = FontMetrics{height, 0, 0, TestCharWidth(), TestCharWidth()};
+      return;
+    }
+    description_ = pango_font_description_new();
+    pango_font_description_set_family(description_, DrawingFamily(FaceName()).c_str());
+    pango_font_description_set_weight(description_,
+                                      static_cast<PangoWeight>(logFont_.lfWeight == 0 ? FW_NORMAL : logFont_.lfWeight));
+    pango_font_description_set_style(description_, logFont_.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    const double em = EmPixels(description_, logFont_.lfHeight);
+    SetEmSize(description_, em);
+    const PangoMetrics measured = MeasureDescription(description_);
+    metrics_.ascent = Rounded(measured.ascent);
+    // A cell height asked for is the height answered, whatever the rounding of its parts.
+    metrics_.descent = logFont_.lfHeight > 0 ? logFont_.lfHeight - metrics_.ascent : Rounded(measured.descent);
+    metrics_.internalLeading = std::max(0, metrics_.Height() - Rounded(em));
+    metrics_.averageWidth = Rounded(measured.averageWidth);
+    metrics_.maxWidth = Rounded(em);
+  });
 }
 
 Font::~Font() {

@@ -32,15 +32,20 @@ class Font : public Object {
   std::u16string FaceName() const;
   bool IsTestFace() const { return testFace_; }
   // The description pango draws with (null for the test face).
-  const PangoFontDescription* Description() const { return description_; }
-  const FontMetrics& Metrics() const { return metrics_; }
+  const PangoFontDescription* Description() const;
+  const FontMetrics& Metrics() const;
   int TestCharWidth() const;
 
  private:
+  // Fonts are made far more often than drawn with (every device context starts with the system font), so the
+  // text engine is asked about one when it is first drawn or measured, not when it is made.
+  void Resolve() const;
+
   LOGFONTW logFont_;
   bool testFace_ = false;
-  PangoFontDescription* description_ = nullptr;
-  FontMetrics metrics_;
+  mutable std::once_flag resolved_;
+  mutable PangoFontDescription* description_ = nullptr;
+  mutable FontMetrics metrics_;
 };
 
 }  // namespace gdi
