@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <unzip.h>
 
@@ -18,6 +21,74 @@ struct UnzipCloser {
   void operator()(void* file) const { unzClose(file); }
 };
 using UnzipFile = std::unique_ptr<void, UnzipCloser>;
+
+// The module's bytes, read whole at once: minizip seeks and reads a few times for every entry, each of which
+// would otherwise be a system call.
+struct ArchiveBytes {
+  std::string bytes;
+  uint64_t position = 0;
+};
+
+ArchiveBytes& BytesOf(voidpf stream) { return *static_cast<ArchiveBytes*>(stream); }
+
+voidpf OpenBytes(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ReadBytes(voidpf, voidpf stream, void* buffer, uLong size) {
+  ArchiveBytes& archive = BytesOf(stream);
+  const uint64_t left = archive.bytes.size() - std::min<uint64_t>(archive.position, archive.bytes.size());
+  const auto count = static_cast<uLong>(std::min<uint64_t>(size, left));
+  std::memcpy(buffer, archive.bytes.data() + archive.position, count);
+  archive.position += count;
+  return count;
+}
+
+uLong WriteBytes(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T TellBytes(voidpf, voidpf stream) { return BytesOf(stream).position; }
+
+long SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  ArchiveBytes& archive = BytesOf(stream);
+  const uint64_t size = archive.bytes.size();
+  const uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
+                        : origin == ZLIB_FILEFUNC_SEEK_CUR ? std::min<uint64_t>(archive.position, size)
+                                                           : size;
+  if (offset > size - base) {
+    return -1;
+  }
+  archive.position = base + offset;
+  return 0;
+}
+
+int CloseBytes(voidpf, voidpf) { return 0; }
+
+int BytesError(voidpf, voidpf) { return 0; }
+
+zlib_filefunc64_def FunctionsOver(ArchiveBytes& archive) {
+  zlib_filefunc64_def functions{};
+  functions.zopen64_file = OpenBytes;
+  functions.zread_file = ReadBytes;
+  functions.zwrite_file = WriteBytes;
+  functions.ztell64_file = TellBytes;
+  functions.zseek64_file = SeekBytes;
+  functions.zclose_file = CloseBytes;
+  functions.zerror_file = BytesError;
+  functions.opaque = &archive;
+  return functions;
+}
+
+std::optional<std::string> ReadHostFile(const std::string& hostPath) {
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(hostPath, error);
+  std::ifstream file(hostPath, std::ios::binary);
+  if (error || !file) {
+    return std::nullopt;
+  }
+  std::string bytes(size, '\0');
+  if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) {
+    return std::nullopt;
+  }
+  return bytes;
+}
 
 std::optional<uint32_t> ParseDecimal(std::string_view text, uint32_t limit) {
   uint32_t number = 0;
@@ -77,6 +148,8 @@ std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile archive, const unz_
   }
   const uint64_t size = info.uncompressed_size;
   std::vector<uint8_t> data;
+  // Room for the first chunk and the closing NUL: an entry of up to a chunk is read without moving.
+  data.reserve(std::min<uint64_t>(size, kReadChunk) + 1);
   bool whole = true;
   while (whole && data.size() < size) {
     const size_t start = data.size();
@@ -215,9 +288,14 @@ std::optional<std::map<uint32_t, std::u16string>> ParseStringTable(std::string_v
 }
 
 std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath) {
-  std::error_code error;
-  const uint64_t archiveSize = std::filesystem::file_size(hostPath, error);
-  UnzipFile archive(error ? nullptr : unzOpen64(hostPath.c_str()));
+  std::optional<std::string> read = ReadHostFile(hostPath);
+  if (!read) {
+    return std::nullopt;
+  }
+  ArchiveBytes bytes{std::move(*read)};
+  const uint64_t archiveSize = bytes.bytes.size();
+  zlib_filefunc64_def functions = FunctionsOver(bytes);
+  UnzipFile archive(unzOpen2_64(hostPath.c_str(), &functions));
   if (!archive) {
     return std::nullopt;
   }

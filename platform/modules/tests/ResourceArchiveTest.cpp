@@ -114,6 +114,21 @@ TEST_F(ResourceArchiveTest, AnEntryLyingAboutItsSizeFailsWithoutAHugeAllocation)
   }
 }
 
+// The archive is read from its bytes in memory, never beyond their end: cut before its end record, or with its
+// entry's data damaged, it is refused. (A cut into the end record's last fields can still find the directory,
+// whose entry is then read and checked whole.)
+TEST_F(ResourceArchiveTest, AnArchiveCutShortOrDamagedIsRefused) {
+  constexpr size_t kEndRecordSize = 22;
+  const std::string whole = StoredEntryArchive("#23/#1", "hello", 5);
+  for (size_t kept = 0; kept <= whole.size() - kEndRecordSize; ++kept) {
+    SCOPED_TRACE(kept);
+    EXPECT_FALSE(ReadArchive(whole.substr(0, kept)).has_value());
+  }
+  std::string damaged = whole;
+  damaged[whole.find("hello")] = 'j';
+  EXPECT_FALSE(ReadArchive(damaged).has_value());
+}
+
 // The name is read at its stored length: a name at the limit loads whole, a longer one refuses the archive
 // without reading past what was stored.
 TEST_F(ResourceArchiveTest, EntryNamesLoadUpToTheLimitAndLongerOnesRefuseTheArchive) {
