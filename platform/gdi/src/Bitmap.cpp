@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "GdiObjects.h"
+#include "gdi/ImageSurfaces.h"
 
 namespace gdi {
 
@@ -9,7 +10,7 @@ Bitmap::Bitmap(int width, int height, int bitsPerPixel)
       width_(width),
       height_(height),
       bitsPerPixel_(bitsPerPixel),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+      surface_(NewImageSurface(CAIRO_FORMAT_ARGB32, width, height)) {
   // A new bitmap is opaque black, as a compatible bitmap comes at home.
   for (int y = 0; y < height_; ++y) {
     uint32_t* row = Row(y);

@@ -2,6 +2,7 @@
 
 #include "CairoContext.h"
 #include "Region.h"
+#include "gdi/ImageSurfaces.h"
 
 namespace gdi {
 uint32_t Premultiplied(uint32_t pixel) {
@@ -10,7 +11,7 @@ uint32_t Premultiplied(uint32_t pixel) {
   return (alpha << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
-Picture::Picture(int width, int height) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+Picture::Picture(int width, int height) : surface_(NewImageSurface(CAIRO_FORMAT_ARGB32, width, height)) {}
 
 Picture::Picture(const DecodedImage& image)
     : surface_(PremultipliedSurface(image.width, image.height, [&image](int x, int y) {

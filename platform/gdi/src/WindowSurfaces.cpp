@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "CairoContext.h"
+#include "gdi/ImageSurfaces.h"
 #include "win32/Window.h"
 
 namespace gdi {
@@ -18,8 +19,7 @@ void DropClosedWindowsLocked() {
 
 }  // namespace
 
-WindowSurface::WindowSurface(int width, int height)
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+WindowSurface::WindowSurface(int width, int height) : surface_(NewImageSurface(CAIRO_FORMAT_ARGB32, width, height)) {}
 
 WindowSurface::WindowSurface(cairo_surface_t* shared) : surface_(cairo_surface_reference(shared)) {}
 

@@ -6,6 +6,7 @@
 
 #include "ChildWindows.h"
 #include "crt/Utf.h"
+#include "gdi/ImageSurfaces.h"
 #include "gdi/WindowPictures.h"
 #include "hlengine/Document.h"
 #include "hlrender/Views.h"
@@ -134,7 +135,7 @@ cairo_surface_t* HeadlessBackend::SurfaceOfSize(HWND topLevel, int width, int he
   hlrender::Surface& surface = surfaces_[topLevel];
   if (!surface || cairo_image_surface_get_width(surface.get()) != width ||
       cairo_image_surface_get_height(surface.get()) != height) {
-    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    surface.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   }
   return surface.get();
 }

@@ -10,6 +10,7 @@
 #include "ShapeLibrary.h"
 #include "WindowIcon.h"
 #include "crt/Utf.h"
+#include "gdi/ImageSurfaces.h"
 #include "win32/Window.h"
 
 namespace x11 {
@@ -230,7 +231,7 @@ void TopLevelMirror::Show(cairo_surface_t* picture) {
   const int height = cairo_image_surface_get_height(picture);
   if (!shown_ || cairo_image_surface_get_width(shown_.get()) != width ||
       cairo_image_surface_get_height(shown_.get()) != height) {
-    shown_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    shown_.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height));
   }
   cairo_t* copy = cairo_create(shown_.get());
   cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);

@@ -13,6 +13,7 @@
 #include "MasterSheet.h"
 #include "PageCanvas.h"
 #include "UpdatePlan.h"
+#include "gdi/ImageSurfaces.h"
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlengine/MasterStyles.h"
@@ -744,7 +745,7 @@ bool LitehtmlView::UpdatePicture() {
   const int height = std::max<int>(viewport_.cy, 1);
   if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
       cairo_image_surface_get_height(picture_.get()) != height) {
-    picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    picture_.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height));
     DamageAll();
   }
   if (!damage_.empty()) {

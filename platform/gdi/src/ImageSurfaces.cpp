@@ -1,0 +1,66 @@
+#include "gdi/ImageSurfaces.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <sys/mman.h>
+
+namespace gdi {
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+// Below this a huge page would hold more than twice the pixels it saves faults for.
+constexpr size_t kLeastHugeBytes = size_t{1} << 20;
+
+size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
+
+struct Mapping {
+  void* start;
+  size_t length;
+};
+
+void Unmap(void* data) {
+  const std::unique_ptr<Mapping> mapping(static_cast<Mapping*>(data));
+  munmap(mapping->start, mapping->length);
+}
+
+const cairo_user_data_key_t kMappingKey{};
+
+// The pixels start on a huge page's boundary, which the extra huge page mapped leaves room for; the pages of the
+// mapping that hold no pixels are never touched, so they cost no memory.
+cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, int stride, size_t bytes) {
+  const size_t length = RoundUp(bytes, kHugePage) + kHugePage;
+  void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) {
+    return nullptr;
+  }
+  auto mapping = std::make_unique<Mapping>(Mapping{start, length});
+  auto* pixels = reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
+  madvise(pixels, RoundUp(bytes, kHugePage), MADV_HUGEPAGE);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
+  if (cairo_surface_set_user_data(surface, &kMappingKey, mapping.get(), &Unmap) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    Unmap(mapping.release());
+    return nullptr;
+  }
+  mapping.release();
+  return surface;
+}
+
+}  // namespace
+
+cairo_surface_t* NewImageSurface(cairo_format_t format, int width, int height) {
+  const int stride = cairo_format_stride_for_width(format, width);
+  if (stride > 0 && height > 0) {
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    if (bytes >= kLeastHugeBytes) {
+      if (cairo_surface_t* surface = HugePageSurface(format, width, height, stride, bytes)) {
+        return surface;
+      }
+    }
+  }
+  return cairo_image_surface_create(format, width, height);
+}
+
+}  // namespace gdi
