@@ -191,39 +191,40 @@ TEST(LoggersWorker, StopsOnRequestAndDropsWhatComesAfter) {
   EXPECT_EQ(journal.WaitFor(1), (std::vector<std::string>{"a:0:/again"}));
 }
 
+// A list whose one logger records, on a clock that only the test moves.
+class LoggersHoldTest : public ::testing::Test {
+ protected:
+  LoggersHoldTest() { loggers_.AddLogger(std::make_unique<RecordingLogger>(journal_, "a")); }
+
+  crt::ManualClock clock_;
+  const crt::ScopedClock installed_{clock_};
+  Journal journal_;
+  Loggers loggers_;
+};
+
 // While the user interface starts, what is logged waits; released, it goes in the order it came.
-TEST(LoggersWorker, HeldEntriesWaitForTheReleaseAndThenGoInOrder) {
-  crt::ManualClock clock;
-  const crt::ScopedClock installed(clock);
-  Journal journal;
-  Loggers loggers;
-  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a"));
-  loggers.HoldOffers(5000);
-  ASSERT_TRUE(loggers.StartWorker());
-  clock.WaitForWaiterUntil(5000);
-  loggers.Log(0, u"/first", u"");
-  loggers.Log(0, u"/second", u"");
+TEST_F(LoggersHoldTest, HeldEntriesWaitForTheReleaseAndThenGoInOrder) {
+  loggers_.HoldOffers(5000);
+  ASSERT_TRUE(loggers_.StartWorker());
+  clock_.WaitForWaiterUntil(5000);
+  loggers_.Log(0, u"/first", u"");
+  loggers_.Log(0, u"/second", u"");
   // The advance makes the worker look again; it finds the hold and waits on.
-  clock.Advance(4999);
-  clock.WaitForWaiterUntil(5000);
-  EXPECT_TRUE(journal.Lines().empty());
-  loggers.ReleaseOffers();
-  EXPECT_EQ(journal.WaitFor(2), (std::vector<std::string>{"a:0:/first", "a:0:/second"}));
+  clock_.Advance(4999);
+  clock_.WaitForWaiterUntil(5000);
+  EXPECT_TRUE(journal_.Lines().empty());
+  loggers_.ReleaseOffers();
+  EXPECT_EQ(journal_.WaitFor(2), (std::vector<std::string>{"a:0:/first", "a:0:/second"}));
 }
 
 // A user interface that never comes to rest does not keep the entries from going for ever.
-TEST(LoggersWorker, AHoldEndsAtItsDeadline) {
-  crt::ManualClock clock;
-  const crt::ScopedClock installed(clock);
-  Journal journal;
-  Loggers loggers;
-  loggers.AddLogger(std::make_unique<RecordingLogger>(journal, "a"));
-  loggers.HoldOffers(1000);
-  ASSERT_TRUE(loggers.StartWorker());
-  loggers.Log(0, u"/held", u"");
-  clock.WaitForWaiterUntil(1000);
-  clock.Advance(1000);
-  EXPECT_EQ(journal.WaitFor(1), (std::vector<std::string>{"a:0:/held"}));
+TEST_F(LoggersHoldTest, AHoldEndsAtItsDeadline) {
+  loggers_.HoldOffers(1000);
+  ASSERT_TRUE(loggers_.StartWorker());
+  loggers_.Log(0, u"/held", u"");
+  clock_.WaitForWaiterUntil(1000);
+  clock_.Advance(1000);
+  EXPECT_EQ(journal_.WaitFor(1), (std::vector<std::string>{"a:0:/held"}));
 }
 
 // The worker is held in a logger that waits on the outside world: the list interrupts it rather than waiting,
