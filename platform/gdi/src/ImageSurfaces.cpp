@@ -39,12 +39,13 @@ cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, i
   auto* pixels = reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
   madvise(pixels, RoundUp(bytes, kHugePage), MADV_HUGEPAGE);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
-  if (cairo_surface_set_user_data(surface, &kMappingKey, mapping.get(), &Unmap) != CAIRO_STATUS_SUCCESS) {
+  // The surface owns the mapping from here on; a surface that cannot hold it is dropped with it.
+  Mapping* owned = mapping.release();
+  if (cairo_surface_set_user_data(surface, &kMappingKey, owned, &Unmap) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    Unmap(mapping.release());
+    Unmap(owned);
     return nullptr;
   }
-  mapping.release();
   return surface;
 }
 

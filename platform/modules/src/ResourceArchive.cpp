@@ -133,7 +133,7 @@ std::optional<std::string> Unescape(std::string_view text) {
 // an entry declaring more is refused before anything is read.
 constexpr uint64_t kMostDeflateExpansion = 1032;
 // Entries grow with what really comes out of the archive, never with what their header announces.
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 
 bool DeclaresPossibleSize(const unz_file_info64& info, uint64_t archiveSize) {
   const uint64_t stream = std::min<uint64_t>(info.compressed_size, archiveSize);
