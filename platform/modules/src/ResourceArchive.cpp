@@ -22,8 +22,8 @@ struct UnzipCloser {
 };
 using UnzipFile = std::unique_ptr<void, UnzipCloser>;
 
-// The module's bytes, read whole at once: minizip seeks and reads a few times for every entry, each of which
-// would otherwise be a system call.
+// The module's bytes, read at once: minizip seeks and reads a few times for every entry, each of which would
+// otherwise be a system call.
 struct ArchiveBytes {
   std::string bytes;
   uint64_t position = 0;
@@ -76,18 +76,22 @@ zlib_filefunc64_def FunctionsOver(ArchiveBytes& archive) {
   return functions;
 }
 
-std::optional<std::string> ReadHostFile(const std::string& hostPath) {
-  std::error_code error;
-  const uint64_t size = std::filesystem::file_size(hostPath, error);
+// Modules up to this size are read whole; a larger one is read through its file, so that its size never becomes
+// one allocation.
+constexpr uint64_t kLargestReadWhole = uint64_t{64} << 20;
+
+// The archive over the file's bytes, which `bytes` then holds, or over the file itself when it is large.
+UnzipFile OpenArchive(const std::string& hostPath, uint64_t size, ArchiveBytes& bytes) {
+  if (size > kLargestReadWhole) {
+    return UnzipFile(unzOpen64(hostPath.c_str()));
+  }
   std::ifstream file(hostPath, std::ios::binary);
-  if (error || !file) {
-    return std::nullopt;
+  bytes.bytes.assign(size, '\0');
+  if (!file || !file.read(bytes.bytes.data(), static_cast<std::streamsize>(size))) {
+    return nullptr;
   }
-  std::string bytes(size, '\0');
-  if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    return std::nullopt;
-  }
-  return bytes;
+  zlib_filefunc64_def functions = FunctionsOver(bytes);
+  return UnzipFile(unzOpen2_64(hostPath.c_str(), &functions));
 }
 
 std::optional<uint32_t> ParseDecimal(std::string_view text, uint32_t limit) {
@@ -288,14 +292,11 @@ std::optional<std::map<uint32_t, std::u16string>> ParseStringTable(std::string_v
 }
 
 std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath) {
-  std::optional<std::string> read = ReadHostFile(hostPath);
-  if (!read) {
-    return std::nullopt;
-  }
-  ArchiveBytes bytes{std::move(*read)};
-  const uint64_t archiveSize = bytes.bytes.size();
-  zlib_filefunc64_def functions = FunctionsOver(bytes);
-  UnzipFile archive(unzOpen2_64(hostPath.c_str(), &functions));
+  std::error_code error;
+  const uint64_t archiveSize = std::filesystem::file_size(hostPath, error);
+  // Declared before the archive, which reads them until it is closed.
+  ArchiveBytes bytes;
+  UnzipFile archive(error ? nullptr : OpenArchive(hostPath, archiveSize, bytes));
   if (!archive) {
     return std::nullopt;
   }
