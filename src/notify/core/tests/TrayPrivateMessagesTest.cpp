@@ -844,22 +844,23 @@ TEST_F(LanguageRefreshTest, TheIconSettingsAreAppliedAgain) {
   EXPECT_TRUE(tray_.IsIconHidden());
 }
 
-using TrayPrivateMessagesDeathTest = TrayPrivateMessagesTest;
-
 // An engine thread sends or posts its request to the tray window; one that calls a handler itself would run a
-// dialog off the user-interface thread, and a debug build stops it there.
-TEST_F(TrayPrivateMessagesDeathTest, AHandlerCalledOnAnEngineThreadEndsTheProgram) {
+// dialog off the user-interface thread, and a debug build stops it there. The requests need only their host: the
+// death test's child runs the test again from its start, and a machine prefix made there would outlive it.
+TEST(TrayDialogRequestsDeathTest, AHandlerCalledOnAnEngineThreadEndsTheProgram) {
 #ifdef NDEBUG
   GTEST_SKIP() << "the check is a debug build's";
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  TrayDialogRequests requests(host_);
+  const crt::UiThreadScope uiThread;
+  RecordingRequestHost host;
+  TrayDialogRequests requests(host);
   const auto callFromEngineThread = [&] {
     std::thread engineThread([&] { requests.RunScreenSaverSettings(); });
     engineThread.join();
   };
   EXPECT_DEATH(callFromEngineThread(), "RunScreenSaverSettings called off the user-interface thread");
-  EXPECT_TRUE(host_.calls.empty());
+  EXPECT_TRUE(host.calls.empty());
 }
 
 }  // namespace
