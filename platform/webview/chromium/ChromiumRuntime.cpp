@@ -160,7 +160,7 @@ void ChromiumRuntime::LaunchFailed() {
 
 std::function<void(PipeConnection::End)> ChromiumRuntime::ConnectionEndedCallback() {
   // Stop runs on the UI thread too: a runtime that is not stopping is still there.
-  return [watch = watch_, self = this](PipeConnection::End end) {
+  return [watch = watch_, self = this, peerLost = peerLost_](PipeConnection::End end) {
     if (watch->stopping) {
       return;
     }
@@ -169,8 +169,8 @@ std::function<void(PipeConnection::End)> ChromiumRuntime::ConnectionEndedCallbac
     } else if (ActiveConnection() == self) {
       SetActiveConnection(nullptr);
     }
-    if (self->peerLost_) {
-      self->peerLost_();
+    if (peerLost) {
+      peerLost();
     }
   };
 }
