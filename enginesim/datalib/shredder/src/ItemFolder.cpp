@@ -43,7 +43,18 @@ int OpenStepByStep(int drive, const std::filesystem::path& relative) {
       return -1;
     }
     if (part != ".") {
-      folder = machine::UniqueFd(::openat(folder.Get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
+      machine::UniqueFd next(::openat(folder.Get(), part.c_str(), kFolderFlags | O_NOFOLLOW));
+      if (!next.IsValid()) {
+        // With O_DIRECTORY a link answers ENOTDIR, which would read as a missing folder.
+        const int error = errno;
+        struct stat status {};
+        const bool isLink = error == ENOTDIR &&
+                            ::fstatat(folder.Get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISLNK(status.st_mode);
+        errno = isLink ? ELOOP : error;
+        return -1;
+      }
+      folder = std::move(next);
     }
   }
   return folder.IsValid() ? folder.Release() : -1;
@@ -51,7 +62,8 @@ int OpenStepByStep(int drive, const std::filesystem::path& relative) {
 
 }  // namespace
 
-ItemFolder ItemFolder::Open(const std::u16string& windowsPath, const std::filesystem::path& host, DWORD& error) {
+ItemFolder ItemFolder::Open(const std::u16string& windowsPath, const std::filesystem::path& host, DWORD& error,
+                            Walk walk) {
   error = ERROR_SUCCESS;
   const std::filesystem::path driveFolder =
       machine::DriveFolder(static_cast<char>(windowsPath.empty() ? 0 : windowsPath[0]));
@@ -65,8 +77,8 @@ ItemFolder ItemFolder::Open(const std::u16string& windowsPath, const std::filesy
     error = machine::ErrorFromErrno(errno);
     return ItemFolder(machine::UniqueFd(-1), {});
   }
-  int folder = OpenBeneath(drive.Get(), relative);
-  if (folder < 0 && (errno == ENOSYS || errno == E2BIG || errno == EAGAIN)) {
+  int folder = walk == Walk::kBeneath ? OpenBeneath(drive.Get(), relative) : -1;
+  if (walk == Walk::kStepByStep || (folder < 0 && (errno == ENOSYS || errno == E2BIG || errno == EAGAIN))) {
     folder = OpenStepByStep(drive.Get(), relative);
   }
   if (folder < 0) {

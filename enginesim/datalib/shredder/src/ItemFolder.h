@@ -16,9 +16,14 @@ namespace enginesim::shredder {
 
 class ItemFolder {
  public:
+  // openat2 resolving beneath the drive without links, or, where the kernel lacks it, one step at a time with
+  // O_NOFOLLOW.
+  enum class Walk { kBeneath, kStepByStep };
+
   // The folder of `host`, an item beneath the drive folder of `windowsPath`'s drive; on failure `error` holds the
   // operation's answer (ERROR_ACCESS_DENIED for a link on the way).
-  static ItemFolder Open(const std::u16string& windowsPath, const std::filesystem::path& host, DWORD& error);
+  static ItemFolder Open(const std::u16string& windowsPath, const std::filesystem::path& host, DWORD& error,
+                         Walk walk = Walk::kBeneath);
 
   explicit operator bool() const { return folder_.IsValid(); }
   // The item's own status, a link not followed: ERROR_SUCCESS or the error.
