@@ -102,7 +102,11 @@ int ExitCodeOf(DWORD result) { return result <= 255 ? static_cast<int>(result) :
 }  // namespace
 
 int main(int argc, char** argv) {
-  Journal("QuembAux " + Variable("ZM_COMMAND_LINE") + " | desktop " + Variable("ZM_DESKTOP"));
+  std::string commandLine = "QuembAux";
+  for (int at = 1; at < argc; ++at) {
+    commandLine += " " + std::string(argv[at]);
+  }
+  Journal(commandLine + " | desktop " + Variable("ZM_DESKTOP"));
   const std::string_view argument = argc == 2 ? std::string_view(argv[1]) : std::string_view();
   if (argument.substr(0, kExtract.size()) != kExtract) {
     return ERROR_INVALID_PARAMETER;
