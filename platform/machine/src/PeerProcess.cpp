@@ -6,13 +6,14 @@
 #include <optional>
 #include <string>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <dirent.h>
 
 namespace machine {
 namespace {
@@ -66,9 +67,7 @@ bool StatusNamesTracer(const std::optional<std::string>& status) {
   return field == std::string::npos || std::strtol(status->c_str() + field + kField.size(), nullptr, 10) != 0;
 }
 
-bool IsThreadId(const char* name) {
-  return name[0] != '\0' && std::strspn(name, "0123456789") == std::strlen(name);
-}
+bool IsThreadId(const char* name) { return name[0] != '\0' && std::strspn(name, "0123456789") == std::strlen(name); }
 
 }  // namespace
 

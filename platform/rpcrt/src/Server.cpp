@@ -79,9 +79,9 @@ class Server::Impl {
       // Taken before the client is admitted; the process of another user may not be looked at, and its
       // connection is served without one.
       std::shared_ptr<const machine::PeerProcess> process = machine::PeerProcess::OfConnection(fd.Get());
-      auto connection = std::make_shared<ServerConnection>(std::move(fd), peer->user, peer->process, std::move(process),
-                                                           format_, procedures_, contexts_,
-                                                           [this] { watch_.LookAgain(); });
+      auto connection =
+          std::make_shared<ServerConnection>(std::move(fd), peer->user, peer->process, std::move(process), format_,
+                                             procedures_, contexts_, [this] { watch_.LookAgain(); });
       connection->Socket().AcceptOnlyFrom(peer->process);
       if (connections_.Start(connection)) {
         connection->Socket().Admit();

@@ -43,8 +43,8 @@ class ChestPeerTrustTest : public ChestStoreFixture {
   // Whether the service granted the context that `program` asked for the way `way` says; asked while the run still
   // holds its connection, so that a granted context is not yet run down.
   bool Granted(const std::filesystem::path& program, const char* way) {
-    TrustPeerRun run(program, {"stream", rpcrt::SocketPath(ChestInterface().id).string(), request_.string(), way,
-                               tool_.string()});
+    TrustPeerRun run(
+        program, {"stream", rpcrt::SocketPath(ChestInterface().id).string(), request_.string(), way, tool_.string()});
     const std::string outcome = run.Outcome();
     EXPECT_TRUE(outcome == "hung up" || outcome.starts_with("answered ")) << outcome;
     return server_.OpenContextCount() > 0;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crt/ErrorCodes.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
 #include "registry/Registry.h"
