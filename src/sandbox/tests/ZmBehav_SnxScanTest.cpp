@@ -18,6 +18,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/SimulatedEngine.h"
+#include "notify/core/LastPopupAgain.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "sandbox/SnxScanHost.h"
@@ -163,6 +164,19 @@ TEST_F(ZmBehav_SnxScanTest, TheToasterNamesTheProgramAndAnswersWithItsDefaultFiv
   Run(6000);
   EXPECT_EQ(Calls(kAnswerGoOn), 1u) << "once";
   EXPECT_FALSE(Open());
+}
+
+TEST_F(ZmBehav_SnxScanTest, ShownAgainTheToasterStillNamesTheProgram) {
+  ToasterSnxScan* toaster = StartScan();
+  ASSERT_NE(toaster, nullptr);
+  Report(*toaster);
+  manager_.CloseAll();
+  notify::ShowLastPopupAgain(manager_);
+  Run(1000);
+  auto* again = dynamic_cast<ToasterSnxScan*>(manager_.FindPopupByOwnerId(0));
+  ASSERT_NE(again, nullptr) << "the copy is a scan toaster again";
+  EXPECT_EQ(again->Record().fileName, u"C:\\Users\\Public\\Downloads\\tool.exe");
+  EXPECT_EQ(Find(*again, u"#file_name").text(), u"C:\\Users\\Public\\Downloads\\tool.exe");
 }
 
 TEST_F(ZmBehav_SnxScanTest, AnyCommandBeforeTheDefaultStopsIt) {

@@ -9,7 +9,6 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -77,16 +76,6 @@ class DeveloperVerbsTest : public apptest::MainWndFixture {
     TrayProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
                                                                   reinterpret_cast<LONG_PTR>(&RecordTrayRequest)));
   }
-  bool Recorded(const std::string& step) const {
-    for (const std::string& recorded : app::RecordedPendingSteps()) {
-      if (recorded == step) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  app::PendingStepRecorder recorder_;
 };
 
 TEST_F(DeveloperVerbsTest, WithoutTheDeveloperValueAWordGoesToTheFrame) {
@@ -128,11 +117,19 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
     }
     return false;
   };
+  // The engine-notification words reach the real handlers: a toaster of the message type, or a dialog request.
+  const auto lastToaster = [](int32_t type) {
+    return !TrayRequests().empty() && TrayRequests().back().message == 0x83E9 &&
+           TrayRequests().back().page == u"IDR_HTM_TASKBAR_POPUP" && TrayRequests().back().kind == type;
+  };
   const Row rows[] = {
       {u"test_fw_network_detected",
        [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_NETWORK_DETECTED") && TrayRequests().back().kind == 5; }},
-      {u"test_popup_snx_infopopup",
-       [&] { return Recorded("Zm5_App::OnSandboxInfo:C:\\Windows\\system32\\notepad.exe"); }},
+      {u"test_popup_snx_infopopup", [&] { return lastToaster(6); }},
+      {u"test_popup_autosnx", [&] { return lastToaster(5); }},
+      {u"test_behavior_question", [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_ALERT_BEHAVIOR_SH"); }},
+      {u"test_snx_question", [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_ALERT_SNX"); }},
+      {u"test_filerep_dialog", [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_ALERT_FILEREP_ONDOWNLOAD"); }},
       {u"test_messagebox_short", [&] { return boxes == 1; }},
       {u"test_popup_info", [&] { return app_->GetToasterManager()->QueuedCount() == queued + 1; }},
       {u"test_flash_not_installed", [&] { return sentToTray(0x83E9, u"IDR_HTM_TASKBAR_POPUP"); }},

@@ -342,5 +342,18 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, ARescanLooksForProductsAgainAndShowsTheSca
   EXPECT_TRUE(host_.Messages().empty());
 }
 
+TEST_F(ZmBehav_PagePatchMgmtPageTest, StartingTheServiceShowsTheStartingFaceOnce) {
+  Connect();
+  ShowAndRender();
+  int stateChanges = 0;
+  Find(u"patch_mgmt").attach_event_handler(&RecordStateChanges, &stateChanges, HANDLE_BEHAVIOR_EVENT);
+  Service("state 4");
+  page_->StartService();
+  win32::testing::DispatchPending();
+  Service("wait-journal SoftHealth_Start() -> 0");
+  EXPECT_EQ(AttributeOf(Find(u"topsection"), "status"), u"starting");
+  EXPECT_EQ(stateChanges, 1);
+}
+
 }  // namespace
 }  // namespace patchmgmt
