@@ -10,6 +10,7 @@
 #include "ScanTaskRuns.h"
 #include "StoreLocation.h"
 #include "crt/CaseFold.h"
+#include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "suite/task/ReportFiles.h"
 

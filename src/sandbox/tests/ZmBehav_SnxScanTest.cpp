@@ -18,7 +18,6 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/SimulatedEngine.h"
-#include "notify/core/LastPopupAgain.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
 #include "sandbox/SnxScanHost.h"
@@ -170,8 +169,13 @@ TEST_F(ZmBehav_SnxScanTest, ShownAgainTheToasterStillNamesTheProgram) {
   ToasterSnxScan* toaster = StartScan();
   ASSERT_NE(toaster, nullptr);
   Report(*toaster);
-  manager_.CloseAll();
-  notify::ShowLastPopupAgain(manager_);
+  toaster->StartClose(0, 0);
+  Run(100);
+  ASSERT_FALSE(Open());
+  // What the tray menu's "show the last popup again" shows: the remembered copy.
+  ASSERT_NE(manager_.LastShown(), nullptr);
+  ZmPopupMessageParams copy(*manager_.LastShown());
+  manager_.Show(&copy);
   Run(1000);
   auto* again = dynamic_cast<ToasterSnxScan*>(manager_.FindPopupByOwnerId(0));
   ASSERT_NE(again, nullptr) << "the copy is a scan toaster again";

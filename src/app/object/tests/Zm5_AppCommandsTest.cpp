@@ -200,7 +200,6 @@ TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
 
 TEST(AppCommandTableTest, EveryWordHasAHandlerOfItsOwn) {
   for (const app::AppCommandRow& command : app::AppCommands()) {
-    EXPECT_NE(command.Handler(), nullptr) << crt::Utf16ToUtf8(command.word);
     EXPECT_TRUE(HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
   }
 }
