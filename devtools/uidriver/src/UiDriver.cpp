@@ -877,7 +877,7 @@ void UiDriver::CompleteCommand(bool pageLoaded) {
     Say(effect);
   }
   if (!pageLoaded && effects.empty()) {
-    Say("nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded");
+    Say("nothing seen: no page loaded, no window opened or closed, no engine call, no file opened");
   }
   effects_.reset();
   const ZmToasterManager* toasters = program_.toasters();
