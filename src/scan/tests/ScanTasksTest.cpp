@@ -12,6 +12,7 @@
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "scan/EngineTransformString.h"
 #include "scan/IsAnyScanRunning.h"
@@ -309,6 +310,19 @@ TEST_F(ScanTasksTest, ARunsVerdictAndCountComeFromWhatThatRunFound) {
   EXPECT_EQ(GetSessionVerdict(log(), 1), kSessionNothingFound) << "a completed scan the store gives nothing";
   EXPECT_EQ(infected(kFirstTask), 0);
   EXPECT_EQ(OpenEnumerations(), 0u);
+}
+
+// The new-scan dialog shows the schedule the engine gives a new task: once, with the date and time it was made.
+TEST_F(ScanTasksTest, ANewTaskIsScheduledOnceAtTheTimeItWasMade) {
+  ShareClock();
+  char16_t task[260] = {};
+  DWORD length = 260;
+  ASSERT_EQ(core().CreateTask(task, &length), 0u);
+  char16_t text[64] = {};
+  ASSERT_EQ(core().GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScheduleType", text, 64), 0u);
+  EXPECT_EQ(std::u16string(text), u"Once");
+  ASSERT_EQ(core().GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScheduleTime", text, 64), 0u);
+  EXPECT_EQ(crt::Utf16ToUtf8(text), std::to_string(_time64(nullptr)));
 }
 
 }  // namespace
