@@ -474,12 +474,12 @@ TEST_F(GuiRunTest, TextTypedThroughTheServerIntoTheSettingsWindowIsStoredWhenIts
 
 // The driver finds the task bar's items and the contents frame headless and draws the main window with each page;
 // a click through the server on an item then shows that page in the X window as headless.
-TEST_F(GuiRunTest, ClicksThroughTheServerOnTheTaskBarsUpdateAndProtectionItemsChangeThePage) {
+TEST_F(GuiRunTest, ClicksThroughTheServerOnTheTaskBarsUpdateAndStoreItemsChangeThePage) {
   struct Row {
     const char* item;
     const char* page;
   };
-  const Row rows[] = {{"update_item", "page_update"}, {"status_item", "page_status"}};
+  const Row rows[] = {{"update_item", "page_update"}, {"store", "page_appstore"}};
   std::string script = "driver:locate:contents\n";
   for (const Row& row : rows) {
     script += std::string("driver:locate:") + row.item + "\nload_page:" + row.page + "\n";

@@ -13,6 +13,8 @@ class ZmHtm_MessageBox : public ZmHtm_DlgCountDown {
   ZmHtm_MessageBox(std::u16string text, UINT type, UINT countDownButton, bool countDownEnabled, HWND parent);
   ZmHtm_MessageBox(std::u16string caption, std::u16string text, HWND parent);
 
+  const std::u16string& Text() const { return text_; }
+
   // The box sizes itself once its page is complete.
   void RestorePlacement(UINT flags) override;
   LRESULT OnDocumentComplete(UINT uid) override;

@@ -15,8 +15,10 @@
 #include "app/base/testing/ContextApp.h"
 #include "crt/Utf.h"
 #include "fs/KnownFolders.h"
+#include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/PackedModules.h"
 #include "machine/Prefix.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
@@ -46,7 +48,10 @@ class ZmBehav_RescueDiscTest : public pagetest::PageTest<apptest::ContextApp> {
     app_.LinkGlobalBehavior(std::move(behavior));
     win32::ClearRecorders();
   }
-  ~ZmBehav_RescueDiscTest() override { win32::ClearRecorders(); }
+  ~ZmBehav_RescueDiscTest() override {
+    htmlui::ResourceModules().common.Free();
+    win32::ClearRecorders();
+  }
 
   // "state;stage;progress", as the engine keeps it.
   void SetSession(const char16_t* session) const {
@@ -58,6 +63,12 @@ class ZmBehav_RescueDiscTest : public pagetest::PageTest<apptest::ContextApp> {
   }
   bool Press(const char16_t* command) { return rescue_->OnCommand(command, Find("#rescue"), Find("#rescue")); }
   std::u16string Page(const char* name) const { return Attribute("#rescue", name); }
+  // The creation dialogs run on their packed pages, as in the program: a dialog without its page never shows.
+  // The packed module brings the program's own message box too.
+  static void UsePackedPages() {
+    const std::filesystem::path packed(ZM_PACKED_PROGRAM_FOLDER);
+    EXPECT_TRUE(htmlui::testing::LoadPackedModules(packed / "CommonRes.dll", packed / "1033" / "UILangRes.dll"));
+  }
   int Progress() const { return Find(".progress").get_value().get(-1); }
   // The texts of the messages shown so far.
   static std::vector<std::u16string> Messages() {
@@ -218,6 +229,7 @@ TEST_F(ZmBehav_RescueDiscTest, ACancelTheEngineTakesShowsReadyAndItsMessage) {
 }
 
 TEST_F(ZmBehav_RescueDiscTest, TheIsoDialogsPathIsNormalisedAndStartedWithoutAQuestion) {
+  UsePackedPages();
   Show(kPage);
   engine_.ClearJournal();
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) {
@@ -234,23 +246,29 @@ TEST_F(ZmBehav_RescueDiscTest, TheIsoDialogsPathIsNormalisedAndStartedWithoutAQu
 }
 
 TEST_F(ZmBehav_RescueDiscTest, TheUsbDialogsDriveIsAskedAboutAndWithoutADriveNothingStarts) {
+  UsePackedPages();
   Show(kPage);
   engine_.ClearJournal();
   int chosen = -1;
-  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&chosen](CDialog& dialog) {
-    dynamic_cast<ZmDlg_CreateRescueUSB&>(dialog).driveIndex = chosen;
-    dialog.EndDialog(IDOK);
+  INT_PTR answer = IDYES;
+  std::vector<std::u16string> questions;
+  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&](CDialog& dialog) {
+    if (auto* usb = dynamic_cast<ZmDlg_CreateRescueUSB*>(&dialog)) {
+      usb->driveIndex = chosen;
+      dialog.EndDialog(IDOK);
+    } else {
+      questions.push_back(dynamic_cast<ZmHtm_MessageBox&>(dialog).Text());
+      dialog.EndDialog(answer);
+    }
   });
-  win32::SetMessageBoxAnswer(IDYES);
   EXPECT_TRUE(Press(u"create_usb"));
-  EXPECT_EQ(Messages(), std::vector<std::u16string>{Text(61332)});
-  EXPECT_EQ(win32::RecordedMessageBoxes()[0].type, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(questions, std::vector<std::u16string>{Text(61332)});
   EXPECT_EQ(CallCount("CreateRescueDisk"), 0u);
   chosen = 4;
-  win32::SetMessageBoxAnswer(IDNO);
+  answer = IDNO;
   EXPECT_TRUE(Press(u"create_usb"));
   EXPECT_EQ(CallCount("CreateRescueDisk"), 0u) << "declined";
-  win32::SetMessageBoxAnswer(IDYES);
+  answer = IDYES;
   EXPECT_TRUE(Press(u"create_usb"));
   EXPECT_NE(engine_.Journal().find("CreateRescueDisk({7F59730D-9215-4C91-B348-50E6E7DB0587}, 1, E:\\, "),
             std::string::npos)

@@ -10,6 +10,8 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
+#include "htmlui/resources/UiResourceModules.h"
+#include "htmlui/testing/PackedModules.h"
 #include "mfc/DialogInitHook.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListFWPacketRules.h"
 
@@ -25,6 +27,8 @@ struct ShownDialog {
 class AddressGroupDialogTest : public adaptertest::AdapterTest {
  protected:
   AddressGroupDialogTest() {
+    // The dialog runs on its packed page, as in the program: a dialog without its page never shows.
+    EXPECT_TRUE(htmlui::testing::LoadPackedModules(ZM_COMMON_MODULE, ZM_LANGUAGE_MODULE));
     window_ = std::make_unique<hlengine::testing::EngineWindow>();
     window_->Load(listtest::FixtureHtml("fw_rules.htm"));
     Find(u"list").attach_event_handler(&htmlayout::event_handler::element_proc, &list_,
@@ -32,6 +36,8 @@ class AddressGroupDialogTest : public adaptertest::AdapterTest {
   }
   ~AddressGroupDialogTest() override {
     Find(u"list").detach_event_handler(&htmlayout::event_handler::element_proc, &list_);
+    htmlui::ResourceModules().common.Free();
+    htmlui::ResourceModules().language.Free();
   }
 
   std::u16string Group() const { return htmlui::ValueText(Find(u"group").get_value().raw()); }
