@@ -167,16 +167,21 @@ void MapWatcher::ClickAt(int x, int y, uint8_t button) {
   xcb_flush(connection_);
 }
 
-void MapWatcher::DragFromTo(std::pair<int, int> from, std::pair<int, int> to) {
-  constexpr int kSteps = 8;
+bool MapWatcher::DragUntil(std::pair<int, int> from, std::pair<int, int> to, const std::function<bool()>& arrived,
+                           std::chrono::seconds bound) {
   MoveTo(from.first, from.second);
   xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  for (int step = 1; step <= kSteps; ++step) {
-    MoveTo(from.first + (to.first - from.first) * step / kSteps,
-           from.second + (to.second - from.second) * step / kSteps);
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  bool there = false;
+  // Each motion ends at `to`: the last one the mover takes places the window.
+  for (int step = 0; !there && std::chrono::steady_clock::now() < giveUp; ++step) {
+    MoveTo(to.first - step % 2, to.second);
+    MoveTo(to.first, to.second);
+    there = arrived();
   }
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
+  return there;
 }
 
 std::vector<uint32_t> MapWatcher::Property(xcb_window_t id, const char* name) {
@@ -201,17 +206,27 @@ std::string MapWatcher::NameOf(xcb_window_t id) {
   return std::string(text, text + xcb_get_property_value_length(reply.reply));
 }
 
-xcb_window_t MapWatcher::WaitForClient(const std::function<bool(const std::string&)>& named,
-                                       std::chrono::seconds bound) {
+xcb_window_t MapWatcher::WaitForClient(const ClientTest& seen, std::chrono::seconds bound) {
   const auto giveUp = std::chrono::steady_clock::now() + bound;
   while (std::chrono::steady_clock::now() < giveUp) {
     for (const uint32_t client : Property(root_, "_NET_CLIENT_LIST")) {
-      if (named(NameOf(client))) {
+      if (seen(client, NameOf(client))) {
         return client;
       }
     }
   }
   return XCB_NONE;
+}
+
+bool MapWatcher::WaitForNoClient(const ClientTest& seen, std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    const std::vector<uint32_t> clients = Property(root_, "_NET_CLIENT_LIST");
+    if (std::none_of(clients.begin(), clients.end(), [&](uint32_t client) { return seen(client, NameOf(client)); })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool MapWatcher::WaitForWindowManager(std::chrono::seconds bound) {
