@@ -21,6 +21,8 @@ packages=(
   libxcb1-dev libxcb-shape0-dev libxkbcommon-x11-dev libxcb-xtest0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  # A window manager for the desktop tests: moves, frames and _NET_WM_MOVERESIZE as a user's desktop has them.
+  openbox
   netbase
   # The web-content windows' engine when it is there, and the end-to-end test of it; the benchmarks take their
   # headless screenshots of the pages render-page draws with it too.

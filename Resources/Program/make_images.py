@@ -127,6 +127,74 @@ def drawn_icon(rows):
     return struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(picture), 22) + picture
 
 
+def icon_of(pictures):
+    """an icon file of several square pictures, each rows of (r, g, b) or None for transparent."""
+    data = []
+    for rows in pictures:
+        size = len(rows)
+        colours = b''.join(bytes((c[2], c[1], c[0], 255)) if c else b'\0\0\0\0' for row in reversed(rows) for c in row)
+        mask = b'\0' * (((size + 31) // 32) * 4 * size)
+        data.append(struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0) + colours + mask)
+    out = struct.pack('<HHH', 0, 1, len(pictures))
+    offset = 6 + 16 * len(pictures)
+    for rows, picture in zip(pictures, data):
+        out += struct.pack('<BBBBHHII', len(rows) % 256, len(rows) % 256, 0, 0, 1, 32, len(picture), offset)
+        offset += len(picture)
+    return out + b''.join(data)
+
+
+def shield(size, body, mark, sweep=None):
+    """the program's shield, as its window's blue caption shows it: a body with a darker edge, a white mark
+    (a tick, an exclamation mark or a cross), and for the frames of the busy tray icon a light band sweeping
+    across it (sweep from 0 to 1)."""
+    rows = [[None] * size for _ in range(size)]
+    edge = tuple(channel * 3 // 5 for channel in body)
+    centre = (size - 1) / 2
+
+    def half_width(y):
+        v = (y + 0.5) / size
+        return 0.44 * size if v < 0.5 else 0.44 * size * max(0.0, 1 - (v - 0.5) / 0.5)
+
+    for y in range(size):
+        for x in range(size):
+            distance = abs(x - centre)
+            if y >= size // 16 and distance <= half_width(y):
+                inner = y >= size // 16 + max(1, size // 16) and distance <= half_width(y) - max(1, size // 16)
+                colour = body if inner else edge
+                if inner and sweep is not None and abs((x + y) / (2 * size) - sweep) < 0.08:
+                    colour = tuple(min(255, channel + 90) for channel in body)
+                rows[y][x] = colour
+    white = (255, 255, 255)
+    stroke = max(1, size // 10)
+
+    def dot(x, y):
+        for dy in range(stroke):
+            for dx in range(stroke):
+                if 0 <= int(y) + dy < size and 0 <= int(x) + dx < size:
+                    rows[int(y) + dy][int(x) + dx] = white
+
+    steps = size * 4
+    if mark == 'tick':
+        for i in range(steps):
+            t = i / steps
+            dot(size * (0.28 + 0.14 * t), size * (0.45 + 0.15 * t))
+            dot(size * (0.42 + 0.26 * t), size * (0.60 - 0.30 * t))
+    elif mark == 'exclamation':
+        for i in range(steps):
+            dot(centre - stroke / 2, size * (0.22 + 0.28 * i / steps))
+        dot(centre - stroke / 2, size * 0.62)
+    else:
+        for i in range(steps):
+            t = i / steps
+            dot(size * (0.3 + 0.36 * t), size * (0.25 + 0.36 * t))
+            dot(size * (0.66 - 0.36 * t), size * (0.25 + 0.36 * t))
+    return rows
+
+
+def shield_set(sizes, body, mark, sweep=None):
+    return [shield(size, body, mark, sweep) for size in sizes]
+
+
 def row_arrow(colour, left):
     """a 12 by 12 arrow pointing left or right."""
     rows = [[None] * 12 for _ in range(12)]
@@ -191,6 +259,15 @@ with open('Program.manifest', 'w') as manifest:
                  204: (250, 215, 110)}
     for number, colour in sorted(vpn_icons.items()):
         open(f'images/{number}.ico', 'wb').write(icon((16, 32), colour))
+        manifest.write(f'icon {number} images/{number}.ico\n')
+    # The program's icon and its tray icons: protected (with the frames of its busy animation, 145 to 160),
+    # some protection not running and not protected, in the sizes a tray and a window manager ask for.
+    blue, orange, red = (46, 88, 152), (225, 140, 20), (200, 40, 40)
+    shields = {128: shield_set((16, 24, 32, 48), blue, 'tick'), 145: shield_set((16, 24, 32), blue, 'tick'),
+               187: shield_set((16, 24, 32), orange, 'exclamation'), 186: shield_set((16, 24, 32), red, 'cross')}
+    shields.update({number: shield_set((16, 24, 32), blue, 'tick', (number - 145) / 15) for number in range(146, 161)})
+    for number, pictures in sorted(shields.items()):
+        open(f'images/{number}.ico', 'wb').write(icon_of(pictures))
         manifest.write(f'icon {number} images/{number}.ico\n')
     # The connections list's rows: inbound, outbound and a process.
     square = [[None] * 12] + [[None] + [(240, 140, 20)] * 10 + [None] for _ in range(10)] + [[None] * 12]

@@ -160,12 +160,13 @@ bool Framed(const MappedWindow& window) { return !window.overrideRedirect && !wi
 class GuiRunTest : public x11test::XServerTest {
  protected:
   // A fresh machine prefix of its own for each run.
-  std::filesystem::path MakeMachine(const std::string& name) {
+  std::filesystem::path MakeMachine(const std::string& name, const std::vector<std::string>& options = {}) {
     const std::filesystem::path machine = prefix_.Root() / name;
-    EXPECT_EQ(testsupport::RunToCompletion({ZM_MKPREFIX, machine.string(), "--engine-library", ZM_DATA_LIBRARY,
-                                            "--html-engine", ZM_ENGINE_MODULE, "--modules-from", ZM_PACKED_PREFIX,
-                                            "--keep-journal"}),
-              0);
+    std::vector<std::string> command{ZM_MKPREFIX,      machine.string(), "--engine-library",
+                                     ZM_DATA_LIBRARY,  "--html-engine",  ZM_ENGINE_MODULE,
+                                     "--modules-from", ZM_PACKED_PREFIX, "--keep-journal"};
+    command.insert(command.end(), options.begin(), options.end());
+    EXPECT_EQ(testsupport::RunToCompletion(command), 0);
     return machine;
   }
 
@@ -518,6 +519,230 @@ TEST_F(GuiRunTest, ClicksThroughTheServerOnTheTaskBarsUpdateAndStoreItemsChangeT
 
   run.program->Signal(SIGINT);
   EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
+}
+
+// The program on a desktop with a window manager (openbox) and a tray of the test's own, driven by the server's
+// pointer as a user drives it: the window manager frames the program's windows, so they are found among the
+// windows it manages.
+class DesktopRunTest : public GuiRunTest {
+ protected:
+  static void SetUpTestSuite() {
+    GuiRunTest::SetUpTestSuite();
+    if (!Display().empty() && std::filesystem::exists(kWindowManager)) {
+      windowManager_ = new ProgramProcess(kWindowManager, {"DISPLAY=" + Display()}, WindowManagerOutput());
+    }
+  }
+  static void TearDownTestSuite() {
+    delete windowManager_;
+    windowManager_ = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove(WindowManagerOutput(), ignored);
+    std::filesystem::remove(WindowManagerOutput().string() + ".stderr", ignored);
+    GuiRunTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    GuiRunTest::SetUp();
+    if (IsSkipped()) {
+      return;
+    }
+    if (windowManager_ == nullptr) {
+      GTEST_SKIP() << "no window manager: " << kWindowManager << " is not installed";
+    }
+    ASSERT_TRUE(MapWatcher(Display()).WaitForWindowManager(kShowLimit)) << "the window manager started";
+  }
+
+  static std::filesystem::path WindowManagerOutput() {
+    return std::filesystem::temp_directory_path() / ("zm-gui-openbox-" + std::to_string(::getpid()) + ".txt");
+  }
+
+  // Where the driver, headless, finds each of `targets` after the script's steps before it: "settings" for an id
+  // or "(selector)" for a selector; the script is the steps and locates in the order given.
+  std::map<std::string, std::pair<int, int>> Locate(const std::string& steps, const std::vector<std::string>& targets,
+                                                    std::vector<std::string>* said = nullptr) {
+    std::string script = steps;
+    for (const std::string& target : targets) {
+      script += target.front() == '(' ? "driver:locate" + target + "\n" : "driver:locate:" + target + "\n";
+    }
+    int status = -1;
+    const std::vector<std::string> output =
+        RunScript(MakeMachine("located-" + std::to_string(++located_)), "headless", status, script.c_str());
+    std::map<std::string, std::pair<int, int>> places;
+    for (const std::string& target : targets) {
+      const std::string id = target.front() == '(' ? target.substr(1, target.size() - 2) : target;
+      if (const auto middle = ElementMiddle(output, id)) {
+        places[target] = *middle;
+      }
+    }
+    if (said != nullptr) {
+      *said = output;
+    }
+    return places;
+  }
+
+  // The program started for a user on the desktop and its main window as the window manager manages it.
+  struct ManagedProgram {
+    ManagedProgram(DesktopRunTest& test, const std::string& name, const std::vector<std::string>& options = {})
+        : machine(test.MakeMachine(name, options)), desktop(Display()), program(test.StartForAUser(machine)) {
+      mainWindow = desktop.WaitForClient(
+          [](xcb_window_t, const std::string& title) { return title == kMainWindowTitle; }, kShowLimit);
+      if (mainWindow != XCB_NONE) {
+        PlacedBounds(desktop, mainWindow);
+      }
+    }
+    ~ManagedProgram() {
+      program->Signal(SIGINT);
+      program->WaitAtMost(kRunLimit);
+    }
+    // The point of the main window the driver gave, clicked on the screen.
+    void Click(std::pair<int, int> point) {
+      const auto [left, top] = desktop.Origin(mainWindow);
+      desktop.ClickAt(left + point.first, top + point.second);
+    }
+    bool WaitForJournal(const std::string& start) const {
+      const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+      while (JournalCount(machine, start) == 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+          return false;
+        }
+      }
+      return true;
+    }
+    // A window the window manager manages beside the main window, named `title` when one is given.
+    xcb_window_t WaitForOtherWindow(const std::string& title = "") {
+      return desktop.WaitForClient(
+          [&](xcb_window_t id, const std::string& name) {
+            return id != mainWindow && (title.empty() || name == title);
+          },
+          kShowLimit);
+    }
+
+    std::filesystem::path machine;
+    MapWatcher desktop;
+    std::unique_ptr<ProgramProcess> program;
+    xcb_window_t mainWindow = XCB_NONE;
+  };
+
+  // Each headless run that locates elements gets a machine of its own.
+  int located_ = 0;
+  static constexpr const char* kWindowManager = "/usr/bin/openbox";
+  static constexpr const char* kMainWindowTitle = "Zemro Free Antivirus";
+  static inline ProgramProcess* windowManager_ = nullptr;
+};
+
+TEST_F(DesktopRunTest, TheTrayIconIsDrawnAndTheMainWindowCarriesTheProgramsIcon) {
+  const std::unique_ptr<TestTray> tray = StartTray();
+  ManagedProgram run(*this, "icons");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  const xcb_window_t icon = tray->WaitForIcon(kShowLimit);
+  ASSERT_NE(icon, XCB_NONE);
+  const Region side{0, 0, kTrayIconSide, kTrayIconSide};
+  EXPECT_TRUE(run.desktop.WaitForPixelsThat(
+      icon, side,
+      [](const std::vector<uint32_t>& pixels) {
+        return !pixels.empty() && std::any_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels[0]; });
+      },
+      kShowLimit))
+      << "the tray icon draws a picture, not one empty colour";
+  const std::vector<uint32_t> property = run.desktop.Property(run.mainWindow, "_NET_WM_ICON");
+  ASSERT_GE(property.size(), 2u) << "the main window has an icon";
+  ASSERT_GT(property[0], 0u);
+  ASSERT_EQ(property.size(), 2 + static_cast<size_t>(property[0]) * property[1]);
+  EXPECT_TRUE(std::any_of(property.begin() + 2, property.end(), [](uint32_t pixel) { return (pixel >> 24) != 0; }))
+      << "the icon is not transparent all over";
+}
+
+TEST_F(DesktopRunTest, AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBelowIt) {
+  const auto places = Locate("", {"scan_now", "change_tile", "status_item"});
+  ASSERT_EQ(places.size(), 3u);
+  ManagedProgram run(*this, "tiles");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  run.Click(places.at("scan_now"));
+  EXPECT_TRUE(run.WaitForJournal("GetPropertyInt(zemrocfg://zemro5/SmartScan/VirusesEnabled)"))
+      << "the tile's command, the smart scan, ran";
+
+  run.Click(places.at("status_item"));
+  const auto change = places.at("change_tile");
+  // Just below the link, where the menu hangs from it: the tile's colour before, the menu's white after.
+  const Region below{change.first - 10, change.second + 14, 20, 20};
+  const auto mostlyWhite = [](const std::vector<uint32_t>& pixels) {
+    return !pixels.empty() &&
+           std::count(pixels.begin(), pixels.end(), 0xFFFFFFu) * 2 >= static_cast<std::ptrdiff_t>(pixels.size());
+  };
+  ASSERT_TRUE(run.desktop.WaitForPixelsThat(
+      run.mainWindow, below,
+      [&](const std::vector<uint32_t>& pixels) { return !pixels.empty() && !mostlyWhite(pixels); }, kShowLimit))
+      << "the home page shows its tiles again";
+  run.Click(change);
+  EXPECT_TRUE(run.desktop.WaitForPixelsThat(run.mainWindow, below, mostlyWhite, kShowLimit))
+      << "the tile menu opened below the Change link";
+}
+
+// The provider page follows its own switches, which real clicks work, and the home page the tray's switch-off:
+// each reads the state again on the engine's notification.
+TEST_F(DesktopRunTest, TheWebShieldPageAndTheHomePageFollowTheShieldSwitches) {
+  const auto places = Locate("load_page:page_provider_web\n", {"stop", "start"});
+  const auto menu = Locate("load_page:page_provider_web\nclick_button:#stop\n", {"stop_n_minutes"});
+  ASSERT_EQ(places.size(), 2u);
+  ASSERT_EQ(menu.size(), 1u);
+  const std::filesystem::path machine = MakeMachine("switched");
+  const std::filesystem::path script = machine / "driver-script";
+  std::ofstream(script) << "load_page:page_provider_web\n"
+                           "driver:await:#provider[PROVIDER_STATUS=INACTIVE]\n"
+                           "driver:await:#provider[PROVIDER_STATUS=STARTED]\n"
+                           "load_page:page_status\n"
+                           "driver:tray:rclick:0x8012\n"
+                           "driver:await:#home[color=red]\n"
+                           "driver:tray:rclick\n";
+  MapWatcher desktop(Display());
+  ProgramProcess program(ZM_PROGRAM,
+                         {"ZM_PREFIX=" + machine.string(), "ZM_DRIVER_SCRIPT=" + script.string(),
+                          "ZM_DRIVER_OUT=" + (machine / "out").string(), "ZM_BACKEND=x11", "DISPLAY=" + Display()},
+                         machine / "output.txt");
+  const auto said = [&](const std::string& line) {
+    const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      const std::vector<std::string> lines = program.OutputLines();
+      if (std::find(lines.begin(), lines.end(), line) != lines.end()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(said("uidriver: page \"page_provider_web\" loaded"));
+  const xcb_window_t window = desktop.WaitForClient(
+      [](xcb_window_t, const std::string& title) { return title == kMainWindowTitle; }, kShowLimit);
+  ASSERT_NE(window, XCB_NONE);
+  const auto click = [&](std::pair<int, int> point) {
+    const auto [left, top] = desktop.Origin(window);
+    desktop.ClickAt(left + point.first, top + point.second);
+  };
+  click(places.at("stop"));
+  click(menu.at("stop_n_minutes"));
+  const auto shownIn = [](const std::string& selector) { return "uidriver: element \"" + selector + "\" shown in "; };
+  const auto saidStart = [&](const std::string& start) {
+    const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      for (const std::string& line : program.OutputLines()) {
+        if (line.rfind(start, 0) == 0) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(saidStart(shownIn("#provider[PROVIDER_STATUS=INACTIVE]"))) << "the page says the shield is off";
+  click(places.at("start"));
+  EXPECT_TRUE(saidStart(shownIn("#provider[PROVIDER_STATUS=STARTED]"))) << "the page says the shield is on";
+  EXPECT_EQ(program.WaitAtMost(kRunLimit), 0) << Joined(program.OutputLines());
+  const std::vector<std::string> lines = program.OutputLines();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.rfind(shownIn("#home[color=red]"), 0) == 0; }),
+            lines.end())
+      << "the home page turned red after the tray's switch-off";
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "uidriver:     menu item 32772 \"Switch on every shield that is off (3)\""),
+      lines.end())
+      << "the tray menu counts the shields that are off";
 }
 
 }  // namespace

@@ -167,6 +167,101 @@ void MapWatcher::ClickAt(int x, int y, uint8_t button) {
   xcb_flush(connection_);
 }
 
+bool MapWatcher::DragUntil(std::pair<int, int> from, std::pair<int, int> to, const std::function<bool()>& arrived,
+                           std::chrono::seconds bound) {
+  MoveTo(from.first, from.second);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  bool there = false;
+  // Each motion ends at `to`: the last one the mover takes places the window.
+  for (int step = 0; !there && std::chrono::steady_clock::now() < giveUp; ++step) {
+    MoveTo(to.first - step % 2, to.second);
+    MoveTo(to.first, to.second);
+    there = arrived();
+  }
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+  return there;
+}
+
+std::vector<uint32_t> MapWatcher::Property(xcb_window_t id, const char* name) {
+  constexpr uint32_t kMostWords = 1 << 20;
+  Freed<xcb_get_property_reply_t> property{xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, id, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, kMostWords),
+      nullptr)};
+  if (!property.reply || property.reply->format != 32) {
+    return {};
+  }
+  const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(property.reply));
+  return std::vector<uint32_t>(words, words + xcb_get_property_value_length(property.reply) / 4);
+}
+
+std::string MapWatcher::NameOf(xcb_window_t id) {
+  Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, id, netWmName_, XCB_ATOM_ANY, 0, 1024), nullptr)};
+  if (!reply.reply) {
+    return "";
+  }
+  const auto* text = static_cast<const char*>(xcb_get_property_value(reply.reply));
+  return std::string(text, text + xcb_get_property_value_length(reply.reply));
+}
+
+xcb_window_t MapWatcher::WaitForClient(const ClientTest& seen, std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    for (const uint32_t client : Property(root_, "_NET_CLIENT_LIST")) {
+      if (seen(client, NameOf(client))) {
+        return client;
+      }
+    }
+  }
+  return XCB_NONE;
+}
+
+bool MapWatcher::WaitForNoClient(const ClientTest& seen, std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    const std::vector<uint32_t> clients = Property(root_, "_NET_CLIENT_LIST");
+    if (std::none_of(clients.begin(), clients.end(), [&](uint32_t client) { return seen(client, NameOf(client)); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MapWatcher::WaitForWindowManager(std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (Property(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MapWatcher::WaitForPixelsThat(xcb_window_t id, const Region& region,
+                                   const std::function<bool(const std::vector<uint32_t>&)>& seen,
+                                   std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (!seen(Pixels(id, region))) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MapWatcher::WaitForBounds(xcb_window_t id, const std::function<bool(const Region&)>& seen,
+                               std::chrono::seconds bound) {
+  const auto giveUp = std::chrono::steady_clock::now() + bound;
+  while (!seen(Bounds(id))) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool MapWatcher::PressKey(xcb_keysym_t keysym) {
   const std::vector<KeyPress> presses = KeysOf(std::vector<xcb_keysym_t>{keysym});
   if (presses.empty()) {

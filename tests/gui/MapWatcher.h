@@ -62,6 +62,29 @@ class MapWatcher {
   void MoveTo(int x, int y);
   // The user's mouse at the point of the screen, pressing and releasing a button (1 the first, 3 the right one).
   void ClickAt(int x, int y, uint8_t button = 1);
+  // The user pressing the first button at `from` and moving the mouse to `to`, on and on until `arrived` holds
+  // (a program or a window manager takes the move up only after the press reached it), then releasing it
+  // there; false when the bound passed first.
+  bool DragUntil(std::pair<int, int> from, std::pair<int, int> to, const std::function<bool()>& arrived,
+                 std::chrono::seconds bound);
+  // The window's 32-bit property of that name (a window manager's hint such as _NET_WM_ICON); empty without one.
+  std::vector<uint32_t> Property(xcb_window_t id, const char* name);
+  // The windows a window manager manages (_NET_CLIENT_LIST), which it maps inside frames of its own, so that
+  // they are not the windows the watcher sees mapped: the first that passes `seen` (its id and name); XCB_NONE
+  // when none came within the bound.
+  using ClientTest = std::function<bool(xcb_window_t id, const std::string& name)>;
+  xcb_window_t WaitForClient(const ClientTest& seen, std::chrono::seconds bound);
+  // Waits until no managed window passes `seen`; false when the bound passed first.
+  bool WaitForNoClient(const ClientTest& seen, std::chrono::seconds bound);
+  std::string NameOf(xcb_window_t id);
+  // Waits until a window manager says it runs (_NET_SUPPORTING_WM_CHECK on the root); false when the bound
+  // passed first.
+  bool WaitForWindowManager(std::chrono::seconds bound);
+  // Reads the window back until its pixels in the region pass `seen`; false when the bound passed first.
+  bool WaitForPixelsThat(xcb_window_t id, const Region& region,
+                         const std::function<bool(const std::vector<uint32_t>&)>& seen, std::chrono::seconds bound);
+  // Reads the window back until its place on the screen passes `seen`; false when the bound passed first.
+  bool WaitForBounds(xcb_window_t id, const std::function<bool(const Region&)>& seen, std::chrono::seconds bound);
   // The user typing the text's printable ASCII characters on the server's keyboard, Shift held where the key's
   // second level gives the character, to whichever window has the input focus; false when the keyboard has no
   // key for one of them (nothing is typed then).

@@ -20,6 +20,7 @@ constexpr size_t kLongestDialogWord = 32;
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kLocate = u"locate:";
 constexpr std::u16string_view kPress = u"press:";
+constexpr std::u16string_view kLocateSelector = u"locate(";
 constexpr std::u16string_view kSelectAll = u"selectall:";
 constexpr std::u16string_view kFile = u"file:";
 constexpr std::u16string_view kAwait = u"await:";
@@ -143,11 +144,26 @@ std::optional<std::u16string> ParsePressStep(std::u16string_view line, std::stri
 }
 
 bool IsLocateStep(std::u16string_view line) {
-  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kLocate);
+  return IsDriverStep(line) &&
+         (line.substr(kPrefix.size()).starts_with(kLocate) || line.substr(kPrefix.size()).starts_with(kLocateSelector));
 }
 
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error) {
-  return ParseElementStep(line, kLocate, "locate", error);
+  if (!IsDriverStep(line) || !line.substr(kPrefix.size()).starts_with(kLocateSelector)) {
+    return ParseElementStep(line, kLocate, "locate", error);
+  }
+  const std::u16string_view selector =
+      line.substr(kPrefix.size() + kLocateSelector.size(), line.size() - kPrefix.size() - kLocateSelector.size());
+  if (!selector.ends_with(u')') || selector.size() < 2 ||
+      std::any_of(selector.begin(), selector.end(), [](char16_t c) { return c < u' '; })) {
+    error = "the locate step names a selector between \"(\" and \")\"";
+    return std::nullopt;
+  }
+  return std::u16string(selector.substr(0, selector.size() - 1));
+}
+
+std::u16string LocateSelector(const std::u16string& target) {
+  return std::all_of(target.begin(), target.end(), IsIdCharacter) ? u"#" + target : target;
 }
 
 bool IsSelectAllStep(std::u16string_view line) {

@@ -14,7 +14,8 @@
 // "driver:tray@<icon id>:<event>[:<menu id>]" addresses another icon of the program, such as the VPN's (1214).
 // "driver:counter:<name>" says what a statistics counter reads (CounterStep.h).
 // "driver:locate:<element id>" says where the middle of the element lies in its top-level window, so that a test
-// can point at it from outside the program: while a modal dialog is open it waits until the newest one shows the
+// can point at it from outside the program ("driver:locate(<selector>)" names the first element a selector
+// matches, for elements that share an id): while a modal dialog is open it waits until the newest one shows the
 // element (in its frames too), otherwise it looks in the main window.
 // "driver:selectall:<element id>" gives the window of a shown page's windowed control (a "widget" element) the
 // focus and presses Ctrl+A there, as the user selects every row of a list.
@@ -57,6 +58,8 @@ std::optional<std::u16string> ParsePressStep(std::u16string_view line, std::stri
 bool IsLocateStep(std::u16string_view line);
 // The id of the element the step locates, as for a click.
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error);
+// The selector of what a locate step names: "#<id>" for an id, else the selector itself.
+std::u16string LocateSelector(const std::u16string& target);
 bool IsSelectAllStep(std::u16string_view line);
 // The id of the control's element, as for a click.
 std::optional<std::u16string> ParseSelectAllStep(std::u16string_view line, std::string& error);

@@ -555,7 +555,7 @@ void UiDriver::RunLocateStep(const std::u16string& step) {
   }
   const auto* mainWindow = dynamic_cast<const ZmHtm_Base*>(AfxGetMainWnd());
   const std::optional<POINT> middle =
-      mainWindow != nullptr ? MiddleInTopLevel(FindFirstMatchingDeep(mainWindow->GetRootElement(), u"#" + *id))
+      mainWindow != nullptr ? MiddleInTopLevel(FindFirstMatchingDeep(mainWindow->GetRootElement(), LocateSelector(*id)))
                             : std::nullopt;
   if (!middle) {
     Say("step " + Quoted(step) + " not run: the main window shows no such element");
@@ -575,8 +575,9 @@ void UiDriver::SayWhereElementLies(const std::u16string& id, const std::string& 
 void UiDriver::LocateInModalDialog() {
   ZmHtm_Dialog* dialog = NewestCompleteModalDialog();
   const std::optional<POINT> middle =
-      dialog != nullptr ? MiddleInTopLevel(FindFirstMatchingDeep(dialog->GetRootElement(), u"#" + locateTarget_))
-                        : std::nullopt;
+      dialog != nullptr
+          ? MiddleInTopLevel(FindFirstMatchingDeep(dialog->GetRootElement(), LocateSelector(locateTarget_)))
+          : std::nullopt;
   if (middle) {
     SayWhereElementLies(std::exchange(locateTarget_, {}), "modal dialog " + Quoted(dialog->LoadedPageName()), *middle);
   }

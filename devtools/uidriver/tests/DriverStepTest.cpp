@@ -103,7 +103,12 @@ TEST(DriverStepTest, ADialogStepHandsItsDialogOneCommandWord) {
   }
 }
 
-TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainId) {
+TEST(DriverStepTest, ALocatedIdIsItsSelectorAndASelectorItself) {
+  EXPECT_EQ(LocateSelector(u"settings"), u"#settings");
+  EXPECT_EQ(LocateSelector(u".explorer #settings"), u".explorer #settings");
+}
+
+TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainIdOrALocateByASelector) {
   const struct {
     const char16_t* line;
     bool click;
@@ -119,6 +124,9 @@ TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainId) {
       {u"driver:locate:settings", false, true, u"settings"},
       {u"driver:locate:#settings", false, true, nullptr},
       {u"driver:locate:", false, true, nullptr},
+      {u"driver:locate(.explorer #settings)", false, true, u".explorer #settings"},
+      {u"driver:locate()", false, true, nullptr},
+      {u"driver:locate(.explorer", false, true, nullptr},
       {u"driver:dialog:ok", false, false, nullptr},
       {u"click:ok", false, false, nullptr},
   };

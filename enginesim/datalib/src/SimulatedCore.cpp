@@ -13,6 +13,7 @@
 #include "EngineStore.h"
 #include "NotificationScenario.h"
 #include "PropertyMarkers.h"
+#include "ProtectionState.h"
 #include "ScanTaskRuns.h"
 #include "SimulatedEngine.h"
 #include "UpdateSessions.h"
@@ -170,12 +171,15 @@ DWORD SimulatedCore::GetStatus(BYTE* record, DWORD size) {
     if (record == nullptr || size < kStatusRecordSize) {
       return ERROR_INVALID_PARAMETER;
     }
-    const DWORD stopped = (StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0) |
-                          static_cast<DWORD>(StateValue(engine_, kStateStatusFlags, 0));
+    const ProtectionState protection =
+        WithShields(engine_, {(StateValue(engine_, kStateServiceStopped, 0) != 0 ? kStatusServiceStopped : 0) |
+                                  static_cast<DWORD>(StateValue(engine_, kStateStatusFlags, 0)),
+                              static_cast<DWORD>(StateValue(engine_, kStateOverall, 0))});
+    const DWORD stopped = protection.flags;
     const auto secondFlags = static_cast<DWORD>(StateValue(engine_, kStateStatusSecondFlags, 0));
     const auto updateFlags = static_cast<DWORD>(StateValue(engine_, kStateStatusUpdateFlags, 0));
     const auto version = static_cast<DWORD>(StateValue(engine_, kStateVersionWord, 0));
-    const auto overall = static_cast<DWORD>(StateValue(engine_, kStateOverall, 0));
+    const DWORD overall = protection.overall;
     const auto known = static_cast<DWORD>(StateValue(engine_, kStateKnown, 1));
     std::memcpy(record, &overall, sizeof(overall));
     std::memcpy(record + kStatusStateKnownOffset, &known, sizeof(known));

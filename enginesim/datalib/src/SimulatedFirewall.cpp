@@ -4,6 +4,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "PropertyMarkers.h"
+#include "ProtectionState.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 
@@ -47,8 +48,13 @@ BOOL SimulatedFirewall::IsEnabled() {
 }
 
 DWORD SimulatedFirewall::Enable(BOOL on) {
-  return engine_.Call("Firewall::Enable", std::to_string(on),
-                      [&] { return WriteEntry(engine_, kStateSection, kStateFirewallEnabled, on != 0 ? "1" : "0"); });
+  const DWORD status = engine_.Call("Firewall::Enable", std::to_string(on), [&] {
+    return WriteEntry(engine_, kStateSection, kStateFirewallEnabled, on != 0 ? "1" : "0");
+  });
+  if (status == ERROR_SUCCESS) {
+    AnnounceProtectionChange(engine_);
+  }
+  return status;
 }
 
 DWORD SimulatedFirewall::GetMode(DWORD* mode) {

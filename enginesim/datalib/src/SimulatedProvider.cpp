@@ -3,6 +3,7 @@
 #include "CallText.h"
 #include "EngineState.h"
 #include "EngineStore.h"
+#include "ProtectionState.h"
 #include "ProviderActivityStore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
@@ -35,7 +36,12 @@ DWORD SimulatedProvider::ReloadSettings() {
 
 // The provider's state is what the store says, so a started one reads as running.
 DWORD SimulatedProvider::Start() {
-  return engine_.Call(CallName("Start"), "", [&] { return WriteEntry(engine_, kProvidersSection, name_, "3"); });
+  const DWORD status =
+      engine_.Call(CallName("Start"), "", [&] { return WriteEntry(engine_, kProvidersSection, name_, "3"); });
+  if (status == ERROR_SUCCESS) {
+    AnnounceProtectionChange(engine_);
+  }
+  return status;
 }
 
 DWORD SimulatedProvider::GetState(ProviderStateRecord* record) {

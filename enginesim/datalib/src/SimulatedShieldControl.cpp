@@ -8,6 +8,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "PropertyMarkers.h"
+#include "ProtectionState.h"
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
 #include "SimulatedFirewall.h"
@@ -81,13 +82,22 @@ DWORD SimulatedCore::SignalEvent(DWORD id, DWORD value) {
 
 // The refusal (160) is what a test injects; a stop the engine takes leaves the shield inactive.
 DWORD SimulatedProvider::Stop() {
-  return engine_.Call(CallName("Stop"), "",
-                      [&] { return WriteEntry(engine_, kProvidersSection, name_, std::to_string(kProviderStopped)); });
+  const DWORD status = engine_.Call(CallName("Stop"), "", [&] {
+    return WriteEntry(engine_, kProvidersSection, name_, std::to_string(kProviderStopped));
+  });
+  if (status == ERROR_SUCCESS) {
+    AnnounceProtectionChange(engine_);
+  }
+  return status;
 }
 
 DWORD SimulatedFirewall::Disable(DWORD permanent) {
-  return engine_.Call("Firewall::Disable", std::to_string(permanent),
-                      [&] { return WriteEntry(engine_, kStateSection, kStateFirewallEnabled, "0"); });
+  const DWORD status = engine_.Call("Firewall::Disable", std::to_string(permanent),
+                                    [&] { return WriteEntry(engine_, kStateSection, kStateFirewallEnabled, "0"); });
+  if (status == ERROR_SUCCESS) {
+    AnnounceProtectionChange(engine_);
+  }
+  return status;
 }
 
 DWORD SimulatedFirewall::GetState() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "machine/Prefix.h"
+#include "machine/SocketFolder.h"
 
 namespace machine {
 namespace {
@@ -51,6 +52,7 @@ TemporaryPrefix::~TemporaryPrefix() {
       Own().root.clear();
     }
   }
+  RemoveSocketFolder();
   SetPrefixRoot({});
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -59,6 +61,7 @@ TemporaryPrefix::~TemporaryPrefix() {
 void RemoveOwnTemporaryPrefix() {
   std::lock_guard guard(Own().lock);
   if (!Own().root.empty() && Own().maker == ::getpid()) {
+    RemoveSocketFolder();
     std::error_code ignored;
     std::filesystem::remove_all(Own().root, ignored);
     Own().root.clear();

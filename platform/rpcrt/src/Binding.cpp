@@ -54,8 +54,8 @@ GUID GetGuid(const uint8_t* in) {
 
 Binding::Binding(std::string endpoint) : endpoint_(std::move(endpoint)), association_(NewAssociationId()) {}
 
-std::filesystem::path Binding::PathFor(const InterfaceFormat& format) const {
-  return endpoint_.empty() ? SocketPath(format.id) : SocketDirectory() / endpoint_;
+std::string Binding::NameFor(const InterfaceFormat& format) const {
+  return endpoint_.empty() ? GuidText(format.id) : endpoint_;
 }
 
 std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
@@ -70,8 +70,20 @@ std::unique_ptr<FramedSocket> Binding::TakeIdle(const InterfaceFormat& format) {
   return connection;
 }
 
+// The first folder with a listener answers; a folder that fails the trust check ends the search.
+machine::UniqueFd Binding::ConnectFirstListener(const InterfaceFormat& format, RPC_STATUS& status) const {
+  status = RPC_S_SERVER_UNAVAILABLE;
+  for (const std::filesystem::path& directory : ListenerDirectories()) {
+    machine::UniqueFd fd = ConnectTrusted(directory / NameFor(format), status);
+    if (fd.IsValid() || status != RPC_S_SERVER_UNAVAILABLE) {
+      return fd;
+    }
+  }
+  return {};
+}
+
 std::unique_ptr<FramedSocket> Binding::Connect(const InterfaceFormat& format, RPC_STATUS& status) {
-  machine::UniqueFd fd = ConnectTrusted(PathFor(format), status);
+  machine::UniqueFd fd = ConnectFirstListener(format, status);
   if (!fd.IsValid()) {
     return nullptr;
   }

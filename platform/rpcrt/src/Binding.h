@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FramedSocket.h"
+#include "machine/UniqueFd.h"
 #include "rpcrt/InterfaceFormat.h"
 #include "rpcrt/Rpc.h"
 
@@ -35,7 +36,9 @@ class Binding {
   uint32_t NextCallId() { return ++lastCallId_; }
 
  private:
-  std::filesystem::path PathFor(const InterfaceFormat& format) const;
+  // The listener's socket name in a folder: the interface's identifier unless the binding named an endpoint.
+  std::string NameFor(const InterfaceFormat& format) const;
+  machine::UniqueFd ConnectFirstListener(const InterfaceFormat& format, RPC_STATUS& status) const;
 
   const std::string endpoint_;
   const AssociationId association_;

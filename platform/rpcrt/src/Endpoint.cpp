@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/Prefix.h"
+#include "machine/SocketFolder.h"
 
 namespace rpcrt {
 
@@ -16,9 +16,17 @@ std::atomic<uid_t> serviceUser{0};
 
 }  // namespace
 
-std::filesystem::path SocketDirectory() { return machine::RunFolder() / "rpc"; }
+std::filesystem::path SocketDirectory() { return machine::SocketFolder() / "rpc"; }
 
 std::filesystem::path SocketPath(const GUID& interfaceId) { return SocketDirectory() / GuidText(interfaceId); }
+
+std::vector<std::filesystem::path> ListenerDirectories() {
+  std::vector<std::filesystem::path> directories{SocketDirectory()};
+  if (ServiceUser() != geteuid()) {
+    directories.push_back(machine::SocketFolderOf(ServiceUser()) / "rpc");
+  }
+  return directories;
+}
 
 void SetServiceUser(uid_t user) { serviceUser = user; }
 
@@ -34,19 +42,21 @@ bool IsTrustedFolder(const struct stat& status) {
 
 }  // namespace
 
-bool IsTrustedSocketDirectory(const std::filesystem::path& directory) {
-  const std::filesystem::path root = machine::PrefixRoot().lexically_normal();
-  const std::filesystem::path relative = directory.lexically_normal().lexically_relative(root);
+namespace {
+
+// The folders from the base down to `directory`, each a real folder of a trusted user that nobody else can write.
+bool IsTrustedChain(const std::filesystem::path& base, const std::filesystem::path& directory) {
+  const std::filesystem::path relative = directory.lexically_normal().lexically_relative(base.lexically_normal());
   if (relative.empty() || *relative.begin() == "..") {
     return false;
   }
-  // The root is where the prefix was put on purpose, so it may be reached through a link; below it,
-  // whoever could swap one folder could put a socket of their own in the chain.
+  // The base may lie in the shared temporary folder, so it too must be a real folder: whoever could swap one
+  // folder of the chain could put a socket of their own in it.
   struct stat status {};
-  if (stat(root.c_str(), &status) != 0 || !IsTrustedFolder(status)) {
+  std::filesystem::path folder = base.lexically_normal();
+  if (lstat(folder.c_str(), &status) != 0 || !IsTrustedFolder(status)) {
     return false;
   }
-  std::filesystem::path folder = root;
   for (const auto& part : relative) {
     if (part == "." || part.empty()) {
       continue;
@@ -57,6 +67,13 @@ bool IsTrustedSocketDirectory(const std::filesystem::path& directory) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool IsTrustedSocketDirectory(const std::filesystem::path& directory) {
+  return IsTrustedChain(machine::SocketBase(), directory) ||
+         (ServiceUser() != geteuid() && IsTrustedChain(machine::SocketBaseOf(ServiceUser()), directory));
 }
 
 std::string GuidText(const GUID& id) {

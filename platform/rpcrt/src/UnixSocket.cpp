@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "machine/SocketFolder.h"
 #include "machine/WriterCredentials.h"
 #include "rpcrt/Endpoint.h"
 #include "rpcrt/WireFormat.h"
@@ -55,7 +57,7 @@ void MakeSocketFolder(const std::filesystem::path& folder, mode_t mode) {
   if (mkdir(folder.c_str(), mode) == 0) {
     chmod(folder.c_str(), mode);
   } else if (errno != EEXIST) {
-    ThrowSystemError("socket folder");
+    throw std::system_error(errno, std::generic_category(), "socket folder " + folder.native());
   }
 }
 
@@ -106,14 +108,19 @@ machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& 
 machine::UniqueFd ListenAt(const std::filesystem::path& path) {
   sockaddr_un address;
   if (!FillAddress(path, address)) {
-    throw std::system_error(ENAMETOOLONG, std::generic_category(), path.native());
+    throw std::system_error(ENAMETOOLONG, std::generic_category(),
+                            "socket " + path.native() + ": longer than the " +
+                                std::to_string(sizeof address.sun_path - 1) +
+                                " bytes a Unix socket's address holds; set XDG_RUNTIME_DIR or TMPDIR to a shorter "
+                                "folder");
   }
-  std::error_code ignored;
-  std::filesystem::create_directories(path.parent_path().parent_path(), ignored);
+  machine::MakeSocketFolder();
   const ListenerAccess access = AccessForOwnUser();
   MakeSocketFolder(path.parent_path(), access.folder);
   if (!IsTrustedSocketDirectory(path.parent_path())) {
-    throw std::system_error(EACCES, std::generic_category(), "socket folder is writable by others");
+    throw std::system_error(EACCES, std::generic_category(),
+                            "socket folder " + path.parent_path().native() +
+                                ": it or a folder above it is a link, another user's or writable by others");
   }
   machine::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.IsValid() || !machine::ReceiveWriterCredentials(fd.Get())) {

@@ -2,12 +2,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TestInterface.h"
+#include "machine/Prefix.h"
+#include "machine/SocketFolder.h"
 #include "machine/TemporaryPrefix.h"
 #include "rpcrt/Endpoint.h"
 #include "rpcrt/Rpc.h"
@@ -134,38 +139,94 @@ TEST_F(ClientServerTest, FolderThatIsALinkIsNotTrusted) {
   EXPECT_EQ(EchoStatus("hello"), RPC_S_ACCESS_DENIED);
 }
 
-struct FolderCase {
-  const char* name;
-  // Spoils one folder of the chain from the prefix's root down to the socket folder.
-  std::function<void(const std::filesystem::path& root)> spoil;
+// The user's socket base of the test's own inside its prefix, so that spoiling it leaves the user's real one
+// alone.
+class OwnSocketBase {
+ public:
+  explicit OwnSocketBase(const std::filesystem::path& runtime) {
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    if (before != nullptr) {
+      before_ = before;
+    }
+    std::filesystem::create_directories(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
+  ~OwnSocketBase() {
+    if (before_) {
+      setenv("XDG_RUNTIME_DIR", before_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  OwnSocketBase(const OwnSocketBase&) = delete;
+  OwnSocketBase& operator=(const OwnSocketBase&) = delete;
+
+ private:
+  std::optional<std::string> before_;
 };
 
-class FolderChainTest : public ClientServerTest, public ::testing::WithParamInterface<FolderCase> {};
+// A Unix socket's address holds 107 bytes; a prefix deep in a checkout still serves, and a socket base too
+// long for any socket says so.
+TEST_F(ClientServerTest, APrefixAtALongPathServes) {
+  machine::SetPrefixRoot(prefix_.Root() / std::string(150, 'p'));
+  machine::EnsurePrefixFolders();
+  {
+    TestServer server;
+    EXPECT_EQ(Echo("hello"), "hello");
+  }
+  machine::RemoveSocketFolder();
+  machine::SetPrefixRoot(prefix_.Root());
+}
 
-TEST_P(FolderChainTest, EveryFolderFromThePrefixRootDownIsChecked) {
+TEST_F(ClientServerTest, ASocketBaseTooLongForASocketSaysWhy) {
+  const OwnSocketBase base(prefix_.Root() / std::string(120, 'r'));
+  try {
+    TestServer server;
+    ADD_FAILURE() << "listened at a path no socket address holds";
+  } catch (const std::system_error& failure) {
+    EXPECT_NE(std::string(failure.what()).find("longer than the 107 bytes a Unix socket's address holds"),
+              std::string::npos)
+        << failure.what();
+  }
+}
+
+struct FolderCase {
+  const char* name;
+  // Spoils one folder of the chain from the user's socket base down to the socket folder.
+  std::function<void()> spoil;
+};
+
+class FolderChainTest : public ClientServerTest, public ::testing::WithParamInterface<FolderCase> {
+ protected:
+  OwnSocketBase base_{prefix_.Root() / "runtime"};
+};
+
+TEST_P(FolderChainTest, EveryFolderFromTheSocketBaseDownIsChecked) {
   TestServer server;
-  GetParam().spoil(prefix_.Root());
+  GetParam().spoil();
   EXPECT_EQ(EchoStatus("hello"), RPC_S_ACCESS_DENIED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FolderChainTest,
-                         ::testing::Values(FolderCase{"root_writable_by_others",
-                                                      [](const auto& root) {
-                                                        std::filesystem::permissions(root, std::filesystem::perms::all);
-                                                      }},
-                                           FolderCase{"run_writable_by_group",
-                                                      [](const auto& root) {
-                                                        std::filesystem::permissions(
-                                                            root / "run", std::filesystem::perms::group_write,
-                                                            std::filesystem::perm_options::add);
-                                                      }},
-                                           FolderCase{"run_is_a_link",
-                                                      [](const auto& root) {
-                                                        std::filesystem::rename(root / "run", root / "real");
-                                                        std::filesystem::create_directory_symlink(root / "real",
-                                                                                                  root / "run");
-                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+void MakeLinkOf(const std::filesystem::path& folder) {
+  std::filesystem::rename(folder, folder.string() + ".real");
+  std::filesystem::create_directory_symlink(folder.string() + ".real", folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderChainTest,
+    ::testing::Values(FolderCase{"base_writable_by_others",
+                                 [] {
+                                   std::filesystem::permissions(machine::SocketBase(), std::filesystem::perms::all);
+                                 }},
+                      FolderCase{"base_is_a_link", [] { MakeLinkOf(machine::SocketBase()); }},
+                      FolderCase{"prefix_folder_writable_by_group",
+                                 [] {
+                                   std::filesystem::permissions(machine::SocketFolder(),
+                                                                std::filesystem::perms::group_write,
+                                                                std::filesystem::perm_options::add);
+                                 }},
+                      FolderCase{"prefix_folder_is_a_link", [] { MakeLinkOf(machine::SocketFolder()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrustedUserTest, OnlyTheServiceUserAndOurOwnAreTrusted) {
   SetServiceUser(0);

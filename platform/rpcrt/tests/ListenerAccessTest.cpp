@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include <sys/socket.h>
@@ -62,19 +63,19 @@ class ListenerPeerTest : public ::testing::TestWithParam<PeerCase> {
     if (!CanActAsOtherUsers()) {
       GTEST_SKIP() << "needs root to connect as other users";
     }
-    // Open the way down to the socket folder, as a prefix in a shared place would have it.
-    std::filesystem::permissions(prefix_.Root(), perms::owner_all | perms::group_read | perms::group_exec |
-                                                     perms::others_read | perms::others_exec);
+    way_ = std::make_unique<OpenWayToSocketFolder>(perms::owner_all | perms::group_read | perms::group_exec |
+                                                   perms::others_read | perms::others_exec);
   }
 
   machine::TemporaryPrefix prefix_;
   TestServer server_;
+  std::unique_ptr<OpenWayToSocketFolder> way_;
 };
 
 TEST_P(ListenerPeerTest, OnlyTheListenersGroupReachesIt) {
   const ThreadUser peer(4243, GetParam().group);
   const RawSocket raw(socket(AF_UNIX, SOCK_STREAM, 0));
-  const sockaddr_un address = AddressOf(SocketPath(TestInterface().id));
+  const sockaddr_un address = AddressOf(ListenerPath());
   const int result = connect(raw.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   const int error = result == 0 ? 0 : errno;
   EXPECT_EQ(error, GetParam().reaches ? 0 : EACCES);

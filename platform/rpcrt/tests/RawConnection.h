@@ -30,6 +30,18 @@ inline sockaddr_un AddressOf(const std::filesystem::path& path) {
   return address;
 }
 
+// The test interface's listener as the calling thread's user finds it: in its own folder, else the service
+// user's; a folder it may not look into holds it as far as it can tell.
+inline std::filesystem::path ListenerPath() {
+  for (const std::filesystem::path& directory : ListenerDirectories()) {
+    std::error_code error;
+    if (std::filesystem::exists(directory / GuidText(TestInterface().id), error) || error) {
+      return directory / GuidText(TestInterface().id);
+    }
+  }
+  return SocketPath(TestInterface().id);
+}
+
 class RawSocket {
  public:
   explicit RawSocket(int fd) : fd_(fd) {}
@@ -77,7 +89,7 @@ class RawSocket {
 // A connection to the test interface's listener, admitted to send unless the server refused it.
 inline RawSocket ConnectRaw() {
   RawSocket raw(socket(AF_UNIX, SOCK_STREAM, 0));
-  const sockaddr_un address = AddressOf(SocketPath(TestInterface().id));
+  const sockaddr_un address = AddressOf(ListenerPath());
   EXPECT_EQ(connect(raw.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   uint8_t admission = 0;
   if (recv(raw.Fd(), &admission, 1, 0) == 1) {

@@ -5,6 +5,7 @@
 // normal client is served throughout.
 
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -245,10 +246,11 @@ class ServerLimitsAcrossUsersTest : public ServerLimitsTest {
       GTEST_SKIP() << "needs root to connect as other users";
     }
     using std::filesystem::perms;
-    std::filesystem::permissions(prefix_.Root(), perms::owner_all | perms::group_read | perms::group_exec);
+    way_ = std::make_unique<OpenWayToSocketFolder>(perms::owner_all | perms::group_read | perms::group_exec);
   }
 
   static constexpr uid_t kOtherUser = 4242;
+  std::unique_ptr<OpenWayToSocketFolder> way_;
 };
 
 TEST_F(ServerLimitsAcrossUsersTest, EachUserHasItsOwnShare) {

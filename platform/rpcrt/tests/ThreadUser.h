@@ -5,6 +5,8 @@
 // library's wrappers change every thread's). Needs root; a connection keeps the user it was made as.
 
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,8 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+
+#include "machine/SocketFolder.h"
 
 namespace rpcrt::testing {
 
@@ -24,6 +28,20 @@ inline bool CanActAsOtherUsers() {
   const bool switched = syscall(SYS_setresuid, -1, 4242, -1) == 0;
   return switched && syscall(SYS_setresuid, -1, 0, -1) == 0;
 }
+
+// Opens the way down to the prefix's socket folder (the user's base and the prefix's folder) to `way` for its
+// length, as an administrator serving other users would have it; the base is the user's own again after it.
+class OpenWayToSocketFolder {
+ public:
+  explicit OpenWayToSocketFolder(std::filesystem::perms way) {
+    for (const auto& folder : {machine::SocketBase(), machine::MakeSocketFolder()}) {
+      std::filesystem::permissions(folder, way);
+    }
+  }
+  ~OpenWayToSocketFolder() { std::filesystem::permissions(machine::SocketBase(), std::filesystem::perms::owner_all); }
+  OpenWayToSocketFolder(const OpenWayToSocketFolder&) = delete;
+  OpenWayToSocketFolder& operator=(const OpenWayToSocketFolder&) = delete;
+};
 
 class ThreadUser {
  public:

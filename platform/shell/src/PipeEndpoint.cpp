@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +16,7 @@
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
-#include "machine/Prefix.h"
+#include "machine/SocketFolder.h"
 #include "machine/WriterCredentials.h"
 #include "shell/NamedPipes.h"
 
@@ -30,11 +31,16 @@ std::map<std::filesystem::path, std::weak_ptr<PipeEndpoint>>& Registry() {
   return endpoints;
 }
 
-// Only our user may reach the sockets, whatever the process's umask.
+// Only our user may reach the sockets, whatever the process's umask; a socket folder that is not our user's
+// alone holds no pipe of ours (empty).
 std::filesystem::path PipeFolder() {
-  const std::filesystem::path folder = machine::RunFolder() / "pipes";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::filesystem::path folder;
+  try {
+    folder = machine::MakeSocketFolder() / "pipes";
+  } catch (const std::system_error&) {
+    return {};
+  }
+  ::mkdir(folder.c_str(), S_IRWXU);
   ::chmod(folder.c_str(), S_IRWXU);
   return folder;
 }
@@ -85,7 +91,11 @@ std::filesystem::path PipeSocketPath(std::u16string_view pipeName) {
       !crt::EqualsIgnoreAsciiCase(pipeName.substr(0, kPipePrefix.size()), kPipePrefix)) {
     return {};
   }
-  const std::filesystem::path path = PipeFolder() / AbstractName("pipe", pipeName.substr(kPipePrefix.size()));
+  const std::filesystem::path folder = PipeFolder();
+  if (folder.empty()) {
+    return {};
+  }
+  const std::filesystem::path path = folder / AbstractName("pipe", pipeName.substr(kPipePrefix.size()));
   sockaddr_un address{};
   return FillAddress(path, address) ? path : std::filesystem::path();
 }

@@ -5,6 +5,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/PaintRequests.h"
 #include "win32/Window.h"
+#include "win32/WindowMoves.h"
 
 using namespace win32::detail;
 
@@ -34,24 +35,22 @@ LRESULT GetTextLength(HWND window) {
   return record ? static_cast<LRESULT>(record->text.size()) : 0;
 }
 
-// Each window keeps the icon of each size it was given; setting one answers the one it replaces.
-LRESULT SwapIcon(HWND window, WPARAM size, HICON icon) {
+// The icon of that size before; the window keeps the handle, its maker still owns the icon.
+LRESULT SetIcon(HWND window, WPARAM size, HICON icon) {
   std::lock_guard guard(GetState().lock);
   auto record = FindWindowRecord(window);
   if (!record) {
     return 0;
   }
-  HICON& kept = size == ICON_BIG ? record->bigIcon : record->smallIcon;
-  return reinterpret_cast<LRESULT>(std::exchange(kept, icon));
+  HICON& slot = size == ICON_BIG ? record->bigIcon : record->smallIcon;
+  return reinterpret_cast<LRESULT>(std::exchange(slot, icon));
 }
 
+// Any size but the big one is the small one (ICON_SMALL2 among them).
 LRESULT GetIcon(HWND window, WPARAM size) {
   std::lock_guard guard(GetState().lock);
   auto record = FindWindowRecord(window);
-  if (!record) {
-    return 0;
-  }
-  return reinterpret_cast<LRESULT>(size == ICON_BIG ? record->bigIcon : record->smallIcon);
+  return record ? reinterpret_cast<LRESULT>(size == ICON_BIG ? record->bigIcon : record->smallIcon) : 0;
 }
 
 // The size and move notifications that follow a position change, as the home default procedure sends.
@@ -64,6 +63,28 @@ void NotifyPositionChanged(HWND window, const WINDOWPOS& position) {
   if (!(position.flags & SWP_NOSIZE)) {
     WPARAM kind = IsZoomed(window) ? SIZE_MAXIMIZED : (IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);
     SendMessageW(window, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(rect.right), static_cast<WORD>(rect.bottom)));
+  }
+}
+
+void RunSystemCommand(HWND window, WPARAM command, LPARAM point) {
+  switch (command & 0xFFF0) {
+    case SC_CLOSE:
+      SendMessageW(window, WM_CLOSE, 0, 0);
+      break;
+    case SC_MOVE:
+      win32::MoveWindowByPointer(window, POINT{static_cast<SHORT>(LOWORD(point)), static_cast<SHORT>(HIWORD(point))});
+      break;
+    case SC_MINIMIZE:
+      ShowWindow(window, SW_MINIMIZE);
+      break;
+    case SC_MAXIMIZE:
+      ShowWindow(window, SW_MAXIMIZE);
+      break;
+    case SC_RESTORE:
+      ShowWindow(window, SW_RESTORE);
+      break;
+    default:
+      break;
   }
 }
 
@@ -92,7 +113,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_GETTEXTLENGTH:
       return GetTextLength(window);
     case WM_SETICON:
-      return SwapIcon(window, wParam, reinterpret_cast<HICON>(lParam));
+      return SetIcon(window, wParam, reinterpret_cast<HICON>(lParam));
     case WM_GETICON:
       return GetIcon(window, wParam);
     case WM_PAINT:
@@ -115,10 +136,14 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return HTCLIENT;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) {
-        SendMessageW(window, WM_CLOSE, 0, 0);
+    case WM_NCLBUTTONDOWN:
+      // A press on the caption moves the window, as the home system's caption does.
+      if (wParam == static_cast<WPARAM>(HTCAPTION)) {
+        SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | static_cast<WPARAM>(HTCAPTION), lParam);
       }
+      return 0;
+    case WM_SYSCOMMAND:
+      RunSystemCommand(window, wParam, lParam);
       return 0;
     default:
       return 0;

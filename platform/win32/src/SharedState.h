@@ -47,7 +47,7 @@ struct WindowRecord {
   LONG_PTR id = 0;
   HINSTANCE instance = nullptr;
   std::u16string text;
-  // What WM_SETICON gave the window, answered by WM_GETICON.
+  // What WM_SETICON gave the window, by size, answered by WM_GETICON.
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   // Relative to the parent's client area for child windows, to the screen for top-level ones.

@@ -1,5 +1,6 @@
 #include "Backend.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Window.h"
+#include "win32/WindowMoves.h"
 #include "win32/WindowSystemHooks.h"
 #include "window/HeadlessBackend.h"
 
@@ -78,10 +80,12 @@ Backend::Backend(std::unique_ptr<XConnection> connection)
   g_running = this;
   win32::SetIdleHook(&Backend::OnIdle);
   win32::SetMenuTracker([this](const win32::ShownMenu& menu) { return TrackMenu(menu); });
+  win32::SetWindowMover([this](HWND window, POINT screenPoint) { MoveWithPointer(window, screenPoint); });
   xcb_flush(connection_->Get());
 }
 
 Backend::~Backend() {
+  win32::SetWindowMover(nullptr);
   win32::SetMenuTracker(nullptr);
   win32::SetIdleHook(nullptr);
   win32::SetKeyboardLayout(nullptr);
@@ -278,12 +282,14 @@ void Backend::Handle(const xcb_generic_event_t& event) {
       break;
     case XCB_MOTION_NOTIFY: {
       const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
-      HandlePointer(motion.event, motion.event_x, motion.event_y, motion.state, motion.time, 0, false);
+      HandlePointer({motion.event, motion.event_x, motion.event_y, motion.root_x, motion.root_y}, motion.state,
+                    motion.time, 0, false);
       break;
     }
     case XCB_ENTER_NOTIFY: {
       const auto& enter = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
-      HandlePointer(enter.event, enter.event_x, enter.event_y, enter.state, enter.time, 0, false);
+      HandlePointer({enter.event, enter.event_x, enter.event_y, enter.root_x, enter.root_y}, enter.state, enter.time, 0,
+                    false);
       break;
     }
     case XCB_LEAVE_NOTIFY:
@@ -292,8 +298,8 @@ void Backend::Handle(const xcb_generic_event_t& event) {
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
       const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
-      HandlePointer(button.event, button.event_x, button.event_y, button.state, button.time, button.detail,
-                    (event.response_type & kEventTypeMask) == XCB_BUTTON_PRESS);
+      HandlePointer({button.event, button.event_x, button.event_y, button.root_x, button.root_y}, button.state,
+                    button.time, button.detail, (event.response_type & kEventTypeMask) == XCB_BUTTON_PRESS);
       break;
     }
     case XCB_KEY_PRESS:
@@ -336,18 +342,64 @@ void Backend::HandleClientMessage(const xcb_client_message_event_t& event) {
   }
 }
 
-void Backend::HandlePointer(xcb_window_t id, int16_t x, int16_t y, uint16_t state, uint32_t time, uint8_t button,
-                            bool pressed) {
-  TopLevelMirror* mirror = FindMirror(id);
+void Backend::HandlePointer(const PointerAt& at, uint16_t state, uint32_t time, uint8_t button, bool pressed) {
+  TopLevelMirror* mirror = FindMirror(at.window);
   if (!mirror) {
     return;
   }
-  const PointerEvent event{mirror->Window(), POINT{x, y}, state, time};
+  const PointerEvent event{mirror->Window(), POINT{at.x, at.y}, state, time, POINT{at.rootX, at.rootY}};
   if (button == 0) {
     pointer_.Move(event);
   } else {
     pointer_.Button(event, button, pressed);
   }
+}
+
+void Backend::MoveWithPointer(HWND window, POINT screenPoint) {
+  const xcb_window_t id = XWindowOf(window);
+  if (id == XCB_NONE || GetCurrentThreadId() != uiThread_) {
+    return;
+  }
+  if (!WindowManagerMoves()) {
+    pointer_.FollowWithWindow(window, screenPoint);
+    return;
+  }
+  constexpr uint32_t kMove = 8;
+  constexpr uint32_t kMainButton = 1;
+  constexpr uint32_t kFromAnApplication = 1;
+  // The press's grab is ours: the window manager can take the pointer only once it is let go.
+  xcb_ungrab_pointer(connection_->Get(), XCB_CURRENT_TIME);
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = id;
+  message.type = connection_->Atom().netWmMoveResize;
+  message.data.data32[0] = static_cast<uint32_t>(screenPoint.x);
+  message.data.data32[1] = static_cast<uint32_t>(screenPoint.y);
+  message.data.data32[2] = kMove;
+  message.data.data32[3] = kMainButton;
+  message.data.data32[4] = kFromAnApplication;
+  xcb_send_event(connection_->Get(), 0, connection_->Screen()->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection_->Get());
+}
+
+// The window manager lists what it does in the root's _NET_SUPPORTED; without one, nobody does.
+bool Backend::WindowManagerMoves() const {
+  xcb_connection_t* x = connection_->Get();
+  constexpr uint32_t kMostAtoms = 1024;
+  XcbPtr<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(x,
+                             xcb_get_property(x, 0, connection_->Screen()->root, connection_->Atom().netSupported,
+                                              XCB_ATOM_ATOM, 0, kMostAtoms),
+                             nullptr));
+  if (!reply || reply->format != 32) {
+    return false;
+  }
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const int count = xcb_get_property_value_length(reply.get()) / 4;
+  return std::find(atoms, atoms + count, connection_->Atom().netWmMoveResize) != atoms + count;
 }
 
 // Only a pointer that went elsewhere on its own counts: the grabs a press makes and releases move nothing.

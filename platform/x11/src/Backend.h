@@ -58,8 +58,18 @@ class Backend {
   void Handle(const xcb_generic_event_t& event);
   void HandleConfigure(const xcb_configure_notify_event_t& event);
   void HandleClientMessage(const xcb_client_message_event_t& event);
-  void HandlePointer(xcb_window_t id, int16_t x, int16_t y, uint16_t state, uint32_t time, uint8_t button,
-                     bool pressed);
+  struct PointerAt {
+    xcb_window_t window;
+    int16_t x;
+    int16_t y;
+    int16_t rootX;
+    int16_t rootY;
+  };
+  void HandlePointer(const PointerAt& at, uint16_t state, uint32_t time, uint8_t button, bool pressed);
+  // A window's move the user started on its caption: the window manager's when it moves windows for their
+  // programs (_NET_WM_MOVERESIZE), else the pointer's own.
+  void MoveWithPointer(HWND window, POINT screenPoint);
+  bool WindowManagerMoves() const;
   void HandleLeave(const xcb_leave_notify_event_t& event);
   void HandleKey(const xcb_key_press_event_t& event, bool pressed);
   void HandleMenuKey(const xcb_key_press_event_t& event, bool pressed);

@@ -39,6 +39,16 @@ void DrawSubmenuArrow(cairo_t* cairo, int x, int y) {
   cairo_fill(cairo);
 }
 
+// A tick in the indent before the text, as the home system marks a checked item, centred at the point.
+void DrawCheckMark(cairo_t* cairo, int x, int y) {
+  constexpr double kHalf = 4;
+  cairo_move_to(cairo, x - kHalf, y);
+  cairo_line_to(cairo, x - kHalf / 3, y + kHalf * 2 / 3);
+  cairo_line_to(cairo, x + kHalf, y - kHalf);
+  cairo_set_line_width(cairo, 2);
+  cairo_stroke(cairo);
+}
+
 void SetFont(cairo_t* cairo, bool bold = false) {
   cairo_select_font_face(cairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -103,7 +113,7 @@ void MenuPopup::Lay(const std::vector<win32::MenuItemCopy>& items) {
     const bool pickable = enabled && item.submenu.empty() && item.id != 0;
     const int height = separator ? kMenuSeparatorHeight : kMenuItemHeight;
     lines_.push_back({item.id, separator ? std::string() : ShownText(item.text), pickable, separator,
-                      (item.state & MF_DEFAULT) != 0, top, height,
+                      (item.state & MF_DEFAULT) != 0, !separator && (item.state & MF_CHECKED) != 0, top, height,
                       enabled ? item.submenu : std::vector<win32::MenuItemCopy>()});
     top += height;
   }
@@ -153,6 +163,9 @@ void MenuPopup::Draw() {
     SetFont(cairo, line.isDefault);
     cairo_move_to(cairo, kTextIndent, line.top + line.height / 2 + kFontSize / 2 - 2);
     cairo_show_text(cairo, line.text.c_str());
+    if (line.checked) {
+      DrawCheckMark(cairo, kTextIndent / 2, line.top + line.height / 2);
+    }
     if (line.OpensSubmenu()) {
       DrawSubmenuArrow(cairo, width_ - kTextEnd / 2, line.top + line.height / 2);
     }

@@ -47,6 +47,7 @@ class MenuPopup {
     bool pickable;
     bool separator;
     bool isDefault;
+    bool checked;
     int top;
     int height;
     std::vector<win32::MenuItemCopy> submenu;

@@ -74,6 +74,10 @@ void NoteCursor(const PointerEvent& event) {
 
 void PointerInput::Move(const PointerEvent& event) {
   NoteCursor(event);
+  if (move_.window != nullptr) {
+    MoveWindowWithPointer(event.screen);
+    return;
+  }
   POINT point;
   if (HWND target = TargetOf(event, point)) {
     win32::QueueInputMessage(target, WM_MOUSEMOVE, KeysOf(event.state), PointParam(point));
@@ -91,9 +95,21 @@ void PointerInput::Button(const PointerEvent& event, uint8_t button, bool presse
     return;
   }
   NoteCursor(event);
+  if (button == 1) {
+    // A window manager that took a move over keeps its release: the next press starts afresh.
+    const bool endsNonClientPress = !pressed && nonClientPress_;
+    nonClientPress_ = false;
+    move_ = {};
+    if (endsNonClientPress) {
+      return;
+    }
+  }
   POINT point;
   HWND target = TargetOf(event, point);
   if (!target) {
+    return;
+  }
+  if (button == 1 && pressed && PressOutsideClientArea(event, target)) {
     return;
   }
   WPARAM keys = KeysOf(event.state);
@@ -108,6 +124,33 @@ void PointerInput::Button(const PointerEvent& event, uint8_t button, bool presse
     lastPoint_ = event.point;
     lastTime_ = event.time;
   }
+}
+
+bool PointerInput::PressOutsideClientArea(const PointerEvent& event, HWND target) {
+  if (GetCapture() != nullptr) {
+    return false;
+  }
+  const LRESULT hit = SendMessageW(target, WM_NCHITTEST, 0, PointParam(event.screen));
+  if (hit == HTCLIENT || hit == HTTRANSPARENT || hit == HTNOWHERE) {
+    return false;
+  }
+  nonClientPress_ = true;
+  lastButton_ = 0;
+  win32::QueueInputMessage(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), PointParam(event.screen));
+  return true;
+}
+
+void PointerInput::FollowWithWindow(HWND window, POINT screenPoint) {
+  RECT rect{};
+  if (!nonClientPress_ || !GetWindowRect(window, &rect)) {
+    return;
+  }
+  move_ = {window, screenPoint, POINT{rect.left, rect.top}};
+}
+
+void PointerInput::MoveWindowWithPointer(POINT screen) const {
+  SetWindowPos(move_.window, nullptr, move_.origin.x + screen.x - move_.from.x,
+               move_.origin.y + screen.y - move_.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool PointerInput::IsDoubleClick(const PointerEvent& event, uint8_t button) const {

@@ -2,7 +2,10 @@
 
 // The desktop's pointer as the layer's mouse input: motion, buttons, double clicks by the layer's
 // double-click time and distance, and the wheel reach the window under the pointer (or the window holding
-// the capture) as the home messages, in that window's client coordinates. UI thread only.
+// the capture) as the home messages, in that window's client coordinates. The main button's press first asks
+// the window what lies under the pointer (WM_NCHITTEST), as at home: a press outside the client area (the
+// caption a page draws) is a non-client press, which the default procedure turns into a move. A move the
+// window system does not take follows the pointer here until the button is released. UI thread only.
 
 #include <cstdint>
 
@@ -18,6 +21,8 @@ struct PointerEvent {
   uint16_t state = 0;
   // The server's time, in milliseconds.
   uint32_t time = 0;
+  // On the screen.
+  POINT screen{};
 };
 
 class PointerInput {
@@ -25,8 +30,13 @@ class PointerInput {
   void Move(const PointerEvent& event);
   // X buttons 1-3 are the left, middle and right ones; 4-7 turn the wheel.
   void Button(const PointerEvent& event, uint8_t button, bool pressed);
+  // The window follows the pointer from `screenPoint` on until the main button is released.
+  void FollowWithWindow(HWND window, POINT screenPoint);
 
  private:
+  // A main button's press outside the client area: queued as the non-client press; true when it was one.
+  bool PressOutsideClientArea(const PointerEvent& event, HWND target);
+  void MoveWindowWithPointer(POINT screen) const;
   bool IsDoubleClick(const PointerEvent& event, uint8_t button) const;
   void Wheel(const PointerEvent& event, uint8_t button);
 
@@ -34,6 +44,14 @@ class PointerInput {
   HWND lastTarget_ = nullptr;
   POINT lastPoint_{};
   uint32_t lastTime_ = 0;
+  // Its release is the end of a non-client press, not a client message.
+  bool nonClientPress_ = false;
+  struct WindowMove {
+    HWND window = nullptr;
+    POINT from{};
+    POINT origin{};
+  };
+  WindowMove move_;
 };
 
 }  // namespace x11

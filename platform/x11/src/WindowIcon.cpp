@@ -24,7 +24,9 @@ uint32_t Unpremultiplied(uint32_t pixel) {
 
 }  // namespace
 
-HICON IconOf(HWND window) {
+namespace {
+
+HICON OwnIconOf(HWND window) {
   if (auto own = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0))) {
     return own;
   }
@@ -32,6 +34,18 @@ HICON IconOf(HWND window) {
   WNDCLASSEXW windowClass;
   if (GetClassNameW(window, name, 256) > 0 && GetClassInfoExW(nullptr, name, &windowClass)) {
     return windowClass.hIcon;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A dialog or a settings window sets no icon of its own: the desktop shows it with its owner's, the program's.
+HICON IconOf(HWND window) {
+  for (HWND at = window; at != nullptr; at = GetWindow(at, GW_OWNER)) {
+    if (HICON icon = OwnIconOf(at)) {
+      return icon;
+    }
   }
   return nullptr;
 }

@@ -97,6 +97,8 @@ void XConnection::InternAtoms() {
       {&atoms_.netWmWindowTypeNotification, "_NET_WM_WINDOW_TYPE_NOTIFICATION"},
       {&atoms_.netWorkArea, "_NET_WORKAREA"},
       {&atoms_.netActiveWindow, "_NET_ACTIVE_WINDOW"},
+      {&atoms_.netSupported, "_NET_SUPPORTED"},
+      {&atoms_.netWmMoveResize, "_NET_WM_MOVERESIZE"},
       {&atoms_.systemTray, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber_)},
       {&atoms_.netSystemTrayOpcode, "_NET_SYSTEM_TRAY_OPCODE"},
       {&atoms_.netSystemTrayVisual, "_NET_SYSTEM_TRAY_VISUAL"},

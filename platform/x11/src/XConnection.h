@@ -28,6 +28,8 @@ struct Atoms {
   xcb_atom_t netWmWindowTypeNotification = XCB_NONE;
   xcb_atom_t netWorkArea = XCB_NONE;
   xcb_atom_t netActiveWindow = XCB_NONE;
+  xcb_atom_t netSupported = XCB_NONE;
+  xcb_atom_t netWmMoveResize = XCB_NONE;
   xcb_atom_t systemTray = XCB_NONE;
   xcb_atom_t netSystemTrayOpcode = XCB_NONE;
   xcb_atom_t netSystemTrayVisual = XCB_NONE;

@@ -1,6 +1,6 @@
 // The pointer's events reach the window under it as the home mouse messages: a second press soon enough and
 // near enough is a double click for a class that asks for them, a third is a single click again, and the
-// wheel turns in steps of 120.
+// wheel turns in steps of 120. A press where the window answers the hit test with its caption moves it.
 
 #include "PointerInput.h"
 
@@ -11,6 +11,7 @@
 
 #include "crt/Clock.h"
 #include "win32/Win32.h"
+#include "win32/WindowMoves.h"
 #include "win32/testing/MessagePump.h"
 
 namespace x11 {
@@ -18,6 +19,9 @@ namespace {
 
 constexpr const char16_t* kClickClass = u"ZmX11PointerTestDoubleClicks";
 constexpr const char16_t* kPlainClass = u"ZmX11PointerTestPlain";
+constexpr const char16_t* kCaptionClass = u"ZmX11PointerTestCaption";
+// The caption a page draws: its top 20 pixels.
+constexpr int kCaptionHeight = 20;
 
 std::vector<UINT>* g_seen = nullptr;
 
@@ -28,6 +32,16 @@ LRESULT Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// As the HTML windows answer for the caption their pages draw.
+LRESULT WithCaption(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCHITTEST) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return static_cast<SHORT>(HIWORD(lParam)) - rect.top < kCaptionHeight ? HTCAPTION : HTCLIENT;
+  }
+  return Recording(window, message, wParam, lParam);
+}
+
 void RegisterClasses() {
   WNDCLASSEXW windowClass;
   windowClass.lpfnWndProc = &Recording;
@@ -36,6 +50,9 @@ void RegisterClasses() {
   RegisterClassExW(&windowClass);
   windowClass.style = 0;
   windowClass.lpszClassName = kPlainClass;
+  RegisterClassExW(&windowClass);
+  windowClass.lpfnWndProc = &WithCaption;
+  windowClass.lpszClassName = kCaptionClass;
   RegisterClassExW(&windowClass);
 }
 
@@ -50,9 +67,20 @@ class PointerInputTest : public testing::Test {
     DestroyWindow(window_);
     win32::testing::DiscardPending();
   }
-  void Open(const char16_t* className) {
-    window_ =
-        CreateWindowExW(0, className, u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  void Open(const char16_t* className, POINT at = {0, 0}) {
+    window_ = CreateWindowExW(0, className, u"", WS_POPUP | WS_VISIBLE, at.x, at.y, 100, 80, nullptr, nullptr, nullptr,
+                              nullptr);
+  }
+  // The pointer at a point of the window, on the screen too.
+  PointerEvent At(POINT point, uint16_t state = 0) const {
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    return PointerEvent{window_, point, state, 0, POINT{rect.left + point.x, rect.top + point.y}};
+  }
+  RECT Place() const {
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    return rect;
   }
   void Click(POINT point, uint32_t time) {
     const PointerEvent event{window_, point, 0, time};
@@ -110,6 +138,47 @@ TEST_F(PointerInputTest, WheelButtonsTurnTheWheelOnPressOnly) {
   ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
   EXPECT_EQ(static_cast<SHORT>(HIWORD(message.wParam)), -120);
   EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE));
+}
+
+// Without a window manager that moves windows, the pointer carries the window until the button's release, and
+// the window sees neither the press nor the release as client clicks.
+TEST_F(PointerInputTest, APressOnTheCaptionMovesTheWindowWithThePointer) {
+  win32::SetWindowMover([this](HWND window, POINT screen) { pointer_.FollowWithWindow(window, screen); });
+  Open(kCaptionClass, {200, 100});
+  pointer_.Button(At({50, 5}), 1, true);
+  win32::testing::DispatchPending();
+  const PointerEvent moved{window_, {50, 5}, XCB_BUTTON_MASK_1, 0, POINT{250 + 30, 105 + 40}};
+  pointer_.Move(moved);
+  pointer_.Button(moved, 1, false);
+  pointer_.Move(PointerEvent{window_, {50, 5}, 0, 0, POINT{400, 400}});
+  win32::SetWindowMover(nullptr);
+  EXPECT_EQ(Place().left, 230);
+  EXPECT_EQ(Place().top, 140);
+  EXPECT_EQ(Delivered(), (std::vector<UINT>{WM_MOUSEMOVE})) << "only the last move, after the release, is the client's";
+}
+
+TEST_F(PointerInputTest, APressInTheClientAreaIsAClickThatMovesNothing) {
+  bool moved = false;
+  win32::SetWindowMover([&](HWND, POINT) { moved = true; });
+  Open(kCaptionClass, {200, 100});
+  pointer_.Button(At({50, 40}), 1, true);
+  pointer_.Button(At({50, 40}, XCB_BUTTON_MASK_1), 1, false);
+  EXPECT_EQ(Delivered(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  win32::SetWindowMover(nullptr);
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(Place().left, 200);
+}
+
+// A window manager that took the move over keeps the release: the next click is a click.
+TEST_F(PointerInputTest, AClickAfterAMoveTheWindowManagerTookIsAClick) {
+  win32::SetWindowMover([](HWND, POINT) {});
+  Open(kCaptionClass, {200, 100});
+  pointer_.Button(At({50, 5}), 1, true);
+  win32::testing::DispatchPending();
+  pointer_.Button(At({50, 40}), 1, true);
+  pointer_.Button(At({50, 40}, XCB_BUTTON_MASK_1), 1, false);
+  win32::SetWindowMover(nullptr);
+  EXPECT_EQ(Delivered(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 }  // namespace

@@ -70,9 +70,15 @@ void Zm5_App::LoadApplicationIcons() {
                                                  0, LR_DEFAULTSIZE | LR_SHARED)));
 }
 
-// The start goes on without the owner window when it cannot be made.
+// The start goes on without the owner window when it cannot be made. The windows it owns show the desktop its
+// icon, the program's.
 bool Zm5_App::CreateOwnerWindow() {
-  return notify::CreateWithRetries([this] { return trayWnd_->CreateHidden(); }) != FALSE;
+  if (notify::CreateWithRetries([this] { return trayWnd_->CreateHidden(); }) == FALSE) {
+    return false;
+  }
+  trayWnd_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIcon_.get()));
+  trayWnd_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  return true;
 }
 
 // The balloon and the sound greet a new installation once: "HideBalloon" keeps them from coming back.

@@ -54,8 +54,10 @@ constexpr LONG kMinimumHeightWithoutRoot = 560;
 constexpr LONG kWorkAreaMargin = 4;
 constexpr UINT kEnterKey = 13;
 constexpr UINT kUiCounterMessage = 0x613;
-// The caption elements the window is not dragged by.
-constexpr const char16_t* kCaptionControls[] = {u"menu", u"controls", u"share", u"help", u"settings", u"upgrade"};
+// The caption elements the window is not dragged by: a press there is a click. The My Zemro link is this page's
+// own, beside the ones the caption had at home.
+constexpr const char16_t* kCaptionControls[] = {u"menu",     u"controls", u"share",         u"help",
+                                                u"settings", u"upgrade",  u"myzemro_anchor"};
 
 // Hidden with no notification area to show it again from, the window could never come back: its close ends the
 // program as the tray's Exit does, and says why, since at home the close only hides it.

@@ -624,8 +624,8 @@ TEST_F(DataLibraryTest, ProvidersAreKeptPerShieldWithTheirListsAndState) {
   ProviderStateRecord record{};
   record.state = 9;
   EXPECT_EQ(antiSpam->GetState(&record), 0u);
-  EXPECT_EQ(record.state, 1u);
-  EXPECT_EQ(QueryFirstStatusWord(antiSpam), 1u);
+  EXPECT_EQ(record.state, 3u);
+  EXPECT_EQ(QueryFirstStatusWord(antiSpam), 3u);
   EXPECT_EQ(QueryFirstStatusWord(nullptr), 0u);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Providers/AntiSpamShield", 0), 0u);
   EXPECT_EQ(antiSpam->GetState(&record), 0u);
@@ -674,6 +674,61 @@ TEST_F(DataLibraryTest, AStoppedProviderIsInactiveUnlessTheEngineRefuses) {
   EXPECT_EQ(QueryFirstStatusWord(web), 3u);
   EXPECT_EQ(web->Stop(), 0u);
   EXPECT_EQ(QueryFirstStatusWord(web), 0u);
+}
+
+// The protection words of the status record and the program's notification follow the shields.
+class CountingSink final : public ZmSilentNotificationSink {
+ public:
+  DWORD OnComponentsChanged() override {
+    ++changes;
+    return 0;
+  }
+  int changes = 0;
+};
+
+struct Protection {
+  DWORD overall;
+  DWORD flags;
+};
+
+Protection ReadProtection(IZemroCore& core) {
+  std::array<BYTE, 1360> record{};
+  EXPECT_EQ(core.GetStatus(record.data(), static_cast<DWORD>(record.size())), 0u);
+  Protection protection{};
+  std::memcpy(&protection.overall, record.data(), sizeof protection.overall);
+  std::memcpy(&protection.flags, record.data() + 4, sizeof protection.flags);
+  return protection;
+}
+
+TEST_F(DataLibraryTest, StoppedShieldsTurnTheStatusAndAreAnnounced) {
+  IZemroCore* core = LoadCore();
+  CountingSink sink;
+  ASSERT_EQ(core->RegisterNotification(&sink, 0, 0), 0u);
+  const Protection before = ReadProtection(*core);
+  EXPECT_EQ(before.overall, 0u);
+
+  ASSERT_EQ(core->GetWebShield()->Stop(), 0u);
+  const Protection one = ReadProtection(*core);
+  EXPECT_EQ(sink.changes, 1);
+  EXPECT_EQ(one.overall, 1u) << "some protection is not running";
+  EXPECT_EQ(one.flags & 0x0FFF0001u, 0x00040000u) << "the web shield's own flag";
+
+  for (const char16_t* name : {u"FileSystemShield", u"EmailShield", u"AntiSpamShield"}) {
+    ASSERT_EQ(core->GetProvider(name)->Stop(), 0u);
+  }
+  EXPECT_EQ(ReadProtection(*core).overall, 2u) << "not protected";
+  EXPECT_EQ(ReadProtection(*core).flags & 0x1u, 0x1u);
+
+  control_.InjectFailure("Provider(WebShield)::Start", 5);
+  EXPECT_EQ(core->GetWebShield()->Start(), 5u);
+  EXPECT_EQ(sink.changes, 4) << "a refused start changes nothing";
+  for (const char16_t* name : {u"FileSystemShield", u"EmailShield", u"AntiSpamShield", u"WebShield"}) {
+    ASSERT_EQ(core->GetProvider(name)->Start(), 0u);
+  }
+  EXPECT_EQ(sink.changes, 8);
+  EXPECT_EQ(ReadProtection(*core).overall, 0u);
+  EXPECT_EQ(ReadProtection(*core).flags, before.flags);
+  core->Disconnect();
 }
 
 TEST_F(DataLibraryTest, SilentModeAndSignalledEventsAreKept) {

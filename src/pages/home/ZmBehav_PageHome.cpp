@@ -9,6 +9,7 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/SettingNames.h"
+#include "hlrender/Geometry.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "pages/LoadResString.h"
@@ -97,7 +98,11 @@ BOOL ZmBehav_PageHome::handle_mouse(HELEMENT element, MOUSE_PARAMS& params) {
     } else if (target.test("#shadow .close")) {
       ShowOverlay(false);
     } else {
-      ShowTileMenu(params.target, params.pos.x, params.pos.y);
+      // The menu opens where the pointer is, a point of the window as the popup takes it: the page may lie in a
+      // frame of the window, so the point is taken from the page element's place in the window.
+      RECT page{};
+      HTMLayoutGetElementLocation(element, &page, VIEW_RELATIVE | BORDER_BOX);
+      ShowTileMenu(params.target, page.left + params.pos.x, page.top + params.pos.y);
     }
   }
   return on_mouse(element, params.target, params.cmd, params.pos, params.button_state, params.alt_state);

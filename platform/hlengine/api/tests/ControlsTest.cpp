@@ -223,6 +223,21 @@ TEST_F(ControlsTest, ButtonReleasedOutsideDoesNotClickButSpaceDoes) {
   EXPECT_THAT(events_.lines, ElementsAre("1 button", "0 button"));
 }
 
+// A tile pressed as a button holds a link that is a button of its own: the link's click is the link's alone.
+TEST(NestedButtonsTest, AButtonInsideAButtonKeepsItsPressAndItsClick) {
+  EngineWindow window;
+  window.Load(
+      "<html><body><div id='outer' style='behavior: button'>"
+      "<a id='inner' style='behavior: button'>change</a><div id='caption'>scan</div></div></body></html>");
+  EventLog events;
+  HTMLayoutWindowAttachEventHandler(window.Hwnd(), &EventLog::Record, &events, HANDLE_BEHAVIOR_EVENT);
+  Click(window.Find(u"#inner"));
+  EXPECT_THAT(events.lines, ElementsAre("1 inner", "0 inner"));
+  events.lines.clear();
+  Click(window.Find(u"#caption"));
+  EXPECT_THAT(events.lines, ElementsAre("1 outer", "0 outer"));
+}
+
 TEST_F(ControlsTest, ProgressAndPlainElementValues) {
   const json::value fifty(50);
   HTMLayoutControlSetValue(Find(u"#progress"), &fifty.raw());

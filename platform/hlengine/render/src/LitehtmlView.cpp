@@ -579,6 +579,10 @@ hlengine::Element* LitehtmlView::ElementAt(POINT point) {
   return HitTest(*mirror_.document->root(), point);
 }
 
+bool LitehtmlView::IsPaintedOverFlow(const litehtml::element& element) {
+  return element.get_float() != litehtml::float_none || element.is_positioned();
+}
+
 hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point) {
   if (element.get_display() == litehtml::display_none || element.get_display() == litehtml::display_inline_text) {
     return nullptr;
@@ -602,9 +606,17 @@ hlengine::Element* LitehtmlView::HitTest(litehtml::element& element, POINT point
 hlengine::Element* LitehtmlView::HitTestChildren(litehtml::element& element, POINT point) {
   const RowIndex* index = IsIndexed(element) ? &RowIndexOf(element) : nullptr;
   if (!index || !index->ordered) {
-    for (size_t i = element.get_children_count(); i-- > 0;) {
-      if (hlengine::Element* hit = HitTest(*element.get_child(static_cast<int>(i)), point)) {
-        return hit;
+    // Floats and positioned boxes are painted over the blocks in flow beside them, whose boxes reach under a
+    // float though their lines go round it: they are hit first, as they are seen.
+    for (const bool over : {true, false}) {
+      for (size_t i = element.get_children_count(); i-- > 0;) {
+        litehtml::element& child = *element.get_child(static_cast<int>(i));
+        if (IsPaintedOverFlow(child) != over) {
+          continue;
+        }
+        if (hlengine::Element* hit = HitTest(child, point)) {
+          return hit;
+        }
       }
     }
     return nullptr;

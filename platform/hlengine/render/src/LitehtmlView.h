@@ -84,6 +84,7 @@ class LitehtmlView final : public PageView {
   litehtml::element* MirrorOf(hlengine::Element& element);
   hlengine::Element* HitTest(litehtml::element& element, POINT point);
   // The deepest element at the point among a laid-out element's children, the last child first.
+  static bool IsPaintedOverFlow(const litehtml::element& element);
   hlengine::Element* HitTestChildren(litehtml::element& element, POINT point);
   void PaintPage(cairo_t* cairo, const litehtml::position& clip);
   void PaintScrollBars(cairo_t* cairo);

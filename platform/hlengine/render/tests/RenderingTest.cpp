@@ -136,5 +136,22 @@ TEST_F(RenderingTest, ClickAtTheCentreOfTheButtonFindsTheButton) {
   EXPECT_EQ(page_.View().ElementAt(POINT{2, 2}), &page_.Find(u"body"));
 }
 
+// A box's blocks that come after a float reach under it, though their lines go round it; the float is painted
+// over them and is what a click there finds, positioned boxes likewise.
+TEST(HitTestTest, FloatsAndPositionedBoxesAreFoundOverTheBlocksAfterThem) {
+  RenderTestPage page(
+      "<html><body style='margin: 0'><div id='box' style='width: 300px; position: relative'>"
+      "<button id='float' style='float: right; width: 80px; height: 24px'>Go</button>"
+      "<div id='label' style='height: 40px'>A label beside the button</div>"
+      "<div id='over' style='position: absolute; left: 0; top: 0; width: 20px; height: 20px'></div>"
+      "<div id='under' style='height: 30px'>Below</div></div></body></html>");
+  const RECT button = page.View().Boxes(page.Find(u"#float"))->border;
+  ASSERT_GT(button.right, button.left);
+  const POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  EXPECT_EQ(page.View().ElementAt(middle), &page.Find(u"#float"));
+  EXPECT_EQ(page.View().ElementAt(POINT{10, 10}), &page.Find(u"#over"));
+  EXPECT_EQ(page.View().ElementAt(POINT{100, 10}), &page.Find(u"#label"));
+}
+
 }  // namespace
 }  // namespace hlrender

@@ -1,7 +1,7 @@
 #pragma once
 
 // A fresh, uniquely named prefix for one test: made under the system's temporary folder, installed as the
-// prefix root for its lifetime, then removed with everything in it.
+// prefix root for its lifetime, then removed with everything in it and its socket folder.
 
 #include <filesystem>
 

@@ -23,7 +23,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
-#include "machine/Prefix.h"
+#include "machine/SocketFolder.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
@@ -209,7 +209,7 @@ TEST_F(DesktopPipeServerTest, TheStopEventEndsEveryWorker) {
 
 // The one socket the test's server listens on.
 std::filesystem::path ServedSocket() {
-  for (const auto& entry : std::filesystem::directory_iterator(machine::RunFolder() / "pipes")) {
+  for (const auto& entry : std::filesystem::directory_iterator(machine::SocketFolder() / "pipes")) {
     if (entry.is_socket()) {
       return entry.path();
     }

@@ -81,7 +81,8 @@ BOOL OnMouse(Element& self, const MOUSE_PARAMS& mouse) {
     return FALSE;
   }
   const UINT command = Plain(mouse.cmd);
-  if (command == MOUSE_DOWN && (mouse.button_state & MAIN_MOUSE_BUTTON)) {
+  // A button inside this one that took the press keeps it: its release is its own click, not this one's.
+  if (command == MOUSE_DOWN && (mouse.button_state & MAIN_MOUSE_BUTTON) && (mouse.cmd & HANDLED) == 0) {
     self.ChangeState(kStatePressed | kStateActive, 0, true);
     controls::CaptureMouse(self, true);
     RaiseBehaviorEvent(self, BUTTON_PRESS, &self, 0);
