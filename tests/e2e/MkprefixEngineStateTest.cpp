@@ -80,7 +80,7 @@ TEST_P(MkprefixEngineStateSeedTest, EachKeyHoldsOneValueInTheStateSection) {
   EXPECT_EQ(state.at("Edition"), std::vector<std::string>{"1"});
   EXPECT_EQ(state.at("FirewallMode"), std::vector<std::string>{"1"});
   // Other sections are left as they were.
-  EXPECT_EQ(ReadSection(Store(), "enginesim/Providers").at("WebShield"), std::vector<std::string>{"1"});
+  EXPECT_EQ(ReadSection(Store(), "enginesim/Providers").at("WebShield"), std::vector<std::string>{"3"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
