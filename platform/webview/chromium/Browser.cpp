@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "chromium/AwaitedReplies.h"
 #include "chromium/Bridge.h"
 #include "chromium/InputEvents.h"
 #include "chromium/LoadErrors.h"
@@ -457,25 +458,21 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
     sessionId_ = sessionId;
   }
   // The page's renderer takes these in its own time, after commands the browser process answers at once: the
-  // address loads once all three are in effect, or the load's first events would go untold.
+  // address loads once every one is in effect, or the load's first events would go untold, its requests unserved
+  // and its scripts without the bridge.
+  const std::shared_ptr<AwaitedReplies> setUp =
+      AwaitedReplies::Then([self = CefRefPtr<Browser>(this), url] { self->Ready(url); });
   if (connection_) {
-    InstallBridge(*connection_, sessionId);
+    InstallBridge(*connection_, sessionId, *setUp);
   }
-  auto waiting = std::make_shared<int>(3);
-  CefRefPtr<Browser> self(this);
-  const DevToolsConnection::Reply ready = [self, waiting, url](const Json::Value&, const std::string&) {
-    if (--*waiting == 0) {
-      self->Ready(url);
-    }
-  };
-  Send("Page.enable", Json::Value(Json::objectValue), ready);
   Json::Value lifecycle;
   lifecycle["enabled"] = true;
-  Send("Page.setLifecycleEventsEnabled", lifecycle, ready);
-  Send("Network.enable", Json::Value(Json::objectValue), ready);
+  Send("Page.setLifecycleEventsEnabled", lifecycle, setUp->Member());
+  Send("Network.enable", Json::Value(Json::objectValue), setUp->Member());
   if (connection_) {
-    EnableInterception(*connection_, sessionId);
+    EnableInterception(*connection_, sessionId, setUp->Member());
   }
+  setUp->Seal();
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
   // The window's own state: a host window hidden now may show it later without telling its children.
   ShowScreencast((static_cast<DWORD>(GetWindowLongW(Window(), GWL_STYLE)) & WS_VISIBLE) != 0);

@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -78,16 +79,23 @@ class NativeCalls final : public CefV8Handler {
     std::lock_guard lock(mutex_);
     calls_.push_back(name.ToString() + "(" + (arguments.empty() ? "" : arguments[0]->GetStringValue().ToString()) +
                      ") in " + (context->GetFrame()->IsMain() ? "main frame" : "child frame"));
+    addresses_.push_back(context->GetFrame()->GetURL().ToString());
     return true;
   }
   Journal Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(calls_, {});
   }
+  // The address of the calling frame as each call saw it, which is what the program judges a caller by.
+  Journal TakeAddresses() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(addresses_, {});
+  }
 
  private:
   std::mutex mutex_;
   Journal calls_;
+  Journal addresses_;
   IMPLEMENT_REFCOUNTING(NativeCalls);
 };
 
@@ -105,6 +113,14 @@ class RenderApp final : public CefApp, public CefRenderProcessHandler {
 };
 
 constexpr const char16_t* kHostClass = u"ZmChromiumTestHost";
+
+constexpr const char* kSetUpCommands[] = {"Page.enable",
+                                          "Runtime.enable",
+                                          "Runtime.addBinding",
+                                          "Page.addScriptToEvaluateOnNewDocument",
+                                          "Page.setLifecycleEventsEnabled",
+                                          "Network.enable",
+                                          "Fetch.enable"};
 
 // A shown host window with a browser over the recording connection in a child window at 10,20 of 300x200.
 class ChromiumBrowserTest : public ::testing::Test {
@@ -140,9 +156,9 @@ class ChromiumBrowserTest : public ::testing::Test {
     return client_->Browser(0);
   }
 
-  // Chromium answers the commands that make a page's events told.
+  // Chromium answers the commands that make a page's events told, its requests paused and its bridge there.
   void AnswerSetUp() {
-    for (const char* method : {"Page.enable", "Page.setLifecycleEventsEnabled", "Network.enable"}) {
+    for (const char* method : kSetUpCommands) {
       AnswerLast(method, Json::Value(Json::objectValue));
     }
   }
@@ -217,14 +233,18 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
   EXPECT_EQ(TakeSent(),
-            (std::vector<std::string>{
-                " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget", "S1 Page.enable",
-                "S1 Runtime.enable", "S1 Runtime.addBinding", "S1 Page.addScriptToEvaluateOnNewDocument",
-                "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable", "S1 Fetch.enable",
-                "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast", "S1 Page.captureScreenshot"}))
+            (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
+                                      "S1 Page.enable", "S1 Runtime.enable", "S1 Runtime.addBinding",
+                                      "S1 Page.addScriptToEvaluateOnNewDocument", "S1 Page.setLifecycleEventsEnabled",
+                                      "S1 Network.enable", "S1 Fetch.enable", "S1 Emulation.setDeviceMetricsOverride",
+                                      "S1 Page.startScreencast", "S1 Page.captureScreenshot"}))
       << "the bridge's script is there before the page's first document";
-  EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told yet";
-  AnswerSetUp();
+  // Each command of the set-up holds the load until Chromium has it in effect.
+  for (const char* method : kSetUpCommands) {
+    EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told before " << method << " is answered";
+    EXPECT_TRUE(connection_.CommandsOf("Page.navigate").empty()) << "loaded before " << method << " was answered";
+    AnswerLast(method, Json::Value(Json::objectValue));
+  }
   EXPECT_EQ(TakeSent(), std::vector<std::string>{"S1 Page.navigate"});
   const Json::Value created = connection_.CommandsOf("Target.createTarget")[0].params;
   EXPECT_EQ(created["url"], "about:blank");
@@ -687,6 +707,45 @@ TEST_F(ChromiumBrowserTest, ABridgeCallRunsInTheFrameWhoseContextMadeIt) {
   Fire("Runtime.executionContextsCleared", "S1", Json::Value());
   call(5);
   EXPECT_EQ(app_->natives->Take(), Journal{}) << "a page gone makes no more calls";
+}
+
+// Chromium tells a document's commit, its script context and the page's first call one right after the other: the
+// call is judged with the address of the document that made it, whenever the library's threads take the events.
+TEST_F(ChromiumBrowserTest, ACallRightAfterItsDocumentCommittedIsJudgedWithThatDocumentsAddress) {
+  Open("https://www.zemro.com/");
+  // The page's script names its own document's address.
+  const auto commit = [&](const char* loaderId, const std::string& url, int contextId) {
+    EXPECT_TRUE(connection_.Fire("Runtime.executionContextsCleared", "S1", Json::Value()));
+    EXPECT_TRUE(connection_.Fire(
+        "Page.frameNavigated", "S1",
+        Object({{"frame", Object({{"id", "T1"}, {"loaderId", loaderId}, {"url", url}, {"urlFragment", ""}})}})));
+    EXPECT_TRUE(connection_.Fire(
+        "Runtime.executionContextCreated", "S1",
+        Object({{"context",
+                 Object({{"id", contextId}, {"auxData", Object({{"frameId", "T1"}, {"isDefault", true}})}})}})));
+    EXPECT_TRUE(connection_.Fire(
+        "Runtime.bindingCalled", "S1",
+        Object({{"name", "zmBridgeCall"},
+                {"executionContextId", contextId},
+                {"payload", R"({"function":"zmCommand","arguments":[{"t":"string","v":")" + url + R"("}]})"}})));
+  };
+  commit("L1", "https://www.zemro.com/account", 5);
+  // Whatever the renderer thread was handed it has run before the UI thread takes its first event.
+  while (!fake::Runtime::Current()->Renderer().Idle()) {
+    std::this_thread::yield();
+  }
+  fake::RunUntilIdle();
+  EXPECT_EQ(app_->natives->Take(), Journal{"zmCommand(https://www.zemro.com/account) in main frame"})
+      << "the call was kept";
+  EXPECT_EQ(app_->natives->TakeAddresses(), Journal{"https://www.zemro.com/account"});
+
+  // Two documents in a row before any thread takes a word: each call comes, with its own document's address.
+  commit("L2", "https://www.zemro.com/second", 6);
+  commit("L3", "https://www.zemro.com/third", 7);
+  fake::RunUntilIdle();
+  EXPECT_EQ(app_->natives->Take(), (Journal{"zmCommand(https://www.zemro.com/second) in main frame",
+                                            "zmCommand(https://www.zemro.com/third) in main frame"}));
+  EXPECT_EQ(app_->natives->TakeAddresses(), (Journal{"https://www.zemro.com/second", "https://www.zemro.com/third"}));
 }
 
 TEST_F(ChromiumBrowserTest, ABrowserWhoseChromiumCouldNotStartIsServedInProcess) {
